@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <variant>
+
+#include "app/update_handover.h"
+#include "util/status.h"
+
+namespace melvo::app {
+
+// What the application function hands back to program entry once every
+// window, worker and the single-instance lock are gone.
+struct RunExit {};
+struct RunStartupFailed {
+  Status error;  // never shown or logged: the error's text may hold paths
+};
+struct RunLaunchUpdate {
+  PendingUpdateLaunch launch;
+};
+using RunOutcome = std::variant<RunExit, RunStartupFailed, RunLaunchUpdate>;
+
+// Start-up, the event loop and shutdown, on the calling (UI) thread.
+RunOutcome run(int argc, char** argv);
+
+inline constexpr const char* kStartupFailedLine =
+    "Melvo no pudo iniciarse. Revisa la sesión gráfica e inténtalo de nuevo.\n";
+
+// Acts on an outcome and gives the process exit status (0 or 1).
+int finish(RunOutcome outcome);
+
+// Program entry: run() then finish().
+int main(int argc, char** argv);
+
+}  // namespace melvo::app

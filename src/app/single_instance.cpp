@@ -1,0 +1,192 @@
+#include "app/single_instance.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "platform/linux/threads.h"
+
+namespace melvo::app {
+
+namespace {
+
+constexpr int kSendTries = 12;
+constexpr long kRetryDelayNs = 25'000'000;
+
+Status os_failure(const std::string& what) { return Status::failure(what + ": " + std::strerror(errno)); }
+
+void sleep_monotonic(long nanoseconds) {
+  timespec deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  deadline.tv_nsec += nanoseconds;
+  deadline.tv_sec += deadline.tv_nsec / 1'000'000'000;
+  deadline.tv_nsec %= 1'000'000'000;
+  // An interrupted sleep goes on until the deadline.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
+}
+
+bool socket_address(const std::filesystem::path& path, sockaddr_un& addr) {
+  const std::string& s = path.native();
+  if (s.size() >= sizeof(addr.sun_path)) return false;
+  std::memset(&addr, 0, sizeof addr);
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, s.c_str(), s.size() + 1);
+  return true;
+}
+
+bool send_datagram(const std::filesystem::path& path, const char (&bytes)[5]) {
+  sockaddr_un addr{};
+  const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  bool sent = false;
+  if (socket_address(path, addr)) {
+    sent = ::sendto(fd, bytes, 4, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 4;
+  }
+  ::close(fd);
+  return sent;
+}
+
+// Creates every missing parent of `dir`; the last one (our own) gets `mode`.
+Status make_dirs(const std::filesystem::path& dir, mode_t mode) {
+  std::error_code ec;
+  if (dir.has_parent_path() && dir.parent_path() != dir) {
+    std::filesystem::create_directories(dir.parent_path(), ec);
+    if (ec) return Status::failure(ec.message());
+  }
+  if (::mkdir(dir.c_str(), mode) != 0 && errno != EEXIST) return os_failure("mkdir");
+  return Status::ok();
+}
+
+// The fallback directory is ours alone: created private, and refused when
+// it is not a real directory owned by this user (someone could otherwise
+// sit on our socket path).
+Status check_private_dir(const std::filesystem::path& dir) {
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0) return os_failure("lstat");
+  if (!S_ISDIR(st.st_mode)) return Status::failure("runtime directory is not a directory");
+  if (st.st_uid != ::geteuid()) return Status::failure("runtime directory belongs to another user");
+  return Status::ok();
+}
+
+void activation_listener(int fd, std::shared_ptr<std::atomic<bool>> stop,
+                         std::shared_ptr<std::atomic<std::size_t>> pending) {
+  platform::set_thread_name("melvo-instance-activation");
+  char buf[16];
+  while (!stop->load()) {
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
+      break;
+    }
+    // Whatever the datagram holds, it asks for the window. The "stop" that
+    // release() sends only wakes the loop; the flag is already set then.
+    if (!stop->load()) pending->fetch_add(1);
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+std::optional<RuntimeDir> runtime_dir() {
+  if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg != nullptr && xdg[0] == '/') {
+    return RuntimeDir{std::filesystem::path(xdg), false};
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return RuntimeDir{std::filesystem::path(home) / ".local" / "state" / "tavrelo", true};
+  }
+  return std::nullopt;
+}
+
+InstanceResult acquire_single_instance() {
+  const auto dir = runtime_dir();
+  if (!dir) return Status::failure("No hay directorio de sesión para Melvo");
+
+  if (Status st = make_dirs(dir->path, dir->fallback ? 0700 : 0777); !st) return st;
+  if (dir->fallback) {
+    if (Status st = check_private_dir(dir->path); !st) return st;
+  }
+
+  const auto lock_path = dir->path / kInstanceLockName;
+  const auto socket_path = dir->path / kInstanceSocketName;
+
+  const int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock_fd < 0) return os_failure("open lock");
+
+  if (::flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) {
+      Status st = os_failure("flock");
+      ::close(lock_fd);
+      return st;
+    }
+    ::close(lock_fd);
+    for (int attempt = 0; attempt < kSendTries; ++attempt) {
+      if (send_datagram(socket_path, "show")) break;
+      sleep_monotonic(kRetryDelayNs);
+    }
+    std::fputs(kSecondInstanceLine, stderr);
+    std::fflush(stderr);
+    return SecondInstance{};
+  }
+
+  std::unique_ptr<InstanceGuard> guard(new InstanceGuard());
+  InstanceGuard& g = *guard;
+  g.lock_fd_ = lock_fd;
+  g.socket_path_ = socket_path;
+
+  ::unlink(socket_path.c_str());  // a stale socket from a crashed run
+  sockaddr_un addr{};
+  if (!socket_address(socket_path, addr)) {
+    return Status::failure("socket path too long");  // the guard's destructor frees the lock
+  }
+  const int sock = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (sock < 0) return os_failure("socket");
+  if (::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+    Status st = os_failure("bind");
+    ::close(sock);
+    return st;
+  }
+  timeval timeout{0, 200'000};
+  if (::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) {
+    Status st = os_failure("setsockopt");
+    ::close(sock);
+    ::unlink(socket_path.c_str());
+    return st;
+  }
+  try {
+    g.listener_ = std::thread(activation_listener, sock, g.stop_, g.pending_);
+  } catch (const std::system_error&) {
+    ::close(sock);
+    ::unlink(socket_path.c_str());
+    return Status::failure("activation thread did not start");
+  }
+  return guard;
+}
+
+std::size_t InstanceGuard::take_show_requests() { return pending_->exchange(0); }
+
+void InstanceGuard::release() {
+  if (released_) return;
+  released_ = true;
+  if (listener_.joinable()) {
+    stop_->store(true);
+    send_datagram(socket_path_, "stop");
+    listener_.join();
+    ::unlink(socket_path_.c_str());
+  }
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+  lock_fd_ = -1;
+}
+
+InstanceGuard::~InstanceGuard() { release(); }
+
+}  // namespace melvo::app

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <concepts>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include <QString>
+
+namespace melvo::locale {
+
+// One value for a "{}" place: integers in plain decimal, texts as they are.
+class FormatArg {
+ public:
+  template <std::integral T>
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>)
+  FormatArg(T value) : text_(std::to_string(value)) {}
+  FormatArg(std::string_view text) : text_(text) {}
+  FormatArg(const char* text) : text_(text) {}
+  FormatArg(const std::string& text) : text_(text) {}
+  FormatArg(const QString& text) : text_(text.toStdString()) {}
+
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// Fills the "{}" places of a template, left to right. Surplus places
+// vanish, surplus values are ignored; no other brace sequence is special.
+std::string fill_placeholders(std::string_view tmpl, std::initializer_list<FormatArg> args);
+
+// Translates a Spanish template (whole-template lookup, before filling,
+// since a filled text is never in the table), then fills it. Values are
+// never translated.
+std::string tr_format(std::string_view tmpl, std::initializer_list<FormatArg> args);
+
+// The same, as the QString the UI shows.
+QString tr_format_q(std::string_view tmpl, std::initializer_list<FormatArg> args);
+
+// `tr` as a QString.
+QString tr_q(std::string_view text);
+
+}  // namespace melvo::locale

@@ -1,0 +1,207 @@
+// Single instance with real processes: the probe holds the instance exactly
+// as melvo does; the last tests race the real melvo binary.
+#include <chrono>
+#include <csignal>
+#include <cstring>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "app/single_instance.h"
+#include "support/process.h"
+#include "support/test_dirs.h"
+
+namespace melvo::app {
+namespace {
+
+using test::dirs;
+
+constexpr const char* kLine = "Melvo ya está abierto; se solicitó mostrar la ventana principal.\n";
+
+std::filesystem::path socket_file() { return dirs().runtime / "tavrelo.instance.activate"; }
+std::filesystem::path lock_file() { return dirs().runtime / "tavrelo.instance.lock"; }
+
+class Probe {
+ public:
+  Probe() {
+    process_.start(QStringLiteral(MELVO_INSTANCE_PROBE), {});
+    process_.waitForStarted(5000);
+  }
+  ~Probe() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+  bool wait_for(const std::string& what, int timeout_ms = 5000) {
+    return test::wait_for_output(process_, what, out_, timeout_ms);
+  }
+  int shows() const {
+    int n = 0;
+    for (auto at = out_.find("show\n"); at != std::string::npos; at = out_.find("show\n", at + 1)) ++n;
+    return n;
+  }
+  void poll(int ms) {
+    process_.waitForReadyRead(ms);
+    out_ += process_.readAllStandardOutput().toStdString();
+  }
+  void signal(int sig) { ::kill(static_cast<pid_t>(process_.processId()), sig); }
+  bool wait_finished() { return process_.waitForFinished(5000); }
+  QProcess& process() { return process_; }
+
+ private:
+  QProcess process_;
+  std::string out_;
+};
+
+test::ProcessResult second_start() { return test::run_process(QStringLiteral(MELVO_INSTANCE_PROBE)); }
+
+TEST(SingleInstance, SecondStartAsksTheFirstToShowItselfAndExitsZero) {
+  Probe first;
+  ASSERT_TRUE(first.wait_for("first\n"));
+  const auto second = second_start();
+  EXPECT_EQ(second.exit_code, 0);
+  EXPECT_EQ(second.err, kLine);
+  EXPECT_EQ(second.out, "");
+  EXPECT_TRUE(first.wait_for("show\n"));
+
+  // Any datagram counts as a request, and the lock file stays private.
+  const int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, socket_file().c_str());
+  ASSERT_EQ(::sendto(fd, "ping-ping", 9, 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 9);
+  ::close(fd);
+  first.poll(500);
+  EXPECT_TRUE(first.wait_for("show\nshow\n"));
+  struct stat st {};
+  ASSERT_EQ(::stat(lock_file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // A clean end removes the socket but keeps the lock file.
+  first.signal(SIGTERM);
+  EXPECT_TRUE(first.wait_for("released\n"));
+  EXPECT_FALSE(std::filesystem::exists(socket_file()));
+  EXPECT_TRUE(std::filesystem::exists(lock_file()));
+}
+
+TEST(SingleInstance, SecondStartWithoutSocketGivesUpAfterTwelveTries) {
+  Probe first;
+  ASSERT_TRUE(first.wait_for("first\n"));
+  std::filesystem::remove(socket_file());
+  QElapsedTimer clock;
+  clock.start();
+  const auto second = second_start();
+  const qint64 elapsed = clock.elapsed();
+  EXPECT_EQ(second.exit_code, 0);
+  EXPECT_EQ(second.err, kLine);
+  EXPECT_GE(elapsed, 12 * 25);
+  first.poll(300);
+  EXPECT_EQ(first.shows(), 0);
+}
+
+TEST(SingleInstance, KilledFirstInstanceLeavesNothingThatBlocksTheNext) {
+  {
+    Probe crashed;
+    ASSERT_TRUE(crashed.wait_for("first\n"));
+    crashed.signal(SIGKILL);
+    ASSERT_TRUE(crashed.wait_finished());
+  }
+  ASSERT_TRUE(std::filesystem::exists(lock_file()));
+  ASSERT_TRUE(std::filesystem::exists(socket_file()));  // stale
+
+  Probe next;
+  ASSERT_TRUE(next.wait_for("first\n"));
+  const auto second = second_start();
+  EXPECT_EQ(second.exit_code, 0);
+  EXPECT_TRUE(next.wait_for("show\n"));
+}
+
+TEST(SingleInstance, EmptyOrRelativeRuntimeDirFallsBackToAPrivateDirUnderHome) {
+  for (const char* value : {"", "relative/run"}) {
+    test::set_env("XDG_RUNTIME_DIR", value);
+    const auto dir = dirs().home / ".local" / "state" / "tavrelo";
+    auto result = acquire_single_instance();
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<InstanceGuard>>(result)) << value;
+    auto& guard = std::get<std::unique_ptr<InstanceGuard>>(result);
+    EXPECT_EQ(guard->socket_path(), dir / "tavrelo.instance.activate");
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    guard->release();
+    EXPECT_FALSE(std::filesystem::exists(guard->socket_path()));
+  }
+}
+
+TEST(SingleInstance, RefusesAFallbackDirOwnedByAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the directory to another user";
+  test::unset_env("XDG_RUNTIME_DIR");
+  const auto dir = dirs().home / ".local" / "state" / "tavrelo";
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+  auto result = acquire_single_instance();
+  EXPECT_TRUE(std::holds_alternative<Status>(result));
+}
+
+TEST(SingleInstance, FailsWithoutAnyRuntimeDirOrWithAnOverlongSocketPath) {
+  test::unset_env("XDG_RUNTIME_DIR");
+  test::unset_env("HOME");
+  auto none = acquire_single_instance();
+  ASSERT_TRUE(std::holds_alternative<Status>(none));
+  EXPECT_EQ(std::get<Status>(none).message(), "No hay directorio de sesión para Melvo");
+
+  const auto deep = dirs().root / std::string(110, 'd');
+  std::filesystem::create_directories(deep);
+  test::set_env("XDG_RUNTIME_DIR", deep.string());
+  auto too_long = acquire_single_instance();
+  EXPECT_TRUE(std::holds_alternative<Status>(too_long));
+  // The lock was given back: a later start with a usable directory works.
+  test::set_env("XDG_RUNTIME_DIR", dirs().runtime.string());
+  auto ok = acquire_single_instance();
+  EXPECT_TRUE(std::holds_alternative<std::unique_ptr<InstanceGuard>>(ok));
+}
+
+// The real program: the first melvo keeps running (offscreen), a second one
+// prints its line and leaves with status 0.
+TEST(MelvoProgram, SecondMelvoPrintsItsLineAndExitsZero) {
+  QProcess first;
+  first.setProcessEnvironment(test::child_environment({}));
+  first.start(QStringLiteral(MELVO_EXECUTABLE), {});
+  ASSERT_TRUE(first.waitForStarted(5000));
+  QElapsedTimer clock;
+  clock.start();
+  while (!std::filesystem::exists(socket_file()) && clock.elapsed() < 10000) first.waitForFinished(50);
+  ASSERT_TRUE(std::filesystem::exists(socket_file())) << first.readAllStandardError().toStdString();
+
+  const auto second = test::run_process(QStringLiteral(MELVO_EXECUTABLE));
+  EXPECT_EQ(second.exit_code, 0);
+  EXPECT_EQ(second.err, kLine);
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  // A termination signal ends the first one cleanly.
+  first.terminate();
+  ASSERT_TRUE(first.waitForFinished(10000));
+  EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first.exitCode(), 0);
+  EXPECT_FALSE(std::filesystem::exists(socket_file()));
+}
+
+TEST(MelvoProgram, WithoutAGraphicalSessionStartUpFailsCleanly) {
+  const auto r = test::run_process(QStringLiteral(MELVO_EXECUTABLE), {},
+                                   {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
+                                    QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("WAYLAND_SOCKET")});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "Melvo no pudo iniciarse. Revisa la sesión gráfica e inténtalo de nuevo.\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(test::read_file(dirs().config_home / "melvo" / "errors.log").ends_with(" startup_failed\n"));
+  // The instance was given back on the way out.
+  EXPECT_FALSE(std::filesystem::exists(socket_file()));
+}
+
+}  // namespace
+}  // namespace melvo::app

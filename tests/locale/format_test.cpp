@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "locale/format.h"
+#include "locale/translation_table.h"
+
+namespace melvo::locale {
+namespace {
+
+struct FillCase {
+  const char* tmpl;
+  std::vector<std::string> args;
+  const char* expected;
+};
+
+class FillPlaceholders : public testing::TestWithParam<FillCase> {};
+
+TEST_P(FillPlaceholders, FillsLeftToRight) {
+  const auto& c = GetParam();
+  std::string out;
+  switch (c.args.size()) {
+    case 0: out = fill_placeholders(c.tmpl, {}); break;
+    case 1: out = fill_placeholders(c.tmpl, {c.args[0]}); break;
+    case 2: out = fill_placeholders(c.tmpl, {c.args[0], c.args[1]}); break;
+    default: out = fill_placeholders(c.tmpl, {c.args[0], c.args[1], c.args[2]}); break;
+  }
+  EXPECT_EQ(out, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FillPlaceholders,
+    testing::Values(
+        FillCase{"PlayList importada: {} canción(es), {} omitida(s)", {"12", "3"},
+                 "PlayList importada: 12 canción(es), 3 omitida(s)"},
+        // Missing values: the surplus places vanish, the text around them stays.
+        FillCase{"PlayList importada: {} canción(es), {} omitida(s)", {"12"},
+                 "PlayList importada: 12 canción(es),  omitida(s)"},
+        // Surplus values are ignored.
+        FillCase{"Indexando {} carpeta(s)…", {"4", "9", "x"}, "Indexando 4 carpeta(s)…"},
+        FillCase{"Sin marcadores", {"1", "2"}, "Sin marcadores"},
+        FillCase{"", {"1"}, ""},
+        // Only "{}" is special; no escapes, no indexes.
+        FillCase{"{{}", {"7"}, "{7"}, FillCase{"{}}", {"7"}, "7}"}, FillCase{"{0} {x}", {"7"}, "{0} {x}"},
+        FillCase{"{}{}{}", {"a", "b", "c"}, "abc"},
+        // A value that looks like a placeholder is never filled again.
+        FillCase{"{} y {}", {"{}", "b"}, "{} y b"}));
+
+TEST(TrFormat, TranslatesTheTemplateBeforeFillingAndNeverTheValues) {
+  set_english(true);
+  EXPECT_EQ(tr_format("PlayList importada: {} canción(es), {} omitida(s)", {12, 3}),
+            "Playlist imported: 12 songs, 3 skipped");
+  // A value that happens to be a Spanish key stays Spanish.
+  EXPECT_EQ(tr_format("Biblioteca actualizada: {} cambio(s)", {"Ajustes"}), "Library updated: Ajustes changes");
+  // An unknown template is used unchanged.
+  EXPECT_EQ(tr_format("Plantilla desconocida {}", {5}), "Plantilla desconocida 5");
+  set_english(false);
+  EXPECT_EQ(tr_format("PlayList importada: {} canción(es), {} omitida(s)", {12, 3}),
+            "PlayList importada: 12 canción(es), 3 omitida(s)");
+}
+
+TEST(TrFormat, DisplaysIntegersInPlainDecimal) {
+  EXPECT_EQ(tr_format("{} {} {}", {1234567, -5, std::uint64_t{18446744073709551615ull}}),
+            "1234567 -5 18446744073709551615");
+  EXPECT_EQ(tr_format_q("{} · {}", {QStringLiteral("Ñandú"), std::string("x")}), QStringLiteral("Ñandú · x"));
+}
+
+}  // namespace
+}  // namespace melvo::locale

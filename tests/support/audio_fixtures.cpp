@@ -1,0 +1,193 @@
+#include "support/audio_fixtures.h"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <taglib/attachedpictureframe.h>
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/infotag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/wavfile.h>
+#include <taglib/xiphcomment.h>
+
+namespace melvo::test {
+namespace {
+
+TagLib::String utf8(const std::string& s) { return TagLib::String(s, TagLib::String::UTF8); }
+
+int sndfile_format(AudioFormat format) {
+  switch (format) {
+    case AudioFormat::Wav:
+      return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    case AudioFormat::Flac:
+      return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    case AudioFormat::OggVorbis:
+      return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    case AudioFormat::Mp3:
+      return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  }
+  return 0;
+}
+
+bool write_samples(const std::filesystem::path& path, const AudioFixture& f) {
+  SF_INFO info{};
+  info.samplerate = f.sample_rate;
+  info.channels = f.channels;
+  info.format = sndfile_format(f.format);
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) {
+    ADD_FAILURE() << "cannot write " << path << ": " << sf_strerror(nullptr);
+    return false;
+  }
+  const auto frames = [&](double s) { return static_cast<sf_count_t>(std::llround(s * f.sample_rate)); };
+  const sf_count_t lead = frames(f.leading_silence);
+  const sf_count_t tone = frames(f.seconds);
+  const sf_count_t total = lead + tone + frames(f.trailing_silence);
+  std::vector<float> buf(static_cast<std::size_t>(total * f.channels), 0.0f);
+  for (sf_count_t i = 0; i < tone; ++i) {
+    const double t = static_cast<double>(i) / f.sample_rate;
+    const auto v = static_cast<float>(f.amplitude * std::sin(2.0 * std::numbers::pi * f.frequency * t));
+    for (int c = 0; c < f.channels; ++c) buf[static_cast<std::size_t>((lead + i) * f.channels + c)] = v;
+  }
+  const bool ok = sf_writef_float(file, buf.data(), total) == total;
+  sf_close(file);
+  if (!ok) ADD_FAILURE() << "short write to " << path;
+  return ok;
+}
+
+void fill_id3v2(TagLib::ID3v2::Tag* tag, const AudioFixture& f, const QByteArray& picture) {
+  const auto& t = f.tags;
+  if (!t.title.empty()) tag->setTitle(utf8(t.title));
+  if (!t.artist.empty()) tag->setArtist(utf8(t.artist));
+  if (!t.album.empty()) tag->setAlbum(utf8(t.album));
+  if (!t.genre.empty()) tag->setGenre(utf8(t.genre));
+  if (t.year != 0) tag->setYear(static_cast<unsigned>(t.year));
+  auto text_frame = [tag](const char* id, const std::string& value) {
+    if (value.empty()) return;
+    tag->removeFrames(id);
+    auto* frame = new TagLib::ID3v2::TextIdentificationFrame(id, TagLib::String::UTF8);
+    frame->setText(utf8(value));
+    tag->addFrame(frame);
+  };
+  text_frame("TPE2", t.album_artist);
+  text_frame("TRCK", t.track);
+  if (!picture.isEmpty()) {
+    auto* frame = new TagLib::ID3v2::AttachedPictureFrame;
+    frame->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+    frame->setMimeType(f.cover_jpeg ? "image/jpeg" : "image/png");
+    frame->setPicture(TagLib::ByteVector(picture.constData(), static_cast<unsigned>(picture.size())));
+    tag->addFrame(frame);
+  }
+}
+
+void fill_xiph(TagLib::Ogg::XiphComment* c, const AudioFixture& f) {
+  const auto& t = f.tags;
+  auto field = [c](const char* key, const std::string& value) {
+    if (!value.empty()) c->addField(key, utf8(value), true);
+  };
+  field("TITLE", t.title);
+  field("ARTIST", t.artist);
+  field("ALBUM", t.album);
+  field("ALBUMARTIST", t.album_artist);
+  field("GENRE", t.genre);
+  field("TRACKNUMBER", t.track);
+  if (t.year != 0) field("DATE", std::to_string(t.year));
+}
+
+TagLib::FLAC::Picture* flac_picture(const AudioFixture& f, const QByteArray& picture) {
+  auto* p = new TagLib::FLAC::Picture;
+  p->setType(TagLib::FLAC::Picture::FrontCover);
+  p->setMimeType(f.cover_jpeg ? "image/jpeg" : "image/png");
+  p->setWidth(f.cover_size);
+  p->setHeight(f.cover_size);
+  p->setColorDepth(24);
+  p->setData(TagLib::ByteVector(picture.constData(), static_cast<unsigned>(picture.size())));
+  return p;
+}
+
+bool write_tags(const std::filesystem::path& path, const AudioFixture& f) {
+  const QByteArray picture =
+      f.cover ? make_picture(*f.cover, f.cover_size, f.cover_jpeg ? "JPEG" : "PNG") : QByteArray();
+  switch (f.format) {
+    case AudioFormat::Mp3: {
+      TagLib::MPEG::File file(path.c_str());
+      fill_id3v2(file.ID3v2Tag(true), f, picture);
+      return file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers);
+    }
+    case AudioFormat::Flac: {
+      TagLib::FLAC::File file(path.c_str());
+      fill_xiph(file.xiphComment(true), f);
+      if (!picture.isEmpty()) file.addPicture(flac_picture(f, picture));
+      return file.save();
+    }
+    case AudioFormat::OggVorbis: {
+      TagLib::Ogg::Vorbis::File file(path.c_str());
+      fill_xiph(file.tag(), f);
+      if (!picture.isEmpty()) file.tag()->addPicture(flac_picture(f, picture));
+      return file.save();
+    }
+    case AudioFormat::Wav: {
+      TagLib::RIFF::WAV::File file(path.c_str());
+      auto* info = file.InfoTag();
+      const auto& t = f.tags;
+      if (!t.title.empty()) info->setTitle(utf8(t.title));
+      if (!t.artist.empty()) info->setArtist(utf8(t.artist));
+      if (!t.album.empty()) info->setAlbum(utf8(t.album));
+      if (!t.genre.empty()) info->setGenre(utf8(t.genre));
+      if (t.year != 0) info->setYear(static_cast<unsigned>(t.year));
+      if (!t.track.empty()) info->setFieldText("IPRT", utf8(t.track));
+      fill_id3v2(file.ID3v2Tag(), f, picture);
+      return file.save(TagLib::RIFF::WAV::File::AllTags);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+const char* extension(AudioFormat format) {
+  switch (format) {
+    case AudioFormat::Wav:
+      return "wav";
+    case AudioFormat::Flac:
+      return "flac";
+    case AudioFormat::OggVorbis:
+      return "ogg";
+    case AudioFormat::Mp3:
+      return "mp3";
+  }
+  return "";
+}
+
+QByteArray make_picture(const QColor& color, int size, const char* format) {
+  QImage image(size, size, QImage::Format_RGB32);
+  image.fill(color);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+std::filesystem::path write_audio_fixture(const std::filesystem::path& path, const AudioFixture& fixture) {
+  std::filesystem::create_directories(path.parent_path());
+  if (!write_samples(path, fixture)) return {};
+  if (!write_tags(path, fixture)) {
+    ADD_FAILURE() << "cannot tag " << path;
+    return {};
+  }
+  return path;
+}
+
+}  // namespace melvo::test

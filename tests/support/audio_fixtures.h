@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <QByteArray>
+#include <QColor>
+
+namespace melvo::test {
+
+enum class AudioFormat { Wav, Flac, OggVorbis, Mp3 };
+
+struct FixtureTags {
+  std::string title;
+  std::string artist;
+  std::string album;
+  std::string album_artist;
+  std::string genre;
+  std::string track;  // as stored: "3" or "3/12"
+  int year = 0;       // 0: no year
+};
+
+struct AudioFixture {
+  AudioFormat format = AudioFormat::Wav;
+  double seconds = 1.0;           // length of the tone
+  double leading_silence = 0.0;   // seconds of digital silence before it
+  double trailing_silence = 0.0;  // and after it
+  int sample_rate = 44100;
+  int channels = 2;
+  double frequency = 440.0;
+  double amplitude = 0.5;  // 0..1 of full scale
+  FixtureTags tags;
+  // An embedded front cover: a picture of this colour and size, stored as
+  // PNG (or JPEG when cover_jpeg is set). No cover when unset.
+  std::optional<QColor> cover;
+  int cover_size = 64;
+  bool cover_jpeg = false;
+};
+
+// The file extension for a format: "wav", "flac", "ogg", "mp3".
+const char* extension(AudioFormat format);
+
+// Writes a real audio file made at test time: a sine tone with the given
+// silences, encoded in the format, then tagged (ID3v2 for MP3, Vorbis
+// comments for FLAC and Ogg, RIFF INFO plus an ID3v2 chunk for WAV).
+// Returns the path; fails the current test (and returns an empty path) when
+// anything cannot be written.
+std::filesystem::path write_audio_fixture(const std::filesystem::path& path, const AudioFixture& fixture);
+
+// An image of one colour, encoded as "PNG" or "JPEG".
+QByteArray make_picture(const QColor& color, int size, const char* format = "PNG");
+
+}  // namespace melvo::test

@@ -1,0 +1,57 @@
+#include "support/process.h"
+
+#include <QElapsedTimer>
+
+namespace melvo::test {
+
+QProcessEnvironment child_environment(const QStringList& extra_env) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const QString& entry : extra_env) {
+    const qsizetype eq = entry.indexOf(QLatin1Char('='));
+    if (eq < 0) {
+      env.remove(entry);
+    } else {
+      env.insert(entry.left(eq), entry.mid(eq + 1));
+    }
+  }
+  return env;
+}
+
+ProcessResult run_process(const QString& program, const QStringList& args, const QStringList& extra_env,
+                          int timeout_ms) {
+  QProcess p;
+  p.setProcessEnvironment(child_environment(extra_env));
+  p.start(program, args);
+  ProcessResult r;
+  if (!p.waitForStarted(timeout_ms)) return r;
+  p.closeWriteChannel();
+  r.finished = p.waitForFinished(timeout_ms);
+  if (!r.finished) {
+    p.kill();
+    p.waitForFinished(5000);
+  }
+  r.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.out = p.readAllStandardOutput().toStdString();
+  r.err = p.readAllStandardError().toStdString();
+  return r;
+}
+
+bool wait_for_output(QProcess& process, const std::string& needle, std::string& buffer, int timeout_ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (buffer.find(needle) == std::string::npos) {
+    const qint64 left = timeout_ms - clock.elapsed();
+    if (left <= 0) return false;
+    if (!process.waitForReadyRead(static_cast<int>(left))) {
+      if (process.state() == QProcess::NotRunning) {
+        buffer += process.readAllStandardOutput().toStdString();
+        return buffer.find(needle) != std::string::npos;
+      }
+      continue;
+    }
+    buffer += process.readAllStandardOutput().toStdString();
+  }
+  return true;
+}
+
+}  // namespace melvo::test

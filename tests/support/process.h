@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include <QProcess>
+#include <QStringList>
+
+namespace melvo::test {
+
+struct ProcessResult {
+  bool finished = false;  // false: killed after the time-out
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a program to its end (killed after `timeout_ms`), with the test's
+// current environment plus `extra_env` ("NAME=value"; "NAME" alone unsets).
+ProcessResult run_process(const QString& program, const QStringList& args = {}, const QStringList& extra_env = {},
+                          int timeout_ms = 30000);
+
+// Environment for a child: the current one changed by `extra_env` as above.
+QProcessEnvironment child_environment(const QStringList& extra_env);
+
+// Reads standard output until it holds `needle` (which is then consumed
+// from `buffer`'s point of view: `buffer` keeps everything read so far).
+bool wait_for_output(QProcess& process, const std::string& needle, std::string& buffer, int timeout_ms = 10000);
+
+}  // namespace melvo::test
