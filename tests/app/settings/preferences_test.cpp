@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/settings/preferences.h"
+#include "settings_fixtures.h"
+
+namespace melvo::settings {
+namespace {
+
+using namespace testing_support;
+using test::read_file;
+using test::write_file;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (auto nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', start)) {
+    out.push_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+  if (start < text.size()) out.push_back(text.substr(start));
+  return out;
+}
+
+Preferences all_changed() {
+  Preferences p;
+  p.interface_size = 135;
+  p.remember_track = false;
+  p.mix_tracks = true;
+  p.mix_seconds = 0;
+  p.scan_minimum_mb = 25;
+  p.custom_palette = true;
+  p.theme_colors = "000001,abcdef,123456,ffffff,0a0b0c";
+  p.font_family = "DejaVu Sans Mono";
+  p.audio_output = "alsa:hw:CARD=PCH,DEV=0";
+  p.theme_mode = "transparent";
+  p.dark = true;
+  p.classic_theme = false;
+  p.transparent_background_1 = "file:///home/ana/Fotos/playa%20azul.png";
+  p.transparent_background_2 = "file://localhost/tmp/b.jpg";
+  p.transparent_background = 1;
+  p.notify_duration = 30;
+  p.notify_opacity = 0.5f;
+  p.notify_position = "top-center";
+  p.notify_origin = "manual";
+  p.shortcut_search = "Control+Shift+G";
+  p.global_next = "Ctrl + Super + x";
+  p.catalog_columns = "title,artist;duration";
+  p.catalog_sort = "duration-desc";
+  p.view = "Apoyar a Melvo";
+  p.volume = 0.123f;
+  p.window_width = 8192;
+  p.window_height = 480;
+  p.main_position = Position{-20, 15};
+  p.mini_layer_position = LayerPosition{"HDMI-A-1", 0, 40};
+  p.language = LanguageChoice::en;
+  p.startup_sound = false;
+  return p;
+}
+
+TEST(PreferencesFile, WritesSeventyLinesInFixedOrderAndReadsThemBack) {
+  const auto text = format_preferences(default_preferences());
+  ASSERT_TRUE(text);
+  const auto lines = lines_of(*text);
+  ASSERT_EQ(lines.size(), kPreferenceKeyCount);
+  EXPECT_EQ(text->back(), '\n');
+  EXPECT_EQ(lines.front(), "interface_size=100");
+  EXPECT_EQ(lines[11], "theme_colors=2877ef,3788f5,4a91f5,4a91f5,4a91f5");
+  EXPECT_EQ(lines[35], "notify_opacity=0.8");
+  EXPECT_EQ(lines[58], "view=Mi música");
+  EXPECT_EQ(lines[64], "main_position=");
+  EXPECT_EQ(lines[67], "language=system");
+  EXPECT_EQ(lines.back(), "startup_sound=true");
+  EXPECT_EQ(parse_preferences(*text), default_preferences());
+
+  const Preferences changed = all_changed();
+  const auto changed_text = format_preferences(changed);
+  ASSERT_TRUE(changed_text);
+  EXPECT_EQ(parse_preferences(*changed_text), changed);
+  EXPECT_NE(changed_text->find("volume=0.123\n"), std::string::npos);
+  EXPECT_NE(changed_text->find("main_position=-20,15\n"), std::string::npos);
+  EXPECT_NE(changed_text->find("mini_layer_position=HDMI-A-1,0,40\n"), std::string::npos);
+}
+
+TEST(PreferencesFile, DarkIsDerivedAgainFromTheThemeMode) {
+  Preferences p;
+  p.theme_mode = "midnight";
+  p.classic_theme = false;
+  p.dark = true;
+  const auto back = parse_preferences(*format_preferences(p));
+  EXPECT_FALSE(back.dark);
+  EXPECT_EQ(back.theme_mode, "midnight");
+}
+
+TEST(PreferencesFile, WriterRefusesControlCharactersInAnyText) {
+  for (auto set : std::vector<std::function<void(Preferences&)>>{
+           [](Preferences& p) { p.font_family = "Evil\nvolume=0"; },
+           [](Preferences& p) { p.catalog_columns = "a\rb"; },
+           [](Preferences& p) { p.audio_output = std::string("x\x7f"); },
+           [](Preferences& p) { p.mini_layer_position = LayerPosition{"a\tb", 1, 1}; },
+       }) {
+    Preferences p;
+    set(p);
+    EXPECT_FALSE(format_preferences(p));
+    EXPECT_FALSE(save_preferences(p));
+  }
+  EXPECT_FALSE(std::filesystem::exists(prefs_path()));
+}
+
+// One line read over the defaults, and what it must leave in the record.
+struct ReadCase {
+  const char* text;
+  std::function<bool(const Preferences&)> holds;
+};
+
+class ReadingRules : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadingRules, AppliesTheKeysRule) {
+  const Preferences p = parse_preferences(GetParam().text);
+  EXPECT_TRUE(GetParam().holds(p)) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ReadingRules,
+    ::testing::Values(
+        ReadCase{"interface_size=79", [](auto& p) { return p.interface_size == 100; }},
+        ReadCase{"interface_size=151", [](auto& p) { return p.interface_size == 100; }},
+        ReadCase{"interface_size=+120", [](auto& p) { return p.interface_size == 120; }},
+        ReadCase{"interface_size= 120", [](auto& p) { return p.interface_size == 100; }},
+        ReadCase{"interface_size=-90", [](auto& p) { return p.interface_size == 100; }},
+        ReadCase{"scan_minimum_mb=200", [](auto& p) { return p.scan_minimum_mb == 25; }},
+        ReadCase{"scan_minimum_mb=3\nscan_minimum_mb=256", [](auto& p) { return p.scan_minimum_mb == 3; }},
+        ReadCase{"notify_duration=1", [](auto& p) { return p.notify_duration == 4; }},
+        ReadCase{"notify_duration=31", [](auto& p) { return p.notify_duration == 4; }},
+        ReadCase{"notify_duration=+30", [](auto& p) { return p.notify_duration == 30; }},
+        ReadCase{"notify_opacity=0.49", [](auto& p) { return p.notify_opacity == 0.8f; }},
+        ReadCase{"notify_opacity=5e-1", [](auto& p) { return p.notify_opacity == 0.5f; }},
+        ReadCase{"volume=1", [](auto& p) { return p.volume == 1.0f; }},
+        ReadCase{"volume=NaN", [](auto& p) { return p.volume == 0.8f; }},
+        ReadCase{"volume=inf", [](auto& p) { return p.volume == 0.8f; }},
+        ReadCase{"volume=.25", [](auto& p) { return p.volume == 0.25f; }},
+        ReadCase{"volume=-0.1", [](auto& p) { return p.volume == 0.8f; }},
+        ReadCase{"window_width=819", [](auto& p) { return p.window_width == 1100u; }},
+        ReadCase{"window_width=8192", [](auto& p) { return p.window_width == 8192u; }},
+        ReadCase{"window_height=480", [](auto& p) { return p.window_height == 480u; }},
+        ReadCase{"window_width=99999999999999999999", [](auto& p) { return p.window_width == 1100u; }},
+        ReadCase{"notify_show_cover=yes", [](auto& p) { return !p.notify_show_cover; }},
+        ReadCase{"waveform=no", [](auto& p) { return p.waveform; }},
+        ReadCase{"waveform=false", [](auto& p) { return !p.waveform; }},
+        ReadCase{"mix_tracks=True", [](auto& p) { return !p.mix_tracks; }},
+        ReadCase{"main_position=-20,15", [](auto& p) { return p.main_position == Position{-20, 15}; }},
+        ReadCase{"main_position=20", [](auto& p) { return !p.main_position; }},
+        ReadCase{"main_position=", [](auto& p) { return !p.main_position; }},
+        ReadCase{"main_position=1,2,3", [](auto& p) { return !p.main_position; }},
+        ReadCase{"mini_position=2147483648,0", [](auto& p) { return !p.mini_position; }},
+        ReadCase{"mini_layer_position=DP-1,0,40",
+                 [](auto& p) { return p.mini_layer_position == LayerPosition{"DP-1", 0, 40}; }},
+        ReadCase{"mini_layer_position=DP-1,-1,40", [](auto& p) { return !p.mini_layer_position; }},
+        ReadCase{"mini_layer_position=,0,40", [](auto& p) { return !p.mini_layer_position; }},
+        ReadCase{"mini_layer_position=DP-1,0,40,1", [](auto& p) { return !p.mini_layer_position; }},
+        ReadCase{"language=EN", [](auto& p) { return p.language == LanguageChoice::en; }},
+        ReadCase{"language=ES", [](auto& p) { return p.language == LanguageChoice::system; }},
+        ReadCase{"language=es", [](auto& p) { return p.language == LanguageChoice::es; }},
+        ReadCase{"language=es_ES", [](auto& p) { return p.language == LanguageChoice::system; }},
+        ReadCase{"transparent_background=1\ntransparent_background=0",
+                 [](auto& p) { return p.transparent_background == 1u; }},
+        ReadCase{"transparent_background=2", [](auto& p) { return p.transparent_background == 0u; }},
+        ReadCase{"transparent_background_1=file:///a/b.png",
+                 [](auto& p) { return p.transparent_background_1 == "file:///a/b.png"; }},
+        ReadCase{"transparent_background_1=file://localhost/a%20b.png",
+                 [](auto& p) { return p.transparent_background_1 == "file://localhost/a%20b.png"; }},
+        ReadCase{"transparent_background_1=file://server/a.png",
+                 [](auto& p) { return p.transparent_background_1.empty(); }},
+        ReadCase{"transparent_background_1=file://10.0.0.1/a.png",
+                 [](auto& p) { return p.transparent_background_1.empty(); }},
+        ReadCase{"transparent_background_1=/home/a.png", [](auto& p) { return p.transparent_background_1.empty(); }},
+        ReadCase{"transparent_background_1=mailto:a@b", [](auto& p) { return p.transparent_background_1.empty(); }},
+        ReadCase{"shortcut_queue=123456789012345678901234567890123",
+                 [](auto& p) { return p.shortcut_queue == "Q"; }},
+        ReadCase{"shortcut_queue=Control+\tQ", [](auto& p) { return p.shortcut_queue == "Q"; }},
+        ReadCase{"shortcut_queue=", [](auto& p) { return p.shortcut_queue == "Q"; }},
+        ReadCase{"shortcut_queue=NoSuchKey", [](auto& p) { return p.shortcut_queue == "NoSuchKey"; }},
+        ReadCase{"view=Mi musica", [](auto& p) { return p.view == "Mi música"; }},
+        ReadCase{"view=Apoyar a Melvo", [](auto& p) { return p.view == "Apoyar a Melvo"; }},
+        ReadCase{"theme_colors=#2877EF, 3788f5,4a91f5 ,4a91f5,\n", [](auto& p) {
+                   return p.theme_colors == "2877ef,3788f5,4a91f5,4a91f5,4a91f5";
+                 }},
+        ReadCase{"theme_colors=#ABCDEF,000000,111111,222222,333333",
+                 [](auto& p) { return p.theme_colors == "abcdef,000000,111111,222222,333333"; }},
+        ReadCase{"theme_colors=abcdef,000000", [](auto& p) { return p.custom_palette == false && p.theme_colors ==
+                                                                  "2877ef,3788f5,4a91f5,4a91f5,4a91f5"; }},
+        ReadCase{"font_family=\xef\xbb\xbfok", [](auto& p) { return p.font_family == "\xef\xbb\xbfok"; }},
+        ReadCase{"catalog_columns=a\x01" "b", [](auto& p) { return p.catalog_columns.empty(); }},
+        ReadCase{"notify_controls=Hover", [](auto& p) { return p.notify_controls == "hover"; }},
+        ReadCase{"catalog_sort=duration-desc", [](auto& p) { return p.catalog_sort == "duration-desc"; }}));
+
+struct ThemeCase {
+  const char* text;
+  const char* mode;
+  bool dark;
+  bool classic;
+};
+
+class ThemeRules : public ::testing::TestWithParam<ThemeCase> {};
+
+TEST_P(ThemeRules, DeriveModeDarkAndClassicLook) {
+  const auto& c = GetParam();
+  const Preferences p = parse_preferences(c.text);
+  EXPECT_EQ(p.theme_mode, c.mode) << c.text;
+  EXPECT_EQ(p.dark, c.dark) << c.text;
+  EXPECT_EQ(p.classic_theme, c.classic) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ThemeRules,
+                         ::testing::Values(ThemeCase{"", "classic-light", false, true},
+                                           ThemeCase{"dark=true", "dark", true, false},
+                                           ThemeCase{"classic_theme=true", "light", false, true},
+                                           ThemeCase{"theme_mode=midnight", "midnight", false, false},
+                                           ThemeCase{"theme_mode=transparent", "transparent", true, false},
+                                           ThemeCase{"theme_mode=Dark", "classic-light", false, true},
+                                           ThemeCase{"theme_mode=classic", "classic", false, true},
+                                           ThemeCase{"dark=true\ntheme_mode=light", "light", false, false},
+                                           ThemeCase{"theme_mode=light\ndark=true", "light", true, false},
+                                           ThemeCase{"theme_mode=dark\nclassic_theme=yes", "dark", true, false}));
+
+TEST(PreferencesFile, ToleratesForeignLinesLineEndsAndTruncation) {
+  const std::string text =
+      "# comentario\r\n"
+      "\r\n"
+      "volume = 0.3\r\n"
+      "Volume=0.3\r\n"
+      "volume=0.4\r\n"
+      "no equals sign here\r\n"
+      "unknown_key_of_some_length=1\r\n"
+      "volume=0.9\r\n"
+      "volume=7\r\n"
+      "mix_seconds=1";  // the file stops here, with no line end
+  const Preferences p = parse_preferences(text);
+  EXPECT_FLOAT_EQ(p.volume, 0.9f);
+  EXPECT_EQ(p.mix_seconds, 1);
+  Preferences expected;
+  expected.volume = 0.9f;
+  expected.mix_seconds = 1;
+  EXPECT_EQ(p, expected);
+
+  // A byte-order mark belongs to the first key, which then matches nothing.
+  EXPECT_EQ(parse_preferences("\xef\xbb\xbfinterface_size=120\ninterface_size=90").interface_size, 90);
+  EXPECT_EQ(parse_preferences("\xef\xbb\xbfinterface_size=120").interface_size, 100);
+}
+
+TEST(PreferencesStore, SavesIntoANewDirectoryAndLoadsItBack) {
+  ASSERT_FALSE(std::filesystem::exists(config()));
+  const Preferences p = all_changed();
+  ASSERT_TRUE(save_preferences(p));
+  EXPECT_EQ(load_preferences_at_startup(), p);
+  // Nothing but the file itself is left behind by the write.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(config())) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"preferences.conf"});
+  EXPECT_FALSE(std::filesystem::exists(config() / "errors.log"));
+}
+
+TEST(PreferencesStore, FailedSaveLeavesTheOldFileIntact) {
+  Preferences old;
+  old.volume = 0.25f;
+  ASSERT_TRUE(save_preferences(old));
+  const std::string before = read_file(prefs_path());
+  {
+    WritesFail guard;
+    EXPECT_FALSE(save_preferences(all_changed()));
+  }
+  EXPECT_EQ(read_file(prefs_path()), before);
+  EXPECT_EQ(load_preferences_at_startup(), old);
+}
+
+TEST(PreferencesStore, WithoutAnyConfigurationDirectory) {
+  test::unset_env("XDG_CONFIG_HOME");
+  test::unset_env("HOME");
+  EXPECT_EQ(load_preferences_at_startup(), default_preferences());
+  for (const Status& s : {save_preferences(default_preferences()), stage_next_preferences(default_preferences())}) {
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.message(), kNoConfigDirMessage);
+  }
+}
+
+TEST(PreferencesStore, MissingFileGivesDefaultsSilently) {
+  EXPECT_EQ(load_preferences_at_startup(), default_preferences());
+  EXPECT_FALSE(std::filesystem::exists(config() / "errors.log"));
+}
+
+TEST(PreferencesStore, UnreadableFileGivesDefaultsAndIsLogged) {
+  std::filesystem::create_directories(prefs_path());  // a directory where the file belongs
+  EXPECT_EQ(load_preferences_at_startup(), default_preferences());
+  EXPECT_EQ(count_of(error_log(), "preferences_read_failed"), 1);
+}
+
+TEST(PreferencesStore, NonUtf8LinesAreSkippedAndLoggedOnceOthersLoad) {
+  write_file(prefs_path(),
+             "volume=0.5\n"
+             "font_family=Caf\xe9\n"
+             "view=Listas\xff\n"
+             "mix_seconds=9\n");
+  const Preferences p = load_preferences_at_startup();
+  EXPECT_FLOAT_EQ(p.volume, 0.5f);
+  EXPECT_EQ(p.mix_seconds, 9);
+  EXPECT_EQ(p.font_family, "");
+  EXPECT_EQ(p.view, "Mi música");
+  EXPECT_EQ(count_of(error_log(), "preferences_read_failed"), 1);
+  // The user's file is not rewritten by reading it.
+  EXPECT_NE(read_file(prefs_path()).find("Caf\xe9"), std::string::npos);
+}
+
+// A saved file with volume 0.1 and a staged one with volume 0.6.
+struct StagedOverSaved : ::testing::Test {
+  void SetUp() override {
+    old.volume = 0.1f;
+    ASSERT_TRUE(save_preferences(old));
+    staged.volume = 0.6f;
+    ASSERT_TRUE(stage_next_preferences(staged));
+  }
+  Preferences old;
+  Preferences staged;
+};
+
+TEST_F(StagedOverSaved, ReplacesThePreferencesAtStartUp) {
+  EXPECT_EQ(load_preferences_at_startup(), staged);
+  EXPECT_FALSE(std::filesystem::exists(staged_path()));
+  EXPECT_EQ(parse_preferences(read_file(prefs_path())), staged);
+}
+
+TEST_F(StagedOverSaved, StaysWhenItCannotBeApplied) {
+  const std::string staged_text = read_file(staged_path());
+  Preferences loaded;
+  {
+    WritesFail guard;
+    loaded = load_preferences_at_startup();
+  }
+  EXPECT_EQ(loaded, old);
+  EXPECT_EQ(read_file(staged_path()), staged_text);
+  EXPECT_EQ(count_of(error_log(), "preferences_save_failed"), 1);
+}
+
+TEST(PreferencesStore, StagedFileThatIsNotUtf8IsIgnoredSilently) {
+  write_file(staged_path(), "volume=0.3\nfont_family=\xff\n");
+  write_file(prefs_path(), "volume=0.7\n");
+  EXPECT_FLOAT_EQ(load_preferences_at_startup().volume, 0.7f);
+  EXPECT_FALSE(std::filesystem::exists(config() / "errors.log"));
+}
+
+TEST(PreferencesBackup, ImportChecksTheFileAndStagesAParsedCopy) {
+  const auto chosen = test::dirs().work / "melvo-preferencias.conf";
+  // Marker line somewhere in the file, junk around it: the staged file is
+  // written by the normal writer, never copied.
+  write_file(chosen, "junk line\nvolume=0.4\ninterface_size=120\nfont_family=Serif\n");
+  Preferences live;
+  live.volume = 0.9f;
+  ASSERT_TRUE(save_preferences(live));
+  ASSERT_TRUE(import_backup(chosen));
+  const std::string staged = read_file(staged_path());
+  EXPECT_EQ(lines_of(staged).size(), kPreferenceKeyCount);
+  EXPECT_EQ(staged.find("junk"), std::string::npos);
+  // Nothing changes until the next start, which then applies the backup.
+  EXPECT_FLOAT_EQ(parse_preferences(read_file(prefs_path())).volume, 0.9f);
+  const Preferences next = load_preferences_at_startup();
+  EXPECT_FLOAT_EQ(next.volume, 0.4f);
+  EXPECT_EQ(next.interface_size, 120);
+  EXPECT_EQ(next.font_family, "Serif");
+  EXPECT_FALSE(std::filesystem::exists(staged_path()));
+}
+
+TEST(PreferencesBackup, ImportRefusesWhatIsNotABackup) {
+  const auto path = test::dirs().work / "chosen.conf";
+  const std::string marker = "interface_size=100\n";
+  struct Case {
+    std::string bytes;
+    std::string message;
+  };
+  const std::vector<Case> refused = {
+      {marker + std::string(kBackupSizeLimit + 1 - marker.size(), '#'), std::string(kNotABackupMessage)},
+      {" " + marker, std::string(kNotABackupMessage)},
+      {"volume=0.5\n", std::string(kNotABackupMessage)},
+      {marker + "font_family=\xc3(\n", std::string(kNotUtf8Message)},
+  };
+  for (const auto& c : refused) {
+    write_file(path, c.bytes);
+    const Status s = import_backup(path);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.message(), c.message);
+  }
+  EXPECT_FALSE(import_backup(test::dirs().work / "missing.conf"));
+  EXPECT_FALSE(std::filesystem::exists(staged_path()));
+
+  write_file(path, marker + std::string(kBackupSizeLimit - marker.size(), '#'));
+  EXPECT_TRUE(import_backup(path));
+}
+
+TEST(PreferencesBackup, ExportWritesTheRecordToAnyChosenPath) {
+  const auto path = test::dirs().work / "sub" / "backup";
+  const Preferences p = all_changed();
+  ASSERT_TRUE(export_preferences(p, path));
+  EXPECT_EQ(parse_preferences(read_file(path)), p);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
+  EXPECT_FALSE(export_preferences(p, "/"));
+}
+
+TEST(PreferenceChecks, ShortcutTextsViewsAndFileAddresses) {
+  EXPECT_TRUE(is_valid_shortcut_text("Control+Alt+K"));
+  EXPECT_TRUE(is_valid_shortcut_text(std::string(32, 'x')));
+  EXPECT_FALSE(is_valid_shortcut_text(std::string(33, 'x')));
+  EXPECT_FALSE(is_valid_shortcut_text(""));
+  EXPECT_FALSE(is_valid_shortcut_text("Alt+\xc2\x85"));  // U+0085
+  EXPECT_TRUE(is_known_view("Álbumes"));
+  EXPECT_FALSE(is_known_view("álbumes"));
+  EXPECT_TRUE(is_local_file_url("file:///tmp/x.png"));
+  EXPECT_FALSE(is_local_file_url("file:relative.png"));
+  EXPECT_FALSE(is_local_file_url("not a url"));
+}
+
+}  // namespace
+}  // namespace melvo::settings
