@@ -1,0 +1,287 @@
+#include "library/database.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "library/search.h"
+
+namespace melvo::library {
+
+TrackRecord read_track(const Statement& row, int first) {
+  TrackRecord t;
+  t.id = row.column_int(first);
+  t.local_path = row.column_text(first + 1);
+  t.folder_path = row.column_optional_text(first + 2);
+  t.title = row.column_text(first + 3);
+  t.artist = row.column_optional_text(first + 4);
+  t.album = row.column_optional_text(first + 5);
+  t.genre = row.column_optional_text(first + 6);
+  t.duration_seconds = row.column_optional_int(first + 7);
+  t.track_number = row.column_optional_text(first + 8);
+  t.year = row.column_optional_int(first + 9);
+  t.file_size = row.column_optional_int(first + 10);
+  t.modified_seconds = row.column_optional_int(first + 11);
+  return t;
+}
+
+}  // namespace melvo::library
+
+namespace melvo::app {
+namespace {
+
+using library::Database;
+
+// Every table in its current shape. Indexes here are the older ones; the
+// ladder step to 5 brings the title index to its two-column form.
+constexpr std::string_view kCreationScript = R"sql(
+CREATE TABLE IF NOT EXISTS sources (
+  id INTEGER PRIMARY KEY,
+  kind TEXT NOT NULL,
+  locator TEXT NOT NULL,
+  display_name TEXT NOT NULL,
+  index_state TEXT NOT NULL DEFAULT 'pending',
+  UNIQUE(kind, locator));
+CREATE TABLE IF NOT EXISTS queue (
+  position INTEGER PRIMARY KEY NOT NULL,
+  path TEXT NOT NULL UNIQUE);
+CREATE TABLE IF NOT EXISTS tracks (
+  id INTEGER PRIMARY KEY,
+  local_path TEXT NOT NULL UNIQUE,
+  folder_path TEXT,
+  title TEXT NOT NULL,
+  artist TEXT,
+  album TEXT,
+  genre TEXT,
+  duration_seconds INTEGER,
+  track_number TEXT,
+  year INTEGER,
+  file_size INTEGER,
+  modified_seconds INTEGER);
+CREATE TABLE IF NOT EXISTS source_tracks (
+  source_id INTEGER NOT NULL REFERENCES sources(id) ON DELETE CASCADE,
+  track_id INTEGER NOT NULL REFERENCES tracks(id) ON DELETE CASCADE,
+  locator TEXT NOT NULL,
+  PRIMARY KEY(source_id, track_id),
+  UNIQUE(source_id, locator));
+CREATE TABLE IF NOT EXISTS playlists (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL COLLATE NOCASE UNIQUE,
+  description TEXT NOT NULL DEFAULT '');
+CREATE TABLE IF NOT EXISTS playlist_artwork (
+  playlist_id INTEGER PRIMARY KEY REFERENCES playlists(id) ON DELETE CASCADE,
+  png BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS playlist_tracks (
+  playlist_id INTEGER NOT NULL REFERENCES playlists(id) ON DELETE CASCADE,
+  track_id INTEGER NOT NULL REFERENCES tracks(id) ON DELETE CASCADE,
+  position INTEGER NOT NULL,
+  PRIMARY KEY(playlist_id, track_id),
+  UNIQUE(playlist_id, position));
+CREATE TABLE IF NOT EXISTS recent_tracks (
+  track_id INTEGER PRIMARY KEY REFERENCES tracks(id) ON DELETE CASCADE,
+  played_order INTEGER NOT NULL,
+  played_at INTEGER);
+CREATE TABLE IF NOT EXISTS favorites (
+  track_id INTEGER PRIMARY KEY REFERENCES tracks(id) ON DELETE CASCADE,
+  added_order INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS excluded_tracks (
+  local_path TEXT PRIMARY KEY NOT NULL,
+  restore_as_file INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS track_issues (
+  local_path TEXT PRIMARY KEY NOT NULL,
+  reason TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS tracks_title_idx ON tracks(title);
+CREATE INDEX IF NOT EXISTS source_tracks_source_idx ON source_tracks(source_id);
+CREATE INDEX IF NOT EXISTS recent_tracks_order_idx ON recent_tracks(played_order DESC);
+CREATE INDEX IF NOT EXISTS favorites_order_idx ON favorites(added_order DESC);
+)sql";
+
+constexpr std::string_view kToVersion5 =
+    "DROP INDEX IF EXISTS tracks_title_idx;"
+    "CREATE INDEX tracks_title_idx ON tracks(title COLLATE NOCASE, local_path);"
+    "CREATE INDEX IF NOT EXISTS tracks_folder_path_idx ON tracks(folder_path, local_path);"
+    "CREATE INDEX IF NOT EXISTS playlist_tracks_order_idx ON playlist_tracks(playlist_id, position);"
+    "PRAGMA user_version = 5;";
+constexpr std::string_view kToVersion6 = "PRAGMA user_version = 6;";
+constexpr std::string_view kToVersion7 =
+    "UPDATE tracks SET modified_seconds = NULL;"
+    "CREATE INDEX IF NOT EXISTS tracks_folder_path_idx ON tracks(folder_path, local_path);"
+    "PRAGMA user_version = 7;";
+constexpr std::string_view kToVersion8 = "PRAGMA user_version = 8;";
+
+bool contains(const std::vector<std::string>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+Result<bool> table_exists(Database& db, std::string_view table) {
+  auto stmt = db.prepare("SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1)");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, table);
+  auto row = stmt->step();
+  if (!row) return row.status();
+  return *row && stmt->column_int(0) != 0;
+}
+
+// The columns of a table, empty when there is no such table.
+Result<std::vector<std::string>> columns_if_present(Database& db, std::string_view table) {
+  auto exists = table_exists(db, table);
+  if (!exists) return exists.status();
+  if (!*exists) return std::vector<std::string>{};
+  return db.column_names(table);
+}
+
+Status add_column_if_missing(Database& db, std::string_view table, std::string_view column,
+                             std::string_view definition) {
+  auto columns = db.column_names(table);
+  if (!columns) return columns.status();
+  if (contains(*columns, column)) return Status::ok();
+  return db.exec("ALTER TABLE " + std::string(table) + " ADD COLUMN " + std::string(column) + " " +
+                 std::string(definition));
+}
+
+// What the read-only look at the file found.
+struct Layout {
+  std::int64_t version = 0;
+  bool legacy_sources = false;
+  bool legacy_tracks = false;
+  std::vector<std::string> legacy_track_columns;
+};
+
+Result<Layout> inspect(Database& db) {
+  Layout layout;
+  auto version = db.query_int("PRAGMA user_version");
+  if (!version) return version.status();
+  layout.version = *version;
+  auto source_columns = columns_if_present(db, "sources");
+  if (!source_columns) return source_columns.status();
+  layout.legacy_sources = contains(*source_columns, "path");
+  auto track_columns = columns_if_present(db, "tracks");
+  if (!track_columns) return track_columns.status();
+  layout.legacy_tracks = contains(*track_columns, "source_id");
+  if (layout.legacy_tracks) layout.legacy_track_columns = std::move(*track_columns);
+  return layout;
+}
+
+// Copies the old single-source tracks into `tracks` (ids kept, so every
+// playlist, favourite and history row still points at its track) and links
+// each to the source that now holds its folder.
+Status import_legacy_tracks(Database& db, const Layout& layout) {
+  const auto column_or_null = [&](std::string_view name) {
+    return contains(layout.legacy_track_columns, name) ? "t." + std::string(name) : std::string("NULL");
+  };
+  std::string copy = "INSERT INTO tracks (id, local_path, title, artist, album, genre, duration_seconds, file_size, "
+                     "modified_seconds) SELECT t.id, t.local_path, t.title, ";
+  for (const char* name : {"artist", "album", "genre", "duration_seconds", "file_size", "modified_seconds"}) {
+    copy += column_or_null(name);
+    copy += std::string_view(name) == "modified_seconds" ? " " : ", ";
+  }
+  copy += "FROM tracks_legacy t;";
+
+  // The old source ids are not carried over, so a track finds its new
+  // source through the old source's path.
+  const std::string locator = contains(layout.legacy_track_columns, "locator") ? "t.locator" : "t.local_path";
+  std::string link = "INSERT OR IGNORE INTO source_tracks (source_id, track_id, locator) SELECT s.id, t.id, " +
+                     locator + " FROM tracks_legacy t ";
+  if (layout.legacy_sources) {
+    link += "JOIN sources_legacy o ON o.id = t.source_id JOIN sources s ON s.kind = 'local-folder' AND s.locator = o.path;";
+  } else {
+    link += "JOIN sources s ON s.id = t.source_id;";
+  }
+  return db.exec(copy + link + "DROP TABLE tracks_legacy;");
+}
+
+Status migrate_in_transaction(Database& db, const Layout& layout) {
+  if (layout.legacy_sources) {
+    if (Status s = db.exec("ALTER TABLE sources RENAME TO sources_legacy;"); !s) return s;
+  }
+  if (layout.legacy_tracks) {
+    if (!contains(layout.legacy_track_columns, "duration_seconds")) {
+      if (Status s = db.exec("ALTER TABLE tracks ADD COLUMN duration_seconds INTEGER"); !s) return s;
+    }
+    if (Status s = db.exec("ALTER TABLE tracks RENAME TO tracks_legacy;"); !s) return s;
+  }
+  if (Status s = db.exec(kCreationScript); !s) return s;
+  if (layout.legacy_sources) {
+    auto insert = db.prepare(
+        "INSERT OR IGNORE INTO sources (kind, locator, display_name, index_state) "
+        "SELECT ?1, path, path, 'pending' FROM sources_legacy ORDER BY id");
+    if (!insert) return insert.status();
+    insert->bind(1, "local-folder");
+    if (Status s = insert->run(); !s) return s;
+  }
+  if (layout.legacy_tracks) {
+    if (Status s = import_legacy_tracks(db, layout); !s) return s;
+  }
+  if (layout.legacy_sources) {
+    if (Status s = db.exec("DROP TABLE sources_legacy;"); !s) return s;
+  }
+  if (Status s = add_column_if_missing(db, "tracks", "duration_seconds", "INTEGER"); !s) return s;
+  if (Status s = add_column_if_missing(db, "tracks", "track_number", "TEXT"); !s) return s;
+  if (Status s = add_column_if_missing(db, "tracks", "year", "INTEGER"); !s) return s;
+  if (Status s = add_column_if_missing(db, "tracks", "folder_path", "TEXT"); !s) return s;
+
+  const std::int64_t v = layout.version;
+  if (v < 5) {
+    if (Status s = db.exec(kToVersion5); !s) return s;
+  }
+  if (v < 6) {
+    if (Status s = db.exec(kToVersion6); !s) return s;
+  }
+  if (v < 7) {
+    if (Status s = db.exec(kToVersion7); !s) return s;
+  }
+  if (v < 8) {
+    if (Status s = db.exec(kToVersion8); !s) return s;
+  }
+  if (v < 9) {
+    // The tables may already have these columns (the creation script makes
+    // new tables in their current shape), so each is added only when missing.
+    if (Status s = add_column_if_missing(db, "recent_tracks", "played_at", "INTEGER"); !s) return s;
+    if (Status s = add_column_if_missing(db, "playlists", "description", "TEXT NOT NULL DEFAULT ''"); !s) return s;
+    if (Status s = db.exec("PRAGMA user_version = 9;"); !s) return s;
+  }
+  return Status::ok();
+}
+
+}  // namespace
+
+Status migrate_library_schema(Database& db) {
+  auto layout = inspect(db);
+  if (!layout) return layout.status();
+  const bool legacy = layout->legacy_sources || layout->legacy_tracks;
+
+  // Renaming a table would otherwise rewrite the foreign keys of the tables
+  // that point at it (playlists, favourites, history) to the renamed copy,
+  // and dropping that copy would then cascade into them. Both pragmas are
+  // no-ops inside a transaction, so they are set around it.
+  if (legacy) {
+    if (Status s = db.exec("PRAGMA foreign_keys = OFF; PRAGMA legacy_alter_table = ON;"); !s) return s;
+  }
+  Status outcome = [&]() -> Status {
+    auto tx = library::Transaction::begin(db, "BEGIN DEFERRED");
+    if (!tx) return tx.status();
+    if (Status s = migrate_in_transaction(db, *layout); !s) return s;
+    return tx->commit();
+  }();
+  if (legacy) {
+    Status restore = db.exec("PRAGMA legacy_alter_table = OFF; PRAGMA foreign_keys = ON;");
+    if (outcome && !restore) return restore;
+  }
+  return outcome;
+}
+
+Result<library::LibraryConnection> connect_library_db(const std::filesystem::path& path) {
+  auto db = Database::open(path.native(), library::OpenMode::ReadWriteCreate);
+  if (!db) return db.status();
+  if (Status s = library::register_search_function(db->handle()); !s) return s;
+  if (Status s = db->set_busy_timeout(2000); !s) return s;
+  if (Status s = db->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -128; "
+                          "PRAGMA temp_store = FILE; PRAGMA foreign_keys = ON;");
+      !s) {
+    return s;
+  }
+  if (Status s = migrate_library_schema(*db); !s) return s;
+  return library::LibraryConnection{std::move(*db), path};
+}
+
+}  // namespace melvo::app

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "library/sqlite.h"
+#include "util/status.h"
+
+namespace melvo::library {
+
+// The schema version every open brings the library file to.
+inline constexpr std::int64_t kLibrarySchemaVersion = 9;
+inline constexpr const char* kLibraryFileName = "library.sqlite3";
+
+// One thread's connection to the library file, with the path it was opened
+// with so that other threads can open their own.
+struct LibraryConnection {
+  Database db;
+  std::filesystem::path path;
+};
+
+// One row of `tracks`. Only id, local_path and title are always set.
+struct TrackRecord {
+  std::int64_t id = 0;
+  std::string local_path;
+  std::optional<std::string> folder_path;
+  std::string title;
+  std::optional<std::string> artist;
+  std::optional<std::string> album;
+  std::optional<std::string> genre;
+  std::optional<std::int64_t> duration_seconds;
+  std::optional<std::string> track_number;
+  std::optional<std::int64_t> year;
+  std::optional<std::int64_t> file_size;
+  std::optional<std::int64_t> modified_seconds;
+
+  bool operator==(const TrackRecord&) const = default;
+};
+
+// The select list that read_track() expects, in its order.
+inline constexpr const char* kTrackColumns =
+    "id, local_path, folder_path, title, artist, album, genre, duration_seconds, track_number, year, file_size, "
+    "modified_seconds";
+
+// Reads a TrackRecord from a row selected with kTrackColumns, starting at
+// column `first`.
+TrackRecord read_track(const Statement& row, int first = 0);
+
+}  // namespace melvo::library
+
+namespace melvo::app {
+
+// Opens (creating it when missing) the library file at `path` for the
+// calling thread: search function, busy timeout, pragmas, then the schema
+// step. Any failure closes the connection and leaves the file as it was.
+Result<library::LibraryConnection> connect_library_db(const std::filesystem::path& path);
+
+// Brings an open library file to the current schema. All of its writes
+// happen in one transaction, so a failure leaves the file as it was.
+Status migrate_library_schema(library::Database& db);
+
+}  // namespace melvo::app

@@ -1,0 +1,245 @@
+#include "library/sqlite.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace melvo::library {
+namespace {
+
+int open_flags(OpenMode mode) {
+  int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  switch (mode) {
+    case OpenMode::ReadWriteCreate:
+      return flags | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    case OpenMode::ReadWrite:
+      return flags | SQLITE_OPEN_READWRITE;
+    case OpenMode::ReadOnly:
+      return flags | SQLITE_OPEN_READONLY;
+  }
+  return flags;
+}
+
+Status failure(sqlite3* db, std::string_view context, int code) {
+  std::string text(context);
+  text += ": ";
+  text += db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  return Status::failure(std::move(text));
+}
+
+}  // namespace
+
+Database::~Database() {
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+}
+
+Database::Database(Database&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+
+Database& Database::operator=(Database&& other) noexcept {
+  if (this != &other) {
+    if (db_ != nullptr) sqlite3_close_v2(db_);
+    db_ = std::exchange(other.db_, nullptr);
+  }
+  return *this;
+}
+
+Result<Database> Database::open(std::string_view path, OpenMode mode) {
+  if (path.find('\0') != std::string_view::npos) {
+    return Result<Database>::failure("la ruta contiene un byte NUL");
+  }
+  const std::string c_path(path);
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(c_path.c_str(), &db, open_flags(mode), nullptr);
+  if (rc != SQLITE_OK) {
+    Status error = failure(db, "open", rc);
+    sqlite3_close_v2(db);
+    return error;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  return Database(db);
+}
+
+Status Database::set_busy_timeout(int milliseconds) {
+  if (sqlite3_busy_timeout(db_, milliseconds) != SQLITE_OK) return error("busy_timeout");
+  return Status::ok();
+}
+
+Status Database::exec(std::string_view sql) {
+  const std::string text(sql);
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
+  if (rc == SQLITE_OK) return Status::ok();
+  std::string reason = message != nullptr ? message : sqlite3_errstr(rc);
+  sqlite3_free(message);
+  return Status::failure("exec: " + reason);
+}
+
+Result<Statement> Database::prepare(std::string_view sql) {
+  sqlite3_stmt* stmt = nullptr;
+  const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return failure(db_, "prepare", rc);
+  }
+  return Statement(stmt, db_);
+}
+
+// Prepares and steps a one-value query to its first row.
+Result<Statement> Database::first_row(std::string_view sql) {
+  auto stmt = prepare(sql);
+  if (!stmt) return stmt;
+  auto row = stmt->step();
+  if (!row) return row.status();
+  if (!*row) return Result<Statement>::failure("query returned no row");
+  return stmt;
+}
+
+Result<std::int64_t> Database::query_int(std::string_view sql) {
+  auto stmt = first_row(sql);
+  if (!stmt) return stmt.status();
+  return stmt->column_int(0);
+}
+
+Result<std::string> Database::query_text(std::string_view sql) {
+  auto stmt = first_row(sql);
+  if (!stmt) return stmt.status();
+  return stmt->column_text(0);
+}
+
+Result<std::vector<std::string>> Database::column_names(std::string_view table) {
+  auto stmt = prepare("SELECT name FROM pragma_table_info(?1)");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, table);
+  std::vector<std::string> names;
+  while (true) {
+    auto row = stmt->step();
+    if (!row) return row.status();
+    if (!*row) break;
+    names.push_back(stmt->column_text(0));
+  }
+  return names;
+}
+
+Status Database::error(std::string_view context) const {
+  return failure(db_, context, SQLITE_ERROR);
+}
+
+Statement::~Statement() {
+  if (stmt_ != nullptr) sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : stmt_(std::exchange(other.stmt_, nullptr)), db_(other.db_), bind_error_(other.bind_error_) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this != &other) {
+    if (stmt_ != nullptr) sqlite3_finalize(stmt_);
+    stmt_ = std::exchange(other.stmt_, nullptr);
+    db_ = other.db_;
+    bind_error_ = other.bind_error_;
+  }
+  return *this;
+}
+
+namespace {
+void keep_first_error(int& slot, int rc) {
+  if (rc != SQLITE_OK && slot == SQLITE_OK) slot = rc;
+}
+}  // namespace
+
+Statement& Statement::bind(int index, std::int64_t value) {
+  keep_first_error(bind_error_, sqlite3_bind_int64(stmt_, index, value));
+  return *this;
+}
+
+Statement& Statement::bind(int index, std::string_view text) {
+  keep_first_error(bind_error_, sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                                    SQLITE_UTF8));
+  return *this;
+}
+
+Statement& Statement::bind(int index, std::span<const std::uint8_t> blob) {
+  keep_first_error(bind_error_, sqlite3_bind_blob64(stmt_, index, blob.data(), blob.size(), SQLITE_TRANSIENT));
+  return *this;
+}
+
+Statement& Statement::bind_null(int index) {
+  keep_first_error(bind_error_, sqlite3_bind_null(stmt_, index));
+  return *this;
+}
+
+Result<bool> Statement::step() {
+  if (bind_error_ != SQLITE_OK) return failure(db_, "bind", bind_error_);
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  return failure(db_, "step", rc);
+}
+
+Status Statement::run() {
+  while (true) {
+    auto row = step();
+    if (!row) return row.status();
+    if (!*row) return Status::ok();
+  }
+}
+
+void Statement::reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+  bind_error_ = SQLITE_OK;
+}
+
+bool Statement::is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
+int Statement::column_count() const { return sqlite3_column_count(stmt_); }
+
+int Statement::column_type(int column) const { return sqlite3_column_type(stmt_, column); }
+
+std::int64_t Statement::column_int(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+double Statement::column_double(int column) const { return sqlite3_column_double(stmt_, column); }
+
+std::string Statement::column_text(int column) const {
+  const auto* text = sqlite3_column_text(stmt_, column);
+  if (text == nullptr) return {};
+  return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+}
+
+std::optional<std::string> Statement::column_optional_text(int column) const {
+  if (is_null(column)) return std::nullopt;
+  return column_text(column);
+}
+
+std::optional<std::int64_t> Statement::column_optional_int(int column) const {
+  if (is_null(column)) return std::nullopt;
+  return column_int(column);
+}
+
+std::vector<std::uint8_t> Statement::column_blob(int column) const {
+  const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, column));
+  const int size = sqlite3_column_bytes(stmt_, column);
+  if (data == nullptr || size <= 0) return {};
+  return std::vector<std::uint8_t>(data, data + size);
+}
+
+Result<Transaction> Transaction::begin(Database& db, std::string_view begin) {
+  if (Status s = db.exec(begin); !s) return s;
+  return Transaction(&db);
+}
+
+Transaction::~Transaction() {
+  if (db_ != nullptr && sqlite3_get_autocommit(db_->handle()) == 0) {
+    (void)db_->exec("ROLLBACK");
+  }
+}
+
+Status Transaction::commit() {
+  Database* db = std::exchange(db_, nullptr);
+  if (db == nullptr) return Status::failure("commit: no transaction");
+  Status s = db->exec("COMMIT");
+  if (!s && sqlite3_get_autocommit(db->handle()) == 0) (void)db->exec("ROLLBACK");
+  return s;
+}
+
+}  // namespace melvo::library

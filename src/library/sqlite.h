@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/status.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace melvo::library {
+
+// How a database file is opened. Every connection belongs to one thread,
+// so SQLite's own per-connection mutex is always left out.
+enum class OpenMode { ReadWriteCreate, ReadWrite, ReadOnly };
+
+class Statement;
+
+// One SQLite connection, closed when the object goes away.
+class Database {
+ public:
+  Database() = default;
+  ~Database();
+  Database(Database&& other) noexcept;
+  Database& operator=(Database&& other) noexcept;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Opens a file (URI names allowed). A path with a NUL byte fails.
+  static Result<Database> open(std::string_view path, OpenMode mode);
+
+  bool is_open() const { return db_ != nullptr; }
+  sqlite3* handle() const { return db_; }
+
+  Status set_busy_timeout(int milliseconds);
+  // Runs one or more statements that return no rows of interest.
+  Status exec(std::string_view sql);
+  Result<Statement> prepare(std::string_view sql);
+
+  // The first column of the first row, for one-value queries.
+  Result<std::int64_t> query_int(std::string_view sql);
+  Result<std::string> query_text(std::string_view sql);
+  Result<std::vector<std::string>> column_names(std::string_view table);
+
+  // The connection's last error, prefixed with what was being done.
+  Status error(std::string_view context) const;
+
+ private:
+  Result<Statement> first_row(std::string_view sql);
+  explicit Database(sqlite3* db) : db_(db) {}
+  sqlite3* db_ = nullptr;
+};
+
+// One prepared statement. step() answers true while a row is ready.
+class Statement {
+ public:
+  Statement() = default;
+  ~Statement();
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&& other) noexcept;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  // Parameters are numbered from 1, as in SQL.
+  Statement& bind(int index, std::int64_t value);
+  Statement& bind(int index, std::string_view text);
+  Statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
+  Statement& bind(int index, std::span<const std::uint8_t> blob);
+  Statement& bind_null(int index);
+  template <typename T>
+  Statement& bind(int index, const std::optional<T>& value) {
+    return value ? bind(index, *value) : bind_null(index);
+  }
+
+  Result<bool> step();
+  // Steps to the end, for statements that return no rows.
+  Status run();
+  void reset();
+
+  bool is_null(int column) const;
+  std::int64_t column_int(int column) const;
+  double column_double(int column) const;
+  std::string column_text(int column) const;
+  std::optional<std::string> column_optional_text(int column) const;
+  std::optional<std::int64_t> column_optional_int(int column) const;
+  std::vector<std::uint8_t> column_blob(int column) const;
+  int column_count() const;
+  // SQLITE_INTEGER, SQLITE_TEXT, … of the current row's column.
+  int column_type(int column) const;
+
+ private:
+  friend class Database;
+  Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
+  sqlite3_stmt* stmt_ = nullptr;
+  sqlite3* db_ = nullptr;
+  int bind_error_ = 0;  // the first failed bind, reported by step()
+};
+
+// BEGIN … COMMIT; rolled back when the object goes away uncommitted.
+class Transaction {
+ public:
+  // `begin` is the statement that opens it: "BEGIN DEFERRED", "BEGIN IMMEDIATE".
+  static Result<Transaction> begin(Database& db, std::string_view begin = "BEGIN DEFERRED");
+  ~Transaction();
+  Transaction(Transaction&& other) noexcept : db_(other.db_) { other.db_ = nullptr; }
+  Transaction& operator=(Transaction&&) = delete;
+  Transaction(const Transaction&) = delete;
+
+  Status commit();
+
+ private:
+  explicit Transaction(Database* db) : db_(db) {}
+  Database* db_ = nullptr;
+};
+
+}  // namespace melvo::library

@@ -1,0 +1,319 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/library/library_db.h"
+#include "library/database.h"
+#include "db_helpers.h"
+#include "support/test_dirs.h"
+
+namespace melvo::app {
+namespace {
+
+using test::dirs;
+using test::exec_ok;
+using test::int_of;
+using test::raw_db;
+using test::rows_of;
+
+std::filesystem::path library_file() { return dirs().work / "library.sqlite3"; }
+
+library::LibraryConnection connect_ok(const std::filesystem::path& path = library_file()) {
+  auto conn = connect_library_db(path);
+  EXPECT_TRUE(conn) << conn.message();
+  return conn ? std::move(*conn) : library::LibraryConnection{};
+}
+
+// The schema text and every row of every table: what "unchanged" means.
+std::vector<std::string> snapshot(const std::filesystem::path& path) {
+  auto db = raw_db(path, library::OpenMode::ReadOnly);
+  std::vector<std::string> all = rows_of(db, "PRAGMA user_version");
+  for (const std::string& entry : rows_of(db, "SELECT type, name, sql FROM sqlite_master ORDER BY name")) {
+    all.push_back(entry);
+  }
+  for (const std::string& table : rows_of(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name")) {
+    for (const std::string& row : rows_of(db, "SELECT * FROM \"" + table + "\" ORDER BY 1, 2")) {
+      all.push_back(table + ": " + row);
+    }
+  }
+  return all;
+}
+
+std::vector<std::string> columns(library::Database& db, const std::string& table) {
+  auto names = db.column_names(table);
+  EXPECT_TRUE(names) << names.message();
+  return names ? *names : std::vector<std::string>{};
+}
+
+// A current file taken back to an older version: without what later steps
+// add, and with two tracks whose modification
+// times the step to 7 clears.
+void make_file_at_version(const std::filesystem::path& path, int version) {
+  { connect_ok(path); }
+  auto db = raw_db(path);
+  exec_ok(db,
+          "INSERT INTO tracks (id, local_path, title, modified_seconds) VALUES (1, '/m/a.mp3', 'A', 111), "
+          "(2, '/m/b.mp3', 'B', 222);"
+          "INSERT INTO playlists (id, name) VALUES (1, 'Mix');"
+          "INSERT INTO recent_tracks (track_id, played_order) VALUES (2, 1);"
+          "ALTER TABLE recent_tracks DROP COLUMN played_at;"
+          "ALTER TABLE playlists DROP COLUMN description;"
+          "PRAGMA user_version = " +
+              std::to_string(version));
+  // Files before 7 never had the folder index.
+  if (version < 7) exec_ok(db, "DROP INDEX tracks_folder_path_idx");
+}
+
+// The single-source layout of the oldest files: sources keyed by path,
+// tracks that name their source, no duration column. Source ids have gaps
+// and one path appears twice.
+constexpr const char* kLegacyLayout = R"sql(
+CREATE TABLE sources (id INTEGER PRIMARY KEY, path TEXT NOT NULL);
+CREATE TABLE tracks (
+  id INTEGER PRIMARY KEY,
+  source_id INTEGER NOT NULL REFERENCES sources(id) ON DELETE CASCADE,
+  locator TEXT NOT NULL,
+  local_path TEXT NOT NULL UNIQUE,
+  title TEXT,
+  artist TEXT, album TEXT, genre TEXT, file_size INTEGER, modified_seconds INTEGER);
+CREATE TABLE playlists (id INTEGER PRIMARY KEY, name TEXT NOT NULL COLLATE NOCASE UNIQUE);
+CREATE TABLE playlist_tracks (
+  playlist_id INTEGER NOT NULL REFERENCES playlists(id) ON DELETE CASCADE,
+  track_id INTEGER NOT NULL REFERENCES tracks(id) ON DELETE CASCADE,
+  position INTEGER NOT NULL, PRIMARY KEY(playlist_id, track_id), UNIQUE(playlist_id, position));
+CREATE TABLE recent_tracks (track_id INTEGER PRIMARY KEY REFERENCES tracks(id) ON DELETE CASCADE, played_order INTEGER NOT NULL);
+CREATE TABLE favorites (track_id INTEGER PRIMARY KEY REFERENCES tracks(id) ON DELETE CASCADE, added_order INTEGER NOT NULL);
+INSERT INTO sources VALUES (3, '/music/rock'), (7, '/music/jazz'), (12, '/music/rock');
+INSERT INTO tracks VALUES
+  (5, 3, 'a.mp3', '/music/rock/a.mp3', 'Alpha', 'Ann', 'First', 'Rock', 1000, 1700000000),
+  (9, 7, 'b.flac', '/music/jazz/b.flac', 'Beta', NULL, NULL, NULL, 2000, 1700000001),
+  (20, 12, 'c.ogg', '/music/rock/c.ogg', 'Gamma', 'Cy', NULL, NULL, 3000, 1700000002);
+INSERT INTO playlists VALUES (4, 'Mix');
+INSERT INTO playlist_tracks VALUES (4, 9, 0), (4, 5, 1), (4, 20, 2);
+INSERT INTO favorites VALUES (20, 1), (5, 2);
+INSERT INTO recent_tracks VALUES (9, 1), (5, 2);
+)sql";
+
+TEST(LibraryDatabase, NewFileGetsTheWholeSchemaAndConnectionSettings) {
+  auto conn = connect_ok();
+  auto& db = conn.db;
+  EXPECT_EQ(conn.path, library_file());
+  EXPECT_EQ(int_of(db, "PRAGMA user_version"), 9);
+  EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"),
+            (std::vector<std::string>{"excluded_tracks", "favorites", "playlist_artwork", "playlist_tracks",
+                                      "playlists", "queue", "recent_tracks", "source_tracks", "sources",
+                                      "track_issues", "tracks"}));
+  EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
+            (std::vector<std::string>{"favorites_order_idx", "playlist_tracks_order_idx", "recent_tracks_order_idx",
+                                      "source_tracks_source_idx", "tracks_folder_path_idx", "tracks_title_idx"}));
+  EXPECT_EQ(rows_of(db, "SELECT name, coll FROM pragma_index_xinfo('tracks_title_idx') WHERE key"),
+            (std::vector<std::string>{"title|NOCASE", "local_path|BINARY"}));
+  EXPECT_EQ(columns(db, "recent_tracks"), (std::vector<std::string>{"track_id", "played_order", "played_at"}));
+  EXPECT_EQ(columns(db, "playlists"), (std::vector<std::string>{"id", "name", "description"}));
+  EXPECT_EQ(columns(db, "tracks"),
+            (std::vector<std::string>{"id", "local_path", "folder_path", "title", "artist", "album", "genre",
+                                      "duration_seconds", "track_number", "year", "file_size",
+                                      "modified_seconds"}));
+
+  EXPECT_EQ(rows_of(db, "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+  EXPECT_EQ(int_of(db, "PRAGMA synchronous"), 1);  // NORMAL
+  EXPECT_EQ(int_of(db, "PRAGMA cache_size"), -128);
+  EXPECT_EQ(int_of(db, "PRAGMA temp_store"), 1);  // FILE
+  EXPECT_EQ(int_of(db, "PRAGMA foreign_keys"), 1);
+  EXPECT_EQ(int_of(db, "SELECT melvo_matches('x', 'X')"), 1);
+}
+
+TEST(LibraryDatabase, CurrentFileOpensUnchangedAndWithoutTakingTheWriteLock) {
+  {
+    auto conn = connect_ok();
+    exec_ok(conn.db,
+            "INSERT INTO tracks (id, local_path, title, modified_seconds) VALUES (1, '/m/a.mp3', 'A', 42);"
+            "INSERT INTO playlists (name, description) VALUES ('Mix', 'd');");
+  }
+  const auto before = snapshot(library_file());
+  // Another connection holds the write lock: an open with nothing to
+  // migrate must not need it (nor wait the busy timeout out and fail).
+  auto writer = raw_db(library_file());
+  exec_ok(writer, "BEGIN IMMEDIATE");
+  auto second = connect_ok();
+  EXPECT_TRUE(second.db.is_open());
+  exec_ok(writer, "ROLLBACK");
+  EXPECT_EQ(snapshot(library_file()), before);
+}
+
+struct LadderCase {
+  int version;
+  bool times_cleared;
+};
+
+TEST(LibraryDatabase, OlderVersionsClimbTheLadder) {
+  for (const LadderCase c : {LadderCase{0, true}, LadderCase{4, true}, LadderCase{6, true}, LadderCase{7, false},
+                             LadderCase{8, false}}) {
+    SCOPED_TRACE(c.version);
+    const auto path = dirs().work / ("v" + std::to_string(c.version) + ".sqlite3");
+    make_file_at_version(path, c.version);
+    auto conn = connect_ok(path);
+    auto& db = conn.db;
+    EXPECT_EQ(int_of(db, "PRAGMA user_version"), 9);
+    EXPECT_EQ(rows_of(db, "SELECT id, modified_seconds FROM tracks ORDER BY id"),
+              c.times_cleared ? (std::vector<std::string>{"1|∅", "2|∅"})
+                              : (std::vector<std::string>{"1|111", "2|222"}));
+    EXPECT_EQ(int_of(db, "SELECT count(*) FROM sqlite_master WHERE name='tracks_folder_path_idx'"), 1);
+    EXPECT_EQ(rows_of(db, "SELECT name, description FROM playlists"), std::vector<std::string>{"Mix|"});
+    EXPECT_EQ(rows_of(db, "SELECT track_id, played_order, played_at FROM recent_tracks"),
+              std::vector<std::string>{"2|1|∅"});
+  }
+}
+
+TEST(LibraryDatabase, NewerVersionIsKeptButMissingPiecesAreAdded) {
+  {
+    auto db = raw_db(library_file());
+    exec_ok(db,
+            "CREATE TABLE tracks (id INTEGER PRIMARY KEY, local_path TEXT NOT NULL UNIQUE, title TEXT NOT NULL, "
+            "modified_seconds INTEGER);"
+            "INSERT INTO tracks VALUES (1, '/m/a.mp3', 'A', 77);"
+            "PRAGMA user_version = 12;");
+  }
+  auto conn = connect_ok();
+  EXPECT_EQ(int_of(conn.db, "PRAGMA user_version"), 12);
+  EXPECT_EQ(rows_of(conn.db, "SELECT local_path, modified_seconds, track_number, year, folder_path, duration_seconds "
+                             "FROM tracks"),
+            std::vector<std::string>{"/m/a.mp3|77|∅|∅|∅|∅"});
+  EXPECT_EQ(int_of(conn.db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), 11);
+}
+
+TEST(LibraryDatabase, LegacyLayoutKeepsEveryPlaylistFavouriteAndHistoryRow) {
+  {
+    auto db = raw_db(library_file());
+    exec_ok(db, kLegacyLayout);
+  }
+  auto conn = connect_ok();
+  auto& db = conn.db;
+  EXPECT_EQ(int_of(db, "PRAGMA user_version"), 9);
+  EXPECT_EQ(rows_of(db, "SELECT id, kind, locator, display_name, index_state FROM sources ORDER BY id"),
+            (std::vector<std::string>{"1|local-folder|/music/rock|/music/rock|pending",
+                                      "2|local-folder|/music/jazz|/music/jazz|pending"}));
+  EXPECT_EQ(rows_of(db, "SELECT id, local_path, folder_path, title, artist, album, genre, duration_seconds, "
+                        "track_number, year, file_size, modified_seconds FROM tracks ORDER BY id"),
+            (std::vector<std::string>{"5|/music/rock/a.mp3|∅|Alpha|Ann|First|Rock|∅|∅|∅|1000|∅",
+                                      "9|/music/jazz/b.flac|∅|Beta|∅|∅|∅|∅|∅|∅|2000|∅",
+                                      "20|/music/rock/c.ogg|∅|Gamma|Cy|∅|∅|∅|∅|∅|3000|∅"}));
+  // Each track is linked to the new source of its old source's path, not
+  // to the old id (3, 7 and 12 no longer exist).
+  EXPECT_EQ(rows_of(db, "SELECT source_id, track_id, locator FROM source_tracks ORDER BY track_id"),
+            (std::vector<std::string>{"1|5|a.mp3", "2|9|b.flac", "1|20|c.ogg"}));
+  EXPECT_EQ(rows_of(db, "SELECT playlist_id, track_id, position FROM playlist_tracks ORDER BY position"),
+            (std::vector<std::string>{"4|9|0", "4|5|1", "4|20|2"}));
+  EXPECT_EQ(rows_of(db, "SELECT track_id, added_order FROM favorites ORDER BY track_id"),
+            (std::vector<std::string>{"5|2", "20|1"}));
+  EXPECT_EQ(rows_of(db, "SELECT track_id, played_order, played_at FROM recent_tracks ORDER BY track_id"),
+            (std::vector<std::string>{"5|2|∅", "9|1|∅"}));
+  EXPECT_EQ(int_of(db, "SELECT count(*) FROM sqlite_master WHERE name LIKE '%legacy%' OR sql LIKE '%legacy%'"), 0);
+  EXPECT_TRUE(rows_of(db, "PRAGMA foreign_key_check").empty());
+  EXPECT_EQ(int_of(db, "PRAGMA foreign_keys"), 1);
+
+  // The references still point at the live tracks table.
+  exec_ok(db, "DELETE FROM tracks WHERE id = 9");
+  EXPECT_EQ(rows_of(db, "SELECT track_id FROM playlist_tracks ORDER BY position"),
+            (std::vector<std::string>{"5", "20"}));
+  EXPECT_EQ(rows_of(db, "SELECT track_id FROM recent_tracks"), std::vector<std::string>{"5"});
+}
+
+TEST(LibraryDatabase, TracksTableGainsMissingColumnsAtAnyVersion) {
+  {
+    auto db = raw_db(library_file());
+    exec_ok(db,
+            "CREATE TABLE tracks (id INTEGER PRIMARY KEY, local_path TEXT NOT NULL UNIQUE, title TEXT NOT NULL, "
+            "artist TEXT, album TEXT, genre TEXT, duration_seconds INTEGER, file_size INTEGER, "
+            "modified_seconds INTEGER);"
+            "INSERT INTO tracks (id, local_path, title) VALUES (3, '/m/x.wav', 'X');"
+            "PRAGMA user_version = 9;");
+  }
+  auto conn = connect_ok();
+  const auto names = columns(conn.db, "tracks");
+  for (const char* wanted : {"track_number", "year", "folder_path"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
+  }
+  EXPECT_EQ(rows_of(conn.db, "SELECT id, title FROM tracks"), std::vector<std::string>{"3|X"});
+}
+
+TEST(LibraryDatabase, FailedMigrationLeavesTheFileAsItWas) {
+  // A statement deep inside the step fails: the ladder's update of the
+  // tracks (version 6), and the copy of a legacy track without a title.
+  const auto v6 = dirs().work / "v6.sqlite3";
+  make_file_at_version(v6, 6);
+  {
+    auto db = raw_db(v6);
+    exec_ok(db,
+            "DROP TABLE track_issues;"
+            "CREATE TRIGGER keep_times BEFORE UPDATE ON tracks BEGIN SELECT RAISE(ABORT, 'blocked'); END;");
+  }
+  const auto legacy = dirs().work / "legacy.sqlite3";
+  {
+    auto db = raw_db(legacy);
+    exec_ok(db, kLegacyLayout);
+    exec_ok(db, "INSERT INTO tracks VALUES (30, 3, 'd.mp3', '/music/rock/d.mp3', NULL, NULL, NULL, NULL, 1, 1)");
+  }
+  for (const auto& path : {v6, legacy}) {
+    SCOPED_TRACE(path.filename().string());
+    const auto before = snapshot(path);
+    auto conn = connect_library_db(path);
+    EXPECT_FALSE(conn);
+    EXPECT_EQ(snapshot(path), before);
+  }
+}
+
+TEST(LibraryDatabase, UnusableFilesFailToOpenAndAreNotTouched) {
+  const auto garbage = dirs().work / "garbage.sqlite3";
+  std::string noise(8192, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919) % 251);
+  test::write_file(garbage, noise);
+  EXPECT_FALSE(connect_library_db(garbage));
+  EXPECT_EQ(test::read_file(garbage), noise);
+
+  // A real library cut short: its schema pages are gone.
+  const auto truncated = dirs().work / "truncated.sqlite3";
+  {
+    auto conn = connect_ok(truncated);
+    for (int i = 0; i < 400; ++i) {
+      exec_ok(conn.db, "INSERT INTO tracks (local_path, title) VALUES ('/m/" + std::to_string(i) + "', '" +
+                           std::string(200, 'x') + "')");
+    }
+  }
+  std::filesystem::resize_file(truncated, 4096 + 100);
+  const std::string cut = test::read_file(truncated);
+  EXPECT_FALSE(connect_library_db(truncated));
+  EXPECT_EQ(test::read_file(truncated), cut);
+
+  const auto directory = dirs().work / "dir.sqlite3";
+  std::filesystem::create_directories(directory);
+  EXPECT_FALSE(connect_library_db(directory));
+
+  EXPECT_FALSE(connect_library_db(std::string("/tmp/lib\0rary.sqlite3", 21)));
+  EXPECT_FALSE(connect_library_db(dirs().work / "missing-dir" / "library.sqlite3"));
+}
+
+TEST(LibraryDatabase, OpenLibraryDbUsesTheConfigurationDirectory) {
+  auto conn = open_library_db();
+  ASSERT_TRUE(conn) << conn.message();
+  EXPECT_EQ(conn->path, dirs().config_home / "melvo" / "library.sqlite3");
+  EXPECT_TRUE(std::filesystem::is_regular_file(conn->path));
+
+  // The directory cannot be made: its parent is a file.
+  test::set_env("XDG_CONFIG_HOME", (dirs().work / "plain-file").string());
+  test::write_file(dirs().work / "plain-file", "x");
+  EXPECT_FALSE(open_library_db());
+
+  test::unset_env("XDG_CONFIG_HOME");
+  test::unset_env("HOME");
+  auto none = open_library_db();
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.message(), "directorio de datos de Melvo no disponible");
+}
+
+}  // namespace
+}  // namespace melvo::app

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "library/sqlite.h"
+
+namespace melvo::test {
+
+// A plain connection for building fixtures and looking at files, without
+// the library's pragmas, function or schema step.
+inline library::Database raw_db(const std::filesystem::path& path,
+                                library::OpenMode mode = library::OpenMode::ReadWriteCreate) {
+  auto db = library::Database::open(path.native(), mode);
+  EXPECT_TRUE(db) << db.message();
+  return db ? std::move(*db) : library::Database();
+}
+
+inline void exec_ok(library::Database& db, const std::string& sql) {
+  const Status s = db.exec(sql);
+  ASSERT_TRUE(s) << s.message() << "\n" << sql;
+}
+
+inline std::int64_t int_of(library::Database& db, const std::string& sql) {
+  auto v = db.query_int(sql);
+  EXPECT_TRUE(v) << v.message() << "\n" << sql;
+  return v ? *v : -999;
+}
+
+// Every row of a query, each row's columns joined by "|" (NULL as "∅").
+inline std::vector<std::string> rows_of(library::Database& db, const std::string& sql) {
+  std::vector<std::string> rows;
+  auto stmt = db.prepare(sql);
+  EXPECT_TRUE(stmt) << stmt.message() << "\n" << sql;
+  if (!stmt) return rows;
+  const int columns = stmt->column_count();
+  while (true) {
+    auto row = stmt->step();
+    EXPECT_TRUE(row) << row.message();
+    if (!row || !*row) break;
+    std::string line;
+    for (int c = 0; c < columns; ++c) {
+      if (c > 0) line += "|";
+      line += stmt->is_null(c) ? "∅" : stmt->column_text(c);
+    }
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+}  // namespace melvo::test
