@@ -1,0 +1,134 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "db_helpers.h"
+#include "library/database.h"
+#include "library/search.h"
+#include "support/test_dirs.h"
+
+namespace melvo::app {
+namespace {
+
+using test::dirs;
+using test::exec_ok;
+
+library::LibraryConnection open_db() {
+  auto conn = connect_library_db(dirs().work / "library.sqlite3");
+  EXPECT_TRUE(conn) << conn.message();
+  return conn ? std::move(*conn) : library::LibraryConnection{};
+}
+
+// melvo_matches(search, fields…) with every value bound as a parameter.
+Result<std::int64_t> matches(library::Database& db, std::string_view search,
+                             const std::vector<std::optional<std::string>>& fields) {
+  std::string sql = "SELECT melvo_matches(?1";
+  for (std::size_t i = 0; i < fields.size(); ++i) sql += ", ?" + std::to_string(i + 2);
+  sql += ")";
+  auto stmt = db.prepare(sql);
+  if (!stmt) return stmt.status();
+  stmt->bind(1, search);
+  for (std::size_t i = 0; i < fields.size(); ++i) stmt->bind(static_cast<int>(i + 2), fields[i]);
+  auto row = stmt->step();
+  if (!row) return row.status();
+  return stmt->column_int(0);
+}
+
+std::string repeat(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+struct MatchCase {
+  const char* what;
+  std::string search;
+  std::vector<std::optional<std::string>> fields;
+  int expected;
+};
+
+TEST(SearchFunction, MatchesEveryTokenAgainstTheFoldedFields) {
+  auto conn = open_db();
+  const std::vector<std::optional<std::string>> beatles = {"The Beatles", std::nullopt, "Abbey Road"};
+  const std::vector<MatchCase> cases = {
+      {"empty search keeps every row", "", {std::nullopt}, 1},
+      {"white space only keeps every row", " \t\u3000 ", {"x"}, 1},
+      {"one token", "beat", beatles, 1},
+      {"tokens in different fields", "beat road", beatles, 1},
+      {"one token missing", "beat rock", beatles, 0},
+      {"inside a word", "eat", beatles, 1},
+      {"case of ASCII", "ABBEY", beatles, 1},
+      {"no token across two fields", "beatlesabbey", beatles, 0},
+      {"Unicode spaces split tokens", "beat\u00A0road\u2003abbey", beatles, 1},
+      {"case outside ASCII", "Música", {"MÚSICA"}, 1},
+      {"combining accent meets precomposed", "mu\u0301sica", {"Música"}, 1},
+      {"precomposed meets combining accent", "música", {"MU\u0301SICA"}, 1},
+      {"accents are not removed", "cancion", {"canción"}, 0},
+      {"ASCII backslash is a slash", "rock\\live", {"/music/Rock/Live/x.mp3"}, 1},
+      {"non-ASCII text keeps its backslash", "ñ\\x", {"/ñ/x"}, 0},
+      {"non-ASCII backslash on both sides", "Ñ\\X", {"ñ\\x"}, 1},
+      {"NULL field", "a", {std::nullopt}, 0},
+      {"only the first 128 characters count", repeat("ab ", 42) + "ab" + "zzzz", {"ab"}, 1},
+      {"characters, not bytes", repeat("é", 100) + " x", {repeat("é", 100)}, 0},
+      {"no fields at all", "a", {}, 0},
+  };
+  for (const MatchCase& c : cases) {
+    auto got = matches(conn.db, c.search, c.fields);
+    ASSERT_TRUE(got) << c.what << ": " << got.message();
+    EXPECT_EQ(*got, c.expected) << c.what;
+  }
+}
+
+TEST(SearchFunction, NonTextFieldsAreSkippedAndBadInputFailsTheStatement) {
+  auto conn = open_db();
+  auto& db = conn.db;
+  exec_ok(db, "CREATE TEMP TABLE t (title TEXT, year INTEGER, art BLOB)");
+  exec_ok(db, "INSERT INTO t VALUES (NULL, 1999, x'31393939')");
+  EXPECT_EQ(test::int_of(db, "SELECT melvo_matches('1999', title, year, art) FROM t"), 0);
+  EXPECT_EQ(test::int_of(db, "SELECT melvo_matches('', title, year) FROM t"), 1);
+
+  for (const char* bad : {"SELECT melvo_matches(NULL, 'x')", "SELECT melvo_matches(12, '12')",
+                          "SELECT melvo_matches(x'61', 'a')", "SELECT melvo_matches(CAST(x'ff' AS TEXT), 'a')",
+                          "SELECT melvo_matches('a', CAST(x'61ff' AS TEXT))"}) {
+    auto stmt = db.prepare(bad);
+    ASSERT_TRUE(stmt) << stmt.message();
+    EXPECT_FALSE(stmt->step()) << bad;
+  }
+}
+
+TEST(SearchFunction, TokensFollowTheBoundSearchText) {
+  auto conn = open_db();
+  auto& db = conn.db;
+  exec_ok(db, "CREATE TEMP TABLE t (id INTEGER, title TEXT)");
+  exec_ok(db, "INSERT INTO t VALUES (1, 'Alpha'), (2, 'Beta'), (3, 'Alphabet')");
+  auto stmt = db.prepare("SELECT group_concat(id) FROM (SELECT id FROM t WHERE melvo_matches(?1, title) ORDER BY id)");
+  ASSERT_TRUE(stmt);
+  for (const auto& [search, ids] : std::vector<std::pair<std::string, std::string>>{
+           {"alpha", "1,3"}, {"bet", "2,3"}, {"ALPHA BET", "3"}, {"", "1,2,3"}}) {
+    stmt->reset();
+    stmt->bind(1, search);
+    ASSERT_TRUE(stmt->step());
+    EXPECT_EQ(stmt->column_text(0), ids) << search;
+  }
+}
+
+TEST(FoldText, FollowsTheDefaultLowercaseMappingThenNfc) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"AC\\DC", "ac/dc"},
+      {"İ", "i\u0307"},            // one character becomes two
+      {"STRAßE", "straße"},        // ß is already lower case
+      {"ΟΔΟΣ", "οδοσ"},            // no final-sigma rule
+      {"N\u0303o\\", "ño\\"},      // composed; backslash kept
+      {"Ǆ", "ǆ"},
+  };
+  for (const auto& [input, folded] : cases) {
+    std::string out = "prefix:";
+    fold_text(input, out);
+    EXPECT_EQ(out, "prefix:" + folded) << input;
+  }
+}
+
+}  // namespace
+}  // namespace melvo::app
