@@ -1,0 +1,297 @@
+#include "app/sources/track_tags.h"
+
+#include <mpg123.h>
+#include <sndfile.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v1genres.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/infotag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/wavfile.h>
+#include <taglib/xiphcomment.h>
+
+#include <array>
+#include <limits>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include <QString>
+
+#include "app/sources/music_files.h"
+
+namespace melvo::sources {
+
+namespace {
+
+constexpr qsizetype kMaxTagChars = 512;
+
+std::u16string utf16_of(const TagLib::String& value) {
+  // TagLib keeps UTF-16 code units in its wide string; lone surrogates are
+  // passed on and replaced when the text is encoded.
+  const std::wstring& wide = value.toWString();
+  std::u16string out;
+  out.reserve(wide.size());
+  for (wchar_t c : wide) out.push_back(static_cast<char16_t>(c));
+  return out;
+}
+
+enum class Field { title, artist, album, genre, track_number, date };
+
+// Feeds tag values into TrackTags: for each field the first usable value
+// wins, so the order of the calls is the order of precedence.
+class Collector {
+ public:
+  explicit Collector(TrackTags& tags) : tags_(tags) {}
+
+  void take(Field field, const TagLib::String& value) {
+    if (field == Field::date) {
+      if (tags_.year) return;
+      if (auto text = clean_tag_text(utf16_of(value))) tags_.year = year_of_date(*text);
+      return;
+    }
+    std::optional<std::string>& slot = text_slot(field);
+    if (!slot) slot = clean_tag_text(utf16_of(value));
+  }
+
+  void take_all(Field field, const TagLib::StringList& values) {
+    for (const auto& v : values) take(field, v);
+  }
+
+ private:
+  std::optional<std::string>& text_slot(Field field) {
+    switch (field) {
+      case Field::title:
+        return tags_.title;
+      case Field::artist:
+        return tags_.artist;
+      case Field::album:
+        return tags_.album;
+      case Field::genre:
+        return tags_.genre;
+      default:
+        return tags_.track_number;
+    }
+  }
+  TrackTags& tags_;
+};
+
+// ID3v2 genres may be a number into the ID3v1 genre list ("17", or "(17)"
+// in older tags, which TagLib already splits off).
+TagLib::String resolve_genre(const TagLib::String& value) {
+  if (value.isEmpty() || value.size() > 3) return value;
+  bool digits = true;
+  for (wchar_t c : value.toWString()) digits = digits && c >= L'0' && c <= L'9';
+  if (!digits) return value;
+  const TagLib::String name = TagLib::ID3v1::genre(value.toInt());
+  return name.isEmpty() ? value : name;
+}
+
+void take_id3v2(const TagLib::ID3v2::Tag* tag, Collector& c) {
+  if (tag == nullptr) return;
+  struct Mapping {
+    const char* id;
+    Field field;
+  };
+  static constexpr std::array<Mapping, 9> kFrames = {{
+      {"TIT2", Field::title},
+      {"TPE1", Field::artist},
+      {"TPE2", Field::artist},
+      {"TALB", Field::album},
+      {"TCON", Field::genre},
+      {"TRCK", Field::track_number},
+      {"TDRC", Field::date},
+      {"TDOR", Field::date},
+      {"TDRL", Field::date},
+  }};
+  // Frames in the order the file lists them, so the first of an artist and
+  // an album artist frame wins.
+  for (const TagLib::ID3v2::Frame* frame : tag->frameList()) {
+    const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frame);
+    if (text == nullptr || text->frameID().size() != 4) continue;
+    for (const Mapping& m : kFrames) {
+      if (text->frameID() != TagLib::ByteVector(m.id, 4)) continue;
+      const TagLib::StringList fields = text->fieldList();
+      if (fields.isEmpty()) break;
+      c.take(m.field, m.field == Field::genre ? resolve_genre(fields.front()) : fields.front());
+      break;
+    }
+  }
+}
+
+void take_xiph(const TagLib::Ogg::XiphComment* comment, Collector& c) {
+  if (comment == nullptr) return;
+  // Vorbis comments come back sorted by key, not in file order, so the
+  // artist keys take a fixed precedence.
+  static constexpr std::array<std::pair<const char*, Field>, 10> kKeys = {{
+      {"TITLE", Field::title},
+      {"ARTIST", Field::artist},
+      {"ALBUMARTIST", Field::artist},
+      {"PERFORMER", Field::artist},
+      {"ALBUM", Field::album},
+      {"GENRE", Field::genre},
+      {"TRACKNUMBER", Field::track_number},
+      {"DATE", Field::date},
+      {"ORIGINALDATE", Field::date},
+      {"RELEASEDATE", Field::date},
+  }};
+  const TagLib::Ogg::FieldListMap& fields = comment->fieldListMap();
+  const auto take_key = [&](const char* key, Field field) {
+    const auto it = fields.find(key);
+    if (it != fields.end()) c.take_all(field, it->second);
+  };
+  for (const auto& [key, field] : kKeys) take_key(key, field);
+}
+
+void take_riff_info(const TagLib::RIFF::Info::Tag* info, Collector& c) {
+  if (info == nullptr) return;
+  static constexpr std::array<std::pair<const char*, Field>, 7> kKeys = {{
+      {"INAM", Field::title},
+      {"IART", Field::artist},
+      {"IPRD", Field::album},
+      {"IGNR", Field::genre},
+      {"IPRT", Field::track_number},
+      {"ITRK", Field::track_number},
+      {"ICRD", Field::date},
+  }};
+  for (const auto& [key, field] : kKeys) {
+    const TagLib::String value = info->fieldText(TagLib::ByteVector(key, 4));
+    if (!value.isEmpty()) c.take(field, value);
+  }
+}
+
+void take_id3v1(const TagLib::ID3v1::Tag* tag, Collector& c) {
+  if (tag == nullptr || tag->isEmpty()) return;
+  c.take(Field::title, tag->title());
+  c.take(Field::artist, tag->artist());
+  c.take(Field::album, tag->album());
+  c.take(Field::genre, tag->genre());
+  if (tag->track() > 0) c.take(Field::track_number, TagLib::String::number(static_cast<int>(tag->track())));
+  if (tag->year() > 0) c.take(Field::date, TagLib::String::number(static_cast<int>(tag->year())));
+}
+
+std::optional<std::int64_t> whole_seconds(std::uint64_t frames, long rate) {
+  if (frames == 0 || rate <= 0) return std::nullopt;
+  const std::uint64_t seconds = frames / static_cast<std::uint64_t>(rate);
+  if (seconds == 0) return std::nullopt;
+  constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  return static_cast<std::int64_t>(seconds > max ? max : seconds);
+}
+
+// MP3: the decoder walks every frame header once, so the length is exact
+// and leaves out the encoder delay and padding of a gapless header.
+std::optional<std::int64_t> mp3_duration(const std::string& path) {
+  static std::once_flag init;
+  std::call_once(init, [] { mpg123_init(); });
+  int error = 0;
+  mpg123_handle* handle = mpg123_new(nullptr, &error);
+  if (handle == nullptr) return std::nullopt;
+  mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
+  std::optional<std::int64_t> result;
+  if (mpg123_open(handle, path.c_str()) == MPG123_OK) {
+    if (mpg123_scan(handle) == MPG123_OK) {
+      const off_t samples = mpg123_length(handle);
+      mpg123_frameinfo info{};
+      if (samples > 0 && mpg123_info(handle, &info) == MPG123_OK)
+        result = whole_seconds(static_cast<std::uint64_t>(samples), info.rate);
+    }
+    mpg123_close(handle);
+  }
+  mpg123_delete(handle);
+  return result;
+}
+
+// FLAC, Ogg Vorbis and WAV: the frame count of the stream; when the headers
+// do not hold it, the stream is read to its end once.
+std::optional<std::int64_t> sndfile_duration(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return std::nullopt;
+  std::uint64_t frames = 0;
+  if (info.frames > 0 && info.frames != SF_COUNT_MAX) {
+    frames = static_cast<std::uint64_t>(info.frames);
+  } else if (info.channels > 0) {
+    std::vector<short> buffer(static_cast<std::size_t>(4096 * info.channels));
+    for (sf_count_t n; (n = sf_readf_short(file, buffer.data(), 4096)) > 0;) frames += static_cast<std::uint64_t>(n);
+  }
+  sf_close(file);
+  return whole_seconds(frames, info.samplerate);
+}
+
+std::string lower_extension(const std::string& path) {
+  const std::string_view name = file_name(path);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  std::string ext(name.substr(dot + 1));
+  for (char& ch : ext)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return ext;
+}
+
+}  // namespace
+
+std::optional<std::string> clean_tag_text(std::u16string_view utf16) {
+  QString text = QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size())).trimmed();
+  if (text.isEmpty()) return std::nullopt;
+  qsizetype chars = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (chars == kMaxTagChars) {
+      text.truncate(i);
+      break;
+    }
+    // A surrogate pair is one character.
+    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+    ++chars;
+  }
+  const QByteArray utf8 = text.toUtf8();
+  return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+std::optional<std::int32_t> year_of_date(std::string_view text) {
+  if (text.size() < 4) return std::nullopt;
+  std::int32_t year = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    year = year * 10 + (text[i] - '0');
+  }
+  return year;
+}
+
+TrackTags read_track_tags(const std::string& path) {
+  TrackTags tags;
+  Collector c(tags);
+  const std::string ext = lower_extension(path);
+  bool recognised = false;
+  // Audio properties are not read: TagLib's lengths are estimates, the
+  // decoders give exact ones below.
+  if (ext == "mp3") {
+    TagLib::MPEG::File file(path.c_str(), false);
+    if ((recognised = file.isValid())) {
+      take_id3v2(file.ID3v2Tag(), c);
+      take_id3v1(file.ID3v1Tag(), c);
+    }
+  } else if (ext == "flac") {
+    TagLib::FLAC::File file(path.c_str(), false);
+    if ((recognised = file.isValid())) {
+      take_id3v2(file.ID3v2Tag(), c);
+      take_xiph(file.xiphComment(), c);
+    }
+  } else if (ext == "ogg") {
+    TagLib::Ogg::Vorbis::File file(path.c_str(), false);
+    if ((recognised = file.isValid())) take_xiph(file.tag(), c);
+  } else if (ext == "wav") {
+    TagLib::RIFF::WAV::File file(path.c_str(), false);
+    if ((recognised = file.isValid())) {
+      take_riff_info(file.InfoTag(), c);
+      take_id3v2(file.ID3v2Tag(), c);
+    }
+  }
+  if (!recognised) return {};
+  tags.duration_seconds = ext == "mp3" ? mp3_duration(path) : sndfile_duration(path);
+  return tags;
+}
+
+}  // namespace melvo::sources

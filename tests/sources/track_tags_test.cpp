@@ -1,0 +1,174 @@
+#include "app/sources/track_tags.h"
+
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/audio_fixtures.h"
+#include "support/test_dirs.h"
+
+namespace melvo::sources {
+namespace {
+
+namespace fs = std::filesystem;
+using test::AudioFixture;
+using test::AudioFormat;
+using test::dirs;
+
+fs::path fixture(const std::string& name, AudioFormat format, double seconds = 1.0, test::FixtureTags tags = {}) {
+  AudioFixture f;
+  f.format = format;
+  f.seconds = seconds;
+  f.tags = std::move(tags);
+  return test::write_audio_fixture(dirs().work / name, f);
+}
+
+TEST(TrackTags, ReadsEveryFormatWithExactLength) {
+  // 2.99 s of sound: an MP3 length that counted the encoder delay and
+  // padding, or any rounding up, would give 3.
+  for (AudioFormat format : {AudioFormat::Wav, AudioFormat::Flac, AudioFormat::OggVorbis, AudioFormat::Mp3}) {
+    test::FixtureTags t;
+    t.title = "Título";
+    t.artist = "Artista";
+    t.album = "Álbum";
+    t.genre = "Rock";
+    t.track = "3/12";
+    t.year = 2019;
+    const fs::path path = fixture(std::string("song.") + test::extension(format), format, 2.99, t);
+    const TrackTags tags = read_track_tags(path);
+    SCOPED_TRACE(path.string());
+    EXPECT_EQ(tags.title, "Título");
+    EXPECT_EQ(tags.artist, "Artista");
+    EXPECT_EQ(tags.album, "Álbum");
+    EXPECT_EQ(tags.genre, "Rock");
+    EXPECT_EQ(tags.track_number, "3/12");
+    EXPECT_EQ(tags.year, 2019);
+    EXPECT_EQ(tags.duration_seconds, 2);
+  }
+}
+
+TEST(TrackTags, LengthOfWholeSecondsAndUnderOneSecond) {
+  for (AudioFormat format : {AudioFormat::Flac, AudioFormat::Mp3}) {
+    const auto ext = std::string(".") + test::extension(format);
+    EXPECT_EQ(read_track_tags(fixture("long" + ext, format, 4.2)).duration_seconds, 4);
+    // Under a second rounds down to 0, which counts as unknown.
+    EXPECT_EQ(read_track_tags(fixture("short" + ext, format, 0.4)).duration_seconds,
+              std::nullopt);
+  }
+}
+
+TEST(TrackTags, Id3v2FramesCountInFileOrder) {
+  const fs::path path = fixture("order.mp3", AudioFormat::Mp3);
+  {
+    TagLib::MPEG::File file(path.c_str());
+    auto* tag = file.ID3v2Tag(true);
+    const auto add = [&](const char* id, const char* text) {
+      auto* frame = new TagLib::ID3v2::TextIdentificationFrame(TagLib::ByteVector(id, 4), TagLib::String::UTF8);
+      frame->setText(TagLib::String(text, TagLib::String::UTF8));
+      tag->addFrame(frame);
+    };
+    add("TPE2", "Album Artist");
+    add("TPE1", "Track Artist");
+    add("TDRC", "19");  // unusable: the release date below gives the year
+    add("TDRL", "2001-02-03");
+    add("TCON", "17");
+    add("TIT2", "   ");  // blanks only: no title
+    ASSERT_TRUE(file.save(TagLib::MPEG::File::ID3v2));
+  }
+  const TrackTags tags = read_track_tags(path);
+  EXPECT_EQ(tags.artist, "Album Artist");
+  EXPECT_EQ(tags.year, 2001);
+  EXPECT_EQ(tags.genre, "Rock");
+  EXPECT_EQ(tags.title, std::nullopt);
+}
+
+TEST(TrackTags, VorbisCommentsUseFixedArtistPrecedence) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> fields;
+    std::optional<std::string> artist;
+  };
+  const Case cases[] = {
+      {{{"PERFORMER", "P"}, {"ALBUMARTIST", "AA"}, {"ARTIST", "A"}}, "A"},
+      {{{"PERFORMER", "P"}, {"ALBUMARTIST", "AA"}}, "AA"},
+      {{{"PERFORMER", "P"}}, "P"},
+      {{{"ARTIST", " \t "}, {"PERFORMER", "P"}}, "P"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path path = fixture("v" + std::to_string(n++) + ".ogg", AudioFormat::OggVorbis);
+    {
+      TagLib::Ogg::Vorbis::File file(path.c_str());
+      for (const auto& [key, value] : c.fields) file.tag()->addField(key, TagLib::String(value, TagLib::String::UTF8));
+      ASSERT_TRUE(file.save());
+    }
+    EXPECT_EQ(read_track_tags(path).artist, c.artist) << path;
+  }
+}
+
+TEST(TrackTags, TagTextIsTrimmedAndCut) {
+  EXPECT_EQ(clean_tag_text(u"  \u00a0Hola\u3000 "), "Hola");
+  EXPECT_EQ(clean_tag_text(u" \t\n"), std::nullopt);
+  // 600 two-byte characters keep 512; a character outside the BMP counts once.
+  std::string cut;
+  for (int i = 0; i < 512; ++i) cut += "é";
+  EXPECT_EQ(clean_tag_text(std::u16string(600, u'é')), cut);
+  std::u16string emoji;
+  for (int i = 0; i < 513; ++i) emoji += u"\U0001F3B5";
+  EXPECT_EQ(clean_tag_text(emoji)->size(), 512u * 4);
+  // A lone surrogate never leaves invalid UTF-8 behind.
+  const auto lone = clean_tag_text(std::u16string(u"a") + char16_t(0xD800) + u"b");
+  ASSERT_TRUE(lone);
+  EXPECT_EQ(lone->front(), 'a');
+  EXPECT_EQ(lone->back(), 'b');
+  EXPECT_EQ(QString::fromUtf8(lone->c_str()).toUtf8().toStdString(), *lone);
+}
+
+TEST(TrackTags, YearFromDateTexts) {
+  const std::pair<const char*, std::optional<int>> cases[] = {
+      {"2019-05-01", 2019}, {"2019", 2019}, {"0000", 0}, {"19", std::nullopt},
+      {"May 2019", std::nullopt}, {"+123", std::nullopt}, {"２０１９", std::nullopt},
+  };
+  for (const auto& [text, year] : cases) EXPECT_EQ(year_of_date(text), year) << text;
+}
+
+TEST(TrackTags, HostileTagsStayBounded) {
+  const fs::path path = fixture("hostile.mp3", AudioFormat::Mp3, 1.5);
+  {
+    TagLib::MPEG::File file(path.c_str());
+    auto* tag = file.ID3v2Tag(true);
+    // A 2 MB title, and a Latin-1 frame holding raw binary bytes.
+    auto* title = new TagLib::ID3v2::TextIdentificationFrame("TIT2", TagLib::String::UTF8);
+    title->setText(TagLib::String(std::string(2'000'000, 'x'), TagLib::String::UTF8));
+    tag->addFrame(title);
+    auto* album = new TagLib::ID3v2::TextIdentificationFrame("TALB", TagLib::String::Latin1);
+    std::string binary;
+    for (int i = 1; i < 256; ++i) binary += static_cast<char>(i);
+    album->setText(TagLib::String(binary, TagLib::String::Latin1));
+    tag->addFrame(album);
+    ASSERT_TRUE(file.save(TagLib::MPEG::File::ID3v2));
+  }
+  const TrackTags tags = read_track_tags(path);
+  EXPECT_EQ(tags.title, std::string(512, 'x'));
+  ASSERT_TRUE(tags.album);
+  EXPECT_TRUE(QString::fromUtf8(tags.album->c_str()).contains(QChar(0xFF)));
+  EXPECT_EQ(tags.duration_seconds, 1);
+}
+
+TEST(TrackTags, UnreadableOrForeignFilesGiveNothing) {
+  test::write_file(dirs().work / "text.mp3", "this is not audio at all\n");
+  test::write_file(dirs().work / "empty.flac", "");
+  test::write_file(dirs().work / "junk.ogg", std::string(100000, '\x5a'));
+  const fs::path cut = fixture("cut.wav", AudioFormat::Wav, 2);
+  fs::resize_file(cut, 30);
+  for (const char* name : {"text.mp3", "empty.flac", "junk.ogg", "missing.wav", "cut.wav"})
+    EXPECT_EQ(read_track_tags(dirs().work / name), TrackTags{}) << name;
+}
+
+}  // namespace
+}  // namespace melvo::sources
