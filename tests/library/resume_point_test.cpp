@@ -1,0 +1,199 @@
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/library/resume_point.h"
+#include "db_helpers.h"
+#include "library/resume_store.h"
+#include "support/test_dirs.h"
+
+namespace melvo::playback {
+namespace {
+
+using test::dirs;
+using test::exec_ok;
+using test::raw_db;
+using test::rows_of;
+
+std::filesystem::path store_file() { return dirs().config_home / "melvo" / "playback-state.sqlite3"; }
+std::string event_log() { return test::read_file(dirs().config_home / "melvo" / "errors.log"); }
+
+// Collects the notices a call shows.
+struct Notices {
+  std::vector<std::string> shown;
+  NoticeSink sink() {
+    return [this](std::string_view text) { shown.emplace_back(text); };
+  }
+};
+
+ResumeSnapshot snapshot_at(std::uint64_t secs, std::optional<std::uint64_t> duration_secs) {
+  ResumeSnapshot s;
+  s.remember_track = true;
+  s.current_path = "/music/Ana/uno.flac";
+  s.position = {secs, 250'000'000};
+  if (duration_secs) s.duration = PlayTime{*duration_secs, 0};
+  s.title = "Uno";
+  s.artist = "Ana";
+  return s;
+}
+
+std::vector<std::string> stored_rows() {
+  auto db = raw_db(store_file(), library::OpenMode::ReadOnly);
+  return rows_of(db, "SELECT singleton, path, position_ms, duration_ms, title, artist FROM playback_resume");
+}
+
+TEST(ResumePoint, SavesOneRowAndReplacesIt) {
+  Notices notices;
+  ASSERT_TRUE(save_resume_point(snapshot_at(130, 240), notices.sink()));
+  EXPECT_EQ(stored_rows(), std::vector<std::string>{"1|/music/Ana/uno.flac|130250|240000|Uno|Ana"});
+
+  // Played to its end: the point goes back to the start.
+  ASSERT_TRUE(save_resume_point(snapshot_at(240, 240), notices.sink()));
+  EXPECT_EQ(stored_rows(), std::vector<std::string>{"1|/music/Ana/uno.flac|0|240000|Uno|Ana"});
+
+  // Unknown length, and a position too large for milliseconds.
+  ResumeSnapshot huge = snapshot_at(0, std::nullopt);
+  huge.position = {std::numeric_limits<std::uint64_t>::max(), 999'999'999};
+  ASSERT_TRUE(save_resume_point(huge, notices.sink()));
+  EXPECT_EQ(stored_rows(), std::vector<std::string>{"1|/music/Ana/uno.flac|9223372036854775807|∅|Uno|Ana"});
+  EXPECT_TRUE(notices.shown.empty());
+}
+
+TEST(ResumePoint, NothingToSaveTouchesNothing) {
+  Notices notices;
+  ResumeSnapshot off = snapshot_at(10, 20);
+  off.remember_track = false;
+  ResumeSnapshot no_track = snapshot_at(10, 20);
+  no_track.current_path.reset();
+  EXPECT_TRUE(save_resume_point(off, notices.sink()));
+  EXPECT_TRUE(save_resume_point(no_track, notices.sink()));
+  EXPECT_FALSE(std::filesystem::exists(store_file()));
+  EXPECT_TRUE(notices.shown.empty());
+}
+
+TEST(ResumePoint, FailedSaveIsReportedAndKeepsTheFormerRow) {
+  Notices notices;
+  ASSERT_TRUE(save_resume_point(snapshot_at(5, 60), notices.sink()));
+  const auto before = stored_rows();
+
+  ResumeSnapshot broken = snapshot_at(7, 60);
+  broken.current_path = std::string("/music/\xff\xfe.mp3");
+  EXPECT_FALSE(save_resume_point(broken, notices.sink()));
+
+  // Another process holds the file: no waiting, the save fails at once.
+  auto holder = raw_db(store_file());
+  exec_ok(holder, "BEGIN EXCLUSIVE; UPDATE playback_resume SET title = title;");
+  EXPECT_FALSE(save_resume_point(snapshot_at(9, 60), notices.sink()));
+  exec_ok(holder, "ROLLBACK");
+
+  EXPECT_EQ(stored_rows(), before);
+  EXPECT_EQ(notices.shown, std::vector<std::string>(2, "No se pudo guardar el punto de reproducción"));
+  EXPECT_NE(event_log().find("playback_state_save_failed"), std::string::npos);
+}
+
+struct RestoreCase {
+  const char* what;
+  std::string row;  // the VALUES of the stored row
+  std::uint64_t position_ms;
+  std::optional<std::uint64_t> duration_ms;
+  std::string title;
+  std::string position_text;
+  std::string duration_text;
+};
+
+TEST(ResumePoint, RestoresTheStoredPointPaused) {
+  const std::vector<RestoreCase> cases = {
+      {"mid-track", "'/m/a.mp3', 130000, 240000, 'Uno', 'Ana'", 130000, 240000, "Uno", "02:10", "04:00"},
+      {"negative position", "'/m/a.mp3', -500, 240000, 'Uno', 'Ana'", 0, 240000, "Uno", "00:00", "04:00"},
+      {"past the end", "'/m/a.mp3', 300000, 200000, 'Uno', 'Ana'", 200000, 200000, "Uno", "03:20", "03:20"},
+      {"unknown length", "'/m/a.mp3', 1000, NULL, 'Uno', 'Ana'", 1000, std::nullopt, "Uno", "00:01", "--:--"},
+      {"zero length", "'/m/a.mp3', 1000, 0, 'Uno', 'Ana'", 1000, std::nullopt, "Uno", "00:01", "--:--"},
+      {"hours", "'/m/a.mp3', 3725400, 7200000, 'Uno', 'Ana'", 3725400, 7200000, "Uno", "1:02:05", "2:00:00"},
+      {"no title", "'/m/dos tres.ogg', 0, 10000, '', 'Ana'", 0, 10000, "dos tres.ogg", "00:00", "00:10"},
+      {"no usable file name", "'/', 0, 10000, '', ''", 0, 10000, "Archivo local", "00:00", "00:10"},
+      {"file name not UTF-8", "CAST(x'2f6d2fff' AS TEXT), 0, 10000, '', ''", 0, 10000, "Archivo local", "00:00",
+       "00:10"},
+  };
+  for (const RestoreCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      ASSERT_TRUE(save_resume_point(snapshot_at(1, 2), {}));
+      auto db = raw_db(store_file());
+      exec_ok(db, "DELETE FROM playback_resume; INSERT INTO playback_resume VALUES (1, " + c.row + ")");
+    }
+    Notices notices;
+    const auto restored = restore_resume_point(notices.sink());
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->position_ms, c.position_ms);
+    EXPECT_EQ(restored->duration_ms, c.duration_ms);
+    EXPECT_EQ(restored->title, c.title);
+    EXPECT_EQ(restored->position_text, c.position_text);
+    EXPECT_EQ(restored->duration_text, c.duration_text);
+    EXPECT_EQ(restored->status_text, "En pausa · Pulsa Play para continuar");
+    EXPECT_TRUE(notices.shown.empty());
+  }
+}
+
+TEST(ResumePoint, SaveThenRestoreRoundTrips) {
+  ASSERT_TRUE(save_resume_point(snapshot_at(130, 240), {}));
+  const auto restored = restore_resume_point({});
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->path, "/music/Ana/uno.flac");
+  EXPECT_EQ(restored->position_ms, 130250u);
+  EXPECT_DOUBLE_EQ(restored->position_seconds(), 130.25);
+  EXPECT_DOUBLE_EQ(restored->duration_seconds(), 240.0);
+  EXPECT_EQ(restored->artist, "Ana");
+}
+
+TEST(ResumePoint, MissingFileOrRowIsSilentButBadFilesAreReported) {
+  Notices notices;
+  EXPECT_FALSE(restore_resume_point(notices.sink()));  // no file
+  ASSERT_TRUE(save_resume_point(snapshot_at(1, 2), {}));
+  {
+    auto db = raw_db(store_file());
+    exec_ok(db, "DELETE FROM playback_resume");
+  }
+  EXPECT_FALSE(restore_resume_point(notices.sink()));  // no row
+  EXPECT_TRUE(notices.shown.empty());
+  EXPECT_EQ(event_log(), "");
+
+  const std::vector<std::pair<const char*, std::string>> bad = {
+      {"wrong type", "INSERT INTO playback_resume VALUES (1, '/m/a.mp3', 'abc', NULL, 'T', 'A')"},
+      {"no table", "DROP TABLE playback_resume"},
+  };
+  for (const auto& [what, sql] : bad) {
+    SCOPED_TRACE(what);
+    {
+      auto db = raw_db(store_file());
+      exec_ok(db, "DELETE FROM playback_resume");
+      exec_ok(db, sql);
+    }
+    notices.shown.clear();
+    EXPECT_FALSE(restore_resume_point(notices.sink()));
+    EXPECT_EQ(notices.shown, std::vector<std::string>{"No se pudo recuperar la última canción"});
+  }
+  std::filesystem::remove(store_file());
+  test::write_file(store_file(), std::string(4096, 'x'));
+  notices.shown.clear();
+  EXPECT_FALSE(restore_resume_point(notices.sink()));
+  EXPECT_EQ(notices.shown.size(), 1u);
+  EXPECT_NE(event_log().find("playback_state_read_failed"), std::string::npos);
+}
+
+TEST(ResumePoint, NoConfigurationDirectoryFailsBothWays) {
+  test::unset_env("XDG_CONFIG_HOME");
+  test::unset_env("HOME");
+  Notices notices;
+  EXPECT_FALSE(resume_state_path());
+  EXPECT_FALSE(save_resume_point(snapshot_at(1, 2), notices.sink()));
+  EXPECT_FALSE(restore_resume_point(notices.sink()));
+  EXPECT_EQ(notices.shown, (std::vector<std::string>{"No se pudo guardar el punto de reproducción",
+                                                     "No se pudo recuperar la última canción"}));
+}
+
+}  // namespace
+}  // namespace melvo::playback
