@@ -1,0 +1,344 @@
+#include "audio/decoder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <mpg123.h>
+#include <sndfile.h>
+
+namespace melvo::audio {
+namespace {
+
+// ---- libsndfile: FLAC, Ogg Vorbis, WAV -------------------------------------
+
+struct MemoryFile {
+  std::span<const unsigned char> bytes;
+  sf_count_t pos = 0;
+};
+
+sf_count_t mem_length(void* user) { return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size()); }
+sf_count_t mem_seek(sf_count_t offset, int whence, void* user) {
+  auto* m = static_cast<MemoryFile*>(user);
+  const auto size = static_cast<sf_count_t>(m->bytes.size());
+  sf_count_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? size : 0;
+  m->pos = std::clamp<sf_count_t>(base + offset, 0, size);
+  return m->pos;
+}
+sf_count_t mem_read(void* ptr, sf_count_t count, void* user) {
+  auto* m = static_cast<MemoryFile*>(user);
+  const sf_count_t n = std::min(count, static_cast<sf_count_t>(m->bytes.size()) - m->pos);
+  if (n <= 0) return 0;
+  std::memcpy(ptr, m->bytes.data() + m->pos, static_cast<std::size_t>(n));
+  m->pos += n;
+  return n;
+}
+sf_count_t mem_write(const void*, sf_count_t, void*) { return 0; }
+sf_count_t mem_tell(void* user) { return static_cast<MemoryFile*>(user)->pos; }
+
+class SndfileDecoder final : public Source {
+ public:
+  SndfileDecoder(SNDFILE* file, const SF_INFO& info, std::unique_ptr<MemoryFile> memory)
+      : file_(file), info_(info), memory_(std::move(memory)) {}
+  ~SndfileDecoder() override { sf_close(file_); }
+
+  unsigned rate() const override { return static_cast<unsigned>(info_.samplerate); }
+  unsigned channels() const override { return static_cast<unsigned>(info_.channels); }
+  std::optional<Duration> total_duration() const override {
+    if (info_.frames <= 0 || info_.frames == SF_COUNT_MAX) return std::nullopt;
+    return Duration::from_frames(static_cast<std::uint64_t>(info_.frames), rate());
+  }
+  std::size_t read(float* out, std::size_t frames) override {
+    const sf_count_t n = sf_readf_float(file_, out, static_cast<sf_count_t>(frames));
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+  }
+  bool seek(Duration position) override {
+    const auto frame = position.to_frames(rate());
+    if (info_.frames > 0 && frame > static_cast<std::uint64_t>(info_.frames)) return false;
+    return sf_seek(file_, static_cast<sf_count_t>(frame), SEEK_SET) >= 0;
+  }
+
+ private:
+  SNDFILE* file_;
+  SF_INFO info_;
+  std::unique_ptr<MemoryFile> memory_;
+};
+
+std::unique_ptr<Source> sndfile_checked(SNDFILE* file, const SF_INFO& info, std::unique_ptr<MemoryFile> memory) {
+  if (file == nullptr) return nullptr;
+  if (info.samplerate <= 0 || info.channels <= 0) {
+    sf_close(file);
+    return nullptr;
+  }
+  return std::make_unique<SndfileDecoder>(file, info, std::move(memory));
+}
+
+std::unique_ptr<Source> open_sndfile_fd(int fd) {
+  SF_INFO info{};
+  const int own = dup(fd);
+  if (own < 0) return nullptr;
+  SNDFILE* file = sf_open_fd(own, SFM_READ, &info, SF_TRUE);
+  if (file == nullptr) close(own);
+  return sndfile_checked(file, info, nullptr);
+}
+
+// ---- libmpg123: MP3 --------------------------------------------------------
+
+struct Mpg123Deleter {
+  void operator()(mpg123_handle* h) const {
+    mpg123_close(h);
+    mpg123_delete(h);
+  }
+};
+using Mpg123Ptr = std::unique_ptr<mpg123_handle, Mpg123Deleter>;
+
+struct MemoryReader {
+  std::span<const unsigned char> bytes;
+  off_t pos = 0;
+};
+
+ssize_t mpg_mem_read(void* user, void* buf, size_t count) {
+  auto* m = static_cast<MemoryReader*>(user);
+  const auto left = static_cast<off_t>(m->bytes.size()) - m->pos;
+  const auto n = std::min<off_t>(static_cast<off_t>(count), left);
+  if (n <= 0) return 0;
+  std::memcpy(buf, m->bytes.data() + m->pos, static_cast<std::size_t>(n));
+  m->pos += n;
+  return static_cast<ssize_t>(n);
+}
+off_t mpg_mem_seek(void* user, off_t offset, int whence) {
+  auto* m = static_cast<MemoryReader*>(user);
+  const auto size = static_cast<off_t>(m->bytes.size());
+  const off_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? size : 0;
+  const off_t target = base + offset;
+  if (target < 0 || target > size) return -1;
+  m->pos = target;
+  return m->pos;
+}
+
+// Layer III frames borrow bits from the frames before them; decoding a few
+// frames ahead of a seek target keeps seeks sample-exact in VBR files.
+constexpr long kPreFrames = 4;
+
+Mpg123Ptr new_mpg123(bool gapless) {
+  int err = MPG123_OK;
+  Mpg123Ptr h(mpg123_new(nullptr, &err));
+  if (!h) return nullptr;
+  long flags = MPG123_QUIET | (gapless ? MPG123_GAPLESS : 0);
+  mpg123_param(h.get(), MPG123_FLAGS, flags, 0);
+  mpg123_param(h.get(), MPG123_PREFRAMES, kPreFrames, 0);
+  mpg123_param(h.get(), MPG123_RESYNC_LIMIT, 64 * 1024, 0);
+  mpg123_format_none(h.get());
+  const long* rates = nullptr;
+  std::size_t count = 0;
+  mpg123_rates(&rates, &count);
+  for (std::size_t i = 0; i < count; ++i) {
+    mpg123_format(h.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+  }
+  return h;
+}
+
+class Mpg123Decoder final : public Source {
+ public:
+  Mpg123Decoder(Mpg123Ptr handle, long rate, int channels, std::unique_ptr<MemoryReader> memory, int owned_fd)
+      : h_(std::move(handle)), rate_(static_cast<unsigned>(rate)), channels_(static_cast<unsigned>(channels)),
+        memory_(std::move(memory)), fd_(owned_fd) {
+    const off_t length = mpg123_length(h_.get());
+    if (length > 0) length_ = Duration::from_frames(static_cast<std::uint64_t>(length), rate_);
+  }
+  ~Mpg123Decoder() override {
+    h_.reset();
+    if (fd_ >= 0) close(fd_);
+  }
+
+  unsigned rate() const override { return rate_; }
+  unsigned channels() const override { return channels_; }
+  std::optional<Duration> total_duration() const override { return length_; }
+  std::size_t read(float* out, std::size_t frames) override {
+    if (ended_) return 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(out);
+    const std::size_t frame_bytes = sizeof(float) * channels_;
+    const std::size_t want = frames * frame_bytes;
+    std::size_t got = 0;
+    while (got < want) {
+      std::size_t done = 0;
+      const int rc = mpg123_read(h_.get(), bytes + got, want - got, &done);
+      got += done;
+      if (rc == MPG123_OK) continue;
+      if (rc == MPG123_NEED_MORE) continue;
+      // MPG123_DONE, a format change in mid-file, or a broken stream: the
+      // track ends here with what was decoded.
+      if (done == 0) {
+        ended_ = true;
+        break;
+      }
+    }
+    return got / frame_bytes;
+  }
+  bool seek(Duration position) override {
+    const auto frame = static_cast<off_t>(position.to_frames(rate_));
+    if (length_ && position > *length_) return false;
+    if (mpg123_seek(h_.get(), frame, SEEK_SET) < 0) return false;
+    ended_ = false;
+    return true;
+  }
+
+ private:
+  Mpg123Ptr h_;
+  unsigned rate_;
+  unsigned channels_;
+  std::unique_ptr<MemoryReader> memory_;
+  int fd_;
+  std::optional<Duration> length_;
+  bool ended_ = false;
+};
+
+// Reads the first frame's format; false when the stream holds no MPEG audio.
+bool mpg123_format_of(mpg123_handle* h, long& rate, int& channels) {
+  int encoding = 0;
+  if (mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK) return false;
+  return rate > 0 && channels > 0;
+}
+
+Mpg123Ptr open_mpg123_fd(int fd, bool gapless, long& rate, int& channels) {
+  Mpg123Ptr h = new_mpg123(gapless);
+  if (!h || mpg123_open_fd(h.get(), fd) != MPG123_OK) return nullptr;
+  if (!mpg123_format_of(h.get(), rate, channels)) return nullptr;
+  return h;
+}
+
+std::unique_ptr<Source> open_mpg123_file(int fd, bool gapless) {
+  const int own = dup(fd);
+  if (own < 0) return nullptr;
+  long rate = 0;
+  int channels = 0;
+  Mpg123Ptr h = open_mpg123_fd(own, gapless, rate, channels);
+  if (!h) {
+    close(own);
+    return nullptr;
+  }
+  return std::make_unique<Mpg123Decoder>(std::move(h), rate, channels, nullptr, own);
+}
+
+// ---- format sniffing -------------------------------------------------------
+
+enum class Family { Sndfile, Mpeg, Unknown };
+
+Family sniff(const unsigned char* head, std::size_t n) {
+  auto starts = [&](const char* magic) {
+    const std::size_t len = std::strlen(magic);
+    return n >= len && std::memcmp(head, magic, len) == 0;
+  };
+  if (starts("RIFF") || starts("RIFX") || starts("RF64") || starts("fLaC") || starts("OggS") || starts("FORM")) {
+    return Family::Sndfile;
+  }
+  if (starts("ID3")) return Family::Mpeg;
+  if (n >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0) return Family::Mpeg;
+  return Family::Unknown;
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+bool has_mp3_extension(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name == "..") return false;
+  const auto dot = name.find_last_of('.');
+  if (dot == std::string::npos) return false;
+  const std::string ext = name.substr(dot + 1);
+  if (ext.size() != 3) return false;
+  return (ext[0] | 0x20) == 'm' && (ext[1] | 0x20) == 'p' && ext[2] == '3';
+}
+
+DecoderResult open_file_decoder(const std::string& path, bool gapless_off) {
+  DecoderResult result;
+  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    result.error = DecodeError::File;
+    return result;
+  }
+  unsigned char head[16] = {};
+  const ssize_t n = pread(fd.get(), head, sizeof head, 0);
+  if (n < 0) {
+    result.error = DecodeError::File;
+    return result;
+  }
+  const Family family = sniff(head, static_cast<std::size_t>(n));
+  if (family != Family::Mpeg) result.decoder = open_sndfile_fd(fd.get());
+  if (!result.decoder && family != Family::Sndfile) {
+    lseek(fd.get(), 0, SEEK_SET);
+    result.decoder = open_mpg123_file(fd.get(), !gapless_off);
+  }
+  result.error = DecodeError::Decode;
+  return result;
+}
+
+std::unique_ptr<Source> open_memory_decoder(std::span<const unsigned char> bytes) {
+  const Family family = sniff(bytes.data(), bytes.size());
+  if (family != Family::Mpeg) {
+    auto memory = std::make_unique<MemoryFile>(MemoryFile{bytes, 0});
+    SF_VIRTUAL_IO io{mem_length, mem_seek, mem_read, mem_write, mem_tell};
+    SF_INFO info{};
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, memory.get());
+    if (auto decoder = sndfile_checked(file, info, std::move(memory))) return decoder;
+  }
+  if (family == Family::Sndfile) return nullptr;
+  Mpg123Ptr h = new_mpg123(true);
+  if (!h) return nullptr;
+  auto reader = std::make_unique<MemoryReader>(MemoryReader{bytes, 0});
+  if (mpg123_replace_reader_handle(h.get(), mpg_mem_read, mpg_mem_seek, nullptr) != MPG123_OK) return nullptr;
+  if (mpg123_open_handle(h.get(), reader.get()) != MPG123_OK) return nullptr;
+  long rate = 0;
+  int channels = 0;
+  if (!mpg123_format_of(h.get(), rate, channels)) return nullptr;
+  mpg123_scan(h.get());
+  return std::make_unique<Mpg123Decoder>(std::move(h), rate, channels, std::move(reader), -1);
+}
+
+Mp3Length mp3_exact_length(const std::string& path) {
+  Mp3Length out;
+  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return out;
+  long rate = 0;
+  int channels = 0;
+  Mpg123Ptr h = open_mpg123_fd(fd.get(), true, rate, channels);
+  if (!h) return out;
+  // The Info tag carries the frame count with the encoder's delay and
+  // padding; libmpg123 subtracts both when gapless decoding is on.
+  long delay = -1;
+  double unused = 0;
+  mpg123_getstate(h.get(), MPG123_ENC_DELAY, &delay, &unused);
+  if (delay >= 0) {
+    const off_t length = mpg123_length(h.get());
+    if (length > 0) {
+      out.length = Duration::from_frames(static_cast<std::uint64_t>(length), static_cast<unsigned>(rate));
+      return out;
+    }
+  }
+  out.scanned = true;
+  if (mpg123_scan(h.get()) != MPG123_OK) return out;
+  const off_t length = mpg123_length(h.get());
+  if (length > 0) out.length = Duration::from_frames(static_cast<std::uint64_t>(length), static_cast<unsigned>(rate));
+  return out;
+}
+
+}  // namespace melvo::audio

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/source.h"
+#include "support/audio_fixtures.h"
+#include "support/test_dirs.h"
+
+namespace melvo::test {
+
+// A fixture description written as a chain: Tone(Mp3, 2.0).rate(48000).
+struct Tone : AudioFixture {
+  Tone(AudioFormat f, double length_seconds) {
+    format = f;
+    seconds = length_seconds;
+  }
+  Tone& rate(int r) { sample_rate = r; return *this; }
+  Tone& mono() { channels = 1; return *this; }
+  Tone& amp(double a) { amplitude = a; return *this; }
+  Tone& lead(double s) { leading_silence = s; return *this; }
+  Tone& trail(double s) { trailing_silence = s; return *this; }
+  Tone& freq(double hz) { frequency = hz; return *this; }
+};
+
+// Writes a fixture into the test's work folder under `name` (the format's
+// extension is added unless the name has one).
+inline std::string fixture(const std::string& name, AudioFixture f) {
+  std::filesystem::path p = dirs().work / name;
+  if (!p.has_extension()) p += std::string(".") + extension(f.format);
+  return write_audio_fixture(p, f).string();
+}
+
+// Every remaining sample of a source.
+inline std::vector<float> drain(audio::Source& s) {
+  std::vector<float> all;
+  std::vector<float> buf(4096 * s.channels());
+  for (;;) {
+    const std::size_t n = s.read(buf.data(), 4096);
+    if (n == 0) break;
+    all.insert(all.end(), buf.begin(), buf.begin() + static_cast<long>(n * s.channels()));
+  }
+  return all;
+}
+
+inline float peak_of(const std::vector<float>& v, std::size_t from = 0, std::size_t to = SIZE_MAX) {
+  float p = 0.0f;
+  for (std::size_t i = from; i < std::min(to, v.size()); ++i) p = std::max(p, std::abs(v[i]));
+  return p;
+}
+
+}  // namespace melvo::test

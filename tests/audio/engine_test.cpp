@@ -1,0 +1,385 @@
+#include <cmath>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "audio/backend.h"
+#include "audio_test_util.h"
+#include "engine_harness.h"
+#include "paced_sink.h"
+#include "support/alsa_capture.h"
+
+namespace melvo::audio::backend {
+namespace {
+
+using test::AudioFormat;
+using test::EngineHarness;
+using test::Tone;
+using namespace std::chrono_literals;
+
+double secs(Duration d) { return d.seconds(); }
+
+// A position read just after a start: the device may already have taken a
+// few chunks (up to 100 ms) beyond it.
+void expect_just_after(Duration position, double start, const std::string& what = "") {
+  EXPECT_GE(secs(position), start - 0.001) << what;
+  EXPECT_LT(secs(position), start + 0.1) << what;
+}
+
+// ---- real output through ALSA's file device ------------------------------------
+
+struct PlayCase {
+  AudioFormat format;
+  int rate;
+};
+
+class EngineOnAlsa : public ::testing::TestWithParam<PlayCase> {};
+
+TEST_P(EngineOnAlsa, PlaysTheWholeTrackAtTheUserVolume) {
+  const PlayCase c = GetParam();
+  test::AlsaCapture capture(44100, 2);
+  const auto path = test::fixture("song", Tone(c.format, 1.0).rate(c.rate).amp(0.8));
+  EngineHarness h;
+  h.send(SetVolume{0.5f});
+  h.send(Load{path});
+  const auto started = h.expect<TrackStarted>();
+  EXPECT_EQ(started.path, path);
+  ASSERT_TRUE(started.duration);
+  EXPECT_NEAR(secs(*started.duration), 1.0, 0.01);
+  h.expect<TrackEnded>();
+  // 0.8 of full scale at volume 0.5.
+  EXPECT_NEAR(capture.peak(), 0.4 * 32767, 0.03 * 32767);
+  EXPECT_NEAR(static_cast<double>(capture.frames()), 44100.0, 600.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EngineOnAlsa,
+                         ::testing::Values(PlayCase{AudioFormat::Wav, 44100}, PlayCase{AudioFormat::Flac, 44100},
+                                           PlayCase{AudioFormat::OggVorbis, 44100}, PlayCase{AudioFormat::Mp3, 44100},
+                                           PlayCase{AudioFormat::Wav, 48000}, PlayCase{AudioFormat::Mp3, 22050}));
+
+TEST(EngineVolume, ClampsAndNormalises) {
+  const struct {
+    float volume;
+    bool normalise;
+    double amplitude;
+    double expected_peak;  // of full scale
+  } cases[] = {
+      {1.5f, false, 0.5, 0.5},   // stored as 1.0
+      {-0.2f, false, 0.5, 0.0},  // stored as 0.0
+      {1.0f, false, 0.1, 0.1},
+      {1.0f, true, 0.1, 0.7},  // a quiet track is raised, at most sevenfold
+      {1.0f, true, 0.5, 1.0},  // a louder one only up to the target
+  };
+  for (const auto& c : cases) {
+    test::AlsaCapture capture(44100, 2);
+    const auto path = test::fixture("level", Tone(AudioFormat::Wav, 1.0).amp(c.amplitude));
+    EngineHarness h;
+    h.send(SetVolume{c.volume});
+    h.send(SetNormalizeVolume{c.normalise});
+    h.send(Load{path});
+    h.expect<TrackStarted>();
+    h.expect<TrackEnded>();
+    EXPECT_NEAR(capture.peak() / 32767.0, c.expected_peak, 0.03) << c.volume << " " << c.normalise;
+  }
+}
+
+TEST(EngineSkipSilence, StartsAtTheFirstSoundOnRealOutput) {
+  test::AlsaCapture capture(44100, 2);
+  const auto path = test::fixture("quiet-start", Tone(AudioFormat::Flac, 1.0).lead(1.0).trail(1.0));
+  EngineHarness h;
+  h.send(SetSkipSilence{true});
+  h.send(Load{path});
+  const auto started = h.expect<TrackStarted>();
+  // The tail is cut 20 ms after the last loud window.
+  ASSERT_TRUE(started.duration);
+  EXPECT_NEAR(secs(*started.duration), 2.02, 0.001);
+  h.expect<TrackEnded>();
+  // Playback began 20 ms before the first loud window.
+  const auto samples = capture.samples();
+  std::size_t first = 0;
+  while (first < samples.size() && std::abs(samples[first]) < 100) ++first;
+  EXPECT_NEAR(first / 2 / 44100.0, 0.02, 0.003);
+}
+
+TEST(EngineSkipSilence, TrimsOnlyWhatTheRulesAllow) {
+  const struct {
+    const char* name;
+    double lead;
+    double tone;
+    double trail;
+    double start;     // where playback starts
+    double duration;  // the reported length
+  } cases[] = {
+      {"lead-400ms", 0.40, 1.0, 0.0, 0.38, 1.40},
+      {"lead-280ms", 0.28, 1.0, 0.0, 0.0, 1.28},
+      {"tail-250ms-kept", 0.0, 1.0, 0.25, 0.0, 1.25},
+      {"tail-cut", 0.0, 1.0, 0.5, 0.0, 1.02},
+      {"short-track", 0.0, 0.3, 0.25, 0.0, 0.55},
+      {"silent-8s", 8.5, 0.5, 0.0, 0.0, 9.0},
+  };
+  auto paced = std::make_shared<test::PacedBackend>();
+  EngineHarness h(paced);
+  h.send(SetSkipSilence{true});
+  for (const auto& c : cases) {
+    const auto path = test::fixture(c.name, Tone(AudioFormat::Wav, c.tone).lead(c.lead).trail(c.trail));
+    h.send(Load{path});
+    const auto started = h.expect<TrackStarted>();
+    ASSERT_TRUE(started.duration) << c.name;
+    EXPECT_NEAR(secs(*started.duration), c.duration, 0.001) << c.name;
+    expect_just_after(h.position(), c.start, c.name);
+  }
+}
+
+// ---- protocol and timing on the paced sink ----------------------------------------
+
+class EngineProtocol : public ::testing::Test {
+ protected:
+  std::shared_ptr<test::PacedBackend> paced = std::make_shared<test::PacedBackend>();
+  EngineHarness h{paced};
+  std::string two_seconds = test::fixture("two", Tone(AudioFormat::Wav, 2.0));
+
+  // Seconds of sound the device has taken so far.
+  double written() const { return static_cast<double>(paced->frames()) / paced->rate(); }
+
+  // Plays a loud track (0.8 of full scale) at full volume; returns the path
+  // of a soft one (0.3) to go to.
+  std::string play_loud_then_soft() {
+    const auto a = test::fixture("a", Tone(AudioFormat::Wav, 4.0).amp(0.8));
+    h.send(SetVolume{1.0f});
+    h.send(Load{a});
+    h.expect<TrackStarted>();
+    return test::fixture("b", Tone(AudioFormat::Wav, 4.0).amp(0.3));
+  }
+
+  // From `from` on, only the soft track sounds, at full volume.
+  void expect_only_soft_after(double from) {
+    std::this_thread::sleep_for(400ms);
+    EXPECT_NEAR(paced->peak_between(from + 0.15, from + 0.3), 0.3f, 0.02f);
+  }
+};
+
+TEST_F(EngineProtocol, PauseResumeStopAndPositions) {
+  // With nothing loaded, Pause and Resume send nothing.
+  h.send(Pause{});
+  h.send(Resume{});
+  EXPECT_TRUE(h.quiet_for(300ms));
+
+  h.send(Load{two_seconds});
+  h.expect<TrackStarted>();
+  std::this_thread::sleep_for(400ms);
+  h.send(Pause{});
+  h.expect<Paused>();
+  const Duration held = h.position();
+  EXPECT_GT(secs(held), 0.2);
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(h.position(), held);  // a paused track holds its place
+  h.send(Resume{});
+  h.expect<Resumed>();
+  h.send(Stop{});
+  const auto stopped = h.expect<Stopped>();
+  EXPECT_GE(stopped.position, held);
+  EXPECT_LT(secs(stopped.position), 1.5);
+  // Idle again: no ticks, and Stop with nothing loaded reports zero.
+  EXPECT_FALSE(h.next_event(400ms));
+  h.send(Stop{});
+  EXPECT_EQ(h.expect<Stopped>().position, Duration{});
+}
+
+TEST_F(EngineProtocol, SeeksAndIgnoresImpossibleSeeks) {
+  h.send(Seek{Duration::from_millis(500)});
+  h.expect<SeekIgnored>();
+  h.send(Load{two_seconds});
+  h.expect<TrackStarted>();
+  h.send(Seek{Duration::from_millis(1500)});
+  expect_just_after(h.expect<Seeked>().position, 1.5);
+  h.send(Seek{Duration{30, 0}});
+  h.expect<SeekIgnored>();
+  // The track goes on to its end from where it was.
+  h.expect<TrackEnded>(2000ms);
+}
+
+TEST_F(EngineProtocol, LoadAtResumesOrStartsOverBeyondTheEnd) {
+  h.send(LoadAt{Duration::from_millis(1200), two_seconds});
+  h.expect<TrackStarted>();
+  expect_just_after(h.position(), 1.2);
+  // At or past the known length: from the very start, no SeekIgnored.
+  h.send(LoadAt{Duration{2, 0}, two_seconds});
+  h.expect<TrackStarted>();
+  expect_just_after(h.position(), 0.0);
+  EXPECT_TRUE(h.quiet_for(300ms));
+}
+
+TEST_F(EngineProtocol, TrackEndReleasesTheDeviceAndTheNextLoadReopensIt) {
+  const auto short_track = test::fixture("short", Tone(AudioFormat::Wav, 0.3));
+  h.send(Load{short_track});
+  h.expect<TrackStarted>();
+  h.expect<TrackEnded>(2000ms);
+  EXPECT_FALSE(h.next_event(400ms));  // no ticks while idle
+  h.send(Load{short_track});
+  h.expect<TrackStarted>();
+  h.send(Stop{});
+  h.expect<Stopped>();
+  h.send(Load{short_track});
+  h.expect<TrackStarted>();
+  EXPECT_EQ(paced->opened().size(), 3u);
+}
+
+TEST_F(EngineProtocol, FailedOpensKeepThePlayingTrack) {
+  test::write_file(test::dirs().work / "broken.flac", std::string(4000, 'z'));
+  const std::string broken = (test::dirs().work / "broken.flac").string();
+  const std::string missing = (test::dirs().work / "missing.ogg").string();
+
+  // Nothing playing: every failure is Failed, also for a Crossfade.
+  h.send(Load{missing});
+  EXPECT_EQ(h.expect<Failed>().kind, EngineFailure::File);
+  h.send(Crossfade{Duration{2, 0}, broken});
+  EXPECT_EQ(h.expect<Failed>().kind, EngineFailure::Decode);
+
+  h.send(Load{two_seconds});
+  h.expect<TrackStarted>();
+  h.send(Load{broken});
+  EXPECT_EQ(h.expect<Failed>().kind, EngineFailure::Decode);
+  h.send(Crossfade{Duration{2, 0}, missing});
+  EXPECT_EQ(h.expect<CrossfadeFailed>().kind, EngineFailure::File);
+  // Still playing, and still moving.
+  const Duration a = h.position();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_GT(h.position(), a);
+}
+
+TEST_F(EngineProtocol, NoDeviceAtAllIsAnOutputFailure) {
+  paced->refuse("default");
+  h.send(Load{two_seconds});
+  EXPECT_EQ(h.expect<Failed>().kind, EngineFailure::Output);
+}
+
+TEST_F(EngineProtocol, UnderrunsAreReportedAtMostOncePerMinute) {
+  h.send(Load{two_seconds});
+  h.expect<TrackStarted>();
+  paced->underrun_next();
+  h.expect<BufferUnderrun>();
+  paced->underrun_next();
+  EXPECT_TRUE(h.quiet_for(600ms));
+  // An underrun changes nothing else: the track plays on.
+  const Duration a = h.position();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_GT(h.position(), a);
+}
+
+TEST(EngineUnderrun, ReportsAgainOnceTheQuietSpanHasPassed) {
+  auto paced = std::make_shared<test::PacedBackend>();
+  EngineHarness h(EngineOptions{paced, 0});
+  h.send(Load{test::fixture("long", Tone(AudioFormat::Wav, 3.0))});
+  h.expect<TrackStarted>();
+  paced->underrun_next();
+  h.expect<BufferUnderrun>();
+  std::this_thread::sleep_for(1100ms);  // more than 0 whole seconds
+  paced->underrun_next();
+  h.expect<BufferUnderrun>();
+}
+
+TEST_F(EngineProtocol, LostDeviceStopsPlaybackAndTheEngineRecovers) {
+  h.send(Load{two_seconds});
+  h.expect<TrackStarted>();
+  // A late report from a stream that no longer exists is ignored.
+  h.send(OutputError{false, 999});
+  EXPECT_TRUE(h.quiet_for(300ms));
+  paced->lose_device();
+  EXPECT_EQ(h.expect<Failed>().kind, EngineFailure::Output);
+  EXPECT_FALSE(h.next_event(400ms));  // idle: playback has stopped
+  h.send(Load{two_seconds});
+  h.expect<TrackStarted>();
+  EXPECT_EQ(paced->opened().size(), 2u);
+}
+
+TEST_F(EngineProtocol, CrossfadeMixesOverTheFadeAndEndsTheOldTrack) {
+  const auto loud = test::fixture("loud", Tone(AudioFormat::Wav, 4.0).amp(0.8));
+  const auto soft = test::fixture("soft", Tone(AudioFormat::Wav, 2.0).amp(0.2).freq(660));
+  h.send(SetVolume{1.0f});
+  h.send(Load{loud});
+  h.expect<TrackStarted>();
+  std::this_thread::sleep_for(300ms);
+  const double fade_start = written();
+  // Asked for 10 s, but only 2 s are left to play: the fade takes 1 s.
+  h.send(Crossfade{Duration{10, 0}, soft});
+  h.expect<TrackStarted>();
+  std::this_thread::sleep_for(1700ms);
+  // Early in the fade the loud track still dominates; after it only the
+  // soft one sounds.
+  EXPECT_GT(paced->peak_between(fade_start, fade_start + 0.1), 0.6f);
+  const double after = fade_start + 1.4;
+  EXPECT_LT(paced->peak_between(after, after + 0.15), 0.22f);
+  EXPECT_GT(paced->peak_between(after, after + 0.15), 0.18f);
+}
+
+TEST_F(EngineProtocol, SeekDuringAFadeEndsItAtFullVolume) {
+  const auto soft = play_loud_then_soft();
+  h.send(Crossfade{Duration{3, 0}, soft});
+  h.expect<TrackStarted>();
+  std::this_thread::sleep_for(300ms);
+  h.send(Seek{Duration{1, 0}});
+  h.expect<Seeked>();
+  expect_only_soft_after(written());
+}
+
+TEST_F(EngineProtocol, ZeroFadeCrossfadeStopsTheOldTrack) {
+  const auto soft = play_loud_then_soft();
+  h.send(Crossfade{Duration{}, soft});
+  h.expect<TrackStarted>();
+  expect_only_soft_after(written());
+}
+
+TEST_F(EngineProtocol, OutputDeviceChangeWaitsForTheNextTrackAndSkipsTheFade) {
+  paced->add_device("speakers", "Speakers");
+  const auto b = play_loud_then_soft();
+  h.send(SetOutputDevice{"alsa:speakers"});
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(paced->opened().size(), 1u);
+  EXPECT_EQ(paced->opened()[0].name, "default");
+  h.send(Crossfade{Duration{3, 0}, b});
+  h.expect<TrackStarted>();
+  ASSERT_EQ(paced->opened().size(), 2u);
+  EXPECT_EQ(paced->opened()[1].name, "speakers");
+  // The old track stopped with its stream: no fade is heard on the new one.
+  expect_only_soft_after(written());
+}
+
+TEST_F(EngineProtocol, UnpluggedDeviceFallsBackToDefaultUntilReleased) {
+  paced->add_device("usb", "USB");
+  paced->refuse("usb");
+  h.send(SetOutputDevice{"alsa:usb"});
+  h.send(Load{two_seconds});
+  h.expect<TrackStarted>();
+  const auto opened = paced->opened();
+  ASSERT_GE(opened.size(), 2u);
+  EXPECT_EQ(opened.back().name, "default");
+  // The next track keeps that stream.
+  const auto before = paced->opened().size();
+  h.send(Load{two_seconds});
+  h.expect<TrackStarted>();
+  EXPECT_EQ(paced->opened().size(), before);
+}
+
+TEST(EngineLifetime, EndsWhenTheUiGoesAway) {
+  auto paced = std::make_shared<test::PacedBackend>();
+  {
+    EngineHarness h(paced);
+    h.send(Load{test::fixture("long", Tone(AudioFormat::Wav, 10.0))});
+    h.expect<TrackStarted>();
+    // Dropping the handle mid-track shuts the engine down promptly.
+    const auto t0 = std::chrono::steady_clock::now();
+    h.engine.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
+  }
+  // A dropped event receiver ends the thread at its next event.
+  auto started = start_engine({paced});
+  ASSERT_TRUE(started);
+  EngineHandle handle = std::move(*started);
+  handle.events = Receiver<EngineEvent>();
+  handle.commands.send(Load{test::fixture("again", Tone(AudioFormat::Wav, 10.0))});
+  handle.thread.join();
+  EXPECT_EQ(send_pause(handle), EngineFailure::Engine);
+}
+
+}  // namespace
+}  // namespace melvo::audio::backend

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "audio/output.h"
+
+namespace melvo::test {
+
+// An output back end whose sinks take frames at the pace of a real sound
+// card (frames / rate of wall time per write), keep what they were given,
+// and can be told to run dry or to vanish. ALSA's file and null devices
+// take frames as fast as they come, so timing cases use this instead.
+class PacedBackend : public audio::output::Backend {
+ public:
+  struct Opened {
+    std::string name;
+    unsigned buffer_frames;
+  };
+
+  explicit PacedBackend(unsigned rate = 44100, unsigned channels = 2) : rate_(rate), channels_(channels) {}
+
+  std::string host_name() const override { return "alsa"; }
+  std::vector<audio::output::DeviceInfo> devices() override;
+  std::unique_ptr<audio::output::Sink> open(const std::string& name, unsigned buffer_frames) override;
+
+  // Devices the enumeration lists besides "default".
+  void add_device(const std::string& name, const std::string& description);
+  // Devices that refuse to open, and ones that refuse only a fixed buffer.
+  void refuse(const std::string& name);
+  void refuse_fixed_buffer(const std::string& name);
+  // The next write of every open sink reports an underrun / a lost device.
+  void underrun_next();
+  void lose_device();
+
+  std::vector<Opened> opened() const;
+  // Interleaved samples written to every sink so far, and their peak.
+  std::vector<float> samples() const;
+  float peak_between(double from_seconds, double to_seconds) const;
+  // Frames written so far.
+  std::size_t frames() const;
+  unsigned rate() const { return rate_; }
+  unsigned channels() const { return channels_; }
+
+  struct State;
+
+ private:
+  unsigned rate_;
+  unsigned channels_;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+struct PacedBackend::State {
+  mutable std::mutex mutex;
+  std::vector<audio::output::DeviceInfo> devices{{"default", "Default ALSA Output"}};
+  std::vector<std::string> refused;
+  std::vector<std::string> refused_fixed;
+  std::vector<Opened> opened;
+  std::vector<float> samples;
+  std::atomic<int> underruns{0};
+  std::atomic<bool> lost{false};
+};
+
+}  // namespace melvo::test
