@@ -496,13 +496,18 @@ std::optional<OpenedOutput> open_output_device(const OutputContext& context, con
     }
   }
 
-  for (unsigned buffer : {kFixedBufferFrames, 0u}) {
-    auto sink = backend.open(chosen, buffer);
-    if (!sink && chosen != "default") sink = backend.open("default", buffer);
-    if (!sink) continue;
-    auto sender = context.command_sender;
-    auto callback = [sender, generation](output::StreamError e) { on_output_error(sender, generation, e); };
-    return OpenedOutput{std::make_unique<output::Stream>(std::move(sink), std::move(callback)), generation};
+  // A fixed buffer first, the device's own second; a device that opens with
+  // neither gives way to the default device.
+  std::vector<std::string> names{chosen};
+  if (chosen != "default") names.push_back("default");
+  for (const auto& name : names) {
+    for (unsigned buffer : {kFixedBufferFrames, 0u}) {
+      auto sink = backend.open(name, buffer);
+      if (!sink) continue;
+      auto sender = context.command_sender;
+      auto callback = [sender, generation](output::StreamError e) { on_output_error(sender, generation, e); };
+      return OpenedOutput{std::make_unique<output::Stream>(std::move(sink), std::move(callback)), generation};
+    }
   }
   return std::nullopt;
 }

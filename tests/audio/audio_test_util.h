@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,6 +35,36 @@ inline std::string fixture(const std::string& name, AudioFixture f) {
   if (!p.has_extension()) p += std::string(".") + extension(f.format);
   return write_audio_fixture(p, f).string();
 }
+
+// A source over samples in memory.
+class VectorSource : public audio::Source {
+ public:
+  VectorSource(unsigned rate, unsigned channels, std::vector<float> samples)
+      : rate_(rate), channels_(channels), samples_(std::move(samples)) {}
+  unsigned rate() const override { return rate_; }
+  unsigned channels() const override { return channels_; }
+  std::optional<audio::Duration> total_duration() const override {
+    return audio::Duration::from_frames(samples_.size() / channels_, rate_);
+  }
+  std::size_t read(float* out, std::size_t frames) override {
+    const std::size_t n = std::min(frames, (samples_.size() - pos_) / channels_);
+    std::copy_n(samples_.begin() + static_cast<long>(pos_), n * channels_, out);
+    pos_ += n * channels_;
+    return n;
+  }
+  bool seek(audio::Duration position) override {
+    const auto frame = position.to_frames(rate_);
+    if (frame * channels_ > samples_.size()) return false;
+    pos_ = frame * channels_;
+    return true;
+  }
+
+ private:
+  unsigned rate_;
+  unsigned channels_;
+  std::vector<float> samples_;
+  std::size_t pos_ = 0;
+};
 
 // Every remaining sample of a source.
 inline std::vector<float> drain(audio::Source& s) {

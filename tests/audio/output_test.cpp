@@ -1,0 +1,118 @@
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "audio/output.h"
+#include "audio_test_util.h"
+#include "paced_sink.h"
+#include "support/alsa_capture.h"
+
+namespace melvo::audio::output {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::unique_ptr<Source> constant(unsigned rate, unsigned channels, float value, double seconds) {
+  return std::make_unique<test::VectorSource>(
+      rate, channels, std::vector<float>(static_cast<std::size_t>(seconds * rate) * channels, value));
+}
+
+void wait_until_played(const Player& p) {
+  for (int i = 0; i < 500 && p.queued() > 0; ++i) std::this_thread::sleep_for(5ms);
+}
+
+std::unique_ptr<Stream> alsa_default_stream(ErrorCallback on_error = nullptr) {
+  auto sink = alsa_backend()->open("default", 4096);
+  if (!sink) return nullptr;
+  return std::make_unique<Stream>(std::move(sink), std::move(on_error));
+}
+
+TEST(Mixer, SumsPlayersWithTheirGainsAndSpreadsMono) {
+  test::AlsaCapture capture(44100, 2);
+  auto stream = alsa_default_stream();
+  ASSERT_TRUE(stream);
+  auto a = stream->create_player();
+  auto b = stream->create_player();
+  a->set_paused(true);
+  b->set_paused(true);
+  a->set_volume(0.5f);
+  a->append(constant(44100, 2, 0.4f, 0.5));
+  b->append(constant(44100, 1, 0.2f, 0.5));  // mono
+  a->set_paused(false);
+  b->set_paused(false);
+  wait_until_played(*a);
+  wait_until_played(*b);
+  stream.reset();
+  const auto s = capture.samples();
+  ASSERT_GE(s.size(), 44100u);
+  // 0.4 × 0.5 + 0.2 in both channels, in the middle of the half second.
+  EXPECT_NEAR(s[20000] / 32767.0, 0.4, 0.002);
+  EXPECT_NEAR(s[20001] / 32767.0, 0.4, 0.002);
+  EXPECT_NEAR(capture.frames(), 22050u, 1100u);
+}
+
+TEST(Mixer, ConvertsTheSampleRateKeepingPitchAndLength) {
+  test::AlsaCapture capture(44100, 1);
+  auto stream = alsa_default_stream();
+  ASSERT_TRUE(stream);
+  ASSERT_EQ(stream->config().rate, 44100u);
+  std::vector<float> tone(48000);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(2 * 3.14159265 * 1000 * i / 48000.0);
+  auto p = stream->create_player();
+  p->append(std::make_unique<test::VectorSource>(48000, 1, tone));
+  wait_until_played(*p);
+  EXPECT_NEAR(p->position().seconds(), 0.0, 1e-9);  // nothing left: no current source
+  stream.reset();
+  const auto s = capture.samples();
+  EXPECT_NEAR(static_cast<double>(s.size()), 44100.0, 60.0);
+  int crossings = 0;
+  for (std::size_t i = 1; i < s.size(); ++i) crossings += (s[i - 1] < 0) != (s[i] < 0);
+  EXPECT_NEAR(crossings, 2000, 4);
+}
+
+TEST(Mixer, PauseSeekStopAndReleaseOnAPacedDevice) {
+  auto paced = std::make_shared<test::PacedBackend>();
+  std::atomic<int> underruns{0};
+  std::atomic<int> losses{0};
+  Stream stream(paced->open("default", 4096), [&](StreamError e) {
+    (e == StreamError::Underrun ? underruns : losses)++;
+  });
+  auto p = stream.create_player();
+  p->append(constant(44100, 2, 0.3f, 2.0));
+  std::this_thread::sleep_for(200ms);
+  p->set_paused(true);
+  const Duration held = p->position();
+  EXPECT_GT(held.seconds(), 0.1);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(p->position(), held);
+
+  EXPECT_TRUE(p->try_seek(Duration{1, 500'000'000}));
+  EXPECT_EQ(p->position(), (Duration{1, 500'000'000}));
+  EXPECT_FALSE(p->try_seek(Duration{9, 0}));
+  p->set_paused(false);
+
+  paced->underrun_next();
+  std::this_thread::sleep_for(150ms);
+  EXPECT_EQ(underruns.load(), 1);
+
+  p->stop();
+  EXPECT_EQ(p->queued(), 0u);
+  p->append(constant(44100, 2, 0.3f, 2.0));
+  std::this_thread::sleep_for(100ms);
+  p.reset();  // released: the device gets nothing more from it
+  std::this_thread::sleep_for(100ms);
+  const std::size_t after_release = paced->frames();
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(paced->frames(), after_release);
+
+  auto q = stream.create_player();
+  q->append(constant(44100, 2, 0.3f, 2.0));
+  paced->lose_device();
+  std::this_thread::sleep_for(150ms);
+  EXPECT_EQ(losses.load(), 1);
+}
+
+}  // namespace
+}  // namespace melvo::audio::output
