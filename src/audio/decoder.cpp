@@ -164,15 +164,15 @@ class Mpg123Decoder final : public Source {
     const std::size_t frame_bytes = sizeof(float) * channels_;
     const std::size_t want = frames * frame_bytes;
     std::size_t got = 0;
+    int idle_reads = 0;
     while (got < want) {
       std::size_t done = 0;
       const int rc = mpg123_read(h_.get(), bytes + got, want - got, &done);
       got += done;
-      if (rc == MPG123_OK) continue;
-      if (rc == MPG123_NEED_MORE) continue;
-      // MPG123_DONE, a format change in mid-file, or a broken stream: the
-      // track ends here with what was decoded.
-      if (done == 0) {
+      idle_reads = done == 0 ? idle_reads + 1 : 0;
+      // MPG123_DONE, a format change in mid-file, a broken stream, or a
+      // reader that makes no progress: the track ends with what was decoded.
+      if ((rc != MPG123_OK && done == 0) || idle_reads > 8) {
         ended_ = true;
         break;
       }

@@ -130,6 +130,40 @@ TEST(EngineSkipSilence, TrimsOnlyWhatTheRulesAllow) {
   }
 }
 
+TEST(EngineBadInput, EachFileGetsItsEventAndTheEngineKeepsServing) {
+  test::AlsaCapture capture(44100, 2);
+  const auto dir = test::dirs().work;
+  test::write_file(dir / "empty.flac", "");
+  std::filesystem::create_directories(dir / "album.mp3");
+  const auto cut = test::fixture("cut", Tone(AudioFormat::Flac, 2.0));
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+  const auto mislabelled = test::fixture("wave.mp3", Tone(AudioFormat::Wav, 0.5));
+
+  EngineHarness h;
+  const struct {
+    std::string path;
+    std::optional<EngineFailure> failure;  // none: it plays to its end
+  } cases[] = {
+      {(dir / "empty.flac").string(), EngineFailure::Decode},
+      {(dir / "album.mp3").string(), EngineFailure::File},
+      {(dir / "gone.wav").string(), EngineFailure::File},
+      {cut, std::nullopt},
+      {mislabelled, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    h.send(Load{c.path});
+    if (c.failure) {
+      EXPECT_EQ(h.expect<Failed>().kind, *c.failure) << c.path;
+      continue;
+    }
+    h.expect<TrackStarted>();
+    h.expect<TrackEnded>();
+  }
+  const auto good = test::fixture("good", Tone(AudioFormat::Wav, 0.5));
+  h.send(Load{good});
+  EXPECT_EQ(h.expect<TrackStarted>().path, good);
+}
+
 // ---- protocol and timing on the paced sink ----------------------------------------
 
 class EngineProtocol : public ::testing::Test {
