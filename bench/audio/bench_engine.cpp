@@ -31,7 +31,7 @@ constexpr double kSeconds = 10.0;
 
 struct Fixtures {
   std::filesystem::path dir;
-  std::string wav, flac, ogg, mp3, flac2;
+  std::string wav, flac, ogg, mp3, flac2, flac48;
 
   Fixtures() {
     char tmpl[] = "/tmp/melvo-bench-XXXXXX";
@@ -41,21 +41,22 @@ struct Fixtures {
     ogg = write("tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 440);
     mp3 = write("tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 440);
     flac2 = write("other.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 660);
+    flac48 = write("tone48.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 440, 48000);
   }
   ~Fixtures() { std::filesystem::remove_all(dir); }
 
-  std::string write(const char* name, int format, double hz) {
+  std::string write(const char* name, int format, double hz, int rate = kRate) {
     const auto path = (dir / name).string();
     SF_INFO info{};
-    info.samplerate = kRate;
+    info.samplerate = rate;
     info.channels = 2;
     info.format = format;
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
     if (f == nullptr) std::abort();
-    const auto frames = static_cast<std::size_t>(kSeconds * kRate);
+    const auto frames = static_cast<std::size_t>(kSeconds * rate);
     std::vector<float> buf(frames * 2);
     for (std::size_t i = 0; i < frames; ++i) {
-      buf[2 * i] = buf[2 * i + 1] = 0.5f * static_cast<float>(std::sin(2 * M_PI * hz * i / kRate));
+      buf[2 * i] = buf[2 * i + 1] = 0.5f * static_cast<float>(std::sin(2 * M_PI * hz * i / rate));
     }
     sf_writef_float(f, buf.data(), static_cast<sf_count_t>(frames));
     sf_close(f);
@@ -151,6 +152,7 @@ void BM_play10s_wav(benchmark::State& s) { play(s, {fixtures().wav}); }
 void BM_play10s_flac(benchmark::State& s) { play(s, {fixtures().flac}); }
 void BM_play10s_ogg(benchmark::State& s) { play(s, {fixtures().ogg}); }
 void BM_play10s_mp3(benchmark::State& s) { play(s, {fixtures().mp3}); }
+void BM_play10s_flac_48k_resampled(benchmark::State& s) { play(s, {fixtures().flac48}); }
 void BM_play10s_crossfade_flac(benchmark::State& s) { play(s, {fixtures().flac, fixtures().flac2}); }
 void BM_load_to_first_sound_mp3(benchmark::State& s) { load_to_first_sound(s, fixtures().mp3); }
 void BM_load_to_first_sound_flac(benchmark::State& s) { load_to_first_sound(s, fixtures().flac); }
@@ -162,6 +164,7 @@ BENCHMARK(BM_play10s_wav)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_play10s_flac)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_play10s_ogg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_play10s_mp3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_play10s_flac_48k_resampled)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_play10s_crossfade_flac)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_load_to_first_sound_mp3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_load_to_first_sound_flac)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -49,11 +49,14 @@ struct Feed {
   std::vector<float> in;       // raw frames read ahead
   std::size_t in_pos = 0;
   std::size_t in_len = 0;
-  // Linear interpolation between two converted frames, for rate changes.
-  std::vector<float> prev;
-  std::vector<float> next;
+  // Four converted frames around the output point (x[-1], x0, x1, x2), for
+  // cubic interpolation when the rates differ; the output falls between x0
+  // and x1 at `frac`.
+  std::vector<float> taps;
   double frac = 0.0;
   bool primed = false;
+  bool draining = false;  // the source has ended; zeros pad the last taps
+  int pad_left = 0;
   bool ended = false;
 
   explicit Feed(std::unique_ptr<Source> s)
@@ -67,6 +70,8 @@ struct Feed {
     in_pos = in_len = 0;
     frac = 0.0;
     primed = false;
+    draining = false;
+    pad_left = 0;
     ended = false;
   }
 
@@ -86,6 +91,27 @@ struct Feed {
     return true;
   }
 
+  // The next frame for the newest tap: from the source, then two frames of
+  // zeros past its end so the last real frames still pass the output point.
+  bool advance_tap(float* dst, unsigned out_ch) {
+    if (!draining && pull(dst, out_ch)) return true;
+    if (!draining) {
+      draining = true;
+      pad_left = 2;
+    }
+    if (pad_left == 0) return false;
+    --pad_left;
+    std::fill(dst, dst + out_ch, 0.0f);
+    return pad_left > 0;
+  }
+
+  static float hermite(float xm1, float x0, float x1, float x2, float t) {
+    const float c1 = 0.5f * (x1 - xm1);
+    const float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
+    const float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
+    return ((c3 * t + c2) * t + c1) * t + x0;
+  }
+
   // Renders up to `frames` frames at the stream's format; fewer at the end.
   std::size_t render(float* out, std::size_t frames, const StreamConfig& cfg) {
     if (ended) return 0;
@@ -94,10 +120,15 @@ struct Feed {
     if (in_rate == cfg.rate) {
       while (done < frames && pull(out + done * och, och)) ++done;
     } else {
-      prev.resize(och);
-      next.resize(och);
+      taps.resize(4 * och);
       if (!primed) {
-        if (!pull(prev.data(), och) || !pull(next.data(), och)) {
+        // x[-1] repeats the first frame so the start does not click.
+        if (!pull(&taps[och], och)) {
+          ended = true;
+          return 0;
+        }
+        std::copy_n(&taps[och], och, &taps[0]);
+        if (!advance_tap(&taps[2 * och], och) || !advance_tap(&taps[3 * och], och)) {
           ended = true;
           return 0;
         }
@@ -106,14 +137,16 @@ struct Feed {
       const double step = static_cast<double>(in_rate) / cfg.rate;
       while (done < frames) {
         const auto t = static_cast<float>(frac);
-        for (unsigned c = 0; c < och; ++c) out[done * och + c] = prev[c] + (next[c] - prev[c]) * t;
+        for (unsigned c = 0; c < och; ++c) {
+          out[done * och + c] = hermite(taps[c], taps[och + c], taps[2 * och + c], taps[3 * och + c], t);
+        }
         ++done;
         frac += step;
         bool more = true;
         while (frac >= 1.0) {
           frac -= 1.0;
-          std::swap(prev, next);
-          if (!pull(next.data(), och)) {
+          std::copy(taps.begin() + och, taps.end(), taps.begin());
+          if (!advance_tap(&taps[3 * och], och)) {
             more = false;
             break;
           }
@@ -148,6 +181,7 @@ struct PlayerCore {
   bool paused = false;
   float volume = 1.0f;
   float applied = -1.0f;  // gain at the end of the last mixed period
+  Duration finished_at;   // where the last source that played out ended
   std::atomic<bool> released{false};
   std::weak_ptr<MixerShared> mixer;
 
@@ -161,7 +195,10 @@ struct PlayerCore {
     std::size_t done = 0;
     while (done < frames && !feeds.empty()) {
       done += feeds.front().render(scratch + done * cfg.channels, frames - done, cfg);
-      if (feeds.front().ended) feeds.pop_front();
+      if (feeds.front().ended) {
+        finished_at = feeds.front().position();
+        feeds.pop_front();
+      }
     }
     if (done == 0) return 0;
     const float from = applied < 0.0f ? volume : applied;
@@ -211,6 +248,7 @@ bool Player::paused() const {
 
 void Player::stop() {
   std::lock_guard lock(core_->mutex);
+  if (!core_->feeds.empty()) core_->finished_at = core_->feeds.front().position();
   core_->feeds.clear();
 }
 
@@ -221,7 +259,7 @@ void Player::set_volume(float volume) {
 
 Duration Player::position() const {
   std::lock_guard lock(core_->mutex);
-  return core_->feeds.empty() ? Duration{} : core_->feeds.front().position();
+  return core_->feeds.empty() ? core_->finished_at : core_->feeds.front().position();
 }
 
 bool Player::try_seek(Duration position) {

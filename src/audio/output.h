@@ -78,7 +78,8 @@ class Player {
   void stop();
   // Linear gain; applied as a short ramp so changes do not click.
   void set_volume(float volume);
-  // Position inside the current source; moves only while playing.
+  // Position inside the current source; moves only while playing. Once
+  // everything has played, where the last source ended.
   Duration position() const;
   bool try_seek(Duration position);
   // Zero once everything appended has played to its end.

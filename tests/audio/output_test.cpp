@@ -63,7 +63,7 @@ TEST(Mixer, ConvertsTheSampleRateKeepingPitchAndLength) {
   auto p = stream->create_player();
   p->append(std::make_unique<test::VectorSource>(48000, 1, tone));
   wait_until_played(*p);
-  EXPECT_NEAR(p->position().seconds(), 0.0, 1e-9);  // nothing left: no current source
+  EXPECT_NEAR(p->position().seconds(), 1.0, 0.001);  // played out: it stays at the end
   stream.reset();
   const auto s = capture.samples();
   EXPECT_NEAR(static_cast<double>(s.size()), 44100.0, 60.0);
