@@ -436,6 +436,7 @@ class AlsaBackend final : public Backend {
   std::string host_name() const override { return "alsa"; }
 
   std::vector<DeviceInfo> devices() override {
+    std::lock_guard lock(mutex_);
     std::vector<DeviceInfo> out;
     void** hints = nullptr;
     if (snd_device_name_hint(-1, "pcm", &hints) < 0 || hints == nullptr) return out;
@@ -455,6 +456,7 @@ class AlsaBackend final : public Backend {
   }
 
   std::unique_ptr<Sink> open(const std::string& name, unsigned buffer_frames) override {
+    std::lock_guard lock(mutex_);
     snd_pcm_t* pcm = nullptr;
     if (snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
     snd_pcm_format_t format = SND_PCM_FORMAT_UNKNOWN;
@@ -508,6 +510,11 @@ class AlsaBackend final : public Backend {
     config = {rate, channels};
     return true;
   }
+
+  // alsa-lib's configuration tree is global and is (re)loaded by every
+  // open and enumeration; the engine, the start-up sound and the settings
+  // page's device list may do those at the same moment.
+  std::mutex mutex_;
 };
 
 }  // namespace

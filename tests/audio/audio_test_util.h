@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -65,6 +67,19 @@ class VectorSource : public audio::Source {
   std::vector<float> samples_;
   std::size_t pos_ = 0;
 };
+
+// Polls until `done` holds or the timeout passes; true when it held. Timing
+// cases wait for what they need rather than for a fixed time, so a busy
+// machine slows them down instead of failing them.
+template <typename F>
+bool eventually(F done, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
 
 // Every remaining sample of a source.
 inline std::vector<float> drain(audio::Source& s) {

@@ -62,13 +62,14 @@ TEST(Echo, ANewChimeStopsTheOldOneAndZeroVolumeStartsNone) {
 
   play_startup_sound(slot, "", 1.0f, paced);
   std::this_thread::sleep_for(300ms);
+  const std::size_t before = paced->frames();
   play_startup_sound(slot, "", 1.0f, paced);  // the preview pressed again
-  const std::size_t played = settled_frames(*paced);
+  const double after = (settled_frames(*paced) - before) / 44100.0;
   EXPECT_EQ(paced->opened().size(), 2u);
-  // About 0.3 s of the first (stopped within one 100 ms poll) and the whole
-  // second one, which is 1.5 s long.
-  EXPECT_GT(played / 44100.0, 1.7);
-  EXPECT_LT(played / 44100.0, 2.1);
+  // The whole second chime (1.5 s) and at most a poll's worth, plus what
+  // the device had taken ahead, of the first.
+  EXPECT_GT(after, 1.45);
+  EXPECT_LT(after, 1.5 + 0.3);
 }
 
 TEST(Echo, DroppingTheSlotStopsItAndNoDeviceIsSilent) {

@@ -70,7 +70,8 @@ TEST(LevelTap, WritesNothingWhileOffAndStartsAFreshBlockWhenOn) {
   Tapped t(44100, 2, numbered_stereo(4000));
   t.read(1000);  // display off
   EXPECT_FALSE(take_block(*t.shared));
-  // Switched on in the middle of a frame: the tap keeps to the left channel.
+  // The tap keeps count of channels while off, so once on it starts on the
+  // left channel again.
   t.shared->enabled = true;
   t.read(1536);
   auto block = take_block(*t.shared);
