@@ -1,5 +1,7 @@
 #include "audio/backend.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <system_error>
@@ -422,10 +424,12 @@ EngineHandle::EngineHandle(Sender<EngineCommand> c, Receiver<EngineEvent> e, std
                            std::thread t)
     : commands(std::move(c)), events(std::move(e)), levels(std::move(l)), thread(std::move(t)) {}
 
-EngineHandle::~EngineHandle() {
-  if (!thread.joinable()) return;
-  commands.send(Shutdown{});
-  thread.join();
+EngineHandle::~EngineHandle() { shutdown_engine(*this); }
+
+void shutdown_engine(EngineHandle& engine) {
+  if (!engine.thread.joinable()) return;
+  engine.commands.send(Shutdown{});
+  engine.thread.join();
 }
 
 Result<EngineHandle> start_engine(EngineOptions options) {

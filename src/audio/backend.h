@@ -121,6 +121,10 @@ class EngineHandle {
 // Starts "melvo-audio". Opens no device until a track is loaded.
 Result<EngineHandle> start_engine(EngineOptions options = {});
 
+// Sends Shutdown (a failed send is ignored) and joins the engine thread;
+// what the handle's destructor does. Safe to call more than once.
+void shutdown_engine(EngineHandle& engine);
+
 // Senders of the commands the UI sends by name. nullopt: delivered;
 // EngineFailure::Engine: the engine has ended and the command was dropped.
 std::optional<EngineFailure> send_load_at(const EngineHandle& engine, const std::string& path, Duration position);

@@ -131,6 +131,16 @@ TEST(DecoderBadInput, MislabelledFilesDecodeByContent) {
   }
 }
 
+TEST(DecoderBadInput, AnId3TagInFrontOfFlacIsSkipped) {
+  const auto flac = test::fixture("tagged", test::Tone(AudioFormat::Flac, 0.5));
+  // ID3v2.3 header (tag size 17, syncsafe) and one TIT2 frame of 7 bytes.
+  std::string tag("ID3\x03\x00\x00\x00\x00\x00\x11TIT2\x00\x00\x00\x07\x00\x00\x00Title!", 27);
+  test::write_file(flac, tag + test::read_file(flac));
+  DecoderResult r = open_file_decoder(flac, false);
+  ASSERT_TRUE(r.decoder);
+  EXPECT_NEAR(test::drain(*r.decoder).size() / 2 / 44100.0, 0.5, 0.001);
+}
+
 TEST(DecoderBadInput, TruncatedFilesPlayWhatIsThere) {
   for (auto format : {AudioFormat::Wav, AudioFormat::Flac, AudioFormat::OggVorbis, AudioFormat::Mp3}) {
     const auto path = test::fixture("cut", test::Tone(format, 2.0));
