@@ -1,0 +1,414 @@
+#include "app/sources/handlers.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <climits>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include "app/event_log.h"
+#include "app/sources/music_files.h"
+#include "app/sources/sources.h"
+#include "locale/format.h"
+#include "platform/linux/dialogs/file_dialogs.h"
+
+namespace melvo::sources {
+
+namespace {
+
+using app::ErrorCode;
+using library::Database;
+using locale::tr_format_q;
+using locale::tr_q;
+
+constexpr const char* kSweepUnlinked =
+    "DELETE FROM tracks WHERE NOT EXISTS (SELECT 1 FROM source_tracks WHERE source_tracks.track_id = tracks.id)";
+
+// The window, when the handler may run at all: on the UI thread, with the
+// window still there.
+SourcesWindow* enter(const SourcesContext& ctx) {
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() != app->thread()) return nullptr;
+  return ctx.window ? ctx.window() : nullptr;
+}
+
+Database* library_of(const SourcesContext& ctx) { return ctx.library ? ctx.library() : nullptr; }
+
+const CommandSender* indexer_of(const SourcesContext& ctx) {
+  return ctx.indexer != nullptr && *ctx.indexer ? &**ctx.indexer : nullptr;
+}
+
+void notice(SourcesWindow& w, const char* text) { w.show_notice(tr_q(text)); }
+
+QStringList folder_texts(const std::vector<std::string>& locators) {
+  QStringList out;
+  for (const std::string& l : locators) out << QString::fromUtf8(l.data(), static_cast<qsizetype>(l.size()));
+  return out;
+}
+
+// Runs `body` in one transaction; the error of any step rolls it all back.
+template <typename Body>
+Status in_transaction(Database& db, Body body) {
+  auto tx = library::Transaction::begin(db);
+  if (!tx) return tx.status();
+  if (Status s = body(); !s) return s;
+  return tx->commit();
+}
+
+Status run_bound(Database& db, std::string_view sql, const std::function<void(library::Statement&)>& bind) {
+  auto stmt = db.prepare(sql);
+  if (!stmt) return stmt.status();
+  bind(*stmt);
+  return stmt->run();
+}
+
+std::string to_std(const QString& s) { return s.toStdString(); }
+
+}  // namespace
+
+std::optional<std::int64_t> parse_track_id(const QString& text) {
+  std::string s = text.toStdString();
+  if (!s.empty() && s.front() == '+') s.erase(0, 1);
+  if (s.empty() || s == "-" || s.front() == '+') return std::nullopt;
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (error != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return value;
+}
+
+int row_after_exclusion(int selected, int total_rows) {
+  if (selected < 0) return selected;
+  const std::int64_t last = static_cast<std::int64_t>(total_rows) - 2;
+  const std::int64_t row = std::min<std::int64_t>(selected, last);
+  return static_cast<int>(std::max<std::int64_t>(row, INT_MIN));
+}
+
+SplitPaths split_paths(const std::vector<std::string>& paths) {
+  SplitPaths out;
+  for (const std::string& path : paths) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+      ++out.ignored;
+    } else if (S_ISDIR(st.st_mode)) {
+      out.folders.push_back(path);
+    } else if (S_ISREG(st.st_mode) && is_supported_audio_file(path)) {
+      out.files.push_back(path);
+    } else {
+      ++out.ignored;
+    }
+  }
+  return out;
+}
+
+std::string absolute_path(const std::string& path) {
+  if (!path.empty() && path.front() == '/') return path;
+  std::string cwd(PATH_MAX, '\0');
+  if (getcwd(cwd.data(), cwd.size()) == nullptr) return path;
+  cwd.resize(std::char_traits<char>::length(cwd.c_str()));
+  return path.empty() ? cwd : join_path(cwd, path);
+}
+
+void on_add_music_files(const SourcesContext& ctx) {
+  SourcesWindow* w = enter(ctx);
+  if (w == nullptr) return;
+  dialogs::DialogRequest request;
+  request.kind = dialogs::DialogKind::OpenFiles;
+  request.title = to_std(tr_q("Agregar música a Melvo"));
+  request.multiple = true;
+  request.filters = {{to_std(tr_q("Archivos de audio")), {"mp3", "flac", "wav", "ogg"}}};
+  const dialogs::DialogAnswer picked = dialogs::file_dialogs().choose(request);
+  if (picked.outcome == dialogs::DialogOutcome::Unavailable) return notice(*w, dialogs::kNoDialogNotice);
+  if (picked.outcome != dialogs::DialogOutcome::Chosen || picked.paths.empty()) return;
+  if ((w = enter(ctx)) == nullptr) return;
+
+  Database* db = library_of(ctx);
+  if (db == nullptr) return notice(*w, "La base local no está disponible; no se añadió la música");
+  const auto added = add_individual_files(*db, picked.paths);
+  if (!added) {
+    (void)app::log_error_code(ErrorCode::library_write_failed);
+    return notice(*w, "No se pudo importar la música a la biblioteca");
+  }
+  w->refresh_catalog(0);
+  if (const CommandSender* indexer = indexer_of(ctx))
+    if (!indexer->send(IndexFiles{picked.paths})) (void)app::log_error_code(ErrorCode::library_scan_failed);
+  if (*added > 0)
+    w->show_notice(tr_format_q("Se importaron {} canción(es) a la biblioteca", {*added}));
+  else
+    notice(*w, "No se importaron canciones nuevas");
+}
+
+void on_add_music_folders(const SourcesContext& ctx) {
+  SourcesWindow* w = enter(ctx);
+  if (w == nullptr) return;
+  dialogs::DialogRequest request;
+  request.kind = dialogs::DialogKind::OpenFolders;
+  request.title = to_std(tr_q("Agregar carpetas de música"));
+  request.multiple = true;
+  const dialogs::DialogAnswer picked = dialogs::file_dialogs().choose(request);
+  if (picked.outcome == dialogs::DialogOutcome::Unavailable) return notice(*w, dialogs::kNoDialogNotice);
+  if (picked.outcome != dialogs::DialogOutcome::Chosen) return;
+  if ((w = enter(ctx)) == nullptr) return;
+
+  Database* db = library_of(ctx);
+  if (db == nullptr) return notice(*w, "La base local no está disponible; no se guardó la carpeta");
+  std::vector<std::string> fresh;
+  for (const std::string& path : picked.paths) {
+    auto inserted = add_folder_source(*db, path);
+    if (!inserted || !*inserted) continue;
+    if (auto canonical = canonical_text(path)) fresh.push_back(std::move(*canonical));
+  }
+  const auto folders = list_source_locators(*db);
+  if (!folders) return notice(*w, "No se pudieron consultar las carpetas guardadas");
+  w->set_music_folders(folder_texts(*folders));
+  if (fresh.empty()) return notice(*w, "No se añadieron carpetas nuevas");
+  const CommandSender* indexer = indexer_of(ctx);
+  if (indexer == nullptr) return notice(*w, "Se guardaron las carpetas, pero el indexador no está disponible");
+  const auto count = fresh.size();
+  if (!indexer->send(IndexFolders{std::move(fresh)})) {
+    (void)app::log_error_code(ErrorCode::library_scan_failed);
+    return notice(*w, "Se guardaron las carpetas, pero no se pudo iniciar la indexación");
+  }
+  w->show_notice(tr_format_q("Indexando {} carpeta(s)…", {count}));
+}
+
+void on_remove_music_folder(const SourcesContext& ctx, int index) {
+  SourcesWindow* w = enter(ctx);
+  Database* db = library_of(ctx);
+  if (w == nullptr || db == nullptr) return;
+  const auto folders = list_source_locators(*db);
+  if (!folders || index < 0 || static_cast<std::size_t>(index) >= folders->size()) return w->refresh_catalog(0);
+  // The row is found by the locator exactly as stored: canonicalising it
+  // again could name another folder (a link replaced since) or none.
+  const std::string& locator = (*folders)[static_cast<std::size_t>(index)];
+  const Status removed = in_transaction(*db, [&]() -> Status {
+    if (Status s = run_bound(*db, "DELETE FROM sources WHERE kind = ?1 AND locator = ?2",
+                             [&](auto& st) { st.bind(1, kind_text(SourceKind::LocalFolder)).bind(2, locator); });
+        !s)
+      return s;
+    if (changed_rows(*db) > 0) return db->exec(kSweepUnlinked);
+    return Status::ok();
+  });
+  if (!removed) {
+    (void)app::log_error_code(ErrorCode::library_write_failed);
+    return notice(*w, "No se pudo quitar la carpeta");
+  }
+  if (const auto again = list_source_locators(*db)) {
+    w->set_music_folders(folder_texts(*again));
+    notice(*w, "Carpeta quitada de las fuentes");
+  }
+  w->refresh_catalog(0);
+}
+
+void on_remove_individual_file(const SourcesContext& ctx, const QString& track_id) {
+  SourcesWindow* w = enter(ctx);
+  if (w == nullptr) return;
+  const auto id = parse_track_id(track_id);
+  if (!id) return;
+  Database* db = library_of(ctx);
+  bool matched = false;
+  const Status removed = db == nullptr ? Status::failure("no library") : in_transaction(*db, [&]() -> Status {
+    if (Status s = run_bound(*db,
+                             "DELETE FROM sources WHERE kind = ?1 AND locator = (SELECT local_path FROM tracks "
+                             "WHERE id = ?2)",
+                             [&](auto& st) { st.bind(1, kind_text(SourceKind::LocalFile)).bind(2, *id); });
+        !s)
+      return s;
+    matched = changed_rows(*db) > 0;
+    if (!matched) return Status::ok();
+    return run_bound(*db,
+                     "DELETE FROM tracks WHERE id = ?1 AND NOT EXISTS (SELECT 1 FROM source_tracks WHERE "
+                     "track_id = ?1)",
+                     [&](auto& st) { st.bind(1, *id); });
+  });
+  if (!removed) {
+    (void)app::log_error_code(ErrorCode::library_write_failed);
+    return notice(*w, "No se pudo quitar el archivo individual");
+  }
+  if (!matched) return notice(*w, "El archivo ya no está entre las fuentes individuales");
+  w->refresh_catalog(0);
+  notice(*w, "Archivo quitado de las fuentes individuales; el archivo físico y la cola se conservan");
+}
+
+void on_remove_all_individual_files(const SourcesContext& ctx) {
+  SourcesWindow* w = enter(ctx);
+  if (w == nullptr) return;
+  {
+    Database* db = library_of(ctx);
+    const auto count = db != nullptr && ctx.count_individual_tracks ? ctx.count_individual_tracks(*db)
+                                                                     : Result<std::int64_t>::failure("no library");
+    if (!count || *count <= 0) return notice(*w, "No hay archivos individuales para quitar");
+  }
+  const dialogs::Answer answer = dialogs::file_dialogs().ask_yes_no(
+      to_std(tr_q("Quitar archivos individuales")),
+      to_std(tr_q("¿Quitar todas las fuentes de archivos individuales? No se borrarán archivos del disco ni "
+                  "canciones de la cola. Las canciones sin otra fuente desaparecerán de la biblioteca, las "
+                  "listas y Recientes.")));
+  if (answer == dialogs::Answer::Unavailable) return notice(*w, dialogs::kNoDialogNotice);
+  if (answer != dialogs::Answer::Yes || (w = enter(ctx)) == nullptr) return;
+
+  Database* db = library_of(ctx);
+  std::int64_t removed_count = 0;
+  const Status removed = db == nullptr ? Status::failure("no library") : in_transaction(*db, [&]() -> Status {
+    if (Status s = run_bound(*db, "DELETE FROM sources WHERE kind = ?1",
+                             [&](auto& st) { st.bind(1, kind_text(SourceKind::LocalFile)); });
+        !s)
+      return s;
+    removed_count = changed_rows(*db);
+    return removed_count > 0 ? db->exec(kSweepUnlinked) : Status::ok();
+  });
+  if (!removed) {
+    (void)app::log_error_code(ErrorCode::library_write_failed);
+    return notice(*w, "No se pudieron quitar los archivos individuales");
+  }
+  w->refresh_catalog(0);
+  w->show_notice(tr_format_q("Se quitaron {} fuentes individuales; la cola y los archivos físicos se conservan",
+                             {removed_count}));
+}
+
+void on_exclude_track(const SourcesContext& ctx, const QString& track_id) {
+  SourcesWindow* w = enter(ctx);
+  if (w == nullptr) return;
+  const auto id = parse_track_id(track_id);
+  if (!id) return;
+  Database* db = library_of(ctx);
+  bool found = false;
+  const Status excluded = db == nullptr ? Status::failure("no library") : in_transaction(*db, [&]() -> Status {
+    auto read = db->prepare(
+        "SELECT local_path, EXISTS(SELECT 1 FROM source_tracks st JOIN sources s ON s.id = st.source_id WHERE "
+        "st.track_id = tracks.id AND s.kind = ?2) FROM tracks WHERE id = ?1");
+    if (!read) return read.status();
+    read->bind(1, *id).bind(2, kind_text(SourceKind::LocalFile));
+    auto row = read->step();
+    if (!row) return row.status();
+    if (!*row) return Status::ok();  // rolled back: nothing was written
+    found = true;
+    const std::string path = read->column_text(0);
+    const std::int64_t as_file = read->column_int(1);
+    read->reset();
+    if (Status s = run_bound(*db,
+                             "INSERT INTO excluded_tracks(local_path, restore_as_file) VALUES (?1, ?2) ON "
+                             "CONFLICT(local_path) DO UPDATE SET restore_as_file = MAX(restore_as_file, "
+                             "excluded.restore_as_file)",
+                             [&](auto& st) { st.bind(1, path).bind(2, as_file); });
+        !s)
+      return s;
+    // The queue stays dense: the rows after the removed one move up,
+    // through negative positions so that no two rows ever share one.
+    auto position = db->prepare("SELECT position FROM queue WHERE path = ?1");
+    if (!position) return position.status();
+    position->bind(1, path);
+    auto queued = position->step();
+    if (!queued) return queued.status();
+    const std::optional<std::int64_t> gap = *queued ? std::optional(position->column_int(0)) : std::nullopt;
+    position->reset();
+    if (Status s = run_bound(*db, "DELETE FROM queue WHERE path = ?1", [&](auto& st) { st.bind(1, path); }); !s)
+      return s;
+    if (gap) {
+      if (Status s = run_bound(*db, "UPDATE queue SET position = -position WHERE position > ?1",
+                               [&](auto& st) { st.bind(1, *gap); });
+          !s)
+        return s;
+      if (Status s = db->exec("UPDATE queue SET position = -position - 1 WHERE position < 0"); !s) return s;
+    }
+    if (Status s = run_bound(*db, "DELETE FROM tracks WHERE id = ?1", [&](auto& st) { st.bind(1, *id); }); !s)
+      return s;
+    return run_bound(*db, "DELETE FROM track_issues WHERE local_path = ?1", [&](auto& st) { st.bind(1, path); });
+  });
+  if (!excluded) {
+    (void)app::log_error_code(ErrorCode::library_write_failed);
+    return notice(*w, "No se pudo excluir la canción");
+  }
+  if (!found) return notice(*w, "La canción ya no está en la biblioteca");
+  const int selected = w->catalog_selected_row();
+  if (selected >= 0) w->set_catalog_selected_row(row_after_exclusion(selected, w->catalog_total_rows()));
+  w->refresh_queue();
+  w->refresh_catalog(std::max(0, w->catalog_first_row()));
+  notice(*w, "Canción excluida de la biblioteca; el archivo original se conserva");
+}
+
+void on_restore_excluded_tracks(const SourcesContext& ctx) {
+  SourcesWindow* w = enter(ctx);
+  Database* db = library_of(ctx);
+  if (w == nullptr || db == nullptr) return;
+  const auto count = db->query_int("SELECT COUNT(*) FROM excluded_tracks");
+  if (!count || *count <= 0) return notice(*w, "No hay canciones excluidas");
+  std::vector<std::string> files;
+  const Status restored = in_transaction(*db, [&]() -> Status {
+    auto stmt = db->prepare("SELECT local_path FROM excluded_tracks WHERE restore_as_file != 0 ORDER BY local_path");
+    if (!stmt) return stmt.status();
+    auto paths = collect_texts(*stmt);
+    if (!paths) return paths.status();
+    files = std::move(*paths);
+    return db->exec(
+        "DELETE FROM excluded_tracks; UPDATE sources SET index_state = 'pending' WHERE kind = 'local-folder';");
+  });
+  if (!restored) {
+    (void)app::log_error_code(ErrorCode::library_write_failed);
+    return notice(*w, "No se pudieron restaurar las canciones excluidas");
+  }
+  (void)add_individual_files(*db, files);
+  const auto folders = list_source_locators(*db);
+  if (const CommandSender* indexer = indexer_of(ctx)) {
+    if (!files.empty()) (void)indexer->send(IndexFiles{files});
+    if (folders && !folders->empty()) (void)indexer->send(IndexFolders{*folders});
+  }
+  w->refresh_catalog(0);
+  w->show_notice(tr_format_q("Restaurando {} canción(es) excluida(s)…", {*count}));
+}
+
+bool can_drop_files(const QList<QUrl>& urls) {
+  for (const QUrl& url : urls)
+    if (url.isLocalFile()) return true;
+  return false;
+}
+
+void on_files_dropped(const SourcesContext& ctx, const QList<QUrl>& urls) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile()) continue;
+    const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    paths.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  }
+  import_dropped_paths(ctx, paths);
+}
+
+void import_dropped_paths(const SourcesContext& ctx, const std::vector<std::string>& paths) {
+  SourcesWindow* w = enter(ctx);
+  if (w == nullptr) return;
+  if (paths.empty()) return notice(*w, "No se recibieron archivos locales válidos");
+  SplitPaths split = split_paths(paths);
+  Database* db = library_of(ctx);
+  if (db == nullptr) return notice(*w, "La base local no está disponible; no se importaron los elementos");
+  const auto added = add_individual_files(*db, split.files);
+  if (!added) {
+    (void)app::log_error_code(ErrorCode::library_write_failed);
+    return notice(*w, "No se pudo guardar la música soltada");
+  }
+  std::vector<std::string> fresh;
+  for (const std::string& folder : split.folders) {
+    auto inserted = add_folder_source(*db, folder);
+    if (!inserted) {
+      ++split.ignored;
+    } else if (*inserted) {
+      if (auto canonical = canonical_text(folder))
+        fresh.push_back(std::move(*canonical));
+      else
+        ++split.ignored;
+    }
+  }
+  const auto folders = list_source_locators(*db);
+  w->set_music_folders(folders ? folder_texts(*folders) : QStringList());
+  if (const CommandSender* indexer = indexer_of(ctx)) {
+    if (!fresh.empty()) (void)indexer->send(IndexFolders{fresh});
+    if (!split.files.empty()) (void)indexer->send(IndexFiles{split.files});
+  }
+  w->refresh_catalog(0);
+  const std::string suffix =
+      split.ignored > 0 ? locale::tr_format("; {} elemento(s) no compatible(s) ignorado(s)", {split.ignored}) : "";
+  w->show_notice(tr_format_q("{} música(s) y {} carpeta(s) añadida(s){}", {*added, fresh.size(), suffix}));
+}
+
+}  // namespace melvo::sources

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include "app/sources/indexer.h"
+#include "library/sqlite.h"
+
+namespace melvo::sources {
+
+// What the source handlers see of the main window. The shell implements it
+// on the real window; every call happens on the UI thread.
+class SourcesWindow {
+ public:
+  virtual ~SourcesWindow() = default;
+  // `music_folders`: the folder sources' locators as texts.
+  virtual void set_music_folders(const QStringList& folders) = 0;
+  // The in-app notice; the text is already translated and filled.
+  virtual void show_notice(const QString& text) = 0;
+  virtual int catalog_selected_row() const = 0;
+  virtual void set_catalog_selected_row(int row) = 0;
+  virtual int catalog_total_rows() const = 0;
+  virtual int catalog_first_row() const = 0;
+  // Re-requests the current catalog view from the given first row.
+  virtual void refresh_catalog(int first_row) = 0;
+  // Queue length to `queue_count`, the transport flags that follow from
+  // it, and the queue panel's rows, after a change of the queue table.
+  virtual void refresh_queue() = 0;
+};
+
+// What the handlers borrow from the shell while they run.
+struct SourcesContext {
+  // The main window; nullptr once it is gone.
+  std::function<SourcesWindow*()> window;
+  // The UI thread's library connection; nullptr when the library could not
+  // be opened.
+  std::function<library::Database*()> library;
+  // The indexer's command sender; absent when the indexer did not start.
+  std::optional<CommandSender>* indexer = nullptr;
+  // How many tracks belong to file sources (the catalog's count for the
+  // "Individual" filter without search text).
+  std::function<Result<std::int64_t>(library::Database&)> count_individual_tracks;
+};
+
+// Main window callbacks. Each does nothing off the UI thread or once the
+// window is gone, and ends in one notice.
+void on_add_music_files(const SourcesContext& ctx);
+void on_add_music_folders(const SourcesContext& ctx);
+void on_remove_music_folder(const SourcesContext& ctx, int index);
+void on_remove_individual_file(const SourcesContext& ctx, const QString& track_id);
+void on_remove_all_individual_files(const SourcesContext& ctx);
+void on_exclude_track(const SourcesContext& ctx, const QString& track_id);
+void on_restore_excluded_tracks(const SourcesContext& ctx);
+// Dropped data: its local file URLs (anything else is left out).
+void on_files_dropped(const SourcesContext& ctx, const QList<QUrl>& urls);
+bool can_drop_files(const QList<QUrl>& urls);
+// Folders become folder sources, supported files file sources; one notice.
+void import_dropped_paths(const SourcesContext& ctx, const std::vector<std::string>& paths);
+
+// A track id argument: signed 64-bit decimal with an optional sign; none
+// for anything else.
+std::optional<std::int64_t> parse_track_id(const QString& text);
+
+// The selected row after the row under it was excluded: the last row of
+// the shorter list at most.
+int row_after_exclusion(int selected, int total_rows);
+
+}  // namespace melvo::sources
+
+namespace melvo::sources {
+
+// Paths split the way drops (and command-line paths) are: directories,
+// supported regular files (links followed), and how many were neither.
+struct SplitPaths {
+  std::vector<std::string> folders;
+  std::vector<std::string> files;
+  std::uint64_t ignored = 0;
+};
+SplitPaths split_paths(const std::vector<std::string>& paths);
+
+// A path made absolute against the working directory, links left as they are.
+std::string absolute_path(const std::string& path);
+
+}  // namespace melvo::sources

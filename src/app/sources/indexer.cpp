@@ -1,0 +1,145 @@
+#include "app/sources/indexer.h"
+
+#include <set>
+#include <system_error>
+#include <thread>
+
+#include "app/sources/scan.h"
+#include "library/database.h"
+#include "platform/linux/threads.h"
+
+namespace melvo::sources {
+
+namespace {
+
+class Indexer {
+ public:
+  Indexer(EventSender& events, Database* db) : events_(events), db_(db) {}
+
+  // Each handler answers false once the event receiver is gone.
+  bool handle(const IndexerCommand& command) {
+    return std::visit([this](const auto& c) { return run(c); }, command);
+  }
+
+  bool watch_elapsed() { return !settings_watch_ || db_ == nullptr || run(RescanFolders{}); }
+
+ private:
+  bool emit(const IndexerEvent& event) { return events_.send(event); }
+
+  IndexerEvent scan_folder(const std::string& locator) {
+    auto event = scan_folder_source(*db_, locator, settings_, vanished_);
+    return event ? *event : IndexerEvent::failure();
+  }
+
+  bool run(const IndexFolders& c) {
+    for (const std::string& path : c.paths)
+      if (!emit(db_ ? scan_folder(path) : IndexerEvent::failure())) return false;
+    return true;
+  }
+
+  bool run(const IndexFiles& c) {
+    if (!db_) return c.paths.empty() || emit(IndexerEvent::failure());
+    return emit(scan_file_sources(*db_, c.paths));
+  }
+
+  bool run(const RetryUnfinished&) {
+    if (!db_) return emit(IndexerEvent::failure());
+    (void)db_->exec("UPDATE sources SET index_state = 'pending' WHERE index_state IN ('failed', 'scanning', "
+                    "'interrupted')");
+    const auto folders = [this](const std::vector<std::string>& batch) {
+      for (const std::string& locator : batch)
+        if (!emit(scan_folder(locator))) return false;
+      return true;
+    };
+    const auto files = [this](const std::vector<std::string>& batch) {
+      return emit(scan_file_sources(*db_, batch));
+    };
+    return retry_phase(SourceKind::LocalFolder, kPendingFolderBatch, folders) &&
+           retry_phase(SourceKind::LocalFile, kPendingFileBatch, files);
+  }
+
+  // Takes pending sources of one kind batch by batch until none is left. A
+  // source whose state cannot be written would stay pending for ever; the
+  // phase ends after a batch that holds nothing new.
+  template <typename Work>
+  bool retry_phase(SourceKind kind, int limit, const Work& work) {
+    std::set<std::string> taken;
+    while (true) {
+      auto stmt = db_->prepare(
+          "SELECT locator FROM sources WHERE kind = ?1 AND index_state = 'pending' ORDER BY locator LIMIT ?2");
+      if (!stmt) return true;
+      stmt->bind(1, kind_text(kind)).bind(2, std::int64_t{limit});
+      auto batch = collect_texts(*stmt);
+      if (!batch || batch->empty()) return true;
+      bool fresh = false;
+      for (const std::string& locator : *batch) fresh = taken.insert(locator).second || fresh;
+      if (!fresh) return true;
+      if (!work(*batch)) return false;
+    }
+  }
+
+  bool run(const RescanFolders&) {
+    if (!db_) return true;
+    auto locators = list_source_locators(*db_);
+    if (!locators) return true;
+    for (const std::string& locator : *locators) {
+      const IndexerEvent event = scan_folder(locator);
+      // A quiet library sends nothing.
+      if (event.ok && !event.changed) continue;
+      if (!emit(event)) return false;
+    }
+    return true;
+  }
+
+  bool run(const SetScanOptions& c) {
+    settings_watch_ = c.watch_library;
+    settings_.scan_subfolders = c.scan_subfolders;
+    settings_.minimum_file_bytes = c.minimum_file_bytes;
+    return true;
+  }
+
+  EventSender& events_;
+  Database* db_;
+  ScanSettings settings_;
+  bool settings_watch_ = true;
+  VanishedSet vanished_;
+};
+
+}  // namespace
+
+void indexer_loop(CommandReceiver commands, EventSender events, std::filesystem::path library_path,
+                  std::chrono::milliseconds watch_interval) {
+  auto connection = app::connect_library_db(library_path);
+  Indexer indexer(events, connection ? &connection->db : nullptr);
+  while (true) {
+    // The deadline counts from the end of the last command or pass.
+    std::optional<IndexerCommand> command;
+    switch (commands.receive_until(std::chrono::steady_clock::now() + watch_interval, command)) {
+      case Channel<IndexerCommand>::Wait::Closed:
+        return;
+      case Channel<IndexerCommand>::Wait::TimedOut:
+        if (!indexer.watch_elapsed()) return;
+        break;
+      case Channel<IndexerCommand>::Wait::Received:
+        if (!indexer.handle(*command)) return;
+        break;
+    }
+  }
+}
+
+Result<IndexerHandle> spawn_indexer(const std::filesystem::path& library_path,
+                                    std::chrono::milliseconds watch_interval) {
+  auto [command_tx, command_rx] = Channel<IndexerCommand>::open();
+  auto [event_tx, event_rx] = Channel<IndexerEvent>::open();
+  try {
+    std::thread([rx = std::move(command_rx), tx = event_tx, library_path, watch_interval]() mutable {
+      platform::set_thread_name(kIndexerThreadName);
+      indexer_loop(std::move(rx), std::move(tx), std::move(library_path), watch_interval);
+    }).detach();
+  } catch (const std::system_error& e) {
+    return Result<IndexerHandle>::failure(e.what());
+  }
+  return IndexerHandle{std::move(command_tx), std::move(event_rx)};
+}
+
+}  // namespace melvo::sources

@@ -1,0 +1,375 @@
+#include "app/sources/scan.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "app/sources/music_files.h"
+
+namespace melvo::sources {
+
+namespace {
+
+constexpr std::string_view kCreateScanSeen =
+    "CREATE TEMP TABLE IF NOT EXISTS scan_seen (source_id INTEGER NOT NULL, locator TEXT NOT NULL, "
+    "PRIMARY KEY(source_id, locator)) WITHOUT ROWID;";
+
+constexpr std::string_view kUpsertTrack =
+    "INSERT INTO tracks(local_path, folder_path, title, artist, album, genre, duration_seconds, track_number, year, "
+    "file_size, modified_seconds) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT(local_path) DO "
+    "UPDATE SET folder_path = excluded.folder_path, title = excluded.title, artist = excluded.artist, album = "
+    "excluded.album, genre = excluded.genre, duration_seconds = excluded.duration_seconds, track_number = "
+    "excluded.track_number, year = excluded.year, file_size = excluded.file_size, modified_seconds = "
+    "excluded.modified_seconds";
+
+constexpr std::string_view kFindTrack = "SELECT id, file_size, modified_seconds FROM tracks WHERE local_path = ?1";
+
+Result<std::optional<StoredTrack>> lookup(library::Statement& stmt, const std::string& path) {
+  stmt.reset();
+  stmt.bind(1, path);
+  auto row = stmt.step();
+  if (!row) return row.status();
+  std::optional<StoredTrack> found;
+  if (*row) found = StoredTrack{stmt.column_int(0), stmt.column_optional_int(1), stmt.column_optional_int(2)};
+  stmt.reset();
+  return found;
+}
+
+Result<bool> is_excluded(library::Statement& stmt, const std::string& path) {
+  stmt.reset();
+  stmt.bind(1, path);
+  auto row = stmt.step();
+  if (!row) return row.status();
+  const bool listed = *row && stmt.column_int(0) != 0;
+  stmt.reset();
+  return listed;
+}
+
+bool unchanged(const std::optional<StoredTrack>& stored, std::int64_t size, std::optional<std::int64_t> modified) {
+  return stored && stored->file_size && *stored->file_size == size && stored->modified_seconds == modified;
+}
+
+std::optional<std::int64_t> to_i64(const std::optional<std::int32_t>& v) {
+  return v ? std::optional<std::int64_t>(*v) : std::nullopt;
+}
+
+// What the walk learnt about one file before the batch transaction starts.
+// Tags of files that look new or changed are read here, so the write lock
+// is not held while files are parsed.
+struct Candidate {
+  std::string path;
+  std::string rel;
+  std::int64_t size = 0;
+  std::optional<std::int64_t> modified;
+  std::optional<TrackTags> tags;
+};
+
+class FolderWalk {
+ public:
+  FolderWalk(Database& db, const std::string& locator, const ScanSettings& settings)
+      : db_(db), locator_(locator), settings_(settings) {}
+
+  // Walks the folder, handing full batches to index_folder_batch.
+  Result<std::uint64_t> run() {
+    std::vector<std::string> stack{locator_};
+    while (!stack.empty()) {
+      const std::string dir = std::move(stack.back());
+      stack.pop_back();
+      if (Status s = list(dir, stack); !s) return s;
+    }
+    if (Status s = flush(); !s) return s;
+    return changes_;
+  }
+
+  bool error_mark() const { return error_; }
+
+ private:
+  Status list(const std::string& dir, std::vector<std::string>& stack) {
+    std::unique_ptr<DIR, int (*)(DIR*)> handle(opendir(dir.c_str()), &closedir);
+    if (!handle) {
+      error_ = true;
+      return Status::ok();
+    }
+    const int fd = dirfd(handle.get());
+    while (true) {
+      errno = 0;
+      const dirent* entry = readdir(handle.get());
+      if (entry == nullptr) {
+        if (errno != 0) error_ = true;
+        return Status::ok();
+      }
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      unsigned char type = entry->d_type;
+      struct stat st {};
+      bool have_stat = false;
+      if (type == DT_UNKNOWN) {
+        if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+          error_ = true;
+          continue;
+        }
+        have_stat = true;
+        type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_LNK;
+      }
+      if (type == DT_DIR) {
+        if (settings_.scan_subfolders) stack.push_back(join_path(dir, name));
+        continue;
+      }
+      if (type != DT_REG || !is_supported_audio_file(name)) continue;
+      if (settings_.minimum_file_bytes > 0) {
+        if (!have_stat && fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+          error_ = true;
+          continue;
+        }
+        if (static_cast<std::uint64_t>(st.st_size) < settings_.minimum_file_bytes) continue;
+      }
+      batch_.push_back(join_path(dir, name));
+      if (batch_.size() == kFolderBatchSize)
+        if (Status s = flush(); !s) return s;
+    }
+  }
+
+  Status flush() {
+    if (batch_.empty()) return Status::ok();
+    auto written = index_folder_batch(db_, locator_, batch_);
+    batch_.clear();
+    if (!written) return written.status();
+    changes_ += *written;
+    return Status::ok();
+  }
+
+  Database& db_;
+  const std::string& locator_;
+  const ScanSettings& settings_;
+  std::vector<std::string> batch_;
+  std::uint64_t changes_ = 0;
+  bool error_ = false;
+};
+
+// Counts the links of a source that the finished scan did not see; each
+// vanished file counts once per indexer run, and again only after it came
+// back and vanished anew.
+Result<std::uint64_t> count_vanished(Database& db, std::int64_t source_id, VanishedSet& counted) {
+  auto tx = library::Transaction::begin(db);
+  if (!tx) return tx.status();
+  auto stmt = db.prepare(
+      "SELECT locator FROM source_tracks WHERE source_id = ?1 AND NOT EXISTS (SELECT 1 FROM scan_seen WHERE "
+      "scan_seen.source_id = source_tracks.source_id AND scan_seen.locator = source_tracks.locator)");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, source_id);
+  auto locators = collect_texts(*stmt);
+  if (!locators) return locators.status();
+  VanishedSet now;
+  for (std::string& locator : *locators) now.emplace(source_id, std::move(locator));
+  auto clear = db.prepare("DELETE FROM scan_seen WHERE source_id = ?1");
+  if (!clear) return clear.status();
+  if (Status s = clear->bind(1, source_id).run(); !s) return s;
+  if (Status s = tx->commit(); !s) return s;
+
+  std::uint64_t fresh = 0;
+  for (auto it = counted.lower_bound({source_id, std::string()}); it != counted.end() && it->first == source_id;)
+    it = now.contains(*it) ? std::next(it) : counted.erase(it);
+  for (auto& key : now)
+    if (counted.insert(key).second) ++fresh;
+  return fresh;
+}
+
+bool can_open(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
+Result<std::optional<StoredTrack>> find_track_by_path(Database& db, const std::string& path) {
+  auto stmt = db.prepare(kFindTrack);
+  if (!stmt) return stmt.status();
+  return lookup(*stmt, path);
+}
+
+Result<std::uint64_t> index_folder_batch(Database& db, const std::string& locator,
+                                         const std::vector<std::string>& paths) {
+  auto source = folder_source_id(db, locator);
+  if (!source) return source.status();
+  if (!*source) return std::uint64_t{0};
+  const std::int64_t source_id = **source;
+
+  auto find = db.prepare(kFindTrack);
+  auto excluded = db.prepare("SELECT EXISTS(SELECT 1 FROM excluded_tracks WHERE local_path = ?1)");
+  if (!find) return find.status();
+  if (!excluded) return excluded.status();
+
+  // First pass, outside the transaction: the file checks, and the tags of
+  // every file that looks new or changed.
+  std::vector<Candidate> candidates;
+  candidates.reserve(paths.size());
+  for (const std::string& path : paths) {
+    if (!is_supported_audio_file(path)) continue;
+    auto rel = relative_below(path, locator);
+    if (!rel || !is_valid_text(path) || !is_valid_text(*rel)) continue;
+    auto skip = is_excluded(*excluded, path);
+    if (!skip) return skip.status();
+    if (*skip) continue;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) continue;
+    Candidate c{path, std::move(*rel), clamped_size(st), modified_seconds(st), std::nullopt};
+    auto stored = lookup(*find, path);
+    if (!stored) return stored.status();
+    if (!unchanged(*stored, c.size, c.modified)) c.tags = read_track_tags(path);
+    candidates.push_back(std::move(c));
+  }
+
+  auto tx = library::Transaction::begin(db);
+  if (!tx) return tx.status();
+  if (Status s = db.exec(kCreateScanSeen); !s) return s;
+  auto upsert = db.prepare(kUpsertTrack);
+  auto track_id = db.prepare("SELECT id FROM tracks WHERE local_path = ?1");
+  auto link = db.prepare("INSERT OR IGNORE INTO source_tracks(source_id, track_id, locator) VALUES (?1, ?2, ?3)");
+  auto seen = db.prepare("INSERT OR IGNORE INTO scan_seen(source_id, locator) VALUES (?1, ?2)");
+  auto clear_issue = db.prepare("DELETE FROM track_issues WHERE local_path = ?1");
+  for (auto* s : {&upsert, &track_id, &link, &seen, &clear_issue})
+    if (!*s) return s->status();
+
+  std::uint64_t changes = 0;
+  for (Candidate& c : candidates) {
+    auto skip = is_excluded(*excluded, c.path);
+    if (!skip) return skip.status();
+    if (*skip) continue;
+
+    // Checked again under the transaction: the row may have changed since.
+    auto stored = lookup(*find, c.path);
+    if (!stored) return stored.status();
+    bool written = false;
+    std::int64_t id = 0;
+    if (unchanged(*stored, c.size, c.modified)) {
+      id = (*stored)->id;
+    } else {
+      if (!c.tags) c.tags = read_track_tags(c.path);
+      const TrackTags& t = *c.tags;
+      upsert->reset();
+      upsert->bind(1, c.path)
+          .bind(2, parent_text(c.path))
+          .bind(3, t.title ? *t.title : stem_title(c.path))
+          .bind(4, t.artist)
+          .bind(5, t.album)
+          .bind(6, t.genre)
+          .bind(7, t.duration_seconds)
+          .bind(8, t.track_number)
+          .bind(9, to_i64(t.year))
+          .bind(10, c.size)
+          .bind(11, c.modified);
+      if (Status s = upsert->run(); !s) return s;
+      track_id->reset();
+      track_id->bind(1, c.path);
+      auto row = track_id->step();
+      if (!row) return row.status();
+      if (!*row) return Status::failure("track row missing after upsert");
+      id = track_id->column_int(0);
+      written = true;
+    }
+    link->reset();
+    if (Status s = link->bind(1, source_id).bind(2, id).bind(3, c.rel).run(); !s) return s;
+    const bool linked = changed_rows(db) > 0;
+    seen->reset();
+    if (Status s = seen->bind(1, source_id).bind(2, c.rel).run(); !s) return s;
+    clear_issue->reset();
+    if (Status s = clear_issue->bind(1, c.path).run(); !s) return s;
+    if (linked || written) ++changes;
+  }
+  if (Status s = tx->commit(); !s) return s;
+  return changes;
+}
+
+Result<IndexerEvent> scan_folder_source(Database& db, const std::string& locator, const ScanSettings& settings,
+                                        VanishedSet& vanished) {
+  const auto scan = [&]() -> Result<IndexerEvent> {
+    if (Status s = set_folder_state(db, locator, IndexState::Scanning); !s) return s;
+    auto source = folder_source_id(db, locator);
+    if (!source) return source.status();
+    if (*source) {
+      if (Status s = db.exec(kCreateScanSeen); !s) return s;
+      auto clear = db.prepare("DELETE FROM scan_seen WHERE source_id = ?1");
+      if (!clear) return clear.status();
+      if (Status s = clear->bind(1, **source).run(); !s) return s;
+    }
+    FolderWalk walk(db, locator, settings);
+    auto changes = walk.run();
+    if (!changes) return changes.status();
+    std::uint64_t total = *changes;
+    if (*source && !walk.error_mark()) {
+      auto gone = count_vanished(db, **source, vanished);
+      if (!gone) return gone.status();
+      total += *gone;
+    }
+    const IndexState end = walk.error_mark() ? IndexState::Failed : IndexState::Complete;
+    if (Status s = set_folder_state(db, locator, end); !s) return s;
+    return IndexerEvent::of(total, !walk.error_mark());
+  };
+  auto result = scan();
+  if (!result) (void)set_folder_state(db, locator, IndexState::Failed);
+  return result;
+}
+
+IndexerEvent scan_file_sources(Database& db, const std::vector<std::string>& paths) {
+  std::uint64_t changes = 0;
+  bool ok = true;
+  const auto fail = [&](const std::string& path) {
+    ok = false;
+    (void)set_file_state(db, path, IndexState::Failed);
+  };
+  for (const std::string& path : paths) {
+    if (!is_valid_text(path)) {
+      ok = false;
+      continue;
+    }
+    if (Status s = set_file_state(db, path, IndexState::Scanning); !s) {
+      fail(path);
+      continue;
+    }
+    // A file that cannot be opened keeps the tags stored for it; its source
+    // stays "failed" so that the next start tries again.
+    if (!can_open(path)) {
+      fail(path);
+      continue;
+    }
+    const TrackTags t = read_track_tags(path);
+    const auto update = [&]() -> Result<std::int64_t> {
+      auto tx = library::Transaction::begin(db);
+      if (!tx) return tx.status();
+      auto stmt = db.prepare(
+          "UPDATE tracks SET title = ?2, artist = ?3, album = ?4, genre = ?5, duration_seconds = ?6, track_number = "
+          "?7, year = ?8, folder_path = ?9 WHERE local_path = ?1");
+      if (!stmt) return stmt.status();
+      stmt->bind(1, path)
+          .bind(2, t.title ? *t.title : stem_title(path))
+          .bind(3, t.artist)
+          .bind(4, t.album)
+          .bind(5, t.genre)
+          .bind(6, t.duration_seconds)
+          .bind(7, t.track_number)
+          .bind(8, to_i64(t.year))
+          .bind(9, parent_text(path));
+      if (Status s = stmt->run(); !s) return s;
+      const std::int64_t rows = changed_rows(db);
+      if (Status s = set_file_state(db, path, IndexState::Complete); !s) return s;
+      if (Status s = tx->commit(); !s) return s;
+      return rows;
+    };
+    auto rows = update();
+    if (!rows || *rows == 0) {
+      fail(path);
+      continue;
+    }
+    ++changes;
+  }
+  return IndexerEvent::of(changes, ok);
+}
+
+}  // namespace melvo::sources

@@ -1,0 +1,175 @@
+#include "app/sources/sources.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "app/sources/music_files.h"
+
+namespace melvo::sources {
+
+namespace {
+
+constexpr std::array<std::string_view, 2> kKinds = {"local-folder", "local-file"};
+constexpr std::array<std::string_view, 5> kStates = {"pending", "scanning", "complete", "failed", "interrupted"};
+
+constexpr std::string_view kInsertSource =
+    "INSERT OR IGNORE INTO sources(kind, locator, display_name, index_state) VALUES (?1, ?2, ?3, 'pending')";
+
+Status set_state(Database& db, SourceKind kind, std::string_view locator, IndexState state) {
+  if (!is_valid_text(locator)) return Status::ok();
+  auto stmt = db.prepare("UPDATE sources SET index_state = ?3 WHERE kind = ?1 AND locator = ?2");
+  if (!stmt) return stmt.status();
+  return stmt->bind(1, kind_text(kind)).bind(2, locator).bind(3, state_text(state)).run();
+}
+
+}  // namespace
+
+std::string_view kind_text(SourceKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
+std::string_view state_text(IndexState state) { return kStates[static_cast<std::size_t>(state)]; }
+
+std::optional<SourceKind> parse_kind(std::string_view text) {
+  for (std::size_t i = 0; i < kKinds.size(); ++i)
+    if (kKinds[i] == text) return static_cast<SourceKind>(i);
+  return std::nullopt;
+}
+
+std::optional<IndexState> parse_state(std::string_view text) {
+  for (std::size_t i = 0; i < kStates.size(); ++i)
+    if (kStates[i] == text) return static_cast<IndexState>(i);
+  return std::nullopt;
+}
+
+std::int64_t changed_rows(Database& db) { return sqlite3_changes64(db.handle()); }
+
+std::optional<std::string> canonical_text(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+  if (!resolved) return std::nullopt;
+  std::string text(resolved.get());
+  if (!is_valid_text(text)) return std::nullopt;
+  return text;
+}
+
+Result<bool> add_folder_source(Database& db, const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  const auto canonical = canonical_text(path);
+  if (!canonical) return false;
+  const std::string_view name = file_name(*canonical);
+  const std::string display = name.empty() ? *canonical : std::string(name);
+  auto stmt = db.prepare(kInsertSource);
+  if (!stmt) return stmt.status();
+  if (Status s = stmt->bind(1, kind_text(SourceKind::LocalFolder)).bind(2, *canonical).bind(3, display).run(); !s)
+    return s;
+  return changed_rows(db) > 0;
+}
+
+Result<std::int64_t> add_individual_files(Database& db, const std::vector<std::string>& paths) {
+  auto tx = library::Transaction::begin(db);
+  if (!tx) return tx.status();
+  const std::string_view file_kind = kind_text(SourceKind::LocalFile);
+  auto exists = db.prepare("SELECT EXISTS(SELECT 1 FROM sources WHERE kind = ?1 AND locator = ?2)");
+  auto unexclude = db.prepare("DELETE FROM excluded_tracks WHERE local_path = ?1");
+  auto clear_issue = db.prepare("DELETE FROM track_issues WHERE local_path = ?1");
+  auto insert_source = db.prepare(kInsertSource);
+  auto source_id = db.prepare("SELECT id FROM sources WHERE kind = ?1 AND locator = ?2");
+  auto upsert = db.prepare(
+      "INSERT INTO tracks(local_path, folder_path, title, file_size, modified_seconds) VALUES (?1, ?2, ?3, ?4, ?5) "
+      "ON CONFLICT(local_path) DO UPDATE SET title = excluded.title, folder_path = excluded.folder_path, "
+      "file_size = excluded.file_size, modified_seconds = excluded.modified_seconds");
+  auto track_id = db.prepare("SELECT id FROM tracks WHERE local_path = ?1");
+  auto link = db.prepare("INSERT OR IGNORE INTO source_tracks(source_id, track_id, locator) VALUES (?1, ?2, '')");
+  for (auto* s : {&exists, &unexclude, &clear_issue, &insert_source, &source_id, &upsert, &track_id, &link})
+    if (!*s) return s->status();
+
+  // Fetches the first column of a one-row query; no row is an error here.
+  const auto first_int = [](library::Statement& stmt) -> Result<std::int64_t> {
+    auto row = stmt.step();
+    if (!row) return row.status();
+    if (!*row) return Result<std::int64_t>::failure("no row");
+    const std::int64_t v = stmt.column_int(0);
+    stmt.reset();
+    return v;
+  };
+
+  std::int64_t count = 0;
+  for (const std::string& path : paths) {
+    struct stat st {};
+    if (!is_supported_audio_file(path) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        !is_valid_text(path))
+      continue;
+    exists->bind(1, file_kind).bind(2, path);
+    auto existed = first_int(*exists);
+    if (!existed) return existed.status();
+    const std::string title = stem_title(path);
+    const std::string folder = parent_text(path);
+    for (auto* s : {&unexclude, &clear_issue}) {
+      if (Status r = (*s)->bind(1, path).run(); !r) return r;
+      (*s)->reset();
+    }
+    if (Status r = insert_source->bind(1, file_kind).bind(2, path).bind(3, title).run(); !r) return r;
+    insert_source->reset();
+    source_id->bind(1, file_kind).bind(2, path);
+    auto sid = first_int(*source_id);
+    if (!sid) return sid.status();
+    std::optional<std::int64_t> size, modified;
+    if (::stat(path.c_str(), &st) == 0) {
+      size = clamped_size(st);
+      modified = modified_seconds(st);
+    }
+    if (Status r = upsert->bind(1, path).bind(2, folder).bind(3, title).bind(4, size).bind(5, modified).run(); !r)
+      return r;
+    upsert->reset();
+    track_id->bind(1, path);
+    auto tid = first_int(*track_id);
+    if (!tid) return tid.status();
+    if (Status r = link->bind(1, *sid).bind(2, *tid).run(); !r) return r;
+    link->reset();
+    if (*existed == 0) ++count;
+  }
+  if (Status s = tx->commit(); !s) return s;
+  return count;
+}
+
+Result<std::vector<std::string>> list_source_locators(Database& db) {
+  auto stmt = db.prepare("SELECT locator FROM sources WHERE kind = ?1 ORDER BY locator");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, kind_text(SourceKind::LocalFolder));
+  return collect_texts(*stmt);
+}
+
+Result<std::vector<std::string>> collect_texts(library::Statement& stmt) {
+  std::vector<std::string> out;
+  while (true) {
+    auto row = stmt.step();
+    if (!row) return row.status();
+    if (!*row) break;
+    out.push_back(stmt.column_text(0));
+  }
+  return out;
+}
+
+Result<std::optional<std::int64_t>> folder_source_id(Database& db, std::string_view locator) {
+  if (!is_valid_text(locator)) return std::optional<std::int64_t>();
+  auto stmt = db.prepare("SELECT id FROM sources WHERE kind = ?1 AND locator = ?2");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, kind_text(SourceKind::LocalFolder)).bind(2, locator);
+  auto row = stmt->step();
+  if (!row) return row.status();
+  if (!*row) return std::optional<std::int64_t>();
+  return std::optional<std::int64_t>(stmt->column_int(0));
+}
+
+Status set_folder_state(Database& db, std::string_view locator, IndexState state) {
+  return set_state(db, SourceKind::LocalFolder, locator, state);
+}
+
+Status set_file_state(Database& db, std::string_view locator, IndexState state) {
+  return set_state(db, SourceKind::LocalFile, locator, state);
+}
+
+}  // namespace melvo::sources

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/sqlite.h"
+#include "util/status.h"
+
+namespace melvo::sources {
+
+enum class SourceKind { LocalFolder, LocalFile };
+
+// "pending" → "scanning" → "complete" or "failed"; "interrupted" is only
+// ever read, and retried like "failed".
+enum class IndexState { Pending, Scanning, Complete, Failed, Interrupted };
+
+std::string_view kind_text(SourceKind kind);  // "local-folder", "local-file"
+std::string_view state_text(IndexState state);
+std::optional<SourceKind> parse_kind(std::string_view text);
+std::optional<IndexState> parse_state(std::string_view text);
+
+// One row of `sources`.
+struct SourceRecord {
+  std::int64_t id = 0;
+  SourceKind kind = SourceKind::LocalFolder;
+  std::string locator;  // canonical folder path, or a file path as given
+  std::string display_name;
+  IndexState index_state = IndexState::Pending;
+};
+
+using library::Database;
+
+// The absolute path with every symbolic link resolved; none when the path
+// does not exist or the result is not text.
+std::optional<std::string> canonical_text(const std::string& path);
+
+// Registers a directory (links followed) under its canonical path. True
+// when a new source row was made; an existing source keeps its state.
+Result<bool> add_folder_source(Database& db, const std::string& path);
+
+// Registers supported regular files as "local-file" sources, each with a
+// track titled by its file stem, all in one transaction. Answers how many
+// of the accepted paths were not file sources before.
+Result<std::int64_t> add_individual_files(Database& db, const std::vector<std::string>& paths);
+
+// Folder source locators, ascending.
+Result<std::vector<std::string>> list_source_locators(Database& db);
+Result<std::optional<std::int64_t>> folder_source_id(Database& db, std::string_view locator);
+Status set_folder_state(Database& db, std::string_view locator, IndexState state);
+Status set_file_state(Database& db, std::string_view locator, IndexState state);
+
+// The first column of every row a prepared statement yields, as text.
+Result<std::vector<std::string>> collect_texts(library::Statement& stmt);
+
+// Rows changed by the connection's last statement.
+std::int64_t changed_rows(Database& db);
+
+}  // namespace melvo::sources

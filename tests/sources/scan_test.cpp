@@ -1,0 +1,235 @@
+#include "app/sources/scan.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <gtest/gtest.h>
+
+#include "sources_fixtures.h"
+#include "support/test_dirs.h"
+
+namespace melvo::sources {
+namespace {
+
+using namespace testing;
+using test::AudioFormat;
+using test::dirs;
+
+class FolderScan : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    conn_ = open_library();
+    music_ = (dirs().work / "music").string();
+    fs::create_directories(music_);
+    ASSERT_TRUE(add_folder_source(db(), music_).value());
+  }
+
+  library::Database& db() { return conn_.db; }
+  std::string at(const std::string& rel) const { return music_ + "/" + rel; }
+  IndexerEvent scan(ScanSettings settings = {}) {
+    auto event = scan_folder_source(db(), music_, settings, vanished_);
+    EXPECT_TRUE(event.is_ok()) << event.message();
+    return event ? *event : IndexerEvent::failure();
+  }
+  std::string state() { return source_state(db(), "local-folder", music_); }
+
+  library::LibraryConnection conn_;
+  std::string music_;
+  VanishedSet vanished_;
+};
+
+TEST_F(FolderScan, IndexesNestedMusicAndSkipsLinksAndOtherFiles) {
+  make_song(at("top.wav"), "Top", "Ana");
+  make_song(at("a/b/deep.flac"), "Deep", "", AudioFormat::Flac);
+  make_song(at("a/song.ogg"), "Vorbis", "", AudioFormat::OggVorbis);
+  make_song(at("a/b/c/track.mp3"), "Mp3", "", AudioFormat::Mp3);
+  test::write_file(at("a/broken.mp3"), "not audio");
+  test::write_file(at("a/cover.jpg"), "jpeg");
+  test::write_file(at("readme.txt"), "text");
+  make_song(dirs().work / "outside" / "linked.wav", "Linked");
+  fs::create_symlink(dirs().work / "outside" / "linked.wav", at("link.wav"));
+  fs::create_symlink(dirs().work / "outside", at("linkdir"));
+
+  EXPECT_EQ(scan(), IndexerEvent::of(5, true));
+  EXPECT_EQ(link_locators(db(), music_),
+            (std::vector<std::string>{"a/b/c/track.mp3", "a/b/deep.flac", "a/broken.mp3", "a/song.ogg", "top.wav"}));
+  const auto top = track(db(), at("top.wav"));
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->title, "Top");
+  EXPECT_EQ(top->artist, "Ana");
+  EXPECT_EQ(top->folder_path, music_);
+  EXPECT_EQ(top->duration_seconds, 1);
+  EXPECT_EQ(top->file_size, static_cast<std::int64_t>(fs::file_size(at("top.wav"))));
+  EXPECT_EQ(track(db(), at("a/b/c/track.mp3"))->title, "Mp3");
+  EXPECT_EQ(track(db(), at("a/song.ogg"))->title, "Vorbis");
+  // Unreadable audio is still listed, under its file name.
+  EXPECT_EQ(track(db(), at("a/broken.mp3"))->title, "broken");
+  EXPECT_EQ(track(db(), at("a/broken.mp3"))->duration_seconds, std::nullopt);
+  EXPECT_EQ(state(), "complete");
+  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM temp.scan_seen"), 0);
+}
+
+TEST_F(FolderScan, RescanSkipsUnchangedFilesAndRereadsChangedOnes) {
+  make_song(at("one.wav"), "One");
+  make_song(at("two.wav"), "Two");
+  EXPECT_EQ(scan(), IndexerEvent::of(2, true));
+  ASSERT_TRUE(db().exec("UPDATE tracks SET title = 'Edited by hand'"));
+  EXPECT_EQ(scan(), IndexerEvent::of(0, true));
+  EXPECT_EQ(track(db(), at("one.wav"))->title, "Edited by hand");
+
+  // A new modification time, or a stored size that is missing, means re-read.
+  const struct utimbuf times{1'000'000'000, 1'000'000'000};
+  ASSERT_EQ(utime(at("one.wav").c_str(), &times), 0);
+  ASSERT_TRUE(db().exec("UPDATE tracks SET file_size = NULL WHERE local_path LIKE '%two.wav'"));
+  EXPECT_EQ(scan(), IndexerEvent::of(2, true));
+  EXPECT_EQ(track(db(), at("one.wav"))->title, "One");
+  EXPECT_EQ(track(db(), at("one.wav"))->modified_seconds, 1'000'000'000);
+  EXPECT_EQ(track(db(), at("two.wav"))->title, "Two");
+}
+
+TEST_F(FolderScan, WritesSixtyFourFilesPerTransaction) {
+  for (int i = 0; i < 130; ++i) test::write_file(at("f" + std::to_string(i) + ".mp3"), "x");
+  // Track rows written between two commits of the scan's connection.
+  struct Counter {
+    int pending = 0;
+    std::vector<int> per_commit;
+  } counter;
+  sqlite3_update_hook(
+      db().handle(),
+      [](void* c, int op, const char*, const char* table, sqlite3_int64) {
+        if (op == SQLITE_INSERT && std::string_view(table) == "tracks") ++static_cast<Counter*>(c)->pending;
+      },
+      &counter);
+  sqlite3_commit_hook(
+      db().handle(),
+      [](void* p) {
+        auto* c = static_cast<Counter*>(p);
+        if (c->pending > 0) c->per_commit.push_back(std::exchange(c->pending, 0));
+        return 0;
+      },
+      &counter);
+  EXPECT_EQ(scan(), IndexerEvent::of(130, true));
+  EXPECT_EQ(counter.per_commit, (std::vector<int>{64, 64, 2}));
+  sqlite3_update_hook(db().handle(), nullptr, nullptr);
+  sqlite3_commit_hook(db().handle(), nullptr, nullptr);
+}
+
+TEST_F(FolderScan, MinimumSizeAndSubfolderOptions) {
+  test::write_file(at("exact.mp3"), std::string(1'000'000, 'x'));
+  test::write_file(at("under.mp3"), std::string(999'999, 'x'));
+  test::write_file(at("sub/inner.mp3"), std::string(1'000'000, 'x'));
+  ScanSettings flat{1'000'000, false};
+  EXPECT_EQ(scan(flat), IndexerEvent::of(1, true));
+  EXPECT_EQ(link_locators(db(), music_), (std::vector<std::string>{"exact.mp3"}));
+
+  EXPECT_EQ(scan({1'000'000, true}), IndexerEvent::of(1, true));
+  // Files below a folder no longer walked count as vanished, once.
+  EXPECT_EQ(scan(flat), IndexerEvent::of(1, true));
+  EXPECT_EQ(scan(flat), IndexerEvent::of(0, true));
+  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM tracks"), 2);
+}
+
+TEST_F(FolderScan, VanishedFilesKeepTheirTrackAndCountOncePerDisappearance) {
+  make_song(at("stay.wav"), "Stay");
+  make_song(at("go.wav"), "Go");
+  EXPECT_EQ(scan(), IndexerEvent::of(2, true));
+  fs::rename(at("go.wav"), dirs().work / "go.wav");
+  EXPECT_EQ(scan(), IndexerEvent::of(1, true));
+  EXPECT_EQ(scan(), IndexerEvent::of(0, true));
+  EXPECT_TRUE(track(db(), at("go.wav")));
+  EXPECT_EQ(link_locators(db(), music_).size(), 2u);
+  // Back, then gone again: counted anew.
+  fs::rename(dirs().work / "go.wav", at("go.wav"));
+  EXPECT_EQ(scan(), IndexerEvent::of(0, true));
+  fs::remove(at("go.wav"));
+  EXPECT_EQ(scan(), IndexerEvent::of(1, true));
+}
+
+TEST_F(FolderScan, ExcludedAndNonTextPathsAreLeftOut) {
+  make_song(at("keep.wav"), "Keep");
+  make_song(at("gone.wav"), "Gone");
+  test::write_file(at("\xff\xfe.mp3"), "x");
+  ASSERT_TRUE(db().exec("INSERT INTO excluded_tracks(local_path) VALUES ('" + at("gone.wav") + "')"));
+  EXPECT_EQ(scan(), IndexerEvent::of(1, true));
+  EXPECT_EQ(link_locators(db(), music_), (std::vector<std::string>{"keep.wav"}));
+  EXPECT_FALSE(track(db(), at("gone.wav")));
+}
+
+TEST_F(FolderScan, UnreadableFolderMarksTheScanFailedButKeepsTheRest) {
+  make_song(at("ok.wav"), "Ok");
+  make_song(at("locked/hidden.wav"), "Hidden");
+  EXPECT_EQ(scan(), IndexerEvent::of(2, true));
+  fs::remove(at("ok.wav"));
+  make_song(at("new.wav"), "New");
+  fs::permissions(at("locked"), fs::perms::none);
+  {
+    ObeyPermissions obey;
+    // The new file is written; the vanished count is skipped after an error.
+    EXPECT_EQ(scan(), IndexerEvent::of(1, false));
+  }
+  fs::permissions(at("locked"), fs::perms::owner_all);
+  EXPECT_EQ(state(), "failed");
+  EXPECT_TRUE(track(db(), at("locked/hidden.wav")));
+  EXPECT_TRUE(track(db(), at("new.wav")));
+}
+
+TEST_F(FolderScan, FilesThatVanishBeforeTheirBatchAreSkipped) {
+  make_song(at("here.wav"), "Here");
+  EXPECT_EQ(index_folder_batch(db(), music_, {at("gone.wav"), at("here.wav"), "/elsewhere/x.wav", at("a.txt")})
+                .value(),
+            1u);
+  EXPECT_EQ(link_locators(db(), music_), (std::vector<std::string>{"here.wav"}));
+  // A folder that is not (or no longer) a source is walked but not written.
+  EXPECT_EQ(index_folder_batch(db(), (dirs().work / "other").string(), {at("here.wav")}).value(), 0u);
+}
+
+TEST_F(FolderScan, DatabaseFailureFailsTheScanAndKeepsEarlierBatches) {
+  for (int i = 0; i < 70; ++i) test::write_file(at("f" + std::to_string(i) + ".mp3"), "x");
+  ASSERT_TRUE(db().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON tracks WHEN "
+                        "(SELECT COUNT(*) FROM tracks) >= 64 BEGIN SELECT RAISE(ABORT, 'full'); END;"));
+  EXPECT_FALSE(scan_folder_source(db(), music_, {}, vanished_).is_ok());
+  EXPECT_EQ(state(), "failed");
+  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM tracks"), 64);
+}
+
+class FileScan : public ::testing::Test {
+ protected:
+  void SetUp() override { conn_ = open_library(); }
+  library::Database& db() { return conn_.db; }
+  library::LibraryConnection conn_;
+};
+
+TEST_F(FileScan, RereadsTagsAndCompletesEachSource) {
+  const std::string a = make_song(dirs().work / "a.flac", "Alpha", "Ana", AudioFormat::Flac, 2.5).string();
+  const std::string b = make_song(dirs().work / "b.wav", "", "").string();
+  ASSERT_EQ(add_individual_files(db(), {a, b}).value(), 2);
+  EXPECT_EQ(scan_file_sources(db(), {a, b}), IndexerEvent::of(2, true));
+  EXPECT_EQ(track(db(), a)->title, "Alpha");
+  EXPECT_EQ(track(db(), a)->artist, "Ana");
+  EXPECT_EQ(track(db(), a)->duration_seconds, 2);
+  EXPECT_EQ(track(db(), b)->title, "b");
+  EXPECT_EQ(source_state(db(), "local-file", a), "complete");
+  EXPECT_EQ(scan_file_sources(db(), {}), IndexerEvent::of(0, true));
+}
+
+TEST_F(FileScan, FilesWithoutTrackOrReadableContentFailAndKeepTheirTags) {
+  const std::string a = make_song(dirs().work / "a.wav", "Alpha", "Ana").string();
+  const std::string b = make_song(dirs().work / "b.wav", "Beta").string();
+  ASSERT_EQ(add_individual_files(db(), {a, b}).value(), 2);
+  ASSERT_EQ(scan_file_sources(db(), {a, b}), IndexerEvent::of(2, true));
+  // b's track was excluded; a can no longer be opened.
+  ASSERT_TRUE(db().exec("DELETE FROM tracks WHERE local_path = '" + b + "'"));
+  fs::permissions(a, fs::perms::none);
+  {
+    ObeyPermissions obey;
+    EXPECT_EQ(scan_file_sources(db(), {a, b, "\xff.wav"}), IndexerEvent::of(0, false));
+  }
+  EXPECT_EQ(track(db(), a)->title, "Alpha");
+  EXPECT_EQ(track(db(), a)->artist, "Ana");
+  EXPECT_EQ(source_state(db(), "local-file", a), "failed");
+  EXPECT_EQ(source_state(db(), "local-file", b), "failed");
+}
+
+}  // namespace
+}  // namespace melvo::sources
