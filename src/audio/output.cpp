@@ -289,6 +289,7 @@ Stream::Stream(std::unique_ptr<Sink> sink, ErrorCallback on_error)
 }
 
 Stream::~Stream() {
+  sink_->interrupt();
   {
     std::lock_guard lock(shared_->mutex);
     shared_->stop = true;
@@ -368,41 +369,82 @@ class AlsaSink final : public Sink {
 
   StreamConfig config() const override { return config_; }
 
+  // The PCM is non-blocking: waits are short polls, so that a release is not
+  // held up by a full buffer and a device that stops taking frames without
+  // an error (a wedged USB card) is given up as lost instead of hanging the
+  // engine.
   WriteResult write(const float* samples, std::size_t frames) override {
     const void* data = convert(samples, frames * config_.channels);
     const std::size_t frame_bytes = static_cast<std::size_t>(snd_pcm_format_physical_width(format_) / 8) * config_.channels;
     const auto* bytes = static_cast<const unsigned char*>(data);
     bool underrun = false;
     std::size_t done = 0;
+    int stalled_ms = 0;
     while (done < frames) {
+      if (interrupted_) return WriteResult::Ok;
       if (snd_pcm_state(pcm_) == SND_PCM_STATE_SETUP && snd_pcm_prepare(pcm_) < 0) return WriteResult::Lost;
-      const snd_pcm_sframes_t n =
+      snd_pcm_sframes_t n =
           snd_pcm_writei(pcm_, bytes + done * frame_bytes, static_cast<snd_pcm_uframes_t>(frames - done));
       if (n >= 0) {
         done += static_cast<std::size_t>(n);
-      } else if (n == -EAGAIN || n == -EINTR) {
+        stalled_ms = 0;
         continue;
-      } else if (n == -EPIPE) {
-        underrun = true;
-        if (snd_pcm_prepare(pcm_) < 0) return WriteResult::Lost;
-      } else if (n == -ESTRPIPE) {
-        int rc = 0;
-        while ((rc = snd_pcm_resume(pcm_)) == -EAGAIN) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (rc < 0 && snd_pcm_prepare(pcm_) < 0) return WriteResult::Lost;
-      } else {
-        return WriteResult::Lost;  // -ENODEV, -EBADFD, -EIO: the device went away
       }
+      if (n == -EAGAIN) {
+        const int ready = snd_pcm_wait(pcm_, kPollMs);
+        if (ready > 0) continue;
+        if (ready == 0) {
+          stalled_ms += kPollMs;
+          if (stalled_ms >= kStallLimitMs) return WriteResult::Lost;
+          continue;
+        }
+        n = ready;
+      }
+      if (!recover(static_cast<int>(n), underrun)) return WriteResult::Lost;
     }
     return underrun ? WriteResult::Underrun : WriteResult::Ok;
   }
 
+  // Lets what was written play out, then stops the PCM until the next write.
   void idle() override {
-    if (snd_pcm_state(pcm_) == SND_PCM_STATE_RUNNING || snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) {
-      snd_pcm_drain(pcm_);
+    const auto state = snd_pcm_state(pcm_);
+    if (state != SND_PCM_STATE_RUNNING && state != SND_PCM_STATE_PREPARED) return;
+    snd_pcm_uframes_t buffer = 0;
+    snd_pcm_uframes_t period = 0;
+    snd_pcm_get_params(pcm_, &buffer, &period);
+    const auto limit = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(kStallLimitMs + 1000 * buffer / std::max(1u, config_.rate));
+    snd_pcm_drain(pcm_);  // returns at once: the PCM is non-blocking
+    while (snd_pcm_state(pcm_) == SND_PCM_STATE_DRAINING && !interrupted_ &&
+           std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    snd_pcm_drop(pcm_);
   }
 
+  void interrupt() override { interrupted_ = true; }
+
  private:
+  static constexpr int kPollMs = 100;
+  static constexpr int kStallLimitMs = 2000;
+
+  // After a failed write: true when the PCM can go on.
+  bool recover(int error, bool& underrun) {
+    if (error == -EINTR) return true;
+    if (error == -EPIPE) {
+      underrun = true;
+      return snd_pcm_prepare(pcm_) == 0;
+    }
+    if (error == -ESTRPIPE) {
+      int rc = 0;
+      for (int tries = 0; (rc = snd_pcm_resume(pcm_)) == -EAGAIN && tries < 200; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return rc == 0 || snd_pcm_prepare(pcm_) == 0;
+    }
+    return false;  // -ENODEV, -EBADFD, -EIO: the device went away
+  }
+
   const void* convert(const float* in, std::size_t n) {
     if (format_ == SND_PCM_FORMAT_FLOAT_LE) {
       f32_.resize(n);
@@ -427,6 +469,7 @@ class AlsaSink final : public Sink {
   std::vector<float> f32_;
   std::vector<std::int32_t> s32_;
   std::vector<std::int16_t> s16_;
+  std::atomic<bool> interrupted_{false};
 };
 
 class AlsaBackend final : public Backend {
@@ -458,7 +501,7 @@ class AlsaBackend final : public Backend {
   std::unique_ptr<Sink> open(const std::string& name, unsigned buffer_frames) override {
     std::lock_guard lock(mutex_);
     snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
+    if (snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
     snd_pcm_format_t format = SND_PCM_FORMAT_UNKNOWN;
     StreamConfig config;
     if (!configure(pcm, buffer_frames, format, config)) {

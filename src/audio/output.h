@@ -35,6 +35,9 @@ class Sink {
   // Nothing more to play for now: let what was written play out, so that a
   // pause is not mistaken for an underrun.
   virtual void idle() {}
+  // Called from another thread before the sink is released: a write or
+  // idle in progress should return soon.
+  virtual void interrupt() {}
 };
 
 struct DeviceInfo {
