@@ -83,6 +83,29 @@ TEST(EngineVolume, ClampsAndNormalises) {
   }
 }
 
+TEST(EngineLevels, EachTrackTapsItsOwnBlocksBeforeNormalisation) {
+  test::AlsaCapture capture(44100, 2);
+  EngineHarness h;
+  h.engine->levels->enabled = true;
+  h.send(SetNormalizeVolume{true});
+  h.send(Load{test::fixture("first", Tone(AudioFormat::Wav, 0.5).amp(0.1).rate(48000))});
+  h.expect<TrackStarted>();
+  h.expect<TrackEnded>();
+  auto block = levels::take_block(*h.engine->levels);
+  ASSERT_TRUE(block);
+  EXPECT_FLOAT_EQ(block->rate, 16000.0f);
+  float peak = 0.0f;
+  for (float v : block->values) peak = std::max(peak, std::abs(v));
+  EXPECT_NEAR(peak, 0.1f, 0.01f);  // the file's level, not the raised one
+
+  // Once the next track is opened, a block of the previous one is stale.
+  h.engine->levels->enabled = false;
+  h.send(Load{test::fixture("second", Tone(AudioFormat::Wav, 0.5))});
+  h.expect<TrackStarted>();
+  h.expect<TrackEnded>();
+  EXPECT_FALSE(levels::take_block(*h.engine->levels));
+}
+
 TEST(EngineSkipSilence, StartsAtTheFirstSoundOnRealOutput) {
   test::AlsaCapture capture(44100, 2);
   const auto path = test::fixture("quiet-start", Tone(AudioFormat::Flac, 1.0).lead(1.0).trail(1.0));
