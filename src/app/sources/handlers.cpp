@@ -71,8 +71,12 @@ std::string to_std(const QString& s) { return s.toStdString(); }
 
 std::optional<std::int64_t> parse_track_id(const QString& text) {
   std::string s = text.toStdString();
-  if (!s.empty() && s.front() == '+') s.erase(0, 1);
-  if (s.empty() || s == "-" || s.front() == '+') return std::nullopt;
+  // One optional sign; from_chars itself takes only "-".
+  if (!s.empty() && s.front() == '+') {
+    s.erase(0, 1);
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) return std::nullopt;
+  }
+  if (s.empty() || s == "-") return std::nullopt;
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (error != std::errc() || end != s.data() + s.size()) return std::nullopt;

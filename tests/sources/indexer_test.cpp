@@ -1,0 +1,176 @@
+#include "app/sources/indexer.h"
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "app/sources/sources.h"
+#include "platform/linux/threads.h"
+#include "sources_fixtures.h"
+#include "support/test_dirs.h"
+
+namespace melvo::sources {
+namespace {
+
+using namespace testing;
+using namespace std::chrono_literals;
+using test::dirs;
+
+int threads_named(const std::string& full_name) {
+  const std::string kernel = platform::kernel_thread_name(full_name);
+  int n = 0;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::string comm = test::read_file(task.path() / "comm");
+    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    if (comm == kernel) ++n;
+  }
+  return n;
+}
+
+template <typename Pred>
+bool eventually(Pred pred, std::chrono::milliseconds limit = 10s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+class IndexerThread : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    conn_ = open_library();
+    music_ = (dirs().work / "music").string();
+    make_song(music_ + "/a.wav", "A");
+    make_song(music_ + "/b.wav", "B");
+    ASSERT_TRUE(add_folder_source(db(), music_).value());
+  }
+
+  library::Database& db() { return conn_.db; }
+
+  IndexerHandle spawn(std::chrono::milliseconds interval = kWatchInterval, fs::path path = library_path()) {
+    auto handle = spawn_indexer(path, interval);
+    EXPECT_TRUE(handle.is_ok());
+    return std::move(*handle);
+  }
+  void send(IndexerHandle& h, IndexerCommand c) { ASSERT_TRUE(h.commands->send(std::move(c))); }
+
+  std::optional<IndexerEvent> next(IndexerHandle& h, std::chrono::milliseconds limit = 10s) {
+    std::optional<IndexerEvent> event;
+    eventually([&] { return (event = h.events.try_receive()).has_value(); }, limit);
+    return event;
+  }
+  // Events that arrive within the time given.
+  std::vector<IndexerEvent> events_within(IndexerHandle& h, std::chrono::milliseconds span) {
+    std::vector<IndexerEvent> out;
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+      if (auto e = h.events.try_receive()) out.push_back(*e);
+      std::this_thread::sleep_for(5ms);
+    }
+    return out;
+  }
+
+  library::LibraryConnection conn_;
+  std::string music_;
+};
+
+TEST_F(IndexerThread, RunsCommandsInOrderOnItsOwnNamedThread) {
+  // A folder that is not a source is walked, but nothing is written.
+  const std::string other = (dirs().work / "other").string();
+  make_song(other + "/x.wav", "X");
+  IndexerHandle h = spawn();
+  ASSERT_TRUE(eventually([] { return threads_named(kIndexerThreadName) == 1; }));
+  send(h, IndexFolders{{music_, other}});
+  send(h, IndexFiles{});
+  EXPECT_EQ(next(h), IndexerEvent::of(2, true));
+  EXPECT_EQ(next(h), IndexerEvent::of(0, true));
+  EXPECT_EQ(next(h), IndexerEvent::of(0, true));
+  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM tracks"), 2);
+
+  // Nothing unfinished: no event of its own before the next command's.
+  send(h, RetryUnfinished{});
+  send(h, IndexFolders{{other}});
+  EXPECT_EQ(next(h), IndexerEvent::of(0, true));
+  EXPECT_TRUE(events_within(h, 100ms).empty());
+}
+
+TEST_F(IndexerThread, RetryTakesUpUnfinishedFoldersAndFiles) {
+  const std::string loose = make_song(dirs().work / "loose.flac", "Loose", "", test::AudioFormat::Flac).string();
+  ASSERT_EQ(add_individual_files(db(), {loose}).value(), 1);
+  ASSERT_TRUE(db().exec("UPDATE sources SET index_state = CASE kind WHEN 'local-folder' THEN 'interrupted' "
+                        "ELSE 'scanning' END"));
+  IndexerHandle h = spawn();
+  send(h, RetryUnfinished{});
+  EXPECT_EQ(next(h), IndexerEvent::of(2, true));
+  EXPECT_EQ(next(h), IndexerEvent::of(1, true));
+  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM sources WHERE index_state != 'complete'"), 0);
+  EXPECT_EQ(track(db(), loose)->title, "Loose");
+}
+
+TEST_F(IndexerThread, WatchedLibraryReportsOnlyChanges) {
+  IndexerHandle h = spawn(150ms);
+  send(h, IndexFolders{{music_}});
+  EXPECT_EQ(next(h), IndexerEvent::of(2, true));
+  // Several quiet rescans pass without a word.
+  EXPECT_TRUE(events_within(h, 600ms).empty());
+  fs::remove(music_ + "/a.wav");
+  EXPECT_EQ(next(h), IndexerEvent::of(1, true));
+  EXPECT_TRUE(events_within(h, 600ms).empty());
+
+  send(h, SetScanOptions{false, true, 0});
+  make_song(music_ + "/c.wav", "C");
+  EXPECT_TRUE(events_within(h, 600ms).empty());
+  send(h, RescanFolders{});
+  EXPECT_EQ(next(h), IndexerEvent::of(1, true));
+}
+
+TEST_F(IndexerThread, ScanOptionsApplyFromTheNextCommand) {
+  make_song(music_ + "/sub/deep.wav", "Deep");
+  test::write_file(music_ + "/tiny.mp3", "x");
+  IndexerHandle h = spawn();
+  send(h, SetScanOptions{true, false, 100});
+  send(h, IndexFolders{{music_}});
+  EXPECT_EQ(next(h), IndexerEvent::of(2, true));
+  send(h, SetScanOptions{true, true, 0});
+  send(h, IndexFolders{{music_}});
+  EXPECT_EQ(next(h), IndexerEvent::of(2, true));
+  EXPECT_EQ(link_locators(db(), music_), (std::vector<std::string>{"a.wav", "b.wav", "sub/deep.wav", "tiny.mp3"}));
+}
+
+TEST_F(IndexerThread, WithoutDatabaseEveryPieceOfWorkFails) {
+  // A directory where the library file should be cannot be opened.
+  IndexerHandle h = spawn(100ms, dirs().work);
+  send(h, IndexFolders{{"/a", "/b", "/c"}});
+  send(h, IndexFiles{});
+  send(h, RescanFolders{});
+  send(h, IndexFiles{{"/x.mp3"}});
+  send(h, RetryUnfinished{});
+  std::vector<IndexerEvent> events = events_within(h, 500ms);
+  EXPECT_EQ(events, std::vector<IndexerEvent>(5, IndexerEvent::failure()));
+}
+
+TEST_F(IndexerThread, EndsWhenEitherSideIsGone) {
+  {
+    IndexerHandle h = spawn();
+    ASSERT_TRUE(eventually([] { return threads_named(kIndexerThreadName) == 1; }));
+    CommandSender kept = *h.commands;
+    h.commands.reset();
+    // A clone still holds it open.
+    EXPECT_TRUE(events_within(h, 100ms).empty());
+    EXPECT_EQ(threads_named(kIndexerThreadName), 1);
+  }
+  EXPECT_TRUE(eventually([] { return threads_named(kIndexerThreadName) == 0; }));
+
+  IndexerHandle h = spawn();
+  CommandSender commands = *h.commands;
+  { EventReceiver gone = std::move(h.events); }
+  send(h, IndexFiles{});
+  EXPECT_TRUE(eventually([&] { return !commands.send(RescanFolders{}); }));
+  EXPECT_TRUE(eventually([] { return threads_named(kIndexerThreadName) == 0; }));
+}
+
+}  // namespace
+}  // namespace melvo::sources
