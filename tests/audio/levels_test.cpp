@@ -26,7 +26,7 @@ struct Tapped {
     tap = std::make_unique<LevelTap>(std::make_unique<test::VectorSource>(rate, channels, std::move(samples)), shared,
                                      generation);
   }
-  // Reads `frames` frames in uneven pieces, as an output thread would.
+  // Reads `frames` frames in uneven chunks, as an output thread would.
   std::vector<float> read(std::size_t frames) {
     std::vector<float> out;
     std::vector<float> buf(1000 * tap->channels());
