@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/linux/threads.h"
 #include "support/test_dirs.h"
 
 namespace melvo::test {
@@ -148,6 +150,15 @@ SignalRecorder::SignalRecorder(const QString& path, const QString& interface, co
 SignalRecorder::~SignalRecorder() { QDBusConnection::disconnectFromBus(connection_name_); }
 
 void SignalRecorder::on_signal(const QDBusMessage& message) { seen_.push_back(message); }
+
+bool thread_running(const std::string& full_name) {
+  const std::string want = platform::kernel_thread_name(full_name) + "\n";
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    if (read_file(task.path() / "comm") == want) return true;
+  }
+  return false;
+}
 
 StderrCapture::StderrCapture() : path_((dirs().work / "stderr.txt").string()) {
   std::fflush(stderr);

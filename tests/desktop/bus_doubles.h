@@ -65,6 +65,9 @@ class SignalRecorder : public QObject {
   std::vector<QDBusMessage> seen_;
 };
 
+// Whether a thread of this process carries `full_name` (as the kernel keeps it).
+bool thread_running(const std::string& full_name);
+
 // Routes this process's standard error into a file while it lives.
 class StderrCapture {
  public:

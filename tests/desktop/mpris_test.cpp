@@ -55,6 +55,7 @@ class MprisServiceTest : public testing::Test {
     handle_ = *started;
     platform::BusConnection probe;
     ASSERT_TRUE(test::wait_until([&] { return probe.get().interface()->isServiceRegistered(kDest).value(); }));
+    EXPECT_TRUE(test::thread_running(kThreadName));
   }
 
   std::vector<MprisRequest> drain() {
@@ -355,6 +356,7 @@ TEST(MprisServiceStart, NameOwnedByAnotherPlayerLeavesItAlone) {
   test::wait_until([] { return false; }, 300);
   EXPECT_EQ(other.get().interface()->serviceOwner(kDest).value(), other.get().baseService());
   started = Result<std::shared_ptr<MprisHandle>>::failure("released");
+  EXPECT_FALSE(test::thread_running(kThreadName));
   EXPECT_EQ(err.text(), "");
 }
 
