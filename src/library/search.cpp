@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -12,8 +13,8 @@ namespace {
 
 constexpr std::size_t kSearchCharacters = 128;
 
-// Decodes the scalar value that starts at `i` and moves `i` past it. Only
-// called on text already known to be valid UTF-8.
+}  // namespace
+
 char32_t next_scalar(std::string_view text, std::size_t& i) {
   const auto b0 = static_cast<unsigned char>(text[i]);
   if (b0 < 0x80) {
@@ -26,6 +27,8 @@ char32_t next_scalar(std::string_view text, std::size_t& i) {
   i += extra + 1;
   return cp;
 }
+
+namespace {
 
 bool is_white_space(char32_t c) {
   switch (c) {
@@ -181,6 +184,62 @@ Status register_search_function(sqlite3* db) {
 
 namespace melvo::app {
 
+namespace {
+
+void append_utf8(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// Text made only of characters below U+0300 (Latin, with the accented
+// letters of most European languages) holds no combining marks and nothing
+// that NFC would change, and its lowercase forms are single characters
+// except U+0130. Such text is folded character by character, without the
+// general (and much slower) lowercase-then-normalise path.
+bool fold_below_combining_marks(std::string_view text, std::string& out) {
+  static const std::array<char32_t, 0x300> lower = [] {
+    std::array<char32_t, 0x300> table{};
+    for (char32_t cp = 0; cp < table.size(); ++cp) table[cp] = QChar::toLower(cp);
+    return table;
+  }();
+  const std::size_t mark = out.size();
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      out.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : static_cast<char>(byte));
+      ++i;
+      continue;
+    }
+    const char32_t cp = library::next_scalar(text, i);
+    if (cp >= lower.size()) {
+      out.resize(mark);
+      return false;
+    }
+    if (cp == 0x130) {
+      out += "i\u0307";
+    } else {
+      append_utf8(lower[cp], out);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void fold_text(std::string_view text, std::string& out) {
   bool ascii = true;
   for (char ch : text) {
@@ -196,6 +255,7 @@ void fold_text(std::string_view text, std::string& out) {
     }
     return;
   }
+  if (fold_below_combining_marks(text, out)) return;
   const QString lowered = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower();
   out += lowered.normalized(QString::NormalizationForm_C).toStdString();
 }

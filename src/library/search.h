@@ -22,6 +22,10 @@ namespace melvo::library {
 // above U+10FFFF).
 bool valid_utf8(std::string_view text);
 
+// Decodes the scalar value that starts at byte `i` of valid UTF-8 text and
+// moves `i` past it.
+char32_t next_scalar(std::string_view text, std::size_t& i);
+
 // Registers melvo_matches(search, field, …) on one connection: 1 when every
 // white-space separated token of the folded search text (its first 128
 // characters) occurs in the folded fields, else 0.

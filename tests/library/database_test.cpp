@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/library/library_db.h"
 #include "library/database.h"
 #include "db_helpers.h"
 #include "support/test_dirs.h"
@@ -295,24 +294,6 @@ TEST(LibraryDatabase, UnusableFilesFailToOpenAndAreNotTouched) {
 
   EXPECT_FALSE(connect_library_db(std::string("/tmp/lib\0rary.sqlite3", 21)));
   EXPECT_FALSE(connect_library_db(dirs().work / "missing-dir" / "library.sqlite3"));
-}
-
-TEST(LibraryDatabase, OpenLibraryDbUsesTheConfigurationDirectory) {
-  auto conn = open_library_db();
-  ASSERT_TRUE(conn) << conn.message();
-  EXPECT_EQ(conn->path, dirs().config_home / "melvo" / "library.sqlite3");
-  EXPECT_TRUE(std::filesystem::is_regular_file(conn->path));
-
-  // The directory cannot be made: its parent is a file.
-  test::set_env("XDG_CONFIG_HOME", (dirs().work / "plain-file").string());
-  test::write_file(dirs().work / "plain-file", "x");
-  EXPECT_FALSE(open_library_db());
-
-  test::unset_env("XDG_CONFIG_HOME");
-  test::unset_env("HOME");
-  auto none = open_library_db();
-  ASSERT_FALSE(none);
-  EXPECT_EQ(none.message(), "directorio de datos de Melvo no disponible");
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+// Library search over a large generated library, and the cover cache's hit
+// path (a cover that is already cached).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "library/covers.h"
+#include "library/database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private directory for the run, removed at exit.
+const fs::path& scratch_dir() {
+  static const fs::path* dir = [] {
+    std::string pattern = (fs::temp_directory_path() / "melvo-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    auto* made = new fs::path(pattern);  // outlives every other static
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(scratch_dir(), ec);
+    });
+    return made;
+  }();
+  return *dir;
+}
+
+// 100,000 tracks with made-up tags; most rows hold some accented text.
+melvo::library::LibraryConnection& generated_library() {
+  static melvo::library::LibraryConnection conn = [] {
+    auto opened = melvo::app::connect_library_db(scratch_dir() / "library.sqlite3");
+    if (!opened) std::abort();
+    auto& db = opened->db;
+    const std::vector<std::string> words = {"love", "night", "river", "Golden", "Blue", "Dance", "Fire", "Canción",
+                                            "Corazón", "Sueño", "Road", "Light", "Heart", "Storm", "Echo", "Rain"};
+    std::mt19937 rng(7);
+    auto pick = [&] { return words[rng() % words.size()]; };
+    (void)db.exec("BEGIN");
+    auto insert = db.prepare(
+        "INSERT INTO tracks (local_path, folder_path, title, artist, album) VALUES (?1, ?2, ?3, ?4, ?5)");
+    for (int i = 0; i < 100'000; ++i) {
+      const std::string artist = pick() + " " + pick();
+      const std::string album = pick() + " of " + pick();
+      const std::string folder = "/home/user/Music/" + artist + "/" + album;
+      insert->reset();
+      insert->bind(1, folder + "/" + std::to_string(i) + " - " + pick() + ".flac")
+          .bind(2, folder)
+          .bind(3, pick() + " " + pick() + " " + std::to_string(i))
+          .bind(4, artist)
+          .bind(5, album);
+      if (!insert->run()) std::abort();
+    }
+    (void)db.exec("COMMIT");
+    (void)db.exec("PRAGMA wal_checkpoint(TRUNCATE)");  // a library at rest
+    return std::move(*opened);
+  }();
+  return conn;
+}
+
+void BM_SearchEveryTrack(benchmark::State& state) {
+  auto& db = generated_library().db;
+  auto query = db.prepare(
+      "SELECT count(*) FROM tracks WHERE ?1 = '' OR melvo_matches(?1, title, artist, album, local_path)");
+  std::int64_t matched = 0;
+  for (auto _ : state) {
+    query->reset();
+    query->bind(1, "river NIGHT");
+    (void)query->step();
+    matched = query->column_int(0);
+  }
+  state.counters["matched"] = static_cast<double>(matched);
+  state.counters["rows"] = 100'000;
+}
+BENCHMARK(BM_SearchEveryTrack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A cached cover: its data file is in place, so a request only reads it back.
+void BM_CoverCacheHit(benchmark::State& state) {
+  const auto edge = static_cast<std::uint32_t>(state.range(0));
+  const fs::path dir = scratch_dir() / ("covers-" + std::to_string(edge));
+  fs::create_directories(dir);
+  const fs::path audio = scratch_dir() / ("track-" + std::to_string(edge) + ".flac");
+  std::ofstream(audio) << std::string(4096, 'a');
+  struct stat st {};
+  ::stat(audio.c_str(), &st);
+  melvo::covers::RgbaImage cover{edge, edge, {}};
+  for (std::uint32_t i = 0; i < edge * edge; ++i) {
+    cover.pixels.insert(cover.pixels.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 90, 255});
+  }
+  std::ofstream data(melvo::covers::cover_data_file(dir, melvo::covers::source_key(
+                                                             audio.string(), static_cast<std::uint64_t>(st.st_size),
+                                                             st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec))),
+                     std::ios::binary);
+  const std::uint32_t header[2] = {edge, edge};
+  data.write(reinterpret_cast<const char*>(header), 8);
+  data.write(reinterpret_cast<const char*>(cover.pixels.data()), static_cast<std::streamsize>(cover.pixels.size()));
+  data.close();
+  const melvo::covers::CoverRequest request{audio.string(), 1, false};
+  if (!melvo::covers::serve_request(request, dir).art_url) std::abort();  // writes the PNG once
+  for (auto _ : state) {
+    auto result = melvo::covers::serve_request(request, dir);
+    benchmark::DoNotOptimize(result.cover);
+  }
+}
+BENCHMARK(BM_CoverCacheHit)->Arg(512)->Arg(300)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

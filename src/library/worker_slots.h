@@ -1,0 +1,70 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace melvo::library {
+
+// A wake-up channel that holds at most one wake-up. Posting never waits: a
+// pending wake-up already covers the newest request. Closing it ends the
+// worker's wait for good.
+class WakeChannel {
+ public:
+  void post() {
+    {
+      std::lock_guard lock(mutex_);
+      pending_ = true;
+    }
+    cv_.notify_one();
+  }
+  // Waits for a wake-up; false once the channel is closed.
+  bool wait() {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [&] { return pending_ || closed_; });
+    if (closed_) return false;
+    pending_ = false;
+    return true;
+  }
+  void close() {
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool pending_ = false;
+  bool closed_ = false;
+};
+
+// One value behind its own mutex, held only to move the value in or out:
+// a newer value replaces one that was never taken.
+template <typename T>
+class Slot {
+ public:
+  void put(T value) {
+    std::lock_guard lock(mutex_);
+    value_ = std::move(value);
+  }
+  std::optional<T> take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(value_, std::nullopt);
+  }
+  // Runs `fn` on the held value (or nothing) under the lock.
+  template <typename Fn>
+  auto inspect(Fn&& fn) {
+    std::lock_guard lock(mutex_);
+    return fn(value_);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::optional<T> value_;
+};
+
+}  // namespace melvo::library

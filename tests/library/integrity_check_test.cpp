@@ -1,0 +1,99 @@
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include "app/library/integrity_check.h"
+#include "db_helpers.h"
+#include "library/database.h"
+#include "support/test_dirs.h"
+
+namespace melvo::app {
+namespace {
+
+namespace fs = std::filesystem;
+using test::dirs;
+
+library::LibraryConnection library_with_rows() {
+  auto conn = connect_library_db(dirs().work / "library.sqlite3");
+  EXPECT_TRUE(conn) << conn.message();
+  for (int i = 0; i < 20; ++i) {
+    test::exec_ok(conn->db, "INSERT INTO tracks (local_path, title) VALUES ('/m/" + std::to_string(i) + ".mp3', 'T')");
+  }
+  test::exec_ok(conn->db, "PRAGMA wal_checkpoint(TRUNCATE)");
+  return std::move(*conn);
+}
+
+// Runs the event loop until `shown` holds `count` notices (or a generous
+// bound passes, so a lost notice fails the test instead of hanging it).
+void pump_until(const std::vector<std::string>& shown, std::size_t count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (shown.size() < count && std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+struct Check {
+  std::vector<std::string> shown;
+  CheckNotice sink() {
+    return [this](std::string_view text) { shown.emplace_back(text); };
+  }
+};
+
+TEST(IntegrityCheck, ReportsHealthyDamagedAndMissingFiles) {
+  auto conn = library_with_rows();
+  QObject window;
+
+  Check healthy;
+  start_library_check(&conn, &window, healthy.sink());
+  pump_until(healthy.shown, 2);
+  EXPECT_EQ(healthy.shown, (std::vector<std::string>{"Comprobando la biblioteca…",
+                                                     "La base de datos pasó la comprobación"}));
+
+  // The tracks table's page claims more fragmented bytes than it has.
+  const auto page_size = static_cast<std::streamoff>(test::int_of(conn.db, "PRAGMA page_size"));
+  const auto root = static_cast<std::streamoff>(
+      test::int_of(conn.db, "SELECT rootpage FROM sqlite_master WHERE name = 'tracks'"));
+  {
+    std::fstream file(conn.path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp((root - 1) * page_size + 7);
+    file.put(static_cast<char>(60));
+  }
+  Check damaged;
+  start_library_check(&conn, &window, damaged.sink());
+  pump_until(damaged.shown, 2);
+  EXPECT_EQ(damaged.shown.back(), "La comprobación encontró un problema en la base de datos");
+
+  fs::remove(conn.path);
+  Check removed;
+  start_library_check(&conn, &window, removed.sink());
+  pump_until(removed.shown, 2);
+  EXPECT_EQ(removed.shown.back(), "No se pudo comprobar la base de datos");
+  EXPECT_FALSE(fs::exists(conn.path));  // the check never creates the file
+}
+
+TEST(IntegrityCheck, WithoutLibraryOrWindowNothingRuns) {
+  Check none;
+  start_library_check(nullptr, nullptr, none.sink());
+  EXPECT_EQ(none.shown, std::vector<std::string>{"La biblioteca no está disponible"});
+
+  auto conn = library_with_rows();
+  auto window = std::make_unique<QObject>();
+  Check closed;
+  check_library_integrity(IntegrityCheckRequest{conn.path, window.get()}, closed.sink());
+  window.reset();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(closed.shown.empty());
+}
+
+}  // namespace
+}  // namespace melvo::app
