@@ -35,8 +35,8 @@ TEST(Echo, IsAShortStereoChime) {
   EXPECT_EQ(d->channels(), 2u);
   const auto all = test::drain(*d);
   const double seconds = static_cast<double>(all.size()) / 2 / 44100;
-  EXPECT_GT(seconds, 1.0);
-  EXPECT_LT(seconds, 2.0);
+  EXPECT_GT(seconds, 3.0);
+  EXPECT_LT(seconds, 4.0);
   EXPECT_GT(test::peak_of(all), 0.5f);
 }
 
@@ -66,10 +66,10 @@ TEST(Echo, ANewChimeStopsTheOldOneAndZeroVolumeStartsNone) {
   play_startup_sound(slot, "", 1.0f, paced);  // the preview pressed again
   const double after = (settled_frames(*paced) - before) / 44100.0;
   EXPECT_EQ(paced->opened().size(), 2u);
-  // The whole second chime (1.5 s) and at most a poll's worth, plus what
+  // The whole second chime (3.5 s) and at most a poll's worth, plus what
   // the device had taken ahead, of the first.
-  EXPECT_GT(after, 1.45);
-  EXPECT_LT(after, 1.5 + 0.3);
+  EXPECT_GT(after, 3.45);
+  EXPECT_LT(after, 3.5 + 0.3);
 }
 
 TEST(Echo, DroppingTheSlotStopsItAndNoDeviceIsSilent) {
