@@ -1,0 +1,23 @@
+import QtQuick
+import Melvo
+
+// One of the built-in pictures, chosen by its exact name. A name that is
+// not one of them draws nothing but keeps the size.
+Item {
+    id: icon
+
+    property string name: ""
+    // Tinted pictures take this colour; the others keep their own.
+    property color color: Theme.icon_color
+
+    width: Theme.px(20)
+    height: Theme.px(20)
+
+    Image {
+        anchors.fill: parent
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+        source: IconSet.source(icon.name, icon.color, icon.width, icon.height)
+        Accessible.role: Accessible.Graphic
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace melvo::ui {
+
+// One built-in picture: the exact name that selects it, the file it is
+// drawn from (two names share a drawing) and whether it takes the Icon's
+// colour or keeps its own.
+struct IconEntry {
+  std::string_view name;
+  std::string_view file;
+  bool tinted;
+};
+
+// Every picture, in the order the Icon component declares them.
+std::span<const IconEntry> icon_entries();
+
+// Exact, case-sensitive lookup; nullptr for any other text.
+const IconEntry* find_icon(QStringView name);
+
+// The resource path of a picture's file.
+QString icon_resource_path(const IconEntry& entry);
+
+// Draws a picture fitted into `size` (aspect ratio kept, centred). Tinted
+// pictures are drawn in `color` with their own coverage; the others keep
+// their colours. An unknown name, or an empty size, gives a null image.
+QImage render_icon(QStringView name, QSize size, const QColor& color);
+
+// The id of the image provider that serves the pictures.
+inline constexpr char kIconProviderId[] = "melvo-icon";
+
+// What the Icon component asks about names.
+class IconSet : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  // The engine that first uses an Icon gets the image provider, so a window
+  // whose shell forgot to install it still shows its pictures.
+  static IconSet* create(QQmlEngine* qml_engine, QJSEngine* js_engine);
+
+  Q_INVOKABLE bool contains(const QString& name) const;
+  Q_INVOKABLE bool is_tinted(const QString& name) const;
+  Q_INVOKABLE QStringList names() const;
+  // The image URL of a picture drawn at a size ("image://melvo-icon/
+  // <name>/<w>x<h>[/<aarrggbb>]"): the colour is part of it only for tinted
+  // pictures, so recolouring an untinted one loads nothing. Empty for an
+  // unknown name.
+  Q_INVOKABLE QString source(const QString& name, const QColor& color, qreal width, qreal height) const;
+
+ private:
+  IconSet() = default;
+};
+
+}  // namespace melvo::ui

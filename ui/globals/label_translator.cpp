@@ -1,0 +1,112 @@
+#include "globals/label_translator.h"
+
+#include <array>
+
+#include <QJSEngine>
+#include <QJSValue>
+
+#include "locale/language.h"
+#include "locale/translation_table.h"
+
+namespace melvo::ui {
+namespace {
+
+constexpr std::array<std::string_view, 49> kLabels{
+    "Mi música",
+    "Canciones",
+    "Recientes",
+    "Favoritos",
+    "Álbumes",
+    "Artistas",
+    "Géneros",
+    "Carpetas",
+    "Archivos",
+    "Listas",
+    "Ajustes",
+    "General",
+    "Biblioteca",
+    "Reproducción",
+    "Apariencia",
+    "Temas",
+    "Notificaciones",
+    "Atajos",
+    "Avanzado",
+    "Acerca de",
+    "Sin reproducción",
+    "En reproducción",
+    "En pausa",
+    "En pausa · Pulsa Play para continuar",
+    "Detenida · Pulsa Play para continuar",
+    "Finalizada",
+    "Hoy",
+    "Ayer",
+    "Esta semana",
+    "Este mes",
+    "Hace más tiempo",
+    "Fuente del sistema",
+    "Predeterminado del sistema",
+    "Sin clasificar",
+    "Número",
+    "Carátula",
+    "Título",
+    "Artista",
+    "Álbum",
+    "Duración",
+    "Formato",
+    "Tamaño",
+    "Año",
+    "Calidad",
+    "Género",
+    "Anteriores",
+    "Mes pasado",
+    "Semana pasada",
+    "Sin fecha",
+};
+
+}  // namespace
+
+std::span<const std::string_view> translated_labels() { return kLabels; }
+
+QString translate_label(const QString& label) {
+  if (locale::active_language() != locale::Language::English) return label;
+  const QByteArray utf8 = label.toUtf8();
+  const std::string_view key(utf8.constData(), size_t(utf8.size()));
+  for (std::string_view known : kLabels) {
+    if (known != key) continue;
+    // The English texts live in the program's one translation table.
+    if (auto english = locale::find_english(known)) {
+      return QString::fromUtf8(english->data(), qsizetype(english->size()));
+    }
+    return label;
+  }
+  return label;
+}
+
+LanguageNotifier* LanguageNotifier::instance() {
+  static LanguageNotifier notifier;
+  return &notifier;
+}
+
+void notify_language_changed() { emit LanguageNotifier::instance()->language_changed(); }
+
+LabelTranslator::LabelTranslator(QObject* parent) : QObject(parent) {
+  connect(LanguageNotifier::instance(), &LanguageNotifier::language_changed, this,
+          &LabelTranslator::bump_language_revision);
+}
+
+void LabelTranslator::bump_language_revision() {
+  ++revision_;
+  emit language_revision_changed();
+}
+
+QString LabelTranslator::translate(const QString& label) const {
+  // A call from C++ does not read a property, so a QML binding would not
+  // learn that its result depends on the language; reading the revision
+  // through the engine records that dependency for the running binding.
+  if (QJSEngine* engine = qjsEngine(this)) {
+    engine->toScriptValue(static_cast<QObject*>(const_cast<LabelTranslator*>(this))).property(QStringLiteral("language_revision"));
+  }
+  return translate_label(label);
+}
+
+}  // namespace melvo::ui

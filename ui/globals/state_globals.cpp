@@ -1,0 +1,125 @@
+#include "globals/state_globals.h"
+
+#include <QAbstractItemModel>
+#include <QJSValue>
+
+#include "globals/label_translator.h"
+#include "locale/format.h"
+
+namespace melvo::ui {
+
+QVariantMap catalog_column(const QString& title, int column_id, bool visible) {
+  return {{QStringLiteral("title"), title}, {QStringLiteral("column_id"), column_id}, {QStringLiteral("visible"), visible}};
+}
+
+QVariantList default_catalog_columns() {
+  return {
+      catalog_column(QStringLiteral("Número"), 0, true),   catalog_column(QStringLiteral("Carátula"), 1, true),
+      catalog_column(QStringLiteral("Título"), 2, true),   catalog_column(QStringLiteral("Artista"), 3, true),
+      catalog_column(QStringLiteral("Álbum"), 4, true),    catalog_column(QStringLiteral("Duración"), 5, true),
+      catalog_column(QStringLiteral("Bitrate"), 6, true),  catalog_column(QStringLiteral("Formato"), 7, true),
+      catalog_column(QStringLiteral("Tamaño"), 8, true),   catalog_column(QStringLiteral("Año"), 9, true),
+      catalog_column(QStringLiteral("Calidad"), 10, false), catalog_column(QStringLiteral("Género"), 11, false),
+  };
+}
+
+QVariantList default_compact_columns() {
+  return {
+      catalog_column(QStringLiteral("Número"), 0, true), catalog_column(QStringLiteral("Carátula"), 1, true),
+      catalog_column(QStringLiteral("Título"), 2, true), catalog_column(QStringLiteral("Artista"), 3, true),
+      catalog_column(QStringLiteral("Duración"), 5, true),
+  };
+}
+
+CatalogColumns::CatalogColumns(QObject* parent)
+    : QObject(parent), all_columns_(default_catalog_columns()), compact_columns_(default_compact_columns()) {
+  // The live sets show the compact defaults (and their changes) until set.
+  connect(this, &CatalogColumns::compact_columns_changed, this, [this] {
+    if (!columns_set_) emit columns_changed();
+    if (!compact_view_set_) emit compact_view_columns_changed();
+  });
+}
+
+void CatalogColumns::set_columns(const QVariantList& columns) {
+  const bool same = columns_set_ && columns_ == columns;
+  columns_ = columns;
+  columns_set_ = true;
+  if (!same) emit columns_changed();
+}
+
+void CatalogColumns::set_compact_view_columns(const QVariantList& columns) {
+  const bool same = compact_view_set_ && compact_view_columns_ == columns;
+  compact_view_columns_ = columns;
+  compact_view_set_ = true;
+  if (!same) emit compact_view_columns_changed();
+}
+
+bool PlaylistPickerState::is_picked(const QString& key, bool is_folder, int) const {
+  return is_picked_handler_ ? is_picked_handler_(key, is_folder) : false;
+}
+
+namespace {
+
+// The key text of one row of a list, or nothing when the row has none.
+std::optional<QString> list_row_key(const QVariant& row) {
+  if (row.canConvert<QVariantMap>()) {
+    const QVariantMap map = row.toMap();
+    if (auto it = map.find(QStringLiteral("path")); it != map.end() && it->canConvert<QString>()) return it->toString();
+  }
+  return std::nullopt;
+}
+
+int model_row_of_key(const QString& key, const QAbstractItemModel& model) {
+  const QHash<int, QByteArray> roles = model.roleNames();
+  const int path_role = roles.key(QByteArrayLiteral("path"), -1);
+  const int data_role = roles.key(QByteArrayLiteral("modelData"), -1);
+  for (int row = 0; row < model.rowCount(); ++row) {
+    const QModelIndex index = model.index(row, 0);
+    std::optional<QString> text;
+    if (path_role >= 0) {
+      const QVariant value = model.data(index, path_role);
+      if (value.isValid()) text = value.toString();
+    } else if (data_role >= 0) {
+      text = list_row_key(model.data(index, data_role));
+    }
+    if (!text) return -1;
+    if (*text == key) return row;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int row_of_key(const QString& key, const QVariant& rows) {
+  QVariant value = rows;
+  if (value.metaType() == QMetaType::fromType<QJSValue>()) value = value.value<QJSValue>().toVariant();
+  if (auto* model = value.value<QAbstractItemModel*>()) return model_row_of_key(key, *model);
+  if (value.metaType().id() != QMetaType::QVariantList) return -1;
+  const QVariantList list = value.toList();
+  for (qsizetype row = 0; row < list.size(); ++row) {
+    const std::optional<QString> text = list_row_key(list[row]);
+    if (!text) return -1;
+    if (*text == key) return int(row);
+  }
+  return -1;
+}
+
+BackgroundState::BackgroundState(QObject* parent) : QObject(parent) {
+  connect(LanguageNotifier::instance(), &LanguageNotifier::language_changed, this, [this] {
+    if (!slot_names_set_) emit slot_names_changed();
+  });
+}
+
+QStringList BackgroundState::slot_names() const {
+  if (slot_names_set_) return slot_names_;
+  return {locale::tr_q("Azul nocturno"), locale::tr_q("Cian y rosa")};
+}
+
+void BackgroundState::set_slot_names(const QStringList& names) {
+  const bool same = slot_names_set_ && slot_names_ == names;
+  slot_names_ = names;
+  slot_names_set_ = true;
+  if (!same) emit slot_names_changed();
+}
+
+}  // namespace melvo::ui
