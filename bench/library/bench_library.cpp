@@ -82,6 +82,19 @@ void BM_SearchEveryTrack(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchEveryTrack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same scan reading the same four columns without the search function:
+// the share of the time that belongs to SQLite and the page reads.
+void BM_ScanWithoutSearch(benchmark::State& state) {
+  auto& db = generated_library().db;
+  auto query = db.prepare(
+      "SELECT count(*) FROM tracks WHERE length(title) + length(artist) + length(album) + length(local_path) > 0");
+  for (auto _ : state) {
+    query->reset();
+    (void)query->step();
+  }
+}
+BENCHMARK(BM_ScanWithoutSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A cached cover: its data file is in place, so a request only reads it back.
 void BM_CoverCacheHit(benchmark::State& state) {
   const auto edge = static_cast<std::uint32_t>(state.range(0));

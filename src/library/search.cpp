@@ -48,6 +48,8 @@ std::string_view prefix_characters(std::string_view text, std::size_t limit) {
   return text.substr(0, i);
 }
 
+void fold_non_ascii(std::string_view text, std::string& out);
+
 struct Tokens {
   std::vector<std::string> list;
 };
@@ -67,20 +69,29 @@ Tokens tokenize(std::string_view folded) {
   return tokens;
 }
 
+// The pure-ASCII folding of one byte.
+constexpr std::array<char, 128> kAsciiFold = [] {
+  std::array<char, 128> table{};
+  for (int c = 0; c < 128; ++c) table[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c == '\\' ? '/' : c);
+  return table;
+}();
+
 // Folds one SQL text value onto `out`; false when it is not valid UTF-8.
 bool fold_value(sqlite3_value* value, std::string& out) {
   const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
   const std::string_view text(data != nullptr ? data : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
   const std::size_t mark = out.size();
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
+  out.resize(mark + text.size());
+  char* dst = out.data() + mark;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
     if (c >= 0x80) {
       out.resize(mark);
       if (!valid_utf8(text)) return false;
-      app::fold_text(text, out);
+      fold_non_ascii(text, out);
       return true;
     }
-    out.push_back(c == '\\' ? '/' : (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : static_cast<char>(c));
+    dst[k] = kAsciiFold[c];
   }
   return true;
 }
@@ -173,17 +184,6 @@ bool valid_utf8(std::string_view text) {
   return true;
 }
 
-Status register_search_function(sqlite3* db) {
-  const int rc = sqlite3_create_function_v2(db, "melvo_matches", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                            melvo_matches, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return Status::failure(std::string("melvo_matches: ") + sqlite3_errmsg(db));
-  return Status::ok();
-}
-
-}  // namespace melvo::library
-
-namespace melvo::app {
-
 namespace {
 
 void append_utf8(char32_t cp, std::string& out) {
@@ -224,7 +224,7 @@ bool fold_below_combining_marks(std::string_view text, std::string& out) {
       ++i;
       continue;
     }
-    const char32_t cp = library::next_scalar(text, i);
+    const char32_t cp = next_scalar(text, i);
     if (cp >= lower.size()) {
       out.resize(mark);
       return false;
@@ -238,26 +238,34 @@ bool fold_below_combining_marks(std::string_view text, std::string& out) {
   return true;
 }
 
-}  // namespace
-
-void fold_text(std::string_view text, std::string& out) {
-  bool ascii = true;
-  for (char ch : text) {
-    if (static_cast<unsigned char>(ch) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (ascii) {
-    out.reserve(out.size() + text.size());
-    for (char ch : text) {
-      out.push_back(ch == '\\' ? '/' : (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch);
-    }
-    return;
-  }
+void fold_non_ascii(std::string_view text, std::string& out) {
   if (fold_below_combining_marks(text, out)) return;
   const QString lowered = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower();
   out += lowered.normalized(QString::NormalizationForm_C).toStdString();
+}
+
+}  // namespace
+
+Status register_search_function(sqlite3* db) {
+  const int rc = sqlite3_create_function_v2(db, "melvo_matches", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                            melvo_matches, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return Status::failure(std::string("melvo_matches: ") + sqlite3_errmsg(db));
+  return Status::ok();
+}
+
+}  // namespace melvo::library
+
+namespace melvo::app {
+
+void fold_text(std::string_view text, std::string& out) {
+  for (char ch : text) {
+    if (static_cast<unsigned char>(ch) >= 0x80) {
+      library::fold_non_ascii(text, out);
+      return;
+    }
+  }
+  out.reserve(out.size() + text.size());
+  for (char ch : text) out.push_back(library::kAsciiFold[static_cast<unsigned char>(ch)]);
 }
 
 }  // namespace melvo::app

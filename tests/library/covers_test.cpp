@@ -92,6 +92,12 @@ TEST(CoverCache, ReadsTheEmbeddedPictureOfEveryFormat) {
     EXPECT_EQ(test::pixel_of(*result.cover, 48, 10, 10), QColor(200, 40, 40, 255));
     fs::remove_all(cache_dir());
   }
+  // Without a known extension the content decides.
+  const auto flac = audio_with_cover("renamed", test::AudioFormat::Flac, QColor(1, 2, 3), 16);
+  fs::rename(flac, dirs().work / "renamed.audio");
+  const auto picture = embedded_picture(dirs().work / "renamed.audio");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->media_type, "image/png");
 }
 
 TEST(CoverCache, TrackWithoutUsablePictureGivesDefaults) {
