@@ -1,0 +1,150 @@
+#include "app/catalog/catalog_scroll.h"
+
+#include <algorithm>
+
+#include <QDebug>
+
+namespace melvo::catalog_scroll {
+
+int CatalogRows::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  return static_cast<int>(std::min<std::uint64_t>(state_.row_count, INT32_MAX));
+}
+
+QVariant CatalogRows::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() < 0 || (role != Qt::DisplayRole && role != Qt::UserRole)) return {};
+  auto slot = slot_of_row(static_cast<std::uint64_t>(index.row()));
+  if (!slot) return {};
+  return *slot;
+}
+
+bool CatalogRows::setData(const QModelIndex&, const QVariant&, int) {
+  qWarning("Model::set_row_data called on a model of type %s which does not re-implement this method. This "
+           "happens when trying to modify a read-only model",
+           "melvo::app::catalog_scroll::CatalogRows");
+  return false;
+}
+
+QHash<int, QByteArray> CatalogRows::roleNames() const {
+  return {{Qt::DisplayRole, "display"}, {Qt::UserRole, "modelData"}};
+}
+
+std::optional<std::size_t> CatalogRows::group_at_row(std::uint64_t row) const {
+  const auto& g = state_.groups;
+  auto it = std::upper_bound(g.begin(), g.end(), row,
+                             [](std::uint64_t r, const FolderGroupEntry& e) { return r < e.header_row; });
+  if (it == g.begin()) return std::nullopt;
+  return static_cast<std::size_t>(std::prev(it) - g.begin());
+}
+
+std::optional<std::size_t> CatalogRows::group_of_position(std::uint64_t position) const {
+  const auto& g = state_.groups;
+  auto it = std::upper_bound(g.begin(), g.end(), position,
+                             [](std::uint64_t p, const FolderGroupEntry& e) { return p < e.end; });
+  if (it == g.end()) return std::nullopt;
+  return static_cast<std::size_t>(it - g.begin());
+}
+
+std::optional<int> CatalogRows::slot_of_row(std::uint64_t row) const {
+  if (row >= state_.row_count) return std::nullopt;
+  std::uint64_t position = row;
+  if (!state_.groups.empty()) {
+    const auto at = group_at_row(row);
+    if (!at) return -1;
+    const auto& e = state_.groups[*at];
+    if (row == e.header_row) return e.header_slot;
+    position = e.start + (row - e.header_row - 1);
+  }
+  auto it = state_.slot_map.find(position);
+  return it == state_.slot_map.end() ? -1 : it->second;
+}
+
+std::optional<std::uint64_t> CatalogRows::position_of_row(std::uint64_t row) const {
+  if (row >= state_.row_count) return std::nullopt;
+  if (state_.groups.empty()) return row;
+  const auto at = group_at_row(row);
+  if (!at) return std::nullopt;
+  const auto& e = state_.groups[*at];
+  if (row == e.header_row || e.collapsed) return std::nullopt;
+  return e.start + (row - e.header_row - 1);
+}
+
+std::optional<std::uint64_t> CatalogRows::row_for_position(std::uint64_t position) const {
+  if (state_.groups.empty()) {
+    if (position < state_.row_count) return position;
+    return std::nullopt;
+  }
+  const auto at = group_of_position(position);
+  if (!at) return std::nullopt;
+  const auto& e = state_.groups[*at];
+  if (e.collapsed || position < e.start) return std::nullopt;
+  return position - e.start + e.header_row + 1;
+}
+
+std::uint64_t CatalogRows::visible_index_of_row(std::uint64_t row) const {
+  const auto at = group_at_row(row);
+  if (!at) return row;
+  const auto& e = state_.groups[*at];
+  return e.visible_before + (row > e.header_row ? row - e.header_row - 1 : 0);
+}
+
+std::optional<std::uint64_t> CatalogRows::skip_collapsed(std::uint64_t position, bool forward) const {
+  const auto& g = state_.groups;
+  if (g.empty()) {
+    if (position < state_.row_count) return position;
+    return std::nullopt;
+  }
+  const auto at = group_of_position(position);
+  if (!at) return std::nullopt;
+  if (!g[*at].collapsed) return position;
+  if (forward) {
+    for (std::size_t i = *at + 1; i < g.size(); ++i) {
+      if (!g[i].collapsed && g[i].end > g[i].start) return g[i].start;
+    }
+  } else {
+    for (std::size_t i = *at; i-- > 0;) {
+      if (!g[i].collapsed && g[i].end > g[i].start) return g[i].end - 1;
+    }
+  }
+  return std::nullopt;
+}
+
+void CatalogRows::replace_state(RowsState next) {
+  const bool same_layout =
+      next.row_count == state_.row_count && next.groups.size() == state_.groups.size() &&
+      std::equal(next.groups.begin(), next.groups.end(), state_.groups.begin(),
+                 [](const FolderGroupEntry& a, const FolderGroupEntry& b) {
+                   return a.end == b.end && a.collapsed == b.collapsed;
+                 });
+  if (!same_layout) {
+    beginResetModel();
+    state_ = std::move(next);
+    endResetModel();
+    return;
+  }
+  std::vector<std::uint64_t> changed_positions;
+  for (const auto& [position, slot] : next.slot_map) {
+    auto it = state_.slot_map.find(position);
+    if (it == state_.slot_map.end() || it->second != slot) changed_positions.push_back(position);
+  }
+  for (const auto& [position, slot] : state_.slot_map) {
+    if (!next.slot_map.contains(position)) changed_positions.push_back(position);
+  }
+  std::vector<std::uint64_t> rows;
+  for (std::size_t i = 0; i < next.groups.size(); ++i) {
+    if (next.groups[i].header_slot != state_.groups[i].header_slot) rows.push_back(next.groups[i].header_row);
+  }
+  state_ = std::move(next);
+  for (auto position : changed_positions) {
+    if (auto row = row_for_position(position)) rows.push_back(*row);
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  for (auto row : rows) {
+    if (row > INT32_MAX) break;
+    const QModelIndex at = index(static_cast<int>(row));
+    emit dataChanged(at, at);
+  }
+}
+
+}  // namespace melvo::catalog_scroll

@@ -1,0 +1,423 @@
+#include "app/catalog/execute.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_set>
+
+#include "app/catalog/queries.h"
+#include <QString>
+
+#include "library/search.h"
+
+namespace melvo::catalog {
+namespace {
+
+using library::Database;
+
+bool is_group_section(std::string_view s) { return s == kAlbums || s == kArtists || s == kGenres; }
+
+// One block of context before the block that holds position p.
+std::uint64_t block_before(std::uint64_t p) {
+  const auto block = static_cast<std::uint64_t>(kBlockRows);
+  return p < block ? 0 : (p / block - 1) * block;
+}
+
+std::uint64_t clamp_to_last_block(std::uint64_t offset, std::uint64_t total) {
+  const auto block = static_cast<std::uint64_t>(kBlockRows);
+  if (total == 0) return 0;
+  return std::min(offset, ((total - 1) / block) * block);
+}
+
+std::int64_t as_i64(std::uint64_t v) { return static_cast<std::int64_t>(std::min<std::uint64_t>(v, INT64_MAX)); }
+
+void append_songs(CatalogPage& page, std::vector<SongRow>& songs) {
+  for (auto& s : songs) page.rows.emplace_back(std::move(s));
+}
+
+bool is_regular(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The last component of a folder key when it is text, else the whole key.
+std::string folder_name(const std::string& key) {
+  const auto slash = key.rfind('/');
+  std::string name = slash == std::string::npos ? key : key.substr(slash + 1);
+  if (name.empty() || !library::valid_utf8(name)) return key;
+  return name;
+}
+
+// Refills the folder headers when another connection committed or the
+// search changed since they were read.
+Status refresh_group_cache(Database& db, const std::string& search, FolderGroupCache& cache) {
+  auto version = db.query_int("PRAGMA data_version");
+  if (!version) return version.status();
+  if (cache.valid && cache.data_version == *version && cache.search == search) return Status::ok();
+  auto stmt = db.prepare(
+      "SELECT folder, MIN(id), COUNT(*), COALESCE(SUM(duration_seconds), 0), SUM(matches)\n"
+      "FROM (\n"
+      "   SELECT COALESCE(folder_path, local_path) AS folder, id, duration_seconds,\n"
+      "       (?1 = '' OR melvo_matches(?1, title, artist, album, local_path)) AS matches\n"
+      "   FROM tracks\n"
+      ")\n"
+      "GROUP BY folder COLLATE BINARY\n"
+      "HAVING SUM(matches) > 0\n"
+      "ORDER BY folder COLLATE NOCASE, folder COLLATE BINARY");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, search);
+  struct Raw {
+    std::string folder;
+    std::int64_t id;
+    std::int64_t count;
+    std::int64_t seconds;
+    std::int64_t matches;
+  };
+  std::vector<Raw> raw;
+  for (;;) {
+    auto more = stmt->step();
+    if (!more) return more.status();
+    if (!*more) break;
+    raw.push_back({stmt->column_text(0), stmt->column_int(1), stmt->column_int(2), stmt->column_int(3),
+                   stmt->column_int(4)});
+  }
+  std::vector<FolderGroupRow> groups;
+  groups.reserve(raw.size());
+  std::int64_t end = 0;
+  for (auto& r : raw) {
+    const std::string name = folder_name(r.folder);
+    auto label = folder_tree::folder_label(db, r.id, name);
+    end += r.matches;
+    groups.push_back({std::move(r.folder), label ? std::move(*label) : name, r.count, r.seconds, end});
+  }
+  cache.groups = std::move(groups);
+  cache.valid = true;
+  cache.data_version = *version;
+  cache.search = search;
+  return Status::ok();
+}
+
+// The virtual-scroll song list: the songs of a 120-row window of the
+// visible (not collapsed) songs, then every folder header of the list.
+Status folder_grouped_page(Database& db, const CatalogRequest& request, std::optional<std::uint64_t> revealed,
+                           FolderGroupCache& cache, CatalogPage& page) {
+  if (Status s = refresh_group_cache(db, request.search, cache); !s) return s;
+  const std::unordered_set<std::string> collapsed(request.collapsed_folders.begin(),
+                                                  request.collapsed_folders.end());
+  struct Segment {
+    const FolderGroupRow* group;
+    std::uint64_t flat_start;
+    std::uint64_t visible_start;
+    std::uint64_t count;
+  };
+  std::vector<Segment> segments;
+  std::uint64_t flat = 0;
+  std::uint64_t visible = 0;
+  std::optional<std::uint64_t> revealed_visible;
+  for (const auto& g : cache.groups) {
+    const auto end = static_cast<std::uint64_t>(std::max<std::int64_t>(g.end_position, 0));
+    const bool holds_reveal = revealed && *revealed >= flat && *revealed < end;
+    if (holds_reveal || !collapsed.contains(g.folder)) {
+      const std::uint64_t count = end > flat ? end - flat : 0;
+      segments.push_back({&g, flat, visible, count});
+      if (holds_reveal) revealed_visible = visible + (*revealed - flat);
+      visible += count;
+    }
+    flat = std::max(flat, end);
+  }
+  std::uint64_t offset = revealed_visible ? block_before(*revealed_visible) : request.offset;
+  offset = clamp_to_last_block(offset, visible);
+  const std::uint64_t window_end = offset + static_cast<std::uint64_t>(kPageRows);
+  for (const auto& seg : segments) {
+    const std::uint64_t lo = std::max(offset, seg.visible_start);
+    const std::uint64_t hi = std::min(seg.visible_start + seg.count, window_end);
+    if (hi <= lo) continue;
+    auto songs = query_all_songs_page(db, as_i64(lo - seg.visible_start), as_i64(hi - lo), request.search,
+                                      request.sort, seg.group->folder);
+    if (!songs) return songs.status();
+    for (std::size_t i = 0; i < songs->size(); ++i) {
+      page.row_positions.push_back(seg.flat_start + (lo - seg.visible_start) + i);
+    }
+    append_songs(page, *songs);
+  }
+  for (const auto& g : cache.groups) page.rows.emplace_back(g);
+  page.offset = offset;
+  return Status::ok();
+}
+
+// The paged folder-ordered list: a header before each change of folder.
+void insert_folder_headers(Database& db, const CatalogRequest& request, std::uint64_t offset,
+                           std::vector<SongRow>& songs, CatalogPage& page) {
+  std::optional<std::string> previous;
+  for (auto& song : songs) {
+    if (!previous || *previous != song.folder_key) {
+      FolderGroupRow header;
+      header.folder = song.folder_key;
+      const auto slash = song.folder_key.rfind('/');
+      std::string name = slash == std::string::npos ? std::string() : song.folder_key.substr(slash + 1);
+      if (name.empty() || !library::valid_utf8(name)) name = "Biblioteca";
+      auto label = folder_tree::folder_label(db, song.id, name);
+      header.label = label ? *label : name;
+      if (auto stmt = db.prepare("SELECT COUNT(*), COALESCE(SUM(duration_seconds), 0) FROM tracks\n"
+                                 "WHERE folder_path = ?1 OR (folder_path IS NULL AND local_path = ?1)")) {
+        stmt->bind(1, song.folder_key);
+        if (auto row = stmt->step(); row && *row) {
+          header.song_count = std::max<std::int64_t>(stmt->column_int(0), 0);
+          header.duration_seconds = std::max<std::int64_t>(stmt->column_int(1), 0);
+        }
+      }
+      header.end_position = as_i64(offset);
+      if (auto stmt = db.prepare("SELECT COUNT(*) FROM tracks\n"
+                                 "WHERE COALESCE(folder_path, local_path) COLLATE NOCASE <= ?1\n"
+                                 "  AND (?2 = '' OR melvo_matches(?2, title, artist, album, local_path))")) {
+        stmt->bind(1, song.folder_key).bind(2, request.search);
+        if (auto row = stmt->step(); row && *row) header.end_position = std::max<std::int64_t>(stmt->column_int(0), 0);
+      }
+      page.rows.emplace_back(std::move(header));
+      previous = song.folder_key;
+    }
+    page.rows.emplace_back(std::move(song));
+  }
+}
+
+// Section "Mi música": recent or found songs, suggestions and two counts.
+void home_page(Database& db, const CatalogRequest& request, CatalogPage& page) {
+  const QString trimmed = QString::fromStdString(request.search).trimmed();
+  HomeSummary home;
+  auto songs = trimmed.isEmpty() ? query_recent_page(db, 0, 3, "")
+                                 : query_all_songs_page(db, 0, 12, request.search, request.sort, std::nullopt);
+  std::unordered_set<std::int64_t> ids;
+  if (songs) {
+    for (const auto& s : *songs) ids.insert(s.id);
+    home.recent_count = static_cast<std::int64_t>(songs->size());
+    append_songs(page, *songs);
+  }
+  if (trimmed.isEmpty()) {
+    static constexpr std::pair<std::int64_t, const char*> kSuggestions[] = {
+        {0, "r.played_order IS NOT NULL ORDER BY r.played_order ASC"},
+        {2,
+         "r.played_order IS NULL AND EXISTS (\n"
+         "    SELECT 1 FROM (SELECT track_id FROM recent_tracks ORDER BY played_order DESC LIMIT 20) recently\n"
+         "    JOIN tracks known ON known.id = recently.track_id\n"
+         "    WHERE (t.artist IS NOT NULL AND t.artist = known.artist COLLATE NOCASE)\n"
+         "       OR (t.genre IS NOT NULL AND t.genre = known.genre COLLATE NOCASE)\n"
+         ") ORDER BY t.id DESC"},
+        {1, "r.played_order IS NULL ORDER BY t.id ASC"},
+    };
+    for (const auto& [kind, clause] : kSuggestions) {
+      auto stmt = db.prepare(
+          std::string("SELECT t.id, t.local_path, t.title, t.artist, t.album, t.genre, t.duration_seconds,\n"
+                      "       t.file_size, EXISTS(SELECT 1 FROM favorites f WHERE f.track_id = t.id),\n"
+                      "       COALESCE(t.folder_path, t.local_path)\n"
+                      "FROM tracks t LEFT JOIN recent_tracks r ON r.track_id = t.id\n"
+                      "WHERE ") +
+          clause + " LIMIT 1");
+      if (!stmt) continue;
+      auto row = stmt->step();
+      if (!row || !*row) continue;
+      const std::int64_t id = stmt->column_int(0);
+      if (!ids.insert(id).second) continue;
+      SongRow s;
+      s.id = id;
+      s.local_path = stmt->column_text(1);
+      s.title = stmt->column_text(2);
+      s.artist = stmt->column_optional_text(3);
+      s.album = stmt->column_optional_text(4);
+      s.genre = stmt->column_optional_text(5);
+      s.duration_seconds = stmt->column_optional_int(6);
+      if (auto size = stmt->column_optional_int(7); size && *size >= 0) s.file_size = static_cast<std::uint64_t>(*size);
+      s.is_favorite = stmt->column_int(8) != 0;
+      s.folder_key = stmt->column_text(9);
+      page.rows.emplace_back(std::move(s));
+      home.suggestion_kinds.push_back(kind);
+    }
+  }
+  auto albums = count_category_groups(db, kAlbums, "");
+  auto artists = count_category_groups(db, kArtists, "");
+  home.album_count = albums ? *albums : 0;
+  home.artist_count = artists ? *artists : 0;
+  page.home = std::move(home);
+}
+
+void mark_availability(Database& db, CatalogPage& page) {
+  for (auto& row : page.rows) {
+    auto* song = std::get_if<SongRow>(&row);
+    if (song == nullptr) continue;
+    auto unavailable = track_is_unavailable(db, song->local_path);
+    song->unavailable = unavailable ? *unavailable : !is_regular(song->local_path);
+  }
+}
+
+bool query_flag(Database& db, const char* sql, std::int64_t playlist_id, auto value) {
+  auto stmt = db.prepare(sql);
+  if (!stmt) return false;
+  stmt->bind(1, playlist_id).bind(2, value);
+  auto row = stmt->step();
+  return row && *row && stmt->column_int(0) != 0;
+}
+
+void mark_playlist_members(Database& db, std::int64_t playlist_id, CatalogPage& page) {
+  page.in_playlist.reserve(page.rows.size());
+  for (const auto& row : page.rows) {
+    bool mark = false;
+    if (const auto* song = std::get_if<SongRow>(&row)) {
+      mark = query_flag(db, "SELECT EXISTS(SELECT 1 FROM playlist_tracks WHERE playlist_id = ?1 AND track_id = ?2)",
+                        playlist_id, song->id);
+    } else if (const auto* group = std::get_if<FolderGroupRow>(&row)) {
+      mark = query_flag(db,
+                        "SELECT EXISTS(SELECT 1 FROM tracks WHERE folder_path = ?2)\n"
+                        "   AND NOT EXISTS(\n"
+                        "       SELECT 1 FROM tracks t WHERE t.folder_path = ?2\n"
+                        "         AND NOT EXISTS(SELECT 1 FROM playlist_tracks pt\n"
+                        "                        WHERE pt.playlist_id = ?1 AND pt.track_id = t.id)\n"
+                        "   )",
+                        playlist_id, std::string_view(group->folder));
+    }
+    page.in_playlist.push_back(mark);
+  }
+}
+
+// Everything that can fail; the caller turns a failure into the failure page.
+Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, CatalogPage& page) {
+  const std::string& section = request.section;
+  const std::string& category = request.filter.category;
+
+  // Reveal: place the page around a song's position.
+  std::optional<std::uint64_t> revealed;
+  if (page.reveal_path) {
+    const auto empty_answer = [&] {
+      page.rows.clear();
+      page.total = 0;
+      page.offset = 0;
+      return Status::ok();
+    };
+    if (section != kSongs) return empty_answer();
+    std::optional<std::int64_t> position;
+    if (category == kPlaylist) {
+      const auto id = parse_id(request.filter.detail);
+      if (!id) return empty_answer();
+      position = playlist_position(db, request.search, *page.reveal_path, *id);
+    } else {
+      const std::string order = category.empty() ? "folder:" + request.sort : request.sort;
+      auto found = song_position_in_view(db, *page.reveal_path, request.search, order, request.filter);
+      if (!found) return found.status();
+      position = *found;
+    }
+    if (!position || *position < 0) return empty_answer();
+    revealed = static_cast<std::uint64_t>(*position);
+    request.offset = block_before(*revealed);
+    page.reveal_row = revealed;
+  }
+
+  std::optional<std::int64_t> playlist_id;
+  if ((section == kPlaylists || section == kSongs) && category == kPlaylist) {
+    playlist_id = parse_id(request.filter.detail);
+  }
+  const bool folder_rule = request.folder_listing && section == kFolders &&
+                           (category == kSource || category == kDirectory);
+  const std::string relative_folder = category == kDirectory ? request.filter.detail : std::string();
+
+  Result<std::int64_t> total = std::int64_t{0};
+  if (section == kPlaylists && category.empty()) {
+    total = count_playlists(db);
+  } else if (playlist_id) {
+    total = count_playlist_tracks(db, *playlist_id, request.search);
+  } else if (folder_rule) {
+    total = folder_tree::count_folder_entries(db, request.filter.value, relative_folder, request.search);
+  } else if (section == kRecent) {
+    total = count_recent(db, request.search);
+  } else if (section == kFavorites) {
+    total = count_favorites(db, request.search);
+  } else if (section == kFiles) {
+    total = count_filtered_tracks(db, request.search, {kIndividual, "", ""});
+  } else if (section == kSongs && !category.empty()) {
+    total = count_filtered_tracks(db, request.search, request.filter);
+  } else if (is_group_section(section)) {
+    total = count_category_groups(db, section, request.search);
+  } else {
+    total = count_all_tracks(db, request.search);
+  }
+  if (!total) return total.status();
+  page.total = static_cast<std::uint64_t>(std::max<std::int64_t>(*total, 0));
+  page.offset = clamp_to_last_block(request.offset, page.total);
+  const std::int64_t offset = as_i64(page.offset);
+
+  const auto take_songs = [&](Result<std::vector<SongRow>> songs) -> Status {
+    if (!songs) return songs.status();
+    append_songs(page, *songs);
+    return Status::ok();
+  };
+
+  if (section == kHome) {
+    home_page(db, request, page);
+  } else if (request.virtual_scroll && section == kSongs && category.empty()) {
+    if (Status s = folder_grouped_page(db, request, revealed, cache, page); !s) return s;
+  } else if (folder_rule) {
+    auto entries = folder_tree::query_folder_page(db, request.filter.value, relative_folder, request.search,
+                                                  request.sort, page.offset, kPageRows);
+    if (!entries) return entries.status();
+    for (auto& e : *entries) {
+      if (e.folder) {
+        page.rows.emplace_back(DirectoryRow{request.filter.value, std::move(e.folder->name),
+                                            std::move(e.folder->relative_path), e.folder->track_count});
+      } else if (e.song) {
+        page.rows.emplace_back(std::move(*e.song));
+      }
+    }
+  } else if (section == kPlaylists && category.empty()) {
+    auto playlists = query_playlist_page(db, offset);
+    if (!playlists) return playlists.status();
+    for (auto& p : *playlists) page.rows.emplace_back(std::move(p));
+  } else if (is_group_section(section)) {
+    auto groups = query_category_page(db, section, offset, request.search);
+    if (!groups) return groups.status();
+    for (auto& g : *groups) page.rows.emplace_back(std::move(g));
+  } else if (playlist_id) {
+    if (Status s = take_songs(query_playlist_tracks_page(db, *playlist_id, offset, request.search)); !s) return s;
+  } else if (section == kFiles) {
+    if (Status s = take_songs(query_song_rows(db, offset, kPageRows, request.search, {kIndividual, "", ""},
+                                              request.sort));
+        !s) {
+      return s;
+    }
+  } else if (section == kRecent) {
+    if (Status s = take_songs(query_recent_page(db, offset, kPageRows, request.search)); !s) return s;
+  } else if (section == kFavorites) {
+    if (Status s = take_songs(query_favorite_page(db, offset, request.search)); !s) return s;
+  } else if (section == kSongs && !category.empty()) {
+    if (Status s = take_songs(query_song_rows(db, offset, kPageRows, request.search, request.filter, request.sort));
+        !s) {
+      return s;
+    }
+  } else {
+    const bool grouped = section == kSongs;
+    auto songs = query_all_songs_page(db, offset, kPageRows, request.search,
+                                      grouped ? "folder:" + request.sort : request.sort, std::nullopt);
+    if (!songs) return songs.status();
+    if (grouped) {
+      insert_folder_headers(db, request, page.offset, *songs, page);
+    } else {
+      append_songs(page, *songs);
+    }
+  }
+
+  mark_availability(db, page);
+  if (request.target_playlist_id) mark_playlist_members(db, *request.target_playlist_id, page);
+  return Status::ok();
+}
+
+}  // namespace
+
+CatalogPage execute_request(Database& db, std::uint64_t generation, CatalogRequest request,
+                            FolderGroupCache& cache) {
+  CatalogPage page;
+  page.generation = generation;
+  page.reveal_path = std::move(request.reveal_path);
+  request.reveal_path.reset();
+  if (Status s = run(db, request, cache, page); !s) return failure_page(generation);
+  page.ok = true;
+  return page;
+}
+
+}  // namespace melvo::catalog

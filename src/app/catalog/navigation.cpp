@@ -1,0 +1,83 @@
+#include "app/catalog/navigation.h"
+
+#include <climits>
+
+#include "app/catalog/queries.h"
+#include "app/event_log.h"
+
+namespace melvo::catalog {
+namespace {
+
+void save_view(PreferenceAccess& preferences, const std::string& view) {
+  preferences.prefs.view = view;
+  if (!preferences.save(preferences.prefs)) (void)app::log_error_code(app::ErrorCode::preferences_save_failed);
+}
+
+int playlist_id_of(const std::string& key) {
+  const auto id = parse_id(key);
+  if (!id || *id < INT_MIN || *id > INT_MAX) return -1;
+  return static_cast<int>(*id);
+}
+
+}  // namespace
+
+void open_collection(CatalogView& view, PreferenceAccess& preferences, const std::string& kind,
+                     const std::string& title, const std::string& key) {
+  if (kind != kPlaylist && kind != kSource && kind != kAlbums && kind != kArtists && kind != kGenres &&
+      kind != kDirectory) {
+    return;
+  }
+  auto& s = view.state();
+  s.catalog_filter_kind = kind;
+  s.catalog_filter_label = title;
+  s.catalog_filter_value = kind == kSource && s.catalog_folder_tree ? std::string() : key;
+  if (kind == kPlaylist) {
+    s.library_search_text.clear();
+    s.open_playlist_id = playlist_id_of(key);
+    s.open_playlist_name = s.catalog_filter_label;
+    if (s.current_view != kPlaylists) s.current_view = kSongs;
+  } else if (kind == kDirectory || (kind == kSource && s.catalog_folder_tree)) {
+    s.current_view = kFolders;
+    save_view(preferences, kFolders);
+  } else {
+    s.current_view = kSongs;
+    save_view(preferences, kSongs);
+  }
+  s.list_scroll = 0;
+  s.current_row = -1;
+  view.refresh_view(0);
+  view.host().catalog_changed();
+}
+
+void navigate_back(CatalogView& view, PreferenceAccess& preferences) {
+  auto& s = view.state();
+  // With nothing open there is no level to leave.
+  if (s.catalog_filter_kind.empty()) return;
+  bool within_source = false;
+  if (s.catalog_filter_kind == kDirectory) {
+    const std::string folder = s.catalog_filter_value;
+    if (const auto slash = folder.rfind('/'); slash != std::string::npos) {
+      s.catalog_filter_value = folder.substr(0, slash);
+      within_source = true;
+    } else if (!folder.empty()) {
+      s.catalog_filter_kind = kSource;
+      s.catalog_filter_value.clear();
+      within_source = true;
+    }
+  }
+  if (!within_source) {
+    const std::string kind = s.catalog_filter_kind;
+    s.catalog_filter_kind.clear();
+    s.catalog_filter_label.clear();
+    s.catalog_filter_value.clear();
+    std::string parent = kind;
+    if (kind == kPlaylist) parent = kPlaylists;
+    if (kind == kSource || kind == kDirectory) parent = kFolders;
+    s.current_view = parent;
+    save_view(preferences, parent);
+  }
+  view.refresh_view(0);
+  view.host().catalog_changed();
+}
+
+}  // namespace melvo::catalog

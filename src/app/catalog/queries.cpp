@@ -1,0 +1,672 @@
+#include "app/catalog/queries.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <limits>
+
+#include <QString>
+
+#include "library/search.h"
+
+namespace melvo::catalog {
+namespace {
+
+using library::Statement;
+
+constexpr const char* kSearch = "(?1 = '' OR melvo_matches(?1, title, artist, album, local_path))";
+
+// Song columns of the all-songs and filtered queries, in the order
+// read_song_row expects; the folder key rides along last.
+constexpr const char* kSongColumns =
+    "SELECT id, local_path, title, artist, album, genre, duration_seconds, track_number, year, file_size,\n"
+    "       EXISTS(SELECT 1 FROM favorites f WHERE f.track_id = tracks.id), COALESCE(folder_path, local_path)\n"
+    "FROM tracks\n";
+
+// The summary columns (id … favourite flag) of the joined song queries.
+constexpr const char* kSummaryColumns =
+    "SELECT t.id, t.local_path, t.title, t.artist, t.album, t.genre, t.duration_seconds,\n"
+    "       t.file_size, EXISTS(SELECT 1 FROM favorites f WHERE f.track_id = t.id)";
+
+// A filter category selects one fixed condition; its values are bound
+// from ?4 on. `values` says how many of them the condition uses.
+struct FilterClause {
+  const char* sql;
+  int values;
+};
+
+FilterClause filter_clause(std::string_view category) {
+  if (category.empty()) return {"", 0};
+  if (category == kAlbums) return {"\n  AND album = ?4 AND COALESCE(artist, '') = ?5", 2};
+  if (category == kArtists) return {"\n  AND artist = ?4", 1};
+  if (category == kGenres) return {"\n  AND COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') = ?4", 1};
+  if (category == kSource) {
+    return {"\n  AND id IN (SELECT st.track_id FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
+            "             WHERE s.kind = 'local-folder' AND s.locator = ?4)",
+            1};
+  }
+  if (category == kIndividual) {
+    return {"\n  AND id IN (SELECT st.track_id FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
+            "             WHERE s.kind = 'local-file')",
+            0};
+  }
+  return {"\n  AND 0", 0};
+}
+
+void bind_filter(Statement& stmt, const FilterClause& clause, const CatalogFilter& filter) {
+  if (clause.values >= 1) stmt.bind(4, filter.value);
+  if (clause.values >= 2) stmt.bind(5, filter.detail);
+}
+
+// The group tables of albums, artists and genres.
+struct CategoryClauses {
+  const char* columns;
+  const char* cover;
+  const char* condition;
+  const char* grouping;
+  const char* ordering;
+};
+
+std::optional<CategoryClauses> category_clauses(std::string_view category) {
+  if (category == kAlbums) {
+    return CategoryClauses{"album, artist", "MIN(local_path)", "album IS NOT NULL AND trim(album) != ''",
+                           "album, artist", "album COLLATE NOCASE, artist COLLATE NOCASE"};
+  }
+  if (category == kArtists) {
+    return CategoryClauses{"artist, NULL", "MIN(local_path)", "artist IS NOT NULL AND trim(artist) != ''", "artist",
+                           "artist COLLATE NOCASE"};
+  }
+  if (category == kGenres) {
+    return CategoryClauses{
+        "COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar'), NULL",
+        "COALESCE(MIN(CASE WHEN NULLIF(trim(album), '') IS NOT NULL THEN local_path END), MIN(local_path))", "1 = 1",
+        "COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar')",
+        "COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') COLLATE NOCASE"};
+  }
+  return std::nullopt;
+}
+
+Status column_error(Database& db, int column) {
+  (void)db;
+  return Status::failure("columna " + std::to_string(column) + ": tipo inesperado");
+}
+
+bool is_text_or_null(const Statement& s, int c) {
+  const int t = s.column_type(c);
+  return t == SQLITE_TEXT || t == SQLITE_NULL;
+}
+bool is_int_or_null(const Statement& s, int c) {
+  const int t = s.column_type(c);
+  return t == SQLITE_INTEGER || t == SQLITE_NULL;
+}
+
+Result<std::int64_t> single_count(Statement& stmt) {
+  auto row = stmt.step();
+  if (!row) return row.status();
+  if (!*row) return std::int64_t{0};
+  return std::max<std::int64_t>(stmt.column_int(0), 0);
+}
+
+// One count whose only parameter is the search text.
+Result<std::int64_t> count_with_search(Database& db, const std::string& sql, std::string_view search) {
+  auto stmt = db.prepare(sql);
+  if (!stmt) return stmt.status();
+  stmt->bind(1, search);
+  return single_count(*stmt);
+}
+
+// id, path and title of every song shape, then the optional texts.
+Status read_head(Database& db, const Statement& s, SongRow& row) {
+  if (s.column_type(0) != SQLITE_INTEGER) return column_error(db, 0);
+  if (s.column_type(1) != SQLITE_TEXT) return column_error(db, 1);
+  if (!is_text_or_null(s, 2)) return column_error(db, 2);
+  for (int c : {3, 4, 5}) {
+    if (!is_text_or_null(s, c)) return column_error(db, c);
+  }
+  row.id = s.column_int(0);
+  row.local_path = s.column_text(1);
+  row.title = s.column_text(2);
+  row.artist = s.column_optional_text(3);
+  row.album = s.column_optional_text(4);
+  row.genre = s.column_optional_text(5);
+  return Status::ok();
+}
+
+std::optional<std::uint64_t> file_size_of(const Statement& s, int c) {
+  auto v = s.column_optional_int(c);
+  if (!v || *v < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(*v);
+}
+
+// The 11-column shape (+ folder key) of the all-songs and filtered queries.
+Result<SongRow> read_song_row(Database& db, const Statement& s) {
+  SongRow row;
+  if (Status st = read_head(db, s, row); !st) return st;
+  for (int c : {6, 8, 9}) {
+    if (!is_int_or_null(s, c)) return column_error(db, c);
+  }
+  if (!is_text_or_null(s, 7) && s.column_type(7) != SQLITE_INTEGER) return column_error(db, 7);
+  row.duration_seconds = s.column_optional_int(6);
+  row.track_number = s.column_optional_text(7);
+  row.year = s.column_optional_int(8);
+  row.file_size = file_size_of(s, 9);
+  row.is_favorite = s.column_int(10) != 0;
+  row.folder_key = s.column_text(11);
+  return row;
+}
+
+// The 9-column summary; `next` is the first column after it.
+Result<SongRow> read_summary_row(Database& db, const Statement& s) {
+  SongRow row;
+  if (Status st = read_head(db, s, row); !st) return st;
+  for (int c : {6, 7}) {
+    if (!is_int_or_null(s, c)) return column_error(db, c);
+  }
+  row.duration_seconds = s.column_optional_int(6);
+  row.file_size = file_size_of(s, 7);
+  row.is_favorite = s.column_int(8) != 0;
+  return row;
+}
+
+template <typename Reader>
+Result<std::vector<SongRow>> read_all(Database& db, Statement& stmt, Reader reader) {
+  std::vector<SongRow> rows;
+  for (;;) {
+    auto more = stmt.step();
+    if (!more) return more.status();
+    if (!*more) return rows;
+    auto row = reader(db, stmt);
+    if (!row) return row.status();
+    rows.push_back(std::move(*row));
+  }
+}
+
+bool regular_file(std::string_view path) {
+  struct stat st {};
+  const std::string p(path);
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+CatalogPage failure_page(std::uint64_t generation) {
+  CatalogPage page;
+  page.generation = generation;
+  page.ok = false;
+  return page;
+}
+
+std::string_view sort_clause(std::string_view id) {
+  if (id == "title-desc") return "title COLLATE NOCASE DESC";
+  if (id == "artist-asc") return "COALESCE(artist, '') COLLATE NOCASE";
+  if (id == "artist-desc") return "COALESCE(artist, '') COLLATE NOCASE DESC";
+  if (id == "album-asc") return "COALESCE(album, '') COLLATE NOCASE";
+  if (id == "album-desc") return "COALESCE(album, '') COLLATE NOCASE DESC";
+  if (id == "duration-asc") return "COALESCE(duration_seconds, 0)";
+  if (id == "duration-desc") return "COALESCE(duration_seconds, 0) DESC";
+  return "title COLLATE NOCASE";
+}
+
+std::string text_from_bytes_lossy(std::string_view bytes) {
+  if (library::valid_utf8(bytes)) return std::string(bytes);
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
+}
+
+std::optional<std::int64_t> parse_id(std::string_view text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == text.size()) return std::nullopt;
+  // Accumulate as a negative number so that the minimum fits.
+  std::int64_t value = 0;
+  constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return std::nullopt;
+    const int d = c - '0';
+    if (value < (kMin + d) / 10) return std::nullopt;
+    value = value * 10 - d;
+  }
+  if (negative) return value;
+  if (value == kMin) return std::nullopt;
+  return -value;
+}
+
+Result<bool> track_is_unavailable(Database& db, std::string_view path) {
+  if (!regular_file(path)) return true;
+  if (!library::valid_utf8(path)) return true;
+  auto stmt = db.prepare("SELECT EXISTS(SELECT 1 FROM track_issues WHERE local_path = ?1)");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, path);
+  auto row = stmt->step();
+  if (!row) return row.status();
+  return *row && stmt->column_int(0) != 0;
+}
+
+Result<std::int64_t> count_all_tracks(Database& db, std::string_view search) {
+  return count_with_search(db,
+                           "SELECT COUNT(*) FROM tracks\n"
+                           "WHERE ?1 = '' OR melvo_matches(?1, title, artist, album, local_path)",
+                           search);
+}
+
+Result<std::int64_t> count_filtered_tracks(Database& db, std::string_view search, const CatalogFilter& filter) {
+  const FilterClause clause = filter_clause(filter.category);
+  auto stmt = db.prepare(std::string("SELECT COUNT(*) FROM tracks\nWHERE ") + kSearch + clause.sql);
+  if (!stmt) return stmt.status();
+  stmt->bind(1, search);
+  bind_filter(*stmt, clause, filter);
+  return single_count(*stmt);
+}
+
+Result<std::int64_t> count_category_groups(Database& db, std::string_view category, std::string_view search) {
+  const auto clauses = category_clauses(category);
+  if (!clauses) return std::int64_t{0};
+  auto stmt = db.prepare(std::string("SELECT COUNT(*) FROM (\n  SELECT 1 FROM tracks\n  WHERE ") + kSearch +
+                         "\n    AND " + clauses->condition + "\n  GROUP BY " + clauses->grouping + "\n)");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, search);
+  return single_count(*stmt);
+}
+
+Result<std::int64_t> count_favorites(Database& db, std::string_view search) {
+  return count_with_search(db,
+                           "SELECT COUNT(*) FROM favorites f JOIN tracks t ON t.id = f.track_id\n"
+                           "WHERE ?1 = '' OR melvo_matches(?1, t.title, t.artist, t.album, t.local_path)",
+                           search);
+}
+
+Result<std::int64_t> count_recent(Database& db, std::string_view search) {
+  return count_with_search(db,
+                           "SELECT COUNT(*) FROM recent_tracks r JOIN tracks t ON t.id = r.track_id\n"
+                           "WHERE ?1 = '' OR melvo_matches(?1, t.title, t.artist, t.album, t.local_path)",
+                           search);
+}
+
+Result<std::int64_t> count_playlist_tracks(Database& db, std::int64_t playlist_id, std::string_view search) {
+  auto stmt = db.prepare(std::string("SELECT COUNT(*) ") + kPlaylistSongsFrom);
+  if (!stmt) return stmt.status();
+  stmt->bind(1, playlist_id).bind(2, search);
+  return single_count(*stmt);
+}
+
+Result<std::int64_t> count_playlists(Database& db) {
+  auto stmt = db.prepare("SELECT COUNT(*) FROM playlists");
+  if (!stmt) return stmt.status();
+  return single_count(*stmt);
+}
+
+Result<std::vector<SongRow>> query_all_songs_page(Database& db, std::int64_t offset, std::int64_t limit,
+                                                  std::string_view search, std::string_view order,
+                                                  const std::optional<std::string>& folder) {
+  std::string sql = std::string(kSongColumns) + "WHERE " + kSearch;
+  // The folder form is split so that each branch can use its own index.
+  if (folder) sql += "\n  AND (folder_path = ?4 OR (folder_path IS NULL AND local_path = ?4))";
+  sql += "\nORDER BY " + folder_tree::folder_grouped_order(order) + ", local_path LIMIT ?2 OFFSET ?3";
+  auto stmt = db.prepare(sql);
+  if (!stmt) return stmt.status();
+  stmt->bind(1, search).bind(2, limit).bind(3, offset);
+  if (folder) stmt->bind(4, *folder);
+  return read_all(db, *stmt, read_song_row);
+}
+
+Result<std::vector<SongRow>> query_song_rows(Database& db, std::int64_t offset, std::int64_t limit,
+                                             std::string_view search, const CatalogFilter& filter,
+                                             std::string_view order) {
+  const FilterClause clause = filter_clause(filter.category);
+  auto stmt = db.prepare(std::string(kSongColumns) + "WHERE " + kSearch + clause.sql + "\nORDER BY " +
+                         folder_tree::folder_grouped_order(order) + ", local_path LIMIT ?2 OFFSET ?3");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, search).bind(2, limit).bind(3, offset);
+  bind_filter(*stmt, clause, filter);
+  return read_all(db, *stmt, read_song_row);
+}
+
+Result<std::vector<CategoryRow>> query_category_page(Database& db, std::string_view category, std::int64_t offset,
+                                                     std::string_view search) {
+  std::vector<CategoryRow> rows;
+  const auto clauses = category_clauses(category);
+  if (!clauses) return rows;
+  auto stmt = db.prepare(std::string("SELECT ") + clauses->columns + ", COUNT(*), " + clauses->cover +
+                         " FROM tracks\nWHERE " + kSearch + "\n  AND " + clauses->condition + "\nGROUP BY " +
+                         clauses->grouping + "\nORDER BY " + clauses->ordering + " LIMIT ?2 OFFSET ?3");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, search).bind(2, kPageRows).bind(3, offset);
+  for (;;) {
+    auto more = stmt->step();
+    if (!more) return more.status();
+    if (!*more) return rows;
+    if (!is_text_or_null(*stmt, 0) || !is_text_or_null(*stmt, 1) || !is_text_or_null(*stmt, 3)) {
+      return Status::failure("fila de grupo con un tipo inesperado");
+    }
+    CategoryRow row;
+    row.name = stmt->column_text(0);
+    row.artist = stmt->column_optional_text(1);
+    row.song_count = stmt->column_int(2);
+    row.cover_path = stmt->column_text(3);
+    rows.push_back(std::move(row));
+  }
+}
+
+Result<std::vector<SongRow>> query_recent_page(Database& db, std::int64_t offset, std::int64_t limit,
+                                               std::string_view search) {
+  auto stmt = db.prepare(std::string(kSummaryColumns) +
+                         ",\n"
+                         "       CASE\n"
+                         "          WHEN r.played_at IS NULL THEN 'Sin fecha'\n"
+                         "          WHEN date(r.played_at, 'unixepoch', 'localtime') >= date('now', 'localtime') "
+                         "THEN 'Hoy'\n"
+                         "          WHEN date(r.played_at, 'unixepoch', 'localtime') = date('now', 'localtime', "
+                         "'-1 day') THEN 'Ayer'\n"
+                         "          WHEN date(r.played_at, 'unixepoch', 'localtime') >= date('now', 'localtime', "
+                         "'-6 days', 'weekday 1') THEN 'Esta semana'\n"
+                         "          WHEN date(r.played_at, 'unixepoch', 'localtime') >= date('now', 'localtime', "
+                         "'-13 days', 'weekday 1') THEN 'Semana pasada'\n"
+                         "          WHEN date(r.played_at, 'unixepoch', 'localtime') >= date('now', 'localtime', "
+                         "'start of month') THEN 'Este mes'\n"
+                         "          WHEN date(r.played_at, 'unixepoch', 'localtime') >= date('now', 'localtime', "
+                         "'start of month', '-1 month') THEN 'Mes pasado'\n"
+                         "          ELSE 'Anteriores'\n"
+                         "       END, COALESCE(t.folder_path, t.local_path)\n"
+                         "FROM recent_tracks r JOIN tracks t ON t.id = r.track_id\n"
+                         "WHERE ?1 = '' OR melvo_matches(?1, t.title, t.artist, t.album, t.local_path)\n"
+                         "ORDER BY r.played_order DESC LIMIT ?2 OFFSET ?3");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, search).bind(2, limit).bind(3, offset);
+  return read_all(db, *stmt, [](Database& d, const Statement& s) -> Result<SongRow> {
+    auto row = read_summary_row(d, s);
+    if (!row) return row;
+    row->day_bucket = s.column_text(9);
+    row->folder_key = s.column_text(10);
+    return row;
+  });
+}
+
+Result<std::vector<SongRow>> query_favorite_page(Database& db, std::int64_t offset, std::string_view search) {
+  auto stmt = db.prepare(
+      "SELECT t.id, t.local_path, t.title, t.artist, t.album, t.genre,\n"
+      "       t.duration_seconds, t.file_size, 1, COALESCE(t.folder_path, t.local_path)\n"
+      "FROM favorites f JOIN tracks t ON t.id = f.track_id\n"
+      "WHERE ?1 = '' OR melvo_matches(?1, t.title, t.artist, t.album, t.local_path)\n"
+      "ORDER BY f.added_order DESC LIMIT ?2 OFFSET ?3");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, search).bind(2, kPageRows).bind(3, offset);
+  return read_all(db, *stmt, [](Database& d, const Statement& s) -> Result<SongRow> {
+    auto row = read_summary_row(d, s);
+    if (row) row->folder_key = s.column_text(9);
+    return row;
+  });
+}
+
+Result<std::vector<SongRow>> query_playlist_tracks_page(Database& db, std::int64_t playlist_id,
+                                                        std::int64_t offset, std::string_view search) {
+  auto stmt = db.prepare(std::string(kSummaryColumns) +
+                         ",\n       t.track_number, t.year, COALESCE(t.folder_path, t.local_path)" +
+                         kPlaylistSongsFrom + " ORDER BY pt.position LIMIT ?3 OFFSET ?4");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, playlist_id).bind(2, search).bind(3, kPageRows).bind(4, offset);
+  return read_all(db, *stmt, [](Database& d, const Statement& s) -> Result<SongRow> {
+    auto row = read_summary_row(d, s);
+    if (!row) return row;
+    if (!is_int_or_null(s, 10)) return column_error(d, 10);
+    row->track_number = s.column_optional_text(9);
+    row->year = s.column_optional_int(10);
+    row->folder_key = s.column_text(11);
+    return row;
+  });
+}
+
+Result<std::vector<PlaylistPageRow>> query_playlist_page(Database& db, std::int64_t offset) {
+  auto stmt = db.prepare(
+      "SELECT p.id, p.name, (SELECT COUNT(*) FROM playlist_tracks pt WHERE pt.playlist_id = p.id)\n"
+      "FROM playlists p ORDER BY p.name COLLATE NOCASE, p.id LIMIT ?1 OFFSET ?2");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, kPageRows).bind(2, offset);
+  std::vector<PlaylistPageRow> rows;
+  for (;;) {
+    auto more = stmt->step();
+    if (!more) return more.status();
+    if (!*more) return rows;
+    rows.push_back({stmt->column_int(0), stmt->column_text(1), stmt->column_int(2)});
+  }
+}
+
+Result<std::optional<std::int64_t>> song_position_in_view(Database& db, std::string_view path,
+                                                          std::string_view search, std::string_view order,
+                                                          const CatalogFilter& filter) {
+  const FilterClause clause = filter_clause(filter.category);
+  auto stmt = db.prepare(std::string("SELECT pos FROM (\n  SELECT local_path, ROW_NUMBER() OVER (ORDER BY ") +
+                         folder_tree::folder_grouped_order(order) + ", local_path) - 1 AS pos\n  FROM tracks WHERE " +
+                         kSearch + clause.sql + "\n) WHERE local_path = ?2");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, search).bind(2, path);
+  bind_filter(*stmt, clause, filter);
+  auto row = stmt->step();
+  if (!row) return row.status();
+  if (!*row) return std::optional<std::int64_t>{};
+  return std::optional<std::int64_t>{stmt->column_int(0)};
+}
+
+std::optional<std::int64_t> playlist_position(Database& db, std::string_view search, std::string_view path,
+                                              std::int64_t playlist_id) {
+  auto stmt = db.prepare(std::string("SELECT row_index FROM (\n  SELECT local_path, ROW_NUMBER() OVER (ORDER BY "
+                                     "pt.position) - 1 row_index\n  ") +
+                         kPlaylistSongsFrom + "\n) WHERE local_path = ?3");
+  if (!stmt) return std::nullopt;
+  stmt->bind(1, playlist_id).bind(2, search).bind(3, text_from_bytes_lossy(path));
+  auto row = stmt->step();
+  if (!row || !*row) return std::nullopt;
+  return stmt->column_int(0);
+}
+
+Result<std::optional<std::string>> random_library_track(Database& db, const std::optional<std::string>& current_in) {
+  // A current path that is not text would not bind as one: pick among all.
+  std::optional<std::string> current = current_in;
+  if (current && !library::valid_utf8(*current)) current.reset();
+  for (;;) {
+    auto count_stmt = current ? db.prepare("SELECT COUNT(*) FROM tracks WHERE local_path != ?1")
+                              : db.prepare("SELECT COUNT(*) FROM tracks");
+    if (!count_stmt) return count_stmt.status();
+    if (current) count_stmt->bind(1, *current);
+    auto count = single_count(*count_stmt);
+    if (!count) return count.status();
+    if (*count == 0) return std::optional<std::string>{};
+    std::int64_t index = 0;
+    if (*count > 1) {
+      const auto now = std::chrono::system_clock::now().time_since_epoch();
+      const auto nanos =
+          now.count() < 0 ? 0 : std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() % 1'000'000'000;
+      index = static_cast<std::int64_t>(static_cast<std::uint32_t>(nanos) %
+                                        static_cast<std::uint32_t>(std::min<std::int64_t>(*count, UINT32_MAX)));
+    }
+    auto fetch = current ? db.prepare("SELECT local_path FROM tracks WHERE local_path != ?1 ORDER BY id LIMIT 1 "
+                                      "OFFSET ?2")
+                         : db.prepare("SELECT local_path FROM tracks ORDER BY id LIMIT 1 OFFSET ?1");
+    if (!fetch) return fetch.status();
+    if (current) {
+      fetch->bind(1, *current).bind(2, index);
+    } else {
+      fetch->bind(1, index);
+    }
+    auto row = fetch->step();
+    if (!row) return row.status();
+    if (*row) return std::optional<std::string>{fetch->column_text(0)};
+    if (!current) return std::optional<std::string>{};
+    current.reset();
+  }
+}
+
+Status ensure_catalog_indexes(Database& db) {
+  return db.exec(
+      "CREATE INDEX IF NOT EXISTS catalog_artist_order_idx ON tracks(COALESCE(artist, '') COLLATE NOCASE, "
+      "local_path);"
+      "CREATE INDEX IF NOT EXISTS catalog_album_order_idx ON tracks(COALESCE(album, '') COLLATE NOCASE, "
+      "local_path);"
+      "CREATE INDEX IF NOT EXISTS catalog_duration_order_idx ON tracks(COALESCE(duration_seconds, 0), local_path);"
+      "CREATE INDEX IF NOT EXISTS catalog_album_idx ON tracks(album, artist);"
+      "CREATE INDEX IF NOT EXISTS catalog_artist_idx ON tracks(artist);"
+      "CREATE INDEX IF NOT EXISTS catalog_source_track_idx ON source_tracks(track_id);");
+}
+
+}  // namespace melvo::catalog
+
+namespace melvo::folder_tree {
+namespace {
+
+using library::Statement;
+
+// The files of one folder of a source (?1 locator, ?2 relative folder) that
+// match the search (?3), with their path rest below the folder.
+constexpr const char* kFolderFiles =
+    "WITH files AS (\n"
+    "  SELECT replace(st.locator, char(92), '/') AS rel,\n"
+    "         CASE WHEN ?2 = '' THEN replace(st.locator, char(92), '/')\n"
+    "              ELSE substr(replace(st.locator, char(92), '/'), length(?2) + 2) END AS rest,\n"
+    "         t.title, t.artist, t.album\n"
+    "  FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
+    "  JOIN tracks t ON t.id = st.track_id\n"
+    "  WHERE s.kind = 'local-folder' AND s.locator = ?1\n"
+    "    AND (?2 = '' OR substr(replace(st.locator, char(92), '/'), 1, length(?2) + 1) = ?2 || '/')\n"
+    "), matches AS (\n"
+    "  SELECT * FROM files WHERE ?3 = '' OR melvo_matches(?3, title, artist, album, rel)\n"
+    ")\n";
+
+Result<std::int64_t> one_count(Statement& stmt) {
+  auto row = stmt.step();
+  if (!row) return row.status();
+  if (!*row) return std::int64_t{0};
+  return std::max<std::int64_t>(stmt.column_int(0), 0);
+}
+
+}  // namespace
+
+std::string folder_grouped_order(std::string_view sort) {
+  constexpr std::string_view kPrefix = "folder:";
+  if (sort.substr(0, kPrefix.size()) == kPrefix) {
+    return "COALESCE(folder_path, local_path) COLLATE NOCASE, COALESCE(folder_path, local_path) COLLATE BINARY, " +
+           std::string(catalog::sort_clause(sort.substr(kPrefix.size()))) + ", local_path";
+  }
+  return std::string(catalog::sort_clause(sort));
+}
+
+Result<std::int64_t> count_folder_entries(Database& db, std::string_view locator, std::string_view relative_folder,
+                                          std::string_view search) {
+  auto stmt = db.prepare(std::string(kFolderFiles) +
+                         ", folders AS (\n"
+                         "  SELECT substr(rest, 1, instr(rest || '/', '/') - 1) AS name\n"
+                         "  FROM matches WHERE instr(rest, '/') > 0 GROUP BY name\n"
+                         ")\n"
+                         "SELECT (SELECT COUNT(*) FROM folders) +\n"
+                         "       (SELECT COUNT(*) FROM matches WHERE instr(rest, '/') = 0)");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, locator).bind(2, relative_folder).bind(3, search);
+  return one_count(*stmt);
+}
+
+Result<std::vector<FolderPageRow>> query_folder_page(Database& db, std::string_view locator,
+                                                     std::string_view relative_folder, std::string_view search,
+                                                     std::string_view sort, std::uint64_t offset,
+                                                     std::uint64_t limit) {
+  std::vector<FolderPageRow> rows;
+  if (limit == 0) return rows;
+  const auto clamp64 = [](std::uint64_t v) {
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(v, std::numeric_limits<std::int64_t>::max()));
+  };
+  auto count_stmt = db.prepare(std::string(kFolderFiles) +
+                               "SELECT COUNT(*) FROM (\n"
+                               "  SELECT substr(rest, 1, instr(rest || '/', '/') - 1) AS name\n"
+                               "  FROM matches WHERE instr(rest, '/') > 0 GROUP BY name\n"
+                               ")");
+  if (!count_stmt) return count_stmt.status();
+  count_stmt->bind(1, locator).bind(2, relative_folder).bind(3, search);
+  auto counted = one_count(*count_stmt);
+  if (!counted) return counted.status();
+  const auto g = static_cast<std::uint64_t>(*counted);
+
+  std::uint64_t remaining = limit;
+  std::uint64_t file_offset = 0;
+  if (offset < g) {
+    auto stmt = db.prepare(std::string(kFolderFiles) +
+                           "SELECT substr(rest, 1, instr(rest || '/', '/') - 1) AS name, COUNT(*)\n"
+                           "FROM matches WHERE instr(rest, '/') > 0 GROUP BY name\n"
+                           "ORDER BY name COLLATE NOCASE LIMIT ?4 OFFSET ?5");
+    if (!stmt) return stmt.status();
+    stmt->bind(1, locator).bind(2, relative_folder).bind(3, search);
+    stmt->bind(4, clamp64(std::min(limit, g - offset))).bind(5, clamp64(offset));
+    for (;;) {
+      auto more = stmt->step();
+      if (!more) return more.status();
+      if (!*more) break;
+      FolderChild child;
+      child.name = stmt->column_text(0);
+      child.track_count = std::max<std::int64_t>(stmt->column_int(1), 0);
+      child.relative_path = relative_folder.empty() ? child.name : std::string(relative_folder) + "/" + child.name;
+      rows.push_back({std::move(child), std::nullopt});
+    }
+    if (rows.size() >= limit) return rows;
+    remaining = limit - rows.size();
+  } else {
+    file_offset = offset - g;
+  }
+
+  auto files = db.prepare(
+      "SELECT t.id, t.local_path, t.title, t.artist, t.album, t.genre, t.duration_seconds,\n"
+      "       t.file_size, EXISTS(SELECT 1 FROM favorites f WHERE f.track_id = t.id),\n"
+      "       COALESCE(t.folder_path, t.local_path)\n"
+      "FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
+      "JOIN tracks t ON t.id = st.track_id\n"
+      "WHERE s.kind = 'local-folder' AND s.locator = ?1\n"
+      "  AND (?2 = '' OR substr(replace(st.locator, char(92), '/'), 1, length(?2) + 1) = ?2 || '/')\n"
+      "  AND instr(CASE WHEN ?2 = '' THEN replace(st.locator, char(92), '/')\n"
+      "            ELSE substr(replace(st.locator, char(92), '/'), length(?2) + 2) END, '/') = 0\n"
+      "  AND (?3 = '' OR melvo_matches(?3, t.title, t.artist, t.album, st.locator))\n"
+      "ORDER BY " +
+      folder_grouped_order(sort) + ", t.local_path LIMIT ?4 OFFSET ?5");
+  if (!files) return files.status();
+  files->bind(1, locator).bind(2, relative_folder).bind(3, search);
+  files->bind(4, clamp64(remaining)).bind(5, clamp64(file_offset));
+  for (;;) {
+    auto more = files->step();
+    if (!more) return more.status();
+    if (!*more) return rows;
+    catalog::SongRow song;
+    song.id = files->column_int(0);
+    song.local_path = files->column_text(1);
+    song.title = files->column_text(2);
+    song.artist = files->column_optional_text(3);
+    song.album = files->column_optional_text(4);
+    song.genre = files->column_optional_text(5);
+    song.duration_seconds = files->column_optional_int(6);
+    if (auto size = files->column_optional_int(7); size && *size >= 0) song.file_size = static_cast<std::uint64_t>(*size);
+    song.is_favorite = files->column_int(8) != 0;
+    song.folder_key = files->column_text(9);
+    rows.push_back({std::nullopt, std::move(song)});
+  }
+}
+
+Result<std::string> folder_label(Database& db, std::int64_t track_id, std::string_view fallback) {
+  auto stmt = db.prepare(
+      "SELECT s.display_name, st.locator\n"
+      "FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
+      "WHERE st.track_id = ?1 AND s.kind = ?2\n"
+      "ORDER BY length(s.locator) DESC LIMIT 1");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, track_id).bind(2, "local-folder");
+  auto row = stmt->step();
+  if (!row) return row.status();
+  if (!*row) return std::string(fallback);
+  std::string name = stmt->column_text(0);
+  std::string locator = stmt->column_text(1);
+  for (char& c : locator) {
+    if (c == '\\') c = '/';
+  }
+  const auto slash = locator.rfind('/');
+  if (slash != std::string::npos && slash > 0) return name + "/" + locator.substr(0, slash);
+  return name;
+}
+
+}  // namespace melvo::folder_tree

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/catalog/types.h"
+#include "library/sqlite.h"
+#include "util/status.h"
+
+// The catalog's query functions. Each takes the connection of the thread
+// that calls it, builds one statement from fixed fragments, binds every
+// user value and returns rows or a number, or the database error.
+namespace melvo::catalog {
+
+using library::Database;
+
+// ORDER BY expression of a sort id; unknown ids sort by title.
+std::string_view sort_clause(std::string_view sort_id);
+
+// The playlist songs clause (?1 playlist id, ?2 search), shared by the
+// playlist page, its count and the position of one song.
+inline constexpr const char* kPlaylistSongsFrom =
+    "\n    FROM playlist_tracks pt JOIN tracks t ON t.id = pt.track_id\n"
+    "    WHERE pt.playlist_id = ?1\n"
+    "      AND (?2 = '' OR melvo_matches(?2, t.title, t.artist, t.album, t.local_path))";
+
+// Converts a path's bytes to text, each invalid UTF-8 sequence becoming U+FFFD.
+std::string text_from_bytes_lossy(std::string_view bytes);
+
+// Parses a signed 64-bit decimal: one optional sign, then digits only.
+std::optional<std::int64_t> parse_id(std::string_view text);
+
+// True when the path is not an existing regular file, is not UTF-8 or is
+// listed in track_issues.
+Result<bool> track_is_unavailable(Database& db, std::string_view path);
+
+Result<std::int64_t> count_all_tracks(Database& db, std::string_view search);
+Result<std::int64_t> count_filtered_tracks(Database& db, std::string_view search, const CatalogFilter& filter);
+// "Álbumes", "Artistas" or "Géneros"; any other key counts 0.
+Result<std::int64_t> count_category_groups(Database& db, std::string_view category, std::string_view search);
+Result<std::int64_t> count_favorites(Database& db, std::string_view search);
+Result<std::int64_t> count_recent(Database& db, std::string_view search);
+Result<std::int64_t> count_playlist_tracks(Database& db, std::int64_t playlist_id, std::string_view search);
+Result<std::int64_t> count_playlists(Database& db);
+
+// Songs matching the search, optionally only those of one folder key, in
+// the order of `order` (a sort id, optionally "folder:"-prefixed).
+Result<std::vector<SongRow>> query_all_songs_page(Database& db, std::int64_t offset, std::int64_t limit,
+                                                  std::string_view search, std::string_view order,
+                                                  const std::optional<std::string>& folder);
+// Songs matching the search and a filter, in the (folder-groupable) order.
+Result<std::vector<SongRow>> query_song_rows(Database& db, std::int64_t offset, std::int64_t limit,
+                                             std::string_view search, const CatalogFilter& filter,
+                                             std::string_view order);
+Result<std::vector<CategoryRow>> query_category_page(Database& db, std::string_view category, std::int64_t offset,
+                                                     std::string_view search);
+Result<std::vector<SongRow>> query_recent_page(Database& db, std::int64_t offset, std::int64_t limit,
+                                               std::string_view search);
+Result<std::vector<SongRow>> query_favorite_page(Database& db, std::int64_t offset, std::string_view search);
+Result<std::vector<SongRow>> query_playlist_tracks_page(Database& db, std::int64_t playlist_id,
+                                                        std::int64_t offset, std::string_view search);
+Result<std::vector<PlaylistPageRow>> query_playlist_page(Database& db, std::int64_t offset);
+
+// 0-based position of a path in the filtered, ordered song list.
+Result<std::optional<std::int64_t>> song_position_in_view(Database& db, std::string_view path,
+                                                          std::string_view search, std::string_view order,
+                                                          const CatalogFilter& filter);
+// Position of a path among a playlist's matching songs; errors read as none.
+std::optional<std::int64_t> playlist_position(Database& db, std::string_view search, std::string_view path,
+                                              std::int64_t playlist_id);
+
+// A random library track other than `current`, or none.
+Result<std::optional<std::string>> random_library_track(Database& db, const std::optional<std::string>& current);
+
+// Creates the indexes the catalog's orders and filters walk. Safe to run
+// on every start; the catalog works without them, only slower.
+Status ensure_catalog_indexes(Database& db);
+
+}  // namespace melvo::catalog
+
+namespace melvo::folder_tree {
+
+using library::Database;
+
+// ORDER BY list of a sort text; "folder:" groups by folder key first.
+std::string folder_grouped_order(std::string_view sort);
+
+struct FolderChild {
+  std::string name;
+  std::string relative_path;
+  std::int64_t track_count = 0;
+};
+
+// One folder listing row: a subfolder or a song directly in the folder.
+struct FolderPageRow {
+  std::optional<FolderChild> folder;
+  std::optional<catalog::SongRow> song;
+};
+
+// A window of a folder's entries: its subfolders holding matching songs
+// (by name, ignoring case), then the matching songs directly in it.
+Result<std::vector<FolderPageRow>> query_folder_page(Database& db, std::string_view locator,
+                                                     std::string_view relative_folder, std::string_view search,
+                                                     std::string_view sort, std::uint64_t offset,
+                                                     std::uint64_t limit);
+// Subfolders holding a match plus matching songs directly in the folder.
+Result<std::int64_t> count_folder_entries(Database& db, std::string_view locator, std::string_view relative_folder,
+                                          std::string_view search);
+// "display name/relative folder" of the innermost music folder holding the
+// track, or the fallback when none does.
+Result<std::string> folder_label(Database& db, std::int64_t track_id, std::string_view fallback);
+
+}  // namespace melvo::folder_tree

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/catalog/view.h"
+#include "library/sqlite.h"
+
+namespace melvo::catalog {
+
+// What plays when a song is started from a list.
+struct PlaybackCollection {
+  enum class Kind { Playlist, Favorites, Album, Artist, Genre, Folders };
+  Kind kind = Kind::Favorites;
+  std::int64_t playlist_id = -1;
+  std::string title;
+  std::string key;
+  std::vector<std::pair<std::string, std::string>> folders;  // (locator, relative folder)
+
+  bool operator==(const PlaybackCollection&) const = default;
+};
+
+// The collection the library browser shows, or none.
+std::optional<PlaybackCollection> current_collection(const BrowseState& state);
+
+// The parts of the player the song actions call; the shell connects them.
+class PlaybackPort {
+ public:
+  virtual ~PlaybackPort() = default;
+  virtual void start_track(const std::string& path, std::optional<PlaybackCollection> collection) = 0;
+};
+
+class QueuePort {
+ public:
+  virtual ~QueuePort() = default;
+  // The queue has `length` songs now: publish it, recompute the transport
+  // flags and rebuild the queue panel.
+  virtual void queue_changed(std::int64_t length) = 0;
+};
+
+class RevealPort {
+ public:
+  virtual ~RevealPort() = default;
+  virtual bool reveal_in_file_manager(const std::string& path) = 0;
+};
+
+// The song actions of the library lists, on the UI thread's connection
+// (null when the library could not be opened). Songs arrive as their id
+// in decimal text and are found through the view's track paths.
+class SongActions {
+ public:
+  SongActions(CatalogView& view, library::Database* db, PlaybackPort& playback, QueuePort& queue,
+              RevealPort& reveal)
+      : view_(view), db_(db), playback_(playback), queue_(queue), reveal_(reveal) {}
+
+  void play_track(const std::string& id_text);
+  void toggle_favorite(const std::string& id_text);
+  void enqueue_track(const std::string& id_text);
+  void reveal_track(const std::string& id_text);
+  void clear_history();
+
+ private:
+  // The shown song's id and path, or none.
+  std::optional<std::pair<std::int64_t, std::string>> shown_song(const std::string& id_text) const;
+  bool unplayable(const std::string& path);
+  Status flip_favorite(std::int64_t id, bool& added, bool& gone);
+  void refresh_in_place();
+
+  CatalogView& view_;
+  library::Database* db_;
+  PlaybackPort& playback_;
+  QueuePort& queue_;
+  RevealPort& reveal_;
+};
+
+}  // namespace melvo::catalog

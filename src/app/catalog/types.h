@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace melvo::catalog {
+
+// The section keys the executor recognises; any other text is the plain
+// song list.
+inline constexpr const char* kHome = "Mi música";
+inline constexpr const char* kSongs = "Canciones";
+inline constexpr const char* kRecent = "Recientes";
+inline constexpr const char* kFavorites = "Favoritos";
+inline constexpr const char* kFiles = "Archivos";
+inline constexpr const char* kFolders = "Carpetas";
+inline constexpr const char* kPlaylists = "Listas";
+inline constexpr const char* kAlbums = "Álbumes";
+inline constexpr const char* kArtists = "Artistas";
+inline constexpr const char* kGenres = "Géneros";
+inline constexpr const char* kSupportView = "Apoyar a Melvo";
+
+// Filter categories besides the three group sections.
+inline constexpr const char* kSource = "Fuente";
+inline constexpr const char* kIndividual = "Individual";
+inline constexpr const char* kPlaylist = "Lista";
+inline constexpr const char* kDirectory = "Directorio";
+
+inline constexpr const char* kUnclassified = "Sin clasificar";
+inline constexpr const char* kQueryFailedNotice = "No se pudo consultar el catálogo local";
+
+// Rows per page query, and the block every placed offset is a multiple of.
+inline constexpr std::int64_t kPageRows = 120;
+inline constexpr std::int64_t kBlockRows = 40;
+
+struct CatalogFilter {
+  std::string category;
+  std::string value;
+  std::string detail;
+};
+
+struct CatalogRequest {
+  std::optional<std::int64_t> target_playlist_id;
+  std::string section;
+  std::string search;
+  CatalogFilter filter;
+  std::string sort;
+  std::vector<std::string> collapsed_folders;
+  std::optional<std::string> reveal_path;
+  std::uint64_t offset = 0;
+  bool folder_listing = false;
+  bool virtual_scroll = false;
+};
+
+struct SongRow {
+  std::int64_t id = 0;
+  std::string local_path;
+  std::string title;
+  std::optional<std::string> artist;
+  std::optional<std::string> album;
+  std::optional<std::string> genre;
+  std::optional<std::int64_t> duration_seconds;
+  std::optional<std::uint64_t> file_size;
+  std::optional<std::string> track_number;
+  std::optional<std::int64_t> year;
+  bool is_favorite = false;
+  std::optional<std::string> day_bucket;
+  bool unavailable = false;
+  // COALESCE(folder_path, local_path): the key of the folder group the song
+  // belongs to, the same text its folder header carries.
+  std::string folder_key;
+};
+
+struct FolderGroupRow {
+  std::string folder;
+  std::string label;
+  std::int64_t song_count = 0;
+  std::int64_t duration_seconds = 0;
+  std::int64_t end_position = 0;
+};
+
+struct CategoryRow {
+  std::string cover_path;
+  std::string name;
+  std::optional<std::string> artist;
+  std::int64_t song_count = 0;
+};
+
+struct PlaylistPageRow {
+  std::int64_t id = 0;
+  std::string name;
+  std::int64_t song_count = 0;
+};
+
+struct DirectoryRow {
+  std::string source_locator;
+  std::string name;
+  std::string relative_path;
+  std::int64_t song_count = 0;
+};
+
+using CatalogRow = std::variant<SongRow, FolderGroupRow, CategoryRow, PlaylistPageRow, DirectoryRow>;
+
+struct HomeSummary {
+  std::vector<std::int64_t> suggestion_kinds;
+  std::int64_t album_count = 0;
+  std::int64_t artist_count = 0;
+  std::int64_t recent_count = 0;
+};
+
+struct CatalogPage {
+  std::optional<std::uint64_t> reveal_row;
+  std::vector<CatalogRow> rows;
+  std::vector<std::uint64_t> row_positions;
+  std::vector<bool> in_playlist;
+  std::optional<HomeSummary> home;
+  std::optional<std::string> reveal_path;
+  std::uint64_t generation = 0;
+  std::uint64_t total = 0;
+  std::uint64_t offset = 0;
+  bool ok = false;
+};
+
+// The folder headers of the folder-grouped song list, kept by the worker
+// thread between requests and refilled when the library or the search
+// changes.
+struct FolderGroupCache {
+  bool valid = false;
+  std::int64_t data_version = 0;
+  std::string search;
+  std::vector<FolderGroupRow> groups;
+};
+
+CatalogPage failure_page(std::uint64_t generation);
+
+}  // namespace melvo::catalog

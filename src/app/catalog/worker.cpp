@@ -1,0 +1,81 @@
+#include "app/catalog/worker.h"
+
+#include <system_error>
+
+#include "app/catalog/execute.h"
+#include "app/catalog/queries.h"
+#include "library/database.h"
+#include "platform/linux/threads.h"
+
+namespace melvo::catalog {
+
+Result<std::unique_ptr<CatalogWorker>> CatalogWorker::spawn(const std::filesystem::path& library_path,
+                                                            Executor executor) {
+  std::unique_ptr<CatalogWorker> worker(new CatalogWorker());
+  worker->shared_ = std::make_shared<Shared>();
+  if (!executor) executor = execute_request;
+  try {
+    worker->thread_ = std::thread(&CatalogWorker::loop, worker->shared_, library_path, std::move(executor));
+  } catch (const std::system_error& e) {
+    return Result<std::unique_ptr<CatalogWorker>>::failure(e.what());
+  }
+  return worker;
+}
+
+CatalogWorker::~CatalogWorker() {
+  if (!shared_) return;
+  shared_->stop.store(true);
+  shared_->wake.post();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::uint64_t CatalogWorker::submit(CatalogRequest request) {
+  const std::uint64_t generation = next_generation_.fetch_add(1);
+  shared_->requests.put({generation, std::move(request)});
+  shared_->wake.post();
+  return generation;
+}
+
+void CatalogWorker::set_notifier(std::function<void()> notifier) {
+  std::lock_guard lock(shared_->notifier_mutex);
+  shared_->notifier = std::move(notifier);
+}
+
+std::optional<CatalogPage> CatalogWorker::take_page() { return shared_->page.take(); }
+
+void CatalogWorker::loop(std::shared_ptr<Shared> shared, std::filesystem::path path, Executor executor) {
+  platform::set_thread_name(kWorkerThreadName);
+  auto connection = app::connect_library_db(path);
+  if (connection) {
+    // The orders and filters of the catalog walk these; without them (a
+    // read-only file) the queries still answer, only slower.
+    (void)ensure_catalog_indexes(connection->db);
+  }
+  FolderGroupCache cache;
+  while (shared->wake.wait()) {
+    if (shared->stop.load()) break;
+    auto taken = shared->requests.take();
+    if (!taken) continue;
+    auto& [generation, request] = *taken;
+
+    CatalogPage page = failure_page(generation);
+    if (connection) {
+      auto transaction = library::Transaction::begin(connection->db, "BEGIN DEFERRED");
+      if (transaction) {
+        CatalogPage answer = executor(connection->db, generation, std::move(request), cache);
+        if (transaction->commit()) page = std::move(answer);
+      }
+    }
+
+    // A newer request waiting in the slot makes this page stale.
+    const bool current = shared->requests.inspect([&](const auto& waiting) {
+      return !waiting || waiting->first <= generation;
+    });
+    if (!current) continue;
+    shared->page.put(std::move(page));
+    std::lock_guard lock(shared->notifier_mutex);
+    if (shared->notifier) shared->notifier();
+  }
+}
+
+}  // namespace melvo::catalog

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "app/catalog/execute.h"
+#include "app/catalog/worker.h"
+#include "library_fixture.h"
+#include "platform/linux/threads.h"
+#include "support/test_dirs.h"
+
+namespace melvo::catalog {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Collects what the worker publishes, so a test can wait for it.
+struct PageWaiter {
+  std::mutex mutex;
+  std::condition_variable cv;
+  int notified = 0;
+
+  void install(CatalogWorker& worker) {
+    worker.set_notifier([this] {
+      std::lock_guard lock(mutex);
+      ++notified;
+      cv.notify_all();
+    });
+  }
+  bool wait_for(int count) {
+    std::unique_lock lock(mutex);
+    return cv.wait_for(lock, 10s, [&] { return notified >= count; });
+  }
+};
+
+CatalogRequest songs_request(std::string search = "") {
+  CatalogRequest r;
+  r.section = kSongs;
+  r.sort = "title-asc";
+  r.search = std::move(search);
+  return r;
+}
+
+TEST(CatalogWorker, AnswersOnItsOwnNamedThreadWithOnePage) {
+  const auto path = test::dirs().work / "library.sqlite3";
+  {
+    test::LibraryFixture f(path);
+    test::generate_library(f, 300);
+  }
+  std::string thread_name;
+  auto worker = CatalogWorker::spawn(path, [&](library::Database& db, std::uint64_t g, CatalogRequest r,
+                                               FolderGroupCache& c) {
+    thread_name = platform::current_thread_name();
+    return execute_request(db, g, std::move(r), c);
+  });
+  ASSERT_TRUE(worker);
+  PageWaiter waiter;
+  waiter.install(**worker);
+  EXPECT_EQ((*worker)->latest_generation(), 0u);
+  const auto generation = (*worker)->submit(songs_request());
+  EXPECT_EQ(generation, 1u);
+  ASSERT_TRUE(waiter.wait_for(1));
+  auto page = (*worker)->take_page();
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->ok);
+  EXPECT_EQ(page->generation, 1u);
+  EXPECT_EQ(page->total, 300u);
+  const auto songs = std::count_if(page->rows.begin(), page->rows.end(),
+                                   [](const CatalogRow& r) { return std::holds_alternative<SongRow>(r); });
+  EXPECT_EQ(songs, 120) << "a page holds 120 songs, plus a header per folder";
+  EXPECT_EQ(thread_name, platform::kernel_thread_name(kWorkerThreadName));
+  EXPECT_FALSE((*worker)->take_page()) << "the page slot empties when taken";
+}
+
+// Requests submitted while one runs collapse into the newest; the running
+// one's page is dropped because a newer request waits.
+TEST(CatalogWorker, OnlyTheNewestWaitingRequestRuns) {
+  const auto path = test::dirs().work / "library.sqlite3";
+  { test::LibraryFixture f(path); }
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool first_running = false;
+  bool release = false;
+  std::vector<std::uint64_t> executed;
+  auto worker = CatalogWorker::spawn(path, [&](library::Database& db, std::uint64_t g, CatalogRequest r,
+                                               FolderGroupCache& c) {
+    std::unique_lock lock(mutex);
+    executed.push_back(g);
+    if (g == 1) {
+      first_running = true;
+      cv.notify_all();
+      cv.wait(lock, [&] { return release; });
+    }
+    lock.unlock();
+    return execute_request(db, g, std::move(r), c);
+  });
+  ASSERT_TRUE(worker);
+  PageWaiter waiter;
+  waiter.install(**worker);
+  (*worker)->submit(songs_request());
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(cv.wait_for(lock, 10s, [&] { return first_running; }));
+  }
+  for (const char* text : {"a", "ab", "abc"}) (*worker)->submit(songs_request(text));
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(waiter.wait_for(1));
+  auto page = (*worker)->take_page();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->generation, 4u);
+  EXPECT_EQ((*worker)->latest_generation(), 4u);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(executed, (std::vector<std::uint64_t>{1, 4}));
+  EXPECT_EQ(waiter.notified, 1) << "the superseded page is never published";
+}
+
+TEST(CatalogWorker, LibraryThatCannotOpenAnswersWithFailurePages) {
+  const auto path = test::dirs().work / "missing-dir" / "library.sqlite3";
+  auto worker = CatalogWorker::spawn(path);
+  ASSERT_TRUE(worker);
+  PageWaiter waiter;
+  waiter.install(**worker);
+  (*worker)->submit(songs_request());
+  ASSERT_TRUE(waiter.wait_for(1));
+  auto page = (*worker)->take_page();
+  ASSERT_TRUE(page);
+  EXPECT_FALSE(page->ok);
+  EXPECT_EQ(page->generation, 1u);
+  EXPECT_TRUE(page->rows.empty());
+  EXPECT_EQ(page->total, 0u);
+}
+
+// Releasing the handle waits for the running request; the one still
+// waiting in the slot never runs.
+TEST(CatalogWorker, ReleaseFinishesTheRunningRequestOnly) {
+  const auto path = test::dirs().work / "library.sqlite3";
+  { test::LibraryFixture f(path); }
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool running = false;
+  std::vector<std::uint64_t> executed;
+  bool finished = false;
+  {
+    auto worker = CatalogWorker::spawn(path, [&](library::Database& db, std::uint64_t g, CatalogRequest r,
+                                                 FolderGroupCache& c) {
+      {
+        std::lock_guard lock(mutex);
+        executed.push_back(g);
+        running = true;
+      }
+      cv.notify_all();
+      std::this_thread::sleep_for(200ms);
+      auto page = execute_request(db, g, std::move(r), c);
+      std::lock_guard lock(mutex);
+      finished = true;
+      return page;
+    });
+    ASSERT_TRUE(worker);
+    (*worker)->submit(songs_request());
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(cv.wait_for(lock, 10s, [&] { return running; }));
+    lock.unlock();
+    (*worker)->submit(songs_request("pending"));
+  }
+  std::lock_guard lock(mutex);
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(executed, (std::vector<std::uint64_t>{1}));
+}
+
+}  // namespace
+}  // namespace melvo::catalog
