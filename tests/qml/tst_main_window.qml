@@ -3,20 +3,448 @@ import QtTest
 import Melvo
 
 TestCase {
+    id: test_case
     name: "MainWindow"
 
     Component {
         id: main_window_component
-        MainWindow {}
+        MainWindow {
+            width: 1100
+            height: 720
+        }
     }
 
-    function test_loads_as_a_hidden_window_with_its_title() {
+    SignalSpy { id: spy }
+    SignalSpy { id: spy_2 }
+
+    function make_window() {
         const win = createTemporaryObject(main_window_component, null)
         verify(win !== null, "MainWindow must be creatable from the module")
-        compare(win.visible, false)
-        compare(win.title, "Melvo")
-        win.window_title = "Melvo · prueba"
-        compare(win.title, "Melvo · prueba")
-        verify(win.width >= win.minimumWidth)
+        return win
+    }
+
+    function child(win, object_name) {
+        const found = findChild(win.contentItem, object_name)
+        verify(found !== null, object_name)
+        return found
+    }
+
+    function cleanup() {
+        Theme.interface_scale_percent = 100
+        Theme.transparent_mode = false
+        Theme.deep_dark = false
+        QueueState.view_open = false
+    }
+
+    function test_geometry_data() {
+        return [
+            { tag: "80", size: 80, title: 60.8, sidebar: 169.6, player: 278.4, min_w: 820, min_h: 480 },
+            { tag: "100", size: 100, title: 76, sidebar: 212, player: 348, min_w: 820, min_h: 480 },
+            { tag: "150", size: 150, title: 114, sidebar: 318, player: 522, min_w: 1230, min_h: 720 },
+            { tag: "200 acts as 150", size: 200, title: 114, sidebar: 318, player: 522, min_w: 1230, min_h: 720 },
+        ]
+    }
+
+    function test_geometry(data) {
+        Theme.interface_scale_percent = data.size
+        const win = make_window()
+        win.width = 1100
+        win.height = 720
+        compare(win.minimumWidth, data.min_w)
+        compare(win.minimumHeight, data.min_h)
+        const title = child(win, "title_bar")
+        fuzzyCompare(title.height, data.title, 1e-6)
+        compare(title.width, 1100)
+        const body = child(win, "body")
+        fuzzyCompare(body.y, data.title, 1e-6)
+        fuzzyCompare(body.height, 720 - data.title, 1e-6)
+        const sidebar = child(win, "sidebar")
+        fuzzyCompare(sidebar.width, data.sidebar, 1e-6)
+        const content = child(win, "content_rect")
+        fuzzyCompare(content.x, data.sidebar, 1e-6)
+        fuzzyCompare(content.width, 1100 - data.sidebar - data.player, 1e-6)
+        const column = child(win, "player_column")
+        fuzzyCompare(column.x, 1100 - data.player, 1e-6)
+        fuzzyCompare(column.width, data.player, 1e-6)
+        const bar = child(win, "player_bar")
+        fuzzyCompare(bar.y, -22 * data.title / 76, 1e-6)
+        fuzzyCompare(bar.height, 720 - data.title + 22 * data.title / 76, 1e-6)
+        const drop = child(win, "drop_area")
+        fuzzyCompare(drop.x, data.sidebar, 1e-6)
+        fuzzyCompare(drop.y, 50 * data.title / 76, 1e-6)
+        fuzzyCompare(drop.width, 1100 - data.sidebar, 1e-6)
+        fuzzyCompare(drop.height, 720 - 50 * data.title / 76, 1e-6)
+    }
+
+    function test_preferred_size_follows_the_interface_size() {
+        Theme.interface_scale_percent = 150
+        const big = createTemporaryObject(Qt.createComponent("qrc:/Melvo/main/MainWindow.qml"), null)
+        compare(big.width, 1650)
+        compare(big.height, 1080)
+        Theme.interface_scale_percent = 80
+        const small = createTemporaryObject(Qt.createComponent("qrc:/Melvo/main/MainWindow.qml"), null)
+        fuzzyCompare(small.width, 880, 1e-6)
+        fuzzyCompare(small.height, 576, 1e-6)
+    }
+
+    function test_settings_view_gives_the_player_column_no_width() {
+        const win = make_window()
+        win.current_view = "Ajustes"
+        compare(child(win, "player_column").width, 0)
+        compare(child(win, "content_rect").width, 888)
+        compare(win.outside_settings, false)
+    }
+
+    function test_tiny_windows_give_empty_areas() {
+        const win = make_window()
+        win.minimumWidth = 0
+        win.minimumHeight = 0
+        win.width = 200
+        win.height = 40
+        compare(win.drop_area_width, 0)
+        compare(win.drop_area_height, 0)
+    }
+
+    function test_corner_radius() {
+        const win = make_window()
+        compare(win.corner_radius, 12)
+        win.window_maximized = true
+        compare(win.corner_radius, 0)
+        win.window_maximized = false
+        win.transparent_window = false
+        compare(win.corner_radius, 0)
+        compare(Qt.colorEqual(win.color, Theme.surface_12), true)
+    }
+
+    function test_conditional_children_data() {
+        return [
+            { tag: "home", view: "Mi música", content: true, settings: false, support: false },
+            { tag: "songs", view: "Canciones", content: true, settings: false, support: false },
+            { tag: "unknown view", view: "Lista", content: true, settings: false, support: false },
+            { tag: "empty view", view: "", content: true, settings: false, support: false },
+            { tag: "settings", view: "Ajustes", content: false, settings: true, support: false },
+            { tag: "support", view: "Apoyar a Melvo", content: false, settings: false, support: true },
+        ]
+    }
+
+    function test_conditional_children(data) {
+        const win = make_window()
+        win.current_view = data.view
+        compare(child(win, "content_loader").item !== null, data.content)
+        compare(child(win, "settings_loader").item !== null, data.settings)
+        compare(child(win, "support_loader").item !== null, data.support)
+        compare(win.content_visible, data.content)
+    }
+
+    function test_leaving_a_view_rebuilds_its_child() {
+        const win = make_window()
+        const loader = child(win, "content_loader")
+        const first = loader.item
+        win.current_view = "Apoyar a Melvo"
+        win.current_view = "Canciones"
+        verify(loader.item !== null && loader.item !== first)
+
+        const queue = child(win, "queue_loader")
+        QueueState.view_open = true
+        const first_queue = queue.item
+        verify(first_queue !== null)
+        QueueState.view_open = false
+        compare(queue.item, null)
+        QueueState.view_open = true
+        verify(queue.item !== null && queue.item !== first_queue)
+    }
+
+    function test_drop_hint_shows_over_any_view() {
+        Theme.interface_scale_percent = 150
+        const win = make_window()
+        win.current_view = "Ajustes"
+        const loader = child(win, "drop_hint_loader")
+        compare(loader.item, null)
+        win.drop_hint_visible = true
+        const frame = findChild(loader.item, "drop_frame")
+        compare(frame.x, 318)
+        compare(frame.y, 87)
+        compare(frame.border.width, 3)
+        compare(frame.radius, 15)
+        compare(findChild(loader.item, "drop_text").text, "Suelta aquí para agregar música")
+        win.minimumWidth = 0
+        win.width = 300
+        compare(frame.width, 0)
+        win.drop_hint_visible = false
+        compare(loader.item, null)
+    }
+
+    function test_transparent_theme_layers_come_and_go_together() {
+        const win = make_window()
+        const backdrop = child(win, "backdrop_loader")
+        const edge = child(win, "sidebar_edge")
+        win.theme_mode = "transparent"
+        compare(Theme.transparent_mode, true)
+        compare(Theme.deep_dark, true)
+        verify(backdrop.item !== null)
+        verify(edge.item !== null)
+        compare(edge.x, 211)
+        compare(edge.width, 1)
+        win.theme_mode = "midnight"
+        compare(Theme.transparent_mode, false)
+        compare(Theme.deep_dark, true)
+        compare(backdrop.item, null)
+        compare(edge.item, null)
+        win.theme_mode = "dark"
+        compare(Theme.deep_dark, false)
+    }
+
+    function test_theme_flags_follow_the_window() {
+        const win = make_window()
+        win.classic_theme = true
+        win.dark = true
+        compare(Theme.classic_look, true)
+        compare(Theme.dark_mode, true)
+        win.classic_theme = false
+        win.dark = false
+        compare(Theme.classic_look, false)
+        compare(Theme.dark_mode, false)
+    }
+
+    function test_sidebar_highlight_follows_the_view() {
+        const win = make_window()
+        const entries = []
+        for (let i = 0; i < 7; ++i)
+            entries.push(child(win, "entry_" + i))
+        const support = child(win, "entry_support")
+        compare(entries[0].active, true)
+        win.current_view = "Listas"
+        compare(entries[5].label, "PlayList")
+        compare(entries[5].active, true)
+        for (const view of ["Álbumes", "Artistas", "Géneros", "Carpetas", "Lista", "Directorio"]) {
+            win.current_view = view
+            for (const entry of entries)
+                compare(entry.active, false, view)
+            compare(support.active, false)
+        }
+        win.current_view = "Apoyar a Melvo"
+        compare(support.active, true)
+    }
+
+    function test_sidebar_clicks_ask_for_views_without_changing_them() {
+        const win = make_window()
+        win.visible = true
+        waitForRendering(win.contentItem)
+        spy.clear()
+        spy.target = win
+        spy.signalName = "open_view"
+        const expected = ["Mi música", "Canciones", "Recientes", "Favoritos", "Archivos", "Listas", "Ajustes"]
+        for (let i = 0; i < 7; ++i)
+            mouseClick(child(win, "entry_" + i))
+        mouseClick(child(win, "entry_support"))
+        compare(spy.count, 8)
+        for (let i = 0; i < 7; ++i)
+            compare(spy.signalArguments[i][0], expected[i])
+        compare(spy.signalArguments[7][0], "Apoyar a Melvo")
+        compare(win.current_view, "Mi música")
+    }
+
+    function test_sidebar_layout() {
+        const win = make_window()
+        const sidebar = child(win, "sidebar")
+        const support = child(win, "entry_support")
+        const scroll = child(win, "sidebar_scroll")
+        compare(support.y + support.height, sidebar.height - 8)
+        compare(child(win, "version_label").item, null)
+        win.app_version = "1.0.0"
+        compare(support.y + support.height, sidebar.height - 8 - 24)
+        compare(child(win, "version_label").item.text, "v1.0.0")
+        compare(child(win, "entry_3").y, 3 * 54)
+        compare(scroll.interactive, false)
+        win.minimumHeight = 0
+        // The column (368) needs a body of 8 + 368 + 8 + 38 + 24 + 8.
+        win.height = 76 + 454
+        compare(scroll.interactive, false)
+        win.height = 76 + 453
+        compare(scroll.interactive, true)
+        win.height = 100
+        compare(sidebar.room, 0)
+    }
+
+    function test_notice_restart_keeps_the_last_text_for_a_full_interval() {
+        const win = make_window()
+        win.show_notice("Idioma guardado", true)
+        compare(win.notice_timer_running, true)
+        wait(3000)
+        win.show_notice("Tamaño de interfaz guardado", true)
+        wait(3000)
+        compare(win.notice_text, "Tamaño de interfaz guardado")
+        tryCompare(win, "notice_text", "", 2000)
+        compare(win.notice_timer_running, false)
+    }
+
+    function test_persistent_notice_stops_the_timer() {
+        const win = make_window()
+        win.show_notice("uno", true)
+        win.show_notice("No se pudo guardar el volumen", false)
+        compare(win.notice_timer_running, false)
+        wait(4500)
+        compare(win.notice_text, "No se pudo guardar el volumen")
+        win.notice_transient = false
+        win.notice_timeout()
+        compare(win.notice_text, "No se pudo guardar el volumen")
+    }
+
+    function test_view_change_resets_scrolls_and_content_capture() {
+        const win = make_window()
+        win.list_scroll = -300
+        win.settings_search_scroll = -50
+        win.content_captures_keyboard = true
+        win.current_view = "Canciones"
+        compare(win.list_scroll, 0)
+        compare(win.settings_search_scroll, -50)
+        compare(win.content_captures_keyboard, false)
+        win.list_scroll = -10
+        win.content_captures_keyboard = true
+        win.current_view = "Ajustes"
+        compare(win.list_scroll, 0)
+        compare(win.settings_search_scroll, 0)
+        compare(win.content_captures_keyboard, false)
+        win.list_scroll = -10
+        win.library_search_text = "a"
+        compare(win.list_scroll, 0)
+        win.settings_search_scroll = -5
+        win.settings_section = "Avisos"
+        compare(win.settings_search_scroll, 0)
+    }
+
+    function test_scroll_queue_to_row() {
+        const win = make_window()
+        child(win, "player_bar").queue_visible_height = 200
+        win.queue_scroll = -120
+        win.scroll_queue_to_row(0)
+        compare(win.queue_scroll, 0)
+        win.scroll_queue_to_row(5)
+        compare(win.queue_scroll, -100)
+        win.scroll_queue_to_row(2)
+        compare(win.queue_scroll, -100)
+    }
+
+    function test_about_levels_need_every_condition() {
+        const win = make_window()
+        win.current_view = "Ajustes"
+        win.settings_section = "Acerca de"
+        win.playing = true
+        win.about_visualizer_shown = true
+        compare(win.about_levels_active, true)
+        win.settings_search_text = "x"
+        compare(win.about_levels_active, false)
+        win.settings_search_text = ""
+        win.credits_open = true
+        compare(win.about_levels_active, false)
+        win.credits_open = false
+        win.echo_requested = true
+        compare(win.about_levels_active, false)
+        win.echo_requested = false
+        win.playing = false
+        compare(win.about_levels_active, false)
+    }
+
+    function test_accept_settings_search_opens_the_first_result() {
+        const win = make_window()
+        spy.clear()
+        spy.target = win
+        spy.signalName = "search_settings"
+        win.accept_settings_search()
+        compare(spy.count, 0)
+        win.settings_search_results = ["Avisos", "Atajos"]
+        win.settings_search_text = "avi"
+        win.accept_settings_search()
+        compare(win.settings_section, "Avisos")
+        compare(win.settings_search_text, "")
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], "")
+    }
+
+    function test_settings_actions_route() {
+        const win = make_window()
+        const echo = spy_2
+        echo.clear()
+        echo.target = win
+        echo.signalName = "play_echo"
+        spy.clear()
+        spy.target = win
+        spy.signalName = "settings_action"
+        win.run_settings_action("play-echo")
+        win.run_settings_action("Credits")
+        win.run_settings_action("credits ")
+        win.run_settings_action("rescan")
+        compare(echo.count, 1)
+        compare(spy.count, 3)
+        compare(spy.signalArguments[0][0], "Credits")
+
+        win.credits_licences_shown = true
+        win.run_settings_action("credits")
+        compare(win.credits_open, true)
+        compare(win.credits_licences_shown, false)
+        const first = win.credits_popup
+        win.run_settings_action("credits")
+        verify(win.credits_popup !== first)
+        compare(spy.count, 3)
+        win.credits_popup.contentItem.close_requested()
+        compare(win.credits_open, false)
+        compare(win.credits_popup, null)
+    }
+
+    function test_content_area_shares_its_state_with_the_window() {
+        const win = make_window()
+        win.current_view = "Canciones"
+        win.catalog_filter_kind = "Álbumes"
+        win.current_row = 4
+        const host = findChild(child(win, "content_loader").item, "content_host")
+        compare(host.content_view_name, "Canciones")
+        compare(host.current_row, 4)
+        compare(host.collection_grid_shown, true)
+        compare(host.songs_list_shown, false)
+        compare(host.drill_down_section_active, false)
+        host.list_keyboard_active = true
+        host.content_state_text = "estado"
+        compare(win.list_keyboard_active, true)
+        host.current_row = 7
+        compare(win.current_row, 7)
+        host.viewport_y = -40
+        compare(win.library_scroll_y, -40)
+
+        spy.clear()
+        spy.target = win
+        spy.signalName = "open_collection"
+        host.open_collection("Lista", "Viaje", "3")
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][2], "3")
+
+        // A new area takes the values the window kept.
+        win.current_view = "Ajustes"
+        win.current_view = "Géneros"
+        win.catalog_filter_kind = ""
+        const again = findChild(child(win, "content_loader").item, "content_host")
+        compare(again.content_state_text, "estado")
+        compare(again.current_row, 7)
+        compare(again.category_overview_shown, true)
+    }
+
+    function test_support_screen_reports_a_failed_opening() {
+        const win = make_window()
+        win.current_view = "Apoyar a Melvo"
+        const dialog = child(win, "support_loader").item
+        compare(dialog.contributions_available, false)
+        dialog.continue_to_payment()
+        compare(dialog.open_failed, false)
+        win.support_available = true
+        dialog.continue_to_payment()
+        compare(dialog.open_failed, true)
+    }
+
+    function test_drop_ready_without_a_handler_is_false() {
+        const win = make_window()
+        compare(win.drop_ready(["/music/a.mp3"]), false)
+        compare(win.folder_selection_state("/music", "rock", 0), 0)
+        compare(win.save_collection_as_playlist("Mix"), false)
+        compare(win.save_playlist_details("Mix", 2, ""), false)
+        compare(win.open_url("http://example.org"), false)
     }
 }

@@ -1,0 +1,1 @@
+list(APPEND MELVO_QML_FILES content_host/MainContentHost.qml)

@@ -1,0 +1,212 @@
+import QtQuick
+import Melvo
+
+// The navigation sidebar: seven view entries in a scrollable column, the
+// update banner slot, the support entry and the version label. An entry
+// only asks for its view; the highlight follows `current_view`.
+Item {
+    id: body
+
+    property string current_view: ""
+    property bool window_maximized: false
+    property real sidebar_height: height
+    property string version_text: ""
+    property real ui_scale: 1
+    property bool transparent_theme: false
+    property bool banner_visible: false
+    property real banner_height: 0
+
+    signal open_view(string view_name)
+
+    readonly property real entry_height: 44 * ui_scale
+    readonly property real entry_spacing: 10 * ui_scale
+    readonly property real column_height: 7 * entry_height + 6 * entry_spacing
+    readonly property real inner_width: Math.max(0, 212 * ui_scale - 2 * 8 * ui_scale)
+    readonly property real version_reserve: version_text !== "" ? 24 * ui_scale : 0
+    readonly property real support_y: sidebar_height - 8 * ui_scale - 38 * ui_scale - version_reserve
+    readonly property real banner_reserve: banner_visible ? banner_height + 8 * ui_scale : 0
+    readonly property real room: Math.max(0, support_y - 2 * 8 * ui_scale - banner_reserve)
+
+    Rectangle {
+        id: background
+        anchors.fill: parent
+        color: Theme.window_background
+        gradient: Theme.window_background_gradient
+        // Only the bottom-left corner is rounded: the other three are
+        // covered by square patches.
+        radius: body.window_maximized ? 0 : 12 * body.ui_scale
+
+        Rectangle {
+            width: parent.radius
+            height: parent.radius
+            color: parent.color
+        }
+        Rectangle {
+            x: parent.width - width
+            width: parent.radius
+            height: parent.radius
+            color: parent.color
+        }
+        Rectangle {
+            x: parent.width - width
+            y: parent.height - height
+            width: parent.radius
+            height: parent.radius
+            color: parent.color
+        }
+
+        Loader {
+            objectName: "sidebar_edge"
+            active: body.transparent_theme
+            x: 212 * body.ui_scale - 1
+            y: 0
+            width: 1
+            height: body.sidebar_height
+            sourceComponent: Rectangle {
+                color: Qt.rgba(0xC7 / 255, 0xD9 / 255, 0xFF / 255, 117 / 255)
+            }
+        }
+
+        Flickable {
+            id: scroll_area
+            objectName: "sidebar_scroll"
+            x: 8 * body.ui_scale
+            y: 8 * body.ui_scale
+            width: body.inner_width
+            height: body.room
+            contentWidth: body.inner_width
+            contentHeight: body.column_height
+            interactive: body.room < body.column_height
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+            Column {
+                spacing: body.entry_spacing
+
+                OpenViewButton {
+                    objectName: "entry_0"
+                    width: body.inner_width
+                    height: body.entry_height
+                    ui_scale: body.ui_scale
+                    icon_name: "home"
+                    label: qsTr("Mi música")
+                    active: body.current_view === "Mi música"
+                    onClicked: body.open_view("Mi música")
+                }
+
+                OpenViewButton {
+                    objectName: "entry_1"
+                    width: body.inner_width
+                    height: body.entry_height
+                    ui_scale: body.ui_scale
+                    icon_name: "songs"
+                    label: qsTr("Canciones")
+                    active: body.current_view === "Canciones"
+                    onClicked: body.open_view("Canciones")
+                }
+
+                OpenViewButton {
+                    objectName: "entry_2"
+                    width: body.inner_width
+                    height: body.entry_height
+                    ui_scale: body.ui_scale
+                    icon_name: "recent"
+                    label: qsTr("Recientes")
+                    active: body.current_view === "Recientes"
+                    onClicked: body.open_view("Recientes")
+                }
+
+                OpenViewButton {
+                    objectName: "entry_3"
+                    width: body.inner_width
+                    height: body.entry_height
+                    ui_scale: body.ui_scale
+                    icon_name: "favorites"
+                    label: qsTr("Favoritos")
+                    active: body.current_view === "Favoritos"
+                    onClicked: body.open_view("Favoritos")
+                }
+
+                OpenViewButton {
+                    objectName: "entry_4"
+                    width: body.inner_width
+                    height: body.entry_height
+                    ui_scale: body.ui_scale
+                    icon_name: "files"
+                    label: qsTr("Archivos")
+                    active: body.current_view === "Archivos"
+                    onClicked: body.open_view("Archivos")
+                }
+
+                OpenViewButton {
+                    objectName: "entry_5"
+                    width: body.inner_width
+                    height: body.entry_height
+                    ui_scale: body.ui_scale
+                    icon_name: "playlists"
+                    label: qsTr("PlayList")
+                    active: body.current_view === "Listas"
+                    onClicked: body.open_view("Listas")
+                }
+
+                OpenViewButton {
+                    objectName: "entry_6"
+                    width: body.inner_width
+                    height: body.entry_height
+                    ui_scale: body.ui_scale
+                    icon_name: "settings"
+                    label: qsTr("Ajustes")
+                    active: body.current_view === "Ajustes"
+                    onClicked: body.open_view("Ajustes")
+                }
+            }
+        }
+
+        Loader {
+            objectName: "banner_slot"
+            active: body.banner_visible
+            x: 8 * body.ui_scale
+            y: body.support_y - body.banner_height - 8 * body.ui_scale
+            width: Math.max(0, 212 * body.ui_scale - 2 * 8 * body.ui_scale)
+            height: body.banner_height
+            sourceComponent: UpdateBanner {}
+        }
+
+        OpenViewButton {
+            id: support_entry
+            objectName: "entry_support"
+            x: 8 * body.ui_scale
+            y: body.support_y
+            width: Math.max(0, 212 - 2 * 8) * body.ui_scale
+            height: 38 * body.ui_scale
+            ui_scale: body.ui_scale
+            icon_size: 20
+            icon_name: "heart-support"
+            label: qsTr("Apoyar a Melvo")
+            active: body.current_view === "Apoyar a Melvo"
+            activeFocusOnTab: true
+            onClicked: body.open_view("Apoyar a Melvo")
+        }
+
+        Loader {
+            objectName: "version_label"
+            active: body.version_text !== ""
+            x: 8 * body.ui_scale
+            y: body.support_y + 38 * body.ui_scale
+            width: Math.max(0, 212 * body.ui_scale - 2 * 8 * body.ui_scale)
+            height: body.version_reserve
+            onLoaded: {
+                item.text = Qt.binding(() => "v" + body.version_text)
+                item.font.pixelSize = Qt.binding(() => 11 * body.ui_scale)
+            }
+            sourceComponent: Text {
+                textFormat: Text.PlainText
+                color: Theme.ink_9
+                horizontalAlignment: Text.AlignLeft
+                verticalAlignment: Text.AlignVCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+    }
+}

@@ -1,0 +1,130 @@
+import QtQuick
+import Melvo
+
+// The content area of the main window: one MainContentHost, linked to the
+// window's properties and callbacks. Everything the host shares with the
+// rest of the program lives in window properties, so dropping the area
+// (settings and support views) loses none of it.
+Item {
+    id: area
+
+    property var main_window: null
+
+    // Window property ↔ host property, one value each.
+    readonly property var two_way_links: [
+        ["current_view", "content_view_name"],
+        ["catalog_filter_kind", "filter_category"],
+        ["catalog_filter_value", "filter_value"],
+        ["library_search_text", "search_text"],
+        ["list_row_count", "row_count"],
+        ["song_list_active", "rows_on_demand"],
+        ["catalog_page_start", "row_window_start"],
+        ["page_row_count", "row_window_size"],
+        ["current_row", "current_row"],
+        ["list_scroll", "list_scroll"],
+        ["list_viewport_height", "list_viewport_height"],
+        ["open_playlist_id", "shown_playlist_id"],
+        ["list_keyboard_active", "list_keyboard_active"],
+        ["content_captures_keyboard", "content_captures_keyboard"],
+        ["folded_groups", "folded_groups"],
+        ["music_folders", "folder_list"],
+        ["content_state_number", "content_state_number"],
+        ["content_state_flag", "content_state_flag"],
+        ["content_state_text", "content_state_text"]
+    ]
+
+    // Host callbacks raised on the window under the same name.
+    readonly property var forwarded_callbacks: [
+        "add_music_folders", "add_music_files", "add_track_to_playlist", "enqueue_collection",
+        "enqueue_song", "request_visible_rows", "load_catalog_page", "load_folder_children",
+        "set_group_expanded", "count_folder_selection", "open_view", "open_collection",
+        "open_playlist", "close_collection", "play_song", "play_collection", "play_selected_folders",
+        "reveal_song", "toggle_favorite", "remove_from_library", "remove_music_folder",
+        "remove_individual_file", "remove_all_individual_files", "remove_track_from_playlist",
+        "move_playlist_track", "delete_playlist", "pick_cover_image", "reset_cover_editor",
+        "clear_pending_cover", "import_m3u", "export_m3u", "clear_history", "reset_list",
+        "set_catalog_folder_tree"
+    ]
+
+    // The view flags the host's pages read.
+    readonly property string view: main_window ? main_window.current_view : ""
+    readonly property string kind: main_window ? main_window.catalog_filter_kind : ""
+    readonly property bool collection_grid_shown: view === "Canciones" && (kind === "Álbumes" || kind === "Artistas")
+    readonly property bool category_overview_shown: kind === "" && (view === "Álbumes" || view === "Artistas" || view === "Géneros")
+    readonly property bool category_overview_active: category_overview_shown && !host.category_overview_blocked
+    readonly property bool folders_view_active: view === "Carpetas"
+    readonly property bool song_list_view: view === "Canciones" || view === "Recientes" || view === "Favoritos"
+        || (folders_view_active && kind !== "")
+    readonly property bool plain_song_list_shown: song_list_view && view !== "Recientes" && !host.results_page_shown
+    readonly property bool songs_list_shown: view === "Canciones" && !collection_grid_shown
+    readonly property bool library_header_shown: !host.results_page_shown && view !== "Mi música"
+        && view !== "Archivos" && view !== "Listas"
+    readonly property bool playlist_page_shown: view === "Listas" && kind === "Lista"
+    readonly property bool playlist_index_shown: view === "Listas" && kind === ""
+    readonly property bool drill_down_section_active: kind === "Fuente" || kind === "Directorio" || kind === "Géneros"
+    readonly property bool playlist_editor_open: host.playlist_action === "rename" || host.playlist_action === "create"
+
+    property bool syncing: false
+
+    function link(window_name: string, host_name: string) {
+        host[host_name] = main_window[window_name]
+        main_window[window_name + "Changed"].connect(area, function() {
+            if (area.syncing)
+                return
+            area.syncing = true
+            host[host_name] = main_window[window_name]
+            area.syncing = false
+        })
+        host[host_name + "Changed"].connect(area, function() {
+            if (area.syncing || !area.main_window)
+                return
+            area.syncing = true
+            area.main_window[window_name] = host[host_name]
+            area.syncing = false
+        })
+    }
+
+    MainContentHost {
+        id: host
+        objectName: "content_host"
+        anchors.fill: parent
+        filter_title: area.main_window ? area.main_window.catalog_filter_label : ""
+        playing_playlist_id: area.main_window ? area.main_window.playing_playlist_id : -1
+        shown_playlist_description: area.main_window ? area.main_window.playlist_editor_description : ""
+        folder_tree_rows: area.main_window ? area.main_window.folder_tree_rows : []
+        folder_selection_count: area.main_window ? area.main_window.selected_folder_count : 0
+        folder_selection_song_count: area.main_window ? area.main_window.folder_song_count : 0
+        playlist_editor_cover: area.main_window ? area.main_window.playlist_editor_cover : undefined
+        playlist_cover_pending: area.main_window ? area.main_window.playlist_cover_pending : undefined
+        playlist_cover_loading: area.main_window ? area.main_window.playlist_cover_loading : false
+        catalog_folder_tree: area.main_window ? area.main_window.catalog_folder_tree : false
+        handlers: area.main_window ? area.main_window.handlers : null
+        collection_grid_shown: area.collection_grid_shown
+        category_overview_shown: area.category_overview_shown
+        category_overview_active: area.category_overview_active
+        folders_view_active: area.folders_view_active
+        song_list_view: area.song_list_view
+        plain_song_list_shown: area.plain_song_list_shown
+        songs_list_shown: area.songs_list_shown
+        library_header_shown: area.library_header_shown
+        playlist_page_shown: area.playlist_page_shown
+        playlist_index_shown: area.playlist_index_shown
+        drill_down_section_active: area.drill_down_section_active
+        playlist_editor_open: area.playlist_editor_open
+        onViewport_yChanged: if (area.main_window) area.main_window.library_scroll_y = viewport_y
+        onViewport_first_rowChanged: if (area.main_window) area.main_window.library_top_row = viewport_first_row
+        onViewport_anchor_rowChanged: if (area.main_window) area.main_window.library_anchor_row = viewport_anchor_row
+        onReturn_focus: if (area.main_window) area.main_window.return_focus()
+    }
+
+    // The links are made once the window is known; each takes the
+    // window's current value.
+    onMain_windowChanged: {
+        if (!main_window)
+            return
+        for (const pair of two_way_links)
+            link(pair[0], pair[1])
+        for (const name of forwarded_callbacks)
+            host[name].connect(main_window[name])
+    }
+}

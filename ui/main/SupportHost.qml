@@ -1,0 +1,12 @@
+import QtQuick
+import Melvo
+
+// The support screen in the page area of the main window.
+SupportDialog {
+    id: dialog
+
+    property var main_window: null
+
+    contributions_available: main_window ? main_window.support_available : false
+    handlers: main_window ? main_window.handlers : null
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+namespace melvo::ui {
+
+// Key codes the main window's shortcuts compare with key events.
+namespace KeyCodes {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum Key {
+  Space = Qt::Key_Space,
+  Escape = Qt::Key_Escape,
+  Delete = Qt::Key_Delete,
+  Return = Qt::Key_Return,
+  Enter = Qt::Key_Enter,
+  Up = Qt::Key_Up,
+  Down = Qt::Key_Down,
+  Left = Qt::Key_Left,
+  Right = Qt::Key_Right,
+  Home = Qt::Key_Home,
+  End = Qt::Key_End,
+  PageUp = Qt::Key_PageUp,
+  PageDown = Qt::Key_PageDown,
+  Plus = Qt::Key_Plus,
+  Minus = Qt::Key_Minus,
+  Digit0 = Qt::Key_0,
+  Digit1 = Qt::Key_1,
+  Digit2 = Qt::Key_2,
+  Digit3 = Qt::Key_3,
+  Digit4 = Qt::Key_4,
+  Digit5 = Qt::Key_5,
+  Digit6 = Qt::Key_6,
+  Digit7 = Qt::Key_7,
+  F = Qt::Key_F,
+  J = Qt::Key_J,
+  K = Qt::Key_K,
+  Q = Qt::Key_Q,
+};
+Q_ENUM_NS(Key)
+
+}  // namespace KeyCodes
+
+// A timer for QML that starts, stops and restarts on request only.
+class IntervalTimer : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(int interval READ interval WRITE set_interval NOTIFY interval_changed FINAL)
+  Q_PROPERTY(bool repeat READ repeat WRITE set_repeat NOTIFY repeat_changed FINAL)
+  Q_PROPERTY(bool running READ running NOTIFY running_changed FINAL)
+
+ public:
+  explicit IntervalTimer(QObject* parent = nullptr);
+
+  int interval() const { return timer_.interval(); }
+  void set_interval(int ms);
+  bool repeat() const { return !timer_.isSingleShot(); }
+  void set_repeat(bool repeat);
+  bool running() const { return timer_.isActive(); }
+
+  Q_INVOKABLE void start();
+  Q_INVOKABLE void stop();
+  Q_INVOKABLE void restart();
+
+ signals:
+  void triggered();
+  void interval_changed();
+  void repeat_changed();
+  void running_changed();
+
+ private:
+  QTimer timer_;
+};
+
+}  // namespace melvo::ui

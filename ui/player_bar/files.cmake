@@ -1,0 +1,1 @@
+list(APPEND MELVO_QML_FILES player_bar/PlayerBar.qml)

@@ -1,0 +1,1 @@
+list(APPEND MELVO_QML_FILES support/SupportDialog.qml support/CreditsDialog.qml)

@@ -1,0 +1,1 @@
+list(APPEND MELVO_QML_FILES titlebar/TitleBar.qml titlebar/UpdateBanner.qml)
