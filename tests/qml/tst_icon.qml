@@ -13,6 +13,7 @@ TestCase {
     function test_default_size_follows_interface_size_data() {
         return [
             { tag: "100", percent: 100, size: 20 },
+            { tag: "110", percent: 110, size: 22 },
             { tag: "120", percent: 120, size: 24 },
             { tag: "70 reads as 80", percent: 70, size: 16 },
             { tag: "200 reads as 150", percent: 200, size: 30 }
@@ -24,6 +25,8 @@ TestCase {
         Theme.interface_scale_percent = data.percent
         compare(icon.width, data.size)
         compare(icon.height, data.size)
+        // The picture is drawn at the icon's own size, not scaled after.
+        compare(icon.children[0].implicitWidth, data.size)
     }
 
     function test_default_colour_is_the_theme_icon_colour() {

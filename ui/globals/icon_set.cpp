@@ -162,7 +162,9 @@ QStringList IconSet::names() const {
 QString IconSet::source(const QString& name, const QColor& color, qreal width, qreal height) const {
   const IconEntry* entry = find_icon(name);
   if (entry == nullptr) return {};
-  const auto pixels = [](qreal length) { return QString::number(length > 0 ? qCeil(length) : 0); };
+  // Whole pixels; a length a rounding error above a whole number (20 × 1.1)
+  // keeps that number instead of growing by one and blurring.
+  const auto pixels = [](qreal length) { return QString::number(length > 0 ? qCeil(length - 1e-3) : 0); };
   QString url = QStringLiteral("image://") + QLatin1StringView(kIconProviderId) + QLatin1Char('/') + name +
                 QLatin1Char('/') + pixels(width) + QLatin1Char('x') + pixels(height);
   // "#" would start a URL fragment: the colour travels as bare hex digits.
