@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QThreadPool>
 
 #include "library/integrity.h"
 
@@ -27,14 +26,15 @@ void check_library_integrity(const IntegrityCheckRequest& request, CheckNotice s
       Qt::QueuedConnection);
 }
 
-void start_library_check(const library::LibraryConnection* connection, QPointer<QObject> window, CheckNotice show) {
+void start_library_check(const library::LibraryConnection* connection, QPointer<QObject> window, CheckNotice show,
+                         QThreadPool* pool) {
   if (connection == nullptr) {
     if (show) show("La biblioteca no está disponible");
     return;
   }
   if (show) show("Comprobando la biblioteca…");
   IntegrityCheckRequest request{connection->path, std::move(window)};
-  QThreadPool::globalInstance()->start(
+  (pool != nullptr ? pool : QThreadPool::globalInstance())->start(
       [request = std::move(request), show = std::move(show)] { check_library_integrity(request, show); });
 }
 
