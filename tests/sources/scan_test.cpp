@@ -45,15 +45,16 @@ TEST_F(FolderScan, IndexesNestedMusicAndSkipsLinksAndOtherFiles) {
   make_song(at("a/song.ogg"), "Vorbis", "", AudioFormat::OggVorbis);
   make_song(at("a/b/c/track.mp3"), "Mp3", "", AudioFormat::Mp3);
   test::write_file(at("a/broken.mp3"), "not audio");
+  fs::resize_file(make_song(at("a/cut.flac"), "Cut", "", AudioFormat::Flac, 2.0), 200);
   test::write_file(at("a/cover.jpg"), "jpeg");
   test::write_file(at("readme.txt"), "text");
   make_song(dirs().work / "outside" / "linked.wav", "Linked");
   fs::create_symlink(dirs().work / "outside" / "linked.wav", at("link.wav"));
   fs::create_symlink(dirs().work / "outside", at("linkdir"));
 
-  EXPECT_EQ(scan(), IndexerEvent::of(5, true));
-  EXPECT_EQ(link_locators(db(), music_),
-            (std::vector<std::string>{"a/b/c/track.mp3", "a/b/deep.flac", "a/broken.mp3", "a/song.ogg", "top.wav"}));
+  EXPECT_EQ(scan(), IndexerEvent::of(6, true));
+  EXPECT_EQ(link_locators(db(), music_), (std::vector<std::string>{"a/b/c/track.mp3", "a/b/deep.flac", "a/broken.mp3",
+                                                                   "a/cut.flac", "a/song.ogg", "top.wav"}));
   const auto top = track(db(), at("top.wav"));
   ASSERT_TRUE(top);
   EXPECT_EQ(top->title, "Top");
@@ -150,6 +151,7 @@ TEST_F(FolderScan, ExcludedAndNonTextPathsAreLeftOut) {
   make_song(at("keep.wav"), "Keep");
   make_song(at("gone.wav"), "Gone");
   test::write_file(at("\xff\xfe.mp3"), "x");
+  make_song(at("\xff dir/inside.wav"), "Inside");
   ASSERT_TRUE(db().exec("INSERT INTO excluded_tracks(local_path) VALUES ('" + at("gone.wav") + "')"));
   EXPECT_EQ(scan(), IndexerEvent::of(1, true));
   EXPECT_EQ(link_locators(db(), music_), (std::vector<std::string>{"keep.wav"}));
@@ -191,6 +193,32 @@ TEST_F(FolderScan, DatabaseFailureFailsTheScanAndKeepsEarlierBatches) {
   EXPECT_FALSE(scan_folder_source(db(), music_, {}, vanished_).is_ok());
   EXPECT_EQ(state(), "failed");
   EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM tracks"), 64);
+}
+
+TEST_F(FolderScan, AWriteByAnotherConnectionDuringABatchDoesNotFailIt) {
+  make_song(at("a.wav"), "A");
+  // The UI's connection commits between the batch's reads and its first
+  // write: the batch must hold the write lock from its start.
+  library::LibraryConnection ui = open_library();
+  ASSERT_TRUE(ui.db.set_busy_timeout(50));
+  struct Interference {
+    library::Database* ui;
+    int finds = 0;
+  } interference{&ui.db};
+  sqlite3_trace_v2(
+      db().handle(), SQLITE_TRACE_STMT,
+      [](unsigned, void* p, void* stmt, void*) {
+        auto* i = static_cast<Interference*>(p);
+        const std::string_view sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+        if (sql.starts_with("SELECT id, file_size") && ++i->finds == 2)
+          (void)i->ui->exec("INSERT INTO playlists(name) VALUES ('meanwhile')");
+        return 0;
+      },
+      &interference);
+  EXPECT_EQ(scan(), IndexerEvent::of(1, true));
+  sqlite3_trace_v2(db().handle(), 0, nullptr, nullptr);
+  EXPECT_EQ(interference.finds, 2);
+  EXPECT_EQ(state(), "complete");
 }
 
 class FileScan : public ::testing::Test {

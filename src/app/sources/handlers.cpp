@@ -52,7 +52,7 @@ QStringList folder_texts(const std::vector<std::string>& locators) {
 // Runs `body` in one transaction; the error of any step rolls it all back.
 template <typename Body>
 Status in_transaction(Database& db, Body body) {
-  auto tx = library::Transaction::begin(db);
+  auto tx = library::Transaction::begin(db, kBeginWrite);
   if (!tx) return tx.status();
   if (Status s = body(); !s) return s;
   return tx->commit();

@@ -226,7 +226,7 @@ Result<std::uint64_t> index_folder_batch(Database& db, const std::string& locato
     candidates.push_back(std::move(c));
   }
 
-  auto tx = library::Transaction::begin(db);
+  auto tx = library::Transaction::begin(db, kBeginWrite);
   if (!tx) return tx.status();
   if (Status s = db.exec(kCreateScanSeen); !s) return s;
   auto upsert = db.prepare(kUpsertTrack);

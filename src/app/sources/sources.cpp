@@ -69,7 +69,7 @@ Result<bool> add_folder_source(Database& db, const std::string& path) {
 }
 
 Result<std::int64_t> add_individual_files(Database& db, const std::vector<std::string>& paths) {
-  auto tx = library::Transaction::begin(db);
+  auto tx = library::Transaction::begin(db, kBeginWrite);
   if (!tx) return tx.status();
   const std::string_view file_kind = kind_text(SourceKind::LocalFile);
   auto exists = db.prepare("SELECT EXISTS(SELECT 1 FROM sources WHERE kind = ?1 AND locator = ?2)");

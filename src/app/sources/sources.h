@@ -52,6 +52,12 @@ Result<std::optional<std::int64_t>> folder_source_id(Database& db, std::string_v
 Status set_folder_state(Database& db, std::string_view locator, IndexState state);
 Status set_file_state(Database& db, std::string_view locator, IndexState state);
 
+// Every change of this module that reads before it writes starts its
+// transaction with this: a deferred one would fail at its first write
+// whenever the other connection (UI or indexer) committed after the read,
+// instead of waiting for it like any other busy write.
+inline constexpr std::string_view kBeginWrite = "BEGIN IMMEDIATE";
+
 // The first column of every row a prepared statement yields, as text.
 Result<std::vector<std::string>> collect_texts(library::Statement& stmt);
 
