@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include "db_helpers.h"
 #include "library/database.h"
 #include "library/search.h"
@@ -128,6 +130,24 @@ TEST(FoldText, FollowsTheDefaultLowercaseMappingThenNfc) {
     fold_text(input, out);
     EXPECT_EQ(out, "prefix:" + folded) << input;
   }
+}
+
+TEST(FoldText, LatinShortcutAgreesWithTheGeneralMapping) {
+  // Text below U+0300 takes a character-by-character shortcut; it must give
+  // what lowercase mapping plus NFC gives, letter by letter and in words.
+  std::string all;
+  for (char32_t cp = 0x80; cp < 0x300; ++cp) {
+    const QString one = QString::fromUcs4(&cp, 1);
+    const std::string utf8 = one.toStdString();
+    std::string out;
+    fold_text(utf8, out);
+    EXPECT_EQ(out, one.toLower().normalized(QString::NormalizationForm_C).toStdString()) << std::hex << static_cast<unsigned>(cp);
+    all += utf8;
+    all += "Ab\\";
+  }
+  std::string out;
+  fold_text(all, out);
+  EXPECT_EQ(out, QString::fromStdString(all).toLower().normalized(QString::NormalizationForm_C).toStdString());
 }
 
 }  // namespace
