@@ -43,13 +43,11 @@ std::optional<EmbeddedPicture> accept(const TagLib::ByteVector& data, const TagL
   return EmbeddedPicture{std::vector<std::uint8_t>(data.begin(), data.end()), type};
 }
 
-// The first picture of an ID3v2 tag; `found` tells whether it had one.
-std::optional<EmbeddedPicture> first_id3_picture(TagLib::ID3v2::Tag* tag, bool& found) {
-  found = false;
+// The first picture of an ID3v2 tag, when it is acceptable.
+std::optional<EmbeddedPicture> first_id3_picture(TagLib::ID3v2::Tag* tag) {
   if (tag == nullptr) return std::nullopt;
   const auto& frames = tag->frameListMap()["APIC"];
   if (frames.isEmpty()) return std::nullopt;
-  found = true;
   const auto* apic = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame*>(frames.front());
   if (apic == nullptr) return std::nullopt;
   return accept(apic->picture(), apic->mimeType());
@@ -69,12 +67,11 @@ std::string lower_extension(const fs::path& path) {
 }
 
 std::optional<EmbeddedPicture> picture_of(TagLib::File* file) {
-  bool found = false;
   if (auto* mp3 = dynamic_cast<TagLib::MPEG::File*>(file)) {
-    return first_id3_picture(mp3->hasID3v2Tag() ? mp3->ID3v2Tag() : nullptr, found);
+    return first_id3_picture(mp3->hasID3v2Tag() ? mp3->ID3v2Tag() : nullptr);
   }
   if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file)) {
-    auto ahead = first_id3_picture(flac->hasID3v2Tag() ? flac->ID3v2Tag() : nullptr, found);
+    auto ahead = first_id3_picture(flac->hasID3v2Tag() ? flac->ID3v2Tag() : nullptr);
     if (ahead) return ahead;
     if (!flac->pictureList().isEmpty()) return first_flac_picture(flac->pictureList());
     return flac->hasXiphComment() ? first_flac_picture(flac->xiphComment()->pictureList()) : std::nullopt;
@@ -83,7 +80,7 @@ std::optional<EmbeddedPicture> picture_of(TagLib::File* file) {
     return ogg->tag() != nullptr ? first_flac_picture(ogg->tag()->pictureList()) : std::nullopt;
   }
   if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file)) {
-    return first_id3_picture(wav->hasID3v2Tag() ? wav->ID3v2Tag() : nullptr, found);
+    return first_id3_picture(wav->hasID3v2Tag() ? wav->ID3v2Tag() : nullptr);
   }
   return std::nullopt;
 }
