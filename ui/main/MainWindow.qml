@@ -453,7 +453,7 @@ Window {
         settings_section = typeof first === "string" ? first : (first && first.section !== undefined ? String(first.section) : "")
         settings_search_text = ""
         search_settings("")
-        focus_scope.forceActiveFocus()
+        key_sink.forceActiveFocus()
     }
 
     // Empties the library search, as the title bar's clear action does.
@@ -707,6 +707,14 @@ Window {
         anchors.fill: parent
         focus: true
         Keys.onPressed: (event) => { event.accepted = root.handle_key(event) }
+
+        // Holds the keyboard focus when no field has it; its keys reach the
+        // scope's handler above.
+        Item {
+            id: key_sink
+            objectName: "key_sink"
+            focus: true
+        }
 
         Rectangle {
             id: background
@@ -1005,19 +1013,19 @@ Window {
 
     // Gives the keyboard focus back to the window-wide key handling.
     function return_focus() {
-        focus_scope.forceActiveFocus()
+        key_sink.forceActiveFocus()
     }
 
     // The title bar hands the keyboard back to the list.
     function step_into_list(step: int) {
         move_current_row(step)
         list_keyboard_active = true
-        focus_scope.forceActiveFocus()
+        key_sink.forceActiveFocus()
     }
 
     function go_to_list() {
         list_keyboard_active = true
-        focus_scope.forceActiveFocus()
+        key_sink.forceActiveFocus()
     }
 
     Component.onCompleted: update_timers()

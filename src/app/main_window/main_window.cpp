@@ -9,6 +9,7 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQmlProperty>
+#include <QSurfaceFormat>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -97,6 +98,12 @@ QVariantMap KeyChord::to_variant() const {
 Result<std::unique_ptr<MainWindow>> MainWindow::create() {
   auto instance = create_window(QStringLiteral("main/MainWindow.qml"));
   if (!instance) return instance.status();
+  // The window draws its own frame, with rounded transparent corners.
+  QQuickWindow* window = instance->window.get();
+  window->setFlags(Qt::Window | Qt::FramelessWindowHint);
+  QSurfaceFormat format = window->requestedFormat();
+  format.setAlphaBufferSize(8);
+  window->setFormat(format);
   std::unique_ptr<MainWindow> main(new MainWindow());
   main->engine_ = std::move(instance->engine);
   main->window_ = instance->window.release();

@@ -1,0 +1,246 @@
+#include <thread>
+
+#include <QDesktopServices>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+#include "app/window_factory.h"
+#include "main/main_window_handlers.h"
+#include "window_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+using FacadeTest = MainWindowFixture;
+
+TEST_F(FacadeTest, CallbacksWithAResultAnswerZeroUntilAHandlerIsInstalled) {
+  ui::MainWindowHandlers* handlers = main->handlers();
+  ASSERT_NE(handlers, nullptr);
+  EXPECT_FALSE(handlers->drop_ready({QStringLiteral("/music/a.flac")}));
+  EXPECT_FALSE(handlers->open_support_page());
+  EXPECT_EQ(handlers->folder_selection_state(QStringLiteral("/music"), QString(), 0), 0);
+  EXPECT_FALSE(handlers->save_collection_as_playlist(QStringLiteral("Mix")));
+  EXPECT_FALSE(handlers->save_playlist_details(QStringLiteral("Mix"), 3, QString()));
+
+  // The window's own functions answer the same way.
+  bool answer = true;
+  ASSERT_TRUE(QMetaObject::invokeMethod(main->window(), "open_support_page", Q_RETURN_ARG(bool, answer)));
+  EXPECT_FALSE(answer);
+
+  const int revision = handlers->revision();
+  handlers->set_open_support_page([] { return true; });
+  handlers->set_folder_selection_state([](const QString& source, const QString& folder, int) {
+    return source == QLatin1String("/music") && folder == QLatin1String("rock") ? 2 : 1;
+  });
+  EXPECT_EQ(handlers->revision(), revision + 2);
+  ASSERT_TRUE(QMetaObject::invokeMethod(main->window(), "open_support_page", Q_RETURN_ARG(bool, answer)));
+  EXPECT_TRUE(answer);
+  EXPECT_EQ(handlers->folder_selection_state(QStringLiteral("/music"), QStringLiteral("rock"), 7), 2);
+}
+
+TEST_F(FacadeTest, HandlersDoNothingOffTheWindowThreadOrAfterTheWindowIsGone) {
+  ui::MainWindowHandlers* handlers = main->handlers();
+  int calls = 0;
+  handlers->set_open_support_page([&calls] {
+    ++calls;
+    return true;
+  });
+  bool answer = true;
+  std::thread([&] { answer = handlers->open_support_page(); }).join();
+  EXPECT_FALSE(answer);
+  EXPECT_EQ(calls, 0);
+
+  // A drop without local files never reaches the handler.
+  handlers->set_drop_ready([&calls](const QStringList&) {
+    ++calls;
+    return true;
+  });
+  EXPECT_FALSE(handlers->drop_ready({}));
+  EXPECT_EQ(calls, 0);
+
+  delete main->window();
+  EXPECT_EQ(main->handlers(), nullptr);
+  EXPECT_FALSE(main->set("current_view", QStringLiteral("Canciones")));
+  EXPECT_FALSE(main->raise("open_view", {QStringLiteral("Canciones")}));
+  EXPECT_FALSE(main->get("current_view").isValid());
+}
+
+TEST_F(FacadeTest, DraggedUrlsYieldOnlyLocalPaths) {
+  const QList<QUrl> urls = {QUrl::fromLocalFile(QStringLiteral("/music/a b.flac")),
+                            QUrl(QStringLiteral("https://example.org/song.mp3")),
+                            QUrl(QStringLiteral("smb://server/share/x.ogg")),
+                            QUrl::fromLocalFile(QStringLiteral("/music/folder"))};
+  EXPECT_EQ(ui::MainWindowHandlers::local_paths(urls),
+            (QStringList{QStringLiteral("/music/a b.flac"), QStringLiteral("/music/folder")}));
+}
+
+TEST_F(FacadeTest, PropertiesAreWrittenLikeQmlAssignments) {
+  EXPECT_EQ(main->get("current_view").toString(), QStringLiteral("Mi música"));
+  EXPECT_EQ(main->get("playback_status").toString(), QStringLiteral("Sin reproducción"));
+  EXPECT_TRUE(main->set("current_view", QStringLiteral("Apoyar a Melvo")));
+  EXPECT_TRUE(main->get("support_view_active").toBool());
+
+  EXPECT_FALSE(main->set("no_such_property", 1));
+  EXPECT_FALSE(main->set("support_view_active", false)) << "computed properties are read-only";
+
+  // A write ends the binding the property had.
+  ASSERT_TRUE(main->set("focus_mode_active", true));
+  EXPECT_TRUE(main->get("cover_square_wanted").toBool());
+  ASSERT_TRUE(main->set("cover_square_wanted", false));
+  ASSERT_TRUE(main->set("focus_mode_active", false));
+  ASSERT_TRUE(main->set("focus_mode_active", true));
+  EXPECT_FALSE(main->get("cover_square_wanted").toBool());
+
+  // Lists written by the shell read back as lists.
+  ASSERT_TRUE(main->set("page_song_keys", QStringList{QStringLiteral("12"), QStringLiteral("40")}));
+  EXPECT_EQ(main->get("page_song_keys").toStringList(), (QStringList{QStringLiteral("12"), QStringLiteral("40")}));
+}
+
+TEST_F(FacadeTest, CallbackHandlersReceiveTheArgumentsAndReplaceEachOther) {
+  std::vector<QString> first;
+  std::vector<QString> second;
+  ASSERT_TRUE(main->on<QString>("open_view", [&first](const QString& view) { first.push_back(view); }));
+  ASSERT_TRUE(main->raise("open_view", {QStringLiteral("Canciones")}));
+  ASSERT_TRUE(main->on<QString>("open_view", [&second](const QString& view) { second.push_back(view); }));
+  ASSERT_TRUE(main->raise("open_view", {QStringLiteral("Listas")}));
+  EXPECT_EQ(first, std::vector<QString>{QStringLiteral("Canciones")});
+  EXPECT_EQ(second, std::vector<QString>{QStringLiteral("Listas")});
+
+  EXPECT_FALSE(main->connect_callback("no_such_callback", [](const QVariantList&) {}));
+  EXPECT_FALSE(main->raise("open_view", {})) << "argument count must match";
+
+  // Several typed arguments, and a list argument.
+  QString kind, label, value;
+  main->on<QString, QString, QString>("open_collection", [&](const QString& k, const QString& l, const QString& v) {
+    kind = k;
+    label = l;
+    value = v;
+  });
+  ASSERT_TRUE(main->raise("open_collection", {QStringLiteral("Lista"), QStringLiteral("Viaje"), QStringLiteral("7")}));
+  EXPECT_EQ(kind + label + value, QStringLiteral("ListaViaje7"));
+
+  QStringList dropped;
+  main->on<QStringList>("files_dropped", [&dropped](const QStringList& paths) { dropped = paths; });
+  ASSERT_TRUE(main->raise("files_dropped", {QStringList{QStringLiteral("/a.mp3"), QStringLiteral("/b.ogg")}}));
+  EXPECT_EQ(dropped, (QStringList{QStringLiteral("/a.mp3"), QStringLiteral("/b.ogg")}));
+}
+
+TEST_F(FacadeTest, ChangeHandlersRaiseCallbacksOnRealChangesOnly) {
+  record({"sync_compact_volume", "set_tray_flag", "load_playlist_editor", "load_folder_tree"});
+  ASSERT_TRUE(main->set("volume", 0.8));
+  ASSERT_TRUE(main->set("volume", 0.5));
+  ASSERT_TRUE(main->set("startup_sound", true));
+  ASSERT_TRUE(main->set("open_playlist_id", 4));
+  ASSERT_TRUE(main->set("music_folders", QStringList{QStringLiteral("/music")}));
+  EXPECT_EQ(raised, (std::vector<std::string>{"sync_compact_volume(0.5)", "set_tray_flag(true)",
+                                              "load_playlist_editor()", "load_folder_tree()"}));
+}
+
+TEST_F(FacadeTest, PostedTasksRunOnTheWindowThreadWhileTheWindowExists) {
+  std::thread::id ran_on;
+  bool ran = false;
+  std::thread([&] {
+    main->post([&](app::MainWindow& window) {
+      ran = true;
+      ran_on = std::this_thread::get_id();
+      window.set("notice_text", QStringLiteral("hecho"));
+    });
+  }).join();
+  EXPECT_FALSE(ran) << "a posted task waits for the event loop";
+  QTRY_VERIFY(ran);
+  EXPECT_EQ(ran_on, std::this_thread::get_id());
+  EXPECT_EQ(main->get("notice_text").toString(), QStringLiteral("hecho"));
+
+  bool late = false;
+  main->post([&late](app::MainWindow&) { late = true; });
+  main.reset();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(late);
+}
+
+TEST_F(FacadeTest, TimersTickUntilTheWindowIsGone) {
+  int ticks = 0;
+  QPointer<QTimer> timer = main->start_timer(10, [&ticks] { ++ticks; });
+  ASSERT_TRUE(timer);
+  QTRY_VERIFY(ticks >= 2);
+  int once = 0;
+  main->start_timer(10, [&once] { ++once; }, false);
+  QTest::qWait(60);
+  EXPECT_EQ(once, 1);
+  main.reset();
+  EXPECT_TRUE(timer.isNull());
+}
+
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public slots:
+  void open(const QUrl& url) { opened.append(url); }
+
+ public:
+  QList<QUrl> opened;
+};
+
+TEST_F(FacadeTest, OnlyHttpsAddressesAreOpened) {
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+  QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+  EXPECT_TRUE(main->open_url(QStringLiteral("https://example.org/donate")));
+  for (const char* refused : {"http://example.org/", "file:///etc/passwd", "javascript:alert(1)", "https://", "",
+                              "  https://example.org"}) {
+    EXPECT_FALSE(main->open_url(QString::fromLatin1(refused))) << refused;
+  }
+  EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/donate"))});
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+TEST_F(FacadeTest, WaylandParentIsANoOpElsewhere) {
+  QWindow child;
+  app::set_wayland_parent(&child, main->window());
+  app::set_wayland_parent(nullptr, main->window());
+  app::set_wayland_parent(&child, nullptr);
+  EXPECT_EQ(child.transientParent(), nullptr);
+}
+
+TEST_F(FacadeTest, FocusWindowTakesThePlayerStateAndThemeFlags) {
+  auto focus = app::create_window(QStringLiteral("focus_mode/FocusModeWindow.qml"));
+  ASSERT_TRUE(focus) << focus.message();
+  main->set("now_playing_title", QStringLiteral("Canción"));
+  main->set("awaiting_engine", true);
+  main->set("can_go_next", true);
+  main->set("dark", true);
+  QImage backdrop(4, 4, QImage::Format_ARGB32);
+  backdrop.fill(Qt::red);
+  main->set("cover_backdrop_2", backdrop);
+  app::forward_player_state(*main, focus->window.get());
+  QQuickWindow* window = focus->window.get();
+  EXPECT_EQ(window->property("now_playing_title").toString(), QStringLiteral("Canción"));
+  EXPECT_TRUE(window->property("has_cover_backdrop").toBool());
+  QObject* panel = window->findChild<QObject*>(QStringLiteral("focus_panel"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->property("next_enabled").toBool()) << "a pending engine command disables the transport";
+  main->set("awaiting_engine", false);
+  app::forward_player_state(*main, window);
+  EXPECT_TRUE(panel->property("next_enabled").toBool());
+  EXPECT_FALSE(panel->property("previous_enabled").toBool());
+
+  // The focus window's own Theme follows its flags; the main window's is its own.
+  QQmlExpression expression(qmlContext(window), window, QStringLiteral("Theme"));
+  QObject* focus_theme = expression.evaluate().value<QObject*>();
+  ASSERT_NE(focus_theme, nullptr);
+  EXPECT_TRUE(focus_theme->property("dark_mode").toBool());
+  main->set("dark", false);
+  EXPECT_TRUE(focus_theme->property("dark_mode").toBool());
+  EXPECT_FALSE(global_value("Theme", "dark_mode").toBool());
+}
+
+}  // namespace
+}  // namespace melvo::test
+
+#include "facade_test.moc"

@@ -1,0 +1,243 @@
+#include <functional>
+
+#include <QQuickItem>
+#include <QSignalSpy>
+
+#include "window_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+class KeyboardTest : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    ASSERT_NO_FATAL_FAILURE(show());
+    // The shell's navigation: accept the name and show the view.
+    main->on<QString>("open_view", [this](const QString& view) {
+      raised.push_back("open_view(" + view.toStdString() + ")");
+      main->set("current_view", view);
+    });
+    record({"play_pause_plain", "start_stored_track", "play_random", "enqueue_current_row", "remove_current_row",
+            "toggle_current_group", "set_interface_size", "move_current_row", "jump_current_row",
+            "play_current_row", "reset_list"});
+  }
+
+  void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(main->window(), key, modifiers);
+  }
+
+  bool queue_open() { return global_value("QueueState", "view_open").toBool(); }
+
+  QQuickItem* field(const char* name) { return main->window()->findChild<QQuickItem*>(QString::fromLatin1(name)); }
+};
+
+struct KeyCase {
+  const char* name;
+  std::function<void(app::MainWindow&)> state;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  std::vector<std::string> expected;
+};
+
+TEST_F(KeyboardTest, ShortcutsFollowTheirEnableRules) {
+  auto view = [](const char* name) {
+    return [name](app::MainWindow& w) { w.set("current_view", QString::fromUtf8(name)); };
+  };
+  auto row = [](const char* name, int current) {
+    return [name, current](app::MainWindow& w) {
+      w.set("current_view", QString::fromUtf8(name));
+      w.set("current_row", current);
+    };
+  };
+  auto none = [](app::MainWindow&) {};
+  const std::vector<KeyCase> cases = {
+      {"space plays", none, Qt::Key_Space, Qt::NoModifier, {"play_pause_plain()"}},
+      {"alt+j previous", none, Qt::Key_J, Qt::AltModifier, {"start_stored_track()"}},
+      {"alt+k next", none, Qt::Key_K, Qt::AltModifier, {"play_random()"}},
+      {"plain j is nothing", none, Qt::Key_J, Qt::NoModifier, {}},
+      {"space in settings", view("Ajustes"), Qt::Key_Space, Qt::NoModifier, {}},
+      {"alt+k in settings", view("Ajustes"), Qt::Key_K, Qt::AltModifier, {}},
+      {"q without a row", row("Canciones", -1), Qt::Key_Q, Qt::NoModifier, {}},
+      {"q with a row", row("Canciones", 3), Qt::Key_Q, Qt::NoModifier, {"enqueue_current_row()"}},
+      {"delete with a row", row("Canciones", 0), Qt::Key_Delete, Qt::NoModifier, {"remove_current_row()"}},
+      {"q in settings", row("Ajustes", 3), Qt::Key_Q, Qt::NoModifier, {}},
+      {"delete on support page", row("Apoyar a Melvo", 3), Qt::Key_Delete, Qt::NoModifier, {}},
+      {"ctrl+2", none, Qt::Key_2, Qt::ControlModifier, {"open_view(Canciones)"}},
+      {"ctrl+3", none, Qt::Key_3, Qt::ControlModifier, {"open_view(Álbumes)"}},
+      {"ctrl+7", none, Qt::Key_7, Qt::ControlModifier, {"open_view(Listas)"}},
+      {"ctrl+8 is nothing", none, Qt::Key_8, Qt::ControlModifier, {}},
+      {"left without list keys", view("Canciones"), Qt::Key_Left, Qt::NoModifier, {}},
+      {"escape with empty search", none, Qt::Key_Escape, Qt::NoModifier, {}},
+      {"custom play chord",
+       [](app::MainWindow& w) { w.set_chord("play_pause_keys", {.key = Qt::Key_P, .control = true}); }, Qt::Key_P,
+       Qt::ControlModifier, {"play_pause_plain()"}},
+      {"old play chord after change",
+       [](app::MainWindow& w) { w.set_chord("play_pause_keys", {.key = Qt::Key_P, .control = true}); },
+       Qt::Key_Space, Qt::NoModifier, {}},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    main->set("current_view", QStringLiteral("Mi música"));
+    main->set("current_row", -1);
+    c.state(*main);
+    raised.clear();
+    press(c.key, c.modifiers);
+    EXPECT_EQ(raised, c.expected);
+  }
+}
+
+TEST_F(KeyboardTest, InterfaceSizeKeysStepWithinTheBounds) {
+  struct SizeCase {
+    int size;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::vector<std::string> expected;
+  };
+  const std::vector<SizeCase> cases = {
+      {100, Qt::Key_Plus, Qt::ControlModifier, {"set_interface_size(105)"}},
+      {100, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, {"set_interface_size(105)"}},
+      {149, Qt::Key_Plus, Qt::ControlModifier, {"set_interface_size(150)"}},
+      {150, Qt::Key_Plus, Qt::ControlModifier, {}},
+      {81, Qt::Key_Minus, Qt::ControlModifier, {"set_interface_size(80)"}},
+      {80, Qt::Key_Minus, Qt::ControlModifier, {}},
+      {120, Qt::Key_0, Qt::ControlModifier, {"set_interface_size(100)"}},
+      {100, Qt::Key_0, Qt::ControlModifier, {}},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size << " key " << c.key);
+    set_global("Theme", "interface_scale_percent", c.size);
+    raised.clear();
+    press(c.key, c.modifiers);
+    EXPECT_EQ(raised, c.expected);
+  }
+}
+
+TEST_F(KeyboardTest, QueueViewTakesTheKeysWhileOpen) {
+  QObject* queue = main->global("QueueState");
+  ASSERT_NE(queue, nullptr);
+  QSignalSpy reloads(queue, SIGNAL(reload_page()));
+
+  press(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(queue_open());
+  EXPECT_EQ(reloads.count(), 1) << "opening the queue view reloads its page";
+
+  // The queue view holds the focus; playback, list and search keys are off.
+  main->set("current_view", QStringLiteral("Canciones"));
+  main->set("list_row_count", 10);
+  raised.clear();
+  for (Qt::Key key : {Qt::Key_Space, Qt::Key_Down, Qt::Key_Home}) press(key);
+  press(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(raised.empty());
+  EXPECT_NE(main->window()->activeFocusItem(), field("library_search_field"));
+
+  // Escape closes it even with a search text; Control+Q toggles it.
+  main->set("library_search_text", QStringLiteral("abc"));
+  press(Qt::Key_Escape);
+  EXPECT_FALSE(queue_open());
+  EXPECT_EQ(main->get("library_search_text").toString(), QStringLiteral("abc"));
+  press(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(queue_open());
+  press(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(queue_open());
+
+  // Control+Q does nothing in the settings.
+  main->set("current_view", QStringLiteral("Ajustes"));
+  press(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(queue_open());
+}
+
+TEST_F(KeyboardTest, EscapeClearsTheSearchOnlyWhenTheFieldIsNotFocused) {
+  main->set("current_view", QStringLiteral("Canciones"));
+  main->set("library_search_text", QStringLiteral("rock"));
+  main->raise("focus_search");
+  ASSERT_TRUE(main->get("search_field_focused").toBool());
+  raised.clear();
+  press(Qt::Key_Escape);
+  EXPECT_EQ(main->get("library_search_text").toString(), QStringLiteral("rock"));
+
+  main->raise("return_focus");
+  ASSERT_FALSE(main->get("search_field_focused").toBool());
+  press(Qt::Key_Escape);
+  EXPECT_EQ(main->get("library_search_text").toString(), QString());
+  EXPECT_EQ(raised, std::vector<std::string>{"reset_list()"});
+}
+
+TEST_F(KeyboardTest, ListKeysMoveTheSelection) {
+  main->set("current_view", QStringLiteral("Mi música"));
+  main->set("list_row_count", 10);
+  press(Qt::Key_Down);
+  EXPECT_TRUE(raised.empty()) << "the home view has no list";
+
+  main->set("current_view", QStringLiteral("Canciones"));
+  press(Qt::Key_Return);
+  EXPECT_TRUE(raised.empty()) << "Return acts only once the list is driven from the keyboard";
+  const std::vector<std::pair<Qt::Key, std::string>> keys = {
+      {Qt::Key_Down, "move_current_row(1)"}, {Qt::Key_Up, "move_current_row(-1)"},
+      {Qt::Key_Home, "jump_current_row(-2)"}, {Qt::Key_End, "jump_current_row(2)"},
+      {Qt::Key_PageUp, "jump_current_row(-3)"}, {Qt::Key_PageDown, "jump_current_row(3)"},
+      {Qt::Key_Return, "play_current_row()"}, {Qt::Key_Left, "toggle_current_group(false)"},
+      {Qt::Key_Right, "toggle_current_group(true)"}};
+  for (const auto& [key, expected] : keys) {
+    raised.clear();
+    press(key);
+    EXPECT_EQ(raised, std::vector<std::string>{expected}) << expected;
+  }
+  raised.clear();
+  press(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(raised, std::vector<std::string>{"jump_current_row(-2)"}) << "modifiers are not looked at";
+
+  // The folder list's top level pages nowhere but still moves.
+  main->set("current_view", QStringLiteral("Carpetas"));
+  raised.clear();
+  press(Qt::Key_End);
+  press(Qt::Key_Down);
+  EXPECT_EQ(raised, std::vector<std::string>{"move_current_row(1)"});
+
+  // Collapse and expand are for the songs view only.
+  raised.clear();
+  press(Qt::Key_Left);
+  EXPECT_TRUE(raised.empty());
+
+  main->set("current_view", QStringLiteral("Canciones"));
+  main->set("list_row_count", 0);
+  raised.clear();
+  press(Qt::Key_Down);
+  EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(KeyboardTest, SearchShortcutFocusesTheSearchOfTheCurrentScreen) {
+  main->set("library_search_text", QStringLiteral("jazz"));
+  main->set("list_keyboard_active", true);
+  press(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(main->get("current_view").toString(), QStringLiteral("Canciones"));
+  QQuickItem* library = field("library_search_field");
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(main->window()->activeFocusItem(), library);
+  EXPECT_EQ(library->property("selectedText").toString(), QStringLiteral("jazz"));
+  EXPECT_FALSE(main->get("list_keyboard_active").toBool());
+  EXPECT_TRUE(main->get("search_field_focused").toBool());
+
+  // With the field focused the playback and view keys stay out of the way,
+  // while the search chord selects the text again.
+  raised.clear();
+  press(Qt::Key_2, Qt::ControlModifier);
+  press(Qt::Key_Space);
+  EXPECT_EQ(std::count(raised.begin(), raised.end(), "play_pause_plain()"), 0);
+  EXPECT_EQ(std::count(raised.begin(), raised.end(), "open_view(Canciones)"), 0);
+
+  main->set("current_view", QStringLiteral("Ajustes"));
+  press(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(main->window()->activeFocusItem(), field("settings_search_field"));
+
+  main->raise("return_focus");
+  main->set("current_view", QStringLiteral("Apoyar a Melvo"));
+  QQuickItem* before = main->window()->activeFocusItem();
+  main->set("list_keyboard_active", true);
+  press(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(main->window()->activeFocusItem(), before);
+  EXPECT_FALSE(main->get("list_keyboard_active").toBool());
+}
+
+}  // namespace
+}  // namespace melvo::test

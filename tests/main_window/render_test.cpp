@@ -1,0 +1,57 @@
+#include <QImage>
+#include <QQmlProperty>
+
+#include "window_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+class RenderTest : public MainWindowFixture {
+ protected:
+  QImage grab() {
+    QImage image = main->window()->grabWindow();
+    EXPECT_FALSE(image.isNull());
+    return image.convertToFormat(QImage::Format_ARGB32);
+  }
+
+  QColor theme(const char* slot) { return global_value("Theme", slot).value<QColor>(); }
+
+  // Pixels are compared by device pixel.
+  QColor at(const QImage& image, qreal x, qreal y) {
+    const qreal ratio = image.devicePixelRatio();
+    return image.pixelColor(int(x * ratio), int(y * ratio));
+  }
+};
+
+TEST_F(RenderTest, WindowIsDrawnInItsLayout) {
+  main->window()->resize(1100, 720);
+  ASSERT_NO_FATAL_FAILURE(show());
+  QImage image = grab();
+  ASSERT_EQ(image.width() / image.devicePixelRatio(), 1100);
+
+  // Rounded corners: the corner pixel of a transparent window shows the
+  // clear colour, not the window's background.
+  EXPECT_NE(at(image, 0, 0).rgb(), theme("surface_12").rgb());
+  EXPECT_EQ(at(image, 12, 12).rgb(), theme("surface_12").rgb());
+  // Content area (beside the 212 px sidebar, left of the 348 px player).
+  EXPECT_EQ(at(image, 500, 400).rgb(), theme("surface_12").rgb());
+  // Sidebar background.
+  EXPECT_EQ(at(image, 100, 600).rgb(), theme("window_background").rgb());
+  // The player column starts at 752.
+  const QColor player = at(image, 900, 400);
+  EXPECT_NE(player.rgb(), theme("surface_12").rgb());
+  EXPECT_EQ(at(image, 760, 400).rgb(), player.rgb());
+
+  // In the settings the player column has no width.
+  main->set("current_view", QStringLiteral("Ajustes"));
+  image = grab();
+  EXPECT_NE(at(image, 900, 400).rgb(), player.rgb());
+
+  // Square corners when the desktop draws the frame.
+  main->set("transparent_window", false);
+  image = grab();
+  EXPECT_EQ(at(image, 0, 0).rgb(), theme("surface_12").rgb());
+}
+
+}  // namespace
+}  // namespace melvo::test
