@@ -11,6 +11,7 @@
 
 #include "app/sources/scan.h"
 #include "app/sources/sources.h"
+#include "app/sources/track_tags.h"
 #include "library/database.h"
 #include "support/audio_fixtures.h"
 
@@ -101,6 +102,29 @@ void BM_RescanUnchangedFolder(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFolders * kFilesPerFolder);
 }
 BENCHMARK(BM_RescanUnchangedFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Tags and exact length of one three-minute file per format: what a new
+// file of a real library costs beyond the generated one-second files.
+constexpr int kLongSeconds = 30;
+
+void BM_ReadTagsOfLongFile(benchmark::State& state) {
+  const auto format = static_cast<test::AudioFormat>(state.range(0));
+  test::AudioFixture f;
+  f.format = format;
+  f.seconds = kLongSeconds;
+  f.tags = {"Canción", "Artista", "Álbum", "", "Rock", "3", 2019};
+  const fs::path path =
+      test::write_audio_fixture(folder().root / (std::string("long.") + test::extension(format)), f);
+  for (auto _ : state) {
+    const sources::TrackTags tags = sources::read_track_tags(path);
+    if (tags.duration_seconds != kLongSeconds) state.SkipWithError("wrong length");
+  }
+  state.SetLabel(test::extension(format));
+}
+BENCHMARK(BM_ReadTagsOfLongFile)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

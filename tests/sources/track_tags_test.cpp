@@ -63,6 +63,19 @@ TEST(TrackTags, LengthOfWholeSecondsAndUnderOneSecond) {
   }
 }
 
+TEST(TrackTags, Mp3WithoutFrameCountHeaderIsMeasuredFrameByFrame) {
+  const fs::path path = fixture("plain.mp3", AudioFormat::Mp3, 4.5);
+  // Without its Xing/Info header, and with a long run of junk after the
+  // audio, a length estimated from the file size would come out far too long.
+  std::string bytes = test::read_file(path);
+  for (const char* magic : {"Xing", "Info"})
+    if (const auto at = bytes.find(magic); at != std::string::npos && at < 4096) bytes.replace(at, 4, 4, '\0');
+  bytes.append(400'000, '\0');
+  test::write_file(path, bytes);
+  const TrackTags tags = read_track_tags(path);
+  EXPECT_EQ(tags.duration_seconds, 4);
+}
+
 TEST(TrackTags, Id3v2FramesCountInFileOrder) {
   const fs::path path = fixture("order.mp3", AudioFormat::Mp3);
   {

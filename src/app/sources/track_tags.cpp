@@ -8,10 +8,12 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/mpegproperties.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
+#include <taglib/xingheader.h>
 
 #include <array>
 #include <limits>
@@ -181,9 +183,10 @@ std::optional<std::int64_t> whole_seconds(std::uint64_t frames, long rate) {
   return static_cast<std::int64_t>(seconds > max ? max : seconds);
 }
 
-// MP3: the decoder walks every frame header once, so the length is exact
-// and leaves out the encoder delay and padding of a gapless header.
-std::optional<std::int64_t> mp3_duration(const std::string& path) {
+// MP3: the frame count of a Xing/Info header when the file has one, else
+// the decoder walks every frame header once; either way the encoder delay
+// and padding of a gapless header are left out.
+std::optional<std::int64_t> mp3_duration(const std::string& path, bool header_frame_count) {
   static std::once_flag init;
   std::call_once(init, [] { mpg123_init(); });
   int error = 0;
@@ -192,11 +195,13 @@ std::optional<std::int64_t> mp3_duration(const std::string& path) {
   mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
   std::optional<std::int64_t> result;
   if (mpg123_open(handle, path.c_str()) == MPG123_OK) {
-    if (mpg123_scan(handle) == MPG123_OK) {
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    // Reading the format parses the first frame and its Xing/LAME header.
+    if (mpg123_getformat(handle, &rate, &channels, &encoding) == MPG123_OK &&
+        (header_frame_count || mpg123_scan(handle) == MPG123_OK)) {
       const off_t samples = mpg123_length(handle);
-      mpg123_frameinfo info{};
-      if (samples > 0 && mpg123_info(handle, &info) == MPG123_OK)
-        result = whole_seconds(static_cast<std::uint64_t>(samples), info.rate);
+      if (samples > 0) result = whole_seconds(static_cast<std::uint64_t>(samples), rate);
     }
     mpg123_close(handle);
   }
@@ -265,13 +270,16 @@ TrackTags read_track_tags(const std::string& path) {
   Collector c(tags);
   const std::string ext = lower_extension(path);
   bool recognised = false;
-  // Audio properties are not read: TagLib's lengths are estimates, the
-  // decoders give exact ones below.
+  bool mp3_header_frames = false;
+  // TagLib's lengths are estimates; the decoders give exact ones below. For
+  // MP3 TagLib only says whether the first frame carries a frame count.
   if (ext == "mp3") {
-    TagLib::MPEG::File file(path.c_str(), false);
+    TagLib::MPEG::File file(path.c_str(), true, TagLib::AudioProperties::Fast);
     if ((recognised = file.isValid())) {
       take_id3v2(file.ID3v2Tag(), c);
       take_id3v1(file.ID3v1Tag(), c);
+      const TagLib::MPEG::XingHeader* xing = file.audioProperties() ? file.audioProperties()->xingHeader() : nullptr;
+      mp3_header_frames = xing != nullptr && xing->isValid() && xing->totalFrames() > 0;
     }
   } else if (ext == "flac") {
     TagLib::FLAC::File file(path.c_str(), false);
@@ -290,7 +298,7 @@ TrackTags read_track_tags(const std::string& path) {
     }
   }
   if (!recognised) return {};
-  tags.duration_seconds = ext == "mp3" ? mp3_duration(path) : sndfile_duration(path);
+  tags.duration_seconds = ext == "mp3" ? mp3_duration(path, mp3_header_frames) : sndfile_duration(path);
   return tags;
 }
 
