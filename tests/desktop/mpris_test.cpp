@@ -15,6 +15,7 @@
 
 #include "desktop/bus_doubles.h"
 #include "platform/linux/mpris/metadata.h"
+#include "platform/linux/mpris/remote.h"
 #include "platform/linux/mpris/service.h"
 #include "platform/linux/mpris/session_bus.h"
 #include "support/process.h"
@@ -326,7 +327,10 @@ TEST_F(MprisServiceTest, SeventeenthWaitingRequestIsDroppedButAnswered) {
   EXPECT_EQ(drain().size(), RequestQueue::kCapacity);
   // Taking them made room again.
   EXPECT_EQ(playerctl({"next"}).exit_code, 0);
-  EXPECT_EQ(drain().size(), 1u);
+  EXPECT_EQ(playerctl({"stop"}).exit_code, 0);
+  // With the main window gone, waiting requests are consumed without effect.
+  carry_out_waiting(*handle_, nullptr);
+  EXPECT_TRUE(drain().empty());
 }
 
 TEST(MprisServiceStart, WithoutSessionBusEndsQuietly) {

@@ -1,0 +1,145 @@
+// How the UI thread carries out MPRIS requests and what it publishes.
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/linux/mpris/remote.h"
+
+namespace melvo::mpris {
+namespace {
+
+using Kind = MprisRequest::Kind;
+
+// The player bar's side: keeps what it shows and records each callback.
+class PlayerBar : public RemoteTarget {
+ public:
+  bool playing = false;
+  double position = 0.0;
+  bool shuffle = false;
+  std::vector<QString> repeat_cycle = {"Repetir: no", "Repetir: pista"};
+  std::size_t repeat_at = 0;
+  std::vector<std::string> calls;
+
+  bool is_playing() const override { return playing; }
+  double position_seconds() const override { return position; }
+  bool shuffle_enabled() const override { return shuffle; }
+  QString repeat_status() const override { return repeat_cycle[repeat_at]; }
+  void play_pause() override { calls.push_back("play_pause"); }
+  void stop() override { calls.push_back("stop"); }
+  void next() override { calls.push_back("next"); }
+  void previous() override { calls.push_back("previous"); }
+  void seek(float s) override { calls.push_back("seek " + std::to_string(s)); }
+  void set_volume(float v) override { calls.push_back("volume " + std::to_string(v)); }
+  void toggle_shuffle() override { calls.push_back("toggle_shuffle"); }
+  void toggle_repeat() override {
+    calls.push_back("toggle_repeat");
+    repeat_at = (repeat_at + 1) % repeat_cycle.size();
+  }
+  void raise() override { calls.push_back("raise"); }
+  void quit() override { calls.push_back("quit"); }
+};
+
+TEST(MprisRemote, RequestsGoThroughThePlayerBarsCallbacks) {
+  struct Case {
+    const char* label;
+    MprisRequest request;
+    std::function<void(PlayerBar&)> setup;
+    std::vector<std::string> calls;
+  };
+  const auto none = [](PlayerBar&) {};
+  const auto playing = [](PlayerBar& p) { p.playing = true; };
+  const auto repeating = [](PlayerBar& p) { p.repeat_at = 1; };
+  const std::vector<Case> cases = {
+      {"play-pause", MprisRequest::simple(Kind::PlayPause), playing, {"play_pause"}},
+      {"play while stopped", MprisRequest::simple(Kind::Play), none, {"play_pause"}},
+      {"play while playing", MprisRequest::simple(Kind::Play), playing, {}},
+      {"pause while playing", MprisRequest::simple(Kind::Pause), playing, {"play_pause"}},
+      {"pause while paused", MprisRequest::simple(Kind::Pause), none, {}},
+      {"stop", MprisRequest::simple(Kind::Stop), none, {"stop"}},
+      {"next", MprisRequest::simple(Kind::Next), none, {"next"}},
+      {"previous", MprisRequest::simple(Kind::Previous), none, {"previous"}},
+      {"seek before the start", MprisRequest::seek(-10'000'000), [](PlayerBar& p) { p.position = 4.0; },
+       {"seek 0.000000"}},
+      {"seek on", MprisRequest::seek(1'500'000), [](PlayerBar& p) { p.position = 4.0; }, {"seek 5.500000"}},
+      {"set position", MprisRequest::set_position(42'000'000), none, {"seek 42.000000"}},
+      {"volume", MprisRequest::set_volume(0.25), none, {"volume 0.250000"}},
+      {"shuffle already on", MprisRequest::set_shuffle(true), [](PlayerBar& p) { p.shuffle = true; }, {}},
+      {"shuffle on", MprisRequest::set_shuffle(true), none, {"toggle_shuffle"}},
+      {"loop track", MprisRequest::set_loop_status("Track"), none, {"toggle_repeat"}},
+      {"loop track already", MprisRequest::set_loop_status("Track"), repeating, {}},
+      {"loop playlist turns repeat off", MprisRequest::set_loop_status("Playlist"), repeating, {"toggle_repeat"}},
+      {"loop none", MprisRequest::set_loop_status("None"), repeating, {"toggle_repeat"}},
+      {"three-step cycle needs two presses", MprisRequest::set_loop_status("Track"),
+       [](PlayerBar& p) { p.repeat_cycle = {"Repetir: no", "Repetir: todo", "Repetir: pista"}; },
+       {"toggle_repeat", "toggle_repeat"}},
+      {"never matching stops after two", MprisRequest::set_loop_status("Track"),
+       [](PlayerBar& p) { p.repeat_cycle = {"Repetir: no"}; }, {"toggle_repeat", "toggle_repeat"}},
+      {"raise", MprisRequest::simple(Kind::Raise), none, {"raise"}},
+      {"quit", MprisRequest::simple(Kind::Quit), none, {"quit"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    PlayerBar bar;
+    c.setup(bar);
+    carry_out(c.request, bar);
+    EXPECT_EQ(bar.calls, c.calls);
+  }
+}
+
+TEST(MprisRemote, PublishedStateFollowsThePlayer) {
+  PlaybackView v;
+  v.title = "T";
+  v.artist = "A";
+  v.paused = true;
+  v.repeat_status = "Repetir: pista";
+  v.art_url = QString("file:///c.png");
+  v.position_seconds = 12.5;
+  v.duration_seconds = 215.5f;
+  v.volume = 0.4;
+  v.can_go_next = true;
+  v.has_duration = true;
+  PlayerState s = player_state_from(v);
+  EXPECT_EQ(s.playback_status, "Paused");
+  EXPECT_EQ(s.loop_status, "Track");
+  EXPECT_EQ(s.position_us, 12'500'000);
+  EXPECT_EQ(s.length_us, 215'500'000);
+  EXPECT_EQ(s.art_url, std::optional<QString>("file:///c.png"));
+  EXPECT_TRUE(s.can_seek && s.can_go_next && !s.can_go_previous);
+
+  struct Case {
+    const char* label;
+    std::function<void(PlaybackView&)> change;
+    std::function<void(const PlayerState&)> check;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"playing wins over paused", [](PlaybackView& v) { v.playing = true; },
+       [](const PlayerState& s) { EXPECT_EQ(s.playback_status, "Playing"); }},
+      {"stopped", [](PlaybackView& v) { v.paused = false; },
+       [](const PlayerState& s) { EXPECT_EQ(s.playback_status, "Stopped"); }},
+      {"repeat off", [](PlaybackView& v) { v.repeat_status = "Repetir: no"; },
+       [](const PlayerState& s) { EXPECT_EQ(s.loop_status, "None"); }},
+      {"unknown length", [](PlaybackView& v) { v.duration_seconds = -3.0f; },
+       [](const PlayerState& s) { EXPECT_EQ(s.length_us, 0); }},
+      {"NaN position", [&](PlaybackView& v) { v.position_seconds = nan; },
+       [](const PlayerState& s) { EXPECT_EQ(s.position_us, 0); }},
+      {"huge position", [](PlaybackView& v) { v.position_seconds = 1e300; },
+       [](const PlayerState& s) { EXPECT_EQ(s.position_us, std::numeric_limits<std::int64_t>::max()); }},
+      {"volume above 1", [](PlaybackView& v) { v.volume = 1.7; },
+       [](const PlayerState& s) { EXPECT_EQ(s.volume, 1.0); }},
+      {"NaN volume", [&](PlaybackView& v) { v.volume = nan; },
+       [](const PlayerState& s) { EXPECT_EQ(s.volume, 0.0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    PlaybackView changed = v;
+    c.change(changed);
+    c.check(player_state_from(changed));
+  }
+}
+
+}  // namespace
+}  // namespace melvo::mpris
