@@ -1,6 +1,8 @@
 #include <thread>
 
 #include <QDesktopServices>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QTimer>
@@ -75,6 +77,41 @@ TEST_F(FacadeTest, DraggedUrlsYieldOnlyLocalPaths) {
                             QUrl::fromLocalFile(QStringLiteral("/music/folder"))};
   EXPECT_EQ(ui::MainWindowHandlers::local_paths(urls),
             (QStringList{QStringLiteral("/music/a b.flac"), QStringLiteral("/music/folder")}));
+}
+
+TEST_F(FacadeTest, DropsHandOnlyLocalFilesToTheShell) {
+  main->window()->resize(1100, 720);
+  show();
+  QStringList asked;
+  main->handlers()->set_drop_ready([&asked](const QStringList& paths) {
+    asked = paths;
+    return true;
+  });
+  QStringList dropped;
+  main->on<QStringList>("files_dropped", [&dropped](const QStringList& paths) { dropped = paths; });
+
+  QMimeData remote;
+  remote.setUrls({QUrl(QStringLiteral("https://example.org/a.mp3"))});
+  const QPoint inside(600, 300);
+  QDragEnterEvent enter_remote(inside, Qt::CopyAction, &remote, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(main->window(), &enter_remote);
+  EXPECT_TRUE(asked.isEmpty()) << "a drag without local files is not offered to the shell";
+  EXPECT_FALSE(main->get("drop_hint_visible").toBool());
+  QDragLeaveEvent leave;
+  QCoreApplication::sendEvent(main->window(), &leave);
+
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(QStringLiteral("/music/a.flac")), QUrl(QStringLiteral("https://example.org/b")),
+                 QUrl::fromLocalFile(QStringLiteral("/music/Album"))});
+  QDragEnterEvent enter(inside, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(main->window(), &enter);
+  const QStringList local{QStringLiteral("/music/a.flac"), QStringLiteral("/music/Album")};
+  EXPECT_EQ(asked, local);
+  EXPECT_TRUE(main->get("drop_hint_visible").toBool());
+  QDropEvent drop(inside, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(main->window(), &drop);
+  EXPECT_EQ(dropped, local);
+  EXPECT_FALSE(main->get("drop_hint_visible").toBool());
 }
 
 TEST_F(FacadeTest, PropertiesAreWrittenLikeQmlAssignments) {

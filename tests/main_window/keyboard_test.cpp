@@ -122,6 +122,20 @@ TEST_F(KeyboardTest, QueueViewTakesTheKeysWhileOpen) {
   EXPECT_TRUE(queue_open());
   EXPECT_EQ(reloads.count(), 1) << "opening the queue view reloads its page";
 
+  // The view takes the keyboard focus; Return with a song selected starts
+  // reordering, and Escape ends it before it closes the view.
+  QQuickItem* view = field("queue_view");
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->hasActiveFocus());
+  press(Qt::Key_Return);
+  EXPECT_FALSE(view->property("reordering").toBool());
+  view->setProperty("selected_key", QStringLiteral("/music/a.mp3"));
+  press(Qt::Key_Return);
+  EXPECT_TRUE(view->property("reordering").toBool());
+  press(Qt::Key_Escape);
+  EXPECT_FALSE(view->property("reordering").toBool());
+  EXPECT_TRUE(queue_open());
+
   // The queue view holds the focus; playback, list and search keys are off.
   main->set("current_view", QStringLiteral("Canciones"));
   main->set("list_row_count", 10);

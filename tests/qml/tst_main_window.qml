@@ -87,6 +87,19 @@ TestCase {
         fuzzyCompare(small.height, 576, 1e-6)
     }
 
+    function test_resize_border_scales_and_goes_when_maximised() {
+        Theme.interface_scale_percent = 150
+        const win = make_window()
+        const handles_of = () => Array.from(child(win, "focus_scope").children).filter(c => c.objectName === "resize_handle")
+        let handles = handles_of()
+        compare(handles.length, 8)
+        compare(handles[2].width, 9)
+        compare(handles[1].y, 720 - 9)
+        win.window_maximized = true
+        handles = handles_of()
+        compare(handles.length, 0)
+    }
+
     function test_settings_view_gives_the_player_column_no_width() {
         const win = make_window()
         win.current_view = "Ajustes"

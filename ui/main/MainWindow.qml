@@ -964,6 +964,23 @@ Window {
             }
             onContainsDragChanged: root.drop_hint_visible = containsDrag
         }
+
+        // The frameless window is resized by a border 6 px wide.
+        Repeater {
+            model: root.window_maximized ? [] : root.resize_handles
+
+            MouseArea {
+                required property var modelData
+                objectName: "resize_handle"
+                readonly property real border: 6 * Theme.scale
+                readonly property int edges: modelData.edges
+                x: (edges & WindowEdges.Right) ? root.width - border : 0
+                y: (edges & WindowEdges.Bottom) ? root.height - border : 0
+                width: (edges & (WindowEdges.Left | WindowEdges.Right)) ? border : root.width
+                height: (edges & (WindowEdges.Top | WindowEdges.Bottom)) ? border : root.height
+                onPressed: Window.window.startSystemResize(edges)
+            }
+        }
     }
 
     // Routes an action of the settings pages: the credits open here, the
@@ -1015,6 +1032,13 @@ Window {
     function return_focus() {
         key_sink.forceActiveFocus()
     }
+
+    readonly property var resize_handles: [
+        { edges: WindowEdges.Top }, { edges: WindowEdges.Bottom },
+        { edges: WindowEdges.Left }, { edges: WindowEdges.Right },
+        { edges: WindowEdges.Top | WindowEdges.Left }, { edges: WindowEdges.Top | WindowEdges.Right },
+        { edges: WindowEdges.Bottom | WindowEdges.Left }, { edges: WindowEdges.Bottom | WindowEdges.Right }
+    ]
 
     // The title bar hands the keyboard back to the list.
     function step_into_list(step: int) {

@@ -44,6 +44,21 @@ Q_ENUM_NS(Key)
 
 }  // namespace KeyCodes
 
+// Window edges for a resize the window system carries out.
+namespace WindowEdges {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum Edge {
+  Top = Qt::TopEdge,
+  Left = Qt::LeftEdge,
+  Right = Qt::RightEdge,
+  Bottom = Qt::BottomEdge,
+};
+Q_ENUM_NS(Edge)
+
+}  // namespace WindowEdges
+
 // A timer for QML that starts, stops and restarts on request only.
 class IntervalTimer : public QObject {
   Q_OBJECT
