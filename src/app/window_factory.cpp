@@ -2,12 +2,16 @@
 
 #include <QQmlComponent>
 
+#include "globals/image_providers.h"
+
 namespace melvo::app {
 
 std::unique_ptr<QQmlEngine> make_window_engine() {
   auto engine = std::make_unique<QQmlEngine>();
   // The module is linked in statically and lives in the resource system.
   engine->addImportPath(QStringLiteral("qrc:/"));
+  // The icon pictures and tinted images of the window's own globals.
+  ui::install_image_providers(engine.get());
   return engine;
 }
 

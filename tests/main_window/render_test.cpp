@@ -37,6 +37,14 @@ TEST_F(RenderTest, WindowIsDrawnInItsLayout) {
   EXPECT_EQ(at(image, 500, 400).rgb(), theme("surface_12").rgb());
   // Sidebar background.
   EXPECT_EQ(at(image, 100, 600).rgb(), theme("window_background").rgb());
+  // The highlighted first entry draws its icon (x 20, y 97, 18 px square).
+  const QColor entry = at(image, 150, 100);
+  EXPECT_EQ(entry.rgb(), theme("surface_15").rgb());
+  int icon_pixels = 0;
+  for (int y = 97; y < 115; ++y) {
+    for (int x = 20; x < 38; ++x) icon_pixels += at(image, x, y).rgb() != entry.rgb() ? 1 : 0;
+  }
+  EXPECT_GT(icon_pixels, 10);
   // The player column starts at 752.
   const QColor player = at(image, 900, 400);
   EXPECT_NE(player.rgb(), theme("surface_12").rgb());
