@@ -1,0 +1,140 @@
+#include "app/playlists/collections.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QString>
+
+#include "app/playlists/queue_table.h"
+#include "app/sources/music_files.h"
+
+namespace melvo::collections {
+
+using Kind = PlaybackCollection::Kind;
+
+const char* items_query(Kind kind) {
+  switch (kind) {
+    case Kind::Playlist:
+      return "SELECT t.local_path path, pt.position ordering FROM playlist_tracks pt JOIN tracks t ON t.id = "
+             "pt.track_id WHERE pt.playlist_id = ?1";
+    case Kind::Favorites:
+      return "SELECT t.local_path path, -f.added_order ordering FROM favorites f JOIN tracks t ON t.id = f.track_id";
+    case Kind::Album:
+      return "SELECT local_path path, ROW_NUMBER() OVER (ORDER BY COALESCE(CAST(track_number AS INTEGER), 0) <= 0, "
+             "CAST(track_number AS INTEGER), title COLLATE NOCASE, local_path) ordering FROM tracks WHERE album = ?2 "
+             "AND COALESCE(artist, '') = ?3";
+    case Kind::Artist:
+      return "SELECT local_path path, ROW_NUMBER() OVER (ORDER BY title COLLATE NOCASE, local_path) ordering FROM "
+             "tracks WHERE artist = ?2";
+    case Kind::Genre:
+      return "SELECT local_path path, ROW_NUMBER() OVER (ORDER BY title COLLATE NOCASE, local_path) ordering FROM "
+             "tracks WHERE COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') = ?2";
+    case Kind::Folders:
+      return "SELECT t.local_path path, ROW_NUMBER() OVER (ORDER BY t.title COLLATE NOCASE, t.local_path) ordering "
+             "FROM tracks t WHERE EXISTS (SELECT 1 FROM source_tracks st JOIN sources s ON s.id = st.source_id JOIN "
+             "json_each(?2) folder ON s.locator = json_extract(folder.value, '$[0]') WHERE st.track_id = t.id AND "
+             "s.kind = 'local-folder' AND (json_extract(folder.value, '$[1]') = '' OR substr(replace(st.locator, "
+             "char(92), '/'), 1, length(json_extract(folder.value, '$[1]')) + 1) = json_extract(folder.value, '$[1]') "
+             "|| '/'))";
+  }
+  return "";
+}
+
+std::string folder_selection_json(const FolderSelection& selection) {
+  QJsonArray array;
+  for (const auto& [locator, folder] : selection)
+    array.append(QJsonArray{QString::fromStdString(locator), QString::fromStdString(folder)});
+  return QJsonDocument(array).toJson(QJsonDocument::Compact).toStdString();
+}
+
+Result<library::Statement> prepare_with_items(library::Database& db, const PlaybackCollection& c,
+                                              const std::string& tail) {
+  std::string sql = "WITH args(id, title, detail) AS (VALUES (?1, ?2, ?3))" + tail;
+  const std::size_t hole = sql.find("{}");
+  if (hole != std::string::npos) sql.replace(hole, 2, items_query(c.kind));
+  auto stmt = db.prepare(sql);
+  if (!stmt) return stmt;
+  std::int64_t id = 0;
+  std::string title, detail;
+  switch (c.kind) {
+    case Kind::Playlist: id = c.playlist_id; break;
+    case Kind::Favorites: break;
+    case Kind::Album: title = c.title; detail = c.key; break;
+    case Kind::Artist:
+    case Kind::Genre: title = c.title; break;
+    case Kind::Folders: title = folder_selection_json(c.folders); break;
+  }
+  stmt->bind(1, id).bind(2, title).bind(3, detail);
+  return stmt;
+}
+
+namespace {
+// The first path of the rows that names a regular file.
+Result<std::optional<std::string>> first_present(library::Statement& stmt) {
+  for (;;) {
+    auto more = stmt.step();
+    if (!more) return more.status();
+    if (!*more) return std::optional<std::string>();
+    std::string path = stmt.column_text(0);
+    if (queue_view::is_regular_file(path)) return std::optional<std::string>(std::move(path));
+  }
+}
+
+std::optional<std::string> text_or_none(const std::optional<std::string>& path) {
+  if (!path || !sources::is_valid_text(*path)) return std::nullopt;
+  return path;
+}
+}  // namespace
+
+Result<std::optional<std::string>> playlist_next_path(library::Database& db, std::int64_t playlist,
+                                                      const std::optional<std::string>& current, bool shuffle) {
+  const std::string condition =
+      shuffle ? "(?2 IS NULL OR t.local_path != ?2)"
+              : "pt.position > COALESCE((SELECT start.position FROM playlist_tracks start JOIN tracks first ON "
+                "first.id = start.track_id WHERE start.playlist_id = ?1 AND first.local_path = ?2), -1)";
+  auto stmt = db.prepare("SELECT t.local_path FROM playlist_tracks pt JOIN tracks t ON t.id = pt.track_id WHERE "
+                         "pt.playlist_id = ?1 AND " +
+                         condition +
+                         " AND NOT EXISTS(SELECT 1 FROM track_issues WHERE local_path = t.local_path) ORDER BY " +
+                         (shuffle ? "random()" : "pt.position"));
+  if (!stmt) return stmt.status();
+  stmt->bind(1, playlist).bind(2, text_or_none(current));
+  return first_present(*stmt);
+}
+
+Result<std::optional<std::string>> collection_next_path(library::Database& db, const PlaybackCollection& c,
+                                                        const std::optional<std::string>& current) {
+  if (c.kind == Kind::Playlist) return playlist_next_path(db, c.playlist_id, current, false);
+  // A current song outside the collection starts it from its smallest
+  // ordering, which for the favourites is negative.
+  auto stmt = prepare_with_items(
+      db, c,
+      ", items AS ({}) SELECT path FROM items WHERE ordering > COALESCE((SELECT ordering FROM items WHERE path = ?4), "
+      "(SELECT MIN(ordering) - 1 FROM items)) AND NOT EXISTS (SELECT 1 FROM track_issues WHERE local_path = "
+      "items.path) ORDER BY ordering, path");
+  if (!stmt) return stmt.status();
+  stmt->bind(4, text_or_none(current));
+  return first_present(*stmt);
+}
+
+int folder_selection_state(const FolderSelection& selection, const std::string& locator, const std::string& folder) {
+  for (const auto& pair : selection)
+    if (pair.first == locator && pair.second == folder) return 2;
+  for (const auto& [loc, sub] : selection) {
+    if (loc != locator) continue;
+    if (folder.empty()) return 1;
+    if (sub.size() > folder.size() && sub.starts_with(folder) && sub[folder.size()] == '/') return 1;
+  }
+  return 0;
+}
+
+void toggle_folder(FolderSelection& selection, const std::string& locator, const std::string& folder) {
+  for (auto it = selection.begin(); it != selection.end(); ++it) {
+    if (it->first == locator && it->second == folder) {
+      selection.erase(it);
+      return;
+    }
+  }
+  selection.emplace_back(locator, folder);
+}
+
+}  // namespace melvo::collections

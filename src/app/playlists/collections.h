@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/catalog/song_actions.h"
+#include "library/sqlite.h"
+#include "util/status.h"
+
+// Playback collections: each kind lists its songs as (path, ordering) rows;
+// a smaller ordering plays first.
+namespace melvo::collections {
+
+using catalog::PlaybackCollection;
+using FolderSelection = std::vector<std::pair<std::string, std::string>>;  // (locator, relative folder)
+
+// The items query of a kind; it reads ?1 (id), ?2 (title) and ?3 (detail).
+const char* items_query(PlaybackCollection::Kind kind);
+// The JSON array of [locator, folder] pairs, without spaces.
+std::string folder_selection_json(const FolderSelection& selection);
+
+// A prepared statement that starts with the args header and has the three
+// values of the collection bound; `tail` follows the header and holds the
+// items query in place of "{}".
+Result<library::Statement> prepare_with_items(library::Database& db, const PlaybackCollection& collection,
+                                              const std::string& tail);
+
+// The first playable song (no current path) or the one after `current`.
+Result<std::optional<std::string>> collection_next_path(library::Database& db, const PlaybackCollection& collection,
+                                                        const std::optional<std::string>& current);
+Result<std::optional<std::string>> playlist_next_path(library::Database& db, std::int64_t playlist,
+                                                      const std::optional<std::string>& current, bool shuffle);
+
+// 2 selected, 1 a sub-folder (or, for a source row, a folder) of it is
+// selected, 0 otherwise.
+int folder_selection_state(const FolderSelection& selection, const std::string& locator, const std::string& folder);
+// Removes the first equal pair, or appends it.
+void toggle_folder(FolderSelection& selection, const std::string& locator, const std::string& folder);
+
+}  // namespace melvo::collections

@@ -1,0 +1,45 @@
+#include "app/playlists/db_util.h"
+
+#include <optional>
+
+#include <sqlite3.h>
+
+namespace melvo::playlists {
+
+std::int64_t changed_rows(library::Database& db) { return sqlite3_changes64(db.handle()); }
+std::int64_t last_row_id(library::Database& db) { return sqlite3_last_insert_rowid(db.handle()); }
+
+namespace {
+Result<library::Statement> prepared(library::Database& db, std::string_view sql,
+                                    std::initializer_list<SqlValue> values) {
+  auto stmt = db.prepare(sql);
+  if (!stmt) return stmt;
+  int i = 1;
+  for (const SqlValue& v : values) {
+    if (const auto* n = std::get_if<std::int64_t>(&v))
+      stmt->bind(i++, *n);
+    else
+      stmt->bind(i++, std::get<std::string_view>(v));
+  }
+  return stmt;
+}
+}  // namespace
+
+Result<std::int64_t> execute(library::Database& db, std::string_view sql, std::initializer_list<SqlValue> values) {
+  auto stmt = prepared(db, sql, values);
+  if (!stmt) return stmt.status();
+  if (Status s = stmt->run(); !s) return s;
+  return changed_rows(db);
+}
+
+Result<std::optional<std::int64_t>> query_optional_int(library::Database& db, std::string_view sql,
+                                                       std::initializer_list<SqlValue> values) {
+  auto stmt = prepared(db, sql, values);
+  if (!stmt) return stmt.status();
+  auto row = stmt->step();
+  if (!row) return row.status();
+  if (!*row || stmt->is_null(0)) return std::optional<std::int64_t>();
+  return std::optional<std::int64_t>(stmt->column_int(0));
+}
+
+}  // namespace melvo::playlists

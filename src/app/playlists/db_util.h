@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "library/sqlite.h"
+#include "util/status.h"
+
+namespace melvo::playlists {
+
+// Rows the last statement of the connection changed.
+std::int64_t changed_rows(library::Database& db);
+std::int64_t last_row_id(library::Database& db);
+
+// One bound value: integers and texts.
+using SqlValue = std::variant<std::int64_t, std::string_view>;
+
+// Runs one statement with ?1, ?2, … bound in order; answers the rows it changed.
+Result<std::int64_t> execute(library::Database& db, std::string_view sql, std::initializer_list<SqlValue> values);
+// The first column of the first row as an integer; none without a row.
+Result<std::optional<std::int64_t>> query_optional_int(library::Database& db, std::string_view sql,
+                                                       std::initializer_list<SqlValue> values);
+
+}  // namespace melvo::playlists

@@ -1,0 +1,213 @@
+#include "app/playlists/m3u.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+
+#include "app/event_log.h"
+#include "app/playlists/db_util.h"
+#include "app/playlists/playlist_handlers.h"
+#include "app/playlists/queue_table.h"
+#include "app/playlists/store.h"
+#include "app/sources/music_files.h"
+#include "locale/format.h"
+
+namespace melvo::playlists {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder relative entries are read against: the file's parent, or ".".
+std::string base_folder(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string lexically_cleaned(const std::string& joined) {
+  std::string cleaned = fs::path(joined).lexically_normal().string();
+  while (cleaned.size() > 1 && cleaned.back() == '/') cleaned.pop_back();
+  return cleaned;
+}
+
+}  // namespace
+
+std::variant<M3uFailure, std::vector<M3uEntry>> read_m3u_entries(const std::string& path) {
+  const QString name = QString::fromStdString(path);
+  const QFileInfo info(name);
+  if (!info.exists()) return M3uFailure::unreadable;
+  if (info.size() > kM3uByteLimit) return M3uFailure::too_large;
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) return M3uFailure::unreadable;
+  const QByteArray bytes = file.read(kM3uByteLimit + 1);
+  if (file.error() != QFileDevice::NoError) return M3uFailure::unreadable;
+  file.close();
+  if (bytes.size() > kM3uByteLimit) return M3uFailure::too_large;
+  if (!sources::is_valid_text(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+    return M3uFailure::not_utf8;
+
+  const std::string base = base_folder(path);
+  std::vector<M3uEntry> entries;
+  const QString text = QString::fromUtf8(bytes);
+  for (QString line : text.split(QLatin1Char('\n'))) {
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    line = line.trimmed();
+    while (line.startsWith(QChar(0xFEFF))) line.remove(0, 1);
+    line = line.trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+    if (entries.size() == kM3uEntryLimit) return M3uFailure::too_many_entries;
+    const std::string entry = line.toStdString();
+    const std::string joined = entry.front() == '/' ? entry : sources::join_path(base, entry);
+    M3uEntry e{lexically_cleaned(joined), {}};
+    std::error_code ec;
+    // A path with a NUL byte names no file; it is never resolved.
+    if (joined.find('\0') == std::string::npos) {
+      const fs::path canonical = fs::canonical(fs::path(joined), ec);
+      if (!ec) e.canonical = canonical.string();
+    }
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+std::string proposed_export_name(const std::string& playlist_name) {
+  QString name = QString::fromUtf8(playlist_name.data(), static_cast<qsizetype>(playlist_name.size()));
+  for (QChar& c : name)
+    if (c == QLatin1Char('/') || c.category() == QChar::Other_Control) c = QLatin1Char('_');
+  while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);
+  return name.toStdString() + ".m3u8";
+}
+
+std::optional<std::string> export_line(const std::string& stored, const std::string& base) {
+  if (stored.find('\n') != std::string::npos || stored.find('\r') != std::string::npos) return std::nullopt;
+  const auto relative = sources::relative_below(stored, base);
+  return queue_view::lossy_text(relative ? *relative : stored);
+}
+
+void PlaylistHandlers::export_m3u() {
+  if (!on_ui_thread()) return;
+  const std::int64_t id = state_.open_playlist_id;
+  if (id < 0) return host_.show_notice("Abre una PlayList para exportarla");
+  const FileFilter filter{locale::tr_q("PlayList M3U/M3U8").toStdString(), {"m3u", "m3u8"}};
+  auto chosen = host_.save_file(filter, proposed_export_name(state_.open_playlist_name));
+  if (!chosen) return;
+  auto read_failed = [&] {
+    (void)app::log_error_code(app::ErrorCode::library_read_failed);
+    host_.show_notice("No se pudo actualizar la biblioteca local");
+  };
+  if (db_ == nullptr) return read_failed();
+  auto exists = query_optional_int(*db_, "SELECT EXISTS(SELECT 1 FROM playlists WHERE id = ?1)", {id});
+  if (!exists) return read_failed();
+  if (exists->value_or(0) == 0) return host_.show_notice("La PlayList ya no está disponible");
+
+  // Every path is read before the file is touched, and the file is
+  // replaced only once it is complete: a failure leaves the old one whole.
+  auto stmt = db_->prepare(
+      "SELECT t.local_path FROM playlist_tracks pt JOIN tracks t ON t.id = pt.track_id WHERE pt.playlist_id = ?1 ORDER "
+      "BY pt.position");
+  if (!stmt) return read_failed();
+  stmt->bind(1, id);
+  const std::string base = base_folder(*chosen);
+  QByteArray content = "#EXTM3U\n";
+  std::int64_t count = 0;
+  for (;;) {
+    auto more = stmt->step();
+    if (!more) return read_failed();
+    if (!*more) break;
+    const auto line = export_line(stmt->column_text(0), base);
+    if (!line) continue;
+    content += QByteArray::fromStdString(*line);
+    content += '\n';
+    ++count;
+  }
+  QSaveFile file(QString::fromStdString(*chosen));
+  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+    file.cancelWriting();
+    return host_.show_notice("No se pudo leer o guardar la PlayList M3U");
+  }
+  host_.show_notice(locale::tr_format("PlayList exportada: {} canción(es)", {count}));
+}
+
+std::variant<int, PlaylistHandlers::Imported> PlaylistHandlers::import_file(const std::string& path) {
+  constexpr int kDatabase = 6;
+  if (db_ == nullptr) return kDatabase;
+  auto read = read_m3u_entries(path);
+  if (const auto* failure = std::get_if<M3uFailure>(&read)) return static_cast<int>(*failure);
+  const auto& entries = std::get<std::vector<M3uEntry>>(read);
+  const auto name = import_playlist_name(path);
+  if (!name) return 4;
+  auto tx = library::Transaction::begin(*db_);
+  if (!tx) return kDatabase;
+  auto id = create_unique_playlist(*db_, *name);
+  if (!id) return kDatabase;
+  Imported result;
+  result.id = *id;
+  for (const M3uEntry& e : entries) {
+    if (!sources::is_supported_audio_file(e.cleaned) || !sources::is_valid_text(e.cleaned)) {
+      ++result.skipped;
+      continue;
+    }
+    // The path as written first; a link's target only when that fails.
+    auto track = track_id_for_path(*db_, e.cleaned);
+    if (!track) return kDatabase;
+    if (!*track && !e.canonical.empty() && e.canonical != e.cleaned && sources::is_valid_text(e.canonical)) {
+      track = track_id_for_path(*db_, e.canonical);
+      if (!track) return kDatabase;
+    }
+    if (!*track) {
+      ++result.skipped;
+      continue;
+    }
+    auto inserted = execute(*db_, "INSERT OR IGNORE INTO playlist_tracks(playlist_id, track_id, position) VALUES (?1, ?2, ?3)",
+                            {*id, **track, result.added});
+    if (!inserted) return kDatabase;
+    if (*inserted == 0)
+      ++result.skipped;
+    else
+      ++result.added;
+  }
+  if (result.added == 0) return 5;  // the transaction rolls back: the playlist goes
+  if (!tx->commit()) return kDatabase;
+  auto stored = playlist_name(*db_, *id);
+  if (!stored) return kDatabase;
+  result.name = *stored;
+  return result;
+}
+
+void PlaylistHandlers::import_m3u() {
+  if (!on_ui_thread()) return;
+  const FileFilter filter{locale::tr_q("PlayList M3U").toStdString(), {"m3u", "m3u8"}};
+  auto chosen = host_.open_file({}, filter);
+  if (!chosen) return;
+  auto outcome = import_file(*chosen);
+  if (const int* failure = std::get_if<int>(&outcome)) {
+    static constexpr const char* kMessages[] = {
+        "No se pudo leer o guardar la PlayList M3U",
+        "La PlayList debe estar codificada como UTF-8",
+        "La PlayList supera el límite de 2 MiB",
+        "La PlayList supera el límite de 10 000 entradas",
+        "No se pudo obtener un nombre válido para la PlayList",
+        "No se encontraron canciones disponibles en la biblioteca",
+        "No se pudo actualizar la biblioteca local",
+    };
+    if (*failure == 6) (void)app::log_error_code(app::ErrorCode::library_write_failed);
+    return host_.show_notice(kMessages[*failure]);
+  }
+  const auto& done = std::get<Imported>(outcome);
+  state_.current_view = "Listas";
+  state_.catalog_filter_kind = "Lista";
+  state_.catalog_filter_label = done.name;
+  state_.catalog_filter_value = std::to_string(done.id);
+  state_.open_playlist_id = static_cast<int>(done.id);
+  state_.open_playlist_name = done.name;
+  host_.show_notice(locale::tr_format("PlayList importada: {} canción(es), {} omitida(s)", {done.added, done.skipped}));
+  host_.refresh_view(0);
+}
+
+}  // namespace melvo::playlists

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+
+#include "app/playlists/collections.h"
+#include "app/playlists/queue_handlers.h"
+#include "app/playlists/window.h"
+#include "library/sqlite.h"
+
+namespace melvo::playlists {
+
+// Songs and whole folders picked in the add-songs panel, in picking order.
+struct PickerSelection {
+  std::vector<std::int64_t> track_ids;
+  std::vector<std::string> folder_paths;
+};
+
+// The cover change the next save writes.
+struct CoverUnchanged {};
+struct CoverRemove {};
+struct CoverReplace {
+  QByteArray png;
+};
+using PendingCover = std::variant<CoverUnchanged, CoverRemove, CoverReplace>;
+
+// The collection the window shows, or none.
+std::optional<PlaybackCollection> current_collection(const WindowState& state);
+
+// The playlist handlers of the main window and its globals, on the UI
+// thread's connection (null when the library could not be opened). A call
+// from another thread than the one that made the object does nothing.
+// `window` identifies the main window for cover results: a result for a
+// window that is gone is dropped.
+class PlaylistHandlers {
+ public:
+  PlaylistHandlers(WindowState& state, WindowHost& host, library::Database* db, queue_view::QueueHandlers& queue,
+                   QObject* window)
+      : state_(state), host_(host), db_(db), queue_(queue), window_(window),
+        ui_thread_(std::this_thread::get_id()) {}
+
+  // Collections.
+  void play_collection();
+  void enqueue_collection();
+  bool save_collection_as_playlist(const std::string& name);
+  void count_folder_selection(const std::string& locator, const std::string& folder);
+  int folder_selection_state(const std::string& locator, const std::string& folder) const;
+  void play_selected_folders();
+
+  // Membership and order of the open playlist.
+  void add_track_to_playlist(const std::string& id_text);
+  void remove_track_from_playlist(const std::string& id_text);
+  void move_playlist_track(const std::string& moved_text, const std::string& target_text, bool after);
+
+  // Add-songs picker.
+  void open_picker(int playlist_id, const std::string& name);
+  void toggle_picked(const std::string& key, bool is_folder);
+  bool is_picked(const std::string& key, bool is_folder) const;
+  void pick_all_matches(const std::string& search, bool select);
+  void add_picked(bool add);
+
+  // Playlist list and lifecycle.
+  void refresh_playlists(const std::string& search, int offset);
+  void open_playlist();
+  void delete_playlist();
+
+  // Editor and cover.
+  void load_playlist_editor();
+  void reset_cover_editor(bool show_stored);
+  void clear_pending_cover();
+  void pick_cover_image(int token);
+  void apply_cover_image(int token, const QByteArray& png);
+  bool save_playlist_details(const std::string& name, std::int64_t id, const std::string& description);
+
+  // M3U files.
+  void export_m3u();
+  void import_m3u();
+
+  const PickerSelection& picker_selection() const { return picked_; }
+  const collections::FolderSelection& folder_selection() const { return folders_; }
+  const PendingCover& pending_cover() const { return pending_; }
+
+ private:
+  bool on_ui_thread() const { return std::this_thread::get_id() == ui_thread_; }
+  void picker_changed();
+  void start_collection(const PlaybackCollection& c, const char* empty_notice, bool allow_shuffle);
+  // Failure number of the import, or the new playlist's id, name and counts.
+  struct Imported {
+    std::int64_t id = 0;
+    std::string name;
+    std::int64_t added = 0;
+    std::int64_t skipped = 0;
+  };
+  std::variant<int, Imported> import_file(const std::string& path);
+
+  WindowState& state_;
+  WindowHost& host_;
+  library::Database* db_;
+  queue_view::QueueHandlers& queue_;
+  QPointer<QObject> window_;
+  std::thread::id ui_thread_;
+  PickerSelection picked_;
+  collections::FolderSelection folders_;
+  PendingCover pending_;
+};
+
+}  // namespace melvo::playlists

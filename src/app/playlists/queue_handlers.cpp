@@ -1,0 +1,309 @@
+#include "app/playlists/queue_handlers.h"
+
+#include <algorithm>
+
+#include "app/event_log.h"
+#include "app/playlists/db_util.h"
+#include "app/playlists/queue_table.h"
+#include "app/playlists/store.h"
+#include "app/sources/music_files.h"
+#include "locale/format.h"
+#include "locale/translation_table.h"
+
+namespace melvo::queue_view {
+
+using library::Transaction;
+
+namespace {
+constexpr const char* kWaitToReorder = "Espera a que comience la canción para reordenar la cola";
+constexpr const char* kQueueChanged = "La cola cambió; vuelve a seleccionar la canción";
+constexpr const char* kOrderNotSaved = "No se pudo guardar el orden de la cola; vuelve a intentarlo";
+constexpr const char* kStepFailed = "No se pudo actualizar la cola; vuelve a intentarlo";
+constexpr const char* kRestoreFailed = "No se pudo restaurar la canción";
+constexpr const char* kSaveFailed =
+    "No se pudo guardar la cola. Comprueba el nombre y que haya canciones pendientes";
+constexpr const char* kRandomLibrary = "Selección aleatoria de la biblioteca";
+constexpr const char* kMissingSuffix = "{} · archivo no disponible";
+constexpr const char* kMissingFile = "Archivo no disponible";
+
+std::string translated(std::string_view spanish) { return std::string(locale::tr(spanish)); }
+}  // namespace
+
+std::string format_duration(std::optional<std::int64_t> seconds) {
+  if (!seconds) return {};
+  const std::int64_t s = std::max<std::int64_t>(*seconds, 0);
+  const std::int64_t rest = s % 60;
+  return std::to_string(s / 60) + ":" + (rest < 10 ? "0" : "") + std::to_string(rest);
+}
+
+std::string playback_source_text(const std::optional<std::string>& head) {
+  if (!head) return kRandomLibrary;
+  const std::string_view name = sources::file_name(*head);
+  if (name.empty() || !sources::is_valid_text(name)) return std::string(sources::kPlaceholderTitle);
+  return std::string(name);
+}
+
+int row_of_path(const std::string& path, const std::vector<QueueRow>& rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].path == path) return static_cast<int>(i);
+  return -1;
+}
+
+void QueueHandlers::refresh_queue_head_name() {
+  if (db_ == nullptr) {
+    state_.playback_source.clear();
+    return;
+  }
+  auto head = path_at_position(*db_, 0);
+  state_.playback_source = head ? translated(playback_source_text(*head)) : std::string();
+}
+
+void QueueHandlers::load_queue_page() {
+  if (db_ == nullptr) return;
+  const std::string search = QString::fromStdString(state_.queue.filter_text).trimmed().toStdString();
+  const std::int64_t offset = std::max(state_.queue.page_offset, 0);
+  auto rows = query_queue_page(*db_, search, offset);
+  if (!rows) return;
+  if (offset > 0 && rows->empty()) {
+    state_.queue.page_offset = 0;
+    rows = query_queue_page(*db_, search, 0);
+    if (!rows) rows = std::vector<QueuePageRow>();
+  }
+  state_.queue.has_next_page = static_cast<std::int64_t>(rows->size()) > kQueuePageRows;
+  std::vector<QueueRow> out;
+  for (const QueuePageRow& r : *rows) {
+    if (static_cast<std::int64_t>(out.size()) == kQueuePageRows) break;
+    out.push_back(QueueRow{r.artist.value_or(""), format_duration(r.duration_seconds), lossy_text(r.path),
+                           lossy_text(r.title), static_cast<int>(r.position), r.available});
+  }
+  state_.queue.rows = std::move(out);
+}
+
+void QueueHandlers::rebuild_queue_model(std::int64_t requested_offset) {
+  if (db_ == nullptr) return;
+  if (state_.queue.view_open) load_queue_page();
+  auto n = queue_length(*db_);
+  if (!n) return;
+  const std::int64_t last_start = std::max<std::int64_t>(*n - 1, 0) / 5 * 5;
+  const std::int64_t start = std::min(std::max<std::int64_t>(requested_offset, 0), last_start);
+  auto stmt = db_->prepare(
+      "SELECT q.path, t.title, t.artist, t.duration_seconds FROM queue q LEFT JOIN tracks t ON t.local_path = q.path "
+      "ORDER BY q.position LIMIT ?1 OFFSET ?2");
+  if (!stmt) return;
+  stmt->bind(1, std::int64_t{kPanelRows}).bind(2, start);
+  std::vector<std::string> titles, subtitles, durations, paths;
+  for (;;) {
+    auto more = stmt->step();
+    if (!more) return;
+    if (!*more) break;
+    const std::string path = stmt->column_text(0);
+    const bool present = is_regular_file(path);
+    auto title = stmt->column_optional_text(1);
+    std::string shown = title ? *title : sources::stem_title(path);
+    std::string artist = stmt->column_optional_text(2).value_or("");
+    if (!present) {
+      shown = locale::tr_format(kMissingSuffix, {shown});
+      artist = translated(kMissingFile);
+    }
+    titles.push_back(std::move(shown));
+    subtitles.push_back(std::move(artist));
+    durations.push_back(format_duration(stmt->column_optional_int(3)));
+    paths.push_back(lossy_text(path));
+  }
+  const std::size_t count = titles.size();
+  state_.queue_panel_titles = std::move(titles);
+  state_.queue_panel_subtitles = std::move(subtitles);
+  state_.queue_panel_durations = std::move(durations);
+  state_.queue_panel_paths = std::move(paths);
+  state_.queue_panel_covers.assign(count, QImage());
+  state_.queue_panel_flags.assign(count, false);
+  state_.queue_window_start = static_cast<int>(start);
+  state_.queue_length = *n;
+}
+
+void QueueHandlers::recompute_transport(std::int64_t length, bool both) {
+  auto& p = state_.playback;
+  p.cached_queue_length = length;
+  state_.track_loaded = p.has_collection || length != 0;
+  if (both)
+    state_.can_go_next = length != 0 || p.has_next_in_collection ||
+                         (!p.queue_filled_from_collection && !p.has_return_point && p.has_collection);
+}
+
+void QueueHandlers::queue_refresh() {
+  refresh_queue_head_name();
+  rebuild_queue_model(std::max(state_.queue_window_start, 0));
+}
+
+void QueueHandlers::move_queued_song(const std::string& moved, const std::string& target, bool after) {
+  if (!on_ui_thread()) return;
+  if (state_.playback.track_starting) {
+    host_.show_notice(kWaitToReorder);
+    return;
+  }
+  if (db_ == nullptr) return;
+  auto fail = [&] {
+    app::log_error_code(app::ErrorCode::library_write_failed).is_ok();
+    host_.show_notice(kOrderNotSaved);
+    queue_refresh();
+  };
+  auto from = position_of_path(*db_, moved);
+  if (!from) return fail();
+  auto to = position_of_path(*db_, target);
+  if (!to) return fail();
+  if (!*from || !*to) {
+    host_.show_notice(kQueueChanged);
+    return queue_refresh();
+  }
+  std::int64_t dest = **from;
+  if (moved != target) dest = std::max<std::int64_t>(**to + (after ? 1 : 0) - (**from < **to ? 1 : 0), 0);
+  auto done = move_queue_position(*db_, **from, dest);
+  if (!done) return fail();
+  if (*done)
+    state_.queue_selected_path = moved;
+  else
+    host_.show_notice(kQueueChanged);
+  queue_refresh();
+}
+
+void QueueHandlers::step_queue_selection(int direction, bool move) {
+  if (!on_ui_thread() || db_ == nullptr) return;
+  auto fail = [&] {
+    app::log_error_code(app::ErrorCode::library_write_failed).is_ok();
+    host_.show_notice(kStepFailed);
+  };
+  auto count = queue_length(*db_);
+  if (!count) return fail();
+  if (*count == 0) return;
+  auto p = position_of_path(*db_, state_.queue_selected_path);
+  if (!p) return fail();
+  const std::int64_t offset = std::max(state_.queue_window_start, 0);
+  std::int64_t target = offset;
+  if (*p) {
+    target = direction < 0 ? std::max<std::int64_t>(**p - 1, 0) : std::min(**p + 1, *count - 1);
+    if (move) {
+      if (state_.playback.track_starting) {
+        host_.show_notice(kWaitToReorder);
+        return;
+      }
+      if (!move_queue_position(*db_, **p, target)) return fail();
+    }
+  } else {
+    move = false;
+  }
+  auto path = path_at_position(*db_, target);
+  if (!path) return fail();
+  if (!*path) return;
+  state_.queue_selected_path = **path;
+  std::int64_t new_offset = offset;
+  if (target < offset || target >= offset + kPanelRows) new_offset = target / 5 * 5;
+  if (move || new_offset != offset) {
+    refresh_queue_head_name();
+    rebuild_queue_model(new_offset);
+  }
+  host_.scroll_queue_to_row(static_cast<int>(target - new_offset));
+}
+
+void QueueHandlers::move_to_queue_head(const std::string& path) {
+  if (!on_ui_thread() || db_ == nullptr) return;
+  auto head = path_at_position(*db_, 0);
+  if (!head || !*head) return;
+  if (**head == path) return;
+  move_queued_song(path, **head, false);
+}
+
+void QueueHandlers::emit_queue_position(const std::string& path) {
+  if (!on_ui_thread() || db_ == nullptr) return;
+  auto p = position_of_path(*db_, path);
+  if (!p || !*p) return;
+  remove_from_queue(**p);
+}
+
+void QueueHandlers::remove_from_queue(std::int64_t position) {
+  if (!on_ui_thread()) return;
+  position = std::max<std::int64_t>(position, 0);
+  if (state_.playback.track_starting || db_ == nullptr) return;
+  auto path = path_at_position(*db_, position);
+  if (!path || !*path) return;
+  auto removed = remove_position(*db_, position);
+  if (!removed || !*removed) return;
+  state_.queue.removed_position = static_cast<int>(position);
+  state_.queue.removed_path = **path;
+  state_.queue.notice = translated("Canción quitada de la cola");
+  auto n = queue_length(*db_);
+  recompute_transport(n ? *n : 0, false);
+  host_.show_notice("Canción quitada de la cola");
+  refresh_queue_head_name();
+  rebuild_queue_model(std::max(state_.queue_window_start, 0));
+}
+
+void QueueHandlers::restore_removed_track() {
+  if (!on_ui_thread()) return;
+  if (state_.playback.track_starting || state_.queue.removed_path.empty()) return;
+  const std::string& path = state_.queue.removed_path;
+  auto fail = [&] { state_.queue.notice = translated(kRestoreFailed); };
+  if (db_ == nullptr || !sources::is_valid_text(path)) return fail();
+  if (!insert_at_position(*db_, path, state_.queue.removed_position)) return fail();
+  auto n = queue_length(*db_);
+  if (!n) return fail();
+  state_.queue.removed_path.clear();
+  state_.queue.notice = translated("Canción restaurada en la cola");
+  recompute_transport(*n);
+  queue_refresh();
+}
+
+void QueueHandlers::clear_queue() {
+  if (!on_ui_thread()) return;
+  if (state_.playback.track_starting) {
+    host_.show_notice("Espera a que empiece la canción para vaciar la cola");
+    return;
+  }
+  if (db_ == nullptr || !db_->exec("DELETE FROM queue")) {
+    host_.show_notice("No se pudo vaciar la cola");
+    return;
+  }
+  state_.queue.removed_path.clear();
+  state_.queue.notice = translated("Cola vaciada");
+  recompute_transport(0);
+  refresh_queue_head_name();
+  rebuild_queue_model(0);
+}
+
+void QueueHandlers::save_queue_as_playlist(const std::string& name) {
+  if (!on_ui_thread()) return;
+  auto save = [&]() -> bool {
+    if (db_ == nullptr) return false;
+    auto trimmed = playlists::validate_playlist_name(name);
+    if (!trimmed) return false;
+    auto tx = Transaction::begin(*db_);
+    if (!tx) return false;
+    auto any = db_->query_int("SELECT EXISTS(SELECT 1 FROM queue)");
+    if (!any || *any == 0) return false;
+    if (!playlists::execute(*db_, "INSERT INTO playlists(name) VALUES (?1)", {std::string_view(*trimmed)})) return false;
+    const std::int64_t id = playlists::last_row_id(*db_);
+    if (!playlists::execute(*db_,
+                            "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, t.id, q.position "
+                            "FROM queue q JOIN tracks t ON t.local_path = q.path ORDER BY q.position",
+                            {id}))
+      return false;
+    return tx->commit().is_ok();
+  };
+  if (!save()) {
+    host_.show_notice(kSaveFailed);
+    return;
+  }
+  state_.queue.notice = translated("Cola guardada como PlayList");
+  if (state_.current_view == "Listas") host_.refresh_view(0);
+}
+
+void QueueHandlers::reveal_queue_item(const std::string& path) {
+  if (!on_ui_thread()) return;
+  if (!host_.reveal_in_file_manager(path)) state_.queue.notice = translated("No se pudo abrir la ubicación del archivo");
+}
+
+void QueueHandlers::reload_queue_page() {
+  if (!on_ui_thread() || db_ == nullptr) return;
+  load_queue_page();
+}
+
+}  // namespace melvo::queue_view

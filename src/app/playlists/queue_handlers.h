@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/playlists/window.h"
+#include "library/sqlite.h"
+
+namespace melvo::queue_view {
+
+using playlists::QueueRow;
+using playlists::WindowHost;
+using playlists::WindowState;
+
+inline constexpr int kPanelRows = 15;
+
+// "m:ss" of whole seconds; empty for none.
+std::string format_duration(std::optional<std::int64_t> seconds);
+// The queue head line: the head's file name ("Archivo local" when it is
+// not text), or the random-library text for an empty queue. `head` is the
+// path at position 0, none for an empty queue. Untranslated.
+std::string playback_source_text(const std::optional<std::string>& head);
+// Index of the first row whose path equals `path`, -1 when none.
+int row_of_path(const std::string& path, const std::vector<QueueRow>& rows);
+
+// The queue handlers of the side panel and the queue view, on the UI
+// thread's connection (null when the library could not be opened). A call
+// from another thread than the one that made the object does nothing.
+class QueueHandlers {
+ public:
+  QueueHandlers(WindowState& state, WindowHost& host, library::Database* db)
+      : state_(state), host_(host), db_(db), ui_thread_(std::this_thread::get_id()) {}
+
+  void move_queued_song(const std::string& moved, const std::string& target, bool after);
+  void step_queue_selection(int direction, bool move);
+  void move_to_queue_head(const std::string& path);
+  void emit_queue_position(const std::string& path);
+  void remove_from_queue(std::int64_t position);
+  void restore_removed_track();
+  void clear_queue();
+  void save_queue_as_playlist(const std::string& name);
+  void reveal_queue_item(const std::string& path);
+  void reload_queue_page();
+
+  // Models and head line.
+  void load_queue_page();
+  void rebuild_queue_model(std::int64_t requested_offset);
+  void refresh_queue_head_name();
+  // Stores the length and recomputes both transport flags (or only the first).
+  void recompute_transport(std::int64_t length, bool both = true);
+  // Head line, then the side panel at the current window start.
+  void queue_refresh();
+
+ private:
+  bool on_ui_thread() const { return std::this_thread::get_id() == ui_thread_; }
+
+  WindowState& state_;
+  WindowHost& host_;
+  library::Database* db_;
+  std::thread::id ui_thread_;
+};
+
+}  // namespace melvo::queue_view

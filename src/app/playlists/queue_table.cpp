@@ -1,0 +1,184 @@
+#include "app/playlists/queue_table.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include <QString>
+
+#include "app/playlists/db_util.h"
+#include "app/sources/music_files.h"
+
+namespace melvo::queue_view {
+
+using library::Database;
+using library::Transaction;
+
+Result<std::int64_t> queue_length(Database& db) { return db.query_int("SELECT COUNT(*) FROM queue"); }
+
+Result<std::optional<std::string>> path_at_position(Database& db, std::int64_t position) {
+  auto stmt = db.prepare("SELECT path FROM queue WHERE position = ?1");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, position);
+  auto row = stmt->step();
+  if (!row) return row.status();
+  if (!*row) return std::optional<std::string>();
+  return std::optional<std::string>(stmt->column_text(0));
+}
+
+Result<std::optional<std::int64_t>> position_of_path(Database& db, const std::string& path) {
+  if (!sources::is_valid_text(path)) return std::optional<std::int64_t>();
+  auto stmt = db.prepare("SELECT position FROM queue WHERE path = ?1");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, path);
+  auto row = stmt->step();
+  if (!row) return row.status();
+  if (!*row) return std::optional<std::int64_t>();
+  return std::optional<std::int64_t>(stmt->column_int(0));
+}
+
+std::string lossy_text(const std::string& bytes) {
+  if (sources::is_valid_text(bytes)) return bytes;
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
+}
+
+std::string stem_or_empty(const std::string& path) {
+  const auto stem = sources::file_stem(path);
+  if (!stem) return {};
+  return lossy_text(std::string(*stem));
+}
+
+bool is_regular_file(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(std::filesystem::path(path), ec) && !ec;
+}
+
+Result<std::vector<QueuePageRow>> query_queue_page(Database& db, const std::string& search, std::int64_t offset) {
+  auto stmt = db.prepare(
+      "SELECT q.position, q.path, t.title, t.artist, t.duration_seconds "
+      "FROM queue q LEFT JOIN tracks t ON t.local_path = q.path "
+      "WHERE ?1 = '' OR melvo_matches(?1, t.title, t.artist, t.album, q.path) "
+      "ORDER BY q.position LIMIT ?2 OFFSET ?3");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, search).bind(2, kQueuePageRows + 1).bind(3, offset < 0 ? 0 : offset);
+  std::vector<QueuePageRow> rows;
+  for (;;) {
+    auto more = stmt->step();
+    if (!more) return more.status();
+    if (!*more) break;
+    QueuePageRow row;
+    row.position = stmt->column_int(0);
+    row.path = stmt->column_text(1);
+    auto title = stmt->column_optional_text(2);
+    row.title = title ? *title : stem_or_empty(row.path);
+    row.artist = stmt->column_optional_text(3);
+    row.duration_seconds = stmt->column_optional_int(4);
+    row.available = is_regular_file(row.path);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+namespace {
+
+// Runs one statement with integer parameters.
+Status run(Database& db, const char* sql, std::initializer_list<std::int64_t> values) {
+  auto stmt = db.prepare(sql);
+  if (!stmt) return stmt.status();
+  int i = 1;
+  for (std::int64_t v : values) stmt->bind(i++, v);
+  return stmt->run();
+}
+
+Status place(Database& db, const std::string& path, std::int64_t position) {
+  auto stmt = db.prepare("UPDATE queue SET position = ?1 WHERE path = ?2");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, position).bind(2, path);
+  return stmt->run();
+}
+
+}  // namespace
+
+Result<bool> move_queue_position(Database& db, std::int64_t from, std::int64_t to) {
+  if (from < 0 || to < 0) return false;
+  if (from == to) {
+    auto path = path_at_position(db, from);
+    if (!path) return path.status();
+    return path->has_value();
+  }
+  auto tx = Transaction::begin(db);
+  if (!tx) return tx.status();
+  auto path = path_at_position(db, from);
+  if (!path) return path.status();
+  if (!*path) return false;
+  auto n = queue_length(db);
+  if (!n) return n.status();
+  if (to >= *n) return false;
+  const std::int64_t parked = -*n - 1;
+  if (Status s = place(db, **path, parked); !s) return s;
+  if (from > to) {
+    if (Status s = run(db, "UPDATE queue SET position = -position - 1 WHERE position >= ?1 AND position < ?2",
+                       {to, from});
+        !s)
+      return s;
+    if (Status s = run(db, "UPDATE queue SET position = -position WHERE position < 0 AND position != ?1", {parked});
+        !s)
+      return s;
+  } else {
+    if (Status s = run(db, "UPDATE queue SET position = -position - 1 WHERE position > ?1 AND position <= ?2",
+                       {from, to});
+        !s)
+      return s;
+    if (Status s = run(db, "UPDATE queue SET position = -position - 2 WHERE position < 0 AND position != ?1",
+                       {parked});
+        !s)
+      return s;
+  }
+  if (Status s = place(db, **path, to); !s) return s;
+  if (Status s = tx->commit(); !s) return s;
+  return true;
+}
+
+Result<bool> remove_position(Database& db, std::int64_t position) {
+  auto tx = Transaction::begin(db);
+  if (!tx) return tx.status();
+  auto del = db.prepare("DELETE FROM queue WHERE position = ?1");
+  if (!del) return del.status();
+  del->bind(1, position);
+  if (Status s = del->run(); !s) return s;
+  if (playlists::changed_rows(db) == 0) {
+    if (Status s = tx->commit(); !s) return s;
+    return false;
+  }
+  if (Status s = run(db, "UPDATE queue SET position = -position - 1 WHERE position > ?1", {position}); !s) return s;
+  if (Status s = db.exec("UPDATE queue SET position = -position - 2 WHERE position < 0"); !s) return s;
+  if (Status s = tx->commit(); !s) return s;
+  return true;
+}
+
+Result<bool> insert_at_position(Database& db, const std::string& path, std::int64_t position) {
+  auto tx = Transaction::begin(db);
+  if (!tx) return tx.status();
+  auto exists = db.prepare("SELECT EXISTS(SELECT 1 FROM queue WHERE path = ?1)");
+  if (!exists) return exists.status();
+  exists->bind(1, path);
+  auto row = exists->step();
+  if (!row) return row.status();
+  if (exists->column_int(0) != 0) {
+    if (Status s = tx->commit(); !s) return s;
+    return false;
+  }
+  auto n = queue_length(db);
+  if (!n) return n.status();
+  const std::int64_t pos = std::min(std::max<std::int64_t>(position, 0), *n);
+  if (Status s = run(db, "UPDATE queue SET position = -position - 1 WHERE position >= ?1", {pos}); !s) return s;
+  if (Status s = db.exec("UPDATE queue SET position = -position WHERE position < 0"); !s) return s;
+  auto ins = db.prepare("INSERT INTO queue(position, path) VALUES (?1, ?2)");
+  if (!ins) return ins.status();
+  ins->bind(1, pos).bind(2, path);
+  if (Status s = ins->run(); !s) return s;
+  if (Status s = tx->commit(); !s) return s;
+  return true;
+}
+
+}  // namespace melvo::queue_view

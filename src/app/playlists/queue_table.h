@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "library/sqlite.h"
+#include "util/status.h"
+
+// The play queue table: positions are exactly 0..n-1. Every shift of
+// several rows goes through negative values first, so no statement ever
+// gives a row a position another row still holds, and every change of
+// several rows is one transaction.
+namespace melvo::queue_view {
+
+struct QueuePageRow {
+  std::int64_t position = 0;
+  std::string path;
+  std::string title;
+  std::optional<std::string> artist;
+  std::optional<std::int64_t> duration_seconds;
+  bool available = false;
+};
+
+inline constexpr std::int64_t kQueuePageRows = 30;
+
+Result<std::int64_t> queue_length(library::Database& db);
+Result<std::optional<std::string>> path_at_position(library::Database& db, std::int64_t position);
+// None when the path is not valid UTF-8 (no query is made) or not queued.
+Result<std::optional<std::int64_t>> position_of_path(library::Database& db, const std::string& path);
+// At most kQueuePageRows + 1 rows in position order; the extra row only
+// says that a further page exists.
+Result<std::vector<QueuePageRow>> query_queue_page(library::Database& db, const std::string& search,
+                                                   std::int64_t offset);
+// True when the entry moved, or from equals to and an entry is there.
+// Positions below 0 or at or past the end move nothing.
+Result<bool> move_queue_position(library::Database& db, std::int64_t from, std::int64_t to);
+// True when an entry was removed; the gap is closed.
+Result<bool> remove_position(library::Database& db, std::int64_t position);
+// Puts a path back at `position` (clamped to 0..n); nothing when it is
+// queued already. Answers whether a row was written.
+Result<bool> insert_at_position(library::Database& db, const std::string& path, std::int64_t position);
+
+// The path exists as a regular file (links followed); false on any error.
+bool is_regular_file(const std::string& path);
+// The title of a queued path without a library title: its file stem,
+// invalid UTF-8 replaced; empty when the path has no file name.
+std::string stem_or_empty(const std::string& path);
+// Bytes as UTF-8 text, invalid sequences replaced by U+FFFD.
+std::string lossy_text(const std::string& bytes);
+
+}  // namespace melvo::queue_view

@@ -1,0 +1,152 @@
+#include "app/playlists/store.h"
+
+#include <limits>
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QString>
+
+#include "app/playlists/db_util.h"
+#include "app/sources/music_files.h"
+#include "locale/format.h"
+
+namespace melvo::playlists {
+
+using library::Database;
+using library::Transaction;
+
+std::string trim_and_cut(std::string_view text, int limit) {
+  const QString trimmed = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
+  const QList<uint> scalars = trimmed.toUcs4();
+  if (scalars.size() <= limit) return trimmed.toStdString();
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(scalars.constData()), limit).toStdString();
+}
+
+Result<std::string> validate_playlist_name(std::string_view name) {
+  const QString trimmed = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).trimmed();
+  const auto count = trimmed.toUcs4().size();
+  if (count < 1 || count > kNameLimit) return Result<std::string>::failure("playlist name must contain 1 to 80 characters");
+  return trimmed.toStdString();
+}
+
+std::optional<std::int64_t> parse_track_id(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  // Accumulated as a negative number so that the smallest value fits.
+  std::int64_t value = 0;
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const int digit = c - '0';
+    if (value < (kMin + digit) / 10) return std::nullopt;
+    value = value * 10 - digit;
+  }
+  if (!negative) {
+    if (value == kMin) return std::nullopt;
+    return -value;
+  }
+  return value;
+}
+
+Result<std::int64_t> create_unique_playlist(Database& db, const std::string& base) {
+  for (int n = 1; n <= 100; ++n) {
+    const std::string name = n == 1 ? base : locale::fill_placeholders("{} ({})", {base, n});
+    auto added = execute(db, "INSERT OR IGNORE INTO playlists(name) VALUES (?1)", {std::string_view(name)});
+    if (!added) return added.status();
+    if (*added > 0) return last_row_id(db);
+  }
+  return Result<std::int64_t>::failure("every playlist name variant is taken");
+}
+
+std::optional<std::string> import_playlist_name(const std::string& path) {
+  std::string_view name = sources::file_name(path);
+  // ".." names a folder, not a file, but the rule keeps it whole.
+  if (name.empty() && path.size() >= 2 && path.ends_with("..") && (path.size() == 2 || path[path.size() - 3] == '/'))
+    name = "..";
+  std::string stem;
+  if (name == "..") {
+    stem = "..";
+  } else {
+    const auto s = sources::file_stem(path);
+    stem = s && sources::is_valid_text(*s) ? std::string(*s) : std::string("Lista importada");
+  }
+  std::string result = trim_and_cut(stem, kImportNameLimit);
+  if (result.empty()) return std::nullopt;
+  return result;
+}
+
+Result<std::string> playlist_name(Database& db, std::int64_t id) {
+  auto stmt = db.prepare("SELECT name FROM playlists WHERE id = ?1");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, id);
+  auto row = stmt->step();
+  if (!row) return row.status();
+  if (!*row) return Result<std::string>::failure("no playlist with that id");
+  return stmt->column_text(0);
+}
+
+Result<std::optional<std::int64_t>> track_id_for_path(Database& db, const std::string& path) {
+  return query_optional_int(db, "SELECT id FROM tracks WHERE local_path = ?1", {std::string_view(path)});
+}
+
+Result<std::optional<std::int64_t>> track_position(Database& db, std::int64_t playlist, std::int64_t track) {
+  return query_optional_int(db, "SELECT position FROM playlist_tracks WHERE playlist_id = ?1 AND track_id = ?2",
+                            {playlist, track});
+}
+
+Result<bool> move_playlist_track_rows(Database& db, std::int64_t playlist, std::int64_t moved, std::int64_t target,
+                                      bool after) {
+  auto tx = Transaction::begin(db);
+  if (!tx) return tx.status();
+  auto from = track_position(db, playlist, moved);
+  if (!from) return from.status();
+  auto to = track_position(db, playlist, target);
+  if (!to) return to.status();
+  if (!*from || !*to) return false;
+  if (auto s = execute(db, "UPDATE playlist_tracks SET position = -position - 1 WHERE playlist_id = ?1", {playlist});
+      !s)
+    return s.status();
+  auto s = execute(db,
+                   "WITH new_order AS MATERIALIZED ( SELECT track_id, ROW_NUMBER() OVER ( ORDER BY CASE WHEN "
+                   "track_id = ?2 THEN ?3 * 2 + ?4 ELSE (-position - 1) * 2 END ) - 1 ordinal FROM playlist_tracks "
+                   "WHERE playlist_id = ?1 ) UPDATE playlist_tracks SET position = ( SELECT ordinal FROM new_order "
+                   "WHERE new_order.track_id = playlist_tracks.track_id ) WHERE playlist_id = ?1",
+                   {playlist, moved, **to, std::int64_t{after ? 1 : -1}});
+  if (!s) return s.status();
+  if (Status c = tx->commit(); !c) return c;
+  return true;
+}
+
+Status store_artwork(Database& db, std::int64_t playlist, const QByteArray& png) {
+  if (png.size() > kArtworkLimit) return Status::failure("cover too large");
+  auto stmt = db.prepare(
+      "INSERT INTO playlist_artwork(playlist_id, png) VALUES (?1, ?2) ON CONFLICT(playlist_id) DO UPDATE SET png = "
+      "excluded.png");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, playlist).bind(
+      2, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(png.constData()),
+                                       static_cast<std::size_t>(png.size())));
+  return stmt->run();
+}
+
+QImage decode_cover_png(const QByteArray& png) {
+  QBuffer buffer;
+  buffer.setData(png);
+  if (!buffer.open(QIODevice::ReadOnly)) return {};
+  QImageReader reader(&buffer, "png");
+  reader.setDecideFormatFromContent(false);
+  if (reader.format() != "png") return {};
+  const QSize size = reader.size();
+  if (!size.isValid() || size.width() > kCoverSide || size.height() > kCoverSide) return {};
+  // The header's size is checked above, before any pixel is decoded; the
+  // decoder's allocation limit is the process-wide one the cover thread sets.
+  QImage image = reader.read();
+  if (image.isNull() || image.width() > kCoverSide || image.height() > kCoverSide) return {};
+  return image.convertToFormat(QImage::Format_RGBA8888);
+}
+
+}  // namespace melvo::playlists

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <QImage>
+
+#include "app/catalog/song_actions.h"
+
+// The members of the main window and its UI globals that the queue and
+// playlist handlers read and write, under their canonical names, and the
+// window operations they call. The shell mirrors the state into the window
+// after each handler and connects the host to the real window.
+namespace melvo::playlists {
+
+using catalog::PlaybackCollection;
+
+// One row of the queue view's page.
+struct QueueRow {
+  std::string artist;
+  std::string duration;  // "m:ss", empty without a duration
+  std::string path;      // as text, invalid UTF-8 replaced
+  std::string title;
+  int position = 0;
+  bool available = false;
+
+  bool operator==(const QueueRow&) const = default;
+};
+
+// The queue view's global (QueueState).
+struct QueueState {
+  std::vector<QueueRow> rows;
+  std::string filter_text;
+  int page_offset = 0;
+  bool has_next_page = false;
+  bool view_open = false;
+  std::string removed_path;  // empty: nothing to undo
+  int removed_position = 0;
+  std::string notice;
+};
+
+// One row of the playlist list.
+struct PlaylistEntry {
+  std::string name;
+  int song_count = 0;
+  int id = 0;
+
+  bool operator==(const PlaylistEntry&) const = default;
+};
+
+// The playlist list and add-songs picker global (PlaylistPickerState).
+struct PlaylistPickerState {
+  std::vector<PlaylistEntry> playlists;
+  int library_song_count = 0;
+  bool many_playlists = false;
+  int picker_playlist_id = -1;
+  std::string picker_playlist_name;
+  int picked_track_count = 0;
+  int picked_folder_count = 0;
+  int selection_revision = 0;
+  std::vector<bool> picker_added_flags;  // the rows the catalog pages fill
+};
+
+// What the playback controller shares with these handlers.
+struct PlaybackShared {
+  bool track_starting = false;  // a start was asked for and not yet answered
+  std::int64_t cached_queue_length = 0;
+  bool has_collection = false;
+  bool queue_filled_from_collection = false;
+  bool has_return_point = false;
+  bool has_next_in_collection = false;
+  bool shuffle = false;
+};
+
+struct WindowState {
+  // Browsing.
+  std::string current_view;
+  std::string library_search_text;
+  std::string catalog_filter_kind;
+  std::string catalog_filter_label;
+  std::string catalog_filter_value;
+  std::int64_t catalog_page_start = 0;
+  double list_scroll = 0;
+
+  // Queue side panel and transport.
+  std::string queue_selected_path;
+  int queue_window_start = 0;
+  std::int64_t queue_length = 0;
+  std::string playback_source;
+  bool track_loaded = false;
+  bool can_go_next = false;
+  std::vector<std::string> queue_panel_titles;
+  std::vector<std::string> queue_panel_subtitles;
+  std::vector<std::string> queue_panel_durations;
+  std::vector<std::string> queue_panel_paths;
+  std::vector<QImage> queue_panel_covers;
+  std::vector<bool> queue_panel_flags;
+
+  // Open playlist, editor and cover.
+  int open_playlist_id = -1;
+  std::string open_playlist_name;
+  int playing_playlist_id = -1;
+  std::string playing_playlist_name;
+  std::string playlist_editor_description;
+  QImage playlist_editor_cover;   // the stored cover
+  QImage playlist_cover_pending;  // the preview
+  bool playlist_cover_loading = false;
+  int playlist_cover_request = 0;
+
+  // Folder selection counters.
+  int selected_folder_count = 0;
+  int folder_song_count = 0;
+  int folder_count_generation = 0;
+
+  QueueState queue;
+  PlaylistPickerState picker;
+  PlaybackShared playback;
+};
+
+// A file dialog filter: its (Spanish) name and extensions without dots.
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;
+};
+
+// The window operations and neighbouring services the handlers call.
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+  // A Spanish text for the notice line; the host translates it. Texts
+  // built with the message formatter arrive translated already.
+  virtual void show_notice(std::string_view text) = 0;
+  virtual void refresh_view(std::int64_t row_offset) = 0;
+  virtual void open_collection(const std::string& kind, const std::string& title, const std::string& key) = 0;
+  virtual void open_view(const std::string& view) = 0;
+  virtual void scroll_queue_to_row(int row) = 0;
+  virtual bool reveal_in_file_manager(const std::string& path) = 0;
+  // Whether the library list's rows hold this song (the catalog's path index).
+  virtual bool track_shown(std::int64_t id) = 0;
+  virtual void start_track(const std::string& path, const PlaybackCollection& collection) = 0;
+  // Synchronous desktop dialogs; none when cancelled. Texts are translated.
+  virtual std::optional<std::string> open_file(const std::string& title, const FileFilter& filter) = 0;
+  virtual std::optional<std::string> save_file(const FileFilter& filter, const std::string& proposed_name) = 0;
+};
+
+}  // namespace melvo::playlists

@@ -1,0 +1,112 @@
+#include "playlists/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "app/playlists/db_util.h"
+#include "support/test_dirs.h"
+
+namespace melvo::test {
+
+namespace {
+library::LibraryConnection open_library() {
+  auto c = app::connect_library_db(dirs().work / "library.sqlite3");
+  EXPECT_TRUE(c.is_ok()) << c.message();
+  return std::move(c.value());
+}
+}  // namespace
+
+PlaylistsFixture::PlaylistsFixture()
+    : music(dirs().work / "music"),
+      connection_(open_library()),
+      queue_handlers(state, host, &connection_.db),
+      handlers(state, host, &connection_.db, queue_handlers, &window) {
+  std::filesystem::create_directories(music);
+}
+
+void PlaylistsFixture::exec(const std::string& sql) {
+  const Status s = db().exec(sql);
+  ASSERT_TRUE(s.is_ok()) << s.message() << "\n" << sql;
+}
+
+std::int64_t PlaylistsFixture::count(const std::string& sql) {
+  auto n = db().query_int(sql);
+  EXPECT_TRUE(n.is_ok()) << n.message();
+  return n ? *n : -1;
+}
+
+std::int64_t PlaylistsFixture::add_track(const std::string& path, const std::string& title, bool on_disk,
+                                         const std::string& extra_columns, const std::string& extra_values) {
+  if (on_disk) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    write_file(path, "x");
+  }
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  auto stmt = db().prepare("INSERT INTO tracks(local_path, folder_path, title" + extra_columns +
+                           ") VALUES (?1, ?2, ?3" + extra_values + ")");
+  EXPECT_TRUE(stmt.is_ok()) << stmt.message();
+  stmt->bind(1, path).bind(2, folder).bind(3, title);
+  EXPECT_TRUE(stmt->run().is_ok());
+  return playlists::last_row_id(db());
+}
+
+std::int64_t PlaylistsFixture::add_playlist(const std::string& name) {
+  auto stmt = db().prepare("INSERT INTO playlists(name) VALUES (?1)");
+  stmt->bind(1, name);
+  EXPECT_TRUE(stmt->run().is_ok());
+  return playlists::last_row_id(db());
+}
+
+void PlaylistsFixture::add_to_playlist(std::int64_t playlist, std::int64_t track, std::int64_t position) {
+  auto r = playlists::execute(db(), "INSERT INTO playlist_tracks(playlist_id, track_id, position) VALUES (?1, ?2, ?3)",
+                              {playlist, track, position});
+  ASSERT_TRUE(r.is_ok()) << r.message();
+}
+
+void PlaylistsFixture::queue(const std::vector<std::string>& paths) {
+  for (const std::string& p : paths) {
+    auto r = playlists::execute(
+        db(), "INSERT INTO queue(position, path) VALUES ((SELECT COALESCE(MAX(position) + 1, 0) FROM queue), ?1)",
+        {std::string_view(p)});
+    ASSERT_TRUE(r.is_ok()) << r.message();
+  }
+}
+
+std::vector<std::string> PlaylistsFixture::queue_paths() {
+  auto stmt = db().prepare("SELECT position, path FROM queue ORDER BY position");
+  std::vector<std::string> paths;
+  while (*stmt->step()) {
+    EXPECT_EQ(stmt->column_int(0), static_cast<std::int64_t>(paths.size())) << "queue positions are not 0..n-1";
+    paths.push_back(stmt->column_text(1));
+  }
+  return paths;
+}
+
+std::vector<std::int64_t> PlaylistsFixture::playlist_positions(std::int64_t playlist) {
+  auto stmt = db().prepare("SELECT position FROM playlist_tracks WHERE playlist_id = ?1 ORDER BY position");
+  stmt->bind(1, playlist);
+  std::vector<std::int64_t> positions;
+  while (*stmt->step()) positions.push_back(stmt->column_int(0));
+  return positions;
+}
+
+std::vector<std::int64_t> PlaylistsFixture::playlist_tracks(std::int64_t playlist, bool dense) {
+  auto stmt = db().prepare("SELECT position, track_id FROM playlist_tracks WHERE playlist_id = ?1 ORDER BY position");
+  stmt->bind(1, playlist);
+  std::vector<std::int64_t> ids;
+  std::optional<std::int64_t> previous;
+  while (*stmt->step()) {
+    const std::int64_t pos = stmt->column_int(0);
+    EXPECT_GE(pos, 0) << "a negative playlist position was left behind";
+    if (previous) {
+      EXPECT_GT(pos, *previous) << "playlist positions are not unique";
+    }
+    if (dense) {
+      EXPECT_EQ(pos, static_cast<std::int64_t>(ids.size())) << "playlist positions are not 0..n-1";
+    }
+    previous = pos;
+    ids.push_back(stmt->column_int(1));
+  }
+  return ids;
+}
+
+}  // namespace melvo::test

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/playlists/playlist_handlers.h"
+#include "app/playlists/queue_handlers.h"
+#include "library/database.h"
+
+namespace melvo::test {
+
+// Every window operation the handlers call, recorded in order.
+class RecordingHost : public playlists::WindowHost {
+ public:
+  std::vector<std::string> notices;
+  std::vector<std::int64_t> refreshes;
+  std::vector<std::vector<std::string>> opened;  // open_collection(kind, title, key)
+  std::vector<std::string> views;
+  std::vector<int> focused_rows;
+  std::vector<std::string> revealed;
+  bool reveal_answer = true;
+  std::vector<std::pair<std::string, playlists::PlaybackCollection>> started;
+  std::vector<std::int64_t> shown_tracks;  // ids the catalog rows hold
+  std::optional<std::string> dialog_answer;
+  std::string dialog_title;
+  playlists::FileFilter dialog_filter;
+  std::string proposed_name;
+  int dialogs = 0;
+
+  void show_notice(std::string_view text) override { notices.emplace_back(text); }
+  void refresh_view(std::int64_t offset) override { refreshes.push_back(offset); }
+  void open_collection(const std::string& k, const std::string& t, const std::string& key) override {
+    opened.push_back({k, t, key});
+  }
+  void open_view(const std::string& v) override { views.push_back(v); }
+  void scroll_queue_to_row(int row) override { focused_rows.push_back(row); }
+  bool reveal_in_file_manager(const std::string& path) override {
+    revealed.push_back(path);
+    return reveal_answer;
+  }
+  bool track_shown(std::int64_t id) override {
+    return std::find(shown_tracks.begin(), shown_tracks.end(), id) != shown_tracks.end();
+  }
+  void start_track(const std::string& path, const playlists::PlaybackCollection& c) override {
+    started.emplace_back(path, c);
+  }
+  std::optional<std::string> open_file(const std::string& title, const playlists::FileFilter& filter) override {
+    ++dialogs;
+    dialog_title = title;
+    dialog_filter = filter;
+    return dialog_answer;
+  }
+  std::optional<std::string> save_file(const playlists::FileFilter& filter, const std::string& proposed) override {
+    ++dialogs;
+    dialog_filter = filter;
+    proposed_name = proposed;
+    return dialog_answer;
+  }
+  std::string last_notice() const { return notices.empty() ? std::string() : notices.back(); }
+};
+
+// A library file made through the real schema code, with the handlers on
+// its connection.
+class PlaylistsFixture {
+ public:
+  PlaylistsFixture();
+
+  library::Database& db() { return connection_.db; }
+  // A track row; the file is created on disk unless `on_disk` is false.
+  std::int64_t add_track(const std::string& path, const std::string& title, bool on_disk = true,
+                         const std::string& extra_columns = "", const std::string& extra_values = "");
+  std::int64_t add_playlist(const std::string& name);
+  void add_to_playlist(std::int64_t playlist, std::int64_t track, std::int64_t position);
+  void queue(const std::vector<std::string>& paths);
+  void exec(const std::string& sql);
+  std::int64_t count(const std::string& sql);
+
+  // The queued paths in position order, after checking that the
+  // positions are exactly 0..n-1.
+  std::vector<std::string> queue_paths();
+  // A playlist's track ids in order, after checking that its positions
+  // are unique and, when `dense`, exactly 0..n-1.
+  std::vector<std::int64_t> playlist_tracks(std::int64_t playlist, bool dense = false);
+  std::vector<std::int64_t> playlist_positions(std::int64_t playlist);
+
+  // A music folder under the test's work directory.
+  std::filesystem::path music;
+  playlists::WindowState state;
+  RecordingHost host;
+  library::LibraryConnection connection_;
+  QObject window;
+  queue_view::QueueHandlers queue_handlers;
+  playlists::PlaylistHandlers handlers;
+};
+
+// The same handlers without a library connection.
+struct NoLibrary {
+  playlists::WindowState state;
+  RecordingHost host;
+  QObject window;
+  queue_view::QueueHandlers queue_handlers{state, host, nullptr};
+  playlists::PlaylistHandlers handlers{state, host, nullptr, queue_handlers, &window};
+};
+
+}  // namespace melvo::test

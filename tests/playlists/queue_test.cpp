@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include "app/playlists/queue_table.h"
+#include "playlists/fixture.h"
+#include "support/test_dirs.h"
+
+namespace melvo::test {
+namespace {
+
+using queue_view::move_queue_position;
+
+class QueueTest : public ::testing::Test {
+ protected:
+  // Queued paths under the music folder, named by letter.
+  std::string p(const std::string& name) { return (f.music / (name + ".mp3")).string(); }
+  std::vector<std::string> ps(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    for (const auto& n : names) out.push_back(p(n));
+    return out;
+  }
+  void queue_letters(const std::string& letters) {
+    for (char c : letters) f.add_track(p(std::string(1, c)), std::string(1, c));
+    std::vector<std::string> paths;
+    for (char c : letters) paths.push_back(p(std::string(1, c)));
+    f.queue(paths);
+  }
+  PlaylistsFixture f;
+};
+
+TEST_F(QueueTest, DraggingKeepsPositionsDenseAndSelectsTheMovedSong) {
+  struct Case {
+    std::string moved, target;
+    bool after;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a", "d", true, {"b", "c", "d", "a"}},  {"a", "d", false, {"b", "c", "a", "d"}},
+      {"d", "a", false, {"d", "a", "b", "c"}}, {"d", "b", true, {"a", "b", "d", "c"}},
+      {"b", "b", true, {"a", "b", "c", "d"}},  {"c", "a", true, {"a", "c", "b", "d"}},
+  };
+  queue_letters("abcd");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moved + " onto " + c.target + (c.after ? " after" : " before"));
+    f.exec("DELETE FROM queue");
+    f.queue(ps({"a", "b", "c", "d"}));
+    f.host.notices.clear();
+    f.queue_handlers.move_queued_song(p(c.moved), p(c.target), c.after);
+    EXPECT_EQ(f.queue_paths(), ps(c.expected));
+    EXPECT_EQ(f.state.queue_selected_path, p(c.moved));
+    EXPECT_TRUE(f.host.notices.empty());
+    EXPECT_EQ(f.state.queue_panel_paths, ps(c.expected));
+  }
+}
+
+TEST_F(QueueTest, MovingByPositionRefusesEveryPositionOutsideTheQueue) {
+  queue_letters("abcd");
+  struct Case {
+    std::int64_t from, to;
+    bool moved;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {3, 1, true, {"a", "d", "b", "c"}},  {0, 2, true, {"b", "c", "a", "d"}},  {0, 3, true, {"b", "c", "d", "a"}},
+      {0, 4, false, {"a", "b", "c", "d"}}, {4, 0, false, {"a", "b", "c", "d"}}, {-1, 2, false, {"a", "b", "c", "d"}},
+      {1, -1, false, {"a", "b", "c", "d"}}, {2, 2, true, {"a", "b", "c", "d"}}, {7, 7, false, {"a", "b", "c", "d"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    f.exec("DELETE FROM queue");
+    f.queue(ps({"a", "b", "c", "d"}));
+    auto r = move_queue_position(f.db(), c.from, c.to);
+    ASSERT_TRUE(r.is_ok()) << r.message();
+    EXPECT_EQ(*r, c.moved);
+    EXPECT_EQ(f.queue_paths(), ps(c.expected));
+  }
+}
+
+TEST_F(QueueTest, AFailedMoveLeavesTheQueueAsItWas) {
+  queue_letters("abcd");
+  // The last step of the move is refused by the database.
+  f.exec("CREATE TRIGGER refuse BEFORE UPDATE ON queue WHEN NEW.position = 0 AND OLD.position < 0 "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  f.queue_handlers.move_queued_song(p("c"), p("a"), false);
+  EXPECT_EQ(f.queue_paths(), ps({"a", "b", "c", "d"}));
+  EXPECT_EQ(f.host.last_notice(), "No se pudo guardar el orden de la cola; vuelve a intentarlo");
+  EXPECT_NE(read_file(dirs().config_home / "melvo" / "errors.log").find("library_write_failed"), std::string::npos);
+}
+
+TEST_F(QueueTest, DragGuards) {
+  queue_letters("abc");
+  f.state.playback.track_starting = true;
+  f.queue_handlers.move_queued_song(p("a"), p("c"), true);
+  EXPECT_EQ(f.host.last_notice(), "Espera a que comience la canción para reordenar la cola");
+  f.state.playback.track_starting = false;
+  f.queue_handlers.move_queued_song(p("zz"), p("c"), true);
+  EXPECT_EQ(f.host.last_notice(), "La cola cambió; vuelve a seleccionar la canción");
+  EXPECT_EQ(f.queue_paths(), ps({"a", "b", "c"}));
+}
+
+TEST_F(QueueTest, MoveToHead) {
+  queue_letters("abcd");
+  f.queue_handlers.move_to_queue_head(p("a"));
+  EXPECT_EQ(f.queue_paths(), ps({"a", "b", "c", "d"}));
+  f.queue_handlers.move_to_queue_head(p("c"));
+  EXPECT_EQ(f.queue_paths(), ps({"c", "a", "b", "d"}));
+  EXPECT_EQ(f.state.playback_source, "c.mp3");
+}
+
+TEST_F(QueueTest, KeyboardStepsMoveTheWindowInStepsOfFive) {
+  std::string letters = "abcdefghijklmnopqrst";  // 20 songs
+  queue_letters(letters);
+  struct Case {
+    int offset;
+    std::string selected;
+    int direction;
+    int expected_offset;
+    int focused;
+  };
+  const std::vector<Case> cases = {
+      {0, "o", 1, 15, 0},   // position 14 → 15
+      {0, "n", 1, 0, 14},   // 13 → 14
+      {15, "i", -1, 5, 2},  // 8 → 7
+      {0, "a", -1, 0, 0},   // the head stays selected
+      {15, "t", 1, 15, 4},  // the last song stays selected
+      {10, "", 1, 10, 0},   // nothing selected: the window's first row
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selected);
+    f.state.queue_window_start = c.offset;
+    f.state.queue_selected_path = c.selected.empty() ? "" : p(c.selected);
+    f.host.focused_rows.clear();
+    f.queue_handlers.step_queue_selection(c.direction, false);
+    EXPECT_EQ(f.state.queue_window_start, c.expected_offset);
+    ASSERT_EQ(f.host.focused_rows.size(), 1u);
+    EXPECT_EQ(f.host.focused_rows[0], c.focused);
+  }
+  EXPECT_EQ(f.queue_paths().size(), letters.size());
+}
+
+TEST_F(QueueTest, KeyboardMoveCarriesTheSelectedSong) {
+  queue_letters("abc");
+  f.state.queue_selected_path = p("b");
+  f.queue_handlers.step_queue_selection(-1, true);
+  EXPECT_EQ(f.queue_paths(), ps({"b", "a", "c"}));
+  EXPECT_EQ(f.state.queue_selected_path, p("b"));
+  f.queue_handlers.step_queue_selection(-1, true);  // already the head
+  EXPECT_EQ(f.queue_paths(), ps({"b", "a", "c"}));
+  f.state.playback.track_starting = true;
+  f.queue_handlers.step_queue_selection(1, true);
+  EXPECT_EQ(f.queue_paths(), ps({"b", "a", "c"}));
+  EXPECT_EQ(f.host.last_notice(), "Espera a que comience la canción para reordenar la cola");
+}
+
+TEST_F(QueueTest, RemoveAndRestore) {
+  queue_letters("abc");
+  f.queue_handlers.remove_from_queue(1);
+  EXPECT_EQ(f.queue_paths(), ps({"a", "c"}));
+  EXPECT_EQ(f.state.queue.removed_path, p("b"));
+  EXPECT_EQ(f.state.queue.removed_position, 1);
+  EXPECT_EQ(f.state.queue.notice, "Canción quitada de la cola");
+  EXPECT_EQ(f.host.last_notice(), "Canción quitada de la cola");
+  EXPECT_EQ(f.state.playback.cached_queue_length, 2);
+  f.queue_handlers.restore_removed_track();
+  EXPECT_EQ(f.queue_paths(), ps({"a", "b", "c"}));
+  EXPECT_TRUE(f.state.queue.removed_path.empty());
+  EXPECT_EQ(f.state.queue.notice, "Canción restaurada en la cola");
+
+  // The queue shrank meanwhile: the song goes to the end.
+  f.queue_handlers.remove_from_queue(2);
+  f.queue_handlers.remove_from_queue(0);  // a: the undo record now names a at 0
+  f.queue_handlers.remove_from_queue(0);
+  f.queue({p("b")});
+  f.state.queue.removed_position = 5;
+  f.queue_handlers.restore_removed_track();
+  EXPECT_EQ(f.queue_paths(), ps({"b"}));  // b was queued again: one copy
+  EXPECT_EQ(f.state.queue.notice, "Canción restaurada en la cola");
+}
+
+TEST_F(QueueTest, RestoreClampsToTheEnd) {
+  queue_letters("abcd");
+  f.queue_handlers.remove_from_queue(3);
+  f.queue_handlers.remove_from_queue(0);  // undo record: a at 0
+  f.state.queue.removed_position = 9;
+  f.queue_handlers.restore_removed_track();
+  EXPECT_EQ(f.queue_paths(), ps({"b", "c", "a"}));
+}
+
+TEST_F(QueueTest, RestoreFailureKeepsTheUndoRecord) {
+  queue_letters("ab");
+  f.queue_handlers.remove_from_queue(0);
+  f.exec("CREATE TRIGGER refuse BEFORE INSERT ON queue BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  f.queue_handlers.restore_removed_track();
+  EXPECT_EQ(f.state.queue.notice, "No se pudo restaurar la canción");
+  EXPECT_EQ(f.state.queue.removed_path, p("a"));
+  EXPECT_EQ(f.queue_paths(), ps({"b"}));
+}
+
+TEST_F(QueueTest, HeadLineFollowsRemovals) {
+  queue_letters("ab");
+  f.queue_handlers.remove_from_queue(0);
+  EXPECT_EQ(f.state.playback_source, "b.mp3");
+  f.queue_handlers.remove_from_queue(-3);  // read as 0
+  EXPECT_EQ(f.queue_paths(), std::vector<std::string>{});
+  EXPECT_EQ(f.state.playback_source, "Selección aleatoria de la biblioteca");
+  EXPECT_EQ(queue_view::playback_source_text(std::string("/m/\xff.mp3")), "Archivo local");
+}
+
+TEST_F(QueueTest, RemoveGuardsAndPositionLookups) {
+  queue_letters("abc");
+  f.state.playback.track_starting = true;
+  f.queue_handlers.remove_from_queue(0);
+  EXPECT_EQ(f.queue_paths(), ps({"a", "b", "c"}));
+  f.state.playback.track_starting = false;
+  f.queue_handlers.remove_from_queue(7);
+  EXPECT_TRUE(f.host.notices.empty());
+  f.queue_handlers.emit_queue_position(p("c"));
+  EXPECT_EQ(f.queue_paths(), ps({"a", "b"}));
+  f.queue_handlers.emit_queue_position(p("zz"));
+  EXPECT_EQ(f.queue_paths(), ps({"a", "b"}));
+  auto none = queue_view::position_of_path(f.db(), "/m/\xff\xfe.mp3");
+  ASSERT_TRUE(none.is_ok());
+  EXPECT_FALSE(none->has_value());
+}
+
+TEST_F(QueueTest, ClearEndsTheUndo) {
+  queue_letters("abc");
+  f.queue_handlers.remove_from_queue(0);
+  f.state.playback.has_collection = false;
+  f.queue_handlers.clear_queue();
+  EXPECT_TRUE(f.queue_paths().empty());
+  EXPECT_TRUE(f.state.queue.removed_path.empty());
+  EXPECT_EQ(f.state.queue.notice, "Cola vaciada");
+  EXPECT_FALSE(f.state.track_loaded);
+  EXPECT_FALSE(f.state.can_go_next);
+  f.queue_handlers.restore_removed_track();
+  EXPECT_TRUE(f.queue_paths().empty());
+
+  f.queue({p("a")});
+  f.state.playback.track_starting = true;
+  f.queue_handlers.clear_queue();
+  EXPECT_EQ(f.host.last_notice(), "Espera a que empiece la canción para vaciar la cola");
+  EXPECT_EQ(f.queue_paths(), ps({"a"}));
+}
+
+TEST_F(QueueTest, SavingTheQueueAsAPlaylist) {
+  queue_letters("abc");
+  f.queue({"/not/in/library.mp3"});
+  f.queue_handlers.move_queued_song("/not/in/library.mp3", p("a"), true);  // a, x, b, c
+  const std::string failed = "No se pudo guardar la cola. Comprueba el nombre y que haya canciones pendientes";
+  for (const std::string& bad : {std::string(81, 'n'), std::string("   "), std::string()}) {
+    f.queue_handlers.save_queue_as_playlist(bad);
+    EXPECT_EQ(f.host.last_notice(), failed);
+  }
+  EXPECT_EQ(f.count("SELECT COUNT(*) FROM playlists"), 0);
+
+  f.state.current_view = "Listas";
+  f.queue_handlers.save_queue_as_playlist("  " + std::string(80, 'n') + "  ");
+  EXPECT_EQ(f.state.queue.notice, "Cola guardada como PlayList");
+  EXPECT_EQ(f.host.refreshes, std::vector<std::int64_t>{0});
+  auto stmt = f.db().prepare("SELECT id, name FROM playlists");
+  ASSERT_TRUE(*stmt->step());
+  EXPECT_EQ(stmt->column_text(1), std::string(80, 'n'));
+  // The queue's own positions: the path outside the library leaves a gap.
+  EXPECT_EQ(f.playlist_positions(stmt->column_int(0)), (std::vector<std::int64_t>{0, 2, 3}));
+  EXPECT_EQ(f.playlist_tracks(stmt->column_int(0)).size(), 3u);
+
+  f.queue_handlers.save_queue_as_playlist(std::string(80, 'N'));  // same name in another case
+  EXPECT_EQ(f.host.last_notice(), failed);
+  f.exec("DELETE FROM queue");
+  f.queue_handlers.save_queue_as_playlist("Empty");
+  EXPECT_EQ(f.host.last_notice(), failed);
+  EXPECT_EQ(f.count("SELECT COUNT(*) FROM playlists"), 1);
+}
+
+TEST_F(QueueTest, RevealFailureShowsInTheNoticeBar) {
+  f.host.reveal_answer = false;
+  f.queue_handlers.reveal_queue_item("/x/y.mp3");
+  EXPECT_EQ(f.host.revealed, std::vector<std::string>{"/x/y.mp3"});
+  EXPECT_EQ(f.state.queue.notice, "No se pudo abrir la ubicación del archivo");
+}
+
+TEST_F(QueueTest, ViewPageFiltersPagesAndMarksMissingFiles) {
+  for (int i = 0; i < 31; ++i) {
+    const std::string path = p("song" + std::to_string(100 + i));
+    f.add_track(path, "Title " + std::to_string(100 + i), true, ", artist, duration_seconds",
+                ", 'Artist', " + std::to_string(180 + i));
+    f.queue({path});
+  }
+  f.queue({"/gone/a.b.mp3"});  // no library row, no file
+  f.state.queue.view_open = true;
+  f.queue_handlers.reload_queue_page();
+  EXPECT_EQ(f.state.queue.rows.size(), 30u);
+  EXPECT_TRUE(f.state.queue.has_next_page);
+  EXPECT_EQ(f.state.queue.rows[7], (playlists::QueueRow{"Artist", "3:07", p("song107"), "Title 107", 7, true}));
+
+  f.state.queue.page_offset = 30;
+  f.queue_handlers.reload_queue_page();
+  ASSERT_EQ(f.state.queue.rows.size(), 2u);
+  EXPECT_FALSE(f.state.queue.has_next_page);
+  EXPECT_EQ(f.state.queue.rows[1], (playlists::QueueRow{"", "", "/gone/a.b.mp3", "a.b", 31, false}));
+
+  // A search finds a path without a library row; an offset past the end resets.
+  f.state.queue.filter_text = "  gone ";
+  f.state.queue.page_offset = 60;
+  f.queue_handlers.reload_queue_page();
+  EXPECT_EQ(f.state.queue.page_offset, 0);
+  ASSERT_EQ(f.state.queue.rows.size(), 1u);
+  EXPECT_EQ(f.state.queue.rows[0].path, "/gone/a.b.mp3");
+}
+
+TEST_F(QueueTest, SidePanelWindowAndMissingFiles) {
+  queue_letters("abcdefghijk");
+  f.queue({"/gone/a.b.mp3"});
+  f.queue_handlers.rebuild_queue_model(20);
+  EXPECT_EQ(f.state.queue_window_start, 10);
+  EXPECT_EQ(f.state.queue_length, 12);
+  EXPECT_EQ(f.state.queue_panel_titles, (std::vector<std::string>{"k", "a.b · archivo no disponible"}));
+  EXPECT_EQ(f.state.queue_panel_subtitles, (std::vector<std::string>{"", "Archivo no disponible"}));
+  EXPECT_EQ(f.state.queue_panel_covers.size(), 2u);
+  EXPECT_EQ(f.state.queue_panel_flags, (std::vector<bool>{false, false}));
+
+  f.exec("DELETE FROM queue");
+  f.queue_handlers.queue_refresh();
+  EXPECT_TRUE(f.state.queue_panel_titles.empty());
+  EXPECT_EQ(f.state.queue_window_start, 0);
+  EXPECT_EQ(f.state.queue_length, 0);
+}
+
+TEST(QueueText, DurationsAndRowLookup) {
+  const std::vector<std::pair<std::int64_t, std::string>> cases = {{187, "3:07"}, {59, "0:59"}, {3600, "60:00"}, {0, "0:00"}};
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(queue_view::format_duration(seconds), text);
+  EXPECT_EQ(queue_view::format_duration(std::nullopt), "");
+  std::vector<playlists::QueueRow> rows(3);
+  rows[0].path = "/a";
+  rows[1].path = rows[2].path = "/b";
+  EXPECT_EQ(queue_view::row_of_path("/b", rows), 1);
+  EXPECT_EQ(queue_view::row_of_path("/c", rows), -1);
+}
+
+TEST(QueueNoLibrary, HandlersDoNothingOrReport) {
+  NoLibrary n;
+  n.queue_handlers.move_queued_song("/a", "/b", false);
+  n.queue_handlers.remove_from_queue(0);
+  n.queue_handlers.step_queue_selection(1, false);
+  EXPECT_TRUE(n.host.notices.empty());
+  n.state.queue.removed_path = "/a";
+  n.queue_handlers.restore_removed_track();
+  EXPECT_EQ(n.state.queue.notice, "No se pudo restaurar la canción");
+  n.queue_handlers.clear_queue();
+  EXPECT_EQ(n.host.last_notice(), "No se pudo vaciar la cola");
+}
+
+}  // namespace
+}  // namespace melvo::test
