@@ -257,6 +257,23 @@ TestCase {
         compare(win.current_view, "Mi música")
     }
 
+    function test_accessible_names_and_roles() {
+        const win = make_window()
+        const labels = ["Mi música", "Canciones", "Recientes", "Favoritos", "Archivos", "PlayList", "Ajustes"]
+        for (let i = 0; i < 7; ++i) {
+            const entry = child(win, "entry_" + i)
+            compare(entry.Accessible.role, Accessible.Button)
+            compare(entry.Accessible.name, labels[i])
+        }
+        compare(child(win, "entry_support").Accessible.name, "Apoyar a Melvo")
+        const close = child(win, "close_control")
+        compare(close.Accessible.role, Accessible.Button)
+        compare(close.Accessible.name, "Cerrar ventana")
+        compare(child(win, "library_search_field").Accessible.name, "Buscar música")
+        win.current_view = "Ajustes"
+        compare(child(win, "settings_search_field").Accessible.name, "Buscar ajustes")
+    }
+
     function test_sidebar_layout() {
         const win = make_window()
         const sidebar = child(win, "sidebar")
