@@ -1,0 +1,303 @@
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+#include <system_error>
+
+#include "app/config_dir.h"
+#include "app/settings/apply.h"
+#include "app/settings/background.h"
+#include "app/settings/commit.h"
+#include "app/settings/handlers.h"
+#include "app/settings/notice.h"
+#include "library/sqlite.h"
+#include "locale/format.h"
+#include "locale/language.h"
+#include "locale/translation_table.h"
+
+namespace melvo::settings_tools {
+namespace {
+
+namespace fs = std::filesystem;
+using settings::Preferences;
+using settings::run_detached;
+using settings::SettingsContext;
+using settings::SettingsWindow;
+using settings::WindowFlag;
+
+// The maker's site; only the paths of the legal pages are fixed.
+constexpr std::string_view kSiteAddress = "https://melvo.app";
+
+using Toggle = std::function<void(Preferences&, SettingsWindow&)>;
+
+void library_group(const SettingsContext& ctx, SettingsWindow& w, const Toggle& change) {
+  const bool done = settings::commit_copy(
+      ctx, w, [&](Preferences& c) { change(c, w); }, "No se pudieron guardar las preferencias",
+      [&](const Preferences& c) {
+        if (ctx.indexer) {
+          (void)ctx.indexer->set_scan_options(c.watch_library, c.scan_subfolders,
+                                              static_cast<std::uint64_t>(c.scan_minimum_mb) * 1'000'000u);
+        }
+        settings::apply_option_toggles(w, c);
+      });
+  if (done) show_saved_message(w, "Preferencias guardadas");
+}
+
+void playback_group(const SettingsContext& ctx, SettingsWindow& w, const Toggle& change) {
+  const bool done = settings::commit_copy(
+      ctx, w, [&](Preferences& c) { change(c, w); }, "No se pudieron guardar las preferencias",
+      [&](const Preferences& c) {
+        if (ctx.engine) {
+          (void)ctx.engine->set_normalize_volume(c.normalize_volume);
+          (void)ctx.engine->set_skip_silence(c.skip_silence);
+        }
+        settings::apply_option_toggles(w, c);
+      });
+  if (done) show_saved_message(w, "Preferencias de reproducción guardadas");
+}
+
+void visuals_group(const SettingsContext& ctx, SettingsWindow& w, const Toggle& change) {
+  settings::commit_copy(
+      ctx, w, [&](Preferences& c) { change(c, w); }, "No se pudo guardar la visualización",
+      [&](const Preferences& c) {
+        w.set_flag(WindowFlag::waveform, c.waveform);
+        w.set_flag(WindowFlag::live_levels, c.live_levels);
+        w.set_flag(WindowFlag::rounded_live_levels, c.rounded_live_levels);
+      });
+}
+
+using Group = void (*)(const SettingsContext&, SettingsWindow&, const Toggle&);
+
+struct Grouped {
+  Group group;
+  Toggle change;
+};
+
+const std::map<std::string, Grouped, std::less<>>& grouped_actions() {
+  static const std::map<std::string, Grouped, std::less<>> table = {
+      {"watch-library", {library_group, [](Preferences& c, SettingsWindow&) { c.watch_library = !c.watch_library; }}},
+      {"scan-at-start", {library_group, [](Preferences& c, SettingsWindow&) { c.scan_at_start = !c.scan_at_start; }}},
+      {"scan-subfolders",
+       {library_group, [](Preferences& c, SettingsWindow&) { c.scan_subfolders = !c.scan_subfolders; }}},
+      {"remember-window",
+       {library_group, [](Preferences& c, SettingsWindow&) { c.remember_window = !c.remember_window; }}},
+      {"scan-minimum-0", {library_group, [](Preferences& c, SettingsWindow&) { c.scan_minimum_mb = 0; }}},
+      {"scan-minimum-1", {library_group, [](Preferences& c, SettingsWindow&) { c.scan_minimum_mb = 1; }}},
+      {"scan-minimum-5", {library_group, [](Preferences& c, SettingsWindow&) { c.scan_minimum_mb = 5; }}},
+      {"skip-silence", {playback_group, [](Preferences& c, SettingsWindow&) { c.skip_silence = !c.skip_silence; }}},
+      {"initial-repeat",
+       {playback_group, [](Preferences& c, SettingsWindow&) { c.initial_repeat = !c.initial_repeat; }}},
+      {"remember-volume",
+       {playback_group, [](Preferences& c, SettingsWindow&) { c.remember_volume = !c.remember_volume; }}},
+      {"normalize-volume",
+       {playback_group, [](Preferences& c, SettingsWindow&) { c.normalize_volume = !c.normalize_volume; }}},
+      {"remember-shuffle", {playback_group,
+                            [](Preferences& c, SettingsWindow& w) {
+                              c.remember_shuffle = !c.remember_shuffle;
+                              c.last_shuffle = w.flag(WindowFlag::shuffle);
+                            }}},
+      {"advance-after-track",
+       {playback_group, [](Preferences& c, SettingsWindow&) { c.advance_after_track = !c.advance_after_track; }}},
+      {"waveform-on", {visuals_group, [](Preferences& c, SettingsWindow&) { c.waveform = true; }}},
+      {"waveform-off", {visuals_group, [](Preferences& c, SettingsWindow&) { c.waveform = false; }}},
+      {"live-levels", {visuals_group, [](Preferences& c, SettingsWindow&) { c.live_levels = !c.live_levels; }}},
+      {"live-levels-rounded", {visuals_group, [](Preferences& c, SettingsWindow&) { c.rounded_live_levels = true; }}},
+      {"live-levels-square", {visuals_group, [](Preferences& c, SettingsWindow&) { c.rounded_live_levels = false; }}},
+  };
+  return table;
+}
+
+void check_library(const SettingsContext& ctx, SettingsWindow& w) {
+  if (!*ctx.library_path) {
+    show_message(w, "La biblioteca no está disponible");
+    return;
+  }
+  const fs::path path = **ctx.library_path;
+  show_message(w, "Comprobando la biblioteca…");
+  run_detached([path, handle = ctx.window] {
+    auto outcome = check_database(path);
+    settings::post_to_ui(handle, [outcome = std::move(outcome)](SettingsWindow& win) {
+      if (!outcome) {
+        show_message(win, "No se pudo comprobar la base de datos");
+      } else if (*outcome == "ok") {
+        show_message(win, "La base de datos pasó la comprobación");
+      } else {
+        show_message(win, "La comprobación encontró un problema en la base de datos");
+      }
+    });
+  });
+}
+
+void clear_cover_cache(const SettingsContext& ctx) {
+  run_detached([handle = ctx.window] {
+    const bool ok = clear_image_caches().is_ok();
+    settings::post_to_ui(handle, [ok](SettingsWindow& win) {
+      show_message(win, ok ? "Caché de miniaturas limpiada" : "No se pudo limpiar la caché de miniaturas");
+    });
+  });
+}
+
+void export_log(const SettingsContext& ctx, SettingsWindow& w) {
+  if (!ctx.dialogs) return;
+  const auto path = ctx.dialogs->save_file(std::string(locale::tr("Exportar registro de Melvo")), "melvo-diagnostico.log");
+  if (!path) return;
+  const auto dir = settings::config_dir();
+  if (dir && export_error_log(*path, *dir)) {
+    show_message(w, "Registro exportado");
+  } else {
+    show_message(w, "No se pudo exportar el registro de errores");
+  }
+}
+
+void export_preferences_tool(const SettingsContext& ctx, SettingsWindow& w) {
+  if (!ctx.dialogs) return;
+  const auto path = ctx.dialogs->save_file(std::string(locale::tr("Respaldar preferencias")), "melvo-preferencias.conf");
+  if (!path) return;
+  show_message(w, settings::export_preferences(*ctx.prefs, *path) ? "Respaldo guardado"
+                                                                  : "No se pudo guardar el respaldo");
+}
+
+void import_preferences_tool(const SettingsContext& ctx, SettingsWindow& w) {
+  if (!ctx.dialogs) return;
+  const auto path = ctx.dialogs->open_file(std::string(locale::tr("Importar respaldo de Melvo")),
+                                           settings::FileFilter{std::string(locale::tr("Preferencias de Melvo")), {"conf"}},
+                                           std::nullopt);
+  if (!path) return;
+  show_message(w, settings::import_backup(*path) ? "El respaldo se aplicará al volver a abrir Melvo"
+                                                 : "No se pudo importar el respaldo");
+}
+
+void reset_preferences_tool(const SettingsContext& ctx, SettingsWindow& w) {
+  if (!ctx.dialogs ||
+      !ctx.dialogs->confirm(std::string(locale::tr("Restablecer preferencias de Melvo")),
+                            std::string(locale::tr("La configuración inicial se aplicará al volver a abrir. Se "
+                                                   "conservarán tu música y tus listas.")))) {
+    return;
+  }
+  show_message(w, settings::stage_next_preferences(settings::default_preferences())
+                      ? "Los valores por defecto se aplicarán al volver a abrir Melvo"
+                      : "No se pudieron restablecer las preferencias");
+}
+
+}  // namespace
+
+void handle_settings_action(const SettingsContext& ctx, const std::string& action) {
+  auto w = ctx.window.lock();
+  if (!w) return;
+  if (const auto it = grouped_actions().find(action); it != grouped_actions().end()) {
+    it->second.group(ctx, *w, it->second.change);
+    return;
+  }
+  if (action == "remember-track") {
+    const bool done = settings::commit_copy(
+        ctx, *w, [](Preferences& c) { c.remember_track = !c.remember_track; }, "No se pudo guardar la preferencia",
+        [&](const Preferences& c) { w->set_flag(WindowFlag::remember_track_switch, c.remember_track); });
+    if (done) show_saved_message(*w, "Preferencia de reproducción guardada");
+  } else if (action == "prefer-primary-monitor") {
+    settings::commit_copy(
+        ctx, *w, [](Preferences& c) { c.prefer_primary_monitor = !c.prefer_primary_monitor; },
+        "No se pudieron guardar las preferencias",
+        [&](const Preferences& c) { w->set_flag(WindowFlag::primary_monitor_switch, c.prefer_primary_monitor); });
+  } else if (action.starts_with("theme-") && action != "theme-default") {
+    // Only the seven mode texts pass; choose_theme_mode ignores the rest.
+    settings::choose_theme_mode(ctx, action.substr(6));
+  } else if (action == "theme-default") {
+    reset_palette(ctx, *w);
+  } else if (action.starts_with("background-")) {
+    theme_background::handle_action(ctx, *w, action);
+  } else if (action == "export-theme") {
+    export_theme(ctx, *w);
+  } else if (action == "import-theme") {
+    import_theme(ctx, *w);
+  } else if (action == "reset-notifications") {
+    settings::reset_notifications(ctx);
+  } else if (action == "preview-notification") {
+    w->raise(settings::WindowSignal::preview_notice);
+  } else if (action == "open-compact-player") {
+    w->raise(settings::WindowSignal::show_compact_player);
+  } else if (action == "add-folder") {
+    w->raise(settings::WindowSignal::add_folder);
+  } else if (action == "updates" || action == "updates-auto") {
+    w->update_action(action);
+  } else if (action == "autostart") {
+    set_autostart(ctx, *w, !w->flag(WindowFlag::start_with_system));
+  } else if (action == "rescan") {
+    show_message(*w, ctx.indexer && ctx.indexer->rescan_folders() ? "Revisión de biblioteca solicitada"
+                                                                   : "El indexador no está disponible");
+  } else if (action == "legal") {
+    const bool english = locale::active_language() == locale::Language::English;
+    if (!w->open_url(std::string(kSiteAddress) + (english ? "/en/legal/" : "/legal/"))) {
+      show_message(*w, "No se pudo abrir el navegador");
+    }
+  } else if (action == "system-info") {
+    show_notice(*w, system_summary(), false);
+  } else if (action == "export-log") {
+    export_log(ctx, *w);
+  } else if (action == "check-library") {
+    check_library(ctx, *w);
+  } else if (action == "clear-cover-cache") {
+    clear_cover_cache(ctx);
+  } else if (action == "export-preferences") {
+    export_preferences_tool(ctx, *w);
+  } else if (action == "import-preferences") {
+    import_preferences_tool(ctx, *w);
+  } else if (action == "reset-preferences") {
+    reset_preferences_tool(ctx, *w);
+  }
+}
+
+std::string system_summary() { return locale::tr_format("Melvo 1.0.0 · {} · {}", {"linux", "x86_64"}); }
+
+Result<std::uintmax_t> export_error_log(const fs::path& destination, const fs::path& config_dir) {
+  const fs::path source = config_dir / "errors.log";
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::status(source, ec))) return Result<std::uintmax_t>::failure("no event log");
+  fs::copy_file(source, destination, fs::copy_options::overwrite_existing, ec);
+  if (ec) return Result<std::uintmax_t>::failure(ec.message());
+  // An existing destination keeps its own bits through the copy: the log
+  // stays private.
+  fs::permissions(destination, fs::status(source).permissions(), ec);
+  if (ec) return Result<std::uintmax_t>::failure(ec.message());
+  const auto size = fs::file_size(destination, ec);
+  if (ec) return Result<std::uintmax_t>::failure(ec.message());
+  return size;
+}
+
+Status clear_image_caches() {
+  const auto dir = settings::config_dir();
+  if (!dir) return Status::failure("No hay directorio de datos");
+  for (const char* name : {"covers", "thumbnails"}) {
+    std::error_code ec;
+    const fs::path cache = *dir / name;
+    const auto st = fs::symlink_status(cache, ec);
+    if (ec == std::errc::no_such_file_or_directory || !fs::is_directory(st)) continue;
+    if (ec) return Status::failure(ec.message());
+    fs::directory_iterator it(cache, ec);
+    if (ec == std::errc::no_such_file_or_directory) continue;
+    if (ec) return Status::failure(ec.message());
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+      const fs::path& entry = it->path();
+      const std::string file = entry.filename().string();
+      const auto dot = file.rfind('.');
+      if (dot == std::string::npos || dot == 0 || file.substr(dot + 1) != "rgba") continue;
+      std::error_code entry_ec;
+      const auto entry_status = fs::symlink_status(entry, entry_ec);
+      if (entry_ec == std::errc::no_such_file_or_directory) continue;
+      if (entry_ec) return Status::failure(entry_ec.message());
+      if (!fs::is_regular_file(entry_status)) continue;
+      if (!fs::remove(entry, entry_ec) && entry_ec && entry_ec != std::errc::no_such_file_or_directory) {
+        return Status::failure(entry_ec.message());
+      }
+    }
+    if (ec && ec != std::errc::no_such_file_or_directory) return Status::failure(ec.message());
+  }
+  return Status::ok();
+}
+
+Result<std::string> check_database(const fs::path& path) {
+  auto db = library::Database::open(path.string(), library::OpenMode::ReadOnly);
+  if (!db) return Result<std::string>::failure(db.message());
+  return db->query_text("PRAGMA quick_check(1)");
+}
+
+}  // namespace melvo::settings_tools
