@@ -10,16 +10,16 @@
 namespace melvo::test {
 
 struct TrackSpec {
-  std::string path;
-  std::optional<std::string> folder;  // defaults to the path's parent
-  std::string title;
-  std::optional<std::string> artist;
-  std::optional<std::string> album;
-  std::optional<std::string> genre;
-  std::optional<std::int64_t> duration;
-  std::optional<std::string> track_number;
-  std::optional<std::int64_t> year;
-  std::optional<std::int64_t> file_size;
+  std::string path{};
+  std::optional<std::string> folder{};  // defaults to the path's parent
+  std::string title{};
+  std::optional<std::string> artist{};
+  std::optional<std::string> album{};
+  std::optional<std::string> genre{};
+  std::optional<std::int64_t> duration{};
+  std::optional<std::string> track_number{};
+  std::optional<std::int64_t> year{};
+  std::optional<std::int64_t> file_size{};
   bool no_folder = false;  // folder_path NULL, as for an individually added file
 };
 

@@ -218,18 +218,9 @@ void home_page(Database& db, const CatalogRequest& request, CatalogPage& page) {
       if (!row || !*row) continue;
       const std::int64_t id = stmt->column_int(0);
       if (!ids.insert(id).second) continue;
-      SongRow s;
-      s.id = id;
-      s.local_path = stmt->column_text(1);
-      s.title = stmt->column_text(2);
-      s.artist = stmt->column_optional_text(3);
-      s.album = stmt->column_optional_text(4);
-      s.genre = stmt->column_optional_text(5);
-      s.duration_seconds = stmt->column_optional_int(6);
-      if (auto size = stmt->column_optional_int(7); size && *size >= 0) s.file_size = static_cast<std::uint64_t>(*size);
-      s.is_favorite = stmt->column_int(8) != 0;
-      s.folder_key = stmt->column_text(9);
-      page.rows.emplace_back(std::move(s));
+      auto song = read_song_summary(*stmt);
+      if (!song) continue;
+      page.rows.emplace_back(std::move(*song));
       home.suggestion_kinds.push_back(kind);
     }
   }

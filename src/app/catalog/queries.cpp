@@ -87,8 +87,7 @@ std::optional<CategoryClauses> category_clauses(std::string_view category) {
   return std::nullopt;
 }
 
-Status column_error(Database& db, int column) {
-  (void)db;
+Status column_error(int column) {
   return Status::failure("columna " + std::to_string(column) + ": tipo inesperado");
 }
 
@@ -117,12 +116,12 @@ Result<std::int64_t> count_with_search(Database& db, const std::string& sql, std
 }
 
 // id, path and title of every song shape, then the optional texts.
-Status read_head(Database& db, const Statement& s, SongRow& row) {
-  if (s.column_type(0) != SQLITE_INTEGER) return column_error(db, 0);
-  if (s.column_type(1) != SQLITE_TEXT) return column_error(db, 1);
-  if (!is_text_or_null(s, 2)) return column_error(db, 2);
+Status read_head(const Statement& s, SongRow& row) {
+  if (s.column_type(0) != SQLITE_INTEGER) return column_error(0);
+  if (s.column_type(1) != SQLITE_TEXT) return column_error(1);
+  if (!is_text_or_null(s, 2)) return column_error(2);
   for (int c : {3, 4, 5}) {
-    if (!is_text_or_null(s, c)) return column_error(db, c);
+    if (!is_text_or_null(s, c)) return column_error(c);
   }
   row.id = s.column_int(0);
   row.local_path = s.column_text(1);
@@ -140,13 +139,13 @@ std::optional<std::uint64_t> file_size_of(const Statement& s, int c) {
 }
 
 // The 11-column shape (+ folder key) of the all-songs and filtered queries.
-Result<SongRow> read_song_row(Database& db, const Statement& s) {
+Result<SongRow> read_song_row(const Statement& s) {
   SongRow row;
-  if (Status st = read_head(db, s, row); !st) return st;
+  if (Status st = read_head(s, row); !st) return st;
   for (int c : {6, 8, 9}) {
-    if (!is_int_or_null(s, c)) return column_error(db, c);
+    if (!is_int_or_null(s, c)) return column_error(c);
   }
-  if (!is_text_or_null(s, 7) && s.column_type(7) != SQLITE_INTEGER) return column_error(db, 7);
+  if (!is_text_or_null(s, 7) && s.column_type(7) != SQLITE_INTEGER) return column_error(7);
   row.duration_seconds = s.column_optional_int(6);
   row.track_number = s.column_optional_text(7);
   row.year = s.column_optional_int(8);
@@ -157,11 +156,11 @@ Result<SongRow> read_song_row(Database& db, const Statement& s) {
 }
 
 // The 9-column summary; `next` is the first column after it.
-Result<SongRow> read_summary_row(Database& db, const Statement& s) {
+Result<SongRow> read_summary_row(const Statement& s) {
   SongRow row;
-  if (Status st = read_head(db, s, row); !st) return st;
+  if (Status st = read_head(s, row); !st) return st;
   for (int c : {6, 7}) {
-    if (!is_int_or_null(s, c)) return column_error(db, c);
+    if (!is_int_or_null(s, c)) return column_error(c);
   }
   row.duration_seconds = s.column_optional_int(6);
   row.file_size = file_size_of(s, 7);
@@ -170,13 +169,13 @@ Result<SongRow> read_summary_row(Database& db, const Statement& s) {
 }
 
 template <typename Reader>
-Result<std::vector<SongRow>> read_all(Database& db, Statement& stmt, Reader reader) {
+Result<std::vector<SongRow>> read_all(Statement& stmt, Reader reader) {
   std::vector<SongRow> rows;
   for (;;) {
     auto more = stmt.step();
     if (!more) return more.status();
     if (!*more) return rows;
-    auto row = reader(db, stmt);
+    auto row = reader(stmt);
     if (!row) return row.status();
     rows.push_back(std::move(*row));
   }
@@ -189,6 +188,12 @@ bool regular_file(std::string_view path) {
 }
 
 }  // namespace
+
+Result<SongRow> read_song_summary(const library::Statement& row) {
+  auto song = read_summary_row(row);
+  if (song) song->folder_key = row.column_text(9);
+  return song;
+}
 
 CatalogPage failure_page(std::uint64_t generation) {
   CatalogPage page;
@@ -311,7 +316,7 @@ Result<std::vector<SongRow>> query_all_songs_page(Database& db, std::int64_t off
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, limit).bind(3, offset);
   if (folder) stmt->bind(4, *folder);
-  return read_all(db, *stmt, read_song_row);
+  return read_all(*stmt, read_song_row);
 }
 
 Result<std::vector<SongRow>> query_song_rows(Database& db, std::int64_t offset, std::int64_t limit,
@@ -323,7 +328,7 @@ Result<std::vector<SongRow>> query_song_rows(Database& db, std::int64_t offset, 
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, limit).bind(3, offset);
   bind_filter(*stmt, clause, filter);
-  return read_all(db, *stmt, read_song_row);
+  return read_all(*stmt, read_song_row);
 }
 
 Result<std::vector<CategoryRow>> query_category_page(Database& db, std::string_view category, std::int64_t offset,
@@ -377,8 +382,8 @@ Result<std::vector<SongRow>> query_recent_page(Database& db, std::int64_t offset
                          "ORDER BY r.played_order DESC LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, limit).bind(3, offset);
-  return read_all(db, *stmt, [](Database& d, const Statement& s) -> Result<SongRow> {
-    auto row = read_summary_row(d, s);
+  return read_all(*stmt, [](const Statement& s) -> Result<SongRow> {
+    auto row = read_summary_row(s);
     if (!row) return row;
     row->day_bucket = s.column_text(9);
     row->folder_key = s.column_text(10);
@@ -395,11 +400,7 @@ Result<std::vector<SongRow>> query_favorite_page(Database& db, std::int64_t offs
       "ORDER BY f.added_order DESC LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, kPageRows).bind(3, offset);
-  return read_all(db, *stmt, [](Database& d, const Statement& s) -> Result<SongRow> {
-    auto row = read_summary_row(d, s);
-    if (row) row->folder_key = s.column_text(9);
-    return row;
-  });
+  return read_all(*stmt, read_song_summary);
 }
 
 Result<std::vector<SongRow>> query_playlist_tracks_page(Database& db, std::int64_t playlist_id,
@@ -409,10 +410,10 @@ Result<std::vector<SongRow>> query_playlist_tracks_page(Database& db, std::int64
                          kPlaylistSongsFrom + " ORDER BY pt.position LIMIT ?3 OFFSET ?4");
   if (!stmt) return stmt.status();
   stmt->bind(1, playlist_id).bind(2, search).bind(3, kPageRows).bind(4, offset);
-  return read_all(db, *stmt, [](Database& d, const Statement& s) -> Result<SongRow> {
-    auto row = read_summary_row(d, s);
+  return read_all(*stmt, [](const Statement& s) -> Result<SongRow> {
+    auto row = read_summary_row(s);
     if (!row) return row;
-    if (!is_int_or_null(s, 10)) return column_error(d, 10);
+    if (!is_int_or_null(s, 10)) return column_error(10);
     row->track_number = s.column_optional_text(9);
     row->year = s.column_optional_int(10);
     row->folder_key = s.column_text(11);
@@ -633,18 +634,9 @@ Result<std::vector<FolderPageRow>> query_folder_page(Database& db, std::string_v
     auto more = files->step();
     if (!more) return more.status();
     if (!*more) return rows;
-    catalog::SongRow song;
-    song.id = files->column_int(0);
-    song.local_path = files->column_text(1);
-    song.title = files->column_text(2);
-    song.artist = files->column_optional_text(3);
-    song.album = files->column_optional_text(4);
-    song.genre = files->column_optional_text(5);
-    song.duration_seconds = files->column_optional_int(6);
-    if (auto size = files->column_optional_int(7); size && *size >= 0) song.file_size = static_cast<std::uint64_t>(*size);
-    song.is_favorite = files->column_int(8) != 0;
-    song.folder_key = files->column_text(9);
-    rows.push_back({std::nullopt, std::move(song)});
+    auto song = catalog::read_song_summary(*files);
+    if (!song) return song.status();
+    rows.push_back({std::nullopt, std::move(*song)});
   }
 }
 

@@ -1,0 +1,157 @@
+// Catalog pages on a 100,000-track library: the first page of every
+// section and sort, with and without a search, and a page deep in the
+// list. Each case runs the request the way the worker does: one deferred
+// transaction on its own connection.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/catalog/execute.h"
+#include "app/catalog/queries.h"
+#include "library/database.h"
+#include "library_fixture.h"
+
+namespace {
+
+using namespace melvo;
+using catalog::CatalogRequest;
+
+constexpr int kTracks = 100'000;
+
+struct Library {
+  std::filesystem::path dir;
+  std::filesystem::path path;
+  library::LibraryConnection connection;
+  catalog::FolderGroupCache cache;
+};
+
+Library& shared_library() {
+  static std::unique_ptr<Library> lib = [] {
+    auto l = std::make_unique<Library>();
+    char tmpl[] = "/tmp/bench-catalog-XXXXXX";
+    l->dir = mkdtemp(tmpl);
+    l->path = l->dir / "library.sqlite3";
+    {
+      test::LibraryFixture fixture(l->path);
+      test::generate_library(fixture, kTracks);
+    }
+    auto connection = app::connect_library_db(l->path);
+    if (!connection) std::abort();
+    l->connection = std::move(*connection);
+    (void)catalog::ensure_catalog_indexes(l->connection.db);
+    (void)l->connection.db.exec("ANALYZE");
+    std::atexit([] { std::filesystem::remove_all(shared_library().dir); });
+    return l;
+  }();
+  return *lib;
+}
+
+catalog::CatalogPage run(Library& lib, CatalogRequest request) {
+  auto transaction = library::Transaction::begin(lib.connection.db, "BEGIN DEFERRED");
+  auto page = catalog::execute_request(lib.connection.db, 1, std::move(request), lib.cache);
+  (void)transaction->commit();
+  return page;
+}
+
+void report_memory(benchmark::State& state, Library& lib) {
+  int current = 0, high = 0;
+  sqlite3_db_status(lib.connection.db.handle(), SQLITE_DBSTATUS_CACHE_USED, &current, &high, 0);
+  state.counters["cache_bytes"] = current;
+  sqlite3_int64 used = sqlite3_memory_used();
+  state.counters["sqlite_bytes"] = static_cast<double>(used);
+  state.counters["sqlite_peak_bytes"] = static_cast<double>(sqlite3_memory_highwater(0));
+}
+
+void bench_request(benchmark::State& state, CatalogRequest request, bool cold_groups) {
+  Library& lib = shared_library();
+  std::size_t rows = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    if (cold_groups) lib.cache = {};
+    auto page = run(lib, request);
+    ok = ok && page.ok;
+    rows = page.rows.size();
+    benchmark::DoNotOptimize(page);
+  }
+  if (!ok) state.SkipWithError("failure page");
+  state.counters["rows"] = static_cast<double>(rows);
+  report_memory(state, lib);
+}
+
+CatalogRequest request(std::string section, std::string sort, std::string search, std::uint64_t offset = 0) {
+  CatalogRequest r;
+  r.section = std::move(section);
+  r.sort = std::move(sort);
+  r.search = std::move(search);
+  r.offset = offset;
+  return r;
+}
+
+void register_all() {
+  const std::vector<std::string> sorts = {"title-asc",  "title-desc",   "artist-asc",   "artist-desc",
+                                          "album-asc",  "album-desc",   "duration-asc", "duration-desc"};
+  const std::vector<std::string> searches = {"", "canción 12"};
+  const auto add = [](const std::string& name, CatalogRequest r, bool cold = false) {
+    benchmark::RegisterBenchmark(name.c_str(), [r, cold](benchmark::State& s) { bench_request(s, r, cold); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  };
+  for (const auto& search : searches) {
+    const std::string tag = search.empty() ? "" : "/search";
+    for (const auto& sort : sorts) {
+      auto songs = request("Canciones", sort, search);
+      songs.virtual_scroll = true;
+      add("songs_grouped/" + sort + tag, songs);
+      add("songs_paged/" + sort + tag, request("Canciones", sort, search));
+      add("files/" + sort + tag, request("Archivos", sort, search));
+      auto album = request("Canciones", sort, search);
+      album.filter = {"Álbumes", "Álbum 500", "Artista 100"};
+      add("album_songs/" + sort + tag, album);
+      auto artist = request("Canciones", sort, search);
+      artist.filter = {"Artistas", "Artista 100", ""};
+      add("artist_songs/" + sort + tag, artist);
+      auto genre = request("Canciones", sort, search);
+      genre.filter = {"Géneros", "Género 3", ""};
+      add("genre_songs/" + sort + tag, genre);
+      auto source = request("Canciones", sort, search);
+      source.filter = {"Fuente", "/music", ""};
+      add("source_songs/" + sort + tag, source);
+    }
+    for (const char* section : {"Recientes", "Favoritos", "Álbumes", "Artistas", "Géneros", "Listas", "Mi música"}) {
+      add(std::string("section/") + section + tag, request(section, "title-asc", search));
+    }
+    auto playlist = request("Listas", "title-asc", search);
+    playlist.filter = {"Lista", "Generada", "1"};
+    add("playlist_songs" + tag, playlist);
+    auto folder = request("Carpetas", "title-asc", search);
+    folder.folder_listing = true;
+    folder.filter = {"Fuente", "/music", ""};
+    add("folder_top" + tag, folder);
+    folder.filter = {"Directorio", "/music", "Artista 7/Álbum 70"};
+    add("folder_inner" + tag, folder);
+    auto cold = request("Canciones", "title-asc", search);
+    cold.virtual_scroll = true;
+    add("songs_grouped_headers_refill" + tag, cold, true);
+  }
+  for (const auto& sort : sorts) {
+    auto deep = request("Canciones", sort, "", 90'000);
+    deep.virtual_scroll = true;
+    add("deep_grouped/" + sort, deep);
+    add("deep_files_order/" + sort, request("Otra", sort, "", 90'000));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  register_all();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

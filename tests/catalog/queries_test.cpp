@@ -1,0 +1,440 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+
+#include "app/catalog/execute.h"
+#include "app/catalog/queries.h"
+#include "library_fixture.h"
+#include "support/test_dirs.h"
+
+namespace melvo::catalog {
+namespace {
+
+using test::LibraryFixture;
+using test::TrackSpec;
+
+std::unique_ptr<LibraryFixture> fresh_library(const std::string& name = "library.sqlite3") {
+  return std::make_unique<LibraryFixture>(test::dirs().work / name);
+}
+
+std::vector<std::string> titles(const std::vector<SongRow>& rows) {
+  std::vector<std::string> out;
+  for (const auto& r : rows) out.push_back(r.title);
+  return out;
+}
+
+std::vector<std::string> song_titles(const CatalogPage& page) {
+  std::vector<std::string> out;
+  for (const auto& r : page.rows) {
+    if (const auto* s = std::get_if<SongRow>(&r)) out.push_back(s->title);
+  }
+  return out;
+}
+
+CatalogPage run_request(LibraryFixture& f, CatalogRequest request, FolderGroupCache* cache = nullptr) {
+  FolderGroupCache local;
+  return execute_request(f.db(), 7, std::move(request), cache ? *cache : local);
+}
+
+// Four songs whose tags disagree in every sort key.
+struct SortLibrary {
+  std::unique_ptr<LibraryFixture> f = fresh_library();
+  SortLibrary() {
+    f->add_track({.path = "/m/a/1.mp3", .title = "beta", .artist = "Zoe", .album = "x", .duration = 300});
+    f->add_track({.path = "/m/a/2.mp3", .title = "Alpha", .album = "Y", .duration = 100});
+    f->add_track({.path = "/m/B/3.mp3", .title = "gamma", .artist = "adam", .duration = 200});
+    f->add_track({.path = "/m/b/4.mp3", .title = "delta", .artist = "Mia", .album = "w"});
+  }
+};
+
+TEST(CatalogSort, EverySortIdAndHostileIdsFallBackToTitle) {
+  SortLibrary lib;
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"title-asc", {"Alpha", "beta", "delta", "gamma"}},
+      {"title-desc", {"gamma", "delta", "beta", "Alpha"}},
+      {"artist-asc", {"Alpha", "gamma", "delta", "beta"}},  // NULL artist reads as ''
+      {"artist-desc", {"beta", "delta", "gamma", "Alpha"}},
+      {"album-asc", {"gamma", "delta", "beta", "Alpha"}},
+      {"album-desc", {"Alpha", "beta", "delta", "gamma"}},
+      {"duration-asc", {"delta", "Alpha", "gamma", "beta"}},
+      {"duration-desc", {"beta", "gamma", "Alpha", "delta"}},
+      {"", {"Alpha", "beta", "delta", "gamma"}},
+      {"title-asc; DROP TABLE tracks; --", {"Alpha", "beta", "delta", "gamma"}},
+      {"artist-asc DESC", {"Alpha", "beta", "delta", "gamma"}},
+  };
+  for (const auto& [sort, expected] : cases) {
+    auto rows = query_all_songs_page(lib.f->db(), 0, 120, "", sort, std::nullopt);
+    ASSERT_TRUE(rows) << sort << ": " << rows.message();
+    EXPECT_EQ(titles(*rows), expected) << sort;
+  }
+  EXPECT_EQ(*count_all_tracks(lib.f->db(), ""), 4);
+}
+
+TEST(CatalogSort, FolderPrefixGroupsFoldersCaseInsensitivelyThenBytewise) {
+  SortLibrary lib;
+  auto rows = query_all_songs_page(lib.f->db(), 0, 120, "", "folder:title-desc", std::nullopt);
+  ASSERT_TRUE(rows);
+  // "/m/a" first, then "/m/B" and "/m/b" kept apart, B before b.
+  EXPECT_EQ(titles(*rows), (std::vector<std::string>{"beta", "Alpha", "gamma", "delta"}));
+  EXPECT_EQ((*rows)[2].folder_key, "/m/B");
+}
+
+TEST(CatalogSearch, SearchTextIsBoundNeverSpliced) {
+  SortLibrary lib;
+  for (const char* hostile : {"' OR 1=1 --", "%", "\"); DROP TABLE tracks; --"}) {
+    auto rows = query_all_songs_page(lib.f->db(), 0, 120, hostile, "title-asc", std::nullopt);
+    ASSERT_TRUE(rows) << rows.message();
+    EXPECT_TRUE(rows->empty()) << hostile;
+    EXPECT_EQ(*count_all_tracks(lib.f->db(), hostile), 0);
+  }
+  auto found = query_all_songs_page(lib.f->db(), 0, 120, "ALPHA", "title-asc", std::nullopt);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(titles(*found), (std::vector<std::string>{"Alpha"}));
+  EXPECT_EQ(*count_all_tracks(lib.f->db(), ""), 4) << "the table is still there";
+}
+
+TEST(CatalogFilter, CategoriesMatchTheirTracksAndUnknownOnesMatchNone) {
+  auto f = fresh_library();
+  const auto folder = f->add_source("local-folder", "/music", "Música");
+  const auto file = f->add_source("local-file", "/loose/x.mp3", "x");
+  const auto a = f->add_track({.path = "/music/a.mp3", .title = "a", .artist = "Ana", .album = "Uno", .genre = "Rock"});
+  const auto b = f->add_track({.path = "/music/b.mp3", .title = "b", .album = "Uno", .genre = "  "});
+  const auto c = f->add_track({.path = "/loose/x.mp3", .title = "c", .artist = "Ana", .no_folder = true});
+  f->link(folder, a, "a.mp3");
+  f->link(folder, b, "b.mp3");
+  f->link(file, c, "x.mp3");
+  struct Case {
+    CatalogFilter filter;
+    std::int64_t count;
+  };
+  const std::vector<Case> cases = {
+      {{"", "", ""}, 3},
+      {{kAlbums, "Uno", "Ana"}, 1},
+      {{kAlbums, "Uno", ""}, 1},  // an album without artist
+      {{kArtists, "Ana", ""}, 2},
+      {{kGenres, "Rock", ""}, 1},
+      {{kGenres, kUnclassified, ""}, 2},  // blank and missing genres
+      {{kSource, "/music", ""}, 2},
+      {{kIndividual, "ignored", ""}, 1},
+      {{"Otra", "Uno", "Ana"}, 0},
+      {{"Álbumes' OR 1=1 --", "", ""}, 0},
+      {{kArtists, "' OR 1=1 --", ""}, 0},
+  };
+  for (const auto& c : cases) {
+    auto n = count_filtered_tracks(f->db(), "", c.filter);
+    ASSERT_TRUE(n) << n.message();
+    EXPECT_EQ(*n, c.count) << c.filter.category << "/" << c.filter.value;
+    auto rows = query_song_rows(f->db(), 0, 120, "", c.filter, "title-asc");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(static_cast<std::int64_t>(rows->size()), c.count) << c.filter.category;
+  }
+}
+
+TEST(CatalogGroups, AlbumsArtistsAndGenresWithOddTags) {
+  auto f = fresh_library();
+  f->add_track({.path = "/m/1.mp3", .title = "1", .artist = "Ana", .album = "Same", .genre = "Pop"});
+  f->add_track({.path = "/m/2.mp3", .title = "2", .artist = "Bea", .album = "Same", .genre = ""});
+  f->add_track({.path = "/m/3.mp3", .title = "3", .artist = "bea", .album = "   ", .genre = "pop"});
+  f->add_track({.path = "/m/4.mp3", .title = "4"});
+  auto albums = query_category_page(f->db(), kAlbums, 0, "");
+  ASSERT_TRUE(albums);
+  ASSERT_EQ(albums->size(), 2u) << "one row per album and artist; a blank album is left out";
+  EXPECT_EQ((*albums)[0].artist, "Ana");
+  EXPECT_EQ((*albums)[1].artist, "Bea");
+  EXPECT_EQ((*albums)[0].cover_path, "/m/1.mp3");
+  auto genres = query_category_page(f->db(), kGenres, 0, "");
+  ASSERT_TRUE(genres);
+  ASSERT_EQ(genres->size(), 3u);
+  EXPECT_EQ((*genres)[2].name, kUnclassified);
+  EXPECT_EQ((*genres)[2].song_count, 2);
+  EXPECT_FALSE((*genres)[2].artist);
+  EXPECT_EQ(*count_category_groups(f->db(), kAlbums, ""), 2);
+  EXPECT_EQ(*count_category_groups(f->db(), kArtists, ""), 3) << "artists keep their case";
+  EXPECT_EQ(*count_category_groups(f->db(), kGenres, ""), 3);
+  EXPECT_EQ(*count_category_groups(f->db(), "Canciones", ""), 0);
+  EXPECT_TRUE(query_category_page(f->db(), "x'; DROP TABLE tracks", 0, "")->empty());
+}
+
+TEST(CatalogPageWindow, OffsetsBeyondTheEndLandOnTheLastBlock) {
+  struct Case {
+    int tracks;
+    std::uint64_t offset;
+    std::uint64_t placed;
+    std::size_t rows;
+  };
+  for (const Case c : {Case{95, 1000, 80, 15}, Case{40, 40, 0, 40}, Case{41, 1000, 40, 1}, Case{0, 80, 0, 0}}) {
+    auto f = fresh_library("library-" + std::to_string(c.tracks) + ".sqlite3");
+    f->exec("BEGIN");
+    for (int i = 0; i < c.tracks; ++i) {
+      f->add_track({.path = "/m/" + std::to_string(i) + ".mp3", .title = "t" + std::to_string(1000 + i)});
+    }
+    f->exec("COMMIT");
+    CatalogRequest r;
+    r.section = "Sección desconocida";  // served as the plain song list
+    r.offset = c.offset;
+    const CatalogPage page = run_request(*f, r);
+    EXPECT_TRUE(page.ok);
+    EXPECT_EQ(page.total, static_cast<std::uint64_t>(c.tracks));
+    EXPECT_EQ(page.offset, c.placed) << c.tracks;
+    EXPECT_EQ(page.rows.size(), c.rows) << c.tracks;
+    EXPECT_EQ(page.generation, 7u);
+  }
+}
+
+// Three folders with 30, 50 and 20 songs.
+std::unique_ptr<LibraryFixture> three_folders() {
+  auto f = fresh_library();
+  f->exec("BEGIN");
+  for (auto [folder, n] : {std::pair{"/m/a", 30}, std::pair{"/m/b", 50}, std::pair{"/m/c", 20}}) {
+    for (int i = 0; i < n; ++i) {
+      char title[16];
+      std::snprintf(title, sizeof title, "%s%02d", folder + 3, i);
+      f->add_track({.path = std::string(folder) + "/" + title + ".mp3", .title = title, .duration = 10});
+    }
+  }
+  f->exec("COMMIT");
+  return f;
+}
+
+CatalogRequest virtual_songs(std::uint64_t offset, std::vector<std::string> collapsed = {}) {
+  CatalogRequest r;
+  r.section = kSongs;
+  r.sort = "title-asc";
+  r.virtual_scroll = true;
+  r.offset = offset;
+  r.collapsed_folders = std::move(collapsed);
+  return r;
+}
+
+TEST(FolderGroupedList, WindowCarriesSongsThenEveryHeader) {
+  auto f = three_folders();
+  struct Case {
+    std::uint64_t offset;
+    std::vector<std::string> collapsed;
+    std::uint64_t placed;
+    std::string first_title;
+    std::uint64_t first_position;
+    std::size_t songs;
+  };
+  const std::vector<Case> cases = {
+      {40, {}, 40, "b10", 40, 60},
+      {40, {"/m/a"}, 40, "b40", 70, 30},
+      {200, {}, 80, "c00", 80, 20},
+  };
+  for (const auto& c : cases) {
+    const CatalogPage page = run_request(*f, virtual_songs(c.offset, c.collapsed));
+    ASSERT_TRUE(page.ok);
+    EXPECT_EQ(page.offset, c.placed);
+    EXPECT_EQ(page.total, 100u);
+    const auto songs = song_titles(page);
+    ASSERT_EQ(songs.size(), c.songs);
+    EXPECT_EQ(songs.front(), c.first_title);
+    EXPECT_EQ(page.row_positions.front(), c.first_position);
+    EXPECT_EQ(page.row_positions.back(), 99u);
+    ASSERT_EQ(page.rows.size(), c.songs + 3) << "the collapsed folder's header stays";
+    const auto& last = std::get<FolderGroupRow>(page.rows.back());
+    EXPECT_EQ(last.folder, "/m/c");
+    EXPECT_EQ(last.end_position, 100);
+    EXPECT_EQ(last.song_count, 20);
+    EXPECT_EQ(last.duration_seconds, 200);
+  }
+}
+
+TEST(FolderGroupedList, HeadersAreCachedPerLibraryStateAndSearch) {
+  auto f = three_folders();
+  FolderGroupCache cache;
+  auto r = virtual_songs(0);
+  ASSERT_TRUE(run_request(*f, r, &cache).ok);
+  ASSERT_EQ(cache.groups.size(), 3u);
+  cache.groups[0].label = "marca";  // only a refill would lose this
+  r.sort = "duration-desc";
+  ASSERT_TRUE(run_request(*f, r, &cache).ok);
+  EXPECT_EQ(cache.groups[0].label, "marca") << "a new sort reuses the headers";
+  r.search = "b1";
+  const CatalogPage found = run_request(*f, r, &cache);
+  ASSERT_EQ(cache.groups.size(), 1u) << "a new search refills them";
+  EXPECT_EQ(cache.groups[0].song_count, 50) << "all tracks of the folder";
+  EXPECT_EQ(cache.groups[0].end_position, 10) << "only the matches advance the position";
+  EXPECT_EQ(found.total, 10u);
+}
+
+TEST(CatalogReveal, PlacesThePageAroundTheSongOrAnswersEmpty) {
+  auto f = three_folders();
+  auto r = virtual_songs(0);
+  r.reveal_path = "/m/c/c05.mp3";  // flat position 85
+  r.collapsed_folders = {"/m/c"};
+  CatalogPage page = run_request(*f, r);
+  ASSERT_TRUE(page.ok);
+  EXPECT_EQ(page.reveal_row, 85u);
+  EXPECT_EQ(page.offset, 40u);
+  EXPECT_EQ(song_titles(page).back(), "c19") << "the collapsed folder holding the song opens";
+
+  r.section = kFavorites;
+  page = run_request(*f, r);
+  EXPECT_TRUE(page.ok);
+  EXPECT_TRUE(page.rows.empty());
+  EXPECT_EQ(page.reveal_path, "/m/c/c05.mp3");
+  EXPECT_FALSE(page.reveal_row);
+
+  r.section = kSongs;
+  r.reveal_path = "/not/in/library.mp3";
+  page = run_request(*f, r);
+  EXPECT_TRUE(page.ok);
+  EXPECT_FALSE(page.reveal_row);
+}
+
+TEST(CatalogIds, SignedDecimalOnly) {
+  const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases = {
+      {"7", 7}, {"+7", 7}, {"-7", -7}, {"-", std::nullopt}, {"", std::nullopt}, {"12a", std::nullopt},
+      {" 1", std::nullopt}, {"9223372036854775807", INT64_MAX}, {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775808", std::nullopt}};
+  for (const auto& [text, id] : cases) EXPECT_EQ(parse_id(text), id) << text;
+}
+
+TEST(HomePage, SuggestionsWhenNothingWasPlayedAndFoundSongsWithASearch) {
+  auto f = fresh_library();
+  f->add_track({.path = "/m/1.mp3", .title = "uno", .artist = "A", .album = "X"});
+  f->add_track({.path = "/m/2.mp3", .title = "dos", .artist = "B", .album = "Y"});
+  CatalogRequest r;
+  r.section = kHome;
+  r.search = "   ";
+  CatalogPage page = run_request(*f, r);
+  ASSERT_TRUE(page.ok && page.home);
+  EXPECT_EQ(song_titles(page), (std::vector<std::string>{"uno"}));
+  EXPECT_EQ(page.home->suggestion_kinds, (std::vector<std::int64_t>{1}));
+  EXPECT_EQ(page.home->recent_count, 0);
+  EXPECT_EQ(page.home->album_count, 2);
+  EXPECT_EQ(page.home->artist_count, 2);
+  EXPECT_EQ(page.total, 2u) << "the count keeps the untrimmed search, which has no word to miss";
+
+  r.search = "dos";
+  page = run_request(*f, r);
+  EXPECT_EQ(song_titles(page), (std::vector<std::string>{"dos"}));
+  EXPECT_TRUE(page.home->suggestion_kinds.empty());
+  EXPECT_EQ(page.home->recent_count, 1);
+}
+
+TEST(RecentSongs, DayBucketsInOrderOfPlay) {
+  test::set_env("TZ", "UTC");
+  tzset();
+  auto f = fresh_library();
+  const auto a = f->add_track({.path = "/m/1.mp3", .title = "hoy"});
+  const auto b = f->add_track({.path = "/m/2.mp3", .title = "sin"});
+  const auto c = f->add_track({.path = "/m/3.mp3", .title = "viejo"});
+  f->played(c, 1, 946684800);  // 2000-01-01
+  f->played(b, 2, std::nullopt);
+  f->played(a, 3, std::time(nullptr));
+  auto rows = query_recent_page(f->db(), 0, 120, "");
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 3u);
+  EXPECT_EQ((*rows)[0].day_bucket, "Hoy");
+  EXPECT_EQ((*rows)[1].day_bucket, "Sin fecha");
+  EXPECT_EQ((*rows)[2].day_bucket, "Anteriores");
+  EXPECT_EQ(*count_recent(f->db(), "viejo"), 1);
+}
+
+TEST(CatalogAvailability, MissingFilesAndListedIssuesAreUnavailable) {
+  auto f = fresh_library();
+  const auto real = test::dirs().work / "real.mp3";
+  test::write_file(real, "x");
+  const auto listed = test::dirs().work / "listed.mp3";
+  test::write_file(listed, "x");
+  f->add_track({.path = real.string(), .title = "a"});
+  f->add_track({.path = listed.string(), .title = "b"});
+  f->add_track({.path = (test::dirs().work / "gone.mp3").string(), .title = "c"});
+  f->add_track({.path = test::dirs().work.string(), .title = "d"});  // a directory
+  f->exec("INSERT INTO track_issues(local_path, reason) VALUES ('" + listed.string() + "', 'decode')");
+  CatalogRequest r;
+  r.section = "Otra";
+  const CatalogPage page = run_request(*f, r);
+  ASSERT_EQ(page.rows.size(), 4u);
+  std::vector<bool> unavailable;
+  for (const auto& row : page.rows) unavailable.push_back(std::get<SongRow>(row).unavailable);
+  EXPECT_EQ(unavailable, (std::vector<bool>{false, true, true, true}));
+}
+
+TEST(CatalogFailure, LibraryTableGoneGivesTheFailurePage) {
+  auto f = three_folders();
+  f->exec("PRAGMA foreign_keys = OFF; DROP TABLE tracks;");
+  const CatalogPage page = run_request(*f, virtual_songs(0));
+  EXPECT_FALSE(page.ok);
+  EXPECT_TRUE(page.rows.empty());
+  EXPECT_EQ(page.total, 0u);
+  EXPECT_EQ(page.generation, 7u);
+}
+
+// A music folder whose files lie in A, A/Deep and B, one locator written
+// with backslashes.
+std::unique_ptr<LibraryFixture> folder_source() {
+  auto f = fresh_library();
+  const auto s = f->add_source("local-folder", "/music", "Música");
+  const auto link = [&](const std::string& rel, const std::string& title, const std::string& artist = "x") {
+    std::string slashed = rel;
+    for (char& ch : slashed) ch = ch == '\\' ? '/' : ch;
+    f->link(s, f->add_track({.path = "/music/" + slashed, .title = title, .artist = artist}), rel);
+  };
+  link("A/a1.mp3", "a1");
+  link("A\\Deep\\d1.mp3", "d1");
+  link("B/b1.mp3", "b1", "Buscado");
+  link("B/b2.mp3", "b2");
+  link("root1.mp3", "r1");
+  link("root2.mp3", "r2");
+  return f;
+}
+
+TEST(FolderListing, SubfoldersThenSongsUnderOneOffsetAndLimit) {
+  auto f = folder_source();
+  using folder_tree::query_folder_page;
+  auto top = query_folder_page(f->db(), "/music", "", "", "title-asc", 0, 41);
+  ASSERT_TRUE(top) << top.message();
+  ASSERT_EQ(top->size(), 4u);
+  EXPECT_EQ(top->at(0).folder->relative_path, "A");
+  EXPECT_EQ(top->at(0).folder->track_count, 2) << "a backslash locator counts under A";
+  EXPECT_EQ(top->at(1).folder->name, "B");
+  EXPECT_EQ(top->at(2).song->title, "r1");
+  auto later = query_folder_page(f->db(), "/music", "", "", "title-asc", 3, 41);
+  ASSERT_EQ(later->size(), 1u);
+  EXPECT_EQ(later->at(0).song->title, "r2");
+  EXPECT_TRUE(query_folder_page(f->db(), "/music", "", "", "title-asc", 0, 0)->empty());
+  auto inner = query_folder_page(f->db(), "/music", "A", "", "title-asc", 0, 41);
+  ASSERT_EQ(inner->size(), 2u);
+  EXPECT_EQ(inner->at(0).folder->relative_path, "A/Deep");
+  EXPECT_EQ(inner->at(1).song->title, "a1");
+  auto searched = query_folder_page(f->db(), "/music", "", "buscado", "title-asc", 0, 41);
+  ASSERT_EQ(searched->size(), 1u);
+  EXPECT_EQ(searched->at(0).folder->name, "B");
+  EXPECT_EQ(searched->at(0).folder->track_count, 1);
+  EXPECT_EQ(*folder_tree::count_folder_entries(f->db(), "/music", "", ""), 4);
+  // A folder name that looks like a pattern is compared as text.
+  EXPECT_TRUE(query_folder_page(f->db(), "/music", "_", "", "title-asc", 0, 41)->empty());
+  EXPECT_TRUE(query_folder_page(f->db(), "/music", "%", "", "title-asc", 0, 41)->empty());
+}
+
+TEST(FolderListing, LabelNamesTheInnermostMusicFolder) {
+  auto f = fresh_library();
+  const auto outer = f->add_source("local-folder", "/music", "Música");
+  const auto inner = f->add_source("local-folder", "/music/Rock", "Rock");
+  const auto deep = f->add_track({.path = "/music/Rock/1990/s.mp3", .title = "s"});
+  const auto root = f->add_track({.path = "/music/t.mp3", .title = "t"});
+  const auto loose = f->add_track({.path = "/x/u.mp3", .title = "u"});
+  f->link(outer, deep, "Rock/1990/s.mp3");
+  f->link(inner, deep, "1990\\s.mp3");
+  f->link(outer, root, "t.mp3");
+  EXPECT_EQ(*folder_tree::folder_label(f->db(), deep, "f"), "Rock/1990");
+  EXPECT_EQ(*folder_tree::folder_label(f->db(), root, "f"), "Música");
+  EXPECT_EQ(*folder_tree::folder_label(f->db(), loose, "fallback"), "fallback");
+}
+
+TEST(RandomTrack, NeverTheCurrentOne) {
+  auto f = fresh_library();
+  EXPECT_FALSE(*random_library_track(f->db(), std::nullopt));
+  f->add_track({.path = "/m/only.mp3", .title = "o"});
+  EXPECT_FALSE(*random_library_track(f->db(), std::string("/m/only.mp3")));
+  f->add_track({.path = "/m/other.mp3", .title = "p"});
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(*random_library_track(f->db(), std::string("/m/only.mp3")), "/m/other.mp3");
+  EXPECT_TRUE(*random_library_track(f->db(), std::string("/m/\xff.mp3"))) << "a current path that is not text";
+}
+
+}  // namespace
+}  // namespace melvo::catalog

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+
+#include "app/catalog/queries.h"
+#include "library_fixture.h"
+#include "support/test_dirs.h"
+#include "view_support.h"
+
+namespace melvo::catalog {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::filesystem::path library_with(int tracks) {
+  const auto path = test::dirs().work / "library.sqlite3";
+  test::LibraryFixture f(path);
+  test::generate_library(f, tracks);
+  return path;
+}
+
+std::unique_ptr<CatalogWorker> spawn(const std::filesystem::path& path, Executor executor = {}) {
+  auto worker = CatalogWorker::spawn(path, std::move(executor));
+  EXPECT_TRUE(worker);
+  return worker ? std::move(*worker) : nullptr;
+}
+
+TEST(CatalogView, FastTypingShowsOnlyTheLastSearch) {
+  const auto path = library_with(2000);
+  RecordingHost host;
+  CatalogView view(host, spawn(path));
+  auto& s = view.state();
+  s.current_view = kSongs;
+  s.list_viewport_height = 490;
+  for (const char* text : {"c", "ca", "can", "canción 1"}) {
+    s.library_search_text = text;
+    view.search_edited();
+  }
+  ASSERT_TRUE(pump_until([&] { return !s.catalog_busy; }));
+  test::LibraryFixture check(path);
+  EXPECT_EQ(s.list_row_count, *count_all_tracks(check.db(), "canción 1"));
+  EXPECT_TRUE(host.notices.empty());
+  EXPECT_TRUE(s.song_list_active);
+  ASSERT_NE(view.song_rows(), nullptr);
+  EXPECT_GT(view.song_rows()->rowCount(), 0);
+}
+
+// A page published just before a newer request was submitted is dropped
+// by the UI thread; the newer one is applied.
+TEST(CatalogView, PageOfAnOlderRequestIsNeverApplied) {
+  const auto path = library_with(300);
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool release = false;
+  int finished = 0;
+  RecordingHost host;
+  CatalogView view(host, spawn(path, [&](library::Database& db, std::uint64_t g, CatalogRequest r,
+                                         FolderGroupCache& c) {
+    if (g == 2) {
+      std::unique_lock lock(mutex);
+      cv.wait(lock, [&] { return release; });
+    }
+    auto page = execute_request(db, g, std::move(r), c);
+    std::lock_guard lock(mutex);
+    ++finished;
+    cv.notify_all();
+    return page;
+  }));
+  auto& s = view.state();
+  s.current_view = "Otra";
+  view.refresh_view(0);
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(cv.wait_for(lock, 10s, [&] { return finished == 1; }));
+  }
+  std::this_thread::sleep_for(50ms);  // page 1 now waits in its slot
+  s.library_search_text = "Canción 1";
+  view.refresh_view(0);
+  for (int i = 0; i < 20; ++i) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_TRUE(s.catalog_busy) << "the stale page did not end the loading state";
+  EXPECT_TRUE(s.lists.page_titles.empty());
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(pump_until([&] { return !s.catalog_busy; }));
+  test::LibraryFixture check(path);
+  EXPECT_EQ(s.list_row_count, *count_all_tracks(check.db(), "Canción 1"));
+}
+
+TEST(CatalogView, FailedPageKeepsWhatWasShown) {
+  const auto path = library_with(300);
+  RecordingHost host;
+  CatalogView view(host, spawn(path));
+  auto& s = view.state();
+  s.current_view = "Otra";
+  view.refresh_view(0);
+  ASSERT_TRUE(pump_until([&] { return !s.catalog_busy; }));
+  const auto shown = s.lists.page_titles;
+  ASSERT_EQ(shown.size(), 120u);
+  {
+    test::LibraryFixture other(path);
+    other.exec("PRAGMA foreign_keys = OFF; DROP TABLE tracks;");
+  }
+  view.refresh_view(0);
+  ASSERT_TRUE(pump_until([&] { return !s.catalog_busy; }));
+  EXPECT_EQ(host.notices, (std::vector<std::string>{kQueryFailedNotice}));
+  EXPECT_EQ(s.lists.page_titles, shown);
+  EXPECT_EQ(s.list_row_count, 300);
+}
+
+TEST(CatalogView, LockedLibraryAnswersWithTheFailureNotice) {
+  const auto path = library_with(50);
+  test::LibraryFixture locker(path);
+  locker.exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; DELETE FROM favorites;");
+  RecordingHost host;
+  CatalogView view(host, spawn(path));
+  view.state().current_view = kSongs;
+  view.refresh_view(0);
+  ASSERT_TRUE(pump_until([&] { return !view.state().catalog_busy; }));
+  EXPECT_EQ(host.notices, (std::vector<std::string>{kQueryFailedNotice}));
+  locker.exec("ROLLBACK");
+}
+
+// A page as the worker would send it: `songs` song rows from `offset`.
+CatalogPage song_page(std::uint64_t offset, int songs, std::uint64_t total) {
+  CatalogPage page;
+  page.ok = true;
+  page.offset = offset;
+  page.total = total;
+  for (int i = 0; i < songs; ++i) {
+    SongRow s;
+    s.id = static_cast<std::int64_t>(offset) + i + 1;
+    s.local_path = "/m/" + std::to_string(s.id) + ".mp3";
+    s.title = "t" + std::to_string(s.id);
+    s.folder_key = "/m";
+    page.rows.emplace_back(std::move(s));
+  }
+  return page;
+}
+
+TEST(CatalogView, PagedListKeepsSharedRowsInPlace) {
+  RecordingHost host;
+  CatalogView view(host, nullptr);
+  auto& s = view.state();
+  s.current_view = kSongs;
+  s.catalog_filter_kind = kArtists;
+  s.picker_target_playlist = 3;  // the picker makes the song list paged
+  s.list_viewport_height = 490;
+  view.apply_catalog_page(song_page(120, 120, 1000));
+  s.list_scroll = -490;
+  view.apply_catalog_page(song_page(80, 120, 1000));
+  EXPECT_EQ(s.list_scroll, -490 - 40 * 49);
+  EXPECT_FALSE(s.song_list_active);
+  EXPECT_EQ(view.song_rows(), nullptr);
+  EXPECT_EQ(s.catalog_page_start, 80);
+  s.list_scroll = 0;
+  view.apply_catalog_page(song_page(0, 120, 1000));
+  EXPECT_EQ(s.list_scroll, 0) << "back at the top stays at the top";
+}
+
+TEST(CatalogView, DayBucketsShowOnTheFirstSongOfEachRun) {
+  RecordingHost host;
+  CatalogView view(host, nullptr);
+  view.state().current_view = kRecent;
+  CatalogPage page = song_page(0, 4, 4);
+  for (auto [i, bucket] : {std::pair{0, "Hoy"}, std::pair{1, "Hoy"}, std::pair{2, "Ayer"}, std::pair{3, "Ayer"}}) {
+    std::get<SongRow>(page.rows[static_cast<std::size_t>(i)]).day_bucket = bucket;
+  }
+  view.apply_catalog_page(std::move(page));
+  EXPECT_EQ(view.state().lists.page_section_labels, (std::vector<std::string>{"Hoy", "", "Ayer", ""}));
+}
+
+// A folder-grouped page: songs of the window, then every header.
+CatalogPage grouped_page(std::uint64_t offset, std::uint64_t first_position, int songs,
+                         const std::vector<std::pair<std::string, std::int64_t>>& folders, std::uint64_t slot_shift = 0) {
+  CatalogPage page;
+  page.ok = true;
+  page.offset = offset;
+  page.total = static_cast<std::uint64_t>(folders.back().second);
+  for (int i = 0; i < songs; ++i) {
+    const std::uint64_t p = first_position + static_cast<std::uint64_t>(i);
+    SongRow s;
+    s.id = static_cast<std::int64_t>(p + slot_shift) + 1;
+    s.local_path = "/s/" + std::to_string(p) + ".mp3";
+    s.title = "p" + std::to_string(p);
+    page.rows.emplace_back(std::move(s));
+    page.row_positions.push_back(p);
+  }
+  for (const auto& [folder, end] : folders) page.rows.emplace_back(FolderGroupRow{folder, folder, 1, 1, end});
+  return page;
+}
+
+TEST(CatalogRowsModel, CollapsedFoldersAndRowsThatChange) {
+  RecordingHost host;
+  CatalogView view(host, nullptr);
+  auto& s = view.state();
+  s.current_view = kSongs;
+  s.folded_groups = {"/a"};
+  s.list_viewport_height = 490;
+  const std::vector<std::pair<std::string, std::int64_t>> folders = {{"/a", 30}, {"/b", 80}, {"/c", 100}};
+  view.apply_catalog_page(grouped_page(0, 30, 70, folders));
+  auto* rows = view.song_rows();
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows->rowCount(), 1 + 51 + 21);
+  EXPECT_EQ(s.shown_row_count, 73);
+  EXPECT_FALSE(view.row_for_position(10)) << "songs of a collapsed folder have no row";
+  EXPECT_EQ(view.row_for_position(30), 2u);
+  EXPECT_EQ(view.row_for_position(80), 53u);
+  EXPECT_EQ(rows->data(rows->index(0), Qt::UserRole).toInt(), 70) << "the first header's slot";
+  EXPECT_EQ(rows->data(rows->index(2), Qt::UserRole).toInt(), 0);
+  EXPECT_FALSE(rows->setData(rows->index(2), 5));
+
+  std::vector<int> changed;
+  int resets = 0;
+  QObject::connect(rows, &QAbstractItemModel::dataChanged,
+                   [&](const QModelIndex& from, const QModelIndex&) { changed.push_back(from.row()); });
+  QObject::connect(rows, &QAbstractItemModel::modelReset, [&] { ++resets; });
+  // The same layout with two songs fewer loaded at the end.
+  view.apply_catalog_page(grouped_page(0, 30, 68, folders));
+  EXPECT_EQ(resets, 0);
+  EXPECT_EQ(changed, (std::vector<int>{0, 1, 52, 71, 72})) << "the moved header slots and the two unloaded rows";
+  EXPECT_EQ(rows->data(rows->index(72), Qt::UserRole).toInt(), -1);
+  changed.clear();
+  view.toggle_folder_group("/b", 1);
+  EXPECT_EQ(resets, 1) << "a new layout resets the model";
+  EXPECT_EQ(rows->rowCount(), 1 + 1 + 21);
+}
+
+TEST(CatalogRowsModel, RequestsTheWindowAroundTheVisibleRows) {
+  const auto path = library_with(10);
+  RequestLog log;
+  RecordingHost host;
+  CatalogView view(host, spawn(path, log.executor()));
+  auto& s = view.state();
+  s.current_view = kRecent;  // virtual, no folder headers
+  const double h = view.row_height();
+  s.list_viewport_height = 15 * h;
+  view.apply_catalog_page(song_page(0, 120, 200));
+  EXPECT_EQ(view.song_rows()->rowCount(), 200);
+  view.request_visible_rows();
+  EXPECT_FALSE(s.catalog_busy) << "the visible rows are loaded";
+  s.list_scroll = -150 * h;
+  view.request_visible_rows();
+  EXPECT_TRUE(s.catalog_busy);
+  ASSERT_TRUE(pump_until([&] { return !log.offsets().empty(); }));
+  EXPECT_EQ(log.offsets(), (std::vector<std::uint64_t>{80}));
+  view.request_visible_rows();
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(log.offsets().size(), 1u) << "one request per answered page";
+}
+
+TEST(CatalogKeys, PagedMovesAskForTheNeighbouringPage) {
+  const auto path = library_with(10);
+  RequestLog log;
+  RecordingHost host;
+  CatalogView view(host, spawn(path, log.executor()));
+  auto& s = view.state();
+  s.current_view = kFiles;
+  s.list_viewport_height = 40 * 34;
+  struct Case {
+    int current;
+    int step;
+    std::optional<std::uint64_t> request;
+  };
+  for (const Case c : {Case{40, -1, 0}, Case{79, 1, 80}, Case{50, 1, std::nullopt}}) {
+    view.apply_catalog_page(song_page(40, 40, 1000));  // an answer to an earlier case may have arrived
+    s.current_row = c.current;
+    const auto before = log.offsets().size();
+    view.move_current_row(c.step);
+    EXPECT_EQ(s.current_row, c.current + c.step);
+    if (c.request) {
+      ASSERT_TRUE(pump_until([&] { return log.offsets().size() > before; }));
+      EXPECT_EQ(log.offsets().back(), *c.request);
+    } else {
+      EXPECT_FALSE(s.catalog_busy);
+    }
+  }
+  view.apply_catalog_page(song_page(0, 40, 1000));
+  const auto before = log.offsets().size();
+  view.jump_current_row(2);
+  EXPECT_EQ(s.current_row, 999);
+  ASSERT_TRUE(pump_until([&] { return log.offsets().size() > before; }));
+  EXPECT_EQ(log.offsets().back(), 960u);
+}
+
+TEST(CatalogKeys, VirtualMovesSkipCollapsedFolders) {
+  RecordingHost host;
+  CatalogView view(host, nullptr);
+  auto& s = view.state();
+  s.current_view = kSongs;
+  s.list_viewport_height = 10 * 49;
+  s.folded_groups = {"/a"};
+  const std::vector<std::pair<std::string, std::int64_t>> folders = {{"/a", 30}, {"/b", 80}, {"/c", 100}};
+  view.apply_catalog_page(grouped_page(0, 30, 70, folders));
+  s.current_row = 30;
+  view.move_current_row(-1);
+  EXPECT_EQ(s.current_row, 30) << "nothing above but a collapsed folder";
+  view.move_current_row(1);
+  EXPECT_EQ(s.current_row, 31);
+  s.current_row = -1;
+  view.move_current_row(1);
+  EXPECT_EQ(s.current_row, 30) << "the first song on screen, not the first of the result";
+  view.toggle_folder_group("/b", 1);
+  EXPECT_EQ(s.current_row, -1) << "its folder was collapsed";
+  s.current_row = 20;  // inside collapsed /a
+  view.jump_current_row(3);
+  EXPECT_EQ(s.current_row, 80) << "forward past the collapsed folders";
+  view.jump_current_row(-2);
+  EXPECT_EQ(s.current_row, 80) << "nothing expanded before it";
+}
+
+}  // namespace
+}  // namespace melvo::catalog
