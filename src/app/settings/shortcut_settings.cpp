@@ -97,7 +97,10 @@ void save_local_shortcuts(const SettingsContext& ctx, const std::array<std::stri
 void save_global_shortcuts(const SettingsContext& ctx, const std::array<std::string, 6>& texts, bool enabled) {
   auto w = ctx.window.lock();
   if (!w) return;
+  // Every refusal puts the stored shortcuts back on the page, so the switch
+  // and the texts show what is registered and saved.
   if (ctx.pending->record) {
+    apply_to_main_window(*w, *ctx.prefs);
     show_message(*w, "Hay una solicitud de atajos pendiente; responde al diálogo del escritorio");
     return;
   }
@@ -116,6 +119,7 @@ void save_global_shortcuts(const SettingsContext& ctx, const std::array<std::str
   for (const auto& text : trimmed) {
     for (const auto& slot : local_shortcut_slots()) {
       if (same_shortcut(text, (*ctx.prefs).*slot.field)) {
+        apply_to_main_window(*w, *ctx.prefs);
         show_message(*w, "Un atajo global coincide con uno local");
         return;
       }
@@ -150,6 +154,7 @@ void save_global_shortcuts(const SettingsContext& ctx, const std::array<std::str
     show_message(*w, "Esperando confirmación del escritorio para los atajos…");
   } else {
     ctx.pending->record.reset();
+    apply_to_main_window(*w, *ctx.prefs);
     show_message(*w, "No se pudo contactar al adaptador de atajos");
   }
 }

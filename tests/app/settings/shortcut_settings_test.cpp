@@ -137,8 +137,11 @@ TEST(GlobalShortcuts, AClashWithAStoredLocalShortcutIsRefused) {
   h.prefs().shortcut_queue = "Alt+Q";
   Six texts = kGlobalDefaults;
   texts[4] = "alt + q";
+  h.w().flags[WindowFlag::global_shortcuts_enabled] = false;  // the switch as the user left it
   save_global_shortcuts(h.ctx, texts, true);
   EXPECT_EQ(h.w().notice(), "Un atajo global coincide con uno local");
+  EXPECT_EQ(h.w().text(WindowText::global_mini_player), "Control+Alt+M");
+  EXPECT_TRUE(h.w().flag(WindowFlag::global_shortcuts_enabled));
   EXPECT_TRUE(h.hotkeys->sent.empty());
 }
 
@@ -167,8 +170,10 @@ TEST(GlobalShortcuts, AcceptedRequestMergesIntoTheCurrentRecord) {
   EXPECT_EQ(h.hotkeys->sent[0].triggers[3], "Super+S");
   EXPECT_EQ(h.prefs().global_search, "Control+Alt+K");
 
+  h.w().texts[WindowText::global_search] = "typed";
   save_global_shortcuts(h.ctx, kGlobalDefaults, true);
   EXPECT_EQ(h.w().notice(), "Hay una solicitud de atajos pendiente; responde al diálogo del escritorio");
+  EXPECT_EQ(h.w().text(WindowText::global_search), "Control+Alt+K");
   EXPECT_EQ(h.hotkeys->sent.size(), 1u);
 
   h.prefs().volume = 0.3f;  // changed by another handler meanwhile
@@ -215,8 +220,11 @@ TEST(GlobalShortcuts, AFailedSaveAfterAcceptanceAsksToRestore) {
 TEST(GlobalShortcuts, AClosedOrSilentServiceDoesNotBlockForever) {
   Harness h;
   h.hotkeys->accepts = false;
-  save_global_shortcuts(h.ctx, kGlobalDefaults, true);
+  Six texts = kGlobalDefaults;
+  texts[1] = "Super+P";
+  save_global_shortcuts(h.ctx, texts, true);
   EXPECT_EQ(h.w().notice(), "No se pudo contactar al adaptador de atajos");
+  EXPECT_EQ(h.w().text(WindowText::global_play_pause), "Control+Alt+-");
   EXPECT_FALSE(h.ctx.pending->record);
 
   h.hotkeys->accepts = true;
