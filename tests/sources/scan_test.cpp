@@ -244,8 +244,14 @@ TEST_F(FileScan, RereadsTagsAndCompletesEachSource) {
 TEST_F(FileScan, FilesWithoutTrackOrReadableContentFailAndKeepTheirTags) {
   const std::string a = make_song(dirs().work / "a.wav", "Alpha", "Ana").string();
   const std::string b = make_song(dirs().work / "b.wav", "Beta").string();
-  ASSERT_EQ(add_individual_files(db(), {a, b}).value(), 2);
-  ASSERT_EQ(scan_file_sources(db(), {a, b}), IndexerEvent::of(2, true));
+  const std::string c = make_song(dirs().work / "c.wav", "Gamma").string();
+  ASSERT_EQ(add_individual_files(db(), {a, b, c}).value(), 3);
+  ASSERT_EQ(scan_file_sources(db(), {a, b, c}), IndexerEvent::of(3, true));
+  // c became a named pipe, which must not block the indexer.
+  fs::remove(c);
+  ASSERT_EQ(mkfifo(c.c_str(), 0600), 0);
+  EXPECT_EQ(scan_file_sources(db(), {c}), IndexerEvent::of(0, false));
+  EXPECT_EQ(track(db(), c)->title, "Gamma");
   // b's track was excluded; a can no longer be opened.
   ASSERT_TRUE(db().exec("DELETE FROM tracks WHERE local_path = '" + b + "'"));
   fs::permissions(a, fs::perms::none);

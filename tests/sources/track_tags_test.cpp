@@ -6,6 +6,8 @@
 #include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -179,7 +181,8 @@ TEST(TrackTags, UnreadableOrForeignFilesGiveNothing) {
   test::write_file(dirs().work / "junk.ogg", std::string(100000, '\x5a'));
   const fs::path cut = fixture("cut.wav", AudioFormat::Wav, 2);
   fs::resize_file(cut, 30);
-  for (const char* name : {"text.mp3", "empty.flac", "junk.ogg", "missing.wav", "cut.wav"})
+  ASSERT_EQ(mkfifo((dirs().work / "pipe.mp3").c_str(), 0600), 0);  // would block a reader
+  for (const char* name : {"text.mp3", "empty.flac", "junk.ogg", "missing.wav", "cut.wav", "pipe.mp3"})
     EXPECT_EQ(read_track_tags(dirs().work / name), TrackTags{}) << name;
 }
 

@@ -179,11 +179,14 @@ Result<std::uint64_t> count_vanished(Database& db, std::int64_t source_id, Vanis
   return fresh;
 }
 
+// A regular file this process may read (a named pipe would block the reader).
 bool can_open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat st {};
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   ::close(fd);
-  return true;
+  return regular;
 }
 
 }  // namespace

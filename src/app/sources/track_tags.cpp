@@ -1,6 +1,7 @@
 #include "app/sources/track_tags.h"
 
 #include <mpg123.h>
+#include <sys/stat.h>
 #include <sndfile.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v1genres.h>
@@ -266,6 +267,9 @@ std::optional<std::int32_t> year_of_date(std::string_view text) {
 }
 
 TrackTags read_track_tags(const std::string& path) {
+  // Only regular files: opening a named pipe would wait for a writer for ever.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
   TrackTags tags;
   Collector c(tags);
   const std::string ext = lower_extension(path);
