@@ -237,6 +237,23 @@ TEST_F(FacadeTest, OnlyHttpsAddressesAreOpened) {
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
+TEST_F(FacadeTest, SupportPageIsOfferedOnlyWithAnAddress) {
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+  main->install_support_page(QString());
+  EXPECT_FALSE(main->get("support_available").toBool());
+  EXPECT_FALSE(main->handlers()->open_support_page());
+
+  main->install_support_page(QStringLiteral("https://pay.example.org/ncp/payment/ABC"));
+  EXPECT_TRUE(main->get("support_available").toBool());
+  EXPECT_TRUE(main->handlers()->open_support_page());
+  bool other_thread = true;
+  std::thread([&] { other_thread = main->handlers()->open_support_page(); }).join();
+  EXPECT_FALSE(other_thread);
+  EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://pay.example.org/ncp/payment/ABC"))});
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
 TEST_F(FacadeTest, WaylandParentIsANoOpElsewhere) {
   QWindow child;
   app::set_wayland_parent(&child, main->window());

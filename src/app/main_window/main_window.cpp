@@ -181,6 +181,18 @@ bool MainWindow::open_url(const QString& address) {
   return ui::MainWindowHandlers::open_url(address);
 }
 
+void MainWindow::install_support_page(const QString& address) {
+  ui::MainWindowHandlers* slot = handlers();
+  if (slot == nullptr) return;
+  const bool available = !address.isEmpty();
+  set("support_available", available);
+  if (!available) {
+    slot->set_open_support_page(nullptr);
+    return;
+  }
+  slot->set_open_support_page([address] { return ui::MainWindowHandlers::open_url(address); });
+}
+
 void MainWindow::post(std::function<void(MainWindow&)> task) {
   QPointer<QQuickWindow> target = window_;
   if (!target) return;

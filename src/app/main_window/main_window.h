@@ -87,6 +87,10 @@ class MainWindow {
   // Opens an https address in the browser; false for any other address.
   bool open_url(const QString& address);
 
+  // Offers contributions through the donation page at `address`: the
+  // support button opens it in the browser. An empty address offers none.
+  void install_support_page(const QString& address);
+
   // Runs `task` on the UI thread once the event loop gets to it, if the
   // window still exists then. Safe to call from any thread.
   void post(std::function<void(MainWindow&)> task);
