@@ -43,7 +43,7 @@ Library& shared_library() {
     auto connection = app::connect_library_db(l->path);
     if (!connection) std::abort();
     l->connection = std::move(*connection);
-    (void)catalog::ensure_catalog_indexes(l->connection.db);
+    catalog::configure_worker_connection(l->connection.db);
     (void)l->connection.db.exec("ANALYZE");
     std::atexit([] { std::filesystem::remove_all(shared_library().dir); });
     return l;

@@ -56,10 +56,12 @@ Status refresh_group_cache(Database& db, const std::string& search, FolderGroupC
   if (!version) return version.status();
   if (cache.valid && cache.data_version == *version && cache.search == search) return Status::ok();
   auto stmt = db.prepare(
-      "SELECT folder, MIN(id), COUNT(*), COALESCE(SUM(duration_seconds), 0), SUM(matches)\n"
-      "FROM (\n"
-      "   SELECT COALESCE(folder_path, local_path) AS folder, id, duration_seconds,\n"
-      "       (?1 = '' OR melvo_matches(?1, title, artist, album, local_path)) AS matches\n"
+      std::string("SELECT folder, MIN(id), COUNT(*), COALESCE(SUM(duration_seconds), 0), SUM(matches)\n"
+                  "FROM (\n"
+                  "   SELECT COALESCE(folder_path, local_path) AS folder, id, duration_seconds,\n"
+                  "       ") +
+      search_condition(search) +
+      " AS matches\n"
       "   FROM tracks\n"
       ")\n"
       "GROUP BY folder COLLATE BINARY\n"
@@ -129,6 +131,7 @@ Status folder_grouped_page(Database& db, const CatalogRequest& request, std::opt
   std::uint64_t offset = revealed_visible ? block_before(*revealed_visible) : request.offset;
   offset = clamp_to_last_block(offset, visible);
   const std::uint64_t window_end = offset + static_cast<std::uint64_t>(kPageRows);
+  page.rows.reserve(static_cast<std::size_t>(kPageRows) + cache.groups.size());
   for (const auto& seg : segments) {
     const std::uint64_t lo = std::max(offset, seg.visible_start);
     const std::uint64_t hi = std::min(seg.visible_start + seg.count, window_end);

@@ -15,7 +15,7 @@ namespace {
 
 using library::Statement;
 
-constexpr const char* kSearch = "(?1 = '' OR melvo_matches(?1, title, artist, album, local_path))";
+constexpr const char* kSearchGuard = "(?1 = '' OR melvo_matches(?1, title, artist, album, local_path))";
 
 // Song columns of the all-songs and filtered queries, in the order
 // read_song_row expects; the folder key rides along last.
@@ -195,6 +195,10 @@ Result<SongRow> read_song_summary(const library::Statement& row) {
   return song;
 }
 
+const char* search_condition(std::string_view search) {
+  return search.empty() ? "(?1 = '')" : kSearchGuard;
+}
+
 CatalogPage failure_page(std::uint64_t generation) {
   CatalogPage page;
   page.generation = generation;
@@ -253,15 +257,12 @@ Result<bool> track_is_unavailable(Database& db, std::string_view path) {
 }
 
 Result<std::int64_t> count_all_tracks(Database& db, std::string_view search) {
-  return count_with_search(db,
-                           "SELECT COUNT(*) FROM tracks\n"
-                           "WHERE ?1 = '' OR melvo_matches(?1, title, artist, album, local_path)",
-                           search);
+  return count_with_search(db, std::string("SELECT COUNT(*) FROM tracks\nWHERE ") + search_condition(search), search);
 }
 
 Result<std::int64_t> count_filtered_tracks(Database& db, std::string_view search, const CatalogFilter& filter) {
   const FilterClause clause = filter_clause(filter.category);
-  auto stmt = db.prepare(std::string("SELECT COUNT(*) FROM tracks\nWHERE ") + kSearch + clause.sql);
+  auto stmt = db.prepare(std::string("SELECT COUNT(*) FROM tracks\nWHERE ") + search_condition(search) + clause.sql);
   if (!stmt) return stmt.status();
   stmt->bind(1, search);
   bind_filter(*stmt, clause, filter);
@@ -271,7 +272,7 @@ Result<std::int64_t> count_filtered_tracks(Database& db, std::string_view search
 Result<std::int64_t> count_category_groups(Database& db, std::string_view category, std::string_view search) {
   const auto clauses = category_clauses(category);
   if (!clauses) return std::int64_t{0};
-  auto stmt = db.prepare(std::string("SELECT COUNT(*) FROM (\n  SELECT 1 FROM tracks\n  WHERE ") + kSearch +
+  auto stmt = db.prepare(std::string("SELECT COUNT(*) FROM (\n  SELECT 1 FROM tracks\n  WHERE ") + search_condition(search) +
                          "\n    AND " + clauses->condition + "\n  GROUP BY " + clauses->grouping + "\n)");
   if (!stmt) return stmt.status();
   stmt->bind(1, search);
@@ -308,7 +309,7 @@ Result<std::int64_t> count_playlists(Database& db) {
 Result<std::vector<SongRow>> query_all_songs_page(Database& db, std::int64_t offset, std::int64_t limit,
                                                   std::string_view search, std::string_view order,
                                                   const std::optional<std::string>& folder) {
-  std::string sql = std::string(kSongColumns) + "WHERE " + kSearch;
+  std::string sql = std::string(kSongColumns) + "WHERE " + search_condition(search);
   // The folder form is split so that each branch can use its own index.
   if (folder) sql += "\n  AND (folder_path = ?4 OR (folder_path IS NULL AND local_path = ?4))";
   sql += "\nORDER BY " + folder_tree::folder_grouped_order(order) + ", local_path LIMIT ?2 OFFSET ?3";
@@ -323,7 +324,7 @@ Result<std::vector<SongRow>> query_song_rows(Database& db, std::int64_t offset, 
                                              std::string_view search, const CatalogFilter& filter,
                                              std::string_view order) {
   const FilterClause clause = filter_clause(filter.category);
-  auto stmt = db.prepare(std::string(kSongColumns) + "WHERE " + kSearch + clause.sql + "\nORDER BY " +
+  auto stmt = db.prepare(std::string(kSongColumns) + "WHERE " + search_condition(search) + clause.sql + "\nORDER BY " +
                          folder_tree::folder_grouped_order(order) + ", local_path LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, limit).bind(3, offset);
@@ -337,7 +338,7 @@ Result<std::vector<CategoryRow>> query_category_page(Database& db, std::string_v
   const auto clauses = category_clauses(category);
   if (!clauses) return rows;
   auto stmt = db.prepare(std::string("SELECT ") + clauses->columns + ", COUNT(*), " + clauses->cover +
-                         " FROM tracks\nWHERE " + kSearch + "\n  AND " + clauses->condition + "\nGROUP BY " +
+                         " FROM tracks\nWHERE " + search_condition(search) + "\n  AND " + clauses->condition + "\nGROUP BY " +
                          clauses->grouping + "\nORDER BY " + clauses->ordering + " LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, kPageRows).bind(3, offset);
@@ -442,7 +443,7 @@ Result<std::optional<std::int64_t>> song_position_in_view(Database& db, std::str
   const FilterClause clause = filter_clause(filter.category);
   auto stmt = db.prepare(std::string("SELECT pos FROM (\n  SELECT local_path, ROW_NUMBER() OVER (ORDER BY ") +
                          folder_tree::folder_grouped_order(order) + ", local_path) - 1 AS pos\n  FROM tracks WHERE " +
-                         kSearch + clause.sql + "\n) WHERE local_path = ?2");
+                         search_condition(search) + clause.sql + "\n) WHERE local_path = ?2");
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, path);
   bind_filter(*stmt, clause, filter);
@@ -501,6 +502,13 @@ Result<std::optional<std::string>> random_library_track(Database& db, const std:
   }
 }
 
+void configure_worker_connection(Database& db) {
+  // A read-only library file keeps its old indexes; the catalog still
+  // answers, only slower.
+  (void)ensure_catalog_indexes(db);
+  (void)db.exec("PRAGMA cache_size = -16384; PRAGMA mmap_size = 268435456;");
+}
+
 Status ensure_catalog_indexes(Database& db) {
   return db.exec(
       "CREATE INDEX IF NOT EXISTS catalog_artist_order_idx ON tracks(COALESCE(artist, '') COLLATE NOCASE, "
@@ -508,6 +516,13 @@ Status ensure_catalog_indexes(Database& db) {
       "CREATE INDEX IF NOT EXISTS catalog_album_order_idx ON tracks(COALESCE(album, '') COLLATE NOCASE, "
       "local_path);"
       "CREATE INDEX IF NOT EXISTS catalog_duration_order_idx ON tracks(COALESCE(duration_seconds, 0), local_path);"
+      "CREATE INDEX IF NOT EXISTS catalog_title_desc_idx ON tracks(title COLLATE NOCASE DESC, local_path);"
+      "CREATE INDEX IF NOT EXISTS catalog_artist_desc_idx ON tracks(COALESCE(artist, '') COLLATE NOCASE DESC, "
+      "local_path);"
+      "CREATE INDEX IF NOT EXISTS catalog_album_desc_idx ON tracks(COALESCE(album, '') COLLATE NOCASE DESC, "
+      "local_path);"
+      "CREATE INDEX IF NOT EXISTS catalog_duration_desc_idx ON tracks(COALESCE(duration_seconds, 0) DESC, "
+      "local_path);"
       "CREATE INDEX IF NOT EXISTS catalog_album_idx ON tracks(album, artist);"
       "CREATE INDEX IF NOT EXISTS catalog_artist_idx ON tracks(artist);"
       "CREATE INDEX IF NOT EXISTS catalog_source_track_idx ON source_tracks(track_id);");

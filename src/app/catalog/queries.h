@@ -27,6 +27,10 @@ inline constexpr const char* kPlaylistSongsFrom =
     "    WHERE pt.playlist_id = ?1\n"
     "      AND (?2 = '' OR melvo_matches(?2, t.title, t.artist, t.album, t.local_path))";
 
+// The WHERE condition of a search (?1): the empty search matches every row
+// without touching a column, so the orders' indexes can serve it alone.
+const char* search_condition(std::string_view search);
+
 // Converts a path's bytes to text, each invalid UTF-8 sequence becoming U+FFFD.
 std::string text_from_bytes_lossy(std::string_view bytes);
 
@@ -78,6 +82,11 @@ std::optional<std::int64_t> playlist_position(Database& db, std::string_view sea
 
 // A random library track other than `current`, or none.
 Result<std::optional<std::string>> random_library_track(Database& db, const std::optional<std::string>& current);
+
+// Sets up the worker's own connection: the indexes below, and a page cache
+// large enough for the whole-library scans of counts and folder headers
+// (16 MiB, plus the file mapped for reading).
+void configure_worker_connection(Database& db);
 
 // Creates the indexes the catalog's orders and filters walk. Safe to run
 // on every start; the catalog works without them, only slower.

@@ -46,11 +46,7 @@ std::optional<CatalogPage> CatalogWorker::take_page() { return shared_->page.tak
 void CatalogWorker::loop(std::shared_ptr<Shared> shared, std::filesystem::path path, Executor executor) {
   platform::set_thread_name(kWorkerThreadName);
   auto connection = app::connect_library_db(path);
-  if (connection) {
-    // The orders and filters of the catalog walk these; without them (a
-    // read-only file) the queries still answer, only slower.
-    (void)ensure_catalog_indexes(connection->db);
-  }
+  if (connection) configure_worker_connection(connection->db);
   FolderGroupCache cache;
   while (shared->wake.wait()) {
     if (shared->stop.load()) break;
