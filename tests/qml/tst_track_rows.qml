@@ -1,0 +1,307 @@
+import QtQuick
+import QtTest
+import Melvo
+
+TestCase {
+    id: tc
+    name: "TrackRows"
+    width: 1200
+    height: 400
+    visible: true
+    when: windowShown
+
+    Component {
+        id: host_component
+        QtObject {
+            property string content_view_name: "Canciones"
+            property bool selection_mode: false
+            property bool details_display: false
+            property bool custom_compact_columns: false
+            property real list_row_height: 50 * Theme.scale
+            property var row_titles: ["Uno", "Dos"]
+            property var row_artists: ["Artista A", "Artista B"]
+            property var row_albums: ["Disco", "Disco"]
+            property var row_durations: ["3:05", "4:10"]
+            property var row_bitrates: ["320 kbps", "900 kbps"]
+            property var row_formats: ["MP3", "FLAC"]
+            property var row_sizes: ["7.1 MB", "30.2 MB"]
+            property var row_years: ["", "1999"]
+            property var row_genres: ["Pop", "Rock"]
+            property var row_positions: [0, 41]
+            property var row_favorites: [false, true]
+            property var row_unavailable: [false, true]
+            property var row_group_labels: ["Hoy", ""]
+            property var page_song_keys: ["17", "42"]
+            property string context_menu_key: ""
+            property int context_menu_row: -1
+            property bool context_menu_favorite: false
+            property int selected_position: -1
+            property real context_menu_x: 0
+            property real context_menu_y: 0
+            property real context_menu_height: 300
+            signal enqueue_song(string song_key)
+            signal toggle_favorite(string song_key)
+        }
+    }
+
+    Component {
+        id: page_component
+        Item {
+            property real list_width: 1000
+            property real list_viewport_y: 0
+            property real list_content_offset: 0
+            width: 1000
+            height: 400
+        }
+    }
+
+    Component {
+        id: row_component
+        TrackRow {}
+    }
+
+    Component {
+        id: spy_component
+        SignalSpy {}
+    }
+
+    function all_columns() {
+        const names = ["Número", "Carátula", "Título", "Artista", "Álbum", "Duración", "Bitrate",
+                       "Formato", "Tamaño", "Año", "Calidad", "Género"]
+        return names.map((title, i) => ({ title: title, column_id: i, visible: true }))
+    }
+
+    function make_row(slot, list_width) {
+        const host = createTemporaryObject(host_component, tc)
+        const page = createTemporaryObject(page_component, tc, { list_width: list_width || 1000 })
+        const row = createTemporaryObject(row_component, page, { host: host, page: page, row_slot: slot })
+        return { host: host, page: page, row: row }
+    }
+
+    function cells(row) {
+        const out = []
+        for (let i = 0; i < row.children.length; ++i)
+            if (row.children[i].column !== undefined)
+                out.push(row.children[i])
+        return out
+    }
+
+    function shown_ids(row) {
+        return cells(row).filter(c => c.shown && c.width > 0).map(c => c.column_id)
+    }
+
+    function button(row, name) {
+        return findChild(row, name)
+    }
+
+    function cleanup() {
+        Theme.interface_scale_percent = 100
+        CatalogColumns.columns = CatalogColumns.compact_columns
+        CatalogColumns.compact_view_columns = CatalogColumns.compact_columns
+    }
+
+    // Which columns take room, by display and row width (row = list − 28).
+    function test_shown_columns_data() {
+        return [
+            { tag: "compact, all on", details: false, row_width: 900, ids: [0, 1, 2, 3, 5] },
+            { tag: "details 300", details: true, row_width: 300, ids: [0, 1, 2] },
+            { tag: "details 310", details: true, row_width: 310, ids: [0, 1, 2, 5] },
+            { tag: "details 700", details: true, row_width: 700, ids: [0, 1, 2, 3, 4, 5, 9, 11] },
+            { tag: "details 710", details: true, row_width: 710, ids: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11] },
+            { tag: "details 530 at 150%", details: true, row_width: 530 * 1.5, percent: 150,
+              ids: [0, 1, 2, 3, 4, 5, 9, 11] }
+        ]
+    }
+
+    function test_shown_columns(data) {
+        Theme.interface_scale_percent = data.percent || 100
+        CatalogColumns.columns = all_columns()
+        CatalogColumns.compact_view_columns = all_columns()
+        const r = make_row(0, data.row_width + 28 * Theme.scale)
+        r.host.details_display = data.details
+        r.host.custom_compact_columns = true
+        compare(r.row.width, data.row_width)
+        compare(shown_ids(r.row), data.ids)
+    }
+
+    function test_switched_off_column_never_shows() {
+        const columns = all_columns()
+        columns[3].visible = false
+        CatalogColumns.columns = columns
+        const r = make_row(0, 1200)
+        r.host.details_display = true
+        verify(shown_ids(r.row).indexOf(3) < 0)
+        verify(shown_ids(r.row).indexOf(4) >= 0)
+    }
+
+    function test_column_list_follows_display_flags() {
+        CatalogColumns.columns = all_columns()
+        CatalogColumns.compact_view_columns = all_columns().slice(0, 3)
+        const r = make_row(0)
+        compare(cells(r.row).length, 5)            // default compact columns
+        r.host.custom_compact_columns = true
+        compare(cells(r.row).length, 3)
+        r.host.details_display = true
+        compare(cells(r.row).length, 12)
+    }
+
+    function test_cell_texts_data() {
+        return [
+            { tag: "position 0", slot: 0, id: 0, text: "1" },
+            { tag: "position 41", slot: 1, id: 0, text: "42" },
+            { tag: "empty year", slot: 0, id: 9, text: "\u2014" },
+            { tag: "year", slot: 1, id: 9, text: "1999" },
+            { tag: "not lossless", slot: 0, id: 10, text: "\u2014" },
+            { tag: "lossless", slot: 1, id: 10, text: "Sin pérdida" },
+            { tag: "genre", slot: 1, id: 11, text: "Rock" },
+            { tag: "out of table", slot: 1, id: 40, text: "Rock" },
+            { tag: "missing entry", slot: 7, id: 0, text: "1" }
+        ]
+    }
+
+    function test_cell_texts(data) {
+        const r = make_row(data.slot)
+        compare(r.row.cell_text(data.id), data.text)
+    }
+
+    function test_lower_case_flac_is_not_lossless() {
+        const r = make_row(1)
+        r.host.row_formats = ["MP3", "flac"]
+        compare(r.row.cell_text(10), "\u2014")
+    }
+
+    function test_texts_are_plain_and_elided() {
+        const r = make_row(0, 400)
+        r.host.row_titles = ["<b>" + "muy largo ".repeat(40) + "</b>", ""]
+        const title = cells(r.row).find(c => c.column_id === 2)
+        const text = title.children[1]
+        compare(text.textFormat, Text.PlainText)
+        compare(text.elide, Text.ElideRight)
+        verify(text.truncated)
+        verify(text.text.startsWith("<b>"))
+    }
+
+    function test_favourite_and_queue_raise_track_id() {
+        const r = make_row(0)
+        const enqueue = createTemporaryObject(spy_component, tc, { target: r.host, signalName: "enqueue_song" })
+        const favourite = createTemporaryObject(spy_component, tc, { target: r.host, signalName: "toggle_favorite" })
+        mouseClick(button(r.row, "queue_button"))
+        mouseClick(button(r.row, "favorite_button"))
+        compare(enqueue.count, 1)
+        compare(enqueue.signalArguments[0][0], "17")
+        compare(favourite.count, 1)
+        compare(favourite.signalArguments[0][0], "17")
+    }
+
+    function test_unavailable_song_is_dimmed_and_cannot_be_queued() {
+        const r = make_row(1)
+        const enqueue = createTemporaryObject(spy_component, tc, { target: r.host, signalName: "enqueue_song" })
+        const favourite = createTemporaryObject(spy_component, tc, { target: r.host, signalName: "toggle_favorite" })
+        compare(r.row.opacity, 0.45)
+        const queue = button(r.row, "queue_button")
+        mouseClick(queue)
+        queue.Accessible.pressAction()
+        compare(enqueue.count, 0)
+        compare(queue.color, Qt.rgba(0, 0, 0, 0))
+        mouseClick(button(r.row, "favorite_button"))
+        compare(favourite.count, 1)
+        compare(favourite.signalArguments[0][0], "42")
+    }
+
+    function test_favourite_label_follows_the_row() {
+        const r = make_row(0)
+        const fav = button(r.row, "favorite_button")
+        compare(fav.tooltip_text, "Añadir a favoritos")
+        compare(fav.Accessible.name, "Añadir a favoritos")
+        r.host.row_favorites = [true, true]
+        compare(fav.tooltip_text, "Quitar de favoritos")
+        compare(fav.icon_color, "#e74655")
+    }
+
+    function test_row_without_host_does_nothing() {
+        const page = createTemporaryObject(page_component, tc)
+        const row = createTemporaryObject(row_component, page, { page: page, row_slot: 0 })
+        compare(row.title, "")
+        compare(row.position_text, "1")
+        compare(row.favorite, false)
+        mouseClick(button(row, "favorite_button"))
+        row.open_context_menu()
+        compare(row.opacity, 1.0)
+    }
+
+    function test_geometry_data() {
+        return [
+            { tag: "80", percent: 80 },
+            { tag: "100", percent: 100 },
+            { tag: "150", percent: 150 },
+            { tag: "200 reads as 150", percent: 200 }
+        ]
+    }
+
+    function test_geometry(data) {
+        Theme.interface_scale_percent = data.percent
+        const s = Theme.scale
+        const r = make_row(0, 1000)
+        compare(r.row.width, 1000 - 28 * s)
+        compare(r.row.height, 50 * s)
+        const group = findChild(r.row, "buttons")
+        compare(group.width, 112 * s)
+        // The title stretches, so the group ends 6 px × s before the edge.
+        fuzzyCompare(group.x + group.width, r.row.width - 6 * s, 0.001)
+        const fav = button(r.row, "favorite_button")
+        compare(fav.width, 32 * s)
+        compare(fav.height, 30 * s)
+        compare(fav.radius, 4 * s)
+        const more = button(r.row, "more_button")
+        fuzzyCompare(more.x + more.width, group.width, 0.001)
+        fuzzyCompare(more.x - (fav.x + fav.width), 32 * s + 6 * s, 0.001)
+        const cover = cells(r.row).find(c => c.column_id === 1)
+        compare(cover.width, 42 * s)
+        compare(cover.children[0].width, 33 * s)
+        const divider = findChild(r.row, "divider")
+        compare(divider.height, 1)
+        compare(divider.y, r.row.height - 1)
+
+        r.host.selection_mode = true
+        compare(r.row.x, 34 * s)
+        compare(r.row.width, 1000 - 28 * s - 34 * s)
+    }
+
+    function test_recent_group_start_moves_down() {
+        const r = make_row(0)
+        compare(r.row.y, 0)
+        r.host.content_view_name = "Recientes"
+        compare(r.row.y, 22)
+        compare(r.row.height, 50 - 22)
+        r.host.content_view_name = "recientes"
+        compare(r.row.y, 0)
+        const other = make_row(1)
+        other.host.content_view_name = "Recientes"
+        compare(other.row.y, 0)
+    }
+
+    function test_narrow_list_gives_zero_width() {
+        const r = make_row(0, 20)
+        compare(r.row.width, 0)
+    }
+
+    function test_context_menu_placement() {
+        const r = make_row(1, 1000)
+        r.page.height = 400
+        r.row.view_y = 380
+        r.row.open_context_menu()
+        compare(r.host.context_menu_key, "42")
+        compare(r.host.context_menu_row, 1)
+        compare(r.host.context_menu_favorite, true)
+        compare(r.host.selected_position, 41)
+        compare(r.host.context_menu_x, 1000 - 196 - 38)
+        // Near the bottom: the menu ends 4 px above the page's bottom.
+        compare(r.host.context_menu_y, 400 - 300 - 4)
+        r.row.view_y = 10
+        r.row.open_context_menu()
+        compare(r.host.context_menu_y, 60)
+        r.page.list_width = 100
+        r.row.open_context_menu()
+        compare(r.host.context_menu_x, 4)
+    }
+}

@@ -1,0 +1,54 @@
+import QtQuick
+import Melvo
+
+// Small square icon button of the library rows: tinted fill on hover and
+// press, never takes keyboard focus, one `clicked` per click.
+Rectangle {
+    id: button
+
+    property string icon: ""
+    property real icon_size: Theme.px(18)
+    property color icon_color: Theme.icon_color
+    property string tooltip_text: ""
+    property bool enabled_value: true
+
+    signal clicked()
+
+    function activate() {
+        if (button.enabled_value)
+            button.clicked()
+    }
+
+    implicitWidth: Theme.px(32)
+    implicitHeight: Theme.px(30)
+    width: implicitWidth
+    height: implicitHeight
+    radius: Theme.px(4)
+    color: !enabled_value ? "transparent"
+         : touch.pressed ? Theme.surface_15
+         : touch.containsMouse ? Theme.surface_1
+         : "transparent"
+    Behavior on color { ColorAnimation { duration: 130; easing.type: Easing.OutCubic } }
+
+    Accessible.role: Accessible.Button
+    Accessible.name: tooltip_text
+    Accessible.onPressAction: activate()
+
+    Icon {
+        x: Theme.px(7)
+        y: (button.height - button.icon_size) / 2
+        width: button.icon_size
+        height: button.icon_size
+        name: button.icon
+        color: button.icon_color
+    }
+
+    MouseArea {
+        id: touch
+        anchors.fill: parent
+        hoverEnabled: button.enabled_value
+        enabled: button.enabled_value
+        cursorShape: button.enabled_value ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: button.activate()
+    }
+}

@@ -1,0 +1,192 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Melvo
+import "RowData.js" as RowData
+
+// The song line of a library row: one cell per column of the song table,
+// then the favourite, queue and more buttons. Everything is read from the
+// content host's per-row lists at `row_slot`; nothing is stored here.
+Item {
+    id: track
+
+    property var host: null
+    property var page: null
+    property int row_slot: -1
+    property real view_y: 0
+
+    signal add_to_queue()
+    signal toggle_favorite()
+    signal open_context_menu()
+
+    readonly property real s: Theme.scale
+    readonly property bool details_display: host ? host.details_display === true : false
+    readonly property var columns: !host ? CatalogColumns.compact_columns
+                                 : host.details_display === true ? CatalogColumns.columns
+                                 : host.custom_compact_columns === true ? CatalogColumns.compact_view_columns
+                                 : CatalogColumns.compact_columns
+
+    readonly property var cover: RowData.at(host, "row_covers", row_slot, "")
+    readonly property bool favorite: RowData.at(host, "row_favorites", row_slot, false) === true
+    readonly property bool unavailable: RowData.at(host, "row_unavailable", row_slot, false) === true
+    readonly property string position_text: (Math.round(Number(RowData.at(host, "row_positions", row_slot, 0))) + 1).toFixed(0)
+    readonly property string title: RowData.at(host, "row_titles", row_slot, "")
+    readonly property string artist: RowData.at(host, "row_artists", row_slot, "")
+    readonly property string album: RowData.at(host, "row_albums", row_slot, "")
+    readonly property string duration: RowData.at(host, "row_durations", row_slot, "")
+    readonly property string bitrate: RowData.at(host, "row_bitrates", row_slot, "")
+    readonly property string format: RowData.at(host, "row_formats", row_slot, "")
+    readonly property string size: RowData.at(host, "row_sizes", row_slot, "")
+    readonly property string year: RowData.at(host, "row_years", row_slot, "")
+    readonly property string genre: RowData.at(host, "row_genres", row_slot, "")
+    // Song actions name the song by its track id (decimal text).
+    readonly property string song_key: String(RowData.at(host, "page_song_keys", row_slot, ""))
+
+    readonly property bool starts_recent_group: host !== null && host.content_view_name === "Recientes"
+        && String(RowData.at(host, "row_group_labels", row_slot, "")) !== ""
+
+    x: host && host.selection_mode === true ? 34 * s : 0
+    y: starts_recent_group ? 22 * s : 0
+    width: Math.max(0, (page ? page.list_width : 0) - 28 * s - x)
+    height: Math.max(0, (host ? Number(host.list_row_height) || 0 : 0) - y)
+    opacity: unavailable ? 0.45 : 1.0
+    clip: true
+
+    // Minimum width, stretch and right padding by column number; numbers
+    // outside the table read as the genre column.
+    readonly property var column_widths: [34, 42, 74, 58, 58, 66, 66, 66, 66, 48, 66, 66]
+    readonly property var column_stretch: [0, 0, 5, 3, 3, 0, 0, 0, 0, 0, 0, 0]
+
+    function column_padding(id) {
+        return id === 0 || id === 1 ? 0 : 7 * s
+    }
+
+    function column_shown(column) {
+        if (!column || column.visible === false)
+            return false
+        const id = column.column_id
+        if (!details_display)
+            return id === 0 || id === 1 || id === 2 || id === 3 || id === 5
+        if (id === 5)
+            return width >= 310 * s
+        if (id === 3 || id === 4 || id === 9 || id === 11)
+            return width >= 530 * s
+        if (id === 6 || id === 7 || id === 8 || id === 10)
+            return width >= 710 * s
+        return true
+    }
+
+    function cell_text(id) {
+        switch (id) {
+        case 0: return position_text
+        case 2: return title
+        case 3: return artist
+        case 4: return album
+        case 5: return duration
+        case 6: return bitrate
+        case 7: return format
+        case 8: return size
+        case 9: return year !== "" ? year : "\u2014"
+        case 10: return format === "FLAC" ? qsTr("Sin pérdida") : "\u2014"
+        default: return genre
+        }
+    }
+
+    readonly property var layout: {
+        const items = []
+        const list = columns || []
+        for (let i = 0; i < list.length; ++i) {
+            const c = list[i]
+            const id = c.column_id >= 0 && c.column_id <= 11 ? c.column_id : 11
+            const shown = column_shown(c)
+            items.push({ width: shown ? column_widths[id] * s : 0, stretch: shown ? column_stretch[id] : 0 })
+        }
+        items.push({ width: 112 * s, stretch: 0 })
+        return RowData.solve(items, width, 6 * s)
+    }
+
+    // Every write and call goes through the host; with no host (a row
+    // being torn down) the actions do nothing.
+    function raise_song_action(name) {
+        if (host && typeof host[name] === "function")
+            host[name](song_key)
+    }
+
+    onAdd_to_queue: raise_song_action("enqueue_song")
+    onToggle_favorite: raise_song_action("toggle_favorite")
+    onOpen_context_menu: {
+        if (!host)
+            return
+        host.context_menu_key = song_key
+        host.context_menu_row = row_slot
+        host.context_menu_favorite = favorite
+        host.selected_position = Number(RowData.at(host, "row_positions", row_slot, 0))
+        const list_width = page ? Number(page.list_width) || 0 : 0
+        host.context_menu_x = Math.max(4 * s, list_width - 196 * s - 38 * s)
+        let below = (page ? Number(page.list_viewport_y) || 0 : 0) + view_y
+            + (page ? Number(page.list_content_offset) || 0 : 0) + (Number(host.list_row_height) || 0)
+        below = isFinite(below) ? Math.max(4 * s, below) : 4 * s
+        const page_height = page ? Number(page.height) || 0 : 0
+        const above = Math.max(4 * s, page_height - (Number(host.context_menu_height) || 0) - 4 * s)
+        host.context_menu_y = isFinite(above) ? Math.min(below, above) : below
+        if (page && typeof page.open_song_menu === "function")
+            page.open_song_menu()
+    }
+
+    Rectangle {
+        objectName: "divider"
+        y: track.height - 1
+        width: track.width
+        height: 1
+        color: Theme.surface_4
+    }
+
+    Repeater {
+        model: track.columns
+        delegate: TrackColumnCell {
+            required property var modelData
+            required property int index
+            column: modelData
+            row: track
+            x: track.layout[index] ? track.layout[index].x : 0
+            width: track.layout[index] ? track.layout[index].width : 0
+            y: 8
+            height: Math.max(0, track.height - 16)
+        }
+    }
+
+    Row {
+        objectName: "buttons"
+        readonly property var slot: track.layout[track.layout.length - 1]
+        x: slot ? slot.x : 0
+        y: 8
+        width: 112 * track.s
+        height: Math.max(0, track.height - 16)
+        spacing: 3 * track.s
+        layoutDirection: Qt.RightToLeft
+
+        // Right to left: the first child sits at the right edge.
+        RowIconButton {
+            objectName: "more_button"
+            icon: "more-horizontal"
+            icon_size: Theme.px(19)
+            tooltip_text: qsTr("Más acciones")
+            onClicked: track.open_context_menu()
+        }
+        RowIconButton {
+            objectName: "queue_button"
+            icon: "list-plus"
+            tooltip_text: qsTr("Añadir a la cola")
+            enabled_value: !track.unavailable
+            onClicked: track.add_to_queue()
+        }
+        RowIconButton {
+            objectName: "favorite_button"
+            icon: "favorites"
+            tooltip_text: track.favorite ? qsTr("Quitar de favoritos") : qsTr("Añadir a favoritos")
+            // The favourite red has no theme slot of its own.
+            icon_color: track.favorite ? "#E74655" : Theme.icon_color
+            onClicked: track.toggle_favorite()
+        }
+    }
+}
