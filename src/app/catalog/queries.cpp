@@ -506,7 +506,7 @@ void configure_worker_connection(Database& db) {
   // A read-only library file keeps its old indexes; the catalog still
   // answers, only slower.
   (void)ensure_catalog_indexes(db);
-  (void)db.exec("PRAGMA cache_size = -16384; PRAGMA mmap_size = 268435456;");
+  (void)db.exec("PRAGMA cache_size = -16384;");
 }
 
 Status ensure_catalog_indexes(Database& db) {

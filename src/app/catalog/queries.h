@@ -85,7 +85,7 @@ Result<std::optional<std::string>> random_library_track(Database& db, const std:
 
 // Sets up the worker's own connection: the indexes below, and a page cache
 // large enough for the whole-library scans of counts and folder headers
-// (16 MiB, plus the file mapped for reading).
+// (16 MiB).
 void configure_worker_connection(Database& db);
 
 // Creates the indexes the catalog's orders and filters walk. Safe to run
