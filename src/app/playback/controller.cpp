@@ -1,0 +1,232 @@
+#include "app/playback/controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/event_log.h"
+#include "app/library/resume_point.h"
+#include "app/settings/preferences.h"
+#include "library/paths.h"
+
+namespace melvo::playback {
+namespace {
+
+namespace engine = audio::backend;
+
+PlayTime play_time(Duration d) { return {d.secs, d.nanos}; }
+
+}  // namespace
+
+std::string position_text(Duration position) { return time_text(position.secs); }
+
+std::optional<float> volume_step(float value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  const double clamped = std::clamp(static_cast<double>(value), 0.0, 1.0);
+  // std::round takes halves away from zero.
+  return static_cast<float>(std::round(clamped * 100.0) / 100.0);
+}
+
+std::optional<Duration> mix_fade(const PlaybackState& state, bool mix_tracks, int mix_seconds) {
+  if (!mix_tracks || !state.playing || state.pending_toggle) return std::nullopt;
+  const Duration mix{static_cast<std::uint64_t>(std::clamp(mix_seconds, 0, kMaxMixSeconds)), 0};
+  if (state.duration) {
+    const Duration left = audio::saturating_sub(*state.duration, state.position);
+    const Duration fade = std::min(left, mix);
+    if (fade.is_zero()) return std::nullopt;
+    return fade;
+  }
+  if (mix_seconds > 0) return mix;
+  return std::nullopt;
+}
+
+bool Controller::send(engine::EngineCommand command) {
+  if (engine_.send(std::move(command))) return true;
+  window_.show_notice(kEngineGoneNotice);
+  return false;
+}
+
+void Controller::publish_transport_flags() {
+  window_.set_can_go_next(next_available(state_));
+  window_.set_can_go_previous(!state_.history.empty());
+}
+
+bool Controller::save_resume_point() {
+  ResumeSnapshot snapshot;
+  snapshot.remember_track = window_.remember_track();
+  snapshot.current_path = state_.current_path;
+  snapshot.position = play_time(state_.position);
+  if (state_.duration) snapshot.duration = play_time(*state_.duration);
+  snapshot.title = window_.now_playing_title();
+  snapshot.artist = window_.now_playing_artist();
+  return playback::save_resume_point(snapshot, [this](std::string_view text) { window_.show_notice(text); });
+}
+
+bool Controller::start_track(TrackRequest request) {
+  if (state_.pending_request) {
+    const TrackRequest& pending = *state_.pending_request;
+    if (library::same_path(request.path, pending.path) && same_collection(request.collection, pending.collection)) {
+      // The track being opened was asked for again: nothing else should follow it.
+      state_.queued_request.reset();
+    } else {
+      state_.queued_request = std::move(request);
+    }
+    return true;
+  }
+
+  engine::EngineCommand command;
+  if (const auto fade = mix_fade(state_, window_.mix_tracks(), window_.mix_seconds())) {
+    command = engine::Crossfade{*fade, request.path};
+  } else if (request.collection && state_.playing) {
+    command = engine::Crossfade{Duration{}, request.path};
+  } else {
+    command = engine::Load{request.path};
+  }
+  if (!send(std::move(command))) return false;
+
+  state_.pending_toggle.reset();
+  state_.pending_request = std::move(request);
+  window_.set_awaiting_engine(true);
+  window_.set_track_loaded(true);
+  return true;
+}
+
+void Controller::toggle_play_pause(bool announce) {
+  if (window_.awaiting_engine() || state_.pending_request || state_.pending_toggle) return;
+
+  if (state_.playing || (state_.paused && !state_.resume_position)) {
+    const bool was_playing = state_.playing;
+    state_.pending_toggle = PendingToggle{state_.current_path, !was_playing, announce};
+    const bool sent = was_playing ? send(engine::Pause{}) : send(engine::Resume{});
+    if (!sent) state_.pending_toggle.reset();
+    return;
+  }
+
+  if (!state_.current_path) {
+    play_next(false);
+    return;
+  }
+  if (!state_.resume_position) {
+    start_track(TrackRequest{.path = *state_.current_path});
+    return;
+  }
+  // The engine does not hold the track: start it where it was left.
+  if (!send(engine::LoadAt{*state_.resume_position, *state_.current_path})) return;
+  state_.pending_toggle.reset();
+  state_.pending_request = TrackRequest{.path = *state_.current_path};
+  window_.set_awaiting_engine(true);
+}
+
+void Controller::stop() {
+  if (window_.awaiting_engine() || state_.pending_request) return;
+  if (state_.playing || (state_.paused && !state_.resume_position)) {
+    if (!send(engine::Stop{})) return;
+    window_.set_awaiting_engine(true);
+    state_.resume_position = state_.position;
+    save_resume_point();
+    return;
+  }
+  state_.paused = false;
+  window_.set_playback_status(std::string(kStoppedStatus));
+  save_resume_point();
+}
+
+void Controller::seek(float seconds) {
+  if (!std::isfinite(seconds) || !state_.duration) return;
+  const Duration target = std::min(Duration::from_seconds(std::max(0.0, static_cast<double>(seconds))), *state_.duration);
+  if (state_.resume_position) {
+    state_.position = target;
+    state_.resume_position = target;
+    window_.set_position(target.seconds(), target.seconds(), position_text(target));
+    save_resume_point();
+    return;
+  }
+  send(engine::Seek{target});
+}
+
+void Controller::set_volume(float value) {
+  const auto stepped = volume_step(value);
+  if (!stepped) return;
+  const float previous = window_.volume();
+  const float x = *stepped;
+  if (x != 0.0f) {
+    prefs_.volume = x;
+  } else if (previous > 0.0f) {
+    // Keep the last audible volume for the mute toggle to bring back.
+    prefs_.volume = previous;
+  }
+  prefs_.muted = x == 0.0f;
+  window_.set_volume(x, x * 100.0f, x == 0.0f);
+  if (x != previous) send(engine::SetVolume{x});
+}
+
+void Controller::commit_volume() {
+  if (settings::save_preferences(prefs_)) return;
+  (void)app::log_error_code(app::ErrorCode::preferences_save_failed);
+  window_.show_notice(kVolumeSaveFailed);
+}
+
+void Controller::toggle_mute() {
+  float target = 0.0f;
+  if (window_.volume_zero()) target = prefs_.volume > 0.0f ? prefs_.volume : kDefaultVolume;
+  window_.raise_set_volume(target);
+  window_.raise_save_volume();
+}
+
+void Controller::toggle_repeat() {
+  state_.repeat_track = !state_.repeat_track;
+  window_.set_repeat_status(std::string(state_.repeat_track ? kRepeatOn : kRepeatOff));
+  publish_transport_flags();
+}
+
+void Controller::toggle_shuffle() {
+  state_.shuffle = !state_.shuffle;
+  state_.has_next_in_collection = db_ != nullptr && next_in_collection().has_value();
+  prefs_.last_shuffle = state_.shuffle;
+  if (prefs_.remember_shuffle && !settings::save_preferences(prefs_)) window_.show_notice(kShuffleSaveFailed);
+  window_.set_shuffle(state_.shuffle);
+  publish_transport_flags();
+}
+
+void Controller::previous() {
+  if (state_.pending_request || state_.history.empty()) return;
+  std::string path = std::move(state_.history.back());
+  state_.history.pop_back();
+  TrackRequest request{.path = path};
+  request.from_history = true;
+  if (!start_track(std::move(request))) state_.history.push_back(std::move(path));
+}
+
+void Controller::play_queue_position(std::int64_t position) {
+  if (!db_) return;
+  auto path = lookups_.queue_path_at(*db_, std::max<std::int64_t>(position, 0));
+  if (!path || !*path) return;
+  TrackRequest request{.path = std::move(**path)};
+  request.from_queue = true;
+  start_track(std::move(request));
+}
+
+void Controller::play() {
+  if (!state_.playing) toggle_play_pause(false);
+}
+
+void Controller::pause() {
+  if (state_.playing) toggle_play_pause(false);
+}
+
+void Controller::seek_by(double displayed_seconds, std::int64_t offset_us) {
+  seek(static_cast<float>(std::max(0.0, displayed_seconds + static_cast<double>(offset_us) / 1'000'000.0)));
+}
+
+void Controller::set_position_us(std::int64_t position_us) {
+  seek(static_cast<float>(position_us) / 1'000'000.0f);
+}
+
+void Controller::set_loop_status(std::string_view status) {
+  if (state_.repeat_track != (status == "Track")) toggle_repeat();
+}
+
+void Controller::set_shuffle(bool on) {
+  if (state_.shuffle != on) toggle_shuffle();
+}
+
+}  // namespace melvo::playback

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/playback/lookups.h"
+#include "app/playback/state.h"
+#include "app/playback/window.h"
+#include "audio/backend.h"
+#include "library/sqlite.h"
+
+namespace melvo::settings {
+struct Preferences;
+}
+
+// The UI-thread half of playback: turns transport actions into engine
+// commands and keeps the window's transport properties in step with what
+// was asked. Commands are sent and never waited for; the engine's events,
+// applied by the event pump, finish each transition.
+//
+// Every operation runs on the UI thread; the shell's callback handlers check
+// that the window still exists before calling in.
+namespace melvo::playback {
+
+using EngineSender = audio::Sender<audio::backend::EngineCommand>;
+
+inline constexpr std::string_view kEngineGoneNotice = "El motor de audio no está disponible";
+inline constexpr std::string_view kStoppedStatus = "Detenida · Pulsa Play para continuar";
+inline constexpr std::string_view kRepeatOn = "Repetir: pista";
+inline constexpr std::string_view kRepeatOff = "Repetir: no";
+inline constexpr std::string_view kNoSongsInCollection = "No quedan canciones en la colección";
+inline constexpr std::string_view kNoSongsInLibrary = "No hay canciones en la biblioteca";
+inline constexpr std::string_view kVolumeSaveFailed = "No se pudo guardar el volumen";
+inline constexpr std::string_view kShuffleSaveFailed = "No se pudo guardar el estado de aleatorio";
+// The volume a mute toggle restores when none above 0 is remembered.
+inline constexpr float kDefaultVolume = 0.8f;
+// Longest fade that mixing asks for, in whole seconds.
+inline constexpr int kMaxMixSeconds = 15;
+
+class Controller {
+ public:
+  // `db` is the UI thread's library connection, null when the library is
+  // not open.
+  Controller(PlaybackState& state, EngineSender engine, PlayerWindow& window, settings::Preferences& prefs,
+             library::Database* db, CollectionLookups& lookups)
+      : state_(state), engine_(std::move(engine)), window_(window), prefs_(prefs), db_(db), lookups_(lookups) {}
+
+  PlaybackState& state() { return state_; }
+
+  // Sends Load (or Crossfade when mixing applies, or with a zero fade for a
+  // collection track over a playing one), or, while another start waits for
+  // the engine, keeps only the newest request waiting. False only when the
+  // engine is gone (the notice has been shown).
+  bool start_track(TrackRequest request);
+
+  // Next-track selection: repeat (automatic advance only), the queue head,
+  // the current collection, then the whole library. `override_path`
+  // replaces the current path as the starting point.
+  bool play_next(bool automatic, const std::optional<std::string>& override_path = std::nullopt);
+  // The track after the current one in the current collection, or none
+  // (also on a database error).
+  std::optional<std::string> next_in_collection(const std::optional<std::string>& override_path = std::nullopt);
+
+  void toggle_play_pause(bool announce);
+  void stop();
+  void seek(float seconds);
+  void set_volume(float value);
+  void commit_volume();
+  void toggle_mute();
+  void toggle_repeat();
+  void toggle_shuffle();
+  void previous();
+  void play_queue_position(std::int64_t position);
+
+  // Desktop media controls, over the operations above.
+  void play();
+  void pause();
+  // Relative to the displayed position; never before 0.
+  void seek_by(double displayed_seconds, std::int64_t offset_us);
+  void set_position_us(std::int64_t position_us);
+  // "Track" repeats the track; any other status turns repeat off.
+  void set_loop_status(std::string_view status);
+  void set_shuffle(bool on);
+
+  // Saves the resume point of the current track (the notice on failure is
+  // shown by the store).
+  bool save_resume_point();
+
+ private:
+  bool send(audio::backend::EngineCommand command);
+  void publish_transport_flags();
+
+  PlaybackState& state_;
+  EngineSender engine_;
+  PlayerWindow& window_;
+  settings::Preferences& prefs_;
+  library::Database* db_;
+  CollectionLookups& lookups_;
+};
+
+// mm:ss below an hour, h:mm:ss from an hour on.
+std::string position_text(Duration position);
+
+// 0..1 in whole percent steps, halves away from zero; none for NaN or ±inf.
+std::optional<float> volume_step(float value);
+
+// The fade of a mixed start, or none when mixing gives none.
+std::optional<Duration> mix_fade(const PlaybackState& state, bool mix_tracks, int mix_seconds);
+
+}  // namespace melvo::playback

@@ -1,0 +1,48 @@
+#include "app/playback/state.h"
+
+#include "app/settings/preferences.h"
+
+namespace melvo::playback {
+
+PlaybackState initial_playback_state(const settings::Preferences& prefs, std::uint64_t queue_length) {
+  PlaybackState state;
+  state.queue_length = queue_length;
+  state.repeat_track = prefs.initial_repeat;
+  state.shuffle = prefs.remember_shuffle ? prefs.last_shuffle : true;
+  return state;
+}
+
+PlaybackCollection clone_collection(const PlaybackCollection& collection) { return collection; }
+
+bool same_collection(const PlaybackCollection& a, const PlaybackCollection& b) {
+  using Kind = PlaybackCollection::Kind;
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case Kind::Playlist:
+      return a.playlist_id == b.playlist_id;
+    case Kind::Favorites:
+      return true;
+    case Kind::Album:
+      return a.title == b.title && a.key == b.key;
+    case Kind::Artist:
+    case Kind::Genre:
+      return a.title == b.title;
+    case Kind::Folders:
+      return a.folders == b.folders;
+  }
+  return false;
+}
+
+bool same_collection(const std::optional<PlaybackCollection>& a, const std::optional<PlaybackCollection>& b) {
+  if (!a || !b) return !a && !b;
+  return same_collection(*a, *b);
+}
+
+bool next_available(const PlaybackState& state) {
+  return state.queue_length != 0 || state.has_next_in_collection ||
+         (!state.queue_from_collection && !state.collection_anchor && state.current_path);
+}
+
+double seconds_of(Duration d) { return d.seconds(); }
+
+}  // namespace melvo::playback

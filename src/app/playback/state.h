@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "app/catalog/song_actions.h"
+#include "audio/duration.h"
+
+namespace melvo::settings {
+struct Preferences;
+}
+
+// The now-playing state of the UI thread, shared by the transport
+// operations, the engine event pump, the resume store and the catalog.
+namespace melvo::playback {
+
+using catalog::PlaybackCollection;
+using audio::Duration;
+
+// What start_track is asked to play.
+struct TrackRequest {
+  std::string path{};
+  std::optional<PlaybackCollection> collection = std::nullopt;  // none: a single track
+  bool from_queue = false;    // the pump removes it from the queue once it starts
+  bool from_history = false;  // the replaced track is not pushed onto the history
+  bool automatic = false;     // not asked for by the user
+};
+
+// A Pause or Resume sent and not yet confirmed by the engine.
+struct PendingToggle {
+  std::optional<std::string> toggle_path;
+  bool resume = false;
+  bool announce = false;
+};
+
+// The pump keeps at most this many replaced tracks.
+inline constexpr std::size_t kHistoryLimit = 100;
+
+struct PlaybackState {
+  std::deque<std::string> history;
+  // Sent to the engine, waiting for its TrackStarted or Failed.
+  std::optional<TrackRequest> pending_request;
+  // The newest request made while one was pending; started after it.
+  std::optional<TrackRequest> queued_request;
+  std::optional<std::string> current_path;
+  // Meaningful only while collection_anchor is present.
+  PlaybackCollection collection;
+  std::optional<std::string> collection_anchor;
+  std::optional<PendingToggle> pending_toggle;
+  Duration position;
+  std::optional<Duration> duration;
+  // Where current_path must start because the engine does not hold it.
+  std::optional<Duration> resume_position;
+  std::uint64_t queue_length = 0;
+  bool queue_from_collection = false;
+  bool has_next_in_collection = false;
+  bool playing = false;
+  bool paused = false;
+  bool advance_started = false;
+  bool repeat_track = false;
+  bool shuffle = true;
+};
+
+// The state at start-up: repeat from `initial_repeat`, shuffle remembered
+// only when `remember_shuffle` is on (on otherwise).
+PlaybackState initial_playback_state(const settings::Preferences& prefs, std::uint64_t queue_length);
+
+// An independent copy.
+PlaybackCollection clone_collection(const PlaybackCollection& collection);
+
+// Equal as collections: the same kind with the fields that kind uses equal.
+bool same_collection(const PlaybackCollection& a, const PlaybackCollection& b);
+bool same_collection(const std::optional<PlaybackCollection>& a, const std::optional<PlaybackCollection>& b);
+
+// Whether Next can play something: a queued song, a next track in the
+// collection, or the library walk (not once a collection's rest has run
+// out of the queue).
+bool next_available(const PlaybackState& state);
+
+// Position in seconds, fractional.
+double seconds_of(Duration d);
+
+}  // namespace melvo::playback
