@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls
+import Melvo
+
+// One open tooltip: a popup whose top left corner sits `popup_offset` below
+// the pointer of its trigger area and that follows it. The popup is sized to
+// its bubble, so keeping it inside the window keeps the whole bubble there.
+Popup {
+    id: popup
+
+    // Set by the trigger area, in its own coordinates; the popup is its child.
+    property real pointer_x: 0
+    property real pointer_y: 0
+    property real popup_offset: 8
+    property string text: ""
+    readonly property TooltipBubble bubble: contentItem as TooltipBubble
+
+    x: pointer_x
+    y: pointer_y + popup_offset
+    padding: 0
+    margins: 0
+    closePolicy: Popup.NoAutoClose
+    modal: false
+    focus: false
+    background: null
+    enter: null
+    exit: null
+
+    contentItem: TooltipBubble {
+        text: popup.text
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import Melvo
+
+// Laid over a control that explains itself on hover. After the pointer has
+// rested `delay` ms on it, the area opens a tooltip `popup_offset` below the
+// pointer that follows the pointer and closes when it leaves or a drag comes
+// over the control. It never takes a pointer event from the control, and the
+// popup is its child, so it goes away with the control.
+Item {
+    id: area
+
+    property string text: ""
+    property int delay: 500
+    property real popup_offset: 8
+    property bool has_hover: false
+    property real pointer_x: 0
+    property real pointer_y: 0
+    // The open tooltip, null while none is shown.
+    property TooltipPopup popup_item: null
+    property bool shown: false
+
+    signal show()
+    signal close()
+
+    function open_popup() {
+        close_popup()
+        popup_item = popup_component.createObject(area, {
+            pointer_x: Qt.binding(function() { return area.pointer_x }),
+            pointer_y: Qt.binding(function() { return area.pointer_y }),
+            popup_offset: Qt.binding(function() { return area.popup_offset }),
+            text: Qt.binding(function() { return area.text })
+        })
+        popup_item.open()
+    }
+
+    function close_popup() {
+        const old = popup_item
+        popup_item = null
+        if (old)
+            old.destroy()
+    }
+
+    function hide_tooltip() {
+        wait.stop()
+        if (!shown)
+            return
+        shown = false
+        close_popup()
+        close()
+    }
+
+    function start_wait() {
+        if (delay <= 0) {
+            shown = true
+            open_popup()
+            show()
+            return
+        }
+        wait.restart()
+    }
+
+    function set_hover(inside: bool) {
+        if (has_hover === inside)
+            return
+        has_hover = inside
+        if (inside)
+            start_wait()
+        else
+            hide_tooltip()
+    }
+    // A move before the tooltip opened starts the wait again; after that
+    // the open popup follows the pointer through its bindings.
+    function move_pointer(x: real, y: real) {
+        pointer_x = x
+        pointer_y = y
+        if (has_hover && !shown)
+            wait.restart()
+    }
+
+    HoverHandler {
+        id: hover
+        onHoveredChanged: area.set_hover(hovered)
+        onPointChanged: area.move_pointer(point.position.x, point.position.y)
+    }
+
+    Timer {
+        id: wait
+        interval: Math.max(area.delay, 0)
+        onTriggered: {
+            if (!area.has_hover)
+                return
+            area.shown = true
+            area.open_popup()
+            area.show()
+        }
+    }
+
+    // Sees drags over the control without taking them from it.
+    DropArea {
+        anchors.fill: parent
+        onEntered: function(drag) {
+            drag.accepted = false
+            area.set_hover(false)
+        }
+    }
+
+    Component {
+        id: popup_component
+        TooltipPopup {}
+    }
+}

@@ -1,0 +1,1 @@
+list(APPEND MELVO_QML_FILES tooltip/TooltipTriggerArea.qml tooltip/TooltipPopup.qml tooltip/TooltipBubble.qml)
