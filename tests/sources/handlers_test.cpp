@@ -56,7 +56,7 @@ class SourceHandlers : public ::testing::Test {
   void SetUp() override {
     conn_ = open_library();
     dialogs::set_file_dialogs(dialogs_);
-    auto [tx, rx] = Channel<IndexerCommand>::open();
+    auto [tx, rx] = make_channel<IndexerCommand>();
     indexer_.emplace(tx);
     commands_.emplace(std::move(rx));
   }
@@ -77,7 +77,7 @@ class SourceHandlers : public ::testing::Test {
   library::Database& db() { return conn_.db; }
   std::vector<IndexerCommand> sent() {
     std::vector<IndexerCommand> out;
-    while (auto c = commands_->try_receive()) out.push_back(std::move(*c));
+    while (auto c = commands_->try_recv()) out.push_back(std::move(*c));
     return out;
   }
   std::string errors_log() { return test::read_file(dirs().config_home / "melvo" / "errors.log"); }

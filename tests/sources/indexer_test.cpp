@@ -59,7 +59,7 @@ class IndexerThread : public ::testing::Test {
 
   std::optional<IndexerEvent> next(IndexerHandle& h, std::chrono::milliseconds limit = 10s) {
     std::optional<IndexerEvent> event;
-    eventually([&] { return (event = h.events.try_receive()).has_value(); }, limit);
+    eventually([&] { return (event = h.events.try_recv()).has_value(); }, limit);
     return event;
   }
   // Events that arrive within the time given.
@@ -67,7 +67,7 @@ class IndexerThread : public ::testing::Test {
     std::vector<IndexerEvent> out;
     const auto end = std::chrono::steady_clock::now() + span;
     while (std::chrono::steady_clock::now() < end) {
-      if (auto e = h.events.try_receive()) out.push_back(*e);
+      if (auto e = h.events.try_recv()) out.push_back(*e);
       std::this_thread::sleep_for(5ms);
     }
     return out;

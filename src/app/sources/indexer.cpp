@@ -113,15 +113,15 @@ void indexer_loop(CommandReceiver commands, EventSender events, std::filesystem:
   Indexer indexer(events, connection ? &connection->db : nullptr);
   while (true) {
     // The deadline counts from the end of the last command or pass.
-    std::optional<IndexerCommand> command;
-    switch (commands.receive_until(std::chrono::steady_clock::now() + watch_interval, command)) {
-      case Channel<IndexerCommand>::Wait::Closed:
+    IndexerCommand command;
+    switch (commands.recv_for(command, watch_interval)) {
+      case RecvStatus::Disconnected:
         return;
-      case Channel<IndexerCommand>::Wait::TimedOut:
+      case RecvStatus::Timeout:
         if (!indexer.watch_elapsed()) return;
         break;
-      case Channel<IndexerCommand>::Wait::Received:
-        if (!indexer.handle(*command)) return;
+      case RecvStatus::Value:
+        if (!indexer.handle(command)) return;
         break;
     }
   }
@@ -129,8 +129,8 @@ void indexer_loop(CommandReceiver commands, EventSender events, std::filesystem:
 
 Result<IndexerHandle> spawn_indexer(const std::filesystem::path& library_path,
                                     std::chrono::milliseconds watch_interval) {
-  auto [command_tx, command_rx] = Channel<IndexerCommand>::open();
-  auto [event_tx, event_rx] = Channel<IndexerEvent>::open();
+  auto [command_tx, command_rx] = make_channel<IndexerCommand>();
+  auto [event_tx, event_rx] = make_channel<IndexerEvent>();
   try {
     std::thread([rx = std::move(command_rx), tx = event_tx, library_path, watch_interval]() mutable {
       platform::set_thread_name(kIndexerThreadName);

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/sources/channel.h"
+#include "util/channel.h"
 #include "app/sources/indexer_messages.h"
 #include "util/status.h"
 
@@ -18,10 +18,10 @@ inline constexpr std::chrono::milliseconds kWatchInterval = std::chrono::seconds
 inline constexpr int kPendingFolderBatch = 16;
 inline constexpr int kPendingFileBatch = 64;
 
-using CommandSender = Channel<IndexerCommand>::Sender;
-using CommandReceiver = Channel<IndexerCommand>::Receiver;
-using EventSender = Channel<IndexerEvent>::Sender;
-using EventReceiver = Channel<IndexerEvent>::Receiver;
+using CommandSender = Sender<IndexerCommand>;
+using CommandReceiver = Receiver<IndexerCommand>;
+using EventSender = Sender<IndexerEvent>;
+using EventReceiver = Receiver<IndexerEvent>;
 
 // What the shell keeps of the indexer: the command sender (cloned into the
 // handlers that ask for indexing) and the event receiver the pump drains.
