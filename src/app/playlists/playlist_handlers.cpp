@@ -444,10 +444,12 @@ void PlaylistHandlers::pick_cover_image(int token) {
   auto path = host_.open_file(locale::tr_q("Carátula de la PlayList").toStdString(), filter);
   if (!path) return;
   state_.playlist_cover_loading = true;
-  // The result comes back on the UI thread only while the window exists;
-  // the handlers live as long as the window.
+  // The result comes back on the UI thread only while the window and
+  // these handlers exist.
   prepare_cover_image(CoverRequest{QString::fromStdString(*path), token, window_},
-                      [this](int t, const QByteArray& png) { apply_cover_image(t, png); });
+                      [this, alive = std::weak_ptr<int>(alive_)](int t, const QByteArray& png) {
+                        if (!alive.expired()) apply_cover_image(t, png);
+                      });
 }
 
 void PlaylistHandlers::apply_cover_image(int token, const QByteArray& png) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -110,6 +111,8 @@ class PlaylistHandlers {
   PickerSelection picked_;
   collections::FolderSelection folders_;
   PendingCover pending_;
+  // Cover results check this before they reach the handlers.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace melvo::playlists
