@@ -13,8 +13,13 @@ struct TranslationRow {
   std::string_view english;
 };
 
-// Every row, sorted strictly by the bytes of the Spanish text.
+// Every row of the main table of messages, sorted strictly by the bytes of
+// the Spanish text.
 std::span<const TranslationRow> translation_table();
+
+// Our further rows (UI labels and messages the main table lacks), in the
+// same order; looked up after the main table.
+std::span<const TranslationRow> extra_translations();
 
 // The English text of a Spanish text, whatever language is active.
 std::optional<std::string_view> find_english(std::string_view spanish);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "locale/format.h"
@@ -61,6 +63,25 @@ TEST(TrFormat, DisplaysIntegersInPlainDecimal) {
   EXPECT_EQ(tr_format("{} {} {}", {1234567, -5, std::uint64_t{18446744073709551615ull}}),
             "1234567 -5 18446744073709551615");
   EXPECT_EQ(tr_format_q("{} · {}", {QStringLiteral("Ñandú"), std::string("x")}), QStringLiteral("Ñandú · x"));
+}
+
+}  // namespace
+}  // namespace melvo::locale
+
+namespace melvo::locale {
+namespace {
+
+TEST(ExtraTranslations, ExtendTheMainTableWithoutOverridingIt) {
+  const auto main_rows = translation_table();
+  for (const auto& row : extra_translations()) {
+    const bool shadowed = std::any_of(main_rows.begin(), main_rows.end(),
+                                      [&](const TranslationRow& m) { return m.spanish == row.spanish; });
+    EXPECT_FALSE(shadowed) << row.spanish;
+  }
+  set_english(true);
+  EXPECT_EQ(tr("No hay un selector de archivos disponible en este escritorio"),
+            "No file chooser is available on this desktop");
+  set_english(false);
 }
 
 }  // namespace
