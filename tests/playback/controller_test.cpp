@@ -347,7 +347,7 @@ TEST(Volume, MuteToggleRunsTheVolumeCallbacks) {
   EXPECT_EQ(silent.sent(), Strings{"SetVolume 0.8"});
 }
 
-TEST(Volume, AFailedSaveIsLoggedAndShown) {
+TEST(Volume, AFailedSaveIsShownAndTheValueKept) {
   ControllerRig rig;
   // A file where the configuration directory should be.
   test::write_file(test::dirs().config_home / "melvo", "in the way");

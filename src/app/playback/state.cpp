@@ -43,6 +43,4 @@ bool next_available(const PlaybackState& state) {
          (!state.queue_from_collection && !state.collection_anchor && state.current_path);
 }
 
-double seconds_of(Duration d) { return d.seconds(); }
-
 }  // namespace melvo::playback

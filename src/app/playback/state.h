@@ -80,7 +80,4 @@ bool same_collection(const std::optional<PlaybackCollection>& a, const std::opti
 // out of the queue).
 bool next_available(const PlaybackState& state);
 
-// Position in seconds, fractional.
-double seconds_of(Duration d);
-
 }  // namespace melvo::playback
