@@ -10,7 +10,7 @@ Item {
     property var row: null
 
     readonly property int column_id: column && column.column_id !== undefined ? column.column_id : -1
-    readonly property bool shown: row ? row.column_shown(column) : false
+    readonly property bool shown: row && row.column_shown ? row.column_shown(column) : false
 
     clip: true
 
@@ -34,7 +34,7 @@ Item {
         }
         Image {
             anchors.fill: parent
-            source: tile.visible && cell.row ? cell.row.cover : ""
+            source: tile.visible && cell.row && cell.row.cover ? cell.row.cover : ""
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
             cache: true
@@ -45,9 +45,9 @@ Item {
 
     Text {
         visible: cell.shown && cell.column_id !== 1
-        width: Math.max(0, cell.width - (cell.row ? cell.row.column_padding(cell.column_id) : 0))
+        width: Math.max(0, cell.width - (cell.row && cell.row.column_padding ? cell.row.column_padding(cell.column_id) : 0))
         height: cell.height
-        text: visible && cell.row ? cell.row.cell_text(cell.column_id) : ""
+        text: visible && cell.row && cell.row.cell_text ? cell.row.cell_text(cell.column_id) : ""
         textFormat: Text.PlainText
         elide: Text.ElideRight
         wrapMode: Text.NoWrap

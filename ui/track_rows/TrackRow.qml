@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Melvo
-import "RowData.js" as RowData
 
 // The song line of a library row: one cell per column of the song table,
 // then the favourite, queue and more buttons. Everything is read from the
@@ -108,30 +107,15 @@ Item {
     // Every write and call goes through the host; with no host (a row
     // being torn down) the actions do nothing.
     function raise_song_action(name) {
-        if (host && typeof host[name] === "function")
-            host[name](song_key)
+        RowData.call(host, name, [song_key])
     }
 
     onAdd_to_queue: raise_song_action("enqueue_song")
     onToggle_favorite: raise_song_action("toggle_favorite")
-    onOpen_context_menu: {
-        if (!host)
-            return
-        host.context_menu_key = song_key
-        host.context_menu_row = row_slot
-        host.context_menu_favorite = favorite
-        host.selected_position = Number(RowData.at(host, "row_positions", row_slot, 0))
-        const list_width = page ? Number(page.list_width) || 0 : 0
-        host.context_menu_x = Math.max(4 * s, list_width - 196 * s - 38 * s)
-        let below = (page ? Number(page.list_viewport_y) || 0 : 0) + view_y
-            + (page ? Number(page.list_content_offset) || 0 : 0) + (Number(host.list_row_height) || 0)
-        below = isFinite(below) ? Math.max(4 * s, below) : 4 * s
-        const page_height = page ? Number(page.height) || 0 : 0
-        const above = Math.max(4 * s, page_height - (Number(host.context_menu_height) || 0) - 4 * s)
-        host.context_menu_y = isFinite(above) ? Math.min(below, above) : below
-        if (page && typeof page.open_song_menu === "function")
-            page.open_song_menu()
-    }
+    onOpen_context_menu: RowData.open_song_menu(host, page, row_slot, song_key,
+        Math.max(4 * s, RowData.number(page, "list_width") - 196 * s - 38 * s),
+        RowData.number(page, "list_viewport_y") + view_y + RowData.number(page, "list_content_offset")
+            + RowData.number(host, "list_row_height"), s)
 
     Rectangle {
         objectName: "divider"

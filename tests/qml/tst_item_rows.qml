@@ -1,0 +1,248 @@
+import QtQuick
+import QtTest
+import Melvo
+
+TestCase {
+    id: tc
+    name: "ItemRows"
+    width: 1200
+    height: 400
+    visible: true
+    when: windowShown
+
+    Component {
+        id: host_component
+        QtObject {
+            property string content_view_name: "Canciones"
+            property string filter_category: ""
+            property bool song_list_view: true
+            property bool selection_mode: false
+            property real list_row_height: 50 * Theme.scale
+            property int selected_position: -1
+            property int shown_playlist_id: -1
+            property bool list_focused: false
+            property string queue_shortcut: "Ctrl+E"
+            property string context_menu_key: "old"
+            property int context_menu_row: -1
+            property bool context_menu_favorite: false
+            property real context_menu_x: 0
+            property real context_menu_y: 0
+            property real context_menu_height: 200
+            property var row_kinds: ["Track", "Directory", "Playlist", "Group", "FolderGroup", "Track"]
+            property var row_titles: ["Uno", "Música", "", "", "", "Dos"]
+            property var row_subtitles: ["", "12 canciones", "", "", "3", ""]
+            property var row_labels: ["Uno · A", "", "Mi lista", "Rock", "", "Dos · B"]
+            property var row_values: ["", "/música", "7", "Rock", "/música/a", ""]
+            property var row_group_keys: ["", "src1", "7", "", "/música/a", ""]
+            property var row_group_indexes: [0, 0, 0, 0, 3, 0]
+            property var row_positions: [0, 0, 0, 0, 0, 5]
+            property var row_unavailable: [false, false, false, false, false, true]
+            property var row_favorites: [false, false, false, false, false, false]
+            property var page_song_keys: ["11", "", "", "", "", "16"]
+            signal play_song(string song_key)
+            signal enqueue_song(string song_key)
+            signal toggle_favorite(string song_key)
+            signal add_track_to_playlist(string song_key)
+            signal remove_from_playlist(string song_key)
+            signal remove_individual_file(string song_key)
+            signal open_collection(string kind, string label, string value)
+            signal toggle_folder_group(string key, int index)
+            signal focus_list()
+        }
+    }
+
+    Component {
+        id: page_component
+        Item {
+            property real list_width: 800
+            property real list_viewport_y: 0
+            property real list_content_offset: 0
+            width: 800
+            height: 400
+        }
+    }
+
+    Component {
+        id: row_component
+        LibraryListRow {}
+    }
+
+    Component {
+        id: spy_component
+        SignalSpy {}
+    }
+
+    function make_row(slot) {
+        const host = createTemporaryObject(host_component, tc)
+        const page = createTemporaryObject(page_component, tc)
+        const row = createTemporaryObject(row_component, page, { host: host, page: page, row_index: slot, row_slot: slot })
+        return { host: host, page: page, row: row }
+    }
+
+    function spy(target, signal_name) {
+        return createTemporaryObject(spy_component, tc, { target: target, signalName: signal_name })
+    }
+
+    function cleanup() {
+        Theme.interface_scale_percent = 100
+    }
+
+    // Which child each kind shows, song table on and off.
+    function test_children_by_kind_data() {
+        return [
+            { tag: "track, song table", slot: 0, list: true, shown: "track_row" },
+            { tag: "track, action bar", slot: 0, list: false, shown: "action_bar" },
+            { tag: "directory", slot: 1, list: false, shown: "folder_row" },
+            { tag: "playlist", slot: 2, list: false, shown: "playlist_row_button" },
+            { tag: "group", slot: 3, list: false, shown: "group_label" },
+            { tag: "folder group", slot: 4, list: true, shown: "folder_group_header" },
+            { tag: "page not loaded", slot: -1, list: true, shown: "loading_placeholder" }
+        ]
+    }
+
+    function test_children_by_kind(data) {
+        const r = make_row(data.slot)
+        r.host.song_list_view = data.list
+        const names = ["track_row", "action_bar", "folder_row", "playlist_row_button", "group_label",
+                       "folder_group_header", "loading_placeholder"]
+        for (const name of names) {
+            const child = findChild(r.row, name)
+            const on = child.active !== undefined ? child.active : child.visible
+            compare(on, name === data.shown, name)
+        }
+    }
+
+    function test_click_selects_song_and_double_click_plays_track_id() {
+        const r = make_row(5)
+        const play = spy(r.host, "play_song")
+        const focus = spy(r.host, "focus_list")
+        mouseClick(r.row, 10, 10)
+        compare(r.host.selected_position, 5)
+        compare(r.host.context_menu_key, "")
+        compare(r.host.list_focused, true)
+        compare(focus.count, 1)
+        mouseDoubleClickSequence(r.row, 10, 10)
+        compare(play.count, 1)
+        compare(play.signalArguments[0][0], "16")
+        compare(r.row.color, Theme.surface_15)
+    }
+
+    function test_double_click_folds_folder_group_once() {
+        const r = make_row(4)
+        const toggle = spy(r.host, "toggle_folder_group")
+        mouseDoubleClickSequence(r.row, 10, 10)
+        compare(toggle.count, 1)
+        compare(toggle.signalArguments[0][0], "/música/a")
+        compare(toggle.signalArguments[0][1], 3)
+    }
+
+    function test_double_click_opens_data() {
+        return [
+            { tag: "directory", slot: 1, view: "Archivos", kind: "Directorio", label: "/música", value: "src1" },
+            { tag: "playlist in playlists", slot: 2, view: "Listas", kind: "Lista", label: "7", value: "7" },
+            { tag: "group in albums", slot: 3, view: "Álbumes", kind: "Álbumes", label: "Rock", value: "" }
+        ]
+    }
+
+    function test_double_click_opens(data) {
+        const r = make_row(data.slot)
+        r.host.song_list_view = false
+        r.host.content_view_name = data.view
+        const open = spy(r.host, "open_collection")
+        mouseDoubleClickSequence(r.row, 600, 10)
+        compare(open.count, 1)
+        compare(Array.from(open.signalArguments[0]), [data.kind, data.label, data.value])
+    }
+
+    function test_unloaded_row_ignores_clicks() {
+        const r = make_row(-1)
+        const play = spy(r.host, "play_song")
+        mouseDoubleClickSequence(r.row, 10, 10)
+        compare(play.count, 0)
+        compare(r.host.context_menu_key, "old")
+    }
+
+    function test_action_bar_buttons_pass_track_id() {
+        const r = make_row(0)
+        r.host.song_list_view = false
+        r.host.shown_playlist_id = 0
+        const bar = findChild(r.row, "action_bar").item
+        verify(bar)
+        const calls = [["queue_button", "enqueue_song"], ["favorite_button", "toggle_favorite"],
+                       ["playlist_button", "add_track_to_playlist"]]
+        for (const [button, signal_name] of calls) {
+            const s = spy(r.host, signal_name)
+            mouseClick(findChild(bar, button))
+            compare(s.count, 1, button)
+            compare(s.signalArguments[0][0], "11", button)
+        }
+        compare(findChild(bar, "queue_button").tooltip_text, "Añadir a la cola (Ctrl+E): Uno · A")
+    }
+
+    function test_action_bar_disabled_buttons() {
+        const r = make_row(5)
+        r.host.song_list_view = false
+        const bar = findChild(r.row, "action_bar").item
+        const enqueue = spy(r.host, "enqueue_song")
+        const add = spy(r.host, "add_track_to_playlist")
+        mouseClick(findChild(bar, "queue_button"))
+        mouseClick(findChild(bar, "playlist_button"))
+        compare(enqueue.count, 0)
+        compare(add.count, 0)
+        compare(findChild(bar, "queue_button").tooltip_text, "Archivo no disponible")
+        compare(findChild(bar, "label").opacity, 0.45)
+    }
+
+    function test_action_bar_view_buttons_data() {
+        return [
+            { tag: "playlist in playlists", view: "Listas", section: "Lista", grip: true, remove: true, file: false },
+            { tag: "playlist elsewhere", view: "Canciones", section: "Lista", grip: false, remove: true, file: false },
+            { tag: "individual files", view: "Archivos", section: "", grip: false, remove: false, file: true },
+            { tag: "other view", view: "Álbumes", section: "Álbumes", grip: false, remove: false, file: false }
+        ]
+    }
+
+    function test_action_bar_view_buttons(data) {
+        const r = make_row(0)
+        r.host.song_list_view = false
+        r.host.content_view_name = data.view
+        r.host.filter_category = data.section
+        const bar = findChild(r.row, "action_bar").item
+        compare(findChild(bar, "drag_grip").visible, data.grip)
+        compare(findChild(bar, "remove_from_playlist_button").visible, data.remove)
+        compare(findChild(bar, "remove_file_button").visible, data.file)
+        const cells = (data.grip ? 1 : 0) + (data.remove ? 1 : 0) + (data.file ? 1 : 0)
+        compare(bar.label_width, r.row.width - 16 - (3 + cells) * 28)
+        if (data.remove) {
+            const removed = spy(r.host, "remove_from_playlist")
+            mouseClick(findChild(bar, "remove_from_playlist_button"))
+            compare(removed.signalArguments[0][0], "11")
+        }
+    }
+
+    function test_geometry_data() {
+        return [ { tag: "80", percent: 80 }, { tag: "100", percent: 100 }, { tag: "150", percent: 150 } ]
+    }
+
+    function test_geometry(data) {
+        Theme.interface_scale_percent = data.percent
+        const s = Theme.scale
+        const r = make_row(2)
+        r.host.list_row_height = 70 * s
+        compare(r.row.width, 800 - 28 * s)
+        compare(r.row.height, 70 * s)
+        const button = findChild(r.row, "playlist_row_button").item
+        compare(button.height, 58 * s)
+        compare(button.width, Math.min(r.row.width, 420 * s))
+        compare(button.tooltip_text, "Abrir 7")
+        compare(button.label, "Mi lista")
+    }
+
+    function test_striping_and_hover() {
+        const r = make_row(5)
+        r.host.selected_position = -1
+        compare(r.row.color, Theme.surface_16)
+        const even = make_row(0)
+        compare(even.row.color, Qt.rgba(0, 0, 0, 0))
+    }
+}

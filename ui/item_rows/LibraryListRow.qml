@@ -1,0 +1,192 @@
+import QtQuick
+import Melvo
+
+// One line of the library list, keyed by its list position (`row_index`)
+// and the slot (`row_slot`) of the loaded page that holds its data; -1
+// while that page has not arrived. The kind decides what it shows.
+Rectangle {
+    id: row
+
+    property var host: null
+    property var page: null
+    property int row_index: -1
+    property int row_slot: -1
+
+    readonly property real s: Theme.scale
+    readonly property string kind: String(RowData.at(host, "row_kinds", row_slot, ""))
+    readonly property bool song_list_view: host !== null && host.song_list_view === true
+    readonly property bool content_hidden: RowData.at(host, "row_content_hidden", row_slot, false) === true
+    readonly property real view_y: y - RowData.number(page, "list_content_offset")
+    readonly property string song_key: String(RowData.at(host, "page_song_keys", row_slot, ""))
+    readonly property string value: String(RowData.at(host, "row_values", row_slot, ""))
+    readonly property string group_key: String(RowData.at(host, "row_group_keys", row_slot, ""))
+    readonly property bool recent_group_start: host !== null && host.content_view_name === "Recientes"
+        && String(RowData.at(host, "row_group_labels", row_slot, "")) !== ""
+    readonly property bool selected: {
+        const current = RowData.number(host, "selected_position")
+        return kind === "Track" && current >= 0
+            && Math.abs(Number(RowData.at(host, "row_positions", row_slot, 0)) - current) < 0.000001
+    }
+
+    width: Math.max(0, RowData.number(page, "list_width") - 28 * s)
+    height: RowData.number(host, "list_row_height")
+    radius: 5 * s
+    color: selected ? Theme.surface_15
+         : touch.containsMouse ? Theme.surface_9
+         : song_list_view && ((row_slot % 2) + 2) % 2 === 1 ? Theme.surface_16
+         : "transparent"
+
+    function set_host(name, value) {
+        if (row.host)
+            row.host[name] = value
+    }
+
+    function clicked() {
+        set_host("context_menu_key", "")
+        if (kind === "FolderGroup") {
+            RowData.call(host, "toggle_folder_group",
+                         [group_key, Number(RowData.at(host, "row_group_indexes", row_slot, 0))])
+        } else if (kind === "Track") {
+            set_host("selected_position", Number(RowData.at(host, "row_positions", row_slot, 0)))
+        } else {
+            return
+        }
+        set_host("list_focused", true)
+        RowData.call(host, "focus_list", [])
+    }
+
+    function double_clicked() {
+        if (kind === "Track")
+            RowData.call(host, "play_song", [song_key])
+        else if (kind === "Directory")
+            RowData.call(host, "open_collection", ["Directorio", value, group_key])
+        else if (kind === "Group" || kind === "Playlist")
+            RowData.call(host, "open_collection",
+                         [host && host.content_view_name === "Listas" ? "Lista" : String(host ? host.content_view_name : ""),
+                          value, group_key])
+    }
+
+    function context_menu_at(px, py) {
+        if (!song_list_view || kind !== "Track")
+            return
+        const list_width = RowData.number(page, "list_width")
+        const x = list_width >= px + 8 * s + 196 * s ? px + 8 * s : Math.max(4 * s, px - 196 * s - 8 * s)
+        RowData.open_song_menu(host, page, row_slot, song_key, x,
+            RowData.number(page, "list_viewport_y") + view_y + RowData.number(page, "list_content_offset") + py + 6 * s, s)
+    }
+
+    MouseArea {
+        id: touch
+        anchors.fill: parent
+        enabled: row.row_slot >= 0
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: mouse => {
+            if (mouse.button === Qt.RightButton)
+                row.context_menu_at(mouse.x, mouse.y)
+            else
+                row.clicked()
+        }
+        // The first click of a double click already folded a folder group;
+        // the double click itself does not fold it back.
+        onDoubleClicked: mouse => {
+            if (mouse.button === Qt.LeftButton)
+                row.double_clicked()
+        }
+    }
+
+    Rectangle {
+        objectName: "loading_placeholder"
+        visible: row.row_slot < 0
+        x: 8 * row.s
+        y: row.height / 2 - height / 2
+        width: Math.max(0, row.width - 16 * row.s)
+        height: Math.min(row.height, 14 * row.s)
+        radius: height / 2
+        color: Theme.surface_4
+        Accessible.role: Accessible.StaticText
+        Accessible.name: qsTr("Cargando canción…")
+    }
+
+    Text {
+        objectName: "recent_heading"
+        visible: row.recent_group_start
+        x: 8 * row.s
+        width: Math.max(0, row.width - 16 * row.s)
+        height: 22 * row.s
+        text: visible ? LabelTranslator.translate(String(RowData.at(row.host, "row_group_labels", row.row_slot, ""))) : ""
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: 13 * row.s
+        font.weight: Font.DemiBold
+        color: Theme.muted_3
+    }
+
+    TrackRow {
+        objectName: "track_row"
+        visible: row.kind === "Track" && !row.content_hidden && row.song_list_view
+        host: visible ? row.host : null
+        page: row.page
+        row_slot: row.row_slot
+        view_y: row.view_y
+    }
+
+    // Loaded parts read the row through `list_row`, set once on load.
+    Loader {
+        objectName: "action_bar"
+        active: row.kind === "Track" && !row.song_list_view && !row.content_hidden
+        source: "ListRowActionBar.qml"
+        onLoaded: {
+            item.host = Qt.binding(() => row.host)
+            item.row_slot = Qt.binding(() => row.row_slot)
+            item.row_width = Qt.binding(() => row.width)
+        }
+    }
+
+    Loader {
+        objectName: "folder_group_header"
+        active: row.kind === "FolderGroup"
+        anchors.fill: parent
+        source: "ListRowFolderGroup.qml"
+        onLoaded: item.list_row = row
+    }
+
+    Loader {
+        objectName: "folder_row"
+        active: row.kind === "Directory"
+        anchors.fill: parent
+        source: "ListRowFolder.qml"
+        onLoaded: item.list_row = row
+    }
+
+    Loader {
+        objectName: "playlist_row_button"
+        active: row.kind === "Playlist"
+        y: (row.height - 58 * row.s) / 2
+        source: "ListRowPlaylistButton.qml"
+        onLoaded: {
+            item.width = Qt.binding(() => Math.min(row.width, 420 * row.s))
+            item.label = Qt.binding(() => String(RowData.at(row.host, "row_labels", row.row_slot, "")))
+            item.tooltip_text = Qt.binding(() => qsTr("Abrir ") + row.value)
+            item.clicked.connect(() => RowData.call(row.host, "open_collection", ["Lista", row.value, row.group_key]))
+        }
+    }
+
+    Text {
+        objectName: "group_label"
+        visible: row.kind === "Group"
+        x: 8
+        width: Math.max(0, row.width - 16)
+        height: row.height
+        text: visible ? String(RowData.at(row.host, "row_labels", row.row_slot, "")) : ""
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: 13
+        color: Theme.ink_4
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+}

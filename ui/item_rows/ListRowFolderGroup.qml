@@ -1,0 +1,33 @@
+import QtQuick
+import Melvo
+
+// Heading of a folder group in the song list: fold chevron, folder and count.
+Item {
+    id: header
+
+    property var list_row: null
+    readonly property real s: Theme.scale
+    readonly property bool collapsed: list_row ? RowData.at(list_row.host, "row_collapsed", list_row.row_slot, false) === true : false
+
+    Icon {
+        id: chevron
+        x: 8 * header.s
+        anchors.verticalCenter: parent.verticalCenter
+        width: 16 * header.s
+        height: 16 * header.s
+        name: header.collapsed ? "chevron-right" : "chevron-down"
+    }
+    Text {
+        x: chevron.x + chevron.width + 6 * header.s
+        width: Math.max(0, header.width - x - 8 * header.s)
+        height: header.height
+        text: header.list_row ? header.list_row.value + "  "
+              + String(RowData.at(header.list_row.host, "row_subtitles", header.list_row.row_slot, "")) : ""
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: 13 * header.s
+        font.weight: Font.DemiBold
+        color: Theme.ink_8
+    }
+}

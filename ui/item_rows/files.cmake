@@ -1,0 +1,6 @@
+list(APPEND MELVO_QML_FILES
+  item_rows/LibraryListRow.qml
+  item_rows/ListRowActionBar.qml
+  item_rows/ListRowFolder.qml
+  item_rows/ListRowFolderGroup.qml
+  item_rows/ListRowPlaylistButton.qml)

@@ -1,0 +1,79 @@
+pragma Singleton
+
+import QtQuick
+
+// Helpers of the library rows, shared by every row component.
+QtObject {
+    id: helpers
+
+    // Reads of the content host's per-row lists. A missing host, list or entry
+    // (a row being torn down, a page not loaded yet, a negative slot) reads as
+    // the given fallback, so no binding of a row ever throws.
+    function at(host, name, slot, fallback) {
+        if (!host || slot < 0)
+            return fallback
+        const list = host[name]
+        if (!list || slot >= list.length)
+            return fallback
+        const value = list[slot]
+        return value === undefined || value === null ? fallback : value
+    }
+
+    function count(host, name) {
+        if (!host)
+            return 0
+        const list = host[name]
+        return list && list.length ? list.length : 0
+    }
+
+    // Horizontal box layout with padding: every item keeps its minimum width;
+    // room left over goes to the stretching items in proportion to their
+    // factors. Returns [{x, width}] in item order.
+    function solve(items, total, padding) {
+        let used = padding * 2
+        let stretch = 0
+        for (const it of items) {
+            used += it.width
+            stretch += it.stretch
+        }
+        const extra = Math.max(0, total - used)
+        const out = []
+        let x = padding
+        for (const it of items) {
+            const w = it.width + (stretch > 0 ? extra * it.stretch / stretch : 0)
+            out.push({ x: x, width: w })
+            x += w
+        }
+        return out
+    }
+
+    // Calls a content host callback when the host has it; a row whose host is
+    // gone, or a host without that callback, raises nothing.
+    function call(host, name, args) {
+        if (host && typeof host[name] === "function")
+            host[name].apply(host, args)
+    }
+
+    // Points the song context menu at a row's song and places it: `x` is
+    // already chosen by the caller, `below` is the y just under the pointer or
+    // the row; the menu is moved up to end 4 px × s above the page's bottom.
+    function open_song_menu(host, page, slot, key, x, below, s) {
+        if (!host)
+            return
+        host.context_menu_key = key
+        host.context_menu_row = slot
+        host.context_menu_favorite = helpers.at(host, "row_favorites", slot, false) === true
+        host.selected_position = Number(helpers.at(host, "row_positions", slot, 0))
+        host.context_menu_x = x
+        const a = isFinite(below) ? Math.max(4 * s, below) : 4 * s
+        const page_height = page ? Number(page.height) || 0 : 0
+        const b = Math.max(4 * s, page_height - (Number(host.context_menu_height) || 0) - 4 * s)
+        host.context_menu_y = isFinite(b) ? Math.min(a, b) : a
+        if (page && typeof page.open_song_menu === "function")
+            page.open_song_menu()
+    }
+
+    function number(object, name) {
+        return object ? Number(object[name]) || 0 : 0
+    }
+}
