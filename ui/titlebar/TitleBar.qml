@@ -1,9 +1,10 @@
 import QtQuick
 import Melvo
 
-// The window's title bar: search fields, theme and focus toggles and the
-// window controls. This is its interface towards the main window with a
-// plain body; the full bar replaces the body.
+// The window's top strip: logo, view heading, the library or settings search,
+// focus-mode and mini-player buttons, the theme toggle and the window
+// controls. The empty parts move the window. Every action leaves through a
+// signal; maximize/restore flips `window_maximized`.
 Rectangle {
     id: bar
 
@@ -19,6 +20,33 @@ Rectangle {
     readonly property bool search_focused: !support_mode
         && (settings_mode ? settings_field.activeFocus : library_field.activeFocus)
 
+    // Texts that change with the inputs.
+    readonly property string theme_toggle_label: dark ? qsTr("Cambiar a tema claro") : qsTr("Cambiar a tema oscuro")
+    readonly property string search_tooltip: (settings_mode ? qsTr("Buscar ajustes (")
+                                                            : qsTr("Buscar canciones y enfocar resultados ("))
+        + shortcut_search + ")"
+    readonly property string placeholder_text: settings_mode ? qsTr("Buscar ajustes: idioma, fuente, temas, atajos…")
+                                                             : qsTr("Buscar por título, artista, álbum o archivo")
+
+    // Row widths. The fixed cells take 526 px; the search box grows to its
+    // preferred width first, then the drag area (library views) or the
+    // spacer (settings) takes what is left.
+    readonly property real fixed_width: Theme.px(212 + 24 + 5 * 39 + 86 + 9)
+    readonly property bool heading_shown: !settings_mode && !support_mode
+    readonly property bool drag_area_shown: !settings_mode
+    readonly property real heading_width: heading_shown
+        ? Math.max(Theme.px(125), Math.min(Theme.px(148), width - fixed_width - Theme.px(68) - Theme.px(160))) : 0
+    readonly property real spacer_width: settings_mode
+        ? Math.max(0, width - fixed_width - search_width) : (support_mode ? 0 : Theme.px(68))
+    readonly property real search_width: support_mode ? 0
+        : settings_mode ? Math.max(Theme.px(160), Math.min(Theme.px(420), width - fixed_width))
+        : Math.max(Theme.px(160), Math.min(Theme.px(455), width - fixed_width - heading_width - Theme.px(68)))
+    readonly property real drag_width: drag_area_shown
+        ? Math.max(0, width - fixed_width - heading_width - search_width - spacer_width) : 0
+    readonly property real search_height: Theme.px(settings_mode ? 40 : 52)
+    readonly property real search_x: Theme.px(212 + 24) + heading_width + drag_width
+    readonly property real buttons_x: search_x + search_width + spacer_width
+
     signal library_search_edited(string text)
     signal settings_search_edited(string text)
     signal step_into_list(int step)
@@ -32,6 +60,8 @@ Rectangle {
     signal theme_toggle_clicked()
     signal dark_toggled(bool value)
     signal maximize_toggled(bool value)
+    // A drag on an empty part asked the window system to move the window.
+    signal window_move_requested()
 
     // Focuses the active search field with its whole text selected.
     function focus_search_field() {
@@ -48,60 +78,350 @@ Rectangle {
     }
 
     color: "transparent"
+    gradient: Theme.transparent_mode ? transparent_gradient : null
 
-    TextInput {
-        id: library_field
-        objectName: "library_search_field"
-        visible: !bar.settings_mode
-        x: 232
-        y: 20
-        width: 300
-        height: 30
-        text: bar.library_search_text
-        Accessible.role: Accessible.EditableText
-        Accessible.name: qsTr("Buscar música")
-        onTextEdited: bar.library_search_edited(text)
+    Gradient {
+        id: transparent_gradient
+        GradientStop { position: 0; color: Qt.rgba(0x70 / 255, 0x89 / 255, 0xB8 / 255, 0.37) }
+        GradientStop { position: 0.38; color: Qt.rgba(0x29 / 255, 0x37 / 255, 0x55 / 255, 0.62) }
+        GradientStop { position: 1; color: Qt.rgba(0x14 / 255, 0x1A / 255, 0x30 / 255, 0.76) }
     }
 
-    TextInput {
-        id: settings_field
-        objectName: "settings_search_field"
-        visible: bar.settings_mode
-        x: 232
-        y: 20
-        width: 300
-        height: 30
-        text: bar.settings_search_text
-        Accessible.role: Accessible.EditableText
-        Accessible.name: qsTr("Buscar ajustes")
-        onTextEdited: bar.settings_search_edited(text)
-        onAccepted: bar.accept_settings_search()
-    }
+    // Logo block, the width of the side panel.
+    Item {
+        id: logo_block
+        objectName: "logo_block"
+        width: Theme.px(212)
+        height: bar.height
 
-    // The window-close control.
-    Rectangle {
-        id: close_control
-        objectName: "close_control"
-        readonly property real s: bar.height / 76
-        x: bar.width - 39 * s - 8 * s
-        y: 7 * s
-        width: 39 * s
-        height: 36 * s
-        radius: 7 * s
-        color: close_area.containsMouse ? "#EF5565" : "transparent"
-        Accessible.role: Accessible.Button
-        Accessible.name: qsTr("Cerrar ventana")
-        Accessible.onPressAction: bar.close_clicked()
-
-        Text {
-            anchors.centerIn: parent
-            text: "×"
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.transparent_mode ? "transparent" : Theme.surface_16
+            radius: bar.window_maximized ? 0 : Theme.px(12)
+            // Only the top-left corner is rounded: cover the other three.
+            Rectangle {
+                visible: parent.radius > 0 && parent.color.a > 0
+                x: parent.radius
+                width: parent.width - parent.radius
+                height: parent.height
+                color: parent.color
+            }
+            Rectangle {
+                visible: parent.radius > 0 && parent.color.a > 0
+                y: parent.radius
+                width: parent.width
+                height: parent.height - parent.radius
+                color: parent.color
+            }
         }
 
-        MouseArea {
-            id: close_area
+        Item {
+            x: Theme.px((212 - 79) / 2)
+            y: Theme.px(12)
+            width: Theme.px(79)
+            height: Theme.px(62)
+            Image {
+                y: Theme.px(14)
+                width: Theme.px(34)
+                height: Theme.px(34)
+                source: "image://melvo-icon/brand/256x256"
+                sourceSize.width: 256
+                sourceSize.height: 256
+                fillMode: Image.PreserveAspectFit
+                Accessible.role: Accessible.Graphic
+            }
+            Text {
+                x: Theme.px(37)
+                width: Theme.px(42)
+                height: Theme.px(62)
+                text: "elvo"
+                font.pixelSize: Math.round(Theme.px(23))
+                font.weight: Font.Bold
+                color: Theme.ink_8
+                horizontalAlignment: Text.AlignRight
+                verticalAlignment: Text.AlignVCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        WindowDragRegion {
             anchors.fill: parent
-            hoverEnabled: true
+            onMove_requested: bar.window_move_requested()
+        }
+    }
+
+    // The gap after the logo.
+    WindowDragRegion {
+        x: Theme.px(212)
+        width: Theme.px(24)
+        height: bar.height
+        onMove_requested: bar.window_move_requested()
+    }
+
+    Text {
+        id: view_heading
+        objectName: "view_heading"
+        visible: bar.heading_shown
+        x: Theme.px(236)
+        width: bar.heading_width
+        height: Theme.px(67)
+        text: qsTr("Mi música")
+        font.pixelSize: Math.round(Theme.px(26))
+        font.weight: Font.Bold
+        color: Theme.ink_8
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    WindowDragRegion {
+        objectName: "title_drag_area"
+        visible: bar.drag_area_shown
+        x: Theme.px(236) + bar.heading_width
+        width: bar.drag_width
+        height: bar.height
+        onMove_requested: bar.window_move_requested()
+    }
+
+    // Search box.
+    Item {
+        id: search_box
+        objectName: "search_box"
+        visible: !bar.support_mode
+        x: bar.search_x
+        width: bar.search_width
+        height: Theme.px(62)
+
+        Rectangle {
+            id: pill
+            objectName: "search_pill"
+            y: Theme.px(10)
+            width: parent.width
+            height: bar.search_height
+            radius: height / 2
+            color: Theme.surface_7
+            border.width: 1
+            border.color: Theme.surface_12
+
+            Icon {
+                x: Theme.px(11)
+                y: (pill.height - height) / 2
+                width: Theme.px(14)
+                height: Theme.px(14)
+                name: "search"
+                color: Theme.icon_color
+            }
+
+            Text {
+                objectName: "search_placeholder"
+                visible: (bar.settings_mode ? bar.settings_search_text : bar.library_search_text) === ""
+                x: Theme.px(36)
+                width: Math.max(0, pill.width - Theme.px(36) - 8)
+                height: pill.height
+                text: bar.placeholder_text
+                font.pixelSize: Math.round(Theme.px(13))
+                color: Theme.icon_color
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+
+            TextInput {
+                id: library_field
+                objectName: "library_search_field"
+                visible: !bar.settings_mode
+                x: Theme.px(36)
+                width: Math.max(0, pill.width - Theme.px(36) - Theme.px(bar.library_search_text === "" ? 10 : 36))
+                height: pill.height
+                text: bar.library_search_text
+                font.pixelSize: Math.round(Theme.px(13))
+                color: Theme.ink_6
+                verticalAlignment: TextInput.AlignVCenter
+                clip: true
+                Accessible.role: Accessible.EditableText
+                Accessible.name: qsTr("Buscar música")
+                onTextEdited: bar.library_search_edited(text)
+                Keys.onPressed: function(event) {
+                    if (event.key === Qt.Key_Down || event.key === Qt.Key_Up) {
+                        bar.step_into_list(event.key === Qt.Key_Down ? 1 : -1)
+                        event.accepted = true
+                    } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                        bar.play_from_search()
+                        event.accepted = true
+                    } else if (event.key === Qt.Key_Escape) {
+                        bar.go_to_list()
+                        event.accepted = true
+                    }
+                }
+            }
+
+            Rectangle {
+                id: clear_button
+                objectName: "clear_search_button"
+                visible: !bar.settings_mode && bar.library_search_text !== ""
+                x: pill.width - Theme.px(28) - Theme.px(6)
+                y: (pill.height - height) / 2
+                width: Theme.px(28)
+                height: Theme.px(28)
+                radius: Theme.px(7)
+                color: clear_area.containsMouse ? Theme.surface_1 : "transparent"
+                border.width: activeFocus ? 1 : 0
+                border.color: Theme.accent
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("Borrar búsqueda")
+                Accessible.onPressAction: bar.clear_search()
+                Keys.onPressed: function(event) {
+                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                        return
+                    event.accepted = true
+                    if (!event.isAutoRepeat)
+                        bar.clear_search()
+                }
+
+                Icon {
+                    anchors.centerIn: parent
+                    width: Theme.px(14)
+                    height: Theme.px(14)
+                    name: "close"
+                    color: Theme.ink_6
+                }
+                MouseArea {
+                    id: clear_area
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: bar.clear_search()
+                }
+                TooltipTriggerArea {
+                    anchors.fill: parent
+                    text: qsTr("Borrar búsqueda")
+                }
+            }
+
+            TextInput {
+                id: settings_field
+                objectName: "settings_search_field"
+                visible: bar.settings_mode
+                x: Theme.px(36)
+                width: Math.max(0, pill.width - Theme.px(46))
+                height: pill.height
+                text: bar.settings_search_text
+                font.pixelSize: Math.round(Theme.px(13))
+                color: Theme.ink_6
+                verticalAlignment: TextInput.AlignVCenter
+                clip: true
+                Accessible.role: Accessible.EditableText
+                Accessible.name: qsTr("Buscar ajustes")
+                onTextEdited: bar.settings_search_edited(text)
+                onAccepted: bar.accept_settings_search()
+                Keys.onEscapePressed: function(event) {
+                    bar.go_to_list()
+                    event.accepted = true
+                }
+            }
+
+            TooltipTriggerArea {
+                objectName: "search_tooltip_area"
+                anchors.fill: parent
+                enabled: !bar.support_mode
+                text: bar.search_tooltip
+            }
+        }
+    }
+
+    WindowDragRegion {
+        visible: bar.settings_mode
+        x: bar.search_x + bar.search_width
+        width: bar.spacer_width
+        height: bar.height
+        onMove_requested: bar.window_move_requested()
+    }
+
+    Row {
+        x: bar.buttons_x
+        y: Theme.px(7)
+
+        TitleBarButton {
+            objectName: "focus_mode_control"
+            label: bar.focus_mode_active ? qsTr("Salir del modo concentración") : qsTr("Activar modo concentración")
+            icon_name: "focus"
+            onClicked: bar.focus_mode_clicked()
+        }
+        TitleBarButton {
+            objectName: "mini_player_control"
+            label: qsTr("Mostrar minirreproductor compacto")
+            icon_name: "panel-right"
+            onClicked: bar.mini_player_clicked()
+        }
+
+        // Theme toggle: shows the look a click switches to.
+        Item {
+            id: theme_toggle
+            objectName: "theme_toggle"
+            width: Theme.px(86)
+            height: Theme.px(36)
+            Accessible.role: Accessible.Button
+            Accessible.name: bar.theme_toggle_label
+            Accessible.onPressAction: bar.theme_toggle_clicked()
+
+            Rectangle {
+                y: Theme.px(2)
+                width: Theme.px(86)
+                height: Theme.px(32)
+                radius: Theme.px(7)
+                color: theme_area.containsMouse ? Theme.surface_1 : "transparent"
+                Icon {
+                    objectName: "theme_icon"
+                    x: Theme.px(9)
+                    y: Theme.px(10)
+                    width: Theme.px(12)
+                    height: Theme.px(12)
+                    name: bar.dark ? "sun" : "moon"
+                    color: Theme.ink_6
+                }
+                Text {
+                    objectName: "theme_label"
+                    x: Theme.px(27)
+                    width: Theme.px(54)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: bar.dark ? qsTr("Claro") : qsTr("Oscuro")
+                    font.pixelSize: Math.round(Theme.px(15))
+                    color: Theme.ink_6
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+            MouseArea {
+                id: theme_area
+                y: -Theme.px(7)
+                width: Theme.px(86)
+                height: Theme.px(50)
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: bar.theme_toggle_clicked()
+            }
+            TooltipTriggerArea {
+                anchors.fill: theme_area
+                text: qsTr("Cambiar entre tema claro y oscuro")
+            }
+        }
+
+        TitleBarButton {
+            objectName: "minimize_control"
+            label: qsTr("Minimizar ventana")
+            icon_name: "minus"
+            onClicked: bar.minimize_clicked()
+        }
+        TitleBarButton {
+            objectName: "maximize_control"
+            label: bar.window_maximized ? qsTr("Restaurar ventana") : qsTr("Maximizar ventana")
+            icon_name: "maximize"
+            onClicked: bar.maximize_toggled(!bar.window_maximized)
+        }
+        TitleBarButton {
+            objectName: "close_control"
+            label: qsTr("Cerrar ventana")
+            icon_name: "close"
+            danger: true
             onClicked: bar.close_clicked()
         }
     }

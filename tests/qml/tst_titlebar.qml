@@ -1,0 +1,177 @@
+import QtQuick
+import QtTest
+import Melvo
+
+TestCase {
+    id: test_case
+    name: "TitleBar"
+    when: windowShown
+    // The parts' `visible` is read through the test item.
+    visible: true
+    width: 1400
+    height: 200
+
+    Component {
+        id: bar_component
+        TitleBar {
+            width: 1400
+            height: Theme.px(76)
+        }
+    }
+
+    SignalSpy { id: spy }
+
+    function cleanup() {
+        Theme.interface_scale_percent = 100
+        spy.clear()
+        spy.target = null
+    }
+
+    function make(props) {
+        const bar = createTemporaryObject(bar_component, test_case, props || {})
+        verify(bar !== null)
+        return bar
+    }
+
+    function part(bar, name) {
+        const found = findChild(bar, name)
+        verify(found !== null, name)
+        return found
+    }
+
+    function test_conditional_parts_data() {
+        return [
+            { tag: "library", settings: false, support: false, search: "", heading: true, drag: true, box: true,
+              placeholder: "Buscar por título, artista, álbum o archivo", clear: false,
+              tip: "Buscar canciones y enfocar resultados (Control+F)" },
+            { tag: "library with text", settings: false, support: false, search: "abba", heading: true, drag: true,
+              box: true, placeholder: null, clear: true, tip: "Buscar canciones y enfocar resultados (Control+F)" },
+            { tag: "settings ignores library text", settings: true, support: false, search: "abba", heading: false,
+              drag: false, box: true, placeholder: "Buscar ajustes: idioma, fuente, temas, atajos…", clear: false,
+              tip: "Buscar ajustes (Control+F)" },
+            { tag: "support", settings: false, support: true, search: "", heading: false, drag: true, box: false,
+              placeholder: null, clear: false,
+              tip: "Buscar canciones y enfocar resultados (Control+F)" },
+        ]
+    }
+
+    function test_conditional_parts(data) {
+        const bar = make({ settings_mode: data.settings, support_mode: data.support,
+                           library_search_text: data.search, shortcut_search: "Control+F" })
+        compare(part(bar, "view_heading").visible, data.heading)
+        compare(part(bar, "title_drag_area").visible, data.drag)
+        compare(part(bar, "search_box").visible, data.box)
+        const placeholder = part(bar, "search_placeholder")
+        compare(placeholder.visible, data.placeholder !== null)
+        if (data.placeholder !== null)
+            compare(placeholder.text, data.placeholder)
+        compare(part(bar, "clear_search_button").visible, data.clear)
+        compare(part(bar, "search_tooltip_area").text, data.tip)
+        compare(part(bar, "library_search_field").visible, !data.settings)
+        compare(part(bar, "settings_search_field").visible, data.settings)
+        fuzzyCompare(part(bar, "search_pill").height, data.settings ? 40 : 52, 0.01)
+        if (data.support)
+            compare(part(bar, "search_box").width, 0)
+    }
+
+    function test_labels_follow_inputs() {
+        const bar = make()
+        const toggle = part(bar, "theme_toggle")
+        compare(toggle.Accessible.name, "Cambiar a tema oscuro")
+        compare(part(bar, "theme_label").text, "Oscuro")
+        compare(part(bar, "theme_icon").name, "moon")
+        bar.dark = true
+        compare(toggle.Accessible.name, "Cambiar a tema claro")
+        compare(part(bar, "theme_label").text, "Claro")
+        compare(part(bar, "theme_icon").name, "sun")
+
+        compare(part(bar, "maximize_control").label, "Maximizar ventana")
+        bar.window_maximized = true
+        compare(part(bar, "maximize_control").label, "Restaurar ventana")
+        compare(part(bar, "focus_mode_control").label, "Activar modo concentración")
+        bar.focus_mode_active = true
+        compare(part(bar, "focus_mode_control").label, "Salir del modo concentración")
+        compare(part(bar, "mini_player_control").label, "Mostrar minirreproductor compacto")
+        compare(part(bar, "close_control").danger, true)
+        compare(part(bar, "minimize_control").danger, false)
+    }
+
+    function test_buttons_raise_signals_data() {
+        return [
+            { tag: "focus", control: "focus_mode_control", signal_name: "focus_mode_clicked", args: [] },
+            { tag: "mini player", control: "mini_player_control", signal_name: "mini_player_clicked", args: [] },
+            { tag: "minimize", control: "minimize_control", signal_name: "minimize_clicked", args: [] },
+            { tag: "maximize", control: "maximize_control", signal_name: "maximize_toggled", args: [true] },
+            { tag: "close", control: "close_control", signal_name: "close_clicked", args: [] },
+        ]
+    }
+
+    function test_buttons_raise_signals(data) {
+        const bar = make()
+        spy.target = bar
+        spy.signalName = data.signal_name
+        part(bar, data.control).clicked()
+        compare(spy.count, 1)
+        for (let i = 0; i < data.args.length; ++i)
+            compare(spy.signalArguments[0][i], data.args[i])
+    }
+
+    function test_clear_search_reports_empty_text() {
+        const bar = make({ library_search_text: "abba" })
+        spy.target = bar
+        spy.signalName = "library_search_edited"
+        bar.clear_search()
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], "")
+        bar.library_search_text = ""
+        bar.clear_search()
+        compare(spy.count, 1)
+    }
+
+    function test_search_keys() {
+        const bar = make({ library_search_text: "a" })
+        const field = part(bar, "library_search_field")
+        field.forceActiveFocus()
+        verify(bar.search_focused)
+        spy.target = bar
+        spy.signalName = "step_into_list"
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Up)
+        compare(spy.count, 2)
+        compare(spy.signalArguments[0][0], 1)
+        compare(spy.signalArguments[1][0], -1)
+        spy.clear()
+        spy.signalName = "play_from_search"
+        keyClick(Qt.Key_Return)
+        compare(spy.count, 1)
+        spy.clear()
+        spy.signalName = "library_search_edited"
+        keyClick(Qt.Key_B)
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], "ab")
+    }
+
+    function test_geometry_data() {
+        return [
+            { tag: "80", percent: 80, search: 364, heading: 118.4 },
+            { tag: "100", percent: 100, search: 455, heading: 148 },
+            { tag: "150", percent: 150, search: 287, heading: 222 },
+        ]
+    }
+
+    function test_geometry(data) {
+        Theme.interface_scale_percent = data.percent
+        const bar = make()
+        const s = data.percent / 100
+        fuzzyCompare(part(bar, "logo_block").width, 212 * s, 0.01)
+        fuzzyCompare(part(bar, "view_heading").width, data.heading, 0.01)
+        fuzzyCompare(part(bar, "search_box").width, data.search, 0.01)
+        fuzzyCompare(part(bar, "search_pill").height, 52 * s, 0.01)
+        const close = part(bar, "close_control")
+        fuzzyCompare(close.width, 39 * s, 0.01)
+        fuzzyCompare(close.height, 36 * s, 0.01)
+        const right = close.mapToItem(bar, close.width, 0)
+        fuzzyCompare(right.x, 1400 - 9 * s, 0.01)
+        fuzzyCompare(right.y, 7 * s, 0.01)
+    }
+}
