@@ -2,8 +2,8 @@ import QtQuick
 import Melvo
 
 // The library content of the main window: toolbar, headers and the pages of
-// every library view. This is its interface towards the main window's
-// content area with a plain body; the full host replaces the body.
+// every library view. The library lists themselves are placed in the slots
+// below (`toolbar_slot`, `list_slot`); the host draws the empty state.
 Item {
     id: host
 
@@ -64,6 +64,22 @@ Item {
     property int viewport_first_row: 0
     property int viewport_anchor_row: 0
 
+    // The catalog is still answering a search.
+    property bool library_searching: false
+    // The empty-state title of the current view, first rule that holds.
+    readonly property string empty_title: library_searching ? qsTr("Buscando en tu biblioteca…")
+        : filter_category !== "" ? qsTr("Esta PlayList aún no tiene canciones")
+        : search_text !== "" ? qsTr("No hay coincidencias")
+        : content_view_name === "Favoritos" ? qsTr("Aún no tienes canciones favoritas")
+        : content_view_name === "Recientes" ? qsTr("Aún no hay músicas recientes")
+        : content_view_name === "Archivos" ? qsTr("No hay archivos individuales")
+        : content_view_name === "Canciones" ? qsTr("Aún no hay canciones indexadas")
+        : content_view_name === "Álbumes" ? qsTr("Aún no hay álbumes en tu biblioteca")
+        : content_view_name === "Artistas" ? qsTr("Aún no hay artistas en tu biblioteca")
+        : content_view_name === "Listas" ? qsTr("No hay PlayList locales")
+        : qsTr("Aún no hay géneros en tu biblioteca")
+    readonly property bool empty_state_shown: row_count === 0 && !results_page_shown
+
     signal add_music_folders()
     signal add_music_files()
     signal add_track_to_playlist(string song_key)
@@ -100,4 +116,39 @@ Item {
     signal set_catalog_folder_tree(bool enabled)
     // Gives the keyboard focus back to the main window.
     signal return_focus()
+
+    // Host slot for the library toolbar (LibraryToolbar): it is given
+    // content_view_name, search_text, row_count and filter_category and
+    // raises open_view, add_music_folders, add_music_files, clear_history.
+    Item {
+        id: toolbar_slot
+        objectName: "toolbar_slot"
+        width: host.width
+        height: Theme.px(44)
+    }
+
+    // Host slot for the library list page (results page, list parts, rows):
+    // it is given every row and window property above and raises the song,
+    // paging and folder callbacks of this host.
+    Item {
+        id: list_slot
+        objectName: "list_slot"
+        y: toolbar_slot.height
+        width: host.width
+        height: host.height - y
+        visible: !host.empty_state_shown
+    }
+
+    Text {
+        objectName: "empty_state"
+        visible: host.empty_state_shown
+        anchors.centerIn: parent
+        width: host.width - Theme.px(48)
+        text: host.empty_title
+        font.pixelSize: Math.round(Theme.px(16))
+        font.weight: Font.DemiBold
+        color: Theme.ink_4
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+    }
 }
