@@ -6,6 +6,7 @@ TestCase {
     id: test_case
     name: "Tooltip"
     when: windowShown
+    visible: true
     width: 400
     height: 300
 
@@ -99,8 +100,24 @@ TestCase {
         compare(label.textFormat, Text.PlainText)
     }
 
-    // The offscreen test window delivers no hover events, so the cases feed
-    // the area's pointer entry points the way its HoverHandler does.
+    // Most cases feed the area's pointer entry points the way its
+    // HoverHandler does, which keeps their timing exact; this one goes
+    // through real pointer moves.
+    function test_real_pointer_opens_and_closes() {
+        const host = make_host()
+        mouseMove(test_case, 390, 290)
+        mouseMove(host, 10, 10)
+        tryCompare(host.trigger, "has_hover", true)
+        tryVerify(function() { return host.trigger.popup_item !== null }, 1500)
+        mouseMove(host, 4, 4)
+        tryCompare(host.trigger, "pointer_x", 4)
+        compare(host.trigger.popup_item.x, 4)
+        compare(host.trigger.popup_item.y, 12)
+        mouseMove(test_case, 390, 290)
+        tryCompare(host.trigger, "popup_item", null)
+        compare(close_spy.count, 1)
+    }
+
     function enter(host, x, y) {
         host.trigger.move_pointer(x, y)
         host.trigger.set_hover(true)
