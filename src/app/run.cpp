@@ -12,8 +12,10 @@
 #include <QTimer>
 
 #include "app/config_dir.h"
-#include "app/single_instance.h"
+#include "app/main_window/main_window.h"
 #include "app/window_factory.h"
+#include "app/single_instance.h"
+#include "label_translator.h"
 #include "locale/language.h"
 #include "platform/linux/display.h"
 
@@ -28,11 +30,11 @@ constexpr int kShowRequestIntervalMs = 100;
 // writes to a pipe; the UI thread does the rest.
 class TerminationSignals {
  public:
+  // Catches the signals from the very start: a signal that arrives while the
+  // windows are still being built ends the loop as soon as it runs.
   TerminationSignals() {
     if (::pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) return;
     write_fd_ = fds_[1];
-    notifier_ = std::make_unique<QSocketNotifier>(fds_[0], QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
     struct sigaction sa {};
     sa.sa_handler = [](int) {
       const char byte = 1;
@@ -42,6 +44,13 @@ class TerminationSignals {
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGINT, &sa, nullptr);
+  }
+
+  // Once the application object exists: quit when a signal was caught.
+  void watch() {
+    if (write_fd_ < 0) return;
+    notifier_ = std::make_unique<QSocketNotifier>(fds_[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
   }
   ~TerminationSignals() {
     ::signal(SIGTERM, SIG_DFL);
@@ -69,6 +78,8 @@ RunOutcome run(int argc, char** argv) {
   if (auto* error = std::get_if<Status>(&instance)) return RunStartupFailed{*error};
   std::unique_ptr<InstanceGuard> guard = std::move(std::get<std::unique_ptr<InstanceGuard>>(instance));
 
+  TerminationSignals termination;
+
   // 2. Configuration.
   settings::migrate_legacy_config_dir();
 
@@ -83,17 +94,21 @@ RunOutcome run(int argc, char** argv) {
   // Closing the main window decides by itself whether the program ends.
   QApplication::setQuitOnLastWindowClosed(false);
   QQuickStyle::setStyle(QStringLiteral("Basic"));
+  termination.watch();
 
   // 4. Main window.
-  auto main_window = create_window(QStringLiteral("main/MainWindow.qml"));
-  if (!main_window) return RunStartupFailed{main_window.status()};
-  QQuickWindow* window = main_window->window.get();
+  auto created = MainWindow::create();
+  if (!created) return RunStartupFailed{created.status()};
+  std::unique_ptr<MainWindow> main_window = std::move(created.value());
+  QQuickWindow* window = main_window->window();
+  main_window->set("window_title", QStringLiteral("Melvo"));
 
   // 5. Language.
   if (!locale::apply_language(locale::LanguagePreference::System)) {
     return RunStartupFailed{Status::failure("language")};
   }
-  main_window->engine->retranslate();
+  main_window->engine()->retranslate();
+  ui::notify_language_changed();
 
   // 7.2 Show requests from later starts bring the main window to the front.
   QTimer show_requests;
@@ -104,11 +119,10 @@ RunOutcome run(int argc, char** argv) {
   show_requests.start();
 
   // Without a tray, closing the main window ends the program.
-  // (closing() carries a private event type, hence the string-based connect.)
-  QObject::connect(window, SIGNAL(closing(QQuickCloseEvent*)), &app, SLOT(quit()));
+  main_window->connect_callback("quit", [](const QVariantList&) { QCoreApplication::quit(); });
+  main_window->connect_callback("quit_application", [](const QVariantList&) { QCoreApplication::quit(); });
 
   window->show();
-  TerminationSignals termination;
 
   // 18. Event loop.
   const int loop_status = app.exec();
@@ -116,8 +130,7 @@ RunOutcome run(int argc, char** argv) {
   // 21. Release: timers, then the single-instance lock, then the windows.
   show_requests.stop();
   guard->release();
-  main_window->window.reset();
-  main_window->engine.reset();
+  main_window.reset();
   if (loop_status != 0) return RunStartupFailed{Status::failure("event loop failed")};
   return RunExit{};
 }
