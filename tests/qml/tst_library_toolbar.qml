@@ -1,0 +1,409 @@
+import QtQuick
+import QtTest
+import Melvo
+
+TestCase {
+    id: test
+    name: "LibraryToolbar"
+
+    Component {
+        id: toolbar_component
+        LibraryToolbar {
+            content_width: 1072
+        }
+    }
+
+    Component {
+        id: pair_component
+        AddMusicButton {}
+    }
+
+    // A test case draws nothing itself, so the items under test get a window.
+    Window {
+        id: stage
+        width: 1400
+        height: 400
+        visible: true
+    }
+
+    SignalSpy { id: spy }
+    SignalSpy { id: cleared; signalName: "clear_history" }
+
+    function cleanup() {
+        Theme.interface_scale_percent = 100
+        Theme.dark_mode = false
+        Theme.classic_look = false
+    }
+
+    function make(props) {
+        const toolbar = createTemporaryObject(toolbar_component, stage.contentItem, props)
+        settle(toolbar)
+        return toolbar
+    }
+
+    // The right-hand row places its cells when the window polishes.
+    function settle(toolbar) {
+        wait(30)
+    }
+
+    function present_slots(toolbar) {
+        let present = []
+        for (let i = 0; i < 12; ++i) {
+            if (findChild(toolbar, "slot_" + i) !== null)
+                present.push(i)
+        }
+        return present
+    }
+
+    function action(toolbar, slot) {
+        return findChild(toolbar, "slot_" + slot)
+    }
+
+    function test_slots_follow_the_view_and_list_data() {
+        return [
+            { tag: "songs, nothing playing", props: { content_view_name: "Canciones" }, slots: [0, 9] },
+            { tag: "songs, playing 0 counts as a playlist",
+              props: { content_view_name: "Canciones", playing_playlist_id: 0 }, slots: [0, 1, 9] },
+            { tag: "songs, shown playlist is the playing one",
+              props: { content_view_name: "Canciones", filter_category: "Lista", playing_playlist_id: 7,
+                       shown_playlist_id: 7 }, slots: [0, 2, 9] },
+            { tag: "songs, another playlist plays",
+              props: { content_view_name: "Canciones", filter_category: "Lista", playing_playlist_id: 3,
+                       shown_playlist_id: 7 }, slots: [0, 1, 2, 9] },
+            { tag: "songs, results page",
+              props: { content_view_name: "Canciones", filter_category: "Lista", playing_playlist_id: 3,
+                       results_page_shown: true }, slots: [9] },
+            { tag: "folder filter, empty", props: { content_view_name: "Canciones", filter_category: "Directorio" },
+              slots: [0, 9] },
+            { tag: "folder filter, one song",
+              props: { content_view_name: "Canciones", filter_category: "Directorio", row_count: 1 },
+              slots: [0, 3, 4, 9] },
+            { tag: "genre filter in genres view",
+              props: { content_view_name: "Géneros", filter_category: "Géneros", row_count: 4 }, slots: [3, 4, 8] },
+            { tag: "source filter in another view",
+              props: { content_view_name: "Artistas", filter_category: "Fuente", row_count: 2 }, slots: [3, 4, 8] },
+            { tag: "kind differs in case", props: { content_view_name: "Canciones", filter_category: "lista",
+                                                     playing_playlist_id: 2, row_count: 3 }, slots: [0, 1, 9] },
+            { tag: "folders view", props: { content_view_name: "Carpetas" }, slots: [10, 11] },
+            { tag: "folders view with a selection",
+              props: { content_view_name: "Carpetas", folder_selection_count: 1 }, slots: [5, 10, 11] },
+            { tag: "folders view with a folder open",
+              props: { content_view_name: "Carpetas", filter_category: "Directorio" }, slots: [0, 11] },
+            { tag: "favourites empty", props: { content_view_name: "Favoritos" }, slots: [] },
+            { tag: "favourites", props: { content_view_name: "Favoritos", row_count: 2 }, slots: [6] },
+            { tag: "recent empty", props: { content_view_name: "Recientes" }, slots: [] },
+            { tag: "recent", props: { content_view_name: "Recientes", row_count: 2 }, slots: [7] },
+            { tag: "albums", props: { content_view_name: "Álbumes" }, slots: [8] },
+            { tag: "artists", props: { content_view_name: "Artistas" }, slots: [8] }
+        ]
+    }
+
+    function test_slots_follow_the_view_and_list(data) {
+        const toolbar = make(data.props)
+        compare(present_slots(toolbar), data.slots)
+    }
+
+    function test_action_comes_back_fresh_when_its_condition_returns() {
+        const toolbar = make({ content_view_name: "Recientes", row_count: 1 })
+        const first = action(toolbar, 7)
+        toolbar.row_count = 0
+        compare(action(toolbar, 7), null)
+        toolbar.row_count = 3
+        verify(action(toolbar, 7) !== null)
+        verify(action(toolbar, 7) !== first)
+    }
+
+    function test_picker_left_and_buttons_packed_right() {
+        const toolbar = make({ content_view_name: "Canciones", filter_category: "Lista",
+                               playing_playlist_id: 3, shown_playlist_id: 7 })
+        compare(toolbar.x, 36)
+        compare(toolbar.width, 1000)
+        compare(toolbar.height, 46)
+        const picker = action(toolbar, 0)
+        compare(picker.mapToItem(toolbar, 0, 0).x, 0)
+        compare(picker.width, 246)
+        const playing = action(toolbar, 1)
+        const play = action(toolbar, 2)
+        const pair = action(toolbar, 9)
+        compare(pair.width, 332)
+        compare(pair.mapToItem(toolbar, 0, 0).x + pair.width, 1000)
+        compare(play.mapToItem(toolbar, 0, 0).x + play.width + 8, pair.mapToItem(toolbar, 0, 0).x)
+        compare(playing.mapToItem(toolbar, 0, 0).x + playing.width + 8, play.mapToItem(toolbar, 0, 0).x)
+        compare(playing.height, 32)
+        compare(play.height, 32)
+        for (const item of [picker, playing, play, pair])
+            compare(item.mapToItem(toolbar, 0, 0).y, 0)
+    }
+
+    function test_add_pair_gives_up_room_down_to_its_minimum() {
+        // 500 px row: picker 200, gaps 2 × 8, so the pair gets 284 px (medium).
+        const toolbar = make({ content_view_name: "Canciones", content_width: 572 })
+        compare(action(toolbar, 0).width, 200)
+        compare(action(toolbar, 9).width, 284)
+        compare(findChild(action(toolbar, 9), "add_music").label, "Música")
+        toolbar.content_width = 72 + 150
+        settle(toolbar)
+        compare(action(toolbar, 9).width, 84)
+    }
+
+    function test_geometry_follows_interface_size_data() {
+        return [
+            { tag: "60 reads as 80", percent: 60, factor: 0.8 },
+            { tag: "80", percent: 80, factor: 0.8 },
+            { tag: "100", percent: 100, factor: 1 },
+            { tag: "150", percent: 150, factor: 1.5 },
+            { tag: "200 reads as 150", percent: 200, factor: 1.5 }
+        ]
+    }
+
+    function test_geometry_follows_interface_size(data) {
+        Theme.interface_scale_percent = data.percent
+        const toolbar = make({ content_view_name: "Canciones", playing_playlist_id: 1, content_width: 2000 })
+        fuzzyCompare(toolbar.x, 36 * data.factor, 0.01)
+        fuzzyCompare(toolbar.height, 46 * data.factor, 0.01)
+        fuzzyCompare(toolbar.width, 2000 - 72 * data.factor, 0.01)
+        const picker = action(toolbar, 0)
+        fuzzyCompare(picker.height, 38 * data.factor, 0.01)
+        fuzzyCompare(picker.width, 246 * data.factor, 0.01)
+        const playing = action(toolbar, 1)
+        fuzzyCompare(playing.height, 32 * data.factor, 0.01)
+        const label = findChild(playing, "label")
+        fuzzyCompare(playing.width, 20 * data.factor + label.implicitWidth, 0.01)
+        compare(label.font.pixelSize, Math.floor(15 * data.factor))
+        fuzzyCompare(action(toolbar, 9).width, 332 * data.factor, 0.01)
+    }
+
+    function test_icon_button_is_as_wide_as_its_content() {
+        const toolbar = make({ content_view_name: "Favoritos", row_count: 1 })
+        const button = action(toolbar, 6)
+        const label = findChild(button, "label")
+        compare(button.width, 10 + 14 + 6 + label.implicitWidth + 10)
+        compare(button.height, 35)
+        compare(findChild(button, "icon").mapToItem(button, 0, 0).x, 10)
+        compare(label.mapToItem(button, 0, 0).x, 30)
+        // The accented fill is the pressed surface at alpha 0x8C.
+        const frame = findChild(button, "frame")
+        compare(frame.color, Qt.rgba(0xE1 / 255, 0xED / 255, 0xFF / 255, 0.55))
+        compare(label.color, "#236ee0")
+    }
+
+    function test_toggles_keep_their_minimum_width_and_centre_the_label() {
+        const toolbar = make({ content_view_name: "Carpetas" })
+        const add_folder = action(toolbar, 11)
+        verify(add_folder.width >= 152)
+        const toggle_toolbar = make({ content_view_name: "Álbumes" })
+        const grid = action(toggle_toolbar, 8)
+        verify(grid.width >= 126)
+        const label = findChild(grid, "label")
+        const left = label.mapToItem(grid, 0, 0).x
+        fuzzyCompare(left, grid.width - left - label.width, 0.01)
+    }
+
+    function test_hover_switches_the_fill() {
+        const toolbar = make({ content_view_name: "Favoritos", row_count: 1 })
+        const button = action(toolbar, 6)
+        const frame = findChild(button, "frame")
+        mouseMove(button, 5, 5)
+        tryCompare(frame, "color", Theme.surface_1)
+        mouseMove(stage.contentItem, 1, 150)
+        tryCompare(frame, "color", Qt.rgba(0xE1 / 255, 0xED / 255, 0xFF / 255, 0.55))
+    }
+
+    function test_actions_raise_their_signals_data() {
+        return [
+            { tag: "picker", props: { content_view_name: "Canciones" }, slot: 0, signal: "open_list_picker",
+              args: [] },
+            { tag: "playing playlist", props: { content_view_name: "Canciones", playing_playlist_id: 2 }, slot: 1,
+              signal: "open_playing_playlist", args: [] },
+            { tag: "play playlist", props: { content_view_name: "Canciones", filter_category: "Lista" }, slot: 2,
+              signal: "play_collection", args: [] },
+            { tag: "play all", props: { content_view_name: "Canciones", filter_category: "Fuente", row_count: 1 },
+              slot: 3, signal: "play_collection", args: [] },
+            { tag: "save folder as playlist",
+              props: { content_view_name: "Canciones", filter_category: "Directorio", row_count: 1,
+                       shown_folder_name: "Jazz", filter_label: "/music/Jazz" },
+              slot: 4, signal: "save_as_playlist", args: ["Jazz"] },
+            { tag: "save genre as playlist",
+              props: { content_view_name: "Canciones", filter_category: "Géneros", row_count: 1,
+                       shown_folder_name: "Jazz", filter_label: "Rock" },
+              slot: 4, signal: "save_as_playlist", args: ["Rock"] },
+            { tag: "save source with no label",
+              props: { content_view_name: "Canciones", filter_category: "Fuente", row_count: 1 },
+              slot: 4, signal: "save_as_playlist", args: [""] },
+            { tag: "play selection", props: { content_view_name: "Carpetas", folder_selection_count: 2 }, slot: 5,
+              signal: "play_selected_folders", args: [] },
+            { tag: "play favourites", props: { content_view_name: "Favoritos", row_count: 2 }, slot: 6,
+              signal: "play_collection", args: [] },
+            { tag: "arm history clearing", props: { content_view_name: "Recientes", row_count: 2 }, slot: 7,
+              signal: "set_clear_history_armed", args: [true] },
+            { tag: "grid toggle", props: { content_view_name: "Géneros" }, slot: 8, signal: "toggle_grid_view",
+              args: [] },
+            { tag: "tree on", props: { content_view_name: "Carpetas" }, slot: 10, signal: "set_tree_view",
+              args: [true] },
+            { tag: "tree off", props: { content_view_name: "Carpetas", tree_view_shown: true }, slot: 10,
+              signal: "set_tree_view", args: [false] },
+            { tag: "add folder", props: { content_view_name: "Carpetas" }, slot: 11, signal: "add_music_folders",
+              args: [] }
+        ]
+    }
+
+    function test_actions_raise_their_signals(data) {
+        const toolbar = make(data.props)
+        spy.clear()
+        spy.target = toolbar
+        spy.signalName = data.signal
+        mouseClick(action(toolbar, data.slot))
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0].length, data.args.length)
+        for (let i = 0; i < data.args.length; ++i)
+            compare(spy.signalArguments[0][i], data.args[i])
+    }
+
+    function test_history_clearing_takes_two_presses() {
+        const toolbar = make({ content_view_name: "Recientes", row_count: 2 })
+        cleared.clear()
+        cleared.target = toolbar
+        toolbar.set_clear_history_armed.connect(armed => toolbar.clear_history_armed = armed)
+        compare(findChild(action(toolbar, 7), "label").text, "Borrar historial")
+        mouseClick(action(toolbar, 7))
+        compare(cleared.count, 0)
+        compare(findChild(action(toolbar, 7), "label").text, "Confirmar borrado")
+        settle(toolbar)
+        mouseClick(action(toolbar, 7))
+        compare(cleared.count, 1)
+        verify(!toolbar.clear_history_armed)
+        compare(findChild(action(toolbar, 7), "label").text, "Borrar historial")
+    }
+
+    function test_toggle_labels_name_the_view_a_press_switches_to() {
+        const toolbar = make({ content_view_name: "Álbumes" })
+        compare(findChild(action(toolbar, 8), "label").text, "Vista cuadrícula")
+        toolbar.grid_view_shown = true
+        compare(findChild(action(toolbar, 8), "label").text, "Vista de lista")
+        toolbar.content_view_name = "Carpetas"
+        compare(findChild(action(toolbar, 10), "label").text, "Vista árbol")
+        toolbar.tree_view_shown = true
+        compare(findChild(action(toolbar, 10), "label").text, "Vista de lista")
+    }
+
+    function test_add_pair_buttons_raise_their_signals() {
+        const toolbar = make({ content_view_name: "Canciones" })
+        const pair = action(toolbar, 9)
+        spy.clear()
+        spy.target = toolbar
+        spy.signalName = "add_music_files"
+        mouseClick(findChild(pair, "add_music"))
+        compare(spy.count, 1)
+        spy.clear()
+        spy.signalName = "add_music_folders"
+        mouseClick(findChild(pair, "add_folder"))
+        compare(spy.count, 1)
+    }
+
+    // Picker
+
+    function test_picker_label_data() {
+        return [
+            { tag: "no filter", props: {}, label: "Toda mi música" },
+            { tag: "playlist", props: { filter_category: "Lista", shown_playlist_name: "<b>Road</b>",
+                                        filter_label: "x" }, label: "<b>Road</b>" },
+            { tag: "kind in other case", props: { filter_category: "lista", shown_playlist_name: "Road" },
+              label: "Toda mi música" },
+            { tag: "folder wins over label", props: { filter_category: "Directorio", shown_folder_name: "Jazz",
+                                                      filter_label: "/m/Jazz" }, label: "Jazz" },
+            { tag: "source with label", props: { filter_category: "Fuente", filter_label: "Disco" },
+              label: "Disco" },
+            { tag: "genre without label", props: { filter_category: "Géneros" }, label: "Toda mi música" },
+            { tag: "empty playlist name", props: { filter_category: "Lista" }, label: "" }
+        ]
+    }
+
+    function test_picker_label(data) {
+        let props = data.props
+        props.content_view_name = "Canciones"
+        const picker = action(make(props), 0)
+        compare(picker.label, data.label)
+        const text = findChild(picker, "label")
+        compare(text.text, data.label)
+        compare(text.textFormat, Text.PlainText)
+        compare(findChild(picker, "frame").Accessible.name, data.label)
+    }
+
+    function test_picker_width_and_label_cell_data() {
+        return [
+            { tag: "wide row", content: 1072, width: 246, cell: 172 },
+            { tag: "narrow row", content: 372, width: 120, cell: 46 }
+        ]
+    }
+
+    function test_picker_width_and_label_cell(data) {
+        const picker = action(make({ content_view_name: "Canciones", content_width: data.content }), 0)
+        compare(picker.width, data.width)
+        compare(findChild(picker, "label").width, data.cell)
+        compare(findChild(picker, "trailing_icon").x, data.width - 12 - 19)
+    }
+
+    function test_picker_without_label_drops_the_spacing() {
+        const picker = action(make({ content_view_name: "Canciones", filter_category: "Lista" }), 0)
+        compare(picker.inner_spacing, 0)
+        compare(findChild(picker, "label").width, 246 - 24 - 38)
+    }
+
+    // Add pair
+
+    function test_add_pair_states_data() {
+        return [
+            { tag: "wide", percent: 100, available: 332, music: ["Agregar música", 0, 164],
+              folder: ["Agregar carpeta", 170, 162] },
+            { tag: "just under wide", percent: 100, available: 331, music: ["Música", 147, 88],
+              folder: ["Carpeta", 241, 90] },
+            { tag: "medium", percent: 100, available: 184, music: ["Música", 0, 88], folder: ["Carpeta", 94, 90] },
+            { tag: "narrow", percent: 100, available: 183, music: ["", 101, 38], folder: ["", 145, 38] },
+            { tag: "minimum cell", percent: 100, available: 84, music: ["", 2, 38], folder: ["", 46, 38] },
+            { tag: "150 wide", percent: 150, available: 498, music: ["Agregar música", 0, 246],
+              folder: ["Agregar carpeta", 255, 243] },
+            { tag: "150 medium", percent: 150, available: 497, music: ["Música", 497 - 135 - 132 - 9, 132],
+              folder: ["Carpeta", 497 - 135, 135] },
+            { tag: "80 medium", percent: 80, available: 147.2, music: ["Música", 0, 70.4],
+              folder: ["Carpeta", 75.2, 72] }
+        ]
+    }
+
+    function test_add_pair_states(data) {
+        Theme.interface_scale_percent = data.percent
+        const pair = createTemporaryObject(pair_component, stage.contentItem, { available_width: data.available })
+        const music = findChild(pair, "add_music")
+        const folder = findChild(pair, "add_folder")
+        for (const [button, expected, full] of [[music, data.music, "Agregar música"],
+                                                [folder, data.folder, "Agregar carpeta"]]) {
+            compare(button.label, expected[0])
+            fuzzyCompare(button.x, expected[1], 0.01)
+            fuzzyCompare(button.width, expected[2], 0.01)
+            compare(findChild(button, "frame").Accessible.name, full)
+            compare(button.inner_spacing, expected[0] === "" ? 0 : 6 * Theme.scale)
+        }
+    }
+
+    function test_add_button_centres_icon_alone_when_narrow() {
+        const pair = createTemporaryObject(pair_component, stage.contentItem, { available_width: 100 })
+        const icon = findChild(findChild(pair, "add_music"), "icon")
+        compare(icon.x, 10)
+        compare(icon.y, 10)
+    }
+
+    function test_add_pair_colours_follow_the_look() {
+        const pair = createTemporaryObject(pair_component, stage.contentItem, { available_width: 400 })
+        const label = findChild(findChild(pair, "add_music"), "label")
+        compare(label.color, "#4187ee")
+        Theme.dark_mode = true
+        compare(label.color, Theme.accent)
+    }
+
+    function test_buttons_never_take_focus() {
+        const toolbar = make({ content_view_name: "Canciones", playing_playlist_id: 1 })
+        mouseClick(action(toolbar, 1))
+        mouseClick(action(toolbar, 0))
+        verify(!action(toolbar, 1).activeFocus)
+        verify(!action(toolbar, 0).activeFocus)
+    }
+}

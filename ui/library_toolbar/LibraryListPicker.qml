@@ -1,0 +1,88 @@
+import QtQuick
+import Melvo
+
+// Names the list that the songs view shows, between a playlists icon and a
+// chevron; a click asks for the playlist switcher.
+Item {
+    id: picker
+
+    property real row_width: 0
+    property string filter_category: ""
+    property string shown_playlist_name: ""
+    property string shown_folder_name: ""
+    property string filter_label: ""
+    readonly property bool hovered: touch.containsMouse
+
+    signal clicked()
+
+    // Host names are shown as they are; only the fallback is translated.
+    readonly property string label: filter_category === "Lista" ? shown_playlist_name
+                                  : filter_category === "Directorio" ? shown_folder_name
+                                  : filter_label !== "" ? filter_label
+                                  : qsTr("Toda mi música")
+    readonly property real inner_padding: Theme.px(12)
+    readonly property real inner_spacing: label !== "" ? Theme.px(6) : 0
+    readonly property real icon_size: Theme.px(19)
+    readonly property real label_width: Math.max(0, width - 2 * inner_padding - 2 * icon_size - 2 * inner_spacing)
+
+    width: Math.max(0, Math.min(0.4 * row_width, Theme.px(246)))
+    height: Theme.px(38)
+    activeFocusOnTab: false
+
+    Rectangle {
+        objectName: "frame"
+        anchors.fill: parent
+        radius: Theme.px(9)
+        border.width: 1
+        border.color: Theme.accent_glow
+        color: touch.containsMouse ? Theme.surface_1 : Theme.surface_10
+
+        Accessible.role: Accessible.Button
+        Accessible.name: picker.label
+        Accessible.onPressAction: picker.clicked()
+
+        Icon {
+            objectName: "leading_icon"
+            name: "playlists"
+            color: Theme.tint_5
+            x: picker.inner_padding
+            width: picker.icon_size
+            height: picker.icon_size
+            anchors.verticalCenter: parent.verticalCenter
+        }
+
+        Text {
+            objectName: "label"
+            x: picker.inner_padding + picker.icon_size + picker.inner_spacing
+            width: picker.label_width
+            height: parent.height
+            text: picker.label
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: Theme.px(15) - Theme.px(1)
+            font.weight: Font.DemiBold
+            color: Theme.tint_5
+            verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Icon {
+            objectName: "trailing_icon"
+            name: "chevron-down"
+            color: Theme.tint_5
+            x: picker.width - picker.inner_padding - picker.icon_size
+            width: picker.icon_size
+            height: picker.icon_size
+            anchors.verticalCenter: parent.verticalCenter
+        }
+
+        MouseArea {
+            id: touch
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: picker.clicked()
+        }
+    }
+}
