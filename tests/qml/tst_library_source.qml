@@ -1,0 +1,269 @@
+import QtQuick
+import QtTest
+import Melvo
+
+TestCase {
+    id: test
+    name: "LibrarySource"
+
+    Component { id: strip_component; LibraryHeaderStrip { content_width: 1000 } }
+    Component { id: divider_component; LibraryHeaderDivider { content_width: 1000 } }
+    Component { id: heading_component; LibrarySourceHeading { content_width: 1000 } }
+    Component { id: breadcrumb_component; FolderBreadcrumb { content_width: 1000 } }
+    Component { id: tab_component; TabButton {} }
+
+    // A test case draws nothing itself, so the items under test get a window.
+    Window {
+        id: stage
+        width: 1400
+        height: 400
+        visible: true
+    }
+
+    SignalSpy { id: spy }
+
+    function cleanup() {
+        Theme.interface_scale_percent = 100
+        Theme.dark_mode = false
+        Theme.classic_look = false
+        Theme.custom_palette = false
+    }
+
+    function active_tabs(strip) {
+        let active = []
+        for (let i = 0; i < 7; ++i) {
+            if (findChild(strip, "tab_" + i).active)
+                active.push(i)
+        }
+        return active
+    }
+
+    // Section tabs
+
+    function test_current_tabs_data() {
+        return [
+            { tag: "songs", view: "Canciones", scope: "", active: [0] },
+            { tag: "songs, playlist", view: "Canciones", scope: "Lista", active: [0] },
+            { tag: "songs, folder", view: "Canciones", scope: "Directorio", active: [0] },
+            { tag: "songs, album", view: "Canciones", scope: "Álbumes", active: [3] },
+            { tag: "songs, artist", view: "Canciones", scope: "Artistas", active: [4] },
+            { tag: "songs, genre", view: "Canciones", scope: "Géneros", active: [5] },
+            { tag: "songs, source", view: "Canciones", scope: "Fuente", active: [6] },
+            { tag: "recent", view: "Recientes", scope: "", active: [1] },
+            { tag: "favourites", view: "Favoritos", scope: "", active: [2] },
+            { tag: "albums", view: "Álbumes", scope: "", active: [3] },
+            { tag: "folders with a folder open", view: "Carpetas", scope: "Directorio", active: [6] },
+            { tag: "two sections at once", view: "Recientes", scope: "Géneros", active: [1, 5] },
+            { tag: "genres with a source", view: "Géneros", scope: "Fuente", active: [5, 6] },
+            { tag: "home", view: "Mi música", scope: "", active: [] },
+            { tag: "case differs", view: "canciones", scope: "", active: [] }
+        ]
+    }
+
+    function test_current_tabs(data) {
+        const strip = createTemporaryObject(strip_component, stage.contentItem,
+                                            { content_view_name: data.view, filter_category: data.scope })
+        compare(active_tabs(strip), data.active)
+    }
+
+    function test_tabs_share_the_width_equally() {
+        const strip = createTemporaryObject(strip_component, stage.contentItem)
+        compare(strip.x, 36)
+        compare(strip.width, 928)
+        compare(strip.height, 47)
+        const album_tab = findChild(strip, "tab_3")
+        fuzzyCompare(album_tab.x, 397.714, 0.001)
+        fuzzyCompare(album_tab.width, 132.571, 0.001)
+        compare(album_tab.height, 37)
+        compare(findChild(strip, "tab_0").name, "Canciones")
+        compare(findChild(strip, "tab_6").name, "Carpetas")
+    }
+
+    function test_strip_and_divider_follow_interface_size_data() {
+        return [
+            { tag: "60 reads as 80", percent: 60, inset: 28.8, strip: 37.6, tab: 29.6 },
+            { tag: "150", percent: 150, inset: 54, strip: 70.5, tab: 55.5 },
+            { tag: "200 reads as 150", percent: 200, inset: 54, strip: 70.5, tab: 55.5 }
+        ]
+    }
+
+    function test_strip_and_divider_follow_interface_size(data) {
+        Theme.interface_scale_percent = data.percent
+        const strip = createTemporaryObject(strip_component, stage.contentItem)
+        const divider = createTemporaryObject(divider_component, stage.contentItem)
+        fuzzyCompare(strip.x, data.inset, 0.001)
+        fuzzyCompare(strip.height, data.strip, 0.001)
+        fuzzyCompare(findChild(strip, "tab_0").height, data.tab, 0.001)
+        fuzzyCompare(divider.x, data.inset, 0.001)
+        fuzzyCompare(divider.width, 1000 - 2 * data.inset, 0.001)
+        compare(divider.height, 1)
+    }
+
+    function test_divider_colour_follows_the_look() {
+        const divider = createTemporaryObject(divider_component, stage.contentItem)
+        compare(divider.color, "#e6edf5")
+        Theme.dark_mode = true
+        compare(divider.color, "#26394e")
+        Theme.classic_look = true
+        compare(divider.color, "#514163")
+    }
+
+    function test_tab_click_passes_the_spanish_key_even_when_current() {
+        const strip = createTemporaryObject(strip_component, stage.contentItem, { content_view_name: "Álbumes" })
+        spy.clear()
+        spy.target = strip
+        spy.signalName = "open_view"
+        mouseClick(findChild(strip, "tab_3"))
+        mouseClick(findChild(strip, "tab_0"))
+        compare(spy.count, 2)
+        compare(spy.signalArguments[0][0], "Álbumes")
+        compare(spy.signalArguments[1][0], "Canciones")
+    }
+
+    // Tab button
+
+    function test_tab_active_look() {
+        const tab = createTemporaryObject(tab_component, stage.contentItem, { name: "Canciones", width: 120 })
+        const label = findChild(tab, "label")
+        const underline = findChild(tab, "underline")
+        compare(label.font.weight, Font.Normal)
+        compare(label.color, "#657792")
+        compare(underline.color, Qt.rgba(0, 0, 0, 0))
+        tab.active = true
+        compare(label.font.weight, Font.Bold)
+        compare(label.color, "#3788f5")
+        compare(underline.color, "#3788f5")
+        compare(underline.y, 34)
+        compare(underline.height, 3)
+        Theme.classic_look = true
+        Theme.dark_mode = true
+        compare(underline.color, "#f7488b")
+        compare(label.color, Theme.tint_4)
+        tab.active = false
+        compare(label.color, "#cabbdc")
+    }
+
+    function test_tab_layout_data() {
+        return [
+            { tag: "no icon", icon: "", compact: false, width: 200, icon_x: 8, label_x: 4 },
+            { tag: "icon", icon: "songs", compact: false, width: 200, icon_x: 8, label_x: 32 },
+            { tag: "compact, narrow", icon: "songs", compact: true, width: 10, icon_x: 8, label_x: 32 }
+        ]
+    }
+
+    function test_tab_layout(data) {
+        const tab = createTemporaryObject(tab_component, stage.contentItem,
+                                          { name: "Ajustes", icon: data.icon, compact: data.compact,
+                                            width: data.width })
+        compare(tab.icon_x, data.icon_x)
+        compare(tab.label_x, data.label_x)
+        const label = findChild(tab, "label")
+        compare(label.width, Math.max(0, data.width - data.label_x - 4))
+        compare(findChild(tab, "icon") !== null, data.icon !== "")
+    }
+
+    function test_compact_tab_centres_icon_and_label() {
+        const tab = createTemporaryObject(tab_component, stage.contentItem, { name: "Ajustes", icon: "songs", compact: true })
+        tab.width = tab.content_width + 100
+        compare(tab.icon_x, 60)
+        compare(tab.label_x, 84)
+    }
+
+    function test_empty_tab_is_twenty_wide() {
+        const tab = createTemporaryObject(tab_component, stage.contentItem)
+        compare(tab.implicitWidth, 20)
+        Theme.interface_scale_percent = 150
+        compare(tab.implicitWidth, 30)
+        compare(tab.height, 55.5)
+    }
+
+    function test_tab_click_raises_clicked_without_taking_focus() {
+        const tab = createTemporaryObject(tab_component, stage.contentItem, { name: "Canciones", width: 100 })
+        spy.clear()
+        spy.target = tab
+        spy.signalName = "clicked"
+        mouseClick(tab)
+        compare(spy.count, 1)
+        verify(!tab.activeFocus)
+
+    }
+
+    // Source heading
+
+    function test_heading_text_data() {
+        return [
+            { tag: "folders", view: "Carpetas", count: 3, text: "Carpetas locales" },
+            { tag: "recent", view: "Recientes", count: 3, text: "Últimas reproducciones" },
+            { tag: "favourites, many", view: "Favoritos", count: 12, text: "Favoritos · 12 canciones" },
+            { tag: "favourites, one", view: "Favoritos", count: 1, text: "Favoritos · 1 canción" },
+            { tag: "favourites, none", view: "Favoritos", count: 0, text: "Favoritos · 0 canciones" },
+            { tag: "albums", view: "Álbumes", count: 0, text: "Álbumes" }
+        ]
+    }
+
+    function test_heading_text(data) {
+        const heading = createTemporaryObject(heading_component, stage.contentItem,
+                                              { content_view_name: data.view, row_count: data.count })
+        compare(heading.text, data.text)
+    }
+
+    function test_heading_geometry() {
+        Theme.interface_scale_percent = 150
+        const heading = createTemporaryObject(heading_component, stage.contentItem, { content_view_name: "Carpetas" })
+        compare(heading.x, 54)
+        compare(heading.height, 64.5)
+        compare(heading.font.pixelSize, 30)
+        compare(heading.width, 1000 - 108)
+        compare(heading.color, Theme.ink_8)
+    }
+
+    // Breadcrumb
+
+    function test_breadcrumb_label_data() {
+        return [
+            { tag: "folder", category: "Directorio", label: "Volver a carpeta anterior" },
+            { tag: "source", category: "Fuente", label: "Volver a Carpetas" },
+            { tag: "album", category: "Álbumes", label: "Volver a Álbumes" },
+            { tag: "unknown kind", category: "Xyz", label: "Volver a Xyz" }
+        ]
+    }
+
+    function test_breadcrumb_label(data) {
+        const breadcrumb = createTemporaryObject(breadcrumb_component, stage.contentItem, { filter_category: data.category })
+        compare(breadcrumb.label, data.label)
+        compare(findChild(breadcrumb, "back_button").Accessible.name, data.label)
+    }
+
+    function test_breadcrumb_button_fits_its_label_data() {
+        return [ { tag: "80", percent: 80, f: 0.8 }, { tag: "100", percent: 100, f: 1 },
+                 { tag: "150", percent: 150, f: 1.5 } ]
+    }
+
+    function test_breadcrumb_button_fits_its_label(data) {
+        Theme.interface_scale_percent = data.percent
+        const breadcrumb = createTemporaryObject(breadcrumb_component, stage.contentItem, { filter_category: "Fuente" })
+        const button = findChild(breadcrumb, "back_button")
+        const label = findChild(breadcrumb, "label")
+        fuzzyCompare(button.width, label.implicitWidth + 22 * data.f, 0.001)
+        fuzzyCompare(button.height, 30 * data.f, 0.001)
+        fuzzyCompare(breadcrumb.x, 36 * data.f, 0.001)
+        fuzzyCompare(findChild(breadcrumb, "icon").x, 2 * data.f, 0.001)
+        fuzzyCompare(findChild(breadcrumb, "icon").width, 12 * data.f, 0.001)
+        fuzzyCompare(label.x, 20 * data.f, 0.001)
+    }
+
+    function test_breadcrumb_click_and_hover() {
+        const breadcrumb = createTemporaryObject(breadcrumb_component, stage.contentItem, { filter_category: "Directorio" })
+        const button = findChild(breadcrumb, "back_button")
+        spy.clear()
+        spy.target = breadcrumb
+        spy.signalName = "back_clicked"
+        mouseMove(button, 5, 5)
+        tryCompare(button, "color", Theme.surface_1)
+        mouseClick(button, 2, 2)
+        compare(spy.count, 1)
+        verify(!button.activeFocus)
+        mouseMove(stage.contentItem, 1, 290)
+        tryCompare(button, "color", Qt.rgba(0, 0, 0, 0))
+    }
+}

@@ -1,0 +1,31 @@
+import QtQuick
+import Melvo
+
+// One large bold line naming what the listing below comes from.
+Text {
+    id: heading
+
+    property string content_view_name: ""
+    property int row_count: 0
+    property real content_width: 0
+
+    readonly property string heading_text: content_view_name === "Carpetas" ? qsTr("Carpetas locales")
+        : content_view_name === "Recientes" ? qsTr("Últimas reproducciones")
+        : content_view_name === "Favoritos" ? qsTr("Favoritos · ") + row_count
+              + (row_count === 1 ? qsTr(" canción") : qsTr(" canciones"))
+        : LabelTranslator.translate(content_view_name)
+
+    x: Theme.px(36)
+    width: Math.max(0, content_width - 2 * Theme.px(36))
+    height: Theme.px(43)
+    text: heading_text
+    textFormat: Text.PlainText
+    font.pixelSize: Theme.px(20)
+    font.weight: Font.Bold
+    color: Theme.ink_8
+    verticalAlignment: Text.AlignVCenter
+    horizontalAlignment: Text.AlignLeft
+    wrapMode: Text.NoWrap
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
+}
