@@ -121,6 +121,9 @@ TEST_F(IndexerThread, WatchedLibraryReportsOnlyChanges) {
   EXPECT_TRUE(events_within(h, 600ms).empty());
 
   send(h, SetScanOptions{false, true, 0});
+  // A watch pass already under way when the options arrive may still end;
+  // let it, so the new file is only seen by the explicit rescan below.
+  EXPECT_TRUE(events_within(h, 400ms).empty());
   make_song(music_ + "/c.wav", "C");
   EXPECT_TRUE(events_within(h, 600ms).empty());
   send(h, RescanFolders{});
