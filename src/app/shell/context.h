@@ -1,0 +1,94 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/sources/indexer.h"
+
+class QTimer;
+
+namespace melvo::settings {
+struct Preferences;
+}
+namespace melvo::library {
+struct LibraryConnection;
+}
+namespace melvo::covers {
+class CoverWorkerHandle;
+}
+namespace melvo::thumbnails {
+class ThumbnailWorkerHandle;
+}
+namespace melvo::audio::backend {
+class EngineHandle;
+}
+namespace melvo::mpris {
+class MprisHandle;
+}
+namespace melvo::catalog {
+class CatalogView;
+class CatalogHost;
+}
+namespace melvo::playback {
+struct PlaybackState;
+class PlayerWindow;
+class CollectionLookups;
+class Controller;
+}
+
+namespace melvo::app {
+
+class MainWindow;
+
+// Everything start-up creates and the handlers and event pumps share. All of
+// it lives on the UI thread. Start-up fills the members step by step; a
+// member that could not be created stays empty and the code that needs it
+// skips its work. Shutdown releases the members in its own fixed order.
+struct ShellContext {
+  // The main window outlives every other member.
+  MainWindow* window = nullptr;
+
+  // The preferences in force. Handlers that save replace them only after a
+  // successful write.
+  std::shared_ptr<settings::Preferences> prefs;
+
+  // The UI thread's library connection; null when the library could not be
+  // opened.
+  std::shared_ptr<library::LibraryConnection> library;
+
+  // The catalog (it owns the query worker; null without a library) and the
+  // adapter through which it reaches the window.
+  std::shared_ptr<catalog::CatalogHost> catalog_host;
+  std::shared_ptr<catalog::CatalogView> catalog;
+
+  std::shared_ptr<covers::CoverWorkerHandle> cover_worker;
+  std::shared_ptr<thumbnails::ThumbnailWorkerHandle> thumbnail_worker;
+
+  // The indexer's command sender (empty without an indexer) and its event
+  // receiver, which the event pumps take over when they are installed.
+  std::optional<sources::CommandSender> indexer_commands;
+  std::optional<sources::EventReceiver> indexer_events;
+
+  // Paths given on the command line, as given.
+  std::vector<std::string> command_line_paths;
+
+  std::shared_ptr<playback::PlaybackState> playback;
+  std::shared_ptr<playback::PlayerWindow> player_window;
+  std::shared_ptr<playback::CollectionLookups> lookups;
+
+  // The audio engine (created in the middle of start-up; start-up fails
+  // without it) and the controller over it.
+  std::shared_ptr<audio::backend::EngineHandle> engine;
+  std::shared_ptr<playback::Controller> controller;
+
+  // The MPRIS service; null when there is no session bus or the name is
+  // taken.
+  std::shared_ptr<mpris::MprisHandle> mpris;
+
+  // The start volume (0..1) that start-up sends to the engine.
+  float start_volume = 0.8f;
+};
+
+}  // namespace melvo::app
