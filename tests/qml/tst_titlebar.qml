@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtTest
 import Melvo
 
@@ -20,6 +21,14 @@ TestCase {
     }
 
     SignalSpy { id: spy }
+
+    // A window of its own, where the pointer can hover the bar.
+    Window {
+        id: stage
+        width: 1400
+        height: 200
+        visible: true
+    }
 
     function cleanup() {
         Theme.interface_scale_percent = 100
@@ -173,5 +182,27 @@ TestCase {
         const right = close.mapToItem(bar, close.width, 0)
         fuzzyCompare(right.x, 1400 - 9 * s, 0.01)
         fuzzyCompare(right.y, 7 * s, 0.01)
+    }
+
+    // The tooltip areas lie over the controls; the fills must still
+    // follow the pointer.
+    function test_hover_fills_data() {
+        return [
+            { tag: "close", control: "close_control", fill: "#EF5565", x: 5, y: 5 },
+            { tag: "minimize", control: "minimize_control", fill: "surface_1", x: 5, y: 5 },
+            { tag: "theme toggle", control: "theme_pill", fill: "surface_1", x: 10, y: 10 },
+            { tag: "clear search", control: "clear_search_button", fill: "surface_1", x: 5, y: 5 },
+        ]
+    }
+
+    function test_hover_fills(data) {
+        const bar = createTemporaryObject(bar_component, stage.contentItem, { library_search_text: "abba" })
+        const control = part(bar, data.control)
+        const fill = data.fill.startsWith("#") ? data.fill : Theme[data.fill]
+        verify(!Qt.colorEqual(control.color, fill))
+        mouseMove(control, data.x, data.y)
+        tryVerify(() => Qt.colorEqual(control.color, fill))
+        mouseMove(stage.contentItem, 1, 199)
+        tryVerify(() => Qt.colorEqual(control.color, "transparent"))
     }
 }

@@ -257,13 +257,16 @@ Rectangle {
             Rectangle {
                 id: clear_button
                 objectName: "clear_search_button"
+                // Above the search box's tooltip area, so the pointer
+                // reaches the button's own fill and tooltip.
+                z: 1
                 visible: !bar.settings_mode && bar.library_search_text !== ""
                 x: pill.width - Theme.px(28) - Theme.px(6)
                 y: (pill.height - height) / 2
                 width: Theme.px(28)
                 height: Theme.px(28)
                 radius: Theme.px(7)
-                color: clear_area.containsMouse ? Theme.surface_1 : "transparent"
+                color: clear_tooltip.has_hover ? Theme.surface_1 : "transparent"
                 border.width: activeFocus ? 1 : 0
                 border.color: Theme.accent
                 activeFocusOnTab: true
@@ -286,13 +289,13 @@ Rectangle {
                     color: Theme.ink_6
                 }
                 MouseArea {
-                    id: clear_area
                     anchors.fill: parent
-                    hoverEnabled: true
                     cursorShape: Qt.PointingHandCursor
                     onClicked: bar.clear_search()
                 }
+                // On top: it sees the pointer first and drives the fill.
                 TooltipTriggerArea {
+                    id: clear_tooltip
                     anchors.fill: parent
                     text: qsTr("Borrar búsqueda")
                 }
@@ -365,11 +368,12 @@ Rectangle {
             Accessible.onPressAction: bar.theme_toggle_clicked()
 
             Rectangle {
+                objectName: "theme_pill"
                 y: Theme.px(2)
                 width: Theme.px(86)
                 height: Theme.px(32)
                 radius: Theme.px(7)
-                color: theme_area.containsMouse ? Theme.surface_1 : "transparent"
+                color: theme_tooltip.has_hover ? Theme.surface_1 : "transparent"
                 Icon {
                     objectName: "theme_icon"
                     x: Theme.px(9)
@@ -395,11 +399,11 @@ Rectangle {
                 y: -Theme.px(7)
                 width: Theme.px(86)
                 height: Theme.px(50)
-                hoverEnabled: true
                 cursorShape: Qt.PointingHandCursor
                 onClicked: bar.theme_toggle_clicked()
             }
             TooltipTriggerArea {
+                id: theme_tooltip
                 anchors.fill: theme_area
                 text: qsTr("Cambiar entre tema claro y oscuro")
             }

@@ -15,7 +15,8 @@ Rectangle {
     width: Theme.px(39)
     height: Theme.px(36)
     radius: Theme.px(7)
-    color: click_area.containsMouse ? (danger ? "#EF5565" : Theme.surface_1) : "transparent"
+    // The tooltip area lies on top and sees the pointer first.
+    color: tooltip_area.has_hover ? (danger ? "#EF5565" : Theme.surface_1) : "transparent"
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.onPressAction: button.clicked()
@@ -29,14 +30,13 @@ Rectangle {
     }
 
     MouseArea {
-        id: click_area
         anchors.fill: parent
-        hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onClicked: button.clicked()
     }
 
     TooltipTriggerArea {
+        id: tooltip_area
         anchors.fill: parent
         text: button.label
     }
