@@ -1,18 +1,128 @@
 import QtQuick
 import Melvo
 
-// Header of the add-songs picker: the target playlist's title, the search
-// field and the selection and summary rows. The songs to pick from are
-// listed below it by the host.
+// The library pages under the toolbar: the add-songs picker's header (its
+// title, search field, selection row and counter row), the header of the
+// individual files or of the playlists, the home page, and the library list
+// with its pager summary. It reads the content host through `host` and hands
+// every action back to it; while the host is gone it reads empty values and
+// forwards nothing.
 Item {
     id: page
 
-    // Two-way with the host's library search text.
-    property string search_text: ""
-    // The search field has the keyboard focus (the host mirrors it).
-    readonly property bool search_focused: false
+    property var host: null
 
+    // Two-way with the host's library search text.
+    property string search_text: host ? String(host.search_text) : ""
+    // The picker's search field has the keyboard focus.
+    readonly property bool search_focused: picker_loader.item !== null
+                                           && (picker_loader.item as PickerHeader).field_focused === true
+    // The user edited the picker's search field; the argument is its text.
     signal search_edited(string text)
 
-    anchors.fill: parent
+    // Host values, read weakly.
+    readonly property string view_name: host ? String(host.content_view_name) : ""
+
+    readonly property real side_margin: Theme.px(36)
+    readonly property real header_width: Math.max(0, width - 2 * side_margin)
+    readonly property real page_spacing: Theme.px(6)
+
+    // The picker's header shows in the songs view while songs are being
+    // picked for a playlist; leaving the view hides it without closing it.
+    readonly property bool picker_shown: view_name === "Canciones" && PlaylistPickerState.picker_playlist_id >= 0
+    readonly property bool home_shown: view_name === "Mi música"
+
+    // A user edit of the picker's field: the text goes to the host first,
+    // then the edit is announced and forwarded.
+    function type_search(text: string) {
+        if (host)
+            host.search_text = text
+        else
+            search_text = text
+        search_edited(text)
+        if (host)
+            host.reset_list(text)
+    }
+
+    // Only later changes are mirrored, and the header going away while its
+    // field has the focus writes false, so the window's shortcuts come back.
+    onSearch_focusedChanged: {
+        if (host && host.picker_search_focused !== undefined)
+            host.picker_search_focused = search_focused
+    }
+
+    Column {
+        id: headers
+        objectName: "headers"
+        width: page.width
+        spacing: page.page_spacing
+
+        Loader {
+            id: picker_loader
+            objectName: "picker_header"
+            active: page.picker_shown
+            visible: active
+            x: page.side_margin
+            width: page.header_width
+            // The header reaches the page through bindings set here, so it
+            // holds no reference of its own to an outer scope.
+            sourceComponent: PickerHeader {}
+            onLoaded: {
+                item.search_text = Qt.binding(() => page.search_text)
+                item.search_typed.connect(page.type_search)
+            }
+        }
+
+        Loader {
+            objectName: "individual_files_header"
+            active: page.view_name === "Archivos"
+            visible: active
+            x: page.side_margin
+            width: page.header_width
+            sourceComponent: IndividualFilesHeader {}
+            onLoaded: item.host = Qt.binding(() => page.host)
+        }
+
+        Loader {
+            objectName: "playlists_header"
+            active: page.view_name === "Listas"
+            visible: active
+            x: page.side_margin
+            width: page.header_width
+            sourceComponent: PlaylistsSectionHeader {}
+            onLoaded: item.host = Qt.binding(() => page.host)
+        }
+    }
+
+    readonly property real pages_top: headers.height > 0 ? headers.height + page_spacing : 0
+
+    Loader {
+        objectName: "home_page"
+        active: page.home_shown
+        y: page.pages_top
+        width: page.width
+        height: Math.max(0, page.height - y)
+        sourceComponent: HomePageHost {}
+        onLoaded: item.search_active = Qt.binding(() => page.search_text !== "")
+    }
+
+    LibraryListPage {
+        id: list_page
+        objectName: "list_page"
+        visible: !page.home_shown
+        y: page.pages_top
+        width: page.width
+        height: Math.max(0, page.height - y)
+        host: page.host
+    }
+
+    // Every move of the list asks for the rows that cover what is now
+    // visible, as long as the list is the paged catalog list.
+    Connections {
+        target: list_page
+        function onList_content_offsetChanged() {
+            if (page.host && page.host.rows_on_demand === true)
+                page.host.request_visible_rows()
+        }
+    }
 }

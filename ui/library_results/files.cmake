@@ -1,5 +1,9 @@
-# The add-songs picker's header (title, search, selection and summary rows)
-# and the results scaffolding of the library pages.
+# The library pages under the toolbar: the add-songs picker's header, the
+# home page's scroll view, the list with its summary line, and the action
+# button that the header pages share.
 list(APPEND MELVO_QML_FILES
+  library_results/HeaderActionButton.qml
+  library_results/PickerHeader.qml
+  library_results/HomePageHost.qml
   library_results/LibraryResultsPage.qml
 )

@@ -1,0 +1,423 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Melvo
+
+TestCase {
+    id: test
+    name: "LibraryResults"
+    when: windowShown
+    visible: true
+    width: 1200
+    height: 700
+
+
+    // Stands in for the content host: the values the pages read and the
+    // callbacks they raise.
+    Component {
+        id: host_component
+        QtObject {
+            property string content_view_name: "Canciones"
+            property string filter_category: ""
+            property string search_text: ""
+            property int row_count: 3
+            property bool rows_on_demand: false
+            property bool picker_search_focused: false
+            property string playlist_action: ""
+            property string playlist_action_text: "old"
+            property var folder_list: []
+            signal reset_list(string text)
+            signal request_visible_rows()
+            signal load_catalog_page(int direction)
+            signal open_view(string view_name)
+            signal add_music_files()
+            signal add_music_folders()
+            signal remove_all_individual_files()
+            signal import_m3u()
+        }
+    }
+
+    Component {
+        id: page_component
+        LibraryResultsPage {
+            width: 1000
+            height: 600
+        }
+    }
+
+    Component {
+        id: button_component
+        HeaderActionButton {}
+    }
+
+    Component {
+        id: home_component
+        HomePageHost {
+            width: 600
+            height: 400
+        }
+    }
+
+    SignalSpy { id: spy }
+    SignalSpy { id: picks; target: PlaylistPickerState; signalName: "pick_all_matches" }
+    SignalSpy { id: finishes; target: PlaylistPickerState; signalName: "add_picked" }
+
+    function init() {
+        picks.clear()
+        finishes.clear()
+    }
+
+    function cleanup() {
+        Theme.interface_scale_percent = 100
+        PlaylistPickerState.picker_playlist_id = -1
+        PlaylistPickerState.picker_playlist_name = ""
+        PlaylistPickerState.picked_track_count = 0
+        PlaylistPickerState.picked_folder_count = 0
+    }
+
+    function make_host(props) {
+        return createTemporaryObject(host_component, test, props || {})
+    }
+
+    function make_page(host) {
+        const page = createTemporaryObject(page_component, test, { host: host })
+        verify(page !== null)
+        return page
+    }
+
+    function open_picker(name) {
+        PlaylistPickerState.picker_playlist_name = name
+        PlaylistPickerState.picker_playlist_id = 4
+    }
+
+    // --- which header pages exist -------------------------------------------
+
+    function test_header_pages_follow_view_and_picker_data() {
+        return [
+            { tag: "songs, no picker", view: "Canciones", picker: -1, shown: [] },
+            { tag: "songs, picker 0 counts", view: "Canciones", picker: 0, shown: ["picker_header"] },
+            { tag: "songs, picker open", view: "Canciones", picker: 9, shown: ["picker_header"] },
+            { tag: "albums keep the picker hidden", view: "Álbumes", picker: 9, shown: [] },
+            { tag: "individual files", view: "Archivos", picker: -1, shown: ["individual_files_header"] },
+            { tag: "playlists", view: "Listas", picker: 9, shown: ["playlists_header"] },
+            { tag: "home", view: "Mi música", picker: -1, shown: ["home_page"] },
+            { tag: "case matters", view: "canciones", picker: 9, shown: [] }
+        ]
+    }
+
+    function test_header_pages_follow_view_and_picker(data) {
+        PlaylistPickerState.picker_playlist_id = data.picker
+        const page = make_page(make_host({ content_view_name: data.view }))
+        for (const name of ["picker_header", "individual_files_header", "playlists_header", "home_page"]) {
+            const loader = findChild(page, name)
+            compare(loader.item !== null, data.shown.indexOf(name) >= 0, name)
+        }
+        compare(page.picker_shown, data.shown.indexOf("picker_header") >= 0)
+        // The list is hidden only under the home page.
+        compare(findChild(page, "list_page").visible, data.view !== "Mi música")
+    }
+
+    function test_picker_header_comes_back_with_the_songs_view() {
+        open_picker("Viaje")
+        PlaylistPickerState.picked_track_count = 2
+        const host = make_host({ search_text: "sol" })
+        const page = make_page(host)
+        host.content_view_name = "Álbumes"
+        compare(findChild(page, "picker_header").item, null)
+        host.content_view_name = "Canciones"
+        const header = findChild(page, "picker_header").item
+        verify(header !== null)
+        compare(findChild(header, "title_label").text, "Añadir canciones a Viaje")
+        compare(findChild(header, "search_field").text, "sol")
+        compare(findChild(header, "counter_label").text, "2 canciones · 0 carpetas seleccionadas")
+    }
+
+    // --- title and counter ---------------------------------------------------
+
+    function test_title_is_literal_then_name_data() {
+        return [
+            { tag: "plain", name: "Viaje", text: "Añadir canciones a Viaje" },
+            { tag: "empty name keeps the blank", name: "", text: "Añadir canciones a " },
+            { tag: "markup stays text", name: "<b>x</b>", text: "Añadir canciones a <b>x</b>" }
+        ]
+    }
+
+    function test_title_is_literal_then_name(data) {
+        PlaylistPickerState.picker_playlist_name = data.name
+        PlaylistPickerState.picker_playlist_id = 1
+        const page = make_page(make_host())
+        const title = findChild(page, "title_label")
+        compare(title.text, data.text)
+        compare(title.textFormat, Text.PlainText)
+        compare(title.wrapMode, Text.NoWrap)
+    }
+
+    function test_counter_always_plural_data() {
+        return [
+            { tag: "nothing", songs: 0, folders: 0, text: "0 canciones · 0 carpetas seleccionadas" },
+            { tag: "one of each", songs: 1, folders: 1, text: "1 canciones · 1 carpetas seleccionadas" },
+            { tag: "no grouping", songs: 12345, folders: 3, text: "12345 canciones · 3 carpetas seleccionadas" }
+        ]
+    }
+
+    function test_counter_always_plural(data) {
+        open_picker("L")
+        const page = make_page(make_host())
+        PlaylistPickerState.picked_track_count = data.songs
+        PlaylistPickerState.picked_folder_count = data.folders
+        compare(findChild(page, "counter_label").text, data.text)
+    }
+
+    // --- the four picker buttons ---------------------------------------------
+
+    function test_picker_buttons_call_the_picker_data() {
+        return [
+            { tag: "select all", button: "select_all_button", label: "Seleccionar todas las coincidencias",
+              spy: "picks", args: [true, "rock"] },
+            { tag: "clear", button: "clear_selection_button", label: "Limpiar selección",
+              spy: "picks", args: [false, ""] },
+            { tag: "cancel", button: "cancel_button", label: "Cancelar", spy: "finishes", args: [false] },
+            { tag: "add", button: "add_selection_button", label: "Añadir selección", spy: "finishes", args: [true] }
+        ]
+    }
+
+    function test_picker_buttons_call_the_picker(data) {
+        open_picker("L")
+        const host = make_host({ search_text: "ro" })
+        const page = make_page(host)
+        // The query is the search text at the moment of the click.
+        host.search_text = "rock"
+        const button = findChild(page, data.button)
+        compare(button.text, data.label)
+        compare(button.effective_tooltip, data.label)
+        compare(findChild(button, "tooltip_area").text, data.label)
+        mouseClick(button)
+        const s = data.spy === "picks" ? picks : finishes
+        compare(s.count, 1)
+        compare(s.signalArguments[0].length, data.args.length)
+        for (let i = 0; i < data.args.length; ++i)
+            compare(s.signalArguments[0][i], data.args[i])
+        // No press of any kind gives the button the keyboard focus.
+        verify(!button.activeFocus)
+    }
+
+    function test_picker_geometry_follows_interface_size_data() {
+        return [
+            { tag: "80", size: 80, s: 0.8 },
+            { tag: "100", size: 100, s: 1 },
+            { tag: "150", size: 150, s: 1.5 },
+            { tag: "below range", size: 70, s: 0.8 },
+            { tag: "above range", size: 200, s: 1.5 }
+        ]
+    }
+
+    function test_picker_geometry_follows_interface_size(data) {
+        Theme.interface_scale_percent = data.size
+        open_picker("L")
+        const page = make_page(make_host())
+        const loader = findChild(page, "picker_header")
+        fuzzyCompare(loader.x, 36 * data.s, 0.01)
+        fuzzyCompare(loader.width, 1000 - 72 * data.s, 0.01)
+        const header = loader.item
+        const field = findChild(header, "search_field")
+        const title = findChild(header, "title_label")
+        fuzzyCompare(field.y, title.height + 5 * data.s, 0.01)
+        const rows = [findChild(header, "selection_row"), findChild(header, "summary_row")]
+        fuzzyCompare(rows[0].y, field.y + field.height + 5 * data.s, 0.01)
+        fuzzyCompare(rows[1].y, rows[0].y + rows[0].height + 5 * data.s, 0.01)
+        for (const name of ["select_all_button", "clear_selection_button", "cancel_button", "add_selection_button"]) {
+            const b = findChild(header, name)
+            fuzzyCompare(b.height, 32 * data.s, 0.01)
+            compare(b.y, 0)
+            fuzzyCompare(b.width, findChild(b, "label").implicitWidth + 20 * data.s, 0.01)
+        }
+        // Buttons end at the right edge with 8 px gaps; the caption takes the rest.
+        const second = findChild(header, "clear_selection_button")
+        const first = findChild(header, "select_all_button")
+        fuzzyCompare(second.x + second.width, header.width, 0.01)
+        fuzzyCompare(second.x - (first.x + first.width), 8 * data.s, 0.01)
+        fuzzyCompare(findChild(header, "grouping_label").width, first.x - 8 * data.s, 0.01)
+    }
+
+    function test_narrow_page_keeps_the_search_field_at_160() {
+        Theme.interface_scale_percent = 150
+        open_picker("L")
+        const page = make_page(make_host())
+        page.width = 200  // 200 - 2 x 54 leaves 92 for the header
+        const field = findChild(page, "search_field")
+        verify(field.width >= 160)
+        verify(field.height >= 32)
+    }
+
+    // --- the search field ----------------------------------------------------
+
+    function test_typing_stores_the_text_and_raises_one_edit_per_key() {
+        open_picker("L")
+        const host = make_host()
+        const page = make_page(host)
+        const resets = createTemporaryObject(spy_component, test, { target: host, signalName: "reset_list" })
+        const edits = createTemporaryObject(spy_component, test, { target: page, signalName: "search_edited" })
+        const field = findChild(page, "search_field")
+        verify(field.placeholderText === "Buscar título, artista, álbum o carpeta…")
+        mouseClick(field)
+        keyClick(Qt.Key_A)
+        compare(host.search_text, "a")
+        compare(resets.count, 1)
+        compare(resets.signalArguments[0][0], "a")
+        compare(edits.signalArguments[0][0], "a")
+        keyClick(Qt.Key_Backspace)
+        compare(host.search_text, "")
+        compare(resets.count, 2)
+        compare(resets.signalArguments[1][0], "")
+        // Return is the field's own business: no picker action.
+        keyClick(Qt.Key_Return)
+        compare(resets.count, 2)
+        compare(picks.count + finishes.count, 0)
+        // A change from outside shows in the field without an edit.
+        host.search_text = "jazz"
+        compare(field.text, "jazz")
+        compare(resets.count, 2)
+    }
+
+    Component {
+        id: spy_component
+        SignalSpy {}
+    }
+
+    function test_field_focus_is_mirrored_and_cleared_when_the_header_goes() {
+        open_picker("L")
+        const host = make_host()
+        const page = make_page(host)
+        compare(host.picker_search_focused, false)
+        mouseClick(findChild(page, "search_field"))
+        compare(host.picker_search_focused, true)
+        // Leaving the view destroys the header while its field has the focus.
+        host.content_view_name = "Álbumes"
+        compare(host.picker_search_focused, false)
+    }
+
+    // --- scroll watch --------------------------------------------------------
+
+    function test_scrolling_requests_rows_only_for_the_paged_list_data() {
+        return [
+            { tag: "paged list", paged: true, requests: 1 },
+            { tag: "other lists", paged: false, requests: 0 }
+        ]
+    }
+
+    function test_scrolling_requests_rows_only_for_the_paged_list(data) {
+        const host = make_host({ rows_on_demand: data.paged })
+        const page = make_page(host)
+        const requests = createTemporaryObject(spy_component, test, { target: host, signalName: "request_visible_rows" })
+        compare(requests.count, 0)  // nothing when the watch is installed
+        const list = findChild(page, "list_page")
+        list.list_content_offsetChanged()
+        compare(requests.count, data.requests)
+    }
+
+    // --- the header action button --------------------------------------------
+
+    function test_button_width_and_tooltip_data() {
+        return [
+            { tag: "icon and label", icon: "plus", text: "Crear", tooltip: "", extra: 40, tip: "Crear" },
+            { tag: "label only", icon: "", text: "Crear", tooltip: "", extra: 20, tip: "Crear" },
+            { tag: "icon only drops the gap", icon: "plus", text: "", tooltip: "", extra: 34, tip: "" },
+            { tag: "own tooltip wins", icon: "", text: "Quitar", tooltip: "Retira", extra: 20, tip: "Retira" }
+        ]
+    }
+
+    function test_button_width_and_tooltip(data) {
+        for (const size of [80, 100, 150]) {
+            Theme.interface_scale_percent = size
+            const s = size / 100
+            const b = createTemporaryObject(button_component, test,
+                                            { icon: data.icon, text: data.text, tooltip: data.tooltip })
+            const label = findChild(b, "label")
+            fuzzyCompare(b.width, label.implicitWidth + data.extra * s, 0.01)
+            fuzzyCompare(b.height, 32 * s, 0.01)
+            fuzzyCompare(findChild(b, "body").radius, 7 * s, 0.01)
+            // Pixel sizes are whole numbers.
+            fuzzyCompare(label.font.pixelSize, 15 * s, 0.5)
+            compare(label.font.weight, Font.DemiBold)
+            compare(findChild(b, "icon_slot").visible, data.icon !== "")
+            compare(b.effective_tooltip, data.tip)
+            compare(findChild(b, "body").Accessible.name, data.tip)
+            compare(findChild(b, "tooltip_area").delay, 500)
+        }
+    }
+
+    function test_button_narrower_than_its_content_elides_the_label() {
+        const b = createTemporaryObject(button_component, test, { text: "Seleccionar todas" })
+        const natural = b.width
+        b.width = natural - 40
+        const label = findChild(b, "label")
+        verify(label.width < label.implicitWidth)
+        compare(label.elide, Text.ElideRight)
+        b.width = 10
+        compare(label.width, 0)
+    }
+
+    function test_button_hover_click_and_no_keys() {
+        const b = createTemporaryObject(button_component, test, { text: "Cancelar" })
+        const clicks = createTemporaryObject(spy_component, test, { target: b, signalName: "clicked" })
+        const body = findChild(b, "body")
+        compare(body.color, Theme.surface_7)
+        // Two moves, so the pointer surely moves over the new button.
+        mouseMove(b, 3, 4)
+        mouseMove(b, 6, 8)
+        tryCompare(body, "color", Theme.surface_1)
+        mouseClick(b)
+        compare(clicks.count, 1)
+        verify(!b.activeFocus)
+        keyClick(Qt.Key_Space)
+        keyClick(Qt.Key_Return)
+        compare(clicks.count, 1)
+        mouseMove(test, 1190, 690)
+        tryCompare(body, "color", Theme.surface_7)
+    }
+
+    // --- the home page's frame -----------------------------------------------
+
+    function test_home_heading_follows_the_search() {
+        const home = createTemporaryObject(home_component, test)
+        const heading = findChild(home, "results_heading")
+        compare(heading.text, "Escuchado recientemente")
+        home.search_active = true
+        compare(heading.text, "Resultados")
+        home.search_active = false
+        compare(heading.text, "Escuchado recientemente")
+    }
+
+    function test_home_search_active_from_any_text() {
+        Theme.interface_scale_percent = 100
+        const host = make_host({ content_view_name: "Mi música", search_text: "  " })
+        const page = make_page(host)
+        const heading = findChild(findChild(page, "home_page").item, "results_heading")
+        compare(heading.text, "Resultados")
+        host.search_text = ""
+        compare(heading.text, "Escuchado recientemente")
+    }
+
+    function test_home_heading_size_data() {
+        return [{ tag: "50", size: 50, px: 12 }, { tag: "100", size: 100, px: 15 }, { tag: "200", size: 200, px: 22.5 }]
+    }
+
+    function test_home_heading_size(data) {
+        Theme.interface_scale_percent = data.size
+        const home = createTemporaryObject(home_component, test)
+        const heading = findChild(home, "results_heading")
+        fuzzyCompare(heading.font.pixelSize, data.px, 0.5)
+        compare(heading.font.weight, Font.Bold)
+    }
+
+    function test_home_scrolls_vertically_only_and_opens_at_top() {
+        const home = createTemporaryObject(home_component, test)
+        const view = findChild(home, "scroll_view")
+        compare(view.ScrollBar.horizontal.policy, ScrollBar.AlwaysOff)
+        compare(view.ScrollBar.vertical.policy, ScrollBar.AsNeeded)
+        const column = findChild(home, "content_column")
+        compare(column.width, 600)
+        compare(column.x, 0)
+        compare(view.contentItem.contentY, 0)
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import Melvo
+
+// The home page's frame: one scroll view over the page's content column,
+// which opens at its top each time the page is created, and the heading of
+// the track shelf, which says whether the shelf holds search results.
+Item {
+    id: home
+
+    // The library search text is not empty.
+    property bool search_active: false
+    // The home page's sections above and below the heading row.
+    property alias sections_above: above.data
+    property alias sections_below: below.data
+
+    readonly property string heading_text: search_active ? qsTr("Resultados") : qsTr("Escuchado recientemente")
+    readonly property alias scroll_view: view
+    readonly property alias content_column: column
+
+    ScrollView {
+        id: view
+        objectName: "scroll_view"
+        anchors.fill: parent
+        contentWidth: Math.max(width, column.implicitWidth)
+        contentHeight: column.implicitHeight
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        ScrollBar.vertical.policy: ScrollBar.AsNeeded
+
+        Column {
+            id: column
+            objectName: "content_column"
+            width: view.width
+            x: (view.contentWidth - width) / 2
+
+            Column {
+                id: above
+                width: column.width
+            }
+
+            Item {
+                id: heading_row
+                objectName: "heading_row"
+                width: column.width
+                height: results_heading.implicitHeight
+                implicitWidth: results_heading.implicitWidth
+
+                Text {
+                    id: results_heading
+                    objectName: "results_heading"
+                    width: heading_row.width
+                    height: heading_row.height
+                    text: home.heading_text
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.px(15)
+                    font.weight: Font.Bold
+                    color: Theme.ink_8
+                    verticalAlignment: Text.AlignVCenter
+                    horizontalAlignment: Text.AlignLeft
+                    wrapMode: Text.NoWrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+
+            Column {
+                id: below
+                width: column.width
+            }
+        }
+    }
+}

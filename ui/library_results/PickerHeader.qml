@@ -1,0 +1,138 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import Melvo
+
+// The top of the add-songs picker: the playlist songs are being added to, the
+// search field over the songs below, the selection row and the counter row.
+// The four buttons only call the picker global; their effects come back
+// through its counts and the page's own existence.
+Item {
+    id: header
+
+    // The host's library search text, shown in the field.
+    property string search_text: ""
+    readonly property bool field_focused: field.activeFocus
+
+    // The user changed the field's text.
+    signal search_typed(string text)
+
+    readonly property real spacing: Theme.px(5)
+    readonly property real row_spacing: Theme.px(8)
+    readonly property real button_height: Theme.px(32)
+
+    implicitHeight: summary_row.y + summary_row.height
+
+    Text {
+        id: title_label
+        objectName: "title_label"
+        width: header.width
+        text: qsTr("Añadir canciones a ") + PlaylistPickerState.picker_playlist_name
+        textFormat: Text.PlainText
+        font.pixelSize: Theme.px(15)
+        font.weight: Font.Bold
+        color: Theme.ink_8
+        wrapMode: Text.NoWrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    TextField {
+        id: field
+        objectName: "search_field"
+        y: title_label.height + header.spacing
+        // The standard field's own floor of 160 x 32 does not scale.
+        width: Math.max(header.width, 160, implicitBackgroundWidth)
+        height: Math.max(implicitHeight, 32)
+        text: header.search_text
+        placeholderText: qsTr("Buscar título, artista, álbum o carpeta…")
+        onTextEdited: header.search_typed(text)
+    }
+
+    component ActionRow: Item {
+        // Inline rows reach the header through their own properties.
+        required property real row_spacing
+        required property real button_height
+        id: row
+        property string caption_name: ""
+        property string caption_text: ""
+        property color caption_colour: Theme.ink_7
+        property string first_name: ""
+        property string first_label: ""
+        property string second_name: ""
+        property string second_label: ""
+        signal first_clicked()
+        signal second_clicked()
+
+        height: Math.max(row.button_height, caption_label.implicitHeight)
+
+        Text {
+            id: caption_label
+            objectName: row.caption_name
+            text: row.caption_text
+            color: row.caption_colour
+            width: Math.max(0, row.width - first_button.width - second_button.width - 2 * row.row_spacing)
+            height: row.height
+            textFormat: Text.PlainText
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.NoWrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        HeaderActionButton {
+            id: first_button
+            objectName: row.first_name
+            x: caption_label.width + row.row_spacing
+            button_height: row.button_height
+            text: row.first_label
+            onClicked: row.first_clicked()
+        }
+        HeaderActionButton {
+            id: second_button
+            objectName: row.second_name
+            x: first_button.x + first_button.width + row.row_spacing
+            button_height: row.button_height
+            text: row.second_label
+            onClicked: row.second_clicked()
+        }
+    }
+
+    ActionRow {
+        id: selection_row
+        objectName: "selection_row"
+        width: header.width
+        row_spacing: header.row_spacing
+        button_height: header.button_height
+        y: field.y + field.height + header.spacing
+        caption_name: "grouping_label"
+        caption_text: qsTr("Agrupar por carpetas")
+        caption_colour: Theme.muted_3
+        first_name: "select_all_button"
+        second_name: "clear_selection_button"
+        first_label: qsTr("Seleccionar todas las coincidencias")
+        second_label: qsTr("Limpiar selección")
+        // The query is the search text at the moment of the click.
+        onFirst_clicked: PlaylistPickerState.pick_all_matches(true, header.search_text)
+        onSecond_clicked: PlaylistPickerState.pick_all_matches(false, "")
+    }
+
+    ActionRow {
+        id: summary_row
+        objectName: "summary_row"
+        width: header.width
+        row_spacing: header.row_spacing
+        button_height: header.button_height
+        y: selection_row.y + selection_row.height + header.spacing
+        caption_name: "counter_label"
+        caption_text: PlaylistPickerState.picked_track_count + qsTr(" canciones · ")
+                      + PlaylistPickerState.picked_folder_count + qsTr(" carpetas seleccionadas")
+        caption_colour: Theme.ink_7
+        first_name: "cancel_button"
+        second_name: "add_selection_button"
+        first_label: qsTr("Cancelar")
+        second_label: qsTr("Añadir selección")
+        onFirst_clicked: PlaylistPickerState.add_picked(false)
+        onSecond_clicked: PlaylistPickerState.add_picked(true)
+    }
+}
