@@ -219,6 +219,22 @@ TestCase {
 
     // Breadcrumb
 
+    function test_tab_tooltip_data() {
+        return [
+            { tag: "label", name: "Canciones", text: "Abrir pestaña: Canciones" },
+            { tag: "empty label keeps the prefix", name: "", text: "Abrir pestaña: " }
+        ]
+    }
+
+    function test_tab_tooltip(data) {
+        const tab = createTemporaryObject(tab_component, stage.contentItem, { name: data.name, width: 120 })
+        const area = findChild(tab, "tooltip_area")
+        compare(area.text, data.text)
+        compare(area.delay, 500)
+        tab.name = "Álbumes"
+        compare(area.text, "Abrir pestaña: Álbumes")
+    }
+
     function test_breadcrumb_label_data() {
         return [
             { tag: "folder", category: "Directorio", label: "Volver a carpeta anterior" },
@@ -232,6 +248,7 @@ TestCase {
         const breadcrumb = createTemporaryObject(breadcrumb_component, stage.contentItem, { filter_category: data.category })
         compare(breadcrumb.label, data.label)
         compare(findChild(breadcrumb, "back_button").Accessible.name, data.label)
+        compare(findChild(breadcrumb, "tooltip_area").text, data.label)
     }
 
     function test_breadcrumb_button_fits_its_label_data() {

@@ -268,11 +268,51 @@ TestCase {
         mouseClick(action(toolbar, 7))
         compare(cleared.count, 0)
         compare(findChild(action(toolbar, 7), "label").text, "Confirmar borrado")
+        compare(findChild(action(toolbar, 7), "tooltip_area").text, "Confirmar borrado")
         settle(toolbar)
         mouseClick(action(toolbar, 7))
         compare(cleared.count, 1)
         verify(!toolbar.clear_history_armed)
         compare(findChild(action(toolbar, 7), "label").text, "Borrar historial")
+    }
+
+    function test_tooltips_name_the_action_data() {
+        return [
+            { tag: "picker shows the open list", slot: 0,
+              props: { content_view_name: "Canciones", filter_category: "Lista", shown_playlist_name: "Viaje" },
+              text: "Viaje" },
+            { tag: "playing playlist", slot: 1, props: { content_view_name: "Canciones", playing_playlist_id: 2 },
+              text: "PlayList que suena" },
+            { tag: "save", slot: 4, props: { content_view_name: "Canciones", filter_category: "Fuente", row_count: 1 },
+              text: "Guardar como PlayList" },
+            { tag: "grid toggle while the grid shows", slot: 8,
+              props: { content_view_name: "Géneros", grid_view_shown: true }, text: "Vista de lista" },
+            { tag: "tree toggle", slot: 10, props: { content_view_name: "Carpetas" }, text: "Vista árbol" },
+            { tag: "add folder", slot: 11, props: { content_view_name: "Carpetas" }, text: "Añadir carpeta" }
+        ]
+    }
+
+    function test_tooltips_name_the_action(data) {
+        const toolbar = make(data.props)
+        const area = findChild(action(toolbar, data.slot), "tooltip_area")
+        compare(area.text, data.text)
+        compare(area.delay, 500)
+    }
+
+    function test_resting_pointer_opens_the_tooltip_and_leaving_closes_it() {
+        const toolbar = make({ content_view_name: "Carpetas" })
+        const button = action(toolbar, 11)
+        const area = findChild(button, "tooltip_area")
+        mouseMove(button, 4, 4)
+        mouseMove(button, 6, 5)
+        compare(area.popup_item, null)
+        tryVerify(() => area.popup_item !== null, 2000)
+        compare(area.popup_item.text, "Añadir carpeta")
+        // A click does not close it.
+        mouseClick(button, 6, 5)
+        verify(area.popup_item !== null)
+        mouseMove(stage.contentItem, 1, 390)
+        tryCompare(area, "popup_item", null)
     }
 
     function test_toggle_labels_name_the_view_a_press_switches_to() {
@@ -380,6 +420,8 @@ TestCase {
             fuzzyCompare(button.x, expected[1], 0.01)
             fuzzyCompare(button.width, expected[2], 0.01)
             compare(findChild(button, "frame").Accessible.name, full)
+            // Whatever the label shows, the tooltip names the whole action.
+            compare(findChild(button, "tooltip_area").text, full)
             compare(button.inner_spacing, expected[0] === "" ? 0 : 6 * Theme.scale)
         }
     }

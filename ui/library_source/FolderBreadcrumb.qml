@@ -28,7 +28,7 @@ Item {
         width: breadcrumb.back_button_width
         height: parent.height
         radius: Theme.px(7)
-        color: touch.containsMouse ? Theme.surface_1 : "transparent"
+        color: tip.has_hover ? Theme.surface_1 : "transparent"
         activeFocusOnTab: false
 
         Accessible.role: Accessible.Button
@@ -69,6 +69,15 @@ Item {
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
             onClicked: breadcrumb.back_clicked()
+        }
+
+        // Lies on top and takes the hover from the touch area, so the
+        // pointer's presence is read from here.
+        TooltipTriggerArea {
+            id: tip
+            objectName: "tooltip_area"
+            anchors.fill: parent
+            text: breadcrumb.label
         }
     }
 }

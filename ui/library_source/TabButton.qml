@@ -102,4 +102,11 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: tab.clicked()
     }
+
+    TooltipTriggerArea {
+        id: tip
+        objectName: "tooltip_area"
+        anchors.fill: parent
+        text: qsTr("Abrir pestaña: ") + tab.name
+    }
 }

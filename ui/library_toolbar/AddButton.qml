@@ -10,7 +10,7 @@ Item {
     property string label: ""
     property string full_text: ""
     property real inner_padding: Theme.px(10)
-    readonly property bool hovered: touch.containsMouse
+    readonly property bool hovered: tip.has_hover
 
     signal clicked()
 
@@ -28,7 +28,7 @@ Item {
         radius: Theme.px(9)
         border.width: 1
         border.color: Theme.accent_glow
-        color: touch.containsMouse ? Theme.surface_1 : Theme.surface_10
+        color: tip.has_hover ? Theme.surface_1 : Theme.surface_10
 
         Accessible.role: Accessible.Button
         Accessible.name: button.full_text
@@ -68,6 +68,15 @@ Item {
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
             onClicked: button.clicked()
+        }
+
+        // Lies on top and takes the hover from the touch area, so the
+        // pointer's presence is read from here.
+        TooltipTriggerArea {
+            id: tip
+            objectName: "tooltip_area"
+            anchors.fill: parent
+            text: button.full_text
         }
     }
 }

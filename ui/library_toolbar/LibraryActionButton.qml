@@ -15,7 +15,7 @@ Item {
     property color content_color: Theme.ink_6
     // Actions with a floor under their width centre their content in it.
     property real minimum_width: 0
-    readonly property bool hovered: touch.containsMouse
+    readonly property bool hovered: tip.has_hover
 
     signal clicked()
 
@@ -36,7 +36,7 @@ Item {
         objectName: "frame"
         anchors.fill: parent
         radius: Theme.px(7)
-        color: touch.containsMouse ? Theme.surface_1 : button.idle_fill
+        color: tip.has_hover ? Theme.surface_1 : button.idle_fill
 
         Accessible.role: Accessible.Button
         Accessible.name: button.label
@@ -79,6 +79,15 @@ Item {
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
             onClicked: button.clicked()
+        }
+
+        // Lies on top and takes the hover from the touch area, so the
+        // pointer's presence is read from here.
+        TooltipTriggerArea {
+            id: tip
+            objectName: "tooltip_area"
+            anchors.fill: parent
+            text: button.label
         }
     }
 }

@@ -11,7 +11,7 @@ Item {
     property string shown_playlist_name: ""
     property string shown_folder_name: ""
     property string filter_label: ""
-    readonly property bool hovered: touch.containsMouse
+    readonly property bool hovered: tip.has_hover
 
     signal clicked()
 
@@ -35,7 +35,7 @@ Item {
         radius: Theme.px(9)
         border.width: 1
         border.color: Theme.accent_glow
-        color: touch.containsMouse ? Theme.surface_1 : Theme.surface_10
+        color: tip.has_hover ? Theme.surface_1 : Theme.surface_10
 
         Accessible.role: Accessible.Button
         Accessible.name: picker.label
@@ -83,6 +83,15 @@ Item {
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
             onClicked: picker.clicked()
+        }
+
+        // Lies on top and takes the hover from the touch area, so the
+        // pointer's presence is read from here.
+        TooltipTriggerArea {
+            id: tip
+            objectName: "tooltip_area"
+            anchors.fill: parent
+            text: picker.label
         }
     }
 }
