@@ -1,0 +1,231 @@
+import QtQuick
+import QtTest
+import Melvo
+
+TestCase {
+    id: test
+    name: "LibraryListParts"
+    when: windowShown
+    visible: true
+    width: 1200
+    height: 400
+
+    // Stands in for the content host: what the headers write and raise.
+    Component {
+        id: host_component
+        QtObject {
+            property string playlist_action: ""
+            property string playlist_action_text: "Mix"
+            signal add_music_files()
+            signal add_music_folders()
+            signal remove_all_individual_files()
+            signal import_m3u()
+        }
+    }
+
+    Component {
+        id: files_component
+        IndividualFilesHeader { width: 900 }
+    }
+
+    Component {
+        id: playlists_component
+        PlaylistsSectionHeader { width: 900 }
+    }
+
+    Component {
+        id: spy_component
+        SignalSpy {}
+    }
+
+    function cleanup() {
+        Theme.interface_scale_percent = 100
+    }
+
+    function make(component, props) {
+        const header = createTemporaryObject(component, test, props || {})
+        verify(header !== null)
+        return header
+    }
+
+    // --- individual files ----------------------------------------------------
+
+    function test_files_buttons_call_the_host_data() {
+        return [
+            { tag: "add files", button: "add_files_button", signal: "add_music_files", label: "Añadir archivos",
+              tip: "Añadir archivos" },
+            { tag: "add folder", button: "add_folder_button", signal: "add_music_folders", label: "Agregar carpeta",
+              tip: "Agregar carpeta" },
+            { tag: "remove all", button: "remove_all_button", signal: "remove_all_individual_files",
+              label: "Quitar todos",
+              tip: "Retira los archivos individuales de la biblioteca y conserva los originales" }
+        ]
+    }
+
+    function test_files_buttons_call_the_host(data) {
+        const host = createTemporaryObject(host_component, test)
+        const header = make(files_component, { host: host })
+        const calls = createTemporaryObject(spy_component, test, { target: host, signalName: data.signal })
+        const button = findChild(header, data.button)
+        compare(button.text, data.label)
+        compare(findChild(button, "tooltip_area").text, data.tip)
+        compare(findChild(button, "body").Accessible.name, data.tip)
+        mouseClick(button)
+        compare(calls.count, 1)
+        verify(!button.activeFocus)
+        // Once the host is gone a click reaches no one and fails nothing.
+        header.host = null
+        mouseClick(button)
+        compare(calls.count, 1)
+    }
+
+    function test_files_header_geometry_data() {
+        return [
+            { tag: "80", size: 80, s: 0.8 },
+            { tag: "100", size: 100, s: 1 },
+            { tag: "150", size: 150, s: 1.5 },
+            { tag: "60 as 80", size: 60, s: 0.8 },
+            { tag: "200 as 150", size: 200, s: 1.5 }
+        ]
+    }
+
+    function test_files_header_geometry(data) {
+        Theme.interface_scale_percent = data.size
+        const header = make(files_component, { width: 1150 })
+        const s = data.s
+        const title = findChild(header, "title_label")
+        const files = findChild(header, "add_files_button")
+        const folder = findChild(header, "add_folder_button")
+        const remove = findChild(header, "remove_all_button")
+        const hint = findChild(header, "hint_label")
+        const divider = findChild(header, "bottom_divider")
+        fuzzyCompare(findChild(header, "action_row").height, 38 * s, 0.01)
+        fuzzyCompare(title.font.pixelSize, 23 * s, 0.5)
+        fuzzyCompare(hint.font.pixelSize, 13 * s, 0.5)
+        // Icon buttons: padding, icon, gap and label, the full row high.
+        for (const b of [files, folder]) {
+            fuzzyCompare(b.width, findChild(b, "label").implicitWidth + 40 * s, 0.01)
+            fuzzyCompare(b.height, 38 * s, 0.01)
+            fuzzyCompare(findChild(b, "icon_slot").y, 12 * s, 0.01)
+        }
+        // The removal button is shorter and top-aligned.
+        fuzzyCompare(remove.height, 32 * s, 0.01)
+        compare(remove.y, 0)
+        fuzzyCompare(remove.width, findChild(remove, "label").implicitWidth + 20 * s, 0.01)
+        // The gaps stay 8 px and the buttons sit at the right end.
+        fuzzyCompare(remove.x + remove.width, 1150, 0.01)
+        fuzzyCompare(remove.x - (folder.x + folder.width), 8, 0.01)
+        fuzzyCompare(folder.x - (files.x + files.width), 8, 0.01)
+        fuzzyCompare(files.x - title.width, 8, 0.01)
+        // Below: the hint, then the 1 px divider.
+        fuzzyCompare(hint.y, 38 * s + 8 * s, 0.01)
+        fuzzyCompare(divider.y, hint.y + hint.height + 8 * s, 0.01)
+        compare(divider.height, 1)
+        fuzzyCompare(header.implicitHeight, divider.y + 1, 0.01)
+    }
+
+    function test_files_title_never_shortened_removal_gives_way() {
+        const header = make(files_component)
+        const title = findChild(header, "title_label")
+        const remove = findChild(header, "remove_all_button")
+        // The reported minimum leaves the removal button out.
+        fuzzyCompare(header.minimum_row_width, title.implicitWidth + 24 + findChild(header, "add_files_button").width
+                     + findChild(header, "add_folder_button").width, 0.01)
+        header.width = header.minimum_row_width + 10
+        fuzzyCompare(remove.width, 10, 0.01)
+        compare(title.width, title.implicitWidth)
+        header.width = header.minimum_row_width - 50
+        compare(remove.width, 0)
+        compare(title.width, title.implicitWidth)
+    }
+
+    function test_files_hint_wraps_and_the_header_grows() {
+        const header = make(files_component)
+        const hint = findChild(header, "hint_label")
+        const one_line = header.implicitHeight
+        header.width = 120
+        verify(hint.lineCount > 1)
+        verify(header.implicitHeight > one_line)
+        const divider = findChild(header, "bottom_divider")
+        fuzzyCompare(divider.y, hint.y + hint.height + 8, 0.01)
+    }
+
+    // --- playlists -----------------------------------------------------------
+
+    function test_create_asks_for_the_create_form() {
+        const host = createTemporaryObject(host_component, test)
+        const header = make(playlists_component, { host: host })
+        const button = findChild(header, "create_button")
+        compare(button.text, "Crear PlayList")
+        compare(findChild(button, "tooltip_area").text, "Crear PlayList")
+        mouseClick(button)
+        compare(host.playlist_action, "create")
+        compare(host.playlist_action_text, "")
+        // Also when a create request is already pending.
+        host.playlist_action_text = "x"
+        mouseClick(button)
+        compare(host.playlist_action, "create")
+        compare(host.playlist_action_text, "")
+    }
+
+    function test_import_calls_the_host_once() {
+        const host = createTemporaryObject(host_component, test)
+        const header = make(playlists_component, { host: host })
+        const imports = createTemporaryObject(spy_component, test, { target: host, signalName: "import_m3u" })
+        const button = findChild(header, "import_button")
+        compare(button.text, "Importar M3U")
+        compare(findChild(button, "tooltip_area").text, "Importar M3U")
+        mouseClick(button)
+        compare(imports.count, 1)
+        compare(host.playlist_action, "")
+        verify(!button.activeFocus)
+    }
+
+    function test_playlists_header_geometry_data() {
+        return [
+            { tag: "80", size: 80, s: 0.8 },
+            { tag: "100", size: 100, s: 1 },
+            { tag: "150", size: 150, s: 1.5 },
+            { tag: "60 as 80", size: 60, s: 0.8 },
+            { tag: "200 as 150", size: 200, s: 1.5 }
+        ]
+    }
+
+    function test_playlists_header_geometry(data) {
+        Theme.interface_scale_percent = data.size
+        const header = make(playlists_component)
+        const s = data.s
+        const title = findChild(header, "title_label")
+        const create = findChild(header, "create_button")
+        const imp = findChild(header, "import_button")
+        fuzzyCompare(header.height, 44 * s, 0.01)
+        fuzzyCompare(title.height, 44 * s, 0.01)
+        compare(title.verticalAlignment, Text.AlignVCenter)
+        for (const b of [create, imp]) {
+            fuzzyCompare(b.height, 32 * s, 0.01)
+            compare(b.y, 0)
+        }
+        fuzzyCompare(create.width, findChild(create, "label").implicitWidth + 40 * s, 0.01)
+        fuzzyCompare(findChild(create, "icon_slot").y, 9 * s, 0.01)
+        fuzzyCompare(imp.width, findChild(imp, "label").implicitWidth + 20 * s, 0.01)
+        fuzzyCompare(imp.x + imp.width, 900, 0.01)
+        fuzzyCompare(imp.x - (create.x + create.width), 8 * s, 0.01)
+        fuzzyCompare(create.x - title.width, 8 * s, 0.01)
+    }
+
+    function test_narrow_playlists_header_gives_up_the_title_only() {
+        const header = make(playlists_component)
+        const title = findChild(header, "title_label")
+        const create = findChild(header, "create_button")
+        const imp = findChild(header, "import_button")
+        const widths = [create.width, imp.width]
+        compare(title.elide, Text.ElideRight)
+        header.width = header.buttons_width + 20
+        compare(title.width, 20)
+        header.width = header.buttons_width
+        compare(title.width, 0)
+        compare(create.width, widths[0])
+        compare(imp.width, widths[1])
+        fuzzyCompare(imp.x + imp.width, header.buttons_width, 0.01)
+    }
+}
