@@ -150,6 +150,45 @@ TestCase {
         fuzzyCompare(divider.y, hint.y + hint.height + 8, 0.01)
     }
 
+    function test_files_header_in_english() {
+        const header = make(files_component)
+        test_language.set_english(true)
+        try {
+            compare(findChild(header, "title_label").text, "Individual files")
+            compare(findChild(header, "hint_label").text, "Tracks added directly from outside watched folders.")
+            const texts = [["add_files_button", "Add files", "Add files"],
+                           ["add_folder_button", "Add folder", "Add folder"],
+                           ["remove_all_button", "Remove all",
+                            "Remove individual files from the library and keep the originals"]]
+            for (const [name, label, tip] of texts) {
+                const b = findChild(header, name)
+                compare(b.text, label)
+                compare(findChild(b, "tooltip_area").text, tip)
+            }
+            const files = findChild(header, "add_files_button")
+            fuzzyCompare(files.width, findChild(files, "label").implicitWidth + 40, 0.01)
+        } finally {
+            test_language.set_english(false)
+        }
+    }
+
+    function test_playlists_header_in_english() {
+        const header = make(playlists_component)
+        test_language.set_english(true)
+        try {
+            compare(findChild(header, "title_label").text, "My playlists")
+            const create = findChild(header, "create_button")
+            const imp = findChild(header, "import_button")
+            compare(create.text, "Create playlist")
+            compare(imp.text, "Import M3U")
+            compare(findChild(create, "tooltip_area").text, "Create playlist")
+            fuzzyCompare(create.width, findChild(create, "label").implicitWidth + 40, 0.01)
+            fuzzyCompare(imp.width, findChild(imp, "label").implicitWidth + 20, 0.01)
+        } finally {
+            test_language.set_english(false)
+        }
+    }
+
     // --- playlists -----------------------------------------------------------
 
     function test_create_asks_for_the_create_form() {

@@ -201,6 +201,31 @@ TestCase {
         verify(!button.activeFocus)
     }
 
+    function test_picker_texts_in_english() {
+        open_picker("Viaje")
+        PlaylistPickerState.picked_track_count = 2
+        PlaylistPickerState.picked_folder_count = 3
+        const page = make_page(make_host())
+        test_language.set_english(true)
+        try {
+            // Only the literal parts are translated; the name stays as stored.
+            compare(findChild(page, "title_label").text, "Add songs to Viaje")
+            compare(findChild(page, "search_field").placeholderText, "Search title, artist, album or folder…")
+            compare(findChild(page, "grouping_label").text, "Group by folder")
+            compare(findChild(page, "counter_label").text, "2 songs · 3 selected folders")
+            const labels = { select_all_button: "Select all matches", clear_selection_button: "Clear selection",
+                             cancel_button: "Cancel", add_selection_button: "Add selection" }
+            for (const name in labels) {
+                const b = findChild(page, name)
+                compare(b.text, labels[name])
+                compare(findChild(b, "tooltip_area").text, labels[name])
+                fuzzyCompare(b.width, findChild(b, "label").implicitWidth + 20, 0.01)
+            }
+        } finally {
+            test_language.set_english(false)
+        }
+    }
+
     function test_picker_geometry_follows_interface_size_data() {
         return [
             { tag: "80", size: 80, s: 0.8 },
@@ -396,6 +421,19 @@ TestCase {
         compare(heading.text, "Resultados")
         host.search_text = ""
         compare(heading.text, "Escuchado recientemente")
+    }
+
+    function test_home_heading_in_english() {
+        const home = createTemporaryObject(home_component, test)
+        const heading = findChild(home, "results_heading")
+        test_language.set_english(true)
+        try {
+            compare(heading.text, "Listened to recently")
+            home.search_active = true
+            compare(heading.text, "Results")
+        } finally {
+            test_language.set_english(false)
+        }
     }
 
     function test_home_heading_size_data() {

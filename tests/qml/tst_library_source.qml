@@ -235,6 +235,24 @@ TestCase {
         compare(area.text, "Abrir pestaña: Álbumes")
     }
 
+    function test_tabs_in_english_keep_the_spanish_keys() {
+        const strip = createTemporaryObject(strip_component, stage.contentItem, { content_view_name: "Canciones" })
+        test_language.set_english(true)
+        try {
+            const names = ["Songs", "Recently played", "Favorites", "Albums", "Artists", "Genres", "Folders"]
+            for (let i = 0; i < 7; ++i)
+                compare(findChild(strip, "tab_" + i).name, names[i])
+            compare(findChild(findChild(strip, "tab_0"), "tooltip_area").text, "Open tab: Songs")
+            spy.clear()
+            spy.target = strip
+            spy.signalName = "open_view"
+            mouseClick(findChild(strip, "tab_0"))
+            compare(spy.signalArguments[0][0], "Canciones")
+        } finally {
+            test_language.set_english(false)
+        }
+    }
+
     function test_breadcrumb_label_data() {
         return [
             { tag: "folder", category: "Directorio", label: "Volver a carpeta anterior" },
