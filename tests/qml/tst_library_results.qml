@@ -23,6 +23,7 @@ TestCase {
             property int row_count: 3
             property bool rows_on_demand: false
             property bool picker_search_focused: false
+            property bool library_searching: false
             property string playlist_action: ""
             property string playlist_action_text: "old"
             property var folder_list: []
@@ -130,6 +131,57 @@ TestCase {
         compare(findChild(header, "title_label").text, "Añadir canciones a Viaje")
         compare(findChild(header, "search_field").text, "sol")
         compare(findChild(header, "counter_label").text, "2 canciones · 0 carpetas seleccionadas")
+    }
+
+    function test_empty_state_condition_data() {
+        return [
+            { tag: "songs, nothing", view: "Canciones", scope: "", rows: 0, shown: true },
+            { tag: "songs, rows", view: "Canciones", scope: "", rows: 3, shown: false },
+            { tag: "folders at the top", view: "Carpetas", scope: "", rows: 0, shown: false },
+            { tag: "inside a folder", view: "Carpetas", scope: "Directorio", rows: 0, shown: true },
+            { tag: "playlists overview", view: "Listas", scope: "", rows: 0, shown: true },
+            { tag: "open playlist", view: "Listas", scope: "Lista", rows: 0, shown: false },
+            { tag: "genres", view: "Géneros", scope: "", rows: 0, shown: true },
+            { tag: "home", view: "Mi música", scope: "", rows: 0, shown: false },
+            { tag: "other view", view: "Ajustes", scope: "", rows: 0, shown: false }
+        ]
+    }
+
+    function test_empty_state_condition(data) {
+        const page = make_page(make_host({ content_view_name: data.view, filter_category: data.scope,
+                                           row_count: data.rows }))
+        compare(findChild(page, "empty_state").item !== null, data.shown)
+    }
+
+    function test_empty_state_follows_the_picker_search() {
+        open_picker("L")
+        const host = make_host({ row_count: 0, search_text: "zzz" })
+        const page = make_page(host)
+        const empty = findChild(page, "empty_state").item
+        compare(empty.title, "No hay coincidencias")
+        host.library_searching = true
+        compare(empty.title, "Buscando en tu biblioteca…")
+        host.library_searching = false
+        host.row_count = 1
+        compare(findChild(page, "empty_state").item, null)
+    }
+
+    function test_pager_shown_data() {
+        return [
+            { tag: "songs", view: "Canciones", picker: -1, shown: true },
+            { tag: "songs while picking", view: "Canciones", picker: 2, shown: false },
+            { tag: "albums while picking", view: "Álbumes", picker: 2, shown: true },
+            { tag: "home", view: "Mi música", picker: -1, shown: false }
+        ]
+    }
+
+    function test_pager_shown(data) {
+        PlaylistPickerState.picker_playlist_id = data.picker
+        const page = make_page(make_host({ content_view_name: data.view }))
+        const pager = findChild(page, "pager")
+        compare(pager.item !== null, data.shown)
+        if (data.shown)
+            fuzzyCompare(pager.y + pager.height, page.height, 0.01)
     }
 
     // --- title and counter ---------------------------------------------------

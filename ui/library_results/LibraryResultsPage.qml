@@ -95,6 +95,20 @@ Item {
     }
 
     readonly property real pages_top: headers.height > 0 ? headers.height + page_spacing : 0
+    readonly property real pages_bottom: height - (pager_loader.active ? pager_loader.height + page_spacing : 0)
+
+    // The empty-state panel: nothing listed in a view that lists songs,
+    // albums, artists, genres or playlists, or inside a folder. An open
+    // playlist says so in its own header instead.
+    readonly property int catalog_total: host ? Number(host.row_count) : 0
+    readonly property string view_scope: host ? String(host.filter_category) : ""
+    readonly property bool empty_state_shown: Math.abs(catalog_total) < 0.000001
+        && ((view_name === "Carpetas" && view_scope !== "")
+            || (listing_views[view_name] === true && !(view_name === "Listas" && view_scope === "Lista")))
+    readonly property var listing_views: ({
+        "Canciones": true, "Recientes": true, "Favoritos": true, "Archivos": true,
+        "Álbumes": true, "Artistas": true, "Géneros": true, "Listas": true
+    })
 
     Loader {
         objectName: "home_page"
@@ -112,8 +126,39 @@ Item {
         visible: !page.home_shown
         y: page.pages_top
         width: page.width
-        height: Math.max(0, page.height - y)
+        height: Math.max(0, page.pages_bottom - y)
         host: page.host
+    }
+
+    Loader {
+        objectName: "empty_state"
+        active: page.empty_state_shown
+        x: page.side_margin
+        y: page.pages_top + list_page.list_viewport_y
+        width: page.header_width
+        height: Math.max(0, page.pages_bottom - y)
+        sourceComponent: LibraryEmptyState {}
+        onLoaded: {
+            item.view_name = Qt.binding(() => page.view_name)
+            item.library_scope = Qt.binding(() => page.view_scope)
+            item.search_text = Qt.binding(() => page.search_text)
+            item.list_loading = Qt.binding(() => page.host !== null && page.host.library_searching === true)
+            item.view_open_requested.connect(name => { if (page.host) page.host.open_view(name) })
+            item.add_music_requested.connect(() => { if (page.host) page.host.add_music_files() })
+        }
+    }
+
+    // The pager bar with the summary of what the view lists; the home page
+    // and the picker's header have none.
+    Loader {
+        id: pager_loader
+        objectName: "pager"
+        active: page.host !== null && !page.home_shown && !page.picker_shown
+        x: page.side_margin
+        y: page.height - height
+        width: page.header_width
+        sourceComponent: LibraryPagerBar {}
+        onLoaded: item.host = Qt.binding(() => page.host)
     }
 
     // Every move of the list asks for the rows that cover what is now
