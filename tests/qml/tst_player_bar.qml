@@ -7,26 +7,34 @@ TestCase {
     name: "PlayerBar"
     when: windowShown
     visible: true
-    width: 400
-    height: 700
+    width: 420
+    height: 1000
 
     Component {
         id: bar_component
         PlayerBar {
-            width: Theme.px(348)
-            height: 700
-            shortcut_previous: "Alt+J"
-            shortcut_play_pause: "Space"
-            shortcut_next: "Alt+L"
+            panel_height: 980
+            previous_shortcut: "Alt+J"
+            play_pause_shortcut: "Space"
+            next_shortcut: "Alt+L"
         }
     }
 
     SignalSpy { id: spy }
+    SignalSpy { id: spy2 }
 
     function cleanup() {
         Theme.interface_scale_percent = 100
+        Theme.transparent_mode = false
+        VisualisationState.live_levels = false
+        VisualisationState.rounded_live_levels = true
+        VisualisationState.waveform = false
+        VisualisationState.waveform_values = []
+        VisualisationState.live_level_values = []
         spy.clear()
         spy.target = null
+        spy2.clear()
+        spy2.target = null
     }
 
     function make(props) {
@@ -35,29 +43,42 @@ TestCase {
         return bar
     }
 
-    function part(bar, name) {
-        const found = findChild(bar, name)
+    function part(item, name) {
+        const found = findChild(item, name)
         verify(found !== null, name)
         return found
     }
 
+    function exists(item, name) {
+        const found = findChild(item, name)
+        return found !== null && found.visible
+    }
+
+    // y of a cell inside the panel box.
+    function box_y(bar, name) {
+        return part(bar, name).mapToItem(part(bar, "panel_box"), 0, 0).y
+    }
+
     function test_tooltips_follow_state() {
         const bar = make()
-        compare(part(bar, "previous_control").tooltip, "Canción anterior (Alt+J)")
-        compare(part(bar, "play_pause_control").tooltip, "Reproducir (Space)")
-        compare(part(bar, "play_pause_control").icon_name, "play")
-        compare(part(bar, "next_control").tooltip, "Canción siguiente (Alt+L)")
-        compare(part(bar, "stop_control").tooltip, "Detener la canción")
-        compare(part(bar, "shuffle_control").tooltip, "Activar reproducción aleatoria")
-        compare(part(bar, "mute_control").tooltip, "Silenciar")
-        bar.playing = true
-        bar.shuffle = true
-        bar.volume_zero = true
-        compare(part(bar, "play_pause_control").tooltip, "Pausar (Space)")
-        compare(part(bar, "play_pause_control").icon_name, "pause")
-        compare(part(bar, "shuffle_control").tooltip, "Desactivar reproducción aleatoria")
-        compare(part(bar, "mute_control").tooltip, "Activar sonido")
-        compare(part(bar, "mute_control").icon_name, "volume-mute")
+        compare(part(bar, "previous_button").tooltip, "Canción anterior (Alt+J)")
+        compare(part(bar, "play_pause_button").tooltip, "Reproducir (Space)")
+        compare(part(bar, "play_pause_button").icon_name, "play")
+        compare(part(bar, "next_button").tooltip, "Canción siguiente (Alt+L)")
+        compare(part(bar, "stop_button").tooltip, "Detener la canción")
+        compare(part(bar, "shuffle_button").tooltip, "Activar reproducción aleatoria")
+        compare(part(bar, "mute_button").tooltip, "Silenciar")
+        compare(part(bar, "mute_button").icon_name, "volume")
+        bar.is_playing = true
+        bar.shuffle_on = true
+        bar.muted = true
+        bar.previous_shortcut = ""
+        compare(part(bar, "play_pause_button").tooltip, "Pausar (Space)")
+        compare(part(bar, "play_pause_button").icon_name, "pause")
+        compare(part(bar, "shuffle_button").tooltip, "Desactivar reproducción aleatoria")
+        compare(part(bar, "mute_button").tooltip, "Activar sonido")
+        compare(part(bar, "mute_button").icon_name, "volume-mute")
+        compare(part(bar, "previous_button").tooltip, "Canción anterior ()")
     }
 
     function test_repeat_reads_exact_status_data() {
@@ -71,10 +92,12 @@ TestCase {
 
     function test_repeat_reads_exact_status(data) {
         const bar = make({ repeat_status: data.status })
-        const repeat = part(bar, "repeat_control")
+        const repeat = part(bar, "repeat_button")
         compare(repeat.icon_name, data.one ? "repeat-one" : "repeat")
         compare(repeat.tooltip, data.one ? "Repetir pista (clic para desactivar)"
                                          : "Repetición desactivada (clic para repetir pista)")
+        // A repeat that is on keeps the pressed fill without the pointer.
+        compare(Qt.colorEqual(repeat.fill, Theme.surface_15), data.one)
     }
 
     function test_volume_text_data() {
@@ -89,94 +112,441 @@ TestCase {
     function test_volume_text(data) {
         const bar = make({ volume: data.volume })
         compare(part(bar, "volume_text").text, data.text)
-        fuzzyCompare(part(bar, "volume_slider").value, data.volume * 100, 1e-9)
     }
 
-    function test_enabled_rules() {
-        const bar = make()
-        compare(part(bar, "previous_control").enabled, false)
-        compare(part(bar, "next_control").enabled, false)
-        compare(part(bar, "stop_control").enabled, false)
-        bar.can_go_previous = true
-        bar.can_go_next = true
-        bar.track_loaded = true
-        compare(part(bar, "previous_control").enabled, true)
-        compare(part(bar, "next_control").enabled, true)
-        compare(part(bar, "stop_control").enabled, true)
-        bar.transport_locked = true
-        for (const name of ["shuffle_control", "previous_control", "play_pause_control", "next_control", "repeat_control"])
-            compare(part(bar, name).enabled, false, name)
-        compare(part(bar, "mute_control").enabled, true)
-    }
-
-    function test_buttons_raise_signals_data() {
+    function test_enabled_rules_data() {
         return [
-            { tag: "shuffle", control: "shuffle_control", signal_name: "shuffle_clicked" },
-            { tag: "previous", control: "previous_control", signal_name: "previous_clicked" },
-            { tag: "play", control: "play_pause_control", signal_name: "play_pause_clicked" },
-            { tag: "stop", control: "stop_control", signal_name: "stop_clicked" },
-            { tag: "next", control: "next_control", signal_name: "next_clicked" },
-            { tag: "repeat", control: "repeat_control", signal_name: "repeat_clicked" },
-            { tag: "mute", control: "mute_control", signal_name: "mute_clicked" },
+            { tag: "nothing", inputs: {}, on: ["shuffle_button", "play_pause_button", "repeat_button", "mute_button"] },
+            { tag: "previous only", inputs: { has_previous: true },
+              on: ["shuffle_button", "previous_button", "play_pause_button", "repeat_button", "mute_button"] },
+            { tag: "all", inputs: { has_previous: true, has_next: true, can_stop: true },
+              on: ["shuffle_button", "previous_button", "play_pause_button", "stop_button", "next_button",
+                   "repeat_button", "mute_button"] },
+            { tag: "busy", inputs: { has_previous: true, has_next: true, can_stop: true, transport_busy: true },
+              on: ["mute_button"] },
         ]
     }
 
-    function test_buttons_raise_signals(data) {
-        const bar = make({ can_go_next: true, can_go_previous: true, track_loaded: true })
+    function test_enabled_rules(data) {
+        const bar = make(data.inputs)
+        const all = ["shuffle_button", "previous_button", "play_pause_button", "stop_button", "next_button",
+                     "repeat_button", "mute_button"]
+        for (const name of all)
+            compare(part(bar, name).button_enabled, data.on.indexOf(name) >= 0, name)
+        // Disabled icons are dimmed; play/pause keeps its own colour.
+        if (data.tag === "busy") {
+            for (const name of ["shuffle_button", "previous_button", "stop_button", "next_button", "repeat_button"])
+                verify(Qt.colorEqual(part(bar, name).icon_color, Theme.muted_2), name)
+            verify(Qt.colorEqual(part(bar, "play_pause_button").icon_color, Theme.on_accent))
+        }
+    }
+
+    function test_buttons_raise_callbacks_data() {
+        return [
+            { tag: "shuffle", control: "shuffle_button", callback: "toggle_shuffle" },
+            { tag: "previous", control: "previous_button", callback: "previous_track" },
+            { tag: "play", control: "play_pause_button", callback: "play_pause" },
+            { tag: "stop", control: "stop_button", callback: "stop_playback" },
+            { tag: "next", control: "next_button", callback: "next_track" },
+            { tag: "repeat", control: "repeat_button", callback: "toggle_repeat" },
+            { tag: "mute", control: "mute_button", callback: "toggle_mute" },
+        ]
+    }
+
+    function test_buttons_raise_callbacks(data) {
+        const bar = make({ has_next: true, has_previous: true, can_stop: true })
         spy.target = bar
-        spy.signalName = data.signal_name
-        mouseClick(part(bar, data.control))
+        spy.signalName = data.callback
+        const button = part(bar, data.control)
+        mouseClick(button)
         compare(spy.count, 1)
+        // A busy transport refuses clicks, except on the mute button.
+        bar.transport_busy = true
+        mouseClick(button)
+        compare(spy.count, data.control === "mute_button" ? 2 : 1)
     }
 
-    function test_volume_slider_reports_fraction() {
-        const bar = make({ volume: 0.5 })
+    function test_volume_slider_drag() {
+        const bar = make({ volume_percent: 50 })
         const slider = part(bar, "volume_slider")
+        compare(slider.value, 50)
+        compare(slider.maximum, 100)
         spy.target = bar
-        spy.signalName = "volume_requested"
-        mouseClick(slider, slider.width * 0.25, slider.height / 2)
-        verify(spy.count >= 1)
-        fuzzyCompare(spy.signalArguments[0][0], 0.25, 0.011)
-        mouseClick(slider, slider.width + 30, slider.height / 2)
+        spy.signalName = "set_volume"
+        spy2.target = bar
+        spy2.signalName = "volume_released"
+        // The knob's centre maps the range: its left end is 0, the right 100.
+        const k = slider.knob_size
+        mousePress(slider, k / 2 + (slider.width - k) * 0.25, slider.height / 2)
+        mouseMove(slider, k / 2 + (slider.width - k) * 0.75, slider.height / 2)
+        mouseMove(slider, slider.width + 40, slider.height / 2)
+        mouseRelease(slider, slider.width + 40, slider.height / 2)
+        compare(spy.count, 3)
+        fuzzyCompare(spy.signalArguments[0][0], 0.25, 1e-6)
+        fuzzyCompare(spy.signalArguments[1][0], 0.75, 1e-6)
+        compare(spy.signalArguments[2][0], 1)
+        compare(spy2.count, 1)
+        compare(spy2.signalArguments[0].length, 0)
+        // The application's value still reaches the slider after a drag.
+        bar.volume_percent = 30
+        compare(slider.value, 30)
     }
 
-    function test_seek_slider_reports_seconds() {
-        const bar = make({ duration_seconds: 200, seekable: true, seek_value: 50 })
+    function test_seek_slider_settings_data() {
+        return [
+            { tag: "no duration", duration: 0, maximum: 1 },
+            { tag: "three minutes", duration: 180, maximum: 180 },
+        ]
+    }
+
+    function test_seek_slider_settings(data) {
+        const bar = make({ duration_seconds: data.duration, seek_value: 0.5 })
         const slider = part(bar, "seek_slider")
-        fuzzyCompare(part(slider, "slider_fill").width, slider.width * 0.25, 0.01)
+        compare(slider.maximum, data.maximum)
+        compare(slider.value, 0.5)
+        compare(slider.label, "Posición de la canción")
+    }
+
+    function test_seek_enabled_data() {
+        return [
+            { tag: "all", can_seek: true, can_stop: true, busy: false, enabled: true },
+            { tag: "not seekable", can_seek: false, can_stop: true, busy: false, enabled: false },
+            { tag: "nothing loaded", can_seek: true, can_stop: false, busy: false, enabled: false },
+            { tag: "busy", can_seek: true, can_stop: true, busy: true, enabled: false },
+        ]
+    }
+
+    function test_seek_enabled(data) {
+        const bar = make({ duration_seconds: 200, can_seek: data.can_seek, can_stop: data.can_stop,
+                           transport_busy: data.busy })
+        const slider = part(bar, "seek_slider")
+        compare(slider.enabled, data.enabled)
         spy.target = bar
-        spy.signalName = "seek_requested"
+        spy.signalName = "seek_to"
         mouseClick(slider, slider.width / 2, slider.height / 2)
-        verify(spy.count >= 1)
-        fuzzyCompare(spy.signalArguments[0][0], 100, 0.5)
-        // Without a duration the slider takes no seek.
-        bar.seekable = false
-        spy.clear()
-        mouseClick(slider, slider.width / 2, slider.height / 2)
+        compare(spy.count, data.enabled ? 1 : 0)
+    }
+
+    function test_seek_drag_marks_seeking_and_seeks_on_release() {
+        const bar = make({ duration_seconds: 200, can_seek: true, can_stop: true })
+        const slider = part(bar, "seek_slider")
+        spy.target = bar
+        spy.signalName = "seek_to"
+        const k = slider.knob_size
+        mousePress(slider, k / 2, slider.height / 2)
+        // Pressing at the start changes nothing yet.
+        compare(bar.is_seeking, false)
+        mouseMove(slider, k / 2 + (slider.width - k) * 0.5, slider.height / 2)
+        compare(bar.is_seeking, true)
         compare(spy.count, 0)
+        mouseRelease(slider, slider.width - 1, slider.height / 2)
+        compare(bar.is_seeking, false)
+        compare(spy.count, 1)
+        // The release position is not used: the value of the last move is.
+        fuzzyCompare(spy.signalArguments[0][0], 100, 1e-6)
+    }
+
+    function test_seek_area_with_and_without_waveform_data() {
+        return [
+            { tag: "plain", waveform: false, height: 16, bars: 0 },
+            { tag: "waveform", waveform: true, height: 30, bars: 4 },
+        ]
+    }
+
+    function test_seek_area_with_and_without_waveform(data) {
+        VisualisationState.waveform_values = [0.1, 0.5, 1, 0.2]
+        VisualisationState.waveform = data.waveform
+        const bar = make({ duration_seconds: 10, seek_value: 5 })
+        const slider = part(bar, "seek_slider")
+        compare(slider.height, data.height)
+        compare(slider.bar_count, data.bars)
+        compare(part(slider, "slider_knob").visible, !data.waveform)
+        compare(part(slider, "slider_track").visible, !data.waveform)
+        // Slider and time row stay centred together in the 74 px card.
+        const top = slider.y
+        const bottom = 74 - (part(bar, "time_row").y + 17)
+        fuzzyCompare(top, bottom, 1e-6)
+        if (data.waveform) {
+            // Bars up to the value take the fill colour, the others the track's.
+            const bars = part(slider, "slider_bars")
+            verify(Qt.colorEqual(bars.itemAt(2).color, slider.fill_color))
+            verify(Qt.colorEqual(bars.itemAt(3).color, slider.track_color))
+            fuzzyCompare(bars.itemAt(2).height, 30, 1e-6)
+        }
+    }
+
+    function test_title_and_second_line_data() {
+        return [
+            { tag: "nothing", title: "", artist: "Ana", status: "En pausa",
+              shown: "Nada en reproducción", line: "Abre pistas locales al iniciar" },
+            { tag: "artist", title: "Song", artist: "Ana", status: "En pausa", shown: "Song", line: "Ana · En pausa" },
+            { tag: "no artist", title: "Song", artist: "", status: "En pausa", shown: "Song", line: "En pausa" },
+        ]
+    }
+
+    function test_title_and_second_line(data) {
+        const bar = make({ now_playing_title: data.title, now_playing_artist: data.artist,
+                           playback_status: data.status })
+        compare(part(bar, "still_title").text, data.shown)
+        compare(part(bar, "second_line").text, data.line)
+    }
+
+    function test_title_scrolls_only_when_it_overflows_while_playing_data() {
+        return [
+            { tag: "short, playing", title: "Hi", playing: true, visible: true, scrolls: false },
+            { tag: "long, paused", title: "A very long title that never fits in the strip", playing: false,
+              visible: true, scrolls: false },
+            { tag: "long, playing", title: "A very long title that never fits in the strip", playing: true,
+              visible: true, scrolls: true },
+            { tag: "long, hidden window", title: "A very long title that never fits in the strip", playing: true,
+              visible: false, scrolls: false },
+        ]
+    }
+
+    function test_title_scrolls_only_when_it_overflows_while_playing(data) {
+        const bar = make({ now_playing_title: data.title, is_playing: data.playing, window_visible: data.visible,
+                           marquee_clock: 2 })
+        compare(exists(bar, "scrolling_title"), data.scrolls)
+        compare(exists(bar, "still_title"), !data.scrolls)
+        if (data.scrolls) {
+            const scrolling = part(bar, "scrolling_title")
+            compare(scrolling.text, data.title + "   |   " + data.title + "   |   ")
+            compare(scrolling.Accessible.name, data.title)
+            verify(bar.marquee_offset > 0)
+        } else {
+            compare(bar.marquee_offset, 0)
+        }
+    }
+
+    function test_marquee_clock() {
+        const title = "A very long title that never fits in the strip"
+        const bar = make({ now_playing_title: title, is_playing: true, marquee_clock: 0.5 })
+        const unit = bar.marquee_unit_width
+        const period = Math.max(unit / 30, 1.2)
+        fuzzyCompare(bar.marquee_period, period, 1e-9)
+        // Still for the first 0.9 s, then 30 px per second, back to 0 after a unit.
+        compare(bar.marquee_offset, 0)
+        bar.marquee_clock = 0.9 + 1
+        fuzzyCompare(bar.marquee_offset, 30, 1e-6)
+        bar.marquee_clock = 0.9 + period + 0.5
+        fuzzyCompare(bar.marquee_offset, 15, 1e-6)
+        compare(part(bar, "scrolling_title").x, -bar.marquee_offset)
+    }
+
+    function test_cover_or_placeholder() {
+        const bar = make()
+        verify(exists(bar, "cover_placeholder"))
+        verify(!exists(bar, "cover_image"))
+        const placeholder = part(bar, "cover_placeholder")
+        fuzzyCompare(placeholder.y, 65, 1e-6)
+        fuzzyCompare(placeholder.width, 55, 1e-6)
+        bar.has_cover = true
+        verify(exists(bar, "cover_image"))
+        verify(!exists(bar, "cover_placeholder"))
+    }
+
+    function test_playing_list_row() {
+        const bar = make()
+        verify(!exists(bar, "playing_list_row"))
+        const seek_y = box_y(bar, "seek_area")
+        bar.playing_list_name = "Mix"
+        const row = part(bar, "playing_list_row")
+        compare(part(row, "source_text").text, "Desde: Mix")
+        compare(part(row, "source_text").textFormat, Text.PlainText)
+        // Every cell below the row moves by its height plus the spacing.
+        tryVerify(() => Math.abs(box_y(bar, "seek_area") - (seek_y + 29 + 4)) < 1e-6)
+        const link = part(row, "playing_list_link")
+        fuzzyCompare(link.x + link.width, row.width, 1e-6)
+        fuzzyCompare(link.x - part(row, "source_text").width, 8, 1e-6)
+        spy.target = bar
+        spy.signalName = "open_playing_list"
+        mouseClick(link)
+        mouseClick(link)
+        compare(spy.count, 2)
+        bar.playing_list_name = ""
+        verify(!exists(bar, "playing_list_row"))
+        tryVerify(() => Math.abs(box_y(bar, "seek_area") - seek_y) < 1e-6)
+    }
+
+    function test_playing_list_row_keeps_link_width() {
+        const bar = make({ playing_list_name: "A playlist with a name far too long to fit in the row at all" })
+        const row = part(bar, "playing_list_row")
+        const link = part(row, "playing_list_link")
+        const full = link.width
+        fuzzyCompare(link.x + link.width, row.width, 1e-6)
+        bar.panel_width = 100
+        fuzzyCompare(link.width, full, 1e-6)
+        compare(part(row, "source_text").width, 0)
+    }
+
+    function test_live_level_cells_data() {
+        return [ { tag: "off", on: false }, { tag: "on", on: true } ]
+    }
+
+    function test_live_level_cells(data) {
+        VisualisationState.live_levels = data.on
+        const bar = make()
+        compare(exists(bar, "live_level_label"), data.on)
+        compare(exists(bar, "live_level_meter"), data.on)
+        compare(exists(bar, "live_level_spacer"), !data.on)
+        const volume_bottom = box_y(bar, "volume_row") + 26
+        const separator = box_y(bar, "queue_separator")
+        fuzzyCompare(separator - volume_bottom, data.on ? 4 + 18 + 4 + 79 + 4 : 4 + 8 + 4, 1e-6)
+        if (data.on)
+            compare(part(bar, "live_level_label").text, "Sonido en vivo")
+    }
+
+    function test_live_level_bars() {
+        const values = []
+        for (let i = 0; i < 32; ++i)
+            values.push(i === 0 ? 0 : (i === 31 ? 1 : 0.5))
+        VisualisationState.live_level_values = values
+        VisualisationState.live_levels = true
+        const bar = make({ panel_width: 280 })
+        const meter = part(bar, "live_level_meter")
+        compare(meter.width, 244)
+        const bars = part(meter, "level_bars")
+        compare(bars.count, 32)
+        const first = bars.itemAt(0)
+        fuzzyCompare(first.width, 4.69, 1e-6)
+        fuzzyCompare(first.x, 11.155, 1e-6)
+        // Value 0 stands 2 px high on the line 12 px above the foot; 1 reaches 8 px from the top.
+        tryCompare(first, "height", 2)
+        tryCompare(first, "y", 65)
+        tryCompare(bars.itemAt(31), "height", 59)
+        tryCompare(bars.itemAt(31), "y", 8)
+        // Nothing plays: every bar is muted; playing: colours run from left to right.
+        verify(Qt.colorEqual(first.color, Theme.surface_5))
+        bar.is_playing = true
+        verify(Qt.colorEqual(first.color, "#83C7F7"))
+        verify(Qt.colorEqual(bars.itemAt(31).color, "#E3A0EE"))
+        // Square bars are narrower and have no rounding.
+        VisualisationState.rounded_live_levels = false
+        fuzzyCompare(first.width, 3.85, 1e-6)
+        compare(first.radius, 0)
+    }
+
+    function test_live_level_bar_never_thinner_than_a_pixel() {
+        VisualisationState.live_level_values = [0.5, 0.5, 0.5, 0.5]
+        VisualisationState.live_levels = true
+        const bar = make()
+        const meter = part(bar, "live_level_meter")
+        meter.width = 22
+        compare(part(meter, "level_bars").itemAt(0).width, 1)
+    }
+
+    function test_queue_panel_callbacks_are_forwarded() {
+        const bar = make({ queue_length: 0 })
+        const panel = part(bar, "queue_side_panel")
+        const cases = [
+            ["view_queue", [], "open_queue_view"],
+            ["request_page", [1], "queue_page"],
+            ["play_position", [4], "queue_play_row"],
+            ["step_selection", [-1, true], "queue_move_row"],
+            ["remove_position", [7], "queue_remove_row"],
+            ["drop_row", ["/a.mp3", "/b.mp3", true], "queue_reorder"],
+        ]
+        for (const c of cases) {
+            spy.clear()
+            spy.target = bar
+            spy.signalName = c[2]
+            panel[c[0]](...c[1])
+            compare(spy.count, 1, c[2])
+            compare(spy.signalArguments[0].length, c[1].length, c[2])
+            for (let i = 0; i < c[1].length; ++i)
+                compare(spy.signalArguments[0][i], c[1][i], c[2])
+        }
+        // The panel takes the height that the cells above leave, down to the padding.
+        fuzzyCompare(box_y(bar, "queue_side_panel") + panel.height, bar.box_height - 10, 1e-6)
+    }
+
+    function test_queue_panel_state_follows_the_window_data() {
+        return [
+            { tag: "scroll", input: "queue_scroll", member: "scroll_y", edited: "queue_scroll_edited",
+              from_window: -50, from_panel: -80 },
+            { tag: "selection", input: "queue_selected_path", member: "selected_key",
+              edited: "queue_selected_path_edited", from_window: "/a.mp3", from_panel: "/b.mp3" },
+            { tag: "keyboard navigation", input: "queue_keyboard_nav", member: "keyboard_nav_active",
+              edited: "queue_keyboard_nav_edited", from_window: true, from_panel: false },
+        ]
+    }
+
+    function test_queue_panel_state_follows_the_window(data) {
+        const bar = make()
+        const panel = part(bar, "queue_side_panel")
+        spy.target = bar
+        spy.signalName = data.edited
+        bar[data.input] = data.from_window
+        compare(panel[data.member], data.from_window)
+        compare(spy.count, 0)
+        panel[data.member] = data.from_panel
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], data.from_panel)
+        // The window's next value still reaches the panel.
+        bar[data.input] = data.from_panel
+        bar[data.input] = data.from_window
+        compare(panel[data.member], data.from_window)
+    }
+
+    function test_tooltip_opens_on_a_disabled_button() {
+        const bar = make()
+        const button = part(bar, "next_button")
+        compare(button.button_enabled, false)
+        const trigger = part(button, "tooltip_trigger")
+        mouseMove(button, 5, 5)
+        tryCompare(trigger, "shown", true, 2000)
+        compare(trigger.popup_item.text, "Canción siguiente (Alt+L)")
+        bar.has_next = true
+        bar.next_shortcut = "Alt+N"
+        compare(trigger.popup_item.text, "Canción siguiente (Alt+N)")
+        mouseMove(test_case, 1, 1)
+        tryCompare(trigger, "shown", false)
     }
 
     function test_outside_text_is_plain() {
-        const bar = make({ title_text: "<b>x</b>", artist_text: "<i>y</i>", playlist_text: "<u>z</u>" })
-        for (const name of ["title_text", "artist_text", "playing_list_row"])
+        const bar = make({ now_playing_title: "<b>x</b>", now_playing_artist: "<i>y</i>",
+                           playing_list_name: "<u>z</u>" })
+        for (const name of ["still_title", "second_line", "source_text"])
             compare(part(bar, name).textFormat, Text.PlainText, name)
-        compare(part(bar, "playing_list_row").visible, true)
-        bar.playlist_text = ""
-        compare(part(bar, "playing_list_row").visible, false)
+    }
+
+    function test_transparent_theme_uses_gradients() {
+        const bar = make()
+        verify(!part(bar, "panel_box").gradient)
+        Theme.transparent_mode = true
+        verify(part(bar, "panel_box").gradient !== null)
+        verify(part(bar, "seek_area").gradient !== null)
     }
 
     function test_geometry_data() {
-        return [ { tag: "80", percent: 80 }, { tag: "100", percent: 100 }, { tag: "150", percent: 150 } ]
+        return [
+            { tag: "80", percent: 80, s: 0.8 },
+            { tag: "100", percent: 100, s: 1 },
+            { tag: "150", percent: 150, s: 1.5 },
+            { tag: "200 clamps to 150", percent: 200, s: 1.5 },
+            { tag: "60 clamps to 80", percent: 60, s: 0.8 },
+        ]
     }
 
     function test_geometry(data) {
         Theme.interface_scale_percent = data.percent
-        const bar = make()
-        const s = data.percent / 100
-        fuzzyCompare(bar.width, 348 * s, 0.01)
-        fuzzyCompare(part(bar, "play_pause_control").width, 36 * s, 0.01)
-        fuzzyCompare(part(bar, "next_control").width, 28 * s, 0.01)
-        fuzzyCompare(part(bar, "mute_control").height, 26 * s, 0.01)
-        fuzzyCompare(part(bar, "seek_slider").width, (348 - 40) * s, 0.02)
+        const bar = make({ panel_width: 280 * data.s })
+        const s = data.s
+        fuzzyCompare(part(bar, "panel_box").width, 264 * s, 1e-4)
+        fuzzyCompare(bar.inner_width, 244 * s, 1e-4)
+        fuzzyCompare(part(bar, "cover_frame").height, 185 * s, 1e-4)
+        fuzzyCompare(part(bar, "play_pause_button").width, 36 * s, 1e-4)
+        fuzzyCompare(part(bar, "next_button").width, 28 * s, 1e-4)
+        fuzzyCompare(part(bar, "mute_button").height, 26 * s, 1e-4)
+        fuzzyCompare(part(bar, "seek_area").height, 74 * s, 1e-4)
+        fuzzyCompare(part(bar, "seek_slider").width, 228 * s, 1e-4)
+        // Cells start 10 px down and are 4 px apart.
+        fuzzyCompare(box_y(bar, "cover_frame"), 10 * s, 1e-4)
+        fuzzyCompare(box_y(bar, "title_strip"), (10 + 185 + 4) * s, 1e-4)
+        // The padding of the transport and volume rows does not scale.
+        fuzzyCompare(part(bar, "mute_button").x, 8, 1e-6)
+        fuzzyCompare(part(bar, "mute_button").y, 8, 1e-6)
+        const volume_text = part(bar, "volume_text")
+        fuzzyCompare(volume_text.x + volume_text.width, 244 * s - 8, 1e-4)
     }
 }

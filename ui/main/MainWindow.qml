@@ -863,62 +863,68 @@ Window {
                                 objectName: "player_bar"
                                 x: 0
                                 y: -22 * root.ui_scale
-                                width: root.right_panel_width
-                                height: root.body_height + 22 * root.ui_scale
-                                status_text: root.playback_status
-                                title_text: root.now_playing_title
-                                artist_text: root.now_playing_artist
-                                playlist_text: root.playing_playlist_id < 0 ? "" : root.playing_playlist_name
+                                panel_width: root.right_panel_width
+                                panel_height: root.body_height + 22 * root.ui_scale
+                                now_playing_title: root.now_playing_title
+                                now_playing_artist: root.now_playing_artist
+                                playback_status: root.playback_status
+                                playing_list_name: root.playing_playlist_id < 0 ? "" : root.playing_playlist_name
+                                cover_image: root.cover_image
+                                has_cover: root.has_cover
+                                is_playing: root.playing
+                                transport_busy: root.awaiting_engine
+                                has_previous: root.can_go_previous
+                                has_next: root.can_go_next
+                                can_stop: root.track_loaded
+                                can_seek: root.seekable
+                                shuffle_on: root.shuffle
+                                repeat_status: root.repeat_status
+                                muted: root.volume_zero
+                                volume: root.volume
+                                volume_percent: root.volume_percent
+                                seek_value: root.seek_value
                                 position_text: root.position_text
                                 duration_text: root.duration_text
                                 duration_seconds: root.duration_seconds
-                                seek_value: root.seek_value
-                                seek_dragging: root.seek_dragging
-                                seekable: root.seekable
-                                track_loaded: root.track_loaded
-                                playing: root.playing
-                                transport_locked: root.awaiting_engine
-                                can_go_next: root.can_go_next
-                                can_go_previous: root.can_go_previous
-                                shuffle: root.shuffle
-                                repeat_status: root.repeat_status
-                                volume: root.volume
-                                volume_zero: root.volume_zero
-                                shortcut_play_pause: root.shortcut_play_pause
-                                shortcut_previous: root.shortcut_previous
-                                shortcut_next: root.shortcut_next
-                                dark: root.dark
+                                previous_shortcut: root.shortcut_previous
+                                play_pause_shortcut: root.shortcut_play_pause
+                                next_shortcut: root.shortcut_next
+                                window_visible: root.window_active
+                                marquee_clock: root.clock_seconds
                                 queue_length: root.queue_length
                                 queue_window_start: root.queue_window_start
                                 queue_anchor_row: root.queue_anchor_row
                                 queue_scroll: root.queue_scroll
-                                queue_titles: root.queue_panel_titles
-                                queue_subtitles: root.queue_panel_subtitles
-                                queue_durations: root.queue_panel_durations
-                                queue_paths: root.queue_panel_paths
-                                queue_covers: root.queue_panel_covers
-                                queue_flags: root.queue_panel_flags
-                                onSeek_dragging_edited: (value) => { root.seek_dragging = value }
+                                queue_selected_path: root.queue_selected_path
+                                queue_keyboard_nav: root.list_keyboard_active
+                                queue_panel_titles: root.queue_panel_titles
+                                queue_panel_subtitles: root.queue_panel_subtitles
+                                queue_panel_durations: root.queue_panel_durations
+                                queue_panel_paths: root.queue_panel_paths
+                                queue_panel_covers: root.queue_panel_covers
+                                queue_panel_flags: root.queue_panel_flags
+                                onIs_seekingChanged: root.seek_dragging = is_seeking
                                 onQueue_scroll_edited: (value) => { root.queue_scroll = value }
-                                onDark_toggled: (value) => { root.dark = value }
-                                onVolume_requested: (fraction) => root.set_volume(fraction)
-                                onRepeat_clicked: root.toggle_repeat()
-                                onNext_clicked: root.play_random()
-                                onPlaylist_link_clicked: root.open_playlist()
-                                onQueue_clicked: root.open_queue_view()
-                                onQueue_scroll_requested: (rows) => root.scroll_queue(rows)
-                                onPlay_pause_clicked: root.play_pause_plain()
-                                onQueue_row_clicked: (position) => root.queue_row_activated(position)
-                                onPrevious_clicked: root.start_stored_track()
-                                onQueue_item_moved: (direction, move) => root.move_queue_item(direction, move)
-                                onQueue_row_removed: (position) => root.remove_from_queue(position)
-                                onQueue_move_requested: (song_key, neighbour_key, moving_down) =>
-                                    root.queue_move_requested(song_key, neighbour_key, moving_down)
-                                onVolume_committed: root.save_volume()
-                                onSeek_requested: (seconds) => root.seek(seconds)
-                                onStop_clicked: root.stop()
-                                onMute_clicked: root.toggle_mute()
-                                onShuffle_clicked: root.toggle_shuffle()
+                                onQueue_selected_path_edited: (value) => { root.queue_selected_path = value }
+                                onQueue_keyboard_nav_edited: (value) => { root.list_keyboard_active = value }
+                                onToggle_shuffle: root.toggle_shuffle()
+                                onPrevious_track: root.start_stored_track()
+                                onPlay_pause: root.play_pause_plain()
+                                onStop_playback: root.stop()
+                                onNext_track: root.play_random()
+                                onToggle_repeat: root.toggle_repeat()
+                                onToggle_mute: root.toggle_mute()
+                                onSet_volume: (volume) => root.set_volume(volume)
+                                onVolume_released: root.save_volume()
+                                onSeek_to: (seconds) => root.seek(seconds)
+                                onOpen_playing_list: root.open_playlist()
+                                onOpen_queue_view: root.open_queue_view()
+                                onQueue_page: (direction) => root.scroll_queue(direction)
+                                onQueue_play_row: (position) => root.queue_row_activated(position)
+                                onQueue_move_row: (step, move) => root.move_queue_item(step, move)
+                                onQueue_remove_row: (position) => root.remove_from_queue(position)
+                                onQueue_reorder: (moved_key, target_key, at_end) =>
+                                    root.queue_move_requested(moved_key, target_key, at_end)
                             }
                         }
                     }

@@ -1,1 +1,8 @@
-list(APPEND MELVO_QML_FILES queue_view/QueueView.qml)
+# The queue: the full-size view and the side panel at the foot of the player bar.
+list(APPEND MELVO_QML_FILES
+  queue_view/QueueView.qml
+  queue_view/QueueSidePanel.qml
+  queue_view/QueuePanelEmptyState.qml
+  queue_view/QueuePanelList.qml
+  queue_view/QueuePanelRow.qml
+)

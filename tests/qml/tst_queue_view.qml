@@ -1,0 +1,365 @@
+import QtQuick
+import QtTest
+import Melvo
+
+TestCase {
+    id: test_case
+    name: "QueueSidePanel"
+    when: windowShown
+    visible: true
+    width: 300
+    height: 400
+
+    Component {
+        id: panel_component
+        QueueSidePanel {
+            width: 244
+            height: 336
+        }
+    }
+
+    SignalSpy { id: spy }
+
+    function cleanup() {
+        Theme.interface_scale_percent = 100
+        Theme.custom_palette = false
+        spy.clear()
+        spy.target = null
+    }
+
+    function make(props) {
+        const panel = createTemporaryObject(panel_component, test_case, props || {})
+        verify(panel !== null)
+        return panel
+    }
+
+    function part(item, name) {
+        const found = findChild(item, name)
+        verify(found !== null, name)
+        return found
+    }
+
+    function exists(item, name) {
+        const found = findChild(item, name)
+        return found !== null && found.visible
+    }
+
+    // A panel with n loaded rows starting at queue position `first`.
+    function filled(n, first, total, extra) {
+        const titles = [], keys = [], subtitles = [], durations = []
+        for (let i = 0; i < n; ++i) {
+            titles.push("Song " + i)
+            keys.push("/music/" + i + ".mp3")
+            subtitles.push(i === 1 ? "" : "Artist " + i)
+            durations.push("3:0" + i)
+        }
+        const props = { total_count: total, first_row: first, rows: titles, row_keys: keys,
+                        row_subtitles: subtitles, row_durations: durations }
+        for (const k in extra || {})
+            props[k] = extra[k]
+        return make(props)
+    }
+
+    function row_at(panel, i) {
+        return part(part(panel, "queue_list"), "queue_row_" + i)
+    }
+
+    function test_count_and_body_data() {
+        return [
+            { tag: "empty", count: 0, text: "0 canciones", empty: true, list: false },
+            { tag: "one", count: 1, text: "1 canción", empty: false, list: true },
+            { tag: "two", count: 2, text: "2 canciones", empty: false, list: true },
+            { tag: "negative", count: -1, text: "-1 canciones", empty: false, list: false },
+        ]
+    }
+
+    function test_count_and_body(data) {
+        const panel = filled(Math.max(data.count, 0), 0, data.count)
+        compare(part(panel, "queue_count").text, data.text)
+        compare(part(panel, "queue_title").text, "Cola de reproducción")
+        compare(exists(panel, "queue_empty_state"), data.empty)
+        compare(exists(panel, "queue_list"), data.list)
+        if (data.empty) {
+            compare(part(panel, "empty_heading").text, "Cola vacía")
+            compare(part(panel, "empty_hint").text, "Añade canciones desde tu biblioteca")
+        }
+    }
+
+    function test_emptied_queue_clears_list_state() {
+        const panel = filled(3, 0, 3)
+        panel.move_mode = true
+        panel.selected_key = "/music/1.mp3"
+        panel.drag_key = "/music/1.mp3"
+        panel.dragging = true
+        panel.scroll_y = -20
+        panel.total_count = 0
+        compare(panel.move_mode, false)
+        compare(panel.list_has_focus, false)
+        compare(panel.selected_key, "")
+        compare(panel.drag_key, "")
+        compare(panel.dragging, false)
+        verify(exists(panel, "queue_empty_state"))
+        // The scroll position belongs to the panel and survives the list.
+        compare(panel.scroll_y, -20)
+    }
+
+    function test_row_shift_keeps_songs_in_view_data() {
+        return [
+            { tag: "forward", scroll: -400, shifts: [-5], result: -150 },
+            { tag: "forward and back", scroll: -400, shifts: [-5, 0], result: -400 },
+            { tag: "never above the top", scroll: -100, shifts: [-5], result: 0 },
+        ]
+    }
+
+    function test_row_shift_keeps_songs_in_view(data) {
+        const panel = make()
+        panel.scroll_y = data.scroll
+        for (const s of data.shifts)
+            panel.row_shift = s
+        compare(panel.scroll_y, data.result)
+        compare(panel.applied_row_shift, data.shifts[data.shifts.length - 1])
+    }
+
+    function test_header_button_opens_the_queue_view() {
+        const panel = make()
+        spy.target = panel
+        spy.signalName = "view_queue"
+        const button = part(panel, "view_queue_button")
+        mouseClick(button)
+        compare(spy.count, 1)
+        button.Accessible.pressAction()
+        compare(spy.count, 2)
+    }
+
+    function test_header_geometry_data() {
+        return [
+            { tag: "100", percent: 100, s: 1 },
+            { tag: "150", percent: 150, s: 1.5 },
+            { tag: "200 clamps", percent: 200, s: 1.5 },
+        ]
+    }
+
+    function test_header_geometry(data) {
+        Theme.interface_scale_percent = data.percent
+        const panel = make()
+        const s = data.s
+        fuzzyCompare(part(panel, "queue_header").height, 32 * s, 1e-4)
+        const button = part(panel, "view_queue_button")
+        fuzzyCompare(button.width, 24 * s, 1e-4)
+        fuzzyCompare(button.height, 22 * s, 1e-4)
+        // The 8 px padding does not scale: the button ends 8 px from the edge.
+        fuzzyCompare(button.x + button.width, 244 - 8, 1e-4)
+        compare(button.y, 8)
+        const icon = part(panel, "view_queue_icon")
+        fuzzyCompare(icon.width, 14 * s, 1e-4)
+        fuzzyCompare(icon.x, 5 * s, 1e-4)
+        fuzzyCompare(icon.y, 4 * s, 1e-4)
+        // The count sits right next to the button; the title takes the rest.
+        const count = part(panel, "queue_count")
+        fuzzyCompare(count.x + count.width, button.x - 5 * s, 1e-4)
+        fuzzyCompare(part(panel, "queue_empty_state").y, 36 * s, 1e-4)
+        panel.total_count = 3
+        fuzzyCompare(part(panel, "queue_list").y, 36 * s, 1e-4)
+        fuzzyCompare(part(panel, "queue_list").height, 336 - 36 * s, 1e-4)
+    }
+
+    function test_row_buttons_pass_queue_positions() {
+        const panel = filled(5, 40, 60)
+        const row = row_at(panel, 3)
+        verify(row !== undefined)
+        spy.target = panel
+        spy.signalName = "play_position"
+        mouseClick(part(row, "row_play_touch"))
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], 43)
+        spy.clear()
+        spy.signalName = "remove_position"
+        mouseClick(part(row, "row_remove_touch"))
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], 43)
+        // A press on the buttons neither selects the row nor arms a drag.
+        compare(panel.selected_key, "")
+        compare(panel.drag_key, "")
+    }
+
+    function test_row_texts() {
+        const panel = filled(3, 0, 3)
+        const with_artist = row_at(panel, 0)
+        compare(part(with_artist, "row_subtitle").text, "Artist 0")
+        compare(part(with_artist, "row_duration").text, "3:00")
+        const without = row_at(panel, 1)
+        compare(part(without, "row_subtitle").text, "En la cola")
+        compare(without.Accessible.name, "Song 1. . Pulsa Enter y usa ↑ o ↓ para mover la canción.")
+        compare(part(without, "row_title").textFormat, Text.PlainText)
+    }
+
+    function test_title_takes_two_lines_at_most() {
+        const long_title = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen"
+        const panel = make({ total_count: 1, rows: [long_title], row_keys: ["/a.mp3"] })
+        const row = row_at(panel, 0)
+        verify(row.title_height > row.line_height)
+        fuzzyCompare(row.title_height, 2 * row.line_height, 1e-6)
+        fuzzyCompare(part(row, "row_subtitle").y, 3 + row.title_height + 1, 1e-6)
+        compare(row.height, 50)
+        panel.rows = ["Short"]
+        fuzzyCompare(row_at(panel, 0).title_height, row.line_height, 1e-6)
+    }
+
+    function test_thumbnail_or_placeholder_data() {
+        return [
+            { tag: "no flags", flags: [], thumbnail: false },
+            { tag: "flag off", flags: [false], thumbnail: false },
+            { tag: "flag on", flags: [true], thumbnail: true },
+        ]
+    }
+
+    function test_thumbnail_or_placeholder(data) {
+        const panel = make({ total_count: 1, rows: ["Song"], row_keys: ["/a.mp3"], row_has_thumbnail: data.flags })
+        const row = row_at(panel, 0)
+        compare(exists(row, "row_thumbnail"), data.thumbnail)
+        compare(exists(row, "row_placeholder"), !data.thumbnail)
+    }
+
+    function test_press_selects_and_drag_drops() {
+        const panel = filled(4, 0, 4)
+        const list = part(panel, "queue_list")
+        const area = part(list, "queue_drag_area")
+        spy.target = panel
+        spy.signalName = "drop_row"
+        // A press on row 1 selects it and arms a drag; a short move starts none.
+        panel.keyboard_nav_active = true
+        mousePress(area, 60, 75)
+        compare(panel.keyboard_nav_active, false)
+        compare(panel.list_has_focus, true)
+        compare(panel.selected_key, "/music/1.mp3")
+        compare(panel.drag_key, "/music/1.mp3")
+        compare(panel.dragging, false)
+        mouseMove(area, 60, 77)
+        compare(panel.dragging, false)
+        mouseRelease(area, 60, 77)
+        compare(spy.count, 0)
+        compare(panel.drag_key, "")
+        // A drag onto the boundary before row 3.
+        mousePress(area, 60, 75)
+        mouseMove(area, 60, 100)
+        mouseMove(area, 60, 148)
+        compare(panel.dragging, true)
+        verify(exists(list, "queue_drop_indicator"))
+        mouseRelease(area, 60, 148)
+        compare(panel.dragging, false)
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], "/music/1.mp3")
+        compare(spy.signalArguments[0][1], "/music/3.mp3")
+        compare(spy.signalArguments[0][2], false)
+    }
+
+    function test_drop_below_the_last_row_is_at_end() {
+        const panel = filled(2, 0, 2)
+        const area = part(part(panel, "queue_list"), "queue_drag_area")
+        spy.target = panel
+        spy.signalName = "drop_row"
+        mousePress(area, 60, 20)
+        mouseMove(area, 60, 60)
+        mouseMove(area, 60, 99)
+        mouseRelease(area, 60, 99)
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], "/music/0.mp3")
+        compare(spy.signalArguments[0][1], "/music/1.mp3")
+        compare(spy.signalArguments[0][2], true)
+    }
+
+    function test_keys_step_and_move_data() {
+        return [
+            { tag: "down", key: Qt.Key_Down, mods: Qt.NoModifier, move_mode: false, step: 1, move: false },
+            { tag: "up in move mode", key: Qt.Key_Up, mods: Qt.NoModifier, move_mode: true, step: -1, move: true },
+            { tag: "control up", key: Qt.Key_Up, mods: Qt.ControlModifier, move_mode: false, step: -1, move: true },
+            { tag: "alt up", key: Qt.Key_Up, mods: Qt.AltModifier, move_mode: false, step: 0, move: false },
+            { tag: "shift down", key: Qt.Key_Down, mods: Qt.ShiftModifier, move_mode: false, step: 0, move: false },
+        ]
+    }
+
+    function test_keys_step_and_move(data) {
+        const panel = filled(3, 0, 3)
+        const list = part(panel, "queue_list")
+        list.forceActiveFocus()
+        compare(panel.list_has_focus, true)
+        panel.selected_key = "/music/0.mp3"
+        panel.move_mode = data.move_mode
+        spy.target = panel
+        spy.signalName = "step_selection"
+        keyClick(data.key, data.mods)
+        compare(spy.count, data.step === 0 ? 0 : 1)
+        if (data.step !== 0) {
+            compare(spy.signalArguments[0][0], data.step)
+            compare(spy.signalArguments[0][1], data.move)
+        }
+    }
+
+    function test_return_toggles_move_mode_and_focus_loss_ends_it() {
+        const panel = filled(3, 0, 3)
+        const list = part(panel, "queue_list")
+        list.forceActiveFocus()
+        // Without a selection Return is not the list's.
+        keyClick(Qt.Key_Return)
+        compare(panel.move_mode, false)
+        panel.selected_key = "/music/2.mp3"
+        keyClick(Qt.Key_Return)
+        compare(panel.move_mode, true)
+        keyClick(Qt.Key_Escape)
+        compare(panel.move_mode, false)
+        keyClick(Qt.Key_Return)
+        compare(panel.move_mode, true)
+        test_case.forceActiveFocus()
+        compare(panel.list_has_focus, false)
+        compare(panel.move_mode, false)
+    }
+
+    function test_paging_near_the_ends_data() {
+        return [
+            { tag: "more below", first: 0, total: 30, scroll_to_end: true, direction: 1 },
+            { tag: "whole queue loaded", first: 0, total: 15, scroll_to_end: true, direction: 0 },
+            { tag: "rows above", first: 5, total: 20, scroll_to_end: false, direction: -1 },
+            { tag: "at the top of the queue", first: 0, total: 30, scroll_to_end: false, direction: 0 },
+        ]
+    }
+
+    function test_paging_near_the_ends(data) {
+        const panel = filled(15, data.first, data.total)
+        const list = part(panel, "queue_list")
+        spy.target = panel
+        spy.signalName = "request_page"
+        if (data.scroll_to_end) {
+            panel.scroll_y = -(list.content_height - list.visible_height)
+        }
+        mouseWheel(list, 50, 50, 0, data.scroll_to_end ? -120 : 120)
+        if (data.direction === 0) {
+            compare(spy.count, 0)
+        } else {
+            verify(spy.count >= 1)
+            compare(spy.signalArguments[0][0], data.direction)
+        }
+    }
+
+    function test_scroll_follows_the_panel_both_ways() {
+        const panel = filled(15, 0, 15)
+        const list = part(panel, "queue_list")
+        const scroller = part(list, "queue_scroller")
+        panel.scroll_y = -100
+        compare(scroller.contentY, 100)
+        scroller.contentY = 150
+        compare(panel.scroll_y, -150)
+        compare(panel.list_view_height, list.height)
+        // Rows narrow while a scroll bar can appear.
+        fuzzyCompare(list.content_width, 244 - 20, 1e-6)
+    }
+
+    function test_placeholder_follows_the_custom_palette() {
+        Theme.queue_color = "#112233"
+        const panel = make({ total_count: 1, rows: ["Song"], row_keys: ["/a.mp3"] })
+        const icon = part(row_at(panel, 0), "row_placeholder")
+        verify(Qt.colorEqual(icon.color, Theme.tint_2))
+        Theme.custom_palette = true
+        verify(Qt.colorEqual(icon.color, "#112233"))
+        Theme.queue_color = "transparent"
+    }
+}

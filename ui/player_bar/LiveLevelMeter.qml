@@ -1,0 +1,75 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Melvo
+
+// The live sound as one bar per frequency band, standing on a line 12 px
+// above the box's foot. A bar's colour comes from its place in the row, not
+// from its level, so the colours stay put while the levels move.
+Rectangle {
+    id: meter
+
+    property bool is_playing: false
+    property var levels: VisualisationState.live_level_values
+    readonly property bool rounded: VisualisationState.rounded_live_levels
+    readonly property int band_count: levels ? (levels.length !== undefined ? levels.length : (levels.count || 0)) : 0
+    readonly property real slot: (width - Theme.px(20)) / Math.max(band_count, 1)
+
+    // The base colour at t (0 at the left end, 1 at the right end).
+    function band_color(t: real): color {
+        function mix(a, b, w) {
+            return Qt.rgba(Math.round((a.r * w + b.r * (1 - w)) * 255) / 255,
+                           Math.round((a.g * w + b.g * (1 - w)) * 255) / 255,
+                           Math.round((a.b * w + b.b * (1 - w)) * 255) / 255, 1)
+        }
+        if (t <= 0.42)
+            return mix(Qt.color("#9D91EF"), Qt.color("#83C7F7"), t / 0.42)
+        return mix(Qt.color("#E3A0EE"), Qt.color("#9D91EF"), (t - 0.42) / 0.58)
+    }
+
+    function level_at(i: int): real {
+        const v = Number(levels.length !== undefined ? levels[i] : levels.get(i))
+        return isNaN(v) ? 0 : v
+    }
+
+    height: Theme.px(79)
+    radius: Theme.px(9)
+    border.width: 1
+    border.color: Theme.surface_12
+    color: Theme.transparent_mode ? "transparent" : Theme.surface_6
+    gradient: Theme.transparent_mode ? blue_gradient : null
+    Accessible.role: Accessible.Graphic
+    Accessible.name: qsTr("Nivel de audio en vivo")
+
+    Gradient {
+        id: blue_gradient
+        GradientStop { position: 0; color: Qt.rgba(0x70 / 255, 0x89 / 255, 0xB8 / 255, 0.37) }
+        GradientStop { position: 0.38; color: Qt.rgba(0x29 / 255, 0x37 / 255, 0x55 / 255, 0.62) }
+        GradientStop { position: 1; color: Qt.rgba(0x14 / 255, 0x1A / 255, 0x30 / 255, 0.76) }
+    }
+
+    Repeater {
+        objectName: "level_bars"
+        model: meter.band_count
+        delegate: Rectangle {
+            id: bar
+            required property int index
+            readonly property real value: meter.level_at(index)
+            readonly property color base_color: meter.band_color(index / Math.max(meter.band_count - 1, 1))
+            width: Math.max(meter.slot * (meter.rounded ? 0.67 : 0.55), 1)
+            height: Math.max(Math.min(Math.max(value, 0), 1) * Theme.px(59), Theme.px(2))
+            x: Theme.px(10) + index * meter.slot + (meter.slot - width) / 2
+            y: Theme.px(67) - height
+            radius: meter.rounded ? Math.min(width, height) / 2 : 0
+            color: meter.is_playing ? base_color : Theme.surface_5
+            gradient: meter.is_playing && !meter.rounded ? fade : null
+            Behavior on height {
+                NumberAnimation { duration: 80; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+            }
+            Gradient {
+                id: fade
+                GradientStop { position: 0; color: bar.base_color }
+                GradientStop { position: 1; color: Qt.rgba(bar.base_color.r, bar.base_color.g, bar.base_color.b, 0.32) }
+            }
+        }
+    }
+}

@@ -1,0 +1,88 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Melvo
+
+// "Desde: " and the name of the playlist that is playing, with a link at
+// the right end that opens it. The link keeps its full width; the name
+// takes what is left and is shortened at its end.
+Item {
+    id: row
+
+    property string playing_list_name: ""
+    readonly property string link_text: qsTr("Abrir PlayList ↗")
+    // The gap between the name and the link does not scale.
+    readonly property real gap: 8
+    readonly property real link_width: link_metrics.width + 2 * Theme.px(10)
+
+    signal activated()
+
+    height: Theme.px(29)
+
+    TextMetrics {
+        id: link_metrics
+        text: row.link_text
+        font.pixelSize: Theme.px(15)
+        font.weight: Font.DemiBold
+    }
+
+    Text {
+        objectName: "source_text"
+        x: 0
+        width: Math.max(row.width - row.gap - row.link_width, 0)
+        height: row.height
+        text: qsTr("Desde: ") + row.playing_list_name
+        textFormat: Text.PlainText
+        font.pixelSize: Theme.px(13)
+        color: Theme.muted_3
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        wrapMode: Text.NoWrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    Item {
+        id: link
+        objectName: "playing_list_link"
+        x: Math.max(row.width - row.gap - row.link_width, 0) + row.gap
+        width: row.link_width
+        height: row.height
+
+        Rectangle {
+            objectName: "link_box"
+            anchors.fill: parent
+            radius: Theme.px(7)
+            color: link_touch.containsMouse ? Theme.surface_1 : Theme.surface_7
+            Accessible.role: Accessible.Button
+            Accessible.name: row.link_text
+            Accessible.onPressAction: row.activated()
+        }
+        Text {
+            objectName: "link_label"
+            x: Theme.px(10)
+            width: link_metrics.width
+            height: parent.height
+            text: row.link_text
+            font.pixelSize: Theme.px(15)
+            font.weight: Font.DemiBold
+            color: Theme.ink_6
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        MouseArea {
+            id: link_touch
+            objectName: "link_touch"
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: row.activated()
+        }
+        TooltipTriggerArea {
+            anchors.fill: parent
+            text: row.link_text
+        }
+    }
+}

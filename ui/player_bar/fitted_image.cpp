@@ -1,0 +1,59 @@
+#include "fitted_image.h"
+
+#include <QPixmap>
+#include <QQuickWindow>
+#include <QSGImageNode>
+
+namespace melvo::ui {
+
+FittedImage::FittedImage(QQuickItem* parent) : QQuickItem(parent) {
+  setFlag(ItemHasContents, true);
+}
+
+void FittedImage::set_image(const QVariant& value) {
+  QImage next;
+  if (value.canConvert<QImage>())
+    next = value.value<QImage>();
+  else if (value.canConvert<QPixmap>())
+    next = value.value<QPixmap>().toImage();
+  source_ = value;
+  image_ = std::move(next);
+  texture_stale_ = true;
+  emit image_changed();
+  update();
+}
+
+QRectF FittedImage::fitted_rect(QSizeF picture, QSizeF box) {
+  if (picture.isEmpty() || box.isEmpty()) return {};
+  const QSizeF size = picture.scaled(box, Qt::KeepAspectRatio);
+  return {(box.width() - size.width()) / 2, (box.height() - size.height()) / 2, size.width(), size.height()};
+}
+
+void FittedImage::geometryChange(const QRectF& new_geometry, const QRectF& old_geometry) {
+  QQuickItem::geometryChange(new_geometry, old_geometry);
+  update();
+}
+
+QSGNode* FittedImage::updatePaintNode(QSGNode* old_node, UpdatePaintNodeData*) {
+  const QRectF target = fitted_rect(image_.size(), size());
+  if (target.isEmpty() || window() == nullptr) {
+    delete old_node;
+    texture_stale_ = true;
+    return nullptr;
+  }
+  auto* node = static_cast<QSGImageNode*>(old_node);
+  if (node == nullptr) {
+    node = window()->createImageNode();
+    node->setOwnsTexture(true);
+    texture_stale_ = true;
+  }
+  if (texture_stale_) {
+    node->setTexture(window()->createTextureFromImage(image_));
+    texture_stale_ = false;
+  }
+  node->setFiltering(QSGTexture::Linear);
+  node->setRect(target);
+  return node;
+}
+
+}  // namespace melvo::ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QQuickItem>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace melvo::ui {
+
+// Draws a picture that arrives as an image value (covers, thumbnails)
+// scaled to fit inside the item with its proportions kept, centred; the
+// rest of the item stays empty. An empty or unreadable value draws nothing.
+class FittedImage : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariant image READ image WRITE set_image NOTIFY image_changed)
+  Q_PROPERTY(bool has_image READ has_image NOTIFY image_changed)
+
+ public:
+  explicit FittedImage(QQuickItem* parent = nullptr);
+
+  QVariant image() const { return source_; }
+  void set_image(const QVariant& value);
+  bool has_image() const { return !image_.isNull(); }
+
+  // The rectangle the picture takes inside a box, in the box's coordinates.
+  static QRectF fitted_rect(QSizeF picture, QSizeF box);
+
+ signals:
+  void image_changed();
+
+ protected:
+  QSGNode* updatePaintNode(QSGNode* old_node, UpdatePaintNodeData* data) override;
+  void geometryChange(const QRectF& new_geometry, const QRectF& old_geometry) override;
+
+ private:
+  QVariant source_;
+  QImage image_;
+  bool texture_stale_ = true;
+};
+
+}  // namespace melvo::ui
