@@ -24,6 +24,7 @@ TestCase {
     SignalSpy { id: spy2 }
 
     function cleanup() {
+        test_language.set_english(false)
         Theme.interface_scale_percent = 100
         Theme.transparent_mode = false
         VisualisationState.live_levels = false
@@ -501,6 +502,38 @@ TestCase {
         compare(trigger.popup_item.text, "Canción siguiente (Alt+N)")
         mouseMove(test_case, 1, 1)
         tryCompare(trigger, "shown", false)
+    }
+
+    function test_english_texts() {
+        test_language.set_english(true)
+        VisualisationState.live_levels = true
+        const bar = make({ playing_list_name: "Mix" })
+        compare(part(bar, "still_title").text, "Nothing playing")
+        compare(part(bar, "second_line").text, "Open local tracks on startup")
+        compare(part(bar, "previous_button").tooltip, "Previous track (Alt+J)")
+        compare(part(bar, "play_pause_button").tooltip, "Play (Space)")
+        compare(part(bar, "stop_button").tooltip, "Stop playback")
+        compare(part(bar, "next_button").tooltip, "Next track (Alt+L)")
+        compare(part(bar, "shuffle_button").tooltip, "Turn shuffle on")
+        compare(part(bar, "repeat_button").tooltip, "Repeat off (click to repeat track)")
+        compare(part(bar, "mute_button").tooltip, "Mute")
+        compare(part(bar, "source_text").text, "From: Mix")
+        compare(part(bar, "link_label").text, "Open playlist ↗")
+        compare(part(bar, "live_level_label").text, "Live audio")
+        compare(part(bar, "seek_slider").label, "Song position")
+        compare(part(bar, "volume_slider").label, "Volume")
+        // The status reaches the second line through the label table.
+        bar.now_playing_title = "Song"
+        bar.playback_status = "En pausa"
+        compare(part(bar, "second_line").text, "Paused")
+        bar.is_playing = true
+        bar.shuffle_on = true
+        bar.muted = true
+        bar.repeat_status = "Repetir: pista"
+        compare(part(bar, "play_pause_button").tooltip, "Pause (Space)")
+        compare(part(bar, "shuffle_button").tooltip, "Turn shuffle off")
+        compare(part(bar, "mute_button").tooltip, "Unmute")
+        compare(part(bar, "repeat_button").tooltip, "Repeat track (click to turn off)")
     }
 
     function test_outside_text_is_plain() {

@@ -21,6 +21,7 @@ TestCase {
     SignalSpy { id: spy }
 
     function cleanup() {
+        test_language.set_english(false)
         Theme.interface_scale_percent = 100
         Theme.custom_palette = false
         spy.clear()
@@ -83,6 +84,25 @@ TestCase {
             compare(part(panel, "empty_heading").text, "Cola vacía")
             compare(part(panel, "empty_hint").text, "Añade canciones desde tu biblioteca")
         }
+    }
+
+    function test_english_texts() {
+        test_language.set_english(true)
+        const panel = make()
+        compare(part(panel, "queue_title").text, "Play queue")
+        compare(part(panel, "queue_count").text, "0 songs")
+        compare(part(panel, "empty_heading").text, "Queue is empty")
+        compare(part(panel, "empty_hint").text, "Add songs from your library")
+        compare(part(panel, "view_queue_button").Accessible.name, "View queue (Ctrl+Q)")
+        panel.rows = ["Song"]
+        panel.row_keys = ["/a.mp3"]
+        panel.total_count = 1
+        compare(part(panel, "queue_count").text, "1 song")
+        const row = row_at(panel, 0)
+        compare(part(row, "row_subtitle").text, "In the queue")
+        compare(row.Accessible.name, "Song. . Press Enter and use ↑ or ↓ to move the song.")
+        compare(part(row, "row_play_button").Accessible.name, "Play song")
+        compare(part(row, "row_remove_button").Accessible.name, "Remove from queue")
     }
 
     function test_emptied_queue_clears_list_state() {
