@@ -11,7 +11,8 @@ Rectangle {
     property bool is_playing: false
     property var levels: VisualisationState.live_level_values
     readonly property bool rounded: VisualisationState.rounded_live_levels
-    readonly property int band_count: levels ? (levels.length !== undefined ? levels.length : (levels.count || 0)) : 0
+    // The bars follow the model's rows, so a changed row redraws its bar only.
+    readonly property int band_count: level_bars.count
     readonly property real slot: (width - Theme.px(20)) / Math.max(band_count, 1)
 
     // The base colour at t (0 at the left end, 1 at the right end).
@@ -24,11 +25,6 @@ Rectangle {
         if (t <= 0.42)
             return mix(Qt.color("#9D91EF"), Qt.color("#83C7F7"), t / 0.42)
         return mix(Qt.color("#E3A0EE"), Qt.color("#9D91EF"), (t - 0.42) / 0.58)
-    }
-
-    function level_at(i: int): real {
-        const v = Number(levels.length !== undefined ? levels[i] : levels.get(i))
-        return isNaN(v) ? 0 : v
     }
 
     height: Theme.px(79)
@@ -48,12 +44,14 @@ Rectangle {
     }
 
     Repeater {
+        id: level_bars
         objectName: "level_bars"
-        model: meter.band_count
+        model: meter.levels ? meter.levels : []
         delegate: Rectangle {
             id: bar
             required property int index
-            readonly property real value: meter.level_at(index)
+            required property var modelData
+            readonly property real value: isNaN(Number(modelData)) ? 0 : Number(modelData)
             readonly property color base_color: meter.band_color(index / Math.max(meter.band_count - 1, 1))
             width: Math.max(meter.slot * (meter.rounded ? 0.67 : 0.55), 1)
             height: Math.max(Math.min(Math.max(value, 0), 1) * Theme.px(59), Theme.px(2))

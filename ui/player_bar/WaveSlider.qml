@@ -22,7 +22,7 @@ Item {
     property bool show_knob: true
     property var bars: []
 
-    readonly property int bar_count: bars ? (bars.length !== undefined ? bars.length : (bars.count || 0)) : 0
+    readonly property int bar_count: bar_repeater.count
     readonly property real knob_size: show_knob ? Math.min(height, Theme.px(19)) : 0
     readonly property real track_thickness: show_knob ? Theme.px(5) : Theme.px(3)
     readonly property real range_width: Math.max(maximum - minimum, 1)
@@ -48,12 +48,6 @@ Item {
     function value_at(x: real): real {
         const f = (x - knob_size / 2) / Math.max(width - knob_size, Theme.px(1))
         return minimum + (maximum - minimum) * Math.min(Math.max(f, 0), 1)
-    }
-
-    function bar_value(i: int): real {
-        const v = bars.length !== undefined ? bars[i] : bars.get(i)
-        const n = Number(v)
-        return isNaN(n) ? 0 : n
     }
 
     height: Theme.px(22)
@@ -130,11 +124,14 @@ Item {
     }
 
     Repeater {
+        id: bar_repeater
         objectName: "slider_bars"
-        model: slider.bar_count
+        model: slider.bars ? slider.bars : []
         delegate: Rectangle {
             required property int index
-            readonly property real bar_value: slider.bar_value(index)
+            required property var modelData
+            // A row that cannot be read counts as 0.
+            readonly property real bar_value: isNaN(Number(modelData)) ? 0 : Number(modelData)
             x: slider.width * index / slider.bar_count
             width: Math.max(slider.width / slider.bar_count - 2, 1)
             height: Math.max(bar_value * slider.height, Theme.px(2))
