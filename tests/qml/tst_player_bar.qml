@@ -193,6 +193,50 @@ TestCase {
         compare(slider.value, 30)
     }
 
+    function test_volume_slider_keys_data() {
+        return [
+            { tag: "right", key: Qt.Key_Right, value: 51 },
+            { tag: "up", key: Qt.Key_Up, value: 51 },
+            { tag: "left", key: Qt.Key_Left, value: 49 },
+            { tag: "down", key: Qt.Key_Down, value: 49 },
+            { tag: "home", key: Qt.Key_Home, value: 0 },
+            { tag: "end", key: Qt.Key_End, value: 100 },
+        ]
+    }
+
+    function test_volume_slider_keys(data) {
+        const bar = make({ volume_percent: 50 })
+        const slider = part(bar, "volume_slider")
+        slider.forceActiveFocus()
+        spy.target = bar
+        spy.signalName = "set_volume"
+        spy2.target = bar
+        spy2.signalName = "volume_released"
+        keyClick(data.key)
+        compare(slider.value, data.value)
+        compare(spy.count, 1)
+        fuzzyCompare(spy.signalArguments[0][0], data.value / 100, 1e-9)
+        // The key's release ends the interaction.
+        compare(spy2.count, 1)
+        // A key the slider does not handle changes nothing.
+        keyClick(Qt.Key_A)
+        compare(spy.count, 1)
+        compare(spy2.count, 1)
+    }
+
+    function test_volume_at_the_end_fires_no_change() {
+        const bar = make({ volume_percent: 100 })
+        const slider = part(bar, "volume_slider")
+        slider.forceActiveFocus()
+        spy.target = bar
+        spy.signalName = "set_volume"
+        spy2.target = bar
+        spy2.signalName = "volume_released"
+        keyClick(Qt.Key_Right)
+        compare(spy.count, 0)
+        compare(spy2.count, 1)
+    }
+
     function test_seek_slider_settings_data() {
         return [
             { tag: "no duration", duration: 0, maximum: 1 },
@@ -581,5 +625,12 @@ TestCase {
         fuzzyCompare(part(bar, "mute_button").y, 8, 1e-6)
         const volume_text = part(bar, "volume_text")
         fuzzyCompare(volume_text.x + volume_text.width, 244 * s - 8, 1e-4)
+        // The transport group is centred between the unscaled paddings, 8 px down.
+        const row = part(bar, "transport_row")
+        const first = part(bar, "shuffle_button").mapToItem(row, 0, 0)
+        const last = part(bar, "repeat_button").mapToItem(row, 0, 0)
+        fuzzyCompare(first.y, 8, 1e-6)
+        fuzzyCompare(first.x - 8, 244 * s - 8 - (last.x + 28 * s), 1e-4)
+        fuzzyCompare(last.x + 28 * s - first.x, (5 * 28 + 36 + 5 * 6) * s, 1e-4)
     }
 }

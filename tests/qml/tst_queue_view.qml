@@ -151,6 +151,22 @@ TestCase {
         compare(spy.count, 2)
     }
 
+    function test_header_button_tooltip() {
+        const panel = make()
+        const button = part(panel, "view_queue_button")
+        const trigger = part(button, "view_queue_tooltip")
+        mouseMove(button, 4, 4)
+        wait(200)
+        mouseMove(button, 6, 6)
+        // Not yet: the tooltip waits for a rest after the last move.
+        wait(200)
+        compare(trigger.shown, false)
+        tryCompare(trigger, "shown", true, 2000)
+        compare(trigger.popup_item.text, "Ver cola (Ctrl+Q)")
+        mouseMove(test_case, 290, 390)
+        tryCompare(trigger, "shown", false)
+    }
+
     function test_header_geometry_data() {
         return [
             { tag: "100", percent: 100, s: 1 },

@@ -146,6 +146,7 @@ Item {
                 onClicked: root.view_queue()
             }
             TooltipTriggerArea {
+                objectName: "view_queue_tooltip"
                 anchors.fill: parent
                 text: root.tooltip_text
             }
