@@ -43,10 +43,11 @@ TestCase {
             signal enqueue_song(string song_key)
             signal toggle_favorite(string song_key)
             signal add_track_to_playlist(string song_key)
-            signal remove_from_playlist(string song_key)
+            signal remove_track_from_playlist(string song_key)
+            signal move_playlist_track(string song_key, string target_key, bool place_after)
             signal remove_individual_file(string song_key)
             signal open_collection(string kind, string label, string value)
-            signal toggle_folder_group(string key, int index)
+            signal set_group_expanded(string key, int index)
             signal focus_list()
         }
     }
@@ -57,6 +58,11 @@ TestCase {
             property real list_width: 800
             property real list_viewport_y: 0
             property real list_content_offset: 0
+            // List position -> slot, as the page's row model answers it.
+            property var slots: [0, 1, 2, 3, 4, 5]
+            function slot_at_row(row) {
+                return row >= 0 && row < slots.length ? slots[row] : -1
+            }
             width: 800
             height: 400
         }
@@ -85,6 +91,7 @@ TestCase {
 
     function cleanup() {
         Theme.interface_scale_percent = 100
+        PlaylistPickerState.picker_added_flags = undefined
     }
 
     // Which child each kind shows, song table on and off.
@@ -129,7 +136,7 @@ TestCase {
 
     function test_double_click_folds_folder_group_once() {
         const r = make_row(4)
-        const toggle = spy(r.host, "toggle_folder_group")
+        const toggle = spy(r.host, "set_group_expanded")
         mouseDoubleClickSequence(r.row, 10, 10)
         compare(toggle.count, 1)
         compare(toggle.signalArguments[0][0], "/música/a")
@@ -214,7 +221,7 @@ TestCase {
         const cells = (data.grip ? 1 : 0) + (data.remove ? 1 : 0) + (data.file ? 1 : 0)
         compare(bar.label_width, r.row.width - 16 - (3 + cells) * 28)
         if (data.remove) {
-            const removed = spy(r.host, "remove_from_playlist")
+            const removed = spy(r.host, "remove_track_from_playlist")
             mouseClick(findChild(bar, "remove_from_playlist_button"))
             compare(removed.signalArguments[0][0], "11")
         }
@@ -244,5 +251,82 @@ TestCase {
         compare(r.row.color, Theme.surface_16)
         const even = make_row(0)
         compare(even.row.color, Qt.rgba(0, 0, 0, 0))
+    }
+
+    // The grip counts rows of 34 px × s from its own row, half a row being
+    // the threshold; the target song is found through the row model.
+    function test_drag_grip_moves_song_data() {
+        // Rows 0..5 hold slots 0, 5, 4, 1, 4, 5 unless a case says otherwise.
+        return [
+            { tag: "released in place", percent: 100, row: 0, y: 16, moved: null },
+            { tag: "half a row down", percent: 100, row: 0, y: 17, moved: ["11", "16", true] },
+            { tag: "two rows down", percent: 100, row: 0, y: 51, moved: ["11", "15", true] },
+            { tag: "one row up", percent: 100, row: 5, y: -18, moved: ["16", "15", false] },
+            { tag: "above the first row", percent: 100, row: 0, y: -18, moved: null },
+            { tag: "past the last row", percent: 100, row: 5, y: 40, moved: null },
+            { tag: "target page not loaded", percent: 100, row: 0, y: 20, moved: null, slots: [0, -1] },
+            { tag: "scaled rows", percent: 150, row: 0, y: 26, moved: ["11", "16", true] }
+        ]
+    }
+
+    function test_drag_grip_moves_song(data) {
+        Theme.interface_scale_percent = data.percent
+        const r = make_row(data.row)
+        r.host.song_list_view = false
+        r.host.content_view_name = "Listas"
+        r.host.filter_category = "Lista"
+        r.host.page_song_keys = ["11", "", "", "", "15", "16"]
+        r.page.slots = data.slots || [0, 5, 4, 1, 4, 5]
+        const grip = findChild(findChild(r.row, "action_bar").item, "grip_touch")
+        // The bar's row places its cells when it is polished.
+        waitForItemPolished(grip.parent.parent)
+        const moved = spy(r.host, "move_playlist_track")
+        mousePress(grip, 5, 5)
+        mouseRelease(grip, 5, data.y)
+        if (data.moved === null) {
+            compare(moved.count, 0)
+        } else {
+            compare(moved.count, 1)
+            compare(Array.from(moved.signalArguments[0]), data.moved)
+        }
+    }
+
+    function test_drag_grip_ignores_other_buttons() {
+        const r = make_row(0)
+        r.host.song_list_view = false
+        r.host.content_view_name = "Listas"
+        r.host.filter_category = "Lista"
+        const grip = findChild(findChild(r.row, "action_bar").item, "grip_touch")
+        waitForItemPolished(grip.parent.parent)
+        const moved = spy(r.host, "move_playlist_track")
+        mousePress(grip, 5, 5, Qt.RightButton)
+        mouseRelease(grip, 5, 40, Qt.RightButton)
+        compare(moved.count, 0)
+    }
+
+    // While songs are picked for a playlist each song row has its pick box.
+    function test_pick_toggle_data() {
+        return [
+            { tag: "free song", added: false, label: "\u25A1", tooltip: "Seleccionar Uno", toggled: 1 },
+            { tag: "already in the playlist", added: true, label: "\u2713", tooltip: "Ya añadida: Uno", toggled: 0 }
+        ]
+    }
+
+    function test_pick_toggle(data) {
+        const r = make_row(0)
+        compare(findChild(r.row, "pick_toggle").active, false)
+        r.host.selection_mode = true
+        PlaylistPickerState.picker_added_flags = [data.added]
+        const toggle = findChild(r.row, "pick_toggle")
+        compare(toggle.active, true)
+        compare(findChild(r.row, "track_row").x, 34)
+        const box = toggle.item
+        compare(box.label, data.label)
+        compare(box.tooltip_text, data.tooltip)
+        const toggled = spy(PlaylistPickerState, "toggle_picked")
+        mouseClick(box)
+        compare(toggled.count, data.toggled)
+        if (data.toggled)
+            compare(Array.from(toggled.signalArguments[0]), ["11", false])
     }
 }

@@ -17,7 +17,7 @@ TestCase {
 
     Component {
         id: pager_component
-        LibraryPagerBar { width: 600 }
+        LibraryPagerBar { width: 700 }
     }
 
     Component {
@@ -26,20 +26,57 @@ TestCase {
     }
 
     Component {
+        id: bar_component
+        ListScrollBar { height: 400 }
+    }
+
+    Component {
+        id: status_component
+        ContentStatusLine { width: 600 }
+    }
+
+    Component {
         id: host_component
-        QtObject {
+        Item {
             property string content_view_name: "Canciones"
             property string filter_category: ""
             property string search_text: ""
             property bool song_list_view: true
+            property bool plain_song_list_shown: false
+            property bool category_overview_active: false
+            property bool list_loading: false
+            property int row_count: 3
+            property int row_window_start: 0
+            property int row_window_size: 3
+            property int shown_playlist_id: -1
+            property real list_scroll: 0
             property real list_row_height: 50
             property int selected_position: -1
+            property int folder_selection_count: 0
+            property int folder_selection_song_count: 0
+            property var folder_list: []
             property var row_kinds: ["Track", "Track", "Track"]
             property var row_titles: ["Uno", "Dos", "Tres"]
             property var row_positions: [0, 1, 2]
             property var page_song_keys: ["1", "2", "3"]
+            property real artist_card_width: 0
+            property int artist_window_first: 0
+            property int artist_window_count: 0
             signal open_view(string name)
             signal add_music_folders()
+            signal load_catalog_page(int direction)
+            signal open_columns_dialog()
+            property string context_menu_key: ""
+            property bool context_menu_favorite: false
+            property real context_menu_x: 40
+            property real context_menu_y: 60
+            property string queue_shortcut: "Q"
+            signal play_song(string song_key)
+            signal enqueue_song(string song_key)
+            signal toggle_favorite(string song_key)
+            signal reveal_song(string song_key)
+            signal remove_from_library(string song_key)
+            signal add_track_to_playlist(string song_key)
         }
     }
 
@@ -48,25 +85,51 @@ TestCase {
         SignalSpy {}
     }
 
+    function spy(target, signal_name) {
+        return createTemporaryObject(spy_component, tc, { target: target, signalName: signal_name })
+    }
+
+    function make_page(host_values, page_values) {
+        const host = createTemporaryObject(host_component, tc, host_values || {})
+        const values = page_values || {}
+        values.host = host
+        const page = createTemporaryObject(page_component, tc, values)
+        return { host: host, page: page }
+    }
+
     function cleanup() {
         Theme.interface_scale_percent = 100
+        Theme.custom_palette = false
+        Theme.dark_mode = false
+        Theme.controls_color = "transparent"
+        PlaylistPickerState.picker_playlist_id = -1
     }
 
     function test_empty_state_texts_data() {
         return [
-            { tag: "loading", loading: true, title: "Buscando en tu biblioteca…", hint: "", action: false },
-            { tag: "open playlist", scope: "Lista", title: "Esta PlayList aún no tiene canciones",
-              hint: "No hay resultados con los filtros actuales.", action: false },
-            { tag: "folder scope", scope: "Directorio", title: "No hay canciones en esta selección",
-              hint: "No hay resultados con los filtros actuales.", action: false },
-            { tag: "search", search: "xyz", view: "Canciones", title: "No hay coincidencias",
-              hint: "Prueba con otro título, artista, álbum o nombre de archivo.", action: false },
+            { tag: "loading", view: "Favoritos", loading: true, title: "Buscando en tu biblioteca…", hint: "",
+              button: "" },
+            { tag: "open playlist", view: "Listas", scope: "Lista", title: "Esta PlayList aún no tiene canciones",
+              hint: "No hay resultados con los filtros actuales.", button: "" },
+            { tag: "folder scope", view: "Carpetas", scope: "Directorio", title: "No hay canciones en esta selección",
+              hint: "No hay resultados con los filtros actuales.", button: "" },
+            { tag: "favourites in a scope", view: "Favoritos", scope: "Directorio",
+              title: "No hay canciones en esta selección", hint: "No hay resultados con los filtros actuales.",
+              button: "explore_button" },
+            { tag: "search", search: "xyz", view: "Favoritos", title: "No hay coincidencias",
+              hint: "Prueba con otro título, artista, álbum o nombre de archivo.", button: "" },
             { tag: "favourites", view: "Favoritos", title: "Aún no tienes canciones favoritas",
-              hint: "Marca una canción con el corazón para encontrarla aquí.", action: true },
+              hint: "Marca una canción con el corazón para encontrarla aquí.", button: "explore_button" },
+            { tag: "recents", view: "Recientes", title: "Aún no hay músicas recientes",
+              hint: "Aquí aparecerán las canciones que reproduzcas desde ahora.", button: "" },
+            { tag: "individual files", view: "Archivos", title: "No hay archivos individuales",
+              hint: "Agrega música o una carpeta local para ver tu biblioteca aquí.", button: "add_button" },
             { tag: "songs", view: "Canciones", title: "Aún no hay canciones indexadas",
-              hint: "Agrega música o una carpeta local para ver tu biblioteca aquí.", action: true },
+              hint: "Agrega música o una carpeta local para ver tu biblioteca aquí.", button: "" },
+            { tag: "playlists", view: "Listas", title: "No hay PlayList locales",
+              hint: "Agrega música o una carpeta local para ver tu biblioteca aquí.", button: "" },
             { tag: "genres", view: "Géneros", title: "Aún no hay géneros en tu biblioteca",
-              hint: "Agrega música o una carpeta local para ver tu biblioteca aquí.", action: true }
+              hint: "Agrega música o una carpeta local para ver tu biblioteca aquí.", button: "" }
         ]
     }
 
@@ -74,67 +137,493 @@ TestCase {
         const empty = createTemporaryObject(empty_component, tc, {
             view_name: data.view || "", library_scope: data.scope || "",
             search_text: data.search || "", list_loading: data.loading === true })
-        compare(empty.title, data.title)
-        compare(empty.hint, data.hint)
-        compare(findChild(empty, "action_button").visible, data.action)
+        compare(findChild(empty, "title").text, data.title)
+        compare(findChild(empty, "hint").text, data.hint)
+        compare(findChild(empty, "explore_button").visible, data.button === "explore_button")
+        compare(findChild(empty, "add_button").visible, data.button === "add_button")
     }
 
     function test_empty_state_actions() {
         const empty = createTemporaryObject(empty_component, tc, { view_name: "Favoritos" })
-        const open = createTemporaryObject(spy_component, tc, { target: empty, signalName: "view_open_requested" })
-        mouseClick(findChild(empty, "action_button"))
+        const open = spy(empty, "view_open_requested")
+        mouseClick(findChild(empty, "explore_button"))
         compare(open.count, 1)
         compare(open.signalArguments[0][0], "Canciones")
-        empty.view_name = "Canciones"
-        const add = createTemporaryObject(spy_component, tc, { target: empty, signalName: "add_music_requested" })
-        mouseClick(findChild(empty, "action_button"))
+        empty.view_name = "Archivos"
+        const add = spy(empty, "add_music_requested")
+        const button = findChild(empty, "add_button")
+        compare(button.label, "Agregar música")
+        compare(button.icon_name, "music-plus")
+        mouseClick(button)
         compare(add.count, 1)
     }
 
-    function test_pager_states_data() {
+    function test_empty_state_texts_in_english() {
+        const empty = createTemporaryObject(empty_component, tc, { view_name: "Favoritos" })
+        test_language.set_english(true)
+        try {
+            compare(findChild(empty, "title").text, "You have no favorite songs yet")
+            compare(findChild(empty, "explore_button").label, "Browse songs")
+        } finally {
+            test_language.set_english(false)
+        }
+    }
+
+    function test_pager_status_text_data() {
         return [
-            { tag: "first page", previous: false, next: true, raised: [1] },
-            { tag: "middle", previous: true, next: true, raised: [-1, 1] },
-            { tag: "last page", previous: true, next: false, raised: [-1] },
-            { tag: "single page", previous: false, next: false, raised: [] }
+            { tag: "songs", view: "Canciones", rows: 0, text: "Biblioteca personal · 0 canciones" },
+            { tag: "songs in a scope", view: "Canciones", scope: "Fuente", rows: 120, text: "120 canciones" },
+            { tag: "playlists", view: "Listas", rows: 4, text: "4 PlayList" },
+            { tag: "open playlist", view: "Listas", scope: "Lista", rows: 17, text: "17 canciones" },
+            { tag: "albums", view: "Álbumes", rows: 52, text: "52 álbumes" },
+            { tag: "artists", view: "Artistas", rows: 3, text: "3 artistas" },
+            { tag: "genres", view: "Géneros", rows: 12345, text: "12345 géneros" },
+            { tag: "favourites", view: "Favoritos", rows: 2, text: "2 canciones" },
+            { tag: "folders selected", view: "Carpetas", folders: 2, songs: 35, rows: 9,
+              text: "2 carpetas seleccionadas · 35 canciones" },
+            { tag: "folders", view: "Carpetas", folder_rows: 7, rows: 0, text: "7 carpetas" },
+            { tag: "inside a folder", view: "Carpetas", scope: "Directorio", rows: 9, text: "9 canciones" }
         ]
     }
 
-    function test_pager_states(data) {
-        const pager = createTemporaryObject(pager_component, tc, { has_previous_page: data.previous, has_next_page: data.next })
-        const spy = createTemporaryObject(spy_component, tc, { target: pager, signalName: "load_catalog_page" })
-        mouseClick(findChild(pager, "previous_page"))
-        mouseClick(findChild(pager, "next_page"))
-        compare(spy.count, data.raised.length)
-        for (let i = 0; i < data.raised.length; ++i)
-            compare(spy.signalArguments[i][0], data.raised[i])
+    function test_pager_status_text(data) {
+        const host = createTemporaryObject(host_component, tc, {
+            content_view_name: data.view, filter_category: data.scope || "", row_count: data.rows,
+            row_window_size: data.rows, folder_selection_count: data.folders || 0,
+            folder_selection_song_count: data.songs || 0, folder_list: new Array(data.folder_rows || 0).fill("") })
+        const pager = createTemporaryObject(pager_component, tc, { host: host })
+        compare(findChild(pager, "status").text, data.text)
     }
 
-    function test_pager_height_scales_data() {
-        return [ { tag: "80", percent: 80 }, { tag: "100", percent: 100 }, { tag: "150", percent: 150 } ]
+    function test_pager_navigation_data() {
+        return [
+            { tag: "whole list", offset: 0, count: 150, rows: 150, shown: false },
+            { tag: "first page", offset: 0, count: 100, rows: 150, shown: true, previous: false, next: true,
+              raised: [1] },
+            { tag: "middle", offset: 50, count: 50, rows: 150, shown: true, previous: true, next: true,
+              raised: [-1, 1] },
+            { tag: "last page", offset: 100, count: 50, rows: 150, shown: true, previous: true, next: false,
+              raised: [-1] }
+        ]
     }
 
-    function test_pager_height_scales(data) {
+    function test_pager_navigation(data) {
+        const host = createTemporaryObject(host_component, tc, {
+            row_window_start: data.offset, row_window_size: data.count, row_count: data.rows })
+        const pager = createTemporaryObject(pager_component, tc, { host: host })
+        const navigation = findChild(pager, "navigation")
+        compare(navigation.visible, data.shown)
+        if (!data.shown)
+            return
+        const previous = findChild(navigation, "previous_page")
+        const next = findChild(navigation, "next_page")
+        compare(previous.enabled_value, data.previous)
+        compare(next.enabled_value, data.next)
+        compare(previous.Accessible.name, "Página anterior")
+        const steps = spy(host, "load_catalog_page")
+        // Pointer and assistive press alike; a disabled button raises nothing.
+        waitForItemPolished(navigation)
+        mouseClick(previous)
+        mouseClick(next)
+        previous.Accessible.pressAction()
+        next.Accessible.pressAction()
+        compare(steps.count, data.raised.length * 2)
+        for (let i = 0; i < data.raised.length; ++i) {
+            compare(steps.signalArguments[i][0], data.raised[i])
+            compare(steps.signalArguments[data.raised.length + i][0], data.raised[i])
+        }
+    }
+
+    function test_pager_drop_hint_data() {
+        return [
+            { tag: "songs", view: "Canciones", picker: -1, shown: true },
+            { tag: "individual files", view: "Archivos", picker: -1, shown: false },
+            { tag: "playlists", view: "Listas", picker: -1, shown: false },
+            { tag: "adding songs", view: "Canciones", picker: 4, shown: false }
+        ]
+    }
+
+    function test_pager_drop_hint(data) {
+        PlaylistPickerState.picker_playlist_id = data.picker
+        const host = createTemporaryObject(host_component, tc, { content_view_name: data.view })
+        const pager = createTemporaryObject(pager_component, tc, { host: host })
+        const hint = findChild(pager, "drop_hint")
+        compare(hint.visible, data.shown)
+        if (data.shown) {
+            compare(hint.width, 295)
+            compare(findChild(hint, "drop_hint_text").width, 274)
+            compare(findChild(hint, "drop_hint_text").text, "También puedes arrastrar música aquí")
+        }
+    }
+
+    function test_pager_geometry_data() {
+        return [ { tag: "80", percent: 80 }, { tag: "100", percent: 100 }, { tag: "150", percent: 150 },
+                 { tag: "200 as 150", percent: 200 } ]
+    }
+
+    function test_pager_geometry(data) {
         Theme.interface_scale_percent = data.percent
-        const pager = createTemporaryObject(pager_component, tc)
-        compare(pager.height, 38 * Theme.scale)
+        const s = Theme.scale
+        const host = createTemporaryObject(host_component, tc, { row_window_size: 1, row_count: 9 })
+        const pager = createTemporaryObject(pager_component, tc, { host: host })
+        compare(pager.height, 38 * s)
+        const navigation = findChild(pager, "navigation")
+        waitForItemPolished(navigation)
+        const next = findChild(navigation, "next_page")
+        compare(next.width, 39 * s)
+        compare(next.height, 32 * s)
+        compare(next.x, 39 * s + 8)
     }
 
-    function test_page_lists_rows_by_slot_and_shows_empty_state() {
-        const host = createTemporaryObject(host_component, tc)
-        const page = createTemporaryObject(page_component, tc, { host: host, model: [0, -1, 2] })
-        const list = findChild(page, "list")
+    function test_status_line() {
+        const line = createTemporaryObject(status_component, tc, { status_message: "Tema guardado" })
+        compare(line.text, "Tema guardado")
+        compare(line.height, 24)
+        compare(line.font.pixelSize, 15)
+        compare(line.Accessible.name, "Tema guardado")
+    }
+
+    // Page layout by view: side panel, header band, list visibility and the
+    // conditional children.
+    function test_page_layout_data() {
+        return [
+            { tag: "songs", view: "Canciones", rows: 3, width: 800, side: 0, header: 0, list: true,
+              on: [] },
+            { tag: "open playlist", view: "Listas", scope: "Lista", rows: 3, width: 800, side: 248, header: 169,
+              list: true, on: ["open_playlist_card"] },
+            { tag: "empty open playlist", view: "Listas", scope: "Lista", rows: 0, width: 800, side: 248,
+              header: 169, list: false, on: ["open_playlist_card", "empty_playlist_state"] },
+            { tag: "browsing playlists", view: "Listas", rows: 3, width: 800, side: 248, header: 0, list: false,
+              on: ["playlist_prompt"] },
+            { tag: "narrow playlists", view: "Listas", rows: 3, width: 600, side: 0, header: 0, list: true,
+              on: [] },
+            { tag: "adding songs", view: "Canciones", rows: 3, width: 800, picker: 4, side: 0, header: 44,
+              list: true, on: ["add_songs_band"] },
+            { tag: "song table", view: "Canciones", rows: 3, width: 800, plain: true, side: 0, header: 0,
+              list: true, on: ["columns_button"] },
+            { tag: "artist browser", view: "Artistas", rows: 3, width: 800, browser: true, side: 0, header: 0,
+              list: false, on: [] }
+        ]
+    }
+
+    function test_page_layout(data) {
+        if (data.picker !== undefined)
+            PlaylistPickerState.picker_playlist_id = data.picker
+        const r = make_page({ content_view_name: data.view, filter_category: data.scope || "", row_count: data.rows,
+                              plain_song_list_shown: data.plain === true,
+                              category_overview_active: data.browser === true },
+                            { width: data.width, model: data.rows > 0 ? [0, 1, 2] : [] })
+        compare(r.page.side_panel_width, data.side)
+        compare(r.page.main_width, data.width - data.side)
+        compare(r.page.header_height, data.header)
+        compare(r.page.list_visible, data.list)
+        compare(findChild(r.page, "list").visible, data.list)
+        compare(findChild(r.page, "list").y, data.header)
+        for (const name of ["playlist_prompt", "open_playlist_card", "empty_playlist_state", "add_songs_band",
+                            "columns_button"])
+            compare(findChild(r.page, name).visible, data.on.indexOf(name) >= 0, name)
+    }
+
+    function test_page_geometry_scales_data() {
+        return [ { tag: "80", percent: 80 }, { tag: "150", percent: 150 } ]
+    }
+
+    function test_page_geometry_scales(data) {
+        Theme.interface_scale_percent = data.percent
+        const s = Theme.scale
+        const r = make_page({ content_view_name: "Listas", filter_category: "Lista", plain_song_list_shown: true },
+                            { width: 1000, model: [0, 1, 2] })
+        compare(r.page.side_panel_width, 248 * s)
+        compare(r.page.header_height, 169 * s)
+        const button = findChild(r.page, "columns_button")
+        compare(button.x, 1000 - 248 * s - 140 * s)
+        compare(button.height, 34 * s)
+    }
+
+    function test_page_lists_rows_by_slot() {
+        const r = make_page({}, { model: [0, -1, 2] })
+        const list = findChild(r.page, "list")
         tryCompare(list, "count", 3)
-        compare(findChild(page, "empty_state").visible, false)
-        compare(page.list_width, 800)
-        compare(list.height, 500 - 38)
-        const first = list.itemAtIndex(0)
-        compare(first.row_slot, 0)
-        compare(list.itemAtIndex(1).row_slot, -1)
-        compare(first.width, 800 - 28)
-        page.model = []
-        compare(findChild(page, "empty_state").visible, true)
-        page.pager_shown = false
+        compare(r.page.list_width, 800)
         compare(list.height, 500)
+        compare(list.itemAtIndex(0).row_slot, 0)
+        compare(list.itemAtIndex(1).row_slot, -1)
+        compare(list.itemAtIndex(0).width, 800 - 28)
+        compare(r.page.slot_at_row(2), 2)
+        compare(r.page.slot_at_row(1), -1)
+        compare(r.page.slot_at_row(3), -1)
+        // Too short to scroll: no scroll bar.
+        compare(findChild(r.page, "scroll_bar").visible, false)
+    }
+
+    function long_model(n) {
+        const m = []
+        for (let i = 0; i < n; ++i)
+            m.push(i % 3)
+        return m
+    }
+
+    // Scrolling near the end of the loaded window asks for the next page,
+    // near its start for the previous one, nothing in between or while
+    // loading.
+    function test_page_paging_requests_data() {
+        return [
+            { tag: "end with more rows", offset: 0, count: 100, rows: 300, to: "end", raised: [1] },
+            { tag: "end of the whole list", offset: 200, count: 100, rows: 300, to: "end", raised: [] },
+            { tag: "top with rows before", offset: 100, count: 100, rows: 300, to: "top", raised: [-1] },
+            { tag: "top of the whole list", offset: 0, count: 100, rows: 300, to: "top", raised: [] },
+            { tag: "middle", offset: 100, count: 100, rows: 300, to: "middle", raised: [] },
+            { tag: "loading", offset: 0, count: 100, rows: 300, to: "end", loading: true, raised: [] }
+        ]
+    }
+
+    function test_page_paging_requests(data) {
+        const r = make_page({ row_window_start: data.offset, row_window_size: data.count, row_count: data.rows,
+                              list_loading: data.loading === true }, { model: long_model(100) })
+        const list = findChild(r.page, "list")
+        tryCompare(list, "count", 100)
+        const steps = spy(r.host, "load_catalog_page")
+        const range = list.contentHeight - list.height
+        const target = data.to === "end" ? range : data.to === "top" ? 20 : range / 2
+        if (data.to === "top")
+            r.page.scroll_list_to(-range / 2)
+        r.page.scroll_list_to(-target)
+        r.page.list_scrolled()
+        compare(steps.count, data.raised.length)
+        for (let i = 0; i < data.raised.length; ++i)
+            compare(steps.signalArguments[i][0], data.raised[i])
+    }
+
+    function test_page_scroll_is_shared_with_host_and_bar() {
+        const r = make_page({ row_count: 100, row_window_size: 100 }, { model: long_model(100) })
+        const list = findChild(r.page, "list")
+        tryCompare(list, "count", 100)
+        const bar = findChild(r.page, "scroll_bar")
+        compare(bar.visible, true)
+        compare(bar.x, 800 - 23)
+        compare(bar.content_height, 5000)
+        compare(bar.viewport_height, 500)
+        bar.set_value(-1000)
+        compare(list.contentY, 1000)
+        compare(r.host.list_scroll, -1000)
+        r.host.list_scroll = -250
+        compare(list.contentY, 250)
+        compare(bar.value, -250)
+        compare(bar.thumb_y, 250 / 4500 * bar.thumb_travel)
+    }
+
+    function test_page_mirrors_artist_browser_window() {
+        const r = make_page({ content_view_name: "Artistas", category_overview_active: true },
+                            { model: [], artist_browser_component: browser_component })
+        const slot = findChild(r.page, "artist_browser")
+        compare(slot.active, true)
+        compare(r.host.artist_card_width, 217)
+        compare(r.host.artist_window_count, 4)
+        slot.item.window_first = 8
+        compare(r.host.artist_window_first, 8)
+        r.host.category_overview_active = false
+        compare(slot.active, false)
+        compare(r.host.artist_window_first, 8)
+    }
+
+    Component {
+        id: browser_component
+        Item {
+            property real card_width: 217
+            property int window_first: 0
+            property int window_count: 4
+        }
+    }
+
+    function test_empty_playlist_state() {
+        const r = make_page({ content_view_name: "Listas", filter_category: "Lista", row_count: 0,
+                              list_loading: true, shown_playlist_id: 7 }, { model: [] })
+        const state = findChild(r.page, "empty_playlist_state")
+        compare(state.visible, true)
+        compare(findChild(state, "heading").text, "Cargando PlayList…")
+        compare(findChild(state, "add_songs_button").visible, false)
+        r.host.list_loading = false
+        compare(findChild(state, "heading").text, "Tu PlayList está lista para empezar")
+        const button = findChild(state, "add_songs_button")
+        compare(button.visible, true)
+        const open = spy(PlaylistPickerState, "open_picker")
+        mouseClick(button)
+        compare(open.count, 1)
+        compare(open.signalArguments[0][0], "7")
+        r.host.row_count = 1
+        compare(state.visible, false)
+    }
+
+    function test_columns_button_opens_dialog_once_per_press() {
+        const r = make_page({ plain_song_list_shown: true }, { model: [0] })
+        const button = findChild(r.page, "columns_button")
+        const open = spy(r.host, "open_columns_dialog")
+        mouseClick(button)
+        compare(open.count, 1)
+        verify(button.activeFocus)
+        keyPress(Qt.Key_Space)
+        keyRelease(Qt.Key_Space)
+        keyClick(Qt.Key_Escape)
+        compare(open.count, 2)
+        compare(button.Accessible.name, "Columnas")
+    }
+
+    // Scroll bar geometry and input.
+    function test_scroll_bar_thumb_data() {
+        return [
+            { tag: "proportional", content: 1000, visible: 400, value: -300, thumb: 158.4, thumb_y: 118.8 },
+            { tag: "long list", content: 100000, visible: 400, value: 0, thumb: 26, thumb_y: 0 },
+            { tag: "fits", content: 300, visible: 400, value: 0, thumb: 394, thumb_y: 0 }
+        ]
+    }
+
+    function test_scroll_bar_thumb(data) {
+        const bar = createTemporaryObject(bar_component, tc, {
+            content_height: data.content, viewport_height: data.visible, value: data.value })
+        bar.height = data.visible
+        compare(bar.track_length, data.visible - 4)
+        fuzzyCompare(bar.thumb_length, data.thumb, 1e-6)
+        fuzzyCompare(bar.thumb_y, data.thumb_y, 1e-6)
+        compare(findChild(bar, "thumb").width, 10)
+    }
+
+    function test_scroll_bar_pointer() {
+        const bar = createTemporaryObject(bar_component, tc, { content_height: 1000, viewport_height: 400 })
+        const scrolled = spy(bar, "scrolled")
+        const touch = findChild(bar, "touch")
+        // A press on the thumb does not move the list; dragging keeps the
+        // pressed point under the pointer.
+        mousePress(touch, 9, 12)
+        compare(bar.value, 0)
+        compare(findChild(bar, "thumb").width, 12)
+        mouseMove(touch, 9, 22)
+        fuzzyCompare(bar.value, -10 / bar.thumb_travel * 600, 1e-6)
+        mouseMove(touch, 9, 2000)
+        compare(bar.value, -600)
+        mouseRelease(touch, 9, 2000)
+        // A press on the track centres the thumb on the pointer.
+        mousePress(touch, 9, 200)
+        fuzzyCompare(bar.thumb_y + bar.thumb_length / 2, 198, 1e-6)
+        mouseRelease(touch, 9, 200)
+        const count = scrolled.count
+        bar.set_value(bar.value)
+        compare(scrolled.count, count)
+    }
+
+    function test_scroll_bar_wheel() {
+        const bar = createTemporaryObject(bar_component, tc, { content_height: 1000, viewport_height: 400 })
+        const touch = findChild(bar, "touch")
+        mouseWheel(touch, 9, 100, 0, -120)
+        compare(bar.value, -120)
+        mouseWheel(touch, 9, 100, 0, 480)
+        compare(bar.value, 0)
+    }
+
+    function test_scroll_bar_accessible_actions_data() {
+        return [
+            { tag: "increment pages down", action: "increase", from: -100, to: -500 },
+            { tag: "decrement pages up", action: "decrease", from: -500, to: -100 },
+            { tag: "set 50 per cent", action: "set", text: "50", from: 0, to: -300 },
+            { tag: "set past the end", action: "set", text: "150", from: 0, to: -600 },
+            { tag: "set text", action: "set", text: "mitad", from: -100, to: -100 },
+            { tag: "set infinite", action: "set", text: "Infinity", from: -100, to: -100 }
+        ]
+    }
+
+    function test_scroll_bar_accessible_actions(data) {
+        const bar = createTemporaryObject(bar_component, tc, {
+            content_height: 1000, viewport_height: 400, value: data.from })
+        const slider = findChild(bar, "accessible_slider")
+        if (data.action === "increase")
+            slider.Accessible.increaseAction()
+        else if (data.action === "decrease")
+            slider.Accessible.decreaseAction()
+        else
+            bar.set_percent(data.text)
+        compare(bar.value, data.to)
+        compare(slider.value, -data.to / 600 * 100)
+    }
+
+    function test_scroll_bar_thumb_colour_by_contrast() {
+        // The dark look's accent stands out on its track; a pale custom
+        // accent on a pale track gives way to the strong text colour.
+        Theme.dark_mode = true
+        const bar = createTemporaryObject(bar_component, tc, { content_height: 1000, viewport_height: 400 })
+        compare(bar.thumb_contrast_ok, true)
+        compare(findChild(bar, "thumb").color, Theme.accent)
+        Theme.dark_mode = false
+        Theme.custom_palette = true
+        Theme.controls_color = "#F0F4FA"
+        compare(bar.thumb_contrast_ok, false)
+        compare(findChild(bar, "thumb").color, Theme.ink_4)
+    }
+
+    function open_menu(r, key) {
+        r.host.context_menu_key = key
+        r.page.open_song_menu()
+        const menu = r.page.song_menu
+        verify(menu)
+        tryCompare(menu, "opened", true)
+        return menu
+    }
+
+    function test_song_menu_entries_data() {
+        return [
+            { tag: "play", entry: "play_entry", callback: "play_song" },
+            { tag: "queue", entry: "queue_entry", callback: "enqueue_song" },
+            { tag: "favourite", entry: "favorite_entry", callback: "toggle_favorite" },
+            { tag: "folder", entry: "folder_entry", callback: "reveal_song" },
+            { tag: "remove", entry: "remove_entry", callback: "remove_from_library" },
+            { tag: "selected playlist", entry: "playlist_entry", callback: "add_track_to_playlist", playlist: 4 }
+        ]
+    }
+
+    // Each entry raises its callback with the song's track id, clears the
+    // song and closes the menu.
+    function test_song_menu_entries(data) {
+        const r = make_page({ shown_playlist_id: data.playlist !== undefined ? data.playlist : -1 }, { model: [0] })
+        const menu = open_menu(r, "42")
+        compare(menu.x, 40)
+        compare(menu.y, 60)
+        const raised = spy(r.host, data.callback)
+        mouseClick(findChild(menu.contentItem, data.entry))
+        compare(raised.count, 1)
+        compare(raised.signalArguments[0][0], "42")
+        compare(r.host.context_menu_key, "")
+        tryCompare(r.page, "song_menu", null)
+    }
+
+    function test_song_menu_shape_data() {
+        return [
+            { tag: "no playlist", percent: 100, playlist: -1, scope: "", sixth: false, height: 166 },
+            { tag: "playlist selected", percent: 100, playlist: 0, scope: "", sixth: true, height: 194 },
+            { tag: "showing a playlist", percent: 100, playlist: 3, scope: "Lista", sixth: false, height: 166 },
+            { tag: "150", percent: 150, playlist: -1, scope: "", sixth: false, height: 249 }
+        ]
+    }
+
+    function test_song_menu_shape(data) {
+        Theme.interface_scale_percent = data.percent
+        const r = make_page({ shown_playlist_id: data.playlist, filter_category: data.scope }, { model: [0] })
+        const menu = open_menu(r, "1")
+        compare(menu.width, 196 * Theme.scale)
+        compare(menu.height, data.height)
+        compare(findChild(menu.contentItem, "playlist_entry").visible, data.sixth)
+        compare(findChild(menu.contentItem, "favorite_entry").label, "Añadir a favoritos")
+        r.host.context_menu_favorite = true
+        compare(findChild(menu.contentItem, "favorite_entry").label, "Quitar de favoritos")
+    }
+
+    function test_song_menu_one_at_a_time() {
+        const r = make_page({}, { model: [0] })
+        const first = open_menu(r, "1")
+        const second = open_menu(r, "2")
+        verify(first !== second)
+        compare(r.page.song_menu, second)
+        const raised = spy(r.host, "play_song")
+        mouseClick(tc, 900, 550)
+        tryCompare(r.page, "song_menu", null)
+        compare(raised.count, 0)
+        compare(r.host.context_menu_key, "2")
     }
 }

@@ -16,7 +16,8 @@ Rectangle {
     readonly property string kind: String(RowData.at(host, "row_kinds", row_slot, ""))
     readonly property bool song_list_view: host !== null && host.song_list_view === true
     readonly property bool content_hidden: RowData.at(host, "row_content_hidden", row_slot, false) === true
-    readonly property real view_y: y - RowData.number(page, "list_content_offset")
+    // The row's top inside the list's visible area.
+    readonly property real view_y: y + RowData.number(page, "list_content_offset")
     readonly property string song_key: String(RowData.at(host, "page_song_keys", row_slot, ""))
     readonly property string value: String(RowData.at(host, "row_values", row_slot, ""))
     readonly property string group_key: String(RowData.at(host, "row_group_keys", row_slot, ""))
@@ -44,20 +45,27 @@ Rectangle {
     function clicked() {
         set_host("context_menu_key", "")
         if (kind === "FolderGroup") {
-            RowData.call(host, "toggle_folder_group",
-                         [group_key, Number(RowData.at(host, "row_group_indexes", row_slot, 0))])
+            if (group_key !== "")
+                RowData.call(host, "set_group_expanded",
+                             [group_key, Number(RowData.at(host, "row_group_indexes", row_slot, 0))])
         } else if (kind === "Track") {
             set_host("selected_position", Number(RowData.at(host, "row_positions", row_slot, 0)))
         } else {
             return
         }
         set_host("list_focused", true)
-        RowData.call(host, "focus_list", [])
+        // The host takes the keyboard focus to its own root.
+        if (host && typeof host.focus_list === "function")
+            host.focus_list()
+        else if (host && typeof host.forceActiveFocus === "function")
+            host.forceActiveFocus()
     }
 
     function double_clicked() {
-        if (kind === "Track")
-            RowData.call(host, "play_song", [song_key])
+        if (kind === "Track") {
+            if (song_key !== "")
+                RowData.call(host, "play_song", [song_key])
+        }
         else if (kind === "Directory")
             RowData.call(host, "open_collection", ["Directorio", value, group_key])
         else if (kind === "Group" || kind === "Playlist")
@@ -72,7 +80,7 @@ Rectangle {
         const list_width = RowData.number(page, "list_width")
         const x = list_width >= px + 8 * s + 196 * s ? px + 8 * s : Math.max(4 * s, px - 196 * s - 8 * s)
         RowData.open_song_menu(host, page, row_slot, song_key, x,
-            RowData.number(page, "list_viewport_y") + view_y + RowData.number(page, "list_content_offset") + py + 6 * s, s)
+            RowData.number(page, "list_viewport_y") + view_y + py + 6 * s, s)
     }
 
     MouseArea {
@@ -94,6 +102,11 @@ Rectangle {
             if (mouse.button === Qt.LeftButton)
                 row.double_clicked()
         }
+    }
+
+    TooltipTriggerArea {
+        anchors.fill: parent
+        text: qsTr("Seleccionar canción o abrir/plegar carpeta")
     }
 
     Rectangle {
@@ -124,6 +137,16 @@ Rectangle {
         color: Theme.muted_3
     }
 
+    Loader {
+        objectName: "pick_toggle"
+        active: row.kind === "Track" && row.host !== null && row.host.selection_mode === true
+        source: "TrackSelectButton.qml"
+        onLoaded: {
+            item.host = Qt.binding(() => row.host)
+            item.row_slot = Qt.binding(() => row.row_slot)
+        }
+    }
+
     TrackRow {
         objectName: "track_row"
         visible: row.kind === "Track" && !row.content_hidden && row.song_list_view
@@ -140,6 +163,8 @@ Rectangle {
         source: "ListRowActionBar.qml"
         onLoaded: {
             item.host = Qt.binding(() => row.host)
+            item.page = Qt.binding(() => row.page)
+            item.row_index = Qt.binding(() => row.row_index)
             item.row_slot = Qt.binding(() => row.row_slot)
             item.row_width = Qt.binding(() => row.width)
         }
@@ -170,22 +195,25 @@ Rectangle {
             item.width = Qt.binding(() => Math.min(row.width, 420 * row.s))
             item.label = Qt.binding(() => String(RowData.at(row.host, "row_labels", row.row_slot, "")))
             item.tooltip_text = Qt.binding(() => qsTr("Abrir ") + row.value)
-            item.clicked.connect(() => RowData.call(row.host, "open_collection", ["Lista", row.value, row.group_key]))
+            item.clicked.connect(() => {
+                if (row.value !== "")
+                    RowData.call(row.host, "open_collection", ["Lista", row.value, row.group_key])
+            })
         }
     }
 
     Text {
         objectName: "group_label"
         visible: row.kind === "Group"
-        x: 8
-        width: Math.max(0, row.width - 16)
+        x: 8 * row.s
+        width: Math.max(0, row.width - 16 * row.s)
         height: row.height
         text: visible ? String(RowData.at(row.host, "row_labels", row.row_slot, "")) : ""
         textFormat: Text.PlainText
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: 13
-        color: Theme.ink_4
+        font.pixelSize: 13 * row.s
+        color: Theme.ink_10
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

@@ -10,6 +10,8 @@ Item {
     id: bar
 
     property var host: null
+    property var page: null
+    property int row_index: -1
     property int row_slot: -1
     property real row_width: 0
 
@@ -33,7 +35,26 @@ Item {
     height: host ? Number(host.list_row_height) || 0 : 0
 
     function act(name) {
-        RowData.call(host, name, [song_key])
+        if (song_key !== "")
+            RowData.call(host, name, [song_key])
+    }
+
+    // Reorder by the grip: the release point, counted in rows of 34 px × s
+    // from the grip's own row, names the target list position. The target's
+    // song comes from the row model, so a drop on a row whose page is not
+    // loaded (or past either end) is ignored.
+    function drop_at(pointer_y) {
+        const delta = Math.floor((17 * s + pointer_y) / (34 * s))
+        const target = row_index + delta
+        if (delta === 0 || row_index < 0 || target < 0 || !page || typeof page.slot_at_row !== "function")
+            return
+        const target_slot = page.slot_at_row(target)
+        if (target_slot < 0)
+            return
+        const target_key = String(RowData.at(host, "page_song_keys", target_slot, ""))
+        if (song_key === "" || target_key === "")
+            return
+        RowData.call(host, "move_playlist_track", [song_key, target_key, target > row_index])
     }
 
     Text {
@@ -76,7 +97,7 @@ Item {
             icon: "favorites"
             icon_size: 14 * bar.s
             tooltip_text: bar.favorite ? qsTr("Quitar de favoritos") : qsTr("Añadir a favoritos")
-            icon_color: bar.favorite ? "#E74655" : Theme.icon_color
+            icon_color: bar.favorite ? "#E74655" : Theme.ink_3
             onClicked: bar.act("toggle_favorite")
         }
         RowIconButton {
@@ -90,16 +111,27 @@ Item {
             onClicked: bar.act("add_track_to_playlist")
         }
         Item {
+            id: grip
             objectName: "drag_grip"
             visible: bar.grip_shown
             width: 24 * bar.s
-            height: 22 * bar.s
-            Icon {
-                anchors.centerIn: parent
-                width: 14 * bar.s
-                height: 14 * bar.s
-                name: "grip-vertical"
+            height: Math.max(0, bar.height - 16)
+            Text {
+                objectName: "grip_glyph"
+                x: (grip.width - width) / 2
+                y: (grip.height - height) / 2
+                text: "\u283F"
                 color: Theme.muted_3
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            MouseArea {
+                objectName: "grip_touch"
+                anchors.fill: parent
+                enabled: bar.grip_shown
+                acceptedButtons: Qt.LeftButton
+                cursorShape: Qt.OpenHandCursor
+                onReleased: mouse => bar.drop_at(mouse.y)
             }
         }
         RowIconButton {
@@ -110,7 +142,7 @@ Item {
             icon: "close"
             icon_size: 14 * bar.s
             tooltip_text: qsTr("Quitar de la PlayList")
-            onClicked: bar.act("remove_from_playlist")
+            onClicked: bar.act("remove_track_from_playlist")
         }
         RowIconButton {
             objectName: "remove_file_button"

@@ -15,7 +15,7 @@ Rectangle {
     height: Theme.px(58)
     radius: Theme.px(7)
     border.width: 1
-    border.color: Theme.surface_12
+    border.color: Theme.surface_5
     color: touch.containsMouse ? Theme.surface_1 : Theme.surface_16
 
     Accessible.role: Accessible.Button
@@ -29,7 +29,7 @@ Rectangle {
         width: Theme.px(14)
         height: Theme.px(14)
         name: "playlists"
-        color: Theme.ink_4
+        color: Theme.ink_6
     }
 
     Text {
@@ -44,7 +44,7 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: Theme.px(15)
         font.weight: Font.DemiBold
-        color: Theme.ink_4
+        color: Theme.ink_6
     }
 
     MouseArea {
@@ -53,5 +53,10 @@ Rectangle {
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onClicked: button.clicked()
+    }
+
+    TooltipTriggerArea {
+        anchors.fill: parent
+        text: button.accessible_text
     }
 }

@@ -3,4 +3,5 @@ list(APPEND MELVO_QML_FILES
   item_rows/ListRowActionBar.qml
   item_rows/ListRowFolder.qml
   item_rows/ListRowFolderGroup.qml
-  item_rows/ListRowPlaylistButton.qml)
+  item_rows/ListRowPlaylistButton.qml
+  item_rows/TrackSelectButton.qml)

@@ -37,57 +37,74 @@ Item {
         : view_name === "Favoritos" ? qsTr("Marca una canción con el corazón para encontrarla aquí.")
         : view_name === "Recientes" ? qsTr("Aquí aparecerán las canciones que reproduzcas desde ahora.")
         : qsTr("Agrega música o una carpeta local para ver tu biblioteca aquí.")
-    readonly property bool explore_shown: !list_loading && library_scope === "" && search_text === ""
-        && (view_name === "Favoritos" || view_name === "Recientes")
-    readonly property bool add_shown: !list_loading && library_scope === "" && search_text === ""
-        && !explore_shown
+    readonly property bool explore_shown: !list_loading && search_text === "" && view_name === "Favoritos"
+    readonly property bool add_shown: !list_loading && search_text === "" && view_name === "Archivos"
+
+    Rectangle {
+        objectName: "panel"
+        anchors.fill: parent
+        color: Theme.surface_6
+        border.width: 1 * empty.s
+        border.color: Theme.surface_5
+        radius: 10 * empty.s
+    }
 
     Column {
-        anchors.centerIn: parent
-        width: Math.min(empty.width, 360 * empty.s)
-        spacing: 8 * empty.s
+        x: 8
+        width: Math.max(0, empty.width - 16)
+        y: Math.max(8, (empty.height - height) / 2)
+        spacing: Theme.scaled_6px
 
-        Icon {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 36 * empty.s
-            height: 36 * empty.s
-            name: "music"
-            color: Theme.tint_2
+        Item {
+            width: parent.width
+            height: 36 * empty.s + 8
+            Icon {
+                x: Math.max(0, parent.width - width) / 2
+                y: 8
+                width: 36 * empty.s
+                height: 36 * empty.s
+                name: "music"
+                // The same blue in every theme.
+                color: "#4A91F5"
+            }
         }
         Text {
             objectName: "title"
             width: parent.width
             text: empty.title
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            font.pixelSize: 16 * empty.s
-            font.weight: Font.DemiBold
-            color: Theme.ink_8
+            elide: Text.ElideRight
+            font.pixelSize: 13 * empty.s
+            font.weight: Font.Bold
+            color: Theme.ink_5
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        EmptyStateActionButton {
+            objectName: "explore_button"
+            visible: empty.explore_shown
+            width: parent.width
+            label: qsTr("Explorar canciones")
+            onClicked: empty.view_open_requested("Canciones")
+        }
+        EmptyStateActionButton {
+            objectName: "add_button"
+            visible: empty.add_shown
+            width: parent.width
+            label: qsTr("Agregar música")
+            icon_name: "music-plus"
+            onClicked: empty.add_music_requested()
         }
         Text {
             objectName: "hint"
             width: parent.width
             text: empty.hint
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
             font.pixelSize: 13 * empty.s
-            color: Theme.muted_3
-        }
-        RowIconButton {
-            objectName: "action_button"
-            visible: empty.explore_shown || empty.add_shown
-            width: parent.width
-            height: 32 * empty.s
-            color: Theme.surface_7
-            icon: empty.add_shown ? "music-plus" : ""
-            tooltip_text: empty.add_shown ? qsTr("Agregar música") : qsTr("Explorar canciones")
-            onClicked: empty.add_shown ? empty.add_music_requested() : empty.view_open_requested("Canciones")
-            Text {
-                anchors.centerIn: parent
-                text: parent.tooltip_text
-                font.pixelSize: 13 * empty.s
-                color: Theme.ink_4
-            }
+            color: Theme.muted_4
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }

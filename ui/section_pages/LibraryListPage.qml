@@ -3,74 +3,307 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Melvo
 
-// The library list: one reused row per visible line of the virtual-scroll
-// model (each row's data is the slot of the loaded page that holds it),
-// the empty state when nothing is listed, and the pager bar.
+// The library list of the current view: one reused row per visible line of
+// the virtual-scroll model (each row's data is the slot of the loaded page
+// that holds it), framed by the open playlist's card and header, the
+// "Mis PlayList" side panel, the add-songs band and the "Columnas" button.
+// Everything shown is read from the content host; the page only reports
+// scrolling (paging requests) back to it. The parent gives the page its
+// place and size: the page's own width is the width of its column.
+//
+// Host members read: content_view_name, filter_category, row_count,
+// row_window_start, row_window_size, plain_song_list_shown (the "Columnas"
+// button), category_overview_active (the artist browser), list_loading or
+// library_searching, fixed_rows_active with fixed_rows, song_rows,
+// shown_playlist_id, selection_mode, use_alternate_columns, list_scroll
+// (shared both ways), artist_card_width, artist_window_first and
+// artist_window_count (written); the rows read the per-row lists. Host
+// callbacks raised: load_catalog_page(±1), open_columns_dialog() and, from
+// the rows and the song menu, the main window's song callbacks.
 Item {
     id: list_page
 
     property var host: null
-    // The catalog's row model: one entry per list line, its value the slot.
-    property var model: null
-    property real list_top: 0
-    property bool pager_shown: true
-    property string status_text: ""
-    property bool has_previous_page: false
-    property bool has_next_page: false
+    // The row model: the catalog's CatalogRows (a slot per list line).
+    property var model: host ? (RowData.flag(host, "fixed_rows_active") ? RowData.value(host, "fixed_rows", null)
+                                                                        : RowData.value(host, "song_rows", null))
+                             : null
+    // Slots for the components of the neighbouring views; each is created
+    // while its condition holds and placed by the page.
+    property Component side_panel_component: null
+    property Component header_component: null
+    property Component artist_browser_component: null
+    // The song context menu open now, null while none is.
+    property var song_menu: null
 
-    signal load_catalog_page(int direction)
     signal song_menu_requested()
+    signal columns_dialog_requested()
 
-    readonly property real list_width: list.width
-    readonly property real list_viewport_y: list.y
-    readonly property real list_content_offset: list.contentY
+    readonly property real s: Theme.scale
+    readonly property string view_name: RowData.text(host, "content_view_name")
+    readonly property string library_scope: RowData.text(host, "filter_category")
+    readonly property int row_count: RowData.number(host, "row_count")
+    readonly property bool playlist_open: view_name === "Listas" && library_scope === "Lista"
+    readonly property bool browsing_playlists: view_name === "Listas" && library_scope === ""
+    readonly property bool add_songs_open: view_name === "Canciones" && PlaylistPickerState.picker_playlist_id >= 0
+    readonly property bool columns_button_shown: RowData.flag(host, "plain_song_list_shown")
+    readonly property bool artist_browser_open: RowData.flag(host, "category_overview_active")
+    readonly property bool list_loading: RowData.flag(host, "list_loading") || RowData.flag(host, "library_searching")
+
+    readonly property real page_width: width
+    readonly property real side_panel_width: (playlist_open || browsing_playlists) && page_width >= 620 * s ? 248 * s : 0
+    readonly property real main_width: page_width - side_panel_width
+    readonly property real header_height: playlist_open ? 169 * s : add_songs_open ? 44 * s : 0
+    readonly property real list_height: Math.max(0, height - header_height)
+    readonly property bool list_visible: !artist_browser_open && !(playlist_open && row_count === 0)
+        && !(browsing_playlists && side_panel_width > 0)
+
+    // What the rows and the host read of the list.
+    readonly property real list_width: main_width
+    readonly property real list_viewport_y: header_height
+    readonly property real list_visible_height: list_height
+    readonly property real list_content_height: list.contentHeight
+    // 0 at the top, negative as the content moves up.
+    readonly property real list_scroll_y: -(list.contentY - list.originY)
+    readonly property real list_content_offset: list_scroll_y
     readonly property bool list_empty: list.count === 0
 
+    // The list slot of a list position (-1 while its page is not loaded,
+    // or past the end).
+    function slot_at_row(row) {
+        const m = list_page.model
+        if (!m || row < 0)
+            return -1
+        if (Array.isArray(m))
+            return row < m.length && m[row] !== null && m[row] !== undefined ? Number(m[row]) : -1
+        if (typeof m.index === "function" && typeof m.data === "function") {
+            if (row >= m.rowCount())
+                return -1
+            const v = m.data(m.index(row, 0), Qt.UserRole)
+            return v === undefined || v === null ? -1 : Number(v)
+        }
+        return -1
+    }
+
+    function scroll_list_to(y) {
+        const top = list.originY
+        const bottom = list.originY + Math.max(0, list.contentHeight - list.height)
+        list.contentY = Math.min(Math.max(top - y, top), bottom)
+    }
+
+    // Paging of the loaded window: a scroll near either edge of the loaded
+    // rows asks the host for the neighbouring page.
+    function list_scrolled() {
+        if (!host || RowData.flag(host, "fixed_rows_active") || list_loading)
+            return
+        const offset = RowData.number(host, "row_window_start")
+        const count = RowData.number(host, "row_window_size")
+        if (list_height - list_scroll_y >= list.contentHeight - 120 * s && offset + count < row_count) {
+            RowData.call(host, "load_catalog_page", [1])
+            return
+        }
+        if (list_scroll_y >= -48 * s && offset > 0)
+            RowData.call(host, "load_catalog_page", [-1])
+    }
+
+    // Opens a fresh song context menu for the song the opener wrote on the
+    // host; the menu open before it closes first, so there is never two.
     function open_song_menu() {
+        if (song_menu) {
+            const old = song_menu
+            song_menu = null
+            old.close()
+        }
+        const menu = menu_component.createObject(list_page, { host: list_page.host })
+        // A method of the page: the connection ends with the page.
+        menu.closed.connect(list_page.forget_song_menu)
+        song_menu = menu
+        menu.open()
         list_page.song_menu_requested()
     }
 
-    ListView {
-        id: list
-        objectName: "list"
-        y: list_page.list_top
-        width: list_page.width
-        height: Math.max(0, list_page.height - list_page.list_top - (pager.visible ? pager.height : 0))
-        clip: true
-        model: list_page.model
-        reuseItems: true
-        boundsBehavior: Flickable.StopAtBounds
-        delegate: LibraryListRow {
-            required property int index
-            required property var modelData
-            host: list_page.host
-            page: list_page
-            row_index: index
-            row_slot: modelData === undefined || modelData === null ? -1 : Number(modelData)
+    function forget_song_menu() {
+        if (song_menu && !song_menu.visible)
+            song_menu = null
+    }
+
+    Component {
+        id: menu_component
+        SongContextMenu {
+            onClosed: destroy()
         }
     }
 
-    LibraryEmptyState {
-        objectName: "empty_state"
-        visible: list_page.list_empty && list_page.host !== null
-        anchors.fill: list
-        view_name: list_page.host ? String(list_page.host.content_view_name) : ""
-        library_scope: list_page.host ? String(list_page.host.filter_category) : ""
-        search_text: list_page.host ? String(list_page.host.search_text) : ""
-        list_loading: list_page.host ? list_page.host.list_loading === true : false
-        onView_open_requested: name => { if (list_page.host) list_page.host.open_view(name) }
-        onAdd_music_requested: { if (list_page.host) list_page.host.add_music_folders() }
+    // The host's scroll offset and the list's are one value.
+    property bool syncing_scroll: false
+    onList_scroll_yChanged: {
+        if (syncing_scroll || !host || !("list_scroll" in host))
+            return
+        syncing_scroll = true
+        host.list_scroll = list_scroll_y
+        syncing_scroll = false
+    }
+    Connections {
+        target: list_page.host && ("list_scroll" in list_page.host) ? list_page.host : null
+        ignoreUnknownSignals: true
+        function onList_scrollChanged() {
+            if (list_page.syncing_scroll)
+                return
+            list_page.syncing_scroll = true
+            list_page.scroll_list_to(Number(list_page.host.list_scroll) || 0)
+            list_page.syncing_scroll = false
+        }
     }
 
-    LibraryPagerBar {
-        id: pager
-        objectName: "pager"
-        visible: list_page.pager_shown
-        y: list_page.height - height
-        width: list_page.width
-        status_text: list_page.status_text
-        has_previous_page: list_page.has_previous_page
-        has_next_page: list_page.has_next_page
-        onLoad_catalog_page: direction => list_page.load_catalog_page(direction)
+    Loader {
+        objectName: "side_panel"
+        active: list_page.side_panel_width > 0 && list_page.side_panel_component !== null
+        sourceComponent: list_page.side_panel_component
+        width: list_page.side_panel_width - 12 * list_page.s
+        height: list_page.height
+    }
+
+    Item {
+        id: main_area
+        objectName: "main_area"
+        x: list_page.side_panel_width
+        width: list_page.main_width
+        height: list_page.height
+        clip: true
+
+        PlaylistPrompt {
+            objectName: "playlist_prompt"
+            visible: list_page.browsing_playlists && list_page.side_panel_width > 0
+            anchors.fill: parent
+        }
+
+        Rectangle {
+            objectName: "open_playlist_card"
+            visible: list_page.playlist_open
+            anchors.fill: parent
+            color: Theme.surface_16
+            border.width: 1
+            border.color: Theme.surface_5
+            radius: 10 * list_page.s
+        }
+
+        Loader {
+            objectName: "playlist_header"
+            active: list_page.playlist_open && list_page.header_component !== null
+            width: list_page.main_width
+            height: 167 * list_page.s
+            sourceComponent: list_page.header_component
+        }
+
+        EmptyPlaylistState {
+            objectName: "empty_playlist_state"
+            visible: list_page.playlist_open && list_page.row_count === 0
+            y: 167 * list_page.s
+            width: list_page.main_width
+            height: Math.max(0, list_page.height - 167 * list_page.s)
+            loading: list_page.list_loading
+            playlist_id: Number(RowData.value(list_page.host, "shown_playlist_id", -1))
+        }
+
+        AddSongsBand {
+            objectName: "add_songs_band"
+            visible: list_page.add_songs_open
+            y: list_page.playlist_open ? 169 * list_page.s - height : 0
+            height: 44 * list_page.s
+            main_width: list_page.main_width
+            use_alternate_columns: RowData.flag(list_page.host, "use_alternate_columns")
+            columns_button_shown: list_page.columns_button_shown
+            reserve_leading_slot: RowData.flag(list_page.host, "selection_mode")
+        }
+
+        ColumnsButton {
+            objectName: "columns_button"
+            visible: list_page.columns_button_shown
+            // Above the list that starts at the same height, so it stays
+            // reachable by the pointer.
+            z: 1
+            x: Math.max(0, list_page.main_width - 28 * list_page.s - 112 * list_page.s)
+            width: 112 * list_page.s
+            height: 34 * list_page.s
+            onActivated: {
+                RowData.call(list_page.host, "open_columns_dialog", [])
+                list_page.columns_dialog_requested()
+            }
+        }
+
+        Loader {
+            id: artist_slot
+            objectName: "artist_browser"
+            active: list_page.artist_browser_open && list_page.artist_browser_component !== null
+            width: list_page.main_width
+            height: list_page.height
+            sourceComponent: list_page.artist_browser_component
+            // The browser's card window is mirrored into the host, which
+            // keeps the last values once the browser is gone.
+            function mirror() {
+                const h = list_page.host
+                if (!item || !h)
+                    return
+                for (const pair of [["card_width", "artist_card_width"], ["window_first", "artist_window_first"],
+                                    ["window_count", "artist_window_count"]]) {
+                    if (pair[0] in item && pair[1] in h)
+                        h[pair[1]] = item[pair[0]]
+                }
+            }
+            onLoaded: mirror()
+            Connections {
+                target: artist_slot.item
+                ignoreUnknownSignals: true
+                function onCard_widthChanged() { artist_slot.mirror() }
+                function onWindow_firstChanged() { artist_slot.mirror() }
+                function onWindow_countChanged() { artist_slot.mirror() }
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "list"
+            y: list_page.header_height
+            width: list_page.main_width
+            height: list_page.list_height
+            visible: list_page.list_visible
+            clip: true
+            model: list_page.model
+            reuseItems: true
+            cacheBuffer: 0
+            boundsBehavior: Flickable.StopAtBounds
+            Accessible.role: Accessible.List
+            onMovingChanged: if (moving) list_page.list_scrolled()
+            onContentYChanged: if (moving) list_page.list_scrolled()
+            delegate: LibraryListRow {
+                required property int index
+                required property var modelData
+                host: list_page.host
+                page: list_page
+                row_index: index
+                row_slot: modelData === undefined || modelData === null ? -1 : Number(modelData)
+            }
+        }
+
+        ListScrollBar {
+            id: scroll_bar
+            objectName: "scroll_bar"
+            visible: list_page.list_height > 0 && list_page.list_visible
+                     && list_page.list_height < list.contentHeight
+            x: list_page.main_width - 23 * list_page.s
+            y: list_page.header_height
+            height: list_page.list_height
+            content_height: list.contentHeight
+            viewport_height: list_page.list_height
+            accessible_label: qsTr("Desplazamiento de la biblioteca")
+            value: list_page.list_scroll_y
+            onValueChanged: {
+                if (Math.abs(value - list_page.list_scroll_y) >= 1e-6)
+                    list_page.scroll_list_to(value)
+                // The bar's value follows the list again after its own move.
+                value = Qt.binding(() => list_page.list_scroll_y)
+            }
+            onScrolled: list_page.list_scrolled()
+        }
     }
 }

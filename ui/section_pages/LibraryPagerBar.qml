@@ -1,53 +1,140 @@
 import QtQuick
 import Melvo
 
-// Bottom bar of the library list: the status line and page navigation.
+// Strip below the library list: a line, the status text that counts what
+// the view lists, the page buttons while the loaded window of rows does not
+// cover the whole list, and the drop hint. Everything is read from the
+// content host; the page buttons ask it for the neighbouring page.
 Item {
     id: bar
 
-    property string status_text: ""
-    property bool has_previous_page: false
-    property bool has_next_page: false
+    property var host: null
 
-    signal load_catalog_page(int direction)
+    readonly property real s: Theme.scale
+    readonly property string view_name: RowData.text(host, "content_view_name")
+    readonly property string library_scope: RowData.text(host, "filter_category")
+    readonly property int row_count: RowData.number(host, "row_count")
+    readonly property real loaded_offset: RowData.number(host, "row_window_start")
+    readonly property real loaded_count: RowData.number(host, "row_window_size")
+    readonly property bool folders_view: view_name === "Carpetas"
+    readonly property int selected_folder_count: RowData.number(host, "folder_selection_count")
+    readonly property int selected_folder_song_count: RowData.number(host, "folder_selection_song_count")
+    readonly property int folder_row_count: RowData.count(host, "folder_list")
+    readonly property bool has_previous_page: loaded_offset > 0
+    readonly property bool has_next_page: loaded_offset + loaded_count < row_count
+    readonly property bool navigation_shown: !RowData.flag(host, "fixed_rows_active")
+        && (has_previous_page || has_next_page)
+    // Dragging music in is offered where dropped files land in the list.
+    readonly property bool drop_hint_shown: host !== null && PlaylistPickerState.picker_playlist_id < 0
+        && view_name !== "Mi música" && view_name !== "Archivos" && view_name !== "Listas"
 
-    height: Theme.px(38)
+    readonly property string status_text: {
+        if (folders_view && selected_folder_count > 0)
+            return selected_folder_count.toFixed(0) + qsTr(" carpetas seleccionadas · ")
+                + selected_folder_song_count.toFixed(0) + qsTr(" canciones")
+        if (folders_view && library_scope === "")
+            return folder_row_count.toFixed(0) + qsTr(" carpetas")
+        const prefix = view_name === "Canciones" && library_scope === "" ? qsTr("Biblioteca personal · ") : ""
+        const suffix = view_name === "Álbumes" ? qsTr(" álbumes")
+            : view_name === "Artistas" ? qsTr(" artistas")
+            : view_name === "Géneros" ? qsTr(" géneros")
+            : view_name === "Listas" && library_scope === "" ? qsTr(" PlayList")
+            : qsTr(" canciones")
+        return prefix + row_count.toFixed(0) + suffix
+    }
+
+    function step(direction) {
+        RowData.call(host, "load_catalog_page", [direction])
+    }
+
+    height: 38 * s
 
     Rectangle {
+        objectName: "divider"
         width: bar.width
         height: 1
         color: Theme.surface_4
     }
-    Text {
-        objectName: "status"
-        x: Theme.px(12)
-        width: Math.max(0, bar.width - x - Theme.px(80))
-        height: bar.height
-        text: bar.status_text
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        verticalAlignment: Text.AlignVCenter
-        font.pixelSize: Theme.px(12)
-        color: Theme.muted_3
-    }
-    Row {
-        anchors.right: parent.right
-        anchors.rightMargin: Theme.px(8)
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: Theme.px(4)
-        RowIconButton {
-            objectName: "previous_page"
-            icon: "chevron-left"
-            tooltip_text: qsTr("Página anterior")
-            enabled_value: bar.has_previous_page
-            onClicked: bar.load_catalog_page(-1)
+
+    Item {
+        id: row
+        y: 1
+        width: bar.width
+        height: bar.navigation_shown ? 32 * bar.s : bar.height - 1
+        readonly property real gap: 6 * bar.s
+        readonly property real navigation_width: bar.navigation_shown ? 2 * 39 * bar.s + 8 : 0
+        readonly property real hint_width: bar.drop_hint_shown
+            ? Math.max(24 * bar.s, Math.min(295 * bar.s, width - status.implicitWidth - navigation_width
+                                            - (bar.navigation_shown ? 2 : 1) * gap))
+            : 0
+        readonly property real status_width: Math.max(0, width - navigation_width - hint_width
+            - ((bar.navigation_shown ? 1 : 0) + (bar.drop_hint_shown ? 1 : 0)) * gap)
+
+        Text {
+            id: status
+            objectName: "status"
+            width: row.status_width
+            height: row.height
+            text: bar.status_text
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: 13 * bar.s
+            color: Theme.muted_3
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
-        RowIconButton {
-            objectName: "next_page"
-            icon: "chevron-right"
-            tooltip_text: qsTr("Página siguiente")
-            enabled_value: bar.has_next_page
-            onClicked: bar.load_catalog_page(1)
+
+        Row {
+            objectName: "navigation"
+            visible: bar.navigation_shown
+            x: row.status_width + row.gap
+            width: row.navigation_width
+            height: row.height
+            spacing: 8
+            PagerButton {
+                objectName: "previous_page"
+                icon: "chevron-left"
+                label: qsTr("Página anterior")
+                enabled_value: bar.has_previous_page
+                onClicked: bar.step(-1)
+            }
+            PagerButton {
+                objectName: "next_page"
+                icon: "chevron-right"
+                label: qsTr("Página siguiente")
+                enabled_value: bar.has_next_page
+                onClicked: bar.step(1)
+            }
+        }
+
+        Item {
+            id: hint
+            objectName: "drop_hint"
+            visible: bar.drop_hint_shown
+            x: row.width - row.hint_width
+            width: row.hint_width
+            height: row.height
+            Icon {
+                y: (hint.height - height) / 2
+                width: 16 * bar.s
+                height: 16 * bar.s
+                name: "mouse-pointer"
+                color: Theme.muted_4
+            }
+            Text {
+                objectName: "drop_hint_text"
+                x: 21 * bar.s
+                width: Math.max(hint.width - 21 * bar.s, 0)
+                height: hint.height
+                text: qsTr("También puedes arrastrar música aquí")
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+                font.pixelSize: 13 * bar.s
+                color: Theme.muted_4
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
         }
     }
 }

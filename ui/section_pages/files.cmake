@@ -1,4 +1,14 @@
 list(APPEND MELVO_QML_FILES
+  section_pages/AddSongsBand.qml
+  section_pages/ColumnsButton.qml
+  section_pages/ContentStatusLine.qml
+  section_pages/EmptyPlaylistState.qml
+  section_pages/EmptyStateActionButton.qml
   section_pages/LibraryEmptyState.qml
   section_pages/LibraryPagerBar.qml
-  section_pages/LibraryListPage.qml)
+  section_pages/LibraryListPage.qml
+  section_pages/ListScrollBar.qml
+  section_pages/PagerButton.qml
+  section_pages/PlaylistPrompt.qml
+  section_pages/SongContextMenu.qml
+  section_pages/SongMenuEntry.qml)

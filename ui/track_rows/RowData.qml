@@ -76,4 +76,21 @@ QtObject {
     function number(object, name) {
         return object ? Number(object[name]) || 0 : 0
     }
+
+    // Plain reads of a host member; a missing host or member reads as the
+    // fallback (false, "").
+    function value(object, name, fallback) {
+        if (!object)
+            return fallback
+        const v = object[name]
+        return v === undefined || v === null ? fallback : v
+    }
+
+    function flag(object, name) {
+        return helpers.value(object, name, false) === true
+    }
+
+    function text(object, name) {
+        return String(helpers.value(object, name, ""))
+    }
 }

@@ -8,7 +8,7 @@ Rectangle {
 
     property string icon: ""
     property real icon_size: Theme.px(18)
-    property color icon_color: Theme.icon_color
+    property color icon_color: Theme.ink_3
     property string tooltip_text: ""
     property bool enabled_value: true
 
@@ -50,5 +50,10 @@ Rectangle {
         enabled: button.enabled_value
         cursorShape: button.enabled_value ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: button.activate()
+    }
+
+    TooltipTriggerArea {
+        anchors.fill: parent
+        text: button.tooltip_text
     }
 }

@@ -114,8 +114,7 @@ Item {
     onToggle_favorite: raise_song_action("toggle_favorite")
     onOpen_context_menu: RowData.open_song_menu(host, page, row_slot, song_key,
         Math.max(4 * s, RowData.number(page, "list_width") - 196 * s - 38 * s),
-        RowData.number(page, "list_viewport_y") + view_y + RowData.number(page, "list_content_offset")
-            + RowData.number(host, "list_row_height"), s)
+        RowData.number(page, "list_viewport_y") + view_y + RowData.number(host, "list_row_height"), s)
 
     Rectangle {
         objectName: "divider"
@@ -169,7 +168,7 @@ Item {
             icon: "favorites"
             tooltip_text: track.favorite ? qsTr("Quitar de favoritos") : qsTr("Añadir a favoritos")
             // The favourite red has no theme slot of its own.
-            icon_color: track.favorite ? "#E74655" : Theme.icon_color
+            icon_color: track.favorite ? "#E74655" : Theme.ink_3
             onClicked: track.toggle_favorite()
         }
     }

@@ -1,0 +1,66 @@
+import QtQuick
+import Melvo
+
+// The pick box of a song row while songs are chosen for a playlist: "□",
+// or "✓" once picked. A song already in the playlist, or picked with its
+// whole folder group, shows "✓" and ignores clicks.
+Rectangle {
+    id: button
+
+    property var host: null
+    property int row_slot: -1
+
+    readonly property real s: Theme.scale
+    readonly property string song_key: String(RowData.at(host, "page_song_keys", row_slot, ""))
+    readonly property string group_key: String(RowData.at(host, "row_group_keys", row_slot, ""))
+    readonly property string title: String(RowData.at(host, "row_titles", row_slot, ""))
+    readonly property bool added: {
+        const flags = PlaylistPickerState.picker_added_flags
+        return row_slot >= 0 && !!flags && row_slot < flags.length && flags[row_slot] === true
+    }
+    readonly property bool selected_with_group: group_key !== ""
+        && PlaylistPickerState.is_picked(group_key, true, PlaylistPickerState.selection_revision)
+    readonly property bool picked: added || selected_with_group
+        || (song_key !== "" && PlaylistPickerState.is_picked(song_key, false, PlaylistPickerState.selection_revision))
+    readonly property string label: picked ? "\u2713" : "\u25A1"
+    readonly property string tooltip_text: (added ? qsTr("Ya añadida: ")
+        : selected_with_group ? qsTr("Seleccionada con su grupo: ")
+        : qsTr("Seleccionar ")) + title
+
+    function activate() {
+        if (added || selected_with_group || song_key === "")
+            return
+        PlaylistPickerState.toggle_picked(song_key, false)
+    }
+
+    x: 1
+    y: (RowData.number(host, "list_row_height") - height) / 2
+    width: 28 * s
+    height: 27 * s
+    radius: 7 * s
+    color: touch.containsMouse ? Theme.surface_1 : Theme.surface_7
+    Accessible.role: Accessible.Button
+    Accessible.name: tooltip_text
+    Accessible.onPressAction: activate()
+
+    Text {
+        anchors.fill: parent
+        text: button.label
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: 15 * button.s
+        font.weight: Font.DemiBold
+        color: Theme.ink_6
+    }
+    MouseArea {
+        id: touch
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.activate()
+    }
+    TooltipTriggerArea {
+        anchors.fill: parent
+        text: button.tooltip_text
+    }
+}
