@@ -390,6 +390,32 @@ TestCase {
         verify(!exists(bar, "cover_placeholder"))
     }
 
+    Component {
+        id: wide_picture
+        Rectangle { width: 100; height: 50; color: "#FF0000" }
+    }
+
+    function test_wide_cover_is_letterboxed() {
+        const picture = createTemporaryObject(wide_picture, test_case)
+        // The grab result lives only as long as its callback.
+        let grabbed = null
+        picture.grabToImage((result) => { grabbed = result.image })
+        tryVerify(() => grabbed !== null)
+        const bar = make({ panel_width: 280, has_cover: true })
+        bar.cover_image = grabbed
+        compare(part(bar, "cover_image").has_image, true)
+        const frame = part(bar, "cover_frame")
+        waitForRendering(frame)
+        const shot = grabImage(frame)
+        // 244 px wide: the picture takes 244 x 122 in the middle of the 185 px box.
+        const inside = shot.pixel(122, 92)
+        const above = shot.pixel(122, 20)
+        const below = shot.pixel(122, 175)
+        verify(Qt.colorEqual(inside, "#FF0000"), inside)
+        verify(Qt.colorEqual(above, Theme.surface_3), above)
+        verify(Qt.colorEqual(below, Theme.surface_3), below)
+    }
+
     function test_playing_list_row() {
         const bar = make()
         verify(!exists(bar, "playing_list_row"))

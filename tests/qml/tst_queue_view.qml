@@ -289,6 +289,21 @@ TestCase {
         compare(spy.signalArguments[0][2], false)
     }
 
+    function test_release_outside_the_list_drops_nothing() {
+        const panel = filled(3, 0, 3)
+        const list = part(panel, "queue_list")
+        const area = part(list, "queue_drag_area")
+        spy.target = panel
+        spy.signalName = "drop_row"
+        mousePress(area, 60, 20)
+        mouseMove(area, 60, 60)
+        mouseMove(area, list.content_width + 10, 60)
+        mouseRelease(area, list.content_width + 10, 60)
+        compare(spy.count, 0)
+        compare(panel.dragging, false)
+        compare(panel.drag_key, "")
+    }
+
     function test_drop_below_the_last_row_is_at_end() {
         const panel = filled(2, 0, 2)
         const area = part(part(panel, "queue_list"), "queue_drag_area")
