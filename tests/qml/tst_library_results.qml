@@ -24,6 +24,13 @@ TestCase {
             property bool rows_on_demand: false
             property bool picker_search_focused: false
             property bool library_searching: false
+            property int home_album_count: 4
+            property int home_artist_count: 2
+            property int home_recent_count: 3
+            property var home_track_ids: ["7", "8", "9", "10", "11"]
+            signal play_song(string id)
+            signal enqueue_song(string id)
+            signal toggle_favorite(string id)
             property string playlist_action: ""
             property string playlist_action_text: "old"
             property var folder_list: []
@@ -486,6 +493,48 @@ TestCase {
         } finally {
             test_language.set_english(false)
         }
+    }
+
+    function test_home_shelf_count_data() {
+        return [
+            { tag: "limit below the ids", limit: 3, ids: ["1", "2", "3", "4", "5"], count: 3 },
+            { tag: "limit above the ids", limit: 10, ids: ["1", "2", "3", "4", "5"], count: 5 },
+            { tag: "no ids", limit: 4, ids: [], count: 0 },
+            { tag: "signed comparison", limit: -1, ids: ["1"], count: -1 }
+        ]
+    }
+
+    function test_home_shelf_count(data) {
+        const home = createTemporaryObject(home_component, test, { shelf_limit: data.limit, shelf_ids: data.ids })
+        compare(home.shelf_count, data.count)
+    }
+
+    function test_home_page_reads_the_host_and_forwards_its_actions_data() {
+        return [
+            { tag: "play", signal: "play_track", callback: "play_song" },
+            { tag: "queue", signal: "enqueue_track", callback: "enqueue_song" },
+            { tag: "favourite", signal: "toggle_favorite", callback: "toggle_favorite" }
+        ]
+    }
+
+    function test_home_page_reads_the_host_and_forwards_its_actions(data) {
+        const host = make_host({ content_view_name: "Mi música", row_count: 120 })
+        const page = make_page(host)
+        const home = findChild(page, "home_page").item
+        compare(home.song_count, 120)
+        compare(home.album_count, 4)
+        compare(home.artist_count, 2)
+        compare(home.shelf_count, 3)
+        const calls = createTemporaryObject(spy_component, test, { target: host, signalName: data.callback })
+        home[data.signal]("8")
+        compare(calls.count, 1)
+        compare(calls.signalArguments[0][0], "8")
+        // An empty id raises nothing.
+        home[data.signal]("")
+        compare(calls.count, 1)
+        const views = createTemporaryObject(spy_component, test, { target: host, signalName: "open_view" })
+        home.open_view("Álbumes")
+        compare(views.signalArguments[0][0], "Álbumes")
     }
 
     function test_home_heading_size_data() {

@@ -8,8 +8,23 @@ import Melvo
 Item {
     id: home
 
-    // The library search text is not empty.
+    // The library search text is not empty (blanks count as a search).
     property bool search_active: false
+    // The counter line's numbers.
+    property int song_count: 0
+    property int album_count: 0
+    property int artist_count: 0
+    // Ids of the track shelf's rows, as decimal text, and the upper bound of
+    // the rows that the shelf shows.
+    property var shelf_ids: []
+    property int shelf_limit: 0
+    readonly property int shelf_count: Math.min(shelf_limit, shelf_ids ? shelf_ids.length : 0)
+
+    // Raised by the home page's cards and shelf rows; the ids are row ids.
+    signal open_view(string view_name)
+    signal play_track(string id)
+    signal enqueue_track(string id)
+    signal toggle_favorite(string id)
     // The home page's sections above and below the heading row.
     property alias sections_above: above.data
     property alias sections_below: below.data

@@ -32,6 +32,17 @@ Item {
     readonly property bool picker_shown: view_name === "Canciones" && PlaylistPickerState.picker_playlist_id >= 0
     readonly property bool home_shown: view_name === "Mi música"
 
+    // A number the host may not have yet reads 0.
+    function host_number(name: string): int {
+        return host && host[name] !== undefined ? Number(host[name]) : 0
+    }
+
+    // Song actions go to the host with the row id; an empty id raises nothing.
+    function song_action(callback: string, id: string) {
+        if (host && id !== "")
+            host[callback](id)
+    }
+
     // A user edit of the picker's field: the text goes to the host first,
     // then the edit is announced and forwarded.
     function type_search(text: string) {
@@ -117,7 +128,19 @@ Item {
         width: page.width
         height: Math.max(0, page.height - y)
         sourceComponent: HomePageHost {}
-        onLoaded: item.search_active = Qt.binding(() => page.search_text !== "")
+        onLoaded: {
+            item.search_active = Qt.binding(() => page.search_text !== "")
+            item.song_count = Qt.binding(() => page.catalog_total)
+            item.album_count = Qt.binding(() => page.host_number("home_album_count"))
+            item.artist_count = Qt.binding(() => page.host_number("home_artist_count"))
+            item.shelf_limit = Qt.binding(() => page.host_number("home_recent_count"))
+            item.shelf_ids = Qt.binding(() => page.host && Array.isArray(page.host.home_track_ids)
+                                              ? page.host.home_track_ids : [])
+            item.open_view.connect(name => { if (page.host) page.host.open_view(name) })
+            item.play_track.connect(id => page.song_action("play_song", id))
+            item.enqueue_track.connect(id => page.song_action("enqueue_song", id))
+            item.toggle_favorite.connect(id => page.song_action("toggle_favorite", id))
+        }
     }
 
     LibraryListPage {
