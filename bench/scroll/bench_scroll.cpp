@@ -1,0 +1,231 @@
+// Scrolling the song list page over 100,000 rows of the catalog's
+// virtual-scroll model, offscreen with the software renderer. Each
+// iteration moves the list and renders one frame; the reported time is the
+// frame's, `max_ms` the slowest frame of the case and `rss_mb` the resident
+// memory before and after the case.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "app/catalog/catalog_scroll.h"
+#include "globals/image_providers.h"
+
+Q_IMPORT_QML_PLUGIN(MelvoPlugin)
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kSlots = 300;
+
+double resident_mb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      double kb = 0;
+      status >> kb;
+      return kb / 1024.0;
+    }
+    std::getline(status, key);
+  }
+  return 0;
+}
+
+// A content host with one loaded page of `kSlots` songs; every list
+// position shows one of them, so every frame draws full song rows.
+const char* kScene = R"(
+import QtQuick
+import Melvo
+
+Item {
+    id: root
+    width: 1100
+    height: 720
+    property alias page: page
+    Item {
+        id: host
+        property string content_view_name: "Canciones"
+        property string filter_category: ""
+        property bool song_list_view: true
+        property bool details_display: true
+        property real list_row_height: 49 * Theme.scale
+        property int selected_position: 7
+        property int row_count: 100000
+        property int row_window_start: 0
+        property int row_window_size: 100000
+        property var row_kinds: []
+        property var row_titles: []
+        property var row_artists: []
+        property var row_albums: []
+        property var row_durations: []
+        property var row_formats: []
+        property var row_sizes: []
+        property var row_years: []
+        property var row_positions: []
+        property var row_favorites: []
+        property var page_song_keys: []
+        Component.onCompleted: {
+            const kinds = [], titles = [], artists = [], albums = [], durations = [], formats = []
+            const sizes = [], years = [], positions = [], favorites = [], keys = []
+            for (let i = 0; i < 300; ++i) {
+                kinds.push("Track")
+                titles.push("Canción número " + i + " con un título algo largo")
+                artists.push("Artista " + (i % 37))
+                albums.push("Álbum " + (i % 53))
+                durations.push("3:" + String(10 + i % 50))
+                formats.push(i % 4 === 0 ? "FLAC" : "MP3")
+                sizes.push((3 + i % 7) + ".4 MB")
+                years.push(String(1970 + i % 50))
+                positions.push(i)
+                favorites.push(i % 5 === 0)
+                keys.push(String(i + 1))
+            }
+            row_kinds = kinds; row_titles = titles; row_artists = artists; row_albums = albums
+            row_durations = durations; row_formats = formats; row_sizes = sizes; row_years = years
+            row_positions = positions; row_favorites = favorites; page_song_keys = keys
+        }
+    }
+    LibraryListPage {
+        id: page
+        anchors.fill: parent
+        host: host
+    }
+}
+)";
+
+struct Scene {
+  std::unique_ptr<QQmlEngine> engine;
+  std::unique_ptr<QQuickWindow> window;
+  std::unique_ptr<melvo::catalog_scroll::CatalogRows> rows;
+  QQuickItem* root = nullptr;
+  QQuickItem* list = nullptr;
+};
+
+Scene& scene() {
+  static Scene s = [] {
+    Scene out;
+    out.engine = std::make_unique<QQmlEngine>();
+    out.engine->addImportPath(QStringLiteral("qrc:/"));
+    melvo::ui::install_image_providers(out.engine.get());
+    out.rows = std::make_unique<melvo::catalog_scroll::CatalogRows>();
+    melvo::catalog_scroll::RowsState state;
+    state.row_count = kRows;
+    state.visible_total = kRows;
+    for (std::uint64_t p = 0; p < kRows; ++p) state.slot_map.emplace(p, static_cast<int>(p % kSlots));
+    out.rows->replace_state(std::move(state));
+
+    QQmlComponent component(out.engine.get());
+    component.setData(kScene, QUrl(QStringLiteral("qrc:/bench/Scene.qml")));
+    QObject* object = component.create();
+    if (!object) {
+      fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::abort();
+    }
+    out.root = qobject_cast<QQuickItem*>(object);
+    auto* page = out.root->property("page").value<QQuickItem*>();
+    page->setProperty("model", QVariant::fromValue(static_cast<QObject*>(out.rows.get())));
+    out.list = page->findChild<QQuickItem*>(QStringLiteral("list"));
+    out.window = std::make_unique<QQuickWindow>();
+    out.window->resize(1100, 720);
+    out.root->setParentItem(out.window->contentItem());
+    out.window->show();
+    // Warm up: the first frames load fonts and icons and fill the row pool.
+    for (int frame = 0; frame < 20; ++frame) {
+      out.list->setProperty("contentY", frame * 720.0);
+      out.window->grabWindow();
+    }
+    out.list->setProperty("contentY", 0.0);
+    return out;
+  }();
+  return s;
+}
+
+// Moves the list by `step(i)` pixels (or to an absolute place) and renders.
+template <typename Next>
+void scroll_frames(benchmark::State& state, Next next) {
+  Scene& s = scene();
+  const double range = s.list->property("contentHeight").toDouble() - s.list->height();
+  const double before = resident_mb();
+  std::vector<double> frames;
+  double y = 0;
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    y = next(y, range, i++);
+    const auto start = std::chrono::steady_clock::now();
+    s.list->setProperty("contentY", y);
+    s.window->grabWindow();
+    const auto end = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    frames.push_back(seconds * 1000.0);
+    state.SetIterationTime(seconds);
+  }
+  std::sort(frames.begin(), frames.end());
+  const auto at = [&](double q) { return frames.empty() ? 0.0 : frames[std::size_t(q * double(frames.size() - 1))]; };
+  state.counters["p50_ms"] = at(0.5);
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["max_ms"] = frames.empty() ? 0.0 : frames.back();
+  state.counters["frames_over_16ms"] =
+      double(std::count_if(frames.begin(), frames.end(), [](double ms) { return ms >= 16.0; }));
+  state.counters["rss_before_mb"] = before;
+  state.counters["rss_after_mb"] = resident_mb();
+}
+
+void BM_ScrollWheelSteps(benchmark::State& state) {
+  // One wheel notch (120 px) per frame, wrapping at the end.
+  scroll_frames(state, [](double y, double range, std::int64_t) { return y + 120 > range ? 0 : y + 120; });
+}
+
+void BM_ScrollPages(benchmark::State& state) {
+  // One visible page per frame.
+  scroll_frames(state, [](double y, double range, std::int64_t) {
+    const double page = 720;
+    return y + page > range ? 0 : y + page;
+  });
+}
+
+void BM_ScrollJumps(benchmark::State& state) {
+  // Scroll bar drags across the whole list: a new place every frame.
+  static std::mt19937 random(7);
+  scroll_frames(state, [](double, double range, std::int64_t) {
+    return std::uniform_real_distribution<double>(0, range)(random);
+  });
+}
+
+void BM_ScrollThroughTheWholeList(benchmark::State& state) {
+  // From the first row to the last in 2,000 even steps (about 50 rows each).
+  scroll_frames(state, [](double, double range, std::int64_t i) { return range * double(i % 2001) / 2000.0; });
+}
+
+}  // namespace
+
+BENCHMARK(BM_ScrollWheelSteps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_ScrollPages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_ScrollJumps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_ScrollThroughTheWholeList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2001);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_QUICK_BACKEND", "software");
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
