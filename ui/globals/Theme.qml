@@ -89,6 +89,8 @@ QtObject {
     readonly property color muted_4: transparent_mode ? "#CFDBEF" : look("#7285A0", "#96AAC4", "#5E5670", "#C8B7DA")
 
     readonly property color icon_color: look("#71819C", "#A3B8D1", "#625671", "#C8B7DA")
+    // The highlight of the selected song in the library list.
+    readonly property color selected_song_fill: look("#E6F0FF", "#203955", "#F8E6F0", "#392749")
 
     // The window background: a solid colour, or in the transparent theme a
     // top-to-bottom gradient (the colour is then transparent). Draw it as
