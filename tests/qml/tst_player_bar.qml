@@ -167,6 +167,39 @@ TestCase {
         compare(spy.count, data.control === "mute_button" ? 2 : 1)
     }
 
+    function test_hover_fills_data() {
+        return [
+            { tag: "previous enabled", control: "previous_button", inputs: { has_previous: true }, fill: "surface_1" },
+            { tag: "previous disabled", control: "previous_button", inputs: {}, fill: "transparent" },
+            { tag: "mute while busy", control: "mute_button", inputs: { transport_busy: true }, fill: "surface_1" },
+            { tag: "shuffle off while busy", control: "shuffle_button", inputs: { transport_busy: true },
+              fill: "transparent" },
+            { tag: "shuffle on", control: "shuffle_button", inputs: { shuffle_on: true }, fill: "surface_15" },
+            { tag: "play", control: "play_pause_button", inputs: {}, fill: "tint_1" },
+            { tag: "play while busy", control: "play_pause_button", inputs: { transport_busy: true },
+              fill: "player_accent" },
+        ]
+    }
+
+    function test_hover_fills(data) {
+        const bar = make(data.inputs)
+        const button = part(bar, data.control)
+        mouseMove(button, button.width / 2, button.height / 2)
+        tryCompare(button, "hovered", true)
+        const expected = data.fill === "transparent" ? Qt.rgba(0, 0, 0, 0) : Theme[data.fill]
+        verify(Qt.colorEqual(button.fill, expected), String(button.fill))
+        mouseMove(test_case, 1, 1)
+    }
+
+    function test_pressing_a_switched_on_shuffle_lightens_it() {
+        const bar = make({ shuffle_on: true })
+        const button = part(bar, "shuffle_button")
+        mousePress(button)
+        verify(Qt.colorEqual(button.fill, Theme.surface_1))
+        mouseRelease(button)
+        verify(Qt.colorEqual(button.fill, Theme.surface_15))
+    }
+
     function test_volume_slider_drag() {
         const bar = make({ volume_percent: 50 })
         const slider = part(bar, "volume_slider")

@@ -218,6 +218,26 @@ TestCase {
         compare(panel.drag_key, "")
     }
 
+    function test_row_lights_up_over_its_remove_button() {
+        const panel = filled(2, 0, 2)
+        const row = row_at(panel, 1)
+        verify(Qt.colorEqual(part(row, "row_grip").color, Theme.muted_3))
+        compare(part(row, "row_remove_icon").name, "queue-remove-neutral")
+        mouseMove(part(row, "row_remove_touch"), 5, 5)
+        tryCompare(row, "hovered", true)
+        verify(Qt.colorEqual(part(row, "row_grip").color, Theme.queue_accent))
+        compare(part(row, "row_remove_icon").name, "queue-remove")
+        // The selected row of a focused list is outlined; in move mode it stays lit.
+        part(panel, "queue_list").forceActiveFocus()
+        panel.selected_key = "/music/0.mp3"
+        const first = row_at(panel, 0)
+        compare(first.border.width, 1)
+        verify(Qt.colorEqual(first.color, "transparent"))
+        panel.move_mode = true
+        tryVerify(() => Qt.colorEqual(first.color, Theme.surface_15))
+        mouseMove(test_case, 1, 1)
+    }
+
     function test_row_texts() {
         const panel = filled(3, 0, 3)
         const with_artist = row_at(panel, 0)

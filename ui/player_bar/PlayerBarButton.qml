@@ -17,7 +17,8 @@ Item {
     // Not the item's own `enabled`: a disabled button still shows its tooltip.
     property bool button_enabled: true
     readonly property bool pressed: touch.pressed
-    readonly property bool hovered: touch.containsMouse
+    // The tooltip trigger lies on top and sees the pointer first.
+    readonly property bool hovered: tooltip_trigger.has_hover
     // The fill for the touch area's state; the bar computes it per button.
     property color fill: "transparent"
 
@@ -77,6 +78,7 @@ Item {
     }
 
     TooltipTriggerArea {
+        id: tooltip_trigger
         objectName: "tooltip_trigger"
         anchors.fill: parent
         text: button.tooltip

@@ -52,7 +52,7 @@ Item {
             objectName: "link_box"
             anchors.fill: parent
             radius: Theme.px(7)
-            color: link_touch.containsMouse ? Theme.surface_1 : Theme.surface_7
+            color: link_trigger.has_hover ? Theme.surface_1 : Theme.surface_7
             Accessible.role: Accessible.Button
             Accessible.name: row.link_text
             Accessible.onPressAction: row.activated()
@@ -81,6 +81,7 @@ Item {
             onClicked: row.activated()
         }
         TooltipTriggerArea {
+            id: link_trigger
             anchors.fill: parent
             text: row.link_text
         }

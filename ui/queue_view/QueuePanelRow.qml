@@ -22,7 +22,7 @@ Rectangle {
     readonly property bool picked: panel !== null && panel.move_mode && panel.selected_key === row_key
     readonly property bool hovered: (list !== null && list.drag_area.has_hover
                                      && Math.floor(list.drag_area.mouseY / Theme.px(50)) === row_index)
-                                    || play_touch.containsMouse || remove_touch.containsMouse
+                                    || play_tip.has_hover || remove_touch.containsMouse
     readonly property real title_width: Math.max(width - Theme.px(121), Theme.px(32))
     readonly property real line_height: line_sample.implicitHeight
     readonly property real title_height: Math.min(2 * line_height, Math.max(line_height, title_sample.implicitHeight))
@@ -192,7 +192,7 @@ Rectangle {
         width: Theme.px(22)
         height: Theme.px(22)
         radius: width / 2
-        color: play_touch.containsMouse ? (play_touch.pressed ? Theme.tint_3 : Theme.tint_1)
+        color: play_tip.has_hover ? (play_touch.pressed ? Theme.tint_3 : Theme.tint_1)
                                         : (play_touch.pressed ? Theme.surface_15 : "transparent")
         Behavior on color {
             ColorAnimation { duration: 130; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
@@ -202,7 +202,7 @@ Rectangle {
         Accessible.onPressAction: row.play()
 
         Repeater {
-            model: (!play_touch.containsMouse) ? 1 : 0
+            model: (!play_tip.has_hover) ? 1 : 0
             delegate: Icon {
                 anchors.fill: parent
                 name: "queue-play"
@@ -210,7 +210,7 @@ Rectangle {
             }
         }
         Repeater {
-            model: (play_touch.containsMouse) ? 1 : 0
+            model: (play_tip.has_hover) ? 1 : 0
             delegate: Icon {
                 x: (Theme.px(22) - Theme.px(13)) / 2
                 y: x
@@ -229,6 +229,7 @@ Rectangle {
             onClicked: row.play()
         }
         TooltipTriggerArea {
+            id: play_tip
             anchors.fill: parent
             text: row.play_label
         }
@@ -245,6 +246,7 @@ Rectangle {
         Accessible.onPressAction: row.remove()
 
         Icon {
+            objectName: "row_remove_icon"
             anchors.fill: parent
             name: remove_touch.containsMouse ? "queue-remove" : "queue-remove-neutral"
         }

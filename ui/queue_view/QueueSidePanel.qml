@@ -120,7 +120,7 @@ Item {
             width: header_row.button_width
             height: Theme.px(22)
             radius: Theme.px(4)
-            color: view_touch.pressed ? Theme.surface_15 : (view_touch.containsMouse ? Theme.surface_1 : "transparent")
+            color: view_touch.pressed ? Theme.surface_15 : (view_tooltip.has_hover ? Theme.surface_1 : "transparent")
             Behavior on color {
                 ColorAnimation { duration: 130; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
             }
@@ -146,6 +146,7 @@ Item {
                 onClicked: root.view_queue()
             }
             TooltipTriggerArea {
+                id: view_tooltip
                 objectName: "view_queue_tooltip"
                 anchors.fill: parent
                 text: root.tooltip_text
