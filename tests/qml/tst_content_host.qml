@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtTest
 import Melvo
 
@@ -15,10 +16,181 @@ TestCase {
         MainContentHost { width: 800; height: 600 }
     }
 
+    // A window of its own, so the popups and the pointer have somewhere
+    // to be.
+    Window {
+        id: stage
+        width: 900
+        height: 700
+        visible: true
+    }
+
+    SignalSpy { id: spy }
+    SignalSpy {
+        id: refreshes
+        target: PlaylistPickerState
+        signalName: "refresh_playlists"
+    }
+
+    function cleanup() {
+        test_language.set_english(false)
+        Theme.interface_scale_percent = 100
+        PlaylistPickerState.picker_playlist_id = -1
+        PlaylistPickerState.playlists = []
+        PlaylistPickerState.many_playlists = false
+        PlaylistPickerState.library_song_count = 0
+        spy.clear()
+        spy.target = null
+        refreshes.clear()
+    }
+
+    function make(props) {
+        // Typing needs the stage to be the active window.
+        stage.requestActivate()
+        tryVerify(() => stage.active)
+        const host = createTemporaryObject(host_component, stage.contentItem, props || {})
+        verify(host !== null)
+        return host
+    }
+
+    function slot(host, name) {
+        const found = findChild(host, name)
+        verify(found !== null, name)
+        return found
+    }
+
+    // A conditional page or part, or null while it is absent (dropped ones
+    // go at the next turn of the event loop).
+    function present(parent_item, name) {
+        wait(0)
+        return findChild(parent_item, name)
+    }
+
+    readonly property var header_slots: ["toolbar_slot", "tabs_slot", "divider_slot", "heading_slot",
+        "breadcrumb_slot", "collection_slot", "notice_slot"]
+
+    function present_slots(host) {
+        return header_slots.filter(name => present(host, name) !== null)
+    }
+
+    function test_slots_per_view_data() {
+        const header = ["toolbar_slot", "tabs_slot", "divider_slot"]
+        return [
+            { tag: "home", view: "Mi música", filter: "", slots: [] },
+            { tag: "songs", view: "Canciones", filter: "", slots: header },
+            { tag: "album songs", view: "Canciones", filter: "Álbumes",
+              slots: ["tabs_slot", "divider_slot", "breadcrumb_slot", "collection_slot"] },
+            { tag: "genre songs", view: "Canciones", filter: "Géneros", slots: header.concat(["breadcrumb_slot"]) },
+            { tag: "albums", view: "Álbumes", filter: "", slots: header.concat(["heading_slot"]) },
+            { tag: "recent", view: "Recientes", filter: "", slots: header.concat(["heading_slot"]) },
+            { tag: "favourites", view: "Favoritos", filter: "", slots: header.concat(["heading_slot"]) },
+            { tag: "folders", view: "Carpetas", filter: "", slots: header.concat(["heading_slot"]) },
+            { tag: "one folder", view: "Carpetas", filter: "Directorio",
+              slots: header.concat(["heading_slot", "breadcrumb_slot"]) },
+            { tag: "playlists", view: "Listas", filter: "", slots: [] },
+            { tag: "open playlist", view: "Listas", filter: "Lista", slots: [] },
+            { tag: "files", view: "Archivos", filter: "", slots: [] },
+            { tag: "unknown view", view: "Lista", filter: "", slots: header },
+            { tag: "adding songs", view: "Canciones", filter: "", picker: 4, slots: [] },
+            { tag: "picker outside songs", view: "Favoritos", filter: "", picker: 4,
+              slots: header.concat(["heading_slot"]) },
+        ]
+    }
+
+    function test_slots_per_view(data) {
+        PlaylistPickerState.picker_playlist_id = data.picker === undefined ? -1 : data.picker
+        const host = make({ content_view_name: data.view, filter_category: data.filter })
+        compare(present_slots(host), data.slots)
+        compare(host.adding_songs, data.picker !== undefined && data.view === "Canciones")
+        // The library pages are always hosted under the headers.
+        verify(findChild(host, "results_page") !== null)
+    }
+
+    function test_pages_that_stay_keep_their_instance() {
+        const host = make({ content_view_name: "Canciones" })
+        const toolbar = slot(host, "toolbar_slot")
+        const tabs = slot(host, "tabs_slot")
+        verify(toolbar !== null)
+        host.content_view_name = "Recientes"
+        compare(slot(host, "toolbar_slot"), toolbar)
+        compare(slot(host, "tabs_slot"), tabs)
+        verify(present(host, "heading_slot") !== null)
+    }
+
+    function test_column_geometry_data() {
+        return [
+            { tag: "80", size: 80 },
+            { tag: "100", size: 100 },
+            { tag: "150", size: 150 },
+        ]
+    }
+
+    function test_column_geometry(data) {
+        Theme.interface_scale_percent = data.size
+        const s = Theme.scale
+        const host = make({ content_view_name: "Favoritos", pending_list_notice: "Aviso" })
+        const toolbar = slot(host, "toolbar_slot")
+        const tabs = slot(host, "tabs_slot")
+        const divider = slot(host, "divider_slot")
+        const heading = slot(host, "heading_slot")
+        const place = item => item.mapToItem(host, 0, 0)
+        fuzzyCompare(place(toolbar).y, 7 * s, 0.01)
+        fuzzyCompare(place(tabs).y, (7 + 46 + 6) * s, 0.01)
+        fuzzyCompare(place(divider).y, (7 + 46 + 6 + 47 + 6) * s, 0.01)
+        fuzzyCompare(place(heading).y, (7 + 46 + 6 + 47 + 6) * s + 1 + 6 * s, 0.01)
+        // The pages stand 36 px in from both edges.
+        fuzzyCompare(toolbar.mapToItem(host, 0, 0).x, 36 * s, 0.01)
+        fuzzyCompare(toolbar.width, host.width - 72 * s, 0.01)
+        const list = slot(host, "list_slot")
+        fuzzyCompare(list.y, place(heading).y + 43 * s + 6 * s, 0.01)
+        const notice = slot(host, "notice_slot")
+        fuzzyCompare(notice.height, 24 * s, 0.01)
+        fuzzyCompare(notice.mapToItem(host, 0, 0).y + notice.height, host.height - 12 * s, 0.01)
+        fuzzyCompare(list.y + list.height, host.height - 12 * s - 30 * s, 0.01)
+    }
+
+    function test_notice_line_follows_its_text() {
+        const host = make({ content_view_name: "Canciones" })
+        compare(present(host, "notice_slot"), null)
+        const list_height = slot(host, "list_slot").height
+        host.pending_list_notice = "Se quitaron <b>3</b> fuentes"
+        const notice = slot(host, "notice_slot")
+        compare(notice.text, "Se quitaron <b>3</b> fuentes")
+        compare(notice.textFormat, Text.PlainText)
+        verify(slot(host, "list_slot").height < list_height)
+        host.pending_list_notice = ""
+        compare(present(host, "notice_slot"), null)
+    }
+
+    function test_row_metrics_data() {
+        return [
+            { tag: "folders", view: "Carpetas", filter: "", height: 66, side: 166 },
+            { tag: "playlist overview", view: "Listas", filter: "", height: 66, side: 166 },
+            { tag: "recent", view: "Recientes", filter: "", height: 63, side: 166 },
+            { tag: "songs", view: "Canciones", filter: "", height: 49, side: 166 },
+            { tag: "songs beside a shown playlist", view: "Canciones", filter: "", shown: 3, height: 49, side: 194 },
+            { tag: "open playlist", view: "Canciones", filter: "Lista", shown: 3, height: 49, side: 166 },
+            { tag: "one folder", view: "Carpetas", filter: "Directorio", height: 66, side: 166 },
+            { tag: "albums", view: "Álbumes", filter: "", height: 34, side: 166 },
+        ]
+    }
+
+    function test_row_metrics(data) {
+        const host = make({ content_view_name: data.view, filter_category: data.filter,
+                            shown_playlist_id: data.shown === undefined ? -1 : data.shown,
+                            song_list_view: data.view === "Canciones" || data.view === "Recientes"
+                                            || (data.view === "Carpetas" && data.filter !== "") })
+        fuzzyCompare(host.list_row_height, data.height, 0.01)
+        fuzzyCompare(host.row_side_width, data.side, 0.01)
+        compare(host.table_columns, data.view === "Canciones" && data.filter === ""
+                ? CatalogColumns.columns : CatalogColumns.compact_view_columns)
+    }
+
     function test_empty_state_title_data() {
         return [
             { tag: "searching wins", props: { library_searching: true, search_text: "x", content_view_name: "Favoritos" }, text: "Buscando en tu biblioteca…" },
-            { tag: "filtered", props: { filter_category: "Lista", search_text: "x" }, text: "Esta PlayList aún no tiene canciones" },
+            { tag: "playlist", props: { filter_category: "Lista", search_text: "x" }, text: "Esta PlayList aún no tiene canciones" },
+            { tag: "other restriction", props: { filter_category: "Directorio" }, text: "No hay canciones en esta selección" },
             { tag: "search", props: { search_text: "x", content_view_name: "Favoritos" }, text: "No hay coincidencias" },
             { tag: "favourites", props: { content_view_name: "Favoritos" }, text: "Aún no tienes canciones favoritas" },
             { tag: "recent", props: { content_view_name: "Recientes" }, text: "Aún no hay músicas recientes" },
@@ -32,13 +204,411 @@ TestCase {
     }
 
     function test_empty_state_title(data) {
-        const host = createTemporaryObject(host_component, test_case, data.props)
-        const empty = findChild(host, "empty_state")
-        compare(empty.text, data.text)
-        compare(empty.visible, true)
-        compare(findChild(host, "list_slot").visible, false)
-        host.row_count = 3
-        compare(empty.visible, false)
-        compare(findChild(host, "list_slot").visible, true)
+        const host = make(data.props)
+        compare(host.empty_title, data.text)
+    }
+
+    function test_collection_header_follows_the_category() {
+        const host = make({ content_view_name: "Canciones", filter_category: "Álbumes", filter_title: "Kind of Blue" })
+        const header = slot(host, "collection_slot")
+        compare(findChild(header, "collection_icon").name, "albums")
+        compare(findChild(header, "play_collection_button").label, "Reproducir álbum")
+        compare(findChild(header, "collection_title").text, "Kind of Blue")
+        host.filter_category = "Artistas"
+        compare(slot(host, "collection_slot"), header)
+        compare(findChild(header, "collection_icon").name, "artists")
+        compare(findChild(header, "play_collection_button").label, "Reproducir canciones")
+        spy.target = host
+        spy.signalName = "play_collection"
+        mouseClick(findChild(header, "play_collection_button"))
+        compare(spy.count, 1)
+        spy.signalName = "enqueue_collection"
+        spy.clear()
+        mouseClick(findChild(header, "queue_collection_button"))
+        compare(spy.count, 1)
+    }
+
+    function test_toolbar_and_breadcrumb_reach_the_host() {
+        const host = make({ content_view_name: "Canciones", filter_category: "Géneros" })
+        spy.target = host
+        spy.signalName = "close_collection"
+        slot(host, "breadcrumb_slot").back_clicked()
+        compare(spy.count, 1)
+        spy.signalName = "open_view"
+        spy.clear()
+        slot(host, "tabs_slot").open_view("Álbumes")
+        compare(spy.signalArguments[0][0], "Álbumes")
+        const toolbar = slot(host, "toolbar_slot")
+        toolbar.save_as_playlist("Rock")
+        compare(host.playlist_name_input, "Rock")
+        compare(host.playlist_action, "collection")
+        host.playlist_action = ""
+    }
+
+    // ---- playlist actions and dialogs ----
+
+    function test_confirm_without_a_saved_name_keeps_the_dialog_data() {
+        return [
+            { tag: "create, empty name", action: "create", name: "" },
+            { tag: "rename, empty name", action: "rename", name: "" },
+            { tag: "collection, empty name", action: "collection", name: "" },
+            // No save handler is installed here, so the save fails.
+            { tag: "create, failed save", action: "create", name: "Viaje" },
+            { tag: "collection, failed save", action: "collection", name: "Viaje" },
+        ]
+    }
+
+    function test_confirm_without_a_saved_name_keeps_the_dialog(data) {
+        const host = make({ content_view_name: "Listas", shown_playlist_description: "notas" })
+        host.playlist_action = data.action
+        host.playlist_name_input = data.name
+        host.playlist_description_input = "typed"
+        refreshes.clear()
+        host.confirm_playlist_action()
+        compare(host.playlist_action, data.action)
+        compare(host.playlist_name_input, data.name)
+        compare(host.playlist_description_input, "typed")
+        compare(refreshes.count, 0)
+        verify(host.dialogs_popup !== null && host.dialogs_popup.opened)
+        host.playlist_action = ""
+    }
+
+    function test_delete_completes_and_refreshes_on_the_playlists_view_data() {
+        return [
+            { tag: "playlists view", view: "Listas", refresh: true },
+            { tag: "songs view", view: "Canciones", refresh: false },
+        ]
+    }
+
+    function test_delete_completes_and_refreshes_on_the_playlists_view(data) {
+        const host = make({ content_view_name: data.view })
+        host.playlist_action = "delete"
+        host.playlist_search = "ro"
+        host.playlist_page_offset = 24
+        spy.target = host
+        spy.signalName = "delete_playlist"
+        refreshes.clear()
+        host.confirm_playlist_action()
+        compare(spy.count, 1)
+        compare(host.playlist_action, "")
+        compare(host.dialogs_popup, null)
+        compare(refreshes.count, data.refresh ? 1 : 0)
+        if (data.refresh) {
+            compare(refreshes.signalArguments[0][0], "")
+            compare(refreshes.signalArguments[0][1], 24)
+        }
+    }
+
+    function test_clear_playlist_search() {
+        const host = make()
+        host.playlist_search = "jazz"
+        host.playlist_page_offset = 12
+        host.clear_playlist_search()
+        compare(host.playlist_search, "")
+        compare(host.playlist_page_offset, 0)
+        compare(refreshes.count, 1)
+        compare(refreshes.signalArguments[0][0], "")
+        compare(refreshes.signalArguments[0][1], 0)
+    }
+
+    function test_dialog_per_action_data() {
+        return [
+            { tag: "create", action: "create", title: "Crear PlayList", confirm: "Guardar PlayList", height: 286,
+              description: "", show_stored: false, name_field: true, description_field: true },
+            { tag: "rename", action: "rename", title: "Editar PlayList", confirm: "Guardar PlayList", height: 286,
+              description: "notas", show_stored: true, name_field: true, description_field: true },
+            { tag: "collection", action: "collection", title: "Guardar como PlayList", confirm: "Guardar PlayList",
+              height: 170, description: "", show_stored: false, name_field: true, description_field: false },
+            { tag: "delete", action: "delete", title: "Eliminar PlayList", confirm: "Eliminar PlayList", height: 170,
+              description: "", show_stored: false, name_field: false, description_field: false },
+        ]
+    }
+
+    function test_dialog_per_action(data) {
+        const host = make({ shown_playlist_description: "notas", playlist_description_input: "old" })
+        spy.target = host
+        spy.signalName = "reset_cover_editor"
+        const revision = host.playlist_dialog_revision
+        host.playlist_action = data.action
+        compare(host.playlist_dialog_revision, revision + 1)
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], data.show_stored)
+        compare(host.playlist_description_input, data.description)
+        const popup = host.dialogs_popup
+        verify(popup !== null && popup.opened)
+        const layer = popup.contentItem
+        compare(findChild(layer, "dialog_title").text, data.title)
+        compare(findChild(layer, "confirm_button").label, data.confirm)
+        compare(findChild(layer, "cancel_button").label, "Cancelar")
+        compare(present(layer, "name_field") !== null, data.name_field)
+        compare(present(layer, "description_field") !== null, data.description_field)
+        fuzzyCompare(popup.height, data.height, 0.01)
+        fuzzyCompare(popup.width, 410, 0.01)
+        fuzzyCompare(popup.x, (host.width - 410) / 2, 0.01)
+        fuzzyCompare(popup.y, 104, 0.01)
+
+        mouseClick(findChild(layer, "cancel_button"))
+        compare(host.playlist_action, "")
+        compare(host.dialogs_popup, null)
+        compare(host.playlist_dialog_revision, revision + 2)
+    }
+
+    function test_dialog_is_replaced_and_keeps_the_host_texts() {
+        const host = make({ shown_playlist_description: "notas" })
+        host.playlist_name_input = "Viaje"
+        host.playlist_action = "rename"
+        const first = host.dialogs_popup
+        spy.target = host
+        spy.signalName = "reset_cover_editor"
+        host.playlist_action = "create"
+        verify(host.dialogs_popup !== first)
+        compare(host.playlist_description_input, "")
+        compare(spy.signalArguments[0][0], false)
+        // Setting the same action again changes nothing.
+        const second = host.dialogs_popup
+        host.playlist_action = "create"
+        compare(host.dialogs_popup, second)
+        compare(spy.count, 1)
+        host.playlist_action = ""
+    }
+
+    function test_dialog_fields_write_the_host_and_keys_press_buttons() {
+        const host = make({ content_view_name: "Listas" })
+        host.playlist_action = "create"
+        const layer = host.dialogs_popup.contentItem
+        const input = findChild(findChild(layer, "name_field"), "input")
+        tryVerify(() => input.activeFocus)
+        keyClick(Qt.Key_V)
+        keyClick(Qt.Key_A)
+        compare(host.playlist_name_input, "va")
+        // Return on a focused cancel button acts like a click.
+        const cancel = findChild(layer, "cancel_button")
+        cancel.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        compare(host.playlist_action, "")
+    }
+
+    function test_dialog_narrow_host_and_revision_saturates() {
+        const host = make()
+        host.width = 300
+        host.playlist_dialog_revision = 2147483647
+        host.playlist_action = "delete"
+        compare(host.playlist_dialog_revision, 2147483647)
+        fuzzyCompare(host.dialogs_popup.width, 300, 0.01)
+        fuzzyCompare(host.dialogs_popup.x, 0, 0.01)
+        host.playlist_action = ""
+    }
+
+    // ---- playlist switcher ----
+
+    function playlist_rows(n) {
+        let rows = []
+        for (let i = 0; i < n; ++i)
+            rows.push({ name: "Lista " + i, song_count: i, id: 100 + i })
+        return rows
+    }
+
+    function open_switcher(host) {
+        host.show_playlist_switcher()
+        const popup = host.switcher_popup
+        verify(popup !== null)
+        tryVerify(() => popup.opened)
+        return popup
+    }
+
+    function test_switcher_opens_clean_with_the_search_focused() {
+        const host = make({ content_view_name: "Canciones" })
+        host.playlist_search = "old"
+        host.playlist_page_offset = 12
+        const popup = open_switcher(host)
+        compare(host.playlist_search, "")
+        compare(host.playlist_page_offset, 0)
+        compare(refreshes.count, 1)
+        compare(refreshes.signalArguments[0][0], "")
+        compare(refreshes.signalArguments[0][1], 0)
+        const input = findChild(popup.contentItem, "switcher_search_input")
+        tryVerify(() => input.activeFocus)
+        fuzzyCompare(popup.x, 36, 0.01)
+        fuzzyCompare(popup.y, 48, 0.01)
+
+        // Typing: the placeholder goes, the clear button comes, the input
+        // narrows by 26 px and the first page is asked for.
+        const width_before = input.width
+        refreshes.clear()
+        keyClick(Qt.Key_R)
+        compare(host.playlist_search, "r")
+        compare(refreshes.signalArguments[0][0], "r")
+        compare(refreshes.signalArguments[0][1], 0)
+        compare(present(popup.contentItem, "PlaylistSearchPlaceholder"), null)
+        verify(present(popup.contentItem, "PlaylistSearchClearButton") !== null)
+        fuzzyCompare(input.width, width_before - 26, 0.01)
+
+        // Escape with text clears it; the switcher stays open.
+        keyClick(Qt.Key_Escape)
+        compare(host.playlist_search, "")
+        verify(present(popup.contentItem, "PlaylistSearchPlaceholder") !== null)
+        verify(popup.opened)
+
+        // A second opening leaves one switcher, the new one, on a clean search.
+        keyClick(Qt.Key_X)
+        const again = open_switcher(host)
+        verify(again !== popup)
+        compare(host.playlist_search, "")
+        host.close_switcher()
+    }
+
+    function test_switcher_clear_button() {
+        const host = make({ content_view_name: "Canciones" })
+        const popup = open_switcher(host)
+        keyClick(Qt.Key_A)
+        const clear = findChild(popup.contentItem, "PlaylistSearchClearButton")
+        compare(clear.Accessible.name, "Borrar búsqueda")
+        refreshes.clear()
+        mouseClick(clear)
+        compare(host.playlist_search, "")
+        compare(refreshes.signalArguments[0][0], "")
+        compare(present(popup.contentItem, "PlaylistSearchClearButton"), null)
+        host.close_switcher()
+    }
+
+    function test_switcher_height_data() {
+        return [
+            { tag: "no rows", rows: 0, more: false, offset: 0, height: 161 },
+            { tag: "one row", rows: 1, more: false, offset: 0, height: 205 },
+            { tag: "one row and a pager", rows: 1, more: true, offset: 0, height: 241 },
+            { tag: "a later page", rows: 2, more: false, offset: 12, height: 285 },
+            { tag: "six rows", rows: 6, more: false, offset: 0, height: 405 },
+            { tag: "twelve rows and more", rows: 12, more: true, offset: 0, height: 405 },
+        ]
+    }
+
+    function test_switcher_height(data) {
+        PlaylistPickerState.playlists = playlist_rows(data.rows)
+        PlaylistPickerState.many_playlists = data.more
+        const host = make({ content_view_name: "Canciones" })
+        const popup = open_switcher(host)
+        host.playlist_page_offset = data.offset
+        fuzzyCompare(popup.height, data.height, 0.01)
+        fuzzyCompare(popup.width, 325, 0.01)
+        const pager = present(popup.contentItem, "PlaylistPagerBar")
+        compare(pager !== null, data.more || data.offset > 0)
+        if (pager) {
+            compare(findChild(pager, "switcher_previous").visible, data.offset > 0)
+            compare(findChild(pager, "switcher_next").visible, data.more)
+        }
+        host.close_switcher()
+    }
+
+    function test_switcher_pages() {
+        PlaylistPickerState.playlists = playlist_rows(12)
+        PlaylistPickerState.many_playlists = true
+        const host = make({ content_view_name: "Canciones" })
+        const popup = open_switcher(host)
+        host.playlist_search = "a"
+        refreshes.clear()
+        const pager = findChild(popup.contentItem, "PlaylistPagerBar")
+        mouseClick(findChild(pager, "switcher_next"))
+        compare(host.playlist_page_offset, 12)
+        compare(refreshes.signalArguments[0][0], "a")
+        compare(refreshes.signalArguments[0][1], 12)
+        mouseClick(findChild(pager, "switcher_previous"))
+        compare(host.playlist_page_offset, 0)
+        compare(refreshes.signalArguments[1][1], 0)
+        host.close_switcher()
+    }
+
+    function test_switcher_entries() {
+        PlaylistPickerState.playlists = [
+            { name: "Viaje", song_count: 1, id: 7 },
+            { name: "<b>Noche</b>", song_count: 12, id: 9 },
+        ]
+        PlaylistPickerState.library_song_count = 1
+        const host = make({ content_view_name: "Canciones", filter_category: "Lista", shown_playlist_id: 9,
+                            playing_playlist_id: 7 })
+        const popup = open_switcher(host)
+        const all = findChild(popup.contentItem, "switcher_all_music")
+        compare(all.title, "Toda mi música")
+        compare(all.subtitle, "1 canciones")
+        compare(all.current, false)
+        const list = findChild(popup.contentItem, "switcher_list")
+        tryVerify(() => list.itemAtIndex(1) !== null)
+        const first = list.itemAtIndex(0)
+        const second = list.itemAtIndex(1)
+        compare(first.subtitle, "1 canción · reproduciendo")
+        compare(second.subtitle, "12 canciones")
+        compare(first.current, false)
+        compare(second.current, true)
+        compare(findChild(second, "entry_title").textFormat, Text.PlainText)
+
+        spy.target = host
+        spy.signalName = "open_collection"
+        mouseClick(second)
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], "Lista")
+        compare(spy.signalArguments[0][1], "<b>Noche</b>")
+        compare(spy.signalArguments[0][2], "9")
+        compare(host.switcher_popup, null)
+    }
+
+    function test_switcher_all_music_and_outside_press() {
+        const host = make({ content_view_name: "Favoritos" })
+        let popup = open_switcher(host)
+        compare(findChild(popup.contentItem, "switcher_all_music").current, true)
+        spy.target = host
+        spy.signalName = "open_view"
+        mouseClick(findChild(popup.contentItem, "switcher_all_music"))
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], "Canciones")
+        compare(host.switcher_popup, null)
+
+        // A press inside keeps it; a press outside closes it.
+        popup = open_switcher(host)
+        mouseClick(findChild(popup.contentItem, "switcher_footer"))
+        verify(popup.opened)
+        mousePress(stage.contentItem, 880, 680)
+        mouseRelease(stage.contentItem, 880, 680)
+        tryCompare(host, "switcher_popup", null)
+    }
+
+    function test_switcher_stays_inside_a_small_window() {
+        PlaylistPickerState.playlists = playlist_rows(12)
+        const host = make({ content_view_name: "Canciones" })
+        host.width = 300
+        const popup = open_switcher(host)
+        fuzzyCompare(popup.width, 300 - 36, 0.01)
+        host.close_switcher()
+    }
+
+    function test_switcher_geometry_follows_interface_size_data() {
+        return [
+            { tag: "80", size: 80, x: 28.8, y: 38.4 },
+            { tag: "150", size: 150, x: 54, y: 72 },
+        ]
+    }
+
+    function test_switcher_geometry_follows_interface_size(data) {
+        Theme.interface_scale_percent = data.size
+        const host = make({ content_view_name: "Canciones" })
+        const popup = open_switcher(host)
+        fuzzyCompare(popup.x, data.x, 0.01)
+        fuzzyCompare(popup.y, data.y, 0.01)
+        fuzzyCompare(popup.height, 161 * Theme.scale, 0.01)
+        host.close_switcher()
+    }
+
+    function test_texts_in_english() {
+        test_language.set_english(true)
+        const host = make({ content_view_name: "Canciones" })
+        const popup = open_switcher(host)
+        compare(findChild(popup.contentItem, "switcher_all_music").title, "All my music")
+        compare(findChild(popup.contentItem, "switcher_footer").text,
+                "Browse another playlist without stopping playback.")
+        host.close_switcher()
+        host.playlist_action = "delete"
+        compare(findChild(host.dialogs_popup.contentItem, "dialog_title").text, "Delete playlist")
+        compare(findChild(host.dialogs_popup.contentItem, "cancel_button").label, "Cancel")
+        host.playlist_action = ""
+        host.filter_category = "Directorio"
+        compare(host.empty_title, "No songs in this selection")
     }
 }

@@ -63,10 +63,11 @@ TestCase {
         return found
     }
 
-    // The button a conditional part holds, or null while it is absent.
+    // A conditional part, or null while it is absent (a dropped part goes
+    // at the next turn of the event loop).
     function button(banner, name) {
-        const loader = part(banner, name)
-        return loader.active ? loader.item : null
+        wait(0)
+        return findChild(banner, name)
     }
 
     function test_parts_per_state_data() {
@@ -102,8 +103,8 @@ TestCase {
         const banner = make()
         compare(part(banner, "banner_title").text, data.title)
         compare(part(banner, "banner_body").text, data.body)
-        compare(part(banner, "UpdateBannerProgress").active, data.progress)
-        verify(part(banner, "UpdateBannerCloseGlyph").item !== null)
+        compare(button(banner, "UpdateBannerProgress") !== null, data.progress)
+        verify(part(banner, "UpdateBannerCloseGlyph").visible)
 
         const primary = button(banner, "UpdateBannerPrimaryButton")
         compare(primary === null, data.primary === null)
@@ -158,7 +159,7 @@ TestCase {
         UpdateState.banner_state = "download"
         UpdateState.progress = data.progress
         const banner = make()
-        const track = part(banner, "UpdateBannerProgress").item
+        const track = part(banner, "UpdateBannerProgress")
         const fill = part(banner, "progress_fill")
         fuzzyCompare(track.width, banner.width - 24, 0.01)
         fuzzyCompare(fill.width, track.width * data.fraction, 0.01)
@@ -216,7 +217,7 @@ TestCase {
         fuzzyCompare(button(banner, "UpdateBannerSecondaryButton").height, data.secondary, 0.01)
         fuzzyCompare(button(banner, "UpdateBannerPrimaryButton").width, data.width - 24 * Theme.scale, 0.01)
         UpdateState.banner_state = "download"
-        fuzzyCompare(part(banner, "UpdateBannerProgress").item.height, data.bar, 0.01)
+        fuzzyCompare(part(banner, "UpdateBannerProgress").height, data.bar, 0.01)
         // The parts stay inside the card.
         const secondary = button(banner, "UpdateBannerSecondaryButton")
         const bottom = secondary.mapToItem(banner, 0, secondary.height).y

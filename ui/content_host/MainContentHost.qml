@@ -1,9 +1,12 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Melvo
 
-// The library content of the main window: toolbar, headers and the pages of
-// every library view. The library lists themselves are placed in the slots
-// below (`toolbar_slot`, `list_slot`); the host draws the empty state.
+// The library content of the main window: one column of pages, each present
+// only while its condition on the view state holds (toolbar, section tabs,
+// divider, heading, back link, collection header, the library pages and a
+// notice line), plus the playlist switcher and the playlist dialogs, which
+// float over the column as popups.
 Item {
     id: host
 
@@ -27,6 +30,9 @@ Item {
     property int content_state_number: 0
     property bool content_state_flag: false
     property string content_state_text: ""
+    // One line under the column while not empty.
+    property string pending_list_notice: ""
+    property int playlist_dialog_revision: 0
 
     // Given one way by the content area.
     property string filter_title: ""
@@ -55,7 +61,7 @@ Item {
     property bool playlist_editor_open: false
 
     // State of the host that the view flags read.
-    property bool results_page_shown: false
+    property bool results_page_shown: adding_songs
     property bool category_overview_blocked: false
     property string playlist_action: ""
 
@@ -66,9 +72,60 @@ Item {
 
     // The catalog is still answering a search.
     property bool library_searching: false
+
+    // The playlist dialogs and the playlist switcher.
+    property string playlist_name_input: ""
+    // The name the list parts write when they open the create dialog.
+    property alias playlist_action_text: host.playlist_name_input
+    property string playlist_description_input: ""
+    property string playlist_search: ""
+    property int playlist_page_offset: 0
+    // Kept until a toolbar press confirms the clearing of the history.
+    property bool clear_history_armed: false
+    // The picker's search field has the keyboard focus; the last value the
+    // picker reported stays after it is gone.
+    property bool picker_search_focused: false
+    // The open switcher and dialogs popups, null while none is open.
+    property PlaylistSwitcherPopup switcher_popup: null
+    property PlaylistDialogsPopup dialogs_popup: null
+
+    // The view state, derived from the view name and its restriction.
+    readonly property bool adding_songs: content_view_name === "Canciones"
+        && PlaylistPickerState.picker_playlist_id >= 0
+    readonly property bool collection_detail: content_view_name === "Canciones"
+        && (filter_category === "Álbumes" || filter_category === "Artistas")
+    readonly property bool category_overview: filter_category === ""
+        && (content_view_name === "Álbumes" || content_view_name === "Artistas" || content_view_name === "Géneros")
+    readonly property bool folders_view: content_view_name === "Carpetas"
+    readonly property bool songs_view: content_view_name === "Canciones" && !collection_detail
+    readonly property bool library_header_visible: !adding_songs && content_view_name !== "Mi música"
+        && content_view_name !== "Archivos" && content_view_name !== "Listas"
+    readonly property bool playlist_open: content_view_name === "Listas" && filter_category === "Lista"
+    readonly property bool playlist_overview: content_view_name === "Listas" && filter_category === ""
+    readonly property bool plain_song_list: song_list_view && content_view_name !== "Recientes" && !adding_songs
+    readonly property bool category_grid: category_overview
+    readonly property bool full_playlist_form: playlist_action === "rename" || playlist_action === "create"
+    readonly property bool filtered_song_list: filter_category === "Fuente" || filter_category === "Directorio"
+        || filter_category === "Géneros"
+    readonly property bool heading_shown: content_view_name === "Recientes" || content_view_name === "Favoritos"
+        || category_overview || folders_view
+
+    // Lengths and columns the rows of the list pages read from the host.
+    readonly property var table_columns: songs_view ? CatalogColumns.columns : CatalogColumns.compact_view_columns
+    readonly property real row_cell_spacing: Theme.px(5)
+    readonly property real row_cell_size: Theme.px(32)
+    readonly property real row_inner_gap: Theme.px(4)
+    readonly property real row_inner_gap_2: Theme.px(4)
+    readonly property real row_side_width: Theme.px(166)
+        + (shown_playlist_id >= 0 && filter_category !== "Lista" ? Theme.px(28) : 0)
+    readonly property real list_row_height: folders_view || playlist_overview ? Theme.px(66)
+        : content_view_name === "Recientes" ? Theme.px(63)
+        : song_list_view ? Theme.px(49) : Theme.px(34)
+
     // The empty-state title of the current view, first rule that holds.
     readonly property string empty_title: library_searching ? qsTr("Buscando en tu biblioteca…")
-        : filter_category !== "" ? qsTr("Esta PlayList aún no tiene canciones")
+        : filter_category === "Lista" ? qsTr("Esta PlayList aún no tiene canciones")
+        : filter_category !== "" ? qsTr("No hay canciones en esta selección")
         : search_text !== "" ? qsTr("No hay coincidencias")
         : content_view_name === "Favoritos" ? qsTr("Aún no tienes canciones favoritas")
         : content_view_name === "Recientes" ? qsTr("Aún no hay músicas recientes")
@@ -78,7 +135,9 @@ Item {
         : content_view_name === "Artistas" ? qsTr("Aún no hay artistas en tu biblioteca")
         : content_view_name === "Listas" ? qsTr("No hay PlayList locales")
         : qsTr("Aún no hay géneros en tu biblioteca")
-    readonly property bool empty_state_shown: row_count === 0 && !results_page_shown
+
+    readonly property real side_padding: Theme.px(36)
+    readonly property real page_width: Math.max(0, width - 2 * side_padding)
 
     signal add_music_folders()
     signal add_music_files()
@@ -117,38 +176,238 @@ Item {
     // Gives the keyboard focus back to the main window.
     signal return_focus()
 
-    // Host slot for the library toolbar (LibraryToolbar): it is given
-    // content_view_name, search_text, row_count and filter_category and
-    // raises open_view, add_music_folders, add_music_files, clear_history.
-    Item {
-        id: toolbar_slot
-        objectName: "toolbar_slot"
-        width: host.width
-        height: Theme.px(44)
+    // Empties the switcher's search and asks for the first page of all
+    // playlists.
+    function clear_playlist_search() {
+        playlist_search = ""
+        playlist_page_offset = 0
+        PlaylistPickerState.refresh_playlists("", 0)
     }
 
-    // Host slot for the library list page (results page, list parts, rows):
-    // it is given every row and window property above and raises the song,
-    // paging and folder callbacks of this host.
+    // Carries out what the open playlist dialog confirms. A failed save, an
+    // empty name or a cover still being read leaves the dialog open with
+    // what the user typed.
+    function confirm_playlist_action() {
+        const action = playlist_action
+        if (action !== "delete") {
+            if (playlist_name_input === "")
+                return
+            if (action === "collection") {
+                if (!handlers || !handlers.save_collection_as_playlist(playlist_name_input))
+                    return
+            } else {
+                if (playlist_cover_loading)
+                    return
+                const playlist_id = action === "rename" ? shown_playlist_id : -1
+                if (!handlers || !handlers.save_playlist_details(playlist_name_input, playlist_id,
+                                                                 playlist_description_input))
+                    return
+            }
+        } else {
+            delete_playlist()
+        }
+        if (content_view_name === "Listas")
+            PlaylistPickerState.refresh_playlists("", playlist_page_offset)
+        playlist_action = ""
+    }
+
+    // The list picker's request: a fresh switcher on an empty search, with
+    // the keyboard in its search field.
+    function show_playlist_switcher() {
+        clear_playlist_search()
+        const popup = switcher_component.createObject(host) as PlaylistSwitcherPopup
+        close_switcher()
+        switcher_popup = popup
+        popup.open()
+        popup.focus_search()
+    }
+
+    function close_switcher() {
+        const old = switcher_popup
+        switcher_popup = null
+        if (old) {
+            old.close()
+            old.destroy()
+        }
+    }
+
+    function close_dialogs() {
+        const old = dialogs_popup
+        dialogs_popup = null
+        if (old) {
+            old.close()
+            old.destroy()
+        }
+    }
+
+    // Every change of the action, one non-empty action to another included,
+    // counts as a new dialog: older cover results are told apart by the
+    // revision, and the popup is built afresh.
+    onPlaylist_actionChanged: {
+        playlist_dialog_revision = Math.min(playlist_dialog_revision + 1, 2147483647)
+        if (playlist_action === "") {
+            close_dialogs()
+            return
+        }
+        playlist_description_input = playlist_action === "rename" ? shown_playlist_description : ""
+        reset_cover_editor(playlist_action === "rename")
+        const popup = dialogs_component.createObject(host) as PlaylistDialogsPopup
+        close_dialogs()
+        dialogs_popup = popup
+        popup.open()
+    }
+
+    Component.onDestruction: {
+        close_switcher()
+        close_dialogs()
+    }
+
+    Component {
+        id: switcher_component
+        PlaylistSwitcherPopup {
+            host: host
+        }
+    }
+
+    Component {
+        id: dialogs_component
+        PlaylistDialogsPopup {
+            host: host
+        }
+    }
+
+    Column {
+        id: headers
+        objectName: "headers"
+        y: Theme.px(7)
+        width: host.width
+        spacing: Theme.px(6)
+
+        Repeater {
+            model: host.library_header_visible && !host.collection_detail ? 1 : 0
+            delegate: LibraryToolbar {
+                id: toolbar_slot
+                objectName: "toolbar_slot"
+                content_view_name: host.content_view_name
+                filter_category: host.filter_category
+                filter_label: host.filter_title
+                shown_playlist_name: host.filter_category === "Lista" ? host.filter_title : ""
+                shown_folder_name: host.filter_category === "Directorio" ? host.filter_value : ""
+                results_page_shown: host.adding_songs
+                row_count: host.row_count
+                folder_selection_count: host.folder_selection_count
+                playing_playlist_id: host.playing_playlist_id
+                shown_playlist_id: host.shown_playlist_id
+                content_width: host.width
+                clear_history_armed: host.clear_history_armed
+                grid_view_shown: host.category_overview && !host.category_overview_blocked
+                tree_view_shown: host.catalog_folder_tree
+                onOpen_list_picker: host.show_playlist_switcher()
+                onOpen_playing_playlist: host.open_playlist()
+                onPlay_collection: host.play_collection()
+                onSave_as_playlist: (proposed_name) => {
+                    host.playlist_name_input = proposed_name
+                    host.playlist_action = "collection"
+                }
+                onPlay_selected_folders: host.play_selected_folders()
+                onClear_history: host.clear_history()
+                onSet_clear_history_armed: (armed) => { host.clear_history_armed = armed }
+                onToggle_grid_view: host.category_overview_blocked = !host.category_overview_blocked
+                onSet_tree_view: (shown) => host.set_catalog_folder_tree(shown)
+                onAdd_music_files: host.add_music_files()
+                onAdd_music_folders: host.add_music_folders()
+            }
+        }
+
+        Repeater {
+            model: host.library_header_visible ? 1 : 0
+            delegate: LibraryHeaderStrip {
+                objectName: "tabs_slot"
+                content_view_name: host.content_view_name
+                filter_category: host.filter_category
+                content_width: host.width
+                onOpen_view: (view_name) => host.open_view(view_name)
+            }
+        }
+
+        Repeater {
+            model: host.library_header_visible ? 1 : 0
+            delegate: LibraryHeaderDivider {
+                objectName: "divider_slot"
+                content_width: host.width
+            }
+        }
+
+        Repeater {
+            model: host.heading_shown ? 1 : 0
+            delegate: LibrarySourceHeading {
+                objectName: "heading_slot"
+                content_view_name: host.content_view_name
+                row_count: host.row_count
+                content_width: host.width
+            }
+        }
+
+        Repeater {
+            model: host.filter_category !== "" && host.filter_category !== "Lista" ? 1 : 0
+            delegate: FolderBreadcrumb {
+                objectName: "breadcrumb_slot"
+                filter_category: host.filter_category
+                content_width: host.width
+                onBack_clicked: host.close_collection()
+            }
+        }
+
+        Repeater {
+            model: host.collection_detail ? 1 : 0
+            delegate: CollectionGridPage {
+                objectName: "collection_slot"
+                x: host.side_padding
+                width: host.page_width
+                album: host.filter_category === "Álbumes"
+                title: host.filter_title
+                onPlay_clicked: host.play_collection()
+                onQueue_clicked: host.enqueue_collection()
+            }
+        }
+    }
+
+    readonly property real list_top: headers.y + (headers.height > 0 ? headers.height + headers.spacing : 0)
+    readonly property real notice_height: pending_list_notice !== "" ? Theme.px(24) + Theme.px(6) : 0
+
+    // The library pages under the headers (the picker, the section headers,
+    // the home page and the list with its pager), filling what the headers
+    // and the notice line leave.
     Item {
         id: list_slot
         objectName: "list_slot"
-        y: toolbar_slot.height
+        y: host.list_top
         width: host.width
-        height: host.height - y
-        visible: !host.empty_state_shown
+        height: Math.max(0, host.height - y - host.notice_height - Theme.px(12))
+
+        LibraryResultsPage {
+            objectName: "results_page"
+            anchors.fill: parent
+            host: host
+        }
     }
 
-    Text {
-        objectName: "empty_state"
-        visible: host.empty_state_shown
-        anchors.centerIn: parent
-        width: host.width - Theme.px(48)
-        text: host.empty_title
-        font.pixelSize: Math.round(Theme.px(16))
-        font.weight: Font.DemiBold
-        color: Theme.ink_4
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
+    Repeater {
+        model: host.pending_list_notice !== "" ? 1 : 0
+        delegate: Text {
+            objectName: "notice_slot"
+            x: host.side_padding
+            y: host.height - Theme.px(12) - Theme.px(24)
+            width: host.page_width
+            height: Theme.px(24)
+            text: host.pending_list_notice
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.px(15)
+            color: Theme.muted_4
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
     }
 }

@@ -104,17 +104,14 @@ Rectangle {
             Accessible.name: banner.dismiss_label
             Accessible.onPressAction: banner.dismiss()
 
-            Loader {
+            Icon {
                 objectName: "UpdateBannerCloseGlyph"
-                active: true
                 x: (close_button.width - width) / 2
                 y: (close_button.height - height) / 2
                 width: Theme.px(15)
                 height: Theme.px(15)
-                sourceComponent: Icon {
-                    name: "close"
-                    color: Theme.ink_8
-                }
+                name: "close"
+                color: Theme.ink_8
             }
 
             MouseArea {
@@ -162,12 +159,12 @@ Rectangle {
         Accessible.name: text
     }
 
-    Loader {
-        objectName: "UpdateBannerProgress"
-        active: banner.is_downloading
-        x: banner.pad
-        y: banner.progress_top
-        sourceComponent: Rectangle {
+    Repeater {
+        model: banner.is_downloading ? 1 : 0
+        delegate: Rectangle {
+            objectName: "UpdateBannerProgress"
+            x: banner.pad
+            y: banner.progress_top
             readonly property real fraction: Math.min(Math.max(UpdateState.progress, 0), 100) / 100
             width: Math.max(0, banner.inner_width)
             height: Theme.px(5)
@@ -184,12 +181,12 @@ Rectangle {
         }
     }
 
-    Loader {
-        objectName: "UpdateBannerPrimaryButton"
-        active: banner.primary_shown
-        x: banner.pad
-        y: banner.primary_top
-        sourceComponent: UpdateBannerButton {
+    Repeater {
+        model: banner.primary_shown ? 1 : 0
+        delegate: UpdateBannerButton {
+            objectName: "UpdateBannerPrimaryButton"
+            x: banner.pad
+            y: banner.primary_top
             width: Math.max(0, banner.inner_width)
             height: Theme.px(33)
             label: banner.is_offer ? qsTr("Actualizar")
@@ -203,12 +200,12 @@ Rectangle {
         }
     }
 
-    Loader {
-        objectName: "UpdateBannerSecondaryButton"
-        active: banner.secondary_shown
-        x: banner.pad
-        y: banner.secondary_top
-        sourceComponent: UpdateBannerButton {
+    Repeater {
+        model: banner.secondary_shown ? 1 : 0
+        delegate: UpdateBannerButton {
+            objectName: "UpdateBannerSecondaryButton"
+            x: banner.pad
+            y: banner.secondary_top
             width: Math.max(0, banner.inner_width)
             height: Theme.px(25)
             label: banner.is_offer ? qsTr("Ver novedades")

@@ -1,0 +1,143 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Melvo
+
+// The dialog of the host's pending playlist action: create, rename, delete,
+// or save the playing collection as a playlist. It closes only when the
+// action is emptied (cancel, or a completed confirmation); what the user
+// types lives in the host, so a replaced dialog keeps it.
+Popup {
+    id: popup
+
+    property var host: null
+
+    readonly property real s: Theme.scale
+    readonly property string action: host ? host.playlist_action : ""
+    readonly property bool full_form: host ? host.full_playlist_form : false
+    readonly property string dialog_title: action === "delete" ? qsTr("Eliminar PlayList")
+        : action === "create" ? qsTr("Crear PlayList")
+        : action === "collection" ? qsTr("Guardar como PlayList")
+        : qsTr("Editar PlayList")
+    readonly property string confirm_label: action === "delete" ? qsTr("Eliminar PlayList") : qsTr("Guardar PlayList")
+    readonly property string cancel_label: qsTr("Cancelar")
+    readonly property real host_width: host ? host.width : 0
+
+    function confirm_clicked() {
+        host?.confirm_playlist_action()
+    }
+
+    function cancel_clicked() {
+        if (host)
+            host.playlist_action = ""
+    }
+
+    parent: host
+    width: Math.min(host_width, 410 * s)
+    height: (full_form ? 286 : 170) * s
+    x: (host_width - width) / 2
+    y: 104 * s
+    margins: 0
+    padding: 0
+    modal: false
+    focus: true
+    closePolicy: Popup.NoAutoClose
+    enter: null
+    exit: null
+
+    background: Rectangle {
+        color: Theme.surface_2
+        border.width: 1
+        border.color: Theme.surface_5
+        radius: 12 * popup.s
+    }
+
+    // A child, not the content item itself: its parts have ids.
+    Item {
+        objectName: "PlaylistDialogsLayer"
+        width: popup.width
+        height: popup.height
+
+        Text {
+            id: title
+            objectName: "dialog_title"
+            x: 18 * popup.s
+            y: 16 * popup.s
+            width: Math.max(0, popup.width - 36 * popup.s)
+            text: popup.dialog_title
+            font.pixelSize: 17 * popup.s
+            font.weight: Font.Bold
+            color: Theme.ink_7
+            elide: Text.ElideRight
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+
+        Column {
+            x: 18 * popup.s
+            y: title.y + title.height + 12 * popup.s
+            width: Math.max(0, popup.width - 36 * popup.s)
+            spacing: 8 * popup.s
+
+            Repeater {
+                model: popup.action === "delete" ? 1 : 0
+                delegate: Text {
+                    objectName: "delete_question"
+                    width: parent.width
+                    text: qsTr("¿Eliminar la PlayList «") + (popup.host ? popup.host.filter_title : "")
+                        + qsTr("»? Los archivos de música se conservarán.")
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 13 * popup.s
+                    color: Theme.ink_4
+                }
+            }
+
+            Repeater {
+                model: popup.action !== "delete" ? 1 : 0
+                delegate: PlaylistDialogField {
+                    objectName: "name_field"
+                    width: parent.width
+                    placeholder: qsTr("Nombre de la PlayList")
+                    text: popup.host ? popup.host.playlist_name_input : ""
+                    onEdited: (value) => { if (popup.host) popup.host.playlist_name_input = value }
+                    onAccepted: popup.confirm_clicked()
+                    Component.onCompleted: take_focus()
+                }
+            }
+
+            Repeater {
+                model: popup.full_form ? 1 : 0
+                delegate: PlaylistDialogField {
+                    objectName: "description_field"
+                    width: parent.width
+                    placeholder: qsTr("Descripción (opcional)")
+                    text: popup.host ? popup.host.playlist_description_input : ""
+                    onEdited: (value) => { if (popup.host) popup.host.playlist_description_input = value }
+                    onAccepted: popup.confirm_clicked()
+                }
+            }
+        }
+
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 18 * popup.s
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 16 * popup.s
+            spacing: 8 * popup.s
+
+            PlaylistDialogButton {
+                objectName: "cancel_button"
+                label: popup.cancel_label
+                onClicked: popup.cancel_clicked()
+            }
+
+            PlaylistDialogButton {
+                objectName: "confirm_button"
+                label: popup.confirm_label
+                primary: true
+                onClicked: popup.confirm_clicked()
+            }
+        }
+    }
+}
