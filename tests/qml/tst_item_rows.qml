@@ -131,7 +131,7 @@ TestCase {
         mouseDoubleClickSequence(r.row, 10, 10)
         compare(play.count, 1)
         compare(play.signalArguments[0][0], "16")
-        compare(r.row.color, Theme.surface_15)
+        compare(r.row.color, Theme.selected_song_fill)
     }
 
     function test_double_click_folds_folder_group_once() {
@@ -328,5 +328,33 @@ TestCase {
         compare(toggled.count, data.toggled)
         if (data.toggled)
             compare(Array.from(toggled.signalArguments[0]), ["11", false])
+        // The global outlives the spy: let go of it.
+        toggled.target = null
+    }
+
+    function test_group_pick_data() {
+        return [
+            { tag: "free group", added: false, label: "Seleccionar grupo", toggled: 1 },
+            { tag: "group already added", added: true, label: "Grupo añadido", toggled: 0 }
+        ]
+    }
+
+    function test_group_pick(data) {
+        const r = make_row(4)
+        const header = findChild(r.row, "folder_group_header").item
+        compare(findChild(header, "group_pick").visible, false)
+        r.host.selection_mode = true
+        PlaylistPickerState.picker_added_flags = [false, false, false, false, data.added]
+        const pick = findChild(header, "group_pick")
+        compare(pick.visible, true)
+        compare(pick.label, data.label)
+        compare(pick.height, 27)
+        const toggled = spy(PlaylistPickerState, "toggle_picked")
+        mouseClick(pick)
+        compare(toggled.count, data.toggled)
+        if (data.toggled)
+            compare(Array.from(toggled.signalArguments[0]), ["/música/a", true])
+        // The global outlives the spy: let go of it.
+        toggled.target = null
     }
 }

@@ -195,6 +195,20 @@ TestCase {
         compare(findChild(pager, "status").text, data.text)
     }
 
+    function test_pager_texts_in_english() {
+        const host = createTemporaryObject(host_component, tc, { content_view_name: "Listas", row_count: 4 })
+        const pager = createTemporaryObject(pager_component, tc, { host: host })
+        test_language.set_english(true)
+        try {
+            compare(findChild(pager, "status").text, "4 playlists")
+            host.content_view_name = "Canciones"
+            compare(findChild(pager, "status").text, "Personal library · 4 songs")
+            compare(findChild(pager, "drop_hint_text").text, "You can also drag music here")
+        } finally {
+            test_language.set_english(false)
+        }
+    }
+
     function test_pager_navigation_data() {
         return [
             { tag: "whole list", offset: 0, count: 150, rows: 150, shown: false },
@@ -394,6 +408,17 @@ TestCase {
             compare(steps.signalArguments[i][0], data.raised[i])
     }
 
+    function test_page_wheel_near_the_end_asks_for_the_next_page() {
+        const r = make_page({ row_window_start: 0, row_window_size: 100, row_count: 300 }, { model: long_model(100) })
+        const list = findChild(r.page, "list")
+        tryCompare(list, "count", 100)
+        r.page.scroll_list_to(-(list.contentHeight - list.height - 600))
+        const steps = spy(r.host, "load_catalog_page")
+        mouseWheel(list, 400, 250, 0, -1200)
+        tryVerify(() => steps.count > 0)
+        compare(steps.signalArguments[0][0], 1)
+    }
+
     function test_page_scroll_is_shared_with_host_and_bar() {
         const r = make_page({ row_count: 100, row_window_size: 100 }, { model: long_model(100) })
         const list = findChild(r.page, "list")
@@ -450,6 +475,7 @@ TestCase {
         mouseClick(button)
         compare(open.count, 1)
         compare(open.signalArguments[0][0], "7")
+        open.target = null
         r.host.row_count = 1
         compare(state.visible, false)
     }

@@ -32,7 +32,7 @@ Rectangle {
     width: Math.max(0, RowData.number(page, "list_width") - 28 * s)
     height: RowData.number(host, "list_row_height")
     radius: 5 * s
-    color: selected ? Theme.surface_15
+    color: selected ? Theme.selected_song_fill
          : touch.containsMouse ? Theme.surface_9
          : song_list_view && ((row_slot % 2) + 2) % 2 === 1 ? Theme.surface_16
          : "transparent"

@@ -70,7 +70,7 @@ Item {
         maximumLineCount: 1
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: 13 * bar.s
-        color: Theme.ink_4
+        color: Theme.ink_10
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

@@ -19,7 +19,7 @@ Item {
     }
     Text {
         x: chevron.x + chevron.width + 6 * header.s
-        width: Math.max(0, header.width - x - 8 * header.s)
+        width: Math.max(0, header.width - x - 8 * header.s - (pick.visible ? pick.width + 8 * header.s : 0))
         height: header.height
         text: header.list_row ? header.list_row.value + "  "
               + String(RowData.at(header.list_row.host, "row_subtitles", header.list_row.row_slot, "")) : ""
@@ -29,5 +29,16 @@ Item {
         font.pixelSize: 13 * header.s
         font.weight: Font.DemiBold
         color: Theme.ink_8
+    }
+
+    // While songs are picked for a playlist the whole group can be picked.
+    GroupSelectButton {
+        id: pick
+        objectName: "group_pick"
+        visible: header.list_row !== null && header.list_row.host !== null
+                 && header.list_row.host.selection_mode === true
+        x: header.width - width - 8 * header.s
+        host: header.list_row ? header.list_row.host : null
+        row_slot: header.list_row ? header.list_row.row_slot : -1
     }
 }

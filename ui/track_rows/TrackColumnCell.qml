@@ -54,6 +54,6 @@ Item {
         maximumLineCount: 1
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: cell.column_id === 2 ? Theme.px(15) : Theme.px(13)
-        color: cell.column_id === 2 ? Theme.ink_8 : Theme.ink_4
+        color: cell.column_id === 2 ? Theme.ink_5 : Theme.ink_10
     }
 }

@@ -1,0 +1,60 @@
+import QtQuick
+import Melvo
+
+// Selects or deselects a whole folder group for the playlist songs are
+// picked for; a group the playlist already holds cannot be picked again.
+Rectangle {
+    id: button
+
+    property var host: null
+    property int row_slot: -1
+
+    readonly property real s: Theme.scale
+    readonly property string group_key: String(RowData.at(host, "row_group_keys", row_slot, ""))
+    readonly property bool added: {
+        const flags = PlaylistPickerState.picker_added_flags
+        return row_slot >= 0 && !!flags && row_slot < flags.length && flags[row_slot] === true
+    }
+    readonly property string label: added ? qsTr("Grupo añadido")
+        : group_key !== "" && PlaylistPickerState.is_picked(group_key, true, PlaylistPickerState.selection_revision)
+            ? qsTr("Grupo seleccionado") : qsTr("Seleccionar grupo")
+
+    function activate() {
+        if (!added && group_key !== "")
+            PlaylistPickerState.toggle_picked(group_key, true)
+    }
+
+    y: 8
+    width: caption.implicitWidth + 20 * s
+    height: 27 * s
+    radius: 7 * s
+    color: touch.containsMouse ? Theme.surface_1 : Theme.surface_7
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.onPressAction: activate()
+
+    Text {
+        id: caption
+        x: 10 * button.s
+        width: Math.max(0, button.width - 20 * button.s)
+        height: button.height
+        text: button.label
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: 15 * button.s
+        font.weight: Font.DemiBold
+        color: Theme.ink_6
+    }
+    MouseArea {
+        id: touch
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.activate()
+    }
+    TooltipTriggerArea {
+        anchors.fill: parent
+        text: button.label
+    }
+}
