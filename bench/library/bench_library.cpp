@@ -66,8 +66,8 @@ melvo::library::LibraryConnection& generated_library() {
   return conn;
 }
 
-void BM_SearchEveryTrack(benchmark::State& state) {
-  auto& db = generated_library().db;
+// Counts the tracks matching a two-word search, once per iteration.
+void search_every_track(benchmark::State& state, melvo::library::Database& db) {
   auto query = db.prepare(
       "SELECT count(*) FROM tracks WHERE ?1 = '' OR melvo_matches(?1, title, artist, album, local_path)");
   std::int64_t matched = 0;
@@ -80,7 +80,21 @@ void BM_SearchEveryTrack(benchmark::State& state) {
   state.counters["matched"] = static_cast<double>(matched);
   state.counters["rows"] = 100'000;
 }
+
+void BM_SearchEveryTrack(benchmark::State& state) { search_every_track(state, generated_library().db); }
 BENCHMARK(BM_SearchEveryTrack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same search on a connection set up as the catalog worker's read-only
+// one (memory-mapped file, 16 MiB page cache), where page reads do not
+// copy through the kernel.
+void BM_SearchEveryTrackMapped(benchmark::State& state) {
+  generated_library();
+  auto opened = melvo::app::connect_library_db(scratch_dir() / "library.sqlite3");
+  if (!opened) std::abort();
+  if (!opened->db.exec("PRAGMA cache_size = -16384; PRAGMA mmap_size = 268435456;")) std::abort();
+  search_every_track(state, opened->db);
+}
+BENCHMARK(BM_SearchEveryTrackMapped)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same scan reading the same four columns without the search function:
 // the share of the time that belongs to SQLite and the page reads.

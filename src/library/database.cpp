@@ -109,6 +109,33 @@ constexpr std::string_view kToVersion7 =
     "PRAGMA user_version = 7;";
 constexpr std::string_view kToVersion8 = "PRAGMA user_version = 8;";
 
+// The indexes the library browser walks: one per sort order of the song
+// lists (each ending in local_path, the last tie-break, so a page is read
+// straight off the index), the group keys of albums, artists, genres and
+// folders, the way from a track to its sources, and the rare source paths
+// holding a backslash (the folder listing reads the others as a range). Older readers of the
+// same schema version simply ignore them, so they come with every open
+// and leave user_version alone.
+struct CatalogIndex {
+  std::string_view name;
+  std::string_view definition;
+};
+constexpr CatalogIndex kCatalogIndexes[] = {
+    {"catalog_artist_order_idx", "tracks(COALESCE(artist, '') COLLATE NOCASE, local_path)"},
+    {"catalog_album_order_idx", "tracks(COALESCE(album, '') COLLATE NOCASE, local_path)"},
+    {"catalog_duration_order_idx", "tracks(COALESCE(duration_seconds, 0), local_path)"},
+    {"catalog_title_desc_idx", "tracks(title COLLATE NOCASE DESC, local_path)"},
+    {"catalog_artist_desc_idx", "tracks(COALESCE(artist, '') COLLATE NOCASE DESC, local_path)"},
+    {"catalog_album_desc_idx", "tracks(COALESCE(album, '') COLLATE NOCASE DESC, local_path)"},
+    {"catalog_duration_desc_idx", "tracks(COALESCE(duration_seconds, 0) DESC, local_path)"},
+    {"catalog_album_idx", "tracks(album, artist)"},
+    {"catalog_artist_idx", "tracks(artist)"},
+    {"catalog_genre_idx", "tracks(COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar'))"},
+    {"catalog_folder_key_idx", "tracks(COALESCE(folder_path, local_path), duration_seconds)"},
+    {"catalog_source_track_idx", "source_tracks(track_id)"},
+    {"catalog_source_backslash_idx", "source_tracks(source_id) WHERE instr(locator, char(92)) > 0"},
+};
+
 bool contains(const std::vector<std::string>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -239,6 +266,23 @@ Status migrate_in_transaction(Database& db, const Layout& layout) {
     if (Status s = add_column_if_missing(db, "recent_tracks", "played_at", "INTEGER"); !s) return s;
     if (Status s = add_column_if_missing(db, "playlists", "description", "TEXT NOT NULL DEFAULT ''"); !s) return s;
     if (Status s = db.exec("PRAGMA user_version = 9;"); !s) return s;
+  }
+  // An index already there is left alone: no write lock for an open that
+  // changes nothing. The browser works without them, only slower, so a
+  // failure (a file of a newer version lacking a column, a file that cannot
+  // be written now) ends the attempt without failing the open; a later open
+  // tries again.
+  auto present = db.prepare("SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1)");
+  if (!present) return present.status();
+  for (const CatalogIndex& index : kCatalogIndexes) {
+    present->reset();
+    present->bind(1, index.name);
+    auto row = present->step();
+    if (!row) return row.status();
+    if (*row && present->column_int(0) != 0) continue;
+    if (!db.exec("CREATE INDEX IF NOT EXISTS " + std::string(index.name) + " ON " + std::string(index.definition))) {
+      break;
+    }
   }
   return Status::ok();
 }

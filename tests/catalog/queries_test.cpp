@@ -411,6 +411,74 @@ TEST(FolderListing, SubfoldersThenSongsUnderOneOffsetAndLimit) {
   EXPECT_TRUE(query_folder_page(f->db(), "/music", "%", "", "title-asc", 0, 41)->empty());
 }
 
+// What a user sees of a page: totals, placement and the rows' own figures.
+std::string describe(const CatalogPage& page) {
+  std::string out = std::to_string(page.total) + "@" + std::to_string(page.offset);
+  for (const auto& row : page.rows) {
+    out += "|";
+    if (const auto* s = std::get_if<SongRow>(&row)) out += "song " + s->title;
+    if (const auto* g = std::get_if<FolderGroupRow>(&row)) {
+      out += "group " + g->folder + " " + g->label + " " + std::to_string(g->song_count) + " " +
+             std::to_string(g->end_position);
+    }
+    if (const auto* c = std::get_if<CategoryRow>(&row)) out += "category " + c->name + " " + std::to_string(c->song_count);
+    if (const auto* d = std::get_if<DirectoryRow>(&row)) out += "dir " + d->name + " " + std::to_string(d->song_count);
+  }
+  if (page.home) out += "|home " + std::to_string(page.home->album_count) + " " + std::to_string(page.home->artist_count);
+  return out;
+}
+
+// The worker keeps counts, group lists and folder headers between
+// requests. A write, whether committed by another connection or made on
+// the reading one itself, must show in the very next page.
+TEST(CatalogMemo, AWriteShowsInTheNextPageOfEverySection) {
+  auto f = folder_source();
+  auto other = app::connect_library_db(f->path());
+  ASSERT_TRUE(other) << other.message();
+  const auto request = [](std::string section, CatalogFilter filter = {}, bool virtual_scroll = false,
+                          bool folder_listing = false) {
+    CatalogRequest r;
+    r.section = std::move(section);
+    r.sort = "title-asc";
+    r.filter = std::move(filter);
+    r.virtual_scroll = virtual_scroll;
+    r.folder_listing = folder_listing;
+    return r;
+  };
+  const std::vector<CatalogRequest> requests = {
+      request("Otra"),
+      request(kSongs, {}, true),
+      request(kSongs),
+      request(kSongs, {kGenres, "Rock", ""}),
+      request(kSongs, {kSource, "/music", ""}),
+      request(kAlbums),
+      request(kArtists),
+      request(kGenres),
+      request(kFolders, {kSource, "/music", ""}, false, true),
+      request(kFolders, {kDirectory, "/music", "A"}, false, true),
+      request(kHome),
+  };
+  const std::int64_t source = f->db().query_int("SELECT id FROM sources").value();
+  int added = 0;
+  for (library::Database* reader : {&other->db, &f->db()}) {
+    for (const CatalogRequest& r : requests) {
+      SCOPED_TRACE(r.section + " " + r.filter.category + " " + r.filter.detail +
+                   (reader == &f->db() ? " (same connection)" : ""));
+      FolderGroupCache cache;
+      const std::string before = describe(execute_request(*reader, 1, r, cache));
+      const std::string name = "new" + std::to_string(++added);
+      f->link(source,
+              f->add_track({.path = "/music/A/" + name + ".mp3", .title = name, .artist = name, .album = name,
+                            .genre = "Rock"}),
+              "A/" + name + ".mp3");
+      const std::string after = describe(execute_request(*reader, 2, r, cache));
+      FolderGroupCache fresh;
+      EXPECT_EQ(after, describe(execute_request(*reader, 3, r, fresh)));
+      EXPECT_NE(after, before);
+    }
+  }
+}
+
 TEST(FolderListing, LabelNamesTheInnermostMusicFolder) {
   auto f = fresh_library();
   const auto outer = f->add_source("local-folder", "/music", "Música");

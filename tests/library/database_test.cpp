@@ -107,8 +107,13 @@ TEST(LibraryDatabase, NewFileGetsTheWholeSchemaAndConnectionSettings) {
                                       "playlists", "queue", "recent_tracks", "source_tracks", "sources",
                                       "track_issues", "tracks"}));
   EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
-            (std::vector<std::string>{"favorites_order_idx", "playlist_tracks_order_idx", "recent_tracks_order_idx",
-                                      "source_tracks_source_idx", "tracks_folder_path_idx", "tracks_title_idx"}));
+            (std::vector<std::string>{"catalog_album_desc_idx", "catalog_album_idx", "catalog_album_order_idx",
+                                      "catalog_artist_desc_idx", "catalog_artist_idx", "catalog_artist_order_idx",
+                                      "catalog_duration_desc_idx", "catalog_duration_order_idx",
+                                      "catalog_folder_key_idx", "catalog_genre_idx", "catalog_source_backslash_idx", "catalog_source_track_idx",
+                                      "catalog_title_desc_idx", "favorites_order_idx", "playlist_tracks_order_idx",
+                                      "recent_tracks_order_idx", "source_tracks_source_idx",
+                                      "tracks_folder_path_idx", "tracks_title_idx"}));
   EXPECT_EQ(rows_of(db, "SELECT name, coll FROM pragma_index_xinfo('tracks_title_idx') WHERE key"),
             (std::vector<std::string>{"title|NOCASE", "local_path|BINARY"}));
   EXPECT_EQ(columns(db, "recent_tracks"), (std::vector<std::string>{"track_id", "played_order", "played_at"}));
@@ -166,6 +171,25 @@ TEST(LibraryDatabase, OlderVersionsClimbTheLadder) {
     EXPECT_EQ(rows_of(db, "SELECT track_id, played_order, played_at FROM recent_tracks"),
               std::vector<std::string>{"2|1|∅"});
   }
+}
+
+// A file of the current version written by a build that did not make the
+// browser's indexes gets them on open, without a version step (older
+// readers of version 9 simply ignore them).
+TEST(LibraryDatabase, BrowserIndexesComeWithTheOpenOfACurrentFile) {
+  const char* kCatalogIndexes = "SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'catalog!_%' ESCAPE '!'";
+  std::vector<std::string> made;
+  {
+    auto conn = connect_ok();
+    made = rows_of(conn.db, kCatalogIndexes);
+    for (const std::string& name : made) exec_ok(conn.db, "DROP INDEX " + name);
+    exec_ok(conn.db, "INSERT INTO tracks (local_path, title) VALUES ('/m/a.mp3', 'A')");
+  }
+  ASSERT_FALSE(made.empty());
+  auto conn = connect_ok();
+  EXPECT_EQ(rows_of(conn.db, kCatalogIndexes), made);
+  EXPECT_EQ(int_of(conn.db, "PRAGMA user_version"), 9);
+  EXPECT_EQ(rows_of(conn.db, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
 TEST(LibraryDatabase, NewerVersionIsKeptButMissingPiecesAreAdded) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "app/catalog/memo.h"
 #include "app/catalog/queries.h"
 #include <QString>
 
@@ -49,12 +50,10 @@ std::string folder_name(const std::string& key) {
   return name;
 }
 
-// Refills the folder headers when another connection committed or the
-// search changed since they were read.
-Status refresh_group_cache(Database& db, const std::string& search, FolderGroupCache& cache) {
-  auto version = db.query_int("PRAGMA data_version");
-  if (!version) return version.status();
-  if (cache.valid && cache.data_version == *version && cache.search == search) return Status::ok();
+// The folders of the grouped list with their figures for one search, read
+// once per library state and search.
+Result<const std::vector<FolderStats>*> folder_stats(Database& db, CatalogMemo& memo, const std::string& search) {
+  if (auto it = memo.folders.find(search); it != memo.folders.end()) return &it->second;
   auto stmt = db.prepare(
       std::string("SELECT folder, MIN(id), COUNT(*), COALESCE(SUM(duration_seconds), 0), SUM(matches)\n"
                   "FROM (\n"
@@ -69,33 +68,44 @@ Status refresh_group_cache(Database& db, const std::string& search, FolderGroupC
       "ORDER BY folder COLLATE NOCASE, folder COLLATE BINARY");
   if (!stmt) return stmt.status();
   stmt->bind(1, search);
-  struct Raw {
-    std::string folder;
-    std::int64_t id;
-    std::int64_t count;
-    std::int64_t seconds;
-    std::int64_t matches;
-  };
-  std::vector<Raw> raw;
+  std::vector<FolderStats> folders;
   for (;;) {
     auto more = stmt->step();
     if (!more) return more.status();
     if (!*more) break;
-    raw.push_back({stmt->column_text(0), stmt->column_int(1), stmt->column_int(2), stmt->column_int(3),
-                   stmt->column_int(4)});
+    folders.push_back({stmt->column_text(0), stmt->column_int(1), stmt->column_int(2), stmt->column_int(3),
+                       stmt->column_int(4)});
   }
+  // Each search typed keeps one list of every folder: keep only a few.
+  if (memo.folders.size() >= 4) memo.folders.clear();
+  return &memo.folders.emplace(search, std::move(folders)).first->second;
+}
+
+// Refills the folder headers when the library or the search changed since
+// they were read. Labels depend on the library only, so a new search
+// reuses them.
+Status refresh_group_cache(Database& db, const std::string& search, CatalogMemo& memo, FolderGroupCache& cache) {
+  if (cache.valid && cache.data_version == memo.data_version && cache.search == search) return Status::ok();
+  auto folders = folder_stats(db, memo, search);
+  if (!folders) return folders.status();
+  auto label_stmt = folder_tree::prepare_folder_label(db);
   std::vector<FolderGroupRow> groups;
-  groups.reserve(raw.size());
+  groups.reserve((*folders)->size());
   std::int64_t end = 0;
-  for (auto& r : raw) {
-    const std::string name = folder_name(r.folder);
-    auto label = folder_tree::folder_label(db, r.id, name);
-    end += r.matches;
-    groups.push_back({std::move(r.folder), label ? std::move(*label) : name, r.count, r.seconds, end});
+  for (const FolderStats& f : **folders) {
+    auto known = memo.folder_labels.find(f.folder);
+    if (known == memo.folder_labels.end()) {
+      const std::string name = folder_name(f.folder);
+      Result<std::string> label = label_stmt ? folder_tree::folder_label(*label_stmt, f.first_id, name)
+                                             : Result<std::string>(label_stmt.status());
+      known = memo.folder_labels.emplace(f.folder, label ? std::move(*label) : name).first;
+    }
+    end += f.matches;
+    groups.push_back({f.folder, known->second, f.count, f.seconds, end});
   }
   cache.groups = std::move(groups);
   cache.valid = true;
-  cache.data_version = *version;
+  cache.data_version = memo.data_version;
   cache.search = search;
   return Status::ok();
 }
@@ -103,8 +113,8 @@ Status refresh_group_cache(Database& db, const std::string& search, FolderGroupC
 // The virtual-scroll song list: the songs of a 120-row window of the
 // visible (not collapsed) songs, then every folder header of the list.
 Status folder_grouped_page(Database& db, const CatalogRequest& request, std::optional<std::uint64_t> revealed,
-                           FolderGroupCache& cache, CatalogPage& page) {
-  if (Status s = refresh_group_cache(db, request.search, cache); !s) return s;
+                           CatalogMemo& memo, FolderGroupCache& cache, CatalogPage& page) {
+  if (Status s = refresh_group_cache(db, request.search, memo, cache); !s) return s;
   const std::unordered_set<std::string> collapsed(request.collapsed_folders.begin(),
                                                   request.collapsed_folders.end());
   struct Segment {
@@ -150,8 +160,12 @@ Status folder_grouped_page(Database& db, const CatalogRequest& request, std::opt
 }
 
 // The paged folder-ordered list: a header before each change of folder.
-void insert_folder_headers(Database& db, const CatalogRequest& request, std::uint64_t offset,
+// Counts and positions come from the folder figures of the search; a
+// folder shown here holds a match, so it is among them.
+void insert_folder_headers(Database& db, const CatalogRequest& request, std::uint64_t offset, CatalogMemo& memo,
                            std::vector<SongRow>& songs, CatalogPage& page) {
+  auto folders = folder_stats(db, memo, request.search);
+  auto label_stmt = folder_tree::prepare_folder_label(db);
   std::optional<std::string> previous;
   for (auto& song : songs) {
     if (!previous || *previous != song.folder_key) {
@@ -160,22 +174,26 @@ void insert_folder_headers(Database& db, const CatalogRequest& request, std::uin
       const auto slash = song.folder_key.rfind('/');
       std::string name = slash == std::string::npos ? std::string() : song.folder_key.substr(slash + 1);
       if (name.empty() || !library::valid_utf8(name)) name = "Biblioteca";
-      auto label = folder_tree::folder_label(db, song.id, name);
+      auto label = label_stmt ? folder_tree::folder_label(*label_stmt, song.id, name)
+                              : Result<std::string>(label_stmt.status());
       header.label = label ? *label : name;
-      if (auto stmt = db.prepare("SELECT COUNT(*), COALESCE(SUM(duration_seconds), 0) FROM tracks\n"
-                                 "WHERE folder_path = ?1 OR (folder_path IS NULL AND local_path = ?1)")) {
-        stmt->bind(1, song.folder_key);
-        if (auto row = stmt->step(); row && *row) {
-          header.song_count = std::max<std::int64_t>(stmt->column_int(0), 0);
-          header.duration_seconds = std::max<std::int64_t>(stmt->column_int(1), 0);
-        }
-      }
       header.end_position = as_i64(offset);
-      if (auto stmt = db.prepare("SELECT COUNT(*) FROM tracks\n"
-                                 "WHERE COALESCE(folder_path, local_path) COLLATE NOCASE <= ?1\n"
-                                 "  AND (?2 = '' OR melvo_matches(?2, title, artist, album, local_path))")) {
-        stmt->bind(1, song.folder_key).bind(2, request.search);
-        if (auto row = stmt->step(); row && *row) header.end_position = std::max<std::int64_t>(stmt->column_int(0), 0);
+      if (folders) {
+        const std::vector<FolderStats>& list = **folders;
+        // Matching songs whose folder sorts (case-insensitively) at or
+        // before this one: the running sum up to the last such folder.
+        const auto past = std::upper_bound(list.begin(), list.end(), song.folder_key,
+                                           [](const std::string& key, const FolderStats& f) {
+                                             return compare_nocase(key, f.folder) < 0;
+                                           });
+        std::int64_t end = 0;
+        for (auto it = list.begin(); it != past; ++it) end += it->matches;
+        header.end_position = std::max<std::int64_t>(end, 0);
+        const auto same = std::find_if(list.begin(), past, [&](const FolderStats& f) { return f.folder == song.folder_key; });
+        if (same != past) {
+          header.song_count = std::max<std::int64_t>(same->count, 0);
+          header.duration_seconds = std::max<std::int64_t>(same->seconds, 0);
+        }
       }
       page.rows.emplace_back(std::move(header));
       previous = song.folder_key;
@@ -184,8 +202,38 @@ void insert_folder_headers(Database& db, const CatalogRequest& request, std::uin
   }
 }
 
+// Every row of a group section for a search, read once per library state.
+Result<const std::vector<CategoryRow>*> category_list(Database& db, CatalogMemo& memo, const std::string& section,
+                                                      const std::string& search) {
+  const std::string key = memo_key({section, search});
+  if (auto it = memo.categories.find(key); it != memo.categories.end()) return &it->second;
+  auto rows = query_category_list(db, section, search);
+  if (!rows) return rows.status();
+  if (memo.categories.size() >= 16) memo.categories.clear();
+  return &memo.categories.emplace(key, std::move(*rows)).first->second;
+}
+
+Result<std::int64_t> count_groups(Database& db, CatalogMemo& memo, const std::string& section,
+                                  const std::string& search) {
+  return memo_count(memo, memo_key({"groups", section, search}),
+                    [&] { return count_category_groups(db, section, search); });
+}
+
+// The subfolders of a folder listing, read once per library state.
+Result<const std::vector<folder_tree::FolderChild>*> folder_children(Database& db, CatalogMemo& memo,
+                                                                     const std::string& locator,
+                                                                     const std::string& relative_folder,
+                                                                     const std::string& search) {
+  const std::string key = memo_key({locator, relative_folder, search});
+  if (auto it = memo.subfolders.find(key); it != memo.subfolders.end()) return &it->second;
+  auto children = folder_tree::query_subfolders(db, locator, relative_folder, search);
+  if (!children) return children.status();
+  if (memo.subfolders.size() >= 64) memo.subfolders.clear();
+  return &memo.subfolders.emplace(key, std::move(*children)).first->second;
+}
+
 // Section "Mi música": recent or found songs, suggestions and two counts.
-void home_page(Database& db, const CatalogRequest& request, CatalogPage& page) {
+void home_page(Database& db, const CatalogRequest& request, CatalogMemo& memo, CatalogPage& page) {
   const QString trimmed = QString::fromStdString(request.search).trimmed();
   HomeSummary home;
   auto songs = trimmed.isEmpty() ? query_recent_page(db, 0, 3, "")
@@ -227,18 +275,19 @@ void home_page(Database& db, const CatalogRequest& request, CatalogPage& page) {
       home.suggestion_kinds.push_back(kind);
     }
   }
-  auto albums = count_category_groups(db, kAlbums, "");
-  auto artists = count_category_groups(db, kArtists, "");
+  auto albums = count_groups(db, memo, kAlbums, "");
+  auto artists = count_groups(db, memo, kArtists, "");
   home.album_count = albums ? *albums : 0;
   home.artist_count = artists ? *artists : 0;
   page.home = std::move(home);
 }
 
 void mark_availability(Database& db, CatalogPage& page) {
+  auto issues = prepare_issue_lookup(db);
   for (auto& row : page.rows) {
     auto* song = std::get_if<SongRow>(&row);
     if (song == nullptr) continue;
-    auto unavailable = track_is_unavailable(db, song->local_path);
+    auto unavailable = issues ? track_is_unavailable(*issues, song->local_path) : Result<bool>(issues.status());
     song->unavailable = unavailable ? *unavailable : !is_regular(song->local_path);
   }
 }
@@ -276,6 +325,11 @@ void mark_playlist_members(Database& db, std::int64_t playlist_id, CatalogPage& 
 Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, CatalogPage& page) {
   const std::string& section = request.section;
   const std::string& category = request.filter.category;
+  // First of all, so that the state it keys on belongs to the snapshot
+  // the request reads.
+  auto current = current_memo(db, cache);
+  if (!current) return current.status();
+  CatalogMemo& memo = **current;
 
   // Reveal: place the page around a song's position.
   std::optional<std::uint64_t> revealed;
@@ -318,19 +372,29 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
   } else if (playlist_id) {
     total = count_playlist_tracks(db, *playlist_id, request.search);
   } else if (folder_rule) {
-    total = folder_tree::count_folder_entries(db, request.filter.value, relative_folder, request.search);
+    auto subfolders = folder_children(db, memo, request.filter.value, relative_folder, request.search);
+    if (!subfolders) return subfolders.status();
+    auto songs = memo_count(memo, memo_key({"folder songs", request.filter.value, relative_folder, request.search}),
+                            [&] {
+                              return folder_tree::count_folder_songs(db, request.filter.value, relative_folder,
+                                                                     request.search);
+                            });
+    if (!songs) return songs.status();
+    total = static_cast<std::int64_t>((*subfolders)->size()) + *songs;
   } else if (section == kRecent) {
     total = count_recent(db, request.search);
   } else if (section == kFavorites) {
     total = count_favorites(db, request.search);
-  } else if (section == kFiles) {
-    total = count_filtered_tracks(db, request.search, {kIndividual, "", ""});
-  } else if (section == kSongs && !category.empty()) {
-    total = count_filtered_tracks(db, request.search, request.filter);
+  } else if (section == kFiles || (section == kSongs && !category.empty())) {
+    const CatalogFilter filter = section == kFiles ? CatalogFilter{kIndividual, "", ""} : request.filter;
+    total = memo_count(memo, memo_key({"filtered", request.search, filter.category, filter.value, filter.detail}),
+                       [&] { return count_filtered_tracks(db, request.search, filter); });
   } else if (is_group_section(section)) {
-    total = count_category_groups(db, section, request.search);
+    auto list = category_list(db, memo, section, request.search);
+    if (!list) return list.status();
+    total = static_cast<std::int64_t>((*list)->size());
   } else {
-    total = count_all_tracks(db, request.search);
+    total = memo_count(memo, memo_key({"all", request.search}), [&] { return count_all_tracks(db, request.search); });
   }
   if (!total) return total.status();
   page.total = static_cast<std::uint64_t>(std::max<std::int64_t>(*total, 0));
@@ -344,12 +408,14 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
   };
 
   if (section == kHome) {
-    home_page(db, request, page);
+    home_page(db, request, memo, page);
   } else if (request.virtual_scroll && section == kSongs && category.empty()) {
-    if (Status s = folder_grouped_page(db, request, revealed, cache, page); !s) return s;
+    if (Status s = folder_grouped_page(db, request, revealed, memo, cache, page); !s) return s;
   } else if (folder_rule) {
-    auto entries = folder_tree::query_folder_page(db, request.filter.value, relative_folder, request.search,
-                                                  request.sort, page.offset, kPageRows);
+    auto subfolders = folder_children(db, memo, request.filter.value, relative_folder, request.search);
+    if (!subfolders) return subfolders.status();
+    auto entries = folder_tree::folder_page_from(db, **subfolders, request.filter.value, relative_folder,
+                                                 request.search, request.sort, page.offset, kPageRows);
     if (!entries) return entries.status();
     for (auto& e : *entries) {
       if (e.folder) {
@@ -364,9 +430,12 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
     if (!playlists) return playlists.status();
     for (auto& p : *playlists) page.rows.emplace_back(std::move(p));
   } else if (is_group_section(section)) {
-    auto groups = query_category_page(db, section, offset, request.search);
-    if (!groups) return groups.status();
-    for (auto& g : *groups) page.rows.emplace_back(std::move(g));
+    auto list = category_list(db, memo, section, request.search);
+    if (!list) return list.status();
+    const auto& all = **list;
+    const auto first = std::min<std::size_t>(static_cast<std::size_t>(offset), all.size());
+    const auto last = std::min<std::size_t>(first + static_cast<std::size_t>(kPageRows), all.size());
+    for (std::size_t i = first; i < last; ++i) page.rows.emplace_back(all[i]);
   } else if (playlist_id) {
     if (Status s = take_songs(query_playlist_tracks_page(db, *playlist_id, offset, request.search)); !s) return s;
   } else if (section == kFiles) {
@@ -390,7 +459,7 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
                                       grouped ? "folder:" + request.sort : request.sort, std::nullopt);
     if (!songs) return songs.status();
     if (grouped) {
-      insert_folder_headers(db, request, page.offset, *songs, page);
+      insert_folder_headers(db, request, page.offset, memo, *songs, page);
     } else {
       append_songs(page, *songs);
     }

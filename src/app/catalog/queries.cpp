@@ -41,14 +41,16 @@ FilterClause filter_clause(std::string_view category) {
   if (category == kAlbums) return {"\n  AND album = ?4 AND COALESCE(artist, '') = ?5", 2};
   if (category == kArtists) return {"\n  AND artist = ?4", 1};
   if (category == kGenres) return {"\n  AND COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') = ?4", 1};
+  // Per-row lookups: an ordered walk stops after one page instead of first
+  // collecting every track of the source.
   if (category == kSource) {
-    return {"\n  AND id IN (SELECT st.track_id FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
-            "             WHERE s.kind = 'local-folder' AND s.locator = ?4)",
+    return {"\n  AND EXISTS (SELECT 1 FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
+            "              WHERE st.track_id = tracks.id AND s.kind = 'local-folder' AND s.locator = ?4)",
             1};
   }
   if (category == kIndividual) {
-    return {"\n  AND id IN (SELECT st.track_id FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
-            "             WHERE s.kind = 'local-file')",
+    return {"\n  AND EXISTS (SELECT 1 FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
+            "              WHERE st.track_id = tracks.id AND s.kind = 'local-file')",
             0};
   }
   return {"\n  AND 0", 0};
@@ -245,15 +247,26 @@ std::optional<std::int64_t> parse_id(std::string_view text) {
   return -value;
 }
 
+Result<library::Statement> prepare_issue_lookup(Database& db) {
+  return db.prepare("SELECT EXISTS(SELECT 1 FROM track_issues WHERE local_path = ?1)");
+}
+
+Result<bool> track_is_unavailable(library::Statement& issues, std::string_view path) {
+  if (!regular_file(path)) return true;
+  if (!library::valid_utf8(path)) return true;
+  issues.reset();
+  issues.bind(1, path);
+  auto row = issues.step();
+  if (!row) return row.status();
+  return *row && issues.column_int(0) != 0;
+}
+
 Result<bool> track_is_unavailable(Database& db, std::string_view path) {
   if (!regular_file(path)) return true;
   if (!library::valid_utf8(path)) return true;
-  auto stmt = db.prepare("SELECT EXISTS(SELECT 1 FROM track_issues WHERE local_path = ?1)");
+  auto stmt = prepare_issue_lookup(db);
   if (!stmt) return stmt.status();
-  stmt->bind(1, path);
-  auto row = stmt->step();
-  if (!row) return row.status();
-  return *row && stmt->column_int(0) != 0;
+  return track_is_unavailable(*stmt, path);
 }
 
 Result<std::int64_t> count_all_tracks(Database& db, std::string_view search) {
@@ -332,8 +345,10 @@ Result<std::vector<SongRow>> query_song_rows(Database& db, std::int64_t offset, 
   return read_all(*stmt, read_song_row);
 }
 
-Result<std::vector<CategoryRow>> query_category_page(Database& db, std::string_view category, std::int64_t offset,
-                                                     std::string_view search) {
+namespace {
+
+Result<std::vector<CategoryRow>> category_rows(Database& db, std::string_view category, std::int64_t offset,
+                                               std::int64_t limit, std::string_view search) {
   std::vector<CategoryRow> rows;
   const auto clauses = category_clauses(category);
   if (!clauses) return rows;
@@ -341,7 +356,7 @@ Result<std::vector<CategoryRow>> query_category_page(Database& db, std::string_v
                          " FROM tracks\nWHERE " + search_condition(search) + "\n  AND " + clauses->condition + "\nGROUP BY " +
                          clauses->grouping + "\nORDER BY " + clauses->ordering + " LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();
-  stmt->bind(1, search).bind(2, kPageRows).bind(3, offset);
+  stmt->bind(1, search).bind(2, limit).bind(3, offset);
   for (;;) {
     auto more = stmt->step();
     if (!more) return more.status();
@@ -356,6 +371,19 @@ Result<std::vector<CategoryRow>> query_category_page(Database& db, std::string_v
     row.cover_path = stmt->column_text(3);
     rows.push_back(std::move(row));
   }
+}
+
+}  // namespace
+
+Result<std::vector<CategoryRow>> query_category_page(Database& db, std::string_view category, std::int64_t offset,
+                                                     std::string_view search) {
+  return category_rows(db, category, offset, kPageRows, search);
+}
+
+Result<std::vector<CategoryRow>> query_category_list(Database& db, std::string_view category,
+                                                     std::string_view search) {
+  // A negative LIMIT is no limit.
+  return category_rows(db, category, 0, -1, search);
 }
 
 Result<std::vector<SongRow>> query_recent_page(Database& db, std::int64_t offset, std::int64_t limit,
@@ -503,29 +531,10 @@ Result<std::optional<std::string>> random_library_track(Database& db, const std:
 }
 
 void configure_worker_connection(Database& db) {
-  // A read-only library file keeps its old indexes; the catalog still
-  // answers, only slower.
-  (void)ensure_catalog_indexes(db);
-  (void)db.exec("PRAGMA cache_size = -16384;");
-}
-
-Status ensure_catalog_indexes(Database& db) {
-  return db.exec(
-      "CREATE INDEX IF NOT EXISTS catalog_artist_order_idx ON tracks(COALESCE(artist, '') COLLATE NOCASE, "
-      "local_path);"
-      "CREATE INDEX IF NOT EXISTS catalog_album_order_idx ON tracks(COALESCE(album, '') COLLATE NOCASE, "
-      "local_path);"
-      "CREATE INDEX IF NOT EXISTS catalog_duration_order_idx ON tracks(COALESCE(duration_seconds, 0), local_path);"
-      "CREATE INDEX IF NOT EXISTS catalog_title_desc_idx ON tracks(title COLLATE NOCASE DESC, local_path);"
-      "CREATE INDEX IF NOT EXISTS catalog_artist_desc_idx ON tracks(COALESCE(artist, '') COLLATE NOCASE DESC, "
-      "local_path);"
-      "CREATE INDEX IF NOT EXISTS catalog_album_desc_idx ON tracks(COALESCE(album, '') COLLATE NOCASE DESC, "
-      "local_path);"
-      "CREATE INDEX IF NOT EXISTS catalog_duration_desc_idx ON tracks(COALESCE(duration_seconds, 0) DESC, "
-      "local_path);"
-      "CREATE INDEX IF NOT EXISTS catalog_album_idx ON tracks(album, artist);"
-      "CREATE INDEX IF NOT EXISTS catalog_artist_idx ON tracks(artist);"
-      "CREATE INDEX IF NOT EXISTS catalog_source_track_idx ON source_tracks(track_id);");
+  // The worker only reads: mapping the file spares a copy of every page a
+  // whole-library scan touches, and the larger cache keeps the indexes of
+  // the orders resident.
+  (void)db.exec("PRAGMA cache_size = -16384; PRAGMA mmap_size = 268435456;");
 }
 
 }  // namespace melvo::catalog
@@ -535,27 +544,53 @@ namespace {
 
 using library::Statement;
 
-// The files of one folder of a source (?1 locator, ?2 relative folder) that
-// match the search (?3), with their path rest below the folder.
-constexpr const char* kFolderFiles =
-    "WITH files AS (\n"
-    "  SELECT replace(st.locator, char(92), '/') AS rel,\n"
-    "         CASE WHEN ?2 = '' THEN replace(st.locator, char(92), '/')\n"
-    "              ELSE substr(replace(st.locator, char(92), '/'), length(?2) + 2) END AS rest,\n"
-    "         t.title, t.artist, t.album\n"
+// The files of one folder of a source (?1 locator, ?2 relative folder), as
+// track id and path below the source with "/" separators. Below a folder,
+// the paths without a backslash are a range of the (source, locator) index
+// and the few with one come from their own partial index, so the listing
+// reads only the folder's own files.
+constexpr const char* kWholeSource =
+    "WITH under AS (\n"
+    "  SELECT st.track_id, st.locator, replace(st.locator, char(92), '/') AS rel\n"
     "  FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
-    "  JOIN tracks t ON t.id = st.track_id\n"
     "  WHERE s.kind = 'local-folder' AND s.locator = ?1\n"
-    "    AND (?2 = '' OR substr(replace(st.locator, char(92), '/'), 1, length(?2) + 1) = ?2 || '/')\n"
-    "), matches AS (\n"
-    "  SELECT * FROM files WHERE ?3 = '' OR melvo_matches(?3, title, artist, album, rel)\n"
-    ")\n";
+    ")";
+constexpr const char* kBelowFolder =
+    "WITH src AS (SELECT id FROM sources WHERE kind = 'local-folder' AND locator = ?1),\n"
+    "under AS (\n"
+    "  SELECT st.track_id, st.locator, st.locator AS rel FROM source_tracks st\n"
+    "  WHERE st.source_id IN (SELECT id FROM src)\n"
+    "    AND st.locator >= ?2 || '/' AND st.locator < ?2 || '0' AND instr(st.locator, char(92)) = 0\n"
+    "  UNION ALL\n"
+    "  SELECT st.track_id, st.locator, replace(st.locator, char(92), '/') FROM source_tracks st\n"
+    "  WHERE st.source_id IN (SELECT id FROM src) AND instr(st.locator, char(92)) > 0\n"
+    "    AND substr(replace(st.locator, char(92), '/'), 1, length(?2) + 1) = ?2 || '/'\n"
+    ")";
+
+// The files of the folder with their path rest below it, and the path
+// rests of those that match the search (?3).
+std::string folder_files(std::string_view relative_folder) {
+  return std::string(relative_folder.empty() ? kWholeSource : kBelowFolder) +
+         ",\n"
+         "files AS (\n"
+         "  SELECT u.track_id, u.locator, u.rel,\n"
+         "         CASE WHEN ?2 = '' THEN u.rel ELSE substr(u.rel, length(?2) + 2) END AS rest\n"
+         "  FROM under u\n"
+         "), matches AS (\n"
+         "  SELECT f.rest FROM files f JOIN tracks t ON t.id = f.track_id\n"
+         "  WHERE ?3 = '' OR melvo_matches(?3, t.title, t.artist, t.album, f.rel)\n"
+         ")\n";
+}
 
 Result<std::int64_t> one_count(Statement& stmt) {
   auto row = stmt.step();
   if (!row) return row.status();
   if (!*row) return std::int64_t{0};
   return std::max<std::int64_t>(stmt.column_int(0), 0);
+}
+
+std::int64_t clamp64(std::uint64_t v) {
+  return static_cast<std::int64_t>(std::min<std::uint64_t>(v, std::numeric_limits<std::int64_t>::max()));
 }
 
 }  // namespace
@@ -569,9 +604,38 @@ std::string folder_grouped_order(std::string_view sort) {
   return std::string(catalog::sort_clause(sort));
 }
 
+Result<std::vector<FolderChild>> query_subfolders(Database& db, std::string_view locator,
+                                                  std::string_view relative_folder, std::string_view search) {
+  auto stmt = db.prepare(folder_files(relative_folder) +
+                         "SELECT substr(rest, 1, instr(rest || '/', '/') - 1) AS name, COUNT(*)\n"
+                         "FROM matches WHERE instr(rest, '/') > 0 GROUP BY name\n"
+                         "ORDER BY name COLLATE NOCASE");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, locator).bind(2, relative_folder).bind(3, search);
+  std::vector<FolderChild> children;
+  for (;;) {
+    auto more = stmt->step();
+    if (!more) return more.status();
+    if (!*more) return children;
+    FolderChild child;
+    child.name = stmt->column_text(0);
+    child.track_count = std::max<std::int64_t>(stmt->column_int(1), 0);
+    child.relative_path = relative_folder.empty() ? child.name : std::string(relative_folder) + "/" + child.name;
+    children.push_back(std::move(child));
+  }
+}
+
+Result<std::int64_t> count_folder_songs(Database& db, std::string_view locator, std::string_view relative_folder,
+                                        std::string_view search) {
+  auto stmt = db.prepare(folder_files(relative_folder) + "SELECT COUNT(*) FROM matches WHERE instr(rest, '/') = 0");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, locator).bind(2, relative_folder).bind(3, search);
+  return one_count(*stmt);
+}
+
 Result<std::int64_t> count_folder_entries(Database& db, std::string_view locator, std::string_view relative_folder,
                                           std::string_view search) {
-  auto stmt = db.prepare(std::string(kFolderFiles) +
+  auto stmt = db.prepare(folder_files(relative_folder) +
                          ", folders AS (\n"
                          "  SELECT substr(rest, 1, instr(rest || '/', '/') - 1) AS name\n"
                          "  FROM matches WHERE instr(rest, '/') > 0 GROUP BY name\n"
@@ -583,91 +647,85 @@ Result<std::int64_t> count_folder_entries(Database& db, std::string_view locator
   return one_count(*stmt);
 }
 
+Result<std::vector<catalog::SongRow>> query_folder_songs(Database& db, std::string_view locator,
+                                                         std::string_view relative_folder, std::string_view search,
+                                                         std::string_view sort, std::uint64_t offset,
+                                                         std::uint64_t limit) {
+  std::vector<catalog::SongRow> songs;
+  auto files = db.prepare(folder_files(relative_folder) +
+                          "SELECT t.id, t.local_path, t.title, t.artist, t.album, t.genre, t.duration_seconds,\n"
+                          "       t.file_size, EXISTS(SELECT 1 FROM favorites f WHERE f.track_id = t.id),\n"
+                          "       COALESCE(t.folder_path, t.local_path)\n"
+                          "FROM files f JOIN tracks t ON t.id = f.track_id\n"
+                          "WHERE instr(f.rest, '/') = 0\n"
+                          "  AND (?3 = '' OR melvo_matches(?3, t.title, t.artist, t.album, f.locator))\n"
+                          "ORDER BY " +
+                          folder_grouped_order(sort) + ", t.local_path LIMIT ?4 OFFSET ?5");
+  if (!files) return files.status();
+  files->bind(1, locator).bind(2, relative_folder).bind(3, search);
+  files->bind(4, clamp64(limit)).bind(5, clamp64(offset));
+  for (;;) {
+    auto more = files->step();
+    if (!more) return more.status();
+    if (!*more) return songs;
+    auto song = catalog::read_song_summary(*files);
+    if (!song) return song.status();
+    songs.push_back(std::move(*song));
+  }
+}
+
+Result<std::vector<FolderPageRow>> folder_page_from(Database& db, const std::vector<FolderChild>& subfolders,
+                                                    std::string_view locator, std::string_view relative_folder,
+                                                    std::string_view search, std::string_view sort,
+                                                    std::uint64_t offset, std::uint64_t limit) {
+  std::vector<FolderPageRow> rows;
+  if (limit == 0) return rows;
+  const std::uint64_t g = subfolders.size();
+  std::uint64_t file_offset = 0;
+  if (offset < g) {
+    for (std::uint64_t i = offset; i < g && rows.size() < limit; ++i) rows.push_back({subfolders[i], std::nullopt});
+    if (rows.size() >= limit) return rows;
+  } else {
+    file_offset = offset - g;
+  }
+  auto songs = query_folder_songs(db, locator, relative_folder, search, sort, file_offset, limit - rows.size());
+  if (!songs) return songs.status();
+  for (auto& song : *songs) rows.push_back({std::nullopt, std::move(song)});
+  return rows;
+}
+
 Result<std::vector<FolderPageRow>> query_folder_page(Database& db, std::string_view locator,
                                                      std::string_view relative_folder, std::string_view search,
                                                      std::string_view sort, std::uint64_t offset,
                                                      std::uint64_t limit) {
-  std::vector<FolderPageRow> rows;
-  if (limit == 0) return rows;
-  const auto clamp64 = [](std::uint64_t v) {
-    return static_cast<std::int64_t>(std::min<std::uint64_t>(v, std::numeric_limits<std::int64_t>::max()));
-  };
-  auto count_stmt = db.prepare(std::string(kFolderFiles) +
-                               "SELECT COUNT(*) FROM (\n"
-                               "  SELECT substr(rest, 1, instr(rest || '/', '/') - 1) AS name\n"
-                               "  FROM matches WHERE instr(rest, '/') > 0 GROUP BY name\n"
-                               ")");
-  if (!count_stmt) return count_stmt.status();
-  count_stmt->bind(1, locator).bind(2, relative_folder).bind(3, search);
-  auto counted = one_count(*count_stmt);
-  if (!counted) return counted.status();
-  const auto g = static_cast<std::uint64_t>(*counted);
-
-  std::uint64_t remaining = limit;
-  std::uint64_t file_offset = 0;
-  if (offset < g) {
-    auto stmt = db.prepare(std::string(kFolderFiles) +
-                           "SELECT substr(rest, 1, instr(rest || '/', '/') - 1) AS name, COUNT(*)\n"
-                           "FROM matches WHERE instr(rest, '/') > 0 GROUP BY name\n"
-                           "ORDER BY name COLLATE NOCASE LIMIT ?4 OFFSET ?5");
-    if (!stmt) return stmt.status();
-    stmt->bind(1, locator).bind(2, relative_folder).bind(3, search);
-    stmt->bind(4, clamp64(std::min(limit, g - offset))).bind(5, clamp64(offset));
-    for (;;) {
-      auto more = stmt->step();
-      if (!more) return more.status();
-      if (!*more) break;
-      FolderChild child;
-      child.name = stmt->column_text(0);
-      child.track_count = std::max<std::int64_t>(stmt->column_int(1), 0);
-      child.relative_path = relative_folder.empty() ? child.name : std::string(relative_folder) + "/" + child.name;
-      rows.push_back({std::move(child), std::nullopt});
-    }
-    if (rows.size() >= limit) return rows;
-    remaining = limit - rows.size();
-  } else {
-    file_offset = offset - g;
-  }
-
-  auto files = db.prepare(
-      "SELECT t.id, t.local_path, t.title, t.artist, t.album, t.genre, t.duration_seconds,\n"
-      "       t.file_size, EXISTS(SELECT 1 FROM favorites f WHERE f.track_id = t.id),\n"
-      "       COALESCE(t.folder_path, t.local_path)\n"
-      "FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
-      "JOIN tracks t ON t.id = st.track_id\n"
-      "WHERE s.kind = 'local-folder' AND s.locator = ?1\n"
-      "  AND (?2 = '' OR substr(replace(st.locator, char(92), '/'), 1, length(?2) + 1) = ?2 || '/')\n"
-      "  AND instr(CASE WHEN ?2 = '' THEN replace(st.locator, char(92), '/')\n"
-      "            ELSE substr(replace(st.locator, char(92), '/'), length(?2) + 2) END, '/') = 0\n"
-      "  AND (?3 = '' OR melvo_matches(?3, t.title, t.artist, t.album, st.locator))\n"
-      "ORDER BY " +
-      folder_grouped_order(sort) + ", t.local_path LIMIT ?4 OFFSET ?5");
-  if (!files) return files.status();
-  files->bind(1, locator).bind(2, relative_folder).bind(3, search);
-  files->bind(4, clamp64(remaining)).bind(5, clamp64(file_offset));
-  for (;;) {
-    auto more = files->step();
-    if (!more) return more.status();
-    if (!*more) return rows;
-    auto song = catalog::read_song_summary(*files);
-    if (!song) return song.status();
-    rows.push_back({std::nullopt, std::move(*song)});
-  }
+  if (limit == 0) return std::vector<FolderPageRow>{};
+  auto subfolders = query_subfolders(db, locator, relative_folder, search);
+  if (!subfolders) return subfolders.status();
+  return folder_page_from(db, *subfolders, locator, relative_folder, search, sort, offset, limit);
 }
 
-Result<std::string> folder_label(Database& db, std::int64_t track_id, std::string_view fallback) {
-  auto stmt = db.prepare(
+Result<library::Statement> prepare_folder_label(Database& db) {
+  return db.prepare(
       "SELECT s.display_name, st.locator\n"
       "FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
       "WHERE st.track_id = ?1 AND s.kind = ?2\n"
       "ORDER BY length(s.locator) DESC LIMIT 1");
+}
+
+Result<std::string> folder_label(Database& db, std::int64_t track_id, std::string_view fallback) {
+  auto stmt = prepare_folder_label(db);
   if (!stmt) return stmt.status();
-  stmt->bind(1, track_id).bind(2, "local-folder");
-  auto row = stmt->step();
+  return folder_label(*stmt, track_id, fallback);
+}
+
+Result<std::string> folder_label(library::Statement& stmt, std::int64_t track_id, std::string_view fallback) {
+  stmt.reset();
+  stmt.bind(1, track_id).bind(2, "local-folder");
+  auto row = stmt.step();
   if (!row) return row.status();
   if (!*row) return std::string(fallback);
-  std::string name = stmt->column_text(0);
-  std::string locator = stmt->column_text(1);
+  std::string name = stmt.column_text(0);
+  std::string locator = stmt.column_text(1);
   for (char& c : locator) {
     if (c == '\\') c = '/';
   }

@@ -44,6 +44,9 @@ Result<SongRow> read_song_summary(const library::Statement& row);
 // True when the path is not an existing regular file, is not UTF-8 or is
 // listed in track_issues.
 Result<bool> track_is_unavailable(Database& db, std::string_view path);
+// The same with the track_issues lookup prepared once for many paths.
+Result<library::Statement> prepare_issue_lookup(Database& db);
+Result<bool> track_is_unavailable(library::Statement& issues, std::string_view path);
 
 Result<std::int64_t> count_all_tracks(Database& db, std::string_view search);
 Result<std::int64_t> count_filtered_tracks(Database& db, std::string_view search, const CatalogFilter& filter);
@@ -65,6 +68,9 @@ Result<std::vector<SongRow>> query_song_rows(Database& db, std::int64_t offset, 
                                              std::string_view order);
 Result<std::vector<CategoryRow>> query_category_page(Database& db, std::string_view category, std::int64_t offset,
                                                      std::string_view search);
+// Every row of a group section, in the order of its pages.
+Result<std::vector<CategoryRow>> query_category_list(Database& db, std::string_view category,
+                                                     std::string_view search);
 Result<std::vector<SongRow>> query_recent_page(Database& db, std::int64_t offset, std::int64_t limit,
                                                std::string_view search);
 Result<std::vector<SongRow>> query_favorite_page(Database& db, std::int64_t offset, std::string_view search);
@@ -83,14 +89,11 @@ std::optional<std::int64_t> playlist_position(Database& db, std::string_view sea
 // A random library track other than `current`, or none.
 Result<std::optional<std::string>> random_library_track(Database& db, const std::optional<std::string>& current);
 
-// Sets up the worker's own connection: the indexes below, and a page cache
-// large enough for the whole-library scans of counts and folder headers
-// (16 MiB).
+// Sets up the worker's own, read-only connection: a page cache large
+// enough for the whole-library scans of counts and folder headers
+// (16 MiB) and a memory-mapped file. The indexes the catalog walks come
+// with the library schema.
 void configure_worker_connection(Database& db);
-
-// Creates the indexes the catalog's orders and filters walk. Safe to run
-// on every start; the catalog works without them, only slower.
-Status ensure_catalog_indexes(Database& db);
 
 }  // namespace melvo::catalog
 
@@ -119,11 +122,26 @@ Result<std::vector<FolderPageRow>> query_folder_page(Database& db, std::string_v
                                                      std::string_view relative_folder, std::string_view search,
                                                      std::string_view sort, std::uint64_t offset,
                                                      std::uint64_t limit);
+// Every subfolder holding a match, by name ignoring case, with its count
+// of matching songs.
+Result<std::vector<FolderChild>> query_subfolders(Database& db, std::string_view locator,
+                                                  std::string_view relative_folder, std::string_view search);
+// Matching songs directly in the folder.
+Result<std::int64_t> count_folder_songs(Database& db, std::string_view locator, std::string_view relative_folder,
+                                        std::string_view search);
+// The window of a folder listing whose subfolders are already known.
+Result<std::vector<FolderPageRow>> folder_page_from(Database& db, const std::vector<FolderChild>& subfolders,
+                                                    std::string_view locator, std::string_view relative_folder,
+                                                    std::string_view search, std::string_view sort,
+                                                    std::uint64_t offset, std::uint64_t limit);
 // Subfolders holding a match plus matching songs directly in the folder.
 Result<std::int64_t> count_folder_entries(Database& db, std::string_view locator, std::string_view relative_folder,
                                           std::string_view search);
 // "display name/relative folder" of the innermost music folder holding the
 // track, or the fallback when none does.
 Result<std::string> folder_label(Database& db, std::int64_t track_id, std::string_view fallback);
+// The same with its statement prepared once for many labels.
+Result<library::Statement> prepare_folder_label(Database& db);
+Result<std::string> folder_label(library::Statement& stmt, std::int64_t track_id, std::string_view fallback);
 
 }  // namespace melvo::folder_tree

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -123,6 +124,10 @@ struct CatalogPage {
   bool ok = false;
 };
 
+// Whole-library answers (counts, group lists) of one library state; see
+// app/catalog/memo.h.
+struct CatalogMemo;
+
 // The folder headers of the folder-grouped song list, kept by the worker
 // thread between requests and refilled when the library or the search
 // changes.
@@ -131,6 +136,10 @@ struct FolderGroupCache {
   std::int64_t data_version = 0;
   std::string search;
   std::vector<FolderGroupRow> groups;
+  // Counts and group lists of the current library state, so that paging,
+  // sorting and collapsing do not rescan the library; dropped on any
+  // change. Made on first use.
+  std::shared_ptr<CatalogMemo> memo;
 };
 
 CatalogPage failure_page(std::uint64_t generation);
