@@ -1,18 +1,429 @@
 #include "app/wiring/wiring.h"
 
-#include "app/shell/context.h"
+#include <climits>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QThreadPool>
+
+#include "app/catalog/navigation.h"
+#include "app/catalog/queries.h"
+#include "app/desktop/reveal.h"
+#include "app/event_log.h"
+#include "app/library/integrity_check.h"
+#include "app/playback/controller.h"
+#include "app/settings/apply.h"
+#include "app/settings/handlers.h"
+#include "app/sources/handlers.h"
+#include "app/wiring/handlers.h"
+#include "app/wiring/playlist_wiring.h"
+#include "app/wiring/settings_adapter.h"
+#include "app/wiring/window_state.h"
+#include "library/database.h"
+#include "locale/format.h"
+#include "main/main_window_handlers.h"
 
 namespace melvo::wiring {
+namespace {
 
-class Handlers {};
+// The address of the donation page that the support view offers.
+constexpr const char* kDonationAddress = "https://melvo.app/support/";
 
+constexpr std::string_view kPreferenceSaveFailed = "No se pudo guardar la preferencia";
+
+std::string to_std(const QString& text) { return text.toStdString(); }
+
+// The source handlers' view of the main window.
+class WindowSources final : public sources::SourcesWindow {
+ public:
+  explicit WindowSources(Handlers& handlers) : handlers_(handlers) {}
+
+  void set_music_folders(const QStringList& folders) override {
+    if (auto* w = handlers_.window()) w->set("music_folders", folders);
+  }
+  void show_notice(const QString& text) override {
+    if (auto* w = handlers_.window()) w->show_notice(text, false);
+  }
+  int catalog_selected_row() const override { return read("current_row"); }
+  void set_catalog_selected_row(int row) override {
+    if (auto* c = handlers_.catalog()) c->state().current_row = row;
+    if (auto* w = handlers_.window()) w->set("current_row", row);
+  }
+  int catalog_total_rows() const override { return read("list_row_count"); }
+  int catalog_first_row() const override { return read("catalog_page_start"); }
+  void refresh_catalog(int first_row) override {
+    auto* c = handlers_.catalog();
+    if (c == nullptr) return;
+    c->refresh_view(static_cast<std::uint64_t>(std::max(first_row, 0)));
+    c->host().catalog_changed();
+  }
+  void refresh_queue() override {
+    library::Database* db = handlers_.library();
+    if (db == nullptr) return;
+    auto length = db->query_int("SELECT COUNT(*) FROM queue");
+    if (length) handlers_.queue_changed(*length);
+  }
+
+ private:
+  int read(std::string_view property) const {
+    auto* w = const_cast<Handlers&>(handlers_).window();
+    return w != nullptr ? w->get(property).toInt() : 0;
+  }
+  Handlers& handlers_;
+};
+
+}  // namespace
+
+// The song actions' ports onto the player, the queue and the desktop.
+struct Handlers::Ports final : catalog::PlaybackPort, catalog::QueuePort, catalog::RevealPort {
+  explicit Ports(Handlers& h) : handlers(h) {}
+  void start_track(const std::string& path, std::optional<catalog::PlaybackCollection> collection) override {
+    handlers.start_track(path, std::move(collection));
+  }
+  void queue_changed(std::int64_t length) override { handlers.queue_changed(length); }
+  bool reveal_in_file_manager(const std::string& path) override {
+    return catalog::reveal_in_file_manager(QByteArray::fromStdString(path));
+  }
+  Handlers& handlers;
+};
+
+Handlers::Handlers(app::ShellContext& ctx) : ctx_(&ctx) {
+  if (ctx.window != nullptr) window_ = WindowRef(*ctx.window);
+  if (!ctx.prefs) ctx.prefs = std::make_shared<settings::Preferences>(settings::default_preferences());
+  notices_.preferences = ctx.prefs;
+}
+
+Handlers::~Handlers() { *alive_ = false; }
+
+void Handlers::register_first_groups() {
+  register_window_group();
+  register_support_link();
+  register_navigation();
+  register_settings();
+  register_secondary_windows();
+  register_notices();
+}
+
+void Handlers::register_second_groups() {
+  register_playback();
+  register_sources();
+  register_page_workers();
+  register_catalog();
+  playlists_ = std::make_unique<PlaylistWiring>(*this);
+  playlists_->register_callbacks();
+  register_startup_sound();
+}
+
+// ---- window state, close and quit ----
+
+void Handlers::persist_state(app::MainWindow& main) {
+  if (ctx_->controller) ctx_->controller->save_resume_point();
+  main.raise("save_window_state");
+}
+
+void Handlers::register_window_group() {
+  app::MainWindow* main = window_.get();
+  if (main == nullptr) return;
+  on("minimize_window", [](app::MainWindow& w) { minimize_window(w); });
+  restore_window_geometry(*main, prefs());
+  on("save_window_state", [this](app::MainWindow& w) { save_window_state(w, prefs()); });
+  // The title bar's close button and the window system's close request.
+  on("quit", [this](app::MainWindow& w) {
+    if (has_tray_) {
+      w.raise("save_window_state");
+      w.window()->hide();
+      return;
+    }
+    w.window()->hide();
+    w.raise("quit_application");
+  });
+  on("persist_state", [this](app::MainWindow& w) { persist_state(w); });
+  on("quit_application", [this](app::MainWindow& w) {
+    persist_state(w);
+    QCoreApplication::quit();
+  });
+}
+
+void Handlers::register_support_link() {
+  if (app::MainWindow* main = window_.get()) main->install_support_page(QString::fromLatin1(kDonationAddress));
+}
+
+// ---- navigation and theme ----
+
+void Handlers::register_navigation() {
+  on<QString>("open_view", [this](app::MainWindow& w, const QString& view) {
+    navigation::navigate(w, *navigation_, catalog(), prefs(), to_std(view));
+  });
+  on("toggle_theme", [this](app::MainWindow&) { navigation::toggle_theme(settings_ctx_); });
+}
+
+// ---- settings ----
+
+void Handlers::register_settings() {
+  app::MainWindow* main = window_.get();
+  if (main == nullptr) return;
+  settings_window_ = make_settings_window(*main);
+  settings_ctx_ = make_settings_context(*ctx_, settings_window_);
+  const settings::SettingsContext& s = settings_ctx_;
+  on<int>("set_interface_size", [&s](app::MainWindow&, int percent) { settings::set_interface_size(s, percent); });
+  on<QString, QString>("set_catalog_options", [&s](app::MainWindow&, const QString& display, const QString& sort) {
+    settings::set_catalog_view(s, to_std(display), to_std(sort));
+  });
+  on<bool>("set_catalog_folder_tree", [&s](app::MainWindow&, bool on) { settings::set_folder_tree(s, on); });
+  on<QString>("apply_theme", [&s](app::MainWindow&, const QString& mode) { settings::choose_theme_mode(s, to_std(mode)); });
+  on("toggle_focus_mode", [&s](app::MainWindow&) { settings::toggle_focus_mode(s); });
+  on("toggle_track_notices", [&s](app::MainWindow&) { settings::toggle_track_notices(s); });
+  on<QString, int, double, QString, bool, QString>(
+      "save_notification_settings", [&s](app::MainWindow&, const QString& controls, int duration, double opacity,
+                                         const QString& position, bool show_cover, const QString& mode) {
+        settings::save_notification_options(s, to_std(controls), duration, float(opacity), to_std(position),
+                                            show_cover, to_std(mode));
+      });
+  on<QString, QString, QString, QString, QString, QString, QString>(
+      "save_shortcuts", [&s](app::MainWindow&, const QString& a, const QString& b, const QString& c,
+                             const QString& d, const QString& e, const QString& f, const QString& g) {
+        settings::save_local_shortcuts(s, {to_std(a), to_std(b), to_std(c), to_std(d), to_std(e), to_std(f), to_std(g)});
+      });
+  on("reset_shortcuts", [&s](app::MainWindow&) { settings::restore_local_shortcuts(s); });
+  on<bool>("global_shortcuts_answer",
+           [&s](app::MainWindow&, bool accepted) { settings::apply_global_shortcut_result(s, accepted); });
+  on<QString, QString, QString, QString, QString, QString, bool>(
+      "save_global_shortcuts", [&s](app::MainWindow&, const QString& a, const QString& b, const QString& c,
+                                    const QString& d, const QString& e, const QString& f, bool enabled) {
+        settings::save_global_shortcuts(s, {to_std(a), to_std(b), to_std(c), to_std(d), to_std(e), to_std(f)},
+                                        enabled);
+      });
+}
+
+// ---- secondary windows ----
+
+void Handlers::register_secondary_windows() {
+  // Neither the compact player nor the focus window exists in this build;
+  // only the main window can be brought forward.
+  on<QString, bool>("activate_with_token", [](app::MainWindow& w, const QString&, bool compact) {
+    if (compact) return;
+    w.window()->show();
+    w.window()->raise();
+    w.window()->requestActivate();
+  });
+}
+
+// ---- playback notices ----
+
+void Handlers::register_notices() {
+  // The desktop sender replaces the notice window only on Wayland sessions
+  // without a layer-shell surface for it; no notice window exists yet.
+  notices_.native = notifications::start_native_notices(
+      {false, QGuiApplication::platformName().startsWith(QLatin1String("wayland"))});
+  on<bool>("notify_track", [this](app::MainWindow& w, bool manual) {
+    show_playback_notice(w, notices_, NoticeKind::now_playing, !manual);
+  });
+  on("notify_pause_state",
+     [this](app::MainWindow& w) { show_playback_notice(w, notices_, NoticeKind::playback_toggle, false); });
+  on("preview_notice", [this](app::MainWindow& w) { show_playback_notice(w, notices_, NoticeKind::test, false); });
+  on("refresh_notice_title", [](app::MainWindow&) {});
+  on("close_notice", [this](app::MainWindow&) { hide_playback_notice(notices_); });
+}
+
+// ---- playback ----
+
+void Handlers::start_track(const std::string& path, std::optional<catalog::PlaybackCollection> collection) {
+  if (!ctx_->controller) return;
+  playback::TrackRequest request;
+  request.path = path;
+  request.collection = std::move(collection);
+  ctx_->controller->start_track(std::move(request));
+}
+
+void Handlers::register_playback() {
+  auto with_controller = [this](auto action) {
+    return [this, action](app::MainWindow&, auto... args) {
+      if (ctx_->controller) action(*ctx_->controller, args...);
+    };
+  };
+  on("play_pause_plain", with_controller([](playback::Controller& c) { c.toggle_play_pause(false); }));
+  on("play_pause_from_shortcut", with_controller([](playback::Controller& c) { c.toggle_play_pause(true); }));
+  on("stop", with_controller([](playback::Controller& c) { c.stop(); }));
+  on("play_random", with_controller([](playback::Controller& c) { c.play_next(false); }));
+  on("start_stored_track", with_controller([](playback::Controller& c) { c.previous(); }));
+  on("toggle_repeat", with_controller([](playback::Controller& c) { c.toggle_repeat(); }));
+  on("toggle_shuffle", with_controller([](playback::Controller& c) { c.toggle_shuffle(); }));
+  on("save_volume", with_controller([](playback::Controller& c) { c.commit_volume(); }));
+  on("toggle_mute", with_controller([](playback::Controller& c) { c.toggle_mute(); }));
+  on<double>("seek", with_controller([](playback::Controller& c, double seconds) { c.seek(float(seconds)); }));
+  on<double>("set_volume", with_controller([](playback::Controller& c, double volume) { c.set_volume(float(volume)); }));
+}
+
+// ---- sources ----
+
+void Handlers::register_sources() {
+  sources_window_ = std::make_unique<WindowSources>(*this);
+  sources_ctx_ = std::make_unique<sources::SourcesContext>();
+  sources_ctx_->window = [this]() -> sources::SourcesWindow* {
+    return window_.get() != nullptr ? sources_window_.get() : nullptr;
+  };
+  sources_ctx_->library = [this] { return library(); };
+  sources_ctx_->indexer = &ctx_->indexer_commands;
+  sources_ctx_->count_individual_tracks = [](library::Database& db) {
+    return catalog::count_filtered_tracks(db, "", catalog::CatalogFilter{"Individual", "", ""});
+  };
+  const sources::SourcesContext& s = *sources_ctx_;
+  on("add_music_files", [&s](app::MainWindow&) { sources::on_add_music_files(s); });
+  on("add_music_folders", [&s](app::MainWindow&) { sources::on_add_music_folders(s); });
+  on("remove_all_individual_files", [&s](app::MainWindow&) { sources::on_remove_all_individual_files(s); });
+  on("restore_excluded_tracks", [&s](app::MainWindow&) { sources::on_restore_excluded_tracks(s); });
+  on<int>("remove_music_folder", [&s](app::MainWindow&, int index) { sources::on_remove_music_folder(s, index); });
+  on<QString>("remove_individual_file",
+              [&s](app::MainWindow&, const QString& id) { sources::on_remove_individual_file(s, id); });
+  on<QString>("remove_from_library", [&s](app::MainWindow&, const QString& id) { sources::on_exclude_track(s, id); });
+  on<QVariant>("files_dropped", [&s](app::MainWindow&, const QVariant& paths) {
+    std::vector<std::string> local;
+    for (const QString& path : paths.toStringList()) local.push_back(to_std(path));
+    if (!local.empty()) sources::import_dropped_paths(s, local);
+  });
+  if (app::MainWindow* main = window_.get(); main != nullptr && main->handlers() != nullptr) {
+    // The window hands over local paths only (remote URLs are dropped there).
+    main->handlers()->set_drop_ready([alive = std::weak_ptr<bool>(alive_)](const QStringList& paths) {
+      return !alive.expired() && !paths.isEmpty();
+    });
+  }
+  on("remove_current_row", [](app::MainWindow& w) { navigation::exclude_selected_row(w); });
+}
+
+// ---- settings page loaders ----
+
+void Handlers::register_page_workers() {
+  settings_tools::start_page_workers(settings_ctx_);
+  // The library check runs on the shared integrity check, which reads the
+  // library through its own connection.
+  on<QString>("settings_action", [this](app::MainWindow& w, const QString& action) {
+    if (action != QLatin1String("check-library")) {
+      settings_tools::handle_settings_action(settings_ctx_, to_std(action));
+      return;
+    }
+    app::MainWindow* target = &w;
+    app::start_library_check(ctx_->library.get(), w.window(),
+                             [target, ref = window_](std::string_view text) {
+                               if (ref.get() != nullptr) show_notice(*target, text);
+                             });
+  });
+}
+
+// ---- catalog ----
+
+void Handlers::register_catalog() {
+  ports_ = std::make_unique<Ports>(*this);
+  if (catalog() != nullptr) {
+    song_actions_ = std::make_unique<catalog::SongActions>(*catalog(), library(), *ports_, *ports_, *ports_);
+  }
+  auto with_catalog = [this](auto action) {
+    return [this, action](app::MainWindow&, auto... args) {
+      if (catalog() != nullptr) action(*catalog(), args...);
+    };
+  };
+  auto with_songs = [this](auto action) {
+    return [this, action](app::MainWindow&, auto... args) {
+      if (song_actions_) action(*song_actions_, args...);
+    };
+  };
+  on("clear_history", with_songs([](catalog::SongActions& a) { a.clear_history(); }));
+  on<QString>("reset_list", [this](app::MainWindow& w, const QString&) { navigation::restart_from_top(w, catalog()); });
+  on<int>("move_current_row", with_catalog([](catalog::CatalogView& c, int step) { c.move_current_row(step); }));
+  on<int>("jump_current_row", with_catalog([](catalog::CatalogView& c, int code) { c.jump_current_row(code); }));
+  on("play_current_row", [](app::MainWindow& w) { navigation::play_selected_row(w); });
+  on("reset_list_model", [this](app::MainWindow& w) { navigation::reset_folder_groups(w, catalog()); });
+  on("enqueue_current_row", [](app::MainWindow& w) {
+    // The same lookup as playing the row, handed to the enqueue action.
+    const int selected = w.get("current_row").toInt();
+    const QVariantList numbers = w.get("page_row_numbers").toList();
+    const QVariantList keys = w.get("page_song_keys").toList();
+    for (int i = 0; selected >= 0 && i < numbers.size() && i < keys.size(); ++i) {
+      if (numbers[i].toInt() == selected && !keys[i].toString().isEmpty()) {
+        w.raise("enqueue_song", {keys[i].toString()});
+        return;
+      }
+    }
+  });
+  on<QString>("reveal_song", with_songs([](catalog::SongActions& a, const QString& id) { a.reveal_track(to_std(id)); }));
+  on<QString, QString, QString>(
+      "open_collection", [this](app::MainWindow&, const QString& kind, const QString& label, const QString& value) {
+        if (catalog() == nullptr) return;
+        catalog::PreferenceAccess access{prefs()};
+        catalog::open_collection(*catalog(), access, to_std(kind), to_std(label), to_std(value));
+      });
+  on("close_collection", [this](app::MainWindow&) {
+    if (catalog() == nullptr) return;
+    catalog::PreferenceAccess access{prefs()};
+    catalog::navigate_back(*catalog(), access);
+  });
+  on<QString>("enqueue_song", with_songs([](catalog::SongActions& a, const QString& id) { a.enqueue_track(to_std(id)); }));
+  on<QString>("toggle_favorite",
+              with_songs([](catalog::SongActions& a, const QString& id) { a.toggle_favorite(to_std(id)); }));
+  on<QString, int>("set_group_expanded", with_catalog([](catalog::CatalogView& c, const QString& key, int row) {
+                     c.toggle_folder_group(to_std(key), row);
+                   }));
+  on<bool>("toggle_current_group",
+           [](app::MainWindow& w, bool expand) { navigation::set_selected_group_expanded(w, expand); });
+  on<int>("load_catalog_page",
+          [this](app::MainWindow& w, int direction) {
+            navigation::change_page(w, navigation::catalog_requester(catalog()), direction);
+          });
+  on<QString>("play_song", with_songs([](catalog::SongActions& a, const QString& id) { a.play_track(to_std(id)); }));
+}
+
+// ---- start-up sound ----
+
+void Handlers::register_startup_sound() {
+  on("set_startup_sound", [this](app::MainWindow& w) {
+    settings::Preferences copy = settings::clone_preferences(prefs());
+    copy.startup_sound = !copy.startup_sound;
+    if (!settings::save_preferences(copy)) {
+      show_notice(w, kPreferenceSaveFailed);
+      return;
+    }
+    prefs() = std::move(copy);
+    w.set("startup_sound", prefs().startup_sound);
+    // Switching it off silences a chime that still plays.
+    if (!prefs().startup_sound) startup_sound_.sender.reset();
+  });
+  on("play_echo", [this](app::MainWindow& w) {
+    audio::cue::play_startup_sound(startup_sound_, prefs().audio_output, w.get("volume").toFloat());
+  });
+}
+
+// ---- the queue's window members ----
+
+void Handlers::queue_changed(std::int64_t length) {
+  if (playlists_) {
+    playlists_->queue_changed(length);
+    return;
+  }
+  if (app::MainWindow* w = window_.get()) w->set("queue_length", int(std::clamp<std::int64_t>(length, 0, INT_MAX)));
+}
+
+// ---- entry points ----
+
+HandlersHandle::HandlersHandle() = default;
 HandlersHandle::HandlersHandle(std::unique_ptr<Handlers> handlers) : handlers_(std::move(handlers)) {}
 HandlersHandle::HandlersHandle(HandlersHandle&&) noexcept = default;
 HandlersHandle& HandlersHandle::operator=(HandlersHandle&&) noexcept = default;
 HandlersHandle::~HandlersHandle() = default;
 
-HandlersHandle register_first_groups(app::ShellContext&) { return HandlersHandle(std::make_unique<Handlers>()); }
+void HandlersHandle::reset() { handlers_.reset(); }
 
-void register_second_groups(HandlersHandle&, app::ShellContext&) {}
+std::shared_ptr<navigation::NavigationState> HandlersHandle::navigation_state() const {
+  return handlers_ ? handlers_->navigation() : nullptr;
+}
+
+HandlersHandle register_first_groups(app::ShellContext& ctx) {
+  auto handlers = std::make_unique<Handlers>(ctx);
+  handlers->register_first_groups();
+  return HandlersHandle(std::move(handlers));
+}
+
+void register_second_groups(HandlersHandle& handlers, app::ShellContext& ctx) {
+  if (handlers.get() == nullptr) handlers = register_first_groups(ctx);
+  handlers.get()->register_second_groups();
+}
 
 }  // namespace melvo::wiring

@@ -1,0 +1,60 @@
+#include "app/wiring/notices.h"
+
+#include "app/main_window/main_window.h"
+#include "locale/format.h"
+
+namespace melvo::wiring {
+
+void show_notice(app::MainWindow& main, std::string_view spanish) { main.show_notice(locale::tr_q(spanish), false); }
+
+void show_timed_notice(app::MainWindow& main, std::string_view spanish) {
+  main.show_notice(locale::tr_q(spanish), true);
+}
+
+void show_playback_notice(app::MainWindow& main, PlaybackNoticeState& state, NoticeKind kind, bool automatic) {
+  switch (kind) {
+    case NoticeKind::playback_toggle:
+      if (!main.get("track_loaded").toBool()) return;
+      break;
+    case NoticeKind::now_playing:
+      if (automatic && state.preferences &&
+          (!state.preferences->notify_track_changes || state.preferences->notify_origin == "manual")) {
+        return;
+      }
+      break;
+    case NoticeKind::test:
+      break;
+  }
+  state.last_kind = kind;
+  const std::uint8_t seconds = state.preferences ? state.preferences->notify_duration : 4;
+  if (state.native) {
+    const QString title = main.get("now_playing_title").toString();
+    const QString artist = main.get("now_playing_artist").toString();
+    switch (kind) {
+      case NoticeKind::now_playing:
+        state.native->send(notifications::NativeNotice::show(title, artist, seconds));
+        break;
+      case NoticeKind::playback_toggle:
+        state.native->send(notifications::NativeNotice::show(
+            locale::tr_q(main.get("playing").toBool() ? "Melvo · Reproducción reanudada"
+                                                      : "Melvo · Reproducción pausada"),
+            title + QLatin1Char('\n') + artist, seconds));
+        break;
+      case NoticeKind::test:
+        // Sent as they stand: the desktop shows the test in the source language.
+        state.native->send(notifications::NativeNotice::show(QStringLiteral("Melvo · Notificación de prueba"),
+                                                             QStringLiteral("Vista previa de un aviso de reproducción"),
+                                                             seconds));
+        break;
+    }
+    return;
+  }
+  if (state.show_window) state.show_window(main, kind);
+}
+
+void hide_playback_notice(PlaybackNoticeState& state) {
+  if (state.hide_window) state.hide_window();
+  if (state.native) state.native->send(notifications::NativeNotice::close());
+}
+
+}  // namespace melvo::wiring

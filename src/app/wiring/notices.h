@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "app/desktop/native_notices.h"
+#include "app/settings/preferences.h"
+
+namespace melvo::app {
+class MainWindow;
+}
+
+namespace melvo::wiring {
+
+// The main window's in-app notice line, with the Spanish text translated.
+// A plain notice stays until replaced; a timed one goes after 4 s.
+void show_notice(app::MainWindow& main, std::string_view spanish);
+void show_timed_notice(app::MainWindow& main, std::string_view spanish);
+
+// Which playback notice is shown.
+enum class NoticeKind : std::uint8_t { now_playing = 0, playback_toggle = 1, test = 2 };
+
+// What the playback notice handlers share: the desktop-notification sender
+// when it runs, the kind shown last, and the hook that fills and shows the
+// floating notice window. No such window exists yet, so the hook is empty
+// and a notice without the desktop sender shows nothing.
+struct PlaybackNoticeState {
+  std::optional<notifications::NativeNoticeSender> native;
+  std::shared_ptr<settings::Preferences> preferences;
+  NoticeKind last_kind = NoticeKind::now_playing;
+  std::function<void(app::MainWindow&, NoticeKind)> show_window;
+  std::function<void()> hide_window;
+};
+
+// Shows a playback notice of kind K. `automatic` notices (track changes)
+// obey the track-notice preferences; one the user asked for always shows.
+// A pause/resume notice needs a current track.
+void show_playback_notice(app::MainWindow& main, PlaybackNoticeState& state, NoticeKind kind, bool automatic);
+void hide_playback_notice(PlaybackNoticeState& state);
+
+}  // namespace melvo::wiring

@@ -1,0 +1,500 @@
+#include "app/wiring/playlist_wiring.h"
+
+#include <climits>
+
+#include <QImage>
+#include <QQmlProperty>
+#include <QThreadPool>
+#include <QVariantMap>
+
+#include "app/catalog/view.h"
+#include "app/desktop/reveal.h"
+#include "app/playback/controller.h"
+#include "app/wiring/handlers.h"
+#include "library/database.h"
+#include "locale/format.h"
+#include "platform/linux/dialogs/file_dialogs.h"
+#include "globals/state_globals.h"
+#include "main/main_window_handlers.h"
+
+namespace melvo::wiring {
+namespace {
+
+QString qtext(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+std::string to_std(const QString& text) { return text.toStdString(); }
+
+int to_int(std::int64_t value) { return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
+
+QStringList qtexts(const std::vector<std::string>& texts) {
+  QStringList out;
+  for (const auto& t : texts) out.append(qtext(t));
+  return out;
+}
+
+std::vector<std::string> texts_of(const QVariant& value) {
+  std::vector<std::string> out;
+  for (const QString& t : value.toStringList()) out.push_back(to_std(t));
+  return out;
+}
+
+QVariantList images(const std::vector<QImage>& list) {
+  QVariantList out;
+  for (const QImage& image : list) out.append(image);
+  return out;
+}
+
+QVariantList flags(const std::vector<bool>& list) {
+  QVariantList out;
+  for (bool f : list) out.append(f);
+  return out;
+}
+
+std::vector<bool> flags_of(const QVariant& value) {
+  std::vector<bool> out;
+  for (const QVariant& v : value.toList()) out.push_back(v.toBool());
+  return out;
+}
+
+std::vector<QImage> images_of(const QVariant& value) {
+  std::vector<QImage> out;
+  for (const QVariant& v : value.toList()) out.push_back(v.value<QImage>());
+  return out;
+}
+
+QVariantList queue_rows(const std::vector<playlists::QueueRow>& rows) {
+  QVariantList out;
+  for (const auto& r : rows) {
+    out.append(QVariantMap{{"title", qtext(r.title)},
+                           {"artist", qtext(r.artist)},
+                           {"duration", qtext(r.duration)},
+                           {"path", qtext(r.path)},
+                           {"position", r.position},
+                           {"available", r.available}});
+  }
+  return out;
+}
+
+QVariantList playlist_entries(const std::vector<playlists::PlaylistEntry>& entries) {
+  QVariantList out;
+  for (const auto& e : entries) {
+    out.append(QVariantMap{{"name", qtext(e.name)}, {"song_count", e.song_count}, {"id", e.id}});
+  }
+  return out;
+}
+
+QVariantList column_list(const std::vector<columns::CatalogColumn>& list) {
+  QVariantList out;
+  for (const auto& c : list) out.append(ui::catalog_column(qtext(c.label), c.kind, c.visible));
+  return out;
+}
+
+QVariant read_global(app::MainWindow& w, const char* global, const char* property) {
+  QObject* object = w.global(global);
+  return object != nullptr ? QQmlProperty(object, QString::fromLatin1(property), w.engine()).read() : QVariant();
+}
+
+void write_global(app::MainWindow& w, const char* global, const char* property, const QVariant& value) {
+  if (QObject* object = w.global(global)) QQmlProperty(object, QString::fromLatin1(property), w.engine()).write(value);
+}
+
+}  // namespace
+
+// The window operations the playlist and queue handlers call.
+class PlaylistWiring::Host final : public playlists::WindowHost {
+ public:
+  explicit Host(Handlers& handlers) : handlers_(handlers) {}
+
+  void show_notice(std::string_view text) override {
+    if (auto* w = handlers_.window()) wiring::show_notice(*w, text);
+  }
+  void refresh_view(std::int64_t row_offset) override {
+    auto* c = handlers_.catalog();
+    if (c == nullptr) return;
+    c->refresh_view(static_cast<std::uint64_t>(std::max<std::int64_t>(row_offset, 0)));
+    c->host().catalog_changed();
+  }
+  void open_collection(const std::string& kind, const std::string& title, const std::string& key) override {
+    if (auto* w = handlers_.window()) w->raise("open_collection", {qtext(kind), qtext(title), qtext(key)});
+  }
+  void open_view(const std::string& view) override {
+    if (auto* w = handlers_.window()) w->raise("open_view", {qtext(view)});
+  }
+  void scroll_queue_to_row(int row) override {
+    if (auto* w = handlers_.window()) w->raise("scroll_queue_to_row", {row});
+  }
+  bool reveal_in_file_manager(const std::string& path) override {
+    return catalog::reveal_in_file_manager(QByteArray::fromStdString(path));
+  }
+  bool track_shown(std::int64_t id) override {
+    auto* c = handlers_.catalog();
+    return c != nullptr && c->track_paths().contains(id);
+  }
+  void start_track(const std::string& path, const playlists::PlaybackCollection& collection) override {
+    handlers_.start_track(path, collection);
+  }
+  std::optional<std::string> open_file(const std::string& title, const playlists::FileFilter& filter) override {
+    dialogs::DialogRequest request;
+    request.kind = dialogs::DialogKind::OpenFiles;
+    request.title = title;
+    request.filters.push_back({filter.name, filter.extensions});
+    return chosen(request);
+  }
+  std::optional<std::string> save_file(const playlists::FileFilter& filter, const std::string& proposed) override {
+    dialogs::DialogRequest request;
+    request.kind = dialogs::DialogKind::SaveFile;
+    request.suggested_name = proposed;
+    request.filters.push_back({filter.name, filter.extensions});
+    return chosen(request);
+  }
+
+ private:
+  std::optional<std::string> chosen(const dialogs::DialogRequest& request) {
+    const dialogs::DialogAnswer answer = dialogs::file_dialogs().choose(request);
+    if (answer.outcome == dialogs::DialogOutcome::Unavailable) show_notice(dialogs::kNoDialogNotice);
+    if (answer.outcome != dialogs::DialogOutcome::Chosen || answer.paths.empty()) return std::nullopt;
+    return answer.paths.front();
+  }
+  Handlers& handlers_;
+};
+
+// The folder tree reports through a catalog host of its own: its rows go
+// to the window's tree list.
+class PlaylistWiring::TreeHost final : public catalog::CatalogHost {
+ public:
+  explicit TreeHost(PlaylistWiring& owner) : owner_(owner) {}
+  void show_notice(std::string_view spanish) override {
+    if (auto* w = owner_.handlers_.window()) wiring::show_notice(*w, spanish);
+  }
+  void catalog_changed() override { owner_.push_tree_rows(); }
+
+ private:
+  PlaylistWiring& owner_;
+};
+
+PlaylistWiring::PlaylistWiring(Handlers& handlers) : handlers_(handlers) {}
+PlaylistWiring::~PlaylistWiring() { *alive_ = false; }
+
+template <typename F>
+void PlaylistWiring::with_state(F body) {
+  pull();
+  body();
+  push();
+}
+
+void PlaylistWiring::pull() {
+  app::MainWindow* w = handlers_.window();
+  if (w == nullptr) return;
+  auto text = [&](const char* p) { return to_std(w->get(p).toString()); };
+  auto number = [&](const char* p) { return w->get(p).toInt(); };
+  playlists::WindowState& s = state_;
+  s.current_view = text("current_view");
+  s.library_search_text = text("library_search_text");
+  s.catalog_filter_kind = text("catalog_filter_kind");
+  s.catalog_filter_label = text("catalog_filter_label");
+  s.catalog_filter_value = text("catalog_filter_value");
+  s.catalog_page_start = number("catalog_page_start");
+  s.list_scroll = w->get("list_scroll").toDouble();
+  s.queue_selected_path = text("queue_selected_path");
+  s.queue_window_start = number("queue_window_start");
+  s.queue_length = number("queue_length");
+  s.playback_source = text("playback_source");
+  s.track_loaded = w->get("track_loaded").toBool();
+  s.can_go_next = w->get("can_go_next").toBool();
+  s.queue_panel_titles = texts_of(w->get("queue_panel_titles"));
+  s.queue_panel_subtitles = texts_of(w->get("queue_panel_subtitles"));
+  s.queue_panel_durations = texts_of(w->get("queue_panel_durations"));
+  s.queue_panel_paths = texts_of(w->get("queue_panel_paths"));
+  s.queue_panel_covers = images_of(w->get("queue_panel_covers"));
+  s.queue_panel_flags = flags_of(w->get("queue_panel_flags"));
+  s.open_playlist_id = number("open_playlist_id");
+  s.open_playlist_name = text("open_playlist_name");
+  s.playing_playlist_id = number("playing_playlist_id");
+  s.playing_playlist_name = text("playing_playlist_name");
+  s.playlist_editor_description = text("playlist_editor_description");
+  s.playlist_editor_cover = w->get("playlist_editor_cover").value<QImage>();
+  s.playlist_cover_pending = w->get("playlist_cover_pending").value<QImage>();
+  s.playlist_cover_loading = w->get("playlist_cover_loading").toBool();
+  s.playlist_cover_request = number("playlist_cover_request");
+  s.selected_folder_count = number("selected_folder_count");
+  s.folder_song_count = number("folder_song_count");
+  s.folder_count_generation = number("folder_count_generation");
+
+  s.queue.filter_text = to_std(read_global(*w, "QueueState", "filter_text").toString());
+  s.queue.page_offset = read_global(*w, "QueueState", "page_offset").toInt();
+  s.queue.view_open = read_global(*w, "QueueState", "view_open").toBool();
+  s.queue.removed_path = to_std(read_global(*w, "QueueState", "removed_path").toString());
+  s.queue.removed_position = read_global(*w, "QueueState", "removed_position").toInt();
+  s.picker.picker_playlist_id = read_global(*w, "PlaylistPickerState", "picker_playlist_id").toInt();
+  s.picker.picker_playlist_name = to_std(read_global(*w, "PlaylistPickerState", "picker_playlist_name").toString());
+
+  if (const auto& playback = handlers_.ctx().playback) {
+    s.playback.track_starting = playback->pending_request.has_value();
+    s.playback.cached_queue_length = static_cast<std::int64_t>(playback->queue_length);
+    s.playback.has_collection = playback->collection_anchor.has_value();
+    s.playback.queue_filled_from_collection = playback->queue_from_collection;
+    s.playback.has_next_in_collection = playback->has_next_in_collection;
+    s.playback.shuffle = playback->shuffle;
+  }
+  before_ = std::make_unique<playlists::WindowState>(s);
+}
+
+void PlaylistWiring::push() {
+  app::MainWindow* w = handlers_.window();
+  if (w == nullptr || !before_) return;
+  const playlists::WindowState& s = state_;
+  const playlists::WindowState& b = *before_;
+  // Only what the handler changed is written, so values other code writes
+  // in between (the queue thumbnails, the now-playing list) are kept.
+#define MELVO_PUSH(field, property, value) \
+  if (!(s.field == b.field)) w->set(property, value)
+  MELVO_PUSH(catalog_page_start, "catalog_page_start", to_int(s.catalog_page_start));
+  MELVO_PUSH(list_scroll, "list_scroll", s.list_scroll);
+  MELVO_PUSH(queue_selected_path, "queue_selected_path", qtext(s.queue_selected_path));
+  MELVO_PUSH(queue_window_start, "queue_window_start", s.queue_window_start);
+  MELVO_PUSH(queue_length, "queue_length", to_int(s.queue_length));
+  MELVO_PUSH(playback_source, "playback_source", qtext(s.playback_source));
+  MELVO_PUSH(track_loaded, "track_loaded", s.track_loaded);
+  MELVO_PUSH(can_go_next, "can_go_next", s.can_go_next);
+  MELVO_PUSH(queue_panel_titles, "queue_panel_titles", qtexts(s.queue_panel_titles));
+  MELVO_PUSH(queue_panel_subtitles, "queue_panel_subtitles", qtexts(s.queue_panel_subtitles));
+  MELVO_PUSH(queue_panel_durations, "queue_panel_durations", qtexts(s.queue_panel_durations));
+  MELVO_PUSH(queue_panel_paths, "queue_panel_paths", qtexts(s.queue_panel_paths));
+  MELVO_PUSH(queue_panel_covers, "queue_panel_covers", images(s.queue_panel_covers));
+  MELVO_PUSH(queue_panel_flags, "queue_panel_flags", flags(s.queue_panel_flags));
+  MELVO_PUSH(open_playlist_id, "open_playlist_id", s.open_playlist_id);
+  MELVO_PUSH(open_playlist_name, "open_playlist_name", qtext(s.open_playlist_name));
+  MELVO_PUSH(playing_playlist_id, "playing_playlist_id", s.playing_playlist_id);
+  MELVO_PUSH(playing_playlist_name, "playing_playlist_name", qtext(s.playing_playlist_name));
+  MELVO_PUSH(playlist_editor_description, "playlist_editor_description", qtext(s.playlist_editor_description));
+  MELVO_PUSH(playlist_editor_cover, "playlist_editor_cover", s.playlist_editor_cover);
+  MELVO_PUSH(playlist_cover_pending, "playlist_cover_pending", s.playlist_cover_pending);
+  MELVO_PUSH(playlist_cover_loading, "playlist_cover_loading", s.playlist_cover_loading);
+  MELVO_PUSH(playlist_cover_request, "playlist_cover_request", s.playlist_cover_request);
+  MELVO_PUSH(selected_folder_count, "selected_folder_count", s.selected_folder_count);
+  MELVO_PUSH(folder_song_count, "folder_song_count", s.folder_song_count);
+  MELVO_PUSH(folder_count_generation, "folder_count_generation", s.folder_count_generation);
+#undef MELVO_PUSH
+#define MELVO_PUSH_GLOBAL(field, global, property, value) \
+  if (!(s.field == b.field)) write_global(*w, global, property, value)
+  MELVO_PUSH_GLOBAL(queue.rows, "QueueState", "rows", queue_rows(s.queue.rows));
+  MELVO_PUSH_GLOBAL(queue.filter_text, "QueueState", "filter_text", qtext(s.queue.filter_text));
+  MELVO_PUSH_GLOBAL(queue.page_offset, "QueueState", "page_offset", s.queue.page_offset);
+  MELVO_PUSH_GLOBAL(queue.has_next_page, "QueueState", "has_next_page", s.queue.has_next_page);
+  MELVO_PUSH_GLOBAL(queue.view_open, "QueueState", "view_open", s.queue.view_open);
+  MELVO_PUSH_GLOBAL(queue.removed_path, "QueueState", "removed_path", qtext(s.queue.removed_path));
+  MELVO_PUSH_GLOBAL(queue.removed_position, "QueueState", "removed_position", s.queue.removed_position);
+  MELVO_PUSH_GLOBAL(queue.notice, "QueueState", "notice", qtext(s.queue.notice));
+  MELVO_PUSH_GLOBAL(picker.playlists, "PlaylistPickerState", "playlists", playlist_entries(s.picker.playlists));
+  MELVO_PUSH_GLOBAL(picker.library_song_count, "PlaylistPickerState", "library_song_count",
+                    s.picker.library_song_count);
+  MELVO_PUSH_GLOBAL(picker.many_playlists, "PlaylistPickerState", "many_playlists", s.picker.many_playlists);
+  MELVO_PUSH_GLOBAL(picker.picker_playlist_id, "PlaylistPickerState", "picker_playlist_id",
+                    s.picker.picker_playlist_id);
+  MELVO_PUSH_GLOBAL(picker.picker_playlist_name, "PlaylistPickerState", "picker_playlist_name",
+                    qtext(s.picker.picker_playlist_name));
+  MELVO_PUSH_GLOBAL(picker.picked_track_count, "PlaylistPickerState", "picked_track_count",
+                    s.picker.picked_track_count);
+  MELVO_PUSH_GLOBAL(picker.picked_folder_count, "PlaylistPickerState", "picked_folder_count",
+                    s.picker.picked_folder_count);
+  MELVO_PUSH_GLOBAL(picker.selection_revision, "PlaylistPickerState", "selection_revision",
+                    s.picker.selection_revision);
+  MELVO_PUSH_GLOBAL(picker.picker_added_flags, "PlaylistPickerState", "picker_added_flags",
+                    flags(s.picker.picker_added_flags));
+#undef MELVO_PUSH_GLOBAL
+
+  // The queue length the player walks is the one the handlers just stored.
+  if (const auto& playback = handlers_.ctx().playback) {
+    playback->queue_length = static_cast<std::uint64_t>(std::max<std::int64_t>(s.playback.cached_queue_length, 0));
+  }
+  // The picker's catalog filter follows the picked playlist.
+  if (s.picker.picker_playlist_id != b.picker.picker_playlist_id && handlers_.catalog() != nullptr) {
+    handlers_.catalog()->state().picker_target_playlist = s.picker.picker_playlist_id;
+  }
+  before_.reset();
+}
+
+void PlaylistWiring::push_tree_rows() {
+  app::MainWindow* w = handlers_.window();
+  if (w == nullptr || !tree_) return;
+  QVariantList rows;
+  for (const auto& r : tree_->rows()) {
+    rows.append(QVariantMap{{"relative_path", qtext(r.relative_path)},
+                            {"locator", qtext(r.locator)},
+                            {"label", qtext(r.label)},
+                            {"song_count", qlonglong(r.song_count)},
+                            {"depth", r.depth},
+                            {"root_index", r.root_index},
+                            {"expanded", r.expanded},
+                            {"load_more", r.load_more}});
+  }
+  w->set("folder_tree_rows", rows);
+}
+
+void PlaylistWiring::push_columns() {
+  app::MainWindow* w = handlers_.window();
+  if (w == nullptr) return;
+  write_global(*w, "CatalogColumns", "columns", column_list(columns_state_.columns));
+  write_global(*w, "CatalogColumns", "compact_view_columns", column_list(columns_state_.compact_columns));
+}
+
+void PlaylistWiring::queue_changed(std::int64_t length) {
+  if (!queue_) return;
+  with_state([&] {
+    queue_->recompute_transport(length);
+    queue_->queue_refresh();
+  });
+}
+
+void PlaylistWiring::register_callbacks() {
+  app::MainWindow* main = handlers_.window();
+  if (main == nullptr) return;
+  host_ = std::make_unique<Host>(handlers_);
+  queue_ = std::make_unique<queue_view::QueueHandlers>(state_, *host_, handlers_.library());
+  playlists_ = std::make_unique<playlists::PlaylistHandlers>(state_, *host_, handlers_.library(), *queue_,
+                                                             main->window());
+  Handlers& h = handlers_;
+  auto run = [this](auto action) {
+    return [this, action](app::MainWindow&, auto... args) { with_state([&] { action(args...); }); };
+  };
+  // Signals of the window's globals: the connection outlives this object.
+  auto guard = [this](auto action) {
+    return [this, alive = std::weak_ptr<bool>(alive_), action](auto... args) {
+      if (!alive.expired() && handlers_.window() != nullptr) with_state([&] { action(args...); });
+    };
+  };
+  playlists::PlaylistHandlers& p = *playlists_;
+  queue_view::QueueHandlers& q = *queue_;
+
+  // ---- folder tree ----
+  std::optional<std::filesystem::path> library_path;
+  if (h.ctx().library) library_path = h.ctx().library->path;
+  tree_host_ = std::make_unique<TreeHost>(*this);
+  tree_ = std::make_unique<folder_tree::FolderTree>(*tree_host_, library_path, *QThreadPool::globalInstance());
+  auto tree_roots = [this](app::MainWindow& w) {
+    tree_->music_folders() = texts_of(w.get("music_folders"));
+  };
+  h.on("load_folder_tree", [this, tree_roots](app::MainWindow& w) {
+    tree_roots(w);
+    tree_->refresh_tree();
+  });
+  h.on<QString, QString, bool>("load_folder_children", [this, tree_roots](app::MainWindow& w, const QString& source,
+                                                                         const QString& folder, bool more) {
+    tree_roots(w);
+    tree_->toggle_folder(to_std(source), to_std(folder), more);
+  });
+
+  // ---- playlists ----
+  h.on<QString>("add_track_to_playlist", run([&p](const QString& id) { p.add_track_to_playlist(to_std(id)); }));
+  h.on("enqueue_collection", run([&p] { p.enqueue_collection(); }));
+  h.on<int, QVariant>("apply_cover_image", run([&p](int token, const QVariant& png) {
+                        p.apply_cover_image(token, png.toByteArray());
+                      }));
+  h.on<int>("pick_cover_image", run([&p](int token) { p.pick_cover_image(token); }));
+  h.on("delete_playlist", run([&p] { p.delete_playlist(); }));
+  h.on("export_m3u", run([&p] { p.export_m3u(); }));
+  h.on("import_m3u", run([&p] { p.import_m3u(); }));
+  h.on("open_playlist", run([&p] { p.open_playlist(); }));
+  h.on("play_collection", run([&p] { p.play_collection(); }));
+  h.on("play_selected_folders", run([&p] { p.play_selected_folders(); }));
+  h.on("load_playlist_editor", run([&p] { p.load_playlist_editor(); }));
+  h.on<QString>("remove_track_from_playlist",
+                run([&p](const QString& id) { p.remove_track_from_playlist(to_std(id)); }));
+  h.on<QString, QString, bool>("move_playlist_track",
+                               run([&p](const QString& moved, const QString& target, bool after) {
+                                 p.move_playlist_track(to_std(moved), to_std(target), after);
+                               }));
+  h.on<bool>("reset_cover_editor", run([&p](bool show_stored) { p.reset_cover_editor(show_stored); }));
+  h.on("clear_pending_cover", run([&p] { p.clear_pending_cover(); }));
+  h.on<QString, QString>("count_folder_selection", run([&p](const QString& source, const QString& folder) {
+                           p.count_folder_selection(to_std(source), to_std(folder));
+                         }));
+  if (ui::MainWindowHandlers* answers = main->handlers()) {
+    auto alive = std::weak_ptr<bool>(alive_);
+    answers->set_folder_selection_state([this, alive](const QString& source, const QString& folder, int) {
+      return alive.expired() || !playlists_ ? 0 : playlists_->folder_selection_state(to_std(source), to_std(folder));
+    });
+    answers->set_save_collection_as_playlist([this, alive](const QString& name) {
+      if (alive.expired() || handlers_.window() == nullptr) return false;
+      bool saved = false;
+      with_state([&] { saved = playlists_->save_collection_as_playlist(to_std(name)); });
+      return saved;
+    });
+    answers->set_save_playlist_details([this, alive](const QString& name, int id, const QString& description) {
+      if (alive.expired() || handlers_.window() == nullptr) return false;
+      bool saved = false;
+      with_state([&] { saved = playlists_->save_playlist_details(to_std(name), id, to_std(description)); });
+      return saved;
+    });
+  }
+  if (QObject* picker = main->global("PlaylistPickerState")) {
+    auto* state = qobject_cast<ui::PlaylistPickerState*>(picker);
+    QObject::connect(state, &ui::PlaylistPickerState::open_picker, picker, guard([&p, this](const QString& id) {
+                       bool ok = false;
+                       const int playlist = id.toInt(&ok);
+                       if (!ok || playlist <= 0) return;
+                       p.open_picker(playlist, state_.open_playlist_name);
+                     }));
+    QObject::connect(state, &ui::PlaylistPickerState::add_picked, picker, guard([&p](bool add) { p.add_picked(add); }));
+    QObject::connect(state, &ui::PlaylistPickerState::toggle_picked, picker,
+                     guard([&p](const QString& key, bool folder) { p.toggle_picked(to_std(key), folder); }));
+    QObject::connect(state, &ui::PlaylistPickerState::refresh_playlists, picker,
+                     guard([&p](const QString& search, int offset) { p.refresh_playlists(to_std(search), offset); }));
+    QObject::connect(state, &ui::PlaylistPickerState::pick_all_matches, picker,
+                     guard([&p](bool select, const QString& query) { p.pick_all_matches(to_std(query), select); }));
+    state->set_is_picked_handler([this, alive = std::weak_ptr<bool>(alive_)](const QString& key, bool folder) {
+      return !alive.expired() && playlists_ && playlists_->is_picked(to_std(key), folder);
+    });
+  }
+
+  // ---- queue and transport ----
+  h.on<int>("queue_row_activated", [&h](app::MainWindow&, int position) {
+    if (h.ctx().controller) h.ctx().controller->play_queue_position(std::max(position, 0));
+  });
+  h.on<QString, QString, bool>("queue_move_requested",
+                               run([&q](const QString& moved, const QString& target, bool after) {
+                                 q.move_queued_song(to_std(moved), to_std(target), after);
+                               }));
+  h.on<int, bool>("move_queue_item", run([&q](int direction, bool move) { q.step_queue_selection(direction, move); }));
+  h.on<int>("remove_from_queue", run([&q](int position) { q.remove_from_queue(position); }));
+  h.on<int>("scroll_queue", run([&q, this](int direction) {
+              q.rebuild_queue_model(std::int64_t(state_.queue_window_start) + direction);
+            }));
+
+  // ---- queue view ----
+  if (QObject* queue_global = main->global("QueueState")) {
+    auto* qs = qobject_cast<ui::QueueState*>(queue_global);
+    QObject::connect(qs, &ui::QueueState::clear_queue, qs, guard([&q] { q.clear_queue(); }));
+    QObject::connect(qs, &ui::QueueState::move_to_head, qs, guard([&q](const QString& path) {
+                       q.move_to_queue_head(to_std(path));
+                     }));
+    QObject::connect(qs, &ui::QueueState::reload_page, qs, guard([&q] { q.reload_queue_page(); }));
+    QObject::connect(qs, &ui::QueueState::position_of_path, qs,
+                     guard([&q](const QString& path) { q.emit_queue_position(to_std(path)); }));
+    QObject::connect(qs, &ui::QueueState::reveal_item, qs,
+                     guard([&q](const QString& path) { q.reveal_queue_item(to_std(path)); }));
+    QObject::connect(qs, &ui::QueueState::save_as_playlist, qs,
+                     guard([&q](const QString& name) { q.save_queue_as_playlist(to_std(name)); }));
+    QObject::connect(qs, &ui::QueueState::restore_removed, qs, guard([&q] { q.restore_removed_track(); }));
+  }
+
+  // ---- columns ----
+  column_prefs_ = std::make_unique<catalog::PreferenceAccess>(catalog::PreferenceAccess{h.prefs()});
+  columns_ = std::make_unique<columns::ColumnActions>(columns_state_, *column_prefs_, [this](std::string_view text) {
+    if (auto* w = handlers_.window()) wiring::show_notice(*w, text);
+  });
+  push_columns();
+  if (auto* columns_global = qobject_cast<ui::CatalogColumns*>(main->global("CatalogColumns"))) {
+    QObject::connect(columns_global, &ui::CatalogColumns::column_action, columns_global,
+                     [this, alive = std::weak_ptr<bool>(alive_)](const QString& action, int a, int b,
+                                                                 bool compact) {
+                       if (alive.expired() || handlers_.window() == nullptr) return;
+                       columns_->apply_column_action(to_std(action), a, b, compact);
+                       push_columns();
+                     });
+  }
+
+  // The side panel and head line as the queue table holds them now.
+  with_state([&q] { q.queue_refresh(); });
+}
+
+}  // namespace melvo::wiring

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "app/catalog/columns.h"
+#include "app/catalog/folder_tree.h"
+#include "app/playlists/playlist_handlers.h"
+#include "app/playlists/queue_handlers.h"
+#include "app/playlists/window.h"
+
+namespace melvo::wiring {
+
+class Handlers;
+
+// The playlist, queue, queue-view, folder-tree and column handlers. They
+// work on a plain record of the window's members: the record is read from
+// the window (and its globals) before each handler and what changed is
+// written back after it.
+class PlaylistWiring {
+ public:
+  explicit PlaylistWiring(Handlers& handlers);
+  ~PlaylistWiring();
+
+  void register_callbacks();
+  void queue_changed(std::int64_t length);
+
+  playlists::WindowState& state() { return state_; }
+
+ private:
+  class Host;
+  class TreeHost;
+
+  // Runs `body` between a pull of the window's members and a push back.
+  template <typename F>
+  void with_state(F body);
+  void pull();
+  void push();
+  void push_tree_rows();
+  void push_columns();
+
+  Handlers& handlers_;
+  // Connections to the window's globals outlive this object; they check it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  playlists::WindowState state_;
+  std::unique_ptr<playlists::WindowState> before_;
+  std::unique_ptr<Host> host_;
+  std::unique_ptr<queue_view::QueueHandlers> queue_;
+  std::unique_ptr<playlists::PlaylistHandlers> playlists_;
+  std::unique_ptr<TreeHost> tree_host_;
+  std::unique_ptr<folder_tree::FolderTree> tree_;
+  columns::ColumnsState columns_state_;
+  std::unique_ptr<catalog::PreferenceAccess> column_prefs_;
+  std::unique_ptr<columns::ColumnActions> columns_;
+};
+
+}  // namespace melvo::wiring

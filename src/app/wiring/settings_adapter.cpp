@@ -1,0 +1,450 @@
+#include "app/wiring/settings_adapter.h"
+
+#include <array>
+#include <utility>
+
+#include <QColor>
+#include <QImage>
+#include <QMetaObject>
+#include <QQmlProperty>
+#include <QStringList>
+
+#include "app/catalog/view.h"
+#include "app/library/integrity_check.h"
+#include "app/main_window/main_window.h"
+#include "app/shell/context.h"
+#include "app/wiring/window_ref.h"
+#include "audio/backend.h"
+#include "library/database.h"
+#include "platform/linux/dialogs/file_dialogs.h"
+
+namespace melvo::wiring {
+namespace {
+
+using settings::WindowBinding;
+using settings::WindowFlag;
+using settings::WindowList;
+using settings::WindowNumber;
+using settings::WindowReal;
+using settings::WindowSignal;
+using settings::WindowText;
+
+// Where a member lives: a property of the window itself, or of one of its
+// UI globals. An empty property means the window has no such member.
+struct Member {
+  const char* global = nullptr;
+  const char* property = nullptr;
+};
+
+constexpr Member window_member(const char* property) { return {nullptr, property}; }
+
+Member member(WindowFlag f) {
+  switch (f) {
+    case WindowFlag::remember_track: return window_member("remember_track");
+    case WindowFlag::startup_sound: return window_member("startup_sound");
+    case WindowFlag::mix_tracks: return window_member("mix_tracks");
+    case WindowFlag::watch_library: return window_member("watch_library");
+    case WindowFlag::scan_at_start: return window_member("scan_at_start");
+    case WindowFlag::scan_subfolders: return window_member("scan_subfolders");
+    case WindowFlag::remember_window: return window_member("remember_window");
+    case WindowFlag::prefer_primary_monitor: return window_member("prefer_primary_monitor");
+    case WindowFlag::sidebar_player: return window_member("sidebar_player");
+    case WindowFlag::remember_volume: return window_member("remember_volume");
+    case WindowFlag::normalize_volume: return window_member("normalize_volume");
+    case WindowFlag::skip_silence: return window_member("skip_silence");
+    case WindowFlag::initial_repeat: return window_member("initial_repeat");
+    case WindowFlag::remember_shuffle: return window_member("remember_shuffle");
+    case WindowFlag::advance_after_track: return window_member("advance_after_track");
+    case WindowFlag::notify_track_changes: return window_member("notify_track_changes");
+    case WindowFlag::notify_show_cover: return window_member("notify_show_cover");
+    case WindowFlag::catalog_folder_tree: return window_member("catalog_folder_tree");
+    case WindowFlag::global_shortcuts_enabled: return window_member("global_shortcuts_enabled");
+    case WindowFlag::classic_theme: return window_member("classic_theme");
+    case WindowFlag::dark: return window_member("dark");
+    case WindowFlag::system_prefers_dark: return window_member("system_prefers_dark");
+    case WindowFlag::focus_mode_active: return window_member("focus_mode_active");
+    // The settings switches show the window's own mirrors.
+    case WindowFlag::remember_track_switch: return window_member("remember_track");
+    case WindowFlag::primary_monitor_switch: return window_member("prefer_primary_monitor");
+    case WindowFlag::shuffle: return window_member("shuffle");
+    case WindowFlag::start_with_system: return window_member("start_with_system");
+    case WindowFlag::autostart_busy: return window_member("autostart_busy");
+    case WindowFlag::notice_transient: return window_member("notice_transient");
+    case WindowFlag::notice_timer_running: return window_member("notice_timer_running");
+    case WindowFlag::waveform: return {"VisualisationState", "waveform"};
+    case WindowFlag::live_levels: return {"VisualisationState", "live_levels"};
+    case WindowFlag::rounded_live_levels: return {"VisualisationState", "rounded_live_levels"};
+    case WindowFlag::custom_palette: return {"Theme", "custom_palette"};
+    case WindowFlag::background_loading: return {"BackgroundState", "loading"};
+  }
+  return {};
+}
+
+Member member(WindowNumber n) {
+  switch (n) {
+    case WindowNumber::mix_seconds: return window_member("mix_seconds");
+    case WindowNumber::scan_minimum_mb: return window_member("scan_minimum_mb");
+    case WindowNumber::notify_duration: return window_member("notify_duration");
+    case WindowNumber::font_index: return window_member("font_index");
+    case WindowNumber::audio_output_index: return window_member("audio_output_index");
+    // The settings search list keeps its highlighted row itself.
+    case WindowNumber::settings_search_selection: return {};
+    case WindowNumber::language_index: return window_member("language_index");
+    case WindowNumber::interface_size: return {"Theme", "interface_scale_percent"};
+    case WindowNumber::background_slot: return {"BackgroundState", "slot"};
+  }
+  return {};
+}
+
+Member member(WindowReal r) {
+  switch (r) {
+    case WindowReal::notify_opacity: return window_member("notify_opacity");
+    case WindowReal::list_scroll: return window_member("list_scroll");
+    case WindowReal::queue_scroll: return window_member("queue_scroll");
+    case WindowReal::settings_search_scroll: return window_member("settings_search_scroll");
+  }
+  return {};
+}
+
+Member member(WindowText t) {
+  switch (t) {
+    case WindowText::notify_controls: return window_member("notify_controls");
+    case WindowText::notify_position: return window_member("notify_position");
+    case WindowText::notify_origin: return window_member("notify_origin");
+    case WindowText::catalog_display: return window_member("catalog_display");
+    case WindowText::catalog_sort: return window_member("catalog_sort");
+    case WindowText::font_family_label: return window_member("font_family_label");
+    case WindowText::theme_mode: return window_member("theme_mode");
+    case WindowText::shortcut_play_pause: return window_member("shortcut_play_pause");
+    case WindowText::shortcut_previous: return window_member("shortcut_previous");
+    case WindowText::shortcut_next: return window_member("shortcut_next");
+    case WindowText::shortcut_search: return window_member("shortcut_search");
+    case WindowText::shortcut_queue: return window_member("shortcut_queue");
+    case WindowText::shortcut_collapse_group: return window_member("shortcut_collapse_group");
+    case WindowText::shortcut_expand_group: return window_member("shortcut_expand_group");
+    case WindowText::global_previous: return window_member("global_previous");
+    case WindowText::global_play_pause: return window_member("global_play_pause");
+    case WindowText::global_next: return window_member("global_next");
+    case WindowText::global_search: return window_member("global_search");
+    case WindowText::global_mini_player: return window_member("global_mini_player");
+    case WindowText::global_track_notice: return window_member("global_track_notice");
+    case WindowText::notice_text: return window_member("notice_text");
+    case WindowText::app_version: return window_member("app_version");
+    case WindowText::settings_search_text: return window_member("settings_search_text");
+    case WindowText::background_image_path: return {"BackgroundState", "image_path"};
+  }
+  return {};
+}
+
+Member member(WindowList l) {
+  switch (l) {
+    case WindowList::font_choices: return window_member("font_choices");
+    case WindowList::audio_output_choices: return window_member("audio_output_choices");
+    case WindowList::audio_output_choices_2: return window_member("audio_output_choices_2");
+    case WindowList::settings_search_results: return window_member("settings_search_results");
+    case WindowList::language_choices: return window_member("language_choices");
+    case WindowList::palette_choices: return window_member("palette_choices");
+    // The theme editor paints the accents from Theme's five colours.
+    case WindowList::active_palette_colours: return {};
+    case WindowList::background_slot_names: return {"BackgroundState", "slot_names"};
+  }
+  return {};
+}
+
+const char* binding_property(WindowBinding b) {
+  switch (b) {
+    case WindowBinding::play_pause_keys: return "play_pause_keys";
+    case WindowBinding::previous_keys: return "previous_keys";
+    case WindowBinding::next_keys: return "next_keys";
+    case WindowBinding::search_keys: return "search_keys";
+    case WindowBinding::queue_keys: return "queue_keys";
+    case WindowBinding::collapse_group_keys: return "collapse_group_keys";
+    case WindowBinding::expand_group_keys: return "expand_group_keys";
+  }
+  return "";
+}
+
+const char* signal_name(WindowSignal s) {
+  switch (s) {
+    case WindowSignal::refresh_notice_title: return "refresh_notice_title";
+    case WindowSignal::close_notice: return "close_notice";
+    case WindowSignal::add_folder: return "add_music_folders";
+    case WindowSignal::show_compact_player: return "show_compact_player";
+    case WindowSignal::preview_notice: return "preview_notice";
+  }
+  return "";
+}
+
+QString qtext(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+QStringList qtexts(const std::vector<std::string>& texts) {
+  QStringList out;
+  out.reserve(qsizetype(texts.size()));
+  for (const auto& t : texts) out.append(qtext(t));
+  return out;
+}
+
+class WindowSettings final : public settings::SettingsWindow {
+ public:
+  explicit WindowSettings(app::MainWindow& main) : window_(main) {}
+
+  bool flag(WindowFlag f) const override { return read(member(f)).toBool(); }
+  void set_flag(WindowFlag f, bool v) override { write(member(f), v); }
+  int number(WindowNumber n) const override { return read(member(n)).toInt(); }
+  void set_number(WindowNumber n, int v) override { write(member(n), v); }
+  void set_real(WindowReal r, double v) override { write(member(r), v); }
+  std::string text(WindowText t) const override { return read(member(t)).toString().toStdString(); }
+  void set_text(WindowText t, const std::string& v) override { write(member(t), qtext(v)); }
+
+  std::optional<std::vector<std::string>> list(WindowList l) const override {
+    const QVariant value = read(member(l));
+    if (!value.canConvert<QVariantList>()) return std::nullopt;
+    std::vector<std::string> out;
+    for (const QVariant& item : value.toList()) {
+      if (item.metaType() != QMetaType::fromType<QString>()) return std::nullopt;
+      out.push_back(item.toString().toStdString());
+    }
+    return out;
+  }
+  void set_list(WindowList l, const std::vector<std::string>& v) override { write(member(l), qtexts(v)); }
+
+  void set_binding(WindowBinding b, const settings::KeyBinding& k) override {
+    app::MainWindow* main = window_.get();
+    if (main == nullptr) return;
+    app::KeyChord chord;
+    chord.key = key_code_for(k);
+    chord.alt = k.alt;
+    chord.control = k.control;
+    chord.shift = k.shift;
+    chord.meta = k.meta;
+    chord.ignore_shift = k.optional_shift;
+    chord.ignore_alt = k.optional_alt;
+    main->set_chord(binding_property(b), chord);
+  }
+
+  void raise(WindowSignal s) override {
+    if (app::MainWindow* main = window_.get()) main->raise(signal_name(s));
+  }
+
+  void restart_notice_timer() override {
+    app::MainWindow* main = window_.get();
+    if (main == nullptr) return;
+    // The window's timer follows `notice_timer_running`: off and on again
+    // starts a full interval.
+    main->set("notice_timer_running", false);
+    main->set("notice_timer_running", true);
+  }
+
+  void set_theme_colours(const settings_tools::Palette& palette) override {
+    static constexpr std::array<const char*, 5> kSlots = {"sidebar_color", "library_color", "player_color",
+                                                          "queue_color", "controls_color"};
+    for (std::size_t i = 0; i < kSlots.size(); ++i) write({"Theme", kSlots[i]}, QColor::fromRgb(palette[i]));
+  }
+
+  void set_background_image(const QImage& image) override { write({"BackgroundState", "image"}, image); }
+
+  bool open_url(const std::string& url) override {
+    app::MainWindow* main = window_.get();
+    return main != nullptr && main->open_url(qtext(url));
+  }
+
+  void update_action(const std::string& action) override {
+    app::MainWindow* main = window_.get();
+    QObject* updates = main != nullptr ? main->global("UpdateState") : nullptr;
+    if (updates != nullptr) QMetaObject::invokeMethod(updates, "update_action", Q_ARG(QString, qtext(action)));
+  }
+
+  // No compact player or focus window is created yet.
+  bool secondary_windows_exist() const override { return false; }
+  void set_secondary_interface_size(int) override {}
+  void show_focus_window() override {}
+  void hide_focus_window() override {}
+
+  void install_page_handlers(settings::SettingsPageHandlers handlers) override {
+    app::MainWindow* main = window_.get();
+    if (main == nullptr) return;
+    main->on<int>("select_language", [f = handlers.choose_language](int i) { f(i); });
+    main->on<int>("select_audio_output", [f = handlers.choose_output_device](int i) { f(i); });
+    main->on<QString>("select_font_family", [f = handlers.choose_font](QString t) { f(t.toStdString()); });
+    main->on<QString>("search_settings", [f = handlers.search_settings](QString t) { f(t.toStdString()); });
+    main->on<bool, int>("set_mix", [f = handlers.set_track_mixing](bool on, int s) { f(on, s); });
+    main->on<QString, QString, QString, QString, QString>(
+        "save_palette", [f = handlers.save_accent_colours](QString a, QString b, QString c, QString d, QString e) {
+          f({a.toStdString(), b.toStdString(), c.toStdString(), d.toStdString(), e.toStdString()});
+        });
+    main->on<QString>("settings_action", [f = handlers.settings_action](QString a) { f(a.toStdString()); });
+  }
+
+  // The theme editor's fields use PaletteTools, which reads colour texts the
+  // same way; nothing to install.
+  void install_colour_helpers(settings::ColourTextHelpers) override {}
+
+ private:
+  QVariant read(const Member& m) const {
+    app::MainWindow* main = window_.get();
+    if (main == nullptr || m.property == nullptr) return {};
+    if (m.global == nullptr) return main->get(m.property);
+    QObject* global = main->global(m.global);
+    return global != nullptr ? QQmlProperty(global, QString::fromLatin1(m.property), main->engine()).read()
+                             : QVariant();
+  }
+
+  void write(const Member& m, const QVariant& value) {
+    app::MainWindow* main = window_.get();
+    if (main == nullptr || m.property == nullptr) return;
+    if (m.global == nullptr) {
+      main->set(m.property, value);
+      return;
+    }
+    if (QObject* global = main->global(m.global)) {
+      QQmlProperty(global, QString::fromLatin1(m.property), main->engine()).write(value);
+    }
+  }
+
+  WindowRef window_;
+};
+
+class EngineSettings final : public settings::EngineCommands {
+ public:
+  explicit EngineSettings(app::ShellContext& ctx) : ctx_(ctx) {}
+  bool set_normalize_volume(bool on) override { return with_engine([&](auto& e) { audio::backend::send_normalize_volume(e, on); }); }
+  bool set_skip_silence(bool on) override { return with_engine([&](auto& e) { audio::backend::send_skip_silence(e, on); }); }
+  bool set_output_device(const std::string& id) override {
+    return with_engine([&](auto& e) { audio::backend::send_output_device(e, id); });
+  }
+
+ private:
+  template <typename F>
+  bool with_engine(F send) {
+    if (!ctx_.engine) return false;
+    send(*ctx_.engine);
+    return true;
+  }
+  app::ShellContext& ctx_;
+};
+
+class IndexerSettings final : public settings::IndexerCommands {
+ public:
+  explicit IndexerSettings(app::ShellContext& ctx) : ctx_(ctx) {}
+  bool set_scan_options(bool watch, bool subfolders, std::uint64_t minimum_bytes) override {
+    return send(sources::SetScanOptions{watch, subfolders, minimum_bytes});
+  }
+  bool rescan_folders() override { return send(sources::RescanFolders{}); }
+
+ private:
+  bool send(sources::IndexerCommand command) {
+    return ctx_.indexer_commands && ctx_.indexer_commands->send(std::move(command));
+  }
+  app::ShellContext& ctx_;
+};
+
+// Reloads the list after a display, sort or grouping change: the window's
+// new values go into the browsing state first.
+class CatalogReload final : public settings::CatalogView {
+ public:
+  CatalogReload(app::ShellContext& ctx, std::shared_ptr<settings::SettingsWindow> window)
+      : ctx_(ctx), window_(std::move(window)) {}
+  void reload_view(int offset) override {
+    if (!ctx_.catalog) return;
+    catalog::BrowseState& state = ctx_.catalog->state();
+    state.catalog_sort = window_->text(WindowText::catalog_sort);
+    state.song_display_format = window_->text(WindowText::catalog_display);
+    state.catalog_folder_tree = window_->flag(WindowFlag::catalog_folder_tree);
+    ctx_.catalog->refresh_view(static_cast<std::uint64_t>(std::max(offset, 0)));
+    ctx_.catalog->host().catalog_changed();
+  }
+
+ private:
+  app::ShellContext& ctx_;
+  std::shared_ptr<settings::SettingsWindow> window_;
+};
+
+class DesktopFileDialogs final : public settings::FileDialogs {
+ public:
+  std::optional<std::filesystem::path> save_file(const std::string& title, const std::string& suggested) override {
+    dialogs::DialogRequest request;
+    request.kind = dialogs::DialogKind::SaveFile;
+    request.title = title;
+    request.suggested_name = suggested;
+    return first_path(dialogs::file_dialogs().choose(request));
+  }
+  std::optional<std::filesystem::path> open_file(const std::string& title,
+                                                 const std::optional<settings::FileFilter>& filter,
+                                                 const std::optional<std::filesystem::path>& start_dir) override {
+    dialogs::DialogRequest request;
+    request.kind = dialogs::DialogKind::OpenFiles;
+    request.title = title;
+    if (filter) request.filters.push_back({filter->name, filter->extensions});
+    if (start_dir) request.start_folder = start_dir->string();
+    return first_path(dialogs::file_dialogs().choose(request));
+  }
+  bool confirm(const std::string& title, const std::string& description) override {
+    return dialogs::file_dialogs().ask_yes_no(title, description) == dialogs::Answer::Yes;
+  }
+
+ private:
+  static std::optional<std::filesystem::path> first_path(const dialogs::DialogAnswer& answer) {
+    if (answer.outcome != dialogs::DialogOutcome::Chosen || answer.paths.empty()) return std::nullopt;
+    return std::filesystem::path(answer.paths.front());
+  }
+};
+
+class PlatformFacts final : public settings::SystemFacts {
+ public:
+  // Start-with-the-system is not offered by this build of the desktop
+  // integration: reported as off, and a change fails with its message.
+  Result<bool> autostart_enabled() override { return false; }
+  Status set_autostart(bool) override { return Status::failure("autostart unavailable"); }
+  std::vector<settings::OutputDevice> output_devices() override {
+    const auto list = audio::backend::list_output_devices("");
+    std::vector<settings::OutputDevice> out;
+    // Row 0 is the system default, which the settings add themselves.
+    for (std::size_t i = 1; i < list.ids.size() && i < list.labels.size(); ++i) {
+      out.push_back({list.ids[i], list.labels[i]});
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+int key_code_for(const settings::KeyBinding& binding) {
+  const QString key = QString::fromUtf8(binding.key.data(), qsizetype(binding.key.size()));
+  if (key.size() != 1) return 0;
+  const char16_t c = key.front().unicode();
+  static constexpr std::array<std::pair<char16_t, int>, 28> kNamed = {{
+      {0xF700, Qt::Key_Up},     {0xF701, Qt::Key_Down},    {0xF702, Qt::Key_Left},  {0xF703, Qt::Key_Right},
+      {0xF704, Qt::Key_F1},     {0xF705, Qt::Key_F2},      {0xF706, Qt::Key_F3},    {0xF707, Qt::Key_F4},
+      {0xF708, Qt::Key_F5},     {0xF709, Qt::Key_F6},      {0xF70A, Qt::Key_F7},    {0xF70B, Qt::Key_F8},
+      {0xF70C, Qt::Key_F9},     {0xF70D, Qt::Key_F10},     {0xF70E, Qt::Key_F11},   {0xF70F, Qt::Key_F12},
+      {0xF727, Qt::Key_Insert}, {0xF729, Qt::Key_Home},    {0xF72B, Qt::Key_End},   {0xF72C, Qt::Key_PageUp},
+      {0xF72D, Qt::Key_PageDown}, {u'\n', Qt::Key_Return}, {u'\b', Qt::Key_Backspace}, {u'\t', Qt::Key_Tab},
+      {0x1B, Qt::Key_Escape},   {0x7F, Qt::Key_Delete},    {u' ', Qt::Key_Space},   {u'+', Qt::Key_Plus},
+  }};
+  for (const auto& [text, code] : kNamed) {
+    if (text == c) return code;
+  }
+  // Letters arrive lower-case; Qt's key codes of printable keys are the
+  // upper-case character.
+  return int(key.toUpper().front().unicode());
+}
+
+std::shared_ptr<settings::SettingsWindow> make_settings_window(app::MainWindow& main) {
+  return std::make_shared<WindowSettings>(main);
+}
+
+settings::SettingsContext make_settings_context(app::ShellContext& ctx,
+                                                const std::shared_ptr<settings::SettingsWindow>& window) {
+  settings::SettingsContext out;
+  out.window = settings::handle_for(*window);
+  out.prefs = ctx.prefs;
+  out.indexer = std::make_shared<IndexerSettings>(ctx);
+  out.engine = std::make_shared<EngineSettings>(ctx);
+  if (ctx.library) *out.library_path = ctx.library->path;
+  out.catalog = std::make_shared<CatalogReload>(ctx, window);
+  out.dialogs = std::make_shared<DesktopFileDialogs>();
+  out.system = std::make_shared<PlatformFacts>();
+  return out;
+}
+
+}  // namespace melvo::wiring

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "app/settings/settings_window.h"
+
+namespace melvo::app {
+class MainWindow;
+struct ShellContext;
+}  // namespace melvo::app
+
+namespace melvo::wiring {
+
+// The settings logic's view of the main window, over its properties, its
+// UI globals and its callbacks. Once the window is gone, reads give zero
+// values and writes do nothing.
+std::shared_ptr<settings::SettingsWindow> make_settings_window(app::MainWindow& main);
+
+// The Qt key code the window's key bindings compare for a parsed key text.
+int key_code_for(const settings::KeyBinding& binding);
+
+// The settings handlers' context over what start-up made: the engine and
+// indexer channels, the library path, the catalog and the desktop dialogs.
+// Members created later (the engine) are looked up when they are used.
+settings::SettingsContext make_settings_context(app::ShellContext& ctx,
+                                                const std::shared_ptr<settings::SettingsWindow>& window);
+
+}  // namespace melvo::wiring

@@ -1,0 +1,141 @@
+// The settings, sources, playback and start-up sound groups reached
+// through the window's own callbacks.
+#include "app/playback/controller.h"
+#include "app/settings/apply.h"
+#include "app/sources/indexer.h"
+#include "app/wiring/settings_adapter.h"
+#include "platform/linux/dialogs/file_dialogs.h"
+#include "support/test_dirs.h"
+#include "wiring_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+class GroupWiring : public WiringFixture {};
+
+TEST_F(GroupWiring, SettingsChangesAreSavedAndShown) {
+  register_all();
+  ASSERT_TRUE(main->raise("set_interface_size", {120}));
+  EXPECT_EQ(global_value("Theme", "interface_scale_percent").toInt(), 120);
+  ASSERT_TRUE(main->raise("toggle_theme"));
+  EXPECT_TRUE(main->get("dark").toBool());
+  ASSERT_TRUE(main->raise("set_catalog_options", {QStringLiteral("filename"), QStringLiteral("artist-asc")}));
+  ASSERT_TRUE(main->raise("settings_action", {QStringLiteral("watch-library")}));
+
+  const auto saved = saved_preferences();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->interface_size, 120);
+  EXPECT_TRUE(saved->dark);
+  EXPECT_EQ(saved->theme_mode, "dark");
+  EXPECT_EQ(saved->catalog_display, "filename");
+  EXPECT_EQ(saved->catalog_sort, "artist-asc");
+  EXPECT_FALSE(saved->watch_library);
+  EXPECT_EQ(*saved, *ctx.prefs) << "the preferences in force are the saved ones";
+}
+
+TEST_F(GroupWiring, StartupSoundSwitchIsSavedAndMirrored) {
+  register_all();
+  const bool before = ctx.prefs->startup_sound;
+  ASSERT_TRUE(main->raise("set_startup_sound"));
+  EXPECT_EQ(main->get("startup_sound").toBool(), !before);
+  ASSERT_TRUE(saved_preferences());
+  EXPECT_EQ(saved_preferences()->startup_sound, !before);
+}
+
+TEST_F(GroupWiring, EveryPreferencePushReachesAWindowMember) {
+  register_first();
+  auto window = wiring::make_settings_window(*main);
+  settings::Preferences prefs = settings::default_preferences();
+  prefs.shortcut_expand_group = "Control+RightArrow";
+  prefs.notify_position = "top-left";
+  settings::apply_to_main_window(*window, prefs, settings::PushMoment::startup);
+  EXPECT_EQ(main->get("notify_position").toString(), QStringLiteral("top-left"));
+  const QVariantMap chord = main->get("expand_group_keys").toMap();
+  EXPECT_EQ(chord.value("key").toInt(), int(Qt::Key_Right));
+  EXPECT_TRUE(chord.value("control").toBool());
+}
+
+TEST(KeyCodes, ParsedKeysMapToQtKeys) {
+  struct Case {
+    const char* text;
+    int key;
+  };
+  const Case cases[] = {{"LeftArrow", Qt::Key_Left}, {"Space", Qt::Key_Space}, {"Control+F", Qt::Key_F},
+                        {"Alt+K", Qt::Key_K},         {"F5", Qt::Key_F5},       {"Plus", Qt::Key_Plus},
+                        {"Digit3", Qt::Key_3},        {"PageDown", Qt::Key_PageDown}};
+  for (const Case& c : cases) {
+    const auto binding = settings::parse_key_binding(c.text);
+    ASSERT_TRUE(binding) << c.text;
+    EXPECT_EQ(wiring::key_code_for(*binding), c.key) << c.text;
+  }
+}
+
+// Folder choosers that answer with the folder the test prepared.
+struct ChosenFolder : dialogs::FileDialogs {
+  std::vector<std::string> paths;
+  int asked = 0;
+  dialogs::DialogAnswer choose(const dialogs::DialogRequest& request) override {
+    ++asked;
+    EXPECT_EQ(request.kind, dialogs::DialogKind::OpenFolders);
+    return {dialogs::DialogOutcome::Chosen, paths};
+  }
+  dialogs::Answer ask_yes_no(const std::string&, const std::string&) override { return dialogs::Answer::No; }
+};
+
+TEST_F(GroupWiring, AddingAFolderThroughTheChooserAddsASource) {
+  open_library();
+  auto [commands, indexer_side] = make_channel<sources::IndexerCommand>();
+  ctx.indexer_commands = commands;
+  const auto folder = dirs().work / "música";
+  std::filesystem::create_directories(folder);
+  auto chooser = std::make_shared<ChosenFolder>();
+  chooser->paths = {folder.string()};
+  dialogs::set_file_dialogs(chooser);
+  register_all();
+
+  ASSERT_TRUE(main->raise("add_music_folders"));
+  dialogs::set_file_dialogs(nullptr);
+  EXPECT_EQ(chooser->asked, 1);
+  const auto folders = ctx.library->db.query_int("SELECT COUNT(*) FROM sources WHERE kind = 'local-folder'");
+  ASSERT_TRUE(folders);
+  EXPECT_EQ(*folders, 1);
+  EXPECT_EQ(main->get("music_folders").toStringList(), QStringList{QString::fromStdString(folder.string())});
+  bool indexed = false;
+  while (auto command = indexer_side.try_recv()) {
+    if (const auto* folders = std::get_if<sources::IndexFolders>(&*command)) {
+      indexed = folders->paths == std::vector<std::string>{folder.string()};
+    }
+  }
+  EXPECT_TRUE(indexed);
+}
+
+TEST_F(GroupWiring, TransportCallbacksReachTheEngine) {
+  open_library();
+  playback::PlaybackState state;
+  state.current_path = (dirs().work / "a.wav").string();
+  state.playing = true;
+  auto [commands, engine_side] = make_channel<audio::backend::EngineCommand>();
+  PlainPlayer player;
+  EmptyLookups lookups;
+  register_first();
+  // The controller exists only from the second groups on.
+  ctx.controller = std::make_shared<playback::Controller>(state, commands, player, *ctx.prefs, &ctx.library->db, lookups);
+  wiring::register_second_groups(handlers, ctx);
+
+  ASSERT_TRUE(main->raise("set_volume", {0.25}));
+  ASSERT_TRUE(main->raise("play_pause_plain"));
+  std::vector<std::size_t> kinds;
+  float volume = -1;
+  while (auto command = engine_side.try_recv()) {
+    kinds.push_back(command->index());
+    if (const auto* v = std::get_if<audio::backend::SetVolume>(&*command)) volume = v->volume;
+  }
+  using audio::backend::EngineCommand;
+  EXPECT_EQ(kinds, (std::vector<std::size_t>{EngineCommand(audio::backend::SetVolume{}).index(),
+                                             EngineCommand(audio::backend::Pause{}).index()}));
+  EXPECT_FLOAT_EQ(volume, 0.25f);
+  ctx.controller.reset();
+}
+
+}  // namespace
+}  // namespace melvo::test

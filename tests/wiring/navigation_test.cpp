@@ -1,0 +1,168 @@
+// View navigation with remembered list positions, paging and the song-list keys.
+#include "app/wiring/navigation.h"
+#include "wiring_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+class NavigationWiring : public WiringFixture {
+ protected:
+  void SetUp() override {
+    WiringFixture::SetUp();
+    open_library();
+    open_catalog();
+    register_all();
+  }
+
+  navigation::NavigationState& nav() { return *handlers.navigation_state(); }
+
+  void open(const char* view) { ASSERT_TRUE(main->raise("open_view", {QString::fromUtf8(view)})); }
+
+  // The list as if its page had arrived with this position.
+  void scroll_to(int first_row, double y, int selected) {
+    main->set("catalog_busy", false);
+    main->set("catalog_page_start", first_row);
+    main->set("list_scroll", y);
+    main->set("current_row", selected);
+  }
+};
+
+TEST_F(NavigationWiring, ReturningToAListBringsBackItsPosition) {
+  open("Canciones");
+  EXPECT_EQ(main->get("current_view").toString(), QStringLiteral("Canciones"));
+  scroll_to(200, 1234.5, 215);
+  open("Mi música");
+  open("Canciones");
+
+  ASSERT_TRUE(nav().scroll_restore);
+  EXPECT_EQ(nav().scroll_restore->first_row, 200);
+  EXPECT_FLOAT_EQ(nav().scroll_restore->viewport_y, 1234.5f);
+  EXPECT_EQ(nav().scroll_restore->selected_row, 215);
+  EXPECT_EQ(main->get("current_row").toInt(), -1) << "the selection comes back with the page";
+  EXPECT_EQ(ctx.catalog->state().current_view, "Canciones");
+  const auto saved = saved_preferences();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->view, "Canciones");
+}
+
+TEST_F(NavigationWiring, AnotherSearchTextStartsAtTheTopAndReplacesTheOldPosition) {
+  open("Canciones");
+  scroll_to(200, 800, 215);
+  open("Mi música");
+  main->set("library_search_text", QStringLiteral("lluvia"));
+  open("Canciones");
+  ASSERT_TRUE(nav().scroll_restore);
+  EXPECT_EQ(nav().scroll_restore->first_row, 0);
+  EXPECT_EQ(nav().scroll_restore->selected_row, -1);
+
+  scroll_to(40, 90, 41);
+  open("Ajustes");
+  int entries = 0;
+  for (const auto& [key, value] : nav().view_states) {
+    if (key.view != "Canciones") continue;
+    ++entries;
+    EXPECT_EQ(key.search, "lluvia");
+    EXPECT_EQ(value.first_row, 40);
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(NavigationWiring, NothingIsRememberedWhileLoadingOrInsideACollection) {
+  open("Canciones");
+  scroll_to(200, 800, 215);
+  main->set("catalog_busy", true);
+  open("Favoritos");
+  scroll_to(120, 50, 130);
+  main->set("catalog_filter_kind", QStringLiteral("Álbumes"));
+  open("Recientes");
+  EXPECT_TRUE(nav().view_states.empty());
+}
+
+TEST_F(NavigationWiring, UnknownViewsChangeNothing) {
+  open("Canciones");
+  open("Canciones ");
+  open("");
+  EXPECT_EQ(main->get("current_view").toString(), QStringLiteral("Canciones"));
+  EXPECT_EQ(saved_preferences()->view, "Canciones");
+}
+
+TEST_F(NavigationWiring, SelectedRowKeysReachTheSongCallbacks) {
+  main->set("page_row_numbers", QVariantList{-1, 10, 11});
+  main->set("page_song_keys", QVariantList{"", "5", "6"});
+  record({"play_song", "remove_from_library", "enqueue_song"});
+  main->set("current_row", 11);
+  main->raise("play_current_row");
+  main->raise("remove_current_row");
+  main->raise("enqueue_current_row");
+  main->set("current_row", 30);  // off the page
+  main->raise("play_current_row");
+  main->set("current_row", -1);
+  main->raise("remove_current_row");
+  EXPECT_EQ(raised, (std::vector<std::string>{"play_song(6)", "remove_from_library(6)", "enqueue_song(6)"}));
+}
+
+TEST_F(NavigationWiring, GroupKeysFoldOnlyWhatChanges) {
+  main->set("current_view", QStringLiteral("Canciones"));
+  main->set("page_row_kinds", QVariantList{"FolderGroup", "Track", "FolderGroup", "Track"});
+  main->set("page_row_numbers", QVariantList{-1, 0, -1, 1});
+  main->set("page_group_keys", QVariantList{"/a", "/a", "/b", "/b"});
+  main->set("page_group_numbers", QVariantList{1, -1, 3, -1});
+  record({"set_group_expanded"});
+  struct Case {
+    int selected;
+    QStringList folded;
+    bool expand;
+    const char* expected;  // "" for no call
+  };
+  const Case cases[] = {
+      {1, {"/b"}, true, "set_group_expanded(/b,3)"},   // the selected song's group
+      {1, {}, true, ""},                               // already unfolded
+      {1, {}, false, "set_group_expanded(/b,3)"},
+      {-1, {}, false, "set_group_expanded(/a,1)"},     // no selection: the first group
+      {-1, {"/a"}, false, ""},
+  };
+  for (const Case& c : cases) {
+    raised.clear();
+    main->set("current_row", c.selected);
+    main->set("folded_groups", c.folded);
+    main->raise("toggle_current_group", {c.expand});
+    const std::vector<std::string> expected =
+        std::string(c.expected).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected};
+    EXPECT_EQ(raised, expected) << c.selected << " " << c.expand;
+  }
+  main->set("current_view", QStringLiteral("Favoritos"));
+  raised.clear();
+  main->raise("toggle_current_group", {false});
+  EXPECT_TRUE(raised.empty());
+}
+
+class PageWiring : public WiringFixture {};
+
+TEST_F(PageWiring, PagesMoveByFortyRowsWithinTheList) {
+  struct Case {
+    int first, shown, total;
+    bool busy;
+    int direction;
+    std::optional<std::int64_t> requested;
+  };
+  const Case cases[] = {
+      {0, 40, 200, false, 1, 40},   {80, 40, 200, false, 1, 120}, {160, 40, 200, false, 1, std::nullopt},
+      {80, 40, 200, false, -1, 40}, {30, 40, 200, false, -1, 0},  {0, 40, 200, false, -1, std::nullopt},
+      {80, 40, 200, true, 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    main->set("catalog_page_start", c.first);
+    main->set("page_row_count", c.shown);
+    main->set("list_row_count", c.total);
+    main->set("catalog_busy", c.busy);
+    std::optional<std::int64_t> requested;
+    navigation::change_page(*main, [&](std::int64_t row) -> std::optional<std::uint64_t> {
+      requested = row;
+      return 1;
+    }, c.direction);
+    EXPECT_EQ(requested, c.requested) << c.first << " " << c.direction;
+  }
+}
+
+}  // namespace
+}  // namespace melvo::test

@@ -1,0 +1,186 @@
+// Window geometry, close and quit, in-app notices and the handlers' guard.
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "app/library/resume_point.h"
+#include "app/playback/controller.h"
+#include "app/wiring/notices.h"
+#include "app/wiring/window_state.h"
+#include "support/audio_fixtures.h"
+#include "locale/language.h"
+#include "support/test_dirs.h"
+#include "wiring_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+using wiring::stored_window_size;
+
+TEST(StoredWindowSize, RoundsHalvesAwayFromZeroAndClamps) {
+  struct Case {
+    double width, height, scale;
+    std::uint32_t stored_width, stored_height;
+  };
+  const Case cases[] = {
+      {500, 300, 1.0, 820, 480},       // below the smallest size a start can show
+      {2201, 1441, 2.0, 1101, 721},    // 1100.5 and 720.5
+      {1300, 800, 1.0, 1300, 800},
+      {20000, 9000, 1.0, 8192, 8192},  // above the largest
+      {1500, 1000, 0.0, 1500, 1000},   // no scale factor reported
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(stored_window_size(c.width, c.height, c.scale), std::make_pair(c.stored_width, c.stored_height))
+        << c.width << "x" << c.height << " @" << c.scale;
+  }
+}
+
+class WindowWiring : public WiringFixture {};
+
+TEST_F(WindowWiring, RestoresTheSavedSizeOnlyWhenRemembered) {
+  ctx.prefs->window_width = 1300;
+  ctx.prefs->window_height = 850;
+  register_first();
+  EXPECT_EQ(main->window()->size(), QSize(1300, 850));
+
+  ctx.prefs->remember_window = false;
+  register_first();
+  EXPECT_EQ(main->window()->size(), QSize(1100, 720));
+}
+
+TEST_F(WindowWiring, SavingStoresSizeAndKeepsItWhileMaximised) {
+  register_first();
+  main->window()->resize(940, 610);
+  ASSERT_TRUE(main->raise("save_window_state"));
+  auto saved = saved_preferences();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->window_width, 940u);
+  EXPECT_EQ(saved->window_height, 610u);
+  EXPECT_FALSE(saved->window_maximized);
+
+  // Maximised: only the flag changes, the size to come back to stays.
+  main->set("window_maximized", true);
+  main->window()->resize(1600, 1000);
+  main->raise("save_window_state");
+  saved = saved_preferences();
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(saved->window_maximized);
+  EXPECT_EQ(saved->window_width, 940u);
+  EXPECT_EQ(saved->window_height, 610u);
+}
+
+TEST_F(WindowWiring, NothingIsWrittenWhenTheWindowIsNotRemembered) {
+  ctx.prefs->remember_window = false;
+  register_first();
+  main->raise("save_window_state");
+  EXPECT_FALSE(std::filesystem::exists(preferences_file()));
+}
+
+TEST_F(WindowWiring, ClosingWithoutTrayQuitsAfterSavingResumePointAndWindow) {
+  open_library();
+  const auto song = write_audio_fixture(dirs().work / "tono.wav", {});
+  playback::PlaybackState state;
+  state.current_path = song.string();
+  state.position = audio::Duration::from_seconds(12.0);
+  state.paused = true;
+  auto [commands, engine_side] = make_channel<audio::backend::EngineCommand>();
+  PlainPlayer player;
+  player.remember = true;
+  EmptyLookups lookups;
+  ctx.controller = std::make_shared<playback::Controller>(state, commands, player, *ctx.prefs, &ctx.library->db, lookups);
+  register_first();
+  main->window()->show();
+
+  QTimer::singleShot(0, [this] { main->raise("quit"); });
+  // The quit handler ends the event loop; a hang here is the failure.
+  QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+
+  EXPECT_FALSE(main->window()->isVisible());
+  const auto restored = playback::restore_resume_point([](std::string_view) {});
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->path, song.string());
+  EXPECT_EQ(restored->position_ms, 12000u);
+  EXPECT_TRUE(saved_preferences()) << "the window state is saved on quit";
+  ctx.controller.reset();
+}
+
+TEST_F(WindowWiring, NoticesAreShownInTheInterfaceLanguage) {
+  ASSERT_TRUE(locale::apply_language(locale::LanguagePreference::English));
+  register_all();
+  wiring::show_timed_notice(*main, "No se pudo guardar la última vista");
+  EXPECT_EQ(main->get("notice_text").toString(), QStringLiteral("Could not save the last view"));
+  EXPECT_TRUE(main->get("notice_transient").toBool());
+  EXPECT_TRUE(main->get("notice_timer_running").toBool());
+
+  // A plain notice stays: it stops the timer of the timed one.
+  main->raise("settings_action", {QStringLiteral("check-library")});
+  EXPECT_EQ(main->get("notice_text").toString(), QStringLiteral("The library is not available"));
+  EXPECT_FALSE(main->get("notice_transient").toBool());
+  EXPECT_FALSE(main->get("notice_timer_running").toBool());
+  ASSERT_TRUE(locale::apply_language(locale::LanguagePreference::Spanish));
+}
+
+TEST_F(WindowWiring, LibraryCheckReportsTheIntegrityCheckOutcome) {
+  open_library();
+  register_all();
+  main->raise("settings_action", {QStringLiteral("check-library")});
+  EXPECT_EQ(main->get("notice_text").toString(), QStringLiteral("Comprobando la biblioteca…"));
+  EXPECT_TRUE(wait_until([&] {
+    return main->get("notice_text").toString() == QStringLiteral("La base de datos pasó la comprobación");
+  }));
+}
+
+TEST_F(WindowWiring, ReleasedHandlersLeaveTheWindowAlone) {
+  register_first();
+  handlers.reset();
+  main->raise("open_view", {QStringLiteral("Canciones")});
+  EXPECT_EQ(main->get("current_view").toString(), QStringLiteral("Mi música"));
+  EXPECT_FALSE(saved_preferences());
+}
+
+TEST_F(WindowWiring, SupportLinkIsOffered) {
+  register_first();
+  EXPECT_TRUE(main->get("support_available").toBool());
+}
+
+}  // namespace
+}  // namespace melvo::test
+
+namespace melvo::test {
+namespace {
+
+TEST_F(WindowWiring, PlaybackNoticesFollowTheirPreferences) {
+  using wiring::NoticeKind;
+  struct Case {
+    NoticeKind kind;
+    bool automatic;
+    bool notify_changes;
+    const char* origin;
+    bool track_loaded;
+    bool shown;
+  };
+  const Case cases[] = {
+      {NoticeKind::now_playing, true, true, "both", false, true},
+      {NoticeKind::now_playing, true, false, "both", false, false},   // track notices off
+      {NoticeKind::now_playing, true, true, "manual", false, false},  // only when asked for
+      {NoticeKind::now_playing, false, false, "manual", false, true},
+      {NoticeKind::playback_toggle, false, true, "both", false, false},  // nothing loaded
+      {NoticeKind::playback_toggle, false, true, "both", true, true},
+      {NoticeKind::test, false, false, "manual", false, true},
+  };
+  for (const Case& c : cases) {
+    wiring::PlaybackNoticeState state;
+    state.preferences = std::make_shared<settings::Preferences>(settings::default_preferences());
+    state.preferences->notify_track_changes = c.notify_changes;
+    state.preferences->notify_origin = c.origin;
+    std::optional<NoticeKind> shown;
+    state.show_window = [&](app::MainWindow&, NoticeKind kind) { shown = kind; };
+    main->set("track_loaded", c.track_loaded);
+    wiring::show_playback_notice(*main, state, c.kind, c.automatic);
+    EXPECT_EQ(shown.has_value(), c.shown) << int(c.kind) << " " << c.automatic << " " << c.origin;
+    if (c.shown) EXPECT_EQ(state.last_kind, c.kind);
+  }
+}
+
+}  // namespace
+}  // namespace melvo::test
