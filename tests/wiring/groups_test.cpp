@@ -139,3 +139,59 @@ TEST_F(GroupWiring, TransportCallbacksReachTheEngine) {
 
 }  // namespace
 }  // namespace melvo::test
+
+namespace melvo::test {
+namespace {
+
+TEST_F(GroupWiring, QueueChangesReachThePanelAndTheQueueView) {
+  open_library();
+  ASSERT_TRUE(ctx.library->db.exec("INSERT INTO queue(position, path) VALUES (0, '/m/a.mp3'), (1, '/m/b.mp3'), "
+                                   "(2, '/m/c.mp3')"));
+  main->set("queue_length", 3);
+  register_all();
+  EXPECT_EQ(main->get("queue_panel_paths").toStringList(), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
+
+  ASSERT_TRUE(main->raise("remove_from_queue", {1}));
+  EXPECT_EQ(main->get("queue_length").toInt(), 2);
+  EXPECT_EQ(main->get("queue_panel_paths").toStringList(), (QStringList{"/m/a.mp3", "/m/c.mp3"}));
+  EXPECT_EQ(global_value("QueueState", "removed_path").toString(), QStringLiteral("/m/b.mp3"));
+  EXPECT_EQ(main->get("notice_text").toString(), QStringLiteral("Canción quitada de la cola"));
+
+  // The queue view's undo goes through its global's signal.
+  QObject* queue = main->global("QueueState");
+  ASSERT_NE(queue, nullptr);
+  ASSERT_TRUE(QMetaObject::invokeMethod(queue, "restore_removed"));
+  EXPECT_EQ(main->get("queue_panel_paths").toStringList(), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
+  EXPECT_EQ(main->get("queue_length").toInt(), 3);
+}
+
+TEST_F(GroupWiring, ColumnChoicesAreSavedAndPublished) {
+  register_all();
+  QObject* columns = main->global("CatalogColumns");
+  ASSERT_NE(columns, nullptr);
+  const QVariantList before = global_value("CatalogColumns", "columns").toList();
+  ASSERT_GT(before.size(), 1);
+  ASSERT_TRUE(QMetaObject::invokeMethod(columns, "column_action", Q_ARG(QString, QStringLiteral("toggle")), Q_ARG(int, 0),
+                                        Q_ARG(int, 0), Q_ARG(bool, false)));
+  const QVariantList after = global_value("CatalogColumns", "columns").toList();
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_NE(after, before);
+  const auto saved = saved_preferences();
+  ASSERT_TRUE(saved);
+  EXPECT_FALSE(saved->catalog_columns.empty());
+}
+
+TEST_F(GroupWiring, FolderTreeShowsTheMusicFolders) {
+  open_library();
+  const auto folder = dirs().work / "discos";
+  std::filesystem::create_directories(folder / "jazz");
+  register_all();
+  main->set("music_folders", QStringList{QString::fromStdString(folder.string())});
+  ASSERT_TRUE(main->raise("load_folder_tree"));
+  const QVariantList rows = main->get("folder_tree_rows").toList();
+  ASSERT_FALSE(rows.isEmpty());
+  EXPECT_EQ(rows.front().toMap().value("locator").toString(), QString::fromStdString(folder.string()));
+}
+
+}  // namespace
+}  // namespace melvo::test
