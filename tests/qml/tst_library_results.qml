@@ -482,6 +482,35 @@ TestCase {
         compare(heading.text, "Escuchado recientemente")
     }
 
+    Component {
+        id: scroll_component
+        PageScrollView {
+            width: 300
+            height: 200
+            Rectangle { objectName: "tall"; width: 300; height: 50 }
+        }
+    }
+
+    function test_page_scroll_area_follows_the_column_data() {
+        return [
+            { tag: "short, fits", minimum: 0, tall: 50, content_width: 300, column_x: 0, bar: false },
+            { tag: "taller than the page", minimum: 0, tall: 900, content_width: 300, column_x: 0, bar: true },
+            { tag: "wider minimum", minimum: 500, tall: 50, content_width: 500, column_x: 100, bar: false }
+        ]
+    }
+
+    function test_page_scroll_area_follows_the_column(data) {
+        const view = createTemporaryObject(scroll_component, test, { column_minimum_width: data.minimum })
+        findChild(view, "tall").height = data.tall
+        compare(view.contentWidth, data.content_width)
+        // The column lays its entries out when the window polishes.
+        tryCompare(view, "contentHeight", data.tall)
+        compare(view.column.width, 300)
+        compare(view.column.x, data.column_x)
+        compare(view.ScrollBar.horizontal.policy, ScrollBar.AlwaysOff)
+        tryCompare(view.ScrollBar.vertical, "size", data.bar ? 200 / data.tall : 1)
+    }
+
     function test_home_heading_in_english() {
         const home = createTemporaryObject(home_component, test)
         const heading = findChild(home, "results_heading")

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Melvo
 
 // The home page's frame: one scroll view over the page's content column,
@@ -28,60 +27,52 @@ Item {
     // The home page's sections above and below the heading row.
     property alias sections_above: above.data
     property alias sections_below: below.data
+    // The widest minimum width among those sections.
+    property real sections_minimum_width: 0
 
     readonly property string heading_text: search_active ? qsTr("Resultados") : qsTr("Escuchado recientemente")
     readonly property alias scroll_view: view
-    readonly property alias content_column: column
+    readonly property alias content_column: view.column
 
-    ScrollView {
+    PageScrollView {
         id: view
         objectName: "scroll_view"
         anchors.fill: parent
-        contentWidth: Math.max(width, column.implicitWidth)
-        contentHeight: column.implicitHeight
-        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-        ScrollBar.vertical.policy: ScrollBar.AsNeeded
+        column_minimum_width: home.sections_minimum_width
 
         Column {
-            id: column
-            objectName: "content_column"
+            id: above
             width: view.width
-            x: (view.contentWidth - width) / 2
+        }
 
-            Column {
-                id: above
-                width: column.width
+        Item {
+            id: heading_row
+            objectName: "heading_row"
+            width: view.width
+            height: results_heading.implicitHeight
+            implicitWidth: results_heading.implicitWidth
+
+            Text {
+                id: results_heading
+                objectName: "results_heading"
+                width: heading_row.width
+                height: heading_row.height
+                text: home.heading_text
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.px(15)
+                font.weight: Font.Bold
+                color: Theme.ink_8
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.NoWrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
+        }
 
-            Item {
-                id: heading_row
-                objectName: "heading_row"
-                width: column.width
-                height: results_heading.implicitHeight
-                implicitWidth: results_heading.implicitWidth
-
-                Text {
-                    id: results_heading
-                    objectName: "results_heading"
-                    width: heading_row.width
-                    height: heading_row.height
-                    text: home.heading_text
-                    textFormat: Text.PlainText
-                    font.pixelSize: Theme.px(15)
-                    font.weight: Font.Bold
-                    color: Theme.ink_8
-                    verticalAlignment: Text.AlignVCenter
-                    horizontalAlignment: Text.AlignLeft
-                    wrapMode: Text.NoWrap
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
-                }
-            }
-
-            Column {
-                id: below
-                width: column.width
-            }
+        Column {
+            id: below
+            width: view.width
         }
     }
 }
