@@ -232,6 +232,7 @@ TestCase {
         panel.selected_key = "/music/0.mp3"
         const first = row_at(panel, 0)
         compare(first.border.width, 1)
+        verify(Qt.colorEqual(first.border.color, Theme.tint_2))
         verify(Qt.colorEqual(first.color, "transparent"))
         panel.move_mode = true
         tryVerify(() => Qt.colorEqual(first.color, Theme.surface_15))

@@ -52,7 +52,7 @@ Rectangle {
     radius: Theme.px(7)
     color: hovered || dragged || picked ? Theme.surface_15 : "transparent"
     border.width: dragged || (list !== null && list.activeFocus && panel.selected_key === row_key) ? 1 : 0
-    border.color: Theme.custom_palette ? Theme.queue_accent : Theme.accent
+    border.color: Theme.custom_palette ? Theme.queue_accent : Theme.tint_2
     clip: true
     Behavior on color {
         ColorAnimation { duration: 150; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
