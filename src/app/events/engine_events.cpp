@@ -1,0 +1,362 @@
+#include <algorithm>
+#include <variant>
+
+#include <QImage>
+#include <QQmlProperty>
+
+#include <sqlite3.h>
+
+#include "app/catalog/view.h"
+#include "app/event_log.h"
+#include "app/events/engine_events.h"
+#include "app/events/pump_state.h"
+#include "app/library/resume_point.h"
+#include "app/main_window/main_window.h"
+#include "app/playback/controller.h"
+#include "app/playlists/collections.h"
+#include "app/playlists/queue_handlers.h"
+#include "app/playlists/queue_table.h"
+#include "app/playlists/store.h"
+#include "app/shell/context.h"
+#include "library/database.h"
+#include "library/search.h"
+#include "locale/format.h"
+#include "platform/linux/mpris/service.h"
+
+// The audio engine's reports during normal playback, turned into playback
+// state, window properties, notices and library writes.
+namespace melvo::events {
+namespace {
+
+namespace engine = audio::backend;
+using audio::Duration;
+using playback::PlaybackState;
+using playback::TrackRequest;
+using Kind = catalog::PlaybackCollection::Kind;
+
+constexpr auto kPositionRefresh = std::chrono::milliseconds(500);
+
+bool remembers_in_place(Kind kind) { return kind == Kind::Playlist || kind == Kind::Genre || kind == Kind::Folders; }
+
+// The pop-up after a pause or resume is shown only for the toggle that
+// asked for it, on the track it was asked for, with no start under way.
+bool toggle_confirmed(PlaybackState& state, bool resume) {
+  auto toggle = std::exchange(state.pending_toggle, std::nullopt);
+  return toggle && toggle->announce && toggle->resume == resume && same_path(toggle->toggle_path, state.current_path) &&
+         !state.pending_request;
+}
+
+// A pause or resume the engine confirmed; a pause keeps the resume point.
+void on_toggled(Pumps& p, app::MainWindow& w, bool resumed) {
+  PlaybackState& state = *p.ctx.playback;
+  const bool announce = toggle_confirmed(state, resumed);
+  state.playing = resumed;
+  state.paused = !resumed;
+  w.set("playing", resumed);
+  w.set("playback_status", resumed ? QStringLiteral("En reproducción") : QStringLiteral("En pausa"));
+  show_notice(w, resumed ? "Reproducción local activa" : "Reproducción en pausa");
+  if (!resumed) p.ctx.controller->save_resume_point();
+  if (announce) w.raise("notify_pause_state");
+}
+
+void show_position(app::MainWindow& w, Duration position, bool move_seek_bar) {
+  const double seconds = position.seconds();
+  w.set("position_seconds", seconds);
+  if (move_seek_bar) w.set("seek_value", seconds);
+  w.set("position_text", QString::fromStdString(playback::time_text(position.secs)));
+}
+
+void on_stopped(Pumps& p, app::MainWindow& w, Duration position) {
+  PlaybackState& state = *p.ctx.playback;
+  state.pending_toggle.reset();
+  state.position = position;
+  state.playing = false;
+  state.paused = false;
+  state.resume_position = position;
+  const bool saved = p.ctx.controller->save_resume_point();
+  w.set("playing", false);
+  w.set("seek_dragging", false);
+  show_position(w, position, true);
+  w.set("awaiting_engine", false);
+  w.set("seekable", state.duration.has_value());
+  w.set("playback_status", QString::fromUtf8(playback::kStoppedStatus.data(), qsizetype(playback::kStoppedStatus.size())));
+  if (saved && read_bool(w, "remember_track")) show_notice(w, "Punto de reproducción guardado");
+}
+
+// With mixing on, the next track is started while this one still has the
+// fade length left, once per track and never in its first half.
+bool advance_early(Pumps& p, app::MainWindow& w) {
+  PlaybackState& state = *p.ctx.playback;
+  const int mix_seconds = read_int(w, "mix_seconds");
+  const Duration fade{static_cast<std::uint64_t>(std::clamp(mix_seconds, 0, playback::kMaxMixSeconds)), 0};
+  if (!read_bool(w, "advance_after_track") || !read_bool(w, "mix_tracks") || mix_seconds <= 0) return false;
+  if (!state.playing || state.pending_toggle || state.advance_started || !state.duration) return false;
+  if (state.position < audio::half(*state.duration)) return false;
+  if (audio::saturating_sub(*state.duration, state.position) > fade) return false;
+  state.advance_started = true;
+  return p.ctx.controller->play_next(true);
+}
+
+void on_position(Pumps& p, app::MainWindow& w, Duration position, bool seeked) {
+  PlaybackState& state = *p.ctx.playback;
+  // It belongs to the track being replaced.
+  if (state.pending_request) return;
+  state.position = position;
+  if (seeked && p.ctx.mpris) {
+    p.ctx.mpris->announce_seeked(static_cast<std::int64_t>(std::min<double>(position.seconds() * 1e6, 9.2e18)));
+  }
+  if (advance_early(p, w)) return;
+  const auto now = Clock::now();
+  if (!seeked && now - p.state.last_position_update < kPositionRefresh) return;
+  p.state.last_position_update = now;
+  show_position(w, position, !read_bool(w, "seek_dragging"));
+}
+
+// The queue becomes the rest of the collection, in collection order. False
+// (and the queue as it was) when anything fails or the track is not part of
+// the collection.
+bool replace_queue(Pumps& p, app::MainWindow& w, const catalog::PlaybackCollection& collection,
+                   const std::string& path) {
+  library::Database* db = p.db();
+  if (db == nullptr || !library::valid_utf8(path)) return false;
+  auto tx = library::Transaction::begin(*db);
+  if (!tx) return false;
+  auto member = collections::prepare_with_items(*db, collection, " SELECT EXISTS(SELECT 1 FROM ({}) WHERE path = ?4)");
+  if (!member) return false;
+  member->bind(4, path);
+  auto row = member->step();
+  if (!row || !*row || member->column_int(0) == 0) return false;
+  if (!db->exec("DELETE FROM queue")) return false;
+  auto fill = collections::prepare_with_items(
+      *db, collection,
+      " INSERT INTO queue(position, path) SELECT ROW_NUMBER() OVER (ORDER BY ordering, path) - 1, path FROM ({}) "
+      "WHERE path != ?4");
+  if (!fill) return false;
+  fill->bind(4, path);
+  if (!fill->run() || !tx->commit()) return false;
+
+  PlaybackState& state = *p.ctx.playback;
+  state.queue_from_collection = true;
+  if (QObject* queue = w.global("QueueState")) {
+    QQmlProperty(queue, QStringLiteral("filter_text"), w.engine()).write(QString());
+  }
+  auto length = queue_view::queue_length(*db);
+  state.queue_length = length ? static_cast<std::uint64_t>(std::max<std::int64_t>(*length, 0)) : 0;
+  state.collection = {};
+  state.collection_anchor.reset();
+  w.set("playing_playlist_id", -1);
+  w.set("queue_scroll", 0.0);
+  w.set("queue_window_start", 0);
+  return true;
+}
+
+void record_collection(Pumps& p, app::MainWindow& w, const TrackRequest& request, bool& replace_failed) {
+  PlaybackState& state = *p.ctx.playback;
+  library::Database* db = p.db();
+  if (!request.collection) {
+    if (request.from_queue && db != nullptr) {
+      if (auto at = queue_view::position_of_path(*db, request.path); at && *at) {
+        (void)queue_view::remove_position(*db, **at);
+      }
+      if (auto length = queue_view::queue_length(*db)) state.queue_length = static_cast<std::uint64_t>(std::max<std::int64_t>(*length, 0));
+    } else if (!request.from_queue && !request.automatic && !request.from_history && !state.resume_position) {
+      state.queue_from_collection = false;
+      state.collection = {};
+      state.collection_anchor.reset();
+      w.set("playing_playlist_id", -1);
+    }
+    return;
+  }
+  const catalog::PlaybackCollection& collection = *request.collection;
+  if (remembers_in_place(collection.kind)) {
+    state.queue_from_collection = false;
+    state.collection = playback::clone_collection(collection);
+    state.collection_anchor = request.path;
+    const bool playlist = collection.kind == Kind::Playlist;
+    w.set("playing_playlist_id", playlist ? static_cast<int>(collection.playlist_id) : -1);
+    std::string name;
+    if (playlist && db != nullptr) {
+      if (auto found = playlists::playlist_name(*db, collection.playlist_id)) name = *found;
+    }
+    w.set("playing_playlist_name", QString::fromStdString(name));
+    return;
+  }
+  if (!replace_queue(p, w, collection, request.path)) replace_failed = true;
+}
+
+// Brings the song list up to date when it may show what is playing.
+void refresh_song_list(Pumps& p) {
+  catalog::CatalogView* view = p.ctx.catalog.get();
+  if (view == nullptr) return;
+  const catalog::BrowseState& browse = view->state();
+  if (browse.catalog_busy || browse.current_view != catalog::kSongs) return;
+  const PlaybackState& state = *p.ctx.playback;
+  const bool open_playlist_plays = state.collection_anchor && state.collection.kind == Kind::Playlist &&
+                                   state.collection.playlist_id == browse.open_playlist_id;
+  if (browse.catalog_filter_kind == "Lista" && !open_playlist_plays) return;
+  view->refresh_view(static_cast<std::uint64_t>(std::max(browse.catalog_page_start, 0)));
+  view->host().catalog_changed();
+}
+
+// Moves the track to the top of the recently played list; true when a row
+// changed.
+bool record_recent(Pumps& p, const std::string& path) {
+  library::Database* db = p.db();
+  if (db == nullptr || !library::valid_utf8(path)) return false;
+  auto stmt = db->prepare(
+      "INSERT INTO recent_tracks(track_id, played_order, played_at) SELECT id, (SELECT COALESCE(MAX(played_order), 0) "
+      "+ 1 FROM recent_tracks), unixepoch() FROM tracks WHERE local_path = ?1 ON CONFLICT(track_id) DO UPDATE SET "
+      "played_order = excluded.played_order, played_at = excluded.played_at");
+  if (!stmt || !stmt->bind(1, path).run()) {
+    (void)app::log_error_code(app::ErrorCode::library_write_failed);
+    return false;
+  }
+  return sqlite3_changes(db->handle()) > 0;
+}
+
+void show_labels(Pumps& p, app::MainWindow& w, const std::string& path) {
+  if (library::Database* db = p.db(); db != nullptr && library::valid_utf8(path)) {
+    if (auto stmt = db->prepare("SELECT title, COALESCE(artist, '') FROM tracks WHERE local_path = ?1")) {
+      stmt->bind(1, path);
+      if (auto row = stmt->step(); row && *row) {
+        w.set("now_playing_title", QString::fromStdString(stmt->column_text(0)));
+        w.set("now_playing_artist", QString::fromStdString(stmt->column_text(1)));
+        return;
+      }
+    }
+  }
+  w.set("now_playing_title", QString::fromStdString(file_label(path)));
+  w.set("now_playing_artist", QString());
+}
+
+void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& started) {
+  PlaybackState& state = *p.ctx.playback;
+  library::Database* db = p.db();
+  const std::string& path = started.path;
+
+  reset_visuals_for(p, w, path);
+  if (db != nullptr && library::valid_utf8(path)) {
+    if (auto stmt = db->prepare("DELETE FROM track_issues WHERE local_path = ?1")) (void)stmt->bind(1, path).run();
+  }
+  p.state.cover_requested = false;
+  p.state.cover_square_requested = false;
+  w.set("cover_image", QImage());
+  w.set("cover_backdrop", QImage());
+  w.set("cover_backdrop_2", QImage());
+  w.set("has_cover", false);
+
+  const std::optional<TrackRequest> request = std::exchange(state.pending_request, std::nullopt);
+  state.pending_toggle.reset();
+
+  if (!state.current_path) {
+    state.current_path = path;
+  } else if (!same_path(state.current_path, path)) {
+    if (!(request && request->from_history)) {
+      state.history.push_back(*state.current_path);
+      while (state.history.size() > playback::kHistoryLimit) state.history.pop_front();
+    }
+    state.current_path = path;
+  }
+
+  bool replace_failed = false;
+  if (request) record_collection(p, w, *request, replace_failed);
+  state.has_next_in_collection = db != nullptr && p.ctx.controller->next_in_collection().has_value();
+  refresh_song_list(p);
+
+  std::optional<TrackRequest> queued = std::exchange(state.queued_request, std::nullopt);
+  state.position = {};
+  state.advance_started = false;
+  state.resume_position.reset();
+  state.playing = true;
+  state.paused = false;
+  state.duration = started.duration;
+  const bool can_go_next = playback::next_available(state);
+  const bool can_go_previous = !state.history.empty();
+
+  if (record_recent(p, path) && p.ctx.catalog) {
+    const std::string& view = p.ctx.catalog->state().current_view;
+    if (view == catalog::kHome || view == catalog::kRecent) {
+      p.ctx.catalog->refresh_view(0);
+      p.ctx.catalog->host().catalog_changed();
+    }
+  }
+  show_labels(p, w, path);
+  refresh_queue_summary(p, w);
+  rebuild_queue_panel(p, w, std::max(read_int(w, "queue_window_start"), 0));
+
+  w.set("playback_status", QStringLiteral("En reproducción"));
+  w.set("awaiting_engine", false);
+  w.set("playing", true);
+  w.set("can_go_previous", can_go_previous);
+  w.set("can_go_next", can_go_next);
+  w.set("seekable", started.duration.has_value());
+  p.state.last_position_update = Clock::now() - kPositionRefresh;
+  w.set("seek_dragging", false);
+  w.set("position_seconds", 0.0);
+  w.set("seek_value", 0.0);
+  w.set("position_text", QStringLiteral("00:00"));
+  w.set("duration_seconds", started.duration ? started.duration->seconds() : 0.0);
+  w.set("duration_text", started.duration ? QString::fromStdString(playback::time_text(started.duration->secs))
+                                          : QStringLiteral("--:--"));
+
+  w.raise("notify_track", {request ? request->automatic : false});
+  if (read_bool(w, "notify_track_changes")) show_notice(w, "Reproducción local activa");
+  if (replace_failed) show_notice(w, "Empezó la canción, pero no se pudo reemplazar la cola");
+  if (queued) p.ctx.controller->start_track(std::move(*queued));
+}
+
+}  // namespace
+
+void refresh_queue_summary(Pumps& p, app::MainWindow& w) {
+  const PlaybackState& state = *p.ctx.playback;
+  std::optional<std::string> head;
+  if (library::Database* db = p.db()) {
+    if (auto found = queue_view::path_at_position(*db, 0)) head = std::move(*found);
+  }
+  w.set("playback_source", locale::tr_q(queue_view::playback_source_text(head)));
+  w.set("queue_length", static_cast<int>(std::min<std::uint64_t>(state.queue_length, INT32_MAX)));
+  w.set("track_loaded", state.current_path.has_value() || state.queue_length > 0);
+}
+
+void handle_engine_event(Pumps& p, app::MainWindow& w, engine::EngineEvent event) {
+  std::visit(
+      [&](auto&& e) {
+        using E = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<E, engine::TrackStarted>) {
+          on_track_started(p, w, e);
+        } else if constexpr (std::is_same_v<E, engine::Paused>) {
+          on_toggled(p, w, false);
+        } else if constexpr (std::is_same_v<E, engine::Resumed>) {
+          on_toggled(p, w, true);
+        } else if constexpr (std::is_same_v<E, engine::Stopped>) {
+          on_stopped(p, w, e.position);
+        } else if constexpr (std::is_same_v<E, engine::Position>) {
+          on_position(p, w, e.position, false);
+        } else if constexpr (std::is_same_v<E, engine::Seeked>) {
+          on_position(p, w, e.position, true);
+        } else if constexpr (std::is_same_v<E, engine::SeekIgnored>) {
+          w.set("seekable", false);
+          show_notice(w, "Esta pista no permite mover la posición");
+        } else if constexpr (std::is_same_v<E, engine::BufferUnderrun>) {
+          (void)app::log_error_code(app::ErrorCode::audio_buffer_underrun);
+        } else if constexpr (std::is_same_v<E, engine::TrackEnded>) {
+          on_track_ended(p, w);
+        } else if constexpr (std::is_same_v<E, engine::Failed>) {
+          on_failed(p, w, e.kind);
+        } else if constexpr (std::is_same_v<E, engine::CrossfadeFailed>) {
+          on_crossfade_failed(p, w, e.kind);
+        }
+      },
+      event);
+}
+
+void run_engine_events(Pumps& p) {
+  if (!p.ctx.engine) return;
+  while (auto event = p.ctx.engine->events.try_recv()) {
+    app::MainWindow* w = p.window();
+    if (w == nullptr || !p.ctx.playback || !p.ctx.controller) continue;
+    handle_engine_event(p, *w, std::move(*event));
+  }
+}
+
+}  // namespace melvo::events

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "audio/backend.h"
+
+namespace melvo::app {
+class MainWindow;
+}
+
+// The engine event handlers, shared between the normal-playback handlers
+// and the end and failure handlers. Internal to src/app/events.
+namespace melvo::events {
+
+class Pumps;
+
+void handle_engine_event(Pumps& p, app::MainWindow& w, audio::backend::EngineEvent event);
+
+void on_track_ended(Pumps& p, app::MainWindow& w);
+void on_failed(Pumps& p, app::MainWindow& w, audio::backend::EngineFailure kind);
+void on_crossfade_failed(Pumps& p, app::MainWindow& w, audio::backend::EngineFailure kind);
+
+// The queue head line, the queue length and the loaded flag.
+void refresh_queue_summary(Pumps& p, app::MainWindow& w);
+// The queue side panel's rows from `first_row` on.
+void rebuild_queue_panel(Pumps& p, app::MainWindow& w, std::int64_t first_row);
+
+}  // namespace melvo::events

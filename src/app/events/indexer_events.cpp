@@ -1,0 +1,35 @@
+#include <algorithm>
+
+#include "app/catalog/view.h"
+#include "app/event_log.h"
+#include "app/events/pump_state.h"
+#include "app/main_window/main_window.h"
+#include "app/shell/context.h"
+#include "locale/format.h"
+
+// The indexer's finished passes: refresh what the library browser shows
+// and tell the user how the pass went.
+namespace melvo::events {
+
+void run_indexer_events(Pumps& p) {
+  if (!p.indexer_events) return;
+  while (auto event = p.indexer_events->try_recv()) {
+    app::MainWindow* w = p.window();
+    if (w == nullptr) continue;
+    if (event->changed && p.ctx.catalog) {
+      catalog::CatalogView& view = *p.ctx.catalog;
+      view.refresh_view(static_cast<std::uint64_t>(std::max(view.state().catalog_page_start, 0)));
+      view.host().catalog_changed();
+    }
+    if (!event->ok) {
+      (void)app::log_error_code(app::ErrorCode::library_scan_failed);
+      show_notice(*w, "La indexación tuvo errores; se volverá a intentar al abrir Melvo");
+    } else if (event->changed) {
+      w->show_notice(locale::tr_format_q("Biblioteca actualizada: {} cambio(s)", {event->changes}));
+    } else {
+      show_notice(*w, "Escaneo completado; la biblioteca está actualizada");
+    }
+  }
+}
+
+}  // namespace melvo::events

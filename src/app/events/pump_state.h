@@ -1,0 +1,134 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+
+#include "app/events/value_model.h"
+#include "app/sources/indexer.h"
+#include "audio/duration.h"
+
+namespace melvo::app {
+struct ShellContext;
+class MainWindow;
+}
+namespace melvo::audio::waveform {
+class WaveformWorker;
+}
+namespace melvo::library {
+class Database;
+}
+
+// The pump's own state and the helpers its phases share. Internal to
+// src/app/events.
+namespace melvo::events {
+
+using Clock = std::chrono::steady_clock;
+
+// What the last thumbnail batch was made for; a batch is sent again only
+// when one of these changes.
+struct ThumbnailKey {
+  std::string view;
+  std::vector<QString> queue_paths;
+  std::uint64_t list_position = 0;
+  std::uint64_t row_count = 0;
+  float scale = 0.0f;
+  std::int32_t first_row = 0;
+  std::uint32_t tile_bits = 0;
+  std::int32_t queue_first_row = 0;
+
+  bool operator==(const ThumbnailKey&) const = default;
+};
+
+struct PumpState {
+  bool waveform_pending = false;
+  std::uint64_t waveform_generation = 0;
+  // Made for these page rows (a new page is a new set of rows).
+  bool thumbnails_sent = false;
+  std::vector<std::string> thumbnail_page_keys;
+  std::optional<std::string> visual_path;
+  std::optional<ThumbnailKey> thumbnail_request;
+  std::optional<std::string> art_url;
+  Clock::time_point installed_at;
+  Clock::time_point last_position_update;
+  QPointer<ValueListModel> level_bars;
+  QPointer<QTimer> animation_timer;
+  std::unique_ptr<audio::waveform::WaveformWorker> waveform_worker;
+  std::uint64_t cover_generation = 0;  // of the newest cover request
+  bool cover_requested = false;
+  bool cover_square_requested = false;
+  bool levels_enabled = false;
+  bool compact_playing = false;
+  std::string compact_title;
+};
+
+// Receives the global shortcut service's events once that service exists;
+// until then nothing is drained.
+using ShortcutDrain = std::function<void(app::MainWindow* window)>;
+
+class Pumps {
+ public:
+  explicit Pumps(app::ShellContext& ctx);
+  ~Pumps();
+
+  app::ShellContext& ctx;
+  PumpState state;
+  std::unique_ptr<QTimer> timer;
+  std::optional<sources::EventReceiver> indexer_events;
+  ShortcutDrain shortcut_drain;
+
+  // The main window while it still exists, else null.
+  app::MainWindow* window() const;
+  // The UI thread's library connection, or null.
+  library::Database* db() const;
+
+  // One tick, every phase in order.
+  void tick();
+};
+
+// ---- the phases, in tick order ---------------------------------------------
+void run_visuals(Pumps& pumps);
+void run_thumbnail_requests(Pumps& pumps);
+void run_thumbnail_results(Pumps& pumps);
+void run_cover_result(Pumps& pumps);
+void run_indexer_events(Pumps& pumps);
+void run_compact_sync(Pumps& pumps);
+void run_shortcut_events(Pumps& pumps);
+void run_remote_requests(Pumps& pumps);
+void run_state_publication(Pumps& pumps);
+void run_engine_events(Pumps& pumps);
+
+// Sets up the catalog delivery callbacks; nothing without a catalog.
+void install_catalog_delivery(Pumps& pumps);
+
+// ---- helpers shared by the phases ------------------------------------------
+
+// Typed reads of the window's properties; the zero value when absent.
+bool read_bool(const app::MainWindow& w, std::string_view name);
+int read_int(const app::MainWindow& w, std::string_view name);
+double read_real(const app::MainWindow& w, std::string_view name);
+std::string read_text(const app::MainWindow& w, std::string_view name);
+
+// Translates a Spanish text and shows it in the window's notice line.
+void show_notice(app::MainWindow& w, std::string_view spanish);
+
+// Two paths are equal when their components are; two absent paths too.
+bool same_path(const std::optional<std::string>& a, const std::optional<std::string>& b);
+
+// The file name of a path, or "Archivo local" when it has none that is text.
+std::string file_label(const std::string& path);
+
+// Forgets the cover and waveform of the track shown so far.
+void reset_visuals_for(Pumps& pumps, app::MainWindow& w, const std::string& path);
+
+}  // namespace melvo::events

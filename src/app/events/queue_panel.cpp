@@ -1,0 +1,67 @@
+#include <QImage>
+#include <QStringList>
+#include <QVariantList>
+
+#include "app/events/engine_events.h"
+#include "app/events/pump_state.h"
+#include "app/main_window/main_window.h"
+#include "app/playlists/queue_handlers.h"
+
+// The queue side panel after the pump changed the queue.
+namespace melvo::events {
+namespace {
+
+// The panel rebuild needs none of the host's operations.
+class NoHost final : public playlists::WindowHost {
+ public:
+  void show_notice(std::string_view) override {}
+  void refresh_view(std::int64_t) override {}
+  void open_collection(const std::string&, const std::string&, const std::string&) override {}
+  void open_view(const std::string&) override {}
+  void scroll_queue_to_row(int) override {}
+  bool reveal_in_file_manager(const std::string&) override { return false; }
+  bool track_shown(std::int64_t) override { return false; }
+  void start_track(const std::string&, const playlists::PlaybackCollection&) override {}
+  std::optional<std::string> open_file(const std::string&, const playlists::FileFilter&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> save_file(const playlists::FileFilter&, const std::string&) override {
+    return std::nullopt;
+  }
+};
+
+QStringList texts(const std::vector<std::string>& values) {
+  QStringList out;
+  out.reserve(qsizetype(values.size()));
+  for (const auto& v : values) out.append(QString::fromStdString(v));
+  return out;
+}
+
+}  // namespace
+
+void rebuild_queue_panel(Pumps& p, app::MainWindow& w, std::int64_t first_row) {
+  library::Database* db = p.db();
+  if (db == nullptr) return;
+  playlists::WindowState panel;
+  NoHost host;
+  queue_view::QueueHandlers handlers(panel, host, db);
+  panel.queue_window_start = -1;
+  handlers.rebuild_queue_model(first_row);
+  // The rebuild leaves the start alone when the queue could not be read.
+  if (panel.queue_window_start < 0) return;
+  QVariantList covers;
+  QVariantList flags;
+  for (std::size_t i = 0; i < panel.queue_panel_paths.size(); ++i) {
+    covers.append(QImage());
+    flags.append(false);
+  }
+  w.set("queue_panel_titles", texts(panel.queue_panel_titles));
+  w.set("queue_panel_subtitles", texts(panel.queue_panel_subtitles));
+  w.set("queue_panel_durations", texts(panel.queue_panel_durations));
+  w.set("queue_panel_paths", texts(panel.queue_panel_paths));
+  w.set("queue_panel_covers", covers);
+  w.set("queue_panel_flags", flags);
+  w.set("queue_window_start", panel.queue_window_start);
+}
+
+}  // namespace melvo::events

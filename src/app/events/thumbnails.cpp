@@ -1,0 +1,244 @@
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <QImage>
+#include <QQuickWindow>
+#include <QVariantList>
+
+#include "app/catalog/view.h"
+#include "app/events/pump_state.h"
+#include "app/main_window/main_window.h"
+#include "app/shell/context.h"
+#include "library/thumbnails.h"
+
+// The small covers of the library lists and the queue side panel: which
+// rows are asked for, at which size, and where the answers go.
+namespace melvo::events {
+namespace {
+
+// Queue panel row j travels as key kQueueBase + j; catalog rows as their
+// page row index.
+constexpr std::uint64_t kQueueBase = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+constexpr std::uint64_t kRowBucket = 12;
+constexpr std::int64_t kRowsAbove = 8;
+constexpr std::int64_t kSongRows = 48;
+constexpr std::int64_t kGridItems = 96;
+
+bool song_view(const std::string& v) {
+  return v == catalog::kSongs || v == catalog::kRecent || v == catalog::kFavorites || v == catalog::kHome;
+}
+bool grid_view(const std::string& v) { return v == catalog::kAlbums || v == catalog::kArtists || v == catalog::kGenres; }
+
+std::int32_t edge(double pixels) {
+  if (!std::isfinite(pixels)) return thumbnails::kMinEdge;
+  return static_cast<std::int32_t>(std::clamp(std::ceil(pixels), double(thumbnails::kMinEdge), double(thumbnails::kMaxEdge)));
+}
+
+// A signed decimal with an optional sign and digits only; anything else,
+// or an overflow, is none.
+std::optional<std::int64_t> parse_key(const std::string& text) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  if (first == last || (*first == '-' && first + 1 == last)) return std::nullopt;
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc() || end != last) return std::nullopt;
+  return value;
+}
+
+std::vector<QString> texts_of(const QVariant& list) {
+  std::vector<QString> out;
+  for (const QVariant& v : list.toList()) out.push_back(v.toString());
+  return out;
+}
+
+QVariantList sized_images(const QVariant& list, std::size_t size) {
+  QVariantList images = list.toList();
+  while (static_cast<std::size_t>(images.size()) < size) images.append(QImage());
+  while (static_cast<std::size_t>(images.size()) > size) images.removeLast();
+  return images;
+}
+
+bool holds_image(const QVariant& v) { return !v.value<QImage>().isNull(); }
+
+// Empties every image of a list; false when none was set.
+bool clear_images(QVariantList& images) {
+  bool changed = false;
+  for (QVariant& v : images) {
+    if (!holds_image(v)) continue;
+    v = QImage();
+    changed = true;
+  }
+  return changed;
+}
+
+void release(Pumps& p, app::MainWindow& w) {
+  PumpState& s = p.state;
+  s.thumbnail_request.reset();
+  if (p.ctx.thumbnail_worker) p.ctx.thumbnail_worker->cancel();
+  s.thumbnails_sent = false;
+  QVariantList page = w.get("page_thumbnails").toList();
+  if (clear_images(page)) w.set("page_thumbnails", page);
+  QVariantList queue = w.get("queue_panel_covers").toList();
+  if (clear_images(queue)) w.set("queue_panel_covers", queue);
+  QVariantList flags = w.get("queue_panel_flags").toList();
+  if (std::any_of(flags.begin(), flags.end(), [](const QVariant& f) { return f.toBool(); })) {
+    for (QVariant& f : flags) f = false;
+    w.set("queue_panel_flags", flags);
+  }
+}
+
+// The page row shown at each list row, as the list lays them out.
+struct RowOrder {
+  const catalog_scroll::CatalogRows* paged = nullptr;
+  const std::vector<int>* slot_list = nullptr;
+
+  std::uint64_t size() const {
+    if (paged != nullptr) return static_cast<std::uint64_t>(paged->rowCount());
+    return slot_list != nullptr ? slot_list->size() : 0;
+  }
+  std::optional<int> at(std::uint64_t row) const {
+    if (paged != nullptr) return paged->slot_of_row(row);
+    if (slot_list != nullptr && row < slot_list->size()) return (*slot_list)[row];
+    return std::nullopt;
+  }
+};
+
+}  // namespace
+
+void run_thumbnail_requests(Pumps& p) {
+  app::MainWindow* w = p.window();
+  if (w == nullptr) return;
+  PumpState& s = p.state;
+  if (!read_bool(*w, "window_active")) {
+    if (s.thumbnail_request) release(p, *w);
+    return;
+  }
+  thumbnails::ThumbnailWorkerHandle* worker = p.ctx.thumbnail_worker.get();
+  if (worker == nullptr) return;
+
+  catalog::CatalogView* view = p.ctx.catalog.get();
+  const std::string current = read_text(*w, "current_view");
+  const bool paged = view != nullptr && view->state().song_list_active;
+  RowOrder order;
+  if (view != nullptr) {
+    if (paged) {
+      order.paged = view->song_rows();
+    } else {
+      order.slot_list = &view->state().visible_slots;
+    }
+  }
+  const double row_height = view != nullptr ? view->row_height() : 0.0;
+
+  ThumbnailKey key;
+  key.view = current;
+  key.queue_paths = texts_of(w->get("queue_panel_paths"));
+  std::uint64_t first = 0;
+  const bool from_scroll = paged || current == catalog::kSongs;
+  if (from_scroll) {
+    const double y = -read_real(*w, "list_scroll");
+    first = row_height > 0 && y > 0 ? static_cast<std::uint64_t>(std::floor(y / row_height)) : 0;
+  } else if (grid_view(current)) {
+    first = static_cast<std::uint64_t>(std::max(read_int(*w, "grid_first_item"), 0));
+  }
+  const int visible_items = std::max(read_int(*w, "grid_visible_items"), 0);
+  const double tile = read_real(*w, "grid_tile_size");
+  if (grid_view(current)) {
+    key.list_position = first;
+    key.row_count = static_cast<std::uint64_t>(visible_items);
+    const float tile_float = static_cast<float>(tile);
+    std::memcpy(&key.tile_bits, &tile_float, sizeof key.tile_bits);
+  } else if (from_scroll) {
+    key.list_position = first / kRowBucket;
+    key.row_count = order.size();
+  }
+  const double device = w->window() ? w->window()->devicePixelRatio() : 1.0;
+  const double scale = device * read_real(*w, "interface_scale");
+  key.scale = static_cast<float>(scale);
+  key.first_row = read_int(*w, "catalog_page_start");
+  key.queue_first_row = read_int(*w, "queue_window_start");
+  const std::vector<std::string> page_keys = view != nullptr ? view->state().lists.page_song_keys : std::vector<std::string>{};
+  if (s.thumbnail_request && *s.thumbnail_request == key && s.thumbnails_sent && s.thumbnail_page_keys == page_keys) return;
+
+  const std::int32_t row_size = edge(scale * 48);
+  const std::int32_t queue_size = edge(scale * 32);
+  const std::int32_t card_size = edge(scale * 64);
+  const std::int32_t grid_size = edge(tile * device);
+  std::vector<thumbnails::ThumbnailRequest> batch;
+  if (view != nullptr && (song_view(current) || grid_view(current))) {
+    const bool grid = grid_view(current);
+    const std::uint64_t start = grid ? first : static_cast<std::uint64_t>(std::max<std::int64_t>(std::int64_t(first) - kRowsAbove, 0));
+    const std::uint64_t count = grid ? static_cast<std::uint64_t>(std::min<std::int64_t>(visible_items, kGridItems))
+                                     : static_cast<std::uint64_t>(kSongRows);
+    const std::uint64_t end = std::min(start + count, order.size());
+    const int home_tracks = std::max(read_int(*w, "home_track_count"), 0);
+    const auto& paths = view->track_paths();
+    for (std::uint64_t r = start; r < end; ++r) {
+      const auto slot = order.at(r);
+      if (!slot || *slot < 0 || static_cast<std::size_t>(*slot) >= page_keys.size()) continue;
+      const auto id = parse_key(page_keys[static_cast<std::size_t>(*slot)]);
+      if (!id) continue;
+      const auto found = paths.find(*id);
+      if (found == paths.end()) continue;
+      std::int32_t size = row_size;
+      if (grid) {
+        size = grid_size;
+      } else if (current == catalog::kHome && *slot >= home_tracks) {
+        size = card_size;
+      }
+      batch.push_back({found->second, static_cast<std::uint64_t>(*slot), size});
+    }
+  }
+  for (std::size_t j = 0; j < key.queue_paths.size(); ++j) {
+    batch.push_back({key.queue_paths[j].toStdString(), kQueueBase + j, queue_size});
+  }
+  worker->place_batch(std::move(batch));
+  s.thumbnail_request = std::move(key);
+  s.thumbnail_page_keys = page_keys;
+  s.thumbnails_sent = true;
+}
+
+void run_thumbnail_results(Pumps& p) {
+  thumbnails::ThumbnailWorkerHandle* worker = p.ctx.thumbnail_worker.get();
+  if (worker == nullptr) return;
+  auto results = worker->take_results();
+  if (!results) return;
+  app::MainWindow* w = p.window();
+  if (results->generation != worker->current_generation() || w == nullptr || !read_bool(*w, "window_active") ||
+      !p.state.thumbnails_sent) {
+    return;
+  }
+  const std::size_t page_rows = p.state.thumbnail_page_keys.size();
+  QVariantList page = sized_images(w->get("page_thumbnails"), page_rows);
+  QVariantList queue = w->get("queue_panel_covers").toList();
+  QVariantList flags = w->get("queue_panel_flags").toList();
+  std::vector<bool> answered(page_rows, false);
+  bool queue_changed = false;
+  for (auto& result : results->results) {
+    if (result.key < kQueueBase) {
+      if (result.key >= page_rows) continue;
+      page[qsizetype(result.key)] = result.image;
+      answered[result.key] = true;
+      continue;
+    }
+    const std::uint64_t j = result.key - kQueueBase;
+    if (j >= static_cast<std::uint64_t>(queue.size())) continue;
+    queue[qsizetype(j)] = result.image;
+    if (j < static_cast<std::uint64_t>(flags.size())) flags[qsizetype(j)] = true;
+    queue_changed = true;
+  }
+  for (std::size_t i = 0; i < page_rows; ++i) {
+    if (!answered[i] && holds_image(page[qsizetype(i)])) page[qsizetype(i)] = QImage();
+  }
+  w->set("page_thumbnails", page);
+  if (queue_changed) {
+    w->set("queue_panel_covers", queue);
+    w->set("queue_panel_flags", flags);
+  }
+}
+
+}  // namespace melvo::events

@@ -1,0 +1,159 @@
+#include <string_view>
+
+#include "app/event_log.h"
+#include "app/events/engine_events.h"
+#include "app/events/pump_state.h"
+#include "app/main_window/main_window.h"
+#include "app/playback/controller.h"
+#include "app/playlists/queue_table.h"
+#include "app/shell/context.h"
+#include "library/search.h"
+#include "library/sqlite.h"
+#include "locale/format.h"
+
+// The end of a track, failed starts and failed mixes: advance, skip an
+// unplayable track, record it, or stop and say why.
+namespace melvo::events {
+namespace {
+
+using audio::backend::EngineFailure;
+using playback::PlaybackState;
+using playback::TrackRequest;
+using Kind = catalog::PlaybackCollection::Kind;
+
+struct FailureText {
+  app::ErrorCode code;
+  std::string_view message;
+};
+
+FailureText failure_text(EngineFailure kind) {
+  switch (kind) {
+    case EngineFailure::File:
+      return {app::ErrorCode::audio_file_failed, "No se pudo abrir el archivo de audio"};
+    case EngineFailure::Decode:
+      return {app::ErrorCode::audio_decode_failed, "El archivo de audio no se pudo decodificar"};
+    case EngineFailure::Output:
+      return {app::ErrorCode::audio_output_failed,
+              "Se perdió la salida de audio; revisa el dispositivo y vuelve a reproducir"};
+    case EngineFailure::Engine:
+      break;
+  }
+  return {app::ErrorCode::audio_engine_failed, "El motor de audio no está disponible"};
+}
+
+bool track_problem(EngineFailure kind) { return kind == EngineFailure::File || kind == EngineFailure::Decode; }
+
+void show_failure(app::MainWindow& w, EngineFailure kind, bool had_request) {
+  const std::string_view message = failure_text(kind).message;
+  const std::string_view status =
+      kind == EngineFailure::Output && !had_request ? std::string_view("Se interrumpió la salida de audio") : message;
+  w.set("awaiting_engine", false);
+  w.set("playing", false);
+  w.set("playback_status", locale::tr_q(status));
+  show_notice(w, message);
+}
+
+// A track that would not play is remembered, so lists can mark it and the
+// next-track lookups skip it until it plays again.
+void record_issue(Pumps& p, const std::string& path, EngineFailure kind) {
+  library::Database* db = p.db();
+  if (db == nullptr || !library::valid_utf8(path)) return;
+  auto stmt = db->prepare(
+      "INSERT INTO track_issues(local_path, reason) VALUES (?1, ?2) ON CONFLICT(local_path) DO UPDATE SET reason = "
+      "excluded.reason");
+  if (!stmt) return;
+  (void)stmt->bind(1, path).bind(2, kind == EngineFailure::File ? "missing" : "damaged").run();
+}
+
+void drop_from_queue(Pumps& p, app::MainWindow& w, const std::string& path) {
+  PlaybackState& state = *p.ctx.playback;
+  if (library::Database* db = p.db()) {
+    if (auto at = queue_view::position_of_path(*db, path); at && *at) (void)queue_view::remove_position(*db, **at);
+    if (auto length = queue_view::queue_length(*db)) {
+      state.queue_length = static_cast<std::uint64_t>(std::max<std::int64_t>(*length, 0));
+    }
+  }
+  w.set("queue_length", static_cast<int>(std::min<std::uint64_t>(state.queue_length, INT32_MAX)));
+  w.set("track_loaded", state.current_path.has_value() || state.queue_length > 0);
+  rebuild_queue_panel(p, w, std::max(read_int(w, "queue_window_start"), 0));
+}
+
+}  // namespace
+
+void on_track_ended(Pumps& p, app::MainWindow& w) {
+  PlaybackState& state = *p.ctx.playback;
+  state.pending_toggle.reset();
+  // The next track is already on its way (an early advance).
+  if (state.pending_request) return;
+  state.playing = false;
+  state.paused = false;
+  state.position = {};
+  (void)p.ctx.controller->save_resume_point();
+  const bool advance = read_bool(w, "advance_after_track");
+  if (advance && p.ctx.controller->play_next(true)) return;
+
+  w.set("playing", false);
+  w.set("seekable", false);
+  w.set("playback_status", QStringLiteral("Finalizada"));
+  w.set("playback_source", locale::tr_q("No hay canciones en cola"));
+  if (!advance) {
+    show_notice(w, "Reproducción finalizada");
+  } else if (state.collection_anchor) {
+    show_notice(w, "Colección finalizada");
+  } else {
+    show_notice(w, "Reproducción finalizada; la cola está vacía");
+  }
+}
+
+void on_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {
+  (void)app::log_error_code(failure_text(kind).code);
+  PlaybackState& state = *p.ctx.playback;
+  const std::optional<TrackRequest> request = std::exchange(state.pending_request, std::nullopt);
+  state.pending_toggle.reset();
+  state.playing = false;
+  state.paused = false;
+  std::optional<TrackRequest> queued = std::exchange(state.queued_request, std::nullopt);
+
+  // The track that "previous" took out of the history goes back.
+  if (request && request->from_history) state.history.push_back(request->path);
+  const bool fatal = !request || !track_problem(kind);
+  if (!fatal) record_issue(p, request->path, kind);
+  if (request && request->from_queue && track_problem(kind)) drop_from_queue(p, w, request->path);
+
+  if (queued) {
+    p.ctx.controller->start_track(std::move(*queued));
+    return;
+  }
+  if (fatal) {
+    show_failure(w, kind, request.has_value());
+    return;
+  }
+  const bool in_place = request->collection && (request->collection->kind == Kind::Playlist ||
+                                                request->collection->kind == Kind::Genre ||
+                                                request->collection->kind == Kind::Folders);
+  if (!request->from_queue && !(request->automatic && in_place)) {
+    show_failure(w, kind, true);
+    return;
+  }
+  if (in_place) {
+    // The next track is looked up after the one that failed.
+    state.collection = playback::clone_collection(*request->collection);
+    state.collection_anchor = request->path;
+  }
+  show_notice(w, "La pista no está disponible; continuando con la siguiente");
+  if (!p.ctx.controller->play_next(true)) show_failure(w, kind, true);
+}
+
+void on_crossfade_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {
+  (void)app::log_error_code(failure_text(kind).code);
+  PlaybackState& state = *p.ctx.playback;
+  const std::optional<TrackRequest> request = std::exchange(state.pending_request, std::nullopt);
+  const bool had_collection = request && request->collection;
+  std::optional<TrackRequest> queued = std::exchange(state.queued_request, std::nullopt);
+  w.set("awaiting_engine", false);
+  show_notice(w, had_collection ? "No se pudo abrir la primera canción. La cola se conserva."
+                                : "No se pudo mezclar la siguiente canción");
+  if (queued) p.ctx.controller->start_track(std::move(*queued));
+}
+
+}  // namespace melvo::events

@@ -1,0 +1,201 @@
+#include <QColor>
+#include <QImage>
+#include <QQmlProperty>
+#include <QQuickWindow>
+
+#include "app/events/levels.h"
+#include "app/events/pump_state.h"
+#include "app/main_window/main_window.h"
+#include "app/shell/context.h"
+#include "audio/backend.h"
+#include "audio/waveform.h"
+#include "library/covers.h"
+#include "library/paths.h"
+
+// The now-playing cover, waveform, live levels and animation clock.
+namespace melvo::events {
+namespace {
+
+constexpr int kAnimationMs = 40;
+
+QObject* visuals_global(app::MainWindow& w) { return w.global("VisualisationState"); }
+
+QVariant read_visuals(app::MainWindow& w, const char* name) {
+  QObject* g = visuals_global(w);
+  return g ? QQmlProperty(g, QString::fromLatin1(name), w.engine()).read() : QVariant();
+}
+
+void write_peaks(app::MainWindow& w, const QVariant& value) {
+  if (QObject* g = visuals_global(w)) QQmlProperty(g, QStringLiteral("waveform_values"), w.engine()).write(value);
+}
+
+// A window that was never put on screen, is hidden or is minimised is not shown.
+bool window_shown(const app::MainWindow& w) {
+  const QQuickWindow* win = w.window();
+  return win != nullptr && win->handle() != nullptr && win->isVisible() && win->visibility() != QWindow::Minimized;
+}
+
+void request_waveform(Pumps& p, app::MainWindow& w, bool wanted) {
+  PumpState& s = p.state;
+  if (wanted) {
+    if (!s.waveform_pending && s.waveform_worker && s.visual_path) {
+      s.waveform_generation = s.waveform_worker->post(*s.visual_path);
+      s.waveform_pending = true;
+    }
+    return;
+  }
+  if (s.waveform_pending && s.waveform_worker) {
+    s.waveform_worker->clear();
+    write_peaks(w, QVariant());
+  }
+  s.waveform_pending = false;
+}
+
+void request_cover(Pumps& p, app::MainWindow& w) {
+  PumpState& s = p.state;
+  const bool wanted = read_bool(w, "cover_square_wanted");
+  if (!s.cover_requested || (wanted && !s.cover_square_requested)) {
+    if (p.ctx.cover_worker && s.visual_path) {
+      s.cover_generation = p.ctx.cover_worker->place_request(*s.visual_path, wanted);
+      s.cover_requested = true;
+      s.cover_square_requested = wanted;
+    }
+  }
+  if (!wanted && s.cover_square_requested) {
+    s.cover_square_requested = false;
+    w.set("cover_backdrop", QImage());
+    w.set("cover_backdrop_2", QImage());
+  }
+}
+
+void take_waveform(Pumps& p, app::MainWindow& w) {
+  PumpState& s = p.state;
+  if (!s.waveform_worker) return;
+  auto reading = s.waveform_worker->read();
+  if (std::holds_alternative<audio::waveform::NoResult>(reading.result)) return;
+  if (!s.waveform_pending || reading.generation != s.waveform_generation) return;
+  // Taken: a result is shown once.
+  s.waveform_worker->clear();
+  QVector<QVariant> values;
+  if (const auto* peaks = std::get_if<audio::waveform::Values>(&reading.result)) {
+    for (float v : *peaks) values.append(QVariant(v));
+  }
+  auto* model = new ValueListModel(std::move(values), w.window());
+  write_peaks(w, QVariant::fromValue<QObject*>(model));
+}
+
+void write_levels(PumpState& s, const std::array<float, kLevelBands>& levels) {
+  if (!s.level_bars) return;
+  for (std::size_t i = 0; i < levels.size(); ++i) s.level_bars->set_row(static_cast<int>(i), QVariant(levels[i]));
+}
+
+void run_levels(Pumps& p, app::MainWindow& w, bool playing) {
+  PumpState& s = p.state;
+  const bool on = playing && read_visuals(w, "live_levels").toBool() ? true : read_bool(w, "about_levels_active");
+  const bool was_on = s.levels_enabled;
+  if (on != s.levels_enabled) {
+    s.levels_enabled = on;
+    if (p.ctx.engine && p.ctx.engine->levels) p.ctx.engine->levels->enabled.store(on);
+  }
+  if (!on) {
+    if (was_on) write_levels(s, {});
+    return;
+  }
+  if (!p.ctx.engine || !p.ctx.engine->levels) return;
+  // Only blocks of the track opened last are shown.
+  if (auto block = audio::levels::take_block(*p.ctx.engine->levels)) {
+    write_levels(s, level_bands(block->values, block->rate));
+  }
+}
+
+void run_animation(Pumps& p, app::MainWindow& w, bool playing) {
+  PumpState& s = p.state;
+  if (!playing) {
+    if (s.animation_timer) {
+      s.animation_timer->stop();
+      delete s.animation_timer.data();
+    }
+    return;
+  }
+  if (s.animation_timer) return;
+  const auto origin = s.installed_at;
+  app::MainWindow* window = &w;
+  Pumps* pumps = &p;
+  s.animation_timer = w.start_timer(kAnimationMs, [pumps, window, origin] {
+    if (pumps->window() != window) return;
+    const auto since = Clock::now() - origin;
+    const double seconds = since.count() < 0 ? 0.0 : std::chrono::duration<double>(since).count();
+    window->set("clock_seconds", static_cast<float>(seconds));
+  });
+}
+
+}  // namespace
+
+void run_visuals(Pumps& p) {
+  app::MainWindow* w = p.window();
+  if (w == nullptr) return;
+  const bool shown = window_shown(*w);
+  if (shown != read_bool(*w, "window_active")) w->set("window_active", shown);
+  const bool active = shown && read_text(*w, "current_view") != "Ajustes";
+  const bool playing = active && read_bool(*w, "playing");
+  request_waveform(p, *w, active && read_visuals(*w, "waveform").toBool());
+  request_cover(p, *w);
+  take_waveform(p, *w);
+  run_levels(p, *w, playing);
+  run_animation(p, *w, playing);
+}
+
+void run_cover_result(Pumps& p) {
+  if (!p.ctx.cover_worker) return;
+  auto result = p.ctx.cover_worker->take_result();
+  if (!result) return;
+  PumpState& s = p.state;
+  if (result->generation != s.cover_generation || !s.visual_path || !library::same_path(*s.visual_path, result->path)) {
+    return;
+  }
+  app::MainWindow* w = p.window();
+  if (w == nullptr) return;
+  s.art_url = result->art_url;
+  const auto image = [](const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::uint32_t height) {
+    if (width == 0 || height == 0 || rgba.size() < std::size_t(width) * height * 4) return QImage();
+    return QImage(rgba.data(), int(width), int(height), int(width) * 4, QImage::Format_RGBA8888).copy();
+  };
+  if (!result->cover) {
+    w->set("cover_image", QImage());
+    w->set("cover_backdrop", QImage());
+    w->set("cover_backdrop_2", QImage());
+    w->set("has_cover", false);
+    w->raise("refresh_notice_title");
+    return;
+  }
+  w->set("cover_image", image(*result->cover, result->cover_width, result->cover_height));
+  if (read_bool(*w, "cover_square_wanted")) {
+    if (result->square_image) {
+      w->set("cover_backdrop", image(*result->square_image, result->square_width, result->square_height));
+    }
+    if (result->backdrop) {
+      w->set("cover_backdrop_2", image(*result->backdrop, result->backdrop_width, result->backdrop_height));
+    }
+  }
+  const auto [r, g, b] = result->accent;
+  const auto [tr, tg, tb] = result->accent_text;
+  w->set("cover_accent", QColor(r, g, b, 0xff));
+  w->set("cover_accent_3", QColor(tr, tg, tb, 0xff));
+  w->set("cover_accent_soft", QColor(r, g, b, 0x99));
+  w->set("has_cover", true);
+  w->raise("refresh_notice_title");
+}
+
+void reset_visuals_for(Pumps& p, app::MainWindow& w, const std::string& path) {
+  PumpState& s = p.state;
+  if (s.visual_path && library::same_path(*s.visual_path, path)) return;
+  if (s.waveform_pending) {
+    s.waveform_pending = false;
+    if (s.waveform_worker) s.waveform_worker->clear();
+  }
+  write_peaks(w, QVariant());
+  s.visual_path = path;
+  s.art_url.reset();
+}
+
+}  // namespace melvo::events
