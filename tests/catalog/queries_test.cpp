@@ -411,6 +411,48 @@ TEST(FolderListing, SubfoldersThenSongsUnderOneOffsetAndLimit) {
   EXPECT_TRUE(query_folder_page(f->db(), "/music", "%", "", "title-asc", 0, 41)->empty());
 }
 
+// The paged folder-ordered list reads folder by folder; its songs must be
+// exactly those of the one query in the folder-grouped order, at any
+// offset, for every sort, with folders that differ only in case and songs
+// without a folder.
+TEST(FolderGroupedList, PagedFormHoldsTheSongsOfTheGroupedOrder) {
+  auto f = fresh_library();
+  f->exec("BEGIN");
+  for (int i = 0; i < 300; ++i) {
+    const std::string folder = std::vector<std::string>{"/m/a", "/m/B", "/m/b", "/m/c"}[i % 4];
+    const std::string n = std::to_string(i);
+    f->add_track({.path = folder + "/" + n + ".mp3", .title = (i % 3 ? "t" : "T") + std::to_string(i % 17),
+                  .artist = i % 5 ? std::optional<std::string>("a" + std::to_string(i % 7)) : std::nullopt,
+                  .duration = i % 11 ? std::optional<std::int64_t>(i % 13) : std::nullopt,
+                  .no_folder = i % 29 == 0});
+  }
+  f->exec("COMMIT");
+  for (const char* sort : {"title-asc", "title-desc", "artist-desc", "duration-asc"}) {
+    for (const std::string search : {"", "t1"}) {
+      for (std::uint64_t offset : {0, 40, 120, 280}) {
+        SCOPED_TRACE(std::string(sort) + " '" + search + "' " + std::to_string(offset));
+        CatalogRequest r;
+        r.section = kSongs;
+        r.sort = sort;
+        r.search = search;
+        r.offset = offset;
+        const CatalogPage page = run_request(*f, r);
+        ASSERT_TRUE(page.ok);
+        std::vector<std::string> paths;
+        for (const auto& row : page.rows) {
+          if (const auto* song = std::get_if<SongRow>(&row)) paths.push_back(song->local_path);
+        }
+        auto expected = query_all_songs_page(f->db(), static_cast<std::int64_t>(page.offset), kPageRows, search,
+                                             std::string("folder:") + sort, std::nullopt);
+        ASSERT_TRUE(expected);
+        std::vector<std::string> expected_paths;
+        for (const auto& song : *expected) expected_paths.push_back(song.local_path);
+        EXPECT_EQ(paths, expected_paths);
+      }
+    }
+  }
+}
+
 // What a user sees of a page: totals, placement and the rows' own figures.
 std::string describe(const CatalogPage& page) {
   std::string out = std::to_string(page.total) + "@" + std::to_string(page.offset);

@@ -159,6 +159,34 @@ Status folder_grouped_page(Database& db, const CatalogRequest& request, std::opt
   return Status::ok();
 }
 
+// A page of the folder-ordered song list. The folder figures place the
+// window on the folders it covers, and each of those is read on its own
+// (through the folder index) in the request's order: the same rows as
+// one query in the folder-grouped order, without sorting the library.
+Result<std::vector<SongRow>> folder_ordered_songs(Database& db, CatalogMemo& memo, const CatalogRequest& request,
+                                                  std::int64_t offset) {
+  auto folders = folder_stats(db, memo, request.search);
+  if (!folders) {
+    return query_all_songs_page(db, offset, kPageRows, request.search, "folder:" + request.sort, std::nullopt);
+  }
+  std::vector<SongRow> songs;
+  const std::int64_t window_end = offset + kPageRows;
+  std::int64_t start = 0;
+  for (const FolderStats& f : **folders) {
+    const std::int64_t end = start + std::max<std::int64_t>(f.matches, 0);
+    const std::int64_t lo = std::max(offset, start);
+    const std::int64_t hi = std::min(end, window_end);
+    if (hi > lo) {
+      auto part = query_all_songs_page(db, lo - start, hi - lo, request.search, request.sort, f.folder);
+      if (!part) return part.status();
+      for (auto& song : *part) songs.push_back(std::move(song));
+    }
+    if (end >= window_end) break;
+    start = end;
+  }
+  return songs;
+}
+
 // The paged folder-ordered list: a header before each change of folder.
 // Counts and positions come from the folder figures of the search; a
 // folder shown here holds a match, so it is among them.
@@ -455,8 +483,8 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
     }
   } else {
     const bool grouped = section == kSongs;
-    auto songs = query_all_songs_page(db, offset, kPageRows, request.search,
-                                      grouped ? "folder:" + request.sort : request.sort, std::nullopt);
+    auto songs = grouped ? folder_ordered_songs(db, memo, request, offset)
+                         : query_all_songs_page(db, offset, kPageRows, request.search, request.sort, std::nullopt);
     if (!songs) return songs.status();
     if (grouped) {
       insert_folder_headers(db, request, page.offset, memo, *songs, page);
