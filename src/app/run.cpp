@@ -12,9 +12,15 @@
 #include <QTimer>
 
 #include "app/config_dir.h"
+#include "app/events/pump.h"
 #include "app/main_window/main_window.h"
-#include "app/window_factory.h"
+#include "app/settings/preferences.h"
+#include "app/shell/context.h"
+#include "app/shell/not_yet.h"
+#include "app/shell/startup.h"
 #include "app/single_instance.h"
+#include "app/window_factory.h"
+#include "app/wiring/wiring.h"
 #include "label_translator.h"
 #include "locale/language.h"
 #include "platform/linux/display.h"
@@ -69,6 +75,18 @@ class TerminationSignals {
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 
+locale::LanguagePreference language_preference(settings::LanguageChoice choice) {
+  switch (choice) {
+    case settings::LanguageChoice::es:
+      return locale::LanguagePreference::Spanish;
+    case settings::LanguageChoice::en:
+      return locale::LanguagePreference::English;
+    case settings::LanguageChoice::system:
+      break;
+  }
+  return locale::LanguagePreference::System;
+}
+
 }  // namespace
 
 RunOutcome run(int argc, char** argv) {
@@ -80,17 +98,23 @@ RunOutcome run(int argc, char** argv) {
 
   TerminationSignals termination;
 
-  // 2. Configuration.
+  // Every argument after the program path is a file or folder to add, taken
+  // before the toolkit strips the options it knows.
+  ShellContext ctx;
+  for (int i = 1; i < argc; ++i) ctx.command_line_paths.emplace_back(argv[i]);
+
+  // 2. Preferences.
   settings::migrate_legacy_config_dir();
+  ctx.prefs = std::make_shared<settings::Preferences>(settings::load_preferences_at_startup());
 
   // 3. Toolkit platform: software rendering everywhere, chosen before any
   // window exists. Qt aborts when no platform can start, so check first.
+  not_yet::try_layer_shell_platform();
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   if (!platform::graphical_session_reachable()) return RunStartupFailed{Status::failure("no graphical session")};
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("melvo"));
   QApplication::setApplicationDisplayName(QStringLiteral("Melvo"));
-  QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
   // Closing the main window decides by itself whether the program ends.
   QApplication::setQuitOnLastWindowClosed(false);
   QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -101,16 +125,22 @@ RunOutcome run(int argc, char** argv) {
   if (!created) return RunStartupFailed{created.status()};
   std::unique_ptr<MainWindow> main_window = std::move(created.value());
   QQuickWindow* window = main_window->window();
-  main_window->set("window_title", QStringLiteral("Melvo"));
+  ctx.window = main_window.get();
 
   // 5. Language.
-  if (!locale::apply_language(locale::LanguagePreference::System)) {
+  if (!locale::apply_language(language_preference(ctx.prefs->language))) {
     return RunStartupFailed{Status::failure("language")};
   }
   main_window->engine()->retranslate();
   ui::notify_language_changed();
 
-  // 7.2 Show requests from later starts bring the main window to the front.
+  // 6. Secondary windows.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
+  not_yet::create_secondary_windows(ctx);
+
+  // 7. Tray, then show requests from later starts bring the main window to
+  // the front.
+  not_yet::create_tray(ctx);
   QTimer show_requests;
   show_requests.setInterval(kShowRequestIntervalMs);
   QObject::connect(&show_requests, &QTimer::timeout, [&guard, w = QPointer<QQuickWindow>(window)] {
@@ -118,20 +148,64 @@ RunOutcome run(int argc, char** argv) {
   });
   show_requests.start();
 
-  // Without a tray, closing the main window ends the program.
+  // 8. Global shortcuts and the first values.
+  not_yet::start_global_shortcuts(ctx);
+  apply_first_values(ctx);
+
+  // Until the window handlers are registered, closing the window ends the
+  // program.
   main_window->connect_callback("quit", [](const QVariantList&) { QCoreApplication::quit(); });
   main_window->connect_callback("quit_application", [](const QVariantList&) { QCoreApplication::quit(); });
 
-  window->show();
+  // 10 to 12. Library, workers, indexer, command-line paths, restore.
+  open_library_and_workers(ctx);
+  add_command_line_paths(ctx);
+  restore_playback(ctx);
+
+  // 13. The handlers that need no audio engine.
+  wiring::HandlersHandle handlers = wiring::register_first_groups(ctx);
+
+  // 14 and 15. Audio engine, media service, engine settings.
+  if (Status started = start_audio(ctx); !started) {
+    release_context(ctx);
+    return RunStartupFailed{started};
+  }
+
+  // 16. The remaining handlers.
+  wiring::register_second_groups(handlers, ctx);
+
+  // 17. Event pumps, the start-up sound and the first-use report.
+  std::optional<events::PumpsHandle> pumps(events::install_pumps(ctx));
+  play_startup_sound(ctx);
+  not_yet::spawn_first_use_report();
 
   // 18. Event loop.
+  window->show();
   const int loop_status = app.exec();
 
-  // 21. Release: timers, then the single-instance lock, then the windows.
+  // 19. A chime that still plays stops.
+  stop_startup_sound(ctx);
+
+  // 20. The resume point, only after a normal end and before the engine
+  // gets its Shutdown.
+  const bool loop_failed = loop_status != 0;
+  if (!loop_failed) save_resume_point_at_exit(ctx);
+  std::optional<PendingUpdateLaunch> update = std::move(*ctx.pending_update);
+  ctx.pending_update->reset();
+
+  // 21. Release: the pumps, the handlers, the workers and the engine, the
+  // single-instance lock, then the window and the preferences.
+  pumps.reset();
+  { wiring::HandlersHandle released = std::move(handlers); }
+  release_context(ctx);
   show_requests.stop();
   guard->release();
+  ctx.window = nullptr;
   main_window.reset();
-  if (loop_status != 0) return RunStartupFailed{Status::failure("event loop failed")};
+  ctx.prefs.reset();
+
+  if (loop_failed) return RunStartupFailed{Status::failure("event loop failed")};
+  if (update) return RunLaunchUpdate{std::move(*update)};
   return RunExit{};
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/sources/indexer.h"
+#include "app/update_handover.h"
 
 class QTimer;
 
@@ -26,6 +27,9 @@ class EngineHandle;
 }
 namespace melvo::mpris {
 class MprisHandle;
+}
+namespace melvo::audio::cue {
+struct CueSlot;
 }
 namespace melvo::catalog {
 class CatalogView;
@@ -89,6 +93,15 @@ struct ShellContext {
 
   // The start volume (0..1) that start-up sends to the engine.
   float start_volume = 0.8f;
+
+  // The chime that plays now, if any: the start-up sound and the preview
+  // action share it, so a new chime stops the one before.
+  std::shared_ptr<audio::cue::CueSlot> startup_sound;
+
+  // A downloaded update the updater left for the hand-over after the event
+  // loop; empty at start.
+  std::shared_ptr<std::optional<PendingUpdateLaunch>> pending_update =
+      std::make_shared<std::optional<PendingUpdateLaunch>>();
 };
 
 }  // namespace melvo::app

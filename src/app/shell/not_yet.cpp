@@ -1,0 +1,15 @@
+#include "app/shell/not_yet.h"
+
+namespace melvo::app::not_yet {
+
+void try_layer_shell_platform() {}
+
+void create_secondary_windows(ShellContext&) {}
+
+void create_tray(ShellContext&) {}
+
+void start_global_shortcuts(ShellContext&) {}
+
+void spawn_first_use_report() {}
+
+}  // namespace melvo::app::not_yet

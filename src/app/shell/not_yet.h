@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/shell/context.h"
+
+// Start-up steps whose subsystems do not exist yet. Each one is called at
+// its place in the start-up order so that the order stays visible, and
+// does nothing for now.
+namespace melvo::app::not_yet {
+
+// The layer-shell platform for the floating windows on Wayland. Does
+// nothing yet: the toolkit's default platform is used everywhere.
+void try_layer_shell_platform();
+
+// The compact player, focus-mode and playback notice windows. Does
+// nothing yet.
+void create_secondary_windows(ShellContext& ctx);
+
+// The tray icon and its window. Does nothing yet: without a tray, closing
+// the main window ends the program.
+void create_tray(ShellContext& ctx);
+
+// The global shortcut service. Does nothing yet; the window's
+// `global_shortcuts_available` stays false.
+void start_global_shortcuts(ShellContext& ctx);
+
+// The first-use report thread. Does nothing yet.
+void spawn_first_use_report();
+
+}  // namespace melvo::app::not_yet

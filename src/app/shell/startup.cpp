@@ -1,0 +1,266 @@
+#include "app/shell/startup.h"
+
+#include <QStringList>
+
+#include "app/catalog/view.h"
+#include "app/catalog/worker.h"
+#include "app/event_log.h"
+#include "app/library/cover_worker.h"
+#include "app/library/library_db.h"
+#include "app/library/resume_point.h"
+#include "app/main_window/main_window.h"
+#include "app/playback/controller.h"
+#include "app/playback/state.h"
+#include "app/playlists/queue_handlers.h"
+#include "app/playlists/queue_table.h"
+#include "app/settings/handlers.h"
+#include "app/settings/preferences.h"
+#include "app/shell/adapters.h"
+#include "app/sources/handlers.h"
+#include "app/sources/sources.h"
+#include "audio/cue.h"
+#include "library/thumbnails.h"
+#include "locale/format.h"
+#include "platform/linux/mpris/service.h"
+
+namespace melvo::app {
+namespace {
+
+constexpr std::string_view kLibraryOpenFailed = "No se pudo abrir la base local de música";
+constexpr std::string_view kSearchStartFailed = "No se pudo iniciar el buscador local";
+constexpr std::string_view kIndexerStartFailed = "No se pudo iniciar el indexador local";
+constexpr std::string_view kRetryFailed = "No se pudieron recuperar las tareas de indexación pendientes";
+constexpr std::string_view kPathsAddFailed = "No se pudieron añadir las rutas recibidas al iniciar";
+
+QStringList qtexts(const std::vector<std::string>& texts) {
+  QStringList out;
+  for (const std::string& t : texts) out.append(QString::fromStdString(t));
+  return out;
+}
+
+library::Database* db_of(const ShellContext& ctx) { return ctx.library ? &ctx.library->db : nullptr; }
+
+void log(ErrorCode code) { (void)log_error_code(code); }
+
+// The remembered track, current and paused at its point, in the state and
+// the window.
+void apply_resume_point(ShellContext& ctx, const playback::RestoredPoint& point) {
+  playback::PlaybackState& state = *ctx.playback;
+  const audio::Duration position = audio::Duration::from_millis(point.position_ms);
+  state.current_path = point.path;
+  state.position = position;
+  state.resume_position = position;
+  state.duration =
+      point.duration_ms ? std::optional(audio::Duration::from_millis(*point.duration_ms)) : std::nullopt;
+  state.paused = true;
+
+  MainWindow& w = *ctx.window;
+  w.set("now_playing_title", QString::fromStdString(point.title));
+  w.set("now_playing_artist", QString::fromStdString(point.artist));
+  w.set("position_seconds", point.position_seconds());
+  w.set("seek_value", point.position_seconds());
+  w.set("position_text", QString::fromStdString(point.position_text));
+  w.set("duration_seconds", point.duration_seconds());
+  w.set("duration_text", QString::fromStdString(point.duration_text));
+  w.set("track_loaded", true);
+  w.set("can_go_next", playback::next_available(state));
+  w.set("playing", false);
+  w.set("seekable", point.duration_ms.has_value());
+  w.set("playback_status", locale::tr_q(point.status_text));
+}
+
+}  // namespace
+
+StartVolume start_volume(const settings::Preferences& prefs) {
+  if (!prefs.remember_volume) return {settings::default_preferences().volume, false};
+  const bool muted = prefs.muted || prefs.volume == 0.0f;
+  return {muted ? 0.0f : prefs.volume, muted};
+}
+
+void show_start_notice(ShellContext& ctx, std::string_view spanish) {
+  if (ctx.window != nullptr) ctx.window->show_notice(locale::tr_q(spanish));
+}
+
+void apply_first_values(ShellContext& ctx) {
+  MainWindow& w = *ctx.window;
+  const settings::Preferences& prefs = *ctx.prefs;
+  w.set("language_index", settings::language_index(prefs.language));
+  w.set("language_choices", qtexts(settings::language_options()));
+  w.set("window_title", QStringLiteral("Melvo"));
+  w.set("current_view", QString::fromStdString(prefs.view));
+  const StartVolume start = start_volume(prefs);
+  ctx.start_volume = start.volume;
+  w.set("volume", static_cast<double>(start.volume));
+  w.set("volume_percent", static_cast<double>(start.volume) * 100.0);
+  w.set("volume_zero", start.muted);
+}
+
+void open_library_and_workers(ShellContext& ctx) {
+  if (auto opened = open_library_db()) {
+    ctx.library = std::make_shared<library::LibraryConnection>(std::move(*opened));
+  } else {
+    log(ErrorCode::library_read_failed);
+    show_start_notice(ctx, kLibraryOpenFailed);
+  }
+
+  std::unique_ptr<catalog::CatalogWorker> worker;
+  if (ctx.library) {
+    if (auto spawned = catalog::CatalogWorker::spawn(ctx.library->path)) worker = std::move(*spawned);
+  }
+  if (auto covers = covers::spawn_worker()) ctx.cover_worker = std::move(*covers);
+  if (auto thumbs = thumbnails::spawn_worker()) ctx.thumbnail_worker = std::move(*thumbs);
+  if (!worker) {
+    log(ErrorCode::library_read_failed);
+    show_start_notice(ctx, kSearchStartFailed);
+  }
+  // The view exists even without a worker, so browsing state and
+  // navigation keep working; it then sends no request.
+  auto host = std::make_shared<WindowCatalogHost>(*ctx.window);
+  ctx.catalog = std::make_shared<catalog::CatalogView>(*host, std::move(worker));
+  host->attach(ctx.catalog.get());
+  ctx.catalog_host = std::move(host);
+
+  if (!ctx.library) return;
+  auto indexer = sources::spawn_indexer(ctx.library->path);
+  if (!indexer) {
+    log(ErrorCode::library_scan_failed);
+    show_start_notice(ctx, kIndexerStartFailed);
+    return;
+  }
+  ctx.indexer_commands = std::move(indexer->commands);
+  ctx.indexer_events = std::move(indexer->events);
+  send_first_indexer_commands(ctx);
+}
+
+void send_first_indexer_commands(ShellContext& ctx) {
+  if (!ctx.indexer_commands) return;
+  const settings::Preferences& prefs = *ctx.prefs;
+  const sources::CommandSender& indexer = *ctx.indexer_commands;
+  (void)indexer.send(sources::SetScanOptions{prefs.watch_library, prefs.scan_subfolders,
+                                             std::uint64_t{prefs.scan_minimum_mb} * 1'000'000u});
+  if (prefs.scan_at_start) (void)indexer.send(sources::RescanFolders{});
+  if (!indexer.send(sources::RetryUnfinished{})) {
+    log(ErrorCode::library_scan_failed);
+    show_start_notice(ctx, kRetryFailed);
+  }
+}
+
+void add_command_line_paths(ShellContext& ctx) {
+  library::Database* db = db_of(ctx);
+  sources::SplitPaths split;
+  std::vector<std::string> new_folders;
+  if (!ctx.command_line_paths.empty() && db != nullptr) {
+    // Relative paths mean the directory melvo was started in.
+    std::vector<std::string> absolute;
+    for (const std::string& p : ctx.command_line_paths) absolute.push_back(sources::absolute_path(p));
+    split = sources::split_paths(absolute);
+    bool failed = !sources::add_individual_files(*db, split.files);
+    for (const std::string& folder : split.folders) {
+      auto inserted = sources::add_folder_source(*db, folder);
+      if (!inserted) {
+        failed = true;
+      } else if (*inserted) {
+        if (auto canonical = sources::canonical_text(folder)) new_folders.push_back(std::move(*canonical));
+      }
+    }
+    if (failed) show_start_notice(ctx, kPathsAddFailed);
+  }
+
+  if (ctx.catalog) (void)ctx.catalog->refresh_view(0);
+
+  if (!ctx.indexer_commands) return;
+  const sources::CommandSender& indexer = *ctx.indexer_commands;
+  if (!new_folders.empty() && !indexer.send(sources::IndexFolders{std::move(new_folders)})) {
+    log(ErrorCode::library_scan_failed);
+  }
+  if (!split.files.empty() && !indexer.send(sources::IndexFiles{split.files})) log(ErrorCode::library_scan_failed);
+}
+
+void restore_playback(ShellContext& ctx) {
+  library::Database* db = db_of(ctx);
+  std::uint64_t queue_length = 0;
+  if (db != nullptr) {
+    if (auto length = queue_view::queue_length(*db); length && *length > 0) {
+      queue_length = static_cast<std::uint64_t>(*length);
+    }
+  }
+  ctx.playback = std::make_shared<playback::PlaybackState>(playback::initial_playback_state(*ctx.prefs, queue_length));
+  if (!ctx.player_window) ctx.player_window = std::make_shared<WindowPlayer>(*ctx.window);
+  if (!ctx.lookups) ctx.lookups = std::make_shared<LibraryLookups>();
+
+  if (ctx.prefs->remember_track) {
+    const auto point = playback::restore_resume_point([&ctx](std::string_view text) { show_start_notice(ctx, text); });
+    if (point) apply_resume_point(ctx, *point);
+  }
+
+  const playback::PlaybackState& state = *ctx.playback;
+  MainWindow& w = *ctx.window;
+  w.set("queue_length", static_cast<int>(state.queue_length));
+  w.set("track_loaded", state.current_path.has_value() || state.queue_length != 0);
+  w.set("can_go_next", playback::next_available(state));
+  w.set("repeat_status", QString::fromUtf8(state.repeat_track ? playback::kRepeatOn : playback::kRepeatOff));
+  w.set("shuffle", state.shuffle);
+
+  if (db == nullptr) return;
+  if (auto head = queue_view::path_at_position(*db, 0)) {
+    w.set("playback_source", locale::tr_q(queue_view::playback_source_text(*head)));
+  }
+  if (auto folders = sources::list_source_locators(*db)) w.set("music_folders", qtexts(*folders));
+}
+
+Status start_audio(ShellContext& ctx, audio::backend::EngineOptions options) {
+  auto engine = audio::backend::start_engine(std::move(options));
+  if (!engine) return engine.status();
+  ctx.engine = std::make_shared<audio::backend::EngineHandle>(std::move(*engine));
+
+  if (auto service = mpris::start_service()) ctx.mpris = std::move(*service);
+
+  if (!ctx.player_window) ctx.player_window = std::make_shared<WindowPlayer>(*ctx.window);
+  if (!ctx.lookups) ctx.lookups = std::make_shared<LibraryLookups>();
+  ctx.controller = std::make_shared<playback::Controller>(*ctx.playback, ctx.engine->commands, *ctx.player_window,
+                                                          *ctx.prefs, db_of(ctx), *ctx.lookups);
+
+  const settings::Preferences& prefs = *ctx.prefs;
+  audio::backend::send_normalize_volume(*ctx.engine, prefs.normalize_volume);
+  audio::backend::send_skip_silence(*ctx.engine, prefs.skip_silence);
+  audio::backend::send_output_device(*ctx.engine, prefs.audio_output);
+  // The message never reaches the user: start-up only reports that it failed.
+  if (audio::backend::send_volume(*ctx.engine, ctx.start_volume)) {
+    return Status::failure("No se pudo configurar el motor de audio");
+  }
+  return Status::ok();
+}
+
+void play_startup_sound(ShellContext& ctx) {
+  if (!ctx.startup_sound) ctx.startup_sound = std::make_shared<audio::cue::CueSlot>();
+  if (!ctx.prefs->startup_sound || ctx.window == nullptr) return;
+  audio::cue::play_startup_sound(*ctx.startup_sound, ctx.prefs->audio_output, ctx.window->get("volume").toFloat());
+}
+
+void stop_startup_sound(ShellContext& ctx) {
+  if (ctx.startup_sound) ctx.startup_sound->sender.reset();
+}
+
+void save_resume_point_at_exit(ShellContext& ctx) {
+  if (ctx.controller) (void)ctx.controller->save_resume_point();
+}
+
+void release_context(ShellContext& ctx) {
+  stop_startup_sound(ctx);
+  ctx.mpris.reset();
+  ctx.controller.reset();
+  ctx.engine.reset();
+  ctx.playback.reset();
+  ctx.command_line_paths.clear();
+  ctx.indexer_commands.reset();
+  ctx.indexer_events.reset();
+  ctx.catalog.reset();
+  ctx.catalog_host.reset();
+  ctx.thumbnail_worker.reset();
+  ctx.cover_worker.reset();
+  ctx.lookups.reset();
+  ctx.player_window.reset();
+  ctx.library.reset();
+}
+
+}  // namespace melvo::app

@@ -1,0 +1,384 @@
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QMetaMethod>
+#include <QThread>
+#include <QMetaProperty>
+#include <QQuickWindow>
+
+#include "app/config_dir.h"
+#include "app/library/resume_point.h"
+#include "app/main_window/main_window.h"
+#include "app/playback/controller.h"
+#include "app/playback/state.h"
+#include "app/playlists/queue_table.h"
+#include "app/settings/preferences.h"
+#include "app/shell/context.h"
+#include "app/shell/startup.h"
+#include "app/sources/sources.h"
+#include "library/database.h"
+#include "support/alsa_capture.h"
+#include "support/audio_fixtures.h"
+#include "support/test_dirs.h"
+#include "main_window/window_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records every text the window's notice line shows, in order.
+class NoticeLog : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit NoticeLog(app::MainWindow& window) : window_(window) {
+    QQuickWindow* w = window.window();
+    const QMetaProperty p = w->metaObject()->property(w->metaObject()->indexOfProperty("notice_text"));
+    QObject::connect(w, p.notifySignal(), this, metaObject()->method(metaObject()->indexOfSlot("changed()")));
+  }
+  std::vector<std::string> texts;
+
+ private slots:
+  void changed() {
+    const std::string text = window_.get("notice_text").toString().toStdString();
+    if (!text.empty()) texts.push_back(text);
+  }
+
+ private:
+  app::MainWindow& window_;
+};
+
+std::vector<std::string> error_codes() {
+  std::vector<std::string> codes;
+  const std::string log = read_file(*settings::config_dir() / "errors.log");
+  std::size_t at = 0;
+  while (at < log.size()) {
+    const std::size_t end = log.find('\n', at);
+    const std::string line = log.substr(at, end - at);
+    codes.push_back(line.substr(line.find(' ') + 1));
+    at = end == std::string::npos ? log.size() : end + 1;
+  }
+  return codes;
+}
+
+std::string describe(const sources::IndexerCommand& command) {
+  auto join = [](const std::vector<std::string>& paths) {
+    std::string out;
+    for (const std::string& p : paths) out += (out.empty() ? "" : ",") + fs::path(p).filename().string();
+    return out;
+  };
+  return std::visit(
+      [&](const auto& c) -> std::string {
+        using T = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<T, sources::SetScanOptions>) {
+          return "SetScanOptions watch=" + std::to_string(c.watch_library) +
+                 " subfolders=" + std::to_string(c.scan_subfolders) + " min=" + std::to_string(c.minimum_file_bytes);
+        } else if constexpr (std::is_same_v<T, sources::RescanFolders>) {
+          return "RescanFolders";
+        } else if constexpr (std::is_same_v<T, sources::RetryUnfinished>) {
+          return "RetryUnfinished";
+        } else if constexpr (std::is_same_v<T, sources::IndexFiles>) {
+          return "IndexFiles " + join(c.paths);
+        } else {
+          return "IndexFolders " + join(c.paths);
+        }
+      },
+      command);
+}
+
+// The names of this process's own worker threads (the kernel keeps 15
+// bytes of each name).
+std::multiset<std::string> worker_threads() {
+  std::multiset<std::string> names;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::string name = read_file(task.path() / "comm");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    if (name.starts_with("melvo-")) names.insert(name);
+  }
+  return names;
+}
+
+// A real offscreen main window with a fresh context over it.
+class StartupTest : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    ASSERT_TRUE(main);
+    window = main.get();
+    ctx.window = window;
+    ctx.prefs = std::make_shared<settings::Preferences>(settings::default_preferences());
+    notices = std::make_unique<NoticeLog>(*window);
+  }
+  void TearDown() override {
+    app::release_context(ctx);
+    notices.reset();
+  }
+
+  // An indexer channel whose far end the test reads.
+  void own_indexer() {
+    auto [tx, rx] = make_channel<sources::IndexerCommand>();
+    ctx.indexer_commands = std::move(tx);
+    indexer = std::move(rx);
+  }
+  std::vector<std::string> sent() {
+    std::vector<std::string> out;
+    while (auto c = indexer.try_recv()) out.push_back(describe(*c));
+    return out;
+  }
+  QVariant prop(const char* name) const { return window->get(name); }
+  std::string text(const char* name) const { return window->get(name).toString().toStdString(); }
+
+  app::MainWindow* window = nullptr;
+  app::ShellContext ctx;
+  std::unique_ptr<NoticeLog> notices;
+  sources::CommandReceiver indexer;
+};
+
+TEST_F(StartupTest, FirstValuesFollowTheVolumePreferences) {
+  struct Case {
+    bool remember;
+    float volume;
+    bool muted;
+    double want_volume;
+    bool want_muted;
+  };
+  const std::vector<Case> cases = {
+      {true, 0.5f, true, 0.0, true},    // muted: starts at 0
+      {true, 0.0f, false, 0.0, true},   // a remembered 0 counts as muted
+      {true, 0.6f, false, 0.6, false},  // remembered as it was
+      {false, 0.3f, true, 0.8, false},  // not remembered: the default, never muted
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.remember) + " " + std::to_string(c.volume) + " " + std::to_string(c.muted));
+    ctx.prefs->remember_volume = c.remember;
+    ctx.prefs->volume = c.volume;
+    ctx.prefs->muted = c.muted;
+    app::apply_first_values(ctx);
+    EXPECT_NEAR(ctx.start_volume, c.want_volume, 1e-6);
+    EXPECT_NEAR(prop("volume").toDouble(), c.want_volume, 1e-6);
+    EXPECT_NEAR(prop("volume_percent").toDouble(), c.want_volume * 100.0, 1e-4);
+    EXPECT_EQ(prop("volume_zero").toBool(), c.want_muted);
+  }
+}
+
+TEST_F(StartupTest, FirstValuesNameTheAppTheViewAndTheLanguage) {
+  ctx.prefs->view = "Canciones";
+  ctx.prefs->language = settings::LanguageChoice::en;
+  app::apply_first_values(ctx);
+  EXPECT_EQ(text("window_title"), "Melvo");
+  EXPECT_EQ(text("current_view"), "Canciones");
+  EXPECT_EQ(prop("language_index").toInt(), 2);
+  EXPECT_EQ(prop("language_choices").toStringList(), (QStringList{"Sistema", "Español", "English"}));
+}
+
+TEST_F(StartupTest, IndexerGetsItsOptionsThenTheRescanThenTheRetry) {
+  struct Case {
+    bool watch, subfolders, scan_at_start;
+    int minimum_mb;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {true, false, false, 3, {"SetScanOptions watch=1 subfolders=0 min=3000000", "RetryUnfinished"}},
+      {false, true, true, 0,
+       {"SetScanOptions watch=0 subfolders=1 min=0", "RescanFolders", "RetryUnfinished"}},
+      {true, true, false, 255, {"SetScanOptions watch=1 subfolders=1 min=255000000", "RetryUnfinished"}},
+  };
+  for (const Case& c : cases) {
+    own_indexer();
+    ctx.prefs->watch_library = c.watch;
+    ctx.prefs->scan_subfolders = c.subfolders;
+    ctx.prefs->scan_at_start = c.scan_at_start;
+    ctx.prefs->scan_minimum_mb = static_cast<std::uint8_t>(c.minimum_mb);
+    app::send_first_indexer_commands(ctx);
+    EXPECT_EQ(sent(), c.want);
+  }
+  EXPECT_TRUE(notices->texts.empty());
+}
+
+TEST_F(StartupTest, RetryThatCannotBeSentIsLoggedAndShown) {
+  own_indexer();
+  indexer = sources::CommandReceiver();  // the indexer has gone away
+  app::send_first_indexer_commands(ctx);
+  EXPECT_EQ(error_codes(), std::vector<std::string>{"library_scan_failed"});
+  EXPECT_EQ(notices->texts, std::vector<std::string>{"No se pudieron recuperar las tareas de indexación pendientes"});
+}
+
+TEST_F(StartupTest, CommandLinePathsBecomeSourcesAndReachTheIndexerAfterTheRetry) {
+  const fs::path music = dirs().work / "music";
+  fs::create_directories(music / "album");
+  write_audio_fixture(music / "a.wav", {});
+  write_audio_fixture(music / "b.wav", {});
+  write_audio_fixture(music / "album" / "c.wav", {});
+  write_file(music / "notes.txt", "not music");
+  // A relative path is taken from the directory melvo was started in.
+  const fs::path before = fs::current_path();
+  fs::current_path(music);
+  ctx.command_line_paths = {"a.wav", (music / "b.wav").string(), "album", "notes.txt"};
+
+  app::open_library_and_workers(ctx);
+  ASSERT_TRUE(ctx.library);
+  ctx.indexer_commands.reset();  // the real indexer's channel: the test reads its own
+  own_indexer();
+  app::send_first_indexer_commands(ctx);
+  app::add_command_line_paths(ctx);
+  fs::current_path(before);
+
+  EXPECT_EQ(sent(), (std::vector<std::string>{"SetScanOptions watch=1 subfolders=1 min=0", "RetryUnfinished",
+                                              "IndexFolders album", "IndexFiles a.wav,b.wav"}));
+  auto files = ctx.library->db.prepare("SELECT locator FROM sources WHERE kind = 'local-file' ORDER BY locator");
+  ASSERT_TRUE(files);
+  std::vector<std::string> locators;
+  while (*files->step()) locators.push_back(files->column_text(0));
+  EXPECT_EQ(locators, (std::vector<std::string>{(music / "a.wav").string(), (music / "b.wav").string()}));
+  const auto folders = sources::list_source_locators(ctx.library->db);
+  ASSERT_TRUE(folders);
+  EXPECT_EQ(*folders, std::vector<std::string>{(music / "album").string()});
+  EXPECT_TRUE(notices->texts.empty());
+}
+
+TEST_F(StartupTest, UnopenableLibraryGivesTwoReadFailuresAndTwoNoticesAndIgnoresThePaths) {
+  // A directory where the library file should be: SQLite cannot open it.
+  fs::create_directories(*settings::config_dir() / "library.sqlite3");
+  write_audio_fixture(dirs().work / "a.wav", {});
+  ctx.command_line_paths = {(dirs().work / "a.wav").string()};
+
+  app::open_library_and_workers(ctx);
+  app::add_command_line_paths(ctx);
+  app::restore_playback(ctx);
+
+  EXPECT_FALSE(ctx.library);
+  EXPECT_FALSE(ctx.indexer_commands);
+  EXPECT_TRUE(ctx.catalog);  // browsing state still works, it sends no request
+  EXPECT_EQ(error_codes(), (std::vector<std::string>{"library_read_failed", "library_read_failed"}));
+  EXPECT_EQ(notices->texts, (std::vector<std::string>{"No se pudo abrir la base local de música",
+                                                      "No se pudo iniciar el buscador local"}));
+  EXPECT_EQ(prop("queue_length").toInt(), 0);
+  EXPECT_FALSE(prop("track_loaded").toBool());
+}
+
+TEST_F(StartupTest, ShuffleAndRepeatStartFromThePreferences) {
+  struct Case {
+    bool remember_shuffle, last_shuffle, initial_repeat;
+    bool want_shuffle;
+    std::string want_repeat;
+  };
+  const std::vector<Case> cases = {
+      {false, false, false, true, "Repetir: no"},  // not remembered: shuffle starts on
+      {true, false, true, false, "Repetir: pista"},
+      {true, true, false, true, "Repetir: no"},
+  };
+  for (const Case& c : cases) {
+    ctx.prefs->remember_shuffle = c.remember_shuffle;
+    ctx.prefs->last_shuffle = c.last_shuffle;
+    ctx.prefs->initial_repeat = c.initial_repeat;
+    app::restore_playback(ctx);
+    EXPECT_EQ(prop("shuffle").toBool(), c.want_shuffle);
+    EXPECT_EQ(ctx.playback->shuffle, c.want_shuffle);
+    EXPECT_EQ(text("repeat_status"), c.want_repeat);
+    EXPECT_EQ(ctx.playback->repeat_track, c.initial_repeat);
+  }
+}
+
+TEST_F(StartupTest, QueueAndFoldersComeBackFromTheLibrary) {
+  app::open_library_and_workers(ctx);
+  ASSERT_TRUE(ctx.library);
+  window->set("playback_source", QStringLiteral("unchanged"));
+  app::restore_playback(ctx);
+  EXPECT_EQ(prop("queue_length").toInt(), 0);
+  EXPECT_FALSE(prop("track_loaded").toBool());
+  EXPECT_FALSE(prop("can_go_next").toBool());
+  EXPECT_EQ(text("playback_source"), "Selección aleatoria de la biblioteca");
+
+  library::Database& db = ctx.library->db;
+  ASSERT_TRUE(queue_view::insert_at_position(db, "/music/a.flac", 0));
+  ASSERT_TRUE(queue_view::insert_at_position(db, "/music/b.flac", 1));
+  fs::create_directories(dirs().work / "z");
+  fs::create_directories(dirs().work / "m");
+  ASSERT_TRUE(sources::add_folder_source(db, (dirs().work / "z").string()));
+  ASSERT_TRUE(sources::add_folder_source(db, (dirs().work / "m").string()));
+  app::restore_playback(ctx);
+  EXPECT_EQ(prop("queue_length").toInt(), 2);
+  EXPECT_EQ(ctx.playback->queue_length, 2u);
+  EXPECT_TRUE(prop("track_loaded").toBool());
+  EXPECT_TRUE(prop("can_go_next").toBool());
+  EXPECT_EQ(text("playback_source"), "a.flac");
+  EXPECT_EQ(prop("music_folders").toStringList(),
+            (QStringList{QString::fromStdString((dirs().work / "m").string()),
+                         QString::fromStdString((dirs().work / "z").string())}));
+}
+
+TEST_F(StartupTest, RememberedTrackComesBackPausedOnlyWhenAskedFor) {
+  playback::ResumeSnapshot snapshot;
+  snapshot.remember_track = true;
+  snapshot.current_path = "/music/song.flac";
+  snapshot.position = {130, 0};
+  snapshot.duration = playback::PlayTime{240, 0};
+  snapshot.title = "Canción";
+  snapshot.artist = "Artista";
+  ASSERT_TRUE(playback::save_resume_point(snapshot, {}));
+
+  ctx.prefs->remember_track = false;
+  app::restore_playback(ctx);
+  EXPECT_FALSE(ctx.playback->current_path);
+  EXPECT_FALSE(prop("track_loaded").toBool());
+  EXPECT_EQ(text("now_playing_title"), "");
+
+  ctx.prefs->remember_track = true;
+  app::restore_playback(ctx);
+  const playback::PlaybackState& state = *ctx.playback;
+  EXPECT_EQ(state.current_path, std::optional<std::string>("/music/song.flac"));
+  EXPECT_TRUE(state.paused);
+  EXPECT_FALSE(state.playing);
+  ASSERT_TRUE(state.resume_position);
+  EXPECT_EQ(state.resume_position->secs, 130u);
+  EXPECT_EQ(text("now_playing_title"), "Canción");
+  EXPECT_EQ(text("now_playing_artist"), "Artista");
+  EXPECT_EQ(text("position_text"), "02:10");
+  EXPECT_EQ(text("duration_text"), "04:00");
+  EXPECT_DOUBLE_EQ(prop("seek_value").toDouble(), 130.0);
+  EXPECT_TRUE(prop("seekable").toBool());
+  EXPECT_TRUE(prop("track_loaded").toBool());
+  EXPECT_TRUE(prop("can_go_next").toBool());  // the library walk goes on from it
+  EXPECT_EQ(text("playback_status"), "En pausa · Pulsa Play para continuar");
+  EXPECT_TRUE(notices->texts.empty());
+}
+
+TEST_F(StartupTest, ShutdownSavesThePointAndLeavesNoWorkerRunning) {
+  AlsaCapture capture;
+  app::open_library_and_workers(ctx);
+  app::restore_playback(ctx);
+  ASSERT_TRUE(app::start_audio(ctx));
+  ASSERT_TRUE(ctx.controller);
+  ASSERT_TRUE(ctx.engine);
+  // Each worker names itself once it runs.
+  for (const char* name : {"melvo-audio", "melvo-library-i", "melvo-catalog-q", "melvo-cover-cac"}) {
+    QElapsedTimer clock;
+    clock.start();
+    while (worker_threads().count(name) == 0 && clock.elapsed() < 5000) QThread::msleep(10);
+    EXPECT_EQ(worker_threads().count(name), 1u) << name;
+  }
+
+  ctx.playback->current_path = "/music/last.flac";
+  ctx.playback->position = {42, 0};
+  window->set("now_playing_title", QStringLiteral("Última"));
+  app::save_resume_point_at_exit(ctx);
+  app::release_context(ctx);
+
+  EXPECT_TRUE(worker_threads().empty()) << *worker_threads().begin();
+  const auto point = playback::restore_resume_point({});
+  ASSERT_TRUE(point);
+  EXPECT_EQ(point->path, "/music/last.flac");
+  EXPECT_EQ(point->position_ms, 42000u);
+  EXPECT_EQ(point->title, "Última");
+}
+
+}  // namespace
+}  // namespace melvo::test
+
+#include "startup_test.moc"
