@@ -122,7 +122,7 @@ TestCase {
         }
         compare(page.picker_shown, data.shown.indexOf("picker_header") >= 0)
         // The list is hidden only under the home page.
-        compare(findChild(page, "list_page").visible, data.view !== "Mi música")
+        compare(page.list_page.visible, data.view !== "Mi música")
     }
 
     function test_picker_header_comes_back_with_the_songs_view() {

@@ -19,6 +19,8 @@ Item {
                                            && (picker_loader.item as PickerHeader).field_focused === true
     // The user edited the picker's search field; the argument is its text.
     signal search_edited(string text)
+    // The library list, for the host's watch of its visible height.
+    readonly property alias list_page: list_page
 
     // Host values, read weakly.
     readonly property string view_name: host ? String(host.content_view_name) : ""
