@@ -79,6 +79,26 @@ TestCase {
         compare(calls.count, 1)
     }
 
+    function test_resting_on_remove_all_shows_its_explanation() {
+        const header = make(files_component)
+        const button = findChild(header, "remove_all_button")
+        const area = findChild(button, "tooltip_area")
+        mouseMove(button, 3, 3)
+        mouseMove(button, 5, 6)
+        tryVerify(() => area.popup_item !== null, 2000)
+        compare(area.popup_item.text, "Retira los archivos individuales de la biblioteca y conserva los originales")
+        // Straight to the next button: this one closes, that one waits.
+        const folder = findChild(header, "add_folder_button")
+        const next = findChild(folder, "tooltip_area")
+        mouseMove(folder, 5, 6)
+        tryCompare(area, "popup_item", null)
+        compare(next.popup_item, null)
+        tryVerify(() => next.popup_item !== null, 2000)
+        compare(next.popup_item.text, "Agregar carpeta")
+        mouseMove(test, 1190, 390)
+        tryCompare(next, "popup_item", null)
+    }
+
     function test_files_header_geometry_data() {
         return [
             { tag: "80", size: 80, s: 0.8 },

@@ -357,6 +357,10 @@ TestCase {
         keyClick(Qt.Key_Return)
         compare(resets.count, 2)
         compare(picks.count + finishes.count, 0)
+        // Tab leaves the field but never lands on a header button.
+        keyClick(Qt.Key_Tab)
+        for (const name of ["select_all_button", "clear_selection_button", "cancel_button", "add_selection_button"])
+            verify(!findChild(page, name).activeFocus, name)
         // A change from outside shows in the field without an edit.
         host.search_text = "jazz"
         compare(field.text, "jazz")
