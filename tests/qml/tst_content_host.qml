@@ -208,6 +208,45 @@ TestCase {
         compare(host.empty_title, data.text)
     }
 
+    // A change of the list's visible height: copied to the main window, then
+    // rows are asked for on demand, or the next window when the list shows
+    // past its loaded rows.
+    function test_list_height_watcher_data() {
+        return [
+            { tag: "on demand", on_demand: true, start: 0, size: 40, count: 500, height: 500,
+              viewport: true, visible_rows: 1, shifts: 0 },
+            { tag: "window ends early", on_demand: false, start: 0, size: 40, count: 500, height: 500,
+              viewport: true, visible_rows: 0, shifts: 1 },
+            { tag: "window at the end", on_demand: false, start: 40, size: 40, count: 80, height: 500,
+              viewport: true, visible_rows: 0, shifts: 0 },
+            { tag: "searching", on_demand: false, start: 0, size: 40, count: 500, height: 500, searching: true,
+              viewport: true, visible_rows: 0, shifts: 0 },
+            { tag: "no height left", on_demand: false, start: 0, size: 40, count: 500, height: 0,
+              viewport: true, visible_rows: 0, shifts: 0 },
+        ]
+    }
+
+    function test_list_height_watcher(data) {
+        const host = make({ content_view_name: "Canciones", rows_on_demand: data.on_demand,
+                            row_window_start: data.start, row_window_size: data.size, row_count: data.count,
+                            library_searching: data.searching === true, list_viewport_height: -1 })
+        verify(host.list_page !== null)
+        // Creating the page alone reports nothing.
+        compare(host.list_viewport_height, -1)
+        const asked = Qt.createQmlObject("import QtTest; SignalSpy { signalName: 'request_visible_rows' }", test_case)
+        asked.target = host
+        spy.target = host
+        spy.signalName = "load_catalog_page"
+        host.height = data.height === 0 ? 0 : host.height - 150
+        verify(host.list_viewport_height >= 0)
+        fuzzyCompare(host.list_viewport_height, host.list_page.list_visible_height, 0.01)
+        compare(asked.count, data.visible_rows)
+        compare(spy.count, data.shifts)
+        if (data.shifts > 0)
+            compare(spy.signalArguments[0][0], 1)
+        asked.destroy()
+    }
+
     function test_collection_header_follows_the_category() {
         const host = make({ content_view_name: "Canciones", filter_category: "Álbumes", filter_title: "Kind of Blue" })
         const header = slot(host, "collection_slot")

@@ -386,9 +386,47 @@ Item {
         height: Math.max(0, host.height - y - host.notice_height - Theme.px(12))
 
         LibraryResultsPage {
+            id: results_page
             objectName: "results_page"
             anchors.fill: parent
             host: host
+            Component.onCompleted: {
+                for (let i = 0; i < children.length; ++i) {
+                    if (children[i].objectName === "list_page")
+                        host.list_page = children[i]
+                }
+            }
+        }
+    }
+
+    // The library list inside the pages, whose visible height the host
+    // reports to the main window's row logic.
+    property var list_page: null
+
+    // A new visible height of the list: the row logic needs it before it
+    // can fetch the rows in view, and a list that grew past its loaded rows
+    // asks for the next window.
+    function list_height_changed() {
+        const page = list_page
+        if (!page)
+            return
+        const visible_height = Number(page.list_visible_height)
+        list_viewport_height = visible_height
+        if (rows_on_demand)
+            request_visible_rows()
+        if (rows_on_demand || !(visible_height > 0) || library_searching)
+            return
+        if (visible_height - Number(page.list_scroll_y) < Number(page.list_content_height) - Theme.px(120))
+            return
+        if (row_window_start + row_window_size < row_count)
+            load_catalog_page(1)
+    }
+
+    Connections {
+        target: host.list_page
+        ignoreUnknownSignals: true
+        function onList_visible_heightChanged() {
+            host.list_height_changed()
         }
     }
 
