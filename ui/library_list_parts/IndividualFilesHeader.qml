@@ -22,7 +22,8 @@ Item {
     readonly property real remove_width: Math.min(remove_all_button.natural_width,
                                                   Math.max(0, row_width - minimum_row_width))
 
-    implicitWidth: Math.max(minimum_row_width, hint_label.implicitWidth)
+    // The hint wraps, so the row alone sets how narrow the header may get.
+    implicitWidth: minimum_row_width
     implicitHeight: row_height + Theme.px(8) + hint_label.height + Theme.px(8) + 1
 
     Item {
