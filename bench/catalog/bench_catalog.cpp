@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,16 @@ catalog::CatalogPage run(Library& lib, CatalogRequest request) {
   return page;
 }
 
+// A "Name:   123 kB" line of /proc/self/status, in bytes.
+double status_bytes(const std::string& name) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(name + ":", 0) == 0) return std::stod(line.substr(name.size() + 1)) * 1024;
+  }
+  return 0;
+}
+
 void report_memory(benchmark::State& state, Library& lib) {
   int current = 0, high = 0;
   sqlite3_db_status(lib.connection.db.handle(), SQLITE_DBSTATUS_CACHE_USED, &current, &high, 0);
@@ -65,6 +76,10 @@ void report_memory(benchmark::State& state, Library& lib) {
   sqlite3_int64 used = sqlite3_memory_used();
   state.counters["sqlite_bytes"] = static_cast<double>(used);
   state.counters["sqlite_peak_bytes"] = static_cast<double>(sqlite3_memory_highwater(0));
+  // The whole process (the generated library's fixture included): private
+  // memory, and the pages of the mapped library file it touched.
+  state.counters["rss_anon_bytes"] = status_bytes("RssAnon");
+  state.counters["rss_file_bytes"] = status_bytes("RssFile");
 }
 
 void bench_request(benchmark::State& state, CatalogRequest request, bool cold_groups) {
@@ -137,6 +152,21 @@ void register_all() {
     auto cold = request("Canciones", "title-asc", search);
     cold.virtual_scroll = true;
     add("songs_grouped_headers_refill" + tag, cold, true);
+    // The first request after a library change: nothing kept from before.
+    for (const char* section : {"Álbumes", "Artistas", "Géneros", "Mi música"}) {
+      add(std::string("after_change/section/") + section + tag, request(section, "title-asc", search), true);
+    }
+    add("after_change/songs_paged" + tag, request("Canciones", "title-asc", search), true);
+    auto genre = request("Canciones", "title-asc", search);
+    genre.filter = {"Géneros", "Género 3", ""};
+    add("after_change/genre_songs" + tag, genre, true);
+    auto source = request("Canciones", "title-asc", search);
+    source.filter = {"Fuente", "/music", ""};
+    add("after_change/source_songs" + tag, source, true);
+    folder.filter = {"Fuente", "/music", ""};
+    add("after_change/folder_top" + tag, folder, true);
+    folder.filter = {"Directorio", "/music", "Artista 7/Álbum 70"};
+    add("after_change/folder_inner" + tag, folder, true);
   }
   for (const auto& sort : sorts) {
     auto deep = request("Canciones", sort, "", 90'000);
