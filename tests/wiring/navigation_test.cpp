@@ -40,6 +40,10 @@ TEST_F(NavigationWiring, ReturningToAListBringsBackItsPosition) {
   EXPECT_EQ(nav().scroll_restore->selected_row, 215);
   EXPECT_EQ(main->get("current_row").toInt(), -1) << "the selection comes back with the page";
   EXPECT_EQ(ctx.catalog->state().current_view, "Canciones");
+  ASSERT_TRUE(wait_until([&] { return !nav().scroll_restore; })) << "the page arrives";
+  EXPECT_DOUBLE_EQ(main->get("list_scroll").toDouble(), 1234.5);
+  EXPECT_EQ(main->get("current_row").toInt(), 215);
+  EXPECT_EQ(ctx.catalog->state().current_row, 215);
   const auto saved = saved_preferences();
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->view, "Canciones");

@@ -101,6 +101,18 @@ void navigate(app::MainWindow& main, NavigationState& state, catalog::CatalogVie
   }
 }
 
+void apply_scroll_restore(app::MainWindow& main, NavigationState& state, catalog::CatalogView* catalog) {
+  if (!state.scroll_restore || main.get("catalog_busy").toBool()) return;
+  const ScrollRestore restore = *state.scroll_restore;
+  state.scroll_restore.reset();
+  if (catalog != nullptr) {
+    catalog->state().list_scroll = restore.viewport_y;
+    catalog->state().current_row = restore.selected_row;
+  }
+  main.set("list_scroll", double(restore.viewport_y));
+  main.set("current_row", restore.selected_row);
+}
+
 void restart_from_top(app::MainWindow& main, catalog::CatalogView* catalog) {
   main.set("current_row", -1);
   main.set("list_scroll", 0.0);

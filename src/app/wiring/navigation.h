@@ -60,6 +60,10 @@ inline constexpr std::string_view kViewSaveFailed = "No se pudo guardar la últi
 void navigate(app::MainWindow& main, NavigationState& state, catalog::CatalogView* catalog,
               settings::Preferences& prefs, const std::string& view);
 
+// Once the page a navigation asked for is on display (the catalog is no
+// longer busy), brings back the remembered scroll offset and selection.
+void apply_scroll_restore(app::MainWindow& main, NavigationState& state, catalog::CatalogView* catalog);
+
 // A new search text: no selection, back to the top, first page.
 void restart_from_top(app::MainWindow& main, catalog::CatalogView* catalog);
 // Every folder group unfolded, then back to the top.

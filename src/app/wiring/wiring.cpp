@@ -17,6 +17,7 @@
 #include "app/sources/handlers.h"
 #include "app/wiring/handlers.h"
 #include "app/wiring/playlist_wiring.h"
+#include "app/wiring/property_watch.h"
 #include "app/wiring/settings_adapter.h"
 #include "app/wiring/window_state.h"
 #include "library/database.h"
@@ -155,6 +156,14 @@ void Handlers::register_navigation() {
     navigation::navigate(w, *navigation_, catalog(), prefs(), to_std(view));
   });
   on("toggle_theme", [this](app::MainWindow&) { navigation::toggle_theme(settings_ctx_); });
+  // The catalog turns idle once the newest request's page is on display:
+  // then a pending restore of the navigation applies.
+  if (app::MainWindow* main = window_.get()) {
+    new PropertyWatch(main->window(), "catalog_busy", [this, alive = std::weak_ptr<bool>(alive_)] {
+      if (alive.expired()) return;
+      if (app::MainWindow* w = window_.get()) navigation::apply_scroll_restore(*w, *navigation_, catalog());
+    });
+  }
 }
 
 // ---- settings ----

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+
+namespace melvo::wiring {
+
+// Runs `on_change` whenever a property of `target` signals a change. Lives
+// as a child of the target, so it goes with it.
+class PropertyWatch : public QObject {
+  Q_OBJECT
+
+ public:
+  PropertyWatch(QObject* target, const char* property, std::function<void()> on_change);
+
+ private slots:
+  void changed();
+
+ private:
+  std::function<void()> on_change_;
+};
+
+}  // namespace melvo::wiring
