@@ -45,6 +45,7 @@ TestCase {
             property bool plain_song_list_shown: false
             property bool category_overview_active: false
             property bool list_loading: false
+            property bool rows_on_demand: false
             property int row_count: 3
             property int row_window_start: 0
             property int row_window_size: 3
@@ -387,13 +388,15 @@ TestCase {
             { tag: "top with rows before", offset: 100, count: 100, rows: 300, to: "top", raised: [-1] },
             { tag: "top of the whole list", offset: 0, count: 100, rows: 300, to: "top", raised: [] },
             { tag: "middle", offset: 100, count: 100, rows: 300, to: "middle", raised: [] },
-            { tag: "loading", offset: 0, count: 100, rows: 300, to: "end", loading: true, raised: [] }
+            { tag: "loading", offset: 0, count: 100, rows: 300, to: "end", loading: true, raised: [] },
+            { tag: "rows on demand", offset: 0, count: 100, rows: 300, to: "end", on_demand: true, raised: [] }
         ]
     }
 
     function test_page_paging_requests(data) {
         const r = make_page({ row_window_start: data.offset, row_window_size: data.count, row_count: data.rows,
-                              list_loading: data.loading === true }, { model: long_model(100) })
+                              list_loading: data.loading === true, rows_on_demand: data.on_demand === true },
+                            { model: long_model(100) })
         const list = findChild(r.page, "list")
         tryCompare(list, "count", 100)
         const steps = spy(r.host, "load_catalog_page")

@@ -14,7 +14,7 @@ import Melvo
 // Host members read: content_view_name, filter_category, row_count,
 // row_window_start, row_window_size, plain_song_list_shown (the "Columnas"
 // button), category_overview_active (the artist browser), list_loading or
-// library_searching, fixed_rows_active with fixed_rows, song_rows,
+// library_searching, rows_on_demand, fixed_rows_active with fixed_rows, song_rows,
 // shown_playlist_id, selection_mode, use_alternate_columns, list_scroll
 // (shared both ways), artist_card_width, artist_window_first and
 // artist_window_count (written); the rows read the per-row lists. Host
@@ -92,9 +92,10 @@ Item {
     }
 
     // Paging of the loaded window: a scroll near either edge of the loaded
-    // rows asks the host for the neighbouring page.
+    // rows asks the host for the neighbouring page. A list whose rows are
+    // fetched for what is visible (rows on demand) is never paged.
     function list_scrolled() {
-        if (!host || RowData.flag(host, "fixed_rows_active") || list_loading)
+        if (!host || RowData.flag(host, "fixed_rows_active") || RowData.flag(host, "rows_on_demand") || list_loading)
             return
         const offset = RowData.number(host, "row_window_start")
         const count = RowData.number(host, "row_window_size")
