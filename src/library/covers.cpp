@@ -43,20 +43,32 @@ std::optional<EmbeddedPicture> accept(const TagLib::ByteVector& data, const TagL
   return EmbeddedPicture{std::vector<std::uint8_t>(data.begin(), data.end()), type};
 }
 
+// Tag reading stops at 2 MiB per picture: a larger picture is never part of
+// what was read, so the picture after it counts as the tag's first. TagLib
+// loads it anyway; leaving it out here gives the same choice.
+bool within_read_limit(const TagLib::ByteVector& data) { return data.size() <= kMaxPictureBytes; }
+
 // The first picture of an ID3v2 tag, when it is acceptable.
 std::optional<EmbeddedPicture> first_id3_picture(TagLib::ID3v2::Tag* tag) {
   if (tag == nullptr) return std::nullopt;
-  const auto& frames = tag->frameListMap()["APIC"];
-  if (frames.isEmpty()) return std::nullopt;
-  const auto* apic = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame*>(frames.front());
-  if (apic == nullptr) return std::nullopt;
-  return accept(apic->picture(), apic->mimeType());
+  for (const TagLib::ID3v2::Frame* frame : tag->frameListMap()["APIC"]) {
+    const auto* apic = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame*>(frame);
+    if (apic == nullptr || !within_read_limit(apic->picture())) continue;
+    return accept(apic->picture(), apic->mimeType());
+  }
+  return std::nullopt;
 }
 
-std::optional<EmbeddedPicture> first_flac_picture(const TagLib::List<TagLib::FLAC::Picture*>& pictures) {
-  if (pictures.isEmpty()) return std::nullopt;
-  const TagLib::FLAC::Picture* p = pictures.front();
-  return accept(p->data(), p->mimeType());
+// The first picture of a list of picture blocks; nothing (so the caller can
+// look elsewhere) when no block was within the reading limit.
+std::optional<EmbeddedPicture> first_flac_picture(const TagLib::List<TagLib::FLAC::Picture*>& pictures,
+                                                  bool* found = nullptr) {
+  for (const TagLib::FLAC::Picture* p : pictures) {
+    if (!within_read_limit(p->data())) continue;
+    if (found != nullptr) *found = true;
+    return accept(p->data(), p->mimeType());
+  }
+  return std::nullopt;
 }
 
 std::string lower_extension(const fs::path& path) {
@@ -73,7 +85,9 @@ std::optional<EmbeddedPicture> picture_of(TagLib::File* file) {
   if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file)) {
     auto ahead = first_id3_picture(flac->hasID3v2Tag() ? flac->ID3v2Tag() : nullptr);
     if (ahead) return ahead;
-    if (!flac->pictureList().isEmpty()) return first_flac_picture(flac->pictureList());
+    bool found = false;
+    auto own = first_flac_picture(flac->pictureList(), &found);
+    if (found) return own;
     return flac->hasXiphComment() ? first_flac_picture(flac->xiphComment()->pictureList()) : std::nullopt;
   }
   if (auto* ogg = dynamic_cast<TagLib::Ogg::Vorbis::File*>(file)) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -142,6 +143,48 @@ TEST(CoverCache, TrackWithoutUsablePictureGivesDefaults) {
     EXPECT_EQ(result.accent_text, (Rgb{255, 255, 255}));
   }
   EXPECT_TRUE(files_with_extension(cache_dir(), ".rgba").empty());
+}
+
+// Tags are read with at most 2 MiB per picture: a picture of exactly 2 MiB
+// is taken, while a larger one is never read, so the next picture of the
+// same tag is the first one (it is not a refused first picture).
+TEST(CoverCache, PicturesOverTheReadLimitAreLeftOutOfTheTag) {
+  constexpr int kLimit = 2 * 1024 * 1024;
+  const QByteArray red = encoded(24, 24, QColor(220, 10, 10), "PNG");
+  const QByteArray blue = encoded(24, 24, QColor(10, 10, 220), "JPEG");
+  const QByteArray at_limit = red + QByteArray(kLimit - red.size(), '\0');
+  const QByteArray over_limit = at_limit + QByteArray(1, '\0');
+  struct Case {
+    const char* what;
+    std::vector<TagPicture> pictures;
+    std::optional<QByteArray> expected;
+    QColor colour;
+  };
+  const std::vector<Case> cases = {
+      {"exactly 2 MiB", {{"image/png", at_limit}, {"image/jpeg", blue}}, at_limit, QColor(220, 10, 10)},
+      {"one byte over, then a JPEG", {{"image/png", over_limit}, {"image/jpeg", blue}}, blue, QColor(10, 10, 220)},
+      {"one byte over, then a GIF", {{"image/png", over_limit}, {"image/gif", test::tiny_gif()}, {"image/jpeg", blue}},
+       std::nullopt, {}},
+      {"only a picture over the limit", {{"image/png", over_limit}}, std::nullopt, {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    for (const bool flac : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (flac ? " (FLAC)" : " (MP3)"));
+      const fs::path name = dirs().work / ("limit" + std::to_string(n++) + (flac ? ".flac" : ".mp3"));
+      const fs::path audio = flac ? test::flac_with_pictures(name, c.pictures) : test::mp3_with_pictures(name, c.pictures);
+      const auto picture = embedded_picture(audio);
+      ASSERT_EQ(picture.has_value(), c.expected.has_value());
+      const CoverResult result = serve(audio);
+      ASSERT_EQ(result.cover.has_value(), c.expected.has_value());
+      if (!c.expected) continue;
+      EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(picture->data.data()), static_cast<qsizetype>(picture->data.size())),
+                *c.expected);
+      const QColor got = test::pixel_of(*result.cover, result.cover_width, 5, 5);
+      EXPECT_NEAR(got.red(), c.colour.red(), 8);
+      EXPECT_NEAR(got.blue(), c.colour.blue(), 8);
+    }
+  }
 }
 
 TEST(CoverCache, ShrinksLargeCoversAndMakesSquareAndBackdrop) {
