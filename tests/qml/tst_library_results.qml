@@ -528,6 +528,30 @@ TestCase {
         }
     }
 
+    Component {
+        id: home_with_companion
+        HomePageHost {
+            width: 600
+            height: 400
+            heading_companion: Rectangle { width: 80; height: 20 }
+        }
+    }
+
+    function test_home_heading_shares_its_row_with_the_companion_data() {
+        return [{ tag: "100", size: 100, gap: 10 }, { tag: "150", size: 150, gap: 15 }]
+    }
+
+    function test_home_heading_shares_its_row_with_the_companion(data) {
+        Theme.interface_scale_percent = data.size
+        const home = createTemporaryObject(home_with_companion, test)
+        const heading = findChild(home, "results_heading")
+        const companion = findChild(home, "heading_companion")
+        fuzzyCompare(heading.width, 600 - 80 - data.gap, 0.01)
+        fuzzyCompare(companion.x, 520, 0.01)
+        // Without a companion the heading takes the whole row.
+        compare(findChild(createTemporaryObject(home_component, test), "results_heading").width, 600)
+    }
+
     function test_home_shelf_count_data() {
         return [
             { tag: "limit below the ids", limit: 3, ids: ["1", "2", "3", "4", "5"], count: 3 },

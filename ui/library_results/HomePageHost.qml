@@ -27,6 +27,8 @@ Item {
     // The home page's sections above and below the heading row.
     property alias sections_above: above.data
     property alias sections_below: below.data
+    // The home page's element that follows the heading in its row.
+    property alias heading_companion: companion_slot.data
     // The widest minimum width among those sections.
     property real sections_minimum_width: 0
 
@@ -49,13 +51,14 @@ Item {
             id: heading_row
             objectName: "heading_row"
             width: view.width
-            height: results_heading.implicitHeight
+            height: Math.max(results_heading.implicitHeight, companion_slot.childrenRect.height)
             implicitWidth: results_heading.implicitWidth
 
             Text {
                 id: results_heading
                 objectName: "results_heading"
-                width: heading_row.width
+                width: Math.max(0, heading_row.width - (companion_slot.childrenRect.width > 0
+                                                        ? companion_slot.childrenRect.width + Theme.px(10) : 0))
                 height: heading_row.height
                 text: home.heading_text
                 textFormat: Text.PlainText
@@ -67,6 +70,14 @@ Item {
                 wrapMode: Text.NoWrap
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
+            }
+
+            Item {
+                id: companion_slot
+                objectName: "heading_companion"
+                x: heading_row.width - width
+                width: childrenRect.width
+                height: heading_row.height
             }
         }
 
