@@ -1,6 +1,7 @@
 // The settings, sources, playback and start-up sound groups reached
 // through the window's own callbacks.
 #include "app/playback/controller.h"
+#include "audio/cue.h"
 #include "app/settings/apply.h"
 #include "app/sources/indexer.h"
 #include "app/wiring/settings_adapter.h"
@@ -33,13 +34,23 @@ TEST_F(GroupWiring, SettingsChangesAreSavedAndShown) {
   EXPECT_EQ(*saved, *ctx.prefs) << "the preferences in force are the saved ones";
 }
 
-TEST_F(GroupWiring, StartupSoundSwitchIsSavedAndMirrored) {
+TEST_F(GroupWiring, TurningTheStartupSoundOffStopsItAndTurningItOnDoesNotPlayIt) {
+  ctx.prefs->startup_sound = true;
+  ctx.startup_sound = std::make_shared<audio::cue::CueSlot>();
+  auto [stop, chime] = make_channel<audio::cue::CueCancel>();
+  ctx.startup_sound->sender = stop;
   register_all();
-  const bool before = ctx.prefs->startup_sound;
+
   ASSERT_TRUE(main->raise("set_startup_sound"));
-  EXPECT_EQ(main->get("startup_sound").toBool(), !before);
+  EXPECT_FALSE(main->get("startup_sound").toBool());
+  EXPECT_FALSE(ctx.startup_sound->sender) << "the chime that plays is stopped";
   ASSERT_TRUE(saved_preferences());
-  EXPECT_EQ(saved_preferences()->startup_sound, !before);
+  EXPECT_FALSE(saved_preferences()->startup_sound);
+
+  ASSERT_TRUE(main->raise("set_startup_sound"));
+  EXPECT_TRUE(main->get("startup_sound").toBool());
+  EXPECT_TRUE(saved_preferences()->startup_sound);
+  EXPECT_FALSE(ctx.startup_sound->sender);
 }
 
 TEST_F(GroupWiring, EveryPreferencePushReachesAWindowMember) {

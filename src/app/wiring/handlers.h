@@ -82,7 +82,6 @@ class Handlers {
   settings::SettingsContext settings_ctx_;
   PlaybackNoticeState notices_;
   bool has_tray_ = false;
-  audio::cue::CueSlot startup_sound_;
 
   struct Ports;
   std::unique_ptr<Ports> ports_;

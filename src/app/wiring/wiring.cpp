@@ -383,6 +383,9 @@ void Handlers::register_catalog() {
 // ---- start-up sound ----
 
 void Handlers::register_startup_sound() {
+  // One slot for the start-up chime and the preview: a new chime, or the
+  // switch turned off, stops the one that plays.
+  if (!ctx_->startup_sound) ctx_->startup_sound = std::make_shared<audio::cue::CueSlot>();
   on("set_startup_sound", [this](app::MainWindow& w) {
     settings::Preferences copy = settings::clone_preferences(prefs());
     copy.startup_sound = !copy.startup_sound;
@@ -392,11 +395,11 @@ void Handlers::register_startup_sound() {
     }
     prefs() = std::move(copy);
     w.set("startup_sound", prefs().startup_sound);
-    // Switching it off silences a chime that still plays.
-    if (!prefs().startup_sound) startup_sound_.sender.reset();
+    if (!prefs().startup_sound && ctx_->startup_sound) ctx_->startup_sound->sender.reset();
   });
   on("play_echo", [this](app::MainWindow& w) {
-    audio::cue::play_startup_sound(startup_sound_, prefs().audio_output, w.get("volume").toFloat());
+    if (!ctx_->startup_sound) return;
+    audio::cue::play_startup_sound(*ctx_->startup_sound, prefs().audio_output, w.get("volume").toFloat());
   });
 }
 
