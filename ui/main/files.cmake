@@ -3,7 +3,6 @@ list(APPEND MELVO_QML_FILES
   main/MainWindow.qml
   main/KeyBinding.qml
   main/MainBody.qml
-  main/OpenViewButton.qml
   main/MainContentArea.qml
   main/MainOverlayHost.qml
   main/SupportHost.qml
