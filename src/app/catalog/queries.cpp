@@ -568,17 +568,19 @@ constexpr const char* kBelowFolder =
     ")";
 
 // The files of the folder with their path rest below it, and the path
-// rests of those that match the search (?3).
-std::string folder_files(std::string_view relative_folder) {
+// rests of those that match the search (?3). Without a search no track
+// needs to be read.
+std::string folder_files(std::string_view relative_folder, std::string_view search) {
   return std::string(relative_folder.empty() ? kWholeSource : kBelowFolder) +
          ",\n"
          "files AS (\n"
          "  SELECT u.track_id, u.locator, u.rel,\n"
          "         CASE WHEN ?2 = '' THEN u.rel ELSE substr(u.rel, length(?2) + 2) END AS rest\n"
          "  FROM under u\n"
-         "), matches AS (\n"
-         "  SELECT f.rest FROM files f JOIN tracks t ON t.id = f.track_id\n"
-         "  WHERE ?3 = '' OR melvo_matches(?3, t.title, t.artist, t.album, f.rel)\n"
+         "), matches AS (\n" +
+         (search.empty() ? "  SELECT f.rest FROM files f WHERE ?3 = ''\n"
+                         : "  SELECT f.rest FROM files f JOIN tracks t ON t.id = f.track_id\n"
+                           "  WHERE ?3 = '' OR melvo_matches(?3, t.title, t.artist, t.album, f.rel)\n") +
          ")\n";
 }
 
@@ -606,7 +608,7 @@ std::string folder_grouped_order(std::string_view sort) {
 
 Result<std::vector<FolderChild>> query_subfolders(Database& db, std::string_view locator,
                                                   std::string_view relative_folder, std::string_view search) {
-  auto stmt = db.prepare(folder_files(relative_folder) +
+  auto stmt = db.prepare(folder_files(relative_folder, search) +
                          "SELECT substr(rest, 1, instr(rest || '/', '/') - 1) AS name, COUNT(*)\n"
                          "FROM matches WHERE instr(rest, '/') > 0 GROUP BY name\n"
                          "ORDER BY name COLLATE NOCASE");
@@ -627,7 +629,7 @@ Result<std::vector<FolderChild>> query_subfolders(Database& db, std::string_view
 
 Result<std::int64_t> count_folder_songs(Database& db, std::string_view locator, std::string_view relative_folder,
                                         std::string_view search) {
-  auto stmt = db.prepare(folder_files(relative_folder) + "SELECT COUNT(*) FROM matches WHERE instr(rest, '/') = 0");
+  auto stmt = db.prepare(folder_files(relative_folder, search) + "SELECT COUNT(*) FROM matches WHERE instr(rest, '/') = 0");
   if (!stmt) return stmt.status();
   stmt->bind(1, locator).bind(2, relative_folder).bind(3, search);
   return one_count(*stmt);
@@ -635,7 +637,7 @@ Result<std::int64_t> count_folder_songs(Database& db, std::string_view locator, 
 
 Result<std::int64_t> count_folder_entries(Database& db, std::string_view locator, std::string_view relative_folder,
                                           std::string_view search) {
-  auto stmt = db.prepare(folder_files(relative_folder) +
+  auto stmt = db.prepare(folder_files(relative_folder, search) +
                          ", folders AS (\n"
                          "  SELECT substr(rest, 1, instr(rest || '/', '/') - 1) AS name\n"
                          "  FROM matches WHERE instr(rest, '/') > 0 GROUP BY name\n"
@@ -652,7 +654,7 @@ Result<std::vector<catalog::SongRow>> query_folder_songs(Database& db, std::stri
                                                          std::string_view sort, std::uint64_t offset,
                                                          std::uint64_t limit) {
   std::vector<catalog::SongRow> songs;
-  auto files = db.prepare(folder_files(relative_folder) +
+  auto files = db.prepare(folder_files(relative_folder, search) +
                           "SELECT t.id, t.local_path, t.title, t.artist, t.album, t.genre, t.duration_seconds,\n"
                           "       t.file_size, EXISTS(SELECT 1 FROM favorites f WHERE f.track_id = t.id),\n"
                           "       COALESCE(t.folder_path, t.local_path)\n"
