@@ -477,7 +477,24 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
   } else if (section == kFavorites) {
     if (Status s = take_songs(query_favorite_page(db, offset, request.search)); !s) return s;
   } else if (section == kSongs && !category.empty()) {
-    if (Status s = take_songs(query_song_rows(db, offset, kPageRows, request.search, request.filter, request.sort));
+    bool dense = false;
+    if (category == kSource) {
+      // Judged on the whole source and library, whatever the search.
+      auto all = memo_count(memo, memo_key({"all", ""}), [&] { return count_all_tracks(db, ""); });
+      auto linked = memo_count(memo, memo_key({"source size", request.filter.value}), [&] {
+        auto stmt = db.prepare(
+            "SELECT COUNT(*) FROM source_tracks\n"
+            "WHERE source_id IN (SELECT id FROM sources WHERE kind = 'local-folder' AND locator = ?1)");
+        if (!stmt) return Result<std::int64_t>(stmt.status());
+        stmt->bind(1, request.filter.value);
+        auto row = stmt->step();
+        if (!row) return Result<std::int64_t>(row.status());
+        return Result<std::int64_t>(*row ? stmt->column_int(0) : 0);
+      });
+      dense = all && linked && *all <= *linked * 8;
+    }
+    if (Status s = take_songs(
+            query_song_rows(db, offset, kPageRows, request.search, request.filter, request.sort, dense));
         !s) {
       return s;
     }

@@ -36,21 +36,27 @@ struct FilterClause {
   int values;
 };
 
-FilterClause filter_clause(std::string_view category) {
+// A source's tracks are either collected first (few of them) or looked up
+// row by row while an order's index is walked (`dense`: a large share of
+// the library, so a page is found after a short walk).
+FilterClause filter_clause(std::string_view category, bool dense = false) {
   if (category.empty()) return {"", 0};
   if (category == kAlbums) return {"\n  AND album = ?4 AND COALESCE(artist, '') = ?5", 2};
   if (category == kArtists) return {"\n  AND artist = ?4", 1};
   if (category == kGenres) return {"\n  AND COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') = ?4", 1};
-  // Per-row lookups: an ordered walk stops after one page instead of first
-  // collecting every track of the source.
-  if (category == kSource) {
+  if (category == kSource && dense) {
     return {"\n  AND EXISTS (SELECT 1 FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
             "              WHERE st.track_id = tracks.id AND s.kind = 'local-folder' AND s.locator = ?4)",
             1};
   }
+  if (category == kSource) {
+    return {"\n  AND id IN (SELECT st.track_id FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
+            "             WHERE s.kind = 'local-folder' AND s.locator = ?4)",
+            1};
+  }
   if (category == kIndividual) {
-    return {"\n  AND EXISTS (SELECT 1 FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
-            "              WHERE st.track_id = tracks.id AND s.kind = 'local-file')",
+    return {"\n  AND id IN (SELECT st.track_id FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
+            "             WHERE s.kind = 'local-file')",
             0};
   }
   return {"\n  AND 0", 0};
@@ -335,8 +341,8 @@ Result<std::vector<SongRow>> query_all_songs_page(Database& db, std::int64_t off
 
 Result<std::vector<SongRow>> query_song_rows(Database& db, std::int64_t offset, std::int64_t limit,
                                              std::string_view search, const CatalogFilter& filter,
-                                             std::string_view order) {
-  const FilterClause clause = filter_clause(filter.category);
+                                             std::string_view order, bool dense_source) {
+  const FilterClause clause = filter_clause(filter.category, dense_source);
   auto stmt = db.prepare(std::string(kSongColumns) + "WHERE " + search_condition(search) + clause.sql + "\nORDER BY " +
                          folder_tree::folder_grouped_order(order) + ", local_path LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();

@@ -63,9 +63,11 @@ Result<std::vector<SongRow>> query_all_songs_page(Database& db, std::int64_t off
                                                   std::string_view search, std::string_view order,
                                                   const std::optional<std::string>& folder);
 // Songs matching the search and a filter, in the (folder-groupable) order.
+// `dense_source` says that a "Fuente" filter holds a large share of the
+// library, which changes only how the rows are found.
 Result<std::vector<SongRow>> query_song_rows(Database& db, std::int64_t offset, std::int64_t limit,
                                              std::string_view search, const CatalogFilter& filter,
-                                             std::string_view order);
+                                             std::string_view order, bool dense_source = false);
 Result<std::vector<CategoryRow>> query_category_page(Database& db, std::string_view category, std::int64_t offset,
                                                      std::string_view search);
 // Every row of a group section, in the order of its pages.
