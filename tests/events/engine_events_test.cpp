@@ -1,0 +1,363 @@
+// The engine's reports as the pump applies them, from an engine whose
+// channels the test holds: every event and every command is exact.
+#include <gtest/gtest.h>
+
+#include "pump_rig.h"
+
+namespace melvo::test {
+namespace {
+
+namespace engine = audio::backend;
+using audio::Duration;
+using playback::TrackRequest;
+using Kind = catalog::PlaybackCollection::Kind;
+
+Duration secs(double s) { return Duration::from_seconds(s); }
+
+catalog::PlaybackCollection collection(Kind kind, std::int64_t playlist, const std::string& title = "") {
+  catalog::PlaybackCollection c;
+  c.kind = kind;
+  c.playlist_id = playlist;
+  c.title = title;
+  return c;
+}
+
+class EngineEventsTest : public PumpRig {
+ protected:
+  void SetUp() override {
+    PumpRig::SetUp();
+    if (HasFatalFailure()) return;
+    ctx.engine = engine_.handle;
+    make_controller();
+    install_manual();
+    record({"notify_track", "notify_pause_state"});
+  }
+
+  void record(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      std::string callback = name;
+      main->connect_callback(name, [this, callback](const QVariantList& args) {
+        raised.push_back(callback + (args.isEmpty() ? "" : "(" + args.first().toString().toStdString() + ")"));
+      });
+    }
+  }
+
+  // A start as the controller sends it, answered by the engine.
+  void start(TrackRequest request, std::optional<Duration> duration = secs(240)) {
+    const std::string path = request.path;
+    ASSERT_TRUE(ctx.controller->start_track(std::move(request)));
+    engine_.sent();
+    report(engine::TrackStarted{path, duration});
+  }
+
+  void report(engine::EngineEvent event) {
+    engine_.events.send(std::move(event));
+    tick();
+  }
+
+  std::int64_t count(const std::string& sql) { return *ctx.library->db.query_int(sql); }
+  std::string reason() {
+    auto text = ctx.library->db.query_text("SELECT reason FROM track_issues");
+    return text ? *text : std::string();
+  }
+
+  ScriptedEngine engine_;
+  std::vector<std::string> raised;
+};
+
+TEST_F(EngineEventsTest, AStartedTrackFillsThePlayerBarAndTheHistory) {
+  const std::string a = add_song("a.wav", "Alfa");
+  const std::string b = add_song("b.wav", "Beta");
+
+  start({.path = a}, secs(187));
+  EXPECT_EQ(text("now_playing_title"), "Alfa");
+  EXPECT_EQ(text("now_playing_artist"), "");
+  EXPECT_TRUE(prop("playing").toBool());
+  EXPECT_FALSE(prop("awaiting_engine").toBool());
+  EXPECT_EQ(text("playback_status"), "En reproducción");
+  EXPECT_EQ(text("duration_text"), "03:07");
+  EXPECT_EQ(text("position_text"), "00:00");
+  EXPECT_TRUE(prop("seekable").toBool());
+  EXPECT_FALSE(prop("can_go_previous").toBool());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM recent_tracks"), 1);
+  EXPECT_EQ(raised, std::vector<std::string>{"notify_track(false)"});
+
+  start({.path = b}, std::nullopt);
+  EXPECT_EQ(ctx.playback->history, (std::deque<std::string>{a}));
+  EXPECT_TRUE(prop("can_go_previous").toBool());
+  EXPECT_EQ(text("duration_text"), "--:--");
+  EXPECT_FALSE(prop("seekable").toBool());
+  // Playing b moved it above a in the recently played list.
+  EXPECT_EQ(*ctx.library->db.query_text(
+                "SELECT t.title FROM recent_tracks r JOIN tracks t ON t.id = r.track_id ORDER BY played_order DESC"),
+            "Beta");
+
+  // Going back does not push the track it replaces.
+  ctx.controller->previous();
+  engine_.sent();
+  report(engine::TrackStarted{a, secs(187)});
+  EXPECT_TRUE(ctx.playback->history.empty());
+  EXPECT_EQ(text("now_playing_title"), "Alfa");
+}
+
+TEST_F(EngineEventsTest, AFileOutsideTheLibraryShowsItsFileNameAndIsNotRecorded) {
+  start({.path = path("sin título.flac")});
+  EXPECT_EQ(text("now_playing_title"), "sin título.flac");
+  EXPECT_EQ(text("now_playing_artist"), "");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM recent_tracks"), 0);
+}
+
+TEST_F(EngineEventsTest, TheHistoryKeepsTheLastHundredTracks) {
+  for (int i = 0; i <= 101; ++i) engine_.events.send(engine::TrackStarted{path("t" + std::to_string(i)), secs(1)});
+  tick();
+  ASSERT_EQ(ctx.playback->history.size(), playback::kHistoryLimit);
+  EXPECT_EQ(ctx.playback->history.front(), path("t1"));
+  EXPECT_EQ(ctx.playback->history.back(), path("t100"));
+}
+
+TEST_F(EngineEventsTest, AnAlbumTrackReplacesTheQueueAndAPlaylistTrackLeavesIt) {
+  const auto album_song = [&](const std::string& name, const std::string& number) {
+    library->add_track({.path = path(name), .title = name, .album = "Disco", .track_number = number});
+    return path(name);
+  };
+  const std::string one = album_song("uno.wav", "1");
+  const std::string two = album_song("dos.wav", "2");
+  const std::string three = album_song("tres.wav", "3");
+  const std::string other = add_song("otra.wav", "Otra");
+  library->exec("INSERT INTO queue(position, path) VALUES (0, '" + other + "')");
+
+  const catalog::PlaybackCollection album = collection(Kind::Album, -1, "Disco");
+  start({.path = two, .collection = album});
+  EXPECT_EQ(queue_paths(), (std::vector<std::string>{one, three}));
+  EXPECT_EQ(prop("queue_length").toInt(), 2);
+  EXPECT_EQ(text("playback_source"), "uno.wav");
+  EXPECT_TRUE(ctx.playback->queue_from_collection);
+  EXPECT_FALSE(ctx.playback->collection_anchor);
+
+  // A track that is not in the collection keeps the queue as it was.
+  start({.path = other, .collection = album});
+  EXPECT_EQ(queue_paths(), (std::vector<std::string>{one, three}));
+  EXPECT_EQ(text("notice_text"), "Empezó la canción, pero no se pudo reemplazar la cola");
+
+  const std::int64_t list = library->add_playlist("Viaje");
+  library->add_to_playlist(list, 4, 0);
+  const catalog::PlaybackCollection playlist = collection(Kind::Playlist, list);
+  start({.path = other, .collection = playlist});
+  EXPECT_EQ(queue_paths(), (std::vector<std::string>{one, three}));
+  EXPECT_EQ(prop("playing_playlist_id").toInt(), list);
+  EXPECT_EQ(text("playing_playlist_name"), "Viaje");
+  EXPECT_EQ(ctx.playback->collection_anchor, other);
+}
+
+TEST_F(EngineEventsTest, PositionsRefreshTheDisplayAtMostTwiceASecond) {
+  const std::string a = add_song("a.wav", "Alfa");
+  const std::string b = add_song("b.wav", "Beta");
+  start({.path = a});
+  // The first report after a start shows at once.
+  report(engine::Position{secs(10)});
+  EXPECT_EQ(text("position_text"), "00:10");
+  report(engine::Position{secs(11)});
+  EXPECT_EQ(text("position_text"), "00:10");
+  EXPECT_EQ(ctx.playback->position, secs(11));
+  // A finished seek is shown at once; the seek bar stays put while dragged.
+  main->set("seek_dragging", true);
+  report(engine::Seeked{secs(20)});
+  EXPECT_EQ(text("position_text"), "00:20");
+  EXPECT_DOUBLE_EQ(prop("position_seconds").toDouble(), 20.0);
+  EXPECT_DOUBLE_EQ(prop("seek_value").toDouble(), 10.0);
+  // Reports for the track being replaced are ignored.
+  ASSERT_TRUE(ctx.controller->start_track({.path = b}));
+  report(engine::Seeked{secs(30)});
+  EXPECT_EQ(ctx.playback->position, secs(20));
+  EXPECT_EQ(text("position_text"), "00:20");
+}
+
+TEST_F(EngineEventsTest, MixingStartsTheNextTrackOnceWhenTheFadeLengthIsLeft) {
+  struct Case {
+    int mix_seconds;
+    double duration, too_early, in_time;
+  };
+  // 20 s of mixing behaves as 15; a short track waits for its half.
+  const Case cases[] = {{5, 240, 234.999, 235}, {20, 240, 224.9, 225}, {5, 6, 2.999, 3}};
+  const std::string a = add_song("a.wav", "Alfa");
+  const std::string next = add_song("b.wav", "Beta");
+  main->set("advance_after_track", true);
+  main->set("mix_tracks", true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mix_seconds);
+    main->set("mix_seconds", c.mix_seconds);
+    library->exec("DELETE FROM queue");
+    library->exec("INSERT INTO queue(position, path) VALUES (0, '" + next + "')");
+    start({.path = a}, secs(c.duration));
+    report(engine::Position{secs(c.too_early)});
+    EXPECT_TRUE(engine_.sent().empty());
+    report(engine::Position{secs(c.in_time)});
+    const auto sent = engine_.sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rfind("Crossfade ", 0), 0u) << sent[0];
+    EXPECT_NE(sent[0].find(next), std::string::npos);
+    // Armed once per track: the pending start ignores later reports.
+    report(engine::Position{secs(c.in_time + 0.2)});
+    EXPECT_TRUE(engine_.sent().empty());
+    report(engine::TrackStarted{next, secs(c.duration)});
+    engine_.sent();
+  }
+}
+
+TEST_F(EngineEventsTest, APauseShowsThePopUpOnlyWhenItWasAskedForOnTheSameTrack) {
+  const std::string a = add_song("a.wav", "Alfa");
+  start({.path = a});
+  raised.clear();
+  ctx.controller->toggle_play_pause(true);
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Pause"});
+  report(engine::Paused{});
+  EXPECT_EQ(raised, std::vector<std::string>{"notify_pause_state"});
+  EXPECT_EQ(text("playback_status"), "En pausa");
+  EXPECT_EQ(text("notice_text"), "Reproducción en pausa");
+  EXPECT_FALSE(prop("playing").toBool());
+
+  raised.clear();
+  ctx.controller->toggle_play_pause(true);
+  ctx.playback->current_path = path("otra.wav");
+  report(engine::Resumed{});
+  EXPECT_TRUE(raised.empty());
+  EXPECT_TRUE(prop("playing").toBool());
+  EXPECT_EQ(text("playback_status"), "En reproducción");
+}
+
+TEST_F(EngineEventsTest, AStopSavesTheResumePoint) {
+  const std::string a = add_song("a.wav", "Alfa");
+  start({.path = a});
+  report(engine::Stopped{secs(65.5)});
+  EXPECT_FALSE(prop("playing").toBool());
+  EXPECT_EQ(text("position_text"), "01:05");
+  EXPECT_EQ(text("playback_status"), "Detenida · Pulsa Play para continuar");
+  EXPECT_EQ(text("notice_text"), "Punto de reproducción guardado");
+  EXPECT_EQ(ctx.playback->resume_position, secs(65.5));
+  EXPECT_TRUE(std::filesystem::exists(dirs().config_home / "melvo" / "playback-state.sqlite3"));
+}
+
+TEST_F(EngineEventsTest, AnUnplayableQueuedTrackIsRecordedRemovedAndSkipped) {
+  const std::string missing = path("falta.wav");
+  const std::string next = add_song("b.wav", "Beta");
+  library->exec("INSERT INTO queue(position, path) VALUES (0, '" + missing + "'), (1, '" + next + "')");
+  ASSERT_TRUE(ctx.controller->play_next(false));
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Load " + missing});
+  report(engine::Failed{engine::EngineFailure::File});
+  EXPECT_EQ(*ctx.library->db.query_text("SELECT reason FROM track_issues"), "missing");
+  EXPECT_EQ(queue_paths(), std::vector<std::string>{next});
+  EXPECT_EQ(text("notice_text"), "La pista no está disponible; continuando con la siguiente");
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Load " + next});
+  EXPECT_NE(errors_log().find("audio_file_failed"), std::string::npos);
+
+  // Playing it later clears the record.
+  report(engine::TrackStarted{missing, secs(3)});
+  EXPECT_EQ(count("SELECT COUNT(*) FROM track_issues"), 0);
+}
+
+TEST_F(EngineEventsTest, AFailureThatCannotBeSkippedStopsWithItsMessage) {
+  struct Case {
+    const char* label;
+    engine::EngineFailure kind;
+    bool user_start;
+    const char* status;
+    const char* notice;
+    const char* reason;  // track_issues row, "" for none
+    const char* code;
+  };
+  const Case cases[] = {
+      {"damaged song from a list", engine::EngineFailure::Decode, true, "El archivo de audio no se pudo decodificar",
+       "El archivo de audio no se pudo decodificar", "damaged", "audio_decode_failed"},
+      {"device lost while nothing starts", engine::EngineFailure::Output, false, "Se interrumpió la salida de audio",
+       "Se perdió la salida de audio; revisa el dispositivo y vuelve a reproducir", "", "audio_output_failed"},
+      {"device lost on a start", engine::EngineFailure::Output, true,
+       "Se perdió la salida de audio; revisa el dispositivo y vuelve a reproducir",
+       "Se perdió la salida de audio; revisa el dispositivo y vuelve a reproducir", "", "audio_output_failed"},
+  };
+  const std::string song = add_song("a.wav", "Alfa");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    library->exec("DELETE FROM track_issues");
+    if (c.user_start) {
+      ASSERT_TRUE(ctx.controller->start_track({.path = song}));
+    }
+    report(engine::Failed{c.kind});
+    EXPECT_EQ(text("playback_status"), c.status);
+    EXPECT_EQ(text("notice_text"), c.notice);
+    EXPECT_FALSE(prop("playing").toBool());
+    EXPECT_FALSE(prop("awaiting_engine").toBool());
+    EXPECT_EQ(reason(), c.reason);
+    EXPECT_NE(errors_log().find(c.code), std::string::npos);
+    EXPECT_EQ(engine_.sent().size(), c.user_start ? 1u : 0u);
+  }
+}
+
+TEST_F(EngineEventsTest, AWaitingRequestStartsWhenTheFirstStartFails) {
+  const std::string a = add_song("a.wav", "Alfa");
+  const std::string b = add_song("b.wav", "Beta");
+  ASSERT_TRUE(ctx.controller->start_track({.path = a}));
+  ASSERT_TRUE(ctx.controller->start_track({.path = b}));
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Load " + a});
+  main->set("notice_text", QString());
+  report(engine::Failed{engine::EngineFailure::Decode});
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Load " + b});
+  EXPECT_EQ(text("notice_text"), "");
+
+  // The same for a mix that could not open its track.
+  report(engine::TrackStarted{b, secs(10)});
+  const std::string c = add_song("c.wav", "Gamma");
+  ctx.playback->pending_request = TrackRequest{.path = a, .collection = catalog::PlaybackCollection{}};
+  ctx.playback->queued_request = TrackRequest{.path = c};
+  report(engine::CrossfadeFailed{engine::EngineFailure::File});
+  EXPECT_EQ(text("notice_text"), "No se pudo abrir la primera canción. La cola se conserva.");
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Load " + c});
+  EXPECT_TRUE(ctx.playback->playing);
+}
+
+TEST_F(EngineEventsTest, TheEndOfATrackAdvancesOrSaysWhyPlaybackEnded) {
+  const std::string a = add_song("a.wav", "Alfa");
+  const std::string b = add_song("b.wav", "Beta");
+
+  main->set("advance_after_track", false);
+  start({.path = a});
+  report(engine::TrackEnded{});
+  EXPECT_EQ(text("notice_text"), "Reproducción finalizada");
+  EXPECT_EQ(text("playback_status"), "Finalizada");
+  EXPECT_FALSE(prop("seekable").toBool());
+  EXPECT_TRUE(engine_.sent().empty());
+
+  // With advancing on, the queue head follows.
+  main->set("advance_after_track", true);
+  library->exec("INSERT INTO queue(position, path) VALUES (0, '" + b + "')");
+  start({.path = a});
+  report(engine::TrackEnded{});
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Load " + b});
+  report(engine::TrackStarted{b, secs(3)});
+  EXPECT_TRUE(queue_paths().empty());
+
+  // Once a collection's rest has run out of the queue, playback ends.
+  ctx.playback->queue_from_collection = true;
+  report(engine::TrackEnded{});
+  EXPECT_TRUE(engine_.sent().empty());
+  EXPECT_EQ(text("notice_text"), "Reproducción finalizada; la cola está vacía");
+
+  // So does the last song of a collection.
+  const std::int64_t list = library->add_playlist("Viaje");
+  library->add_to_playlist(list, 2, 0);
+  start({.path = b, .collection = collection(Kind::Playlist, list)});
+  report(engine::TrackEnded{});
+  EXPECT_EQ(text("notice_text"), "Colección finalizada");
+}
+
+TEST_F(EngineEventsTest, ASeekTheTrackRefusesMakesTheSeekBarUnusable) {
+  start({.path = add_song("a.wav", "Alfa")});
+  report(engine::SeekIgnored{});
+  EXPECT_FALSE(prop("seekable").toBool());
+  EXPECT_EQ(text("notice_text"), "Esta pista no permite mover la posición");
+  report(engine::BufferUnderrun{});
+  EXPECT_NE(errors_log().find("audio_buffer_underrun"), std::string::npos);
+  EXPECT_TRUE(prop("playing").toBool());
+}
+
+}  // namespace
+}  // namespace melvo::test

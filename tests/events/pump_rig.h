@@ -1,0 +1,73 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/events/pump.h"
+#include "app/events/pump_state.h"
+#include "app/main_window/main_window.h"
+#include "app/shell/adapters.h"
+#include "app/playback/controller.h"
+#include "app/settings/preferences.h"
+#include "app/shell/context.h"
+#include "audio/backend.h"
+#include "library/database.h"
+#include "library_fixture.h"
+#include "support/test_dirs.h"
+
+namespace melvo::test {
+
+// An engine whose two channel ends the test holds: it reads the commands
+// the pump and the controller send and writes the events they react to.
+struct ScriptedEngine {
+  std::shared_ptr<audio::backend::EngineHandle> handle;
+  audio::Receiver<audio::backend::EngineCommand> commands;
+  audio::Sender<audio::backend::EngineEvent> events;
+
+  ScriptedEngine();
+  // Commands sent since the last call, as text ("Load /a.wav", "Pause").
+  std::vector<std::string> sent();
+};
+
+// A real offscreen main window, a library file in the test's directory, the
+// playback state and controller, and the start-up context over them. The
+// engine and the optional parts are added by each test before `install`.
+class PumpRig : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A real audio file under the work directory, entered into the library.
+  std::string add_song(const std::string& name, const std::string& title, double seconds = 0.3,
+                       const std::string& album = "");
+  static std::string path(const std::string& name);
+
+  // The controller over whatever engine ctx.engine holds now.
+  void make_controller();
+  // Installs the pumps and stops their timer, so that `tick` drives them.
+  void install_manual();
+  // Installs the pumps with their own 100 ms timer running.
+  void install_running();
+  void tick(int times = 1);
+  // Runs the event loop until `done` holds or 20 s pass.
+  bool wait_for(const std::function<bool()>& done);
+
+  QVariant prop(const char* name) const { return main->get(name); }
+  std::string text(const char* name) const { return main->get(name).toString().toStdString(); }
+  std::string errors_log() const;
+  std::vector<std::string> queue_paths();
+
+  std::unique_ptr<app::MainWindow> main;
+  std::unique_ptr<LibraryFixture> library;
+  std::shared_ptr<app::WindowPlayer> player;
+  app::ShellContext ctx;
+  std::optional<events::PumpsHandle> pumps;
+};
+
+}  // namespace melvo::test

@@ -1,0 +1,152 @@
+// Installing the pump, the order of one tick, a window that is gone, and the
+// delivery of catalog pages and indexer reports.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "app/catalog/view.h"
+#include "app/catalog/worker.h"
+#include "platform/linux/mpris/service.h"
+#include "pump_rig.h"
+
+namespace melvo::test {
+namespace {
+
+namespace engine = audio::backend;
+using audio::Duration;
+
+class QuietHost : public catalog::CatalogHost {
+ public:
+  void show_notice(std::string_view) override {}
+  void catalog_changed() override {}
+};
+
+class PumpTest : public PumpRig {
+ protected:
+  void SetUp() override {
+    PumpRig::SetUp();
+    if (HasFatalFailure()) return;
+    ctx.engine = engine_.handle;
+    make_controller();
+    auto [sender, receiver] = make_channel<sources::IndexerEvent>();
+    indexer_ = std::move(sender);
+    ctx.indexer_events = std::move(receiver);
+  }
+
+  // A catalog over the real query worker whose wake-up only tells the test
+  // that a page was published; nothing reaches the view by itself.
+  void add_catalog() {
+    auto worker = catalog::CatalogWorker::spawn(library->path());
+    ASSERT_TRUE(worker) << worker.message();
+    catalog::CatalogWorker* raw = worker->get();
+    ctx.catalog = std::make_shared<catalog::CatalogView>(host_, std::move(*worker));
+    raw->set_notifier([this] { published_ = true; });
+    ctx.catalog->state().current_view = catalog::kSongs;
+  }
+
+  void wait_published() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!published_.exchange(false) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  ScriptedEngine engine_;
+  Sender<sources::IndexerEvent> indexer_;
+  QuietHost host_;
+  std::atomic<bool> published_{false};
+};
+
+TEST_F(PumpTest, OneTickPublishesTheOldStateBeforeTheEngineReportsChangeIt) {
+  auto service = mpris::start_service(QStringLiteral("unix:path=/nonexistent/bus"));
+  ASSERT_TRUE(service);
+  ctx.mpris = *service;
+  const std::string a = add_song("a.wav", "Alfa");
+  install_manual();
+
+  engine_.events.send(engine::TrackStarted{a, Duration{3, 0}});
+  indexer_.send(sources::IndexerEvent::of(0, true));
+  engine_.events.send(engine::SeekIgnored{});
+  tick();
+  // The indexer's notice came first, the engine's last.
+  EXPECT_EQ(text("notice_text"), "Esta pista no permite mover la posición");
+  EXPECT_EQ(text("now_playing_title"), "Alfa");
+  EXPECT_EQ(ctx.mpris->state().snapshot().title, QString());
+  tick();
+  const mpris::PlayerState published = ctx.mpris->state().snapshot();
+  EXPECT_EQ(published.title, QStringLiteral("Alfa"));
+  EXPECT_EQ(published.playback_status, QStringLiteral("Playing"));
+  EXPECT_EQ(published.length_us, 3'000'000);
+}
+
+TEST_F(PumpTest, ReportsWhileTheWindowIsGoneAreTakenWithoutEffect) {
+  const std::string a = add_song("a.wav", "Alfa");
+  install_manual();
+  ASSERT_TRUE(ctx.controller->start_track({.path = a}));
+  delete main->window();
+  engine_.events.send(engine::TrackStarted{a, Duration{3, 0}});
+  indexer_.send(sources::IndexerEvent::failure());
+  tick();
+  EXPECT_FALSE(ctx.engine->events.try_recv());
+  EXPECT_FALSE(pumps->get()->indexer_events->try_recv());
+  EXPECT_FALSE(ctx.playback->current_path);
+  EXPECT_TRUE(ctx.playback->pending_request);
+  EXPECT_EQ(errors_log(), "");
+}
+
+TEST_F(PumpTest, APageFinishedBeforeInstallationIsApplied) {
+  add_song("a.wav", "Alfa");
+  add_song("b.wav", "Beta");
+  add_catalog();
+  ctx.catalog->refresh_view(0);
+  wait_published();
+  EXPECT_TRUE(ctx.catalog->state().catalog_busy);
+  install_manual();
+  EXPECT_FALSE(ctx.catalog->state().catalog_busy);
+  EXPECT_EQ(ctx.catalog->track_paths().size(), 2u);
+}
+
+TEST_F(PumpTest, TheWindowsPageCallbackHandsOverTheNewestPage) {
+  add_song("a.wav", "Alfa");
+  add_catalog();
+  install_manual();
+  ctx.catalog->refresh_view(0);
+  wait_published();
+  EXPECT_TRUE(ctx.catalog->state().catalog_busy);
+  main->raise("catalog_page_ready");
+  EXPECT_FALSE(ctx.catalog->state().catalog_busy);
+  EXPECT_EQ(ctx.catalog->track_paths().size(), 1u);
+}
+
+TEST_F(PumpTest, IndexerReportsRefreshTheListAndSayHowThePassWent) {
+  struct Case {
+    std::uint64_t changes;
+    bool ok;
+    const char* notice;
+    bool refreshed;
+    bool logged;
+  };
+  const Case cases[] = {
+      {3, true, "Biblioteca actualizada: 3 cambio(s)", true, false},
+      {3, false, "La indexación tuvo errores; se volverá a intentar al abrir Melvo", true, true},
+      {0, true, "Escaneo completado; la biblioteca está actualizada", false, false},
+      {0, false, "La indexación tuvo errores; se volverá a intentar al abrir Melvo", false, true},
+  };
+  add_catalog();
+  install_manual();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notice);
+    test::write_file(dirs().config_home / "melvo" / "errors.log", "");
+    ctx.catalog->state().catalog_busy = false;
+    indexer_.send(sources::IndexerEvent::of(c.changes, c.ok));
+    tick();
+    EXPECT_EQ(text("notice_text"), c.notice);
+    EXPECT_EQ(ctx.catalog->state().catalog_busy, c.refreshed);
+    EXPECT_EQ(errors_log().find("library_scan_failed") != std::string::npos, c.logged);
+  }
+}
+
+}  // namespace
+}  // namespace melvo::test

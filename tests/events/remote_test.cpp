@@ -1,0 +1,93 @@
+// Desktop media controls through a private session bus: real playerctl and
+// gdbus calls reach the controller, and the desktop sees what the window shows.
+#include <gtest/gtest.h>
+
+#include "platform/linux/mpris/service.h"
+#include "pump_rig.h"
+#include "support/process.h"
+#include "support/session_bus.h"
+
+namespace melvo::test {
+namespace {
+
+namespace engine = audio::backend;
+using audio::Duration;
+
+class RemoteTest : public PumpRig {
+ protected:
+  void SetUp() override {
+    PumpRig::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(bus_.running());
+    auto service = mpris::start_service();
+    ASSERT_TRUE(service);
+    ctx.mpris = *service;
+    ctx.engine = engine_.handle;
+    make_controller();
+    install_running();
+  }
+
+  static std::string playerctl(const QStringList& args) {
+    auto result = run_process(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=melvo")} + args);
+    std::string out = result.out;
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+  }
+
+  static void gdbus_player(const QString& method, const QStringList& args) {
+    run_process(QStringLiteral("gdbus"),
+                QStringList{"call", "--session", "--dest", "org.mpris.MediaPlayer2.melvo", "--object-path",
+                            "/org/mpris/MediaPlayer2", "--method", "org.mpris.MediaPlayer2.Player." + method, "--"} +
+                    args);
+  }
+
+  // With the pump running, every command sent up to and including the
+  // first one that starts with `command`.
+  std::vector<std::string> wait_command(const std::string& command) {
+    std::vector<std::string> seen;
+    wait_for([&] {
+      for (auto& c : engine_.sent()) seen.push_back(std::move(c));
+      for (const auto& c : seen) {
+        if (c.rfind(command, 0) == 0) return true;
+      }
+      return false;
+    });
+    return seen;
+  }
+
+  SessionBus bus_;
+  ScriptedEngine engine_;
+};
+
+TEST_F(RemoteTest, RequestsRunThroughTheControllerAndTheStateIsPublished) {
+  const std::string a = add_song("a.wav", "Alfa");
+  ASSERT_TRUE(ctx.controller->start_track({.path = a}));
+  engine_.sent();
+  engine_.events.send(engine::TrackStarted{a, Duration{200, 0}});
+  engine_.events.send(engine::Position{Duration{4, 0}});
+  ASSERT_TRUE(wait_for([&] { return ctx.mpris->state().snapshot().title == QStringLiteral("Alfa"); }));
+  EXPECT_EQ(playerctl({"metadata", "title"}), "Alfa");
+  EXPECT_EQ(playerctl({"status"}), "Playing");
+
+  // Play while playing does nothing; pause goes through the controller.
+  playerctl({"play"});
+  playerctl({"pause"});
+  EXPECT_EQ(wait_command("Pause"), std::vector<std::string>{"Pause"});
+  engine_.events.send(engine::Paused{});
+  ASSERT_TRUE(wait_for([&] { return ctx.mpris->state().snapshot().playback_status == QStringLiteral("Paused"); }));
+  EXPECT_EQ(playerctl({"status"}), "Paused");
+
+  // A relative seek counts from the displayed position and never goes below 0.
+  gdbus_player("Seek", {"-10000000"});
+  EXPECT_EQ(wait_command("Seek"), std::vector<std::string>{"Seek 0"});
+
+  // Repeat follows the requested loop status; "Playlist" means off.
+  run_process(QStringLiteral("playerctl"), {"--player=melvo", "loop", "Track"});
+  ASSERT_TRUE(wait_for([&] { return text("repeat_status") == "Repetir: pista"; }));
+  run_process(QStringLiteral("playerctl"), {"--player=melvo", "loop", "Playlist"});
+  ASSERT_TRUE(wait_for([&] { return text("repeat_status") == "Repetir: no"; }));
+  EXPECT_EQ(ctx.mpris->state().snapshot().loop_status, QStringLiteral("None"));
+}
+
+}  // namespace
+}  // namespace melvo::test

@@ -1,0 +1,150 @@
+// The now-playing visuals: level bands from a block of samples, and the
+// cover and waveform of the current track from the real workers.
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QQmlProperty>
+#include <QTest>
+
+#include "app/events/levels.h"
+#include "app/library/cover_worker.h"
+#include "library/covers.h"
+#include "library/thumbnails.h"
+#include "pump_rig.h"
+#include "support/audio_fixtures.h"
+
+namespace melvo::test {
+namespace {
+
+namespace engine = audio::backend;
+using audio::Duration;
+using Block = std::array<float, audio::levels::kBlockValues>;
+
+TEST(LevelBands, BandsReadTheBinsOfTheirFrequencies) {
+  struct Case {
+    float rate;
+    std::size_t band;
+    unsigned first, end;
+  };
+  const Case cases[] = {{44100, 0, 1, 2},   {44100, 2, 1, 2},   {44100, 3, 2, 3},   {44100, 6, 2, 3},
+                        {44100, 7, 3, 4},   {44100, 29, 55, 63}, {44100, 30, 63, 73}, {44100, 31, 73, 84},
+                        {48000, 31, 67, 77}};
+  for (const Case& c : cases) {
+    const auto bins = events::band_bins(c.rate);
+    EXPECT_EQ(bins[c.band], std::make_pair(c.first, c.end)) << c.rate << " band " << c.band;
+  }
+}
+
+TEST(LevelBands, SilenceReadsZeroAndAFullToneFillsItsBand) {
+  EXPECT_EQ(events::level_bands(Block{}, 14700), (std::array<float, events::kLevelBands>{}));
+
+  // A full-scale tone on bin 30 of a 48 kHz block lands in one band only.
+  Block tone{};
+  for (std::size_t n = 0; n < tone.size(); ++n) {
+    tone[n] = static_cast<float>(std::sin(2 * std::numbers::pi * 30.0 * static_cast<double>(n) / 512.0));
+  }
+  const auto levels = events::level_bands(tone, 48000);
+  const auto bins = events::band_bins(48000);
+  for (std::size_t b = 0; b < events::kLevelBands; ++b) {
+    const bool holds = bins[b].first <= 30 && 30 < bins[b].second;
+    if (holds) {
+      EXPECT_NEAR(levels[b], 1.0f, 1e-3f) << b;
+    } else if (bins[b].second + 2 < 30 || bins[b].first > 32) {
+      EXPECT_LT(levels[b], 0.5f) << b;
+    }
+  }
+}
+
+class VisualsTest : public PumpRig {
+ protected:
+  void SetUp() override {
+    PumpRig::SetUp();
+    if (HasFatalFailure()) return;
+    auto covers = covers::spawn_worker_in(dirs().work / "covers");
+    ASSERT_TRUE(covers) << covers.message();
+    ctx.cover_worker = std::move(*covers);
+    auto thumbs = thumbnails::spawn_worker();
+    ASSERT_TRUE(thumbs) << thumbs.message();
+    ctx.thumbnail_worker = std::move(*thumbs);
+    ctx.engine = engine_.handle;
+    make_controller();
+    QObject* visuals = main->global("VisualisationState");
+    ASSERT_NE(visuals, nullptr);
+    QQmlProperty(visuals, QStringLiteral("waveform"), main->engine()).write(true);
+    main->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main->window()));
+    install_running();
+  }
+
+  QVariant peaks() {
+    return QQmlProperty(main->global("VisualisationState"), QStringLiteral("waveform_values"), main->engine()).read();
+  }
+
+  int peak_count() {
+    auto* model = qobject_cast<events::ValueListModel*>(peaks().value<QObject*>());
+    return model ? model->count() : -1;
+  }
+
+  ScriptedEngine engine_;
+};
+
+TEST_F(VisualsTest, TheCurrentTracksCoverAndWaveformAreShown) {
+  AudioFixture fixture;
+  fixture.format = AudioFormat::Flac;
+  fixture.cover = QColor(200, 30, 30);
+  write_audio_fixture(path("rojo.flac"), fixture);
+  // As in focus mode: the square cover and its colours are wanted too.
+  main->set("cover_square_wanted", true);
+  engine_.events.send(engine::TrackStarted{path("rojo.flac"), Duration{1, 0}});
+
+  ASSERT_TRUE(wait_for([&] { return prop("has_cover").toBool(); }));
+  EXPECT_FALSE(prop("cover_image").value<QImage>().isNull());
+  const QColor accent = prop("cover_accent").value<QColor>();
+  EXPECT_GT(accent.red(), accent.blue());
+  EXPECT_FALSE(prop("cover_backdrop").value<QImage>().isNull());
+  EXPECT_EQ(prop("cover_accent_soft").value<QColor>().alpha(), 0x99);
+  ASSERT_TRUE(pumps->get()->state.art_url);
+  EXPECT_EQ(pumps->get()->state.art_url->rfind("file://", 0), 0u);
+  ASSERT_TRUE(wait_for([&] { return peak_count() == 96; }));
+  EXPECT_TRUE(prop("window_active").toBool());
+
+  // The settings view turns the visuals off and drops the waveform.
+  main->set("current_view", QStringLiteral("Ajustes"));
+  ASSERT_TRUE(wait_for([&] { return !peaks().isValid() || peaks().isNull(); }));
+  EXPECT_FALSE(pumps->get()->state.waveform_pending);
+
+  // Back in the library the same track's waveform is asked for again.
+  main->set("current_view", QStringLiteral("Canciones"));
+  EXPECT_TRUE(wait_for([&] { return peak_count() == 96; }));
+}
+
+TEST_F(VisualsTest, QueuePanelThumbnailsAreAskedForWhileShownAndReleasedWhenHidden) {
+  AudioFixture with_cover;
+  with_cover.format = AudioFormat::Flac;
+  with_cover.cover = QColor(20, 20, 220);
+  with_cover.cover_size = 200;
+  write_audio_fixture(path("azul.flac"), with_cover);
+  write_audio_fixture(path("nada.wav"), AudioFixture{});
+  main->set("queue_panel_paths", QStringList{QString::fromStdString(path("nada.wav")),
+                                             QString::fromStdString(path("azul.flac"))});
+  main->set("queue_panel_covers", QVariantList{QImage(), QImage()});
+  main->set("queue_panel_flags", QVariantList{false, false});
+  const auto flag_at = [&](int row) { return prop("queue_panel_flags").toList().value(row).toBool(); };
+
+  ASSERT_TRUE(wait_for([&] { return flag_at(1); }));
+
+  main->window()->hide();
+  ASSERT_TRUE(wait_for([&] { return !flag_at(1); }));
+  EXPECT_FALSE(prop("window_active").toBool());
+
+  // Shown again, the thumbnails are asked for anew.
+  main->window()->show();
+  EXPECT_TRUE(wait_for([&] { return flag_at(1); }));
+}
+
+}  // namespace
+}  // namespace melvo::test
