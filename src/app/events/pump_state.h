@@ -62,6 +62,7 @@ struct PumpState {
   Clock::time_point installed_at;
   Clock::time_point last_position_update;
   QPointer<ValueListModel> level_bars;
+  QPointer<ValueListModel> waveform_peaks;  // the model shown now, if any
   QPointer<QTimer> animation_timer;
   std::unique_ptr<audio::waveform::WaveformWorker> waveform_worker;
   std::uint64_t cover_generation = 0;  // of the newest cover request

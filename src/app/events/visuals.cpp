@@ -25,8 +25,14 @@ QVariant read_visuals(app::MainWindow& w, const char* name) {
   return g ? QQmlProperty(g, QString::fromLatin1(name), w.engine()).read() : QVariant();
 }
 
-void write_peaks(app::MainWindow& w, const QVariant& value) {
-  if (QObject* g = visuals_global(w)) QQmlProperty(g, QStringLiteral("waveform_values"), w.engine()).write(value);
+// Shows a new waveform model (none clears it) and lets the old one go.
+void write_peaks(PumpState& s, app::MainWindow& w, ValueListModel* model) {
+  if (QObject* g = visuals_global(w)) {
+    QQmlProperty(g, QStringLiteral("waveform_values"), w.engine())
+        .write(model ? QVariant::fromValue<QObject*>(model) : QVariant());
+  }
+  if (s.waveform_peaks && s.waveform_peaks != model) s.waveform_peaks->deleteLater();
+  s.waveform_peaks = model;
 }
 
 // A window that was never put on screen, is hidden or is minimised is not shown.
@@ -46,7 +52,7 @@ void request_waveform(Pumps& p, app::MainWindow& w, bool wanted) {
   }
   if (s.waveform_pending && s.waveform_worker) {
     s.waveform_worker->clear();
-    write_peaks(w, QVariant());
+    write_peaks(s, w, nullptr);
   }
   s.waveform_pending = false;
 }
@@ -80,8 +86,7 @@ void take_waveform(Pumps& p, app::MainWindow& w) {
   if (const auto* peaks = std::get_if<audio::waveform::Values>(&reading.result)) {
     for (float v : *peaks) values.append(QVariant(v));
   }
-  auto* model = new ValueListModel(std::move(values), w.window());
-  write_peaks(w, QVariant::fromValue<QObject*>(model));
+  write_peaks(s, w, new ValueListModel(std::move(values), w.window()));
 }
 
 void write_levels(PumpState& s, const std::array<float, kLevelBands>& levels) {
@@ -193,7 +198,7 @@ void reset_visuals_for(Pumps& p, app::MainWindow& w, const std::string& path) {
     s.waveform_pending = false;
     if (s.waveform_worker) s.waveform_worker->clear();
   }
-  write_peaks(w, QVariant());
+  write_peaks(s, w, nullptr);
   s.visual_path = path;
   s.art_url.reset();
 }
