@@ -14,12 +14,14 @@
 #include "app/config_dir.h"
 #include "app/events/pump.h"
 #include "app/main_window/main_window.h"
+#include "app/settings/apply.h"
 #include "app/settings/preferences.h"
 #include "app/shell/context.h"
 #include "app/shell/not_yet.h"
 #include "app/shell/startup.h"
 #include "app/single_instance.h"
 #include "app/window_factory.h"
+#include "app/wiring/settings_adapter.h"
 #include "app/wiring/wiring.h"
 #include "label_translator.h"
 #include "locale/language.h"
@@ -151,6 +153,12 @@ RunOutcome run(int argc, char** argv) {
   // 8. Global shortcuts and the first values.
   not_yet::start_global_shortcuts(ctx);
   apply_first_values(ctx);
+
+  // 9.1 The remaining preferences into the window and its globals; the
+  // column model, the window geometry and the close handling come with the
+  // window handlers.
+  settings::apply_to_main_window(*wiring::make_settings_window(*main_window), *ctx.prefs,
+                                 settings::PushMoment::startup);
 
   // Until the window handlers are registered, closing the window ends the
   // program.

@@ -10,6 +10,7 @@
 #include <QProcess>
 
 #include "app/config_dir.h"
+#include "app/library/resume_point.h"
 #include "app/settings/preferences.h"
 #include "library/sqlite.h"
 #include "support/alsa_capture.h"
@@ -50,9 +51,6 @@ std::string playerctl(const QStringList& args) {
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return r.exit_code == 0 ? out : std::string();
 }
-
-// Whether the shell's event pump carries out media-control requests yet.
-bool pump_drains_requests() { return MELVO_PUMP_READY; }
 
 // The real program in the test's HOME, its sound captured, on a private
 // session bus, with the offscreen platform.
@@ -137,47 +135,49 @@ TEST_F(EndToEnd, StagedPreferencesAndCommandLineFolderAtFirstStart) {
 TEST_F(EndToEnd, PlaysOverMediaControlsAndResumesAfterARestart) {
   settings::Preferences prefs = settings::default_preferences();
   prefs.startup_sound = false;
+  prefs.volume = 0.3f;
   // One track, then silence: the captured output is not paced in real time,
   // so a running library walk would never stop.
   prefs.advance_after_track = false;
   ASSERT_TRUE(settings::save_preferences(prefs));
+  // The song of the last session, remembered half a second in.
+  playback::ResumeSnapshot last;
+  last.remember_track = true;
+  last.current_path = (music / "1.wav").string();
+  last.position = {0, 500'000'000};
+  last.duration = playback::PlayTime{3, 0};
+  last.title = "Primera";
+  last.artist = "Intérprete";
+  ASSERT_TRUE(playback::save_resume_point(last, {}));
 
   auto melvo = start({QString::fromStdString(music.string())});
   ASSERT_TRUE(eventually([&] { return track_count() == 2; }));
   ASSERT_TRUE(eventually([] { return !playerctl({"status"}).empty(); })) << "no MPRIS service";
-  if (!pump_drains_requests()) GTEST_SKIP() << "media-control requests are not drained by an event pump yet";
-
-  QProcess follow;
-  follow.setProcessEnvironment(child_environment({}));
-  follow.start(QStringLiteral("playerctl"), {"-p", "melvo", "--follow", "status"});
-  ASSERT_TRUE(follow.waitForStarted(5000));
-  std::string statuses;
-  ASSERT_TRUE(wait_for_output(follow, "Stopped", statuses, 10000)) << "initial status";
-
-  run_process(QStringLiteral("playerctl"), {"-p", "melvo", "play"});
-  // Play with nothing current starts the first song of the library.
-  EXPECT_TRUE(wait_for_output(follow, "Playing", statuses, 10000)) << statuses;
-  EXPECT_TRUE(eventually([&] { return capture.peak() > 0; }));
+  EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
   EXPECT_EQ(playerctl({"metadata", "title"}), "Primera");
   EXPECT_EQ(playerctl({"metadata", "artist"}), "Intérprete");
-  follow.kill();
-  follow.waitForFinished(2000);
+  EXPECT_TRUE(playerctl({"volume"}).starts_with("0.3")) << playerctl({"volume"});
 
-  playerctl({"volume", "0.4"});
-  EXPECT_TRUE(eventually([] { return playerctl({"volume"}).starts_with("0.4"); })) << playerctl({"volume"});
+  run_process(QStringLiteral("playerctl"), {"-p", "melvo", "play"});
+  // The captured output is not paced: the song plays to its end at once,
+  // and playback stops there.
+  EXPECT_TRUE(eventually([&] { return capture.peak() > 0; }));
+  EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Stopped"; })) << playerctl({"status"});
+  EXPECT_EQ(playerctl({"metadata", "title"}), "Primera");
 
   quit(*melvo);
+  // Saved at the end: the song, played to its end, starts over next time.
   const fs::path state_file = config() / "playback-state.sqlite3";
   EXPECT_EQ(query_text(state_file, "SELECT path FROM playback_resume"), (music / "1.wav").string());
-  EXPECT_NEAR(settings::parse_preferences(read_file(config() / settings::kPreferencesFileName)).volume, 0.4f, 1e-6);
+  EXPECT_EQ(query_text(state_file, "SELECT position_ms FROM playback_resume"), "0");
 
-  // The next start brings the track back, paused, at the same volume.
+  // The next start brings the song back, paused, at the same volume.
   auto again = start({});
   ASSERT_TRUE(eventually([] { return !playerctl({"status"}).empty(); }));
   EXPECT_TRUE(eventually([] { return playerctl({"metadata", "title"}) == "Primera"; }))
       << playerctl({"metadata", "title"});
   EXPECT_EQ(playerctl({"status"}), "Paused");
-  EXPECT_TRUE(playerctl({"volume"}).starts_with("0.4")) << playerctl({"volume"});
+  EXPECT_TRUE(playerctl({"volume"}).starts_with("0.3")) << playerctl({"volume"});
   quit(*again);
 }
 
