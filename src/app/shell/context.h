@@ -62,8 +62,9 @@ struct ShellContext {
   // opened.
   std::shared_ptr<library::LibraryConnection> library;
 
-  // The catalog (it owns the query worker; null without a library) and the
-  // adapter through which it reaches the window.
+  // The catalog (it owns the query worker, which is missing without a
+  // library; the view itself always exists) and the adapter that mirrors
+  // its browsing state into the window.
   std::shared_ptr<catalog::CatalogHost> catalog_host;
   std::shared_ptr<catalog::CatalogView> catalog;
 
