@@ -69,37 +69,30 @@ Tokens tokenize(std::string_view folded) {
   return tokens;
 }
 
-// Whether every byte is below 0x80. Written without an early exit so that
-// the compiler turns it into wide compares; fields are short.
-bool all_ascii(std::string_view text) {
-  unsigned char any = 0;
-  for (char c : text) any |= static_cast<unsigned char>(c);
-  return any < 0x80;
-}
-
-// The pure-ASCII folding of a run of ASCII bytes, by arithmetic instead of
-// a table lookup so that it vectorises. Writes `n` bytes to `dst`.
-void fold_ascii_run(const char* src, std::size_t n, char* dst) {
-  for (std::size_t k = 0; k < n; ++k) {
-    const auto c = static_cast<unsigned char>(src[k]);
-    const unsigned char upper = static_cast<unsigned char>(c - 'A') < 26 ? 0x20 : 0;
-    const unsigned char slash = c == '\\' ? ('\\' ^ '/') : 0;
-    dst[k] = static_cast<char>((c | upper) ^ slash);
-  }
-}
+// The pure-ASCII folding of one byte.
+constexpr std::array<char, 128> kAsciiFold = [] {
+  std::array<char, 128> table{};
+  for (int c = 0; c < 128; ++c) table[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c == '\\' ? '/' : c);
+  return table;
+}();
 
 // Folds one SQL text value onto `out`; false when it is not valid UTF-8.
 bool fold_value(sqlite3_value* value, std::string& out) {
   const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
   const std::string_view text(data != nullptr ? data : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
-  if (!all_ascii(text)) {
-    if (!valid_utf8(text)) return false;
-    fold_non_ascii(text, out);
-    return true;
-  }
   const std::size_t mark = out.size();
   out.resize(mark + text.size());
-  fold_ascii_run(text.data(), text.size(), out.data() + mark);
+  char* dst = out.data() + mark;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    if (c >= 0x80) {
+      out.resize(mark);
+      if (!valid_utf8(text)) return false;
+      fold_non_ascii(text, out);
+      return true;
+    }
+    dst[k] = kAsciiFold[c];
+  }
   return true;
 }
 
@@ -225,17 +218,10 @@ bool fold_below_combining_marks(std::string_view text, std::string& out) {
   const std::size_t mark = out.size();
   std::size_t i = 0;
   while (i < text.size()) {
-    std::size_t run = i;
-    while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
-    if (run > i) {
-      // Text with non-ASCII characters keeps its backslashes: only A-Z change.
-      const std::size_t at = out.size();
-      out.resize(at + (run - i));
-      for (std::size_t k = i; k < run; ++k) {
-        const auto c = static_cast<unsigned char>(text[k]);
-        out[at + (k - i)] = static_cast<char>(static_cast<unsigned char>(c - 'A') < 26 ? c | 0x20 : c);
-      }
-      i = run;
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      out.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : static_cast<char>(byte));
+      ++i;
       continue;
     }
     const char32_t cp = next_scalar(text, i);
@@ -272,13 +258,14 @@ Status register_search_function(sqlite3* db) {
 namespace melvo::app {
 
 void fold_text(std::string_view text, std::string& out) {
-  if (!library::all_ascii(text)) {
-    library::fold_non_ascii(text, out);
-    return;
+  for (char ch : text) {
+    if (static_cast<unsigned char>(ch) >= 0x80) {
+      library::fold_non_ascii(text, out);
+      return;
+    }
   }
-  const std::size_t mark = out.size();
-  out.resize(mark + text.size());
-  library::fold_ascii_run(text.data(), text.size(), out.data() + mark);
+  out.reserve(out.size() + text.size());
+  for (char ch : text) out.push_back(library::kAsciiFold[static_cast<unsigned char>(ch)]);
 }
 
 }  // namespace melvo::app
