@@ -11,6 +11,7 @@
 #include <QMetaProperty>
 #include <QQuickWindow>
 
+#include "app/catalog/view.h"
 #include "app/config_dir.h"
 #include "app/library/resume_point.h"
 #include "app/main_window/main_window.h"
@@ -260,6 +261,33 @@ TEST_F(StartupTest, UnopenableLibraryGivesTwoReadFailuresAndTwoNoticesAndIgnores
                                                       "No se pudo iniciar el buscador local"}));
   EXPECT_EQ(prop("queue_length").toInt(), 0);
   EXPECT_FALSE(prop("track_loaded").toBool());
+}
+
+TEST_F(StartupTest, CatalogStateAndWindowStayInStep) {
+  app::open_library_and_workers(ctx);
+  ASSERT_TRUE(ctx.catalog);
+  catalog::BrowseState& state = ctx.catalog->state();
+
+  state.catalog_busy = true;
+  state.list_row_count = 7;
+  state.lists.page_titles = {"Uno", "Dos"};
+  ctx.catalog_host->catalog_changed();
+  EXPECT_TRUE(prop("catalog_busy").toBool());
+  EXPECT_EQ(prop("list_row_count").toInt(), 7);
+  EXPECT_EQ(prop("page_titles").toStringList(), (QStringList{"Uno", "Dos"}));
+
+  // What the UI writes flows back at once, and only that member: a change
+  // of the catalog not yet published is not overwritten.
+  state.current_row = 3;
+  window->set("catalog_sort", QStringLiteral("artist-asc"));
+  window->set("library_search_text", QStringLiteral("jazz"));
+  window->set("current_view", QStringLiteral("Canciones"));
+  EXPECT_EQ(state.catalog_sort, "artist-asc");
+  EXPECT_EQ(state.library_search_text, "jazz");
+  EXPECT_EQ(state.current_view, "Canciones");
+  EXPECT_EQ(state.current_row, 3);
+  ctx.catalog_host->catalog_changed();
+  EXPECT_EQ(prop("current_row").toInt(), 3);
 }
 
 TEST_F(StartupTest, ShuffleAndRepeatStartFromThePreferences) {
