@@ -46,10 +46,11 @@ TEST_F(RenderTest, WindowIsDrawnInItsLayout) {
     for (int x = 20; x < 38; ++x) icon_pixels += at(image, x, y).rgb() != entry.rgb() ? 1 : 0;
   }
   EXPECT_GT(icon_pixels, 10);
-  // The player column starts at 752.
+  // The player column starts at 752: the content reaches up to it, and the
+  // player's panel draws over what lies beyond.
   const QColor player = at(image, 900, 400);
   EXPECT_NE(player.rgb(), theme("surface_12").rgb());
-  EXPECT_EQ(at(image, 760, 400).rgb(), player.rgb());
+  EXPECT_EQ(at(image, 748, 400).rgb(), theme("surface_12").rgb());
 
   // In the settings the player column has no width.
   main->set("current_view", QStringLiteral("Ajustes"));
