@@ -2,18 +2,13 @@
 
 #include <sstream>
 
+#include "support/engine_commands.h"
 #include "support/test_dirs.h"
 
 namespace melvo::test {
 namespace {
 
 namespace engine = audio::backend;
-
-std::string seconds_text(audio::Duration d) {
-  std::ostringstream out;
-  out << d.seconds();
-  return out.str();
-}
 
 Result<std::optional<std::string>> first_text(library::Database& db, const std::string& sql,
                                               const std::vector<std::string>& texts) {
@@ -28,21 +23,6 @@ Result<std::optional<std::string>> first_text(library::Database& db, const std::
 
 }  // namespace
 
-std::string describe(const engine::EngineCommand& command) {
-  if (const auto* c = std::get_if<engine::Load>(&command)) return "Load " + c->path;
-  if (const auto* c = std::get_if<engine::Crossfade>(&command)) return "Crossfade " + seconds_text(c->fade) + " " + c->path;
-  if (const auto* c = std::get_if<engine::LoadAt>(&command)) return "LoadAt " + seconds_text(c->position) + " " + c->path;
-  if (std::holds_alternative<engine::Pause>(command)) return "Pause";
-  if (std::holds_alternative<engine::Resume>(command)) return "Resume";
-  if (std::holds_alternative<engine::Stop>(command)) return "Stop";
-  if (const auto* c = std::get_if<engine::Seek>(&command)) return "Seek " + seconds_text(c->position);
-  if (const auto* c = std::get_if<engine::SetVolume>(&command)) {
-    std::ostringstream out;
-    out << "SetVolume " << c->volume;
-    return out.str();
-  }
-  return "other " + std::to_string(command.index());
-}
 
 Result<std::optional<std::string>> TableLookups::queue_path_at(library::Database& db, std::int64_t position) {
   calls.push_back("queue " + std::to_string(position));

@@ -115,6 +115,4 @@ struct ControllerRig {
   playback::Controller controller;
 };
 
-std::string describe(const audio::backend::EngineCommand& command);
-
 }  // namespace melvo::test
