@@ -27,8 +27,9 @@
 namespace melvo::wiring {
 namespace {
 
-// The address of the donation page that the support view offers.
-constexpr const char* kDonationAddress = "https://melvo.app/support/";
+// The address of the donation page that the support view offers, chosen
+// when the program is built (MELVO_DONATION_ADDRESS); empty offers none.
+constexpr const char* kDonationAddress = MELVO_DONATION_ADDRESS;
 
 constexpr std::string_view kPreferenceSaveFailed = "No se pudo guardar la preferencia";
 
