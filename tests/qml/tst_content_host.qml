@@ -117,6 +117,44 @@ TestCase {
         verify(present(host, "heading_slot") !== null)
     }
 
+    // The drawn song rows of the list page, top to bottom.
+    function drawn_tracks(host) {
+        const list = slot(slot(host, "list_page"), "list")
+        const rows = []
+        const items = list.contentItem.children
+        for (let i = 0; i < items.length; ++i) {
+            const item = items[i]
+            const track = findChild(item, "track_row")
+            if (track !== null && track.visible)
+                rows.push(item)
+        }
+        rows.sort((a, b) => a.y - b.y)
+        return rows.map(r => findChild(r, "track_row").title)
+    }
+
+    function test_row_model_is_drawn_by_the_list_page() {
+        // Each list line shows the page slot the model names, not its own
+        // position.
+        const host = make({
+            content_view_name: "Canciones", song_list_view: true, row_count: 3,
+            song_rows: [2, 0, 1],
+            row_kinds: ["Track", "Track", "Track"],
+            row_titles: ["Uno", "Dos", "Tres"],
+            page_song_keys: ["a", "b", "c"]
+        })
+        const list = slot(slot(host, "list_page"), "list")
+        tryCompare(list, "count", 3)
+        tryVerify(() => drawn_tracks(host).length === 3)
+        compare(drawn_tracks(host), ["Tres", "Uno", "Dos"])
+
+        // A new page replaces what the rows show.
+        host.row_titles = ["Cuatro", "Cinco", "Seis"]
+        tryVerify(() => drawn_tracks(host)[0] === "Seis")
+        host.song_rows = [0]
+        tryCompare(list, "count", 1)
+        tryVerify(() => drawn_tracks(host).length === 1 && drawn_tracks(host)[0] === "Cuatro")
+    }
+
     function test_column_geometry_data() {
         return [
             { tag: "80", size: 80 },

@@ -457,6 +457,44 @@ TestCase {
         compare(again.category_overview_shown, true)
     }
 
+    function test_catalog_page_reaches_the_list_rows() {
+        const win = make_window()
+        win.current_view = "Canciones"
+        win.list_row_count = 2
+        win.page_row_kinds = ["Track", "Track"]
+        win.page_titles = ["Uno", "Dos"]
+        win.page_favorites = [true, false]
+        win.page_marks = [true, false]
+        win.page_song_keys = ["a", "b"]
+        win.catalog_hidden_rows = [false, true]
+        win.song_rows = [1, 0]
+        win.catalog_busy = true
+        const host = findChild(child(win, "content_loader").item, "content_host")
+        compare(host.list_loading, true)
+        const list = findChild(findChild(host, "list_page"), "list")
+        tryCompare(list, "count", 2)
+        const rows = []
+        tryVerify(() => {
+            rows.length = 0
+            const items = list.contentItem.children
+            for (let i = 0; i < items.length; ++i) {
+                if (findChild(items[i], "track_row") !== null)
+                    rows.push(items[i])
+            }
+            return rows.length === 2
+        })
+        rows.sort((a, b) => a.y - b.y)
+        const first = findChild(rows[0], "track_row")
+        const second = findChild(rows[1], "track_row")
+        // The first line shows slot 1, which the catalog hides; the second
+        // shows slot 0 with its favourite and unavailable marks.
+        compare(first.visible, false)
+        compare([second.title, second.favorite, second.unavailable, second.visible], ["Uno", true, true, true])
+        // Later pages written by the catalog reach the rows too.
+        win.page_titles = ["Tres", "Cuatro"]
+        compare(second.title, "Tres")
+    }
+
     function test_support_screen_reports_a_failed_opening() {
         const win = make_window()
         win.current_view = "Apoyar a Melvo"

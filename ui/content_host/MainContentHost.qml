@@ -73,6 +73,34 @@ Item {
     // The catalog is still answering a search.
     property bool library_searching: false
 
+    // The loaded catalog page, given one way by the content area: the row
+    // model (one slot of the page per list line) and the page's per-slot
+    // lists the list rows read.
+    property var song_rows: null
+    property bool list_loading: false
+    property var page_song_keys: []
+    property var row_kinds: []
+    property var row_positions: []
+    property var row_labels: []
+    property var row_values: []
+    property var row_group_labels: []
+    property var row_group_keys: []
+    property var row_group_indexes: []
+    property var row_titles: []
+    property var row_artists: []
+    property var row_albums: []
+    property var row_genres: []
+    property var row_durations: []
+    property var row_bitrates: []
+    property var row_formats: []
+    property var row_sizes: []
+    property var row_years: []
+    property var row_favorites: []
+    property var row_unavailable: []
+    property var row_covers: []
+    property var row_content_hidden: []
+    property var row_collapsed: []
+
     // The playlist dialogs and the playlist switcher.
     property string playlist_name_input: ""
     // The name the list parts write when they open the create dialog.

@@ -46,6 +46,35 @@ Item {
         "set_catalog_folder_tree"
     ]
 
+    // Window property → host property, written by the catalog and only read
+    // by the host's pages.
+    readonly property var page_links: [
+        ["song_rows", "song_rows"],
+        ["catalog_busy", "list_loading"],
+        ["page_song_keys", "page_song_keys"],
+        ["page_row_kinds", "row_kinds"],
+        ["page_row_numbers", "row_positions"],
+        ["page_row_labels", "row_labels"],
+        ["page_collection_titles", "row_values"],
+        ["page_section_labels", "row_group_labels"],
+        ["page_group_keys", "row_group_keys"],
+        ["page_group_numbers", "row_group_indexes"],
+        ["page_titles", "row_titles"],
+        ["page_artists", "row_artists"],
+        ["page_albums", "row_albums"],
+        ["page_genres", "row_genres"],
+        ["page_durations", "row_durations"],
+        ["page_bitrates", "row_bitrates"],
+        ["page_formats", "row_formats"],
+        ["page_sizes", "row_sizes"],
+        ["page_years", "row_years"],
+        ["page_favorites", "row_favorites"],
+        ["page_marks", "row_unavailable"],
+        ["page_thumbnails", "row_covers"],
+        ["catalog_hidden_rows", "row_content_hidden"],
+        ["catalog_collapsed_headers", "row_collapsed"]
+    ]
+
     // The view flags the host's pages read.
     readonly property string view: main_window ? main_window.current_view : ""
     readonly property string kind: main_window ? main_window.catalog_filter_kind : ""
@@ -81,6 +110,14 @@ Item {
             area.syncing = true
             area.main_window[window_name] = host[host_name]
             area.syncing = false
+        })
+    }
+
+    function follow(window_name: string, host_name: string) {
+        host[host_name] = main_window[window_name]
+        main_window[window_name + "Changed"].connect(area, function() {
+            if (area.main_window)
+                host[host_name] = area.main_window[window_name]
         })
     }
 
@@ -124,6 +161,8 @@ Item {
             return
         for (const pair of two_way_links)
             link(pair[0], pair[1])
+        for (const pair of page_links)
+            follow(pair[0], pair[1])
         for (const name of forwarded_callbacks)
             host[name].connect(main_window[name])
     }
