@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <QString>
@@ -27,129 +30,6 @@ char32_t next_scalar(std::string_view text, std::size_t& i) {
   i += extra + 1;
   return cp;
 }
-
-namespace {
-
-bool is_white_space(char32_t c) {
-  switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
-    case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
-
-// The first `limit` scalar values of valid UTF-8 text.
-std::string_view prefix_characters(std::string_view text, std::size_t limit) {
-  std::size_t i = 0;
-  for (std::size_t n = 0; n < limit && i < text.size(); ++n) next_scalar(text, i);
-  return text.substr(0, i);
-}
-
-void fold_non_ascii(std::string_view text, std::string& out);
-
-struct Tokens {
-  std::vector<std::string> list;
-};
-
-Tokens tokenize(std::string_view folded) {
-  Tokens tokens;
-  std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < folded.size()) {
-    const std::size_t at = i;
-    if (is_white_space(next_scalar(folded, i))) {
-      if (at > start) tokens.list.emplace_back(folded.substr(start, at - start));
-      start = i;
-    }
-  }
-  if (folded.size() > start) tokens.list.emplace_back(folded.substr(start));
-  return tokens;
-}
-
-// The pure-ASCII folding of one byte.
-constexpr std::array<char, 128> kAsciiFold = [] {
-  std::array<char, 128> table{};
-  for (int c = 0; c < 128; ++c) table[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c == '\\' ? '/' : c);
-  return table;
-}();
-
-// Folds one SQL text value onto `out`; false when it is not valid UTF-8.
-bool fold_value(sqlite3_value* value, std::string& out) {
-  const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
-  const std::string_view text(data != nullptr ? data : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
-  const std::size_t mark = out.size();
-  out.resize(mark + text.size());
-  char* dst = out.data() + mark;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    const auto c = static_cast<unsigned char>(text[k]);
-    if (c >= 0x80) {
-      out.resize(mark);
-      if (!valid_utf8(text)) return false;
-      fold_non_ascii(text, out);
-      return true;
-    }
-    dst[k] = kAsciiFold[c];
-  }
-  return true;
-}
-
-void delete_tokens(void* tokens) { delete static_cast<Tokens*>(tokens); }
-
-void melvo_matches(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  if (argc < 1) {
-    sqlite3_result_error(ctx, "melvo_matches: falta el texto de búsqueda", -1);
-    return;
-  }
-  auto* tokens = static_cast<Tokens*>(sqlite3_get_auxdata(ctx, 0));
-  Tokens* fresh = nullptr;
-  if (tokens == nullptr) {
-    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
-      sqlite3_result_error(ctx, "melvo_matches: el texto de búsqueda no es texto", -1);
-      return;
-    }
-    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const std::string_view search(data != nullptr ? data : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[0])));
-    if (!valid_utf8(search)) {
-      sqlite3_result_error(ctx, "melvo_matches: texto UTF-8 no válido", -1);
-      return;
-    }
-    std::string folded;
-    app::fold_text(prefix_characters(search, kSearchCharacters), folded);
-    fresh = new Tokens(tokenize(folded));
-    tokens = fresh;
-  }
-
-  // SQLite may free auxiliary data as soon as it is handed over, so a fresh
-  // list is handed over only after its last use in this call.
-  const auto finish = [&](int result) {
-    sqlite3_result_int(ctx, result);
-    if (fresh != nullptr) sqlite3_set_auxdata(ctx, 0, fresh, delete_tokens);
-  };
-  const auto fail = [&](const char* message) {
-    sqlite3_result_error(ctx, message, -1);
-    if (fresh != nullptr) sqlite3_set_auxdata(ctx, 0, fresh, delete_tokens);
-  };
-
-  if (tokens->list.empty()) return finish(1);
-
-  thread_local std::string haystack;
-  haystack.clear();
-  for (int a = 1; a < argc; ++a) {
-    if (sqlite3_value_type(argv[a]) != SQLITE_TEXT) continue;
-    if (!fold_value(argv[a], haystack)) return fail("melvo_matches: texto UTF-8 no válido");
-    haystack.push_back(' ');
-  }
-  const std::string_view hay(haystack);
-  for (const std::string& token : tokens->list) {
-    if (hay.find(token) == std::string_view::npos) return finish(0);
-  }
-  finish(1);
-}
-
-}  // namespace
 
 bool valid_utf8(std::string_view text) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
@@ -186,6 +66,44 @@ bool valid_utf8(std::string_view text) {
 
 namespace {
 
+// ---- Folding -------------------------------------------------------------
+//
+// Every row of a search folds every text field, so this is the hot path of
+// a library search. ASCII is folded eight bytes at a time; text whose
+// characters all lie below U+0300 (Latin with the accented letters of most
+// European languages) holds no combining marks and nothing NFC would
+// change, so it is folded character by character from a table; anything
+// else takes the general lowercase-then-NFC path.
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+std::uint64_t load8(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+void store8(char* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
+
+// A-Z to a-z in eight ASCII bytes (no byte has its high bit set, so no sum
+// carries into the next byte).
+std::uint64_t lower8(std::uint64_t x) {
+  const std::uint64_t from_a = x + kOnes * (0x80 - 'A');
+  const std::uint64_t past_z = x + kOnes * (0x80 - 'Z' - 1);
+  return x | (((from_a & ~past_z) & kHighBits) >> 2);
+}
+
+char lower_ascii(unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); }
+
+// The folded UTF-8 form of each character below U+0300: at most three
+// bytes (U+0130 becomes "i" and U+0307; a few letters lower-case to
+// characters above U+07FF).
+struct Folded {
+  std::array<char, 3> bytes;
+  std::uint8_t size;
+};
+
 void append_utf8(char32_t cp, std::string& out) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -204,44 +122,218 @@ void append_utf8(char32_t cp, std::string& out) {
   }
 }
 
-// Text made only of characters below U+0300 (Latin, with the accented
-// letters of most European languages) holds no combining marks and nothing
-// that NFC would change, and its lowercase forms are single characters
-// except U+0130. Such text is folded character by character, without the
-// general (and much slower) lowercase-then-normalise path.
-bool fold_below_combining_marks(std::string_view text, std::string& out) {
-  static const std::array<char32_t, 0x300> lower = [] {
-    std::array<char32_t, 0x300> table{};
-    for (char32_t cp = 0; cp < table.size(); ++cp) table[cp] = QChar::toLower(cp);
-    return table;
+const std::array<Folded, 0x300>& latin_table() {
+  static const std::array<Folded, 0x300> table = [] {
+    std::array<Folded, 0x300> t{};
+    for (char32_t cp = 0; cp < t.size(); ++cp) {
+      std::string utf8;
+      if (cp == 0x130) {
+        utf8 = "i\u0307";
+      } else {
+        append_utf8(QChar::toLower(cp), utf8);
+      }
+      t[cp].size = static_cast<std::uint8_t>(utf8.size());
+      std::memcpy(t[cp].bytes.data(), utf8.data(), utf8.size());
+    }
+    return t;
   }();
-  const std::size_t mark = out.size();
+  return table;
+}
+
+// The general path, for text with characters from U+0300 on.
+std::string fold_unicode(std::string_view text) {
+  const QString lowered = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower();
+  return lowered.normalized(QString::NormalizationForm_C).toStdString();
+}
+
+// Whether any of eight ASCII bytes is a backslash: the high bit of each
+// such byte is set in the answer.
+std::uint64_t backslashes8(std::uint64_t x) {
+  const std::uint64_t y = x ^ (kOnes * '\\');
+  return ~(((y & ~kHighBits) + ~kHighBits) | y) & kHighBits;
+}
+
+// Folds `text` into `buf` from byte `used` on and moves `used` past the
+// folded form; false when the text is not valid UTF-8 (then `used` stays).
+// Bytes of `buf` past `used` are scratch: `buf` only grows, so a buffer
+// used row after row is not cleared or refilled each time.
+bool fold(std::string_view text, std::string& buf, std::size_t& used) {
+  const std::size_t n = text.size();
+  // Two input bytes give at most three output bytes.
+  if (buf.size() < used + n + n / 2 + 1) buf.resize(used + n + n / 2 + 1);
+  const char* src = text.data();
+  char* const start = buf.data() + used;
+  char* dst = start;
   std::size_t i = 0;
-  while (i < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
-      out.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : static_cast<char>(byte));
+
+  // ASCII is lower-cased first; whether the text is ASCII throughout, and
+  // so whether its backslashes turn into slashes, is known only at its end.
+  // A block of eight is stored whole and the ASCII bytes before its first
+  // byte from 0x80 on are kept (those later in the block are written again).
+  std::uint64_t backslash = 0;
+  bool ascii = true;
+  while (i + 8 <= n) {
+    const std::uint64_t x = load8(src + i);
+    const std::uint64_t high = x & kHighBits;
+    store8(dst, lower8(x));
+    const std::size_t kept = high == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    i += kept;
+    dst += kept;
+    if (high != 0) {
+      ascii = false;
+      break;
+    }
+    backslash |= backslashes8(x);
+  }
+  for (; ascii && i < n; ++i, ++dst) {
+    const auto c = static_cast<unsigned char>(src[i]);
+    if (c >= 0x80) {
+      ascii = false;
+      break;
+    }
+    backslash |= c == '\\' ? 1 : 0;
+    *dst = lower_ascii(c);
+  }
+  if (ascii) {
+    if (backslash != 0) std::replace(start, dst, '\\', '/');
+    used += n;
+    return true;
+  }
+
+  const std::array<Folded, 0x300>& latin = latin_table();
+  while (i < n) {
+    if (i + 8 <= n) {
+      const std::uint64_t x = load8(src + i);
+      const std::uint64_t high = x & kHighBits;
+      if ((high & 0x80) == 0) {  // the block starts with ASCII
+        store8(dst, lower8(x));
+        const std::size_t kept = high == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(high)) / 8;
+        dst += kept;
+        i += kept;
+        continue;
+      }
+    }
+    const auto b = static_cast<unsigned char>(src[i]);
+    if (b < 0x80) {
+      *dst++ = lower_ascii(b);
       ++i;
       continue;
     }
-    const char32_t cp = next_scalar(text, i);
-    if (cp >= lower.size()) {
-      out.resize(mark);
-      return false;
+    // Lead bytes C2 to CB start the two-byte characters U+0080 to U+02FF.
+    if (b >= 0xC2 && b <= 0xCB && i + 1 < n && (static_cast<unsigned char>(src[i + 1]) & 0xC0) == 0x80) {
+      const Folded& f = latin[((b & 0x1Fu) << 6) | (static_cast<unsigned char>(src[i + 1]) & 0x3Fu)];
+      std::memcpy(dst, f.bytes.data(), 3);
+      dst += f.size;
+      i += 2;
+      continue;
     }
-    if (cp == 0x130) {
-      out += "i\u0307";
-    } else {
-      append_utf8(lower[cp], out);
-    }
+    if (!valid_utf8(text)) return false;
+    const std::string general = fold_unicode(text);
+    if (buf.size() < used + general.size()) buf.resize(used + general.size());
+    std::memcpy(buf.data() + used, general.data(), general.size());
+    used += general.size();
+    return true;
   }
+  used += static_cast<std::size_t>(dst - start);
   return true;
 }
 
-void fold_non_ascii(std::string_view text, std::string& out) {
-  if (fold_below_combining_marks(text, out)) return;
-  const QString lowered = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower();
-  out += lowered.normalized(QString::NormalizationForm_C).toStdString();
+// The first `limit` scalar values of valid UTF-8 text.
+std::string_view prefix_characters(std::string_view text, std::size_t limit) {
+  std::size_t i = 0;
+  for (std::size_t n = 0; n < limit && i < text.size(); ++n) next_scalar(text, i);
+  return text.substr(0, i);
+}
+
+bool is_white_space(char32_t c) {
+  switch (c) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
+    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
+    case 0x202F: case 0x205F: case 0x3000:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+// The tokens of one search text, kept by SQLite for the rest of the
+// statement, with the buffer each row's haystack is built in.
+struct Search {
+  std::vector<std::string> tokens;
+  std::string haystack;  // only its first bytes hold the current row's
+};
+
+Search* tokenize(std::string_view folded) {
+  auto* search = new Search;
+  std::size_t start = 0;
+  std::size_t i = 0;
+  while (i < folded.size()) {
+    const std::size_t at = i;
+    if (is_white_space(next_scalar(folded, i))) {
+      if (at > start) search->tokens.emplace_back(folded.substr(start, at - start));
+      start = i;
+    }
+  }
+  if (folded.size() > start) search->tokens.emplace_back(folded.substr(start));
+  return search;
+}
+
+std::string_view text_of(sqlite3_value* value) {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  return {data != nullptr ? data : "", static_cast<std::size_t>(sqlite3_value_bytes(value))};
+}
+
+void delete_search(void* search) { delete static_cast<Search*>(search); }
+
+void melvo_matches(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 1) {
+    sqlite3_result_error(ctx, "melvo_matches: falta el texto de búsqueda", -1);
+    return;
+  }
+  auto* search = static_cast<Search*>(sqlite3_get_auxdata(ctx, 0));
+  Search* fresh = nullptr;
+  if (search == nullptr) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+      sqlite3_result_error(ctx, "melvo_matches: el texto de búsqueda no es texto", -1);
+      return;
+    }
+    const std::string_view text = text_of(argv[0]);
+    if (!valid_utf8(text)) {
+      sqlite3_result_error(ctx, "melvo_matches: texto UTF-8 no válido", -1);
+      return;
+    }
+    std::string folded;
+    app::fold_text(prefix_characters(text, kSearchCharacters), folded);
+    fresh = tokenize(folded);
+    search = fresh;
+  }
+
+  // SQLite may free auxiliary data as soon as it is handed over, so a fresh
+  // list is handed over only after its last use in this call.
+  const auto finish = [&](int result) {
+    sqlite3_result_int(ctx, result);
+    if (fresh != nullptr) sqlite3_set_auxdata(ctx, 0, fresh, delete_search);
+  };
+  const auto fail = [&](const char* message) {
+    sqlite3_result_error(ctx, message, -1);
+    if (fresh != nullptr) sqlite3_set_auxdata(ctx, 0, fresh, delete_search);
+  };
+
+  if (search->tokens.empty()) return finish(1);
+
+  std::string& haystack = search->haystack;
+  std::size_t used = 0;
+  for (int a = 1; a < argc; ++a) {
+    if (sqlite3_value_type(argv[a]) != SQLITE_TEXT) continue;
+    if (!fold(text_of(argv[a]), haystack, used)) return fail("melvo_matches: texto UTF-8 no válido");
+    if (haystack.size() == used) haystack.push_back(' ');
+    haystack[used++] = ' ';
+  }
+  const std::string_view hay(haystack.data(), used);
+  for (const std::string& token : search->tokens) {
+    if (hay.find(token) == std::string_view::npos) return finish(0);
+  }
+  finish(1);
 }
 
 }  // namespace
@@ -258,14 +350,15 @@ Status register_search_function(sqlite3* db) {
 namespace melvo::app {
 
 void fold_text(std::string_view text, std::string& out) {
-  for (char ch : text) {
-    if (static_cast<unsigned char>(ch) >= 0x80) {
-      library::fold_non_ascii(text, out);
-      return;
-    }
+  std::size_t used = out.size();
+  if (library::fold(text, out, used)) {
+    out.resize(used);
+  } else {
+    // Only valid UTF-8 reaches here (the search function checks it first);
+    // anything else is folded as well as the general path can.
+    out.resize(used);
+    out += library::fold_unicode(text);
   }
-  out.reserve(out.size() + text.size());
-  for (char ch : text) out.push_back(library::kAsciiFold[static_cast<unsigned char>(ch)]);
 }
 
 }  // namespace melvo::app

@@ -93,7 +93,10 @@ TEST(SearchFunction, NonTextFieldsAreSkippedAndBadInputFailsTheStatement) {
 
   for (const char* bad : {"SELECT melvo_matches(NULL, 'x')", "SELECT melvo_matches(12, '12')",
                           "SELECT melvo_matches(x'61', 'a')", "SELECT melvo_matches(CAST(x'ff' AS TEXT), 'a')",
-                          "SELECT melvo_matches('a', CAST(x'61ff' AS TEXT))"}) {
+                          "SELECT melvo_matches('a', CAST(x'61ff' AS TEXT))",
+                          // after a long ASCII run; a Latin lead byte without its continuation
+                          "SELECT melvo_matches('a', CAST(x'414141414141414141ff' AS TEXT))",
+                          "SELECT melvo_matches('a', CAST(x'4141414141414141c341' AS TEXT))"}) {
     auto stmt = db.prepare(bad);
     ASSERT_TRUE(stmt) << stmt.message();
     EXPECT_FALSE(stmt->step()) << bad;
@@ -124,6 +127,12 @@ TEST(FoldText, FollowsTheDefaultLowercaseMappingThenNfc) {
       {"ΟΔΟΣ", "οδοσ"},            // no final-sigma rule
       {"N\u0303o\\", "ño\\"},      // composed; backslash kept
       {"Ǆ", "ǆ"},
+      // ASCII is folded eight bytes at a time: the neighbours of A-Z and of
+      // the backslash stay, whatever their place in the block.
+      {"@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`az{|}~", "@abcdefghijklmnopqrstuvwxyz[/]^_`az{|}~"},
+      // Non-ASCII found late: the text is folded again, keeping backslashes.
+      {"LONG\\ASCII\\PREFIX\\É", "long\\ascii\\prefix\\é"},
+      {"ABCDEFGH\u00C9IJKLMNOPQRSTUVW\u0130\\", "abcdefgh\u00E9ijklmnopqrstuvwi\u0307\\"},
   };
   for (const auto& [input, folded] : cases) {
     std::string out = "prefix:";
