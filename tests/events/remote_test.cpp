@@ -2,6 +2,8 @@
 // gdbus calls reach the controller, and the desktop sees what the window shows.
 #include <gtest/gtest.h>
 
+#include "app/config_dir.h"
+#include "app/settings/preferences.h"
 #include "platform/linux/mpris/service.h"
 #include "pump_rig.h"
 #include "support/process.h"
@@ -87,6 +89,25 @@ TEST_F(RemoteTest, RequestsRunThroughTheControllerAndTheStateIsPublished) {
   run_process(QStringLiteral("playerctl"), {"--player=melvo", "loop", "Playlist"});
   ASSERT_TRUE(wait_for([&] { return text("repeat_status") == "Repetir: no"; }));
   EXPECT_EQ(ctx.mpris->state().snapshot().loop_status, QStringLiteral("None"));
+}
+
+TEST_F(RemoteTest, AVolumeFromTheDesktopIsShownSentAndSaved) {
+  run_process(QStringLiteral("playerctl"), {"--player=melvo", "volume", "0.4"});
+  EXPECT_EQ(wait_command("SetVolume"), std::vector<std::string>{"SetVolume 0.4"});
+  EXPECT_FLOAT_EQ(prop("volume").toFloat(), 0.4f);
+  EXPECT_FALSE(prop("volume_zero").toBool());
+  // Saved at once, as the window's own volume control does on release.
+  const auto saved = settings::parse_preferences(read_file(*settings::config_dir() / settings::kPreferencesFileName));
+  EXPECT_FLOAT_EQ(saved.volume, 0.4f);
+  EXPECT_FALSE(saved.muted);
+
+  // Silence keeps the last audible volume for the next unmute.
+  run_process(QStringLiteral("playerctl"), {"--player=melvo", "volume", "0"});
+  EXPECT_EQ(wait_command("SetVolume"), std::vector<std::string>{"SetVolume 0"});
+  const auto muted = settings::parse_preferences(read_file(*settings::config_dir() / settings::kPreferencesFileName));
+  EXPECT_FLOAT_EQ(muted.volume, 0.4f);
+  EXPECT_TRUE(muted.muted);
+  EXPECT_TRUE(wait_for([&] { return ctx.mpris->state().snapshot().volume == 0.0; }));
 }
 
 }  // namespace

@@ -26,7 +26,12 @@ class WindowRemote final : public mpris::RemoteTarget {
   void next() override { c_.play_next(false); }
   void previous() override { c_.previous(); }
   void seek(float seconds) override { c_.seek(seconds); }
-  void set_volume(float volume) override { c_.set_volume(volume); }
+  // Kept like a change on the window's volume control: set, then saved, so
+  // the next start opens at the volume the desktop chose.
+  void set_volume(float volume) override {
+    c_.set_volume(volume);
+    c_.commit_volume();
+  }
   void toggle_shuffle() override { c_.toggle_shuffle(); }
   void toggle_repeat() override { c_.toggle_repeat(); }
   void raise() override {
