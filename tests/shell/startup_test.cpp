@@ -406,6 +406,39 @@ TEST_F(StartupTest, ShutdownSavesThePointAndLeavesNoWorkerRunning) {
   EXPECT_EQ(point->title, "Última");
 }
 
+TEST_F(StartupTest, TheExitSaveSkipsValuesTheQuitActionAlreadySaved) {
+  AlsaCapture capture;
+  app::open_library_and_workers(ctx);
+  app::restore_playback(ctx);
+  ASSERT_TRUE(app::start_audio(ctx));
+  ctx.playback->current_path = "/music/last.flac";
+  ctx.playback->position = {42, 0};
+  window->set("now_playing_title", QStringLiteral("Última"));
+  // Quitting from the window saves before the event loop ends.
+  ASSERT_TRUE(ctx.controller->save_resume_point());
+
+  // A second write would replace what another hand left in the row.
+  const auto state_file = playback::resume_state_path();
+  ASSERT_TRUE(state_file);
+  auto mark = [&] {
+    auto db = library::Database::open(state_file->string(), library::OpenMode::ReadWrite);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec("UPDATE playback_resume SET title = 'marca'"));
+  };
+  mark();
+  app::save_resume_point_at_exit(ctx);
+  EXPECT_EQ(playback::restore_resume_point({})->title, "marca");
+
+  // Values that moved on after the quit action are still saved at the end.
+  mark();
+  ctx.playback->position = {43, 0};
+  app::save_resume_point_at_exit(ctx);
+  const auto point = playback::restore_resume_point({});
+  ASSERT_TRUE(point);
+  EXPECT_EQ(point->title, "Última");
+  EXPECT_EQ(point->position_ms, 43000u);
+}
+
 }  // namespace
 }  // namespace melvo::test
 

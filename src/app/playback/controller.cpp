@@ -15,6 +15,15 @@ namespace engine = audio::backend;
 
 PlayTime play_time(Duration d) { return {d.secs, d.nanos}; }
 
+bool same_time(const PlayTime& a, const PlayTime& b) { return a.secs == b.secs && a.nanos == b.nanos; }
+
+bool same_snapshot(const ResumeSnapshot& a, const ResumeSnapshot& b) {
+  const bool same_duration = a.duration.has_value() == b.duration.has_value() &&
+                             (!a.duration || same_time(*a.duration, *b.duration));
+  return a.remember_track == b.remember_track && a.current_path == b.current_path &&
+         same_time(a.position, b.position) && same_duration && a.title == b.title && a.artist == b.artist;
+}
+
 }  // namespace
 
 std::string position_text(Duration position) { return time_text(position.secs); }
@@ -50,7 +59,7 @@ void Controller::publish_transport_flags() {
   window_.set_can_go_previous(!state_.history.empty());
 }
 
-bool Controller::save_resume_point() {
+ResumeSnapshot Controller::resume_snapshot() const {
   ResumeSnapshot snapshot;
   snapshot.remember_track = window_.remember_track();
   snapshot.current_path = state_.current_path;
@@ -58,7 +67,24 @@ bool Controller::save_resume_point() {
   if (state_.duration) snapshot.duration = play_time(*state_.duration);
   snapshot.title = window_.now_playing_title();
   snapshot.artist = window_.now_playing_artist();
-  return playback::save_resume_point(snapshot, [this](std::string_view text) { window_.show_notice(text); });
+  return snapshot;
+}
+
+bool Controller::save_resume_point() {
+  ResumeSnapshot snapshot = resume_snapshot();
+  const bool saved =
+      playback::save_resume_point(snapshot, [this](std::string_view text) { window_.show_notice(text); });
+  if (saved) {
+    last_saved_ = std::move(snapshot);
+  } else {
+    last_saved_.reset();
+  }
+  return saved;
+}
+
+bool Controller::save_final_resume_point() {
+  if (last_saved_ && same_snapshot(*last_saved_, resume_snapshot())) return true;
+  return save_resume_point();
 }
 
 bool Controller::start_track(TrackRequest request) {

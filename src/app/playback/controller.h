@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/library/resume_point.h"
 #include "app/playback/lookups.h"
 #include "app/playback/state.h"
 #include "app/playback/window.h"
@@ -88,8 +89,13 @@ class Controller {
   // Saves the resume point of the current track (the notice on failure is
   // shown by the store).
   bool save_resume_point();
+  // The save at the end of the run. Quitting from the window or the desktop
+  // has saved just before the event loop ended; the store is asked again
+  // only when the values changed since the last successful save.
+  bool save_final_resume_point();
 
  private:
+  ResumeSnapshot resume_snapshot() const;
   bool send(audio::backend::EngineCommand command);
   void publish_transport_flags();
 
@@ -99,6 +105,7 @@ class Controller {
   settings::Preferences& prefs_;
   library::Database* db_;
   CollectionLookups& lookups_;
+  std::optional<ResumeSnapshot> last_saved_;
 };
 
 // mm:ss below an hour, h:mm:ss from an hour on.

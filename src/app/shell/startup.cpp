@@ -242,7 +242,7 @@ void stop_startup_sound(ShellContext& ctx) {
 }
 
 void save_resume_point_at_exit(ShellContext& ctx) {
-  if (ctx.controller) (void)ctx.controller->save_resume_point();
+  if (ctx.controller) (void)ctx.controller->save_final_resume_point();
 }
 
 void release_context(ShellContext& ctx) {

@@ -60,8 +60,8 @@ void play_startup_sound(ShellContext& ctx);
 // Stops a chime that still plays (within one cancel poll).
 void stop_startup_sound(ShellContext& ctx);
 
-// Saves the resume point once the event loop is over; nothing without a
-// controller.
+// Saves the resume point once the event loop is over, unless the quit
+// action already saved these very values; nothing without a controller.
 void save_resume_point_at_exit(ShellContext& ctx);
 
 // Releases the members in shutdown order: the chime, MPRIS, the engine
