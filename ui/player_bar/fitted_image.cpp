@@ -29,13 +29,20 @@ QRectF FittedImage::fitted_rect(QSizeF picture, QSizeF box) {
   return {(box.width() - size.width()) / 2, (box.height() - size.height()) / 2, size.width(), size.height()};
 }
 
+void FittedImage::set_crop(bool value) {
+  if (crop_ == value) return;
+  crop_ = value;
+  emit crop_changed();
+  update();
+}
+
 void FittedImage::geometryChange(const QRectF& new_geometry, const QRectF& old_geometry) {
   QQuickItem::geometryChange(new_geometry, old_geometry);
   update();
 }
 
 QSGNode* FittedImage::updatePaintNode(QSGNode* old_node, UpdatePaintNodeData*) {
-  const QRectF target = fitted_rect(image_.size(), size());
+  const QRectF target = crop_ ? (image_.isNull() ? QRectF() : QRectF(QPointF(), size())) : fitted_rect(image_.size(), size());
   if (target.isEmpty() || window() == nullptr) {
     delete old_node;
     texture_stale_ = true;
@@ -53,6 +60,8 @@ QSGNode* FittedImage::updatePaintNode(QSGNode* old_node, UpdatePaintNodeData*) {
   }
   node->setFiltering(QSGTexture::Linear);
   node->setRect(target);
+  // Cropping takes the largest part of the picture with the item's shape.
+  node->setSourceRect(crop_ ? fitted_rect(size(), image_.size()) : QRectF(QPointF(), image_.size()));
   return node;
 }
 

@@ -9,12 +9,15 @@ namespace melvo::ui {
 
 // Draws a picture that arrives as an image value (covers, thumbnails)
 // scaled to fit inside the item with its proportions kept, centred; the
-// rest of the item stays empty. An empty or unreadable value draws nothing.
+// rest of the item stays empty. With `crop` set the picture fills the item
+// instead and what overflows is cut off evenly on both sides. An empty or
+// unreadable value draws nothing.
 class FittedImage : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariant image READ image WRITE set_image NOTIFY image_changed)
   Q_PROPERTY(bool has_image READ has_image NOTIFY image_changed)
+  Q_PROPERTY(bool crop READ crop WRITE set_crop NOTIFY crop_changed)
 
  public:
   explicit FittedImage(QQuickItem* parent = nullptr);
@@ -22,12 +25,15 @@ class FittedImage : public QQuickItem {
   QVariant image() const { return source_; }
   void set_image(const QVariant& value);
   bool has_image() const { return !image_.isNull(); }
+  bool crop() const { return crop_; }
+  void set_crop(bool value);
 
   // The rectangle the picture takes inside a box, in the box's coordinates.
   static QRectF fitted_rect(QSizeF picture, QSizeF box);
 
  signals:
   void image_changed();
+  void crop_changed();
 
  protected:
   QSGNode* updatePaintNode(QSGNode* old_node, UpdatePaintNodeData* data) override;
@@ -37,6 +43,7 @@ class FittedImage : public QQuickItem {
   QVariant source_;
   QImage image_;
   bool texture_stale_ = true;
+  bool crop_ = false;
 };
 
 }  // namespace melvo::ui

@@ -32,14 +32,13 @@ Item {
             name: "music"
             color: Theme.accent
         }
-        Image {
+        // The thumbnail arrives as an image value; a row without one
+        // leaves the icon showing.
+        FittedImage {
+            objectName: "cover_image"
             anchors.fill: parent
-            source: tile.visible && cell.row && cell.row.cover ? cell.row.cover : ""
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            cache: true
-            sourceSize.width: Theme.px(33) * 2
-            sourceSize.height: Theme.px(33) * 2
+            crop: true
+            image: tile.visible && cell.row ? cell.row.cover : undefined
         }
     }
 
