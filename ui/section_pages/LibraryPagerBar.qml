@@ -64,11 +64,19 @@ Item {
         readonly property real gap: 6 * bar.s
         readonly property real navigation_width: bar.navigation_shown ? 2 * 39 * bar.s + 8 : 0
         readonly property real hint_width: bar.drop_hint_shown
-            ? Math.max(24 * bar.s, Math.min(295 * bar.s, width - status.implicitWidth - navigation_width
+            ? Math.max(24 * bar.s, Math.min(295 * bar.s, width - status_measure.advanceWidth - navigation_width
                                             - (bar.navigation_shown ? 2 : 1) * gap))
             : 0
         readonly property real status_width: Math.max(0, width - navigation_width - hint_width
             - ((bar.navigation_shown ? 1 : 0) + (bar.drop_hint_shown ? 1 : 0)) * gap)
+
+        // The status text's natural width, measured apart from the elided
+        // line whose width depends on it.
+        TextMetrics {
+            id: status_measure
+            font: status.font
+            text: bar.status_text
+        }
 
         Text {
             id: status
