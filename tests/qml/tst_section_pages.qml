@@ -317,7 +317,9 @@ TestCase {
             { tag: "song table", view: "Canciones", rows: 3, width: 800, plain: true, side: 0, header: 0,
               list: true, on: ["columns_button"] },
             { tag: "artist browser", view: "Artistas", rows: 3, width: 800, browser: true, side: 0, header: 0,
-              list: false, on: [] }
+              list: false, on: [] },
+            { tag: "artist overview without a browser", view: "Artistas", rows: 3, width: 800, browser: true,
+              unbuilt: true, side: 0, header: 0, list: true, on: [] }
         ]
     }
 
@@ -327,7 +329,8 @@ TestCase {
         const r = make_page({ content_view_name: data.view, filter_category: data.scope || "", row_count: data.rows,
                               plain_song_list_shown: data.plain === true,
                               category_overview_active: data.browser === true },
-                            { width: data.width, model: data.rows > 0 ? [0, 1, 2] : [] })
+                            { width: data.width, model: data.rows > 0 ? [0, 1, 2] : [],
+                              artist_browser_component: data.unbuilt === true ? null : browser_component })
         compare(r.page.side_panel_width, data.side)
         compare(r.page.main_width, data.width - data.side)
         compare(r.page.header_height, data.header)

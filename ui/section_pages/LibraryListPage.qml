@@ -47,7 +47,9 @@ Item {
     readonly property bool browsing_playlists: view_name === "Listas" && library_scope === ""
     readonly property bool add_songs_open: view_name === "Canciones" && PlaylistPickerState.picker_playlist_id >= 0
     readonly property bool columns_button_shown: RowData.flag(host, "plain_song_list_shown")
+    // Without a browser to show the list stays.
     readonly property bool artist_browser_open: RowData.flag(host, "category_overview_active")
+        && artist_browser_component !== null
     readonly property bool list_loading: RowData.flag(host, "list_loading") || RowData.flag(host, "library_searching")
 
     readonly property real page_width: width
@@ -109,23 +111,27 @@ Item {
 
     // Opens a fresh song context menu for the song the opener wrote on the
     // host; the menu open before it closes first, so there is never two.
+    // The members are named through the page: the closing menu calls
+    // `forget_song_menu` from outside the page's scope, possibly while the
+    // page itself is being torn down.
     function open_song_menu() {
-        if (song_menu) {
-            const old = song_menu
-            song_menu = null
+        if (list_page.song_menu) {
+            const old = list_page.song_menu
+            list_page.song_menu = null
             old.close()
         }
         const menu = menu_component.createObject(list_page, { host: list_page.host })
         // A method of the page: the connection ends with the page.
         menu.closed.connect(list_page.forget_song_menu)
-        song_menu = menu
+        list_page.song_menu = menu
         menu.open()
         list_page.song_menu_requested()
     }
 
     function forget_song_menu() {
-        if (song_menu && !song_menu.visible)
-            song_menu = null
+        const page = list_page
+        if (page && page.song_menu && !page.song_menu.visible)
+            page.song_menu = null
     }
 
     Component {

@@ -33,6 +33,8 @@ T.Popup {
     height: (shows_selected_playlist_entry ? 194 : 166) * s
     padding: 0
     closePolicy: T.Popup.CloseOnPressOutside | T.Popup.CloseOnEscape
+    // Escape reaches only a popup that has the keyboard focus.
+    focus: true
 
     background: Rectangle {
         color: Theme.surface_2
