@@ -467,6 +467,7 @@ TestCase {
         win.page_marks = [true, false]
         win.page_song_keys = ["a", "b"]
         win.catalog_hidden_rows = [false, true]
+        win.song_list_active = true
         win.song_rows = [1, 0]
         win.catalog_busy = true
         const host = findChild(child(win, "content_loader").item, "content_host")
@@ -493,6 +494,85 @@ TestCase {
         // Later pages written by the catalog reach the rows too.
         win.page_titles = ["Tres", "Cuatro"]
         compare(second.title, "Tres")
+    }
+
+    // The rows of the window's list page, top to bottom, once `count` are there.
+    function list_rows(win, count) {
+        const host = findChild(child(win, "content_loader").item, "content_host")
+        const list = findChild(findChild(host, "list_page"), "list")
+        tryCompare(list, "count", count)
+        const rows = []
+        tryVerify(() => {
+            rows.length = 0
+            const items = list.contentItem.children
+            for (let i = 0; i < items.length; ++i) {
+                if (items[i].row_slot !== undefined && items[i].visible)
+                    rows.push(items[i])
+            }
+            return rows.length === count
+        })
+        return rows.sort((a, b) => a.y - b.y)
+    }
+
+    function test_paged_list_shows_the_visible_slots_and_hands_on_collection_keys() {
+        const win = make_window()
+        win.visible = true
+        waitForRendering(win.contentItem)
+        win.current_view = "Carpetas"
+        win.catalog_filter_kind = "Directorio"
+        win.list_row_count = 4
+        win.page_row_kinds = ["FolderGroup", "Track", "Directory", "Playlist"]
+        win.page_group_keys = ["/m", "/m", "", ""]
+        win.page_collection_titles = ["m", "a.wav", "/fuente", "Viaje"]
+        win.page_collection_keys = ["m", "a.wav", "rock/live", "7"]
+        win.song_list_active = false
+        win.catalog_visible_slots = [2, 3]
+        const host = findChild(child(win, "content_loader").item, "content_host")
+        // Songs and folder headings keep their folder; the rows that open a
+        // collection hand on the key it is opened with.
+        compare(host.row_group_keys, ["/m", "/m", "rock/live", "7"])
+        const rows = list_rows(win, 2)
+        compare([rows[0].row_slot, rows[1].row_slot], [2, 3])
+        spy.clear()
+        spy.target = win
+        spy.signalName = "open_collection"
+        mouseDoubleClickSequence(rows[0], rows[0].width / 3, rows[0].height / 2)
+        compare(spy.count, 1)
+        compare([spy.signalArguments[0][0], spy.signalArguments[0][1], spy.signalArguments[0][2]],
+                ["Directorio", "/fuente", "rock/live"])
+    }
+
+    function test_row_click_selects_the_current_row_of_the_window() {
+        const win = make_window()
+        win.visible = true
+        waitForRendering(win.contentItem)
+        win.current_view = "Canciones"
+        win.list_row_count = 2
+        win.page_row_kinds = ["Track", "Track"]
+        win.page_row_numbers = [40, 41]
+        win.page_titles = ["Uno", "Dos"]
+        win.page_song_keys = ["11", "12"]
+        win.song_list_active = true
+        win.song_rows = [0, 1]
+        const rows = list_rows(win, 2)
+        mouseClick(rows[1], rows[1].width / 3, rows[1].height / 2)
+        compare(win.current_row, 41)
+        compare(win.list_keyboard_active, true)
+        compare([rows[0].selected, rows[1].selected], [false, true])
+        compare(rows[1].color, Theme.selected_song_fill)
+        // The arrow keys move the same highlight.
+        win.current_row = 40
+        compare([rows[0].selected, rows[1].selected], [true, false])
+        // A right click opens the song's menu, which names the song.
+        mouseClick(rows[1], rows[1].width / 3, rows[1].height / 2, Qt.RightButton)
+        const host = findChild(child(win, "content_loader").item, "content_host")
+        compare(host.context_menu_key, "12")
+        const menu = findChild(host, "list_page").song_menu
+        verify(menu !== null)
+        tryCompare(menu, "visible", true)
+        compare(menu.song_key, "12")
+        compare(menu.height, host.context_menu_height)
+        menu.close()
     }
 
     function test_support_screen_reports_a_failed_opening() {

@@ -73,6 +73,34 @@ Item {
     // The catalog is still answering a search.
     property bool library_searching: false
 
+    // What the list rows read besides the page lists. The highlighted song
+    // is the window's current row, so a click and the arrow keys move the
+    // same highlight, and a click hands the keys to the list as the arrow
+    // keys do.
+    property alias selected_position: host.current_row
+    property alias list_focused: host.list_keyboard_active
+    property bool details_display: false
+    // The compact columns the columns dialog edits are the ones in use;
+    // they start as the default list.
+    readonly property bool custom_compact_columns: true
+    readonly property bool selection_mode: adding_songs
+    readonly property bool use_alternate_columns: details_display
+    property string queue_shortcut: ""
+    // The home page's track shelf: the ids of the rows the home page lists.
+    readonly property var home_track_ids: content_view_name === "Mi música" ? page_song_keys : []
+    property int home_album_count: 0
+    property int home_artist_count: 0
+    property int home_recent_count: 0
+
+    // The song the context menu acts on and where it opens, written by
+    // the row that opens it just before.
+    property string context_menu_key: ""
+    property int context_menu_row: -1
+    property bool context_menu_favorite: false
+    property real context_menu_x: 0
+    property real context_menu_y: 0
+    readonly property real context_menu_height: Theme.px(shown_playlist_id >= 0 && filter_category !== "Lista" ? 194 : 166)
+
     // The loaded catalog page, given one way by the content area: the row
     // model (one slot of the page per list line) and the page's per-slot
     // lists the list rows read.
@@ -87,6 +115,7 @@ Item {
     property var row_group_keys: []
     property var row_group_indexes: []
     property var row_titles: []
+    property var row_subtitles: []
     property var row_artists: []
     property var row_albums: []
     property var row_genres: []
@@ -203,6 +232,12 @@ Item {
     signal set_catalog_folder_tree(bool enabled)
     // Gives the keyboard focus back to the main window.
     signal return_focus()
+
+    // A click on a song or a folder group gives the keyboard back to the
+    // window, whose keys move through the list.
+    function focus_list() {
+        return_focus()
+    }
 
     // Empties the switcher's search and asks for the first page of all
     // playlists.

@@ -49,7 +49,6 @@ Item {
     // Window property → host property, written by the catalog and only read
     // by the host's pages.
     readonly property var page_links: [
-        ["song_rows", "song_rows"],
         ["catalog_busy", "list_loading"],
         ["page_song_keys", "page_song_keys"],
         ["page_row_kinds", "row_kinds"],
@@ -57,9 +56,9 @@ Item {
         ["page_row_labels", "row_labels"],
         ["page_collection_titles", "row_values"],
         ["page_section_labels", "row_group_labels"],
-        ["page_group_keys", "row_group_keys"],
         ["page_group_numbers", "row_group_indexes"],
         ["page_titles", "row_titles"],
+        ["page_group_texts", "row_subtitles"],
         ["page_artists", "row_artists"],
         ["page_albums", "row_albums"],
         ["page_genres", "row_genres"],
@@ -72,8 +71,33 @@ Item {
         ["page_marks", "row_unavailable"],
         ["page_thumbnails", "row_covers"],
         ["catalog_hidden_rows", "row_content_hidden"],
-        ["catalog_collapsed_headers", "row_collapsed"]
+        ["catalog_collapsed_headers", "row_collapsed"],
+        ["home_album_count", "home_album_count"],
+        ["home_artist_count", "home_artist_count"],
+        ["home_recent_count", "home_recent_count"]
     ]
+
+    // The list's rows: the catalog's row model while it fetches the rows in
+    // view, else the page's slots that are not folded away.
+    readonly property var list_rows: !main_window ? null
+        : main_window.song_list_active ? main_window.song_rows : main_window.catalog_visible_slots
+
+    // The key a row hands on: a song's or a folder heading's folder, and
+    // for a folder, group or playlist row the key it is opened with.
+    readonly property var row_group_keys: {
+        if (!main_window)
+            return []
+        const kinds = main_window.page_row_kinds || []
+        const group_keys = main_window.page_group_keys || []
+        const collection_keys = main_window.page_collection_keys || []
+        const keys = []
+        for (let i = 0; i < kinds.length; ++i) {
+            const opened = kinds[i] === "Directory" || kinds[i] === "Group" || kinds[i] === "Playlist"
+            const key = opened ? collection_keys[i] : group_keys[i]
+            keys.push(key === undefined ? "" : key)
+        }
+        return keys
+    }
 
     // The view flags the host's pages read.
     readonly property string view: main_window ? main_window.current_view : ""
@@ -136,6 +160,10 @@ Item {
         playlist_cover_loading: area.main_window ? area.main_window.playlist_cover_loading : false
         catalog_folder_tree: area.main_window ? area.main_window.catalog_folder_tree : false
         handlers: area.main_window ? area.main_window.handlers : null
+        song_rows: area.list_rows
+        row_group_keys: area.row_group_keys
+        details_display: area.main_window ? area.main_window.catalog_display === "details" : false
+        queue_shortcut: area.main_window ? area.main_window.shortcut_queue : ""
         collection_grid_shown: area.collection_grid_shown
         category_overview_shown: area.category_overview_shown
         category_overview_active: area.category_overview_active
