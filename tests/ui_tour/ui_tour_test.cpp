@@ -1,0 +1,423 @@
+// The whole program started in-process as start-up starts it (offscreen, a
+// real library made of generated audio files, the engine on ALSA's file
+// device), driven with the pointer through every library view. Any QML
+// warning fails the test: a page that reads or writes a host member that
+// is missing only says so on the message log.
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "app/events/pump.h"
+#include "app/main_window/main_window.h"
+#include "app/settings/apply.h"
+#include "app/settings/preferences.h"
+#include "app/shell/context.h"
+#include "app/shell/startup.h"
+#include "app/wiring/settings_adapter.h"
+#include "app/wiring/wiring.h"
+#include "library/database.h"
+#include "main/main_window_handlers.h"
+#include "support/alsa_capture.h"
+#include "support/audio_fixtures.h"
+#include "support/test_dirs.h"
+
+namespace melvo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every warning the QML engine reports while it lives; the messages still
+// reach the log as before.
+class QmlWarnings {
+ public:
+  QmlWarnings() {
+    instance_ = this;
+    previous_ = qInstallMessageHandler(&QmlWarnings::handle);
+  }
+  ~QmlWarnings() {
+    qInstallMessageHandler(previous_);
+    instance_ = nullptr;
+  }
+  QmlWarnings(const QmlWarnings&) = delete;
+  QmlWarnings& operator=(const QmlWarnings&) = delete;
+
+  std::vector<std::string> take() { return std::exchange(seen_, {}); }
+
+ private:
+  static bool from_qml(const QMessageLogContext& context, const QString& text) {
+    const std::string_view category = context.category != nullptr ? context.category : "";
+    if (category == "qml" || category == "js" || category.starts_with("qt.qml")) return true;
+    for (const char* marker : {"qrc:/", "Binding loop", "TypeError", "ReferenceError", "non-existent property",
+                               "Unable to assign", "is not a function"}) {
+      if (text.contains(QLatin1String(marker))) return true;
+    }
+    return false;
+  }
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (instance_ != nullptr && type != QtDebugMsg && type != QtInfoMsg && from_qml(context, text)) {
+      instance_->seen_.push_back(text.toStdString());
+    }
+    if (instance_ != nullptr && instance_->previous_ != nullptr) instance_->previous_(type, context, text);
+  }
+
+  static inline QmlWarnings* instance_ = nullptr;
+  QtMessageHandler previous_ = nullptr;
+  std::vector<std::string> seen_;
+};
+
+template <typename F>
+bool wait_until(F done, int timeout_ms = 10000) {
+  for (int waited = 0; !done(); waited += 20) {
+    if (waited >= timeout_ms) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
+// A QML type's instances are named after it, with a suffix the engine adds.
+bool is_a(const QObject* object, std::string_view type) {
+  const std::string_view name = object->metaObject()->className();
+  return name == type || (name.starts_with(type) && name.size() > type.size() && name[type.size()] == '_');
+}
+
+void collect(QQuickItem* item, const std::function<bool(QQuickItem*)>& match, std::vector<QQuickItem*>& out) {
+  if (item == nullptr) return;
+  if (match(item)) out.push_back(item);
+  for (QQuickItem* child : item->childItems()) collect(child, match, out);
+}
+
+// The first shown item of that name.
+QQuickItem* item_named(QQuickItem* root, const QString& name) {
+  std::vector<QQuickItem*> found;
+  collect(root, [&](QQuickItem* i) { return i->objectName() == name && i->isVisible(); }, found);
+  return found.empty() ? nullptr : found.front();
+}
+
+struct Song {
+  const char* file;
+  FixtureTags tags;
+  AudioFormat format = AudioFormat::Wav;
+  bool cover = false;
+};
+
+class UiTour : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path music = dirs().work / "musica";
+    const std::vector<Song> songs = {
+        {"alba.wav", {"Alba", "Coro Norte", "Mareas", "", "Folk", "1", 2001}, AudioFormat::Wav, true},
+        {"brisa.flac", {"Brisa", "Coro Norte", "Mareas", "", "Folk", "2", 2001}, AudioFormat::Flac},
+        {"cierzo.wav", {"Cierzo", "Dúo Sur", "Llanos", "", "Jazz", "1", 1999}},
+        {"extra/duna.wav", {"Duna", "Dúo Sur", "Llanos", "", "Jazz", "2", 1999}},
+    };
+    for (const Song& song : songs) {
+      AudioFixture fixture;
+      fixture.format = song.format;
+      fixture.seconds = 0.5;
+      fixture.tags = song.tags;
+      if (song.cover) fixture.cover = QColor(200, 40, 40);
+      fs::create_directories((music / song.file).parent_path());
+      ASSERT_FALSE(write_audio_fixture(music / song.file, fixture).empty());
+    }
+    AudioFixture loose;
+    loose.seconds = 0.5;
+    loose.tags = {"Eco", "Trío Este", "Ecos", "", "Pop", "1", 2010};
+    const fs::path loose_file = write_audio_fixture(dirs().work / "suelta" / "eco.wav", loose);
+    ASSERT_FALSE(loose_file.empty());
+
+    // Start-up's steps in start-up's order.
+    ctx.prefs = std::make_shared<settings::Preferences>(settings::default_preferences());
+    ctx.prefs->startup_sound = false;
+    // One song, then silence: the file device is not paced in real time.
+    ctx.prefs->advance_after_track = false;
+    ctx.command_line_paths = {music.string(), loose_file.string()};
+    auto created = app::MainWindow::create();
+    ASSERT_TRUE(created) << created.message();
+    main = std::move(*created);
+    ctx.window = main.get();
+    app::apply_first_values(ctx);
+    settings::apply_to_main_window(*wiring::make_settings_window(*main), *ctx.prefs, settings::PushMoment::startup);
+    app::open_library_and_workers(ctx);
+    app::add_command_line_paths(ctx);
+    app::restore_playback(ctx);
+    handlers = wiring::register_first_groups(ctx);
+    ASSERT_TRUE(app::start_audio(ctx));
+    wiring::register_second_groups(handlers, ctx);
+    pumps.emplace(events::install_pumps(ctx));
+    window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+    ASSERT_TRUE(wait_until([&] { return count("SELECT COUNT(*) FROM tracks") == 5; }))
+        << count("SELECT COUNT(*) FROM tracks");
+  }
+
+  void TearDown() override {
+    pumps.reset();
+    { wiring::HandlersHandle released = std::move(handlers); }
+    app::release_context(ctx);
+    ctx.window = nullptr;
+    main.reset();
+  }
+
+  QQuickWindow* window() const { return main->window(); }
+  QQuickItem* content_host() const { return item_named(window()->contentItem(), QStringLiteral("content_host")); }
+  QQuickItem* list_page() const { return item_named(content_host(), QStringLiteral("list_page")); }
+
+  int count(const std::string& sql) const {
+    if (!ctx.library) return -1;
+    auto db = library::Database::open(ctx.library->path.string(), library::OpenMode::ReadOnly);
+    if (!db) return -1;
+    auto stmt = db->prepare(sql);
+    if (!stmt) return -1;
+    auto row = stmt->step();
+    return row && *row ? std::stoi(stmt->column_text(0)) : -1;
+  }
+
+  // The list rows in view with their data loaded, top to bottom.
+  std::vector<QQuickItem*> rows() const {
+    QQuickItem* page = list_page();
+    QQuickItem* list = page != nullptr ? item_named(page, QStringLiteral("list")) : nullptr;
+    std::vector<QQuickItem*> out;
+    if (list == nullptr || !list->isVisible()) return out;
+    const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    collect(list,
+            [&](QQuickItem* i) {
+              return is_a(i, "LibraryListRow") && i->isVisible() && i->property("row_slot").toInt() >= 0 &&
+                     view.contains(i->mapToScene(QPointF(i->width() / 2, i->height() / 2)));
+            },
+            out);
+    std::sort(out.begin(), out.end(),
+              [](QQuickItem* a, QQuickItem* b) { return a->property("row_index").toInt() < b->property("row_index").toInt(); });
+    return out;
+  }
+
+  std::vector<QQuickItem*> rows_of(const QString& kind) const {
+    std::vector<QQuickItem*> out;
+    for (QQuickItem* row : rows()) {
+      if (row->property("kind").toString() == kind) out.push_back(row);
+    }
+    return out;
+  }
+
+  static QString title_of(QQuickItem* row) {
+    QQuickItem* track = item_named(row, QStringLiteral("track_row"));
+    return track != nullptr ? track->property("title").toString() : QString();
+  }
+
+  QQuickItem* track_row_titled(const QString& title) const {
+    for (QQuickItem* row : rows_of(QStringLiteral("Track"))) {
+      if (title_of(row) == title) return row;
+    }
+    return nullptr;
+  }
+
+  // Opens a view the way the sidebar does and waits for its first page.
+  void open_view(const QString& view) {
+    ASSERT_TRUE(main->raise("open_view", {view}));
+    ASSERT_TRUE(wait_until([&] {
+      return main->get("current_view").toString() == view && !main->get("catalog_busy").toBool() &&
+             content_host()->property("content_view_name").toString() == view;
+    })) << view.toStdString();
+    // The event pump hands the page over on its next tick.
+    QTest::qWait(250);
+  }
+
+  void click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(window(), button, {}, point_in(item));
+  }
+  void double_click(QQuickItem* item) { QTest::mouseDClick(window(), Qt::LeftButton, {}, point_in(item)); }
+  void click_centre(QQuickItem* item) {
+    QTest::mouseClick(window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+  }
+  // A point of the item that none of its buttons covers.
+  static QPoint point_in(QQuickItem* item) {
+    return item->mapToScene(QPointF(item->width() * 0.3, item->height() / 2)).toPoint();
+  }
+
+  // A new playlist, saved as its create dialog saves it.
+  bool save_playlist(const QString& name) {
+    bool saved = false;
+    return QMetaObject::invokeMethod(main->handlers(), "save_playlist_details", Q_RETURN_ARG(bool, saved),
+                                     Q_ARG(QString, name), Q_ARG(int, -1), Q_ARG(QString, QString())) &&
+           saved;
+  }
+
+  QObject* song_menu() const {
+    QQuickItem* page = list_page();
+    return page != nullptr ? page->property("song_menu").value<QObject*>() : nullptr;
+  }
+
+  QColor theme_color(const char* name) const { return main->global("Theme")->property(name).value<QColor>(); }
+
+  // Declared first: it sees everything the window reports.
+  QmlWarnings warnings;
+  AlsaCapture capture{44100, 2};
+  app::ShellContext ctx;
+  std::unique_ptr<app::MainWindow> main;
+  wiring::HandlersHandle handlers;
+  std::optional<events::PumpsHandle> pumps;
+};
+
+TEST_F(UiTour, EveryViewShowsItsRowsAndTakesClicksWithoutQmlWarnings) {
+  ASSERT_TRUE(save_playlist(QStringLiteral("Viaje")));
+
+  struct Stop {
+    const char* view;
+    const char* kind;  // of the rows it lists; empty: none, or not looked at
+    bool song_table;
+  };
+  const std::vector<Stop> tour = {
+      {"Mi música", "", false}, {"Canciones", "Track", true},  {"Recientes", "", true},
+      {"Favoritos", "", true},  {"Álbumes", "Group", false},    {"Artistas", "Group", false},
+      {"Géneros", "Group", false}, {"Carpetas", "", false},     {"Archivos", "Track", false},
+      {"Listas", "Playlist", false},
+  };
+  for (const Stop& stop : tour) {
+    const QString view = QString::fromUtf8(stop.view);
+    SCOPED_TRACE(stop.view);
+    open_view(view);
+    const QString kind = QString::fromUtf8(stop.kind);
+    if (!kind.isEmpty()) {
+      ASSERT_TRUE(wait_until([&] { return !rows_of(kind).empty(); })) << "no " << stop.kind << " rows";
+    }
+    const std::vector<QQuickItem*> shown = kind.isEmpty() ? rows() : rows_of(kind);
+    if (!shown.empty()) {
+      // A page that arrives late replaces the rows.
+      QPointer<QQuickItem> row = shown.front();
+      if (kind == QLatin1String("Track")) {
+        click(row);
+        // The clicked song is the window's current row and draws the highlight.
+        EXPECT_TRUE(wait_until([&] { return row && row->property("selected").toBool(); }));
+        if (row) EXPECT_EQ(row->property("color").value<QColor>(), theme_color("selected_song_fill"));
+        EXPECT_GE(main->get("current_row").toInt(), 0);
+        EXPECT_TRUE(main->get("list_keyboard_active").toBool());
+      } else if (kind == QLatin1String("Group") || kind.isEmpty()) {
+        click(row);
+      }
+      if (stop.song_table && row && row->property("kind").toString() == QLatin1String("Track")) {
+        click(row, Qt::RightButton);
+        ASSERT_TRUE(wait_until([&] { return song_menu() != nullptr && song_menu()->property("visible").toBool(); }));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        EXPECT_TRUE(wait_until([&] { return song_menu() == nullptr; }));
+      }
+    }
+    QTest::qWait(150);
+    EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(UiTour, SongRowsSelectOpenTheirMenuKeepFavouritesAndPlay) {
+  open_view(QStringLiteral("Canciones"));
+  ASSERT_TRUE(wait_until([&] { return rows_of(QStringLiteral("Track")).size() == 5; }))
+      << rows_of(QStringLiteral("Track")).size();
+
+  // The cover of a song with one arrives as its thumbnail.
+  QQuickItem* alba = track_row_titled(QStringLiteral("Alba"));
+  ASSERT_NE(alba, nullptr);
+  EXPECT_TRUE(wait_until([&] {
+    QQuickItem* cover = item_named(track_row_titled(QStringLiteral("Alba")), QStringLiteral("cover_image"));
+    return cover != nullptr && cover->property("has_image").toBool();
+  }));
+
+  // A favourite from the song's menu.
+  QQuickItem* brisa = track_row_titled(QStringLiteral("Brisa"));
+  ASSERT_NE(brisa, nullptr);
+  const QString brisa_id = item_named(brisa, QStringLiteral("track_row"))->property("song_key").toString();
+  click(brisa, Qt::RightButton);
+  ASSERT_TRUE(wait_until([&] { return song_menu() != nullptr && song_menu()->property("visible").toBool(); }));
+  EXPECT_EQ(song_menu()->property("song_key").toString(), brisa_id);
+  EXPECT_TRUE(brisa->property("selected").toBool());
+  QQuickItem* menu_content = song_menu()->property("contentItem").value<QQuickItem*>();
+  QQuickItem* favorite_entry = item_named(menu_content, QStringLiteral("favorite_entry"));
+  ASSERT_NE(favorite_entry, nullptr);
+  click_centre(favorite_entry);
+  EXPECT_TRUE(wait_until([&] { return count("SELECT COUNT(*) FROM favorites WHERE track_id = " + brisa_id.toStdString()) == 1; }));
+  EXPECT_TRUE(wait_until([&] { return song_menu() == nullptr; }));
+  // The row follows the stored state.
+  EXPECT_TRUE(wait_until([&] {
+    QQuickItem* row = track_row_titled(QStringLiteral("Brisa"));
+    return row != nullptr && item_named(row, QStringLiteral("track_row"))->property("favorite").toBool();
+  }));
+
+  // A favourite from the row's own heart.
+  QQuickItem* cierzo = track_row_titled(QStringLiteral("Cierzo"));
+  ASSERT_NE(cierzo, nullptr);
+  const QString cierzo_id = item_named(cierzo, QStringLiteral("track_row"))->property("song_key").toString();
+  QQuickItem* heart = item_named(cierzo, QStringLiteral("favorite_button"));
+  ASSERT_NE(heart, nullptr);
+  click_centre(heart);
+  EXPECT_TRUE(wait_until([&] { return count("SELECT COUNT(*) FROM favorites WHERE track_id = " + cierzo_id.toStdString()) == 1; }));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM favorites"), 2);
+
+  // A double click plays the song and the engine sends it out. A click
+  // while the favourites' new page is on its way is dropped.
+  ASSERT_TRUE(wait_until([&] { return !main->get("catalog_busy").toBool(); }));
+  alba = track_row_titled(QStringLiteral("Alba"));
+  ASSERT_NE(alba, nullptr);
+  double_click(alba);
+  EXPECT_TRUE(wait_until([&] {
+    return main->get("now_playing_title").toString() == QLatin1String("Alba") && main->get("track_loaded").toBool();
+  })) << main->get("playback_status").toString().toStdString();
+  EXPECT_TRUE(wait_until([&] {
+    QQuickItem* row = track_row_titled(QStringLiteral("Alba"));
+    return row != nullptr && row->property("selected").toBool();
+  }));
+  EXPECT_TRUE(wait_until([&] { return capture.peak() > 0; }));
+
+  // The other views list what was just done.
+  open_view(QStringLiteral("Favoritos"));
+  EXPECT_TRUE(wait_until([&] {
+    return rows_of(QStringLiteral("Track")).size() == 2 && track_row_titled(QStringLiteral("Brisa")) != nullptr &&
+           track_row_titled(QStringLiteral("Cierzo")) != nullptr;
+  }));
+  open_view(QStringLiteral("Recientes"));
+  EXPECT_TRUE(wait_until([&] { return track_row_titled(QStringLiteral("Alba")) != nullptr; }));
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+TEST_F(UiTour, GroupAndPlaylistRowsOpenTheirCollection) {
+  ASSERT_TRUE(save_playlist(QStringLiteral("Viaje")));
+
+  open_view(QStringLiteral("Álbumes"));
+  QQuickItem* mareas = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    for (QQuickItem* row : rows_of(QStringLiteral("Group"))) {
+      if (row->property("value").toString() == QLatin1String("Mareas")) mareas = row;
+    }
+    return mareas != nullptr;
+  }));
+  double_click(mareas);
+  EXPECT_TRUE(wait_until([&] {
+    return main->get("current_view").toString() == QLatin1String("Canciones") &&
+           main->get("catalog_filter_kind").toString() == QStringLiteral("Álbumes") &&
+           main->get("catalog_filter_label").toString() == QLatin1String("Mareas") &&
+           main->get("catalog_filter_value").toString() == QLatin1String("Coro Norte") &&
+           rows_of(QStringLiteral("Track")).size() == 2;
+  })) << main->get("catalog_filter_label").toString().toStdString() << " " << rows_of(QStringLiteral("Track")).size();
+
+  open_view(QStringLiteral("Listas"));
+  ASSERT_TRUE(wait_until([&] { return rows_of(QStringLiteral("Playlist")).size() == 1; }));
+  QQuickItem* button = item_named(rows_of(QStringLiteral("Playlist")).front(), QStringLiteral("playlist_row_button"));
+  ASSERT_NE(button, nullptr);
+  click(button);
+  EXPECT_TRUE(wait_until([&] {
+    return main->get("catalog_filter_kind").toString() == QLatin1String("Lista") &&
+           main->get("open_playlist_name").toString() == QLatin1String("Viaje");
+  })) << main->get("catalog_filter_kind").toString().toStdString();
+  QTest::qWait(250);
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace melvo::test
