@@ -5,37 +5,41 @@
 #include "app/catalog/queries.h"
 #include "app/event_log.h"
 
-namespace melvo::catalog {
-namespace {
+namespace melvo::playlists {
 
-constexpr const char* kUnavailable = "El archivo no está disponible; puedes quitarlo con Supr";
-
-}  // namespace
-
-std::optional<PlaybackCollection> current_collection(const BrowseState& s) {
+std::optional<PlaybackCollection> current_collection(const catalog::BrowseState& s) {
   using Kind = PlaybackCollection::Kind;
   const auto& kind = s.catalog_filter_kind;
   PlaybackCollection c;
-  if (kind == kPlaylist && s.open_playlist_id >= 0) {
+  if (kind == catalog::kPlaylist && s.open_playlist_id >= 0) {
     c.kind = Kind::Playlist;
     c.playlist_id = s.open_playlist_id;
-  } else if (s.current_view == kFavorites) {
+  } else if (s.current_view == catalog::kFavorites) {
     c.kind = Kind::Favorites;
-  } else if (kind == kAlbums) {
+  } else if (kind == catalog::kAlbums) {
     c = {Kind::Album, -1, s.catalog_filter_label, s.catalog_filter_value, {}};
-  } else if (kind == kArtists) {
+  } else if (kind == catalog::kArtists) {
     c = {Kind::Artist, -1, s.catalog_filter_label, "", {}};
-  } else if (kind == kGenres) {
+  } else if (kind == catalog::kGenres) {
     c = {Kind::Genre, -1, s.catalog_filter_label, "", {}};
-  } else if (kind == kDirectory) {
+  } else if (kind == catalog::kDirectory) {
     c = {Kind::Folders, -1, "", "", {{s.catalog_filter_label, s.catalog_filter_value}}};
-  } else if (kind == kSource) {
+  } else if (kind == catalog::kSource) {
     c = {Kind::Folders, -1, "", "", {{s.catalog_filter_label, ""}}};
   } else {
     return std::nullopt;
   }
   return c;
 }
+
+}  // namespace melvo::playlists
+
+namespace melvo::catalog {
+namespace {
+
+constexpr const char* kUnavailable = "El archivo no está disponible; puedes quitarlo con Supr";
+
+}  // namespace
 
 std::optional<std::pair<std::int64_t, std::string>> SongActions::shown_song(const std::string& id_text) const {
   const auto id = parse_id(id_text);

@@ -7,24 +7,10 @@
 #include <vector>
 
 #include "app/catalog/view.h"
+#include "app/playlists/playback_collection.h"
 #include "library/sqlite.h"
 
 namespace melvo::catalog {
-
-// What plays when a song is started from a list.
-struct PlaybackCollection {
-  enum class Kind { Playlist, Favorites, Album, Artist, Genre, Folders };
-  Kind kind = Kind::Favorites;
-  std::int64_t playlist_id = -1;
-  std::string title;
-  std::string key;
-  std::vector<std::pair<std::string, std::string>> folders;  // (locator, relative folder)
-
-  bool operator==(const PlaybackCollection&) const = default;
-};
-
-// The collection the library browser shows, or none.
-std::optional<PlaybackCollection> current_collection(const BrowseState& state);
 
 // The parts of the player the song actions call; the shell connects them.
 class PlaybackPort {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/catalog/song_actions.h"
+#include "app/playlists/playback_collection.h"
 #include "library/sqlite.h"
 #include "util/status.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/catalog/song_actions.h"
+#include "app/playlists/playback_collection.h"
 #include "audio/duration.h"
 
 namespace melvo::settings {

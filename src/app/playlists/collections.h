@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/catalog/song_actions.h"
+#include "app/playlists/playback_collection.h"
 #include "library/sqlite.h"
 #include "util/status.h"
 

@@ -9,7 +9,7 @@
 
 #include <QImage>
 
-#include "app/catalog/song_actions.h"
+#include "app/playlists/playback_collection.h"
 
 // The members of the main window and its UI globals that the queue and
 // playlist handlers read and write, under their canonical names, and the
