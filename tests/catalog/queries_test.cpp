@@ -411,6 +411,48 @@ TEST(FolderListing, SubfoldersThenSongsUnderOneOffsetAndLimit) {
   EXPECT_TRUE(query_folder_page(f->db(), "/music", "%", "", "title-asc", 0, 41)->empty());
 }
 
+// Without a search a listing is read off the source's locator index, with
+// a search by matching every file. Names sorting next to the "/" ("A B",
+// "A.mp3", "A0"), names differing only in case, a subfolder reached only
+// through backslash locators and another source's files must come out the
+// same both ways: a search every file matches is the reference.
+TEST(FolderListing, IndexWalkAgreesWithTheSearchForm) {
+  auto f = fresh_library();
+  const auto music = f->add_source("local-folder", "/music", "Música");
+  const auto other = f->add_source("local-folder", "/other", "Otra");
+  int n = 0;
+  for (const std::string rel : {"A B/x.mp3", "A.mp3", "A/x.mp3", "A/y/z.mp3", "A0.mp3", "a/w.mp3", "A\\q\\r.mp3",
+                                "B\\s.mp3", "C/D/E/f.mp3", "C/D/g.mp3", "C/h.mp3", "_/i.mp3", "Ç/j.mp3", "k.mp3"}) {
+    std::string slashed = rel;
+    for (char& ch : slashed) ch = ch == '\\' ? '/' : ch;
+    f->link(music, f->add_track({.path = "/music/" + slashed, .title = "t" + std::to_string(++n)}), rel);
+  }
+  f->link(other, f->add_track({.path = "/other/A/o.mp3", .title = "o"}), "A/o.mp3");
+  const auto show = [](const folder_tree::FolderSummary& s) {
+    std::string out = std::to_string(s.songs);
+    for (const auto& c : s.subfolders) out += " " + c.relative_path + "=" + std::to_string(c.track_count);
+    return out;
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "3 _=1 A=3 a=1 A B=1 B=1 C=3 Ç=1"},
+      {"A", "1 A/q=1 A/y=1"},
+      {"C", "1 C/D=2"},
+      {"C/D", "1 C/D/E=1"},
+      {"B", "1"},
+      {"missing", "0"},
+  };
+  for (const auto& [folder, expected] : cases) {
+    auto plain = folder_tree::query_folder_summary(f->db(), "/music", folder, "");
+    auto every = folder_tree::query_folder_summary(f->db(), "/music", folder, "mp3");
+    ASSERT_TRUE(plain && every) << folder;
+    EXPECT_EQ(show(*plain), expected) << folder;
+    EXPECT_EQ(show(*plain), show(*every)) << folder;
+  }
+  auto unknown = folder_tree::query_folder_summary(f->db(), "/nowhere", "", "");
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(show(*unknown), "0");
+}
+
 // The paged folder-ordered list reads folder by folder; its songs must be
 // exactly those of the one query in the folder-grouped order, at any
 // offset, for every sort, with folders that differ only in case and songs
@@ -470,13 +512,8 @@ std::string describe(const CatalogPage& page) {
   return out;
 }
 
-// The worker keeps counts, group lists and folder headers between
-// requests. A write, whether committed by another connection or made on
-// the reading one itself, must show in the very next page.
-TEST(CatalogMemo, AWriteShowsInTheNextPageOfEverySection) {
-  auto f = folder_source();
-  auto other = app::connect_library_db(f->path());
-  ASSERT_TRUE(other) << other.message();
+// One request of every kind of page over the folder source's library.
+std::vector<CatalogRequest> every_section() {
   const auto request = [](std::string section, CatalogFilter filter = {}, bool virtual_scroll = false,
                           bool folder_listing = false) {
     CatalogRequest r;
@@ -487,7 +524,7 @@ TEST(CatalogMemo, AWriteShowsInTheNextPageOfEverySection) {
     r.folder_listing = folder_listing;
     return r;
   };
-  const std::vector<CatalogRequest> requests = {
+  return {
       request("Otra"),
       request(kSongs, {}, true),
       request(kSongs),
@@ -500,6 +537,16 @@ TEST(CatalogMemo, AWriteShowsInTheNextPageOfEverySection) {
       request(kFolders, {kDirectory, "/music", "A"}, false, true),
       request(kHome),
   };
+}
+
+// The worker keeps counts, group lists and folder headers between
+// requests. A write, whether committed by another connection or made on
+// the reading one itself, must show in the very next page.
+TEST(CatalogMemo, AWriteShowsInTheNextPageOfEverySection) {
+  auto f = folder_source();
+  auto other = app::connect_library_db(f->path());
+  ASSERT_TRUE(other) << other.message();
+  const std::vector<CatalogRequest> requests = every_section();
   const std::int64_t source = f->db().query_int("SELECT id FROM sources").value();
   int added = 0;
   for (library::Database* reader : {&other->db, &f->db()}) {
@@ -519,6 +566,33 @@ TEST(CatalogMemo, AWriteShowsInTheNextPageOfEverySection) {
       EXPECT_NE(after, before);
     }
   }
+}
+
+// Typing only spaces (of any kind) searches for nothing: every section
+// shows what it shows without a search, and the folder headers read for
+// no search serve it as they are.
+TEST(CatalogSearch, WhiteSpaceAloneIsNoSearch) {
+  auto f = folder_source();
+  for (CatalogRequest r : every_section()) {
+    const std::string plain = describe(run_request(*f, r));
+    for (const char* blank : {" ", "\t  \n", "\xC2\xA0\xE3\x80\x80"}) {  // no-break and ideographic spaces
+      SCOPED_TRACE(r.section + " " + r.filter.category + " '" + blank + "'");
+      r.search = blank;
+      const CatalogPage page = run_request(*f, r);
+      EXPECT_TRUE(page.ok);
+      EXPECT_EQ(describe(page), plain);
+    }
+  }
+  FolderGroupCache cache;
+  CatalogRequest r = every_section()[1];
+  ASSERT_TRUE(run_request(*f, r, &cache).ok);
+  ASSERT_FALSE(cache.groups.empty());
+  cache.groups[0].label = "marca";  // only a refill would lose this
+  r.search = "   ";
+  ASSERT_TRUE(run_request(*f, r, &cache).ok);
+  EXPECT_EQ(cache.groups[0].label, "marca");
+  r.search = " \xFF ";
+  EXPECT_FALSE(run_request(*f, r, &cache).ok) << "a search that is not text still fails";
 }
 
 TEST(FolderListing, LabelNamesTheInnermostMusicFolder) {

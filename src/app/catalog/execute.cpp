@@ -247,32 +247,33 @@ Result<std::int64_t> count_groups(Database& db, CatalogMemo& memo, const std::st
                     [&] { return count_category_groups(db, section, search); });
 }
 
-// The subfolders of a folder listing, read once per library state.
-Result<const std::vector<folder_tree::FolderChild>*> folder_children(Database& db, CatalogMemo& memo,
-                                                                     const std::string& locator,
-                                                                     const std::string& relative_folder,
-                                                                     const std::string& search) {
+// The subfolders and direct songs of a folder listing, read once per
+// library state.
+Result<const folder_tree::FolderSummary*> folder_listing(Database& db, CatalogMemo& memo, const std::string& locator,
+                                                         const std::string& relative_folder,
+                                                         const std::string& search) {
   const std::string key = memo_key({locator, relative_folder, search});
-  if (auto it = memo.subfolders.find(key); it != memo.subfolders.end()) return &it->second;
-  auto children = folder_tree::query_subfolders(db, locator, relative_folder, search);
-  if (!children) return children.status();
-  if (memo.subfolders.size() >= 64) memo.subfolders.clear();
-  return &memo.subfolders.emplace(key, std::move(*children)).first->second;
+  if (auto it = memo.folder_listings.find(key); it != memo.folder_listings.end()) return &it->second;
+  auto summary = folder_tree::query_folder_summary(db, locator, relative_folder, search);
+  if (!summary) return summary.status();
+  if (memo.folder_listings.size() >= 64) memo.folder_listings.clear();
+  return &memo.folder_listings.emplace(key, std::move(*summary)).first->second;
 }
 
 // Section "Mi música": recent or found songs, suggestions and two counts.
+// A blank search has already become the empty one (see execute_request).
 void home_page(Database& db, const CatalogRequest& request, CatalogMemo& memo, CatalogPage& page) {
-  const QString trimmed = QString::fromStdString(request.search).trimmed();
+  const bool searching = !request.search.empty();
   HomeSummary home;
-  auto songs = trimmed.isEmpty() ? query_recent_page(db, 0, 3, "")
-                                 : query_all_songs_page(db, 0, 12, request.search, request.sort, std::nullopt);
+  auto songs = searching ? query_all_songs_page(db, 0, 12, request.search, request.sort, std::nullopt)
+                         : query_recent_page(db, 0, 3, "");
   std::unordered_set<std::int64_t> ids;
   if (songs) {
     for (const auto& s : *songs) ids.insert(s.id);
     home.recent_count = static_cast<std::int64_t>(songs->size());
     append_songs(page, *songs);
   }
-  if (trimmed.isEmpty()) {
+  if (!searching) {
     static constexpr std::pair<std::int64_t, const char*> kSuggestions[] = {
         {0, "r.played_order IS NOT NULL ORDER BY r.played_order ASC"},
         {2,
@@ -400,15 +401,9 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
   } else if (playlist_id) {
     total = count_playlist_tracks(db, *playlist_id, request.search);
   } else if (folder_rule) {
-    auto subfolders = folder_children(db, memo, request.filter.value, relative_folder, request.search);
-    if (!subfolders) return subfolders.status();
-    auto songs = memo_count(memo, memo_key({"folder songs", request.filter.value, relative_folder, request.search}),
-                            [&] {
-                              return folder_tree::count_folder_songs(db, request.filter.value, relative_folder,
-                                                                     request.search);
-                            });
-    if (!songs) return songs.status();
-    total = static_cast<std::int64_t>((*subfolders)->size()) + *songs;
+    auto listing = folder_listing(db, memo, request.filter.value, relative_folder, request.search);
+    if (!listing) return listing.status();
+    total = static_cast<std::int64_t>((*listing)->subfolders.size()) + (*listing)->songs;
   } else if (section == kRecent) {
     total = count_recent(db, request.search);
   } else if (section == kFavorites) {
@@ -440,9 +435,9 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
   } else if (request.virtual_scroll && section == kSongs && category.empty()) {
     if (Status s = folder_grouped_page(db, request, revealed, memo, cache, page); !s) return s;
   } else if (folder_rule) {
-    auto subfolders = folder_children(db, memo, request.filter.value, relative_folder, request.search);
-    if (!subfolders) return subfolders.status();
-    auto entries = folder_tree::folder_page_from(db, **subfolders, request.filter.value, relative_folder,
+    auto listing = folder_listing(db, memo, request.filter.value, relative_folder, request.search);
+    if (!listing) return listing.status();
+    auto entries = folder_tree::folder_page_from(db, (*listing)->subfolders, request.filter.value, relative_folder,
                                                  request.search, request.sort, page.offset, kPageRows);
     if (!entries) return entries.status();
     for (auto& e : *entries) {
@@ -523,6 +518,10 @@ CatalogPage execute_request(Database& db, std::uint64_t generation, CatalogReque
   page.generation = generation;
   page.reveal_path = std::move(request.reveal_path);
   request.reveal_path.reset();
+  // White space alone holds no word to look for: the search function keeps
+  // every row for it, so it is served as no search, through the orders'
+  // indexes and the figures already kept for the whole library.
+  if (!request.search.empty() && QString::fromStdString(request.search).trimmed().isEmpty()) request.search.clear();
   if (Status s = run(db, request, cache, page); !s) return failure_page(generation);
   page.ok = true;
   return page;

@@ -11,7 +11,7 @@ void CatalogMemo::clear() {
   categories.clear();
   folders.clear();
   folder_labels.clear();
-  subfolders.clear();
+  folder_listings.clear();
 }
 
 Result<CatalogMemo*> current_memo(library::Database& db, FolderGroupCache& cache) {

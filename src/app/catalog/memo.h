@@ -38,8 +38,9 @@ struct CatalogMemo {
   std::unordered_map<std::string, std::vector<FolderStats>> folders;
   // Per folder key: the label of its header.
   std::unordered_map<std::string, std::string> folder_labels;
-  // Per source locator, relative folder and search: its subfolders.
-  std::unordered_map<std::string, std::vector<folder_tree::FolderChild>> subfolders;
+  // Per source locator, relative folder and search: its subfolders and
+  // direct songs.
+  std::unordered_map<std::string, folder_tree::FolderSummary> folder_listings;
 
   void clear();
 };

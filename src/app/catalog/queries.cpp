@@ -3,11 +3,14 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
+#include <map>
 
 #include <QString>
 
+#include "app/catalog/memo.h"
 #include "library/search.h"
 
 namespace melvo::catalog {
@@ -120,6 +123,13 @@ Result<std::int64_t> count_with_search(Database& db, const std::string& sql, std
   auto stmt = db.prepare(sql);
   if (!stmt) return stmt.status();
   stmt->bind(1, search);
+  return single_count(*stmt);
+}
+
+// A count without parameters.
+Result<std::int64_t> plain_count(Database& db, const char* sql) {
+  auto stmt = db.prepare(sql);
+  if (!stmt) return stmt.status();
   return single_count(*stmt);
 }
 
@@ -276,6 +286,8 @@ Result<bool> track_is_unavailable(Database& db, std::string_view path) {
 }
 
 Result<std::int64_t> count_all_tracks(Database& db, std::string_view search) {
+  // Without a condition SQLite counts the table's pages instead of its rows.
+  if (search.empty()) return plain_count(db, "SELECT COUNT(*) FROM tracks");
   return count_with_search(db, std::string("SELECT COUNT(*) FROM tracks\nWHERE ") + search_condition(search), search);
 }
 
@@ -319,11 +331,7 @@ Result<std::int64_t> count_playlist_tracks(Database& db, std::int64_t playlist_i
   return single_count(*stmt);
 }
 
-Result<std::int64_t> count_playlists(Database& db) {
-  auto stmt = db.prepare("SELECT COUNT(*) FROM playlists");
-  if (!stmt) return stmt.status();
-  return single_count(*stmt);
-}
+Result<std::int64_t> count_playlists(Database& db) { return plain_count(db, "SELECT COUNT(*) FROM playlists"); }
 
 Result<std::vector<SongRow>> query_all_songs_page(Database& db, std::int64_t offset, std::int64_t limit,
                                                   std::string_view search, std::string_view order,
@@ -612,47 +620,155 @@ std::string folder_grouped_order(std::string_view sort) {
   return std::string(catalog::sort_clause(sort));
 }
 
-Result<std::vector<FolderChild>> query_subfolders(Database& db, std::string_view locator,
-                                                  std::string_view relative_folder, std::string_view search) {
+namespace {
+
+// The subfolders and direct songs of a folder for a search, from the
+// statements of the search form.
+Result<FolderSummary> summary_by_search(Database& db, std::string_view locator, std::string_view relative_folder,
+                                        std::string_view search) {
+  FolderSummary summary;
   auto stmt = db.prepare(folder_files(relative_folder, search) +
                          "SELECT substr(rest, 1, instr(rest || '/', '/') - 1) AS name, COUNT(*)\n"
                          "FROM matches WHERE instr(rest, '/') > 0 GROUP BY name\n"
                          "ORDER BY name COLLATE NOCASE");
   if (!stmt) return stmt.status();
   stmt->bind(1, locator).bind(2, relative_folder).bind(3, search);
-  std::vector<FolderChild> children;
   for (;;) {
     auto more = stmt->step();
     if (!more) return more.status();
-    if (!*more) return children;
-    FolderChild child;
-    child.name = stmt->column_text(0);
-    child.track_count = std::max<std::int64_t>(stmt->column_int(1), 0);
-    child.relative_path = relative_folder.empty() ? child.name : std::string(relative_folder) + "/" + child.name;
-    children.push_back(std::move(child));
+    if (!*more) break;
+    summary.subfolders.push_back({stmt->column_text(0), "", std::max<std::int64_t>(stmt->column_int(1), 0)});
   }
+  auto songs = db.prepare(folder_files(relative_folder, search) +
+                          "SELECT COUNT(*) FROM matches WHERE instr(rest, '/') = 0");
+  if (!songs) return songs.status();
+  songs->bind(1, locator).bind(2, relative_folder).bind(3, search);
+  auto count = one_count(*songs);
+  if (!count) return count.status();
+  summary.songs = *count;
+  return summary;
+}
+
+// Without a search no track needs reading: the folder's files are the
+// source's links whose locators lie below it, and the (source, locator)
+// index holds each subfolder's files as one range. So the walk seeks from
+// range to range: one seek and one count per subfolder, one seek per file
+// directly in the folder, instead of grouping every file of the source.
+// The few locators holding a backslash come from their own partial index.
+Result<FolderSummary> summary_by_index(Database& db, std::string_view locator, std::string_view relative_folder) {
+  FolderSummary summary;
+  auto source = db.prepare("SELECT id FROM sources WHERE kind = 'local-folder' AND locator = ?1");
+  if (!source) return source.status();
+  source->bind(1, locator);
+  auto found = source->step();
+  if (!found) return found.status();
+  if (!*found) return summary;
+  const std::int64_t source_id = source->column_int(0);
+
+  const bool whole = relative_folder.empty();
+  const std::string prefix = whole ? std::string() : std::string(relative_folder) + "/";
+  const std::string bound_end = whole ? std::string() : std::string(relative_folder) + "0";
+  const std::string range = whole ? "" : " AND locator < ?3";
+  auto from = db.prepare("SELECT locator FROM source_tracks WHERE source_id = ?1 AND locator >= ?2" + range +
+                         " ORDER BY locator LIMIT 1");
+  auto after = db.prepare("SELECT locator FROM source_tracks WHERE source_id = ?1 AND locator > ?2" + range +
+                          " ORDER BY locator LIMIT 1");
+  auto files_in = db.prepare(
+      "SELECT COUNT(*) FROM source_tracks\n"
+      "WHERE source_id = ?1 AND locator >= ?2 AND locator < ?3 AND instr(locator, char(92)) = 0");
+  if (!from) return from.status();
+  if (!after) return after.status();
+  if (!files_in) return files_in.status();
+
+  std::map<std::string, std::int64_t> counts;
+  const auto add = [&](std::string_view rest) {
+    const auto slash = rest.find('/');
+    if (slash == std::string_view::npos) {
+      ++summary.songs;
+    } else {
+      ++counts[std::string(rest.substr(0, slash))];
+    }
+  };
+  std::string bound = prefix;
+  bool inclusive = true;
+  for (;;) {
+    Statement& next = inclusive ? *from : *after;
+    next.reset();
+    next.bind(1, source_id).bind(2, bound);
+    if (!whole) next.bind(3, bound_end);
+    auto row = next.step();
+    if (!row) return row.status();
+    if (!*row) break;
+    std::string entry = next.column_text(0);
+    const std::string_view rest = std::string_view(entry).substr(prefix.size());
+    const auto slash = rest.find('/');
+    if (entry.find('\\') != std::string::npos || slash == std::string_view::npos) {
+      if (entry.find('\\') == std::string::npos) ++summary.songs;
+      bound = std::move(entry);
+      inclusive = false;
+      continue;
+    }
+    const std::string name(rest.substr(0, slash));
+    files_in->reset();
+    files_in->bind(1, source_id).bind(2, prefix + name + "/").bind(3, prefix + name + "0");
+    auto count = one_count(*files_in);
+    if (!count) return count.status();
+    counts[name] += *count;
+    bound = prefix + name + "0";
+    inclusive = true;
+  }
+
+  auto backslashed = db.prepare(
+      "SELECT replace(locator, char(92), '/') FROM source_tracks\n"
+      "WHERE source_id = ?1 AND instr(locator, char(92)) > 0");
+  if (!backslashed) return backslashed.status();
+  backslashed->bind(1, source_id);
+  for (;;) {
+    auto row = backslashed->step();
+    if (!row) return row.status();
+    if (!*row) break;
+    const std::string rel = backslashed->column_text(0);
+    if (rel.compare(0, prefix.size(), prefix) == 0) add(std::string_view(rel).substr(prefix.size()));
+  }
+
+  for (auto& [name, count] : counts) summary.subfolders.push_back({name, "", count});
+  std::stable_sort(summary.subfolders.begin(), summary.subfolders.end(),
+                   [](const FolderChild& a, const FolderChild& b) { return catalog::compare_nocase(a.name, b.name) < 0; });
+  return summary;
+}
+
+}  // namespace
+
+Result<FolderSummary> query_folder_summary(Database& db, std::string_view locator, std::string_view relative_folder,
+                                           std::string_view search) {
+  auto summary = search.empty() ? summary_by_index(db, locator, relative_folder)
+                                : summary_by_search(db, locator, relative_folder, search);
+  if (!summary) return summary;
+  for (FolderChild& child : summary->subfolders) {
+    child.relative_path = relative_folder.empty() ? child.name : std::string(relative_folder) + "/" + child.name;
+  }
+  return summary;
+}
+
+Result<std::vector<FolderChild>> query_subfolders(Database& db, std::string_view locator,
+                                                  std::string_view relative_folder, std::string_view search) {
+  auto summary = query_folder_summary(db, locator, relative_folder, search);
+  if (!summary) return summary.status();
+  return std::move(summary->subfolders);
 }
 
 Result<std::int64_t> count_folder_songs(Database& db, std::string_view locator, std::string_view relative_folder,
                                         std::string_view search) {
-  auto stmt = db.prepare(folder_files(relative_folder, search) + "SELECT COUNT(*) FROM matches WHERE instr(rest, '/') = 0");
-  if (!stmt) return stmt.status();
-  stmt->bind(1, locator).bind(2, relative_folder).bind(3, search);
-  return one_count(*stmt);
+  auto summary = query_folder_summary(db, locator, relative_folder, search);
+  if (!summary) return summary.status();
+  return summary->songs;
 }
 
 Result<std::int64_t> count_folder_entries(Database& db, std::string_view locator, std::string_view relative_folder,
                                           std::string_view search) {
-  auto stmt = db.prepare(folder_files(relative_folder, search) +
-                         ", folders AS (\n"
-                         "  SELECT substr(rest, 1, instr(rest || '/', '/') - 1) AS name\n"
-                         "  FROM matches WHERE instr(rest, '/') > 0 GROUP BY name\n"
-                         ")\n"
-                         "SELECT (SELECT COUNT(*) FROM folders) +\n"
-                         "       (SELECT COUNT(*) FROM matches WHERE instr(rest, '/') = 0)");
-  if (!stmt) return stmt.status();
-  stmt->bind(1, locator).bind(2, relative_folder).bind(3, search);
-  return one_count(*stmt);
+  auto summary = query_folder_summary(db, locator, relative_folder, search);
+  if (!summary) return summary.status();
+  return static_cast<std::int64_t>(summary->subfolders.size()) + summary->songs;
 }
 
 Result<std::vector<catalog::SongRow>> query_folder_songs(Database& db, std::string_view locator,

@@ -124,6 +124,15 @@ Result<std::vector<FolderPageRow>> query_folder_page(Database& db, std::string_v
                                                      std::string_view relative_folder, std::string_view search,
                                                      std::string_view sort, std::uint64_t offset,
                                                      std::uint64_t limit);
+// A folder's subfolders holding a match, by name ignoring case, each with
+// its count of matching songs, and the number of matching songs directly
+// in it.
+struct FolderSummary {
+  std::vector<FolderChild> subfolders;
+  std::int64_t songs = 0;
+};
+Result<FolderSummary> query_folder_summary(Database& db, std::string_view locator, std::string_view relative_folder,
+                                           std::string_view search);
 // Every subfolder holding a match, by name ignoring case, with its count
 // of matching songs.
 Result<std::vector<FolderChild>> query_subfolders(Database& db, std::string_view locator,
