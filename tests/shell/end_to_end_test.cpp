@@ -2,8 +2,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +23,7 @@
 #include "support/process.h"
 #include "support/session_bus.h"
 #include "support/test_dirs.h"
+#include "support/xvfb.h"
 
 namespace melvo::test {
 namespace {
@@ -52,12 +58,42 @@ std::string playerctl(const QStringList& args) {
   return r.exit_code == 0 ? out : std::string();
 }
 
+// Calls a method of the player's MPRIS object ("org.mpris.MediaPlayer2.Quit"),
+// for what playerctl does not offer or refuses.
+void mpris_call(const QString& method) {
+  run_process(QStringLiteral("gdbus"), {"call", "--session", "--dest", "org.mpris.MediaPlayer2.melvo", "--object-path",
+                                        "/org/mpris/MediaPlayer2", "--method", method});
+}
+
+// Processes that lost their parent and came to this test (a subreaper):
+// what the program started and left behind.
+std::vector<std::string> orphans() {
+  std::vector<std::string> names;
+  const std::string self = std::to_string(::getpid());
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string stat = read_file(entry.path() / "stat");
+    // pid (comm) state ppid …; comm may hold spaces and parentheses.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string state, ppid;
+    rest >> state >> ppid;
+    const std::string comm = stat.substr(stat.find('(') + 1, close - stat.find('(') - 1);
+    if (ppid == self && state != "Z" && comm != "Xvfb" && comm != "dbus-daemon" && comm != "xclock") {
+      names.push_back(comm);
+    }
+  }
+  return names;
+}
+
 // The real program in the test's HOME, its sound captured, on a private
-// session bus, with the offscreen platform.
+// session bus and a private X server.
 class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     ASSERT_TRUE(bus.running());
+    ASSERT_TRUE(x.running()) << "Xvfb did not start";
     music = dirs().work / "música";
     fs::create_directories(music);
     AudioFixture one;
@@ -72,7 +108,7 @@ class EndToEnd : public ::testing::Test {
 
   std::unique_ptr<QProcess> start(const QStringList& args) {
     auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(child_environment({}));
+    p->setProcessEnvironment(child_environment({QStringLiteral("QT_QPA_PLATFORM=xcb")}));
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->start(QStringLiteral(MELVO_EXECUTABLE), args);
     EXPECT_TRUE(p->waitForStarted(5000));
@@ -82,18 +118,36 @@ class EndToEnd : public ::testing::Test {
   // SIGTERM ends the program like its own quit.
   static void quit(QProcess& p) {
     p.terminate();
-    ASSERT_TRUE(p.waitForFinished(20000));
+    expect_clean_exit(p);
+  }
+  // A worker left running would hold the exit up or end it with a crash,
+  // and a helper program it started would outlive it.
+  static void expect_clean_exit(QProcess& p) {
+    ASSERT_TRUE(p.waitForFinished(20000)) << "still running";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(orphans(), std::vector<std::string>{});
+  }
+
+  // The main window once it is on screen.
+  static std::string main_window(const QProcess& p) {
+    std::optional<std::string> id;
+    EXPECT_TRUE(eventually([&] { return (id = find_x_window("Melvo", p.processId())).has_value(); }))
+        << "no main window";
+    return id.value_or(std::string());
   }
 
   fs::path config() const { return *settings::config_dir(); }
   fs::path library_file() const { return config() / "library.sqlite3"; }
+  settings::Preferences saved_preferences() const {
+    return settings::parse_preferences(read_file(config() / settings::kPreferencesFileName));
+  }
   int track_count() const {
     const std::string n = query_text(library_file(), "SELECT COUNT(*) FROM tracks");
     return n.empty() ? 0 : std::stoi(n);
   }
 
+  Xvfb x;
   AlsaCapture capture;
   SessionBus bus;
   fs::path music;
@@ -111,20 +165,45 @@ TEST_F(EndToEnd, StagedPreferencesAndCommandLineFolderAtFirstStart) {
   EXPECT_TRUE(eventually([&] { return track_count() == 2; })) << track_count();
   EXPECT_EQ(query_text(library_file(), "SELECT locator FROM sources WHERE kind = 'local-folder'"), music.string());
   EXPECT_FALSE(fs::exists(config() / settings::kStagedPreferencesFileName));
-  EXPECT_EQ(settings::parse_preferences(read_file(config() / settings::kPreferencesFileName)), staged);
+  EXPECT_EQ(saved_preferences(), staged);
 
-  // A second start only brings the first one forward.
+  // Another window covers the player when a second start comes with a
+  // song the library does not hold yet.
+  const std::string window = main_window(*melvo);
+  QProcess other;
+  other.start(QStringLiteral("xclock"), {});
+  ASSERT_TRUE(other.waitForStarted(5000));
+  std::optional<std::string> clock;
+  ASSERT_TRUE(eventually([&] { return (clock = find_x_window("xclock")).has_value(); }));
+  const auto on_top = [&] {
+    for (const std::string& w : x_windows_top_down()) {
+      if (w == window || w == *clock) return w;
+    }
+    return std::string();
+  };
+  run_process(QStringLiteral("xdotool"), {"windowraise", QString::fromStdString(*clock)});
+  ASSERT_TRUE(eventually([&] { return on_top() == *clock; }));
+  const fs::path outside = dirs().work / "otra.wav";
+  write_audio_fixture(outside, AudioFixture{});
+
+  // The second start only brings the first one forward: its file is not
+  // passed on.
   const auto begun = std::chrono::steady_clock::now();
-  const ProcessResult second =
-      run_process(QStringLiteral(MELVO_EXECUTABLE), {QString::fromStdString((music / "1.wav").string())}, {}, 10000);
+  const ProcessResult second = run_process(QStringLiteral(MELVO_EXECUTABLE), {QString::fromStdString(outside.string())},
+                                           {QStringLiteral("QT_QPA_PLATFORM=xcb")}, 10000);
   EXPECT_TRUE(second.finished);
   EXPECT_EQ(second.exit_code, 0);
+  EXPECT_NE(second.err.find("Melvo ya está abierto"), std::string::npos) << second.err;
   EXPECT_LT(std::chrono::steady_clock::now() - begun, 5s);
+  EXPECT_TRUE(eventually([&] { return on_top() == window; }, 5s));
   EXPECT_EQ(melvo->state(), QProcess::Running);
+  other.kill();
+  other.waitForFinished(3000);
 
   quit(*melvo);
-  // Nothing was added twice, and the instance lock is free again.
+  // Nothing was added, and the instance lock is free again.
   EXPECT_EQ(track_count(), 2);
+  EXPECT_EQ(query_text(library_file(), "SELECT COUNT(*) FROM sources"), "1");
   auto again = start({});
   EXPECT_TRUE(eventually([&] { return fs::exists(config() / "library.sqlite3"); }));
   std::this_thread::sleep_for(500ms);
@@ -179,6 +258,84 @@ TEST_F(EndToEnd, PlaysOverMediaControlsAndResumesAfterARestart) {
   EXPECT_EQ(playerctl({"status"}), "Paused");
   EXPECT_TRUE(playerctl({"volume"}).starts_with("0.3")) << playerctl({"volume"});
   quit(*again);
+}
+
+TEST_F(EndToEnd, VolumeWindowAndQueueSurviveAQuitFromTheDesktop) {
+  settings::Preferences prefs = settings::default_preferences();
+  prefs.startup_sound = false;
+  prefs.volume = 0.3f;
+  prefs.advance_after_track = false;
+  // The saved position is used instead of the primary monitor's middle.
+  prefs.prefer_primary_monitor = false;
+  // The library plays in the user's order, not at random.
+  prefs.remember_shuffle = true;
+  prefs.last_shuffle = false;
+  ASSERT_TRUE(settings::save_preferences(prefs));
+  const fs::path state_file = config() / "playback-state.sqlite3";
+
+  auto melvo = start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([&] { return track_count() == 2; }));
+  ASSERT_TRUE(eventually([] { return !playerctl({"status"}).empty(); })) << "no MPRIS service";
+  const std::string window = main_window(*melvo);
+  // First start: the default size.
+  EXPECT_TRUE(eventually([&] { return x_window_geometry(window).value_or(XWindowGeometry{}).width == 1100; }));
+  EXPECT_EQ(x_window_geometry(window).value_or(XWindowGeometry{}).height, 720);
+
+  // Play with nothing current starts the library in the user's order
+  // (playerctl itself refuses while CanPlay is false).
+  EXPECT_EQ(playerctl({"status"}), "Stopped");
+  mpris_call(QStringLiteral("org.mpris.MediaPlayer2.Player.Play"));
+  EXPECT_TRUE(eventually([&] { return capture.peak() > 0; }));
+  EXPECT_TRUE(eventually([] { return playerctl({"metadata", "title"}) == "Primera"; }));
+  EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Stopped"; })) << playerctl({"status"});
+
+  // The desktop sets the volume; the user moves and resizes the window.
+  run_process(QStringLiteral("playerctl"), {"-p", "melvo", "volume", "0.4"});
+  EXPECT_TRUE(eventually([] { return playerctl({"volume"}).starts_with("0.4"); })) << playerctl({"volume"});
+  // Saved at once, not only by the quit.
+  EXPECT_TRUE(eventually([&] { return saved_preferences().volume == 0.4f; }));
+  const XWindowGeometry placed{120, 90, 900, 600};
+  ASSERT_TRUE(place_x_window(window, placed));
+  eventually([&] { return x_window_geometry(window) == placed; });
+  EXPECT_EQ(x_window_geometry(window), placed);
+
+  // Quit from the desktop.
+  mpris_call(QStringLiteral("org.mpris.MediaPlayer2.Quit"));
+  expect_clean_exit(*melvo);
+  const settings::Preferences saved = saved_preferences();
+  EXPECT_FLOAT_EQ(saved.volume, 0.4f);
+  EXPECT_FALSE(saved.muted);
+  EXPECT_EQ(saved.window_width, 900u);
+  EXPECT_EQ(saved.window_height, 600u);
+  EXPECT_FALSE(saved.window_maximized);
+  EXPECT_EQ(saved.main_position, (settings::Position{120, 90}));
+  EXPECT_EQ(query_text(state_file, "SELECT path FROM playback_resume"), (music / "1.wav").string());
+
+  // Two songs wait in the queue for the next run.
+  {
+    auto db = library::Database::open(library_file().string(), library::OpenMode::ReadWrite);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec("INSERT INTO queue(position, path) VALUES (0, '" + (music / "2.wav").string() + "'), (1, '" +
+                         (music / "1.wav").string() + "')"));
+  }
+
+  auto again = start({});
+  ASSERT_TRUE(eventually([] { return !playerctl({"status"}).empty(); }));
+  EXPECT_TRUE(eventually([] { return playerctl({"metadata", "title"}) == "Primera"; }));
+  EXPECT_EQ(playerctl({"status"}), "Paused");
+  EXPECT_TRUE(playerctl({"volume"}).starts_with("0.4")) << playerctl({"volume"});
+  const std::string reopened = main_window(*again);
+  eventually([&] { return x_window_geometry(reopened) == placed; });
+  EXPECT_EQ(x_window_geometry(reopened), placed);
+
+  // Next plays the head of the queue, which then leaves it.
+  run_process(QStringLiteral("playerctl"), {"-p", "melvo", "next"});
+  EXPECT_TRUE(eventually([] { return playerctl({"metadata", "title"}) == "Segunda"; }));
+  EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Stopped"; })) << playerctl({"status"});
+  quit(*again);
+  EXPECT_EQ(query_text(library_file(), "SELECT group_concat(path, '|') FROM (SELECT path FROM queue ORDER BY position)"),
+            (music / "1.wav").string());
+  EXPECT_EQ(query_text(state_file, "SELECT path FROM playback_resume"), (music / "2.wav").string());
 }
 
 }  // namespace
