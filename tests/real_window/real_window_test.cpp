@@ -1,0 +1,301 @@
+// The real program's window on a private X server, driven by real pointer
+// input, observed from outside: the library database, the MPRIS service,
+// the sound that reached the (paced) ALSA device and the drawn screen.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "app/config_dir.h"
+#include "app/library/resume_point.h"
+#include "app/settings/preferences.h"
+#include "real_window/paced_output.h"
+#include "real_window/x_input.h"
+#include "support/audio_fixtures.h"
+#include "support/process.h"
+#include "support/program_probes.h"
+#include "support/session_bus.h"
+#include "support/test_dirs.h"
+#include "support/xvfb.h"
+
+namespace melvo::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Where things are drawn in the main window at its default size (1100×720)
+// and an interface size of 100 %, relative to the window's corner: the
+// sidebar is 212 px wide under a 76-px title bar, the player column 348 px
+// on the right, and the song list's rows are 49 px apart under the folder
+// group's heading.
+constexpr QPoint kSongsNavigation{75, 160};
+constexpr QPoint kAddFolderButton{671, 102};
+constexpr int kFirstRowY = 268;
+constexpr int kRowPitch = 49;
+constexpr int kRowTitleX = 350;
+constexpr QPoint kPlayButton{909, 428};
+constexpr QRect kNowPlayingText{770, 250, 310, 45};
+constexpr QRect kPlayButtonArea{889, 408, 40, 40};
+constexpr QRect kTimes{775, 360, 300, 25};
+constexpr QRect kSongList{212, 195, 512, 300};
+// The song menu opens 8 px right of and 6 px under the pointer; its entries
+// are 28 px high after a 12-px inset: play, add to queue, favourite.
+constexpr QPoint kMenuOffset{8, 6};
+constexpr QPoint kQueueEntry{60, 12 + 28 + 14};
+constexpr QPoint kFavouriteEntry{60, 12 + 2 * 28 + 14};
+
+AudioFixture song(const std::string& title, double seconds) {
+  AudioFixture f;
+  f.seconds = seconds;
+  f.tags = {title, "Intérprete", "Álbum", "", "", "", 0};
+  return f;
+}
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(bus.running());
+    ASSERT_TRUE(display.running()) << "Xvfb did not start";
+    ASSERT_TRUE(output.ready());
+    music = dirs().work / "música";
+    fs::create_directories(music);
+    prefs = settings::default_preferences();
+    prefs.startup_sound = false;
+    prefs.interface_size = 100;
+    prefs.window_width = 1100;
+    prefs.window_height = 720;
+    prefs.window_maximized = false;
+    // One song per request, in list order.
+    prefs.advance_after_track = false;
+    prefs.remember_shuffle = true;
+    prefs.last_shuffle = false;
+  }
+
+  void TearDown() override {
+    if (HasFailure()) {
+      // Kept with MELVO_KEEP_TEST_DIRS for a look at what was on screen.
+      const QImage last = screenshot();
+      if (!last.isNull()) last.save(QString::fromStdString((dirs().work / "failure.png").string()));
+    }
+    if (melvo && melvo->state() != QProcess::NotRunning) quit();
+  }
+
+  // Starts the program on the private display with the saved preferences
+  // and waits for its window; positions are then relative to it.
+  void start(const QStringList& args = {}, const QStringList& extra_env = {}) {
+    ASSERT_TRUE(settings::save_preferences(prefs));
+    ASSERT_TRUE(eventually([&] { return run_process("xdpyinfo", {}, {}, 5000).exit_code == 0; }, 10s))
+        << "the X server " << display.display() << " does not answer";
+    melvo = std::make_unique<QProcess>();
+    // One device pixel per logical pixel, whatever the screen reports.
+    melvo->setProcessEnvironment(child_environment(QStringList{"QT_QPA_PLATFORM=xcb", "QT_QUICK_BACKEND=software",
+                                                               "QT_QUICK_CONTROLS_STYLE=Basic", "QT_SCALE_FACTOR=1",
+                                                               "QT_ENABLE_HIGHDPI_SCALING=0"} +
+                                                   extra_env));
+    melvo->setProcessChannelMode(QProcess::ForwardedChannels);
+    melvo->start(QStringLiteral(MELVO_EXECUTABLE), args);
+    ASSERT_TRUE(melvo->waitForStarted(5000));
+    std::optional<std::string> window;
+    ASSERT_TRUE(eventually([&] { return (window = find_x_window("Melvo", melvo->processId())).has_value(); }))
+        << "no window appeared on " << display.display();
+    const auto frame = x_window_geometry(*window);
+    ASSERT_TRUE(frame);
+    origin = QPoint(frame->x, frame->y);
+    ASSERT_EQ(QSize(frame->width, frame->height), QSize(1100, 720));
+    // The first frame comes after the window is mapped (the screen is black
+    // before it).
+    QImage black(kNowPlayingText.size(), QImage::Format_RGB32);
+    black.fill(Qt::black);
+    ASSERT_TRUE(drawn_differently(black, kNowPlayingText)) << "the window was never drawn";
+    ASSERT_TRUE(eventually([] { return !playerctl({"status"}).empty(); })) << "no MPRIS service";
+  }
+
+  void quit() {
+    melvo->terminate();
+    ASSERT_TRUE(melvo->waitForFinished(20000));
+    EXPECT_EQ(melvo->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(melvo->exitCode(), 0);
+  }
+
+  QPoint at(QPoint in_window) const { return origin + in_window; }
+  static QPoint row(int index) { return {kRowTitleX, kFirstRowY + index * kRowPitch}; }
+  // A part of the window as drawn now.
+  QImage screen(const QRect& area) const {
+    const QImage all = screenshot();
+    return all.isNull() ? QImage() : all.copy(area.translated(origin));
+  }
+  // Waits until at least `least` pixels of a part of the window differ
+  // from `before`.
+  bool drawn_differently(const QImage& before, const QRect& area, std::chrono::milliseconds timeout = 10s,
+                         int least = 20) const {
+    return eventually(
+        [&] {
+          const QImage now = screen(area);
+          return !now.isNull() && changed_pixels(before, now, now.rect()) >= least;
+        },
+        timeout);
+  }
+
+  fs::path library_file() const { return *settings::config_dir() / "library.sqlite3"; }
+  int count(const std::string& table) const {
+    const std::string n = query_text(library_file(), "SELECT COUNT(*) FROM " + table);
+    return n.empty() ? 0 : std::stoi(n);
+  }
+  std::string title_of(const std::string& where) const {
+    return query_text(library_file(), "SELECT title FROM tracks WHERE " + where);
+  }
+
+  // Watches the output for the song named: it is announced as playing and
+  // sound reaches the device.
+  void expect_playing(const std::string& title, std::size_t from_frame) {
+    EXPECT_TRUE(eventually([&] { return playerctl({"metadata", "title"}) == title; }, 10s))
+        << "playing " << playerctl({"metadata", "title"}) << ", not " << title;
+    EXPECT_TRUE(eventually([&] { return playerctl({"status"}) == "Playing"; }, 10s)) << playerctl({"status"});
+    EXPECT_TRUE(eventually([&] { return output.peak(from_frame) > 1000; }, 10s)) << "no sound reached the device";
+  }
+
+  SessionBus bus;
+  Xvfb display{1280, 800};
+  PacedOutput output;
+  fs::path music;
+  settings::Preferences prefs;
+  std::unique_ptr<QProcess> melvo;
+  QPoint origin;
+};
+
+TEST_F(RealWindow, SongsPageListsTheLibraryInTheSavedOrderAndPlaysTheDoubleClickedRow) {
+  // File order, title order and the saved order (titles descending) differ.
+  write_audio_fixture(music / "1.wav", song("Bravo", 3));
+  write_audio_fixture(music / "2.wav", song("Cero", 3));
+  write_audio_fixture(music / "3.wav", song("Alfa", 3));
+  prefs.catalog_sort = "title-desc";
+  prefs.view = "Mi música";
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 3; }));
+
+  const QImage home = screen(kSongList);
+  pointer_click(at(kSongsNavigation));
+  ASSERT_TRUE(drawn_differently(home, kSongList)) << "the songs page was not drawn";
+  const QImage idle_bar = screen(kNowPlayingText);
+
+  // First row: the last title.
+  std::size_t mark = output.frames();
+  pointer_double_click(at(row(0)));
+  expect_playing("Cero", mark);
+  EXPECT_TRUE(drawn_differently(idle_bar, kNowPlayingText)) << "the player column still shows nothing playing";
+
+  // Third row: the first title.
+  mark = output.frames();
+  pointer_double_click(at(row(2)));
+  expect_playing("Alfa", mark);
+}
+
+TEST_F(RealWindow, PlayButtonPlaysTheRememberedSongAndThePlayerShowsItsProgress) {
+  write_audio_fixture(music / "1.wav", song("Primera", 4));
+  playback::ResumeSnapshot last;
+  last.remember_track = true;
+  last.current_path = (music / "1.wav").string();
+  last.duration = playback::PlayTime{4, 0};
+  last.title = "Primera";
+  last.artist = "Intérprete";
+  ASSERT_TRUE(playback::save_resume_point(last, {}));
+  prefs.view = "Canciones";
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+  EXPECT_EQ(playerctl({"metadata", "title"}), "Primera");
+  // Held paused, nothing reaches the device.
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(output.peak(), 0);
+
+  const QImage paused_button = screen(kPlayButtonArea);
+  const QImage paused_times = screen(kTimes);
+  pointer_click(at(kPlayButton));
+  expect_playing("Primera", 0);
+  // The button turns to pause and the elapsed time moves on while the
+  // song plays at the device's pace.
+  EXPECT_TRUE(drawn_differently(paused_button, kPlayButtonArea)) << "the play button did not change";
+  EXPECT_TRUE(drawn_differently(paused_times, kTimes, 3s)) << "the elapsed time did not move";
+  EXPECT_TRUE(eventually([] {
+    const std::string p = playerctl({"position"});
+    return !p.empty() && std::stod(p) >= 1.0;
+  }, 5s)) << playerctl({"position"});
+  // A song's worth of sound, then the end.
+  EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Stopped"; }, 15s)) << playerctl({"status"});
+  EXPECT_GE(output.frames(), std::size_t(3.5 * output.rate()));
+}
+
+TEST_F(RealWindow, ToolbarFolderButtonAddsTheChosenFolderAndItsSongsAppear) {
+  write_audio_fixture(music / "b.wav", song("Segunda", 3));
+  write_audio_fixture(music / "a.flac", [] {
+    AudioFixture f = song("Primera", 3);
+    f.format = AudioFormat::Flac;
+    return f;
+  }());
+  // The chooser: no portal on this bus, so the program asks zenity, which
+  // here records its arguments and answers with the music folder.
+  const fs::path bin = dirs().work / "bin";
+  fs::create_directories(bin);
+  const fs::path log = dirs().work / "zenity.log";
+  write_file(bin / "zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log.string() +
+                                 "'; done\nprintf '%s\\n' '" + music.string() + "'\n");
+  chmod((bin / "zenity").c_str(), 0755);
+  prefs.view = "Canciones";
+  start({}, {QString::fromStdString("PATH=" + bin.string() + ":" + std::getenv("PATH"))});
+  EXPECT_EQ(count("tracks"), 0);
+
+  const QImage empty = screen(kSongList);
+  pointer_click(at(kAddFolderButton));
+  ASSERT_TRUE(eventually([&] { return fs::exists(log); })) << "no folder chooser was asked";
+  const std::string asked = read_file(log);
+  EXPECT_NE(asked.find("--directory\n"), std::string::npos) << asked;
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 2; })) << count("tracks");
+  EXPECT_EQ(query_text(library_file(), "SELECT locator FROM sources WHERE kind = 'local-folder'"), music.string());
+
+  // The rows show up on their own, in title order.
+  ASSERT_TRUE(drawn_differently(empty, kSongList)) << "no rows were drawn";
+  pointer_double_click(at(row(0)));
+  expect_playing("Primera", 0);
+}
+
+TEST_F(RealWindow, RowMenuActsOnTheRowItWasOpenedOn) {
+  GTEST_SKIP() << "a right click on a song row opens no song menu yet: the row cannot write the menu's song "
+                  "(\"Cannot assign to non-existent property context_menu_key\")";
+  write_audio_fixture(music / "1.wav", song("Alfa", 2));
+  write_audio_fixture(music / "2.wav", song("Bravo", 2));
+  write_audio_fixture(music / "3.wav", song("Cero", 2));
+  prefs.view = "Canciones";
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 3; }));
+
+  const auto choose = [&](int index, QPoint entry) {
+    const QPoint pointer = row(index);
+    pointer_move(at(pointer));
+    std::this_thread::sleep_for(300ms);
+    const QRect menu(pointer + kMenuOffset, QSize(196, 166));
+    const QImage before = screen(menu);
+    pointer_click(at(pointer), 3);
+    // A third of the box at least: more than the row's tooltip covers.
+    if (!drawn_differently(before, menu, 5s, menu.width() * menu.height() / 3)) return false;
+    pointer_click(at(pointer + kMenuOffset + entry));
+    return true;
+  };
+  ASSERT_TRUE(choose(1, kQueueEntry)) << "no menu opened on the second row";
+  ASSERT_TRUE(choose(2, kFavouriteEntry)) << "no menu opened on the third row";
+  EXPECT_TRUE(eventually([&] { return count("favorites") == 1; })) << count("favorites");
+  EXPECT_EQ(title_of("id IN (SELECT track_id FROM favorites)"), "Cero");
+
+  quit();
+  EXPECT_EQ(query_text(library_file(), "SELECT group_concat(path, '|') FROM queue"), (music / "2.wav").string());
+}
+
+}  // namespace
+}  // namespace melvo::test

@@ -1,0 +1,92 @@
+#include "real_window/x_input.h"
+
+#include <QProcess>
+#include <QtEndian>
+
+#include "support/process.h"
+
+namespace melvo::test {
+
+namespace {
+
+void xdotool(const QStringList& args) { run_process(QStringLiteral("xdotool"), args, {}, 10000); }
+
+QStringList pointer_at(QPoint at) { return {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}; }
+
+}  // namespace
+
+void pointer_move(QPoint at) { xdotool(pointer_at(at)); }
+
+void pointer_click(QPoint at, int button) { xdotool(pointer_at(at) + QStringList{"click", QString::number(button)}); }
+
+void pointer_double_click(QPoint at) {
+  xdotool(pointer_at(at) + QStringList{"click", "--repeat", "2", "--delay", "80", "1"});
+}
+
+QImage screenshot() {
+  QProcess xwd;
+  xwd.start(QStringLiteral("xwd"), {"-root", "-silent"});
+  if (!xwd.waitForStarted(5000)) return {};
+  xwd.closeWriteChannel();
+  QByteArray bytes;
+  while (xwd.waitForReadyRead(10000)) bytes += xwd.readAllStandardOutput();
+  xwd.waitForFinished(10000);
+  bytes += xwd.readAllStandardOutput();
+  return parse_xwd(bytes);
+}
+
+QImage parse_xwd(const QByteArray& bytes) {
+  constexpr qsizetype kHeaderFields = 25;
+  if (bytes.size() < kHeaderFields * 4) return {};
+  const auto field = [&](int i) { return qFromBigEndian<quint32>(bytes.constData() + 4 * i); };
+  const quint32 header_size = field(0);
+  const quint32 format = field(2);
+  const quint32 width = field(4);
+  const quint32 height = field(5);
+  const quint32 byte_order = field(7);
+  const quint32 bits_per_pixel = field(11);
+  const quint32 bytes_per_line = field(12);
+  const quint32 masks[3] = {field(14), field(15), field(16)};
+  const quint32 colours = field(19);
+  constexpr quint32 kZPixmap = 2;
+  const quint32 stride = bits_per_pixel / 8;
+  if (format != kZPixmap || stride < 3 || stride > 4 || width == 0 || height == 0 || width > 16384 ||
+      height > 16384 || bytes_per_line < width * stride)
+    return {};
+  const qsizetype data = qsizetype(header_size) + qsizetype(colours) * 12;
+  if (bytes.size() < data + qsizetype(bytes_per_line) * height) return {};
+
+  const auto channel = [](quint32 value, quint32 mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1u)) ++shift;
+    return int(((value & mask) >> shift) & 0xffu);
+  };
+  QImage image(int(width), int(height), QImage::Format_RGB32);
+  const auto* base = reinterpret_cast<const uchar*>(bytes.constData() + data);
+  for (quint32 y = 0; y < height; ++y) {
+    const uchar* line = base + qsizetype(y) * bytes_per_line;
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+    for (quint32 x = 0; x < width; ++x) {
+      const uchar* p = line + x * stride;
+      quint32 value = 0;
+      for (quint32 b = 0; b < stride; ++b) {
+        const quint32 shift = byte_order == 0 ? 8 * b : 8 * (stride - 1 - b);
+        value |= quint32(p[b]) << shift;
+      }
+      out[x] = qRgb(channel(value, masks[0]), channel(value, masks[1]), channel(value, masks[2]));
+    }
+  }
+  return image;
+}
+
+int changed_pixels(const QImage& before, const QImage& after, const QRect& area) {
+  const QRect inside = area & before.rect() & after.rect();
+  int changed = 0;
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if (before.pixel(x, y) != after.pixel(x, y)) ++changed;
+  return changed;
+}
+
+}  // namespace melvo::test

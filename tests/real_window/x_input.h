@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+namespace melvo::test {
+
+// Real pointer input and screen reads on the current DISPLAY (a private
+// Xvfb): xdotool sends the events, xwd reads the screen back.
+
+void pointer_move(QPoint at);
+void pointer_click(QPoint at, int button = 1);
+void pointer_double_click(QPoint at);
+
+// The whole screen as it is drawn now (null image when xwd failed).
+QImage screenshot();
+
+// Reads an X window dump (xwd's ZPixmap output of a TrueColor screen).
+QImage parse_xwd(const QByteArray& bytes);
+
+// How many pixels inside `area` differ between two images of it.
+int changed_pixels(const QImage& before, const QImage& after, const QRect& area);
+
+}  // namespace melvo::test
