@@ -85,9 +85,6 @@ void LibraryFixture::add_to_playlist(std::int64_t playlist, std::int64_t track, 
 }
 
 void generate_library(LibraryFixture& f, int tracks) {
-  // The library connection's small cache would spill the whole insert to
-  // the file page by page; a large library is built in memory first.
-  f.exec("PRAGMA cache_size = -65536");
   f.exec("BEGIN");
   const std::int64_t source = f.add_source("local-folder", "/music", "Música");
   const std::int64_t playlist = f.add_playlist("Generada");
