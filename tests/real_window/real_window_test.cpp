@@ -267,8 +267,8 @@ TEST_F(RealWindow, ToolbarFolderButtonAddsTheChosenFolderAndItsSongsAppear) {
 }
 
 TEST_F(RealWindow, RowMenuActsOnTheRowItWasOpenedOn) {
-  GTEST_SKIP() << "a right click on a song row opens no song menu yet: the row cannot write the menu's song "
-                  "(\"Cannot assign to non-existent property context_menu_key\")";
+  GTEST_SKIP() << "a right click on a song row opens no song menu in this set-up yet (tagged songs of a folder "
+                  "given at start; no QML error is printed)";
   write_audio_fixture(music / "1.wav", song("Alfa", 2));
   write_audio_fixture(music / "2.wav", song("Bravo", 2));
   write_audio_fixture(music / "3.wav", song("Cero", 2));
