@@ -110,14 +110,7 @@ Result<std::vector<std::string>> Database::column_names(std::string_view table) 
   auto stmt = prepare("SELECT name FROM pragma_table_info(?1)");
   if (!stmt) return stmt.status();
   stmt->bind(1, table);
-  std::vector<std::string> names;
-  while (true) {
-    auto row = stmt->step();
-    if (!row) return row.status();
-    if (!*row) break;
-    names.push_back(stmt->column_text(0));
-  }
-  return names;
+  return stmt->read_texts();
 }
 
 Status Database::error(std::string_view context) const {
@@ -177,11 +170,13 @@ Result<bool> Statement::step() {
 }
 
 Status Statement::run() {
-  while (true) {
-    auto row = step();
-    if (!row) return row.status();
-    if (!*row) return Status::ok();
-  }
+  return for_each_row([](const Statement&) {});
+}
+
+Result<std::vector<std::string>> Statement::read_texts(int column) {
+  std::vector<std::string> texts;
+  if (Status s = for_each_row([&](const Statement& row) { texts.push_back(row.column_text(column)); }); !s) return s;
+  return texts;
 }
 
 void Statement::reset() {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "util/status.h"
@@ -79,6 +80,12 @@ class Statement {
   Result<bool> step();
   // Steps to the end, for statements that return no rows.
   Status run();
+  // Steps through the rows, handing each to `fn`; a `fn` that returns bool
+  // stops the walk by returning false. The first failing step is returned.
+  template <typename Fn>
+  Status for_each_row(Fn&& fn);
+  // Column `column` of every remaining row, as text.
+  Result<std::vector<std::string>> read_texts(int column = 0);
   void reset();
 
   bool is_null(int column) const;
@@ -99,6 +106,20 @@ class Statement {
   sqlite3* db_ = nullptr;
   int bind_error_ = 0;  // the first failed bind, reported by step()
 };
+
+template <typename Fn>
+Status Statement::for_each_row(Fn&& fn) {
+  for (;;) {
+    auto more = step();
+    if (!more) return more.status();
+    if (!*more) return Status::ok();
+    if constexpr (std::is_same_v<std::invoke_result_t<Fn&, const Statement&>, bool>) {
+      if (!fn(static_cast<const Statement&>(*this))) return Status::ok();
+    } else {
+      fn(static_cast<const Statement&>(*this));
+    }
+  }
+}
 
 // BEGIN … COMMIT; rolled back when the object goes away uncommitted.
 class Transaction {

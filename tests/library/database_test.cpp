@@ -320,5 +320,27 @@ TEST(LibraryDatabase, UnusableFilesFailToOpenAndAreNotTouched) {
   EXPECT_FALSE(connect_library_db(dirs().work / "missing-dir" / "library.sqlite3"));
 }
 
+TEST(StatementRows, WalkStopsWhenAskedAndReportsAFailingStep) {
+  auto db = raw_db(library_file());
+  exec_ok(db, "CREATE TABLE n (v INTEGER); INSERT INTO n VALUES (1), (2), (3), (4)");
+  // The fourth row overflows, so its step fails after three good rows.
+  auto stmt = db.prepare("SELECT CASE WHEN v < 4 THEN v ELSE abs(-9223372036854775807 - 1) END FROM n");
+  ASSERT_TRUE(stmt);
+  std::vector<std::int64_t> seen;
+  const Status failed = stmt->for_each_row([&](const library::Statement& row) { seen.push_back(row.column_int(0)); });
+  EXPECT_FALSE(failed);
+  EXPECT_NE(failed.message().find("overflow"), std::string::npos) << failed.message();
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2, 3}));
+
+  stmt->reset();
+  seen.clear();
+  const Status stopped = stmt->for_each_row([&](const library::Statement& row) {
+    seen.push_back(row.column_int(0));
+    return seen.size() < 2;
+  });
+  EXPECT_TRUE(stopped) << stopped.message();
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2}));
+}
+
 }  // namespace
 }  // namespace melvo::app

@@ -38,17 +38,15 @@ inline std::vector<std::string> rows_of(library::Database& db, const std::string
   EXPECT_TRUE(stmt) << stmt.message() << "\n" << sql;
   if (!stmt) return rows;
   const int columns = stmt->column_count();
-  while (true) {
-    auto row = stmt->step();
-    EXPECT_TRUE(row) << row.message();
-    if (!row || !*row) break;
+  const Status read = stmt->for_each_row([&](const library::Statement& row) {
     std::string line;
     for (int c = 0; c < columns; ++c) {
       if (c > 0) line += "|";
-      line += stmt->is_null(c) ? "∅" : stmt->column_text(c);
+      line += row.is_null(c) ? "∅" : row.column_text(c);
     }
     rows.push_back(line);
-  }
+  });
+  EXPECT_TRUE(read) << read.message();
   return rows;
 }
 

@@ -70,13 +70,15 @@ Result<library::Statement> prepare_with_items(library::Database& db, const Playb
 namespace {
 // The first path of the rows that names a regular file.
 Result<std::optional<std::string>> first_present(library::Statement& stmt) {
-  for (;;) {
-    auto more = stmt.step();
-    if (!more) return more.status();
-    if (!*more) return std::optional<std::string>();
-    std::string path = stmt.column_text(0);
-    if (queue_view::is_regular_file(path)) return std::optional<std::string>(std::move(path));
-  }
+  std::optional<std::string> found;
+  Status s = stmt.for_each_row([&](const library::Statement& row) {
+    std::string path = row.column_text(0);
+    if (!queue_view::is_regular_file(path)) return true;
+    found = std::move(path);
+    return false;
+  });
+  if (!s) return s;
+  return found;
 }
 
 std::optional<std::string> text_or_none(const std::optional<std::string>& path) {

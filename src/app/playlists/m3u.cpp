@@ -116,16 +116,14 @@ void PlaylistHandlers::export_m3u() {
   const std::string base = base_folder(*chosen);
   QByteArray content = "#EXTM3U\n";
   std::int64_t count = 0;
-  for (;;) {
-    auto more = stmt->step();
-    if (!more) return read_failed();
-    if (!*more) break;
-    const auto line = export_line(stmt->column_text(0), base);
-    if (!line) continue;
+  const Status read = stmt->for_each_row([&](const library::Statement& row) {
+    const auto line = export_line(row.column_text(0), base);
+    if (!line) return;
     content += QByteArray::fromStdString(*line);
     content += '\n';
     ++count;
-  }
+  });
+  if (!read) return read_failed();
   QSaveFile file(QString::fromStdString(*chosen));
   if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
     file.cancelWriting();

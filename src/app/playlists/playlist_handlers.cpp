@@ -272,11 +272,8 @@ void PlaylistHandlers::pick_all_matches(const std::string& search, bool select) 
   if (!stmt) return host_.show_notice(kPickFailed);
   stmt->bind(1, std::int64_t{state_.picker.picker_playlist_id}).bind(2, search);
   std::vector<std::int64_t> found;
-  for (;;) {
-    auto more = stmt->step();
-    if (!more) return host_.show_notice(kPickFailed);
-    if (!*more) break;
-    found.push_back(stmt->column_int(0));
+  if (!stmt->for_each_row([&](const library::Statement& row) { found.push_back(row.column_int(0)); })) {
+    return host_.show_notice(kPickFailed);
   }
   for (std::int64_t id : found)
     if (std::ranges::find(picked_.track_ids, id) == picked_.track_ids.end()) picked_.track_ids.push_back(id);
@@ -354,15 +351,10 @@ void PlaylistHandlers::refresh_playlists(const std::string& search, int offset) 
         "OFFSET ?3");
     if (stmt) {
       stmt->bind(1, text).bind(2, std::int64_t{kListPage + 1}).bind(3, std::int64_t{std::max(offset, 0)});
-      for (;;) {
-        auto more = stmt->step();
-        if (!more) {
-          rows.clear();
-          break;
-        }
-        if (!*more) break;
-        rows.push_back(PlaylistEntry{stmt->column_text(1), low_bits(stmt->column_int(2)), low_bits(stmt->column_int(0))});
-      }
+      const Status read = stmt->for_each_row([&](const library::Statement& row) {
+        rows.push_back(PlaylistEntry{row.column_text(1), low_bits(row.column_int(2)), low_bits(row.column_int(0))});
+      });
+      if (!read) rows.clear();
     }
   }
   p.many_playlists = rows.size() == kListPage + 1;

@@ -92,24 +92,22 @@ void QueueHandlers::rebuild_queue_model(std::int64_t requested_offset) {
   if (!stmt) return;
   stmt->bind(1, std::int64_t{kPanelRows}).bind(2, start);
   std::vector<std::string> titles, subtitles, durations, paths;
-  for (;;) {
-    auto more = stmt->step();
-    if (!more) return;
-    if (!*more) break;
-    const std::string path = stmt->column_text(0);
+  const Status read = stmt->for_each_row([&](const library::Statement& row) {
+    const std::string path = row.column_text(0);
     const bool present = is_regular_file(path);
-    auto title = stmt->column_optional_text(1);
+    auto title = row.column_optional_text(1);
     std::string shown = title ? *title : sources::stem_title(path);
-    std::string artist = stmt->column_optional_text(2).value_or("");
+    std::string artist = row.column_optional_text(2).value_or("");
     if (!present) {
       shown = locale::tr_format(kMissingSuffix, {shown});
       artist = translated(kMissingFile);
     }
     titles.push_back(std::move(shown));
     subtitles.push_back(std::move(artist));
-    durations.push_back(format_duration(stmt->column_optional_int(3)));
+    durations.push_back(format_duration(row.column_optional_int(3)));
     paths.push_back(lossy_text(path));
-  }
+  });
+  if (!read) return;
   const std::size_t count = titles.size();
   state_.queue_panel_titles = std::move(titles);
   state_.queue_panel_subtitles = std::move(subtitles);

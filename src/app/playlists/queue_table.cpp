@@ -62,20 +62,18 @@ Result<std::vector<QueuePageRow>> query_queue_page(Database& db, const std::stri
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, kQueuePageRows + 1).bind(3, offset < 0 ? 0 : offset);
   std::vector<QueuePageRow> rows;
-  for (;;) {
-    auto more = stmt->step();
-    if (!more) return more.status();
-    if (!*more) break;
+  Status read = stmt->for_each_row([&](const library::Statement& result) {
     QueuePageRow row;
-    row.position = stmt->column_int(0);
-    row.path = stmt->column_text(1);
-    auto title = stmt->column_optional_text(2);
+    row.position = result.column_int(0);
+    row.path = result.column_text(1);
+    auto title = result.column_optional_text(2);
     row.title = title ? *title : stem_or_empty(row.path);
-    row.artist = stmt->column_optional_text(3);
-    row.duration_seconds = stmt->column_optional_int(4);
+    row.artist = result.column_optional_text(3);
+    row.duration_seconds = result.column_optional_int(4);
     row.available = is_regular_file(row.path);
     rows.push_back(std::move(row));
-  }
+  });
+  if (!read) return read;
   return rows;
 }
 

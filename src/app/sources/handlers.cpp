@@ -343,7 +343,7 @@ void on_restore_excluded_tracks(const SourcesContext& ctx) {
   const Status restored = in_transaction(*db, [&]() -> Status {
     auto stmt = db->prepare("SELECT local_path FROM excluded_tracks WHERE restore_as_file != 0 ORDER BY local_path");
     if (!stmt) return stmt.status();
-    auto paths = collect_texts(*stmt);
+    auto paths = stmt->read_texts();
     if (!paths) return paths.status();
     files = std::move(*paths);
     return db->exec(

@@ -69,7 +69,7 @@ class Indexer {
           "SELECT locator FROM sources WHERE kind = ?1 AND index_state = 'pending' ORDER BY locator LIMIT ?2");
       if (!stmt) return true;
       stmt->bind(1, kind_text(kind)).bind(2, std::int64_t{limit});
-      auto batch = collect_texts(*stmt);
+      auto batch = stmt->read_texts();
       if (!batch || batch->empty()) return true;
       bool fresh = false;
       for (const std::string& locator : *batch) fresh = taken.insert(locator).second || fresh;

@@ -162,7 +162,7 @@ Result<std::uint64_t> count_vanished(Database& db, std::int64_t source_id, Vanis
       "scan_seen.source_id = source_tracks.source_id AND scan_seen.locator = source_tracks.locator)");
   if (!stmt) return stmt.status();
   stmt->bind(1, source_id);
-  auto locators = collect_texts(*stmt);
+  auto locators = stmt->read_texts();
   if (!locators) return locators.status();
   VanishedSet now;
   for (std::string& locator : *locators) now.emplace(source_id, std::move(locator));

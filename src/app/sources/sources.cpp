@@ -139,18 +139,7 @@ Result<std::vector<std::string>> list_source_locators(Database& db) {
   auto stmt = db.prepare("SELECT locator FROM sources WHERE kind = ?1 ORDER BY locator");
   if (!stmt) return stmt.status();
   stmt->bind(1, kind_text(SourceKind::LocalFolder));
-  return collect_texts(*stmt);
-}
-
-Result<std::vector<std::string>> collect_texts(library::Statement& stmt) {
-  std::vector<std::string> out;
-  while (true) {
-    auto row = stmt.step();
-    if (!row) return row.status();
-    if (!*row) break;
-    out.push_back(stmt.column_text(0));
-  }
-  return out;
+  return stmt->read_texts();
 }
 
 Result<std::optional<std::int64_t>> folder_source_id(Database& db, std::string_view locator) {

@@ -58,9 +58,6 @@ Status set_file_state(Database& db, std::string_view locator, IndexState state);
 // instead of waiting for it like any other busy write.
 inline constexpr std::string_view kBeginWrite = "BEGIN IMMEDIATE";
 
-// The first column of every row a prepared statement yields, as text.
-Result<std::vector<std::string>> collect_texts(library::Statement& stmt);
-
 // Rows changed by the connection's last statement.
 std::int64_t changed_rows(Database& db);
 
