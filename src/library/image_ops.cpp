@@ -1,5 +1,9 @@
 #include "library/image_ops.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,6 +11,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 
@@ -132,32 +137,87 @@ void box_pass(const float* in, float* out, int count, std::size_t stride, int ra
   }
 }
 
+CheckedImage refused(ImageFailure why) { return {QImage(), why}; }
+
+// Memory of a decoded image of `size` in `format`, rows padded to 32 bits as
+// QImage pads them; 32 bits a pixel when the decoder does not say.
+std::uint64_t decoded_bytes(QSize size, QImage::Format format) {
+  const std::uint64_t bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+  const std::uint64_t line = (static_cast<std::uint64_t>(size.width()) * bits + 31) / 32 * 4;
+  return line * static_cast<std::uint64_t>(size.height());
+}
+
+bool too_wide(QSize size, int max_side) { return size.width() > max_side || size.height() > max_side; }
+
+CheckedImage decode(QIODevice& device, const ImageLimits& limits) {
+  // Every decode of the program is capped by this one process-wide value,
+  // which no caller changes; the callers' own, smaller limits are checked
+  // below before any pixel is decoded.
+  static const bool capped = [] {
+    QImageReader::setAllocationLimit(kDecoderAllocationCapMiB);
+    return true;
+  }();
+  (void)capped;
+
+  QImageReader reader(&device, limits.format != nullptr ? QByteArray(limits.format) : QByteArray());
+  reader.setAutoDetectImageFormat(limits.format == nullptr);
+  reader.setDecideFormatFromContent(limits.format == nullptr);
+  if (!reader.canRead()) return refused(ImageFailure::UnknownFormat);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return refused(ImageFailure::Corrupt);
+  if (too_wide(size, limits.max_side)) return refused(ImageFailure::TooManyPixels);
+  if (decoded_bytes(size, reader.imageFormat()) > limits.max_decode_bytes) {
+    return refused(ImageFailure::OverMemoryLimit);
+  }
+  QImage image = reader.read();
+  if (image.isNull()) return refused(ImageFailure::Corrupt);
+  // A header that understated the picture is caught here.
+  if (too_wide(image.size(), limits.max_side)) return refused(ImageFailure::TooManyPixels);
+  if (static_cast<std::uint64_t>(image.sizeInBytes()) > limits.max_decode_bytes) {
+    return refused(ImageFailure::OverMemoryLimit);
+  }
+  return {std::move(image), std::nullopt};
+}
+
 }  // namespace
+
+CheckedImage read_image_checked(const std::filesystem::path& file, const ImageLimits& limits) {
+  // Opened without blocking, so a named pipe cannot stall the reader; the
+  // checks then apply to the file actually opened.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return refused(ImageFailure::Unreadable);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refused(ImageFailure::Unreadable);
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > limits.max_file_bytes) {
+    ::close(fd);
+    return refused(ImageFailure::FileTooLarge);
+  }
+  QFile device;
+  if (!device.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return refused(ImageFailure::Unreadable);
+  }
+  return decode(device, limits);
+}
+
+CheckedImage read_image_checked(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+  if (bytes.size() > limits.max_file_bytes) return refused(ImageFailure::FileTooLarge);
+  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  if (!buffer.open(QIODevice::ReadOnly)) return refused(ImageFailure::Unreadable);
+  return decode(buffer, limits);
+}
 
 std::optional<RgbaImage> decode_picture(std::span<const std::uint8_t> data, std::string_view media_type) {
   const char* format = media_type == "image/png" ? "png" : media_type == "image/jpeg" ? "jpeg" : nullptr;
-  if (format == nullptr || data.empty()) return std::nullopt;
-  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
-  QBuffer buffer(&bytes);
-  if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
-  QImageReader reader(&buffer, format);
-  reader.setAutoDetectImageFormat(false);
-  reader.setDecideFormatFromContent(false);
-  if (!reader.canRead()) return std::nullopt;
-  // The size comes from the header, before any pixel is decoded. The
-  // allocation limit is checked here rather than through Qt's process-wide
-  // setting, which would also cap every other image of the program.
-  const QSize size = reader.size();
-  if (!size.isValid() || size.width() < 1 || size.height() < 1 || size.width() > kMaxPictureEdge ||
-      size.height() > kMaxPictureEdge) {
-    return std::nullopt;
-  }
-  if (static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height()) * 4 > kMaxDecodeBytes) {
-    return std::nullopt;
-  }
-  const QImage image = reader.read();
-  if (image.isNull() || image.width() > kMaxPictureEdge || image.height() > kMaxPictureEdge) return std::nullopt;
-  return from_qimage(image);
+  if (format == nullptr) return std::nullopt;
+  const CheckedImage checked =
+      read_image_checked(data, {.max_side = kMaxPictureEdge, .max_decode_bytes = kMaxDecodeBytes, .format = format});
+  if (!checked) return std::nullopt;
+  return from_qimage(checked.image);
 }
 
 std::pair<std::uint32_t, std::uint32_t> fit_inside(std::uint32_t w, std::uint32_t h, std::uint32_t max_w,

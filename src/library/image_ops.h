@@ -2,12 +2,52 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include <QImage>
+
 namespace melvo::library {
+
+// Why an outside picture was refused.
+enum class ImageFailure {
+  Unreadable,       // missing, not a regular file, or cannot be opened
+  FileTooLarge,     // more bytes than the caller accepts
+  UnknownFormat,    // no decoder takes it, or not the one format asked for
+  TooManyPixels,    // wider or higher than the caller accepts
+  OverMemoryLimit,  // the decoded image would need more memory than allowed
+  Corrupt,          // the decoder failed on the data
+};
+
+// What one caller accepts; every limit is inclusive.
+struct ImageLimits {
+  std::uint64_t max_file_bytes = std::numeric_limits<std::uint64_t>::max();
+  int max_side = 0;                    // pixels, for the width and the height
+  std::uint64_t max_decode_bytes = 0;  // memory of the decoded image
+  const char* format = nullptr;        // only this format ("png", "jpeg"); null: the content decides
+};
+
+struct CheckedImage {
+  QImage image;                         // null on failure
+  std::optional<ImageFailure> failure;  // empty on success
+  explicit operator bool() const { return !failure.has_value(); }
+};
+
+// The one way outside pictures (tag covers, picked covers, stored artwork,
+// background pictures) are decoded. The file size, the header's width and
+// height and the memory the decoded image needs are checked against
+// `limits` before any pixel is decoded; the decoded size is checked again.
+// Qt's allocation cap is process-wide, so it is set once for the program
+// (to the largest limit any caller uses) and never per call.
+CheckedImage read_image_checked(const std::filesystem::path& file, const ImageLimits& limits);
+CheckedImage read_image_checked(std::span<const std::uint8_t> bytes, const ImageLimits& limits);
+
+// The process-wide decoder allocation cap, in MiB.
+inline constexpr int kDecoderAllocationCapMiB = 96;
 
 // 8-bit RGBA pixels, rows top to bottom, not premultiplied.
 struct RgbaImage {
@@ -26,8 +66,7 @@ inline constexpr std::uint64_t kMaxDecodeBytes = 20ULL * 1024 * 1024;
 
 // Decodes a PNG or JPEG picture as its media type says (content that says
 // otherwise fails), refusing pictures wider or higher than 2,048 pixels and
-// decodes that would need more than 20 MiB; the size is checked before any
-// pixel is decoded.
+// decodes that would need more than 20 MiB.
 std::optional<RgbaImage> decode_picture(std::span<const std::uint8_t> data, std::string_view media_type);
 
 // The size that fits inside `max_w` x `max_h` keeping the aspect ratio.

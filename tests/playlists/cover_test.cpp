@@ -100,6 +100,8 @@ TEST(CoverDecoding, OnlySmallPngsAreShown) {
   EXPECT_TRUE(playlists::decode_cover_png(encoded(385, 10, "PNG")).isNull());
   EXPECT_TRUE(playlists::decode_cover_png(encoded(10, 10, "JPEG")).isNull());
   EXPECT_TRUE(playlists::decode_cover_png(QByteArray()).isNull());
+  const QByteArray whole = encoded(300, 300, "PNG");
+  EXPECT_TRUE(playlists::decode_cover_png(whole.left(whole.size() / 2)).isNull());
   QImage grey(8, 8, QImage::Format_Grayscale16);
   grey.fill(0x8000);
   QByteArray bytes;

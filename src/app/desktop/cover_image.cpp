@@ -3,40 +3,32 @@
 #include <algorithm>
 #include <cmath>
 
+#include <filesystem>
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QMetaObject>
 #include <QThread>
 #include <QThreadPool>
+
+#include "library/image_ops.h"
+#include "library/short_jobs.h"
 
 namespace melvo::playlists {
 namespace {
 
 int scaled_side(int side, double ratio) { return std::max(1, static_cast<int>(std::lround(side * ratio))); }
 
-bool within_limits(QSize size) {
-  return size.width() <= kCoverSideLimit && size.height() <= kCoverSideLimit;
-}
-
 }  // namespace
 
 QByteArray encode_cover_thumbnail(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.exists() || !info.isFile() || info.size() > kCoverFileLimit) return {};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QImageReader reader(&file);
-  reader.setDecideFormatFromContent(true);
-  QImageReader::setAllocationLimit(kCoverAllocationMiB);
-  // The header's size is checked before any pixel is decoded.
-  const QSize announced = reader.size();
-  if (announced.isValid() && !within_limits(announced)) return {};
-  QImage image = reader.read();
-  if (image.isNull() || !within_limits(image.size())) return {};
+  const auto read = library::read_image_checked(
+      std::filesystem::path(QFile::encodeName(path).toStdString()),
+      {.max_file_bytes = kCoverFileLimit, .max_side = kCoverSideLimit, .max_decode_bytes = kCoverAllocationBytes});
+  if (!read) return {};
+  const QImage& image = read.image;
 
   const double ratio = std::min(static_cast<double>(kCoverBox) / image.width(),
                                 static_cast<double>(kCoverBox) / image.height());
@@ -52,7 +44,7 @@ QByteArray encode_cover_thumbnail(const QString& path) {
 }
 
 void prepare_cover_image(CoverRequest request, std::function<void(int token, const QByteArray& png)> deliver) {
-  QThreadPool::globalInstance()->start([request = std::move(request), deliver = std::move(deliver)] {
+  library::short_jobs().start([request = std::move(request), deliver = std::move(deliver)] {
     const QByteArray png = encode_cover_thumbnail(request.path);
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr) return;

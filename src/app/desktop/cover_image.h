@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <QByteArray>
@@ -12,7 +13,7 @@ namespace melvo::playlists {
 // Limits for an image the user picks as a playlist cover.
 inline constexpr qint64 kCoverFileLimit = 16'777'216;  // bytes; exactly this much is accepted
 inline constexpr int kCoverSideLimit = 4096;           // pixels per side
-inline constexpr int kCoverAllocationMiB = 96;         // decoder allocation limit
+inline constexpr std::uint64_t kCoverAllocationBytes = 100'663'296;  // decoded image, 96 MiB
 inline constexpr int kCoverBox = 384;                  // output fits this square
 
 // Reads the image at `path` (format from its content, not its name) within

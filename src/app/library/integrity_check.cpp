@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include "library/integrity.h"
+#include "library/short_jobs.h"
 
 namespace melvo::app {
 
@@ -34,7 +35,7 @@ void start_library_check(const library::LibraryConnection* connection, QPointer<
   }
   if (show) show("Comprobando la biblioteca…");
   IntegrityCheckRequest request{connection->path, std::move(window)};
-  (pool != nullptr ? pool : QThreadPool::globalInstance())->start(
+  (pool != nullptr ? *pool : library::short_jobs()).start(
       [request = std::move(request), show = std::move(show)] { check_library_integrity(request, show); });
 }
 

@@ -32,8 +32,8 @@ void check_library_integrity(const IntegrityCheckRequest& request, CheckNotice s
 
 // The "check-library" action: without a library connection it only says the
 // library is not available; otherwise it says the check runs and starts it
-// on a short-lived worker of `pool` (the program's pool for per-request
-// work; Qt's global pool when none is given).
+// as a job of `pool` (the program's short-job pool, library::short_jobs(),
+// when none is given).
 void start_library_check(const library::LibraryConnection* connection, QPointer<QObject> window, CheckNotice show,
                          QThreadPool* pool = nullptr);
 

@@ -2,12 +2,11 @@
 
 #include <limits>
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QString>
 
 #include "app/playlists/db_util.h"
 #include "app/sources/music_files.h"
+#include "library/image_ops.h"
 #include "locale/format.h"
 
 namespace melvo::playlists {
@@ -134,19 +133,11 @@ Status store_artwork(Database& db, std::int64_t playlist, const QByteArray& png)
 }
 
 QImage decode_cover_png(const QByteArray& png) {
-  QBuffer buffer;
-  buffer.setData(png);
-  if (!buffer.open(QIODevice::ReadOnly)) return {};
-  QImageReader reader(&buffer, "png");
-  reader.setDecideFormatFromContent(false);
-  if (reader.format() != "png") return {};
-  const QSize size = reader.size();
-  if (!size.isValid() || size.width() > kCoverSide || size.height() > kCoverSide) return {};
-  // The header's size is checked above, before any pixel is decoded; the
-  // decoder's allocation limit is the process-wide one the cover thread sets.
-  QImage image = reader.read();
-  if (image.isNull() || image.width() > kCoverSide || image.height() > kCoverSide) return {};
-  return image.convertToFormat(QImage::Format_RGBA8888);
+  const auto read = library::read_image_checked(
+      std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())),
+      {.max_side = kCoverSide, .max_decode_bytes = kCoverDecodeBytes, .format = "png"});
+  if (!read) return {};
+  return read.image.convertToFormat(QImage::Format_RGBA8888);
 }
 
 }  // namespace melvo::playlists

@@ -22,6 +22,7 @@ inline constexpr int kImportNameLimit = 70;
 inline constexpr int kDescriptionLimit = 500;
 inline constexpr qsizetype kArtworkLimit = 1'048'576;
 inline constexpr int kCoverSide = 384;
+inline constexpr std::uint64_t kCoverDecodeBytes = 2'097'152;  // a stored cover, decoded
 
 // White space trimmed at both ends; 1 to 80 characters (Unicode scalar values).
 Result<std::string> validate_playlist_name(std::string_view name);
@@ -48,7 +49,8 @@ Result<bool> move_playlist_track_rows(library::Database& db, std::int64_t playli
 
 // Refuses more than 1 MiB without touching the database.
 Status store_artwork(library::Database& db, std::int64_t playlist, const QByteArray& png);
-// PNG only, at most 384 × 384; an 8-bit RGBA image, or a null image.
+// PNG only, at most 384 × 384 and 2 MiB decoded; an 8-bit RGBA image, or a
+// null image.
 QImage decode_cover_png(const QByteArray& png);
 
 }  // namespace melvo::playlists

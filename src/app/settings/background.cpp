@@ -1,7 +1,6 @@
 #include "app/settings/background.h"
 
 #include <QByteArray>
-#include <QImageReader>
 #include <QString>
 #include <QUrl>
 
@@ -11,6 +10,7 @@
 #include <thread>
 
 #include "app/settings/notice.h"
+#include "library/image_ops.h"
 #include "locale/translation_table.h"
 #include "platform/linux/threads.h"
 
@@ -25,7 +25,7 @@ using settings::WindowText;
 
 constexpr std::uintmax_t kMaxFileBytes = 32u * 1024 * 1024;
 constexpr int kMaxSide = 8192;
-constexpr int kDecoderLimitMiB = 96;
+constexpr std::uint64_t kMaxDecodeBytes = 96u * 1024 * 1024;
 constexpr int kTargetWidth = 1536;
 constexpr int kTargetHeight = 1024;
 constexpr double kBlurSigma = 12.0;
@@ -162,19 +162,10 @@ void start_loading(settings::SettingsWindow& window) {
 QImage load_image(const std::string& url) {
   const auto path = file_url_to_path(url);
   if (!path) return {};
-  std::error_code ec;
-  const auto st = fs::status(*path, ec);
-  if (ec || !fs::is_regular_file(st)) return {};
-  const auto size = fs::file_size(*path, ec);
-  if (ec || size > kMaxFileBytes) return {};
-
-  QImageReader reader(QString::fromStdString(path->string()));
-  reader.setDecideFormatFromContent(true);
-  reader.setAllocationLimit(kDecoderLimitMiB);
-  const QSize declared = reader.size();
-  if (declared.isValid() && (declared.width() > kMaxSide || declared.height() > kMaxSide)) return {};
-  QImage image = reader.read();
-  if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide) return {};
+  const auto read = library::read_image_checked(
+      *path, {.max_file_bytes = kMaxFileBytes, .max_side = kMaxSide, .max_decode_bytes = kMaxDecodeBytes});
+  if (!read) return {};
+  const QImage& image = read.image;
 
   const double factor = std::min(static_cast<double>(kTargetWidth) / image.width(),
                                  static_cast<double>(kTargetHeight) / image.height());

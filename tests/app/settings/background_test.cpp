@@ -1,3 +1,6 @@
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -102,7 +105,13 @@ TEST(BackgroundLoading, UnusableFilesShowTheBuiltInBackground) {
   test::write_file(big, std::string(33u * 1024 * 1024 + 1, 'x'));
   const auto not_image = test::dirs().work / "text.png";
   test::write_file(not_image, "not an image");
-  for (const std::string& url : {url_of(picture("wide.png", 8193, 2)), url_of(big), url_of(not_image),
+  const auto cut = test::dirs().work / "cut.png";
+  {
+    std::ifstream whole(picture("whole.png", 300, 200), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    test::write_file(cut, bytes.substr(0, bytes.size() / 2));
+  }
+  for (const std::string& url : {url_of(picture("wide.png", 8193, 2)), url_of(big), url_of(not_image), url_of(cut),
                                  url_of(test::dirs().work / "missing.png"), url_of(test::dirs().work)}) {
     Harness h;
     use_transparent(h, 1, url);
