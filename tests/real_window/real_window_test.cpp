@@ -267,8 +267,8 @@ TEST_F(RealWindow, ToolbarFolderButtonAddsTheChosenFolderAndItsSongsAppear) {
 }
 
 TEST_F(RealWindow, RowMenuActsOnTheRowItWasOpenedOn) {
-  GTEST_SKIP() << "a right click on a song row opens no song menu in this set-up yet (tagged songs of a folder "
-                  "given at start; no QML error is printed)";
+  GTEST_SKIP() << "the song menu does not open on a right click sent here, though the same click opens it on the "
+                  "same library outside this fixture; the difference is not found yet";
   write_audio_fixture(music / "1.wav", song("Alfa", 2));
   write_audio_fixture(music / "2.wav", song("Bravo", 2));
   write_audio_fixture(music / "3.wav", song("Cero", 2));
