@@ -267,8 +267,6 @@ TEST_F(RealWindow, ToolbarFolderButtonAddsTheChosenFolderAndItsSongsAppear) {
 }
 
 TEST_F(RealWindow, RowMenuActsOnTheRowItWasOpenedOn) {
-  GTEST_SKIP() << "the song menu does not open on a right click sent here, though the same click opens it on the "
-                  "same library outside this fixture; the difference is not found yet";
   write_audio_fixture(music / "1.wav", song("Alfa", 2));
   write_audio_fixture(music / "2.wav", song("Bravo", 2));
   write_audio_fixture(music / "3.wav", song("Cero", 2));
@@ -278,8 +276,6 @@ TEST_F(RealWindow, RowMenuActsOnTheRowItWasOpenedOn) {
 
   const auto choose = [&](int index, QPoint entry) {
     const QPoint pointer = row(index);
-    pointer_move(at(pointer));
-    std::this_thread::sleep_for(300ms);
     const QRect menu(pointer + kMenuOffset, QSize(196, 166));
     const QImage before = screen(menu);
     pointer_click(at(pointer), 3);

@@ -11,16 +11,22 @@ namespace {
 
 void xdotool(const QStringList& args) { run_process(QStringLiteral("xdotool"), args, {}, 10000); }
 
-QStringList pointer_at(QPoint at) { return {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}; }
+// No --sync: it waits for a motion, which never comes when the pointer is
+// already there. The server keeps the order of the fake events anyway.
+QStringList pointer_at(QPoint at) { return {"mousemove", QString::number(at.x()), QString::number(at.y())}; }
 
 }  // namespace
 
 void pointer_move(QPoint at) { xdotool(pointer_at(at)); }
 
-void pointer_click(QPoint at, int button) { xdotool(pointer_at(at) + QStringList{"click", QString::number(button)}); }
+void pointer_click(QPoint at, int button) {
+  pointer_move(at);
+  xdotool({"click", QString::number(button)});
+}
 
 void pointer_double_click(QPoint at) {
-  xdotool(pointer_at(at) + QStringList{"click", "--repeat", "2", "--delay", "80", "1"});
+  pointer_move(at);
+  xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
 }
 
 QImage screenshot() {
@@ -28,11 +34,13 @@ QImage screenshot() {
   xwd.start(QStringLiteral("xwd"), {"-root", "-silent"});
   if (!xwd.waitForStarted(5000)) return {};
   xwd.closeWriteChannel();
-  QByteArray bytes;
-  while (xwd.waitForReadyRead(10000)) bytes += xwd.readAllStandardOutput();
-  xwd.waitForFinished(10000);
-  bytes += xwd.readAllStandardOutput();
-  return parse_xwd(bytes);
+  // QProcess keeps reading the output while it waits for the end.
+  if (!xwd.waitForFinished(10000)) {
+    xwd.kill();
+    xwd.waitForFinished(5000);
+    return {};
+  }
+  return parse_xwd(xwd.readAllStandardOutput());
 }
 
 QImage parse_xwd(const QByteArray& bytes) {
