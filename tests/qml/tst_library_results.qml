@@ -27,7 +27,7 @@ TestCase {
             property int home_album_count: 4
             property int home_artist_count: 2
             property int home_recent_count: 3
-            property var home_track_ids: ["7", "8", "9", "10", "11"]
+            property var page_song_keys: ["7", "8", "9", "10", "11"]
             signal play_song(string id)
             signal enqueue_song(string id)
             signal toggle_favorite(string id)
@@ -528,28 +528,21 @@ TestCase {
         }
     }
 
-    Component {
-        id: home_with_companion
-        HomePageHost {
-            width: 600
-            height: 400
-            heading_companion: Rectangle { width: 80; height: 20 }
-        }
-    }
-
-    function test_home_heading_shares_its_row_with_the_companion_data() {
+    function test_home_heading_shares_its_row_with_the_link_data() {
         return [{ tag: "100", size: 100, gap: 10 }, { tag: "150", size: 150, gap: 15 }]
     }
 
-    function test_home_heading_shares_its_row_with_the_companion(data) {
+    function test_home_heading_shares_its_row_with_the_link(data) {
         Theme.interface_scale_percent = data.size
-        const home = createTemporaryObject(home_with_companion, test)
+        const home = createTemporaryObject(home_component, test)
         const heading = findChild(home, "results_heading")
-        const companion = findChild(home, "heading_companion")
-        fuzzyCompare(heading.width, 600 - 80 - data.gap, 0.01)
-        fuzzyCompare(companion.x, 520, 0.01)
-        // Without a companion the heading takes the whole row.
-        compare(findChild(createTemporaryObject(home_component, test), "results_heading").width, 600)
+        const link = findChild(home, "recent_link")
+        fuzzyCompare(heading.width, 600 - link.width - data.gap, 0.01)
+        fuzzyCompare(link.x, 600 - link.width, 0.01)
+        // While searching the link goes and the heading takes the whole row.
+        home.search_active = true
+        compare(link.item, null)
+        compare(heading.width, 600)
     }
 
     function test_home_shelf_count_data() {

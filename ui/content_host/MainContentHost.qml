@@ -41,6 +41,9 @@ Item {
     property var folder_tree_rows: []
     property int folder_selection_count: 0
     property int folder_selection_song_count: 0
+    // Folders view: changes whenever the folder selection does, so that
+    // every folder check box asks for its state again.
+    property int folder_selection_revision: 0
     property var playlist_editor_cover
     property var playlist_cover_pending
     property bool playlist_cover_loading: false
@@ -129,6 +132,9 @@ Item {
     property var row_covers: []
     property var row_content_hidden: []
     property var row_collapsed: []
+    // Home page: the kinds of the suggestions that follow the recent (or
+    // found) songs.
+    property var home_suggestion_kinds: []
 
     // The playlist dialogs and the playlist switcher.
     property string playlist_name_input: ""

@@ -33,6 +33,10 @@ Item {
     // picked for a playlist; leaving the view hides it without closing it.
     readonly property bool picker_shown: view_name === "Canciones" && PlaylistPickerState.picker_playlist_id >= 0
     readonly property bool home_shown: view_name === "Mi música"
+    // The folders view shows its browser until a folder is opened, then the
+    // open folder's row above its songs.
+    readonly property bool folder_browser_shown: view_name === "Carpetas" && view_scope === ""
+    readonly property bool folder_tree_shown: view_name === "Carpetas" && view_scope !== ""
 
     // A number the host may not have yet reads 0.
     function host_number(name: string): int {
@@ -87,6 +91,16 @@ Item {
         }
 
         Loader {
+            objectName: "folder_tree_page"
+            active: page.folder_tree_shown
+            visible: active
+            x: page.side_margin
+            width: page.header_width
+            sourceComponent: FolderTreePage {}
+            onLoaded: item.host = Qt.binding(() => page.host)
+        }
+
+        Loader {
             objectName: "individual_files_header"
             active: page.view_name === "Archivos"
             visible: active
@@ -123,11 +137,17 @@ Item {
         "Álbumes": true, "Artistas": true, "Géneros": true, "Listas": true
     })
 
+    // A list the host may not have yet reads empty.
+    function host_list(name: string): var {
+        return host && host[name] ? host[name] : []
+    }
+
     Loader {
         objectName: "home_page"
         active: page.home_shown
+        x: page.side_margin
         y: page.pages_top
-        width: page.width
+        width: Math.max(50, page.header_width)
         height: Math.max(0, page.height - y)
         sourceComponent: HomePageHost {}
         onLoaded: {
@@ -136,8 +156,14 @@ Item {
             item.album_count = Qt.binding(() => page.host_number("home_album_count"))
             item.artist_count = Qt.binding(() => page.host_number("home_artist_count"))
             item.shelf_limit = Qt.binding(() => page.host_number("home_recent_count"))
-            item.shelf_ids = Qt.binding(() => page.host && Array.isArray(page.host.home_track_ids)
-                                              ? page.host.home_track_ids : [])
+            item.shelf_ids = Qt.binding(() => page.host_list("page_song_keys"))
+            item.suggestion_kinds = Qt.binding(() => page.host_list("home_suggestion_kinds"))
+            item.titles = Qt.binding(() => page.host_list("row_titles"))
+            item.artists = Qt.binding(() => page.host_list("row_artists"))
+            item.durations = Qt.binding(() => page.host_list("row_durations"))
+            item.covers = Qt.binding(() => page.host_list("row_covers"))
+            item.favourites = Qt.binding(() => page.host_list("row_favorites"))
+            item.unavailable = Qt.binding(() => page.host_list("row_unavailable"))
             item.open_view.connect(name => { if (page.host) page.host.open_view(name) })
             item.play_track.connect(id => page.song_action("play_song", id))
             item.enqueue_track.connect(id => page.song_action("enqueue_song", id))
@@ -145,10 +171,21 @@ Item {
         }
     }
 
+    Loader {
+        objectName: "folder_browser_page"
+        active: page.folder_browser_shown
+        x: page.side_margin
+        y: page.pages_top
+        width: Math.max(50, page.header_width)
+        height: Math.max(0, page.pages_bottom - y)
+        sourceComponent: FolderBrowserPage {}
+        onLoaded: item.host = Qt.binding(() => page.host)
+    }
+
     LibraryListPage {
         id: list_page
         objectName: "list_page"
-        visible: !page.home_shown
+        visible: !page.home_shown && !page.folder_browser_shown
         y: page.pages_top
         width: page.width
         height: Math.max(0, page.pages_bottom - y)

@@ -25,6 +25,7 @@ ScrollView {
         id: column
         objectName: "content_column"
         width: view.width
+        spacing: view.spacing
         x: (view.contentWidth - width) / 2
     }
 }

@@ -74,7 +74,8 @@ Item {
         ["catalog_collapsed_headers", "row_collapsed"],
         ["home_album_count", "home_album_count"],
         ["home_artist_count", "home_artist_count"],
-        ["home_recent_count", "home_recent_count"]
+        ["home_recent_count", "home_recent_count"],
+        ["home_suggestion_kinds", "home_suggestion_kinds"]
     ]
 
     // The list's rows: the catalog's row model while it fetches the rows in
@@ -155,6 +156,7 @@ Item {
         folder_tree_rows: area.main_window ? area.main_window.folder_tree_rows : []
         folder_selection_count: area.main_window ? area.main_window.selected_folder_count : 0
         folder_selection_song_count: area.main_window ? area.main_window.folder_song_count : 0
+        folder_selection_revision: area.main_window ? area.main_window.folder_count_generation : 0
         playlist_editor_cover: area.main_window ? area.main_window.playlist_editor_cover : undefined
         playlist_cover_pending: area.main_window ? area.main_window.playlist_cover_pending : undefined
         playlist_cover_loading: area.main_window ? area.main_window.playlist_cover_loading : false

@@ -1,0 +1,31 @@
+import QtQuick
+import Melvo
+
+// The folder browser inside the content host: the host's folder lists and
+// check-box revision go in, the browser's actions go out to the host's
+// callbacks. With the host gone it reads nothing and forwards nothing.
+FolderBrowser {
+    id: page
+
+    property var host: null
+
+    folder_sources: host && host.folder_list ? host.folder_list : []
+    // The window's tree rows, as FolderEntry records.
+    folder_entries: (host && host.folder_tree_rows ? host.folder_tree_rows : []).map(row => ({
+        path: String(row.relative_path), source: String(row.locator), title: String(row.label),
+        depth: Number(row.depth), source_index: Number(row.root_index), song_count: Number(row.song_count),
+        expanded: row.expanded === true, is_more: row.load_more === true
+    }))
+    folder_tree_view: host ? host.catalog_folder_tree === true : false
+    folder_selection_revision: host && host.folder_selection_revision !== undefined
+                               ? Number(host.folder_selection_revision) : 0
+    selection_source: host ? host.handlers : null
+
+    onOpen_section: (section, source, path) => {
+        if (host && source !== "")
+            host.open_collection(section, source, path)
+    }
+    onRemove_source: (index) => { if (host) host.remove_music_folder(index) }
+    onToggle_folder: (source, path, load_more) => { if (host) host.load_folder_children(source, path, load_more) }
+    onToggle_folder_selection: (source, path) => { if (host) host.count_folder_selection(source, path) }
+}

@@ -1,0 +1,235 @@
+import QtQuick
+import Melvo
+
+// The page of the view "Mi música": a title with the library counters,
+// shortcuts into the library, the recently played songs (or, while a
+// search is active, the matching songs) and the suggestions, in one column
+// that scrolls vertically and opens at its top. It keeps no data: the host
+// binds every input and answers the four callbacks.
+Item {
+    id: home
+
+    property int song_count: 0
+    property int album_count: 0
+    property int artist_count: 0
+    property bool searching: false
+    // The first rows of the row lists are the listed songs; the
+    // suggestions follow them.
+    property int recent_row_count: 0
+    property var suggestion_reasons: []
+    property var row_titles: []
+    property var row_artists: []
+    property var row_durations: []
+    property var row_covers: []
+    property var row_favourites: []
+    property var row_disabled: []
+    property var row_track_ids: []
+
+    // A library view name, never translated.
+    signal open_section(string name)
+    // A song's track id as decimal text.
+    signal play_track(string id)
+    signal queue_track(string id)
+    signal toggle_favourite_track(string id)
+
+    readonly property real content_width: view.width
+    readonly property int suggestion_count: !searching && suggestion_reasons && suggestion_reasons.length !== undefined
+                                            ? suggestion_reasons.length : 0
+    readonly property string counters_text: String(song_count) + qsTr(" canciones · ")
+        + String(album_count) + qsTr(" álbumes · ") + String(artist_count) + qsTr(" artistas")
+    readonly property alias scroll_view: view
+
+    // An entry of a row list; a missing entry reads as the fallback.
+    function value_at(list: var, index: int, fallback: var): var {
+        return list && index >= 0 && index < list.length && list[index] !== undefined && list[index] !== null
+            ? list[index] : fallback
+    }
+    function text_at(list: var, index: int): string {
+        return String(value_at(list, index, ""))
+    }
+
+    PageScrollView {
+        id: view
+        objectName: "scroll_view"
+        anchors.fill: parent
+        spacing: Theme.px(12)
+
+        Loader {
+            objectName: "title"
+            active: !home.searching
+            visible: active
+            sourceComponent: Text {
+                width: home.content_width
+                text: qsTr("Inicio · Tu biblioteca personal")
+                elide: Text.ElideRight
+                font.pixelSize: Theme.px(20)
+                font.weight: Font.Bold
+                color: Theme.ink_8
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        Loader {
+            objectName: "counters"
+            active: !home.searching
+            visible: active
+            sourceComponent: Text {
+                width: home.content_width
+                text: home.counters_text
+                wrapMode: Text.WordWrap
+                font.pixelSize: Theme.px(13)
+                color: Theme.muted_3
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        Loader {
+            objectName: "gap"
+            active: !home.searching
+            visible: active
+            sourceComponent: Item {
+                width: home.content_width
+                height: Theme.px(16)
+            }
+        }
+
+        Loader {
+            objectName: "shortcut_heading"
+            active: !home.searching
+            visible: active
+            sourceComponent: Text {
+                width: home.content_width
+                text: qsTr("Accesos a tu música")
+                elide: Text.ElideRight
+                font.pixelSize: Theme.px(15)
+                font.weight: Font.Bold
+                color: Theme.ink_8
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        Loader {
+            objectName: "shortcut_row"
+            active: !home.searching
+            visible: active
+            sourceComponent: HomeShortcutRow {
+                width: home.content_width
+                song_count: home.song_count
+                onOpen_section: (name) => home.open_section(name)
+            }
+        }
+
+        // Always present: the list's heading and, while browsing, the link
+        // to the whole history.
+        Item {
+            id: heading_row
+            objectName: "heading_row"
+            width: home.content_width
+            height: Math.max(results_heading.implicitHeight, link_slot.item ? (link_slot.item as HomeRecentLink).height : 0)
+
+            Text {
+                id: results_heading
+                objectName: "results_heading"
+                width: Math.max(0, heading_row.width - (link_slot.item ? (link_slot.item as HomeRecentLink).width + Theme.px(10) : 0))
+                height: heading_row.height
+                text: home.searching ? qsTr("Resultados") : qsTr("Escuchado recientemente")
+                elide: Text.ElideRight
+                font.pixelSize: Theme.px(15)
+                font.weight: Font.Bold
+                color: Theme.ink_8
+                verticalAlignment: Text.AlignVCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            Loader {
+                id: link_slot
+                objectName: "recent_link"
+                active: !home.searching
+                x: heading_row.width - (item ? (item as HomeRecentLink).width : 0)
+                sourceComponent: HomeRecentLink {
+                    label: qsTr("Ver recientes")
+                    onClicked: home.open_section("Recientes")
+                }
+            }
+        }
+
+        Loader {
+            objectName: "recent_empty_text"
+            active: home.recent_row_count === 0
+            visible: active
+            sourceComponent: HomeRecentEmptyText {
+                width: home.content_width
+                searching: home.searching
+            }
+        }
+
+        Loader {
+            objectName: "shelf_section"
+            active: home.recent_row_count > 0
+            visible: active
+            sourceComponent: HomeShelfSection {
+                width: home.content_width
+                page: home
+            }
+        }
+
+        Loader {
+            objectName: "suggestions_heading"
+            active: !home.searching
+            visible: active
+            sourceComponent: Text {
+                width: home.content_width
+                text: qsTr("Redescubre tu biblioteca")
+                elide: Text.ElideRight
+                font.pixelSize: Theme.px(15)
+                font.weight: Font.Bold
+                color: Theme.ink_8
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        Loader {
+            objectName: "suggestions_empty_text"
+            active: !home.searching && home.suggestion_count === 0
+            visible: active
+            sourceComponent: Text {
+                width: home.content_width
+                text: qsTr("Cuando agregues música y empieces a escucharla, aparecerán sugerencias aquí.")
+                wrapMode: Text.WordWrap
+                font.pixelSize: Theme.px(13)
+                color: Theme.muted_3
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        Loader {
+            objectName: "suggestions_row"
+            active: !home.searching && home.suggestion_count > 0
+            visible: active
+            sourceComponent: Row {
+                id: suggestions
+                width: home.content_width
+                spacing: Theme.px(17)
+                readonly property real card_width: Math.max(0, (width - spacing * (home.suggestion_count - 1))
+                                                                / Math.max(home.suggestion_count, 1))
+
+                Repeater {
+                    model: home.suggestion_reasons
+                    delegate: SuggestionCard {
+                        required property var modelData
+                        required index
+                        width: suggestions.card_width
+                        reason: Number(modelData)
+                        page: home
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import Melvo
+
+// The pill-shaped link "Ver recientes ›" beside the recently played
+// heading. It never takes the keyboard focus and never stretches.
+Rectangle {
+    id: link
+
+    property string label: ""
+
+    signal clicked()
+
+    readonly property real label_width: caption.implicitWidth
+    readonly property real gap: label !== "" ? Theme.px(6) : 0
+
+    width: label_width + Theme.px(6) + Theme.px(14) + Theme.px(20)
+    height: Theme.px(32)
+    radius: Theme.px(7)
+    color: touch.containsMouse ? Theme.surface_1 : Theme.surface_7
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.onPressAction: link.clicked()
+
+    // Label and chevron centred as one block between the paddings.
+    Text {
+        id: caption
+        objectName: "label"
+        x: (link.width - (implicitWidth + link.gap + Theme.px(14))) / 2
+        height: link.height
+        text: link.label
+        elide: Text.ElideRight
+        font.pixelSize: Theme.px(13)
+        font.weight: Font.DemiBold
+        color: Theme.tint_5
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    Icon {
+        objectName: "chevron"
+        x: caption.x + caption.implicitWidth + link.gap
+        y: Theme.px(9)
+        width: Theme.px(14)
+        height: Theme.px(14)
+        name: "chevron-right"
+        color: Theme.tint_5
+    }
+    MouseArea {
+        id: touch
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: link.clicked()
+    }
+    TooltipTriggerArea {
+        anchors.fill: parent
+        text: link.label
+    }
+}

@@ -1,0 +1,95 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Melvo
+
+// The home page's song table: a 44 px header of the fixed compact columns
+// and one row per shown song. The header ignores the user's column choices,
+// so header and rows always line up.
+Column {
+    id: section
+
+    // The HomePage whose row lists this reads (not typed: the page holds this).
+    property var page: null
+
+    readonly property int row_count: page ? Math.max(page.recent_row_count, 0) : 0
+    readonly property var columns: CatalogColumns.compact_columns
+    readonly property real side_padding: Theme.px(6)
+    readonly property real actions_width: Theme.px(112)
+
+    // Whether a column shows in the home table.
+    function column_shown(column: var): bool {
+        if (!column)
+            return false
+        const kind = Number(column.column_id)
+        return column.visible === true && (kind <= 3 || kind === 5)
+    }
+    function base_width(kind: int): real {
+        return kind === 0 ? 34 : kind === 1 ? 42 : kind === 2 ? 74 : kind === 3 || kind === 4 ? 58
+            : kind === 9 ? 48 : 66
+    }
+    readonly property var shown_columns: (columns || []).map(column => column_shown(column))
+    // Width beyond the columns' own goes 5:3 to title and artist.
+    readonly property var column_widths: {
+        const list = columns || []
+        let minimum = 0
+        let stretch = 0
+        for (let i = 0; i < list.length; ++i) {
+            if (!column_shown(list[i]))
+                continue
+            const kind = Number(list[i].column_id)
+            minimum += Theme.px(base_width(kind))
+            stretch += kind === 2 ? 5 : kind === 3 ? 3 : 0
+        }
+        const extra = Math.max(0, width - 2 * side_padding - actions_width - minimum)
+        const widths = []
+        for (let i = 0; i < list.length; ++i) {
+            if (!column_shown(list[i])) {
+                widths.push(0)
+                continue
+            }
+            const kind = Number(list[i].column_id)
+            const share = stretch > 0 ? extra * (kind === 2 ? 5 : kind === 3 ? 3 : 0) / stretch : 0
+            widths.push(Theme.px(base_width(kind)) + share)
+        }
+        return widths
+    }
+
+    Item {
+        objectName: "header_strip"
+        width: section.width
+        height: Theme.px(44)
+        clip: true
+
+        Row {
+            x: section.side_padding
+            y: 8
+            height: parent.height - 16
+
+            Repeater {
+                model: section.columns
+                delegate: HomeShelfList {
+                    required property var modelData
+                    required property int index
+                    column: modelData
+                    column_index: index
+                    shown: section.column_shown(modelData)
+                    width: section.column_widths[index] || 0
+                    height: Theme.px(44) - 16
+                }
+            }
+        }
+    }
+
+    Repeater {
+        model: section.row_count
+        delegate: HomeShelfTrackRow {
+            required property int index
+            row: index
+            page: section.page
+            width: section.width
+            columns: section.columns
+            column_widths: section.column_widths
+            shown_columns: section.shown_columns
+        }
+    }
+}

@@ -1,0 +1,133 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Melvo
+
+// One song of the home song table: number, cover, title, artist and
+// duration in the table's columns, then the favourite and queue buttons.
+// A double click plays the song; an unavailable song is dimmed and can
+// only be (un)marked as favourite.
+Rectangle {
+    id: track
+
+    property int row: 0
+    // The HomePage whose row lists this reads (not typed: the page holds this).
+    property var page: null
+    // The table's columns, their widths and which of them show.
+    property var columns: []
+    property var column_widths: []
+    property var shown_columns: []
+
+    readonly property string title: page ? page.text_at(page.row_titles, row) : ""
+    readonly property string artist: page ? page.text_at(page.row_artists, row) : ""
+    readonly property string duration_text: page ? page.text_at(page.row_durations, row) : ""
+    readonly property var cover: page ? page.value_at(page.row_covers, row, "") : ""
+    readonly property bool is_favorite: page ? page.value_at(page.row_favourites, row, false) === true : false
+    readonly property bool unavailable: page ? page.value_at(page.row_disabled, row, false) === true : false
+    readonly property string key: page ? page.text_at(page.row_track_ids, row) : ""
+
+    function request(name: string) {
+        if (!page || key === "")
+            return
+        if (name === "play_track")
+            page.play_track(key)
+        else if (name === "queue_track")
+            page.queue_track(key)
+        else
+            page.toggle_favourite_track(key)
+    }
+
+    height: Theme.px(49)
+    radius: Theme.px(5)
+    color: touch.containsMouse ? Theme.surface_9 : row % 2 === 0 ? "transparent" : Theme.surface_16
+
+    MouseArea {
+        id: touch
+        anchors.fill: parent
+        enabled: !track.unavailable
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onDoubleClicked: track.request("play_track")
+    }
+
+    Item {
+        objectName: "content"
+        anchors.fill: parent
+        opacity: track.unavailable ? 0.45 : 1
+        clip: true
+
+        Rectangle {
+            y: track.height - 1
+            width: track.width
+            height: 1
+            color: Theme.surface_4
+        }
+
+        Row {
+            x: Theme.px(6)
+            y: 8
+            height: track.height - 16
+
+            Repeater {
+                model: track.columns
+                delegate: Item {
+                    id: cell
+                    required property var modelData
+                    required property int index
+                    readonly property int kind: Number(modelData.column_id)
+                    visible: track.shown_columns[index] === true
+                    width: track.column_widths[index] || 0
+                    height: parent.height
+
+                    FittedImage {
+                        visible: cell.kind === 1
+                        width: Math.min(cell.width, cell.height)
+                        height: width
+                        image: cell.kind === 1 ? track.cover : ""
+                    }
+                    Text {
+                        visible: cell.kind !== 1
+                        width: Math.max(0, cell.width - (cell.kind > 1 ? Theme.px(7) : 0))
+                        height: cell.height
+                        text: cell.kind === 0 ? String(track.row + 1) : cell.kind === 2 ? track.title
+                            : cell.kind === 3 ? track.artist : cell.kind === 5 ? track.duration_text : ""
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: Theme.px(cell.kind === 2 ? 14 : 13)
+                        font.weight: cell.kind === 2 ? Font.DemiBold : Font.Normal
+                        color: cell.kind === 2 ? Theme.ink_7 : Theme.muted_3
+                        verticalAlignment: Text.AlignVCenter
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+            }
+        }
+
+        Row {
+            objectName: "actions"
+            x: track.width - Theme.px(6) - width
+            y: 8
+            height: track.height - 16
+            spacing: Theme.px(3)
+            layoutDirection: Qt.LeftToRight
+
+            RowIconButton {
+                objectName: "favorite_button"
+                y: (parent.height - height) / 2
+                icon: "favorites"
+                tooltip_text: track.is_favorite ? qsTr("Quitar de favoritos") : qsTr("Añadir a favoritos")
+                // The favourite red has no theme slot of its own.
+                icon_color: track.is_favorite ? "#E74655" : Theme.ink_3
+                onClicked: track.request("toggle_favourite_track")
+            }
+            RowIconButton {
+                objectName: "queue_button"
+                y: (parent.height - height) / 2
+                icon: "list-plus"
+                tooltip_text: qsTr("Añadir a la cola")
+                enabled_value: !track.unavailable
+                onClicked: track.request("queue_track")
+            }
+        }
+    }
+}

@@ -1,0 +1,141 @@
+import QtQuick
+import Melvo
+
+// A clickable tile: a tinted picture area, a bold title and a muted
+// subtitle. The icon look (a named icon on a wash of the tint) is the home
+// page's; the cover look shows a picture and, while enabled, a play button.
+Rectangle {
+    id: card
+
+    property string title: ""
+    property string subtitle: ""
+    property string icon_name: ""
+    property color tint: Theme.accent
+    property var cover
+    property bool show_cover: false
+
+    signal clicked()
+    signal play_clicked()
+
+    readonly property real inner_width: Math.max(0, width - Theme.px(20))
+
+    height: show_cover ? Theme.px(230) : Theme.px(210)
+    radius: Theme.px(10)
+    color: show_cover ? Theme.surface_16 : Theme.surface_2
+    border.width: 1
+    border.color: touch.containsMouse ? Theme.accent : Theme.surface_5
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+    Accessible.onPressAction: if (card.enabled) card.clicked()
+
+    Rectangle {
+        objectName: "tile"
+        x: Theme.px(10)
+        y: Theme.px(10)
+        width: card.inner_width
+        height: Theme.px(126)
+        radius: Theme.px(8)
+        color: Qt.rgba(card.tint.r, card.tint.g, card.tint.b, 0.13)
+        clip: true
+
+        Loader {
+            objectName: "tile_icon"
+            active: !card.show_cover
+            x: (card.inner_width - Theme.px(36)) / 2
+            y: Theme.px(45)
+            sourceComponent: Icon {
+                width: Theme.px(36)
+                height: Theme.px(36)
+                name: card.icon_name
+                color: card.tint
+            }
+        }
+        FittedImage {
+            anchors.fill: parent
+            image: card.cover
+            Accessible.role: Accessible.Graphic
+        }
+    }
+
+    Text {
+        objectName: "title"
+        x: Theme.px(10)
+        y: Theme.px(144)
+        width: card.inner_width
+        height: Theme.px(23)
+        text: card.title
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font.pixelSize: Theme.px(15)
+        font.weight: Font.Bold
+        color: Theme.ink_7
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    Text {
+        objectName: "subtitle"
+        x: Theme.px(10)
+        y: Theme.px(175)
+        width: card.inner_width
+        height: Theme.px(19)
+        text: card.subtitle
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font.pixelSize: Theme.px(13)
+        color: Theme.muted_3
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    MouseArea {
+        id: touch
+        anchors.fill: parent
+        enabled: card.enabled
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: card.clicked()
+    }
+
+    Loader {
+        objectName: "play_button"
+        active: card.show_cover && card.enabled
+        x: card.width - Theme.px(33)
+        y: card.height - Theme.px(29)
+        sourceComponent: Rectangle {
+            readonly property string label: qsTr("Reproducir ") + card.title
+            width: Theme.px(24)
+            height: Theme.px(22)
+            radius: Theme.px(4)
+            color: play_touch.pressed ? Theme.surface_15 : play_touch.containsMouse ? Theme.surface_1 : "transparent"
+            Behavior on color {
+                ColorAnimation { duration: 130; easing.type: Easing.BezierSpline; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+            }
+            Accessible.role: Accessible.Button
+            Accessible.name: label
+            Accessible.onPressAction: card.play_clicked()
+
+            Icon {
+                x: Theme.px(5)
+                y: Theme.px(4)
+                width: Theme.px(14)
+                height: Theme.px(14)
+                name: "play"
+                color: Theme.icon_color
+            }
+            MouseArea {
+                id: play_touch
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: card.play_clicked()
+            }
+            TooltipTriggerArea {
+                anchors.fill: parent
+                text: parent.label
+            }
+        }
+    }
+}
