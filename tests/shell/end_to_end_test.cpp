@@ -21,6 +21,7 @@
 #include "support/alsa_capture.h"
 #include "support/audio_fixtures.h"
 #include "support/process.h"
+#include "support/program_probes.h"
 #include "support/session_bus.h"
 #include "support/test_dirs.h"
 #include "support/xvfb.h"
@@ -30,33 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
-// One value from a database file that the running program also has open.
-std::string query_text(const fs::path& file, const std::string& sql) {
-  if (!fs::exists(file)) return {};
-  auto db = library::Database::open(file.string(), library::OpenMode::ReadOnly);
-  if (!db) return {};
-  auto stmt = db->prepare(sql);
-  if (!stmt) return {};
-  auto row = stmt->step();
-  return row && *row ? stmt->column_text(0) : std::string();
-}
-
-std::string playerctl(const QStringList& args) {
-  const ProcessResult r = run_process(QStringLiteral("playerctl"), QStringList{"-p", "melvo"} + args, {}, 10000);
-  std::string out = r.out;
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return r.exit_code == 0 ? out : std::string();
-}
 
 // Calls a method of the player's MPRIS object ("org.mpris.MediaPlayer2.Quit"),
 // for what playerctl does not offer or refuses.
