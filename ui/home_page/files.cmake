@@ -12,3 +12,10 @@ list(APPEND MELVO_QML_FILES
   home_page/SuggestionCard.qml
   home_page/HomePage.qml
 )
+# Loaders with inline components, as in the folders view: see
+# folder_views/files.cmake.
+set_source_files_properties(
+  home_page/ShortcutCard.qml
+  home_page/HomeShelfList.qml
+  home_page/HomePage.qml
+  PROPERTIES QT_QML_SKIP_QMLLINT TRUE)
