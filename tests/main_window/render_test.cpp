@@ -34,8 +34,9 @@ TEST_F(RenderTest, WindowIsDrawnInItsLayout) {
   // (The title bar draws over the frame's inside, so only opacity is fixed there.)
   EXPECT_NE(at(image, 0, 0).rgb(), theme("surface_12").rgb());
   EXPECT_EQ(at(image, 12, 12).alpha(), 255);
-  // Content area (beside the 212 px sidebar, left of the 348 px player).
-  EXPECT_EQ(at(image, 500, 400).rgb(), theme("surface_12").rgb());
+  // Content area (beside the 212 px sidebar, left of the 348 px player), in
+  // the margin left of the home page's 36 px inset.
+  EXPECT_EQ(at(image, 224, 400).rgb(), theme("surface_12").rgb());
   // Sidebar background.
   EXPECT_EQ(at(image, 100, 600).rgb(), theme("window_background").rgb());
   // The highlighted first entry draws its icon (x 20, y 97, 18 px square).
