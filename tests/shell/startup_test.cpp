@@ -398,6 +398,11 @@ TEST_F(StartupTest, ShutdownSavesThePointAndLeavesNoWorkerRunning) {
   app::save_resume_point_at_exit(ctx);
   app::release_context(ctx);
 
+  // The indexer thread is detached: it ends on its own once its last
+  // command sender is gone, a moment after the release.
+  QElapsedTimer clock;
+  clock.start();
+  while (!worker_threads().empty() && clock.elapsed() < 5000) QThread::msleep(10);
   EXPECT_TRUE(worker_threads().empty()) << *worker_threads().begin();
   const auto point = playback::restore_resume_point({});
   ASSERT_TRUE(point);
