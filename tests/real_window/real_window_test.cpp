@@ -47,6 +47,9 @@ constexpr QRect kNowPlayingText{770, 250, 310, 45};
 constexpr QRect kPlayButtonArea{889, 408, 40, 40};
 constexpr QRect kTimes{775, 360, 300, 25};
 constexpr QRect kSongList{212, 195, 512, 300};
+// The title bar's search field and the clear button inside its right end.
+constexpr QPoint kSearchField{560, 35};
+constexpr QPoint kSearchClear{721, 35};
 // The song menu opens 8 px right of and 6 px under the pointer; its entries
 // are 28 px high after a 12-px inset: play, add to queue, favourite.
 constexpr QPoint kMenuOffset{8, 6};
@@ -145,6 +148,18 @@ class RealWindow : public ::testing::Test {
         timeout);
   }
 
+  // Writes the song and saves it as the one to come back to, paused.
+  bool remember_song(const fs::path& file, const std::string& title, int seconds) {
+    if (write_audio_fixture(file, song(title, seconds)).empty()) return false;
+    playback::ResumeSnapshot last;
+    last.remember_track = true;
+    last.current_path = file.string();
+    last.duration = playback::PlayTime{static_cast<std::uint64_t>(seconds), 0};
+    last.title = title;
+    last.artist = "Intérprete";
+    return playback::save_resume_point(last, {});
+  }
+
   fs::path library_file() const { return *settings::config_dir() / "library.sqlite3"; }
   int count(const std::string& table) const {
     const std::string n = query_text(library_file(), "SELECT COUNT(*) FROM " + table);
@@ -200,14 +215,7 @@ TEST_F(RealWindow, SongsPageListsTheLibraryInTheSavedOrderAndPlaysTheDoubleClick
 }
 
 TEST_F(RealWindow, PlayButtonPlaysTheRememberedSongAndThePlayerShowsItsProgress) {
-  write_audio_fixture(music / "1.wav", song("Primera", 4));
-  playback::ResumeSnapshot last;
-  last.remember_track = true;
-  last.current_path = (music / "1.wav").string();
-  last.duration = playback::PlayTime{4, 0};
-  last.title = "Primera";
-  last.artist = "Intérprete";
-  ASSERT_TRUE(playback::save_resume_point(last, {}));
+  ASSERT_TRUE(remember_song(music / "1.wav", "Primera", 4));
   prefs.view = "Canciones";
   start({QString::fromStdString(music.string())});
   ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
@@ -291,6 +299,67 @@ TEST_F(RealWindow, RowMenuActsOnTheRowItWasOpenedOn) {
 
   quit();
   EXPECT_EQ(query_text(library_file(), "SELECT group_concat(path, '|') FROM queue"), (music / "2.wav").string());
+}
+
+TEST_F(RealWindow, SearchFieldNarrowsTheSongsAndItsClearButtonBringsThemAllBack) {
+  write_audio_fixture(music / "1.wav", song("Alfa", 3));
+  write_audio_fixture(music / "2.wav", song("Bravo", 3));
+  write_audio_fixture(music / "3.wav", song("Cero", 3));
+  prefs.view = "Canciones";
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 3; }));
+
+  // Only the third title matches, so it moves up to the first row.
+  const QImage all = screen(kSongList);
+  pointer_click(at(kSearchField));
+  keyboard_type(QStringLiteral("cer"));
+  ASSERT_TRUE(drawn_differently(all, kSongList)) << "the list did not change while typing";
+  std::size_t mark = output.frames();
+  pointer_double_click(at(row(0)));
+  expect_playing("Cero", mark);
+
+  const QImage found = screen(kSongList);
+  pointer_click(at(kSearchClear));
+  ASSERT_TRUE(drawn_differently(found, kSongList)) << "clearing the search did not bring the rows back";
+  mark = output.frames();
+  pointer_double_click(at(row(0)));
+  expect_playing("Alfa", mark);
+}
+
+TEST_F(RealWindow, PlayerBarShowsWhatTheDesktopStartedAndItsButtonPausesIt) {
+  ASSERT_TRUE(remember_song(music / "1.wav", "Primera", 6));
+  write_audio_fixture(music / "2.wav", song("Segunda", 6));
+  prefs.view = "Canciones";
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 2; }));
+  ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+
+  // The desktop moves on to the next song of the library.
+  const QImage title = screen(kNowPlayingText);
+  const QImage times = screen(kTimes);
+  const QImage button = screen(kPlayButtonArea);
+  playerctl({"next"});
+  expect_playing("Segunda", 0);
+  EXPECT_TRUE(drawn_differently(title, kNowPlayingText)) << "the bar still shows the remembered song";
+  EXPECT_TRUE(drawn_differently(times, kTimes, 3s)) << "the elapsed time did not move";
+  EXPECT_TRUE(drawn_differently(button, kPlayButtonArea)) << "the play button did not turn to pause";
+
+  // The bar's button pauses what the desktop started: the desktop sees it,
+  // the sound stops and the elapsed time stands still.
+  pointer_click(at(kPlayButton));
+  ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; }, 5s)) << playerctl({"status"});
+  std::this_thread::sleep_for(400ms);
+  const std::size_t paused_at = output.frames();
+  const QImage stopped = screen(kTimes);
+  std::this_thread::sleep_for(1200ms);
+  EXPECT_EQ(output.peak(paused_at), 0);
+  EXPECT_EQ(changed_pixels(stopped, screen(kTimes), stopped.rect()), 0) << "the elapsed time moved while paused";
+  EXPECT_EQ(playerctl({"metadata", "title"}), "Segunda");
+
+  // And plays it on from there.
+  const std::size_t mark = output.frames();
+  pointer_click(at(kPlayButton));
+  expect_playing("Segunda", mark);
 }
 
 }  // namespace

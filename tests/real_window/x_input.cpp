@@ -29,6 +29,8 @@ void pointer_double_click(QPoint at) {
   xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
 }
 
+void keyboard_type(const QString& text) { xdotool({"type", "--delay", "40", "--", text}); }
+
 QImage screenshot() {
   QProcess xwd;
   xwd.start(QStringLiteral("xwd"), {"-root", "-silent"});

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 namespace melvo::test {
 
@@ -13,6 +14,8 @@ namespace melvo::test {
 void pointer_move(QPoint at);
 void pointer_click(QPoint at, int button = 1);
 void pointer_double_click(QPoint at);
+// Types the text into whatever holds the keyboard, key by key.
+void keyboard_type(const QString& text);
 
 // The whole screen as it is drawn now (null image when xwd failed).
 QImage screenshot();

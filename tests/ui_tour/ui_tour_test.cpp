@@ -11,9 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -299,7 +302,9 @@ TEST_F(UiTour, EveryViewShowsItsRowsAndTakesClicksWithoutQmlWarnings) {
         click(row);
         // The clicked song is the window's current row and draws the highlight.
         EXPECT_TRUE(wait_until([&] { return row && row->property("selected").toBool(); }));
-        if (row) EXPECT_EQ(row->property("color").value<QColor>(), theme_color("selected_song_fill"));
+        if (row) {
+          EXPECT_EQ(row->property("color").value<QColor>(), theme_color("selected_song_fill"));
+        }
         EXPECT_GE(main->get("current_row").toInt(), 0);
         EXPECT_TRUE(main->get("list_keyboard_active").toBool());
       } else if (kind == QLatin1String("Group") || kind.isEmpty()) {
@@ -416,6 +421,97 @@ TEST_F(UiTour, GroupAndPlaylistRowsOpenTheirCollection) {
            main->get("open_playlist_name").toString() == QLatin1String("Viaje");
   })) << main->get("catalog_filter_kind").toString().toStdString();
   QTest::qWait(250);
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+TEST_F(UiTour, PlaylistFormTakesACoverImageFromTheChooserAndSavesItWithThePlaylist) {
+  // No portal answers here, so the chooser is zenity: this one answers with
+  // whatever path the test wrote last.
+  const fs::path bin = dirs().work / "bin";
+  const fs::path answer = dirs().work / "answer";
+  write_file(bin / "zenity", "#!/bin/sh\ncat '" + answer.string() + "'\n");
+  chmod((bin / "zenity").c_str(), 0755);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(bin.string() + ":") + path);
+  struct RestorePath {
+    QByteArray old;
+    ~RestorePath() { qputenv("PATH", old); }
+  } restore{path};
+  const fs::path picture = dirs().work / "tapa.png";
+  QImage wide(160, 90, QImage::Format_RGB32);
+  wide.fill(QColor(20, 120, 200));
+  ASSERT_TRUE(wide.save(QString::fromStdString(picture.string())));
+  const fs::path broken = dirs().work / "rota.png";
+  write_file(broken, "no es una imagen");
+
+  const auto artwork_of = [&](const std::string& name) {
+    return count("SELECT COUNT(*) FROM playlist_artwork WHERE playlist_id = (SELECT id FROM playlists WHERE name = '" +
+                 name + "')");
+  };
+  const auto editor_part = [&](const char* name) {
+    QQuickItem* editor = item_named(window()->contentItem(), QStringLiteral("cover_editor"));
+    return editor != nullptr ? item_named(editor, QString::fromLatin1(name)) : nullptr;
+  };
+  const auto preview_shown = [&] {
+    QQuickItem* preview = editor_part("cover_preview");
+    return preview != nullptr && preview->property("has_image").toBool();
+  };
+  // Opens the create form from the playlists page and names the playlist.
+  const auto open_form = [&](const QString& name) {
+    QQuickItem* create = item_named(content_host(), QStringLiteral("create_button"));
+    if (create == nullptr) return false;
+    click_centre(create);
+    if (!wait_until([&] { return editor_part("change_cover_button") != nullptr; })) return false;
+    for (const QChar c : name) QTest::keyClick(window(), c.toLatin1());
+    return true;
+  };
+  const auto pick = [&](const fs::path& file) {
+    write_file(answer, file.string() + "\n");
+    click_centre(editor_part("change_cover_button"));
+    return wait_until([&] { return !main->get("playlist_cover_loading").toBool(); });
+  };
+  const auto confirm = [&] {
+    click_centre(item_named(window()->contentItem(), QStringLiteral("confirm_button")));
+  };
+
+  open_view(QStringLiteral("Listas"));
+  ASSERT_TRUE(open_form(QStringLiteral("Tapa")));
+  EXPECT_FALSE(preview_shown());
+  // A file that is no image leaves the preview empty and says so.
+  ASSERT_TRUE(pick(broken)) << main->get("playlist_cover_request").toInt() << " "
+                            << content_host()->property("playlist_dialog_revision").toInt() << " "
+                            << main->get("playlist_cover_loading").toBool();
+  EXPECT_EQ(main->get("notice_text").toString(), QStringLiteral("No se pudo usar esa imagen como carátula"));
+  EXPECT_FALSE(preview_shown());
+  ASSERT_TRUE(pick(picture));
+  EXPECT_TRUE(wait_until(preview_shown)) << "the chosen image is not shown";
+  confirm();
+  ASSERT_TRUE(wait_until([&] { return artwork_of("Tapa") == 1; })) << "the cover was not saved with the playlist";
+  {
+    auto db = library::Database::open(ctx.library->path.string(), library::OpenMode::ReadOnly);
+    ASSERT_TRUE(db);
+    auto stmt = db->prepare("SELECT png FROM playlist_artwork");
+    ASSERT_TRUE(stmt);
+    auto row = stmt->step();
+    ASSERT_TRUE(row && *row);
+    const auto bytes = stmt->column_blob(0);
+    EXPECT_FALSE(QImage::fromData(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<qsizetype>(bytes.size())))
+                     .isNull());
+  }
+
+  // "Restaurar" drops a picked image again: the playlist is saved bare.
+  ASSERT_TRUE(open_form(QStringLiteral("Sin tapa")));
+  EXPECT_FALSE(preview_shown()) << "a new form shows the previous playlist's cover";
+  ASSERT_TRUE(pick(picture));
+  ASSERT_TRUE(wait_until(preview_shown));
+  click_centre(editor_part("restore_cover_button"));
+  EXPECT_TRUE(wait_until([&] { return !preview_shown(); }));
+  confirm();
+  ASSERT_TRUE(wait_until([&] { return count("SELECT COUNT(*) FROM playlists WHERE name = 'Sin tapa'") == 1; }));
+  EXPECT_EQ(artwork_of("Sin tapa"), 0);
+  EXPECT_EQ(artwork_of("Tapa"), 1);
+  QTest::qWait(150);
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 

@@ -117,6 +117,19 @@ Popup {
                     onAccepted: popup.confirm_clicked()
                 }
             }
+
+            Repeater {
+                model: popup.full_form ? 1 : 0
+                delegate: PlaylistCoverEditor {
+                    objectName: "cover_editor"
+                    width: parent.width
+                    cover_preview: popup.host ? popup.host.playlist_cover_pending : undefined
+                    cover_loading: popup.host ? popup.host.playlist_cover_loading : false
+                    dialog_generation: popup.host ? popup.host.playlist_dialog_revision : 0
+                    onPick_cover_image: (generation) => { popup.host?.pick_cover_image(generation) }
+                    onClear_pending_cover: popup.host?.clear_pending_cover()
+                }
+            }
         }
 
         Row {

@@ -30,7 +30,9 @@ Item {
         ["music_folders", "folder_list"],
         ["content_state_number", "content_state_number"],
         ["content_state_flag", "content_state_flag"],
-        ["content_state_text", "content_state_text"]
+        ["content_state_text", "content_state_text"],
+        // The cover logic drops images read for an earlier dialog by this.
+        ["playlist_cover_request", "playlist_dialog_revision"]
     ]
 
     // Host callbacks raised on the window under the same name.

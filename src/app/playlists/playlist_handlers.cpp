@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include <QMetaObject>
 #include <QString>
+#include <QVariant>
 
 #include "app/desktop/cover_image.h"
 #include "app/event_log.h"
@@ -440,7 +442,18 @@ void PlaylistHandlers::pick_cover_image(int token) {
   // these handlers exist.
   prepare_cover_image(CoverRequest{QString::fromStdString(*path), token, window_},
                       [this, alive = std::weak_ptr<int>(alive_)](int t, const QByteArray& png) {
-                        if (!alive.expired()) apply_cover_image(t, png);
+                        if (alive.expired()) return;
+                        // Through the window's own callback where it has one: the window's
+                        // state is read before and written back after each of its
+                        // callbacks, so a change made outside one would never show.
+                        QObject* window = window_.data();
+                        if (window != nullptr &&
+                            window->metaObject()->indexOfSignal("apply_cover_image(int,QVariant)") >= 0) {
+                          QMetaObject::invokeMethod(window, "apply_cover_image", Q_ARG(int, t),
+                                                    Q_ARG(QVariant, QVariant(png)));
+                          return;
+                        }
+                        apply_cover_image(t, png);
                       });
 }
 

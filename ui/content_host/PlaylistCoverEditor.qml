@@ -1,0 +1,119 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Melvo
+
+// The cover row of the playlist form: a preview of the cover the playlist
+// will carry once saved, a button that picks an image file and one that
+// goes back to no cover. It holds nothing itself: the preview, the busy
+// flag and both actions belong to the host's playlist logic. While an
+// image is being read both buttons do nothing, so a second pick cannot
+// race the first.
+Item {
+    id: editor
+
+    property var cover_preview
+    property bool cover_loading: false
+    property int dialog_generation: 0
+
+    // The current generation goes with the pick, so that an image read for
+    // an earlier opening of the dialog is dropped.
+    signal pick_cover_image(int generation)
+    signal clear_pending_cover()
+
+    height: Theme.px(54)
+    implicitWidth: Theme.px(54) + Theme.px(8) + change.width + Theme.px(8) + restore.width
+
+    Rectangle {
+        objectName: "cover_tile"
+        width: Theme.px(54)
+        height: Theme.px(54)
+        radius: Theme.px(6)
+        color: Theme.surface_3
+        clip: true
+
+        Icon {
+            x: Theme.px(15)
+            y: Theme.px(15)
+            width: Theme.px(24)
+            height: Theme.px(24)
+            name: "playlists"
+            color: Theme.accent
+        }
+
+        FittedImage {
+            objectName: "cover_preview"
+            width: Theme.px(54)
+            height: Theme.px(54)
+            crop: true
+            image: editor.cover_preview
+            Accessible.role: Accessible.Graphic
+        }
+    }
+
+    component EditorButton: Rectangle {
+        id: button
+
+        property string label: ""
+        property bool busy: false
+
+        signal activated()
+
+        function act() {
+            if (!busy)
+                activated()
+        }
+
+        y: 0
+        width: label_text.implicitWidth + Theme.px(20)
+        height: Theme.px(32)
+        radius: Theme.px(7)
+        color: touch.containsMouse ? Theme.surface_1 : Theme.surface_7
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        Accessible.onPressAction: act()
+
+        Text {
+            id: label_text
+            x: Theme.px(10)
+            height: button.height
+            text: button.label
+            font.pixelSize: Theme.px(15)
+            font.weight: Font.DemiBold
+            color: Theme.ink_6
+            verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        MouseArea {
+            id: touch
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: button.act()
+        }
+
+        TooltipTriggerArea {
+            anchors.fill: parent
+            text: button.label
+        }
+    }
+
+    EditorButton {
+        id: change
+        objectName: "change_cover_button"
+        x: Theme.px(54) + Theme.px(8)
+        busy: editor.cover_loading
+        label: editor.cover_loading ? qsTr("Cargando imagen…") : qsTr("Cambiar imagen")
+        onActivated: editor.pick_cover_image(editor.dialog_generation)
+    }
+
+    EditorButton {
+        id: restore
+        objectName: "restore_cover_button"
+        x: change.x + change.width + Theme.px(8)
+        busy: editor.cover_loading
+        label: qsTr("Restaurar")
+        onActivated: editor.clear_pending_cover()
+    }
+}
