@@ -2,14 +2,44 @@ import QtQuick
 import Melvo
 
 // The "Columnas" button at the right end of the song list: opens the
-// visible-columns dialog by click, Return or Space (once per press).
+// visible-columns dialog below itself by click, Return or Space (once per
+// press). Each opening replaces the dialog it opened before with a fresh one
+// built from the current column set; the dialog goes when it is closed, when
+// the button is hidden and when the button itself goes.
 Rectangle {
     id: button
+
+    // The content host the dialog reads its column set and height from.
+    property var host: null
+    // The dialog open now, null while none is.
+    property ColumnsDialog open_dialog: null
 
     signal activated()
 
     readonly property real s: Theme.scale
     readonly property string text: qsTr("Columnas")
+
+    function open_columns() {
+        close_columns()
+        const opened = dialog_component.createObject(button) as ColumnsDialog
+        opened.host = Qt.binding(() => button.host)
+        open_dialog = opened
+        opened.open()
+    }
+
+    function close_columns() {
+        const old = open_dialog
+        open_dialog = null
+        if (old)
+            old.close()
+    }
+
+    onActivated: open_columns()
+    onVisibleChanged: {
+        if (!visible)
+            close_columns()
+    }
+    Component.onDestruction: close_columns()
 
     activeFocusOnTab: true
     radius: 9 * s
@@ -28,14 +58,24 @@ Rectangle {
             button.activated()
     }
 
-    Text {
-        anchors.fill: parent
-        text: button.text
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        font.pixelSize: 13 * button.s
-        font.weight: Font.DemiBold
-        color: Theme.tint_5
+    Row {
+        anchors.centerIn: parent
+        spacing: button.text !== "" ? 6 * button.s : 0
+        Text {
+            height: button.height
+            text: button.text
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: 13 * button.s
+            font.weight: Font.DemiBold
+            color: Theme.tint_5
+        }
+        Icon {
+            y: (button.height - height) / 2
+            width: 16 * button.s
+            height: 16 * button.s
+            name: "more-vertical"
+            color: Theme.tint_5
+        }
     }
     MouseArea {
         id: touch
@@ -50,5 +90,13 @@ Rectangle {
     TooltipTriggerArea {
         anchors.fill: parent
         text: button.text
+    }
+
+    Component {
+        id: dialog_component
+        // A closed panel is done with; the next opening builds a new one.
+        ColumnsDialog {
+            onClosed: destroy()
+        }
     }
 }

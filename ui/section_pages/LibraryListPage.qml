@@ -232,6 +232,7 @@ Item {
             x: Math.max(0, list_page.main_width - 28 * list_page.s - 112 * list_page.s)
             width: 112 * list_page.s
             height: 34 * list_page.s
+            host: list_page.host
             onActivated: {
                 RowData.call(list_page.host, "open_columns_dialog", [])
                 list_page.columns_dialog_requested()
