@@ -2,7 +2,9 @@
 // virtual-scroll model, offscreen with the software renderer. Each
 // iteration moves the list and renders one frame; the reported time is the
 // frame's, `max_ms` the slowest frame of the case and `rss_mb` the resident
-// memory before and after the case.
+// memory before and after the case. The `cpu_` figures are the same frames
+// in processor time of the rendering thread: on a busy machine they stay
+// close to what a quiet one would measure, so changes can be compared there.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -156,6 +160,16 @@ Scene& scene() {
   return s;
 }
 
+double thread_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double quantile(const std::vector<double>& sorted, double q) {
+  return sorted.empty() ? 0.0 : sorted[std::size_t(q * double(sorted.size() - 1))];
+}
+
 // Moves the list by `step(i)` pixels (or to an absolute place) and renders.
 template <typename Next>
 void scroll_frames(benchmark::State& state, Next next) {
@@ -163,22 +177,27 @@ void scroll_frames(benchmark::State& state, Next next) {
   const double range = s.list->property("contentHeight").toDouble() - s.list->height();
   const double before = resident_mb();
   std::vector<double> frames;
+  std::vector<double> cpu_frames;
   double y = 0;
   std::int64_t i = 0;
   for (auto _ : state) {
     y = next(y, range, i++);
+    const double cpu_start = thread_cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     s.list->setProperty("contentY", y);
     s.window->grabWindow();
     const auto end = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(end - start).count();
     frames.push_back(seconds * 1000.0);
+    cpu_frames.push_back((thread_cpu_seconds() - cpu_start) * 1000.0);
     state.SetIterationTime(seconds);
   }
   std::sort(frames.begin(), frames.end());
-  const auto at = [&](double q) { return frames.empty() ? 0.0 : frames[std::size_t(q * double(frames.size() - 1))]; };
-  state.counters["p50_ms"] = at(0.5);
-  state.counters["p99_ms"] = at(0.99);
+  std::sort(cpu_frames.begin(), cpu_frames.end());
+  state.counters["p50_ms"] = quantile(frames, 0.5);
+  state.counters["p99_ms"] = quantile(frames, 0.99);
+  state.counters["cpu_p50_ms"] = quantile(cpu_frames, 0.5);
+  state.counters["cpu_p99_ms"] = quantile(cpu_frames, 0.99);
   state.counters["max_ms"] = frames.empty() ? 0.0 : frames.back();
   state.counters["frames_over_16ms"] =
       double(std::count_if(frames.begin(), frames.end(), [](double ms) { return ms >= 16.0; }));

@@ -31,6 +31,7 @@ TestCase {
             property var row_favorites: [false, true]
             property var row_unavailable: [false, true]
             property var row_group_labels: ["Hoy", ""]
+            property var row_covers: ["", ""]
             property var page_song_keys: ["17", "42"]
             property string context_menu_key: ""
             property int context_menu_row: -1
@@ -173,8 +174,7 @@ TestCase {
     function test_texts_are_plain_and_elided() {
         const r = make_row(0, 400)
         r.host.row_titles = ["<b>" + "muy largo ".repeat(40) + "</b>", ""]
-        const title = cells(r.row).find(c => c.column_id === 2)
-        const text = title.children[1]
+        const text = cells(r.row).find(c => c.column_id === 2)
         compare(text.textFormat, Text.PlainText)
         compare(text.elide, Text.ElideRight)
         verify(text.truncated)
@@ -257,7 +257,10 @@ TestCase {
         fuzzyCompare(more.x - (fav.x + fav.width), 32 * s + 6 * s, 0.001)
         const cover = cells(r.row).find(c => c.column_id === 1)
         compare(cover.width, 42 * s)
-        compare(cover.children[0].width, 33 * s)
+        const tile = findChild(r.row, "cover_tile")
+        compare(tile.x, cover.x)
+        compare(tile.width, 33 * s)
+        compare(tile.height, 33 * s)
         const divider = findChild(r.row, "divider")
         compare(divider.height, 1)
         compare(divider.y, r.row.height - 1)
@@ -265,6 +268,63 @@ TestCase {
         r.host.selection_mode = true
         compare(r.row.x, 34 * s)
         compare(r.row.width, 1000 - 28 * s - 34 * s)
+    }
+
+    // The row clips only where its content would spill into the next line
+    // or past the scroll bar's margin.
+    function test_row_clips_only_when_content_spills_data() {
+        return [
+            { tag: "compact, wide", details: false, list_width: 1000, clip: false },
+            { tag: "details, wide", details: true, list_width: 1000, clip: false },
+            { tag: "compact, columns wider than the row", details: false, list_width: 300, clip: true },
+            { tag: "first song of a recent group", details: false, list_width: 1000, recent: true, clip: true }
+        ]
+    }
+
+    function test_row_clips_only_when_content_spills(data) {
+        const r = make_row(0, data.list_width)
+        r.host.details_display = data.details
+        if (data.recent)
+            r.host.content_view_name = "Recientes"
+        compare(r.row.clip, data.clip)
+    }
+
+    Component {
+        id: picture_component
+        Rectangle { width: 40; height: 40; color: "#3060C0" }
+    }
+
+    function grab_picture() {
+        const picture = createTemporaryObject(picture_component, tc)
+        // The grab result lives only as long as its callback.
+        let grabbed = null
+        picture.grabToImage(result => { grabbed = result.image })
+        tryVerify(() => grabbed !== null)
+        return grabbed
+    }
+
+    function test_cover_tile_shows_thumbnail_or_note() {
+        const r = make_row(0)
+        const tile = findChild(r.row, "cover_tile")
+        verify(tile.visible)
+        compare(findChild(tile, "cover_image").has_image, false)
+        verify(findChild(tile, "cover_placeholder").visible)
+        r.host.row_covers = [grab_picture(), ""]
+        compare(findChild(tile, "cover_image").has_image, true)
+        verify(!findChild(tile, "cover_placeholder").visible)
+        r.row.row_slot = 1
+        compare(findChild(tile, "cover_image").has_image, false)
+        verify(findChild(tile, "cover_placeholder").visible)
+    }
+
+    function test_switched_off_cover_column_hides_the_tile() {
+        const columns = all_columns()
+        columns[1].visible = false
+        CatalogColumns.columns = columns
+        const r = make_row(0, 1200)
+        verify(findChild(r.row, "cover_tile").visible)      // compact columns keep it
+        r.host.details_display = true
+        verify(!findChild(r.row, "cover_tile").visible)
     }
 
     function test_recent_group_start_moves_down() {

@@ -34,13 +34,18 @@ Rectangle {
     Accessible.name: tooltip_text
     Accessible.onPressAction: activate()
 
-    Icon {
+    // The picture directly, without the Icon wrapper: one item less in
+    // every button of every list row.
+    Image {
+        objectName: "button_icon"
         x: Theme.px(7)
         y: (button.height - button.icon_size) / 2
         width: button.icon_size
         height: button.icon_size
-        name: button.icon
-        color: button.icon_color
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+        source: IconSet.source(button.icon, button.icon_color, width, height)
+        Accessible.role: Accessible.Graphic
     }
 
     MouseArea {

@@ -49,7 +49,11 @@ Item {
     width: Math.max(0, (page ? page.list_width : 0) - 28 * s - x)
     height: Math.max(0, (host ? Number(host.list_row_height) || 0 : 0) - y)
     opacity: unavailable ? 0.45 : 1.0
-    clip: true
+    // Clipping costs every frame under the software renderer, so the row
+    // clips only when its content would spill: columns wider than the row,
+    // or a row too short for the buttons and the cover tile (the first
+    // song of a recent group).
+    clip: !fits
 
     // Minimum width, stretch and right padding by column number; numbers
     // outside the table read as the genre column.
@@ -104,6 +108,22 @@ Item {
         return RowData.solve(items, width, 6 * s)
     }
 
+    readonly property bool fits: {
+        const last = layout[layout.length - 1]
+        return (!last || last.x + last.width <= width - 6 * s + 0.001)
+            && height >= 8 + Theme.px(30) && height >= Theme.px(33)
+    }
+
+    // The place of the cover column, null while it is not shown.
+    readonly property var cover_slot: {
+        const list = columns || []
+        for (let i = 0; i < list.length; ++i) {
+            if (list[i].column_id === 1 && column_shown(list[i]))
+                return layout[i] || null
+        }
+        return null
+    }
+
     // Every write and call goes through the host; with no host (a row
     // being torn down) the actions do nothing.
     function raise_song_action(name) {
@@ -136,6 +156,14 @@ Item {
             y: 8
             height: Math.max(0, track.height - 16)
         }
+    }
+
+    TrackCoverTile {
+        objectName: "cover_tile"
+        visible: track.cover_slot !== null
+        x: track.cover_slot ? track.cover_slot.x : 0
+        y: 8 + (Math.max(0, track.height - 16) - height) / 2
+        image: track.cover
     }
 
     Row {

@@ -3,4 +3,5 @@ list(APPEND MELVO_QML_FILES
   track_rows/RowData.qml
   track_rows/RowIconButton.qml
   track_rows/TrackColumnCell.qml
+  track_rows/TrackCoverTile.qml
   track_rows/TrackRow.qml)
