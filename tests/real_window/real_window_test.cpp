@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -47,6 +48,19 @@ constexpr QRect kNowPlayingText{770, 250, 310, 45};
 constexpr QRect kPlayButtonArea{889, 408, 40, 40};
 constexpr QRect kTimes{775, 360, 300, 25};
 constexpr QRect kSongList{212, 195, 512, 300};
+// The folders view: the tree's first music folder with its chevron, the
+// row of its first subfolder once unfolded, the back link over an open
+// folder and its entries, 66 px apart (a subfolder first), and the pager's
+// buttons under them, right of the English status text "126 songs".
+constexpr QPoint kFolderChevron{311, 272};
+constexpr QPoint kFirstSubfolderRow{420, 338};
+constexpr QRect kFolderTree{248, 244, 468, 130};
+constexpr QPoint kFolderBack{374, 258};
+constexpr int kFolderEntryY = 372;
+constexpr int kFolderEntryPitch = 66;
+constexpr QRect kFolderEntries{212, 340, 512, 320};
+constexpr QPoint kPreviousPage{348, 686};
+constexpr QPoint kNextPage{395, 686};
 // The title bar's search field and the clear button inside its right end.
 constexpr QPoint kSearchField{560, 35};
 constexpr QPoint kSearchClear{721, 35};
@@ -360,6 +374,54 @@ TEST_F(RealWindow, PlayerBarShowsWhatTheDesktopStartedAndItsButtonPausesIt) {
   const std::size_t mark = output.frames();
   pointer_click(at(kPlayButton));
   expect_playing("Segunda", mark);
+}
+
+TEST_F(RealWindow, FoldersViewOpensAFolderPageByPageAndASubfolderAndGoesBack) {
+  // One folder with more songs than one page holds, and a subfolder.
+  const fs::path rock = music / "Rock";
+  for (int i = 1; i <= 125; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Pista %03d", i);
+    AudioFixture f = song(name, 0.3);
+    ASSERT_FALSE(write_audio_fixture(rock / (std::string(name) + ".wav"), f).empty());
+  }
+  write_audio_fixture(rock / "Sub" / "honda.wav", song("Honda", 3));
+  prefs.view = "Carpetas";
+  prefs.catalog_folder_tree = true;
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 126; })) << count("tracks");
+  const auto entry = [](int index) { return QPoint{300, kFolderEntryY + index * kFolderEntryPitch}; };
+  const auto play_entry = [&](int index, const std::string& title) {
+    const std::size_t mark = output.frames();
+    pointer_double_click(at(entry(index)));
+    expect_playing(title, mark);
+  };
+
+  // A click (or two) somewhere that redraws the listed entries.
+  const auto redraws = [&](QPoint where, const QRect& area, bool twice = false) {
+    const QImage before = screen(area);
+    twice ? pointer_double_click(at(where)) : pointer_click(at(where));
+    return drawn_differently(before, area);
+  };
+
+  // The music folder is in the tree from the start; unfolded, it shows
+  // its subfolder, which opens with a click.
+  ASSERT_TRUE(redraws(kFolderChevron, kFolderTree)) << "the tree did not unfold";
+  ASSERT_TRUE(redraws(kFirstSubfolderRow, kFolderEntries)) << "the folder did not open";
+  // Its own subfolder comes first, then its songs in title order.
+  play_entry(1, "Pista 001");
+
+  // The pager moves on and back.
+  ASSERT_TRUE(redraws(kNextPage, kFolderEntries)) << "the next page did not come";
+  // It starts 40 entries on: the subfolder and 39 songs are behind it.
+  play_entry(0, "Pista 040");
+  ASSERT_TRUE(redraws(kPreviousPage, kFolderEntries)) << "the previous page did not come back";
+
+  // Into the subfolder, a song from there, and back to its parent.
+  ASSERT_TRUE(redraws(entry(0), kFolderEntries, true)) << "the subfolder did not open";
+  play_entry(0, "Honda");
+  ASSERT_TRUE(redraws(kFolderBack, kFolderEntries)) << "the back link did not go back";
+  play_entry(2, "Pista 002");
 }
 
 }  // namespace

@@ -382,6 +382,9 @@ void PlaylistWiring::register_callbacks() {
     tree_roots(w);
     tree_->toggle_folder(to_std(source), to_std(folder), more);
   });
+  // The music folders were restored before this handler existed, so their
+  // change never reached it: the tree is built once here.
+  main->raise("load_folder_tree", {});
 
   // ---- playlists ----
   h.on<QString>("add_track_to_playlist", run([&p](const QString& id) { p.add_track_to_playlist(to_std(id)); }));
