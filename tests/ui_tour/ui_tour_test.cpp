@@ -515,5 +515,34 @@ TEST_F(UiTour, PlaylistFormTakesACoverImageFromTheChooserAndSavesItWithThePlayli
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 
+TEST_F(UiTour, PendingListNoticeTakesALineUnderTheListUntilTheWindowClearsIt) {
+  open_view(QStringLiteral("Canciones"));
+  ASSERT_TRUE(wait_until([&] { return rows_of(QStringLiteral("Track")).size() == 5; }));
+  QQuickItem* slot = item_named(content_host(), QStringLiteral("list_slot"));
+  ASSERT_NE(slot, nullptr);
+  const qreal full = slot->height();
+  const auto notice = [&] { return item_named(content_host(), QStringLiteral("notice_slot")); };
+  EXPECT_EQ(notice(), nullptr);
+
+  // Shown as written, markup and all, below the list, which gives up its
+  // line; the window's value is the host's.
+  const QString text = QStringLiteral("Se quitaron <b>3</b> fuentes");
+  ASSERT_TRUE(main->set("pending_list_notice", text));
+  ASSERT_TRUE(wait_until([&] { return notice() != nullptr; }));
+  EXPECT_EQ(content_host()->property("pending_list_notice").toString(), text);
+  EXPECT_EQ(notice()->property("text").toString(), text);
+  EXPECT_EQ(notice()->property("textFormat").toInt(), int(Qt::PlainText));
+  EXPECT_DOUBLE_EQ(slot->height(), full - 30);
+  const QRectF line = notice()->mapRectToItem(content_host(), QRectF(0, 0, notice()->width(), notice()->height()));
+  EXPECT_GE(line.top(), slot->y() + slot->height());
+  EXPECT_LE(line.bottom(), content_host()->height());
+
+  ASSERT_TRUE(main->set("pending_list_notice", QString()));
+  EXPECT_TRUE(wait_until([&] { return notice() == nullptr; }));
+  EXPECT_DOUBLE_EQ(slot->height(), full);
+  QTest::qWait(150);
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace melvo::test
