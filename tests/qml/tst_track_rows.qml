@@ -218,6 +218,29 @@ TestCase {
         compare(fav.icon_color, "#e74655")
     }
 
+    // The tooltip areas are made on the first hover; a disabled button
+    // (an unavailable song's queue button) still explains itself.
+    function test_buttons_show_their_tooltip_on_hover_data() {
+        return [
+            { tag: "favourite", slot: 0, button: "favorite_button", text: "Añadir a favoritos" },
+            { tag: "disabled queue button", slot: 1, button: "queue_button", text: "Añadir a la cola" }
+        ]
+    }
+
+    function test_buttons_show_their_tooltip_on_hover(data) {
+        const r = make_row(data.slot)
+        const target = button(r.row, data.button)
+        verify(findChild(target, "tooltip_area") === null)
+        mouseMove(target, 10, 10)
+        tryVerify(() => findChild(target, "tooltip_area") !== null)
+        const area = findChild(target, "tooltip_area")
+        compare(area.text, data.text)
+        mouseMove(target, 12, 11)
+        tryVerify(() => area.shown, 3000)
+        mouseMove(r.page, 1, 1)
+        tryVerify(() => !area.shown)
+    }
+
     function test_row_without_host_does_nothing() {
         const page = createTemporaryObject(page_component, tc)
         const row = createTemporaryObject(row_component, page, { page: page, row_slot: 0 })

@@ -104,8 +104,7 @@ Rectangle {
         }
     }
 
-    TooltipTriggerArea {
-        anchors.fill: parent
+    LazyTooltip {
         text: qsTr("Seleccionar canción o abrir/plegar carpeta")
     }
 

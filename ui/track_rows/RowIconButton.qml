@@ -57,8 +57,7 @@ Rectangle {
         onClicked: button.activate()
     }
 
-    TooltipTriggerArea {
-        anchors.fill: parent
+    LazyTooltip {
         text: button.tooltip_text
     }
 }

@@ -1,5 +1,6 @@
 set_source_files_properties(track_rows/RowData.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 list(APPEND MELVO_QML_FILES
+  track_rows/LazyTooltip.qml
   track_rows/RowData.qml
   track_rows/RowIconButton.qml
   track_rows/TrackColumnCell.qml
