@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Melvo
@@ -41,13 +42,12 @@ PageScrollView {
         width: browser.width
         spacing: Theme.px(9)
 
-        Loader {
+        OptionalPart {
             objectName: "empty_text"
             active: browser.source_count === 0
-            visible: active
             Layout.fillWidth: true
             Layout.preferredHeight: item ? (item as Text).implicitHeight : 0
-            sourceComponent: Text {
+            Text {
                 width: column.width
                 text: qsTr("Agrega una carpeta para explorar tu música.")
                 wrapMode: Text.WordWrap

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Melvo
@@ -42,10 +43,10 @@ Item {
         width: entry_box.entry_width
         height: entry_box.entry_height
 
-        Loader {
+        OptionalPart {
             objectName: "more_button"
             active: entry_box.is_more
-            sourceComponent: Rectangle {
+            Rectangle {
                 x: entry_box.indent
                 y: (entry_box.entry_height - height) / 2
                 width: more_label.implicitWidth + Theme.px(20)
@@ -84,10 +85,10 @@ Item {
             }
         }
 
-        Loader {
+        OptionalPart {
             objectName: "folder_row"
             active: !entry_box.is_more
-            sourceComponent: FolderTreeRow {
+            FolderTreeRow {
                 width: entry_box.entry_width
                 height: entry_box.entry_height
                 folder_name: entry_box.entry && entry_box.entry.title !== undefined ? String(entry_box.entry.title) : ""

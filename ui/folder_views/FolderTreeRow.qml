@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Melvo
 
@@ -69,13 +70,13 @@ Rectangle {
 
         // The check box slot: a check box to assistive technology, checked
         // only when the folder itself is selected.
-        Loader {
+        OptionalPart {
             objectName: "checkbox_slot"
             active: row.show_checkbox
-            visible: active
             width: Theme.px(26)
             height: row.height
-            sourceComponent: Rectangle {
+            Rectangle {
+                anchors.fill: parent
                 radius: Theme.px(5)
                 color: box_touch.containsMouse ? Theme.surface_1 : "transparent"
                 Accessible.role: Accessible.CheckBox
@@ -102,13 +103,13 @@ Rectangle {
         }
 
         // The expand/fold button, which never takes the keyboard focus.
-        Loader {
+        OptionalPart {
             objectName: "expander"
             active: row.show_expander
-            visible: active
             width: Theme.px(26)
             height: row.height
-            sourceComponent: Item {
+            Item {
+                anchors.fill: parent
                 Rectangle {
                     id: expander_body
                     objectName: "expander_body"
@@ -146,13 +147,13 @@ Rectangle {
         }
 
         // The static chevron shows the state only; clicks reach the row.
-        Loader {
+        OptionalPart {
             objectName: "chevron"
             active: !row.show_expander
-            visible: active
             width: Theme.px(16)
             height: row.height
-            sourceComponent: Item {
+            Item {
+                anchors.fill: parent
                 Icon {
                     objectName: "chevron_icon"
                     y: (row.height - height) / 2
@@ -209,13 +210,13 @@ Rectangle {
             Accessible.name: text
         }
 
-        Loader {
+        OptionalPart {
             objectName: "remove_button"
             active: row.removable
-            visible: active
             width: Theme.px(26)
             height: row.height
-            sourceComponent: Item {
+            Item {
+                anchors.fill: parent
                 Rectangle {
                     objectName: "remove_body"
                     x: Theme.px(1)

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Melvo
@@ -18,12 +19,14 @@ Item {
     height: Theme.px(18)
 
     // The light look's fixed pictures, drawn on an 18-unit grid.
-    Loader {
+    OptionalPart {
         objectName: "fixed_image"
         active: !box.themed
         anchors.fill: parent
-        sourceComponent: Rectangle {
+        Rectangle {
+            id: fixed
             readonly property real unit: width / 18
+            anchors.fill: parent
             radius: (box.state_value === 1 || box.state_value === 2 ? 4 : 3.4) * unit
             color: box.state_value === 1 || box.state_value === 2 ? "#4289f0" : "#ffffff"
             border.width: box.state_value === 1 || box.state_value === 2 ? 0 : 1.2 * unit
@@ -31,11 +34,11 @@ Item {
 
             Rectangle {
                 visible: box.state_value === 1
-                x: 4 * parent.unit
-                y: 8 * parent.unit
-                width: 10 * parent.unit
-                height: 2 * parent.unit
-                radius: parent.unit
+                x: 4 * fixed.unit
+                y: 8 * fixed.unit
+                width: 10 * fixed.unit
+                height: 2 * fixed.unit
+                radius: fixed.unit
                 color: "#ffffff"
             }
             Shape {
@@ -57,24 +60,26 @@ Item {
     }
 
     // The themed glyph: an accent square with a check or a bar.
-    Loader {
+    OptionalPart {
         objectName: "glyph"
         active: box.themed
         anchors.fill: parent
-        sourceComponent: Rectangle {
+        Rectangle {
+            anchors.fill: parent
             radius: Theme.px(4)
             color: box.marked ? Theme.accent : Theme.surface_7
             border.width: 1
             border.color: box.marked ? Theme.accent : Theme.accent_glow
 
-            Loader {
+            OptionalPart {
                 objectName: "glyph_mark"
                 active: box.marked
                 x: Theme.px(2)
                 y: Theme.px(2)
                 width: Theme.px(14)
                 height: Theme.px(14)
-                sourceComponent: Shape {
+                Shape {
+                    anchors.fill: parent
                     ShapePath {
                         strokeColor: Theme.on_accent
                         strokeWidth: 1.8 * Theme.px(14) / 24

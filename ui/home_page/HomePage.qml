@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Melvo
 
@@ -54,11 +55,10 @@ Item {
         anchors.fill: parent
         spacing: Theme.px(12)
 
-        Loader {
+        OptionalPart {
             objectName: "title"
             active: !home.searching
-            visible: active
-            sourceComponent: Text {
+            Text {
                 width: home.content_width
                 text: qsTr("Inicio · Tu biblioteca personal")
                 elide: Text.ElideRight
@@ -70,11 +70,10 @@ Item {
             }
         }
 
-        Loader {
+        OptionalPart {
             objectName: "counters"
             active: !home.searching
-            visible: active
-            sourceComponent: Text {
+            Text {
                 width: home.content_width
                 text: home.counters_text
                 wrapMode: Text.WordWrap
@@ -85,21 +84,19 @@ Item {
             }
         }
 
-        Loader {
+        OptionalPart {
             objectName: "gap"
             active: !home.searching
-            visible: active
-            sourceComponent: Item {
+            Item {
                 width: home.content_width
                 height: Theme.px(16)
             }
         }
 
-        Loader {
+        OptionalPart {
             objectName: "shortcut_heading"
             active: !home.searching
-            visible: active
-            sourceComponent: Text {
+            Text {
                 width: home.content_width
                 text: qsTr("Accesos a tu música")
                 elide: Text.ElideRight
@@ -111,11 +108,10 @@ Item {
             }
         }
 
-        Loader {
+        OptionalPart {
             objectName: "shortcut_row"
             active: !home.searching
-            visible: active
-            sourceComponent: HomeShortcutRow {
+            HomeShortcutRow {
                 width: home.content_width
                 song_count: home.song_count
                 onOpen_section: (name) => home.open_section(name)
@@ -145,43 +141,40 @@ Item {
                 Accessible.name: text
             }
 
-            Loader {
+            OptionalPart {
                 id: link_slot
                 objectName: "recent_link"
                 active: !home.searching
                 x: heading_row.width - (item ? (item as HomeRecentLink).width : 0)
-                sourceComponent: HomeRecentLink {
+                HomeRecentLink {
                     label: qsTr("Ver recientes")
                     onClicked: home.open_section("Recientes")
                 }
             }
         }
 
-        Loader {
+        OptionalPart {
             objectName: "recent_empty_text"
             active: home.recent_row_count === 0
-            visible: active
-            sourceComponent: HomeRecentEmptyText {
+            HomeRecentEmptyText {
                 width: home.content_width
                 searching: home.searching
             }
         }
 
-        Loader {
+        OptionalPart {
             objectName: "shelf_section"
             active: home.recent_row_count > 0
-            visible: active
-            sourceComponent: HomeShelfSection {
+            HomeShelfSection {
                 width: home.content_width
                 page: home
             }
         }
 
-        Loader {
+        OptionalPart {
             objectName: "suggestions_heading"
             active: !home.searching
-            visible: active
-            sourceComponent: Text {
+            Text {
                 width: home.content_width
                 text: qsTr("Redescubre tu biblioteca")
                 elide: Text.ElideRight
@@ -193,11 +186,10 @@ Item {
             }
         }
 
-        Loader {
+        OptionalPart {
             objectName: "suggestions_empty_text"
             active: !home.searching && home.suggestion_count === 0
-            visible: active
-            sourceComponent: Text {
+            Text {
                 width: home.content_width
                 text: qsTr("Cuando agregues música y empieces a escucharla, aparecerán sugerencias aquí.")
                 wrapMode: Text.WordWrap
@@ -208,11 +200,10 @@ Item {
             }
         }
 
-        Loader {
+        OptionalPart {
             objectName: "suggestions_row"
             active: !home.searching && home.suggestion_count > 0
-            visible: active
-            sourceComponent: Row {
+            Row {
                 id: suggestions
                 width: home.content_width
                 spacing: Theme.px(17)

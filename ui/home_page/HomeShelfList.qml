@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Melvo
 
@@ -17,12 +18,13 @@ Item {
 
     visible: shown
 
-    Loader {
+    OptionalPart {
         objectName: "label"
         active: cell.shown && cell.kind !== 1
         width: Math.max(0, cell.width - cell.trailing_padding)
         height: cell.height
-        sourceComponent: Text {
+        Text {
+            anchors.fill: parent
             text: cell.kind === 0 ? "#" : LabelTranslator.translate(String(cell.column.title))
             textFormat: Text.PlainText
             elide: Text.ElideRight

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Melvo
 
@@ -38,12 +39,12 @@ Rectangle {
         color: Qt.rgba(card.tint.r, card.tint.g, card.tint.b, 0.13)
         clip: true
 
-        Loader {
+        OptionalPart {
             objectName: "tile_icon"
             active: !card.show_cover
             x: (card.inner_width - Theme.px(36)) / 2
             y: Theme.px(45)
-            sourceComponent: Icon {
+            Icon {
                 width: Theme.px(36)
                 height: Theme.px(36)
                 name: card.icon_name
@@ -99,12 +100,13 @@ Rectangle {
         onClicked: card.clicked()
     }
 
-    Loader {
+    OptionalPart {
         objectName: "play_button"
         active: card.show_cover && card.enabled
         x: card.width - Theme.px(33)
         y: card.height - Theme.px(29)
-        sourceComponent: Rectangle {
+        Rectangle {
+            id: play_body
             readonly property string label: qsTr("Reproducir ") + card.title
             width: Theme.px(24)
             height: Theme.px(22)
@@ -134,7 +136,7 @@ Rectangle {
             }
             TooltipTriggerArea {
                 anchors.fill: parent
-                text: parent.label
+                text: play_body.label
             }
         }
     }
