@@ -249,6 +249,111 @@ TestCase {
             compare(Array.prototype.slice.call(spy.signalArguments[0]), data.args)
     }
 
+    function test_more_menu_plays_the_rows_song_data() {
+        return [
+            { tag: "click plays", row: 0, action: "click", args: ["11"], stays_open: false },
+            { tag: "return plays", row: 0, action: Qt.Key_Return, args: ["11"], stays_open: false },
+            { tag: "space plays", row: 0, action: Qt.Key_Space, args: ["11"], stays_open: false },
+            { tag: "a letter does nothing", row: 0, action: Qt.Key_P, args: null, stays_open: true },
+            { tag: "unavailable song only closes", row: 1, action: "click", args: null, stays_open: false },
+            { tag: "unavailable song only closes by key", row: 1, action: Qt.Key_Return, args: null,
+              stays_open: false },
+            { tag: "click beside the entry closes", row: 0, action: "beside", args: null, stays_open: false },
+            { tag: "click outside closes", row: 0, action: "outside", args: null, stays_open: false }
+        ]
+    }
+
+    function test_more_menu_plays_the_rows_song(data) {
+        const home = with_songs({ recent_row_count: 2 })
+        const row = track_rows(home)[data.row]
+        const menu = findChild(row, "actions_menu")
+        mouseClick(findChild(row, "more_button"))
+        tryVerify(() => menu.opened)
+        // A second click on the same button leaves the one menu open.
+        mouseClick(findChild(row, "more_button"))
+        tryVerify(() => menu.opened)
+        const entry = findChild(menu.contentItem, "play_entry")
+        listen(home, "play_track")
+        if (data.action === "click")
+            mouseClick(entry)
+        else if (data.action === "beside")
+            mouseClick(menu.contentItem, menu.width / 2, 1)
+        else if (data.action === "outside")
+            mouseClick(home, 5, 5)
+        else
+            keyClick(data.action)
+        compare(spy.count, data.args ? 1 : 0)
+        if (data.args)
+            compare(Array.prototype.slice.call(spy.signalArguments[0]), data.args)
+        tryCompare(menu, "visible", data.stays_open)
+        menu.close()
+    }
+
+    function test_more_menu_sits_under_the_rows_right_edge_data() {
+        return [
+            { tag: "wide", width: 800, scale: 100, x: 620, y: 49, menu_width: 180 },
+            { tag: "narrower than the menu", width: 120, scale: 100, x: 0, y: 49, menu_width: 180 },
+            { tag: "scaled", width: 800, scale: 150, x: 530, y: 73.5, menu_width: 270 }
+        ]
+    }
+
+    function test_more_menu_sits_under_the_rows_right_edge(data) {
+        Theme.interface_scale_percent = data.scale
+        const home = with_songs({ recent_row_count: 1, width: data.width })
+        const row = track_rows(home)[0]
+        const menu = findChild(row, "actions_menu")
+        mouseClick(findChild(row, "more_button"))
+        tryVerify(() => menu.opened)
+        fuzzyCompare(menu.x, data.x, 0.01)
+        fuzzyCompare(menu.y, data.y, 0.01)
+        fuzzyCompare(menu.width, data.menu_width, 0.01)
+        const entry = findChild(menu.contentItem, "play_entry")
+        compare(entry.Accessible.name, "Reproducir")
+        test_language.set_english(true)
+        try {
+            compare(entry.Accessible.name, "Play")
+            compare(findChild(row, "more_button").tooltip_text, "More actions")
+        } finally {
+            test_language.set_english(false)
+        }
+        menu.close()
+    }
+
+    // --- covers --------------------------------------------------------------
+
+    Component {
+        id: wide_picture_component
+        Rectangle { width: 80; height: 20; color: "#d02020" }
+    }
+
+    // A picture four times wider than high: fitted whole it would leave
+    // the top and bottom of a square frame bare.
+    function wide_picture() {
+        const picture = createTemporaryObject(wide_picture_component, test)
+        let grabbed = null
+        picture.grabToImage(result => { grabbed = result.image })
+        tryVerify(() => grabbed !== null)
+        return grabbed
+    }
+
+    function test_covers_are_cropped_to_fill_their_frame() {
+        const picture = wide_picture()
+        const home = with_songs({ recent_row_count: 1, suggestion_reasons: [1],
+                                  row_covers: [picture, picture] })
+        const tile = items_where(track_rows(home)[0], item => item.objectName === "cover_tile" && item.visible)[0]
+        const card_cover = findChild(cards(home)[0], "cover_image")
+        waitForRendering(home)
+        // grabImage crops by the item's own x and y: grab the whole test
+        // window and read each frame where it is drawn.
+        const shot = grabImage(test)
+        for (const frame of [tile, card_cover]) {
+            for (const y of [1, frame.height / 2, frame.height - 2]) {
+                const at = frame.mapToItem(test, frame.width / 2, y)
+                verify(Qt.colorEqual(shot.pixel(at.x, at.y), "#d02020"), frame.objectName + " at " + y)
+            }
+        }
+    }
+
     // --- suggestions ---------------------------------------------------------
 
     function test_suggestions_follow_the_listed_songs() {

@@ -3,9 +3,10 @@ import QtQuick
 import Melvo
 
 // One song of the home song table: number, cover, title, artist and
-// duration in the table's columns, then the favourite and queue buttons.
-// A double click plays the song; an unavailable song is dimmed and can
-// only be (un)marked as favourite.
+// duration in the table's columns, then the favourite, queue and "more
+// actions" buttons; the last opens a menu that plays the song. A double
+// click plays the song; an unavailable song is dimmed and can only be
+// (un)marked as favourite.
 Rectangle {
     id: track
 
@@ -78,10 +79,9 @@ Rectangle {
                     width: track.column_widths[index] || 0
                     height: parent.height
 
-                    FittedImage {
+                    ShelfCellCover {
+                        objectName: "cover_tile"
                         visible: cell.kind === 1
-                        width: Math.min(cell.width, cell.height)
-                        height: width
                         image: cell.kind === 1 ? track.cover : ""
                     }
                     Text {
@@ -128,6 +128,25 @@ Rectangle {
                 enabled_value: !track.unavailable
                 onClicked: track.request("queue_track")
             }
+            RowIconButton {
+                objectName: "more_button"
+                y: (parent.height - height) / 2
+                icon: "more-horizontal"
+                tooltip_text: qsTr("Más acciones")
+                // One menu per row: a second click opens it afresh.
+                onClicked: {
+                    actions_menu.close()
+                    actions_menu.open()
+                }
+            }
         }
+    }
+
+    ShelfRowActionsPopup {
+        id: actions_menu
+        objectName: "actions_menu"
+        row_width: track.width
+        unavailable: track.unavailable
+        onPlay_requested: track.request("play_track")
     }
 }

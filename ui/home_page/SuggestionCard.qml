@@ -49,7 +49,9 @@ Rectangle {
             color: Theme.accent
         }
         FittedImage {
+            objectName: "cover_image"
             anchors.fill: parent
+            crop: true
             image: card.page ? card.page.value_at(card.page.row_covers, card.row, "") : ""
         }
     }

@@ -7,15 +7,10 @@ list(APPEND MELVO_QML_FILES
   home_page/HomeRecentLink.qml
   home_page/HomeRecentEmptyText.qml
   home_page/HomeShelfList.qml
+  home_page/ShelfCellCover.qml
+  home_page/ShelfRowActionsPopup.qml
   home_page/HomeShelfTrackRow.qml
   home_page/HomeShelfSection.qml
   home_page/SuggestionCard.qml
   home_page/HomePage.qml
 )
-# Loaders with inline components, as in the folders view: see
-# folder_views/files.cmake.
-set_source_files_properties(
-  home_page/ShortcutCard.qml
-  home_page/HomeShelfList.qml
-  home_page/HomePage.qml
-  PROPERTIES QT_QML_SKIP_QMLLINT TRUE)
