@@ -10,8 +10,11 @@
 #include <QQmlProperty>
 #include <QTest>
 
+#include "app/catalog/view.h"
+#include "app/catalog/worker.h"
 #include "app/events/levels.h"
 #include "app/library/cover_worker.h"
+#include "app/shell/adapters.h"
 #include "library/covers.h"
 #include "library/thumbnails.h"
 #include "pump_rig.h"
@@ -57,6 +60,15 @@ TEST(LevelBands, SilenceReadsZeroAndAFullToneFillsItsBand) {
       EXPECT_LT(levels[b], 0.5f) << b;
     }
   }
+}
+
+// A FLAC file whose embedded cover is a 200 px square of one colour.
+AudioFixture flac_with_cover(QColor colour) {
+  AudioFixture fixture;
+  fixture.format = AudioFormat::Flac;
+  fixture.cover = colour;
+  fixture.cover_size = 200;
+  return fixture;
 }
 
 class VisualsTest : public PumpRig {
@@ -123,11 +135,7 @@ TEST_F(VisualsTest, TheCurrentTracksCoverAndWaveformAreShown) {
 }
 
 TEST_F(VisualsTest, QueuePanelThumbnailsAreAskedForWhileShownAndReleasedWhenHidden) {
-  AudioFixture with_cover;
-  with_cover.format = AudioFormat::Flac;
-  with_cover.cover = QColor(20, 20, 220);
-  with_cover.cover_size = 200;
-  write_audio_fixture(path("azul.flac"), with_cover);
+  write_audio_fixture(path("azul.flac"), flac_with_cover(QColor(20, 20, 220)));
   write_audio_fixture(path("nada.wav"), AudioFixture{});
   main->set("queue_panel_paths", QStringList{QString::fromStdString(path("nada.wav")),
                                              QString::fromStdString(path("azul.flac"))});
@@ -144,6 +152,34 @@ TEST_F(VisualsTest, QueuePanelThumbnailsAreAskedForWhileShownAndReleasedWhenHidd
   // Shown again, the thumbnails are asked for anew.
   main->window()->show();
   EXPECT_TRUE(wait_for([&] { return flag_at(1); }));
+}
+
+TEST_F(VisualsTest, HomeSongsLeadingThePageGetRowThumbnails) {
+  // One played song leads the home page; the never-played one follows it
+  // as a suggestion.
+  write_audio_fixture(path("verde.flac"), flac_with_cover(QColor(20, 160, 20)));
+  write_audio_fixture(path("nuevo.flac"), flac_with_cover(QColor(20, 160, 20)));
+  const std::int64_t played = library->add_track({.path = path("verde.flac"), .title = "Verde"});
+  library->add_track({.path = path("nuevo.flac"), .title = "Nuevo"});
+  library->played(played, 1, 1'700'000'000);
+
+  // The pumps are installed again over the catalog, as start-up does.
+  pumps.reset();
+  auto worker = catalog::CatalogWorker::spawn(library->path());
+  ASSERT_TRUE(worker) << worker.message();
+  auto host = std::make_shared<app::WindowCatalogHost>(*main);
+  ctx.catalog = std::make_shared<catalog::CatalogView>(*host, std::move(*worker));
+  host->attach(ctx.catalog.get());
+  ctx.catalog_host = host;
+  ASSERT_EQ(text("current_view"), catalog::kHome);
+  install_running();
+  ctx.catalog->refresh_view(0);
+
+  const auto edge_at = [&](int row) { return prop("page_thumbnails").toList().value(row).value<QImage>().width(); };
+  // The played song leads the page: its thumbnail has the row size.
+  ASSERT_TRUE(wait_for([&] { return edge_at(0) > 0; }));
+  EXPECT_EQ(prop("home_track_count").toInt(), 1);
+  EXPECT_EQ(edge_at(0), 48);
 }
 
 }  // namespace

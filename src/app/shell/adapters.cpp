@@ -194,6 +194,9 @@ const std::vector<Mirror>& mirrors() {
       scalar("home_album_count", &BrowseState::home_album_count, false),
       scalar("home_artist_count", &BrowseState::home_artist_count, false),
       scalar("home_recent_count", &BrowseState::home_recent_count, false),
+      // The home page's played or found songs lead its rows; the thumbnail
+      // requests size those as rows and the suggestions after them as cards.
+      scalar("home_track_count", &BrowseState::home_recent_count, false),
       {"home_suggestion_kinds", [](const BrowseState& s) { return values(s.home_suggestion_kinds); }, {}},
   };
   return table;
