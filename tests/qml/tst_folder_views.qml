@@ -470,11 +470,7 @@ TestCase {
         centre_click(findChild(rows[1], "checkbox_slot"))
         compare(Array.prototype.slice.call(spy.signalArguments[0]), ["/musica/jazz", ""])
 
-        // The window's rows carry the tree's own field names.
-        host.folder_tree_rows = expanded_source().map(e => ({
-            relative_path: e.path, locator: e.source, label: e.title, depth: e.depth, root_index: e.source_index,
-            song_count: e.song_count, expanded: e.expanded, load_more: e.is_more
-        }))
+        host.folder_tree_rows = expanded_source()
         host.catalog_folder_tree = true
         settle(browser)
         compare(tree_rows(browser)[1].detail, "12 canciones")

@@ -201,7 +201,13 @@ TEST_F(GroupWiring, FolderTreeShowsTheMusicFolders) {
   ASSERT_TRUE(main->raise("load_folder_tree"));
   const QVariantList rows = main->get("folder_tree_rows").toList();
   ASSERT_FALSE(rows.isEmpty());
-  EXPECT_EQ(rows.front().toMap().value("locator").toString(), QString::fromStdString(folder.string()));
+  // The folder browser reads the rows as they come: its entries' keys.
+  const QVariantMap first = rows.front().toMap();
+  QStringList keys = first.keys();
+  keys.sort();
+  EXPECT_EQ(keys, (QStringList{"depth", "expanded", "is_more", "path", "song_count", "source", "source_index", "title"}));
+  EXPECT_EQ(first.value("source").toString(), QString::fromStdString(folder.string()));
+  EXPECT_EQ(first.value("depth").toInt(), 0);
 }
 
 }  // namespace

@@ -10,12 +10,8 @@ FolderBrowser {
     property var host: null
 
     folder_sources: host && host.folder_list ? host.folder_list : []
-    // The window's tree rows, as FolderEntry records.
-    folder_entries: (host && host.folder_tree_rows ? host.folder_tree_rows : []).map(row => ({
-        path: String(row.relative_path), source: String(row.locator), title: String(row.label),
-        depth: Number(row.depth), source_index: Number(row.root_index), song_count: Number(row.song_count),
-        expanded: row.expanded === true, is_more: row.load_more === true
-    }))
+    // The window's tree rows are FolderEntry records already.
+    folder_entries: host && host.folder_tree_rows ? host.folder_tree_rows : []
     folder_tree_view: host ? host.catalog_folder_tree === true : false
     folder_selection_revision: host && host.folder_selection_revision !== undefined
                                ? Number(host.folder_selection_revision) : 0

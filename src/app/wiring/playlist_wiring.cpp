@@ -318,14 +318,15 @@ void PlaylistWiring::push_tree_rows() {
   if (w == nullptr || !tree_) return;
   QVariantList rows;
   for (const auto& r : tree_->rows()) {
-    rows.append(QVariantMap{{"relative_path", qtext(r.relative_path)},
-                            {"locator", qtext(r.locator)},
-                            {"label", qtext(r.label)},
+    // Keyed as the folder browser's entries, which read them unconverted.
+    rows.append(QVariantMap{{"path", qtext(r.relative_path)},
+                            {"source", qtext(r.locator)},
+                            {"title", qtext(r.label)},
                             {"song_count", qlonglong(r.song_count)},
                             {"depth", r.depth},
-                            {"root_index", r.root_index},
+                            {"source_index", r.root_index},
                             {"expanded", r.expanded},
-                            {"load_more", r.load_more}});
+                            {"is_more", r.load_more}});
   }
   w->set("folder_tree_rows", rows);
 }
