@@ -5,6 +5,7 @@
 #include "app/settings/apply.h"
 #include "app/sources/indexer.h"
 #include "app/wiring/settings_adapter.h"
+#include "main/main_window_handlers.h"
 #include "platform/linux/dialogs/file_dialogs.h"
 #include "support/test_dirs.h"
 #include "wiring_fixture.h"
@@ -208,6 +209,28 @@ TEST_F(GroupWiring, FolderTreeShowsTheMusicFolders) {
   EXPECT_EQ(keys, (QStringList{"depth", "expanded", "is_more", "path", "song_count", "source", "source_index", "title"}));
   EXPECT_EQ(first.value("source").toString(), QString::fromStdString(folder.string()));
   EXPECT_EQ(first.value("depth").toInt(), 0);
+}
+
+TEST_F(GroupWiring, FolderCheckBoxesSelectFoldersAndAskTheRowsAgain) {
+  open_library();
+  register_all();
+  ui::MainWindowHandlers* answers = main->handlers();
+  ASSERT_NE(answers, nullptr);
+  const int generation = main->get("folder_count_generation").toInt();
+
+  // A check box of the tree raises the window's callback with its folder.
+  ASSERT_TRUE(main->raise("count_folder_selection", {QStringLiteral("/musica"), QStringLiteral("jazz")}));
+  EXPECT_EQ(main->get("folder_count_generation").toInt(), generation + 1);
+  EXPECT_EQ(main->get("selected_folder_count").toInt(), 1);
+  EXPECT_EQ(answers->folder_selection_state(QStringLiteral("/musica"), QStringLiteral("jazz"), 0), 2);
+  EXPECT_EQ(answers->folder_selection_state(QStringLiteral("/musica"), QString(), 0), 1);
+  EXPECT_EQ(answers->folder_selection_state(QStringLiteral("/otra"), QString(), 0), 0);
+
+  // The same box again takes the folder out.
+  ASSERT_TRUE(main->raise("count_folder_selection", {QStringLiteral("/musica"), QStringLiteral("jazz")}));
+  EXPECT_EQ(main->get("folder_count_generation").toInt(), generation + 2);
+  EXPECT_EQ(main->get("selected_folder_count").toInt(), 0);
+  EXPECT_EQ(answers->folder_selection_state(QStringLiteral("/musica"), QStringLiteral("jazz"), 0), 0);
 }
 
 }  // namespace
