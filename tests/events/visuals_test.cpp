@@ -15,6 +15,7 @@
 #include "app/events/levels.h"
 #include "app/library/cover_worker.h"
 #include "app/shell/adapters.h"
+#include "globals/window_picture.h"
 #include "library/covers.h"
 #include "library/thumbnails.h"
 #include "pump_rig.h"
@@ -175,11 +176,13 @@ TEST_F(VisualsTest, HomeSongsLeadingThePageGetRowThumbnails) {
   install_running();
   ctx.catalog->refresh_view(0);
 
-  const auto edge_at = [&](int row) { return prop("page_thumbnails").toList().value(row).value<QImage>().width(); };
-  // The played song leads the page: its thumbnail has the row size.
-  ASSERT_TRUE(wait_for([&] { return edge_at(0) > 0; }));
+  const auto edge_at = [&](int row) { return ui::picture_of(prop("page_thumbnails").toList().value(row)).width(); };
+  // The played song leads the page: its thumbnail has the row size; the
+  // suggestion after it gets the card size.
+  ASSERT_TRUE(wait_for([&] { return edge_at(0) > 0 && edge_at(1) > 0; }));
   EXPECT_EQ(prop("home_track_count").toInt(), 1);
   EXPECT_EQ(edge_at(0), 48);
+  EXPECT_EQ(edge_at(1), 64);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "app/window_factory.h"
+#include "globals/window_picture.h"
 #include "main/main_window_handlers.h"
 #include "window_fixture.h"
 
@@ -134,6 +135,30 @@ TEST_F(FacadeTest, PropertiesAreWrittenLikeQmlAssignments) {
   // Lists written by the shell read back as lists.
   ASSERT_TRUE(main->set("page_song_keys", QStringList{QStringLiteral("12"), QStringLiteral("40")}));
   EXPECT_EQ(main->get("page_song_keys").toStringList(), (QStringList{QStringLiteral("12"), QStringLiteral("40")}));
+}
+
+// Pictures handed over in lists (row thumbnails, queue covers) must outlive
+// the scripts that run after the write: the engine empties bare image
+// values it thinks nobody holds at the end of any script.
+TEST_F(FacadeTest, PicturesInListsSurviveLaterScriptsAndReadBack) {
+  QImage red(8, 4, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  QImage blue(4, 8, QImage::Format_ARGB32);
+  blue.fill(Qt::blue);
+  for (const char* list : {"page_thumbnails", "queue_panel_covers"}) {
+    SCOPED_TRACE(list);
+    ASSERT_TRUE(main->set(list, ui::picture_list({red, QImage(), blue})));
+    // Bindings re-evaluated after the write run scripts of their own.
+    ASSERT_TRUE(main->set("current_view", QStringLiteral("Canciones")));
+    ASSERT_TRUE(main->set("current_view", QStringLiteral("Mi música")));
+    QQmlExpression read(main->engine()->rootContext(), main->window(), QStringLiteral("%1[2]").arg(QLatin1String(list)));
+    EXPECT_EQ(ui::picture_of(read.evaluate()).size(), QSize(4, 8));
+    const QVariantList back = main->get(list).toList();
+    ASSERT_EQ(back.size(), 3);
+    EXPECT_EQ(ui::picture_of(back[0]).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(ui::picture_of(back[1]).isNull());
+    EXPECT_EQ(ui::picture_of(back[2]).size(), QSize(4, 8));
+  }
 }
 
 TEST_F(FacadeTest, CallbackHandlersReceiveTheArgumentsAndReplaceEachOther) {

@@ -14,6 +14,7 @@ list(APPEND MELVO_UI_SOURCES
   globals/state_globals.cpp globals/state_globals.h
   globals/style_palette.cpp globals/style_palette.h
   globals/theme_followers.cpp globals/theme_followers.h
+  globals/window_picture.h
 )
 
 file(GLOB _melvo_icon_files RELATIVE ${CMAKE_CURRENT_LIST_DIR}/.. CONFIGURE_DEPENDS

@@ -1,6 +1,7 @@
 #include "fitted_image.h"
 
-#include <QPixmap>
+#include "globals/window_picture.h"
+
 #include <QQuickWindow>
 #include <QSGImageNode>
 
@@ -11,13 +12,8 @@ FittedImage::FittedImage(QQuickItem* parent) : QQuickItem(parent) {
 }
 
 void FittedImage::set_image(const QVariant& value) {
-  QImage next;
-  if (value.canConvert<QImage>())
-    next = value.value<QImage>();
-  else if (value.canConvert<QPixmap>())
-    next = value.value<QPixmap>().toImage();
   source_ = value;
-  image_ = std::move(next);
+  image_ = picture_of(value);
   texture_stale_ = true;
   emit image_changed();
   update();

@@ -6,6 +6,7 @@
 #include "app/events/pump_state.h"
 #include "app/main_window/main_window.h"
 #include "app/playlists/queue_handlers.h"
+#include "globals/window_picture.h"
 
 // The queue side panel after the pump changed the queue.
 namespace melvo::events {
@@ -52,7 +53,7 @@ void rebuild_queue_panel(Pumps& p, app::MainWindow& w, std::int64_t first_row) {
   QVariantList covers;
   QVariantList flags;
   for (std::size_t i = 0; i < panel.queue_panel_paths.size(); ++i) {
-    covers.append(QImage());
+    covers.append(ui::picture_value(QImage()));
     flags.append(false);
   }
   w.set("queue_panel_titles", texts(panel.queue_panel_titles));

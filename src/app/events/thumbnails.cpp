@@ -12,6 +12,7 @@
 #include "app/events/pump_state.h"
 #include "app/main_window/main_window.h"
 #include "app/shell/context.h"
+#include "globals/window_picture.h"
 #include "library/thumbnails.h"
 
 // The small covers of the library lists and the queue side panel: which
@@ -58,19 +59,19 @@ std::vector<QString> texts_of(const QVariant& list) {
 
 QVariantList sized_images(const QVariant& list, std::size_t size) {
   QVariantList images = list.toList();
-  while (static_cast<std::size_t>(images.size()) < size) images.append(QImage());
+  while (static_cast<std::size_t>(images.size()) < size) images.append(ui::picture_value(QImage()));
   while (static_cast<std::size_t>(images.size()) > size) images.removeLast();
   return images;
 }
 
-bool holds_image(const QVariant& v) { return !v.value<QImage>().isNull(); }
+bool holds_image(const QVariant& v) { return !ui::picture_of(v).isNull(); }
 
 // Empties every image of a list; false when none was set.
 bool clear_images(QVariantList& images) {
   bool changed = false;
   for (QVariant& v : images) {
     if (!holds_image(v)) continue;
-    v = QImage();
+    v = ui::picture_value(QImage());
     changed = true;
   }
   return changed;
@@ -221,18 +222,18 @@ void run_thumbnail_results(Pumps& p) {
   for (auto& result : results->results) {
     if (result.key < kQueueBase) {
       if (result.key >= page_rows) continue;
-      page[qsizetype(result.key)] = result.image;
+      page[qsizetype(result.key)] = ui::picture_value(result.image);
       answered[result.key] = true;
       continue;
     }
     const std::uint64_t j = result.key - kQueueBase;
     if (j >= static_cast<std::uint64_t>(queue.size())) continue;
-    queue[qsizetype(j)] = result.image;
+    queue[qsizetype(j)] = ui::picture_value(result.image);
     if (j < static_cast<std::uint64_t>(flags.size())) flags[qsizetype(j)] = true;
     queue_changed = true;
   }
   for (std::size_t i = 0; i < page_rows; ++i) {
-    if (!answered[i] && holds_image(page[qsizetype(i)])) page[qsizetype(i)] = QImage();
+    if (!answered[i] && holds_image(page[qsizetype(i)])) page[qsizetype(i)] = ui::picture_value(QImage());
   }
   w->set("page_thumbnails", page);
   if (queue_changed) {

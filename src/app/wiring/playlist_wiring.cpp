@@ -15,6 +15,7 @@
 #include "locale/format.h"
 #include "platform/linux/dialogs/file_dialogs.h"
 #include "globals/state_globals.h"
+#include "globals/window_picture.h"
 #include "main/main_window_handlers.h"
 
 namespace melvo::wiring {
@@ -39,7 +40,7 @@ std::vector<std::string> texts_of(const QVariant& value) {
 
 QVariantList images(const std::vector<QImage>& list) {
   QVariantList out;
-  for (const QImage& image : list) out.append(image);
+  for (const QImage& image : list) out.append(ui::picture_value(image));
   return out;
 }
 
@@ -57,7 +58,7 @@ std::vector<bool> flags_of(const QVariant& value) {
 
 std::vector<QImage> images_of(const QVariant& value) {
   std::vector<QImage> out;
-  for (const QVariant& v : value.toList()) out.push_back(v.value<QImage>());
+  for (const QVariant& v : value.toList()) out.push_back(ui::picture_of(v));
   return out;
 }
 
