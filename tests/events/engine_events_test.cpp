@@ -22,13 +22,11 @@ catalog::PlaybackCollection collection(Kind kind, std::int64_t playlist, const s
   return c;
 }
 
-class EngineEventsTest : public PumpRig {
+class EngineEventsTest : public ScriptedPumpRig {
  protected:
   void SetUp() override {
-    PumpRig::SetUp();
+    ScriptedPumpRig::SetUp();
     if (HasFatalFailure()) return;
-    ctx.engine = engine_.handle;
-    make_controller();
     install_manual();
     record({"notify_track", "notify_pause_state"});
   }
@@ -61,7 +59,6 @@ class EngineEventsTest : public PumpRig {
     return text ? *text : std::string();
   }
 
-  ScriptedEngine engine_;
   std::vector<std::string> raised;
 };
 

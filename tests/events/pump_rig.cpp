@@ -52,6 +52,13 @@ void PumpRig::SetUp() {
   ctx.lookups = std::make_shared<app::LibraryLookups>();
 }
 
+void ScriptedPumpRig::SetUp() {
+  PumpRig::SetUp();
+  if (HasFatalFailure()) return;
+  ctx.engine = engine_.handle;
+  make_controller();
+}
+
 void PumpRig::TearDown() {
   pumps.reset();
   ctx.controller.reset();

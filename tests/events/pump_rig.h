@@ -70,4 +70,12 @@ class PumpRig : public ::testing::Test {
   std::optional<events::PumpsHandle> pumps;
 };
 
+// The rig over a scripted engine, with the controller already made.
+class ScriptedPumpRig : public PumpRig {
+ protected:
+  void SetUp() override;
+
+  ScriptedEngine engine_;
+};
+
 }  // namespace melvo::test

@@ -23,13 +23,11 @@ class QuietHost : public catalog::CatalogHost {
   void catalog_changed() override {}
 };
 
-class PumpTest : public PumpRig {
+class PumpTest : public ScriptedPumpRig {
  protected:
   void SetUp() override {
-    PumpRig::SetUp();
+    ScriptedPumpRig::SetUp();
     if (HasFatalFailure()) return;
-    ctx.engine = engine_.handle;
-    make_controller();
     auto [sender, receiver] = make_channel<sources::IndexerEvent>();
     indexer_ = std::move(sender);
     ctx.indexer_events = std::move(receiver);
@@ -53,7 +51,6 @@ class PumpTest : public PumpRig {
     }
   }
 
-  ScriptedEngine engine_;
   Sender<sources::IndexerEvent> indexer_;
   QuietHost host_;
   std::atomic<bool> published_{false};
