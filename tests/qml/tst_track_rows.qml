@@ -79,12 +79,9 @@ TestCase {
         return { host: host, page: page, row: row }
     }
 
+    // The row's columns as it draws them: place, text, shown.
     function cells(row) {
-        const out = []
-        for (let i = 0; i < row.children.length; ++i)
-            if (row.children[i].column !== undefined)
-                out.push(row.children[i])
-        return out
+        return row.text_runs
     }
 
     function shown_ids(row) {
@@ -171,14 +168,38 @@ TestCase {
         compare(r.row.cell_text(10), "\u2014")
     }
 
+    // Columns of the drawn row picture whose pixels differ from the empty
+    // left margin, within [from, to).
+    function ink_between(image, from, to) {
+        const blank = String(image.pixel(1, 1))
+        let ink = 0
+        for (let x = Math.max(0, Math.floor(from)); x < Math.min(image.width, Math.ceil(to)); ++x)
+            for (let y = 0; y < image.height; ++y)
+                if (String(image.pixel(x, y)) !== blank)
+                    ++ink
+        return ink
+    }
+
+    // A long title is taken as plain text and cut with an ellipsis at its
+    // column's end: it reaches the column's right padding but never the
+    // padding or the next column; a changed title is drawn again.
     function test_texts_are_plain_and_elided() {
-        const r = make_row(0, 400)
+        const r = make_row(0, 700)
         r.host.row_titles = ["<b>" + "muy largo ".repeat(40) + "</b>", ""]
-        const text = cells(r.row).find(c => c.column_id === 2)
-        compare(text.textFormat, Text.PlainText)
-        compare(text.elide, Text.ElideRight)
-        verify(text.truncated)
-        verify(text.text.startsWith("<b>"))
+        r.host.row_artists = ["", ""]
+        const title = cells(r.row).find(c => c.column_id === 2)
+        verify(title.text.startsWith("<b>"))
+        const texts = findChild(r.row, "cell_texts")
+        waitForRendering(texts)
+        let image = grabImage(texts)
+        const room_end = title.x + title.width - title.padding
+        verify(ink_between(image, room_end - 20, room_end) > 0, "the title runs up to its column's end")
+        verify(ink_between(image, room_end + 1, title.x + title.width + 40) === 0, "nothing past the title column")
+
+        r.host.row_titles = ["", ""]
+        waitForRendering(texts)
+        image = grabImage(texts)
+        compare(ink_between(image, title.x, title.x + title.width), 0)
     }
 
     function test_favourite_and_queue_raise_track_id() {

@@ -122,12 +122,8 @@ TestCase {
     }
 
     function cell_text(track, id) {
-        for (let i = 0; i < track.children.length; ++i) {
-            const c = track.children[i]
-            if (c.column_id === id)
-                return c.visible ? c.text : ""
-        }
-        return undefined
+        const run = track.text_runs.find(c => c.column_id === id)
+        return run ? run.text : undefined
     }
 
     // Everything a visible row shows, checked against its slot's record.

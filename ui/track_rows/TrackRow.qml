@@ -144,18 +144,40 @@ Item {
         color: Theme.surface_4
     }
 
-    Repeater {
-        model: track.columns
-        delegate: TrackColumnCell {
-            required property var modelData
-            required property int index
-            column: modelData
-            row: track
-            x: track.layout[index] ? track.layout[index].x : 0
-            width: track.layout[index] ? track.layout[index].width : 0
-            y: 8
-            height: Math.max(0, track.height - 16)
+    // One entry per column of the table, in its order: where the column
+    // sits and what it says. Hidden columns and the cover column say nothing
+    // (the cover tile sits in its place).
+    readonly property var text_runs: {
+        const out = []
+        const list = columns || []
+        for (let i = 0; i < list.length; ++i) {
+            const c = list[i]
+            const id = c && c.column_id !== undefined ? c.column_id : -1
+            const shown = column_shown(c)
+            const place = layout[i]
+            out.push({
+                column_id: id,
+                shown: shown,
+                x: place ? place.x : 0,
+                width: place ? place.width : 0,
+                padding: column_padding(id),
+                text: shown && id !== 1 ? cell_text(id) : "",
+                title: id === 2
+            })
         }
+        return out
+    }
+
+    TrackRowTexts {
+        objectName: "cell_texts"
+        y: 8
+        width: track.width
+        height: Math.max(0, track.height - 16)
+        runs: track.text_runs
+        font_size: Theme.px(13)
+        title_font_size: Theme.px(15)
+        color: Theme.ink_10
+        title_color: Theme.ink_5
     }
 
     TrackCoverTile {

@@ -1,0 +1,81 @@
+#include "track_row_texts.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+
+namespace melvo::ui {
+
+TrackRowTexts::TrackRowTexts(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  // Without it the painter of the software renderer turns text smoothing off.
+  setAntialiasing(true);
+}
+
+void TrackRowTexts::set_runs(const QVariantList& value) {
+  // Row bindings hand over a fresh list on every evaluation; an equal one
+  // must not cost a new picture.
+  if (runs_ == value) return;
+  runs_ = value;
+  emit runs_changed();
+  update();
+}
+
+void TrackRowTexts::set_look(qreal& field, qreal value) {
+  if (qFuzzyCompare(field, value)) return;
+  field = value;
+  emit look_changed();
+  update();
+}
+
+void TrackRowTexts::set_font_size(qreal value) { set_look(font_size_, value); }
+
+void TrackRowTexts::set_title_font_size(qreal value) { set_look(title_font_size_, value); }
+
+void TrackRowTexts::set_color(const QColor& value) {
+  if (color_ == value) return;
+  color_ = value;
+  emit look_changed();
+  update();
+}
+
+void TrackRowTexts::set_title_color(const QColor& value) {
+  if (title_color_ == value) return;
+  title_color_ = value;
+  emit look_changed();
+  update();
+}
+
+void TrackRowTexts::paint(QPainter* painter) {
+  painter->setRenderHint(QPainter::TextAntialiasing, true);
+  QFont body = QGuiApplication::font();
+  QFont title = body;
+  if (font_size_ > 0) body.setPixelSize(qMax(1, qRound(font_size_)));
+  if (title_font_size_ > 0) title.setPixelSize(qMax(1, qRound(title_font_size_)));
+  const QFontMetricsF body_metrics(body);
+  const QFontMetricsF title_metrics(title);
+  for (const QVariant& entry : std::as_const(runs_)) {
+    const QVariantMap run = entry.toMap();
+    QString text = run.value(QStringLiteral("text")).toString();
+    if (text.isEmpty()) continue;
+    const qreal x = run.value(QStringLiteral("x")).toReal();
+    const qreal room = run.value(QStringLiteral("width")).toReal() - run.value(QStringLiteral("padding")).toReal();
+    if (room <= 0) continue;
+    // One line per cell: a line break inside a tag reads as a space.
+    text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    const bool is_title = run.value(QStringLiteral("title")).toBool();
+    const QFontMetricsF& metrics = is_title ? title_metrics : body_metrics;
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, room);
+    if (shown.isEmpty()) continue;
+    const qreal line = metrics.ascent() + metrics.descent();
+    const qreal baseline = qRound((height() - line) / 2) + metrics.ascent();
+    painter->setFont(is_title ? title : body);
+    painter->setPen(is_title ? title_color_ : color_);
+    painter->save();
+    // Elision measures a little loosely; no glyph may reach the next column.
+    painter->setClipRect(QRectF(x, 0, room, height()));
+    painter->drawText(QPointF(x, baseline), shown);
+    painter->restore();
+  }
+}
+
+}  // namespace melvo::ui
