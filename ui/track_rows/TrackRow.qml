@@ -28,16 +28,8 @@ Item {
     readonly property var cover: RowData.at(host, "row_covers", row_slot, "")
     readonly property bool favorite: RowData.at(host, "row_favorites", row_slot, false) === true
     readonly property bool unavailable: RowData.at(host, "row_unavailable", row_slot, false) === true
-    readonly property string position_text: (Math.round(Number(RowData.at(host, "row_positions", row_slot, 0))) + 1).toFixed(0)
+    readonly property string position_text: position_label()
     readonly property string title: RowData.at(host, "row_titles", row_slot, "")
-    readonly property string artist: RowData.at(host, "row_artists", row_slot, "")
-    readonly property string album: RowData.at(host, "row_albums", row_slot, "")
-    readonly property string duration: RowData.at(host, "row_durations", row_slot, "")
-    readonly property string bitrate: RowData.at(host, "row_bitrates", row_slot, "")
-    readonly property string format: RowData.at(host, "row_formats", row_slot, "")
-    readonly property string size: RowData.at(host, "row_sizes", row_slot, "")
-    readonly property string year: RowData.at(host, "row_years", row_slot, "")
-    readonly property string genre: RowData.at(host, "row_genres", row_slot, "")
     // Song actions name the song by its track id (decimal text).
     readonly property string song_key: String(RowData.at(host, "page_song_keys", row_slot, ""))
 
@@ -79,19 +71,27 @@ Item {
         return true
     }
 
+    function position_label() {
+        return (Math.round(Number(RowData.at(host, "row_positions", row_slot, 0))) + 1).toFixed(0)
+    }
+
+    // Reads the host's lists directly rather than through a property per
+    // field: the column texts then follow a new slot in one evaluation, not
+    // once for every field that changed.
     function cell_text(id) {
+        const at = name => String(RowData.at(host, name, row_slot, ""))
         switch (id) {
-        case 0: return position_text
-        case 2: return title
-        case 3: return artist
-        case 4: return album
-        case 5: return duration
-        case 6: return bitrate
-        case 7: return format
-        case 8: return size
-        case 9: return year !== "" ? year : "\u2014"
-        case 10: return format === "FLAC" ? qsTr("Sin pérdida") : "\u2014"
-        default: return genre
+        case 0: return position_label()
+        case 2: return at("row_titles")
+        case 3: return at("row_artists")
+        case 4: return at("row_albums")
+        case 5: return at("row_durations")
+        case 6: return at("row_bitrates")
+        case 7: return at("row_formats")
+        case 8: return at("row_sizes")
+        case 9: return at("row_years") || "\u2014"
+        case 10: return at("row_formats") === "FLAC" ? qsTr("Sin pérdida") : "\u2014"
+        default: return at("row_genres")
         }
     }
 
