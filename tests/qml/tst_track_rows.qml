@@ -200,6 +200,13 @@ TestCase {
         waitForRendering(texts)
         image = grabImage(texts)
         compare(ink_between(image, title.x, title.x + title.width), 0)
+
+        // A short right-to-left title sits at its column's end.
+        r.host.row_titles = ["\u05e9\u05dc\u05d5\u05dd", ""]
+        waitForRendering(texts)
+        image = grabImage(texts)
+        verify(ink_between(image, room_end - 40, room_end) > 0)
+        compare(ink_between(image, title.x, title.x + 40), 0)
     }
 
     function test_favourite_and_queue_raise_track_id() {

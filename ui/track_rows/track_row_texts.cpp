@@ -73,7 +73,10 @@ void TrackRowTexts::paint(QPainter* painter) {
     painter->save();
     // Elision measures a little loosely; no glyph may reach the next column.
     painter->setClipRect(QRectF(x, 0, room, height()));
-    painter->drawText(QPointF(x, baseline), shown);
+    // Like a text item left to its natural alignment, a right-to-left text
+    // sits at the right end of its column.
+    const qreal left = shown.isRightToLeft() ? x + room - metrics.horizontalAdvance(shown) : x;
+    painter->drawText(QPointF(left, baseline), shown);
     painter->restore();
   }
 }

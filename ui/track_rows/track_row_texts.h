@@ -14,7 +14,8 @@ namespace melvo::ui {
 // again. Each entry of `runs` is one column: `x`, `width`, `padding` (kept
 // free on the right), `text` and `title` (drawn in the title font and
 // colour). A text is one line, taken as plain text, elided on the right to
-// fit its column; an empty text draws nothing.
+// fit its column, and sits at the column's start, or at its end when it
+// reads right to left; an empty text draws nothing.
 class TrackRowTexts : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
