@@ -190,6 +190,7 @@ TestCase {
         const title = cells(r.row).find(c => c.column_id === 2)
         verify(title.text.startsWith("<b>"))
         const texts = findChild(r.row, "cell_texts")
+        compare(texts.Accessible.name, "1, " + title.text + ", 3:05")
         waitForRendering(texts)
         let image = grabImage(texts)
         const room_end = title.x + title.width - title.padding

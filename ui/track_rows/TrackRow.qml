@@ -178,6 +178,9 @@ Item {
         title_font_size: Theme.px(15)
         color: Theme.ink_10
         title_color: Theme.ink_5
+        // Read out as the text items were: the row's texts in column order.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: track.text_runs.filter(r => r.text !== "").map(r => r.text).join(", ")
     }
 
     TrackCoverTile {
