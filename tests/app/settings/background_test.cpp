@@ -181,6 +181,9 @@ TEST(BackgroundActions, PickUseAndResetSlots) {
   }
   EXPECT_EQ(h.w().notice(), "No se pudo guardar el fondo");
   EXPECT_EQ(h.prefs().transparent_background, 1u);
+  // The loader thread of the last change must not outlive the test's
+  // application.
+  EXPECT_TRUE(loaded(h));
 }
 
 }  // namespace
