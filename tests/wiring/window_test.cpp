@@ -178,7 +178,9 @@ TEST_F(WindowWiring, PlaybackNoticesFollowTheirPreferences) {
     main->set("track_loaded", c.track_loaded);
     wiring::show_playback_notice(*main, state, c.kind, c.automatic);
     EXPECT_EQ(shown.has_value(), c.shown) << int(c.kind) << " " << c.automatic << " " << c.origin;
-    if (c.shown) EXPECT_EQ(state.last_kind, c.kind);
+    if (c.shown) {
+      EXPECT_EQ(state.last_kind, c.kind);
+    }
   }
 }
 
