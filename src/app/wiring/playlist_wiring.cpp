@@ -38,12 +38,6 @@ std::vector<std::string> texts_of(const QVariant& value) {
   return out;
 }
 
-QVariantList images(const std::vector<QImage>& list) {
-  QVariantList out;
-  for (const QImage& image : list) out.append(ui::picture_value(image));
-  return out;
-}
-
 QVariantList flags(const std::vector<bool>& list) {
   QVariantList out;
   for (bool f : list) out.append(f);
@@ -260,7 +254,7 @@ void PlaylistWiring::push() {
   MELVO_PUSH(queue_panel_subtitles, "queue_panel_subtitles", qtexts(s.queue_panel_subtitles));
   MELVO_PUSH(queue_panel_durations, "queue_panel_durations", qtexts(s.queue_panel_durations));
   MELVO_PUSH(queue_panel_paths, "queue_panel_paths", qtexts(s.queue_panel_paths));
-  MELVO_PUSH(queue_panel_covers, "queue_panel_covers", images(s.queue_panel_covers));
+  MELVO_PUSH(queue_panel_covers, "queue_panel_covers", ui::picture_list(s.queue_panel_covers));
   MELVO_PUSH(queue_panel_flags, "queue_panel_flags", flags(s.queue_panel_flags));
   MELVO_PUSH(open_playlist_id, "open_playlist_id", s.open_playlist_id);
   MELVO_PUSH(open_playlist_name, "open_playlist_name", qtext(s.open_playlist_name));
