@@ -192,6 +192,13 @@ class RealWindow : public ::testing::Test {
     EXPECT_TRUE(eventually([&] { return output.peak(from_frame) > 1000; }, 10s)) << "no sound reached the device";
   }
 
+  // A double click on a row plays its song, heard from that moment on.
+  void double_click_plays(QPoint where, const std::string& title) {
+    const std::size_t mark = output.frames();
+    pointer_double_click(at(where));
+    expect_playing(title, mark);
+  }
+
   SessionBus bus;
   Xvfb display{1280, 800};
   PacedOutput output;
@@ -217,15 +224,11 @@ TEST_F(RealWindow, SongsPageListsTheLibraryInTheSavedOrderAndPlaysTheDoubleClick
   const QImage idle_bar = screen(kNowPlayingText);
 
   // First row: the last title.
-  std::size_t mark = output.frames();
-  pointer_double_click(at(row(0)));
-  expect_playing("Cero", mark);
+  double_click_plays(row(0), "Cero");
   EXPECT_TRUE(drawn_differently(idle_bar, kNowPlayingText)) << "the player column still shows nothing playing";
 
   // Third row: the first title.
-  mark = output.frames();
-  pointer_double_click(at(row(2)));
-  expect_playing("Alfa", mark);
+  double_click_plays(row(2), "Alfa");
 }
 
 TEST_F(RealWindow, PlayButtonPlaysTheRememberedSongAndThePlayerShowsItsProgress) {
@@ -328,16 +331,12 @@ TEST_F(RealWindow, SearchFieldNarrowsTheSongsAndItsClearButtonBringsThemAllBack)
   pointer_click(at(kSearchField));
   keyboard_type(QStringLiteral("cer"));
   ASSERT_TRUE(drawn_differently(all, kSongList)) << "the list did not change while typing";
-  std::size_t mark = output.frames();
-  pointer_double_click(at(row(0)));
-  expect_playing("Cero", mark);
+  double_click_plays(row(0), "Cero");
 
   const QImage found = screen(kSongList);
   pointer_click(at(kSearchClear));
   ASSERT_TRUE(drawn_differently(found, kSongList)) << "clearing the search did not bring the rows back";
-  mark = output.frames();
-  pointer_double_click(at(row(0)));
-  expect_playing("Alfa", mark);
+  double_click_plays(row(0), "Alfa");
 }
 
 TEST_F(RealWindow, PlayerBarShowsWhatTheDesktopStartedAndItsButtonPausesIt) {
@@ -391,11 +390,7 @@ TEST_F(RealWindow, FoldersViewOpensAFolderPageByPageAndASubfolderAndGoesBack) {
   start({QString::fromStdString(music.string())});
   ASSERT_TRUE(eventually([&] { return count("tracks") == 126; })) << count("tracks");
   const auto entry = [](int index) { return QPoint{300, kFolderEntryY + index * kFolderEntryPitch}; };
-  const auto play_entry = [&](int index, const std::string& title) {
-    const std::size_t mark = output.frames();
-    pointer_double_click(at(entry(index)));
-    expect_playing(title, mark);
-  };
+  const auto play_entry = [&](int index, const std::string& title) { double_click_plays(entry(index), title); };
 
   // A click (or two) somewhere that redraws the listed entries.
   const auto redraws = [&](QPoint where, const QRect& area, bool twice = false) {
