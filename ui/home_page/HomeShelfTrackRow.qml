@@ -79,7 +79,7 @@ Rectangle {
                     width: track.column_widths[index] || 0
                     height: parent.height
 
-                    ShelfCellCover {
+                    TrackCoverTile {
                         objectName: "cover_tile"
                         visible: cell.kind === 1
                         image: cell.kind === 1 ? track.cover : ""

@@ -7,7 +7,6 @@ list(APPEND MELVO_QML_FILES
   home_page/HomeRecentLink.qml
   home_page/HomeRecentEmptyText.qml
   home_page/HomeShelfList.qml
-  home_page/ShelfCellCover.qml
   home_page/ShelfRowActionsPopup.qml
   home_page/HomeShelfTrackRow.qml
   home_page/HomeShelfSection.qml
