@@ -4,6 +4,7 @@
 
 #include "app/playlists/m3u.h"
 #include "app/playlists/store.h"
+#include "locale/language.h"
 #include "playlists/fixture.h"
 #include "support/test_dirs.h"
 
@@ -125,6 +126,22 @@ TEST_F(M3uTest, ExportedFilesImportBackUnderUniqueNames) {
   EXPECT_EQ(f.host.refreshes.back(), 0);
   f.handlers.import_m3u();
   EXPECT_EQ(f.state.open_playlist_name, "Trip (2)");
+}
+
+// The chooser says what it is for, in the interface language; cancelling it
+// leaves everything as it was.
+TEST_F(M3uTest, ImportChooserIsTitledAfterItsAction) {
+  f.host.dialog_answer.reset();
+  f.handlers.import_m3u();
+  EXPECT_EQ(f.host.dialog_title, "Importar M3U");
+  EXPECT_EQ(f.host.dialog_filter.name, "PlayList M3U");
+  EXPECT_EQ(f.host.dialog_filter.extensions, (std::vector<std::string>{"m3u", "m3u8"}));
+  locale::apply_language(locale::LanguagePreference::English);
+  f.handlers.import_m3u();
+  locale::apply_language(locale::LanguagePreference::Spanish);
+  EXPECT_EQ(f.host.dialog_title, "Import M3U");
+  EXPECT_TRUE(f.host.notices.empty());
+  EXPECT_EQ(f.state.open_playlist_id, -1);
 }
 
 TEST_F(M3uTest, ReaderAcceptsBomCrlfAndDirectives) {

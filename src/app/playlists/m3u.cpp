@@ -181,7 +181,9 @@ std::variant<int, PlaylistHandlers::Imported> PlaylistHandlers::import_file(cons
 void PlaylistHandlers::import_m3u() {
   if (!on_ui_thread()) return;
   const FileFilter filter{locale::tr_q("PlayList M3U").toStdString(), {"m3u", "m3u8"}};
-  auto chosen = host_.open_file({}, filter);
+  // The chooser is titled after the action that opened it; an untitled
+  // window says nothing about what the chosen file will be used for.
+  auto chosen = host_.open_file(locale::tr_q("Importar M3U").toStdString(), filter);
   if (!chosen) return;
   auto outcome = import_file(*chosen);
   if (const int* failure = std::get_if<int>(&outcome)) {
