@@ -71,6 +71,29 @@ TEST_F(FolderScan, IndexesNestedMusicAndSkipsLinksAndOtherFiles) {
   EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM temp.scan_seen"), 0);
 }
 
+TEST_F(FolderScan, AZeroFilledDownloadIsGivenUpAndTheRestOfTheFolderIndexed) {
+  // A pre-allocated download that never got its data: 2 GiB of zeros.
+  make_zero_filled(at("part.mp3"), std::uint64_t{2} << 30);
+  make_song(at("song.mp3"), "Song", "Ana", AudioFormat::Mp3, 2.0);
+  const std::uint64_t read_before = bytes_read_by_this_thread();
+
+  EXPECT_EQ(scan(), IndexerEvent::of(2, true));
+
+  // Given up after a look at its start, not searched to its end.
+  EXPECT_LT(bytes_read_by_this_thread() - read_before, std::uint64_t{8} << 20);
+  const auto part = track(db(), at("part.mp3"));
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->title, "part");
+  EXPECT_EQ(part->duration_seconds, std::nullopt);
+  EXPECT_EQ(part->file_size, std::int64_t{2} << 30);
+  const auto song = track(db(), at("song.mp3"));
+  ASSERT_TRUE(song);
+  EXPECT_EQ(song->title, "Song");
+  EXPECT_EQ(song->artist, "Ana");
+  EXPECT_EQ(song->duration_seconds, 2);
+  EXPECT_EQ(state(), "complete");
+}
+
 TEST_F(FolderScan, RescanSkipsUnchangedFilesAndRereadsChangedOnes) {
   make_song(at("one.wav"), "One");
   make_song(at("two.wav"), "Two");

@@ -4,6 +4,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "support/test_dirs.h"
@@ -30,6 +32,22 @@ fs::path make_song(const fs::path& path, const std::string& title, const std::st
   f.tags.title = title;
   f.tags.artist = artist;
   return test::write_audio_fixture(path, f);
+}
+
+std::uint64_t bytes_read_by_this_thread() {
+  std::ifstream io("/proc/thread-self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  ADD_FAILURE() << "no read count in /proc/thread-self/io";
+  return 0;
+}
+
+void make_zero_filled(const fs::path& path, std::uint64_t size) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary).close();
+  fs::resize_file(path, size);
 }
 
 std::int64_t count(library::Database& db, const std::string& sql) {

@@ -31,6 +31,14 @@ std::optional<library::TrackRecord> track(library::Database& db, const std::stri
 std::string source_state(library::Database& db, const std::string& kind, const std::string& locator);
 std::vector<std::string> link_locators(library::Database& db, const std::string& folder);
 
+// Bytes the calling thread has read through system calls so far: how much
+// of a file a reader went through, whatever the machine's speed.
+std::uint64_t bytes_read_by_this_thread();
+
+// A file of the given size that holds only zeros and takes no disk space,
+// as a download that was pre-allocated and never filled.
+void make_zero_filled(const fs::path& path, std::uint64_t size);
+
 // While alive, the calling thread obeys file permissions although it runs
 // as root (the capabilities that bypass them are lowered, then restored).
 class ObeyPermissions {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sources_fixtures.h"
 #include "support/audio_fixtures.h"
 #include "support/test_dirs.h"
 
@@ -173,6 +174,53 @@ TEST(TrackTags, HostileTagsStayBounded) {
   ASSERT_TRUE(tags.album);
   EXPECT_TRUE(QString::fromUtf8(tags.album->c_str()).contains(QChar(0xFF)));
   EXPECT_EQ(tags.duration_seconds, 1);
+}
+
+// Bytes of zeros put before the audio, appended after it, or both.
+std::string with_zeros(std::string audio, std::size_t before, std::size_t after = 0) {
+  return std::string(before, '\0') + audio + std::string(after, '\0');
+}
+
+TEST(TrackTags, Mp3IsJudgedFromItsStartAndNeverSearchedToItsEnd) {
+  test::FixtureTags named;
+  named.title = "Named";
+  const std::string tagged = test::read_file(fixture("tagged.mp3", AudioFormat::Mp3, 3.0, named));
+  std::string untagged = test::read_file(fixture("untagged.mp3", AudioFormat::Mp3, 3.0));
+  // No frame count header either: the length must come from the frames.
+  for (const char* magic : {"Xing", "Info"})
+    if (const auto at = untagged.find(magic); at != std::string::npos && at < 4096) untagged.replace(at, 4, 4, '\0');
+  ASSERT_TRUE(tagged.starts_with("ID3"));
+  ASSERT_FALSE(untagged.starts_with("ID3"));
+  const std::string id3_only = tagged.substr(0, tagged.find('\xFF'));
+  constexpr std::uint64_t kTail = std::uint64_t{256} << 20;
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::uint64_t zero_tail;  // zeros the file is extended with, as an unfinished download
+    std::optional<std::string> title;
+    std::optional<std::int64_t> seconds;
+  };
+  const std::vector<Case> cases = {
+      {"tagged.mp3", tagged, kTail, "Named", 3},
+      {"untagged.mp3", untagged, kTail, std::nullopt, 3},
+      {"tag_then_zeros.mp3", id3_only, kTail, "Named", std::nullopt},
+      // The decoder finds audio after up to 64 KiB of junk, and no further.
+      {"junk_63k.mp3", with_zeros(untagged, 63 * 1024), 0, std::nullopt, 3},
+      {"junk_65k.mp3", with_zeros(untagged, 65 * 1024), 0, std::nullopt, std::nullopt},
+      {"zeros.mp3", {}, kTail, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dirs().work / c.name;
+    test::write_file(path, c.bytes);
+    if (c.zero_tail > 0) fs::resize_file(path, c.bytes.size() + c.zero_tail);
+    const std::uint64_t read_before = testing::bytes_read_by_this_thread();
+    const TrackTags tags = read_track_tags(path);
+    EXPECT_LT(testing::bytes_read_by_this_thread() - read_before, std::uint64_t{8} << 20);
+    EXPECT_EQ(tags.title, c.title);
+    EXPECT_EQ(tags.duration_seconds, c.seconds);
+  }
 }
 
 TEST(TrackTags, UnreadableOrForeignFilesGiveNothing) {

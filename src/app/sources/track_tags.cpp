@@ -1,7 +1,9 @@
 #include "app/sources/track_tags.h"
 
+#include <fcntl.h>
 #include <mpg123.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sndfile.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v1genres.h>
@@ -9,7 +11,6 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
 #include <taglib/mpegfile.h>
-#include <taglib/mpegproperties.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
@@ -17,6 +18,8 @@
 #include <taglib/xingheader.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <span>
@@ -25,6 +28,7 @@
 #include <QString>
 
 #include "app/sources/music_files.h"
+#include "audio/ogg_check.h"
 
 namespace melvo::sources {
 
@@ -213,6 +217,9 @@ std::optional<std::int64_t> mp3_duration(const std::string& path, bool header_fr
 // FLAC, Ogg Vorbis and WAV: the frame count of the stream; when the headers
 // do not hold it, the stream is read to its end once.
 std::optional<std::int64_t> sndfile_duration(const std::string& path) {
+  // A broken Ogg Vorbis stream is never handed to libsndfile, whose failed
+  // open leaks the decoder set-up of every such file on every scan.
+  if (audio::ogg_vorbis_broken(path)) return std::nullopt;
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) return std::nullopt;
@@ -225,6 +232,100 @@ std::optional<std::int64_t> sndfile_duration(const std::string& path) {
   }
   sf_close(file);
   return whole_seconds(frames, info.samplerate);
+}
+
+// The decoder gives up on an MP3 whose first audio frame is more than this
+// far past its leading ID3v2 tags; TagLib would instead walk the whole file
+// looking for one, which for a pre-allocated, zero-filled download of
+// gigabytes takes minutes and holds up the rest of the scan.
+constexpr std::size_t kMp3JunkLimit = 64 * 1024;
+// The longest MPEG audio frame (Layer II, 160 kbit/s at 8 kHz, padded) and
+// the header of the frame after it.
+constexpr std::size_t kMp3FrameRoom = 2881 + 4;
+constexpr int kMaxLeadingId3Tags = 8;
+
+// Length of the MPEG audio frame whose header starts at h, or 0 when the
+// four bytes are not a header TagLib accepts.
+int mpeg_frame_length(const unsigned char* h) {
+  if (h[0] != 0xFF || h[1] == 0xFF || (h[1] & 0xE0) != 0xE0) return 0;
+  const int version_bits = (h[1] >> 3) & 0x03;  // 0: MPEG 2.5, 1: reserved, 2: MPEG 2, 3: MPEG 1
+  const int layer_bits = (h[1] >> 1) & 0x03;    // 1: Layer III, 2: Layer II, 3: Layer I
+  const int bitrate_index = h[2] >> 4;
+  const int rate_index = (h[2] >> 2) & 0x03;
+  if (version_bits == 1 || layer_bits == 0 || bitrate_index == 0 || bitrate_index == 15 || rate_index == 3) return 0;
+  const int layer = 4 - layer_bits;
+  const bool mpeg1 = version_bits == 3;
+  static constexpr int kKbits[2][3][15] = {
+      {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+       {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+       {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+      {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}},
+  };
+  static constexpr int kRates[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
+  const int kbits = kKbits[mpeg1 ? 0 : 1][layer - 1][bitrate_index];
+  const int rate = kRates[mpeg1 ? 0 : (version_bits == 2 ? 1 : 2)][rate_index];
+  const int samples = layer == 1 ? 384 : (layer == 3 && !mpeg1 ? 576 : 1152);
+  int length = samples * kbits * 125 / rate;
+  if ((h[2] & 0x02) != 0) length += layer == 1 ? 4 : 1;
+  return length;
+}
+
+// Two frame headers of one stream agree on sync, version, layer and sample
+// rate.
+bool same_mpeg_stream(const unsigned char* a, const unsigned char* b) {
+  constexpr std::uint32_t kMask = 0xFFFE0C00;
+  const auto word = [](const unsigned char* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | std::uint32_t{p[3]};
+  };
+  return (word(a) & kMask) == (word(b) & kMask);
+}
+
+std::size_t read_at(int fd, unsigned char* out, std::size_t size, std::uint64_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+// What the start of an MP3 file holds, judged from a bounded prefix.
+struct Mp3Start {
+  bool id3v2_at_start = false;
+  std::optional<TagLib::ByteVector> first_frame;  // the whole first audio frame
+};
+
+Mp3Start judge_mp3_start(const std::string& path) {
+  Mp3Start start;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return start;
+  // Leading ID3v2 tags are skipped by their declared sizes, not read.
+  std::uint64_t audio_from = 0;
+  for (int i = 0; i < kMaxLeadingId3Tags; ++i) {
+    unsigned char h[10];
+    if (read_at(fd, h, sizeof h, audio_from) != sizeof h || std::memcmp(h, "ID3", 3) != 0) break;
+    if (audio_from == 0) start.id3v2_at_start = true;
+    std::uint64_t body = 0;
+    for (int b = 6; b < 10; ++b) body = (body << 7) | (h[b] & 0x7F);
+    audio_from += 10 + body + ((h[5] & 0x10) != 0 ? 10 : 0);
+  }
+  std::vector<unsigned char> window(kMp3JunkLimit + kMp3FrameRoom);
+  const std::size_t got = read_at(fd, window.data(), window.size(), audio_from);
+  ::close(fd);
+  // A frame counts when the next one follows right after it, as the
+  // decoder and TagLib both require.
+  for (std::size_t i = 0; i + 4 <= got && i <= kMp3JunkLimit; ++i) {
+    const int length = mpeg_frame_length(&window[i]);
+    if (length < 4 || i + static_cast<std::size_t>(length) + 4 > got) continue;
+    if (!same_mpeg_stream(&window[i], &window[i + static_cast<std::size_t>(length)])) continue;
+    start.first_frame = TagLib::ByteVector(reinterpret_cast<const char*>(&window[i]), static_cast<unsigned int>(length));
+    break;
+  }
+  return start;
 }
 
 std::string lower_extension(const std::string& path) {
@@ -277,13 +378,26 @@ TrackTags read_track_tags(const std::string& path) {
   bool mp3_header_frames = false;
   // TagLib's lengths are estimates; the decoders give exact ones below. For
   // MP3 TagLib only says whether the first frame carries a frame count.
+  bool mp3_audio = false;
   if (ext == "mp3") {
-    TagLib::MPEG::File file(path.c_str(), true, TagLib::AudioProperties::Fast);
-    if ((recognised = file.isValid())) {
-      take_id3v2(file.ID3v2Tag(), c);
-      take_id3v1(file.ID3v1Tag(), c);
-      const TagLib::MPEG::XingHeader* xing = file.audioProperties() ? file.audioProperties()->xingHeader() : nullptr;
-      mp3_header_frames = xing != nullptr && xing->isValid() && xing->totalFrames() > 0;
+    // Neither a tag at the start nor audio near it: not an MP3 this reader
+    // or the decoder can use, so it is given up before TagLib searches it.
+    const Mp3Start start = judge_mp3_start(path);
+    mp3_audio = start.first_frame.has_value();
+    if (start.id3v2_at_start || mp3_audio) {
+      // TagLib's own audio properties are not read: without a frame count
+      // header they measure the stream from its far end, through whatever
+      // fills the rest of the file. The first frame found above says
+      // whether the file carries a frame count.
+      TagLib::MPEG::File file(path.c_str(), false);
+      if ((recognised = file.isValid())) {
+        take_id3v2(file.ID3v2Tag(), c);
+        take_id3v1(file.ID3v1Tag(), c);
+        if (mp3_audio) {
+          const TagLib::MPEG::XingHeader xing(*start.first_frame);
+          mp3_header_frames = xing.isValid() && xing.totalFrames() > 0;
+        }
+      }
     }
   } else if (ext == "flac") {
     TagLib::FLAC::File file(path.c_str(), false);
@@ -302,7 +416,11 @@ TrackTags read_track_tags(const std::string& path) {
     }
   }
   if (!recognised) return {};
-  tags.duration_seconds = ext == "mp3" ? mp3_duration(path, mp3_header_frames) : sndfile_duration(path);
+  if (ext != "mp3") {
+    tags.duration_seconds = sndfile_duration(path);
+  } else if (mp3_audio) {
+    tags.duration_seconds = mp3_duration(path, mp3_header_frames);
+  }
   return tags;
 }
 
