@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Melvo
 
@@ -52,26 +53,32 @@ TestCase {
     }
 
     function test_bubble_size_data() {
+        const long_text = "Alternar reproducción aleatoria"
         return [
             { tag: "short text at 100", percent: 100, text: "a", width: 52, height: 18, font: 11 },
-            { tag: "long text at 100", percent: 100, text: "Alternar reproducción aleatoria ".repeat(4), width: 130, height: 18, font: 11 },
+            { tag: "long text at 100", percent: 100, text: long_text, width: -1, height: 18, font: 11 },
             { tag: "short text at 150", percent: 150, text: "a", width: 78, height: 27, font: 16.5 },
-            { tag: "long text at 150", percent: 150, text: "x".repeat(200), width: 195, height: 27, font: 16.5 },
+            { tag: "long text at 150", percent: 150, text: long_text, width: -1, height: 27, font: 16.5 },
             { tag: "below 80 keeps 80", percent: 50, text: "a", width: 41.6, height: 14.4, font: 8.8 },
             { tag: "above 150 keeps 150", percent: 300, text: "a", width: 78, height: 27, font: 16.5 },
         ]
     }
 
+    // A text that fits in the window is never cut: the bubble takes its
+    // whole width (-1 in the table), however long it is.
     function test_bubble_size(data) {
         Theme.interface_scale_percent = data.percent
         const bubble = createTemporaryObject(bubble_component, test_case, { text: data.text })
-        fuzzyCompare(bubble.width, data.width, 0.01)
-        fuzzyCompare(bubble.height, data.height, 0.01)
         const label = findChild(bubble, "tooltip_text")
+        const width = data.width >= 0 ? data.width : bubble.text_natural_width + Theme.px(10)
+        if (data.width < 0)
+            verify(bubble.text_natural_width > Theme.px(120), "longer than the old limit")
+        fuzzyCompare(bubble.width, width, 0.01)
+        fuzzyCompare(bubble.height, data.height, 0.01)
         compare(label.font.pixelSize, Math.round(data.font))
-        fuzzyCompare(label.width, data.width - Theme.px(10), 0.01)
-        // Only texts wider than the largest text area are cut.
-        compare(label.truncated, data.width === Theme.px(130))
+        fuzzyCompare(label.width, width - Theme.px(10), 0.01)
+        compare(label.truncated, false)
+        compare(label.lineCount, 1)
     }
 
     function test_bubble_text_between_limits_sets_width() {
@@ -170,6 +177,83 @@ TestCase {
         compare(close_spy.count, 0)
     }
 
+    Component {
+        id: clipped_host_component
+        // A small clipping box holds the control, as list rows and side
+        // panels do.
+        Item {
+            property alias trigger: clipped_area
+            property alias tip: clipped_area.text
+            clip: true
+            width: 60
+            height: 24
+            TooltipTriggerArea {
+                id: clipped_area
+                anchors.fill: parent
+                delay: 0
+            }
+        }
+    }
+
+    function bubble_colour_at(image, x, y) {
+        return image.pixel(Math.round(x), Math.round(y))
+    }
+
+    // Wherever the control sits, even in a clipping box at the window's
+    // edge, the whole bubble and its whole text are drawn inside the window.
+    function test_whole_tooltip_inside_window_data() {
+        const long_text = "Buscar canciones y álbumes en toda la biblioteca"
+        const endless = "Mostrar subcarpetas ".repeat(12)
+        return [
+            { tag: "middle", x: 150, y: 100, px: 10, py: 10, text: "Abrir vista: Canciones" },
+            { tag: "right edge", x: 340, y: 100, px: 50, py: 10, text: long_text },
+            { tag: "bottom edge", x: 150, y: 276, px: 10, py: 20, text: "Añadir carpeta" },
+            { tag: "bottom right corner", x: 340, y: 276, px: 58, py: 22, text: long_text },
+            { tag: "left edge, wider than the box", x: 0, y: 40, px: 2, py: 5, text: long_text },
+            { tag: "wider than the window", x: 20, y: 60, px: 30, py: 10, text: endless },
+            { tag: "at 150", x: 300, y: 270, px: 40, py: 20, text: long_text, percent: 150 },
+        ]
+    }
+
+    function test_whole_tooltip_inside_window(data) {
+        Theme.interface_scale_percent = data.percent || 100
+        const host = createTemporaryObject(clipped_host_component, test_case, { x: data.x, y: data.y, tip: data.text })
+        host.trigger.move_pointer(data.px, data.py)
+        host.trigger.set_hover(true)
+        const popup = host.trigger.popup_item
+        verify(popup !== null)
+        tryVerify(function() { return popup.opened }, 1000)
+        const bubble = popup.bubble
+        const label = findChild(bubble, "tooltip_text")
+        const corner = bubble.mapToItem(null, 0, 0)
+        // The bubble lies in the window.
+        verify(corner.x >= -0.5 && corner.y >= -0.5, "top left inside: " + corner.x + ", " + corner.y)
+        verify(corner.x + bubble.width <= test_case.width + 0.5, "right edge inside")
+        verify(corner.y + bubble.height <= test_case.height + 0.5, "bottom edge inside")
+        // The popup's size is the bubble's: nothing of it is cut off.
+        fuzzyCompare(popup.width, bubble.width, 0.01)
+        fuzzyCompare(popup.height, bubble.height, 0.01)
+        // The text fits the bubble, uncut, on as many lines as it needs.
+        verify(label.x >= 0 && label.x + label.width <= bubble.width + 0.5, "text inside the bubble's width")
+        verify(label.y >= 0 && label.y + label.height <= bubble.height + 0.5, "text inside the bubble's height")
+        compare(label.truncated, false)
+        verify(label.contentWidth <= label.width + 0.5, "text no wider than its area")
+        verify(label.contentHeight <= label.height + 0.5, "text no taller than its area")
+        compare(label.text, data.text)
+        if (data.text.length > 100)
+            verify(label.lineCount > 1, "a text wider than the window wraps")
+        // What the window shows: the bubble's colour at all four corners of
+        // its box, so no clipping box cut it.
+        let image = null
+        tryVerify(function() { image = grabImage(test_case); return image.pixel(Math.round(corner.x + bubble.width / 2), Math.round(corner.y + 1)) !== undefined }, 1000)
+        const inset = Theme.px(4)
+        const points = [[inset, inset], [bubble.width - inset, inset], [inset, bubble.height - inset],
+                        [bubble.width - inset, bubble.height - inset]]
+        for (const p of points)
+            compare(String(image.pixel(Math.round(corner.x + p[0]), Math.round(corner.y + p[1]))), String(bubble.color),
+                    "bubble drawn at " + p)
+    }
+
     function test_popup_kept_inside_window() {
         const host = make_host()
         host.y = test_case.height - host.height
@@ -185,14 +269,95 @@ TestCase {
         verify(corner.y >= test_case.height - popup.height - 0.5)
     }
 
-    function test_host_destroyed_closes_popup() {
-        const host = make_host()
-        enter(host, 10, 10)
-        tryVerify(function() { return host.trigger.popup_item !== null }, 1500)
-        const bubble = host.trigger.popup_item.bubble
-        tryVerify(function() { return bubble.visible }, 1000)
-        host.destroy()
-        tryVerify(function() { return bubble === null || !bubble.visible }, 1000)
+    Component {
+        id: menu_component
+        // A menu whose entry has a tooltip.
+        Popup {
+            property alias trigger: menu_area
+            x: 40
+            y: 40
+            width: 120
+            height: 60
+            closePolicy: Popup.NoAutoClose
+            Item {
+                anchors.fill: parent
+                TooltipTriggerArea {
+                    id: menu_area
+                    anchors.fill: parent
+                    text: "Subir Artista"
+                    delay: 0
+                }
+            }
+        }
+    }
+
+    Component {
+        id: nested_host_component
+        Item {
+            property alias trigger: nested.trigger
+            property alias inner: nested
+            width: 200
+            height: 100
+            Rectangle {
+                id: nested
+                property alias trigger: nested_area
+                width: 100
+                height: 40
+                TooltipTriggerArea {
+                    id: nested_area
+                    anchors.fill: parent
+                    text: "Quitar carpeta"
+                    delay: 0
+                }
+            }
+        }
+    }
+
+    // However its control goes away, the bubble goes with it: the host is
+    // destroyed, hidden, its view hidden, taken out of the window, or the
+    // menu that holds it closes.
+    function test_closes_with_its_host_data() {
+        return [
+            { tag: "host destroyed", how: "destroy" },
+            { tag: "host hidden", how: "hide" },
+            { tag: "view around it hidden", how: "hide_outer" },
+            { tag: "taken out of the window", how: "unparent" },
+            { tag: "menu closed", how: "menu" },
+        ]
+    }
+
+    function test_closes_with_its_host(data) {
+        let holder
+        if (data.how === "menu") {
+            holder = createTemporaryObject(menu_component, test_case)
+            holder.open()
+            tryVerify(function() { return holder.opened }, 1000)
+        } else {
+            holder = createTemporaryObject(nested_host_component, test_case)
+        }
+        const area = holder.trigger
+        area.move_pointer(5, 5)
+        area.set_hover(true)
+        const popup = area.popup_item
+        verify(popup !== null)
+        tryVerify(function() { return popup.opened }, 1000)
+        const bubble = popup.bubble
+        if (data.how === "destroy")
+            holder.destroy()
+        else if (data.how === "hide")
+            holder.inner.visible = false
+        else if (data.how === "hide_outer")
+            holder.visible = false
+        else if (data.how === "unparent")
+            holder.parent = null
+        else
+            holder.close()
+        tryVerify(function() { return bubble === null || !bubble.visible || bubble.window === null }, 1000,
+                  "the bubble is gone")
+        if (data.how !== "destroy") {
+            compare(area.popup_item, null)
+            compare(area.shown, false)
+        }
     }
 
     function test_zero_delay_shows_on_entry() {

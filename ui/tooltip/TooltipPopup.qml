@@ -5,6 +5,8 @@ import Melvo
 // One open tooltip: a popup whose top left corner sits `popup_offset` below
 // the pointer of its trigger area and that follows it. The popup is sized to
 // its bubble, so keeping it inside the window keeps the whole bubble there.
+// Like every popup it is drawn in the window's overlay, above the content,
+// so no clipping ancestor of its trigger area cuts it.
 Popup {
     id: popup
 
@@ -17,7 +19,10 @@ Popup {
 
     x: pointer_x
     y: pointer_y + popup_offset
+    // Above menus and dialogs, whose controls have tooltips too.
+    z: 1000
     padding: 0
+    // Margins of 0 hold the popup inside the window.
     margins: 0
     closePolicy: Popup.NoAutoClose
     modal: false

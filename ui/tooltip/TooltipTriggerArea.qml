@@ -5,7 +5,9 @@ import Melvo
 // rested `delay` ms on it, the area opens a tooltip `popup_offset` below the
 // pointer that follows the pointer and closes when it leaves or a drag comes
 // over the control. It never takes a pointer event from the control, and the
-// popup is its child, so it goes away with the control.
+// popup is its child, so it goes away with the control. A control that is
+// hidden (its menu closed, its view put away) or leaves its window never
+// sees the pointer leave, so the area closes its tooltip then as well.
 Item {
     id: area
 
@@ -76,6 +78,10 @@ Item {
         if (has_hover && !shown)
             wait.restart()
     }
+
+    onVisibleChanged: if (!visible) area.set_hover(false)
+    onWindowChanged: function(win) { if (!win) area.set_hover(false) }
+    Component.onDestruction: close_popup()
 
     HoverHandler {
         id: hover
