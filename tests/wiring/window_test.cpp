@@ -4,6 +4,7 @@
 
 #include "app/library/resume_point.h"
 #include "app/playback/controller.h"
+#include "app/wiring/handlers.h"
 #include "app/wiring/notices.h"
 #include "app/wiring/window_state.h"
 #include "support/audio_fixtures.h"
@@ -141,6 +142,21 @@ TEST_F(WindowWiring, ReleasedHandlersLeaveTheWindowAlone) {
 TEST_F(WindowWiring, SupportLinkIsOffered) {
   register_first();
   EXPECT_TRUE(main->get("support_available").toBool());
+}
+
+// The window's now-playing callback carries the engine's "automatic" flag as
+// it is: a song the user started is announced even where only manual
+// notices are wanted, a track change is not.
+TEST_F(WindowWiring, NowPlayingCallbackPassesTheAutomaticFlagThrough) {
+  register_all();
+  ctx.prefs->notify_track_changes = false;
+  ctx.prefs->notify_origin = "manual";
+  int shown = 0;
+  handlers.get()->install_notice_window([&](app::MainWindow&, wiring::NoticeKind) { ++shown; }, [] {});
+  main->raise("notify_track", {false});
+  EXPECT_EQ(shown, 1) << "a song the user started";
+  main->raise("notify_track", {true});
+  EXPECT_EQ(shown, 1) << "an automatic track change";
 }
 
 }  // namespace

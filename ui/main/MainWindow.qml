@@ -372,7 +372,7 @@ Window {
     signal toggle_track_notices()
 
     // ---- Callbacks: notices ----
-    signal notify_track(bool manual)
+    signal notify_track(bool automatic)
     signal notify_pause_state()
     signal preview_notice()
     signal refresh_notice_title()

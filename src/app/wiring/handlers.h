@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -52,6 +53,13 @@ class Handlers {
   catalog::CatalogView* catalog() { return ctx_->catalog.get(); }
   library::Database* library() { return ctx_->library ? &ctx_->library->db : nullptr; }
   app::MainWindow* window() { return window_.get(); }
+
+  // The floating notice window's hooks: it fills and shows itself for a
+  // playback notice the preferences let through, and hides on request.
+  void install_notice_window(std::function<void(app::MainWindow&, NoticeKind)> show, std::function<void()> hide) {
+    notices_.show_window = std::move(show);
+    notices_.hide_window = std::move(hide);
+  }
 
   // The queue changed length: the window's queue members, the transport
   // flags and the side panel follow.

@@ -225,8 +225,8 @@ void Handlers::register_notices() {
   // without a layer-shell surface for it; no notice window exists yet.
   notices_.native = notifications::start_native_notices(
       {false, QGuiApplication::platformName().startsWith(QLatin1String("wayland"))});
-  on<bool>("notify_track", [this](app::MainWindow& w, bool manual) {
-    show_playback_notice(w, notices_, NoticeKind::now_playing, !manual);
+  on<bool>("notify_track", [this](app::MainWindow& w, bool automatic) {
+    show_playback_notice(w, notices_, NoticeKind::now_playing, automatic);
   });
   on("notify_pause_state",
      [this](app::MainWindow& w) { show_playback_notice(w, notices_, NoticeKind::playback_toggle, false); });
