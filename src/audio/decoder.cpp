@@ -11,6 +11,8 @@
 #include <mpg123.h>
 #include <sndfile.h>
 
+#include "audio/ogg_check.h"
+
 namespace melvo::audio {
 namespace {
 
@@ -78,6 +80,7 @@ std::unique_ptr<Source> sndfile_checked(SNDFILE* file, const SF_INFO& info, std:
 }
 
 std::unique_ptr<Source> open_sndfile_fd(int fd) {
+  if (ogg_vorbis_broken(fd)) return nullptr;
   SF_INFO info{};
   const int own = dup(fd);
   if (own < 0) return nullptr;
@@ -224,6 +227,51 @@ std::unique_ptr<Source> open_mpg123_file(int fd, bool gapless) {
   return std::make_unique<Mpg123Decoder>(std::move(h), rate, channels, nullptr, own);
 }
 
+// ---- first frames --------------------------------------------------------------
+
+// Libraries open a file on its headers alone: a FLAC whose frames were
+// overwritten opens with a valid rate and length and then yields nothing.
+// A decoder counts as built only once it has produced sound, so a damaged
+// file fails its start instead of "playing" at 0:00 with no output. The
+// frames read to find out are played first.
+class FirstFrames final : public SourceStage {
+ public:
+  FirstFrames(std::unique_ptr<Source> inner, std::vector<float> head)
+      : SourceStage(std::move(inner)), head_(std::move(head)), channels_(std::max(1u, inner_->channels())) {}
+
+  std::size_t read(float* out, std::size_t frames) override {
+    if (pos_ < head_.size()) {
+      const std::size_t n = std::min(frames, (head_.size() - pos_) / channels_);
+      std::copy_n(head_.data() + pos_, n * channels_, out);
+      pos_ += n * channels_;
+      return n;
+    }
+    return inner_->read(out, frames);
+  }
+  bool seek(Duration position) override {
+    if (!inner_->seek(position)) return false;
+    head_.clear();
+    pos_ = 0;
+    return true;
+  }
+
+ private:
+  std::vector<float> head_;
+  std::size_t pos_ = 0;
+  unsigned channels_;
+};
+
+constexpr std::size_t kFirstFrames = 1024;
+
+std::unique_ptr<Source> with_first_frames(std::unique_ptr<Source> decoder) {
+  if (!decoder) return nullptr;
+  std::vector<float> head(kFirstFrames * std::max(1u, decoder->channels()));
+  const std::size_t got = decoder->read(head.data(), kFirstFrames);
+  if (got == 0) return nullptr;
+  head.resize(got * std::max(1u, decoder->channels()));
+  return std::make_unique<FirstFrames>(std::move(decoder), std::move(head));
+}
+
 // ---- format sniffing -------------------------------------------------------
 
 enum class Family { Sndfile, Mpeg, Unknown };
@@ -292,10 +340,10 @@ DecoderResult open_file_decoder(const std::string& path, bool gapless_off) {
     const ssize_t m = pread(fd.get(), after, sizeof after, size);
     if (m > 0 && sniff(after, static_cast<std::size_t>(m)) == Family::Sndfile) family = Family::Unknown;
   }
-  if (family != Family::Mpeg) result.decoder = open_sndfile_fd(fd.get());
+  if (family != Family::Mpeg) result.decoder = with_first_frames(open_sndfile_fd(fd.get()));
   if (!result.decoder && family != Family::Sndfile) {
     lseek(fd.get(), 0, SEEK_SET);
-    result.decoder = open_mpg123_file(fd.get(), !gapless_off);
+    result.decoder = with_first_frames(open_mpg123_file(fd.get(), !gapless_off));
   }
   result.error = DecodeError::Decode;
   return result;

@@ -1,0 +1,213 @@
+// Files that open on their headers but hold no playable sound, and Ogg
+// streams whose Vorbis headers are broken: each is refused at the open, the
+// Ogg ones before libsndfile (whose failed open leaks) ever sees them.
+#include <malloc.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio/decoder.h"
+#include "audio/ogg_check.h"
+#include "audio_test_util.h"
+
+namespace melvo::audio {
+namespace {
+
+using test::AudioFormat;
+using test::Tone;
+
+std::string noise(std::size_t n, std::uint32_t seed) {
+  std::string out(n, '\0');
+  for (char& c : out) {
+    seed = seed * 1664525u + 1013904223u;
+    c = static_cast<char>(seed >> 24);
+  }
+  return out;
+}
+
+// Where the audio frames of a FLAC file begin: after "fLaC" and its
+// metadata blocks.
+std::size_t flac_frames_start(const std::string& bytes) {
+  std::size_t at = 4;
+  for (;;) {
+    const auto header = static_cast<unsigned char>(bytes.at(at));
+    const std::size_t length = (static_cast<unsigned char>(bytes.at(at + 1)) << 16) |
+                               (static_cast<unsigned char>(bytes.at(at + 2)) << 8) |
+                               static_cast<unsigned char>(bytes.at(at + 3));
+    at += 4 + length;
+    if ((header & 0x80) != 0) return at;
+  }
+}
+
+// Where the audio of an MP3 begins: after its ID3v2 tag.
+std::size_t id3_end(const std::string& bytes) {
+  EXPECT_EQ(bytes.substr(0, 3), "ID3");
+  const auto b = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(bytes.at(i)) & 0x7F); };
+  return 10 + (b(6) << 21 | b(7) << 14 | b(8) << 7 | b(9));
+}
+
+std::string overwritten_after(const std::string& bytes, std::size_t start, char fill, std::uint32_t seed) {
+  std::string out = bytes.substr(0, start);
+  out += seed == 0 ? std::string(bytes.size() - start, fill) : noise(bytes.size() - start, seed);
+  return out;
+}
+
+TEST(DamagedAudio, HeadersWithoutPlayableFramesFailTheOpen) {
+  test::FixtureTags tags;
+  tags.title = "Roto";
+  tags.artist = "Nadie";
+  Tone flac_tone(AudioFormat::Flac, 2.0);
+  flac_tone.tags = tags;
+  Tone mp3_tone(AudioFormat::Mp3, 2.0);
+  mp3_tone.tags = tags;
+  const std::string flac = test::read_file(test::fixture("good-flac", flac_tone));
+  const std::string mp3 = test::read_file(test::fixture("good-mp3", mp3_tone));
+  const std::size_t frames = flac_frames_start(flac);
+  const std::size_t audio = id3_end(mp3);
+
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"flac-noise.flac", overwritten_after(flac, frames, 0, 7)},
+      {"flac-zeros.flac", overwritten_after(flac, frames, '\0', 0)},
+      {"flac-first-half.flac", overwritten_after(flac, frames, 0, 3).substr(0, frames + (flac.size() - frames) / 2) +
+                                   flac.substr(frames + (flac.size() - frames) / 2)},
+      {"mp3-noise.mp3", overwritten_after(mp3, audio, 0, 11)},
+  };
+  for (const auto& c : cases) {
+    const auto path = test::dirs().work / c.name;
+    test::write_file(path, c.bytes);
+    DecoderResult r = open_file_decoder(path.string(), false);
+    EXPECT_FALSE(r.decoder) << c.name;
+    EXPECT_EQ(r.error, DecodeError::Decode) << c.name;
+  }
+  // The frames read to judge a file are not lost to playback.
+  for (const auto& name : {"good-flac.flac", "good-mp3.mp3"}) {
+    DecoderResult r = open_file_decoder((test::dirs().work / name).string(), false);
+    ASSERT_TRUE(r.decoder) << name;
+    EXPECT_NEAR(test::drain(*r.decoder).size() / 2 / 44100.0, 2.0, 0.06) << name;
+  }
+}
+
+// ---- Ogg Vorbis headers ------------------------------------------------------
+
+struct OggPage {
+  std::size_t offset = 0;
+  std::size_t header = 0;  // header length, segment table included
+  std::size_t body = 0;
+  std::size_t end() const { return offset + header + body; }
+};
+
+std::vector<OggPage> ogg_pages(const std::string& d) {
+  std::vector<OggPage> pages;
+  std::size_t at = 0;
+  while (at + 27 <= d.size() && d.compare(at, 4, "OggS") == 0) {
+    OggPage p{at, 27u + static_cast<unsigned char>(d[at + 26]), 0};
+    for (std::size_t i = 0; i < static_cast<unsigned char>(d[at + 26]); ++i) p.body += static_cast<unsigned char>(d[at + 27 + i]);
+    pages.push_back(p);
+    at = p.end();
+  }
+  return pages;
+}
+
+// Recomputes a page's checksum after an edit, so the page itself stays
+// valid and only its contents are wrong.
+void fix_checksum(std::string& d, const OggPage& p) {
+  for (int i = 22; i < 26; ++i) d[p.offset + i] = 0;
+  std::uint32_t crc = 0;
+  for (std::size_t i = p.offset; i < p.end(); ++i) {
+    crc ^= static_cast<std::uint32_t>(static_cast<unsigned char>(d[i])) << 24;
+    for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  for (int i = 0; i < 4; ++i) d[p.offset + 22 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+}
+
+// The file with one byte of the packet that begins with `magic` changed.
+std::string with_packet_byte(const std::string& d, const std::string& magic, std::size_t index, char value) {
+  std::string out = d;
+  const std::size_t at = out.find(magic);
+  EXPECT_NE(at, std::string::npos) << magic.substr(1);
+  if (at == std::string::npos) return out;
+  out[at + index] = value;
+  for (const OggPage& p : ogg_pages(out)) {
+    if (at >= p.offset && at < p.end()) fix_checksum(out, p);
+  }
+  return out;
+}
+
+struct OggCase {
+  std::string name;
+  std::string bytes;
+  bool broken;  // refused before libsndfile
+};
+
+std::vector<OggCase> ogg_cases() {
+  Tone tone(AudioFormat::OggVorbis, 1.0);
+  tone.tags.title = "Ogg";
+  tone.tags.artist = "Alguien";
+  const std::string ogg = test::read_file(test::fixture("intact", tone));
+  const auto pages = ogg_pages(ogg);
+  EXPECT_GE(pages.size(), 3u);
+  if (pages.size() < 3) return {};
+  const std::string id_page = ogg.substr(0, pages[0].end());
+  const std::string id("\x01vorbis", 7);
+  const std::string comments("\x03vorbis", 7);
+  const std::string setup("\x05vorbis", 7);
+  return {
+      {"cut inside the identification page", ogg.substr(0, 40), true},
+      {"identification page alone", id_page, true},
+      {"noise after the identification page", id_page + noise(4000, 5), true},
+      {"cut inside the set-up header", ogg.substr(0, pages[1].offset + pages[1].header + pages[1].body / 2), true},
+      {"no channels", with_packet_byte(ogg, id, 11, '\0'), true},
+      {"comment header damaged", with_packet_byte(ogg, comments, 3, 'X'), true},
+      {"set-up header damaged", with_packet_byte(ogg, setup, 3, 'X'), true},
+      // Left to the library: a whole stream, another codec, not Ogg at all.
+      {"intact", ogg, false},
+      {"not Vorbis", with_packet_byte(ogg, id, 3, 'X'), false},
+      {"not Ogg", "RIFF" + noise(2000, 9), false},
+  };
+}
+
+TEST(OggVorbisCheck, BrokenHeadersAreRefusedBeforeTheLibrary) {
+  for (const OggCase& c : ogg_cases()) {
+    const auto path = (test::dirs().work / "case.ogg").string();
+    test::write_file(path, c.bytes);
+    EXPECT_EQ(ogg_vorbis_broken(path), c.broken) << c.name;
+    DecoderResult r = open_file_decoder(path, false);
+    EXPECT_EQ(r.decoder != nullptr, c.name == "intact") << c.name;
+    if (!r.decoder) {
+      EXPECT_EQ(r.error, DecodeError::Decode) << c.name;
+    }
+  }
+}
+
+// What a scan or a play of many such files costs: nothing that stays. A
+// leak of the library's decoder set-up (about 6 KB a file) would show as
+// megabytes here.
+TEST(OggVorbisCheck, RefusedStreamsLeaveNoMemoryBehind) {
+  std::vector<std::string> paths;
+  for (const OggCase& c : ogg_cases()) {
+    if (!c.broken) continue;
+    paths.push_back((test::dirs().work / ("broken-" + std::to_string(paths.size()) + ".ogg")).string());
+    test::write_file(paths.back(), c.bytes);
+  }
+  const auto opens = [&](int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      for (const auto& path : paths) EXPECT_FALSE(open_file_decoder(path, false).decoder);
+    }
+  };
+  opens(5);  // the libraries' one-time set-up
+  const std::size_t before = mallinfo2().uordblks;
+  opens(60);
+  const std::size_t after = mallinfo2().uordblks;
+  EXPECT_LT(after, before + 64 * 1024) << (after - before) << " bytes kept after " << 60 * paths.size() << " opens";
+}
+
+}  // namespace
+}  // namespace melvo::audio
