@@ -43,6 +43,9 @@ TestCase {
             property string search_text: ""
             property bool song_list_view: true
             property bool plain_song_list_shown: false
+            property bool selection_mode: false
+            property bool details_display: false
+            property bool custom_compact_columns: false
             property bool category_overview_active: false
             property bool list_loading: false
             property bool rows_on_demand: false
@@ -68,6 +71,7 @@ TestCase {
             signal load_catalog_page(int direction)
             signal open_columns_dialog()
             property string context_menu_key: ""
+            property int context_menu_row: -1
             property bool context_menu_favorite: false
             property real context_menu_x: 40
             property real context_menu_y: 60
@@ -104,6 +108,7 @@ TestCase {
         Theme.dark_mode = false
         Theme.controls_color = "transparent"
         PlaylistPickerState.picker_playlist_id = -1
+        test_language.set_english(false)
     }
 
     function test_empty_state_texts_data() {
@@ -302,8 +307,8 @@ TestCase {
     // conditional children.
     function test_page_layout_data() {
         return [
-            { tag: "songs", view: "Canciones", rows: 3, width: 800, side: 0, header: 0, list: true,
-              on: [] },
+            { tag: "songs", view: "Canciones", table: true, rows: 3, width: 800, side: 0, header: 44, list: true,
+              on: ["column_header"] },
             { tag: "open playlist", view: "Listas", scope: "Lista", rows: 3, width: 800, side: 248, header: 169,
               list: true, on: ["open_playlist_card"] },
             { tag: "empty open playlist", view: "Listas", scope: "Lista", rows: 0, width: 800, side: 248,
@@ -312,10 +317,12 @@ TestCase {
               on: ["playlist_prompt"] },
             { tag: "narrow playlists", view: "Listas", rows: 3, width: 600, side: 0, header: 0, list: true,
               on: [] },
-            { tag: "adding songs", view: "Canciones", rows: 3, width: 800, picker: 4, side: 0, header: 44,
-              list: true, on: ["add_songs_band"] },
-            { tag: "song table", view: "Canciones", rows: 3, width: 800, plain: true, side: 0, header: 0,
-              list: true, on: ["columns_button"] },
+            { tag: "adding songs", view: "Canciones", table: true, rows: 3, width: 800, picker: 4, side: 0,
+              header: 44, list: true, on: ["column_header"] },
+            { tag: "song table", view: "Canciones", table: true, rows: 3, width: 800, plain: true, side: 0,
+              header: 44, list: true, on: ["column_header", "columns_button"] },
+            { tag: "favourites", view: "Favoritos", table: true, rows: 3, width: 800, plain: true, side: 0,
+              header: 44, list: true, on: ["column_header", "columns_button"] },
             { tag: "artist browser", view: "Artistas", rows: 3, width: 800, browser: true, side: 0, header: 0,
               list: false, on: [] },
             { tag: "artist overview without a browser", view: "Artistas", rows: 3, width: 800, browser: true,
@@ -327,7 +334,7 @@ TestCase {
         if (data.picker !== undefined)
             PlaylistPickerState.picker_playlist_id = data.picker
         const r = make_page({ content_view_name: data.view, filter_category: data.scope || "", row_count: data.rows,
-                              plain_song_list_shown: data.plain === true,
+                              song_list_view: data.table === true, plain_song_list_shown: data.plain === true,
                               category_overview_active: data.browser === true },
                             { width: data.width, model: data.rows > 0 ? [0, 1, 2] : [],
                               artist_browser_component: data.unbuilt === true ? null : browser_component })
@@ -337,9 +344,103 @@ TestCase {
         compare(r.page.list_visible, data.list)
         compare(findChild(r.page, "list").visible, data.list)
         compare(findChild(r.page, "list").y, data.header)
-        for (const name of ["playlist_prompt", "open_playlist_card", "empty_playlist_state", "add_songs_band",
+        for (const name of ["playlist_prompt", "open_playlist_card", "empty_playlist_state", "column_header",
                             "columns_button"])
             compare(findChild(r.page, name).visible, data.on.indexOf(name) >= 0, name)
+    }
+
+    function rect_in(item, target) {
+        const p = item.mapToItem(target, 0, 0)
+        return { x: p.x, y: p.y, width: item.width, height: item.height }
+    }
+
+    function overlaps(a, b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height
+    }
+
+    // The "Columnas" button and the captions sit in the band above the
+    // rows: the first row's buttons are neither covered nor unclickable,
+    // at every size and with the picker's indent.
+    function test_columns_button_leaves_the_first_row_free_data() {
+        return [ { tag: "100", percent: 100 }, { tag: "150", percent: 150 },
+                 { tag: "favourites", percent: 100, view: "Favoritos" },
+                 { tag: "picker", percent: 100, picker: 4 } ]
+    }
+
+    function test_columns_button_leaves_the_first_row_free(data) {
+        Theme.interface_scale_percent = data.percent
+        if (data.picker !== undefined)
+            PlaylistPickerState.picker_playlist_id = data.picker
+        const r = make_page({ content_view_name: data.view || "Canciones", plain_song_list_shown: true,
+                              selection_mode: data.picker !== undefined, list_row_height: 49 * Theme.scale },
+                            { width: 900, height: 500 })
+        r.page.model = [0, 1, 2]
+        const list = findChild(r.page, "list")
+        tryCompare(list, "count", 3)
+        const first = list.itemAtIndex(0)
+        const button = findChild(r.page, "columns_button")
+        verify(button.visible)
+        const button_rect = rect_in(button, r.page)
+        verify(!overlaps(button_rect, rect_in(first, r.page)), "the button lies over row 1")
+        verify(!overlaps(rect_in(findChild(r.page, "column_header"), r.page), rect_in(first, r.page)))
+        // A click on row 1's "more" button reaches it.
+        const more = findChild(first, "more_button")
+        const menus = spy(r.page, "song_menu_requested")
+        const centre = more.mapToItem(r.page, more.width / 2, more.height / 2)
+        mouseClick(r.page, centre.x, centre.y)
+        compare(menus.count, 1)
+        if (r.page.song_menu)
+            r.page.song_menu.close()
+    }
+
+    // Each caption stands over its column's cells, whatever the display and
+    // width: "#" over the numbers, nothing over the covers, the headings in
+    // the interface language.
+    function test_column_captions_stand_over_their_cells_data() {
+        return [
+            { tag: "compact", details: false, width: 900,
+              captions: { 0: "#", 2: "Título", 3: "Artista", 5: "Duración" }, hidden: [1, 4, 9] },
+            { tag: "details wide", details: true, width: 700,
+              captions: { 0: "#", 2: "Título", 3: "Artista", 4: "Álbum", 5: "Duración", 9: "Año" },
+              hidden: [1, 6, 7, 8] },
+            { tag: "details narrow", details: true, width: 400, captions: { 0: "#", 2: "Título", 5: "Duración" },
+              hidden: [1, 3, 4, 9] },
+            { tag: "picker", details: false, width: 900, picker: true,
+              captions: { 0: "#", 2: "Título", 3: "Artista", 5: "Duración" }, hidden: [1] },
+            { tag: "english", details: true, width: 700, english: true,
+              captions: { 0: "#", 2: "Title", 3: "Artist", 4: "Album", 9: "Year" }, hidden: [1] }
+        ]
+    }
+
+    function test_column_captions_stand_over_their_cells(data) {
+        if (data.english)
+            test_language.set_english(true)
+        CatalogColumns.columns = CatalogColumns.all_columns
+        const r = make_page({ details_display: data.details, selection_mode: data.picker === true,
+                              list_row_height: 49 },
+                            { width: data.width, height: 400 })
+        r.page.model = [0, 1, 2]
+        const list = findChild(r.page, "list")
+        tryCompare(list, "count", 3)
+        const track = findChild(list.itemAtIndex(0), "track_row")
+        const header = findChild(r.page, "column_header")
+        compare(rect_in(header, r.page).x, rect_in(track, r.page).x)
+        compare(header.width, track.width)
+        for (const id in data.captions) {
+            const caption = findChild(header, "caption_" + id)
+            verify(caption.visible, "caption " + id)
+            compare(caption.text, data.captions[id])
+            const column = track.text_runs.find(run => run.column_id === Number(id))
+            verify(column.shown, "cells of " + id)
+            compare(caption.mapToItem(r.page, 0, 0).x, track.mapToItem(r.page, column.x, 0).x, "column " + id)
+        }
+        for (const id of data.hidden) {
+            const caption = findChild(header, "caption_" + id)
+            if (caption)
+                verify(!caption.visible, "caption " + id)
+        }
+        if (data.english)
+            test_language.set_english(false)
     }
 
     function test_page_geometry_scales_data() {
@@ -363,7 +464,8 @@ TestCase {
         const list = findChild(r.page, "list")
         tryCompare(list, "count", 3)
         compare(r.page.list_width, 800)
-        compare(list.height, 500)
+        // Under the 44 px band of the column captions.
+        compare(list.height, 500 - 44)
         compare(list.itemAtIndex(0).row_slot, 0)
         compare(list.itemAtIndex(1).row_slot, -1)
         compare(list.itemAtIndex(0).width, 800 - 28)
@@ -433,14 +535,14 @@ TestCase {
         compare(bar.visible, true)
         compare(bar.x, 800 - 23)
         compare(bar.content_height, 5000)
-        compare(bar.viewport_height, 500)
+        compare(bar.viewport_height, 500 - 44)
         bar.set_value(-1000)
         compare(list.contentY, 1000)
         compare(r.host.list_scroll, -1000)
         r.host.list_scroll = -250
         compare(list.contentY, 250)
         compare(bar.value, -250)
-        compare(bar.thumb_y, 250 / 4500 * bar.thumb_travel)
+        compare(bar.thumb_y, 250 / (5000 - 456) * bar.thumb_travel)
     }
 
     function test_page_mirrors_artist_browser_window() {

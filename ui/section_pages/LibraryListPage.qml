@@ -6,16 +6,16 @@ import Melvo
 // The library list of the current view: one reused row per visible line of
 // the virtual-scroll model (each row's data is the slot of the loaded page
 // that holds it), framed by the open playlist's card and header, the
-// "Mis PlayList" side panel, the add-songs band and the "Columnas" button.
+// "Mis PlayList" side panel, the column captions and the "Columnas" button.
 // Everything shown is read from the content host; the page only reports
 // scrolling (paging requests) back to it. The parent gives the page its
 // place and size: the page's own width is the width of its column.
 //
 // Host members read: content_view_name, filter_category, row_count,
 // row_window_start, row_window_size, plain_song_list_shown (the "Columnas"
-// button), category_overview_active (the artist browser), list_loading or
+// button), song_list_view (the column captions), category_overview_active (the artist browser), list_loading or
 // library_searching, rows_on_demand, fixed_rows_active with fixed_rows, song_rows,
-// shown_playlist_id, selection_mode, use_alternate_columns, list_scroll
+// shown_playlist_id, selection_mode, details_display, list_scroll
 // (shared both ways), artist_card_width, artist_window_first and
 // artist_window_count (written); the rows read the per-row lists. Host
 // callbacks raised: load_catalog_page(±1), open_columns_dialog() and, from
@@ -47,6 +47,8 @@ Item {
     readonly property bool browsing_playlists: view_name === "Listas" && library_scope === ""
     readonly property bool add_songs_open: view_name === "Canciones" && PlaylistPickerState.picker_playlist_id >= 0
     readonly property bool columns_button_shown: RowData.flag(host, "plain_song_list_shown")
+    // Song tables have their column captions above the rows.
+    readonly property bool song_table_shown: RowData.flag(host, "song_list_view")
     // Without a browser to show the list stays.
     readonly property bool artist_browser_open: RowData.flag(host, "category_overview_active")
         && artist_browser_component !== null
@@ -55,7 +57,10 @@ Item {
     readonly property real page_width: width
     readonly property real side_panel_width: (playlist_open || browsing_playlists) && page_width >= 620 * s ? 248 * s : 0
     readonly property real main_width: page_width - side_panel_width
-    readonly property real header_height: playlist_open ? 169 * s : add_songs_open ? 44 * s : 0
+    // The band above the rows holds the column captions and the "Columnas"
+    // button, so neither lies over the first row.
+    readonly property real header_height: playlist_open ? 169 * s
+        : add_songs_open || song_table_shown ? 44 * s : 0
     readonly property real list_height: Math.max(0, height - header_height)
     readonly property bool list_visible: !artist_browser_open && !(playlist_open && row_count === 0)
         && !(browsing_playlists && side_panel_width > 0)
@@ -212,24 +217,22 @@ Item {
             playlist_id: Number(RowData.value(list_page.host, "shown_playlist_id", -1))
         }
 
-        AddSongsBand {
-            objectName: "add_songs_band"
-            visible: list_page.add_songs_open
+        CatalogColumnHeader {
+            objectName: "column_header"
+            visible: list_page.add_songs_open || (list_page.song_table_shown && !list_page.playlist_open)
             y: list_page.playlist_open ? 169 * list_page.s - height : 0
-            height: 44 * list_page.s
-            main_width: list_page.main_width
-            use_alternate_columns: RowData.flag(list_page.host, "use_alternate_columns")
-            columns_button_shown: list_page.columns_button_shown
-            reserve_leading_slot: RowData.flag(list_page.host, "selection_mode")
+            host: list_page.host
+            list_width: list_page.list_width
         }
 
         ColumnsButton {
             objectName: "columns_button"
             visible: list_page.columns_button_shown
-            // Above the list that starts at the same height, so it stays
-            // reachable by the pointer.
+            // In the band above the rows, over the column captions' empty
+            // slot at their right end.
             z: 1
             x: Math.max(0, list_page.main_width - 28 * list_page.s - 112 * list_page.s)
+            y: 5 * list_page.s
             width: 112 * list_page.s
             height: 34 * list_page.s
             host: list_page.host

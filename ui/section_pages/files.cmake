@@ -1,5 +1,5 @@
 list(APPEND MELVO_QML_FILES
-  section_pages/AddSongsBand.qml
+  section_pages/CatalogColumnHeader.qml
   section_pages/ColumnsButton.qml
   section_pages/ContentStatusLine.qml
   section_pages/EmptyPlaylistState.qml

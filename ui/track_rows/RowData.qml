@@ -47,6 +47,61 @@ QtObject {
         return out
     }
 
+    // The song table's columns, shared by the song rows and the column
+    // header above them so that every caption stands over its cells.
+    // Minimum width (px at 100 %), stretch and right padding by column
+    // number; numbers outside the table read as the genre column.
+    readonly property var column_widths: [34, 42, 74, 58, 58, 66, 66, 66, 66, 48, 66, 66]
+    readonly property var column_stretch: [0, 0, 5, 3, 3, 0, 0, 0, 0, 0, 0, 0]
+    // Width of the buttons' slot at the right end of a song row (px at 100 %).
+    readonly property real trailing_slot: 112
+
+    // The column list the song rows of the host's list show, out of the
+    // window's column sets (`CatalogColumns`, which a singleton of the module
+    // cannot name itself).
+    function table_columns(host, sets) {
+        return !host ? sets.compact_columns
+             : host.details_display === true ? sets.columns
+             : host.custom_compact_columns === true ? sets.compact_view_columns
+             : sets.compact_columns
+    }
+
+    function column_padding(id, s) {
+        return id === 0 || id === 1 ? 0 : 7 * s
+    }
+
+    // Whether a column takes room in a row `width` wide: the compact display
+    // has a fixed set, the details display adds columns as the row widens.
+    function column_shown(column, details, width, s) {
+        if (!column || column.visible === false)
+            return false
+        const id = column.column_id
+        if (!details)
+            return id === 0 || id === 1 || id === 2 || id === 3 || id === 5
+        if (id === 5)
+            return width >= 310 * s
+        if (id === 3 || id === 4 || id === 9 || id === 11)
+            return width >= 530 * s
+        if (id === 6 || id === 7 || id === 8 || id === 10)
+            return width >= 710 * s
+        return true
+    }
+
+    // Place of every column of `columns` in a row `width` wide, then the
+    // place of the trailing slot as the last entry.
+    function column_layout(columns, details, width, s) {
+        const items = []
+        const list = columns || []
+        for (let i = 0; i < list.length; ++i) {
+            const c = list[i]
+            const id = c && c.column_id >= 0 && c.column_id <= 11 ? c.column_id : 11
+            const shown = column_shown(c, details, width, s)
+            items.push({ width: shown ? column_widths[id] * s : 0, stretch: shown ? column_stretch[id] : 0 })
+        }
+        items.push({ width: trailing_slot * s, stretch: 0 })
+        return solve(items, width, 6 * s)
+    }
+
     // Calls a content host callback when the host has it; a row whose host is
     // gone, or a host without that callback, raises nothing.
     function call(host, name, args) {

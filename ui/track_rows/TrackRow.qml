@@ -20,10 +20,7 @@ Item {
 
     readonly property real s: Theme.scale
     readonly property bool details_display: host ? host.details_display === true : false
-    readonly property var columns: !host ? CatalogColumns.compact_columns
-                                 : host.details_display === true ? CatalogColumns.columns
-                                 : host.custom_compact_columns === true ? CatalogColumns.compact_view_columns
-                                 : CatalogColumns.compact_columns
+    readonly property var columns: RowData.table_columns(host, CatalogColumns)
 
     readonly property var cover: RowData.at(host, "row_covers", row_slot, "")
     readonly property bool favorite: RowData.at(host, "row_favorites", row_slot, false) === true
@@ -47,28 +44,8 @@ Item {
     // song of a recent group).
     clip: !fits
 
-    // Minimum width, stretch and right padding by column number; numbers
-    // outside the table read as the genre column.
-    readonly property var column_widths: [34, 42, 74, 58, 58, 66, 66, 66, 66, 48, 66, 66]
-    readonly property var column_stretch: [0, 0, 5, 3, 3, 0, 0, 0, 0, 0, 0, 0]
-
-    function column_padding(id) {
-        return id === 0 || id === 1 ? 0 : 7 * s
-    }
-
     function column_shown(column) {
-        if (!column || column.visible === false)
-            return false
-        const id = column.column_id
-        if (!details_display)
-            return id === 0 || id === 1 || id === 2 || id === 3 || id === 5
-        if (id === 5)
-            return width >= 310 * s
-        if (id === 3 || id === 4 || id === 9 || id === 11)
-            return width >= 530 * s
-        if (id === 6 || id === 7 || id === 8 || id === 10)
-            return width >= 710 * s
-        return true
+        return RowData.column_shown(column, details_display, width, s)
     }
 
     function position_label() {
@@ -95,18 +72,7 @@ Item {
         }
     }
 
-    readonly property var layout: {
-        const items = []
-        const list = columns || []
-        for (let i = 0; i < list.length; ++i) {
-            const c = list[i]
-            const id = c.column_id >= 0 && c.column_id <= 11 ? c.column_id : 11
-            const shown = column_shown(c)
-            items.push({ width: shown ? column_widths[id] * s : 0, stretch: shown ? column_stretch[id] : 0 })
-        }
-        items.push({ width: 112 * s, stretch: 0 })
-        return RowData.solve(items, width, 6 * s)
-    }
+    readonly property var layout: RowData.column_layout(columns, details_display, width, s)
 
     readonly property bool fits: {
         const last = layout[layout.length - 1]
@@ -160,7 +126,7 @@ Item {
                 shown: shown,
                 x: place ? place.x : 0,
                 width: place ? place.width : 0,
-                padding: column_padding(id),
+                padding: RowData.column_padding(id, s),
                 text: shown && id !== 1 ? cell_text(id) : "",
                 title: id === 2
             })
@@ -196,7 +162,7 @@ Item {
         readonly property var slot: track.layout[track.layout.length - 1]
         x: slot ? slot.x : 0
         y: 8
-        width: 112 * track.s
+        width: RowData.trailing_slot * track.s
         height: Math.max(0, track.height - 16)
         spacing: 3 * track.s
         layoutDirection: Qt.RightToLeft

@@ -1,0 +1,65 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Melvo
+
+// The captions of the song table above its rows: "#", nothing over the
+// covers, then each column's heading in the interface language, and at the
+// right end the empty slot over the rows' buttons, where the page puts its
+// "Columnas" button. It lays its columns out with the rows' own rules, from
+// the same column set at the same width and indent, so every caption stands
+// over its cells whatever the display, the width or the picker's indent.
+// It stays in place while the rows scroll under it.
+Item {
+    id: header
+
+    property var host: null
+    // Width of the page's list column.
+    property real list_width: 0
+
+    readonly property real s: Theme.scale
+    readonly property bool details: RowData.flag(host, "details_display")
+    readonly property var columns: RowData.table_columns(host, CatalogColumns)
+    readonly property var layout: RowData.column_layout(columns, details, width, s)
+
+    function caption(column) {
+        if (!column)
+            return ""
+        if (column.column_id === 0)
+            return "#"
+        if (column.column_id === 1)
+            return ""
+        return LabelTranslator.translate(String(column.title))
+    }
+
+    // The rows of the picker make room for their pick toggle at the left.
+    x: RowData.flag(host, "selection_mode") ? 34 * s : 0
+    width: Math.max(0, list_width - 28 * s - x)
+    height: 44 * s
+    clip: true
+
+    Repeater {
+        model: header.columns
+        delegate: Text {
+            required property var modelData
+            required property int index
+            readonly property int column_id: modelData ? Number(modelData.column_id) : -1
+            readonly property var place: header.layout[index]
+
+            objectName: "caption_" + column_id
+            visible: column_id !== 1 && RowData.column_shown(modelData, header.details, header.width, header.s)
+            x: place ? place.x : 0
+            y: 8
+            width: Math.max(0, (place ? place.width : 0) - RowData.column_padding(column_id, header.s))
+            height: Math.max(0, header.height - 16)
+            text: header.caption(modelData)
+            textFormat: Text.PlainText
+            font.pixelSize: 13 * header.s
+            color: Theme.muted_3
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+}
