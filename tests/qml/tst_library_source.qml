@@ -27,6 +27,7 @@ TestCase {
         Theme.dark_mode = false
         Theme.classic_look = false
         Theme.custom_palette = false
+        test_language.set_english(false)
     }
 
     function active_tabs(strip) {
@@ -87,16 +88,52 @@ TestCase {
         ]
     }
 
+    // The host grows with the interface size, as the window does.
     function test_strip_and_divider_follow_interface_size(data) {
         Theme.interface_scale_percent = data.percent
-        const strip = createTemporaryObject(strip_component, stage.contentItem)
-        const divider = createTemporaryObject(divider_component, stage.contentItem)
+        const host_width = 1000 * Theme.scale
+        const strip = createTemporaryObject(strip_component, stage.contentItem, { content_width: host_width })
+        const divider = createTemporaryObject(divider_component, stage.contentItem, { content_width: host_width })
         fuzzyCompare(strip.x, data.inset, 0.001)
         fuzzyCompare(strip.height, data.strip, 0.001)
         fuzzyCompare(findChild(strip, "tab_0").height, data.tab, 0.001)
         fuzzyCompare(divider.x, data.inset, 0.001)
-        fuzzyCompare(divider.width, 1000 - 2 * data.inset, 0.001)
+        fuzzyCompare(divider.width, host_width - 2 * data.inset, 0.001)
         compare(divider.height, 1)
+    }
+
+    // At the window's default size (a 540 px content host at 100 %, grown
+    // with the interface size) every tab shows its whole label in both
+    // languages, whichever tab is current, and the tabs stay inside the
+    // host, side by side.
+    function test_tabs_show_whole_labels_at_default_size_data() {
+        let rows = []
+        for (const english of [false, true])
+            for (const percent of [100, 150])
+                for (const view of ["Canciones", "Recientes", "Carpetas"])
+                    rows.push({ tag: (english ? "en " : "es ") + percent + " " + view, english: english,
+                                percent: percent, view: view })
+        return rows
+    }
+
+    function test_tabs_show_whole_labels_at_default_size(data) {
+        Theme.interface_scale_percent = data.percent
+        test_language.set_english(data.english)
+        const host_width = 540 * Theme.scale
+        const strip = createTemporaryObject(strip_component, stage.contentItem,
+                                            { content_width: host_width, content_view_name: data.view })
+        verify(strip.x >= 0 && strip.x + strip.width <= host_width + 0.01, "inside the host")
+        let right = 0
+        for (let i = 0; i < 7; ++i) {
+            const tab = findChild(strip, "tab_" + i)
+            const label = findChild(tab, "label")
+            fuzzyCompare(tab.x, right, 0.01)
+            right = tab.x + tab.width
+            verify(label.implicitWidth <= label.width + 0.01,
+                   tab.name + ": " + label.implicitWidth + " in " + label.width)
+            compare(label.truncated, false)
+        }
+        fuzzyCompare(right, strip.width, 0.01)
     }
 
     function test_divider_colour_follows_the_look() {

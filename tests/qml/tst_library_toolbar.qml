@@ -33,6 +33,7 @@ TestCase {
         Theme.interface_scale_percent = 100
         Theme.dark_mode = false
         Theme.classic_look = false
+        test_language.set_english(false)
     }
 
     function make(props) {
@@ -125,7 +126,9 @@ TestCase {
         const playing = action(toolbar, 1)
         const play = action(toolbar, 2)
         const pair = action(toolbar, 9)
-        compare(pair.width, 332)
+        // The pair takes what is left, up to what its whole texts need.
+        verify(pair.full_width >= 332)
+        verify(pair.width >= 332 && pair.width <= pair.full_width)
         compare(pair.mapToItem(toolbar, 0, 0).x + pair.width, 1000)
         compare(play.mapToItem(toolbar, 0, 0).x + play.width + 8, pair.mapToItem(toolbar, 0, 0).x)
         compare(playing.mapToItem(toolbar, 0, 0).x + playing.width + 8, play.mapToItem(toolbar, 0, 0).x)
@@ -170,7 +173,7 @@ TestCase {
         const label = findChild(playing, "label")
         fuzzyCompare(playing.width, 20 * data.factor + label.implicitWidth, 0.01)
         compare(label.font.pixelSize, Math.floor(15 * data.factor))
-        fuzzyCompare(action(toolbar, 9).width, 332 * data.factor, 0.01)
+        fuzzyCompare(action(toolbar, 9).width, Math.max(332 * data.factor, action(toolbar, 9).full_width), 0.01)
     }
 
     function test_icon_button_is_as_wide_as_its_content() {
@@ -369,18 +372,54 @@ TestCase {
         compare(findChild(picker, "frame").Accessible.name, data.label)
     }
 
-    function test_picker_width_and_label_cell_data() {
-        return [
-            { tag: "wide row", content: 1072, width: 246, cell: 172 },
-            { tag: "narrow row", content: 372, width: 120, cell: 46 }
-        ]
+    function test_picker_width_and_label_cell() {
+        const picker = action(make({ content_view_name: "Canciones", content_width: 1072 }), 0)
+        compare(picker.width, 246)
+        compare(findChild(picker, "label").width, 172)
+        compare(findChild(picker, "trailing_icon").x, 246 - 12 - 19)
     }
 
-    function test_picker_width_and_label_cell(data) {
-        const picker = action(make({ content_view_name: "Canciones", content_width: data.content }), 0)
-        compare(picker.width, data.width)
-        compare(findChild(picker, "label").width, data.cell)
-        compare(findChild(picker, "trailing_icon").x, data.width - 12 - 19)
+    // The picker's own text is shown whole at the default window size (a
+    // 540 px content host at 100 %, grown with the interface size) and in a
+    // narrow row, in both languages; a playlist's name keeps the usual width
+    // (0.4 of the row, at most 246 px), is cut with an ellipsis and is
+    // whole in the tooltip.
+    function test_picker_shows_its_own_text_whole_data() {
+        let rows = []
+        for (const english of [false, true])
+            for (const percent of [100, 150])
+                for (const host of [540, 372])
+                    rows.push({ tag: (english ? "en " : "es ") + percent + " host " + host, english: english,
+                                percent: percent, host: host })
+        rows.push({ tag: "long playlist name", english: false, percent: 100, host: 540,
+                    name: "Una PlayList con un nombre muy largo de verdad" })
+        return rows
+    }
+
+    function test_picker_shows_its_own_text_whole(data) {
+        Theme.interface_scale_percent = data.percent
+        test_language.set_english(data.english)
+        const content_width = data.host * Theme.scale
+        const props = { content_view_name: "Canciones", content_width: content_width }
+        if (data.name) {
+            props.filter_category = "Lista"
+            props.shown_playlist_name = data.name
+        }
+        const toolbar = make(props)
+        const picker = action(toolbar, 0)
+        const label = findChild(picker, "label")
+        const usual = Math.min(0.4 * toolbar.row_width, 246 * Theme.scale)
+        if (data.name) {
+            fuzzyCompare(picker.width, Math.max(usual, picker.own_text_width), 0.01)
+            compare(label.truncated, true)
+            compare(findChild(picker, "tooltip_area").text, data.name)
+            return
+        }
+        compare(label.text, data.english ? "All my music" : "Toda mi música")
+        verify(label.implicitWidth <= label.width + 0.01, label.implicitWidth + " in " + label.width)
+        compare(label.truncated, false)
+        verify(picker.width >= usual - 0.01)
+        fuzzyCompare(findChild(picker, "trailing_icon").x, picker.width - (12 + 19) * Theme.scale, 0.01)
     }
 
     function test_picker_without_label_drops_the_spacing() {
@@ -391,39 +430,61 @@ TestCase {
 
     // Add pair
 
+    // Each state starts exactly where both buttons with their whole labels
+    // and the gap fit. The buttons keep their usual widths (164/162, 88/90,
+    // 38 px scaled) where the labels fit them, as in English, and grow to
+    // the label where it does not, as in Spanish.
     function test_add_pair_states_data() {
-        return [
-            { tag: "wide", percent: 100, available: 332, music: ["Agregar música", 0, 164],
-              folder: ["Agregar carpeta", 170, 162] },
-            { tag: "just under wide", percent: 100, available: 331, music: ["Música", 147, 88],
-              folder: ["Carpeta", 241, 90] },
-            { tag: "medium", percent: 100, available: 184, music: ["Música", 0, 88], folder: ["Carpeta", 94, 90] },
-            { tag: "narrow", percent: 100, available: 183, music: ["", 101, 38], folder: ["", 145, 38] },
-            { tag: "minimum cell", percent: 100, available: 84, music: ["", 2, 38], folder: ["", 46, 38] },
-            { tag: "150 wide", percent: 150, available: 498, music: ["Agregar música", 0, 246],
-              folder: ["Agregar carpeta", 255, 243] },
-            { tag: "150 medium", percent: 150, available: 497, music: ["Música", 497 - 135 - 132 - 9, 132],
-              folder: ["Carpeta", 497 - 135, 135] },
-            { tag: "80 medium", percent: 80, available: 147.2, music: ["Música", 0, 70.4],
-              folder: ["Carpeta", 75.2, 72] }
-        ]
+        let rows = []
+        for (const english of [false, true])
+            for (const percent of [80, 100, 150])
+                for (const state of ["wide", "just under wide", "medium", "narrow"])
+                    rows.push({ tag: (english ? "en " : "es ") + percent + " " + state, english: english,
+                                percent: percent, state: state })
+        return rows
     }
 
     function test_add_pair_states(data) {
         Theme.interface_scale_percent = data.percent
-        const pair = createTemporaryObject(pair_component, stage.contentItem, { available_width: data.available })
+        test_language.set_english(data.english)
+        const pair = createTemporaryObject(pair_component, stage.contentItem)
+        pair.available_width = data.state === "wide" ? pair.full_width
+                             : data.state === "just under wide" ? pair.full_width - 0.5
+                             : data.state === "medium" ? pair.short_width : pair.short_width - 0.5
+        const full = data.state === "wide"
+        const icons_only = data.state === "narrow"
         const music = findChild(pair, "add_music")
         const folder = findChild(pair, "add_folder")
-        for (const [button, expected, full] of [[music, data.music, "Agregar música"],
-                                                [folder, data.folder, "Agregar carpeta"]]) {
-            compare(button.label, expected[0])
-            fuzzyCompare(button.x, expected[1], 0.01)
-            fuzzyCompare(button.width, expected[2], 0.01)
-            compare(findChild(button, "frame").Accessible.name, full)
+        const texts = data.english ? [["Add music", "Music"], ["Add folder", "Folder"]]
+                                   : [["Agregar música", "Música"], ["Agregar carpeta", "Carpeta"]]
+        const usual = full ? [164, 162] : icons_only ? [38, 38] : [88, 90]
+        const buttons = [music, folder]
+        for (let i = 0; i < 2; ++i) {
+            const button = buttons[i]
+            compare(button.label, icons_only ? "" : texts[i][full ? 0 : 1])
+            const label = findChild(button, "label")
+            verify(label.implicitWidth <= label.width + 0.01, button.label + " whole")
+            compare(label.truncated, false)
+            if (data.english || icons_only)
+                fuzzyCompare(button.width, usual[i] * Theme.scale, 0.01)
+            else
+                verify(button.width >= usual[i] * Theme.scale - 0.01)
+            compare(findChild(button, "frame").Accessible.name, texts[i][0])
             // Whatever the label shows, the tooltip names the whole action.
-            compare(findChild(button, "tooltip_area").text, full)
-            compare(button.inner_spacing, expected[0] === "" ? 0 : 6 * Theme.scale)
+            compare(findChild(button, "tooltip_area").text, texts[i][0])
+            compare(button.inner_spacing, icons_only ? 0 : 6 * Theme.scale)
         }
+        // Packed against the right edge, 6 px apart, inside the cell.
+        fuzzyCompare(folder.x + folder.width, pair.available_width, 0.01)
+        fuzzyCompare(music.x + music.width + 6 * Theme.scale, folder.x, 0.01)
+        verify(music.x >= -0.01)
+    }
+
+    function test_add_pair_minimum_cell_shows_icons() {
+        const pair = createTemporaryObject(pair_component, stage.contentItem, { available_width: 84 })
+        compare(findChild(pair, "add_music").x, 2)
+        compare(findChild(pair, "add_folder").x, 46)
+        compare(findChild(pair, "add_folder").label, "")
     }
 
     function test_add_button_centres_icon_alone_when_narrow() {

@@ -38,18 +38,70 @@ Item {
         return view === key || scope === key;
     }
 
-    x: Theme.px(36)
-    width: Math.max(0, content_width - 2 * Theme.px(36))
+    // The tabs share the width equally while every label fits its share.
+    // Where they do not (Spanish and English at the default window size),
+    // each tab takes its label's width plus an equal part of what is left;
+    // when the labels need more than the strip, it widens into its side
+    // margins, and when even that is too little the tabs take their compact
+    // size.
+    readonly property real label_gap: Theme.px(12)
+    readonly property real inset: Theme.px(36)
+    readonly property real narrowest_inset: Theme.px(12)
+    readonly property real widest_room: Math.max(0, content_width - 2 * narrowest_inset)
+    readonly property var regular_needs: tab_needs(false)
+    readonly property bool compact_tabs: sum(regular_needs) > widest_room
+    readonly property var needs: compact_tabs ? tab_needs(true) : regular_needs
+    readonly property real needed_width: sum(needs)
+    readonly property var tab_widths: share_width(needs, width)
+
+    function tab_needs(compact: bool): var {
+        let result = [];
+        for (let i = 0; i < tabs.count; ++i) {
+            const tab = tabs.itemAt(i) as TabButton;
+            result.push(tab ? (compact ? tab.compact_label_width : tab.regular_label_width) + label_gap : 0);
+        }
+        return result;
+    }
+    function sum(values: var): real {
+        let total = 0;
+        for (const value of values)
+            total += value;
+        return total;
+    }
+    function share_width(wanted: var, room: real): var {
+        const count = wanted.length;
+        if (count === 0)
+            return [];
+        const equal = room / count;
+        const total = sum(wanted);
+        let widths = [];
+        for (const need of wanted)
+            widths.push(Math.max(...wanted) <= equal ? equal
+                        : total <= room ? need + (room - total) / count
+                        : need * room / total);
+        return widths;
+    }
+    function tab_x(index: int): real {
+        let x = 0;
+        for (let i = 0; i < index && i < tab_widths.length; ++i)
+            x += tab_widths[i];
+        return x;
+    }
+
+    width: Math.max(0, content_width - 2 * inset, Math.min(needed_width, widest_room))
+    x: (content_width - width) / 2
     height: Theme.px(47)
 
     Repeater {
+        id: tabs
         model: strip.sections
         delegate: TabButton {
             required property var modelData
             required property int index
             objectName: "tab_" + index
-            x: index * strip.width / 7
-            width: strip.width / 7
+            x: strip.tab_x(index)
+            width: index < strip.tab_widths.length ? strip.tab_widths[index] : 0
+            compact: strip.compact_tabs
             name: modelData.label
             active: strip.section_active(modelData.key)
             onClicked: strip.open_view(modelData.key)

@@ -32,6 +32,12 @@ Item {
                                              : Theme.custom_palette ? Theme.library_color
                                              : Theme.classic_look ? Theme.tint_2 : "#3788F5"
 
+    // The label's width at the regular and at the compact size, in the
+    // weight it has now; a row of tabs shares its width by these, so no tab
+    // cuts its label.
+    readonly property real regular_label_width: regular_measure.implicitWidth
+    readonly property real compact_label_width: compact_measure.implicitWidth
+
     implicitWidth: content_width
     height: Theme.px(37)
     activeFocusOnTab: true
@@ -86,6 +92,24 @@ Item {
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: text
+    }
+
+    Text {
+        id: regular_measure
+        visible: false
+        text: tab.name
+        textFormat: Text.PlainText
+        font.pixelSize: Theme.px(15)
+        font.weight: tab.active ? Font.Bold : Font.Normal
+    }
+
+    Text {
+        id: compact_measure
+        visible: false
+        text: tab.name
+        textFormat: Text.PlainText
+        font.pixelSize: Theme.px(13)
+        font.weight: tab.active ? Font.DemiBold : Font.Normal
     }
 
     Rectangle {

@@ -18,6 +18,11 @@ Item {
     readonly property real inner_spacing: label !== "" ? Theme.px(6) : 0
     readonly property real room: Math.max(0, width - 2 * inner_padding - icon_size - inner_spacing)
     readonly property real label_width: label === "" ? 0 : Math.min(label_text.implicitWidth, room)
+    readonly property font label_font: label_text.font
+    // The width at which a label of `text_width` fits whole.
+    function width_for(text_width: real, padding: real): real {
+        return 2 * padding + icon_size + Theme.px(6) + text_width
+    }
 
     height: Theme.px(38)
     activeFocusOnTab: false

@@ -25,7 +25,11 @@ Item {
     readonly property real icon_size: Theme.px(19)
     readonly property real label_width: Math.max(0, width - 2 * inner_padding - 2 * icon_size - 2 * inner_spacing)
 
-    width: Math.max(0, Math.min(0.4 * row_width, Theme.px(246)))
+    // Never narrower than its own text "Toda mi música"; names of playlists
+    // and folders are cut with an ellipsis and shown whole in the tooltip.
+    readonly property real own_text_width: 2 * inner_padding + 2 * icon_size + 2 * Theme.px(6) + own_text.implicitWidth
+
+    width: Math.max(0, Math.min(0.4 * row_width, Theme.px(246)), own_text_width)
     height: Theme.px(38)
     activeFocusOnTab: false
 
@@ -52,6 +56,14 @@ Item {
         }
 
         Text {
+            id: own_text
+            visible: false
+            text: qsTr("Toda mi música")
+            font: label_text.font
+        }
+
+        Text {
+            id: label_text
             objectName: "label"
             x: picker.inner_padding + picker.icon_size + picker.inner_spacing
             width: picker.label_width

@@ -63,8 +63,9 @@ Item {
         folders_view
     ]
 
-    // The add pair stretches between 84 and 332 px (scaled) over what the
-    // fixed cells and the gaps leave; the spacer takes the rest.
+    // The add pair stretches between 84 px (scaled) and the room its full
+    // texts need (at least 332 px) over what the fixed cells and the gaps
+    // leave; the spacer takes the rest.
     readonly property real fixed_cells_width: {
         const picker = picker_slot.count > 0 ? picker_slot.itemAt(0) : null;
         let sum = picker ? picker.width : 0;
@@ -79,7 +80,15 @@ Item {
         }
         return sum + (cells - 1) * spacing;
     }
-    readonly property real add_cell_width: Math.min(Theme.px(332),
+    readonly property real add_pair_full_width: {
+        for (let i = 0; i < right_row.children.length; ++i) {
+            const cell = right_row.children[i];
+            if (cell.objectName === "slot_9")
+                return Math.max(Theme.px(332), (cell as AddMusicButton).full_width);
+        }
+        return Theme.px(332);
+    }
+    readonly property real add_cell_width: Math.min(add_pair_full_width,
                                                     Math.max(Theme.px(84), row_width - fixed_cells_width))
 
     x: Theme.px(36)
@@ -203,6 +212,9 @@ Item {
             delegate: AddMusicButton {
                 objectName: "slot_9"
                 available_width: toolbar.add_cell_width
+                // Its width can settle while the row is placing its cells (its
+                // labels are measured after it is made); place them again then.
+                onWidthChanged: right_row.forceLayout()
                 onAdd_music: toolbar.add_music_files()
                 onAdd_folder: toolbar.add_music_folders()
             }
