@@ -53,6 +53,7 @@ TestCase {
             property int row_window_start: 0
             property int row_window_size: 3
             property int shown_playlist_id: -1
+            property string shown_playlist_name: ""
             property real list_scroll: 0
             property real list_row_height: 50
             property int selected_position: -1
@@ -188,7 +189,18 @@ TestCase {
             { tag: "folders selected", view: "Carpetas", folders: 2, songs: 35, rows: 9,
               text: "2 carpetas seleccionadas · 35 canciones" },
             { tag: "folders", view: "Carpetas", folder_rows: 7, rows: 0, text: "7 carpetas" },
-            { tag: "inside a folder", view: "Carpetas", scope: "Directorio", rows: 9, text: "9 canciones" }
+            { tag: "inside a folder", view: "Carpetas", scope: "Directorio", rows: 9, text: "9 canciones" },
+            // One of anything takes the singular, each count on its own.
+            { tag: "one song", view: "Canciones", rows: 1, text: "Biblioteca personal · 1 canción" },
+            { tag: "one playlist", view: "Listas", rows: 1, text: "1 PlayList" },
+            { tag: "one album", view: "Álbumes", rows: 1, text: "1 álbum" },
+            { tag: "one artist", view: "Artistas", rows: 1, text: "1 artista" },
+            { tag: "one genre", view: "Géneros", rows: 1, text: "1 género" },
+            { tag: "one folder selected", view: "Carpetas", folders: 1, songs: 35, rows: 9,
+              text: "1 carpeta seleccionada · 35 canciones" },
+            { tag: "one selected song", view: "Carpetas", folders: 2, songs: 1, rows: 9,
+              text: "2 carpetas seleccionadas · 1 canción" },
+            { tag: "one folder", view: "Carpetas", folder_rows: 1, rows: 0, text: "1 carpeta" }
         ]
     }
 
@@ -207,7 +219,11 @@ TestCase {
         test_language.set_english(true)
         try {
             compare(findChild(pager, "status").text, "4 playlists")
+            host.row_count = 1
+            compare(findChild(pager, "status").text, "1 playlist")
             host.content_view_name = "Canciones"
+            compare(findChild(pager, "status").text, "Personal library · 1 song")
+            host.row_count = 4
             compare(findChild(pager, "status").text, "Personal library · 4 songs")
             compare(findChild(pager, "drop_hint_text").text, "You can also drag music here")
         } finally {
@@ -740,12 +756,58 @@ TestCase {
         Theme.interface_scale_percent = data.percent
         const r = make_page({ shown_playlist_id: data.playlist, filter_category: data.scope }, { model: [0] })
         const menu = open_menu(r, "1")
-        compare(menu.width, 196 * Theme.scale)
+        verify(menu.width >= 196 * Theme.scale)
         compare(menu.height, data.height)
         compare(findChild(menu.contentItem, "playlist_entry").visible, data.sixth)
-        compare(findChild(menu.contentItem, "favorite_entry").label, "Añadir a favoritos")
+        compare(findChild(menu.contentItem, "favorite_entry").text, "Añadir a favoritos")
         r.host.context_menu_favorite = true
-        compare(findChild(menu.contentItem, "favorite_entry").label, "Quitar de favoritos")
+        compare(findChild(menu.contentItem, "favorite_entry").text, "Quitar de favoritos")
+    }
+
+    // Every entry shows its whole label, in both languages and at every
+    // size; the menu grows for them and stays inside the page.
+    function test_song_menu_labels_are_whole_data() {
+        return [ { tag: "es 100", percent: 100 }, { tag: "es 150", percent: 150 },
+                 { tag: "en 100", percent: 100, english: true }, { tag: "en 150", percent: 150, english: true } ]
+    }
+
+    function test_song_menu_labels_are_whole(data) {
+        Theme.interface_scale_percent = data.percent
+        if (data.english)
+            test_language.set_english(true)
+        const r = make_page({ shown_playlist_id: 4, shown_playlist_name: "Fiesta", context_menu_x: 790 },
+                            { model: [0], width: 800 })
+        const menu = open_menu(r, "1")
+        for (const name of ["play_entry", "queue_entry", "favorite_entry", "folder_entry", "remove_entry",
+                            "playlist_entry"]) {
+            const label = findChild(findChild(menu.contentItem, name), "label")
+            verify(label.text !== "")
+            verify(label.implicitWidth <= label.width, name + ": " + label.text)
+            compare(label.truncated, false, name)
+        }
+        verify(menu.x + menu.width <= 800 - 4 * Theme.scale)
+        verify(menu.x >= 0)
+    }
+
+    // The entry that adds to the selected playlist says which playlist that
+    // is; without a name it is one line like the others.
+    function test_song_menu_names_the_selected_playlist() {
+        const r = make_page({ shown_playlist_id: 4, shown_playlist_name: "Fiesta" }, { model: [0] })
+        const menu = open_menu(r, "42")
+        const entry = findChild(menu.contentItem, "playlist_entry")
+        const detail = findChild(entry, "detail")
+        verify(detail.visible)
+        compare(detail.text, "Fiesta")
+        compare(entry.Accessible.name, "Añadir a la PlayList seleccionada: Fiesta")
+        compare(menu.height, 194 + entry.detail_height)
+        verify(menu.y + menu.height <= r.page.height)
+        r.host.shown_playlist_name = ""
+        verify(!detail.visible)
+        compare(menu.height, 194)
+        const raised = spy(r.host, "add_track_to_playlist")
+        mouseClick(entry)
+        compare(raised.count, 1)
+        compare(raised.signalArguments[0][0], "42")
     }
 
     function test_song_menu_one_at_a_time() {

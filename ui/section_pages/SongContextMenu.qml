@@ -5,7 +5,9 @@ import Melvo
 // Actions for one song of the library list. The opener writes the song
 // (its track id) and the place on the content host just before opening;
 // choosing an entry raises the host callback with that id and closes the
-// menu, as does a click outside it.
+// menu, as does a click outside it. The menu is at least 196 px wide and
+// wider when an entry's label needs it, in either language; it stays inside
+// the page, whatever room its opener planned for.
 T.Popup {
     id: menu
 
@@ -17,6 +19,13 @@ T.Popup {
     readonly property bool shows_selected_playlist_entry: host !== null
         && Number(RowData.value(host, "shown_playlist_id", -1)) >= 0
         && RowData.text(host, "filter_category") !== "Lista"
+    // The playlist "Añadir a la PlayList seleccionada" adds to, named under it.
+    readonly property string selected_playlist_name: RowData.text(host, "shown_playlist_name")
+    readonly property var shown_entries: [play_entry, queue_entry, favorite_entry, folder_entry, remove_entry]
+        .concat(shows_selected_playlist_entry ? [playlist_entry] : [])
+    readonly property real entries_width: Math.max(0, ...shown_entries.map(e => e.required_width))
+    readonly property real parent_width: parent ? parent.width : 0
+    readonly property real parent_height: parent ? parent.height : 0
 
     function choose(name) {
         const key = song_key
@@ -27,10 +36,11 @@ T.Popup {
         close()
     }
 
-    x: RowData.number(host, "context_menu_x")
-    y: RowData.number(host, "context_menu_y")
-    width: 196 * s
-    height: (shows_selected_playlist_entry ? 194 : 166) * s
+    x: Math.max(4 * s, Math.min(RowData.number(host, "context_menu_x"), parent_width - width - 4 * s))
+    y: Math.max(4 * s, Math.min(RowData.number(host, "context_menu_y"), parent_height - height - 4 * s))
+    // Column: 4 px inset and 8 px padding (unscaled) on each side.
+    width: Math.max(196 * s, entries_width + 8 * s + 16)
+    height: (shows_selected_playlist_entry ? 194 : 166) * s + (shows_selected_playlist_entry ? playlist_entry.detail_height : 0)
     padding: 0
     closePolicy: T.Popup.CloseOnPressOutside | T.Popup.CloseOnEscape
     // Escape reaches only a popup that has the keyboard focus.
@@ -48,27 +58,30 @@ T.Popup {
         leftPadding: 4 * menu.s + 8
         readonly property real entry_width: menu.width - 8 * menu.s - 16
 
-        SongMenuEntry {
+        ContextMenuEntry {
+            id: play_entry
             objectName: "play_entry"
             width: parent.entry_width
             icon: "play"
-            label: qsTr("Reproducir")
-            hint: "Enter"
+            text: qsTr("Reproducir")
+            shortcut: "Enter"
             onActivated: menu.choose("play_song")
         }
-        SongMenuEntry {
+        ContextMenuEntry {
+            id: queue_entry
             objectName: "queue_entry"
             width: parent.entry_width
             icon: "list-plus"
-            label: qsTr("Añadir a la cola")
-            hint: RowData.value(menu.host, "queue_shortcut", "Q")
+            text: qsTr("Añadir a la cola")
+            shortcut: RowData.value(menu.host, "queue_shortcut", "Q")
             onActivated: menu.choose("enqueue_song")
         }
-        SongMenuEntry {
+        ContextMenuEntry {
+            id: favorite_entry
             objectName: "favorite_entry"
             width: parent.entry_width
             icon: "favorites"
-            label: menu.favorite ? qsTr("Quitar de favoritos") : qsTr("Añadir a favoritos")
+            text: menu.favorite ? qsTr("Quitar de favoritos") : qsTr("Añadir a favoritos")
             onActivated: menu.choose("toggle_favorite")
         }
         Item {
@@ -81,27 +94,31 @@ T.Popup {
                 color: Theme.surface_4
             }
         }
-        SongMenuEntry {
+        ContextMenuEntry {
+            id: folder_entry
             objectName: "folder_entry"
             width: parent.entry_width
             icon: "folders"
-            label: qsTr("Abrir carpeta")
+            text: qsTr("Abrir carpeta")
             onActivated: menu.choose("reveal_song")
         }
-        SongMenuEntry {
+        ContextMenuEntry {
+            id: remove_entry
             objectName: "remove_entry"
             width: parent.entry_width
             icon: "trash"
-            label: qsTr("Quitar de la biblioteca")
-            hint: qsTr("Supr")
+            text: qsTr("Quitar de la biblioteca")
+            shortcut: qsTr("Supr")
             onActivated: menu.choose("remove_from_library")
         }
-        SongMenuEntry {
+        ContextMenuEntry {
+            id: playlist_entry
             objectName: "playlist_entry"
             visible: menu.shows_selected_playlist_entry
             width: parent.entry_width
             icon: "playlists"
-            label: qsTr("Añadir a la PlayList seleccionada")
+            text: qsTr("Añadir a la PlayList seleccionada")
+            detail: menu.selected_playlist_name
             onActivated: menu.choose("add_track_to_playlist")
         }
     }

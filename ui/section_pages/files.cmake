@@ -1,6 +1,7 @@
 list(APPEND MELVO_QML_FILES
   section_pages/CatalogColumnHeader.qml
   section_pages/ColumnsButton.qml
+  section_pages/ContextMenuEntry.qml
   section_pages/ContentStatusLine.qml
   section_pages/EmptyPlaylistState.qml
   section_pages/EmptyStateActionButton.qml
@@ -10,5 +11,4 @@ list(APPEND MELVO_QML_FILES
   section_pages/ListScrollBar.qml
   section_pages/PagerButton.qml
   section_pages/PlaylistPrompt.qml
-  section_pages/SongContextMenu.qml
-  section_pages/SongMenuEntry.qml)
+  section_pages/SongContextMenu.qml)
