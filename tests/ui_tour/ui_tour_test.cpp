@@ -515,31 +515,55 @@ TEST_F(UiTour, PlaylistFormTakesACoverImageFromTheChooserAndSavesItWithThePlayli
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 
-TEST_F(UiTour, PendingListNoticeTakesALineUnderTheListUntilTheWindowClearsIt) {
+TEST_F(UiTour, WindowNoticeTakesALineUnderEveryLibraryViewUntilTheWindowClearsIt) {
   open_view(QStringLiteral("Canciones"));
   ASSERT_TRUE(wait_until([&] { return rows_of(QStringLiteral("Track")).size() == 5; }));
-  QQuickItem* slot = item_named(content_host(), QStringLiteral("list_slot"));
+  QQuickItem* host = content_host();
+  QQuickItem* slot = item_named(host, QStringLiteral("list_slot"));
   ASSERT_NE(slot, nullptr);
-  const qreal full = slot->height();
   const auto notice = [&] { return item_named(content_host(), QStringLiteral("notice_slot")); };
-  EXPECT_EQ(notice(), nullptr);
+  // The list gives up the line and a 6-px gap above it.
+  const auto list_leaves_room = [&](QQuickItem* line) {
+    return qAbs(slot->y() + slot->height() - (host->height() - 12 - line->height() - 6)) < 0.01;
+  };
 
-  // Shown as written, markup and all, below the list, which gives up its
-  // line; the window's value is the host's.
+  // Shown as written, markup and all, below the list. The scan's own
+  // notices may replace it while the views load, so the line is compared
+  // with whatever the window holds at that moment.
   const QString text = QStringLiteral("Se quitaron <b>3</b> fuentes");
-  ASSERT_TRUE(main->set("pending_list_notice", text));
-  ASSERT_TRUE(wait_until([&] { return notice() != nullptr; }));
-  EXPECT_EQ(content_host()->property("pending_list_notice").toString(), text);
+  main->show_notice(text);
+  ASSERT_NE(notice(), nullptr) << "the window's notice is not drawn";
   EXPECT_EQ(notice()->property("text").toString(), text);
   EXPECT_EQ(notice()->property("textFormat").toInt(), int(Qt::PlainText));
-  EXPECT_DOUBLE_EQ(slot->height(), full - 30);
-  const QRectF line = notice()->mapRectToItem(content_host(), QRectF(0, 0, notice()->width(), notice()->height()));
+  EXPECT_DOUBLE_EQ(notice()->height(), 24);
+  EXPECT_TRUE(list_leaves_room(notice()));
+  const QRectF line = notice()->mapRectToItem(host, QRectF(0, 0, notice()->width(), notice()->height()));
   EXPECT_GE(line.top(), slot->y() + slot->height());
-  EXPECT_LE(line.bottom(), content_host()->height());
+  EXPECT_LE(line.bottom(), host->height());
 
-  ASSERT_TRUE(main->set("pending_list_notice", QString()));
-  EXPECT_TRUE(wait_until([&] { return notice() == nullptr; }));
-  EXPECT_DOUBLE_EQ(slot->height(), full);
+  for (const char* view : {"Mi música", "Recientes", "Favoritos", "Archivos", "Álbumes", "Artistas", "Géneros",
+                           "Carpetas", "Listas", "Canciones"}) {
+    main->show_notice(text);
+    open_view(QString::fromUtf8(view));
+    const QString shown = main->get("notice_text").toString();
+    ASSERT_FALSE(shown.isEmpty()) << view;
+    ASSERT_NE(notice(), nullptr) << view;
+    EXPECT_EQ(notice()->property("text").toString(), shown) << view;
+  }
+
+  // A notice longer than the line wraps inside the content's width, and
+  // the list gives up as many lines.
+  main->show_notice(QStringLiteral("No se pudieron activar todos los atajos globales; revisa conflictos o la "
+                                   "autorización del escritorio"));
+  ASSERT_NE(notice(), nullptr);
+  EXPECT_GT(notice()->property("lineCount").toInt(), 1);
+  EXPECT_LE(notice()->property("contentWidth").toReal(), notice()->width());
+  EXPECT_GT(notice()->height(), 24);
+  EXPECT_TRUE(list_leaves_room(notice()));
+
+  ASSERT_TRUE(main->set("notice_text", QString()));
+  EXPECT_EQ(notice(), nullptr);
+  EXPECT_DOUBLE_EQ(slot->y() + slot->height(), host->height() - 12);
   QTest::qWait(150);
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }

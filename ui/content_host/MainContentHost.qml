@@ -36,6 +36,10 @@ Item {
 
     // Given one way by the content area.
     property string filter_title: ""
+    // The open genre of the songs without one is a key of ours: shown in
+    // the UI's language, opened by its key.
+    readonly property string shown_filter_title: filter_category === "Géneros" && filter_title === "Sin clasificar"
+        ? qsTr("Sin clasificar") : filter_title
     property int playing_playlist_id: -1
     property string shown_playlist_description: ""
     property var folder_tree_rows: []
@@ -359,7 +363,7 @@ Item {
                 objectName: "toolbar_slot"
                 content_view_name: host.content_view_name
                 filter_category: host.filter_category
-                filter_label: host.filter_title
+                filter_label: host.shown_filter_title
                 shown_playlist_name: host.filter_category === "Lista" ? host.filter_title : ""
                 shown_folder_name: host.filter_category === "Directorio" ? host.filter_value : ""
                 results_page_shown: host.adding_songs
@@ -442,7 +446,10 @@ Item {
     }
 
     readonly property real list_top: headers.y + (headers.height > 0 ? headers.height + headers.spacing : 0)
-    readonly property real notice_height: pending_list_notice !== "" ? Theme.px(24) + Theme.px(6) : 0
+    // Height of the notice line while it exists (more than one line for a
+    // long notice).
+    property real notice_line_height: Theme.px(24)
+    readonly property real notice_height: pending_list_notice !== "" ? notice_line_height + Theme.px(6) : 0
 
     // The library pages under the headers (the picker, the section headers,
     // the home page and the list with its pager), filling what the headers
@@ -499,22 +506,18 @@ Item {
         }
     }
 
+    // The window's in-app notice, in every library view; its line is taken
+    // from the bottom of the column while there is one.
     Repeater {
         model: host.pending_list_notice !== "" ? 1 : 0
-        delegate: Text {
+        delegate: ContentStatusLine {
             objectName: "notice_slot"
             x: host.side_padding
-            y: host.height - Theme.px(12) - Theme.px(24)
+            y: host.height - Theme.px(12) - height
             width: host.page_width
-            height: Theme.px(24)
-            text: host.pending_list_notice
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.px(15)
-            color: Theme.muted_4
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            status_message: host.pending_list_notice
+            onHeightChanged: host.notice_line_height = height
+            Component.onCompleted: host.notice_line_height = height
         }
     }
 }

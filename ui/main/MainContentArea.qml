@@ -31,7 +31,8 @@ Item {
         ["content_state_number", "content_state_number"],
         ["content_state_flag", "content_state_flag"],
         ["content_state_text", "content_state_text"],
-        ["pending_list_notice", "pending_list_notice"],
+        // The in-app notice: its line at the foot of the library pages.
+        ["notice_text", "pending_list_notice"],
         // The cover logic drops images read for an earlier dialog by this.
         ["playlist_cover_request", "playlist_dialog_revision"]
     ]

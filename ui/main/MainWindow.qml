@@ -153,8 +153,6 @@ Window {
     property int grid_visible_items: 0
     property real grid_tile_size: 0
     property var folder_tree_rows: []
-    // One line under the library column while not empty.
-    property string pending_list_notice: ""
     readonly property real interface_scale: ui_scale
 
     // ---- Playlists ----
