@@ -38,13 +38,22 @@ Status log_error_code(ErrorCode code) {
   std::filesystem::create_directories(path.parent_path(), ec);
   if (ec) return Status::failure(ec.message());
 
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  // Only a regular file of our own is written: a named pipe in its place
+  // would block the open (and start-up with it) until a reader came, and a
+  // link would have another file's mode changed.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0600);
   if (fd < 0) return os_error("open");
   auto fail = [fd](const char* what) {
     auto err = os_error(what);
     ::close(fd);
     return err;
   };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail("fstat");
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Status::failure("errors.log is not a regular file");
+  }
 
   int rc;
   do {
@@ -52,8 +61,6 @@ Status log_error_code(ErrorCode code) {
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) return fail("fchmod");
 
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return fail("fstat");
   if (static_cast<std::uint64_t>(st.st_size) > kErrorLogLimit && ::ftruncate(fd, 0) != 0) return fail("ftruncate");
 
   const std::string line = error_log_line(code, std::time(nullptr));

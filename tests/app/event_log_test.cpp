@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/event_log.h"
 #include "support/test_dirs.h"
@@ -78,6 +80,35 @@ TEST(EventLog, UnwritableDirectoryIsAReportedFailureNotACrash) {
   // A directory where the log file should be cannot be opened for appending.
   std::filesystem::create_directories(log_path());
   EXPECT_FALSE(log_error_code(ErrorCode::startup_failed));
+}
+
+TEST(EventLog, WritesOnlyToARegularFileOfItsOwn) {
+  std::filesystem::create_directories(log_path().parent_path());
+  ASSERT_EQ(::mkfifo(log_path().c_str(), 0644), 0);
+  {
+    // With a reader on the pipe the open would succeed: nothing may go in.
+    const int reader = ::open(log_path().c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const Status with_reader = log_error_code(ErrorCode::startup_failed);
+    char byte;
+    const ssize_t got = ::read(reader, &byte, 1);
+    ::close(reader);
+    ASSERT_FALSE(with_reader);
+    EXPECT_LE(got, 0);
+  }
+  // Without one, a blocking open would wait for ever.
+  EXPECT_FALSE(log_error_code(ErrorCode::startup_failed));
+  EXPECT_EQ(mode_of(log_path()), 0644u);
+
+  // A link is not followed: the file it points at keeps its mode and text.
+  std::filesystem::remove(log_path());
+  const auto elsewhere = dirs().work / "elsewhere.txt";
+  write_file(elsewhere, "mine\n");
+  ::chmod(elsewhere.c_str(), 0644);
+  std::filesystem::create_symlink(elsewhere, log_path());
+  EXPECT_FALSE(log_error_code(ErrorCode::startup_failed));
+  EXPECT_EQ(read_file(elsewhere), "mine\n");
+  EXPECT_EQ(mode_of(elsewhere), 0644u);
 }
 
 TEST(EventLogLine, FormatsSecondsAndCode) {
