@@ -370,8 +370,13 @@ Result<std::string> read_whole_file(const fs::path& path, ReadError* kind) {
   if (!fs::is_regular_file(st)) return Result<std::string>::failure("not a regular file");
   std::ifstream in(path, std::ios::binary);
   if (!in) return Result<std::string>::failure("cannot open");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Every record fits well within the size of a backup; a larger file is
+  // not one of ours and is not read into memory.
+  std::string bytes(kPreferencesFileLimit + 1, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (in.bad()) return Result<std::string>::failure("read error");
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  if (bytes.size() > kPreferencesFileLimit) return Result<std::string>::failure("too large");
   return bytes;
 }
 

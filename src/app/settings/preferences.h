@@ -110,6 +110,10 @@ inline constexpr std::string_view kNoConfigDirMessage = "No hay directorio de co
 inline constexpr std::string_view kNotABackupMessage = "El archivo no es un respaldo de Melvo";
 inline constexpr std::string_view kNotUtf8Message = "stream did not contain valid UTF-8";
 inline constexpr std::size_t kBackupSizeLimit = 65'536;
+// "preferences.conf" and the staged file are read up to the same size as a
+// backup (a written record stays far below it); a larger one counts as
+// unreadable.
+inline constexpr std::size_t kPreferencesFileLimit = kBackupSizeLimit;
 
 Preferences default_preferences();
 Preferences clone_preferences(const Preferences& prefs);

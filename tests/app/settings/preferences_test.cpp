@@ -311,6 +311,32 @@ TEST(PreferencesStore, NonUtf8LinesAreSkippedAndLoggedOnceOthersLoad) {
   EXPECT_NE(read_file(prefs_path()).find("Caf\xe9"), std::string::npos);
 }
 
+// A file of exactly the given size that sets the volume to 0.5.
+std::string sized_preferences(std::size_t size) {
+  std::string text = "volume=0.5\n# ";
+  text.append(size - text.size() - 1, 'x');
+  return text + "\n";
+}
+
+TEST(PreferencesStore, FileOverTheSizeLimitCountsAsUnreadableAndIsKept) {
+  write_file(prefs_path(), sized_preferences(kPreferencesFileLimit));
+  EXPECT_FLOAT_EQ(load_preferences_at_startup().volume, 0.5f);
+  EXPECT_FALSE(std::filesystem::exists(config() / "errors.log"));
+
+  const std::string too_large = sized_preferences(kPreferencesFileLimit + 1);
+  write_file(prefs_path(), too_large);
+  EXPECT_EQ(load_preferences_at_startup(), default_preferences());
+  EXPECT_EQ(count_of(error_log(), "preferences_read_failed"), 1);
+  EXPECT_EQ(read_file(prefs_path()), too_large);
+
+  // A staged file past the limit is passed over silently and kept.
+  write_file(prefs_path(), "volume=0.7\n");
+  write_file(staged_path(), too_large);
+  EXPECT_FLOAT_EQ(load_preferences_at_startup().volume, 0.7f);
+  EXPECT_EQ(count_of(error_log(), "preferences_read_failed"), 1);
+  EXPECT_EQ(read_file(staged_path()), too_large);
+}
+
 // A saved file with volume 0.1 and a staged one with volume 0.6.
 struct StagedOverSaved : ::testing::Test {
   void SetUp() override {
