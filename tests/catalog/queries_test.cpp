@@ -5,7 +5,10 @@
 
 #include "app/catalog/execute.h"
 #include "app/catalog/queries.h"
+#include "app/sources/scan.h"
+#include "app/sources/sources.h"
 #include "library_fixture.h"
+#include "support/audio_fixtures.h"
 #include "support/test_dirs.h"
 
 namespace melvo::catalog {
@@ -154,6 +157,57 @@ TEST(CatalogGroups, AlbumsArtistsAndGenresWithOddTags) {
   EXPECT_EQ(*count_category_groups(f->db(), kGenres, ""), 3);
   EXPECT_EQ(*count_category_groups(f->db(), "Canciones", ""), 0);
   EXPECT_TRUE(query_category_page(f->db(), "x'; DROP TABLE tracks", 0, "")->empty());
+}
+
+TEST(CatalogGroups, AnAlbumIsOneRowWhateverFormatsAndTagsItsTracksCarry) {
+  // Albums as taggers leave them: each track made and tagged on its own, in
+  // several formats, some with the album artist or a year and some without,
+  // one with its accent stored decomposed.
+  auto f = fresh_library();
+  const auto music = test::dirs().work / "music";
+  struct Track {
+    const char* file;
+    test::AudioFormat format;
+    test::FixtureTags tags;
+  };
+  using test::AudioFormat;
+  const std::string ghost = "Gold Ghost", yamada = "山田 花子";
+  const std::string corazon = "Gold Coraz\u00f3n (Live)", corazon_nfd = "Gold Corazo\u0301n (Live)";
+  const std::vector<Track> tracks = {
+      {"ghost/01.mp3", AudioFormat::Mp3, {.title = "Uno", .artist = yamada, .album = ghost, .year = 2019}},
+      {"ghost/02.flac", AudioFormat::Flac, {.title = "Dos", .artist = yamada, .album = ghost, .album_artist = yamada, .year = 2019}},
+      {"ghost/03.ogg", AudioFormat::OggVorbis, {.title = "Tres", .artist = yamada, .album = ghost}},
+      {"ghost/04.wav", AudioFormat::Wav, {.title = "Cuatro", .artist = yamada, .album = ghost, .year = 2020}},
+      {"live/01.mp3", AudioFormat::Mp3, {.title = "Uno", .artist = "Marta Kowalska", .album = corazon}},
+      {"live/02.flac", AudioFormat::Flac, {.title = "Dos", .artist = "Marta Kowalska", .album = corazon_nfd}},
+      {"live/03.ogg", AudioFormat::OggVorbis, {.title = "Tres", .artist = "Marta Kowalska", .album = corazon}},
+      {"live/04.wav", AudioFormat::Wav, {.title = "Cuatro", .artist = "Marta Kowalska", .album = corazon}},
+  };
+  for (const Track& t : tracks) {
+    std::filesystem::create_directories((music / t.file).parent_path());
+    test::AudioFixture a;
+    a.format = t.format;
+    a.tags = t.tags;
+    test::write_audio_fixture(music / t.file, a);
+  }
+  ASSERT_TRUE(sources::add_folder_source(f->db(), music.string()));
+  sources::VanishedSet vanished;
+  ASSERT_TRUE(sources::scan_folder_source(f->db(), music.string(), {}, vanished));
+
+  auto albums = query_category_page(f->db(), kAlbums, 0, "");
+  ASSERT_TRUE(albums);
+  ASSERT_EQ(albums->size(), 2u);
+  EXPECT_EQ((*albums)[0].name, corazon);
+  EXPECT_EQ((*albums)[0].artist, "Marta Kowalska");
+  EXPECT_EQ((*albums)[0].song_count, 4);
+  EXPECT_EQ((*albums)[1].name, ghost);
+  EXPECT_EQ((*albums)[1].artist, yamada);
+  EXPECT_EQ((*albums)[1].song_count, 4);
+  EXPECT_EQ(*count_category_groups(f->db(), kAlbums, ""), 2);
+  // Opening the album lists all of its songs.
+  const CatalogFilter live{kAlbums, corazon, "Marta Kowalska"};
+  EXPECT_EQ(*count_filtered_tracks(f->db(), "", live), 4);
+  EXPECT_EQ(query_song_rows(f->db(), 0, 120, "", live, "title-asc")->size(), 4u);
 }
 
 TEST(CatalogPageWindow, OffsetsBeyondTheEndLandOnTheLastBlock) {

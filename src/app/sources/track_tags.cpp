@@ -341,7 +341,11 @@ std::string lower_extension(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> clean_tag_text(std::u16string_view utf16) {
-  QString text = QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size())).trimmed();
+  // One spelling for canonically equal texts: a tagger that stores "ó" as
+  // "o" and a combining accent must not make a second album or artist.
+  QString text = QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size()))
+                     .normalized(QString::NormalizationForm_C)
+                     .trimmed();
   if (text.isEmpty()) return std::nullopt;
   qsizetype chars = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {

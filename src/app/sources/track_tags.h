@@ -24,8 +24,9 @@ struct TrackTags {
 // this never fails.
 TrackTags read_track_tags(const std::string& path);
 
-// Tag values become text this way: trimmed of Unicode white space, cut to
-// 512 characters; none when nothing is left.
+// Tag values become text this way: brought into Unicode Normalization Form
+// C, trimmed of Unicode white space, cut to 512 characters; none when
+// nothing is left.
 std::optional<std::string> clean_tag_text(std::u16string_view utf16);
 
 // The year of a date text: its first four characters when they are exactly
