@@ -40,6 +40,7 @@ TestCase {
 
     function cleanup() {
         Theme.interface_scale_percent = 100
+        test_language.set_english(false)
     }
 
     function make(component, props) {
@@ -136,7 +137,7 @@ TestCase {
         fuzzyCompare(remove.x + remove.width, 1150, 0.01)
         fuzzyCompare(remove.x - (folder.x + folder.width), 8, 0.01)
         fuzzyCompare(folder.x - (files.x + files.width), 8, 0.01)
-        fuzzyCompare(files.x - title.width, 8, 0.01)
+        verify(files.x - title.width >= 8)
         // Below: the hint, then the 1 px divider.
         fuzzyCompare(hint.y, 38 * s + 8 * s, 0.01)
         fuzzyCompare(divider.y, hint.y + hint.height + 8 * s, 0.01)
@@ -144,19 +145,51 @@ TestCase {
         fuzzyCompare(header.implicitHeight, divider.y + 1, 0.01)
     }
 
-    function test_files_title_never_shortened_removal_gives_way() {
-        const header = make(files_component)
+    // Neither the title nor a button is ever shortened, in either language
+    // and at any interface size: where they do not fit on one row, the
+    // buttons move to the rows below, packed against the right end. The
+    // widths are the content area's at the window's default size (468 px
+    // at 100 %, grown with the interface size) and narrower ones.
+    function test_files_header_shows_whole_texts_data() {
+        let rows = []
+        for (const english of [false, true])
+            for (const percent of [100, 150])
+                for (const width of [1150, 468, 300])
+                    rows.push({ tag: (english ? "en " : "es ") + percent + " at " + width, english: english,
+                                percent: percent, width: width })
+        return rows
+    }
+
+    function test_files_header_shows_whole_texts(data) {
+        Theme.interface_scale_percent = data.percent
+        test_language.set_english(data.english)
+        const width = data.width * Theme.scale
+        const header = make(files_component, { width: width })
         const title = findChild(header, "title_label")
-        const remove = findChild(header, "remove_all_button")
-        // The reported minimum leaves the removal button out.
-        fuzzyCompare(header.minimum_row_width, title.implicitWidth + 24 + findChild(header, "add_files_button").width
-                     + findChild(header, "add_folder_button").width, 0.01)
-        header.width = header.minimum_row_width + 10
-        fuzzyCompare(remove.width, 10, 0.01)
         compare(title.width, title.implicitWidth)
-        header.width = header.minimum_row_width - 50
-        compare(remove.width, 0)
-        compare(title.width, title.implicitWidth)
+        const row = findChild(header, "action_row")
+        const cells = [title]
+        for (const name of ["add_files_button", "add_folder_button", "remove_all_button"]) {
+            const b = findChild(header, name)
+            const label = findChild(b, "label")
+            fuzzyCompare(b.width, b.natural_width, 0.01)
+            verify(label.implicitWidth <= label.width + 0.01, b.text + " whole")
+            verify(b.x >= -0.01 && b.x + b.width <= width + 0.01, b.text + " inside the header")
+            verify(b.y + b.height <= row.height + 0.01)
+            cells.push(b)
+        }
+        // No two cells overlap.
+        for (let i = 0; i < cells.length; ++i)
+            for (let k = i + 1; k < cells.length; ++k) {
+                const a = cells[i], b = cells[k]
+                const apart = a.x + a.width <= b.x + 0.01 || b.x + b.width <= a.x + 0.01
+                              || a.y + a.height <= b.y + 0.01 || b.y + b.height <= a.y + 0.01
+                verify(apart, i + " and " + k + " overlap")
+            }
+        // The hint follows below the last row of buttons.
+        verify(findChild(header, "hint_label").y >= row.height)
+        if (data.width === 1150)
+            compare(header.row_count, 1)
     }
 
     function test_files_hint_wraps_and_the_header_grows() {

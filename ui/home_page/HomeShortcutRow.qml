@@ -3,7 +3,9 @@ import QtQuick
 import Melvo
 
 // The home page's four shortcuts into the library. The cards share the row
-// equally; a click names the library view to open, never translated.
+// equally while every title fits its share; otherwise each card takes its
+// title's width and an equal part of what is left. A click names the
+// library view to open, never translated.
 Row {
     id: shortcuts
 
@@ -12,8 +14,26 @@ Row {
     signal open_section(string name)
 
     readonly property real card_width: Math.max(0, (width - 3 * spacing) / 4)
+    readonly property var needed_widths: {
+        let result = [];
+        for (let i = 0; i < cards_repeater.count; ++i) {
+            const card = cards_repeater.itemAt(i) as ShortcutCard;
+            result.push(card ? card.title_width_needed : 0);
+        }
+        return result;
+    }
+    function width_of(index: int): real {
+        const needs = needed_widths;
+        if (needs.length === 0 || Math.max(...needs) <= card_width)
+            return card_width;
+        let total = 0;
+        for (const need of needs)
+            total += need;
+        const room = card_width * needs.length;
+        return total <= room ? needs[index] + (room - total) / needs.length : needs[index] * room / total;
+    }
     readonly property var cards: [
-        { title: qsTr("Canciones"), subtitle: String(song_count) + qsTr(" elementos"), icon: "music",
+        { title: qsTr("Canciones"), subtitle: LabelTranslator.count_text(song_count, " elemento", " elementos"), icon: "music",
           tint: "", view: "Canciones" },
         { title: qsTr("Álbumes"), subtitle: qsTr("Explorar colecciones"), icon: "albums", tint: "#A64E64",
           view: "Álbumes" },
@@ -24,13 +44,14 @@ Row {
     ]
 
     spacing: Theme.px(17)
-    height: Theme.px(210)
 
     Repeater {
+        id: cards_repeater
         model: shortcuts.cards
         delegate: ShortcutCard {
             required property var modelData
-            width: shortcuts.card_width
+            required property int index
+            width: shortcuts.width_of(index)
             title: modelData.title
             subtitle: modelData.subtitle
             icon_name: modelData.icon

@@ -19,8 +19,14 @@ Rectangle {
     signal play_clicked()
 
     readonly property real inner_width: Math.max(0, width - Theme.px(20))
+    // The width at which the title shows whole; a row of cards shares its
+    // width by these.
+    readonly property real title_width_needed: title_text.implicitWidth + Theme.px(20)
+    // A subtitle that does not fit on one line wraps, and the card grows by
+    // the extra lines.
+    readonly property real subtitle_extra_height: Math.max(0, subtitle_text.implicitHeight - Theme.px(19))
 
-    height: show_cover ? Theme.px(230) : Theme.px(210)
+    height: (show_cover ? Theme.px(230) : Theme.px(210)) + subtitle_extra_height
     radius: Theme.px(10)
     color: show_cover ? Theme.surface_16 : Theme.surface_2
     border.width: 1
@@ -59,6 +65,7 @@ Rectangle {
     }
 
     Text {
+        id: title_text
         objectName: "title"
         x: Theme.px(10)
         y: Theme.px(144)
@@ -76,14 +83,15 @@ Rectangle {
     }
 
     Text {
+        id: subtitle_text
         objectName: "subtitle"
         x: Theme.px(10)
         y: Theme.px(175)
         width: card.inner_width
-        height: Theme.px(19)
+        height: Math.max(Theme.px(19), implicitHeight)
         text: card.subtitle
         textFormat: Text.PlainText
-        elide: Text.ElideRight
+        wrapMode: Text.WordWrap
         font.pixelSize: Theme.px(13)
         color: Theme.muted_3
         verticalAlignment: Text.AlignVCenter

@@ -15,29 +15,69 @@ Item {
     // The gaps between the row's cells stay 8 px at every interface size.
     readonly property real row_spacing: 8
     readonly property real natural_title_width: title_label.implicitWidth
-    // The title is never shortened; the removal button gives way first.
+    // The title and every button are shown whole. While they all fit on one
+    // row, the buttons sit at its right end; otherwise the title keeps the
+    // first row and the buttons follow on the rows below, each row packed
+    // against the right end.
     readonly property real minimum_row_width: natural_title_width + 3 * row_spacing
                                               + add_files_button.width + add_folder_button.width
-    readonly property real row_width: Math.max(width, minimum_row_width)
-    readonly property real remove_width: Math.min(remove_all_button.natural_width,
-                                                  Math.max(0, row_width - minimum_row_width))
+                                              + remove_all_button.natural_width
+    readonly property bool one_row: width >= minimum_row_width
+    readonly property real row_gap: Theme.px(8)
+    // Per button: [row, x].
+    readonly property var placements: {
+        const buttons = [add_files_button.width, add_folder_button.width, remove_all_button.natural_width];
+        let rows = [];
+        if (one_row) {
+            rows.push(buttons.map((w, i) => i));
+        } else {
+            let current = [];
+            let used = 0;
+            for (let i = 0; i < buttons.length; ++i) {
+                const needed = current.length === 0 ? buttons[i] : used + row_spacing + buttons[i];
+                if (current.length > 0 && needed > width) {
+                    rows.push(current);
+                    current = [];
+                    used = 0;
+                }
+                used = current.length === 0 ? buttons[i] : used + row_spacing + buttons[i];
+                current.push(i);
+            }
+            rows.push(current);
+        }
+        let result = [];
+        for (let r = 0; r < rows.length; ++r) {
+            let right = width;
+            for (let k = rows[r].length - 1; k >= 0; --k) {
+                const i = rows[r][k];
+                right -= buttons[i];
+                result[i] = [one_row ? 0 : r + 1, right];
+                right -= row_spacing;
+            }
+        }
+        return result;
+    }
+    readonly property int row_count: 1 + (one_row ? 0 : Math.max(...placements.map(p => p[0])))
+    function row_y(row: int): real {
+        return row * (row_height + row_gap);
+    }
 
-    // The hint wraps, so the row alone sets how narrow the header may get.
-    implicitWidth: minimum_row_width
-    implicitHeight: row_height + Theme.px(8) + hint_label.height + Theme.px(8) + 1
+    // The hint wraps and the buttons move to rows of their own, so the title
+    // alone sets how narrow the header may get.
+    implicitWidth: natural_title_width
+    implicitHeight: action_row.height + Theme.px(8) + hint_label.height + Theme.px(8) + 1
 
     Item {
         id: action_row
         objectName: "action_row"
-        width: header.row_width
-        height: header.row_height
+        width: header.width
+        height: header.row_y(header.row_count - 1) + header.row_height
 
         Text {
             id: title_label
             objectName: "title_label"
-            width: Math.max(implicitWidth, remove_all_button.x - add_files_button.width - add_folder_button.width
-                            - 3 * header.row_spacing)
-            height: action_row.height
+            width: implicitWidth
+            height: header.row_height
             text: qsTr("Archivos individuales")
             textFormat: Text.PlainText
             font.pixelSize: Theme.px(23)
@@ -52,7 +92,8 @@ Item {
         HeaderActionButton {
             id: add_files_button
             objectName: "add_files_button"
-            x: add_folder_button.x - header.row_spacing - width
+            x: header.placements[0][1]
+            y: header.row_y(header.placements[0][0])
             button_height: header.row_height
             icon: "music-plus"
             text: qsTr("Añadir archivos")
@@ -65,7 +106,8 @@ Item {
         HeaderActionButton {
             id: add_folder_button
             objectName: "add_folder_button"
-            x: remove_all_button.x - header.row_spacing - width
+            x: header.placements[1][1]
+            y: header.row_y(header.placements[1][0])
             button_height: header.row_height
             icon: "folder-plus"
             text: qsTr("Agregar carpeta")
@@ -79,8 +121,9 @@ Item {
         HeaderActionButton {
             id: remove_all_button
             objectName: "remove_all_button"
-            x: action_row.width - width
-            width: header.remove_width
+            x: header.placements[2][1]
+            y: header.row_y(header.placements[2][0])
+            width: natural_width
             button_height: Theme.px(32)
             text: qsTr("Quitar todos")
             tooltip: qsTr("Retira los archivos individuales de la biblioteca y conserva los originales")
