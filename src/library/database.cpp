@@ -1,5 +1,7 @@
 #include "library/database.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -317,6 +319,11 @@ Status migrate_library_schema(Database& db) {
 Result<library::LibraryConnection> connect_library_db(const std::filesystem::path& path) {
   auto db = Database::open(path.native(), library::OpenMode::ReadWriteCreate);
   if (!db) return db.status();
+  // SQLite quietly opens a file it may not write read-only; the library
+  // would then lose every change the user makes, so it counts as unopened.
+  if (sqlite3_db_readonly(db->handle(), "main") == 1) {
+    return Status::failure("la base local de música es de solo lectura");
+  }
   if (Status s = library::register_search_function(db->handle()); !s) return s;
   if (Status s = db->set_busy_timeout(2000); !s) return s;
   if (Status s = db->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -128; "

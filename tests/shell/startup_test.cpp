@@ -1,4 +1,9 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +30,7 @@
 #include "library/database.h"
 #include "support/alsa_capture.h"
 #include "support/audio_fixtures.h"
+#include "support/process.h"
 #include "support/test_dirs.h"
 #include "main_window/window_fixture.h"
 
@@ -103,6 +109,18 @@ std::multiset<std::string> worker_threads() {
     if (name.starts_with("melvo-")) names.insert(name);
   }
   return names;
+}
+
+// Makes a file unwritable for this process, whoever runs it: root writes
+// to any file its mode forbids, but not to an immutable one.
+bool make_read_only(const fs::path& file) {
+  if (geteuid() != 0) return chmod(file.c_str(), 0444) == 0;
+  return run_process("chattr", {"+i", QString::fromStdString(file.string())}, {}, 10000).exit_code == 0;
+}
+
+void make_writable(const fs::path& file) {
+  if (geteuid() == 0) run_process("chattr", {"-i", QString::fromStdString(file.string())}, {}, 10000);
+  chmod(file.c_str(), 0644);
 }
 
 // A real offscreen main window with a fresh context over it.
@@ -243,7 +261,7 @@ TEST_F(StartupTest, CommandLinePathsBecomeSourcesAndReachTheIndexerAfterTheRetry
   EXPECT_TRUE(notices->texts.empty());
 }
 
-TEST_F(StartupTest, UnopenableLibraryGivesTwoReadFailuresAndTwoNoticesAndIgnoresThePaths) {
+TEST_F(StartupTest, UnopenableLibraryGivesTwoReadFailuresAndItsOwnNoticeAndIgnoresThePaths) {
   // A directory where the library file should be: SQLite cannot open it.
   fs::create_directories(*settings::config_dir() / "library.sqlite3");
   write_audio_fixture(dirs().work / "a.wav", {});
@@ -257,10 +275,83 @@ TEST_F(StartupTest, UnopenableLibraryGivesTwoReadFailuresAndTwoNoticesAndIgnores
   EXPECT_FALSE(ctx.indexer_commands);
   EXPECT_TRUE(ctx.catalog);  // browsing state still works, it sends no request
   EXPECT_EQ(error_codes(), (std::vector<std::string>{"library_read_failed", "library_read_failed"}));
-  EXPECT_EQ(notices->texts, (std::vector<std::string>{"No se pudo abrir la base local de música",
-                                                      "No se pudo iniciar el buscador local"}));
+  // The search cannot start without a library; the notice line keeps the
+  // library's own notice, which says what went wrong.
+  EXPECT_EQ(notices->texts, (std::vector<std::string>{"No se pudo abrir la base local de música"}));
+  EXPECT_EQ(text("notice_text"), "No se pudo abrir la base local de música");
   EXPECT_EQ(prop("queue_length").toInt(), 0);
   EXPECT_FALSE(prop("track_loaded").toBool());
+}
+
+// A library file that exists but cannot serve as the library: the program
+// says so, runs without it and leaves the file exactly as it was.
+TEST_F(StartupTest, DamagedLibraryFileIsReportedAndLeftAsItWas) {
+  const fs::path file = *settings::config_dir() / "library.sqlite3";
+  // The temporary home is removed after the test, whatever it ends with.
+  struct Unlock {
+    fs::path file;
+    ~Unlock() { make_writable(file); }
+  } unlock{file};
+  // A library of a few songs, closed cleanly, as a start-up finds it.
+  const auto saved_library = [&] {
+    auto made = app::connect_library_db(file);
+    if (!made) return false;
+    for (int i = 0; i < 200; ++i) {
+      const std::string path = "/música/" + std::to_string(i) + ".wav";
+      if (!made->db.exec("INSERT INTO tracks (local_path, title) VALUES ('" + path + "', 'Canción " + std::to_string(i) +
+                         "')")) {
+        return false;
+      }
+    }
+    return true;
+  };
+  struct Case {
+    const char* name;
+    std::function<bool()> damage;
+    // Some file systems refuse to make a file unwritable for root.
+    bool may_be_unavailable = false;
+  };
+  const std::vector<Case> cases{
+      {"not a database", [&] {
+         write_file(file, std::string(64 * 1024, '\x5a'));
+         return true;
+       }},
+      {"cut short", [&] {
+         if (!saved_library()) return false;
+         fs::resize_file(file, fs::file_size(file) / 2);
+         return true;
+       }},
+      {"header only", [&] {
+         if (!saved_library()) return false;
+         fs::resize_file(file, 100);
+         return true;
+       }},
+      {"read-only", [&] { return saved_library() && make_read_only(file); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(file);
+    fs::remove(*settings::config_dir() / "errors.log");
+    notices->texts.clear();
+    window->set("notice_text", QString());
+    if (!c.damage()) {
+      ASSERT_TRUE(c.may_be_unavailable);
+      std::cout << "[ SKIPPED  ] " << c.name << ": the file could not be made unwritable here\n";
+      continue;
+    }
+    const std::string before = read_file(file);
+
+    app::open_library_and_workers(ctx);
+
+    EXPECT_FALSE(ctx.library);
+    EXPECT_EQ(notices->texts, std::vector<std::string>{"No se pudo abrir la base local de música"});
+    ASSERT_FALSE(error_codes().empty());
+    EXPECT_EQ(error_codes().front(), "library_read_failed");
+    EXPECT_EQ(read_file(file), before);
+    app::release_context(ctx);
+    ctx.window = window;
+    make_writable(file);
+  }
 }
 
 TEST_F(StartupTest, CatalogStateAndWindowStayInStep) {

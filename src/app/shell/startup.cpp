@@ -111,7 +111,9 @@ void open_library_and_workers(ShellContext& ctx) {
   if (auto thumbs = thumbnails::spawn_worker()) ctx.thumbnail_worker = std::move(*thumbs);
   if (!worker) {
     log(ErrorCode::library_read_failed);
-    show_start_notice(ctx, kSearchStartFailed);
+    // Without a library the search cannot start either; the one notice
+    // line keeps the cause the user can act on instead of replacing it.
+    if (ctx.library) show_start_notice(ctx, kSearchStartFailed);
   }
   // The view exists even without a worker, so browsing state and
   // navigation keep working; it then sends no request.
