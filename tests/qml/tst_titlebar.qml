@@ -160,6 +160,29 @@ TestCase {
         compare(spy.signalArguments[0][0], "ab")
     }
 
+    // Escape empties a library search before it hands the keys to the list;
+    // an empty search only hands them over, and the settings search keeps
+    // its text.
+    function test_escape_clears_the_library_search_first_data() {
+        return [
+            { tag: "library with text", settings: false, text: "ab", events: ["edited:", "to list"] },
+            { tag: "library empty", settings: false, text: "", events: ["to list"] },
+            { tag: "settings", settings: true, text: "ab", events: ["to list"] },
+        ]
+    }
+
+    function test_escape_clears_the_library_search_first(data) {
+        const bar = make({ settings_mode: data.settings, library_search_text: data.text,
+                           settings_search_text: data.text })
+        const events = []
+        bar.library_search_edited.connect(text => events.push("edited:" + text))
+        bar.settings_search_edited.connect(text => events.push("settings edited:" + text))
+        bar.go_to_list.connect(() => events.push("to list"))
+        part(bar, data.settings ? "settings_search_field" : "library_search_field").forceActiveFocus()
+        keyClick(Qt.Key_Escape)
+        compare(events, data.events)
+    }
+
     function test_geometry_data() {
         return [
             { tag: "80", percent: 80, search: 364, heading: 118.4 },

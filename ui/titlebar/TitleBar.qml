@@ -248,6 +248,9 @@ Rectangle {
                         bar.play_from_search()
                         event.accepted = true
                     } else if (event.key === Qt.Key_Escape) {
+                        // The search is emptied first, so the list the
+                        // keys move into is the whole view again.
+                        bar.clear_search()
                         bar.go_to_list()
                         event.accepted = true
                     }
