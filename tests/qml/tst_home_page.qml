@@ -222,6 +222,25 @@ TestCase {
         compare(findChild(section, "header_strip").height, 44)
     }
 
+    // Rows come and go as songs are played and the columns are set anew
+    // (the catalog hands the page fresh column lists): the cells of a row
+    // that goes, or of a column list that is replaced, read nothing of a
+    // parent that is already gone.
+    function test_rows_and_columns_come_and_go_without_warnings() {
+        failOnWarning(/./)
+        const home = with_songs({ recent_row_count: 0, suggestion_reasons: [0, 1, 2] })
+        const columns = CatalogColumns.compact_columns
+        for (const count of [1, 2, 0, 2]) {
+            home.recent_row_count = count
+            CatalogColumns.compact_columns = columns.slice(0, 4)
+            CatalogColumns.compact_columns = columns
+            compare(track_rows(home).length, count)
+        }
+        home.recent_row_count = 0
+        wait(0)
+        compare(track_rows(home).length, 0)
+    }
+
     function test_song_row_actions_data() {
         return [
             { tag: "double click plays", row: 0, action: "double", signal_name: "play_track", args: ["11"] },

@@ -457,6 +457,47 @@ TestCase {
         compare(again.category_overview_shown, true)
     }
 
+    // The support view drops the content area; the window lives on. The
+    // dropped area's host must stop following the window at once (it is
+    // only deleted later), must write nothing back, and once deleted must
+    // leave nothing that runs on later view changes.
+    function test_a_dropped_content_area_leaves_no_connection_behind() {
+        failOnWarning(/./)
+        const win = make_window()
+        win.current_view = "Canciones"
+        win.current_row = 2
+        const dropped = findChild(child(win, "content_loader").item, "content_host")
+        win.current_view = "Apoyar a Melvo"
+        win.current_view = "Canciones"
+        const host = findChild(child(win, "content_loader").item, "content_host")
+        verify(host !== dropped)
+
+        win.current_view = "Álbumes"
+        win.current_row = 5
+        compare(dropped.content_view_name, "Canciones")
+        compare(dropped.current_row, 2)
+        spy.clear()
+        spy.target = win
+        spy.signalName = "open_view"
+        dropped.current_row = 9
+        dropped.open_view("Géneros")
+        compare(win.current_row, 5)
+        compare(spy.count, 0)
+        compare(host.content_view_name, "Álbumes")
+
+        // Deleted now; every link kind fires again.
+        wait(0)
+        for (const view of ["Artistas", "Géneros", "Carpetas", "Canciones"]) {
+            win.current_view = view
+            win.catalog_filter_kind = view === "Canciones" ? "Álbumes" : ""
+            win.current_row = 1
+            win.catalog_busy = !win.catalog_busy
+        }
+        compare(host.content_view_name, "Canciones")
+        host.current_row = 3
+        compare(win.current_row, 3)
+    }
+
     function test_catalog_page_reaches_the_list_rows() {
         const win = make_window()
         win.current_view = "Canciones"

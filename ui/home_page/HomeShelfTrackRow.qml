@@ -64,6 +64,7 @@ Rectangle {
         }
 
         Row {
+            id: cells
             x: Theme.px(6)
             y: 8
             height: track.height - 16
@@ -77,7 +78,8 @@ Rectangle {
                     readonly property int kind: Number(modelData.column_id)
                     visible: track.shown_columns[index] === true
                     width: track.column_widths[index] || 0
-                    height: parent.height
+                    // Not the parent: a cell that is let go loses it first.
+                    height: cells.height
 
                     TrackCoverTile {
                         objectName: "cover_tile"

@@ -8,6 +8,8 @@ import Melvo
 Item {
     id: area
 
+    // The MainWindow (not typed: the window holds this area, and a typed
+    // property would make the two files depend on each other).
     property var main_window: null
 
     // Window property ↔ host property, one value each.
@@ -124,17 +126,28 @@ Item {
 
     property bool syncing: false
 
+    // Every connection this area makes to the window, and from its host to
+    // the window: the window outlives the area, and a connection made from
+    // here would otherwise stay with the window and run for a dead area.
+    // Each entry is a function that undoes one connection.
+    property var window_connections: []
+
+    function connect_signal(signal_: var, handler: var) {
+        signal_.connect(handler)
+        window_connections.push(() => signal_.disconnect(handler))
+    }
+
     function link(window_name: string, host_name: string) {
         host[host_name] = main_window[window_name]
-        main_window[window_name + "Changed"].connect(area, function() {
+        connect_signal(main_window[window_name + "Changed"], function() {
             if (area.syncing)
                 return
             area.syncing = true
-            host[host_name] = main_window[window_name]
+            host[host_name] = area.main_window[window_name]
             area.syncing = false
         })
-        host[host_name + "Changed"].connect(area, function() {
-            if (area.syncing || !area.main_window)
+        connect_signal(host[host_name + "Changed"], function() {
+            if (area.syncing)
                 return
             area.syncing = true
             area.main_window[window_name] = host[host_name]
@@ -144,10 +157,19 @@ Item {
 
     function follow(window_name: string, host_name: string) {
         host[host_name] = main_window[window_name]
-        main_window[window_name + "Changed"].connect(area, function() {
-            if (area.main_window)
-                host[host_name] = area.main_window[window_name]
+        connect_signal(main_window[window_name + "Changed"], function() {
+            host[host_name] = area.main_window[window_name]
         })
+    }
+
+    // Runs as the loader lets the area go, before the area is deleted
+    // later: from here on no window change reaches its host and no host
+    // change reaches the window.
+    Component.onDestruction: {
+        const undo = window_connections
+        window_connections = []
+        for (const disconnect of undo)
+            disconnect()
     }
 
     MainContentHost {
@@ -198,6 +220,6 @@ Item {
         for (const pair of page_links)
             follow(pair[0], pair[1])
         for (const name of forwarded_callbacks)
-            host[name].connect(main_window[name])
+            connect_signal(host[name], main_window[name])
     }
 }
