@@ -465,6 +465,49 @@ TestCase {
         compare(host.playlist_action, "")
     }
 
+    // The dialog goes as Cancel makes it go: by Escape, with the keyboard in
+    // its name field or (a delete confirmation has none) in the card, and
+    // when the host turns to another view or collection, whose playlist the
+    // action would otherwise touch. A press outside keeps it.
+    function test_dialog_closes_on_escape_and_with_its_view_data() {
+        return [
+            { tag: "escape in the name field", action: "create", change: "escape" },
+            { tag: "escape in a delete confirmation", action: "delete", change: "escape" },
+            { tag: "another view", action: "create", change: "content_view_name", value: "Canciones" },
+            { tag: "another kind of collection", action: "collection", change: "filter_category", value: "" },
+            { tag: "another collection", action: "collection", change: "filter_value", value: "Otra" },
+            { tag: "another playlist", action: "delete", change: "shown_playlist_id", value: 8 },
+        ]
+    }
+
+    function test_dialog_closes_on_escape_and_with_its_view(data) {
+        const host = make({ content_view_name: "Listas", filter_category: "Lista", filter_value: "Viaje",
+                            shown_playlist_id: 7 })
+        spy.target = host
+        spy.signalName = "delete_playlist"
+        host.playlist_name_input = "Nueva"
+        host.playlist_action = data.action
+        const popup = host.dialogs_popup
+        const layer = popup.contentItem
+        if (data.action !== "delete")
+            tryVerify(() => findChild(findChild(layer, "name_field"), "input").activeFocus)
+        else
+            tryVerify(() => layer.activeFocus || findChild(layer, "PlaylistDialogsLayer").activeFocus)
+        mousePress(stage.contentItem, 880, 680)
+        mouseRelease(stage.contentItem, 880, 680)
+        verify(popup.opened)
+        compare(host.playlist_action, data.action)
+
+        if (data.change === "escape")
+            keyClick(Qt.Key_Escape)
+        else
+            host[data.change] = data.value
+        compare(host.playlist_action, "")
+        compare(host.dialogs_popup, null)
+        compare(spy.count, 0)
+        compare(host.playlist_name_input, "Nueva")
+    }
+
     function test_dialog_narrow_host_and_revision_saturates() {
         const host = make()
         host.width = 300
@@ -548,6 +591,55 @@ TestCase {
         host.close_switcher()
     }
 
+    // The clear button goes with the text it clears and gives the keyboard
+    // back to the field: typing goes on there, Escape clears, and Escape
+    // on the empty search closes the switcher.
+    function test_switcher_search_keeps_the_keyboard_after_its_clear_button() {
+        const host = make({ content_view_name: "Canciones" })
+        const popup = open_switcher(host)
+        const input = findChild(popup.contentItem, "switcher_search_input")
+        keyClick(Qt.Key_A)
+        mouseClick(findChild(popup.contentItem, "PlaylistSearchClearButton"))
+        compare(host.playlist_search, "")
+        verify(input.activeFocus)
+        keyClick(Qt.Key_B)
+        compare(host.playlist_search, "b")
+        keyClick(Qt.Key_Escape)
+        compare(host.playlist_search, "")
+        verify(popup.opened)
+        keyClick(Qt.Key_Escape)
+        compare(host.switcher_popup, null)
+        tryVerify(() => !popup || !popup.opened)
+    }
+
+    // The list picker that opened it belongs to the view shown.
+    function test_switcher_closes_when_the_host_turns_elsewhere_data() {
+        return [
+            { tag: "another view", change: "content_view_name", value: "Álbumes" },
+            { tag: "another kind of collection", change: "filter_category", value: "Lista" },
+            { tag: "another collection", change: "filter_value", value: "Otra" },
+        ]
+    }
+
+    function test_switcher_closes_when_the_host_turns_elsewhere(data) {
+        const host = make({ content_view_name: "Canciones" })
+        const popup = open_switcher(host)
+        host[data.change] = data.value
+        compare(host.switcher_popup, null)
+        tryVerify(() => !popup || !popup.opened)
+    }
+
+    // Both popups are the host's: when the host goes, so do they.
+    function test_popups_go_with_their_host() {
+        const host = make({ content_view_name: "Canciones" })
+        const switcher = open_switcher(host)
+        host.playlist_action = "create"
+        const dialog = host.dialogs_popup
+        verify(dialog.opened)
+        host.destroy()
+        tryVerify(() => (!switcher || !switcher.visible) && (!dialog || !dialog.visible))
+    }
+
     function test_switcher_height_data() {
         return [
             { tag: "no rows", rows: 0, more: false, offset: 0, height: 161 },
@@ -615,6 +707,22 @@ TestCase {
         compare(second.subtitle, "12 canciones")
         compare(first.current, false)
         compare(second.current, true)
+        // The playing playlist's dot: 8 px, 22 px from the right end,
+        // centred; titles are bold while playing or open.
+        const dot = present(first, "playing_dot")
+        verify(dot !== null)
+        compare(present(second, "playing_dot"), null)
+        fuzzyCompare(dot.x, first.width - 22, 0.01)
+        fuzzyCompare(dot.width, 8, 0.01)
+        fuzzyCompare(dot.height, 8, 0.01)
+        fuzzyCompare(dot.y + dot.height / 2, first.height / 2, 0.01)
+        compare(findChild(first, "entry_title").font.weight, Font.Bold)
+        compare(findChild(second, "entry_title").font.weight, Font.Bold)
+        compare(findChild(all, "entry_title").font.weight, Font.Medium)
+        verify(findChild(first, "entry_title").width <= first.width - 64)
+        host.playing_playlist_id = 9
+        compare(present(first, "playing_dot"), null)
+        verify(present(second, "playing_dot") !== null)
         compare(findChild(second, "entry_title").textFormat, Text.PlainText)
 
         spy.target = host

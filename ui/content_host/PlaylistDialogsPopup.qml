@@ -5,8 +5,11 @@ import Melvo
 
 // The dialog of the host's pending playlist action: create, rename, delete,
 // or save the playing collection as a playlist. It closes only when the
-// action is emptied (cancel, or a completed confirmation); what the user
-// types lives in the host, so a replaced dialog keeps it.
+// action is emptied (cancel, Escape, or a completed confirmation); what the
+// user types lives in the host, so a replaced dialog keeps it. An action
+// belongs to the view and collection it was asked for in: when the host
+// turns to another, the action is dropped as Cancel drops it, so nothing is
+// saved to or deleted from a playlist the user no longer sees.
 Popup {
     id: popup
 
@@ -45,6 +48,14 @@ Popup {
     enter: null
     exit: null
 
+    Connections {
+        target: popup.host
+        function onContent_view_nameChanged() { popup.cancel_clicked() }
+        function onFilter_categoryChanged() { popup.cancel_clicked() }
+        function onFilter_valueChanged() { popup.cancel_clicked() }
+        function onShown_playlist_idChanged() { popup.cancel_clicked() }
+    }
+
     background: Rectangle {
         color: Theme.surface_2
         border.width: 1
@@ -52,11 +63,21 @@ Popup {
         radius: 12 * popup.s
     }
 
-    // A child, not the content item itself: its parts have ids.
+    // A child, not the content item itself: its parts have ids. It holds
+    // the keyboard while no field does, so that Escape, which no field
+    // takes, reaches it and cancels.
     Item {
         objectName: "PlaylistDialogsLayer"
         width: popup.width
         height: popup.height
+        focus: true
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Escape)
+                return
+            event.accepted = true
+            if (!event.isAutoRepeat)
+                popup.cancel_clicked()
+        }
 
         Text {
             id: title
@@ -74,6 +95,7 @@ Popup {
         }
 
         Column {
+            id: rows
             x: 18 * popup.s
             y: title.y + title.height + 12 * popup.s
             width: Math.max(0, popup.width - 36 * popup.s)
@@ -83,7 +105,7 @@ Popup {
                 model: popup.action === "delete" ? 1 : 0
                 delegate: Text {
                     objectName: "delete_question"
-                    width: parent.width
+                    width: rows.width
                     text: qsTr("¿Eliminar la PlayList «") + (popup.host ? popup.host.filter_title : "")
                         + qsTr("»? Los archivos de música se conservarán.")
                     textFormat: Text.PlainText
@@ -97,7 +119,7 @@ Popup {
                 model: popup.action !== "delete" ? 1 : 0
                 delegate: PlaylistDialogField {
                     objectName: "name_field"
-                    width: parent.width
+                    width: rows.width
                     placeholder: qsTr("Nombre de la PlayList")
                     text: popup.host ? popup.host.playlist_name_input : ""
                     onEdited: (value) => { if (popup.host) popup.host.playlist_name_input = value }
@@ -110,7 +132,7 @@ Popup {
                 model: popup.full_form ? 1 : 0
                 delegate: PlaylistDialogField {
                     objectName: "description_field"
-                    width: parent.width
+                    width: rows.width
                     placeholder: qsTr("Descripción (opcional)")
                     text: popup.host ? popup.host.playlist_description_input : ""
                     onEdited: (value) => { if (popup.host) popup.host.playlist_description_input = value }
@@ -122,7 +144,7 @@ Popup {
                 model: popup.full_form ? 1 : 0
                 delegate: PlaylistCoverEditor {
                     objectName: "cover_editor"
-                    width: parent.width
+                    width: rows.width
                     cover_preview: popup.host ? popup.host.playlist_cover_pending : undefined
                     cover_loading: popup.host ? popup.host.playlist_cover_loading : false
                     dialog_generation: popup.host ? popup.host.playlist_dialog_revision : 0

@@ -5,8 +5,9 @@ import Melvo
 
 // The playlist switcher: "Toda mi música" or one playlist, found by name
 // and paged by twelve. Choosing an entry only changes what the library
-// shows; playback goes on. A press outside closes it, and a closed switcher
-// is gone for good: the next opening builds a new one.
+// shows; playback goes on. A press outside, Escape on an empty search and
+// any change of what the host shows close it, and a closed switcher is
+// gone for good: the next opening builds a new one.
 Popup {
     id: popup
 
@@ -56,6 +57,15 @@ Popup {
         search_input.forceActiveFocus()
     }
 
+    // The clear button goes with the text it clears, so the keyboard goes
+    // back to the field, where the next keys and Escape belong.
+    function clear_search() {
+        if (!host)
+            return
+        host.clear_playlist_search()
+        focus_search()
+    }
+
     parent: host
     x: 36 * s
     y: 48 * s
@@ -74,6 +84,15 @@ Popup {
         popup.destroy()
     }
 
+    // The list picker that opened the switcher belongs to the view; when
+    // the host turns to another view or collection, the switcher goes.
+    Connections {
+        target: popup.host
+        function onContent_view_nameChanged() { popup.close() }
+        function onFilter_categoryChanged() { popup.close() }
+        function onFilter_valueChanged() { popup.close() }
+    }
+
     background: Rectangle {
         color: Theme.surface_2
         border.width: 1
@@ -81,11 +100,21 @@ Popup {
         radius: 10 * popup.s
     }
 
-    // A child, not the content item itself: its parts have ids.
+    // A child, not the content item itself: its parts have ids. Escape
+    // that the search field passes on (its search is empty) closes the
+    // switcher.
     Item {
         objectName: "PlaylistSwitcherPanel"
         width: popup.width
         height: popup.height
+        focus: true
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Escape)
+                return
+            event.accepted = true
+            if (!event.isAutoRepeat)
+                popup.close()
+        }
 
         Rectangle {
             id: search_box
@@ -145,7 +174,6 @@ Popup {
             Repeater {
                 model: popup.search !== "" ? 1 : 0
                 delegate: Rectangle {
-                    id: clear_button
                     objectName: "PlaylistSearchClearButton"
                     x: popup.inner_width - 28 * popup.s - 4 * popup.s
                     y: (search_box.height - 28 * popup.s) / 2
@@ -160,13 +188,13 @@ Popup {
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("Borrar búsqueda")
-                    Accessible.onPressAction: popup.host?.clear_playlist_search()
+                    Accessible.onPressAction: popup.clear_search()
                     Keys.onPressed: (event) => {
                         if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
                             return
                         event.accepted = true
-                        if (!event.isAutoRepeat && popup.host)
-                            popup.host.clear_playlist_search()
+                        if (!event.isAutoRepeat)
+                            popup.clear_search()
                     }
 
                     Icon {
@@ -180,10 +208,7 @@ Popup {
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: {
-                            clear_button.forceActiveFocus()
-                            popup.host?.clear_playlist_search()
-                        }
+                        onClicked: popup.clear_search()
                     }
 
                     TooltipTriggerArea {
@@ -247,6 +272,7 @@ Popup {
                     + (popup.host && playlist_id === popup.host.playing_playlist_id ? qsTr(" · reproduciendo") : "")
                 current: popup.host ? popup.host.filter_category === "Lista"
                                       && popup.host.shown_playlist_id === playlist_id : false
+                playing: popup.host ? popup.host.playing_playlist_id === playlist_id : false
                 onClicked: popup.choose("Lista", String(modelData.name), String(playlist_id))
             }
         }
