@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "sources_fixtures.h"
@@ -72,25 +74,36 @@ TEST_F(FolderScan, IndexesNestedMusicAndSkipsLinksAndOtherFiles) {
 }
 
 TEST_F(FolderScan, AZeroFilledDownloadIsGivenUpAndTheRestOfTheFolderIndexed) {
-  // A pre-allocated download that never got its data: 2 GiB of zeros.
+  // Pre-allocated downloads that never got their data: 2 GiB of zeros.
   make_zero_filled(at("part.mp3"), std::uint64_t{2} << 30);
+  make_zero_filled(at("part.flac"), std::uint64_t{2} << 30);
   make_song(at("song.mp3"), "Song", "Ana", AudioFormat::Mp3, 2.0);
+  // A FLAC stream may follow an ID3v2 tag (here one of padding only).
+  const std::string flac = test::read_file(make_song(at("tmp.flac"), "Flac", "Bea", AudioFormat::Flac, 2.0));
+  fs::remove(at("tmp.flac"));
+  test::write_file(at("tagged.flac"), std::string("ID3\x04\x00\x00\x00\x00\x00\x0a", 10) + std::string(10, '\0') + flac);
   const std::uint64_t read_before = bytes_read_by_this_thread();
 
-  EXPECT_EQ(scan(), IndexerEvent::of(2, true));
+  EXPECT_EQ(scan(), IndexerEvent::of(4, true));
 
-  // Given up after a look at its start, not searched to its end.
+  // Given up after a look at their start, not searched to their end.
   EXPECT_LT(bytes_read_by_this_thread() - read_before, std::uint64_t{8} << 20);
-  const auto part = track(db(), at("part.mp3"));
-  ASSERT_TRUE(part);
-  EXPECT_EQ(part->title, "part");
-  EXPECT_EQ(part->duration_seconds, std::nullopt);
-  EXPECT_EQ(part->file_size, std::int64_t{2} << 30);
-  const auto song = track(db(), at("song.mp3"));
-  ASSERT_TRUE(song);
-  EXPECT_EQ(song->title, "Song");
-  EXPECT_EQ(song->artist, "Ana");
-  EXPECT_EQ(song->duration_seconds, 2);
+  for (const char* name : {"part.mp3", "part.flac"}) {
+    SCOPED_TRACE(name);
+    const auto part = track(db(), at(name));
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->title, "part");
+    EXPECT_EQ(part->duration_seconds, std::nullopt);
+    EXPECT_EQ(part->file_size, std::int64_t{2} << 30);
+  }
+  for (const auto& [name, title, artist] : {std::tuple{"song.mp3", "Song", "Ana"}, {"tagged.flac", "Flac", "Bea"}}) {
+    SCOPED_TRACE(name);
+    const auto song = track(db(), at(name));
+    ASSERT_TRUE(song);
+    EXPECT_EQ(song->title, title);
+    EXPECT_EQ(song->artist, artist);
+    EXPECT_EQ(song->duration_seconds, 2);
+  }
   EXPECT_EQ(state(), "complete");
 }
 

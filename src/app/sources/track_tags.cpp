@@ -299,23 +299,43 @@ struct Mp3Start {
   std::optional<TagLib::ByteVector> first_frame;  // the whole first audio frame
 };
 
-Mp3Start judge_mp3_start(const std::string& path) {
-  Mp3Start start;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return start;
-  // Leading ID3v2 tags are skipped by their declared sizes, not read.
-  std::uint64_t audio_from = 0;
+// A file descriptor for reading, closed with its owner.
+class ReadFd {
+ public:
+  explicit ReadFd(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+  ~ReadFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ReadFd(const ReadFd&) = delete;
+  ReadFd& operator=(const ReadFd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Where the stream starts: past the ID3v2 tags at the start of the file,
+// skipped by their declared sizes, not read.
+std::uint64_t past_leading_id3v2(int fd, bool& tagged) {
+  std::uint64_t offset = 0;
   for (int i = 0; i < kMaxLeadingId3Tags; ++i) {
     unsigned char h[10];
-    if (read_at(fd, h, sizeof h, audio_from) != sizeof h || std::memcmp(h, "ID3", 3) != 0) break;
-    if (audio_from == 0) start.id3v2_at_start = true;
+    if (read_at(fd, h, sizeof h, offset) != sizeof h || std::memcmp(h, "ID3", 3) != 0) break;
     std::uint64_t body = 0;
     for (int b = 6; b < 10; ++b) body = (body << 7) | (h[b] & 0x7F);
-    audio_from += 10 + body + ((h[5] & 0x10) != 0 ? 10 : 0);
+    offset += 10 + body + ((h[5] & 0x10) != 0 ? 10 : 0);
   }
+  tagged = offset > 0;
+  return offset;
+}
+
+Mp3Start judge_mp3_start(const std::string& path) {
+  Mp3Start start;
+  const ReadFd fd(path);
+  if (fd.get() < 0) return start;
+  const std::uint64_t audio_from = past_leading_id3v2(fd.get(), start.id3v2_at_start);
   std::vector<unsigned char> window(kMp3JunkLimit + kMp3FrameRoom);
-  const std::size_t got = read_at(fd, window.data(), window.size(), audio_from);
-  ::close(fd);
+  const std::size_t got = read_at(fd.get(), window.data(), window.size(), audio_from);
   // A frame counts when the next one follows right after it, as the
   // decoder and TagLib both require.
   for (std::size_t i = 0; i + 4 <= got && i <= kMp3JunkLimit; ++i) {
@@ -326,6 +346,18 @@ Mp3Start judge_mp3_start(const std::string& path) {
     break;
   }
   return start;
+}
+
+// A FLAC stream begins with "fLaC" right after any ID3v2 tag. Without it
+// the decoder cannot read the file, and TagLib would search all of it for
+// the marker (seconds for a zero-filled file of gigabytes).
+bool flac_marker_at_start(const std::string& path) {
+  const ReadFd fd(path);
+  if (fd.get() < 0) return false;
+  bool tagged = false;
+  const std::uint64_t stream_from = past_leading_id3v2(fd.get(), tagged);
+  unsigned char marker[4];
+  return read_at(fd.get(), marker, sizeof marker, stream_from) == sizeof marker && std::memcmp(marker, "fLaC", 4) == 0;
 }
 
 std::string lower_extension(const std::string& path) {
@@ -404,6 +436,7 @@ TrackTags read_track_tags(const std::string& path) {
       }
     }
   } else if (ext == "flac") {
+    if (!flac_marker_at_start(path)) return {};
     TagLib::FLAC::File file(path.c_str(), false);
     if ((recognised = file.isValid())) {
       take_id3v2(file.ID3v2Tag(), c);
