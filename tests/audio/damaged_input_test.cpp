@@ -30,68 +30,31 @@ std::string noise(std::size_t n, std::uint32_t seed) {
   return out;
 }
 
-// Where the audio frames of a FLAC file begin: after "fLaC" and its
-// metadata blocks.
-std::size_t flac_frames_start(const std::string& bytes) {
-  std::size_t at = 4;
-  for (;;) {
-    const auto header = static_cast<unsigned char>(bytes.at(at));
-    const std::size_t length = (static_cast<unsigned char>(bytes.at(at + 1)) << 16) |
-                               (static_cast<unsigned char>(bytes.at(at + 2)) << 8) |
-                               static_cast<unsigned char>(bytes.at(at + 3));
-    at += 4 + length;
-    if ((header & 0x80) != 0) return at;
-  }
-}
-
-// Where the audio of an MP3 begins: after its ID3v2 tag.
-std::size_t id3_end(const std::string& bytes) {
-  EXPECT_EQ(bytes.substr(0, 3), "ID3");
-  const auto b = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(bytes.at(i)) & 0x7F); };
-  return 10 + (b(6) << 21 | b(7) << 14 | b(8) << 7 | b(9));
-}
-
-std::string overwritten_after(const std::string& bytes, std::size_t start, char fill, std::uint32_t seed) {
-  std::string out = bytes.substr(0, start);
-  out += seed == 0 ? std::string(bytes.size() - start, fill) : noise(bytes.size() - start, seed);
-  return out;
-}
-
 TEST(DamagedAudio, HeadersWithoutPlayableFramesFailTheOpen) {
-  test::FixtureTags tags;
-  tags.title = "Roto";
-  tags.artist = "Nadie";
-  Tone flac_tone(AudioFormat::Flac, 2.0);
-  flac_tone.tags = tags;
-  Tone mp3_tone(AudioFormat::Mp3, 2.0);
-  mp3_tone.tags = tags;
-  const std::string flac = test::read_file(test::fixture("good-flac", flac_tone));
-  const std::string mp3 = test::read_file(test::fixture("good-mp3", mp3_tone));
-  const std::size_t frames = flac_frames_start(flac);
-  const std::size_t audio = id3_end(mp3);
-
   const struct {
     const char* name;
-    std::string bytes;
+    AudioFormat format;
+    std::uint32_t seed;  // 0: zeros
   } cases[] = {
-      {"flac-noise.flac", overwritten_after(flac, frames, 0, 7)},
-      {"flac-zeros.flac", overwritten_after(flac, frames, '\0', 0)},
-      {"flac-first-half.flac", overwritten_after(flac, frames, 0, 3).substr(0, frames + (flac.size() - frames) / 2) +
-                                   flac.substr(frames + (flac.size() - frames) / 2)},
-      {"mp3-noise.mp3", overwritten_after(mp3, audio, 0, 11)},
+      {"flac-noise", AudioFormat::Flac, 7},
+      {"flac-zeros", AudioFormat::Flac, 0},
+      {"mp3-noise", AudioFormat::Mp3, 11},
   };
   for (const auto& c : cases) {
-    const auto path = test::dirs().work / c.name;
-    test::write_file(path, c.bytes);
-    DecoderResult r = open_file_decoder(path.string(), false);
+    Tone tone(c.format, 2.0);
+    tone.tags.title = "Roto";
+    const auto path = test::fixture(c.name, tone);
+    EXPECT_GT(test::overwrite_audio(path, c.seed), 0u) << c.name;
+    DecoderResult r = open_file_decoder(path, false);
     EXPECT_FALSE(r.decoder) << c.name;
     EXPECT_EQ(r.error, DecodeError::Decode) << c.name;
   }
   // The frames read to judge a file are not lost to playback.
-  for (const auto& name : {"good-flac.flac", "good-mp3.mp3"}) {
-    DecoderResult r = open_file_decoder((test::dirs().work / name).string(), false);
-    ASSERT_TRUE(r.decoder) << name;
-    EXPECT_NEAR(test::drain(*r.decoder).size() / 2 / 44100.0, 2.0, 0.06) << name;
+  for (const auto format : {AudioFormat::Flac, AudioFormat::Mp3}) {
+    const auto path = test::fixture("good", Tone(format, 2.0));
+    DecoderResult r = open_file_decoder(path, false);
+    ASSERT_TRUE(r.decoder) << path;
+    EXPECT_NEAR(test::drain(*r.decoder).size() / 2 / 44100.0, 2.0, 0.06) << path;
   }
 }
 

@@ -1,5 +1,7 @@
 // The engine's reports as the pump applies them, from an engine whose
 // channels the test holds: every event and every command is exact.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "pump_rig.h"
@@ -344,6 +346,144 @@ TEST_F(EngineEventsTest, TheEndOfATrackAdvancesOrSaysWhyPlaybackEnded) {
   start({.path = b, .collection = collection(Kind::Playlist, list)});
   report(engine::TrackEnded{});
   EXPECT_EQ(text("notice_text"), "Colección finalizada");
+}
+
+// The engine takes commands in order, but its reports cross the user's
+// actions: a Stop or a Pause must still win over whatever start was on its
+// way when it was pressed, however fast the output plays tracks out.
+TEST_F(EngineEventsTest, AStopWinsOverAStartOnItsWay) {
+  const std::string a = add_song("a.wav", "Alfa");
+  const std::string b = add_song("b.wav", "Beta");
+  const std::string missing = path("falta.wav");
+  main->set("advance_after_track", true);
+  const std::vector<std::string> stop{"Stop"};
+
+  struct Case {
+    const char* label;
+    std::function<void()> before_stop;          // brings the start under way
+    std::vector<std::string> sent_by_stop;      // what the Stop press sends
+    std::vector<engine::EngineEvent> crossing;  // reports already on their way
+  };
+  const Case cases[] = {
+      {"a start not yet answered",
+       [&] { ASSERT_TRUE(ctx.controller->start_track({.path = a})); },
+       {"Load " + a, "Stop"},
+       {engine::TrackStarted{a, secs(3)}}},
+      {"a start asked for again while waiting",
+       [&] {
+         ASSERT_TRUE(ctx.controller->start_track({.path = a}));
+         ASSERT_TRUE(ctx.controller->start_track({.path = b}));
+       },
+       {"Load " + a, "Stop"},
+       {engine::TrackStarted{a, secs(3)}}},
+      {"the track running out as Stop is pressed", [&] { start({.path = a}); }, stop, {engine::TrackEnded{}}},
+      {"a queued song that cannot be opened",
+       [&] {
+         library->exec("INSERT INTO queue(position, path) VALUES (0, '" + missing + "'), (1, '" + b + "')");
+         ASSERT_TRUE(ctx.controller->play_next(false));
+       },
+       {"Load " + missing, "Stop"},
+       {engine::Failed{engine::EngineFailure::File}}},
+      {"an early mix under way",
+       [&] {
+         main->set("mix_tracks", true);
+         main->set("mix_seconds", 5);
+         start({.path = a}, secs(8));
+       },
+       stop,
+       {engine::Position{secs(5)}, engine::TrackEnded{}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    c.before_stop();
+    ctx.controller->stop();
+    EXPECT_EQ(engine_.sent(), c.sent_by_stop);
+    for (const auto& event : c.crossing) report(event);
+    EXPECT_TRUE(engine_.sent().empty()) << "nothing starts after a Stop";
+    report(engine::Stopped{});
+    EXPECT_EQ(text("playback_status"), "Detenida · Pulsa Play para continuar");
+    EXPECT_FALSE(prop("playing").toBool());
+    EXPECT_FALSE(prop("awaiting_engine").toBool());
+    EXPECT_FALSE(ctx.playback->queued_request);
+    library->exec("DELETE FROM queue");
+    ctx.playback->queue_length = 0;
+    main->set("mix_tracks", false);
+  }
+
+  // A song asked for after the Stop plays: the engine takes it after the Stop.
+  start({.path = a});
+  ctx.controller->stop();
+  ASSERT_TRUE(ctx.controller->start_track({.path = b}));
+  EXPECT_EQ(engine_.sent(), (std::vector<std::string>{"Stop", "Load " + b}));
+  report(engine::TrackEnded{});
+  report(engine::Stopped{});
+  EXPECT_TRUE(engine_.sent().empty());
+  report(engine::TrackStarted{b, secs(3)});
+  EXPECT_TRUE(prop("playing").toBool());
+  EXPECT_EQ(text("now_playing_title"), "Beta");
+}
+
+TEST_F(EngineEventsTest, APauseWinsOverAStartOnItsWay) {
+  const std::string a = add_song("a.wav", "Alfa");
+  const std::string b = add_song("b.wav", "Beta");
+  main->set("advance_after_track", true);
+
+  // Pressed while the start is unanswered: the track is paused once it starts.
+  ASSERT_TRUE(ctx.controller->start_track({.path = a}));
+  ctx.controller->toggle_play_pause(false);
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Load " + a});
+  report(engine::TrackStarted{a, secs(3)});
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Pause"});
+  report(engine::Paused{});
+  EXPECT_EQ(text("playback_status"), "En pausa");
+
+  // Pressed twice while waiting: it plays on. The desktop's Pause and Play
+  // do the same.
+  for (const bool desktop : {false, true}) {
+    SCOPED_TRACE(desktop ? "desktop" : "button");
+    ASSERT_TRUE(ctx.controller->start_track({.path = b}));
+    if (desktop) {
+      ctx.controller->pause();
+      ctx.controller->play();
+    } else {
+      ctx.controller->toggle_play_pause(false);
+      ctx.controller->toggle_play_pause(false);
+    }
+    engine_.sent();
+    report(engine::TrackStarted{b, secs(3)});
+    EXPECT_TRUE(engine_.sent().empty());
+    EXPECT_TRUE(prop("playing").toBool());
+  }
+  ASSERT_TRUE(ctx.controller->start_track({.path = a}));
+  ctx.controller->pause();
+  engine_.sent();
+  report(engine::TrackStarted{a, secs(3)});
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Pause"});
+  report(engine::Paused{});
+
+  // The track ran out before the engine saw the Pause: the pause holds
+  // instead of the next song starting, and Play starts the track again.
+  ctx.controller->toggle_play_pause(false);
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Resume"});
+  report(engine::Resumed{});
+  ctx.controller->toggle_play_pause(false);
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Pause"});
+  report(engine::TrackEnded{});
+  EXPECT_TRUE(engine_.sent().empty());
+  EXPECT_EQ(text("playback_status"), "En pausa");
+  EXPECT_FALSE(prop("playing").toBool());
+  ctx.controller->toggle_play_pause(false);
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"LoadAt 0 " + a});
+
+  // A pause asked for while a start fails does not skip to another song.
+  library->exec("INSERT INTO queue(position, path) VALUES (0, '" + path("falta.wav") + "'), (1, '" + b + "')");
+  report(engine::TrackStarted{a, secs(3)});
+  ASSERT_TRUE(ctx.controller->play_next(false));
+  ctx.controller->toggle_play_pause(false);
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Load " + path("falta.wav")});
+  report(engine::Failed{engine::EngineFailure::File});
+  EXPECT_TRUE(engine_.sent().empty());
+  EXPECT_FALSE(prop("playing").toBool());
 }
 
 TEST_F(EngineEventsTest, ASeekTheTrackRefusesMakesTheSeekBarUnusable) {

@@ -3,6 +3,7 @@
 
 #include "pump_rig.h"
 #include "support/alsa_capture.h"
+#include "support/audio_fixtures.h"
 
 namespace melvo::test {
 namespace {
@@ -41,6 +42,80 @@ TEST_F(PlaybackFlowTest, AFileThatIsGoneStopsWithTheFileMessage) {
   EXPECT_FALSE(prop("awaiting_engine").toBool());
   EXPECT_NE(errors_log().find("audio_file_failed"), std::string::npos);
   EXPECT_EQ(*ctx.library->db.query_text("SELECT reason FROM track_issues"), "missing");
+}
+
+// Damaged files as a user meets them: started from a song list with nothing
+// playing before, each ends stopped with its failure under its title on
+// the player bar, the "damaged" record and the log line.
+TEST_F(PlaybackFlowTest, ADamagedSongStopsWithTheDecodeMessageUnderItsTitle) {
+  const struct {
+    const char* name;
+    AudioFormat format;
+    const char* title;
+  } cases[] = {
+      {"frames-overwritten.flac", AudioFormat::Flac, "Flac roto"},
+      {"noise-behind-tag.mp3", AudioFormat::Mp3, "Mp3 roto"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AudioFixture fixture;
+    fixture.format = c.format;
+    fixture.seconds = 2.0;
+    fixture.tags.title = c.title;
+    write_audio_fixture(path(c.name), fixture);
+    overwrite_audio(path(c.name), 17);
+    library->add_track({.path = path(c.name), .title = c.title});
+    main->set("now_playing_title", QString());
+    library->exec("DELETE FROM track_issues");
+
+    ASSERT_TRUE(ctx.controller->start_track({.path = path(c.name)}));
+    ASSERT_TRUE(wait_for([&] { return !prop("awaiting_engine").toBool(); }));
+    EXPECT_EQ(text("playback_status"), "El archivo de audio no se pudo decodificar");
+    EXPECT_EQ(text("now_playing_title"), c.title);
+    EXPECT_FALSE(prop("playing").toBool());
+    EXPECT_EQ(*ctx.library->db.query_text("SELECT reason FROM track_issues"), "damaged");
+    EXPECT_NE(errors_log().find("audio_decode_failed"), std::string::npos);
+  }
+}
+
+// ALSA's file device takes samples far faster than real time: short songs
+// run out one after another within moments. A Stop or a Pause pressed at
+// any point of that, even while a start is on its way, holds.
+TEST_F(PlaybackFlowTest, StopAndPauseHoldOnAnOutputFasterThanRealTime) {
+  const std::vector<std::string> songs{add_song("a.wav", "Alfa"), add_song("b.wav", "Beta"),
+                                       add_song("c.wav", "Gamma")};
+  main->set("advance_after_track", true);
+  const auto plays = [&] { return *ctx.library->db.query_int("SELECT COALESCE(MAX(played_order), 0) FROM recent_tracks"); };
+  // Everything sent to the engine before has been answered once its reply
+  // to a seek no track can make arrives; then nothing may be playing or
+  // starting.
+  const auto expect_held = [&](const char* status) {
+    main->set("notice_text", QString());
+    ctx.engine->commands.send(audio::backend::Seek{audio::Duration{3600, 0}});
+    ASSERT_TRUE(wait_for([&] { return text("notice_text") == "Esta pista no permite mover la posición"; }));
+    EXPECT_EQ(text("playback_status"), status);
+    EXPECT_FALSE(prop("playing").toBool());
+    EXPECT_FALSE(prop("awaiting_engine").toBool());
+  };
+  for (const std::string& song : songs) {
+    SCOPED_TRACE(song);
+    // Stop pressed while the start is on its way, then once songs are running out.
+    for (const bool after_start : {false, true}) {
+      const auto before = plays();
+      ASSERT_TRUE(ctx.controller->start_track({.path = song}));
+      if (after_start) {
+        ASSERT_TRUE(wait_for([&] { return plays() > before; }));
+      }
+      ctx.controller->stop();
+      ASSERT_TRUE(wait_for([&] { return text("playback_status") == "Detenida · Pulsa Play para continuar"; }));
+      expect_held("Detenida · Pulsa Play para continuar");
+    }
+    // Pause pressed while the start is on its way.
+    ASSERT_TRUE(ctx.controller->start_track({.path = song}));
+    ctx.controller->toggle_play_pause(false);
+    ASSERT_TRUE(wait_for([&] { return text("playback_status") == "En pausa"; }));
+    expect_held("En pausa");
+  }
 }
 
 }  // namespace

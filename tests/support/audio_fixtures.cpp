@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
+
+#include "support/test_dirs.h"
 
 namespace melvo::test {
 namespace {
@@ -178,6 +181,34 @@ QByteArray make_picture(const QColor& color, int size, const char* format) {
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, format);
   return bytes;
+}
+
+std::size_t overwrite_audio(const std::filesystem::path& path, std::uint32_t seed) {
+  std::string bytes = read_file(path);
+  const auto byte = [&](std::size_t i) -> std::size_t { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0; };
+  std::size_t start = 0;
+  if (bytes.compare(0, 4, "fLaC") == 0) {
+    start = 4;
+    for (bool last = false; !last && start + 4 <= bytes.size();) {
+      last = (byte(start) & 0x80) != 0;
+      start += 4 + (byte(start + 1) << 16 | byte(start + 2) << 8 | byte(start + 3));
+    }
+  } else if (bytes.compare(0, 3, "ID3") == 0) {
+    start = 10 + ((byte(6) & 0x7F) << 21 | (byte(7) & 0x7F) << 14 | (byte(8) & 0x7F) << 7 | (byte(9) & 0x7F));
+  } else {
+    ADD_FAILURE() << path << " is neither FLAC nor a tagged MP3";
+    return 0;
+  }
+  if (start >= bytes.size()) {
+    ADD_FAILURE() << path << " has no audio after its headers";
+    return 0;
+  }
+  for (std::size_t i = start; i < bytes.size(); ++i) {
+    seed = seed == 0 ? 0 : seed * 1664525u + 1013904223u;
+    bytes[i] = static_cast<char>(seed >> 24);
+  }
+  write_file(path, bytes);
+  return start;
 }
 
 std::filesystem::path write_audio_fixture(const std::filesystem::path& path, const AudioFixture& fixture) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -47,6 +49,13 @@ const char* extension(AudioFormat format);
 // Returns the path; fails the current test (and returns an empty path) when
 // anything cannot be written.
 std::filesystem::path write_audio_fixture(const std::filesystem::path& path, const AudioFixture& fixture);
+
+// Overwrites the audio of a FLAC or MP3 fixture, keeping its headers and
+// tags: everything after the FLAC metadata blocks, or after the MP3's ID3v2
+// tag, becomes noise from `seed` (zeros when seed is 0). The file still
+// opens on its headers but holds nothing playable. Returns where the audio
+// began; fails the current test when the file is neither.
+std::size_t overwrite_audio(const std::filesystem::path& path, std::uint32_t seed);
 
 // An image of one colour, encoded as "PNG" or "JPEG".
 QByteArray make_picture(const QColor& color, int size, const char* format = "PNG");

@@ -69,6 +69,8 @@ void show_position(app::MainWindow& w, Duration position, bool move_seek_bar) {
 void on_stopped(Pumps& p, app::MainWindow& w, Duration position) {
   PlaybackState& state = *p.ctx.playback;
   state.pending_toggle.reset();
+  state.stop_pending = false;
+  state.pause_on_start = false;
   state.position = position;
   state.playing = false;
   state.paused = false;
@@ -90,7 +92,9 @@ bool advance_early(Pumps& p, app::MainWindow& w) {
   const int mix_seconds = read_int(w, "mix_seconds");
   const Duration fade{static_cast<std::uint64_t>(std::clamp(mix_seconds, 0, playback::kMaxMixSeconds)), 0};
   if (!read_bool(w, "advance_after_track") || !read_bool(w, "mix_tracks") || mix_seconds <= 0) return false;
-  if (!state.playing || state.pending_toggle || state.advance_started || !state.duration) return false;
+  if (!state.playing || state.pending_toggle || state.stop_pending || state.advance_started || !state.duration) {
+    return false;
+  }
   if (state.position < audio::half(*state.duration)) return false;
   if (audio::saturating_sub(*state.duration, state.position) > fade) return false;
   state.advance_started = true;
@@ -214,6 +218,8 @@ bool record_recent(Pumps& p, const std::string& path) {
   return sqlite3_changes(db->handle()) > 0;
 }
 
+}  // namespace
+
 void show_labels(Pumps& p, app::MainWindow& w, const std::string& path) {
   if (library::Database* db = p.db(); db != nullptr && library::valid_utf8(path)) {
     if (auto stmt = db->prepare("SELECT title, COALESCE(artist, '') FROM tracks WHERE local_path = ?1")) {
@@ -228,6 +234,8 @@ void show_labels(Pumps& p, app::MainWindow& w, const std::string& path) {
   w.set("now_playing_title", QString::fromStdString(file_label(path)));
   w.set("now_playing_artist", QString());
 }
+
+namespace {
 
 void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& started) {
   PlaybackState& state = *p.ctx.playback;
@@ -302,7 +310,12 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
   w.raise("notify_track", {request ? request->automatic : false});
   if (read_bool(w, "notify_track_changes")) show_notice(w, "Reproducción local activa");
   if (replace_failed) show_notice(w, "Empezó la canción, pero no se pudo reemplazar la cola");
-  if (queued) p.ctx.controller->start_track(std::move(*queued));
+  if (queued) {
+    p.ctx.controller->start_track(std::move(*queued));
+  } else if (std::exchange(state.pause_on_start, false)) {
+    // Pause was pressed while this start was on its way.
+    p.ctx.controller->toggle_play_pause(false);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "audio/backend.h"
 
@@ -19,6 +20,9 @@ void handle_engine_event(Pumps& p, app::MainWindow& w, audio::backend::EngineEve
 void on_track_ended(Pumps& p, app::MainWindow& w);
 void on_failed(Pumps& p, app::MainWindow& w, audio::backend::EngineFailure kind);
 void on_crossfade_failed(Pumps& p, app::MainWindow& w, audio::backend::EngineFailure kind);
+
+// The track's title and artist from the library, or its file name.
+void show_labels(Pumps& p, app::MainWindow& w, const std::string& path);
 
 // The queue head line, the queue length and the loaded flag.
 void refresh_queue_summary(Pumps& p, app::MainWindow& w);

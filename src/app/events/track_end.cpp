@@ -43,7 +43,15 @@ FailureText failure_text(EngineFailure kind) {
 
 bool track_problem(EngineFailure kind) { return kind == EngineFailure::File || kind == EngineFailure::Decode; }
 
-void show_failure(app::MainWindow& w, EngineFailure kind, bool had_request) {
+// `failed_path`: the track whose start failed, none when the failure is not
+// about a track.
+void show_failure(Pumps& p, app::MainWindow& w, EngineFailure kind, const std::optional<std::string>& failed_path) {
+  const bool had_request = failed_path.has_value();
+  // The player bar shows its status only under a title: with nothing shown
+  // before, the track that failed is named, so its failure can be read.
+  if (failed_path && track_problem(kind) && read_text(w, "now_playing_title").empty()) {
+    show_labels(p, w, *failed_path);
+  }
   const std::string_view message = failure_text(kind).message;
   const std::string_view status =
       kind == EngineFailure::Output && !had_request ? std::string_view("Se interrumpió la salida de audio") : message;
@@ -78,16 +86,41 @@ void drop_from_queue(Pumps& p, app::MainWindow& w, const std::string& path) {
   rebuild_queue_panel(p, w, std::max(read_int(w, "queue_window_start"), 0));
 }
 
+// The engine no longer holds the track: Play starts it again from the
+// resume point.
+void pause_at_end(Pumps& p, app::MainWindow& w) {
+  PlaybackState& state = *p.ctx.playback;
+  state.paused = true;
+  state.resume_position = audio::Duration{};
+  (void)p.ctx.controller->save_resume_point();
+  w.set("playing", false);
+  w.set("seek_dragging", false);
+  w.set("position_seconds", 0.0);
+  w.set("seek_value", 0.0);
+  w.set("position_text", QStringLiteral("00:00"));
+  w.set("playback_status", QStringLiteral("En pausa"));
+  show_notice(w, "Reproducción en pausa");
+}
+
 }  // namespace
 
 void on_track_ended(Pumps& p, app::MainWindow& w) {
   PlaybackState& state = *p.ctx.playback;
-  state.pending_toggle.reset();
+  const auto toggle = std::exchange(state.pending_toggle, std::nullopt);
   // The next track is already on its way (an early advance).
   if (state.pending_request) return;
   state.playing = false;
   state.paused = false;
   state.position = {};
+  // The user stopped while the track ran out: the Stopped that follows
+  // finishes the display, and nothing new starts.
+  if (state.stop_pending) return;
+  if (toggle && !toggle->resume) {
+    // Paused as the track ran out (the engine found nothing left to
+    // pause): the pause holds instead of the next track starting.
+    pause_at_end(p, w);
+    return;
+  }
   (void)p.ctx.controller->save_resume_point();
   const bool advance = read_bool(w, "advance_after_track");
   if (advance && p.ctx.controller->play_next(true)) return;
@@ -113,6 +146,9 @@ void on_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {
   state.playing = false;
   state.paused = false;
   std::optional<TrackRequest> queued = std::exchange(state.queued_request, std::nullopt);
+  // A Stop or Pause asked for while this start was on its way wins over
+  // skipping to another track.
+  const bool held = state.stop_pending || (!queued && std::exchange(state.pause_on_start, false));
 
   // The track that "previous" took out of the history goes back.
   if (request && request->from_history) state.history.push_back(request->path);
@@ -124,15 +160,16 @@ void on_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {
     p.ctx.controller->start_track(std::move(*queued));
     return;
   }
+  const std::optional<std::string> failed_path = request ? std::optional(request->path) : std::nullopt;
   if (fatal) {
-    show_failure(w, kind, request.has_value());
+    show_failure(p, w, kind, failed_path);
     return;
   }
   const bool in_place = request->collection && (request->collection->kind == Kind::Playlist ||
                                                 request->collection->kind == Kind::Genre ||
                                                 request->collection->kind == Kind::Folders);
-  if (!request->from_queue && !(request->automatic && in_place)) {
-    show_failure(w, kind, true);
+  if (held || (!request->from_queue && !(request->automatic && in_place))) {
+    show_failure(p, w, kind, failed_path);
     return;
   }
   if (in_place) {
@@ -141,7 +178,7 @@ void on_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {
     state.collection_anchor = request->path;
   }
   show_notice(w, "La pista no está disponible; continuando con la siguiente");
-  if (!p.ctx.controller->play_next(true)) show_failure(w, kind, true);
+  if (!p.ctx.controller->play_next(true)) show_failure(p, w, kind, failed_path);
 }
 
 void on_crossfade_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {
@@ -153,7 +190,12 @@ void on_crossfade_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {
   w.set("awaiting_engine", false);
   show_notice(w, had_collection ? "No se pudo abrir la primera canción. La cola se conserva."
                                 : "No se pudo mezclar la siguiente canción");
-  if (queued) p.ctx.controller->start_track(std::move(*queued));
+  if (queued) {
+    p.ctx.controller->start_track(std::move(*queued));
+  } else if (std::exchange(state.pause_on_start, false)) {
+    // The track that goes on takes the pause asked for meanwhile.
+    p.ctx.controller->toggle_play_pause(false);
+  }
 }
 
 }  // namespace melvo::events

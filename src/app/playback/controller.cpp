@@ -109,6 +109,8 @@ bool Controller::start_track(TrackRequest request) {
   }
   if (!send(std::move(command))) return false;
 
+  // Asked for after a Stop: the engine takes it after the Stop.
+  state_.stop_pending = false;
   state_.pending_toggle.reset();
   state_.pending_request = std::move(request);
   window_.set_awaiting_engine(true);
@@ -117,7 +119,13 @@ bool Controller::start_track(TrackRequest request) {
 }
 
 void Controller::toggle_play_pause(bool announce) {
-  if (window_.awaiting_engine() || state_.pending_request || state_.pending_toggle) return;
+  if (state_.stop_pending || state_.pending_toggle) return;
+  if (state_.pending_request) {
+    // The track on its way starts paused; a second press takes that back.
+    state_.pause_on_start = !state_.pause_on_start;
+    return;
+  }
+  if (window_.awaiting_engine()) return;
 
   if (state_.playing || (state_.paused && !state_.resume_position)) {
     const bool was_playing = state_.playing;
@@ -143,9 +151,14 @@ void Controller::toggle_play_pause(bool announce) {
 }
 
 void Controller::stop() {
-  if (window_.awaiting_engine() || state_.pending_request) return;
-  if (state_.playing || (state_.paused && !state_.resume_position)) {
+  if (state_.stop_pending || (window_.awaiting_engine() && !state_.pending_request)) return;
+  // A start on its way is stopped too: the engine takes commands in order,
+  // so this Stop follows the start, and nothing may start after it.
+  if (state_.pending_request || state_.playing || (state_.paused && !state_.resume_position)) {
     if (!send(engine::Stop{})) return;
+    state_.stop_pending = true;
+    state_.pause_on_start = false;
+    state_.queued_request.reset();
     window_.set_awaiting_engine(true);
     state_.resume_position = state_.position;
     save_resume_point();
@@ -232,11 +245,19 @@ void Controller::play_queue_position(std::int64_t position) {
 }
 
 void Controller::play() {
-  if (!state_.playing) toggle_play_pause(false);
+  if (state_.pending_request) {
+    state_.pause_on_start = false;
+  } else if (!state_.playing) {
+    toggle_play_pause(false);
+  }
 }
 
 void Controller::pause() {
-  if (state_.playing) toggle_play_pause(false);
+  if (state_.pending_request) {
+    if (!state_.stop_pending) state_.pause_on_start = true;
+  } else if (state_.playing) {
+    toggle_play_pause(false);
+  }
 }
 
 void Controller::seek_by(double displayed_seconds, std::int64_t offset_us) {

@@ -60,6 +60,12 @@ struct PlaybackState {
   bool playing = false;
   bool paused = false;
   bool advance_started = false;
+  // A Stop was sent and its Stopped has not arrived: nothing starts on its
+  // own (advance, early mix, skip past a failed track) before it does.
+  bool stop_pending = false;
+  // Pause was asked for while a start was on its way: the track is paused
+  // as soon as it is reported started.
+  bool pause_on_start = false;
   bool repeat_track = false;
   bool shuffle = true;
 };
