@@ -6,6 +6,7 @@
 #include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -232,6 +233,29 @@ TEST(TrackTags, UnreadableOrForeignFilesGiveNothing) {
   ASSERT_EQ(mkfifo((dirs().work / "pipe.mp3").c_str(), 0600), 0);  // would block a reader
   for (const char* name : {"text.mp3", "empty.flac", "junk.ogg", "missing.wav", "cut.wav", "pipe.mp3"})
     EXPECT_EQ(read_track_tags(dirs().work / name), TrackTags{}) << name;
+}
+
+// An Ogg Vorbis file cut inside its set-up header still has readable
+// comments, but its stream is broken: it gets its tags and no length, and
+// reading it many times keeps nothing (libsndfile's failed open of such a
+// stream would leak about 6 KB each time).
+TEST(TrackTags, CutOggVorbisGivesTagsWithoutLengthAndKeepsNoMemory) {
+  test::FixtureTags named;
+  named.title = "Corte";
+  const fs::path ogg = fixture("cut.ogg", AudioFormat::OggVorbis, 1.0, named);
+  std::string bytes = test::read_file(ogg);
+  const std::size_t second_page = bytes.find("OggS", 1);
+  ASSERT_NE(second_page, std::string::npos);
+  test::write_file(ogg, bytes.substr(0, second_page + 200));
+
+  const TrackTags tags = read_track_tags(ogg);
+  EXPECT_EQ(tags.title, std::optional<std::string>("Corte"));
+  EXPECT_FALSE(tags.duration_seconds);
+  for (int i = 0; i < 5; ++i) (void)read_track_tags(ogg);
+  const std::size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 200; ++i) (void)read_track_tags(ogg);
+  const std::size_t after = mallinfo2().uordblks;
+  EXPECT_LT(after, before + 64 * 1024) << (after - before) << " bytes kept after 200 reads";
 }
 
 }  // namespace
