@@ -54,6 +54,7 @@ TestCase {
             verify(subtitle.contentWidth <= subtitle.width + 0.01, card.subtitle + " within its card")
             verify(subtitle.y + subtitle.contentHeight <= card.height, card.subtitle + " inside its card")
             verify(card.height <= row.height + 0.01, "the row holds the card")
+            fuzzyCompare(card.height, cards[0].height, 0.01)
             verify(card.x >= right - 0.01, "cards do not overlap")
             right = card.x + card.width
             if (Math.abs(card.width - cards[0].width) > 0.01)

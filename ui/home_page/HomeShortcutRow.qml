@@ -22,6 +22,15 @@ Row {
         }
         return result;
     }
+    readonly property real extra_height: {
+        let tallest = 0;
+        for (let i = 0; i < cards_repeater.count; ++i) {
+            const card = cards_repeater.itemAt(i) as ShortcutCard;
+            if (card)
+                tallest = Math.max(tallest, card.subtitle_extra_height);
+        }
+        return tallest;
+    }
     function width_of(index: int): real {
         const needs = needed_widths;
         if (needs.length === 0 || Math.max(...needs) <= card_width)
@@ -52,6 +61,7 @@ Row {
             required property var modelData
             required property int index
             width: shortcuts.width_of(index)
+            extra_height: shortcuts.extra_height
             title: modelData.title
             subtitle: modelData.subtitle
             icon_name: modelData.icon

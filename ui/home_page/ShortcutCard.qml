@@ -25,8 +25,10 @@ Rectangle {
     // A subtitle that does not fit on one line wraps, and the card grows by
     // the extra lines.
     readonly property real subtitle_extra_height: Math.max(0, subtitle_text.implicitHeight - Theme.px(19))
+    // A row of cards gives them all the tallest card's extra height.
+    property real extra_height: subtitle_extra_height
 
-    height: (show_cover ? Theme.px(230) : Theme.px(210)) + subtitle_extra_height
+    height: (show_cover ? Theme.px(230) : Theme.px(210)) + extra_height
     radius: Theme.px(10)
     color: show_cover ? Theme.surface_16 : Theme.surface_2
     border.width: 1
