@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtTest
 import Melvo
 
@@ -268,6 +269,75 @@ TestCase {
         tryVerify(() => area.shown, 3000)
         mouseMove(r.page, 1, 1)
         tryVerify(() => !area.shown)
+    }
+
+    Component {
+        id: menu_component
+        T.Popup {
+            width: 120
+            height: 80
+            closePolicy: T.Popup.CloseOnPressOutside
+            MouseArea { anchors.fill: parent; hoverEnabled: true }
+        }
+    }
+
+    function lit(target) {
+        return Qt.colorEqual(target.color, Theme.surface_1)
+    }
+
+    // A button is lit while the pointer is over it, before and after its
+    // tooltip area exists and after a click, and goes dark when the pointer
+    // leaves, moves into the menu the button opened, or that menu closes.
+    function test_buttons_light_only_under_the_pointer() {
+        const r = make_row(0)
+        const more = button(r.row, "more_button")
+        const menu = createTemporaryObject(menu_component, r.page, { x: 400, y: 150 })
+        more.clicked.connect(() => menu.open())
+        for (let pass = 0; pass < 2; ++pass) {
+            mouseMove(more, 10, 10)
+            tryVerify(() => lit(more), 1000, "hover " + pass)
+            mouseMove(r.page, 1, 1)
+            tryVerify(() => Qt.colorEqual(more.color, "transparent"), 1000, "left " + pass)
+        }
+        mouseMove(more, 10, 10)
+        mouseClick(more, 10, 10)
+        tryCompare(menu, "opened", true)
+        const inside = menu.contentItem.mapToItem(r.page, 20, 20)
+        mouseMove(r.page, inside.x, inside.y)
+        tryVerify(() => Qt.colorEqual(more.color, "transparent"), 1000, "pointer in the menu")
+        mouseClick(r.page, 1, 1)
+        tryCompare(menu, "visible", false)
+        wait(200)
+        verify(Qt.colorEqual(more.color, "transparent"), "menu closed")
+        verify(!more.hovered)
+    }
+
+    Component { id: track_pick_component; TrackSelectButton { width: 30; height: 30 } }
+    Component { id: group_pick_component; GroupSelectButton { width: 30; height: 30 } }
+    Component { id: playlist_button_component; ListRowPlaylistButton { width: 90; height: 30; label: "Lista" } }
+    Component { id: columns_button_component; ColumnsButton { width: 112; height: 34 } }
+
+    // The other row buttons and the "Columnas" button, under a tooltip area,
+    // light up under the pointer
+    // and go dark when it leaves.
+    function test_other_row_buttons_light_under_the_pointer_data() {
+        return [ { tag: "pick toggle", component: track_pick_component },
+                 { tag: "group pick", component: group_pick_component },
+                 { tag: "playlist button", component: playlist_button_component },
+                 { tag: "columns button", component: columns_button_component } ]
+    }
+
+    function test_other_row_buttons_light_under_the_pointer(data) {
+        const target = createTemporaryObject(data.component, tc)
+        target.x = 200
+        target.y = 200
+        const rest = target.color
+        for (let pass = 0; pass < 2; ++pass) {
+            mouseMove(target, 10, 10)
+            tryVerify(() => lit(target), 1000, "hover " + pass)
+            mouseMove(tc, 1, 1)
+            tryVerify(() => Qt.colorEqual(target.color, rest), 1000, "left " + pass)
+        }
     }
 
     function test_row_without_host_does_nothing() {

@@ -16,7 +16,9 @@ Rectangle {
     radius: Theme.px(7)
     border.width: 1
     border.color: Theme.surface_5
-    color: touch.containsMouse ? Theme.surface_1 : Theme.surface_16
+    // The tooltip area over the touch area takes the hover from it, so the
+    // pointer's presence is read from the tooltip area.
+    color: tooltip_area.has_hover ? Theme.surface_1 : Theme.surface_16
 
     Accessible.role: Accessible.Button
     Accessible.name: accessible_text
@@ -56,6 +58,7 @@ Rectangle {
     }
 
     TooltipTriggerArea {
+        id: tooltip_area
         anchors.fill: parent
         text: button.accessible_text
     }

@@ -38,7 +38,9 @@ Rectangle {
     width: 28 * s
     height: 27 * s
     radius: 7 * s
-    color: touch.containsMouse ? Theme.surface_1 : Theme.surface_7
+    // The tooltip area over the touch area takes the hover from it, so the
+    // pointer's presence is read from the tooltip area.
+    color: tooltip_area.has_hover ? Theme.surface_1 : Theme.surface_7
     Accessible.role: Accessible.Button
     Accessible.name: tooltip_text
     Accessible.onPressAction: activate()
@@ -60,6 +62,7 @@ Rectangle {
         onClicked: button.activate()
     }
     TooltipTriggerArea {
+        id: tooltip_area
         anchors.fill: parent
         text: button.tooltip_text
     }

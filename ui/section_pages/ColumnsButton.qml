@@ -43,7 +43,9 @@ Rectangle {
 
     activeFocusOnTab: true
     radius: 9 * s
-    color: touch.containsMouse ? Theme.surface_1 : Theme.surface_7
+    // The tooltip area over the touch area takes the hover from it, so the
+    // pointer's presence is read from the tooltip area.
+    color: tooltip_area.has_hover ? Theme.surface_1 : Theme.surface_7
     border.width: activeFocus ? 1 : 0
     border.color: activeFocus ? Theme.accent : Theme.accent_glow
     Accessible.role: Accessible.Button
@@ -88,6 +90,7 @@ Rectangle {
         }
     }
     TooltipTriggerArea {
+        id: tooltip_area
         anchors.fill: parent
         text: button.text
     }

@@ -21,9 +21,9 @@ T.Popup {
         && RowData.text(host, "filter_category") !== "Lista"
     // The playlist "Añadir a la PlayList seleccionada" adds to, named under it.
     readonly property string selected_playlist_name: RowData.text(host, "shown_playlist_name")
-    readonly property var shown_entries: [play_entry, queue_entry, favorite_entry, folder_entry, remove_entry]
-        .concat(shows_selected_playlist_entry ? [playlist_entry] : [])
-    readonly property real entries_width: Math.max(0, ...shown_entries.map(e => e.required_width))
+    readonly property real entries_width: Math.max(play_entry.required_width, queue_entry.required_width,
+        favorite_entry.required_width, folder_entry.required_width, remove_entry.required_width,
+        shows_selected_playlist_entry ? playlist_entry.required_width : 0)
     readonly property real parent_width: parent ? parent.width : 0
     readonly property real parent_height: parent ? parent.height : 0
 
@@ -53,7 +53,7 @@ T.Popup {
         radius: 10 * menu.s
     }
 
-    contentItem: Column {
+    Column {
         topPadding: 4 * menu.s + 8
         leftPadding: 4 * menu.s + 8
         readonly property real entry_width: menu.width - 8 * menu.s - 16

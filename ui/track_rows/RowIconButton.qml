@@ -24,9 +24,15 @@ Rectangle {
     width: implicitWidth
     height: implicitHeight
     radius: Theme.px(4)
+    // The pointer's presence comes from the button's own hover handler: the
+    // tooltip area laid over the touch area takes the hover from it once it
+    // exists, so the touch area's hover flag would light up only after a
+    // press and then stay lit after the pointer left or a menu opened by
+    // the button took it away.
+    readonly property bool hovered: enabled_value && tooltip.hovered
     color: !enabled_value ? "transparent"
          : touch.pressed ? Theme.surface_15
-         : touch.containsMouse ? Theme.surface_1
+         : hovered ? Theme.surface_1
          : "transparent"
     Behavior on color { ColorAnimation { duration: 130; easing.type: Easing.OutCubic } }
 
@@ -58,6 +64,7 @@ Rectangle {
     }
 
     LazyTooltip {
+        id: tooltip
         text: button.tooltip_text
     }
 }
