@@ -27,12 +27,18 @@ Rectangle {
     readonly property real subtitle_extra_height: Math.max(0, subtitle_text.implicitHeight - Theme.px(19))
     // A row of cards gives them all the tallest card's extra height.
     property real extra_height: subtitle_extra_height
+    // The card is lit once the pointer moves over it: a window or page that
+    // appears under a resting pointer (the home page at start) does not
+    // frame the card that happens to lie there, as if it had the focus.
+    property point entry_position: Qt.point(-1, -1)
+    property bool pointer_moved: false
+    readonly property bool hovered: touch.containsMouse && pointer_moved
 
     height: (show_cover ? Theme.px(230) : Theme.px(210)) + extra_height
     radius: Theme.px(10)
     color: show_cover ? Theme.surface_16 : Theme.surface_2
     border.width: 1
-    border.color: touch.containsMouse ? Theme.accent : Theme.surface_5
+    border.color: hovered ? Theme.accent : Theme.surface_5
     Accessible.role: Accessible.Button
     Accessible.name: title
     Accessible.onPressAction: if (card.enabled) card.clicked()
@@ -108,6 +114,15 @@ Rectangle {
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onClicked: card.clicked()
+        onEntered: {
+            card.entry_position = Qt.point(mouseX, mouseY)
+            card.pointer_moved = false
+        }
+        onPositionChanged: (mouse) => {
+            if (mouse.x !== card.entry_position.x || mouse.y !== card.entry_position.y)
+                card.pointer_moved = true
+        }
+        onPressed: card.pointer_moved = true
     }
 
     OptionalPart {
