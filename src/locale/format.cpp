@@ -26,6 +26,19 @@ QString tr_format_q(std::string_view tmpl, std::initializer_list<FormatArg> args
   return QString::fromStdString(tr_format(tmpl, args));
 }
 
+std::string tr_count(std::int64_t count, std::string_view singular, std::string_view plural,
+                     std::initializer_list<FormatArg> rest) {
+  const std::string_view form = count == 1 ? tr_singular(singular) : tr(plural);
+  const std::size_t at = form.find("{}");
+  if (at == std::string_view::npos) return std::to_string(count) + fill_placeholders(form, rest);
+  return std::string(form.substr(0, at)) + std::to_string(count) + fill_placeholders(form.substr(at + 2), rest);
+}
+
+QString tr_count_q(std::int64_t count, std::string_view singular, std::string_view plural,
+                   std::initializer_list<FormatArg> rest) {
+  return QString::fromStdString(tr_count(count, singular, plural, rest));
+}
+
 QString tr_q(std::string_view text) {
   const std::string_view t = tr(text);
   return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));

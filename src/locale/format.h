@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -37,6 +38,16 @@ std::string tr_format(std::string_view tmpl, std::initializer_list<FormatArg> ar
 
 // The same, as the QString the UI shows.
 QString tr_format_q(std::string_view tmpl, std::initializer_list<FormatArg> args);
+
+// A count with the words that go with it: `singular` for a count of
+// exactly 1, `plural` for every other count (0 included). Both forms are
+// Spanish keys of the translation tables; the chosen one is translated
+// first. Its first "{}" takes the count and later ones take `rest`; a form
+// without a place follows the count (" canciones" gives "3 canciones").
+std::string tr_count(std::int64_t count, std::string_view singular, std::string_view plural,
+                     std::initializer_list<FormatArg> rest = {});
+QString tr_count_q(std::int64_t count, std::string_view singular, std::string_view plural,
+                   std::initializer_list<FormatArg> rest = {});
 
 // `tr` as a QString.
 QString tr_q(std::string_view text);

@@ -14,6 +14,10 @@ constexpr TranslationRow kExtraRows[] = {
 #include "locale/extra_rows.inc"
 };
 
+constexpr TranslationRow kSingularRows[] = {
+#include "locale/singular_rows.inc"
+};
+
 // A lookup is a binary search, so an out-of-order row would hide others.
 template <std::size_t N>
 constexpr bool rows_sorted(const TranslationRow (&rows)[N]) {
@@ -24,6 +28,7 @@ constexpr bool rows_sorted(const TranslationRow (&rows)[N]) {
 }
 static_assert(rows_sorted(kRows), "translation rows must be strictly sorted by their Spanish bytes");
 static_assert(rows_sorted(kExtraRows), "extra translation rows must be strictly sorted by their Spanish bytes");
+static_assert(rows_sorted(kSingularRows), "singular rows must be strictly sorted by their Spanish bytes");
 
 std::optional<std::string_view> search(std::span<const TranslationRow> rows, std::string_view spanish) {
   // std::string_view compares bytes as unsigned char (char_traits<char>::lt),
@@ -40,6 +45,7 @@ thread_local bool t_english = false;
 
 std::span<const TranslationRow> translation_table() { return kRows; }
 std::span<const TranslationRow> extra_translations() { return kExtraRows; }
+std::span<const TranslationRow> singular_translations() { return kSingularRows; }
 
 std::optional<std::string_view> find_english(std::string_view spanish) {
   if (auto english = search(kRows, spanish)) return english;
@@ -49,6 +55,12 @@ std::optional<std::string_view> find_english(std::string_view spanish) {
 std::string_view tr(std::string_view text) {
   if (!t_english) return text;
   return find_english(text).value_or(text);
+}
+
+std::string_view tr_singular(std::string_view text) {
+  if (!t_english) return text;
+  if (auto english = search(kSingularRows, text)) return *english;
+  return tr(text);
 }
 
 void set_english(bool on) { t_english = on; }

@@ -93,26 +93,54 @@ TEST(LibraryRows, OrdinalListGivesFolderOrderedPositions) {
   EXPECT_EQ(lists.page_row_labels.back(), "/m/dir");
 }
 
+// Counts take their singular for one and their plural otherwise, in the
+// UI's language; the genre of songs without one is shown in it too, while
+// its key stays the one the catalog filters by.
 TEST(LibraryRows, GroupsPlaylistsAndFoldersWithTheirPlurals) {
+  struct Case {
+    bool english;
+    std::vector<std::string> labels;
+    std::vector<std::string> group_texts;
+  };
+  const std::vector<Case> cases{
+      {false,
+       {"Disco · Ana · 1 pista", "Otro · 3 pistas", "Fiesta · 1 canción", "Vacía · 0 canciones", "Rock",
+        "Sin clasificar · 2 pistas"},
+       {"Ana · 1 canción", "3 canciones", "", "", "1 canción", "2 canciones"}},
+      {true,
+       {"Disco · Ana · 1 track", "Otro · 3 tracks", "Fiesta · 1 song", "Vacía · 0 songs", "Rock",
+        "Uncategorized · 2 tracks"},
+       {"Ana · 1 song", "3 songs", "", "", "1 song", "2 songs"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.english ? "English" : "Spanish");
+    locale::set_english(c.english);
+    PageLists lists;
+    TrackPathIndex index;
+    RowBatch batch{lists, index};
+    std::vector<std::string> labels;
+    labels.push_back(build_library_row(batch, CategoryRow{"/c1.mp3", "Disco", std::string("Ana"), 1}));
+    labels.push_back(build_library_row(batch, CategoryRow{"/c2.mp3", "Otro", std::string(""), 3}));
+    labels.push_back(build_library_row(batch, PlaylistPageRow{9, "Fiesta", 1}));
+    labels.push_back(build_library_row(batch, PlaylistPageRow{10, "Vacía", 0}));
+    labels.push_back(build_library_row(batch, DirectoryRow{"/music", "Rock", "A/Rock", 1}));
+    labels.push_back(build_library_row(batch, CategoryRow{"/c4.mp3", "Sin clasificar", std::nullopt, 2}));
+    locale::set_english(false);
+    EXPECT_EQ(labels, c.labels);
+    EXPECT_EQ(lists.page_group_texts, c.group_texts);
+    EXPECT_EQ(lists.page_collection_titles[5], "Sin clasificar");
+    EXPECT_EQ(lists.page_song_keys[0], "-1");
+    EXPECT_EQ(lists.page_song_keys[1], "-2");
+    EXPECT_EQ(index.at(-2), "/c2.mp3");
+    EXPECT_EQ(lists.page_collection_keys[2], "9");
+    EXPECT_EQ(lists.page_collection_titles[4], "/music");
+    EXPECT_EQ(lists.page_collection_keys[4], "A/Rock");
+    EXPECT_EQ(lists.page_row_kinds,
+              (std::vector<std::string>{"Group", "Group", "Playlist", "Playlist", "Directory", "Group"}));
+  }
+
   PageLists lists;
   TrackPathIndex index;
-  RowBatch batch{lists, index};
-  EXPECT_EQ(build_library_row(batch, CategoryRow{"/c1.mp3", "Disco", std::string("Ana"), 1}),
-            "Disco · Ana · 1 pista(s)");
-  EXPECT_EQ(build_library_row(batch, CategoryRow{"/c2.mp3", "Otro", std::string(""), 3}), "Otro · 3 pista(s)");
-  EXPECT_EQ(build_library_row(batch, PlaylistPageRow{9, "Fiesta", 1}), "Fiesta · 1 canción(es)");
-  EXPECT_EQ(build_library_row(batch, DirectoryRow{"/music", "Rock", "A/Rock", 1}), "Rock");
-  EXPECT_EQ(lists.page_group_texts[0], "Ana · 1 canciones");
-  EXPECT_EQ(lists.page_group_texts[1], "3 canciones");
-  EXPECT_EQ(lists.page_song_keys[0], "-1");
-  EXPECT_EQ(lists.page_song_keys[1], "-2");
-  EXPECT_EQ(index.at(-2), "/c2.mp3");
-  EXPECT_EQ(lists.page_collection_keys[2], "9");
-  EXPECT_EQ(lists.page_group_texts[3], "1 canción");
-  EXPECT_EQ(lists.page_collection_titles[3], "/music");
-  EXPECT_EQ(lists.page_collection_keys[3], "A/Rock");
-  EXPECT_EQ(lists.page_row_kinds, (std::vector<std::string>{"Group", "Group", "Playlist", "Directory"}));
-
   PageLists next;
   RowBatch second{next, index};
   build_library_row(second, CategoryRow{"/c3.mp3", "Nuevo", std::nullopt, 2});

@@ -126,7 +126,8 @@ TEST_F(PumpTest, IndexerReportsRefreshTheListAndSayHowThePassWent) {
     bool logged;
   };
   const Case cases[] = {
-      {3, true, "Biblioteca actualizada: 3 cambio(s)", true, false},
+      {3, true, "Biblioteca actualizada: 3 cambios", true, false},
+      {1, true, "Biblioteca actualizada: 1 cambio", true, false},
       {3, false, "La indexación tuvo errores; se volverá a intentar al abrir Melvo", true, true},
       {0, true, "Escaneo completado; la biblioteca está actualizada", false, false},
       {0, false, "La indexación tuvo errores; se volverá a intentar al abrir Melvo", false, true},

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,41 @@ TEST(TrFormat, TranslatesTheTemplateBeforeFillingAndNeverTheValues) {
   set_english(false);
   EXPECT_EQ(tr_format("PlayList importada: {} canción(es), {} omitida(s)", {12, 3}),
             "PlayList importada: 12 canción(es), 3 omitida(s)");
+}
+
+// One song is "1 canción", never "1 canciones" nor "1 songs"; every other
+// count, 0 included, takes the plural. Words that are the same for one and
+// many in Spanish still get the English singular.
+TEST(TrCount, TakesTheSingularForOneAndThePluralOtherwiseInEitherLanguage) {
+  struct Case {
+    std::int64_t count;
+    std::string_view singular, plural;
+    std::string spanish, english;
+  };
+  const std::vector<Case> cases{
+      {1, " canción", " canciones", "1 canción", "1 song"},
+      {0, " canción", " canciones", "0 canciones", "0 songs"},
+      {2, " canción", " canciones", "2 canciones", "2 songs"},
+      {-1, " canción", " canciones", "-1 canciones", "-1 songs"},
+      {1, " PlayList", " PlayList", "1 PlayList", "1 playlist"},
+      {12, " PlayList", " PlayList", "12 PlayList", "12 playlists"},
+      {1, "Indexando {} carpeta…", "Indexando {} carpetas…", "Indexando 1 carpeta…", "Indexing 1 folder…"},
+      {3, "Indexando {} carpeta…", "Indexando {} carpetas…", "Indexando 3 carpetas…", "Indexing 3 folders…"},
+      {1, "Biblioteca actualizada: {} cambio", "Biblioteca actualizada: {} cambios",
+       "Biblioteca actualizada: 1 cambio", "Library updated: 1 change"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.plural) + " " + std::to_string(c.count));
+    set_english(false);
+    EXPECT_EQ(tr_count(c.count, c.singular, c.plural), c.spanish);
+    set_english(true);
+    EXPECT_EQ(tr_count(c.count, c.singular, c.plural), c.english);
+    EXPECT_EQ(tr_count_q(c.count, c.singular, c.plural), QString::fromStdString(c.english));
+  }
+  // Later places take the further values, untranslated.
+  EXPECT_EQ(tr_count(1, "{} canción · {}", "{} canciones · {}", {"Ajustes"}), "1 song · Ajustes");
+  set_english(false);
+  EXPECT_EQ(tr_count(4, "{} canción · {}", "{} canciones · {}", {"3:00"}), "4 canciones · 3:00");
 }
 
 TEST(TrFormat, DisplaysIntegersInPlainDecimal) {

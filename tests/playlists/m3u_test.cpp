@@ -45,7 +45,7 @@ class M3uTest : public ::testing::Test {
 TEST_F(M3uTest, ExportWritesRelativePathsInsideTheFolderAndAbsoluteOnesOutside) {
   const auto pl = open_playlist("Road/Trip", {p("a/b.mp3"), p("c.flac"), "/elsewhere/d.ogg"});
   EXPECT_EQ(export_to(f.music / "x.m3u8"), "#EXTM3U\na/b.mp3\nc.flac\n/elsewhere/d.ogg\n");
-  EXPECT_EQ(f.host.last_notice(), "PlayList exportada: 3 canción(es)");
+  EXPECT_EQ(f.host.last_notice(), "PlayList exportada: 3 canciones");
   EXPECT_EQ(f.host.proposed_name, "Road_Trip.m3u8");
   EXPECT_EQ(f.host.dialog_filter.name, "PlayList M3U/M3U8");
   EXPECT_EQ(f.host.dialog_filter.extensions, (std::vector<std::string>{"m3u", "m3u8"}));
@@ -62,7 +62,7 @@ TEST_F(M3uTest, ExportWritesRelativePathsInsideTheFolderAndAbsoluteOnesOutside) 
 TEST_F(M3uTest, ExportSkipsPathsThatWouldSplitAndReplacesBadBytes) {
   open_playlist("P", {p("a\nb.mp3"), p("ok.mp3"), "/m/\xff.mp3"});
   EXPECT_EQ(export_to(f.music / "x.m3u"), "#EXTM3U\nok.mp3\n/m/\xef\xbf\xbd.mp3\n");
-  EXPECT_EQ(f.host.last_notice(), "PlayList exportada: 2 canción(es)");
+  EXPECT_EQ(f.host.last_notice(), "PlayList exportada: 2 canciones");
 }
 
 TEST_F(M3uTest, ExportGuardsAndFailuresLeaveTheOldFile) {
@@ -73,7 +73,7 @@ TEST_F(M3uTest, ExportGuardsAndFailuresLeaveTheOldFile) {
 
   const auto pl = open_playlist("P", {});
   EXPECT_EQ(export_to(f.music / "empty.m3u8"), "#EXTM3U\n");
-  EXPECT_EQ(f.host.last_notice(), "PlayList exportada: 0 canción(es)");
+  EXPECT_EQ(f.host.last_notice(), "PlayList exportada: 0 canciones");
 
   const fs::path old = f.music / "old.m3u8";
   write_file(old, "#EXTM3U\nprevious.mp3\n");
@@ -117,7 +117,7 @@ TEST_F(M3uTest, ExportedFilesImportBackUnderUniqueNames) {
   f.host.dialog_answer = (f.music / "Trip.m3u8").string();
   f.handlers.import_m3u();
   const auto first = f.state.open_playlist_id;
-  EXPECT_EQ(f.host.last_notice(), "PlayList importada: 2 canción(es), 0 omitida(s)");
+  EXPECT_EQ(f.host.last_notice(), "PlayList importada: 2 canciones, 0 omitidas");
   EXPECT_EQ(f.playlist_tracks(first, true), (std::vector<std::int64_t>{c, a}));
   EXPECT_EQ(f.state.open_playlist_name, "Trip");
   EXPECT_EQ(f.state.current_view, "Listas");
@@ -174,7 +174,7 @@ TEST_F(M3uTest, EntriesThatNameNoLibraryTrackAreOmitted) {
   const auto id = import_text(std::string(entries.data(), entries.size()));
   ASSERT_GT(id, 0) << f.host.last_notice();
   EXPECT_EQ(f.playlist_tracks(id, true), (std::vector<std::int64_t>{a, d}));
-  EXPECT_EQ(f.host.last_notice(), "PlayList importada: 2 canción(es), 8 omitida(s)");
+  EXPECT_EQ(f.host.last_notice(), "PlayList importada: 2 canciones, 8 omitidas");
 }
 
 TEST_F(M3uTest, NothingImportableCreatesNoPlaylist) {
@@ -211,7 +211,7 @@ TEST_F(M3uTest, SizeAndEntryLimits) {
   for (int i = 0; i < 9'999; ++i) many += "#EXTINF:1,x\n\n/m/" + std::to_string(i) + ".mp3\n";
   const std::int64_t full = import_text(many + "a.mp3\n", "full.m3u");
   EXPECT_EQ(full, f.count("SELECT MAX(id) FROM playlists"));
-  EXPECT_EQ(f.host.last_notice(), "PlayList importada: 1 canción(es), 9999 omitida(s)");
+  EXPECT_EQ(f.host.last_notice(), "PlayList importada: 1 canción, 9999 omitidas");
   EXPECT_EQ(import_text(many + "a.mp3\n# comment\nb.mp3\n", "too_many.m3u"), -1);
   EXPECT_EQ(f.host.last_notice(), "La PlayList supera el límite de 10 000 entradas");
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM playlists"), 2);

@@ -697,7 +697,7 @@ TestCase {
         const popup = open_switcher(host)
         const all = findChild(popup.contentItem, "switcher_all_music")
         compare(all.title, "Toda mi música")
-        compare(all.subtitle, "1 canciones")
+        compare(all.subtitle, "1 canción")
         compare(all.current, false)
         const list = findChild(popup.contentItem, "switcher_list")
         tryVerify(() => list.itemAtIndex(1) !== null)

@@ -118,7 +118,7 @@ TestCase {
     function test_texts_in_spanish() {
         const home = make({ song_count: 1, album_count: 1, artist_count: 1 })
         compare(part(home, "title").text, "Inicio · Tu biblioteca personal")
-        compare(part(home, "counters").text, "1 canciones · 1 álbumes · 1 artistas")
+        compare(part(home, "counters").text, "1 canción · 1 álbum · 1 artista")
         compare(findChild(home, "results_heading").text, "Escuchado recientemente")
         compare(part(home, "recent_empty_text").text, "Las canciones que escuches aparecerán aquí.")
         compare(part(home, "suggestions_heading").text, "Redescubre tu biblioteca")
@@ -133,7 +133,7 @@ TestCase {
         compare(findChild(home, "results_heading").text, "Resultados")
         home.album_count = -4
         home.searching = false
-        compare(part(home, "counters").text, "1 canciones · -4 álbumes · 1 artistas")
+        compare(part(home, "counters").text, "1 canción · -4 álbumes · 1 artista")
     }
 
     function test_texts_in_english() {
@@ -141,7 +141,7 @@ TestCase {
         test_language.set_english(true)
         try {
             compare(part(home, "title").text, "Home · Your personal library")
-            compare(part(home, "counters").text, "3 songs · 2 albums · 1 artists")
+            compare(part(home, "counters").text, "3 songs · 2 albums · 1 artist")
             compare(part(home, "recent_empty_text").text, "Songs you play will appear here.")
             compare(part(home, "suggestions_heading").text, "Rediscover your library")
             const shortcut_cards = items_where(home, item => item.icon_name !== undefined)
@@ -167,7 +167,7 @@ TestCase {
         const shortcut_cards = items_where(row, item => item.icon_name !== undefined)
         compare(shortcut_cards.map(c => c.title), ["Canciones", "Álbumes", "Artistas", "PlayList"])
         compare(shortcut_cards.map(c => c.icon_name), ["music", "albums", "artists", "playlists"])
-        compare(shortcut_cards[0].subtitle, "1 elementos")
+        compare(shortcut_cards[0].subtitle, "1 elemento")
         compare(shortcut_cards[0].tint, Theme.accent)
         for (const c of shortcut_cards) {
             fuzzyCompare(c.width, (800 - 3 * 17) / 4, 0.01)

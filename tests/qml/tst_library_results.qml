@@ -211,15 +211,18 @@ TestCase {
         compare(title.wrapMode, Text.NoWrap)
     }
 
-    function test_counter_always_plural_data() {
+    // One song or folder takes the singular, each count on its own.
+    function test_counter_data() {
         return [
             { tag: "nothing", songs: 0, folders: 0, text: "0 canciones · 0 carpetas seleccionadas" },
-            { tag: "one of each", songs: 1, folders: 1, text: "1 canciones · 1 carpetas seleccionadas" },
+            { tag: "one of each", songs: 1, folders: 1, text: "1 canción · 1 carpeta seleccionada" },
+            { tag: "one song", songs: 1, folders: 2, text: "1 canción · 2 carpetas seleccionadas" },
+            { tag: "one folder", songs: 2, folders: 1, text: "2 canciones · 1 carpeta seleccionada" },
             { tag: "no grouping", songs: 12345, folders: 3, text: "12345 canciones · 3 carpetas seleccionadas" }
         ]
     }
 
-    function test_counter_always_plural(data) {
+    function test_counter(data) {
         open_picker("L")
         const page = make_page(make_host())
         PlaylistPickerState.picked_track_count = data.songs

@@ -120,7 +120,7 @@ TEST_F(SourceHandlers, AddMusicFilesRegistersAndAsksForIndexing) {
   ASSERT_EQ(r.filters.size(), 1u);
   EXPECT_EQ(r.filters[0].name, "Archivos de audio");
   EXPECT_EQ(r.filters[0].extensions, (std::vector<std::string>{"mp3", "flac", "wav", "ogg"}));
-  EXPECT_EQ(window_.notices, QStringList{"Se importaron 2 canción(es) a la biblioteca"});
+  EXPECT_EQ(window_.notices, QStringList{"Se importaron 2 canciones a la biblioteca"});
   EXPECT_EQ(window_.refreshes, std::vector<int>{0});
   const auto commands = sent();
   ASSERT_EQ(commands.size(), 1u);
@@ -161,7 +161,7 @@ TEST_F(SourceHandlers, AddMusicFoldersSendsOnlyNewFolders) {
   on_add_music_folders(ctx());
   EXPECT_EQ(dialogs_->requests[0].kind, dialogs::DialogKind::OpenFolders);
   EXPECT_EQ(dialogs_->requests[0].title, "Agregar carpetas de música");
-  EXPECT_EQ(window_.notices.last(), "Indexando 1 carpeta(s)…");
+  EXPECT_EQ(window_.notices.last(), "Indexando 1 carpeta…");
   EXPECT_EQ(window_.folders, QStringList{QString::fromStdString(music.string())});
   auto commands = sent();
   ASSERT_EQ(commands.size(), 1u);
@@ -255,7 +255,7 @@ TEST_F(SourceHandlers, RemoveIndividualFiles) {
   EXPECT_TRUE(track(db(), b));
   dialogs_->yes_no = dialogs::Answer::Yes;
   on_remove_all_individual_files(ctx());
-  EXPECT_EQ(window_.notices.last(), "Se quitaron 1 fuentes individuales; la cola y los archivos físicos se conservan");
+  EXPECT_EQ(window_.notices.last(), "Se quitó 1 fuente individual; la cola y los archivos físicos se conservan");
   EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM tracks"), 0);
   on_remove_all_individual_files(ctx());
   EXPECT_EQ(window_.notices.last(), "No hay archivos individuales para quitar");
@@ -312,7 +312,7 @@ TEST_F(SourceHandlers, RestoreBringsFilesBackAndReindexesFolders) {
   ASSERT_TRUE(set_folder_state(db(), folder, IndexState::Complete));
   sent();
   on_restore_excluded_tracks(ctx());
-  EXPECT_EQ(window_.notices.last(), "Restaurando 3 canción(es) excluida(s)…");
+  EXPECT_EQ(window_.notices.last(), "Restaurando 3 canciones excluidas…");
   EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM excluded_tracks"), 0);
   EXPECT_TRUE(track(db(), loose));
   EXPECT_EQ(source_state(db(), "local-folder", folder), "pending");
@@ -336,7 +336,7 @@ TEST_F(SourceHandlers, DroppedFoldersAndFiles) {
                            QUrl::fromLocalFile(QString::fromStdString(song2)),
                            QUrl::fromLocalFile(QString::fromStdString((drop / "notes.txt").string())),
                            QUrl("https://example.com/x.mp3")});
-  EXPECT_EQ(window_.notices.last(), "2 música(s) y 1 carpeta(s) añadida(s); 1 elemento(s) no compatible(s) ignorado(s)");
+  EXPECT_EQ(window_.notices.last(), "2 músicas y 1 carpeta añadidas; 1 elemento no compatible ignorado");
   const auto commands = sent();
   ASSERT_EQ(commands.size(), 2u);
   EXPECT_EQ(std::get<IndexFolders>(commands[0]).paths, std::vector<std::string>{(drop / "album").string()});
@@ -344,7 +344,7 @@ TEST_F(SourceHandlers, DroppedFoldersAndFiles) {
   EXPECT_EQ(window_.refreshes, std::vector<int>{0});
 
   import_dropped_paths(ctx(), {(drop / "album").string()});
-  EXPECT_EQ(window_.notices.last(), "0 música(s) y 0 carpeta(s) añadida(s)");
+  EXPECT_EQ(window_.notices.last(), "0 músicas y 0 carpetas añadidas");
   EXPECT_TRUE(sent().empty());
   import_dropped_paths(ctx(), {});
   EXPECT_EQ(window_.notices.last(), "No se recibieron archivos locales válidos");

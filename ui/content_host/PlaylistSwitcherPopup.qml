@@ -242,8 +242,7 @@ Popup {
             y: title.y + title.height + 5 * popup.s
             width: popup.inner_width
             title: qsTr("Toda mi música")
-            // No singular here: the count is a library total.
-            subtitle: PlaylistPickerState.library_song_count + qsTr(" canciones")
+            subtitle: LabelTranslator.count_text(PlaylistPickerState.library_song_count, " canción", " canciones")
             current: popup.host ? popup.host.filter_category === "" : false
             onClicked: popup.choose("", "", "")
         }
@@ -268,7 +267,7 @@ Popup {
                 objectName: "switcher_row_" + index
                 width: list.width
                 title: String(modelData.name)
-                subtitle: song_count + (song_count === 1 ? qsTr(" canción") : qsTr(" canciones"))
+                subtitle: LabelTranslator.count_text(song_count, " canción", " canciones")
                     + (popup.host && playlist_id === popup.host.playing_playlist_id ? qsTr(" · reproduciendo") : "")
                 current: popup.host ? popup.host.filter_category === "Lista"
                                       && popup.host.shown_playlist_id === playlist_id : false

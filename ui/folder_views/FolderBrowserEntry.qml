@@ -99,7 +99,8 @@ Item {
                 removable: entry_box.depth === 0
                 show_checkbox: true
                 selection_state: entry_box.selection_state
-                detail: entry_box.depth > 0 ? String(Number(entry_box.entry.song_count) || 0) + qsTr(" canciones") : ""
+                detail: entry_box.depth > 0
+                    ? LabelTranslator.count_text(Number(entry_box.entry.song_count) || 0, " canción", " canciones") : ""
                 onClicked: entry_box.open_section(entry_box.depth !== 0 ? "Directorio" : "Fuente",
                                                   entry_box.source, entry_box.path)
                 onRemove_clicked: entry_box.remove_source(Number(entry_box.entry.source_index) || 0)

@@ -1,10 +1,13 @@
 #include "globals/label_translator.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include <QJSEngine>
 #include <QJSValue>
 
+#include "locale/format.h"
 #include "locale/language.h"
 #include "locale/translation_table.h"
 
@@ -99,14 +102,27 @@ void LabelTranslator::bump_language_revision() {
   emit language_revision_changed();
 }
 
-QString LabelTranslator::translate(const QString& label) const {
+void LabelTranslator::depend_on_language() const {
   // A call from C++ does not read a property, so a QML binding would not
   // learn that its result depends on the language; reading the revision
   // through the engine records that dependency for the running binding.
   if (QJSEngine* engine = qjsEngine(this)) {
     engine->toScriptValue(static_cast<QObject*>(const_cast<LabelTranslator*>(this))).property(QStringLiteral("language_revision"));
   }
+}
+
+QString LabelTranslator::translate(const QString& label) const {
+  depend_on_language();
   return translate_label(label);
+}
+
+QString LabelTranslator::count_text(double count, const QString& singular, const QString& plural) const {
+  depend_on_language();
+  const QByteArray one = singular.toUtf8();
+  const QByteArray many = plural.toUtf8();
+  const auto n = std::isfinite(count) ? static_cast<std::int64_t>(std::llround(std::clamp(count, -9e18, 9e18))) : 0;
+  return locale::tr_count_q(n, std::string_view(one.constData(), size_t(one.size())),
+                            std::string_view(many.constData(), size_t(many.size())));
 }
 
 }  // namespace melvo::ui

@@ -49,10 +49,18 @@ class LabelTranslator : public QObject {
   // depends on it and is evaluated again after a language change.
   Q_INVOKABLE QString translate(const QString& label) const;
 
+  // A count with its words in the UI's language: `singular` for a count of
+  // 1, `plural` for any other (locale::tr_count). Both are Spanish keys of
+  // the translation tables, "{} canción" or " canciones" style.
+  Q_INVOKABLE QString count_text(double count, const QString& singular, const QString& plural) const;
+
  signals:
   void language_revision_changed();
 
  private:
+  // Makes the running QML binding depend on language_revision.
+  void depend_on_language() const;
+
   int revision_ = 0;
 };
 

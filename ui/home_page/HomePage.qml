@@ -36,8 +36,9 @@ Item {
     readonly property real content_width: view.width
     readonly property int suggestion_count: !searching && suggestion_reasons && suggestion_reasons.length !== undefined
                                             ? suggestion_reasons.length : 0
-    readonly property string counters_text: String(song_count) + qsTr(" canciones · ")
-        + String(album_count) + qsTr(" álbumes · ") + String(artist_count) + qsTr(" artistas")
+    readonly property string counters_text: LabelTranslator.count_text(song_count, " canción · ", " canciones · ")
+        + LabelTranslator.count_text(album_count, " álbum · ", " álbumes · ")
+        + LabelTranslator.count_text(artist_count, " artista", " artistas")
     readonly property alias scroll_view: view
 
     // An entry of a row list; a missing entry reads as the fallback.

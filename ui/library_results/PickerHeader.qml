@@ -125,8 +125,9 @@ Item {
         button_height: header.button_height
         y: selection_row.y + selection_row.height + header.spacing
         caption_name: "counter_label"
-        caption_text: PlaylistPickerState.picked_track_count + qsTr(" canciones · ")
-                      + PlaylistPickerState.picked_folder_count + qsTr(" carpetas seleccionadas")
+        caption_text: LabelTranslator.count_text(PlaylistPickerState.picked_track_count, " canción · ", " canciones · ")
+                      + LabelTranslator.count_text(PlaylistPickerState.picked_folder_count, " carpeta seleccionada",
+                                                   " carpetas seleccionadas")
         caption_colour: Theme.ink_7
         first_name: "cancel_button"
         second_name: "add_selection_button"

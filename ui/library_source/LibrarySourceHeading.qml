@@ -11,8 +11,8 @@ Text {
 
     readonly property string heading_text: content_view_name === "Carpetas" ? qsTr("Carpetas locales")
         : content_view_name === "Recientes" ? qsTr("Últimas reproducciones")
-        : content_view_name === "Favoritos" ? qsTr("Favoritos · ") + row_count
-              + (row_count === 1 ? qsTr(" canción") : qsTr(" canciones"))
+        : content_view_name === "Favoritos" ? qsTr("Favoritos · ")
+              + LabelTranslator.count_text(row_count, " canción", " canciones")
         : LabelTranslator.translate(content_view_name)
 
     x: Theme.px(36)

@@ -34,8 +34,7 @@ Item {
 
     property int applied_row_shift: 0
     readonly property string tooltip_text: qsTr("Ver cola (Ctrl+Q)")
-    readonly property string count_text: Math.abs(total_count - 1) < 1e-6
-        ? qsTr("{} canción").replace("{}", total_count) : qsTr("{} canciones").replace("{}", total_count)
+    readonly property string count_text: LabelTranslator.count_text(total_count, "{} canción", "{} canciones")
 
     signal view_queue()
     signal request_page(int direction)

@@ -30,17 +30,18 @@ Item {
 
     readonly property string status_text: {
         if (folders_view && selected_folder_count > 0)
-            return selected_folder_count.toFixed(0) + qsTr(" carpetas seleccionadas · ")
-                + selected_folder_song_count.toFixed(0) + qsTr(" canciones")
+            return LabelTranslator.count_text(selected_folder_count, " carpeta seleccionada · ",
+                                              " carpetas seleccionadas · ")
+                + LabelTranslator.count_text(selected_folder_song_count, " canción", " canciones")
         if (folders_view && library_scope === "")
-            return folder_row_count.toFixed(0) + qsTr(" carpetas")
+            return LabelTranslator.count_text(folder_row_count, " carpeta", " carpetas")
         const prefix = view_name === "Canciones" && library_scope === "" ? qsTr("Biblioteca personal · ") : ""
-        const suffix = view_name === "Álbumes" ? qsTr(" álbumes")
-            : view_name === "Artistas" ? qsTr(" artistas")
-            : view_name === "Géneros" ? qsTr(" géneros")
-            : view_name === "Listas" && library_scope === "" ? qsTr(" PlayList")
-            : qsTr(" canciones")
-        return prefix + row_count.toFixed(0) + suffix
+        const words = view_name === "Álbumes" ? [" álbum", " álbumes"]
+            : view_name === "Artistas" ? [" artista", " artistas"]
+            : view_name === "Géneros" ? [" género", " géneros"]
+            : view_name === "Listas" && library_scope === "" ? [" PlayList", " PlayList"]
+            : [" canción", " canciones"]
+        return prefix + LabelTranslator.count_text(row_count, words[0], words[1])
     }
 
     function step(direction) {

@@ -7,6 +7,7 @@
 #include "app/catalog/queries.h"
 #include "library/search.h"
 #include "locale/format.h"
+#include "locale/translation_table.h"
 
 namespace melvo::catalog {
 namespace {
@@ -110,17 +111,19 @@ std::string build_song(RowBatch& b, SongRow& s) {
 std::string build_group(RowBatch& b, CategoryRow& g) {
   Columns c;
   const bool has_second = g.artist && !g.artist->empty();
-  c.group_text = has_second ? *g.artist + " · " + std::to_string(g.song_count) + " canciones"
-                            : std::to_string(g.song_count) + " canciones";
+  const std::string songs = locale::tr_count(g.song_count, "{} canción", "{} canciones");
+  c.group_text = has_second ? *g.artist + " · " + songs : songs;
   c.collection_title = g.name;
   c.collection_key = g.artist.value_or("");
   const std::int64_t id = -(static_cast<std::int64_t>(b.built) + 1);
   c.song_key = std::to_string(id);
   b.index[id] = g.cover_path;
   c.kind = "Group";
-  std::string label = g.name;
+  // Songs without a genre are grouped under a key of ours, shown in the
+  // UI's language; the key itself stays as it is.
+  std::string label = g.name == kUnclassified ? std::string(locale::tr(kUnclassified)) : g.name;
   if (has_second) label += " · " + *g.artist;
-  label += " · " + std::to_string(g.song_count) + " pista(s)";
+  label += " · " + locale::tr_count(g.song_count, "{} pista", "{} pistas");
   append(b.lists, std::move(c), label);
   return label;
 }
@@ -130,14 +133,14 @@ std::string build_playlist(RowBatch& b, PlaylistPageRow& p) {
   c.collection_title = p.name;
   c.collection_key = std::to_string(p.id);
   c.kind = "Playlist";
-  std::string label = locale::tr_format("{} · {} canción(es)", {p.name, p.song_count});
+  std::string label = p.name + " · " + locale::tr_count(p.song_count, "{} canción", "{} canciones");
   append(b.lists, std::move(c), label);
   return label;
 }
 
 std::string build_directory(RowBatch& b, DirectoryRow& d) {
   Columns c;
-  c.group_text = locale::tr_format(d.song_count == 1 ? "{} canción" : "{} canciones", {d.song_count});
+  c.group_text = locale::tr_count(d.song_count, "{} canción", "{} canciones");
   c.collection_title = d.source_locator;
   c.collection_key = d.relative_path;
   c.title = d.name;
@@ -149,8 +152,8 @@ std::string build_directory(RowBatch& b, DirectoryRow& d) {
 
 std::string build_folder_group(RowBatch& b, FolderGroupRow& g) {
   Columns c;
-  c.group_text = locale::tr_format(g.song_count == 1 ? "{} canción · {}" : "{} canciones · {}",
-                                   {g.song_count, group_duration_text(g.duration_seconds)});
+  c.group_text = locale::tr_count(g.song_count, "{} canción · {}", "{} canciones · {}",
+                                  {group_duration_text(g.duration_seconds)});
   const auto slash = g.folder.rfind('/');
   c.collection_title = text_from_bytes_lossy(slash == std::string::npos ? g.folder : g.folder.substr(slash + 1));
   c.collection_key = g.label;

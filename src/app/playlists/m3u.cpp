@@ -129,7 +129,8 @@ void PlaylistHandlers::export_m3u() {
     file.cancelWriting();
     return host_.show_notice("No se pudo leer o guardar la PlayList M3U");
   }
-  host_.show_notice(locale::tr_format("PlayList exportada: {} canción(es)", {count}));
+  host_.show_notice(locale::tr_count(static_cast<std::int64_t>(count), "PlayList exportada: {} canción",
+                                     "PlayList exportada: {} canciones"));
 }
 
 std::variant<int, PlaylistHandlers::Imported> PlaylistHandlers::import_file(const std::string& path) {
@@ -206,7 +207,10 @@ void PlaylistHandlers::import_m3u() {
   state_.catalog_filter_value = std::to_string(done.id);
   state_.open_playlist_id = static_cast<int>(done.id);
   state_.open_playlist_name = done.name;
-  host_.show_notice(locale::tr_format("PlayList importada: {} canción(es), {} omitida(s)", {done.added, done.skipped}));
+  host_.show_notice(locale::tr_format(
+      "PlayList importada: {}, {}",
+      {locale::tr_count(static_cast<std::int64_t>(done.added), "{} canción", "{} canciones"),
+       locale::tr_count(static_cast<std::int64_t>(done.skipped), "{} omitida", "{} omitidas")}));
   host_.refresh_view(0);
 }
 

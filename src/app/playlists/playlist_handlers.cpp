@@ -84,7 +84,7 @@ void PlaylistHandlers::enqueue_collection() {
   if (!n) return host_.show_notice(kEnqueueFailed);
   queue_.recompute_transport(*n);
   queue_.rebuild_queue_model(std::max(state_.queue_window_start, 0));
-  host_.show_notice(locale::tr_format("{} canciones añadidas a la cola", {added}));
+  host_.show_notice(locale::tr_count(added, "{} canción añadida a la cola", "{} canciones añadidas a la cola"));
 }
 
 bool PlaylistHandlers::save_collection_as_playlist(const std::string& name) {
@@ -115,7 +115,7 @@ bool PlaylistHandlers::save_collection_as_playlist(const std::string& name) {
     return false;
   }
   host_.open_collection("Lista", *trimmed, std::to_string(id));
-  host_.show_notice(locale::tr_format("PlayList creada con {} canciones", {added}));
+  host_.show_notice(locale::tr_count(added, "PlayList creada con {} canción", "PlayList creada con {} canciones"));
   return true;
 }
 
@@ -314,7 +314,7 @@ void PlaylistHandlers::add_picked(bool add) {
       return tx->commit().is_ok();
     };
     if (!write()) return host_.show_notice(kAddPickedFailed);
-    host_.show_notice(locale::tr_format("{} canciones añadidas a la PlayList", {n}));
+    host_.show_notice(locale::tr_count(n, "{} canción añadida a la PlayList", "{} canciones añadidas a la PlayList"));
   }
   const std::string name = state_.picker.picker_playlist_name;
   picked_ = {};

@@ -139,7 +139,8 @@ void on_add_music_files(const SourcesContext& ctx) {
   if (const CommandSender* indexer = indexer_of(ctx))
     if (!indexer->send(IndexFiles{picked.paths})) (void)app::log_error_code(ErrorCode::library_scan_failed);
   if (*added > 0)
-    w->show_notice(tr_format_q("Se importaron {} canción(es) a la biblioteca", {*added}));
+    w->show_notice(locale::tr_count_q(static_cast<std::int64_t>(*added), "Se importó {} canción a la biblioteca",
+                                    "Se importaron {} canciones a la biblioteca"));
   else
     notice(*w, "No se importaron canciones nuevas");
 }
@@ -175,7 +176,7 @@ void on_add_music_folders(const SourcesContext& ctx) {
     (void)app::log_error_code(ErrorCode::library_scan_failed);
     return notice(*w, "Se guardaron las carpetas, pero no se pudo iniciar la indexación");
   }
-  w->show_notice(tr_format_q("Indexando {} carpeta(s)…", {count}));
+  w->show_notice(locale::tr_count_q(static_cast<std::int64_t>(count), "Indexando {} carpeta…", "Indexando {} carpetas…"));
 }
 
 void on_remove_music_folder(const SourcesContext& ctx, int index) {
@@ -268,8 +269,9 @@ void on_remove_all_individual_files(const SourcesContext& ctx) {
     return notice(*w, "No se pudieron quitar los archivos individuales");
   }
   w->refresh_catalog(0);
-  w->show_notice(tr_format_q("Se quitaron {} fuentes individuales; la cola y los archivos físicos se conservan",
-                             {removed_count}));
+  w->show_notice(locale::tr_count_q(static_cast<std::int64_t>(removed_count),
+                                    "Se quitó {} fuente individual; la cola y los archivos físicos se conservan",
+                                    "Se quitaron {} fuentes individuales; la cola y los archivos físicos se conservan"));
 }
 
 void on_exclude_track(const SourcesContext& ctx, const QString& track_id) {
@@ -360,7 +362,8 @@ void on_restore_excluded_tracks(const SourcesContext& ctx) {
     if (folders && !folders->empty()) (void)indexer->send(IndexFolders{*folders});
   }
   w->refresh_catalog(0);
-  w->show_notice(tr_format_q("Restaurando {} canción(es) excluida(s)…", {*count}));
+  w->show_notice(locale::tr_count_q(static_cast<std::int64_t>(*count), "Restaurando {} canción excluida…",
+                                    "Restaurando {} canciones excluidas…"));
 }
 
 bool can_drop_files(const QList<QUrl>& urls) {
@@ -411,8 +414,12 @@ void import_dropped_paths(const SourcesContext& ctx, const std::vector<std::stri
   }
   w->refresh_catalog(0);
   const std::string suffix =
-      split.ignored > 0 ? locale::tr_format("; {} elemento(s) no compatible(s) ignorado(s)", {split.ignored}) : "";
-  w->show_notice(tr_format_q("{} música(s) y {} carpeta(s) añadida(s){}", {*added, fresh.size(), suffix}));
+      split.ignored > 0 ? locale::tr_count(static_cast<std::int64_t>(split.ignored), "; {} elemento no compatible ignorado",
+                                             "; {} elementos no compatibles ignorados") : "";
+  w->show_notice(tr_format_q("{} y {} añadidas{}",
+                             {locale::tr_count(static_cast<std::int64_t>(*added), "{} música", "{} músicas"),
+                              locale::tr_count(static_cast<std::int64_t>(fresh.size()), "{} carpeta", "{} carpetas"),
+                              suffix}));
 }
 
 }  // namespace melvo::sources
