@@ -354,24 +354,65 @@ TEST_F(EngineProtocol, LostDeviceStopsPlaybackAndTheEngineRecovers) {
   EXPECT_EQ(paced->opened().size(), 2u);
 }
 
-TEST_F(EngineProtocol, CrossfadeMixesOverTheFadeAndEndsTheOldTrack) {
-  const auto loud = test::fixture("loud", Tone(AudioFormat::Wav, 4.0).amp(0.8));
-  const auto soft = test::fixture("soft", Tone(AudioFormat::Wav, 2.0).amp(0.2).freq(660));
-  h.send(SetVolume{1.0f});
-  h.send(Load{loud});
-  h.expect<TrackStarted>();
-  std::this_thread::sleep_for(300ms);
-  const double fade_start = written();
-  // Asked for 10 s, but only 2 s are left to play: the fade takes 1 s.
-  h.send(Crossfade{Duration{10, 0}, soft});
-  h.expect<TrackStarted>();
-  wait_written(fade_start + 1.55);
-  // Early in the fade the loud track still dominates; after it only the
-  // soft one sounds.
-  EXPECT_GT(paced->peak_between(fade_start, fade_start + 0.1), 0.6f);
-  const double after = fade_start + 1.4;
-  EXPECT_LT(paced->peak_between(after, after + 0.15), 0.22f);
-  EXPECT_GT(paced->peak_between(after, after + 0.15), 0.18f);
+// What the listener hears during a fade: the old track (a 440 Hz tone) and
+// the new one (1 kHz) are measured apart in the output, in 100 ms windows.
+// The old one falls and the new one rises across the whole fade; after it
+// only the new one sounds, at the user's volume. The fade is the length
+// asked for, or half of what the new track has to play when that is less.
+TEST(EngineCrossfade, TheOldTrackFadesOutAsTheNewOneFadesIn) {
+  const struct {
+    const char* what;
+    double asked;       // seconds of fade asked for
+    double new_length;  // seconds of the new track
+    float volume;
+    double fade;  // seconds the fade takes
+  } cases[] = {
+      {"asked for less than half the new track", 2.0, 6.0, 1.0f, 2.0},
+      {"asked for more than half the new track", 10.0, 4.0, 1.0f, 2.0},
+      {"at half volume", 2.0, 6.0, 0.5f, 2.0},
+  };
+  constexpr double kOldAmp = 0.8;
+  constexpr double kNewAmp = 0.4;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto paced = std::make_shared<test::PacedBackend>();
+    EngineHarness h(paced);
+    const auto written = [&] { return static_cast<double>(paced->frames()) / paced->rate(); };
+    const auto wait_written = [&](double seconds) {
+      EXPECT_TRUE(test::eventually([&] { return written() >= seconds; })) << seconds;
+    };
+    // Each track's level as a share of its full level at the user's volume.
+    const auto old_level = [&](double at) { return paced->level_between(440, at - 0.05, at + 0.05) / (kOldAmp * c.volume); };
+    const auto new_level = [&](double at) { return paced->level_between(1000, at - 0.05, at + 0.05) / (kNewAmp * c.volume); };
+
+    h.send(SetVolume{c.volume});
+    h.send(Load{test::fixture("old", Tone(AudioFormat::Wav, 6.0).amp(kOldAmp).freq(440))});
+    h.expect<TrackStarted>();
+    wait_written(0.5);
+    h.send(Crossfade{Duration::from_seconds(c.asked),
+                     test::fixture("new", Tone(AudioFormat::Wav, c.new_length).amp(kNewAmp).freq(1000))});
+    h.expect<TrackStarted>();
+    const double start = written();
+    wait_written(start + c.fade + 0.5);
+
+    EXPECT_NEAR(old_level(start - 0.15), 1.0, 0.05);
+    EXPECT_NEAR(new_level(start - 0.15), 0.0, 0.02);
+    // Levels follow the fade's progress, set at each 200 ms tick: a window
+    // may hear the share of up to one tick before.
+    for (const double part : {0.25, 0.5, 0.75}) {
+      const double at = start + part * c.fade;
+      EXPECT_NEAR(old_level(at), 1.0 - part + 0.05, 0.15) << part;
+      EXPECT_NEAR(new_level(at), part - 0.05, 0.15) << part;
+    }
+    double previous = old_level(start);
+    for (double at = start + 0.1; at < start + c.fade; at += 0.1) {
+      EXPECT_LE(old_level(at), previous + 0.03) << at - start << " s into the fade";
+      previous = old_level(at);
+    }
+    const double after = start + c.fade + 0.3;
+    EXPECT_LT(old_level(after), 0.02);
+    EXPECT_NEAR(new_level(after), 1.0, 0.05);
+  }
 }
 
 TEST_F(EngineProtocol, SeekDuringAFadeEndsItAtFullVolume) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <thread>
 
 namespace melvo::test {
@@ -102,6 +103,22 @@ float PacedBackend::peak_between(double from_seconds, double to_seconds) const {
   float peak = 0.0f;
   for (std::size_t i = from; i < to; ++i) peak = std::max(peak, std::fabs(state_->samples[i]));
   return peak;
+}
+
+double PacedBackend::level_between(double frequency, double from_seconds, double to_seconds) const {
+  std::lock_guard lock(state_->mutex);
+  const auto from = static_cast<std::size_t>(from_seconds * rate_);
+  const auto to = std::min(state_->samples.size() / channels_, static_cast<std::size_t>(to_seconds * rate_));
+  if (to <= from) return 0.0;
+  const double step = 2.0 * std::numbers::pi * frequency / rate_;
+  double re = 0.0;
+  double im = 0.0;
+  for (std::size_t i = from; i < to; ++i) {
+    const double x = state_->samples[i * channels_];
+    re += x * std::cos(step * static_cast<double>(i));
+    im += x * std::sin(step * static_cast<double>(i));
+  }
+  return 2.0 * std::hypot(re, im) / static_cast<double>(to - from);
 }
 
 }  // namespace melvo::test

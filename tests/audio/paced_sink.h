@@ -41,6 +41,10 @@ class PacedBackend : public audio::output::Backend {
   // Interleaved samples written to every sink so far, and their peak.
   std::vector<float> samples() const;
   float peak_between(double from_seconds, double to_seconds) const;
+  // The amplitude of one frequency in the first channel between two
+  // times: how loud a track playing that tone was, whatever else sounded
+  // (exact for tones with whole cycles in the span).
+  double level_between(double frequency, double from_seconds, double to_seconds) const;
   // Frames written so far.
   std::size_t frames() const;
   unsigned rate() const { return rate_; }
