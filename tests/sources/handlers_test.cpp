@@ -379,5 +379,15 @@ TEST(CommandLinePaths, MadeAbsoluteWithoutResolvingLinks) {
   EXPECT_EQ(split.ignored, 1u);
 }
 
+TEST(CommandLinePaths, AnEmptyArgumentAddsNothing) {
+  // A launcher's empty "%f" must not add the working directory.
+  fs::current_path(dirs().work);
+  EXPECT_EQ(absolute_path(""), "");
+  const SplitPaths split = split_paths({absolute_path("")});
+  EXPECT_TRUE(split.folders.empty());
+  EXPECT_TRUE(split.files.empty());
+  EXPECT_EQ(split.ignored, 1u);
+}
+
 }  // namespace
 }  // namespace melvo::sources

@@ -108,11 +108,13 @@ SplitPaths split_paths(const std::vector<std::string>& paths) {
 }
 
 std::string absolute_path(const std::string& path) {
-  if (!path.empty() && path.front() == '/') return path;
+  // An empty argument (a launcher's empty "%f") names nothing, not the
+  // working directory.
+  if (path.empty() || path.front() == '/') return path;
   std::string cwd(PATH_MAX, '\0');
   if (getcwd(cwd.data(), cwd.size()) == nullptr) return path;
   cwd.resize(std::char_traits<char>::length(cwd.c_str()));
-  return path.empty() ? cwd : join_path(cwd, path);
+  return join_path(cwd, path);
 }
 
 void on_add_music_files(const SourcesContext& ctx) {

@@ -86,7 +86,8 @@ struct SplitPaths {
 };
 SplitPaths split_paths(const std::vector<std::string>& paths);
 
-// A path made absolute against the working directory, links left as they are.
+// A path made absolute against the working directory, links left as they
+// are; the empty text stays empty.
 std::string absolute_path(const std::string& path);
 
 }  // namespace melvo::sources
