@@ -148,6 +148,32 @@ TEST_F(EngineEventsTest, AnAlbumTrackReplacesTheQueueAndAPlaylistTrackLeavesIt) 
   EXPECT_EQ(ctx.playback->collection_anchor, other);
 }
 
+// "Desde: " names the playlist only while the song that plays comes from
+// it: a queued song between two of its songs is from no playlist.
+TEST_F(EngineEventsTest, AQueuedSongBetweenPlaylistSongsIsFromNoPlaylist) {
+  const std::string a = add_song("a.wav", "Alfa");
+  const std::string b = add_song("b.wav", "Beta");
+  const std::string queued = add_song("c.wav", "Cola");
+  const std::int64_t list = library->add_playlist("Fiesta");
+  library->add_to_playlist(list, 1, 0);
+  library->add_to_playlist(list, 2, 1);
+  const catalog::PlaybackCollection playlist = collection(Kind::Playlist, list);
+
+  start({.path = a, .collection = playlist});
+  EXPECT_EQ(prop("playing_playlist_id").toInt(), list);
+  EXPECT_EQ(text("playing_playlist_name"), "Fiesta");
+
+  library->exec("INSERT INTO queue(position, path) VALUES (0, '" + queued + "')");
+  start({.path = queued, .from_queue = true, .automatic = true});
+  EXPECT_EQ(prop("playing_playlist_id").toInt(), -1);
+  EXPECT_TRUE(queue_paths().empty());
+  EXPECT_EQ(ctx.playback->collection.playlist_id, list) << "the playlist goes on after the queue";
+
+  start({.path = b, .collection = playlist, .automatic = true});
+  EXPECT_EQ(prop("playing_playlist_id").toInt(), list);
+  EXPECT_EQ(text("playing_playlist_name"), "Fiesta");
+}
+
 TEST_F(EngineEventsTest, PositionsRefreshTheDisplayAtMostTwiceASecond) {
   const std::string a = add_song("a.wav", "Alfa");
   const std::string b = add_song("b.wav", "Beta");

@@ -158,6 +158,10 @@ void record_collection(Pumps& p, app::MainWindow& w, const TrackRequest& request
   PlaybackState& state = *p.ctx.playback;
   library::Database* db = p.db();
   if (!request.collection) {
+    // A queued song does not play from the remembered playlist, even while
+    // that playlist goes on once the queue is empty: the player bar's
+    // "Desde: " line is for the song that plays now.
+    if (request.from_queue) w.set("playing_playlist_id", -1);
     if (request.from_queue && db != nullptr) {
       if (auto at = queue_view::position_of_path(*db, request.path); at && *at) {
         (void)queue_view::remove_position(*db, **at);
