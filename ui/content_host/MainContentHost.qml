@@ -41,6 +41,9 @@ Item {
     readonly property string shown_filter_title: filter_category === "Géneros" && filter_title === "Sin clasificar"
         ? qsTr("Sin clasificar") : filter_title
     property int playing_playlist_id: -1
+    // The open (selected) playlist's name, which the song menu names as the
+    // target of "Añadir a la PlayList seleccionada".
+    property string shown_playlist_name: ""
     property string shown_playlist_description: ""
     property var folder_tree_rows: []
     property int folder_selection_count: 0
