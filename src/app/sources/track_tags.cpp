@@ -28,6 +28,7 @@
 #include <QString>
 
 #include "app/sources/music_files.h"
+#include "audio/ogg_check.h"
 
 namespace melvo::sources {
 
@@ -216,6 +217,9 @@ std::optional<std::int64_t> mp3_duration(const std::string& path, bool header_fr
 // FLAC, Ogg Vorbis and WAV: the frame count of the stream; when the headers
 // do not hold it, the stream is read to its end once.
 std::optional<std::int64_t> sndfile_duration(const std::string& path) {
+  // A broken Ogg Vorbis stream is never handed to libsndfile, whose failed
+  // open leaks the decoder set-up of every such file on every scan.
+  if (audio::ogg_vorbis_broken(path)) return std::nullopt;
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) return std::nullopt;
