@@ -5,11 +5,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <iostream>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +74,14 @@ constexpr QPoint kSearchClear{721, 35};
 constexpr QPoint kMenuOffset{8, 6};
 constexpr QPoint kQueueEntry{60, 12 + 28 + 14};
 constexpr QPoint kFavouriteEntry{60, 12 + 2 * 28 + 14};
+// The sidebar's entries from "Mi música" down to "Ajustes", 54 px apart,
+// the support entry at its foot, and the content area between the sidebar
+// and the player column.
+constexpr int kSidebarEntryX = 90;
+constexpr int kFirstSidebarEntryY = 105;
+constexpr int kSidebarEntryPitch = 54;
+constexpr QPoint kSupportNavigation{106, 668};
+constexpr QRect kContentArea{212, 76, 548, 644};
 
 AudioFixture song(const std::string& title, double seconds) {
   AudioFixture f;
@@ -104,7 +117,14 @@ class RealWindow : public ::testing::Test {
       if (!last.isNull()) last.save(QString::fromStdString((dirs().work / "failure.png").string()));
     }
     if (melvo && melvo->state() != QProcess::NotRunning) quit();
+    const std::string errors = program_errors();
+    if (!errors.empty()) std::cerr << "--- the program's standard error ---\n" << errors;
   }
+
+  // What the program wrote to its standard error so far, every run of the
+  // test in one.
+  std::string program_errors() const { return read_file(errors_file()); }
+  static fs::path errors_file() { return dirs().work / "melvo.stderr"; }
 
   // Starts the program on the private display with the saved preferences
   // and waits for its window; positions are then relative to it.
@@ -118,7 +138,8 @@ class RealWindow : public ::testing::Test {
                                                                "QT_QUICK_CONTROLS_STYLE=Basic", "QT_SCALE_FACTOR=1",
                                                                "QT_ENABLE_HIGHDPI_SCALING=0"} +
                                                    extra_env));
-    melvo->setProcessChannelMode(QProcess::ForwardedChannels);
+    melvo->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    melvo->setStandardErrorFile(QString::fromStdString(errors_file().string()), QIODevice::Append);
     melvo->start(QStringLiteral(MELVO_EXECUTABLE), args);
     ASSERT_TRUE(melvo->waitForStarted(5000));
     std::optional<std::string> window;
@@ -417,6 +438,65 @@ TEST_F(RealWindow, FoldersViewOpensAFolderPageByPageAndASubfolderAndGoesBack) {
   play_entry(0, "Honda");
   ASSERT_TRUE(redraws(kFolderBack, kFolderEntries)) << "the back link did not go back";
   play_entry(2, "Pista 002");
+}
+
+// The lines of a program's standard error that are QML's warnings and
+// errors (a script error, a binding loop, a component that did not load).
+std::string qml_warnings(const std::string& errors) {
+  static const std::regex kQml(R"(qrc:|\.qml|TypeError|ReferenceError|Binding loop|QQmlComponent)");
+  std::istringstream lines(errors);
+  std::string found;
+  for (std::string line; std::getline(lines, line);)
+    if (std::regex_search(line, kQml)) found += line + "\n";
+  return found;
+}
+
+// Every view, the support view among them, several times over and in both
+// directions, while a song plays: leaving a view that drops the library's
+// content area (support, settings) once left that area's links to the
+// window running, which printed a script error on every later view change
+// and ended the program after a few tab switches.
+TEST_F(RealWindow, WalkingEveryViewBackAndForthPrintsNoQmlWarningAndDoesNotCrash) {
+  // Long enough to play through the whole walk.
+  write_audio_fixture(music / "1.wav", song("Alfa", 60));
+  write_audio_fixture(music / "2.wav", song("Bravo", 3));
+  write_audio_fixture(music / "3.wav", song("Cero", 3));
+  prefs.view = "Canciones";
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 3; }));
+  // Nothing was played before: the home page's recent songs start empty.
+  double_click_plays(row(0), "Alfa");
+
+  const auto sidebar = [&](int index) {
+    return [this, index] { pointer_click(at({kSidebarEntryX, kFirstSidebarEntryY + index * kSidebarEntryPitch})); };
+  };
+  const auto support = [this] { pointer_click(at(kSupportNavigation)); };
+  // The section tabs by their keys, which do not move with the tabs' widths.
+  const auto tab = [](const char* chord) { return [chord] { keyboard_key(QString::fromLatin1(chord)); }; };
+  struct Step {
+    const char* view;
+    std::function<void()> go;
+  };
+  const std::vector<Step> walk = {
+      {"Mi música", sidebar(0)},    {"Recientes", sidebar(2)},     {"Favoritos", sidebar(3)},
+      {"Archivos", sidebar(4)},     {"PlayList", sidebar(5)},      {"Ajustes", sidebar(6)},
+      {"Apoyar a Melvo", support},  {"Canciones", sidebar(1)},     {"Álbumes", tab("ctrl+3")},
+      {"Artistas", tab("ctrl+4")},  {"Géneros", tab("ctrl+5")},    {"Carpetas", tab("ctrl+6")},
+      {"Apoyar a Melvo", support},  {"Canciones", sidebar(1)},     {"Carpetas", tab("ctrl+6")},
+      {"Géneros", tab("ctrl+5")},   {"Artistas", tab("ctrl+4")},   {"Álbumes", tab("ctrl+3")},
+      {"Ajustes", sidebar(6)},      {"Listas", tab("ctrl+7")},     {"Apoyar a Melvo", support},
+      {"Favoritos", sidebar(3)},
+  };
+  for (int round = 1; round <= 3; ++round)
+    for (const Step& step : walk) {
+      const QImage before = screen(kContentArea);
+      step.go();
+      ASSERT_TRUE(drawn_differently(before, kContentArea)) << step.view << " was not drawn, round " << round;
+      ASSERT_EQ(melvo->state(), QProcess::Running) << "the program ended on the way to " << step.view;
+    }
+
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 
 }  // namespace

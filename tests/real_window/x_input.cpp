@@ -31,6 +31,8 @@ void pointer_double_click(QPoint at) {
 
 void keyboard_type(const QString& text) { xdotool({"type", "--delay", "40", "--", text}); }
 
+void keyboard_key(const QString& chord) { xdotool({"key", "--", chord}); }
+
 QImage screenshot() {
   QProcess xwd;
   xwd.start(QStringLiteral("xwd"), {"-root", "-silent"});

@@ -16,6 +16,8 @@ void pointer_click(QPoint at, int button = 1);
 void pointer_double_click(QPoint at);
 // Types the text into whatever holds the keyboard, key by key.
 void keyboard_type(const QString& text);
+// Presses one key or chord in xdotool's names ("ctrl+3", "Escape").
+void keyboard_key(const QString& chord);
 
 // The whole screen as it is drawn now (null image when xwd failed).
 QImage screenshot();
