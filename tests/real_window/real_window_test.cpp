@@ -499,5 +499,55 @@ TEST_F(RealWindow, WalkingEveryViewBackAndForthPrintsNoQmlWarningAndDoesNotCrash
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 
+// The in-app notice line at the foot of the home page, where the page
+// itself draws nothing; it holds the notice's text at 100 % and at 105 %.
+constexpr QRect kNoticeLine{262, 684, 428, 18};
+
+// No notice: the line's area is one colour.
+bool blank(const QImage& area) {
+  if (area.isNull()) return false;
+  const QRgb first = area.pixel(0, 0);
+  for (int y = 0; y < area.height(); ++y) {
+    for (int x = 0; x < area.width(); ++x) {
+      if (area.pixel(x, y) != first) return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(RealWindow, TimedNoticeIsDrawnUnderTheLibraryAndGoesAfterFourSeconds) {
+  // No library to scan, so no other notice comes; the interface size to
+  // go back from with Control+0, whose confirmation is a timed notice.
+  prefs.interface_size = 105;
+  prefs.scan_at_start = false;
+  prefs.view = "Mi música";
+  start();
+  ASSERT_TRUE(eventually([&] { return blank(screen(kNoticeLine)); })) << "a notice line before any notice";
+
+  pointer_click(at({100, 560}));
+  const auto pressed = std::chrono::steady_clock::now();
+  keyboard_key(QStringLiteral("ctrl+0"));
+  ASSERT_TRUE(eventually([&] { return !blank(screen(kNoticeLine)); }, 10s)) << "the notice was not drawn";
+  ASSERT_TRUE(eventually([&] { return blank(screen(kNoticeLine)); }, 20s)) << "the timed notice stayed";
+  // Shown for its four seconds from the key press (the timer may fire a
+  // little early), then gone.
+  EXPECT_GE(std::chrono::steady_clock::now() - pressed, 3800ms);
+  EXPECT_EQ(settings::parse_preferences(read_file(*settings::config_dir() / "preferences.conf")).interface_size, 100);
+}
+
+TEST_F(RealWindow, LibraryThatCannotBeOpenedIsReportedOnScreenAndLeftAsItWas) {
+  // Not a database: what a broken disk or another program leaves behind.
+  fs::create_directories(library_file().parent_path());
+  write_file(library_file(), std::string(64 * 1024, 'Z'));
+  const std::string before = read_file(library_file());
+  prefs.scan_at_start = false;
+  prefs.view = "Mi música";
+  start();
+  EXPECT_TRUE(eventually([&] { return !blank(screen(kNoticeLine)); }, 20s)) << "no notice says what went wrong";
+  EXPECT_NE(read_file(*settings::config_dir() / "errors.log").find("library_read_failed"), std::string::npos);
+  quit();
+  EXPECT_EQ(read_file(library_file()), before);
+}
+
 }  // namespace
 }  // namespace melvo::test

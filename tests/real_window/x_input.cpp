@@ -33,6 +33,8 @@ void keyboard_type(const QString& text) { xdotool({"type", "--delay", "40", "--"
 
 void keyboard_key(const QString& chord) { xdotool({"key", "--", chord}); }
 
+void keyboard_key(const QString& chord) { xdotool({"key", "--", chord}); }
+
 QImage screenshot() {
   QProcess xwd;
   xwd.start(QStringLiteral("xwd"), {"-root", "-silent"});
