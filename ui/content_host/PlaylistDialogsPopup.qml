@@ -13,6 +13,8 @@ import Melvo
 Popup {
     id: popup
 
+    // The MainContentHost (not typed: the host declares this popup, and a
+    // typed property would make the two files depend on each other).
     property var host: null
 
     readonly property real s: Theme.scale
