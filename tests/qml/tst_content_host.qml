@@ -657,7 +657,9 @@ TestCase {
         const host = make({ content_view_name: "Canciones" })
         const popup = open_switcher(host)
         host.playlist_page_offset = data.offset
-        fuzzyCompare(popup.height, data.height, 0.01)
+        // The Spanish footer takes two lines even in the widest panel.
+        verify(popup.footer_extra_height > 0)
+        fuzzyCompare(popup.height, data.height + popup.footer_extra_height, 0.01)
         fuzzyCompare(popup.width, 325, 0.01)
         const pager = present(popup.contentItem, "PlaylistPagerBar")
         compare(pager !== null, data.more || data.offset > 0)
@@ -777,8 +779,39 @@ TestCase {
         const popup = open_switcher(host)
         fuzzyCompare(popup.x, data.x, 0.01)
         fuzzyCompare(popup.y, data.y, 0.01)
-        fuzzyCompare(popup.height, 161 * Theme.scale, 0.01)
+        fuzzyCompare(popup.height, 161 * Theme.scale + popup.footer_extra_height, 0.01)
         host.close_switcher()
+    }
+
+    // The footer is shown whole at the default window (a 540 px content
+    // host at 100 %, grown with the interface size) in both languages: it
+    // wraps, the panel grows, and the list above it stays clear of it.
+    function test_switcher_footer_whole_data() {
+        let rows = []
+        for (const english of [false, true])
+            for (const percent of [100, 150])
+                for (const count of [0, 12])
+                    rows.push({ tag: (english ? "en " : "es ") + percent + " with " + count + " playlists",
+                                english: english, percent: percent, count: count })
+        return rows
+    }
+
+    function test_switcher_footer_whole(data) {
+        Theme.interface_scale_percent = data.percent
+        test_language.set_english(data.english)
+        PlaylistPickerState.playlists = playlist_rows(data.count)
+        const host = make({ content_view_name: "Canciones" })
+        host.width = 540 * Theme.scale
+        const popup = open_switcher(host)
+        const footer = findChild(popup.contentItem, "switcher_footer")
+        verify(footer.contentWidth <= footer.width + 0.01, "no wider than the panel")
+        compare(footer.truncated, false)
+        verify(footer.y + footer.height <= popup.height + 0.01, "inside the panel")
+        const list = findChild(popup.contentItem, "switcher_list")
+        if (list)
+            verify(list.y + list.height <= footer.y + 0.01, "the list ends above the footer")
+        host.close_switcher()
+        test_language.set_english(false)
     }
 
     function test_texts_in_english() {

@@ -22,7 +22,12 @@ Popup {
     readonly property int row_count: rows ? rows.length : 0
     readonly property bool pager_shown: page_offset > 0 || PlaylistPickerState.many_playlists
     readonly property real panel_width: Math.min((host ? host.width : 0) - 36 * s, 325 * s)
+    // A footer too long for one line (the Spanish one at the default window)
+    // wraps, and the panel grows by its extra lines.
+    readonly property real footer_extra_height: footer.lineCount > 1
+        ? footer.implicitHeight * (footer.lineCount - 1) / footer.lineCount : 0
     readonly property real panel_height: Math.min(161 + 44 * row_count + (pager_shown ? 36 : 0), 405) * s
+        + footer_extra_height
     readonly property real inner_width: panel_width - 2 * 9 * s
     readonly property real input_width: Math.max(0, inner_width - 31 * s - (search === "" ? 10 : 36) * s)
 
@@ -317,7 +322,7 @@ Popup {
             text: qsTr("Explora otra PlayList sin detener la reproducción.")
             font.pixelSize: 13 * popup.s
             color: Theme.muted_3
-            elide: Text.ElideRight
+            wrapMode: Text.WordWrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
