@@ -568,5 +568,25 @@ TEST_F(UiTour, WindowNoticeTakesALineUnderEveryLibraryViewUntilTheWindowClearsIt
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 
+// The settings have a notice line of their own; the paused-playback notice
+// is left out of it in either language.
+TEST_F(UiTour, SettingsShowTheWindowNoticeButThePausedOne) {
+  ASSERT_TRUE(main->raise("open_view", {QStringLiteral("Ajustes")}));
+  const auto line = [&] { return item_named(window()->contentItem(), QStringLiteral("settings_notice_line")); };
+  ASSERT_TRUE(wait_until([&] { return item_named(window()->contentItem(), QStringLiteral("settings_screen")); }));
+  main->show_notice(QString());
+  EXPECT_EQ(line(), nullptr);
+  main->show_notice(QStringLiteral("Tema guardado"), true);
+  ASSERT_NE(line(), nullptr) << "the settings do not show the notice";
+  EXPECT_EQ(line()->property("text").toString(), QStringLiteral("Tema guardado"));
+  EXPECT_EQ(line()->property("textFormat").toInt(), int(Qt::PlainText));
+  main->show_notice(QStringLiteral("Reproducción en pausa"));
+  EXPECT_EQ(line(), nullptr);
+  main->show_notice(QStringLiteral("Canción añadida a Favoritos"));
+  EXPECT_NE(line(), nullptr);
+  QTest::qWait(150);
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace melvo::test

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Melvo
 
@@ -38,4 +39,18 @@ Rectangle {
     signal toggle_track_notices()
 
     color: "#F5F7FA"
+
+    // The settings column's cells are still to come; the notice line is its
+    // last cell, so for now it heads the column.
+    readonly property string notice_text: main_window ? String(main_window.notice_text) : ""
+    Repeater {
+        model: screen.notice_text !== "" && screen.notice_text !== qsTr("Reproducción en pausa") ? 1 : 0
+        delegate: SettingsNoticeLine {
+            objectName: "settings_notice_line"
+            x: Math.max(0, (screen.width - screen.shell_width) / 2)
+            y: 13 * Theme.scale
+            width: screen.shell_width
+            notice_text: screen.notice_text
+        }
+    }
 }

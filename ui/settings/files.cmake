@@ -1,1 +1,3 @@
-list(APPEND MELVO_QML_FILES settings/SettingsScreen.qml)
+list(APPEND MELVO_QML_FILES
+  settings/SettingsNoticeLine.qml
+  settings/SettingsScreen.qml)
