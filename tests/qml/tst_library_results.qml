@@ -326,6 +326,66 @@ TestCase {
         fuzzyCompare(findChild(header, "grouping_label").width, first.x - 8 * data.s, 0.01)
     }
 
+    function item_rect(item, target) {
+        const p = item.mapToItem(target, 0, 0)
+        return { x: p.x, y: p.y, width: item.width, height: item.height }
+    }
+
+    function rects_overlap(a, b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height
+    }
+
+    // At the widths the picker gets in the window, in both languages and at
+    // 100 and 150 %, the row texts and the buttons show whole, inside the
+    // header, and never lie over each other or over the next row.
+    function test_picker_rows_keep_their_texts_whole_data() {
+        return [
+            { tag: "es 100, window width", size: 100, width: 470 },
+            { tag: "es 150, window width", size: 150, width: 705 },
+            { tag: "en 100, window width", size: 100, width: 470, english: true },
+            { tag: "en 150, window width", size: 150, width: 705, english: true },
+            { tag: "es 100, wide", size: 100, width: 1200 }
+        ]
+    }
+
+    function test_picker_rows_keep_their_texts_whole(data) {
+        Theme.interface_scale_percent = data.size
+        if (data.english)
+            test_language.set_english(true)
+        try {
+            open_picker("Fiesta")
+            const page = make_page(make_host())
+            page.width = data.width + 72 * Theme.scale
+            const header = findChild(page, "picker_header").item
+            compare(header.width, data.width)
+            const rows = [["selection_row", "grouping_label", "select_all_button", "clear_selection_button"],
+                          ["summary_row", "counter_label", "cancel_button", "add_selection_button"]]
+            for (const names of rows) {
+                const row = findChild(header, names[0])
+                const parts = names.slice(1).map(name => findChild(header, name))
+                const caption = parts[0]
+                verify(caption.text !== "")
+                compare(caption.truncated, false, caption.text)
+                verify(caption.implicitHeight <= caption.height + 0.5, caption.text + " cut at its bottom")
+                for (let i = 0; i < parts.length; ++i) {
+                    const r = item_rect(parts[i], row)
+                    verify(r.x >= -0.01 && r.x + r.width <= row.width + 0.01, names[i + 1] + " outside the row")
+                    verify(r.y >= -0.01 && r.y + r.height <= row.height + 0.01, names[i + 1] + " below the row")
+                    for (let j = i + 1; j < parts.length; ++j)
+                        verify(!rects_overlap(r, item_rect(parts[j], row)), names[i + 1] + " over " + names[j + 1])
+                }
+                for (const b of parts.slice(1))
+                    fuzzyCompare(b.width, findChild(b, "label").implicitWidth + 20 * Theme.scale, 0.01)
+            }
+            const first = findChild(header, "selection_row")
+            const second = findChild(header, "summary_row")
+            verify(second.y >= first.y + first.height)
+            verify(header.implicitHeight >= second.y + second.height)
+        } finally {
+            test_language.set_english(false)
+        }
+    }
+
     function test_narrow_page_keeps_the_search_field_at_160() {
         Theme.interface_scale_percent = 150
         open_picker("L")

@@ -50,6 +50,11 @@ Item {
         onTextEdited: header.search_typed(text)
     }
 
+    // A text followed by two buttons at the right end. On one line while
+    // the whole text and both buttons fit; otherwise the text takes the
+    // row's width (wrapping when it must) and the buttons follow under it at
+    // the right end, one under the other when they do not fit side by side.
+    // Nothing is cut and nothing lies over anything else.
     component ActionRow: Item {
         // Inline rows reach the header through their own properties.
         required property real row_spacing
@@ -65,25 +70,44 @@ Item {
         signal first_clicked()
         signal second_clicked()
 
-        height: Math.max(row.button_height, caption_label.implicitHeight)
+        readonly property real buttons_width: first_button.width + row_spacing + second_button.width
+        readonly property bool one_line: Math.ceil(caption_metrics.advanceWidth) + row_spacing + buttons_width
+                                         <= width
+        readonly property bool buttons_side_by_side: buttons_width <= width
+        readonly property real line_height: Math.max(button_height, caption_line.height)
+        readonly property real buttons_y: one_line ? 0 : caption_label.implicitHeight + row_spacing
 
+        height: one_line ? line_height
+            : buttons_y + (buttons_side_by_side ? button_height : 2 * button_height + row_spacing)
+
+        TextMetrics {
+            id: caption_metrics
+            text: row.caption_text
+            font: caption_label.font
+        }
+        FontMetrics {
+            id: caption_line
+            font: caption_label.font
+        }
         Text {
             id: caption_label
             objectName: row.caption_name
             text: row.caption_text
             color: row.caption_colour
-            width: Math.max(0, row.width - first_button.width - second_button.width - 2 * row.row_spacing)
-            height: row.height
+            width: row.one_line ? Math.max(0, row.width - row.buttons_width - row.row_spacing) : row.width
+            height: row.one_line ? row.line_height : implicitHeight
             textFormat: Text.PlainText
             verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.NoWrap
+            wrapMode: Text.WordWrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
         HeaderActionButton {
             id: first_button
             objectName: row.first_name
-            x: caption_label.width + row.row_spacing
+            x: row.one_line ? caption_label.width + row.row_spacing
+               : row.buttons_side_by_side ? row.width - row.buttons_width : Math.max(0, row.width - width)
+            y: row.buttons_y
             button_height: row.button_height
             text: row.first_label
             onClicked: row.first_clicked()
@@ -91,7 +115,9 @@ Item {
         HeaderActionButton {
             id: second_button
             objectName: row.second_name
-            x: first_button.x + first_button.width + row.row_spacing
+            x: row.buttons_side_by_side ? first_button.x + first_button.width + row.row_spacing
+               : Math.max(0, row.width - width)
+            y: row.buttons_side_by_side ? row.buttons_y : row.buttons_y + row.button_height + row.row_spacing
             button_height: row.button_height
             text: row.second_label
             onClicked: row.second_clicked()
