@@ -292,6 +292,46 @@ TestCase {
         }
     }
 
+    // Beside the longest usual counts, at the default window (a 468 px
+    // list at 100 %, grown with the interface size), the count and the drop
+    // hint are both shown whole in both languages, with or without the page
+    // buttons.
+    function test_pager_texts_whole_data() {
+        let rows = []
+        for (const english of [false, true])
+            for (const percent of [100, 150])
+                for (const paged of [false, true])
+                    rows.push({ tag: (english ? "en " : "es ") + percent + (paged ? " paged" : ""),
+                                english: english, percent: percent, paged: paged })
+        return rows
+    }
+
+    function test_pager_texts_whole(data) {
+        Theme.interface_scale_percent = data.percent
+        test_language.set_english(data.english)
+        const host = createTemporaryObject(host_component, tc, { content_view_name: "Canciones", row_count: 12345,
+                                                                 row_window_size: data.paged ? 100 : 12345 })
+        const pager = createTemporaryObject(pager_component, tc, { host: host, width: 468 * Theme.scale })
+        compare(findChild(pager, "navigation").visible, data.paged)
+        const status = findChild(pager, "status")
+        compare(status.truncated, false)
+        verify(status.implicitWidth <= status.width + 0.01, status.text + " whole")
+        // The hint is whole, or, where its lines cannot fit beside the page
+        // buttons, not shown at all; without page buttons it always shows.
+        const hint_box = findChild(pager, "drop_hint")
+        if (!data.paged)
+            verify(hint_box.visible)
+        if (hint_box.visible) {
+            const hint = findChild(pager, "drop_hint_text")
+            compare(hint.truncated, false)
+            verify(hint.contentWidth <= hint.width + 0.01, "hint within its width")
+            verify(hint.contentHeight <= hint.height + 0.01, "hint within its height")
+            verify(status.x + status.width <= hint_box.x + 0.01, "the count ends before the hint")
+            verify(hint_box.x + hint_box.width <= pager.width + 0.01)
+        }
+        test_language.set_english(false)
+    }
+
     function test_pager_geometry_data() {
         return [ { tag: "80", percent: 80 }, { tag: "100", percent: 100 }, { tag: "150", percent: 150 },
                  { tag: "200 as 150", percent: 200 } ]

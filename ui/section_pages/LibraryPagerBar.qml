@@ -64,12 +64,16 @@ Item {
         height: bar.navigation_shown ? 32 * bar.s : bar.height - 1
         readonly property real gap: 6 * bar.s
         readonly property real navigation_width: bar.navigation_shown ? 2 * 39 * bar.s + 8 : 0
-        readonly property real hint_width: bar.drop_hint_shown
-            ? Math.max(24 * bar.s, Math.min(295 * bar.s, width - status_measure.advanceWidth - navigation_width
-                                            - (bar.navigation_shown ? 2 : 1) * gap))
-            : 0
+        readonly property real room_for_hint: Math.max(24 * bar.s, Math.min(295 * bar.s,
+            width - status_measure.advanceWidth - navigation_width - (bar.navigation_shown ? 2 : 1) * gap))
+        // The hint wraps where its line does not fit; where even its lines
+        // would not fit the bar's height, it gives way to the count and the
+        // page buttons instead of being cut.
+        readonly property bool hint_fits: hint_measure.implicitHeight <= height
+        readonly property bool hint_shown: bar.drop_hint_shown && hint_fits
+        readonly property real hint_width: hint_shown ? room_for_hint : 0
         readonly property real status_width: Math.max(0, width - navigation_width - hint_width
-            - ((bar.navigation_shown ? 1 : 0) + (bar.drop_hint_shown ? 1 : 0)) * gap)
+            - ((bar.navigation_shown ? 1 : 0) + (hint_shown ? 1 : 0)) * gap)
 
         // The status text's natural width, measured apart from the elided
         // line whose width depends on it.
@@ -77,6 +81,16 @@ Item {
             id: status_measure
             font: status.font
             text: bar.status_text
+        }
+
+        Text {
+            id: hint_measure
+            visible: false
+            width: Math.max(row.room_for_hint - 21 * bar.s, 0)
+            text: hint_text.text
+            font: hint_text.font
+            wrapMode: hint_text.wrapMode
+            lineHeight: hint_text.lineHeight
         }
 
         Text {
@@ -120,7 +134,7 @@ Item {
         Item {
             id: hint
             objectName: "drop_hint"
-            visible: bar.drop_hint_shown
+            visible: row.hint_shown
             x: row.width - row.hint_width
             width: row.hint_width
             height: row.height
@@ -132,12 +146,17 @@ Item {
                 color: Theme.muted_4
             }
             Text {
+                id: hint_text
                 objectName: "drop_hint_text"
                 x: 21 * bar.s
                 width: Math.max(hint.width - 21 * bar.s, 0)
                 height: hint.height
                 text: qsTr("También puedes arrastrar música aquí")
-                elide: Text.ElideRight
+                // Beside a long count at the default window the hint has
+                // less room than its line: it takes two lines, never an
+                // ellipsis.
+                wrapMode: Text.WordWrap
+                lineHeight: 0.9
                 verticalAlignment: Text.AlignVCenter
                 font.pixelSize: 13 * bar.s
                 color: Theme.muted_4
