@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "support/process.h"
+#include "support/xvfb.h"
 
 namespace melvo::surfaces {
 namespace {
@@ -82,22 +83,13 @@ TEST(NativeWindowIdOnX11, ChildOnXServer) {
 TEST(NativeWindowIdOnX11, XvfbShowsTheRealWindowId) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
   if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
-  QProcess server;
-  // -displayfd picks a free display and prints its number once it accepts clients.
-  server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                      QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                      QStringLiteral("640x480x24")});
-  ASSERT_TRUE(server.waitForStarted(5000));
-  std::string out;
-  ASSERT_TRUE(test::wait_for_output(server, "\n", out, 15000)) << server.readAllStandardError().toStdString();
-  const QString display = QStringLiteral(":") + QString::fromStdString(out.substr(0, out.find('\n'))).trimmed();
+  test::Xvfb server(640, 480);
+  ASSERT_TRUE(server.running()) << "Xvfb did not start";
 
-  const auto child = test::run_process(
+  const auto child = test::run_x_client(
       QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=NativeWindowIdOnX11.ChildOnXServer")},
       {QStringLiteral("%1=1").arg(QLatin1String(kChildFlag)), QStringLiteral("QT_QPA_PLATFORM=xcb"),
-       QStringLiteral("DISPLAY=") + display, QStringLiteral("WAYLAND_DISPLAY")});
-  server.terminate();
-  server.waitForFinished(5000);
+       QStringLiteral("WAYLAND_DISPLAY")});
   EXPECT_TRUE(child.finished);
   EXPECT_EQ(child.exit_code, 0) << child.out << child.err;
   EXPECT_NE(child.out.find("[  PASSED  ] 1 test"), std::string::npos) << child.out;

@@ -41,11 +41,11 @@ using namespace std::chrono_literals;
 // Where things are drawn in the main window at its default size (1100×720)
 // and an interface size of 100 %, relative to the window's corner: the
 // sidebar is 212 px wide under a 76-px title bar, the player column 348 px
-// on the right, and the song list's rows are 49 px apart under the folder
-// group's heading.
+// on the right, and the song list's rows are 49 px apart under the band of
+// column captions and the folder group's heading.
 constexpr QPoint kSongsNavigation{75, 160};
 constexpr QPoint kAddFolderButton{671, 102};
-constexpr int kFirstRowY = 268;
+constexpr int kFirstRowY = 312;
 constexpr int kRowPitch = 49;
 constexpr int kRowTitleX = 350;
 constexpr QPoint kPlayButton{909, 428};
@@ -55,17 +55,18 @@ constexpr QRect kTimes{775, 360, 300, 25};
 constexpr QRect kSongList{212, 195, 512, 300};
 // The folders view: the tree's first music folder with its chevron, the
 // row of its first subfolder once unfolded, the back link over an open
-// folder and its entries, 66 px apart (a subfolder first), and the pager's
-// buttons under them, right of the English status text "126 songs".
+// folder and its entries under their column captions, 66 px apart (a
+// subfolder first), and the pager's buttons under them, right of the
+// English status text "126 songs", over the line of the scan's notice.
 constexpr QPoint kFolderChevron{311, 272};
 constexpr QPoint kFirstSubfolderRow{420, 338};
 constexpr QRect kFolderTree{248, 244, 468, 130};
 constexpr QPoint kFolderBack{374, 258};
-constexpr int kFolderEntryY = 372;
+constexpr int kFolderEntryY = 416;
 constexpr int kFolderEntryPitch = 66;
 constexpr QRect kFolderEntries{212, 340, 512, 320};
-constexpr QPoint kPreviousPage{348, 686};
-constexpr QPoint kNextPage{395, 686};
+constexpr QPoint kPreviousPage{348, 656};
+constexpr QPoint kNextPage{395, 656};
 // The title bar's search field and the clear button inside its right end.
 constexpr QPoint kSearchField{560, 35};
 constexpr QPoint kSearchClear{721, 35};
@@ -83,7 +84,11 @@ constexpr int kSidebarEntryPitch = 54;
 constexpr QPoint kSupportNavigation{106, 668};
 constexpr QRect kContentArea{212, 76, 548, 644};
 
-AudioFixture song(const std::string& title, double seconds) {
+// Songs that are played last this long, so that they are still playing
+// when a loaded machine gets round to looking.
+constexpr double kPlayedSeconds = 30;
+
+AudioFixture song(const std::string& title, double seconds = kPlayedSeconds) {
   AudioFixture f;
   f.seconds = seconds;
   f.tags = {title, "Intérprete", "Álbum", "", "", "", 0};
@@ -130,21 +135,16 @@ class RealWindow : public ::testing::Test {
   // and waits for its window; positions are then relative to it.
   void start(const QStringList& args = {}, const QStringList& extra_env = {}) {
     ASSERT_TRUE(settings::save_preferences(prefs));
-    ASSERT_TRUE(eventually([&] { return run_process("xdpyinfo", {}, {}, 5000).exit_code == 0; }, 10s))
-        << "the X server " << display.display() << " does not answer";
     melvo = std::make_unique<QProcess>();
     // One device pixel per logical pixel, whatever the screen reports.
     melvo->setProcessEnvironment(child_environment(QStringList{"QT_QPA_PLATFORM=xcb", "QT_QUICK_BACKEND=software",
                                                                "QT_QUICK_CONTROLS_STYLE=Basic", "QT_SCALE_FACTOR=1",
                                                                "QT_ENABLE_HIGHDPI_SCALING=0"} +
                                                    extra_env));
-    melvo->setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    melvo->setStandardErrorFile(QString::fromStdString(errors_file().string()), QIODevice::Append);
-    melvo->start(QStringLiteral(MELVO_EXECUTABLE), args);
-    ASSERT_TRUE(melvo->waitForStarted(5000));
     std::optional<std::string> window;
-    ASSERT_TRUE(eventually([&] { return (window = find_x_window("Melvo", melvo->processId())).has_value(); }))
-        << "no window appeared on " << display.display();
+    ASSERT_TRUE(start_x_client(*melvo, QStringLiteral(MELVO_EXECUTABLE), args, errors_file(),
+                               [&] { return (window = find_x_window("Melvo", melvo->processId())).has_value(); }))
+        << "no window appeared on " << display.display() << "\n" << program_errors();
     const auto frame = x_window_geometry(*window);
     ASSERT_TRUE(frame);
     origin = QPoint(frame->x, frame->y);
@@ -173,7 +173,7 @@ class RealWindow : public ::testing::Test {
   }
   // Waits until at least `least` pixels of a part of the window differ
   // from `before`.
-  bool drawn_differently(const QImage& before, const QRect& area, std::chrono::milliseconds timeout = 10s,
+  bool drawn_differently(const QImage& before, const QRect& area, std::chrono::milliseconds timeout = 20s,
                          int least = 20) const {
     return eventually(
         [&] {
@@ -184,7 +184,7 @@ class RealWindow : public ::testing::Test {
   }
 
   // Writes the song and saves it as the one to come back to, paused.
-  bool remember_song(const fs::path& file, const std::string& title, int seconds) {
+  bool remember_song(const fs::path& file, const std::string& title, double seconds) {
     if (write_audio_fixture(file, song(title, seconds)).empty()) return false;
     playback::ResumeSnapshot last;
     last.remember_track = true;
@@ -207,10 +207,10 @@ class RealWindow : public ::testing::Test {
   // Watches the output for the song named: it is announced as playing and
   // sound reaches the device.
   void expect_playing(const std::string& title, std::size_t from_frame) {
-    EXPECT_TRUE(eventually([&] { return playerctl({"metadata", "title"}) == title; }, 10s))
+    EXPECT_TRUE(eventually([&] { return playerctl({"metadata", "title"}) == title; }))
         << "playing " << playerctl({"metadata", "title"}) << ", not " << title;
-    EXPECT_TRUE(eventually([&] { return playerctl({"status"}) == "Playing"; }, 10s)) << playerctl({"status"});
-    EXPECT_TRUE(eventually([&] { return output.peak(from_frame) > 1000; }, 10s)) << "no sound reached the device";
+    EXPECT_TRUE(eventually([&] { return playerctl({"status"}) == "Playing"; })) << playerctl({"status"});
+    EXPECT_TRUE(eventually([&] { return output.peak(from_frame) > 1000; })) << "no sound reached the device";
   }
 
   // A double click on a row plays its song, heard from that moment on.
@@ -231,9 +231,9 @@ class RealWindow : public ::testing::Test {
 
 TEST_F(RealWindow, SongsPageListsTheLibraryInTheSavedOrderAndPlaysTheDoubleClickedRow) {
   // File order, title order and the saved order (titles descending) differ.
-  write_audio_fixture(music / "1.wav", song("Bravo", 3));
-  write_audio_fixture(music / "2.wav", song("Cero", 3));
-  write_audio_fixture(music / "3.wav", song("Alfa", 3));
+  write_audio_fixture(music / "1.wav", song("Bravo"));
+  write_audio_fixture(music / "2.wav", song("Cero"));
+  write_audio_fixture(music / "3.wav", song("Alfa"));
   prefs.catalog_sort = "title-desc";
   prefs.view = "Mi música";
   start({QString::fromStdString(music.string())});
@@ -253,7 +253,7 @@ TEST_F(RealWindow, SongsPageListsTheLibraryInTheSavedOrderAndPlaysTheDoubleClick
 }
 
 TEST_F(RealWindow, PlayButtonPlaysTheRememberedSongAndThePlayerShowsItsProgress) {
-  ASSERT_TRUE(remember_song(music / "1.wav", "Primera", 4));
+  ASSERT_TRUE(remember_song(music / "1.wav", "Primera", 10));
   prefs.view = "Canciones";
   start({QString::fromStdString(music.string())});
   ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
@@ -269,20 +269,20 @@ TEST_F(RealWindow, PlayButtonPlaysTheRememberedSongAndThePlayerShowsItsProgress)
   // The button turns to pause and the elapsed time moves on while the
   // song plays at the device's pace.
   EXPECT_TRUE(drawn_differently(paused_button, kPlayButtonArea)) << "the play button did not change";
-  EXPECT_TRUE(drawn_differently(paused_times, kTimes, 3s)) << "the elapsed time did not move";
+  EXPECT_TRUE(drawn_differently(paused_times, kTimes)) << "the elapsed time did not move";
   EXPECT_TRUE(eventually([] {
     const std::string p = playerctl({"position"});
     return !p.empty() && std::stod(p) >= 1.0;
-  }, 5s)) << playerctl({"position"});
+  })) << playerctl({"position"});
   // A song's worth of sound, then the end.
-  EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Stopped"; }, 15s)) << playerctl({"status"});
-  EXPECT_GE(output.frames(), std::size_t(3.5 * output.rate()));
+  EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Stopped"; }, 40s)) << playerctl({"status"});
+  EXPECT_GE(output.frames(), std::size_t(9.5 * output.rate()));
 }
 
 TEST_F(RealWindow, ToolbarFolderButtonAddsTheChosenFolderAndItsSongsAppear) {
-  write_audio_fixture(music / "b.wav", song("Segunda", 3));
+  write_audio_fixture(music / "b.wav", song("Segunda"));
   write_audio_fixture(music / "a.flac", [] {
-    AudioFixture f = song("Primera", 3);
+    AudioFixture f = song("Primera");
     f.format = AudioFormat::Flac;
     return f;
   }());
@@ -326,7 +326,7 @@ TEST_F(RealWindow, RowMenuActsOnTheRowItWasOpenedOn) {
     const QImage before = screen(menu);
     pointer_click(at(pointer), 3);
     // A third of the box at least: more than the row's tooltip covers.
-    if (!drawn_differently(before, menu, 5s, menu.width() * menu.height() / 3)) return false;
+    if (!drawn_differently(before, menu, 20s, menu.width() * menu.height() / 3)) return false;
     pointer_click(at(pointer + kMenuOffset + entry));
     return true;
   };
@@ -340,9 +340,9 @@ TEST_F(RealWindow, RowMenuActsOnTheRowItWasOpenedOn) {
 }
 
 TEST_F(RealWindow, SearchFieldNarrowsTheSongsAndItsClearButtonBringsThemAllBack) {
-  write_audio_fixture(music / "1.wav", song("Alfa", 3));
-  write_audio_fixture(music / "2.wav", song("Bravo", 3));
-  write_audio_fixture(music / "3.wav", song("Cero", 3));
+  write_audio_fixture(music / "1.wav", song("Alfa"));
+  write_audio_fixture(music / "2.wav", song("Bravo"));
+  write_audio_fixture(music / "3.wav", song("Cero"));
   prefs.view = "Canciones";
   start({QString::fromStdString(music.string())});
   ASSERT_TRUE(eventually([&] { return count("tracks") == 3; }));
@@ -361,8 +361,8 @@ TEST_F(RealWindow, SearchFieldNarrowsTheSongsAndItsClearButtonBringsThemAllBack)
 }
 
 TEST_F(RealWindow, PlayerBarShowsWhatTheDesktopStartedAndItsButtonPausesIt) {
-  ASSERT_TRUE(remember_song(music / "1.wav", "Primera", 6));
-  write_audio_fixture(music / "2.wav", song("Segunda", 6));
+  ASSERT_TRUE(remember_song(music / "1.wav", "Primera", kPlayedSeconds));
+  write_audio_fixture(music / "2.wav", song("Segunda"));
   prefs.view = "Canciones";
   start({QString::fromStdString(music.string())});
   ASSERT_TRUE(eventually([&] { return count("tracks") == 2; }));
@@ -375,19 +375,22 @@ TEST_F(RealWindow, PlayerBarShowsWhatTheDesktopStartedAndItsButtonPausesIt) {
   playerctl({"next"});
   expect_playing("Segunda", 0);
   EXPECT_TRUE(drawn_differently(title, kNowPlayingText)) << "the bar still shows the remembered song";
-  EXPECT_TRUE(drawn_differently(times, kTimes, 3s)) << "the elapsed time did not move";
+  EXPECT_TRUE(drawn_differently(times, kTimes)) << "the elapsed time did not move";
   EXPECT_TRUE(drawn_differently(button, kPlayButtonArea)) << "the play button did not turn to pause";
 
   // The bar's button pauses what the desktop started: the desktop sees it,
   // the sound stops and the elapsed time stands still.
   pointer_click(at(kPlayButton));
-  ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; }, 5s)) << playerctl({"status"});
-  std::this_thread::sleep_for(400ms);
-  const std::size_t paused_at = output.frames();
-  const QImage stopped = screen(kTimes);
-  std::this_thread::sleep_for(1200ms);
-  EXPECT_EQ(output.peak(paused_at), 0);
-  EXPECT_EQ(changed_pixels(stopped, screen(kTimes), stopped.rect()), 0) << "the elapsed time moved while paused";
+  ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+  // Once what the device had buffered has played out, over a stretch
+  // longer than the clock's second no sound comes and the time stands.
+  const auto quiet_and_still = [&] {
+    const std::size_t mark = output.frames();
+    const QImage before = screen(kTimes);
+    std::this_thread::sleep_for(1200ms);
+    return output.peak(mark) == 0 && changed_pixels(before, screen(kTimes), before.rect()) == 0;
+  };
+  EXPECT_TRUE(eventually(quiet_and_still, 15s)) << "sound or the elapsed time went on while paused";
   EXPECT_EQ(playerctl({"metadata", "title"}), "Segunda");
 
   // And plays it on from there.
@@ -402,10 +405,11 @@ TEST_F(RealWindow, FoldersViewOpensAFolderPageByPageAndASubfolderAndGoesBack) {
   for (int i = 1; i <= 125; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "Pista %03d", i);
-    AudioFixture f = song(name, 0.3);
+    // Short but for the ones played below.
+    AudioFixture f = song(name, i == 1 || i == 2 || i == 40 ? kPlayedSeconds : 0.3);
     ASSERT_FALSE(write_audio_fixture(rock / (std::string(name) + ".wav"), f).empty());
   }
-  write_audio_fixture(rock / "Sub" / "honda.wav", song("Honda", 3));
+  write_audio_fixture(rock / "Sub" / "honda.wav", song("Honda"));
   prefs.view = "Carpetas";
   prefs.catalog_folder_tree = true;
   start({QString::fromStdString(music.string())});

@@ -4,12 +4,13 @@
 #include <QtEndian>
 
 #include "support/process.h"
+#include "support/xvfb.h"
 
 namespace melvo::test {
 
 namespace {
 
-void xdotool(const QStringList& args) { run_process(QStringLiteral("xdotool"), args, {}, 10000); }
+void xdotool(const QStringList& args) { run_x_client(QStringLiteral("xdotool"), args, {}, 10000); }
 
 // No --sync: it waits for a motion, which never comes when the pointer is
 // already there. The server keeps the order of the fake events anyway.
@@ -33,20 +34,23 @@ void keyboard_type(const QString& text) { xdotool({"type", "--delay", "40", "--"
 
 void keyboard_key(const QString& chord) { xdotool({"key", "--", chord}); }
 
-void keyboard_key(const QString& chord) { xdotool({"key", "--", chord}); }
-
 QImage screenshot() {
-  QProcess xwd;
-  xwd.start(QStringLiteral("xwd"), {"-root", "-silent"});
-  if (!xwd.waitForStarted(5000)) return {};
-  xwd.closeWriteChannel();
-  // QProcess keeps reading the output while it waits for the end.
-  if (!xwd.waitForFinished(10000)) {
-    xwd.kill();
-    xwd.waitForFinished(5000);
-    return {};
+  // A screen is a few MiB: run_x_client's text output would copy it twice.
+  for (int tries = 0; tries < 3; ++tries) {
+    QProcess xwd;
+    xwd.start(QStringLiteral("xwd"), {"-root", "-silent"});
+    if (!xwd.waitForStarted(10000)) return {};
+    xwd.closeWriteChannel();
+    // QProcess keeps reading the output while it waits for the end.
+    if (!xwd.waitForFinished(20000)) {
+      xwd.kill();
+      xwd.waitForFinished(5000);
+      return {};
+    }
+    if (xwd.exitStatus() == QProcess::NormalExit && xwd.exitCode() == 0) return parse_xwd(xwd.readAllStandardOutput());
+    if (!display_refused(xwd.readAllStandardError().toStdString())) return {};
   }
-  return parse_xwd(xwd.readAllStandardOutput());
+  return {};
 }
 
 QImage parse_xwd(const QByteArray& bytes) {

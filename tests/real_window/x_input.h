@@ -18,8 +18,6 @@ void pointer_double_click(QPoint at);
 void keyboard_type(const QString& text);
 // Presses one key or chord in xdotool's names ("ctrl+3", "Escape").
 void keyboard_key(const QString& chord);
-// Presses one key or chord in xdotool's names ("ctrl+3", "Escape").
-void keyboard_key(const QString& chord);
 
 // The whole screen as it is drawn now (null image when xwd failed).
 QImage screenshot();

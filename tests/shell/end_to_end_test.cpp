@@ -1,10 +1,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/prctl.h>
@@ -30,7 +30,6 @@ namespace melvo::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 // Calls a method of the player's MPRIS object ("org.mpris.MediaPlayer2.Quit"),
 // for what playerctl does not offer or refuses.
@@ -80,14 +79,22 @@ class EndToEnd : public ::testing::Test {
     write_audio_fixture(music / "2.wav", two);
   }
 
+  void TearDown() override {
+    const std::string errors = read_file(errors_file());
+    if (!errors.empty()) std::cerr << "--- the program's standard error ---\n" << errors;
+  }
+
+  // Starts the program and waits for its main window: up to then it may
+  // still end because the display refused it.
   std::unique_ptr<QProcess> start(const QStringList& args) {
     auto p = std::make_unique<QProcess>();
     p->setProcessEnvironment(child_environment({QStringLiteral("QT_QPA_PLATFORM=xcb")}));
-    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p->start(QStringLiteral(MELVO_EXECUTABLE), args);
-    EXPECT_TRUE(p->waitForStarted(5000));
+    EXPECT_TRUE(start_x_client(*p, QStringLiteral(MELVO_EXECUTABLE), args, errors_file(),
+                               [&] { return find_x_window("Melvo", p->processId()).has_value(); }))
+        << "no main window\n" << read_file(errors_file());
     return p;
   }
+  static fs::path errors_file() { return dirs().work / "melvo.stderr"; }
 
   // SIGTERM ends the program like its own quit.
   static void quit(QProcess& p) {
@@ -145,10 +152,9 @@ TEST_F(EndToEnd, StagedPreferencesAndCommandLineFolderAtFirstStart) {
   // song the library does not hold yet.
   const std::string window = main_window(*melvo);
   QProcess other;
-  other.start(QStringLiteral("xclock"), {});
-  ASSERT_TRUE(other.waitForStarted(5000));
   std::optional<std::string> clock;
-  ASSERT_TRUE(eventually([&] { return (clock = find_x_window("xclock")).has_value(); }));
+  ASSERT_TRUE(start_x_client(other, QStringLiteral("xclock"), {}, dirs().work / "xclock.stderr",
+                             [&] { return (clock = find_x_window("xclock")).has_value(); }));
   const auto on_top = [&] {
     for (const std::string& w : x_windows_top_down()) {
       if (w == window || w == *clock) return w;
@@ -162,15 +168,13 @@ TEST_F(EndToEnd, StagedPreferencesAndCommandLineFolderAtFirstStart) {
 
   // The second start only brings the first one forward: its file is not
   // passed on.
-  const auto begun = std::chrono::steady_clock::now();
-  const ProcessResult second = run_process(QStringLiteral(MELVO_EXECUTABLE), {QString::fromStdString(outside.string())},
-                                           {QStringLiteral("QT_QPA_PLATFORM=xcb")}, 10000);
+  const ProcessResult second = run_x_client(QStringLiteral(MELVO_EXECUTABLE), {QString::fromStdString(outside.string())},
+                                            {QStringLiteral("QT_QPA_PLATFORM=xcb")}, 60000);
   EXPECT_TRUE(second.finished);
   EXPECT_EQ(second.exit_code, 0);
   EXPECT_NE(second.err.find("Melvo ya está abierto"), std::string::npos) << second.err;
-  EXPECT_LT(std::chrono::steady_clock::now() - begun, 5s);
-  EXPECT_TRUE(eventually([&] { return on_top() == window; }, 5s));
-  EXPECT_EQ(melvo->state(), QProcess::Running);
+  EXPECT_TRUE(eventually([&] { return on_top() == window; }));
+  EXPECT_FALSE(melvo->waitForFinished(1)) << "the first start ended";
   other.kill();
   other.waitForFinished(3000);
 
@@ -178,10 +182,9 @@ TEST_F(EndToEnd, StagedPreferencesAndCommandLineFolderAtFirstStart) {
   // Nothing was added, and the instance lock is free again.
   EXPECT_EQ(track_count(), 2);
   EXPECT_EQ(query_text(library_file(), "SELECT COUNT(*) FROM sources"), "1");
+  // start() waits for the main window, which a start that found the lock
+  // taken never shows.
   auto again = start({});
-  EXPECT_TRUE(eventually([&] { return fs::exists(config() / "library.sqlite3"); }));
-  std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(again->state(), QProcess::Running);
   quit(*again);
 }
 
@@ -209,7 +212,7 @@ TEST_F(EndToEnd, PlaysOverMediaControlsAndResumesAfterARestart) {
   EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
   EXPECT_EQ(playerctl({"metadata", "title"}), "Primera");
   EXPECT_EQ(playerctl({"metadata", "artist"}), "Intérprete");
-  EXPECT_TRUE(playerctl({"volume"}).starts_with("0.3")) << playerctl({"volume"});
+  EXPECT_TRUE(eventually([] { return playerctl({"volume"}).starts_with("0.3"); })) << playerctl({"volume"});
 
   run_process(QStringLiteral("playerctl"), {"-p", "melvo", "play"});
   // The captured output is not paced: the song plays to its end at once,
@@ -229,8 +232,8 @@ TEST_F(EndToEnd, PlaysOverMediaControlsAndResumesAfterARestart) {
   ASSERT_TRUE(eventually([] { return !playerctl({"status"}).empty(); }));
   EXPECT_TRUE(eventually([] { return playerctl({"metadata", "title"}) == "Primera"; }))
       << playerctl({"metadata", "title"});
-  EXPECT_EQ(playerctl({"status"}), "Paused");
-  EXPECT_TRUE(playerctl({"volume"}).starts_with("0.3")) << playerctl({"volume"});
+  EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+  EXPECT_TRUE(eventually([] { return playerctl({"volume"}).starts_with("0.3"); })) << playerctl({"volume"});
   quit(*again);
 }
 
@@ -296,8 +299,8 @@ TEST_F(EndToEnd, VolumeWindowAndQueueSurviveAQuitFromTheDesktop) {
   auto again = start({});
   ASSERT_TRUE(eventually([] { return !playerctl({"status"}).empty(); }));
   EXPECT_TRUE(eventually([] { return playerctl({"metadata", "title"}) == "Primera"; }));
-  EXPECT_EQ(playerctl({"status"}), "Paused");
-  EXPECT_TRUE(playerctl({"volume"}).starts_with("0.4")) << playerctl({"volume"});
+  EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+  EXPECT_TRUE(eventually([] { return playerctl({"volume"}).starts_with("0.4"); })) << playerctl({"volume"});
   const std::string reopened = main_window(*again);
   eventually([&] { return x_window_geometry(reopened) == placed; });
   EXPECT_EQ(x_window_geometry(reopened), placed);

@@ -1,7 +1,9 @@
 #include "support/xvfb.h"
 
 #include <cstdlib>
+#include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "support/process.h"
 #include "support/test_dirs.h"
@@ -25,6 +27,18 @@ std::optional<std::string> first_line(const ProcessResult& r) {
   return r.out.substr(0, r.out.find('\n'));
 }
 
+// Polls `condition` every 50 ms until it holds or `timeout` has passed.
+bool poll_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+constexpr int kTries = 3;
+
 }  // namespace
 
 Xvfb::Xvfb(int width, int height) : server_(std::make_unique<QProcess>()) {
@@ -36,9 +50,16 @@ Xvfb::Xvfb(int width, int height) : server_(std::make_unique<QProcess>()) {
                   QStringLiteral("-screen"), QStringLiteral("0"),
                   QStringLiteral("%1x%2x24").arg(width).arg(height)});
   std::string out;
-  if (!server_->waitForStarted(5000) || !wait_for_output(*server_, "\n", out, 10000)) return;
-  display_ = ":" + out.substr(0, out.find('\n'));
-  set_env("DISPLAY", display_);
+  if (!server_->waitForStarted(10000) || !wait_for_output(*server_, "\n", out, 30000)) return;
+  const std::string display = ":" + out.substr(0, out.find('\n'));
+  set_env("DISPLAY", display);
+  // The number comes once the server listens; a loaded machine may still
+  // keep it from answering for a while, and a client started before it
+  // does gives up at once.
+  if (poll_until([] { return run_process(QStringLiteral("xdpyinfo"), {}, {}, 10000).exit_code == 0; },
+                 std::chrono::seconds(30))) {
+    display_ = display;
+  }
 }
 
 Xvfb::~Xvfb() {
@@ -56,18 +77,65 @@ Xvfb::~Xvfb() {
   }
 }
 
+bool display_refused(const std::string& err) {
+  // Xlib: "unable to open display", "Can't open display"; Qt's xcb
+  // platform: "could not connect to display", then its fatal
+  // "no Qt platform plugin could be initialized" (the first line is
+  // silenced by the tests' logging rules).
+  QString text = QString::fromStdString(err).toLower();
+  return text.contains(QLatin1String("open display")) || text.contains(QLatin1String("connect to display")) ||
+         text.contains(QLatin1String("no qt platform plugin could be initialized"));
+}
+
+ProcessResult run_x_client(const QString& program, const QStringList& args, const QStringList& extra_env,
+                           int timeout_ms) {
+  ProcessResult r;
+  for (int i = 0; i < kTries; ++i) {
+    r = run_process(program, args, extra_env, timeout_ms);
+    if (!r.finished || r.exit_code == 0 || !display_refused(r.err)) break;
+  }
+  return r;
+}
+
+bool start_x_client(QProcess& process, const QString& program, const QStringList& args,
+                    const std::filesystem::path& err_file, const std::function<bool()>& ready,
+                    std::chrono::milliseconds timeout) {
+  const QString err_name = QString::fromStdString(err_file.string());
+  for (int i = 0; i < kTries; ++i) {
+    const std::size_t before = read_file(err_file).size();
+    process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    process.setStandardErrorFile(err_name, QIODevice::Append);
+    process.start(program, args);
+    if (!process.waitForStarted(10000)) return false;
+    // waitForFinished(1) also takes note of an end, which state() alone
+    // does not without an event loop.
+    bool ended = false;
+    if (poll_until([&] { return ready() || (ended = process.waitForFinished(1)); }, timeout) && !ended) return true;
+    if (!ended) {
+      std::cerr << program.toStdString() << " did not get ready in time\n";
+      return false;
+    }
+    std::cerr << program.toStdString() << " ended before it was ready: "
+              << (process.exitStatus() == QProcess::NormalExit ? "exit code " + std::to_string(process.exitCode())
+                                                               : std::string("crashed"))
+              << "\n";
+    if (!display_refused(read_file(err_file).substr(before))) return false;
+  }
+  return false;
+}
+
 std::optional<std::string> find_x_window(const std::string& title, long long pid) {
   QStringList args{QStringLiteral("search"), QStringLiteral("--onlyvisible")};
   if (pid > 0) args << QStringLiteral("--pid") << QString::number(pid);
   args << QStringLiteral("--name") << QStringLiteral("^%1$").arg(QString::fromStdString(title));
-  return first_line(run_process(QStringLiteral("xdotool"), args, {}, 10000));
+  return first_line(run_x_client(QStringLiteral("xdotool"), args, {}, 10000));
 }
 
 std::vector<std::string> x_windows_top_down() {
   // xwininfo lists the root's children from the top of the stack down, in
   // hexadecimal; xdotool speaks decimal.
   const ProcessResult r =
-      run_process(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}, {}, 10000);
+      run_x_client(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}, {}, 10000);
   std::vector<std::string> ids;
   std::istringstream lines(r.out);
   for (std::string line; std::getline(lines, line);) {
@@ -80,7 +148,7 @@ std::vector<std::string> x_windows_top_down() {
 
 std::optional<XWindowGeometry> x_window_geometry(const std::string& window_id) {
   const ProcessResult r =
-      run_process(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::fromStdString(window_id)}, {}, 10000);
+      run_x_client(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::fromStdString(window_id)}, {}, 10000);
   if (r.exit_code != 0) return std::nullopt;
   const auto x = field(r.out, "Absolute upper-left X:");
   const auto y = field(r.out, "Absolute upper-left Y:");
@@ -92,12 +160,12 @@ std::optional<XWindowGeometry> x_window_geometry(const std::string& window_id) {
 
 bool place_x_window(const std::string& window_id, const XWindowGeometry& geometry) {
   const QString id = QString::fromStdString(window_id);
-  const ProcessResult size = run_process(
+  const ProcessResult size = run_x_client(
       QStringLiteral("xdotool"),
       {QStringLiteral("windowsize"), QStringLiteral("--sync"), id, QString::number(geometry.width),
        QString::number(geometry.height)},
       {}, 10000);
-  const ProcessResult move = run_process(
+  const ProcessResult move = run_x_client(
       QStringLiteral("xdotool"),
       {QStringLiteral("windowmove"), QStringLiteral("--sync"), id, QString::number(geometry.x),
        QString::number(geometry.y)},

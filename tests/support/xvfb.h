@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -8,13 +11,15 @@
 
 #include <QProcess>
 
+#include "support/process.h"
+
 namespace melvo::test {
 
 // A private X server for one test: Xvfb without TCP, on a display number
 // the server picks itself (-displayfd), so tests running side by side never
-// meet. While the object lives DISPLAY points at it; children that should
-// draw there also need QT_QPA_PLATFORM=xcb (the test environment says
-// offscreen).
+// meet. running() only once a client has been answered on it. While the
+// object lives DISPLAY points at it; children that should draw there also
+// need QT_QPA_PLATFORM=xcb (the test environment says offscreen).
 class Xvfb {
  public:
   explicit Xvfb(int width = 1280, int height = 1024);
@@ -30,6 +35,27 @@ class Xvfb {
   std::string display_;
   std::optional<std::string> previous_display_;
 };
+
+// On a loaded machine an X server now and then refuses a client's first
+// connection. The client then ends at once with its "cannot open display"
+// message, before it has done anything, so it is safe to start it again.
+
+// Whether a client's standard error says it could not reach its display
+// (Xlib's tools and Qt's xcb platform).
+bool display_refused(const std::string& err);
+
+// run_process for an X client, started again (three tries in all) while
+// its display refuses it.
+ProcessResult run_x_client(const QString& program, const QStringList& args = {},
+                           const QStringList& extra_env = {}, int timeout_ms = 30000);
+
+// Starts a program that stays on the display (`process` is set up by the
+// caller, environment included), its standard error appended to
+// `err_file`, and waits until `ready` holds. Started again while the
+// display refuses it; false when it never got ready or ended otherwise.
+bool start_x_client(QProcess& process, const QString& program, const QStringList& args,
+                    const std::filesystem::path& err_file, const std::function<bool()>& ready,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 // A top-level window on the current DISPLAY as the X server sees it.
 struct XWindowGeometry {
