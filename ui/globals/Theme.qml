@@ -28,6 +28,26 @@ QtObject {
     function px(base: real): real {
         return Math.fround(base * (effective_scale_percent / 100))
     }
+    // Shares `room` among cells that each need a width: equally while every
+    // cell's need fits an equal share, else each cell gets its need and an
+    // equal part of what is left; only when the needs exceed the room are
+    // they scaled down together. Rows of labelled cells use it so that no
+    // label is cut while the row can hold them all.
+    function share_width(needs: var, room: real): var {
+        const count = needs.length
+        if (count === 0)
+            return []
+        const equal = room / count
+        let total = 0
+        let widest = 0
+        for (const need of needs) {
+            total += need
+            widest = Math.max(widest, need)
+        }
+        return needs.map(need => widest <= equal ? equal
+                                : total <= room ? need + (room - total) / count
+                                : need * room / total)
+    }
     readonly property real scaled_6px: px(6)
     readonly property real scaled_212px: px(212)
 

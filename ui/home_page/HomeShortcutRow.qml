@@ -31,16 +31,7 @@ Row {
         }
         return tallest;
     }
-    function width_of(index: int): real {
-        const needs = needed_widths;
-        if (needs.length === 0 || Math.max(...needs) <= card_width)
-            return card_width;
-        let total = 0;
-        for (const need of needs)
-            total += need;
-        const room = card_width * needs.length;
-        return total <= room ? needs[index] + (room - total) / needs.length : needs[index] * room / total;
-    }
+    readonly property var card_widths: Theme.share_width(needed_widths, card_width * needed_widths.length)
     readonly property var cards: [
         { title: qsTr("Canciones"), subtitle: LabelTranslator.count_text(song_count, " elemento", " elementos"), icon: "music",
           tint: "", view: "Canciones" },
@@ -60,7 +51,7 @@ Row {
         delegate: ShortcutCard {
             required property var modelData
             required property int index
-            width: shortcuts.width_of(index)
+            width: index < shortcuts.card_widths.length ? shortcuts.card_widths[index] : shortcuts.card_width
             extra_height: shortcuts.extra_height
             title: modelData.title
             subtitle: modelData.subtitle

@@ -52,7 +52,7 @@ Item {
     readonly property bool compact_tabs: sum(regular_needs) > widest_room
     readonly property var needs: compact_tabs ? tab_needs(true) : regular_needs
     readonly property real needed_width: sum(needs)
-    readonly property var tab_widths: share_width(needs, width)
+    readonly property var tab_widths: Theme.share_width(needs, width)
 
     function tab_needs(compact: bool): var {
         let result = [];
@@ -67,19 +67,6 @@ Item {
         for (const value of values)
             total += value;
         return total;
-    }
-    function share_width(wanted: var, room: real): var {
-        const count = wanted.length;
-        if (count === 0)
-            return [];
-        const equal = room / count;
-        const total = sum(wanted);
-        let widths = [];
-        for (const need of wanted)
-            widths.push(Math.max(...wanted) <= equal ? equal
-                        : total <= room ? need + (room - total) / count
-                        : need * room / total);
-        return widths;
     }
     function tab_x(index: int): real {
         let x = 0;
