@@ -250,16 +250,32 @@ TestCase {
         compare(part(without, "row_title").textFormat, Text.PlainText)
     }
 
-    function test_title_takes_two_lines_at_most() {
-        const long_title = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen"
-        const panel = make({ total_count: 1, rows: [long_title], row_keys: ["/a.mp3"] })
+    function test_title_takes_two_lines_at_most_data() {
+        return [ { tag: "100", percent: 100 }, { tag: "150", percent: 150 }, { tag: "80", percent: 80 } ]
+    }
+
+    // A long title takes two lines and the artist line stays apart from it
+    // and inside the row, at every size.
+    function test_title_takes_two_lines_at_most(data) {
+        Theme.interface_scale_percent = data.percent
+        const s = Theme.scale
+        const long_title = "Una canción con un título muy largo que no cabe en ninguna columna del panel"
+        const panel = make({ total_count: 1, rows: [long_title], row_keys: ["/a.mp3"], row_subtitles: ["Amélie Durand"] })
         const row = row_at(panel, 0)
         verify(row.title_height > row.line_height)
         fuzzyCompare(row.title_height, 2 * row.line_height, 1e-6)
-        fuzzyCompare(part(row, "row_subtitle").y, 3 + row.title_height + 1, 1e-6)
-        compare(row.height, 50)
+        const title_box = part(row, "row_title_box")
+        const subtitle = part(row, "row_subtitle")
+        // Where the subtitle's line starts: its text is centred in its box.
+        const text_top = subtitle.y + (subtitle.height - subtitle.implicitHeight) / 2
+        verify(text_top >= title_box.y + title_box.height + 1.5 * s,
+               "artist line at " + text_top + " under a title ending at " + (title_box.y + title_box.height))
+        verify(text_top + subtitle.implicitHeight <= row.height - 1, "artist line past the row's divider")
+        verify(title_box.y >= 0)
+        fuzzyCompare(row.height, 50 * s, 1e-6)
         panel.rows = ["Short"]
         fuzzyCompare(row_at(panel, 0).title_height, row.line_height, 1e-6)
+        fuzzyCompare(part(row_at(panel, 0), "row_title_box").y, 3 * s, 1e-6)
     }
 
     function test_thumbnail_or_placeholder_data() {

@@ -26,6 +26,12 @@ Rectangle {
     readonly property real title_width: Math.max(width - Theme.px(121), Theme.px(32))
     readonly property real line_height: line_sample.implicitHeight
     readonly property real title_height: Math.min(2 * line_height, Math.max(line_height, title_sample.implicitHeight))
+    // The title and the artist line under it, 2 px apart, start 3 px from
+    // the top, or higher when a two-line title would otherwise push the
+    // artist line onto the row's bottom divider.
+    readonly property real subtitle_gap: Theme.px(2)
+    readonly property real text_top: Math.min(Theme.px(3),
+        Math.max(0, (height - Theme.px(1) - title_height - subtitle_gap - subtitle_text.implicitHeight) / 2))
     readonly property string play_label: qsTr("Reproducir canción")
     readonly property string remove_label: qsTr("Quitar de la cola")
     readonly property string row_label: title + ". " + subtitle + ". "
@@ -128,7 +134,7 @@ Rectangle {
     Item {
         objectName: "row_title_box"
         x: Theme.px(52)
-        y: Theme.px(3)
+        y: row.text_top
         width: row.title_width
         height: row.title_height
         clip: true
@@ -147,12 +153,16 @@ Rectangle {
             Accessible.name: row.title
         }
     }
+    // The second line keeps a gap under the title and is as tall as its own
+    // line: a 12 px box right under a two-line title, with its text centred,
+    // let the artist run into the title's last line.
     Text {
+        id: subtitle_text
         objectName: "row_subtitle"
         x: Theme.px(52)
-        y: Theme.px(3) + row.title_height + Theme.px(1)
+        y: row.text_top + row.title_height + row.subtitle_gap
         width: row.title_width
-        height: Theme.px(12)
+        height: Math.max(Theme.px(12), implicitHeight)
         text: row.subtitle !== "" ? row.subtitle : qsTr("En la cola")
         textFormat: Text.PlainText
         font.pixelSize: Theme.px(11)
