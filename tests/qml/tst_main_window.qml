@@ -614,6 +614,15 @@ TestCase {
         compare(menu.song_key, "12")
         compare(menu.height, host.context_menu_height)
         menu.close()
+        // With a playlist selected, the entry that adds to it names it.
+        win.open_playlist_id = 5
+        win.open_playlist_name = "Fiesta"
+        compare(host.shown_playlist_name, "Fiesta")
+        mouseClick(rows[1], rows[1].width / 3, rows[1].height / 2, Qt.RightButton)
+        const second = findChild(host, "list_page").song_menu
+        tryCompare(second, "visible", true)
+        compare(findChild(findChild(second, "playlist_entry"), "detail").text, "Fiesta")
+        second.close()
     }
 
     function test_support_screen_reports_a_failed_opening() {

@@ -178,6 +178,7 @@ Item {
         anchors.fill: parent
         filter_title: area.main_window ? area.main_window.catalog_filter_label : ""
         playing_playlist_id: area.main_window ? area.main_window.playing_playlist_id : -1
+        shown_playlist_name: area.main_window ? area.main_window.open_playlist_name : ""
         shown_playlist_description: area.main_window ? area.main_window.playlist_editor_description : ""
         folder_tree_rows: area.main_window ? area.main_window.folder_tree_rows : []
         folder_selection_count: area.main_window ? area.main_window.selected_folder_count : 0
