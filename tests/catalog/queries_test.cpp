@@ -649,6 +649,38 @@ TEST(CatalogSearch, WhiteSpaceAloneIsNoSearch) {
   EXPECT_FALSE(run_request(*f, r, &cache).ok) << "a search that is not text still fails";
 }
 
+// A search finds a song by any one of its fields alone (title, artist,
+// album, file name): in every section the page is the one its title
+// finds, and that page is not the one of a word nothing holds.
+TEST(CatalogSearch, EachFieldAloneFindsTheSongInEverySection) {
+  auto f = folder_source();
+  const auto song = f->add_track(
+      {.path = "/music/C/dorado.mp3", .title = "Alba", .artist = "Bruno", .album = "Cielo", .genre = "Rock"});
+  f->link(1, song, "C/dorado.mp3");  // the folder source is the library's only source
+  f->favorite(song, 1);
+  f->played(song, 1, std::time(nullptr));
+  std::vector<CatalogRequest> sections = every_section();
+  for (const char* own_list : {kFavorites, kRecent}) {
+    sections.push_back(sections[2]);
+    sections.back().section = own_list;
+  }
+  for (CatalogRequest r : sections) {
+    r.search = "alba";
+    const std::string by_title = describe(run_request(*f, r));
+    r.search = "zzz";
+    const std::string by_nothing = describe(run_request(*f, r));
+    if (r.section != "Otra" && r.filter.category != kDirectory) EXPECT_NE(by_title, by_nothing) << r.section << " " << r.filter.category;
+    for (const char* word : {"bruno", "cielo", "dorado"}) {
+      SCOPED_TRACE(r.section + " " + r.filter.category + " '" + word + "'");
+      r.search = word;
+      EXPECT_EQ(describe(run_request(*f, r)), by_title);
+    }
+  }
+  CatalogRequest songs = every_section()[2];
+  songs.search = "cielo";
+  EXPECT_EQ(song_titles(run_request(*f, songs)), std::vector<std::string>{"Alba"});
+}
+
 TEST(FolderListing, LabelNamesTheInnermostMusicFolder) {
   auto f = fresh_library();
   const auto outer = f->add_source("local-folder", "/music", "Música");
