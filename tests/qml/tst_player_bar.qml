@@ -120,6 +120,11 @@ TestCase {
             { tag: "nothing", inputs: {}, on: ["shuffle_button", "play_pause_button", "repeat_button", "mute_button"] },
             { tag: "previous only", inputs: { has_previous: true },
               on: ["shuffle_button", "previous_button", "play_pause_button", "repeat_button", "mute_button"] },
+            // One input at a time: a button that read another's input shows.
+            { tag: "next only", inputs: { has_next: true },
+              on: ["shuffle_button", "play_pause_button", "next_button", "repeat_button", "mute_button"] },
+            { tag: "stop only", inputs: { can_stop: true },
+              on: ["shuffle_button", "play_pause_button", "stop_button", "repeat_button", "mute_button"] },
             { tag: "all", inputs: { has_previous: true, has_next: true, can_stop: true },
               on: ["shuffle_button", "previous_button", "play_pause_button", "stop_button", "next_button",
                    "repeat_button", "mute_button"] },
@@ -134,12 +139,13 @@ TestCase {
                      "repeat_button", "mute_button"]
         for (const name of all)
             compare(part(bar, name).button_enabled, data.on.indexOf(name) >= 0, name)
-        // Disabled icons are dimmed; play/pause keeps its own colour.
-        if (data.tag === "busy") {
-            for (const name of ["shuffle_button", "previous_button", "stop_button", "next_button", "repeat_button"])
-                verify(Qt.colorEqual(part(bar, name).icon_color, Theme.muted_2), name)
-            verify(Qt.colorEqual(part(bar, "play_pause_button").icon_color, Theme.on_accent))
+        // Disabled icons are dimmed, each after its own rule; play/pause
+        // keeps its own colour.
+        for (const name of ["shuffle_button", "previous_button", "stop_button", "next_button", "repeat_button"]) {
+            const dimmed = data.on.indexOf(name) < 0
+            verify(Qt.colorEqual(part(bar, name).icon_color, dimmed ? Theme.muted_2 : Theme.tint_5), name)
         }
+        verify(Qt.colorEqual(part(bar, "play_pause_button").icon_color, Theme.on_accent))
     }
 
     function test_buttons_raise_callbacks_data() {
