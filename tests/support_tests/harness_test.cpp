@@ -42,8 +42,18 @@ TEST(PrivateDirs, EachTestGetsItsOwnPrivateHome) {
   write_file(d.home / "leftover", "x");
 }
 
+// ctest runs every case in a process of its own, so the hand-over from one
+// case to the next is done here, inside one case, as the harness does it.
 TEST(PrivateDirs, LeftoversOfOtherTestsAreGone) {
-  EXPECT_FALSE(std::filesystem::exists(dirs().home / "leftover"));
+  if (std::getenv("MELVO_KEEP_TEST_DIRS") != nullptr) GTEST_SKIP() << "test directories are kept on request";
+  const TestDirs before = dirs();
+  write_file(before.home / "leftover", "x");
+  leave_dirs();
+  EXPECT_FALSE(std::filesystem::exists(before.root)) << "the finished test's files are still there";
+  enter_fresh_dirs();
+  EXPECT_NE(dirs().root, before.root);
+  EXPECT_EQ(std::getenv("HOME"), dirs().home.string());
+  EXPECT_TRUE(std::filesystem::is_empty(dirs().home));
 }
 
 struct FormatCase {
