@@ -22,6 +22,8 @@ TestCase {
             property string search_text: ""
             property int row_count: 3
             property bool rows_on_demand: false
+            property bool song_list_view: false
+            property bool plain_song_list_shown: false
             property bool picker_search_focused: false
             property bool library_searching: false
             property int home_album_count: 4
@@ -158,6 +160,20 @@ TestCase {
         const page = make_page(make_host({ content_view_name: data.view, filter_category: data.scope,
                                            row_count: data.rows }))
         compare(findChild(page, "empty_state").item !== null, data.shown)
+    }
+
+    // An empty song table keeps its "Columnas" button in the band above the
+    // empty-state panel, not hidden behind it.
+    function test_empty_song_table_leaves_the_columns_button_above_the_empty_state() {
+        const page = make_page(make_host({ content_view_name: "Favoritos", row_count: 0, song_list_view: true,
+                                           plain_song_list_shown: true }))
+        const empty = findChild(page, "empty_state")
+        verify(empty.item !== null)
+        const button = findChild(page, "columns_button")
+        verify(button.visible)
+        const b = item_rect(button, page)
+        const e = item_rect(empty, page)
+        verify(!rects_overlap(b, e), "button at " + b.y + "-" + (b.y + b.height) + ", empty state from " + e.y)
     }
 
     function test_empty_state_follows_the_picker_search() {
