@@ -281,8 +281,13 @@ TestCase {
         }
     }
 
+    // The fill of a button: its own colour, or its face's.
+    function fill(target) {
+        return target.color !== undefined ? target.color : findChild(target, "face").color
+    }
+
     function lit(target) {
-        return Qt.colorEqual(target.color, Theme.surface_1)
+        return Qt.colorEqual(fill(target), Theme.surface_1)
     }
 
     // A button is lit while the pointer is over it, before and after its
@@ -316,6 +321,8 @@ TestCase {
     Component { id: group_pick_component; GroupSelectButton { width: 30; height: 30 } }
     Component { id: playlist_button_component; ListRowPlaylistButton { width: 90; height: 30; label: "Lista" } }
     Component { id: columns_button_component; ColumnsButton { width: 112; height: 34 } }
+    Component { id: pager_button_component; PagerButton { icon: "chevron-right"; label: "Página siguiente" } }
+    Component { id: empty_action_component; EmptyStateActionButton { width: 160; label: "Explorar" } }
 
     // The other row buttons and the "Columnas" button, under a tooltip area,
     // light up under the pointer
@@ -324,19 +331,21 @@ TestCase {
         return [ { tag: "pick toggle", component: track_pick_component },
                  { tag: "group pick", component: group_pick_component },
                  { tag: "playlist button", component: playlist_button_component },
-                 { tag: "columns button", component: columns_button_component } ]
+                 { tag: "columns button", component: columns_button_component },
+                 { tag: "pager button", component: pager_button_component },
+                 { tag: "empty-state button", component: empty_action_component } ]
     }
 
     function test_other_row_buttons_light_under_the_pointer(data) {
         const target = createTemporaryObject(data.component, tc)
         target.x = 200
         target.y = 200
-        const rest = target.color
+        const rest = fill(target)
         for (let pass = 0; pass < 2; ++pass) {
             mouseMove(target, 10, 10)
             tryVerify(() => lit(target), 1000, "hover " + pass)
             mouseMove(tc, 1, 1)
-            tryVerify(() => Qt.colorEqual(target.color, rest), 1000, "left " + pass)
+            tryVerify(() => Qt.colorEqual(fill(target), rest), 1000, "left " + pass)
         }
     }
 

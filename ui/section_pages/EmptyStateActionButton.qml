@@ -24,7 +24,8 @@ Item {
         objectName: "face"
         anchors.fill: parent
         radius: 7 * button.s
-        color: touch.containsMouse ? Theme.surface_1 : Theme.surface_7
+        // The tooltip area over the touch area takes the hover from it.
+        color: tooltip_area.has_hover ? Theme.surface_1 : Theme.surface_7
         Accessible.role: Accessible.Button
         Accessible.name: button.label
         Accessible.onPressAction: button.clicked()
@@ -61,6 +62,7 @@ Item {
             onClicked: button.clicked()
         }
         TooltipTriggerArea {
+            id: tooltip_area
             anchors.fill: parent
             text: button.label
         }

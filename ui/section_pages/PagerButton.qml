@@ -24,7 +24,8 @@ Rectangle {
     radius: 7 * s
     color: !enabled_value ? "transparent"
          : touch.pressed ? Theme.surface_15
-         : touch.containsMouse ? Theme.surface_1
+         // The tooltip area over the touch area takes the hover from it.
+         : tooltip_area.has_hover ? Theme.surface_1
          : "transparent"
     Behavior on color { ColorAnimation { duration: 130; easing.type: Easing.OutCubic } }
 
@@ -49,6 +50,7 @@ Rectangle {
         onClicked: button.activate()
     }
     TooltipTriggerArea {
+        id: tooltip_area
         anchors.fill: parent
         text: button.label
     }
