@@ -52,12 +52,15 @@ TEST(CatalogView, PageOfAnOlderRequestIsNeverApplied) {
   std::mutex mutex;
   std::condition_variable cv;
   bool release = false;
+  bool newer_taken = false;
   int finished = 0;
   RecordingHost host;
   CatalogView view(host, spawn(path, [&](library::Database& db, std::uint64_t g, CatalogRequest r,
                                          FolderGroupCache& c) {
     if (g == 2) {
       std::unique_lock lock(mutex);
+      newer_taken = true;
+      cv.notify_all();
       cv.wait(lock, [&] { return release; });
     }
     auto page = execute_request(db, g, std::move(r), c);
@@ -73,15 +76,20 @@ TEST(CatalogView, PageOfAnOlderRequestIsNeverApplied) {
     std::unique_lock lock(mutex);
     ASSERT_TRUE(cv.wait_for(lock, 10s, [&] { return finished == 1; }));
   }
-  std::this_thread::sleep_for(50ms);  // page 1 now waits in its slot
   s.library_search_text = "Canción 1";
   view.refresh_view(0);
-  for (int i = 0; i < 20; ++i) {
-    QCoreApplication::processEvents();
-    std::this_thread::sleep_for(5ms);
+  // The worker takes the newer request only after it has published the
+  // older page and posted its hand-over, so one pass of the event loop
+  // then offers the older page to the view.
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(cv.wait_for(lock, 10s, [&] { return newer_taken; }));
   }
-  EXPECT_TRUE(s.catalog_busy) << "the stale page did not end the loading state";
+  const int changes = host.changes;
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(s.catalog_busy) << "the stale page ended the loading state";
   EXPECT_TRUE(s.lists.page_titles.empty());
+  EXPECT_EQ(host.changes, changes) << "the stale page was applied";
   {
     std::lock_guard lock(mutex);
     release = true;

@@ -1,4 +1,6 @@
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <optional>
 #include <string>
@@ -84,11 +86,15 @@ TEST(ResumePoint, FailedSaveIsReportedAndKeepsTheFormerRow) {
   broken.current_path = std::string("/music/\xff\xfe.mp3");
   EXPECT_FALSE(save_resume_point(broken, notices.sink()));
 
-  // Another process holds the file: no waiting, the save fails at once.
+  // Another process holds the file: the save gives up while the file is
+  // still held instead of waiting for it (the holder lets go only after).
   auto holder = raw_db(store_file());
   exec_ok(holder, "BEGIN EXCLUSIVE; UPDATE playback_resume SET title = title;");
-  EXPECT_FALSE(save_resume_point(snapshot_at(9, 60), notices.sink()));
+  auto save = std::async(std::launch::async, [&] { return save_resume_point(snapshot_at(9, 60), notices.sink()); });
+  const bool gave_up = save.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
   exec_ok(holder, "ROLLBACK");
+  ASSERT_TRUE(gave_up) << "the save waited for the other process";
+  EXPECT_FALSE(save.get());
 
   EXPECT_EQ(stored_rows(), before);
   EXPECT_EQ(notices.shown, std::vector<std::string>(2, "No se pudo guardar el punto de reproducción"));

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include "app/settings/handlers.h"
 #include "locale/translation_table.h"
 #include "recording_window.h"
@@ -146,7 +149,12 @@ TEST(PageStartUp, ResultsForAClosedWindowAreDropped) {
   start_page_workers(h.ctx);
   std::weak_ptr<settings::SettingsWindow> weak = h.window;
   h.window.reset();
-  pump_for(300);
+  // Once the workers are done their results wait in the queue; they hold
+  // the closed window only weakly, so nothing keeps it alive, and their
+  // delivery brings nothing back.
+  ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000)) << "the page workers never ended";
+  EXPECT_TRUE(weak.expired());
+  QCoreApplication::processEvents();
   EXPECT_TRUE(weak.expired());
 }
 
