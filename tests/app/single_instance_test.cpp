@@ -138,14 +138,29 @@ TEST(SingleInstance, EmptyOrRelativeRuntimeDirFallsBackToAPrivateDirUnderHome) {
   }
 }
 
+// Root hands the directory to another user. Anyone else checks in a user
+// namespace, as its root, with the real root's "/usr" mounted on the
+// directory: there it belongs to no user of the namespace. Where neither
+// can be done the test fails, saying why, rather than pass unchecked.
 TEST(SingleInstance, RefusesAFallbackDirOwnedByAnotherUser) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the directory to another user";
   test::unset_env("XDG_RUNTIME_DIR");
   const auto dir = dirs().home / ".local" / "state" / "tavrelo";
   std::filesystem::create_directories(dir);
-  ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
-  auto result = acquire_single_instance();
-  EXPECT_TRUE(std::holds_alternative<Status>(result));
+  const std::string refused = "runtime directory belongs to another user";
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+    auto result = acquire_single_instance();
+    ASSERT_TRUE(std::holds_alternative<Status>(result));
+    EXPECT_EQ(std::get<Status>(result).message(), refused);
+    return;
+  }
+  const auto probe = test::run_process(
+      QStringLiteral("unshare"),
+      {"--user", "--map-root-user", "--mount", "sh", "-c", "mount --bind /usr \"$1\" && exec \"$2\"", "sh",
+       QString::fromStdString(dir.string()), QStringLiteral(MELVO_INSTANCE_PROBE)},
+      {QStringLiteral("XDG_RUNTIME_DIR")});
+  EXPECT_EQ(probe.exit_code, 1);
+  EXPECT_EQ(probe.err, "failed: " + refused + "\n") << "could the check run as another user here?";
 }
 
 TEST(SingleInstance, FailsWithoutAnyRuntimeDirOrWithAnOverlongSocketPath) {
