@@ -161,20 +161,28 @@ TEST_F(KeyboardTest, QueueViewTakesTheKeysWhileOpen) {
   EXPECT_FALSE(queue_open());
 }
 
-TEST_F(KeyboardTest, EscapeClearsTheSearchOnlyWhenTheFieldIsNotFocused) {
+// Escape empties the library search from the field itself and from the
+// window, and hands the keys to the list; an empty search raises nothing.
+TEST_F(KeyboardTest, EscapeClearsTheSearchFromTheFieldAndFromTheWindow) {
   main->set("current_view", QStringLiteral("Canciones"));
   main->set("library_search_text", QStringLiteral("rock"));
   main->raise("focus_search");
   ASSERT_TRUE(main->get("search_field_focused").toBool());
   raised.clear();
   press(Qt::Key_Escape);
-  EXPECT_EQ(main->get("library_search_text").toString(), QStringLiteral("rock"));
+  EXPECT_EQ(main->get("library_search_text").toString(), QString());
+  EXPECT_FALSE(main->get("search_field_focused").toBool()) << "the list takes the keys";
+  EXPECT_EQ(raised, std::vector<std::string>{"reset_list()"});
 
-  main->raise("return_focus");
-  ASSERT_FALSE(main->get("search_field_focused").toBool());
+  main->set("library_search_text", QStringLiteral("jazz"));
+  raised.clear();
   press(Qt::Key_Escape);
   EXPECT_EQ(main->get("library_search_text").toString(), QString());
   EXPECT_EQ(raised, std::vector<std::string>{"reset_list()"});
+
+  raised.clear();
+  press(Qt::Key_Escape);
+  EXPECT_TRUE(raised.empty()) << "nothing to clear";
 }
 
 TEST_F(KeyboardTest, ListKeysMoveTheSelection) {
