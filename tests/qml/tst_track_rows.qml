@@ -323,24 +323,52 @@ TestCase {
     Component { id: columns_button_component; ColumnsButton { width: 112; height: 34 } }
     Component { id: pager_button_component; PagerButton { icon: "chevron-right"; label: "Página siguiente" } }
     Component { id: empty_action_component; EmptyStateActionButton { width: 160; label: "Explorar" } }
+    Component { id: folder_row_component; FolderTreeRow { width: 420; folder_name: "Música"; show_expander: true; removable: true } }
+    Component {
+        id: more_folders_component
+        FolderBrowserEntry { width: 420; entry_width: 420; tree_view: true; entry: ({ is_more: true, depth: 0 }) }
+    }
+    Component { id: column_move_component; ColumnMoveButton { text: "↑"; tooltip: "Subir Artista" } }
+    Component { id: columns_dialog_component; ColumnsDialog {} }
+    Component { id: cover_editor_component; PlaylistCoverEditor {} }
+    Component { id: recent_link_component; HomeRecentLink { label: "Ver todo" } }
+    Component { id: shelf_menu_component; ShelfRowActionsPopup { row_width: 300 } }
+    Component { id: shortcut_card_component; ShortcutCard { width: 160; title: "Mix"; show_cover: true } }
 
-    // The other row buttons and the "Columnas" button, under a tooltip area,
-    // light up under the pointer
-    // and go dark when it leaves.
+    // Buttons under a tooltip area (row buttons, "Columnas", pager, folder,
+    // column, home and playlist form buttons) light up under the pointer,
+    // without a click first, and go dark when it leaves.
     function test_other_row_buttons_light_under_the_pointer_data() {
         return [ { tag: "pick toggle", component: track_pick_component },
                  { tag: "group pick", component: group_pick_component },
                  { tag: "playlist button", component: playlist_button_component },
                  { tag: "columns button", component: columns_button_component },
                  { tag: "pager button", component: pager_button_component },
-                 { tag: "empty-state button", component: empty_action_component } ]
+                 { tag: "empty-state button", component: empty_action_component },
+                 { tag: "folder expander", component: folder_row_component, part: "expander_body" },
+                 { tag: "folder remove", component: folder_row_component, part: "remove_body" },
+                 { tag: "more subfolders", component: more_folders_component, part: "more_body" },
+                 { tag: "column move", component: column_move_component },
+                 { tag: "columns reset", component: columns_dialog_component, part: "reset_button" },
+                 { tag: "cover pick", component: cover_editor_component, part: "change_cover_button" },
+                 { tag: "recent link", component: recent_link_component },
+                 { tag: "shelf menu entry", component: shelf_menu_component, part: "play_entry" },
+                 { tag: "shortcut card play", component: shortcut_card_component, part: "play_body" } ]
     }
 
+    // A control, or the named button inside it; a popup is opened first.
     function test_other_row_buttons_light_under_the_pointer(data) {
-        const target = createTemporaryObject(data.component, tc)
-        target.x = 200
-        target.y = 200
+        const made = createTemporaryObject(data.component, tc)
+        made.x = 200
+        made.y = Math.min(200, tc.height - made.height)
+        if (made.open !== undefined) {
+            made.open()
+            tryCompare(made, "opened", true)
+        }
+        const target = data.part ? findChild(made, data.part) : made
+        verify(target, data.tag)
         const rest = fill(target)
+        verify(!Qt.colorEqual(rest, Theme.surface_1), "lit before the pointer came")
         for (let pass = 0; pass < 2; ++pass) {
             mouseMove(target, 10, 10)
             tryVerify(() => lit(target), 1000, "hover " + pass)

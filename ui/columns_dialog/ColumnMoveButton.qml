@@ -18,7 +18,8 @@ Rectangle {
     width: Theme.px(28)
     height: Theme.px(28)
     radius: 7 * s
-    color: touch.containsMouse ? Theme.surface_1 : Theme.surface_7
+    // The tooltip area over the touch area takes the hover from it.
+    color: tooltip_area.has_hover ? Theme.surface_1 : Theme.surface_7
     border.width: activeFocus ? 1 : 0
     border.color: Theme.accent
     activeFocusOnTab: true
@@ -59,6 +60,7 @@ Rectangle {
         }
     }
     TooltipTriggerArea {
+        id: tooltip_area
         objectName: "tooltip_area"
         anchors.fill: parent
         text: button.shown_tooltip

@@ -152,7 +152,8 @@ T.Popup {
         width: Math.max(dialog.width - 20 * dialog.s, 0)
         height: 32 * dialog.s
         radius: 7 * dialog.s
-        color: reset_touch.containsMouse ? Theme.surface_1 : Theme.surface_7
+        // The tooltip area over the touch area takes the hover from it.
+        color: reset_tip.has_hover ? Theme.surface_1 : Theme.surface_7
         Accessible.role: Accessible.Button
         Accessible.name: dialog.reset_label
         Accessible.onPressAction: dialog.reset_columns()
@@ -178,6 +179,7 @@ T.Popup {
             onClicked: dialog.reset_columns()
         }
         TooltipTriggerArea {
+            id: reset_tip
             objectName: "reset_tooltip"
             anchors.fill: parent
             text: dialog.reset_label

@@ -67,7 +67,8 @@ Item {
         width: label_text.implicitWidth + Theme.px(20)
         height: Theme.px(32)
         radius: Theme.px(7)
-        color: touch.containsMouse ? Theme.surface_1 : Theme.surface_7
+        // The tooltip area over the touch area takes the hover from it.
+        color: tooltip_area.has_hover ? Theme.surface_1 : Theme.surface_7
         Accessible.role: Accessible.Button
         Accessible.name: label
         Accessible.onPressAction: act()
@@ -94,6 +95,7 @@ Item {
         }
 
         TooltipTriggerArea {
+            id: tooltip_area
             anchors.fill: parent
             text: button.label
         }

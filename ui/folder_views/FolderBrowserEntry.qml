@@ -47,12 +47,14 @@ Item {
             objectName: "more_button"
             active: entry_box.is_more
             Rectangle {
+                objectName: "more_body"
                 x: entry_box.indent
                 y: (entry_box.entry_height - height) / 2
                 width: more_label.implicitWidth + Theme.px(20)
                 height: Theme.px(32)
                 radius: Theme.px(7)
-                color: more_touch.containsMouse ? Theme.surface_1 : Theme.surface_7
+                // The tooltip area over the touch area takes the hover from it.
+                color: more_tip.has_hover ? Theme.surface_1 : Theme.surface_7
                 activeFocusOnTab: false
                 Accessible.role: Accessible.Button
                 Accessible.name: more_label.text
@@ -79,6 +81,7 @@ Item {
                     onClicked: entry_box.toggle_folder(entry_box.source, entry_box.path, true)
                 }
                 TooltipTriggerArea {
+                    id: more_tip
                     anchors.fill: parent
                     text: more_label.text
                 }

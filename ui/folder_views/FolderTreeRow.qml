@@ -117,7 +117,8 @@ Rectangle {
                     width: Theme.px(26)
                     height: Theme.px(26)
                     radius: Theme.px(7)
-                    color: expander_touch.containsMouse ? Theme.surface_1 : "transparent"
+                    // The tooltip area over the touch area takes the hover from it.
+                    color: expander_tip.has_hover ? Theme.surface_1 : "transparent"
                     Accessible.role: Accessible.Button
                     Accessible.name: row.expander_tooltip
                     Accessible.onPressAction: row.toggle_expanded()
@@ -139,6 +140,7 @@ Rectangle {
                         onClicked: row.toggle_expanded()
                     }
                     TooltipTriggerArea {
+                        id: expander_tip
                         anchors.fill: parent
                         text: row.expander_tooltip
                     }
@@ -225,7 +227,8 @@ Rectangle {
                     height: Theme.px(22)
                     radius: Theme.px(4)
                     color: remove_touch.pressed ? Theme.surface_15
-                        : remove_touch.containsMouse ? Theme.surface_1 : "transparent"
+                        // The tooltip area over the touch area takes the hover from it.
+                        : remove_tip.has_hover ? Theme.surface_1 : "transparent"
                     Behavior on color {
                         ColorAnimation { duration: 130; easing.type: Easing.BezierSpline; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
                     }
@@ -249,6 +252,7 @@ Rectangle {
                         onClicked: row.remove_clicked()
                     }
                     TooltipTriggerArea {
+                        id: remove_tip
                         anchors.fill: parent
                         text: row.remove_tooltip
                     }

@@ -16,7 +16,8 @@ Rectangle {
     width: label_width + Theme.px(6) + Theme.px(14) + Theme.px(20)
     height: Theme.px(32)
     radius: Theme.px(7)
-    color: touch.containsMouse ? Theme.surface_1 : Theme.surface_7
+    // The tooltip area over the touch area takes the hover from it.
+    color: tooltip_area.has_hover ? Theme.surface_1 : Theme.surface_7
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.onPressAction: link.clicked()
@@ -53,6 +54,7 @@ Rectangle {
         onClicked: link.clicked()
     }
     TooltipTriggerArea {
+        id: tooltip_area
         anchors.fill: parent
         text: link.label
     }

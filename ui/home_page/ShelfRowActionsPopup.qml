@@ -49,7 +49,8 @@ T.Popup {
         width: menu.width
         height: menu.entry_height
         radius: Theme.px(7)
-        color: entry_touch.containsMouse ? Theme.surface_1 : Theme.surface_7
+        // The tooltip area over the touch area takes the hover from it.
+        color: entry_tip.has_hover ? Theme.surface_1 : Theme.surface_7
         border.width: entry.activeFocus ? 1 : 0
         border.color: entry.activeFocus ? Theme.accent : Theme.accent_glow
         focus: true
@@ -102,6 +103,7 @@ T.Popup {
             onClicked: menu.activate()
         }
         TooltipTriggerArea {
+            id: entry_tip
             anchors.fill: parent
             text: menu.label
         }

@@ -132,11 +132,13 @@ Rectangle {
         y: card.height - Theme.px(29)
         Rectangle {
             id: play_body
+            objectName: "play_body"
             readonly property string label: qsTr("Reproducir ") + card.title
             width: Theme.px(24)
             height: Theme.px(22)
             radius: Theme.px(4)
-            color: play_touch.pressed ? Theme.surface_15 : play_touch.containsMouse ? Theme.surface_1 : "transparent"
+            // The tooltip area over the touch area takes the hover from it.
+            color: play_touch.pressed ? Theme.surface_15 : play_tip.has_hover ? Theme.surface_1 : "transparent"
             Behavior on color {
                 ColorAnimation { duration: 130; easing.type: Easing.BezierSpline; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
             }
@@ -160,6 +162,7 @@ Rectangle {
                 onClicked: card.play_clicked()
             }
             TooltipTriggerArea {
+                id: play_tip
                 anchors.fill: parent
                 text: play_body.label
             }
