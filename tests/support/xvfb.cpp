@@ -106,7 +106,10 @@ bool start_x_client(QProcess& process, const QString& program, const QStringList
     process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     process.setStandardErrorFile(err_name, QIODevice::Append);
     process.start(program, args);
-    if (!process.waitForStarted(10000)) return false;
+    if (!process.waitForStarted(10000)) {
+      std::cerr << program.toStdString() << " could not be started: " << process.errorString().toStdString() << "\n";
+      return false;
+    }
     // waitForFinished(1) also takes note of an end, which state() alone
     // does not without an event loop.
     bool ended = false;
