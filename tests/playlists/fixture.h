@@ -53,8 +53,10 @@ class RecordingHost : public playlists::WindowHost {
     dialog_filter = filter;
     return dialog_answer;
   }
-  std::optional<std::string> save_file(const playlists::FileFilter& filter, const std::string& proposed) override {
+  std::optional<std::string> save_file(const std::string& title, const playlists::FileFilter& filter,
+                                       const std::string& proposed) override {
     ++dialogs;
+    dialog_title = title;
     dialog_filter = filter;
     proposed_name = proposed;
     return dialog_answer;

@@ -128,20 +128,36 @@ TEST_F(M3uTest, ExportedFilesImportBackUnderUniqueNames) {
   EXPECT_EQ(f.state.open_playlist_name, "Trip (2)");
 }
 
-// The chooser says what it is for, in the interface language; cancelling it
-// leaves everything as it was.
-TEST_F(M3uTest, ImportChooserIsTitledAfterItsAction) {
-  f.host.dialog_answer.reset();
-  f.handlers.import_m3u();
-  EXPECT_EQ(f.host.dialog_title, "Importar M3U");
-  EXPECT_EQ(f.host.dialog_filter.name, "PlayList M3U");
-  EXPECT_EQ(f.host.dialog_filter.extensions, (std::vector<std::string>{"m3u", "m3u8"}));
-  locale::apply_language(locale::LanguagePreference::English);
-  f.handlers.import_m3u();
-  locale::apply_language(locale::LanguagePreference::Spanish);
-  EXPECT_EQ(f.host.dialog_title, "Import M3U");
-  EXPECT_TRUE(f.host.notices.empty());
-  EXPECT_EQ(f.state.open_playlist_id, -1);
+// Each chooser says what it is for, titled after the button that opens it,
+// in the interface language; cancelling it leaves everything as it was.
+TEST_F(M3uTest, ChoosersAreTitledAfterTheirActions) {
+  struct Case {
+    const char* action;
+    void (playlists::PlaylistHandlers::*run)();
+    const char* spanish;
+    const char* english;
+    const char* filter;
+  };
+  const Case cases[] = {
+      {"import", &playlists::PlaylistHandlers::import_m3u, "Importar M3U", "Import M3U", "PlayList M3U"},
+      {"export", &playlists::PlaylistHandlers::export_m3u, "Exportar", "Export", "PlayList M3U/M3U8"},
+  };
+  const auto pl = open_playlist("Viaje", {p("a.mp3")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    f.host.dialog_answer.reset();
+    f.host.dialog_title.clear();
+    (f.handlers.*c.run)();
+    EXPECT_EQ(f.host.dialog_title, c.spanish);
+    EXPECT_EQ(f.host.dialog_filter.name, c.filter);
+    EXPECT_EQ(f.host.dialog_filter.extensions, (std::vector<std::string>{"m3u", "m3u8"}));
+    locale::apply_language(locale::LanguagePreference::English);
+    (f.handlers.*c.run)();
+    locale::apply_language(locale::LanguagePreference::Spanish);
+    EXPECT_EQ(f.host.dialog_title, c.english);
+    EXPECT_TRUE(f.host.notices.empty());
+    EXPECT_EQ(f.state.open_playlist_id, pl);
+  }
 }
 
 TEST_F(M3uTest, ReaderAcceptsBomCrlfAndDirectives) {

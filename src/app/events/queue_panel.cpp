@@ -26,7 +26,7 @@ class NoHost final : public playlists::WindowHost {
   std::optional<std::string> open_file(const std::string&, const playlists::FileFilter&) override {
     return std::nullopt;
   }
-  std::optional<std::string> save_file(const playlists::FileFilter&, const std::string&) override {
+  std::optional<std::string> save_file(const std::string&, const playlists::FileFilter&, const std::string&) override {
     return std::nullopt;
   }
 };

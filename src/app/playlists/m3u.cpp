@@ -95,7 +95,9 @@ void PlaylistHandlers::export_m3u() {
   const std::int64_t id = state_.open_playlist_id;
   if (id < 0) return host_.show_notice("Abre una PlayList para exportarla");
   const FileFilter filter{locale::tr_q("PlayList M3U/M3U8").toStdString(), {"m3u", "m3u8"}};
-  auto chosen = host_.save_file(filter, proposed_export_name(state_.open_playlist_name));
+  // Titled after the button that opened it, like the import chooser.
+  auto chosen = host_.save_file(locale::tr_q("Exportar").toStdString(), filter,
+                                proposed_export_name(state_.open_playlist_name));
   if (!chosen) return;
   auto read_failed = [&] {
     (void)app::log_error_code(app::ErrorCode::library_read_failed);

@@ -144,7 +144,8 @@ class WindowHost {
   virtual void start_track(const std::string& path, const PlaybackCollection& collection) = 0;
   // Synchronous desktop dialogs; none when cancelled. Texts are translated.
   virtual std::optional<std::string> open_file(const std::string& title, const FileFilter& filter) = 0;
-  virtual std::optional<std::string> save_file(const FileFilter& filter, const std::string& proposed_name) = 0;
+  virtual std::optional<std::string> save_file(const std::string& title, const FileFilter& filter,
+                                               const std::string& proposed_name) = 0;
 };
 
 }  // namespace melvo::playlists

@@ -134,9 +134,11 @@ class PlaylistWiring::Host final : public playlists::WindowHost {
     request.filters.push_back({filter.name, filter.extensions});
     return chosen(request);
   }
-  std::optional<std::string> save_file(const playlists::FileFilter& filter, const std::string& proposed) override {
+  std::optional<std::string> save_file(const std::string& title, const playlists::FileFilter& filter,
+                                       const std::string& proposed) override {
     dialogs::DialogRequest request;
     request.kind = dialogs::DialogKind::SaveFile;
+    request.title = title;
     request.suggested_name = proposed;
     request.filters.push_back({filter.name, filter.extensions});
     return chosen(request);
