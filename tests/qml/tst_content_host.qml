@@ -285,6 +285,45 @@ TestCase {
         asked.destroy()
     }
 
+    // The album header's buttons keep within the page's margins and inside
+    // the header, apart, at the default window's content width, in both
+    // languages and at 100 and 150 %.
+    function test_collection_buttons_keep_within_the_margins_data() {
+        return [
+            { tag: "es 100", english: false, size: 100 },
+            { tag: "es 150", english: false, size: 150 },
+            { tag: "en 100", english: true, size: 100 },
+            { tag: "en 150", english: true, size: 150 },
+            { tag: "es 100 wide", english: false, size: 100, width: 1100 },
+        ]
+    }
+
+    function test_collection_buttons_keep_within_the_margins(data) {
+        test_language.set_english(data.english)
+        Theme.interface_scale_percent = data.size
+        const s = data.size / 100
+        const host = make({ content_view_name: "Canciones", filter_category: "Álbumes", filter_title: "Mareas",
+                            width: (data.width || 540) * s })
+        const header = slot(host, "collection_slot")
+        const right_margin = host.side_padding + host.page_width
+        const names = ["play_collection_button", "queue_collection_button"]
+        const boxes = names.map(name => {
+            const button = findChild(header, name)
+            const at = button.mapToItem(host, 0, 0)
+            return { name: name, x: at.x, y: at.y, right: at.x + button.width, bottom: at.y + button.height,
+                     text_width: findChild(button, "label").implicitWidth, width: button.width }
+        })
+        const header_top = header.mapToItem(host, 0, 0).y
+        for (const b of boxes) {
+            verify(b.right <= right_margin + 0.5, b.name + " ends at " + b.right + " past " + right_margin)
+            verify(b.bottom <= header_top + header.height + 0.5, b.name + " below the header")
+            verify(b.text_width <= b.width, b.name + " text cut")
+        }
+        const [a, b] = boxes
+        verify(a.right <= b.x || a.bottom <= b.y, "the buttons overlap")
+        verify(host.list_top >= header_top + header.height, "the list starts inside the header")
+    }
+
     function test_collection_header_follows_the_category() {
         const host = make({ content_view_name: "Canciones", filter_category: "Álbumes", filter_title: "Kind of Blue" })
         const header = slot(host, "collection_slot")

@@ -12,7 +12,9 @@ Item {
     signal play_clicked()
     signal queue_clicked()
 
-    height: Theme.px(197)
+    // A page too narrow for both buttons on one line puts the second under
+    // the first and grows by that line, so neither runs into the margin.
+    height: Math.max(Theme.px(197), actions.y + actions.height + Theme.px(13))
 
     Rectangle {
         id: tile
@@ -59,9 +61,12 @@ Item {
         Accessible.name: text
     }
 
-    Row {
+    Flow {
+        id: actions
+        objectName: "collection_actions"
         x: tile.width + Theme.px(24)
         y: Theme.px(130)
+        width: Math.max(0, page.width - x)
         spacing: Theme.px(8)
 
         PlaylistDialogButton {

@@ -33,6 +33,7 @@ Rectangle {
 
     Text {
         id: label_text
+        objectName: "label"
         anchors.centerIn: parent
         text: button.label
         font.pixelSize: Theme.px(13)
