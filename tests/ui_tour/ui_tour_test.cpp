@@ -515,6 +515,46 @@ TEST_F(UiTour, PlaylistFormTakesACoverImageFromTheChooserAndSavesItWithThePlayli
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 
+// However the create-playlist dialog goes (saved with Return, cancelled with
+// its button or Escape, dropped by a view change), the window's shortcuts act
+// again at once, with no click to find the keyboard first.
+TEST_F(UiTour, WindowShortcutsActAfterThePlaylistDialogCloses) {
+  QObject* queue = main->global("QueueState");
+  ASSERT_NE(queue, nullptr);
+  const auto dialog_open = [&] { return item_named(window()->contentItem(), QStringLiteral("confirm_button")) != nullptr; };
+  const std::vector<std::string> ways = {"save", "cancel", "escape", "view change"};
+  int saved = 0;
+  for (const std::string& way : ways) {
+    SCOPED_TRACE(way);
+    open_view(QStringLiteral("Listas"));
+    QQuickItem* create = item_named(content_host(), QStringLiteral("create_button"));
+    ASSERT_NE(create, nullptr);
+    click_centre(create);
+    ASSERT_TRUE(wait_until(dialog_open));
+    QTest::keyClick(window(), 'x');
+    if (way == "save") {
+      QTest::keyClick(window(), Qt::Key_Return);
+      ++saved;
+    } else if (way == "cancel") {
+      click_centre(item_named(window()->contentItem(), QStringLiteral("cancel_button")));
+    } else if (way == "escape") {
+      QTest::keyClick(window(), Qt::Key_Escape);
+    } else {
+      ASSERT_TRUE(main->raise("open_view", {QStringLiteral("Canciones")}));
+    }
+    ASSERT_TRUE(wait_until([&] { return !dialog_open(); }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM playlists WHERE name = 'x'"), saved);
+    // Control+Q opens the queue view and closes it again.
+    QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(wait_until([&] { return queue->property("view_open").toBool(); }))
+        << "the shortcut did nothing; the keyboard is with "
+        << (window()->activeFocusItem() ? window()->activeFocusItem()->metaObject()->className() : "nothing");
+    QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(wait_until([&] { return !queue->property("view_open").toBool(); }));
+  }
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
 TEST_F(UiTour, WindowNoticeTakesALineUnderEveryLibraryViewUntilTheWindowClearsIt) {
   open_view(QStringLiteral("Canciones"));
   ASSERT_TRUE(wait_until([&] { return rows_of(QStringLiteral("Track")).size() == 5; }));

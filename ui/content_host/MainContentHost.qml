@@ -307,12 +307,18 @@ Item {
         }
     }
 
+    // A dialog that held the keyboard hands it back to the window as it
+    // goes: the item that had it goes with the dialog, and the window's
+    // shortcuts and list keys would reach nothing until a click.
     function close_dialogs() {
         const old = dialogs_popup
         dialogs_popup = null
         if (old) {
+            const had_keyboard = old.activeFocus
             old.close()
             old.destroy()
+            if (had_keyboard && !closing)
+                return_focus()
         }
     }
 
@@ -333,7 +339,12 @@ Item {
         popup.open()
     }
 
+    // Set while the host goes away: nothing is handed back to a window that
+    // may be going too.
+    property bool closing: false
+
     Component.onDestruction: {
+        closing = true
         close_switcher()
         close_dialogs()
     }
