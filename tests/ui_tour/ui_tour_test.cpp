@@ -516,8 +516,9 @@ TEST_F(UiTour, PlaylistFormTakesACoverImageFromTheChooserAndSavesItWithThePlayli
 }
 
 // However the create-playlist dialog goes (saved with Return, cancelled with
-// its button or Escape, dropped by a view change), the window's shortcuts act
-// again at once, with no click to find the keyboard first.
+// its button or Escape, dropped by a view change), and when the playlist
+// switcher goes with Escape, the window's shortcuts act again at once, with
+// no click to find the keyboard first.
 TEST_F(UiTour, WindowShortcutsActAfterThePlaylistDialogCloses) {
   QObject* queue = main->global("QueueState");
   ASSERT_NE(queue, nullptr);
@@ -552,6 +553,15 @@ TEST_F(UiTour, WindowShortcutsActAfterThePlaylistDialogCloses) {
     QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(wait_until([&] { return !queue->property("view_open").toBool(); }));
   }
+  open_view(QStringLiteral("Canciones"));
+  ASSERT_TRUE(QMetaObject::invokeMethod(content_host(), "show_playlist_switcher"));
+  ASSERT_TRUE(wait_until([&] { return content_host()->property("switcher_popup").value<QObject*>() != nullptr; }));
+  QTest::keyClick(window(), Qt::Key_Escape);
+  ASSERT_TRUE(wait_until([&] { return content_host()->property("switcher_popup").value<QObject*>() == nullptr; }));
+  QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(wait_until([&] { return queue->property("view_open").toBool(); })) << "after the switcher";
+  QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(wait_until([&] { return !queue->property("view_open").toBool(); }));
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 

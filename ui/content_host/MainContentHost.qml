@@ -307,19 +307,22 @@ Item {
         }
     }
 
-    // A dialog that held the keyboard hands it back to the window as it
-    // goes: the item that had it goes with the dialog, and the window's
-    // shortcuts and list keys would reach nothing until a click.
     function close_dialogs() {
         const old = dialogs_popup
         dialogs_popup = null
         if (old) {
-            const had_keyboard = old.activeFocus
             old.close()
             old.destroy()
-            if (had_keyboard && !closing)
-                return_focus()
+            reclaim_keyboard()
         }
+    }
+
+    // A popup that closes with the keyboard gives it to the window's root
+    // item, where no key handling listens: the window's shortcuts and list
+    // keys would reach nothing until a click. It goes back to the window.
+    function reclaim_keyboard() {
+        if (!closing && (Window.activeFocusItem === null || Window.activeFocusItem === Window.contentItem))
+            return_focus()
     }
 
     // Every change of the action, one non-empty action to another included,

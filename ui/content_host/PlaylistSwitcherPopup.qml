@@ -88,6 +88,7 @@ Popup {
     onClosed: {
         if (host && host.switcher_popup === popup)
             host.switcher_popup = null
+        host?.reclaim_keyboard()
         popup.destroy()
     }
 
