@@ -60,7 +60,8 @@ TEST_F(M3uTest, ExportWritesRelativePathsInsideTheFolderAndAbsoluteOnesOutside) 
 }
 
 TEST_F(M3uTest, ExportSkipsPathsThatWouldSplitAndReplacesBadBytes) {
-  open_playlist("P", {p("a\nb.mp3"), p("ok.mp3"), "/m/\xff.mp3"});
+  // A line break of either kind inside a path would split it into two entries.
+  open_playlist("P", {p("a\nb.mp3"), p("c\rd.mp3"), p("ok.mp3"), "/m/\xff.mp3"});
   EXPECT_EQ(export_to(f.music / "x.m3u"), "#EXTM3U\nok.mp3\n/m/\xef\xbf\xbd.mp3\n");
   EXPECT_EQ(f.host.last_notice(), "PlayList exportada: 2 canciones");
 }
