@@ -99,6 +99,10 @@ TEST(PreferencesFile, WriterRefusesControlCharactersInAnyText) {
            [](Preferences& p) { p.catalog_columns = "a\rb"; },
            [](Preferences& p) { p.audio_output = std::string("x\x7f"); },
            [](Preferences& p) { p.mini_layer_position = LayerPosition{"a\tb", 1, 1}; },
+           // A stray byte does not hide the line break after it.
+           [](Preferences& p) { p.font_family = "\xff\nvolume=0"; },
+           [](Preferences& p) { p.font_family = "a\x1f"; },
+           [](Preferences& p) { p.font_family = "a\xc2\x9f"; },  // U+009F
        }) {
     Preferences p;
     set(p);
@@ -106,6 +110,12 @@ TEST(PreferencesFile, WriterRefusesControlCharactersInAnyText) {
     EXPECT_FALSE(save_preferences(p));
   }
   EXPECT_FALSE(std::filesystem::exists(prefs_path()));
+  // The first characters past each control range are written as they are.
+  Preferences printable;
+  printable.font_family = "a b\xc2\xa0" "c";  // U+0020, U+00A0
+  const auto text = format_preferences(printable);
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("font_family=a b\xc2\xa0" "c\n"), std::string::npos);
 }
 
 // One line read over the defaults, and what it must leave in the record.
@@ -133,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"scan_minimum_mb=3\nscan_minimum_mb=256", [](auto& p) { return p.scan_minimum_mb == 3; }},
         ReadCase{"notify_duration=1", [](auto& p) { return p.notify_duration == 4; }},
         ReadCase{"notify_duration=31", [](auto& p) { return p.notify_duration == 4; }},
+        ReadCase{"notify_duration=2", [](auto& p) { return p.notify_duration == 2; }},
         ReadCase{"notify_duration=+30", [](auto& p) { return p.notify_duration == 30; }},
         ReadCase{"notify_opacity=0.49", [](auto& p) { return p.notify_opacity == 0.8f; }},
         ReadCase{"notify_opacity=5e-1", [](auto& p) { return p.notify_opacity == 0.5f; }},
@@ -194,6 +205,32 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"catalog_columns=a\x01" "b", [](auto& p) { return p.catalog_columns.empty(); }},
         ReadCase{"notify_controls=Hover", [](auto& p) { return p.notify_controls == "hover"; }},
         ReadCase{"catalog_sort=duration-desc", [](auto& p) { return p.catalog_sort == "duration-desc"; }}));
+
+// Each text's length limit on both sides: the longest value is kept whole,
+// one byte more leaves the default.
+TEST(PreferencesFile, TextLimitsKeepTheLongestValueAndRefuseOneMore) {
+  struct Limit {
+    const char* key;
+    std::size_t limit;
+    std::function<std::string(const Preferences&)> value;
+    const char* suffix;
+  };
+  const Limit limits[] = {
+      {"font_family", 160, [](const Preferences& p) { return p.font_family; }, ""},
+      {"audio_output", 512, [](const Preferences& p) { return p.audio_output; }, ""},
+      {"catalog_columns", 96, [](const Preferences& p) { return p.catalog_columns; }, ""},
+      {"mini_layer_position", 256,
+       [](const Preferences& p) { return p.mini_layer_position ? p.mini_layer_position->name : std::string(); },
+       ",0,40"},
+  };
+  for (const Limit& l : limits) {
+    SCOPED_TRACE(l.key);
+    const std::string longest(l.limit, 'a');
+    EXPECT_EQ(l.value(parse_preferences(std::string(l.key) + "=" + longest + l.suffix)), longest);
+    EXPECT_EQ(l.value(parse_preferences(std::string(l.key) + "=" + longest + "a" + l.suffix)),
+              l.value(default_preferences()));
+  }
+}
 
 struct ThemeCase {
   const char* text;
