@@ -83,6 +83,22 @@ TEST(CatalogSort, FolderPrefixGroupsFoldersCaseInsensitivelyThenBytewise) {
   EXPECT_EQ((*rows)[2].folder_key, "/m/B");
 }
 
+// Songs equal in the sort key keep one order, by path, whichever way the key
+// runs and whatever order they were added in, so pages never repeat or skip.
+TEST(CatalogSort, TiesFallBackToThePath) {
+  auto f = fresh_library();
+  for (const char* path : {"/m/z.mp3", "/m/a.mp3", "/m/k.mp3"})
+    f->add_track({.path = path, .title = "Same", .artist = "A", .album = "B", .duration = 60});
+  for (const char* sort : {"title-asc", "title-desc", "artist-asc", "artist-desc", "album-asc", "album-desc",
+                           "duration-asc", "duration-desc", "folder:title-desc"}) {
+    auto rows = query_all_songs_page(f->db(), 0, 120, "", sort, std::nullopt);
+    ASSERT_TRUE(rows) << sort;
+    std::vector<std::string> paths;
+    for (const auto& r : *rows) paths.push_back(r.local_path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/m/a.mp3", "/m/k.mp3", "/m/z.mp3"})) << sort;
+  }
+}
+
 TEST(CatalogSearch, SearchTextIsBoundNeverSpliced) {
   SortLibrary lib;
   for (const char* hostile : {"' OR 1=1 --", "%", "\"); DROP TABLE tracks; --"}) {
