@@ -175,6 +175,30 @@ TEST(CatalogGroups, AlbumsArtistsAndGenresWithOddTags) {
   EXPECT_TRUE(query_category_page(f->db(), "x'; DROP TABLE tracks", 0, "")->empty());
 }
 
+// Each list reads by name regardless of case, and albums of one name by
+// their artist, regardless of case too; the tags are chosen so that byte
+// order or the order they were added in would read differently.
+TEST(CatalogGroups, ListsReadByNameThenArtistIgnoringCase) {
+  auto f = fresh_library();
+  f->add_track({.path = "/m/1.mp3", .title = "1", .artist = "bo", .album = "Same", .genre = "beat"});
+  f->add_track({.path = "/m/2.mp3", .title = "2", .artist = "Zed", .album = "Beta", .genre = "Ambient"});
+  f->add_track({.path = "/m/3.mp3", .title = "3", .artist = "Cy", .album = "alpha", .genre = "Chill"});
+  f->add_track({.path = "/m/4.mp3", .title = "4", .artist = "Zed", .album = "Same"});
+  f->add_track({.path = "/m/5.mp3", .title = "5", .artist = "adam", .album = "Same"});
+  auto labels = [&](std::string_view category) {
+    std::vector<std::string> out;
+    auto rows = query_category_page(f->db(), category, 0, "");
+    EXPECT_TRUE(rows) << category;
+    if (rows)
+      for (const auto& r : *rows) out.push_back(r.name + (r.artist ? " · " + *r.artist : std::string()));
+    return out;
+  };
+  EXPECT_EQ(labels(kAlbums), (std::vector<std::string>{"alpha · Cy", "Beta · Zed", "Same · adam", "Same · bo",
+                                                       "Same · Zed"}));
+  EXPECT_EQ(labels(kArtists), (std::vector<std::string>{"adam", "bo", "Cy", "Zed"}));
+  EXPECT_EQ(labels(kGenres), (std::vector<std::string>{"Ambient", "beat", "Chill", std::string(kUnclassified)}));
+}
+
 TEST(CatalogGroups, AnAlbumIsOneRowWhateverFormatsAndTagsItsTracksCarry) {
   // Albums as taggers leave them: each track made and tagged on its own, in
   // several formats, some with the album artist or a year and some without,
