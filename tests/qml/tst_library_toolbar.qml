@@ -144,9 +144,13 @@ TestCase {
         compare(action(toolbar, 0).width, 200)
         compare(action(toolbar, 9).width, 284)
         compare(findChild(action(toolbar, 9), "add_music").label, "Música")
+        // Beside the picker's own text there is no room even for the icons:
+        // the pair takes a line of its own below the picker.
         toolbar.content_width = 72 + 150
         settle(toolbar)
-        compare(action(toolbar, 9).width, 84)
+        compare(action(toolbar, 9).width, 150)
+        compare(action(toolbar, 9).y, 46)
+        compare(toolbar.height, 92)
     }
 
     function test_geometry_follows_interface_size_data() {
@@ -410,7 +414,9 @@ TestCase {
         const label = findChild(picker, "label")
         const usual = Math.min(0.4 * toolbar.row_width, 246 * Theme.scale)
         if (data.name) {
-            fuzzyCompare(picker.width, Math.max(usual, picker.own_text_width), 0.01)
+            // It gives way to the actions beside it, down to a few letters.
+            verify(picker.width <= Math.max(usual, picker.own_text_width) + 0.01)
+            verify(picker.width >= picker.floor_width - 0.01)
             compare(label.truncated, true)
             compare(findChild(picker, "tooltip_area").text, data.name)
             return
@@ -420,6 +426,95 @@ TestCase {
         compare(label.truncated, false)
         verify(picker.width >= usual - 0.01)
         fuzzyCompare(findChild(picker, "trailing_icon").x, picker.width - (12 + 19) * Theme.scale, 0.01)
+    }
+
+    // Nothing the toolbar shows covers anything else: at the default window
+    // size (a 540 px content host at 100 %, grown with the interface size)
+    // and a wider one, in both languages, with a list open or not and with a
+    // long name in the picker, the picker gives way to the actions (its
+    // outside name is cut, whole in the tooltip) or the actions move to a
+    // line below it; every action shows its whole text inside the toolbar.
+    function test_nothing_overlaps_data() {
+        const long_name = "Grabaciones en vivo del festival de verano de dos mil veinticuatro"
+        const states = [
+            { tag: "folder open", props: { content_view_name: "Carpetas", filter_category: "Directorio",
+                                          row_count: 3 }, name: "shown_folder_name" },
+            { tag: "folder open with a selection",
+              props: { content_view_name: "Carpetas", filter_category: "Directorio", row_count: 3,
+                       folder_selection_count: 2 }, name: "shown_folder_name" },
+            { tag: "folder collection in songs",
+              props: { content_view_name: "Canciones", filter_category: "Directorio", row_count: 3 },
+              name: "shown_folder_name" },
+            { tag: "source collection", props: { content_view_name: "Canciones", filter_category: "Fuente",
+                                                 row_count: 3 }, name: "filter_label" },
+            { tag: "genre collection without a label",
+              props: { content_view_name: "Canciones", filter_category: "Géneros", row_count: 3 } },
+            { tag: "playlist while another plays",
+              props: { content_view_name: "Canciones", filter_category: "Lista", playing_playlist_id: 3,
+                       shown_playlist_id: 7 }, name: "shown_playlist_name" },
+            { tag: "all my music", props: { content_view_name: "Canciones", playing_playlist_id: 3 } }
+        ]
+        let rows = []
+        for (const state of states)
+            for (const english of [false, true])
+                for (const percent of [100, 150])
+                    for (const host of [540, 1000])
+                        for (const long_label of state.name ? [false, true] : [false]) {
+                            let props = Object.assign({}, state.props)
+                            if (state.name)
+                                props[state.name] = long_label ? long_name : "Jazz"
+                            rows.push({ tag: state.tag + (long_label ? " long name" : "") + (english ? " en " : " es ")
+                                             + percent + " host " + host,
+                                        props: props, english: english, percent: percent, host: host })
+                        }
+        return rows
+    }
+
+    function test_nothing_overlaps(data) {
+        Theme.interface_scale_percent = data.percent
+        test_language.set_english(data.english)
+        let props = Object.assign({}, data.props)
+        props.content_width = data.host * Theme.scale
+        const toolbar = make(props)
+        const rect_of = item => {
+            const p = item.mapToItem(toolbar, 0, 0)
+            return { x: p.x, y: p.y, w: item.width, h: item.height, name: item.objectName }
+        }
+        const meets = (a, b) => a.x < b.x + b.w - 0.01 && b.x < a.x + a.w - 0.01
+                                && a.y < b.y + b.h - 0.01 && b.y < a.y + a.h - 0.01
+        let rects = []
+        const picker = action(toolbar, 0)
+        if (picker) {
+            rects.push(rect_of(picker))
+            const label = findChild(picker, "label")
+            if (picker.shows_own_text)
+                compare(label.truncated, false)
+            compare(findChild(picker, "tooltip_area").text, picker.label)
+        }
+        for (let i = 1; i < 12; ++i) {
+            const cell = action(toolbar, i)
+            if (!cell)
+                continue
+            const buttons = i === 9 ? [findChild(cell, "add_music"), findChild(cell, "add_folder")] : [cell]
+            for (const button of buttons) {
+                rects.push(rect_of(button))
+                const label = findChild(button, "label")
+                if (label.text === "")
+                    continue
+                const left = label.mapToItem(button, 0, 0).x
+                verify(label.implicitWidth <= label.width + 0.01, label.text + " whole")
+                verify(left >= -0.01 && left + label.implicitWidth <= button.width + 0.01,
+                       label.text + " inside its button")
+            }
+        }
+        for (const r of rects) {
+            verify(r.x >= -0.01 && r.x + r.w <= toolbar.width + 0.01
+                   && r.y >= -0.01 && r.y + r.h <= toolbar.height + 0.01,
+                   r.name + " inside the toolbar: " + JSON.stringify(r) + " in " + toolbar.width + "x" + toolbar.height)
+        }
+        for (let a = 0; a < rects.length; ++a)
+            for (let b = a + 1; b < rects.length; ++b)
+                verify(!meets(rects[a], rects[b]), JSON.stringify(rects[a]) + " covers " + JSON.stringify(rects[b]))
     }
 
     function test_picker_without_label_drops_the_spacing() {

@@ -414,7 +414,13 @@ TEST_F(RealWindow, FoldersViewOpensAFolderPageByPageAndASubfolderAndGoesBack) {
   prefs.catalog_folder_tree = true;
   start({QString::fromStdString(music.string())});
   ASSERT_TRUE(eventually([&] { return count("tracks") == 126; })) << count("tracks");
-  const auto entry = [](int index) { return QPoint{300, kFolderEntryY + index * kFolderEntryPitch}; };
+  // With a folder open, its play and save actions and the add-folder button
+  // do not fit beside the list picker at this window size: they take a
+  // second toolbar line, which moves the folder page down by one line.
+  constexpr int toolbar_line = 46;
+  const auto entry = [](int index) {
+    return QPoint{300, kFolderEntryY + toolbar_line + index * kFolderEntryPitch};
+  };
   const auto play_entry = [&](int index, const std::string& title) { double_click_plays(entry(index), title); };
 
   // A click (or two) somewhere that redraws the listed entries.
@@ -440,7 +446,7 @@ TEST_F(RealWindow, FoldersViewOpensAFolderPageByPageAndASubfolderAndGoesBack) {
   // Into the subfolder, a song from there, and back to its parent.
   ASSERT_TRUE(redraws(entry(0), kFolderEntries, true)) << "the subfolder did not open";
   play_entry(0, "Honda");
-  ASSERT_TRUE(redraws(kFolderBack, kFolderEntries)) << "the back link did not go back";
+  ASSERT_TRUE(redraws(kFolderBack + QPoint{0, toolbar_line}, kFolderEntries)) << "the back link did not go back";
   play_entry(2, "Pista 002");
 }
 

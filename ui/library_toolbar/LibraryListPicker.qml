@@ -25,11 +25,20 @@ Item {
     readonly property real icon_size: Theme.px(19)
     readonly property real label_width: Math.max(0, width - 2 * inner_padding - 2 * icon_size - 2 * inner_spacing)
 
-    // Never narrower than its own text "Toda mi música"; names of playlists
-    // and folders are cut with an ellipsis and shown whole in the tooltip.
-    readonly property real own_text_width: 2 * inner_padding + 2 * icon_size + 2 * Theme.px(6) + own_text.implicitWidth
+    // The room the toolbar's other actions leave it; it gives way to them.
+    property real room_width: Infinity
 
-    width: Math.max(0, Math.min(0.4 * row_width, Theme.px(246)), own_text_width)
+    // Never narrower than its own text "Toda mi música". Names of playlists
+    // and folders are cut with an ellipsis (whole in the tooltip), so with
+    // such a name it narrows down to a few letters when the actions need it.
+    readonly property real own_text_width: 2 * inner_padding + 2 * icon_size + 2 * Theme.px(6) + own_text.implicitWidth
+    readonly property bool shows_own_text: filter_category !== "Lista" && filter_category !== "Directorio"
+                                           && filter_label === ""
+    readonly property real floor_width: shows_own_text ? own_text_width
+                                      : 2 * inner_padding + 2 * icon_size + 2 * Theme.px(6) + Theme.px(48)
+
+    width: Math.max(floor_width, Math.min(Math.max(0, Math.min(0.4 * row_width, Theme.px(246)), own_text_width),
+                                          room_width))
     height: Theme.px(38)
     activeFocusOnTab: false
 

@@ -63,20 +63,62 @@ Item {
         folders_view
     ]
 
-    // The add pair stretches between 84 px (scaled) and the room its full
-    // texts need (at least 332 px) over what the fixed cells and the gaps
-    // leave; the spacer takes the rest.
-    readonly property real fixed_cells_width: {
-        const picker = picker_slot.count > 0 ? picker_slot.itemAt(0) : null;
-        let sum = picker ? picker.width : 0;
-        let cells = picker ? 2 : 1;
+    readonly property real picker_floor_width: picker_slot.count > 0
+                                               ? (picker_slot.itemAt(0) as LibraryListPicker)?.floor_width ?? 0 : 0
+    readonly property real line_height: Theme.px(46)
+    // The actions right of the spacer, in slot order, grouped into lines.
+    // While the narrowest picker and the actions (the add pair at its
+    // smallest cell) share one line, that is the only line; otherwise the
+    // actions move below the picker rather than cover it, and take as many
+    // lines of their own as their whole texts need, each packed to the right.
+    readonly property var action_lines: {
+        let cells = [];
+        let total = 0;
         for (let i = 0; i < right_row.children.length; ++i) {
             const cell = right_row.children[i];
             if (!cell.objectName.startsWith("slot_"))
                 continue;
-            ++cells;
-            if (cell.objectName !== "slot_9")
-                sum += cell.width;
+            const least = cell.objectName === "slot_9" ? Theme.px(84) : cell.width;
+            total += (cells.length > 0 ? spacing : 0) + least;
+            cells.push({ item: cell, least: least });
+        }
+        if (cells.length === 0)
+            return { wrapped: false, lines: [] };
+        if (picker_slot.count === 0 || picker_floor_width + 2 * spacing + total <= row_width + 0.01)
+            return { wrapped: false, lines: [cells] };
+        let lines = [];
+        let line = [];
+        let used = 0;
+        for (const cell of cells) {
+            if (line.length > 0 && used + spacing + cell.least > row_width + 0.01) {
+                lines.push(line);
+                line = [];
+                used = 0;
+            }
+            used += (line.length > 0 ? spacing : 0) + cell.least;
+            line.push(cell);
+        }
+        lines.push(line);
+        return { wrapped: true, lines: lines };
+    }
+    readonly property bool wrapped: action_lines.wrapped
+
+    // The add pair stretches between 84 px (scaled) and the room its full
+    // texts need (at least 332 px) over what the other cells and the gaps on
+    // its line leave; the spacer takes the rest.
+    readonly property real fixed_cells_width: {
+        const picker = picker_slot.count > 0 && !wrapped ? picker_slot.itemAt(0) : null;
+        let sum = picker ? picker.width : 0;
+        // The spacer shares the line with the picker; a wrapped line has neither.
+        let cells = picker ? 2 : wrapped ? 0 : 1;
+        for (const line of action_lines.lines) {
+            if (!line.some(cell => cell.item.objectName === "slot_9"))
+                continue;
+            for (const cell of line) {
+                ++cells;
+                if (cell.item.objectName !== "slot_9")
+                    sum += cell.item.width;
+            }
         }
         return sum + (cells - 1) * spacing;
     }
@@ -91,9 +133,29 @@ Item {
     readonly property real add_cell_width: Math.min(add_pair_full_width,
                                                     Math.max(Theme.px(84), row_width - fixed_cells_width))
 
+    onAction_linesChanged: place_actions()
+
+    // Packs each line against the right edge, in slot order; wrapped lines
+    // start below the picker's line.
+    function place_actions() {
+        const lines = action_lines.lines;
+        for (let l = 0; l < lines.length; ++l) {
+            let x = row_width;
+            // Read from the lines themselves: `wrapped` may not have caught up yet.
+            const y = (action_lines.wrapped ? l + 1 : l) * line_height;
+            for (let i = lines[l].length - 1; i >= 0; --i) {
+                const item = lines[l][i].item;
+                x -= item.width;
+                item.x = x;
+                item.y = y;
+                x -= spacing;
+            }
+        }
+    }
+
     x: Theme.px(36)
     width: row_width
-    height: Theme.px(46)
+    height: wrapped ? (1 + action_lines.lines.length) * line_height : line_height
     implicitWidth: row_width
     implicitHeight: height
 
@@ -108,6 +170,9 @@ Item {
         delegate: LibraryListPicker {
             objectName: "slot_0"
             row_width: toolbar.row_width
+            room_width: toolbar.wrapped || toolbar.action_lines.lines.length === 0 ? toolbar.row_width
+                        : toolbar.row_width - 2 * toolbar.spacing - toolbar.action_lines.lines[0].reduce(
+                              (sum, cell) => sum + cell.least, (toolbar.action_lines.lines[0].length - 1) * toolbar.spacing)
             filter_category: toolbar.filter_category
             shown_playlist_name: toolbar.shown_playlist_name
             shown_folder_name: toolbar.shown_folder_name
@@ -116,12 +181,11 @@ Item {
         }
     }
 
-    Row {
+    Item {
         id: right_row
         objectName: "right_row"
-        anchors.right: parent.right
-        spacing: toolbar.spacing
-        layoutDirection: Qt.LeftToRight
+        width: toolbar.row_width
+        height: toolbar.height
 
         Repeater {
             model: toolbar.slot_conditions[1] ? 1 : 0
@@ -212,9 +276,9 @@ Item {
             delegate: AddMusicButton {
                 objectName: "slot_9"
                 available_width: toolbar.add_cell_width
-                // Its width can settle while the row is placing its cells (its
-                // labels are measured after it is made); place them again then.
-                onWidthChanged: right_row.forceLayout()
+                // Its width settles after the lines are made (its labels are
+                // measured after it is made); place the cells again then.
+                onWidthChanged: toolbar.place_actions()
                 onAdd_music: toolbar.add_music_files()
                 onAdd_folder: toolbar.add_music_folders()
             }
