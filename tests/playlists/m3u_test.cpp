@@ -171,6 +171,17 @@ TEST_F(M3uTest, ReaderAcceptsBomCrlfAndDirectives) {
   EXPECT_EQ(f.playlist_tracks(id, true), (std::vector<std::int64_t>{a, b}));
 }
 
+// "." and ".." are read by name, not through the disk: the songs' files and
+// the folders the entries pass through need not exist.
+TEST_F(M3uTest, DotSegmentsAreResolvedByName) {
+  const auto a = f.add_track(p("a.mp3"), "a", false);
+  const auto b = f.add_track(p("sub/b.mp3"), "b", false);
+  const auto id = import_text("./a.mp3\nnowhere/../sub/./b.mp3\n");
+  ASSERT_GT(id, 0) << f.host.last_notice();
+  EXPECT_EQ(f.playlist_tracks(id, true), (std::vector<std::int64_t>{a, b}));
+  EXPECT_EQ(f.host.last_notice(), "PlayList importada: 2 canciones, 0 omitidas");
+}
+
 TEST_F(M3uTest, EntriesThatNameNoLibraryTrackAreOmitted) {
   const auto a = f.add_track(p("a.mp3"), "a");
   const auto d = f.add_track(p("d.wav"), "d");
