@@ -1,5 +1,7 @@
 #include "support/process.h"
 
+#include <thread>
+
 #include <QElapsedTimer>
 
 namespace melvo::test {
@@ -50,6 +52,15 @@ bool wait_for_output(QProcess& process, const std::string& needle, std::string& 
       continue;
     }
     buffer += process.readAllStandardOutput().toStdString();
+  }
+  return true;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include <QProcess>
@@ -25,5 +27,9 @@ QProcessEnvironment child_environment(const QStringList& extra_env);
 // Reads standard output until it holds `needle` (which is then consumed
 // from `buffer`'s point of view: `buffer` keeps everything read so far).
 bool wait_for_output(QProcess& process, const std::string& needle, std::string& buffer, int timeout_ms = 10000);
+
+// Polls `condition` every 50 ms until it holds; false after `timeout`.
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 }  // namespace melvo::test

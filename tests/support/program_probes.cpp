@@ -7,15 +7,6 @@
 
 namespace melvo::test {
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
 std::string query_text(const std::filesystem::path& file, const std::string& sql) {
   if (!std::filesystem::exists(file)) return {};
   auto db = library::Database::open(file.string(), library::OpenMode::ReadOnly);

@@ -7,14 +7,12 @@
 
 #include <QStringList>
 
+#include "support/process.h"
+
 namespace melvo::test {
 
 // Looks at a running program from outside, as a user's other tools would.
 // (Link melvo_library: the database reader is the project's own.)
-
-// Polls `condition` every 50 ms until it holds; false after `timeout`.
-bool eventually(const std::function<bool()>& condition,
-                std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // The first column of the first row of `sql` in a database file the program
 // also has open, read-only; empty when there is no such file or row.

@@ -27,16 +27,6 @@ std::optional<std::string> first_line(const ProcessResult& r) {
   return r.out.substr(0, r.out.find('\n'));
 }
 
-// Polls `condition` every 50 ms until it holds or `timeout` has passed.
-bool poll_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
 constexpr int kTries = 3;
 
 }  // namespace
@@ -56,7 +46,7 @@ Xvfb::Xvfb(int width, int height) : server_(std::make_unique<QProcess>()) {
   // The number comes once the server listens; a loaded machine may still
   // keep it from answering for a while, and a client started before it
   // does gives up at once.
-  if (poll_until([] { return run_process(QStringLiteral("xdpyinfo"), {}, {}, 10000).exit_code == 0; },
+  if (eventually([] { return run_process(QStringLiteral("xdpyinfo"), {}, {}, 10000).exit_code == 0; },
                  std::chrono::seconds(30))) {
     display_ = display;
   }
@@ -113,7 +103,7 @@ bool start_x_client(QProcess& process, const QString& program, const QStringList
     // waitForFinished(1) also takes note of an end, which state() alone
     // does not without an event loop.
     bool ended = false;
-    if (poll_until([&] { return ready() || (ended = process.waitForFinished(1)); }, timeout) && !ended) return true;
+    if (eventually([&] { return ready() || (ended = process.waitForFinished(1)); }, timeout) && !ended) return true;
     if (!ended) {
       std::cerr << program.toStdString() << " did not get ready in time\n";
       return false;
