@@ -108,8 +108,8 @@ CatalogRequest request(std::string section, std::string sort, std::string search
 }
 
 void register_all() {
-  const std::vector<std::string> sorts = {"title-asc",  "title-desc",   "artist-asc",   "artist-desc",
-                                          "album-asc",  "album-desc",   "duration-asc", "duration-desc"};
+  const std::vector<std::string> sorts = {"title-asc", "title-desc", "artist-asc",   "artist-desc",
+                                          "album-asc", "album-desc", "duration-asc", "duration-desc"};
   const std::vector<std::string> searches = {"", "canción 12"};
   const auto add = [](const std::string& name, CatalogRequest r, bool cold = false) {
     benchmark::RegisterBenchmark(name.c_str(), [r, cold](benchmark::State& s) { bench_request(s, r, cold); })

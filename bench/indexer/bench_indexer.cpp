@@ -31,8 +31,8 @@ struct MusicFolder {
     std::string tmpl = (fs::temp_directory_path() / "melvo-bench-XXXXXX").string();
     root = mkdtemp(tmpl.data());
     music = root / "music";
-    const test::AudioFormat formats[] = {test::AudioFormat::Mp3, test::AudioFormat::Flac,
-                                         test::AudioFormat::OggVorbis, test::AudioFormat::Wav};
+    const test::AudioFormat formats[] = {test::AudioFormat::Mp3, test::AudioFormat::Flac, test::AudioFormat::OggVorbis,
+                                         test::AudioFormat::Wav};
     std::vector<fs::path> templates;
     for (test::AudioFormat format : formats) {
       test::AudioFixture f;
@@ -113,18 +113,14 @@ void BM_ReadTagsOfLongFile(benchmark::State& state) {
   f.format = format;
   f.seconds = kLongSeconds;
   f.tags = {"Canción", "Artista", "Álbum", "", "Rock", "3", 2019};
-  const fs::path path =
-      test::write_audio_fixture(folder().root / (std::string("long.") + test::extension(format)), f);
+  const fs::path path = test::write_audio_fixture(folder().root / (std::string("long.") + test::extension(format)), f);
   for (auto _ : state) {
     const sources::TrackTags tags = sources::read_track_tags(path);
     if (tags.duration_seconds != kLongSeconds) state.SkipWithError("wrong length");
   }
   state.SetLabel(test::extension(format));
 }
-BENCHMARK(BM_ReadTagsOfLongFile)
-    ->DenseRange(0, 3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ReadTagsOfLongFile)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

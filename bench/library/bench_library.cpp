@@ -40,13 +40,13 @@ melvo::library::LibraryConnection& generated_library() {
     auto opened = melvo::app::connect_library_db(scratch_dir() / "library.sqlite3");
     if (!opened) std::abort();
     auto& db = opened->db;
-    const std::vector<std::string> words = {"love", "night", "river", "Golden", "Blue", "Dance", "Fire", "Canción",
-                                            "Corazón", "Sueño", "Road", "Light", "Heart", "Storm", "Echo", "Rain"};
+    const std::vector<std::string> words = {"love",    "night", "river", "Golden", "Blue",  "Dance", "Fire", "Canción",
+                                            "Corazón", "Sueño", "Road",  "Light",  "Heart", "Storm", "Echo", "Rain"};
     std::mt19937 rng(7);
     auto pick = [&] { return words[rng() % words.size()]; };
     (void)db.exec("BEGIN");
-    auto insert = db.prepare(
-        "INSERT INTO tracks (local_path, folder_path, title, artist, album) VALUES (?1, ?2, ?3, ?4, ?5)");
+    auto insert =
+        db.prepare("INSERT INTO tracks (local_path, folder_path, title, artist, album) VALUES (?1, ?2, ?3, ?4, ?5)");
     for (int i = 0; i < 100'000; ++i) {
       const std::string artist = pick() + " " + pick();
       const std::string album = pick() + " of " + pick();
@@ -68,8 +68,8 @@ melvo::library::LibraryConnection& generated_library() {
 
 // Counts the tracks matching a two-word search, once per iteration.
 void search_every_track(benchmark::State& state, melvo::library::Database& db) {
-  auto query = db.prepare(
-      "SELECT count(*) FROM tracks WHERE ?1 = '' OR melvo_matches(?1, title, artist, album, local_path)");
+  auto query =
+      db.prepare("SELECT count(*) FROM tracks WHERE ?1 = '' OR melvo_matches(?1, title, artist, album, local_path)");
   std::int64_t matched = 0;
   for (auto _ : state) {
     query->reset();
@@ -122,10 +122,11 @@ void BM_CoverCacheHit(benchmark::State& state) {
   for (std::uint32_t i = 0; i < edge * edge; ++i) {
     cover.pixels.insert(cover.pixels.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 90, 255});
   }
-  std::ofstream data(melvo::covers::cover_data_file(dir, melvo::covers::source_key(
-                                                             audio.string(), static_cast<std::uint64_t>(st.st_size),
-                                                             st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec))),
-                     std::ios::binary);
+  std::ofstream data(
+      melvo::covers::cover_data_file(
+          dir, melvo::covers::source_key(audio.string(), static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec,
+                                         static_cast<std::uint32_t>(st.st_mtim.tv_nsec))),
+      std::ios::binary);
   const std::uint32_t header[2] = {edge, edge};
   data.write(reinterpret_cast<const char*>(header), 8);
   data.write(reinterpret_cast<const char*>(cover.pixels.data()), static_cast<std::streamsize>(cover.pixels.size()));

@@ -19,13 +19,13 @@
 
 #include <time.h>
 
+#include <QtQml/qqmlextensionplugin.h>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include "app/catalog/catalog_scroll.h"
 #include "globals/image_providers.h"

@@ -13,9 +13,7 @@
 namespace melvo::app {
 namespace {
 
-Status os_error(const char* what) {
-  return Status::failure(std::string(what) + ": " + std::strerror(errno));
-}
+Status os_error(const char* what) { return Status::failure(std::string(what) + ": " + std::strerror(errno)); }
 
 }  // namespace
 

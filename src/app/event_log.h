@@ -37,9 +37,7 @@ inline constexpr std::array<std::string_view, 15> kErrorCodeNames = {
     "audio_file_failed",       "audio_decode_failed",        "audio_engine_failed",
 };
 
-constexpr std::string_view error_code_name(ErrorCode code) {
-  return kErrorCodeNames[static_cast<std::size_t>(code)];
-}
+constexpr std::string_view error_code_name(ErrorCode code) { return kErrorCodeNames[static_cast<std::size_t>(code)]; }
 
 // A log larger than this is emptied before the next line is appended.
 inline constexpr std::uint64_t kErrorLogLimit = 1'000'000;

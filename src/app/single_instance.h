@@ -15,8 +15,7 @@ namespace melvo::app {
 
 inline constexpr const char* kInstanceLockName = "tavrelo.instance.lock";
 inline constexpr const char* kInstanceSocketName = "tavrelo.instance.activate";
-inline constexpr const char* kSecondInstanceLine =
-    "Melvo ya está abierto; se solicitó mostrar la ventana principal.\n";
+inline constexpr const char* kSecondInstanceLine = "Melvo ya está abierto; se solicitó mostrar la ventana principal.\n";
 
 // Where the lock and the activation socket live: XDG_RUNTIME_DIR when it is
 // an absolute path, else ".local/state/tavrelo" under HOME. An empty or

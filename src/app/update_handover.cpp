@@ -1,19 +1,18 @@
 #include "app/update_handover.h"
 
+#include <spawn.h>
+#include <unistd.h>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <spawn.h>
 #include <string_view>
-#include <unistd.h>
 
 extern char** environ;
 
 namespace melvo::app {
 namespace {
 
-constexpr std::array<std::string_view, 5> kAppImageVariables = {"APPDIR", "APPIMAGE", "OWD", "ARGV0",
-                                                                 "UNION_PRELOAD"};
+constexpr std::array<std::string_view, 5> kAppImageVariables = {"APPDIR", "APPIMAGE", "OWD", "ARGV0", "UNION_PRELOAD"};
 constexpr std::array<std::string_view, 3> kSearchPathVariables = {"LD_LIBRARY_PATH", "PATH", "XDG_DATA_DIRS"};
 
 std::string_view entry_name(std::string_view entry) { return entry.substr(0, entry.find('=')); }

@@ -257,8 +257,7 @@ class Loop {
     platform::set_thread_name("melvo-audio");
     for (bool going = true; going;) {
       EngineCommand command;
-      const RecvStatus status =
-          active_ ? commands_.recv_until(command, Clock::now() + kTick) : commands_.recv(command);
+      const RecvStatus status = active_ ? commands_.recv_until(command, Clock::now() + kTick) : commands_.recv(command);
       if (status == RecvStatus::Disconnected) break;
       if (status == RecvStatus::Timeout) {
         going = tick();
@@ -486,10 +485,11 @@ std::optional<OpenedOutput> open_output_device(const OutputContext& context, con
     const std::string host = device_id.substr(0, colon);
     const std::string name = device_id.substr(colon + 1);
     const std::string wanted_host = backend.host_name();
-    const bool same_host = host.size() == wanted_host.size() &&
-                           std::equal(host.begin(), host.end(), wanted_host.begin(),
-                                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                                  std::tolower(static_cast<unsigned char>(b)); });
+    const bool same_host =
+        host.size() == wanted_host.size() &&
+        std::equal(host.begin(), host.end(), wanted_host.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
     if (same_host) {
       for (const auto& d : backend.devices()) {
         if (d.name == name) {
@@ -516,7 +516,8 @@ std::optional<OpenedOutput> open_output_device(const OutputContext& context, con
   return std::nullopt;
 }
 
-OutputDeviceList list_output_devices(const std::string& configured_id, const std::shared_ptr<output::Backend>& backend) {
+OutputDeviceList list_output_devices(const std::string& configured_id,
+                                     const std::shared_ptr<output::Backend>& backend) {
   OutputDeviceList list;
   list.labels.push_back("Predeterminado del sistema");
   list.ids.push_back("");

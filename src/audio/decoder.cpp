@@ -148,8 +148,11 @@ Mpg123Ptr new_mpg123(bool gapless) {
 class Mpg123Decoder final : public Source {
  public:
   Mpg123Decoder(Mpg123Ptr handle, long rate, int channels, std::unique_ptr<MemoryReader> memory, int owned_fd)
-      : h_(std::move(handle)), rate_(static_cast<unsigned>(rate)), channels_(static_cast<unsigned>(channels)),
-        memory_(std::move(memory)), fd_(owned_fd) {
+      : h_(std::move(handle)),
+        rate_(static_cast<unsigned>(rate)),
+        channels_(static_cast<unsigned>(channels)),
+        memory_(std::move(memory)),
+        fd_(owned_fd) {
     const off_t length = mpg123_length(h_.get());
     if (length > 0) length_ = Duration::from_frames(static_cast<std::uint64_t>(length), rate_);
   }
@@ -334,7 +337,8 @@ DecoderResult open_file_decoder(const std::string& path, bool gapless_off) {
   if (family == Family::Mpeg && n >= 10 && std::memcmp(head, "ID3", 3) == 0) {
     // Some taggers put an ID3v2 tag in front of FLAC and WAV files too: judge
     // by what follows the tag. Its size is four 7-bit bytes, plus a footer.
-    const off_t size = 10 + ((head[6] & 0x7F) << 21 | (head[7] & 0x7F) << 14 | (head[8] & 0x7F) << 7 | (head[9] & 0x7F)) +
+    const off_t size = 10 +
+                       ((head[6] & 0x7F) << 21 | (head[7] & 0x7F) << 14 | (head[8] & 0x7F) << 7 | (head[9] & 0x7F)) +
                        ((head[5] & 0x10) != 0 ? 10 : 0);
     unsigned char after[16] = {};
     const ssize_t m = pread(fd.get(), after, sizeof after, size);

@@ -19,8 +19,11 @@ std::optional<LevelBlock> take_block(SharedLevels& shared) {
 }
 
 LevelTap::LevelTap(std::unique_ptr<Source> inner, std::shared_ptr<SharedLevels> shared, std::uint64_t generation)
-    : SourceStage(std::move(inner)), shared_(std::move(shared)), generation_(generation),
-      channels_(std::max(1u, inner_->channels())), rate_(inner_->rate()) {}
+    : SourceStage(std::move(inner)),
+      shared_(std::move(shared)),
+      generation_(generation),
+      channels_(std::max(1u, inner_->channels())),
+      rate_(inner_->rate()) {}
 
 std::size_t LevelTap::read(float* out, std::size_t frames) {
   const std::size_t got = inner_->read(out, frames);

@@ -283,7 +283,9 @@ std::size_t Player::queued() const {
 // ---- Stream -------------------------------------------------------------------
 
 Stream::Stream(std::unique_ptr<Sink> sink, ErrorCallback on_error)
-    : config_(sink->config()), sink_(std::move(sink)), on_error_(std::move(on_error)),
+    : config_(sink->config()),
+      sink_(std::move(sink)),
+      on_error_(std::move(on_error)),
       shared_(std::make_shared<MixerShared>()) {
   thread_ = std::thread([this] { run(); });
 }
@@ -375,7 +377,8 @@ class AlsaSink final : public Sink {
   // engine.
   WriteResult write(const float* samples, std::size_t frames) override {
     const void* data = convert(samples, frames * config_.channels);
-    const std::size_t frame_bytes = static_cast<std::size_t>(snd_pcm_format_physical_width(format_) / 8) * config_.channels;
+    const std::size_t frame_bytes =
+        static_cast<std::size_t>(snd_pcm_format_physical_width(format_) / 8) * config_.channels;
     const auto* bytes = static_cast<const unsigned char*>(data);
     bool underrun = false;
     std::size_t done = 0;
@@ -415,8 +418,7 @@ class AlsaSink final : public Sink {
     const auto limit = std::chrono::steady_clock::now() +
                        std::chrono::milliseconds(kStallLimitMs + 1000 * buffer / std::max(1u, config_.rate));
     snd_pcm_drain(pcm_);  // returns at once: the PCM is non-blocking
-    while (snd_pcm_state(pcm_) == SND_PCM_STATE_DRAINING && !interrupted_ &&
-           std::chrono::steady_clock::now() < limit) {
+    while (snd_pcm_state(pcm_) == SND_PCM_STATE_DRAINING && !interrupted_ && std::chrono::steady_clock::now() < limit) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     snd_pcm_drop(pcm_);
@@ -454,12 +456,14 @@ class AlsaSink final : public Sink {
     if (format_ == SND_PCM_FORMAT_S32_LE) {
       s32_.resize(n);
       for (std::size_t i = 0; i < n; ++i) {
-        s32_[i] = static_cast<std::int32_t>(std::lrint(std::clamp(static_cast<double>(in[i]), -1.0, 1.0) * 2147483647.0));
+        s32_[i] =
+            static_cast<std::int32_t>(std::lrint(std::clamp(static_cast<double>(in[i]), -1.0, 1.0) * 2147483647.0));
       }
       return s32_.data();
     }
     s16_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) s16_[i] = static_cast<std::int16_t>(std::lrintf(std::clamp(in[i], -1.0f, 1.0f) * 32767.0f));
+    for (std::size_t i = 0; i < n; ++i)
+      s16_[i] = static_cast<std::int16_t>(std::lrintf(std::clamp(in[i], -1.0f, 1.0f) * 32767.0f));
     return s16_.data();
   }
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
 #include <limits>
+#include <list>
 #include <vector>
 
 #include "audio/decoder.h"
@@ -54,8 +54,11 @@ class Cache {
 Outcome compute(const std::string& path, const WaveformShared& shared, std::uint64_t generation, Cache& cache) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FailedResult{};
-  CacheEntry key{path, static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                 static_cast<std::uint32_t>(st.st_mtim.tv_nsec), {}};
+  CacheEntry key{path,
+                 static_cast<std::uint64_t>(st.st_size),
+                 static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                 static_cast<std::uint32_t>(st.st_mtim.tv_nsec),
+                 {}};
   const bool valid_time = st.st_mtim.tv_nsec >= 0 && st.st_mtim.tv_nsec < 1'000'000'000;
   if (valid_time) {
     if (const Values* hit = cache.find(key)) return *hit;
@@ -65,7 +68,8 @@ Outcome compute(const std::string& path, const WaveformShared& shared, std::uint
   Source& decoder = *opened.decoder;
 
   double estimate = 0.0;
-  if (auto d = decoder.total_duration()) estimate = static_cast<double>(decoder.channels()) * decoder.rate() * d->seconds();
+  if (auto d = decoder.total_duration())
+    estimate = static_cast<double>(decoder.channels()) * decoder.rate() * d->seconds();
   const std::uint64_t k = estimate >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max()
                                              : static_cast<std::uint64_t>(std::max(0.0, estimate));
   std::vector<float> bins(kBins, 0.0f);

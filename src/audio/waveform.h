@@ -25,11 +25,11 @@ using WaveformResult = std::variant<NoResult, FailedResult, Values>;
 
 struct WaveformShared {
   std::mutex mutex;
-  std::uint64_t job_generation = 0;      // under mutex
-  std::optional<std::string> job_path;   // under mutex: the pending job
-  std::uint64_t result_generation = 0;   // under mutex
-  WaveformResult result;                 // under mutex
-  bool stop = false;                     // under mutex
+  std::uint64_t job_generation = 0;     // under mutex
+  std::optional<std::string> job_path;  // under mutex: the pending job
+  std::uint64_t result_generation = 0;  // under mutex
+  WaveformResult result;                // under mutex
+  bool stop = false;                    // under mutex
   std::condition_variable wake;
   std::atomic<std::uint64_t> job_counter{0};  // generation of the newest job
 };

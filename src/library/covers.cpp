@@ -74,7 +74,8 @@ std::optional<EmbeddedPicture> first_flac_picture(const TagLib::List<TagLib::FLA
 std::string lower_extension(const fs::path& path) {
   std::string ext = path.extension().string();
   if (!ext.empty()) ext.erase(0, 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return ext;
 }
 
@@ -239,9 +240,9 @@ void prune_cache(const fs::path& dir, const fs::path& keep) {
   for (const auto& item : it) {
     struct stat st {};
     if (::lstat(item.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    entries.push_back({item.path(), static_cast<std::uintmax_t>(st.st_size),
-                       std::make_pair(static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                                      static_cast<std::int64_t>(st.st_mtim.tv_nsec))});
+    entries.push_back(
+        {item.path(), static_cast<std::uintmax_t>(st.st_size),
+         std::make_pair(static_cast<std::int64_t>(st.st_mtim.tv_sec), static_cast<std::int64_t>(st.st_mtim.tv_nsec))});
     total += static_cast<std::uintmax_t>(st.st_size);
   }
   if (total <= kCacheLimitBytes) return;
@@ -277,8 +278,8 @@ std::optional<std::string> path_to_file_uri(const std::string& path) {
   std::string uri = "file://";
   for (char ch : path) {
     const auto c = static_cast<unsigned char>(ch);
-    const bool encode = c < 0x20 || c >= 0x7F || c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' ||
-                        c == '?' || c == '`' || c == '{' || c == '}' || c == '%';
+    const bool encode = c < 0x20 || c >= 0x7F || c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '?' ||
+                        c == '`' || c == '{' || c == '}' || c == '%';
     if (encode) {
       uri += '%';
       uri += kHex[c >> 4];
@@ -422,9 +423,8 @@ void cover_worker_loop(std::shared_ptr<library::WakeChannel> wake, fs::path dir,
     if (!request) continue;
     CoverResult result = serve_request(*request, dir);
     // A newer request is waiting: this result is already stale.
-    const bool overtaken = shared->request.inspect([&](const std::optional<CoverRequest>& waiting) {
-      return waiting && waiting->generation > result.generation;
-    });
+    const bool overtaken = shared->request.inspect(
+        [&](const std::optional<CoverRequest>& waiting) { return waiting && waiting->generation > result.generation; });
     if (!overtaken) shared->result.put(std::move(result));
   }
 }

@@ -198,8 +198,9 @@ Status import_legacy_tracks(Database& db, const Layout& layout) {
   const auto column_or_null = [&](std::string_view name) {
     return contains(layout.legacy_track_columns, name) ? "t." + std::string(name) : std::string("NULL");
   };
-  std::string copy = "INSERT INTO tracks (id, local_path, title, artist, album, genre, duration_seconds, file_size, "
-                     "modified_seconds) SELECT t.id, t.local_path, t.title, ";
+  std::string copy =
+      "INSERT INTO tracks (id, local_path, title, artist, album, genre, duration_seconds, file_size, "
+      "modified_seconds) SELECT t.id, t.local_path, t.title, ";
   for (const char* name : {"artist", "album", "genre", "duration_seconds", "file_size", "modified_seconds"}) {
     copy += column_or_null(name);
     copy += std::string_view(name) == "modified_seconds" ? " " : ", ";
@@ -212,7 +213,8 @@ Status import_legacy_tracks(Database& db, const Layout& layout) {
   std::string link = "INSERT OR IGNORE INTO source_tracks (source_id, track_id, locator) SELECT s.id, t.id, " +
                      locator + " FROM tracks_legacy t ";
   if (layout.legacy_sources) {
-    link += "JOIN sources_legacy o ON o.id = t.source_id JOIN sources s ON s.kind = 'local-folder' AND s.locator = o.path;";
+    link +=
+        "JOIN sources_legacy o ON o.id = t.source_id JOIN sources s ON s.kind = 'local-folder' AND s.locator = o.path;";
   } else {
     link += "JOIN sources s ON s.id = t.source_id;";
   }

@@ -53,9 +53,10 @@ Taps taps(std::uint32_t in_size, std::uint32_t out_size, Kernel kernel, float su
   const float reach = support * scale;
   for (std::uint32_t o = 0; o < out_size; ++o) {
     const float centre = (static_cast<float>(o) + 0.5f) * ratio;
-    const auto left = static_cast<std::int64_t>(std::clamp(std::floor(centre - reach), 0.0f, static_cast<float>(in_size - 1)));
-    const auto right = static_cast<std::int64_t>(std::clamp(std::ceil(centre + reach), static_cast<float>(left + 1),
-                                                            static_cast<float>(in_size)));
+    const auto left =
+        static_cast<std::int64_t>(std::clamp(std::floor(centre - reach), 0.0f, static_cast<float>(in_size - 1)));
+    const auto right = static_cast<std::int64_t>(
+        std::clamp(std::ceil(centre + reach), static_cast<float>(left + 1), static_cast<float>(in_size)));
     std::vector<float> w;
     float sum = 0.0f;
     for (std::int64_t i = left; i < right; ++i) {
@@ -99,7 +100,8 @@ RgbaImage resample(const RgbaImage& image, std::uint32_t w, std::uint32_t h, Ker
         const float* px = row + static_cast<std::size_t>(horizontal.first[x] + k) * 4;
         for (int c = 0; c < 4; ++c) acc[c] += weights[k] * px[c];
       }
-      for (int c = 0; c < 4; ++c) dst[x * 4 + c] = static_cast<std::uint8_t>(std::clamp(std::round(acc[c]), 0.0f, 255.0f));
+      for (int c = 0; c < 4; ++c)
+        dst[x * 4 + c] = static_cast<std::uint8_t>(std::clamp(std::round(acc[c]), 0.0f, 255.0f));
     }
   }
   return out;
@@ -118,7 +120,8 @@ std::array<int, 3> box_sizes(float sigma) {
   int lower = static_cast<int>(std::floor(ideal));
   if (lower % 2 == 0) --lower;
   const int upper = lower + 2;
-  const float m_ideal = (12.0f * sigma * sigma - n * lower * lower - 4.0f * n * lower - 3.0f * n) / (-4.0f * lower - 4.0f);
+  const float m_ideal =
+      (12.0f * sigma * sigma - n * lower * lower - 4.0f * n * lower - 3.0f * n) / (-4.0f * lower - 4.0f);
   const int m = static_cast<int>(std::round(m_ideal));
   std::array<int, 3> sizes{};
   for (int i = 0; i < n; ++i) sizes[i] = i < m ? lower : upper;
@@ -205,7 +208,8 @@ CheckedImage read_image_checked(const std::filesystem::path& file, const ImageLi
 
 CheckedImage read_image_checked(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
   if (bytes.size() > limits.max_file_bytes) return refused(ImageFailure::FileTooLarge);
-  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  QByteArray data =
+      QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);
   if (!buffer.open(QIODevice::ReadOnly)) return refused(ImageFailure::Unreadable);
   return decode(buffer, limits);
@@ -225,7 +229,8 @@ std::pair<std::uint32_t, std::uint32_t> fit_inside(std::uint32_t w, std::uint32_
   if (w == 0 || h == 0) return {0, 0};
   const QSize fitted = QSize(static_cast<int>(w), static_cast<int>(h))
                            .scaled(QSize(static_cast<int>(max_w), static_cast<int>(max_h)), Qt::KeepAspectRatio);
-  return {static_cast<std::uint32_t>(std::max(1, fitted.width())), static_cast<std::uint32_t>(std::max(1, fitted.height()))};
+  return {static_cast<std::uint32_t>(std::max(1, fitted.width())),
+          static_cast<std::uint32_t>(std::max(1, fitted.height()))};
 }
 
 RgbaImage shrink_area(const RgbaImage& image, std::uint32_t w, std::uint32_t h) {
@@ -256,7 +261,8 @@ RgbaImage fast_blur(const RgbaImage& image, float sigma) {
     for (int size : box_sizes(sigma)) {
       const int radius = (size - 1) / 2;
       for (int y = 0; y < h; ++y) box_pass(plane.data() + y * w, scratch.data() + y * w, w, 1, radius);
-      for (int x = 0; x < w; ++x) box_pass(scratch.data() + x, plane.data() + x, h, static_cast<std::size_t>(w), radius);
+      for (int x = 0; x < w; ++x)
+        box_pass(scratch.data() + x, plane.data() + x, h, static_cast<std::size_t>(w), radius);
     }
     for (std::size_t i = 0; i < n; ++i) {
       out.pixels[i * 4 + c] = static_cast<std::uint8_t>(std::clamp(std::round(plane[i]), 0.0f, 255.0f));

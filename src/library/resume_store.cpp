@@ -36,7 +36,11 @@ Status write_resume_point(const std::filesystem::path& file, const ResumePoint& 
   if (!valid_utf8(point.path)) return Status::failure("la ruta de la pista no es UTF-8 válido");
   auto upsert = db->prepare(kUpsert);
   if (!upsert) return upsert.status();
-  upsert->bind(1, point.path).bind(2, point.position_ms).bind(3, point.duration_ms).bind(4, point.title).bind(5, point.artist);
+  upsert->bind(1, point.path)
+      .bind(2, point.position_ms)
+      .bind(3, point.duration_ms)
+      .bind(4, point.title)
+      .bind(5, point.artist);
   return upsert->run();
 }
 

@@ -23,7 +23,8 @@ QImage make_thumbnail(const std::filesystem::path& path, std::int32_t size) {
       (w == decoded->width && h == decoded->height) ? *decoded : library::resize_lanczos3(*decoded, w, h);
   QImage image(static_cast<int>(scaled.width), static_cast<int>(scaled.height), QImage::Format_RGBA8888);
   for (std::uint32_t y = 0; y < scaled.height; ++y) {
-    std::memcpy(image.scanLine(static_cast<int>(y)), scaled.pixels.data() + static_cast<std::size_t>(y) * scaled.width * 4,
+    std::memcpy(image.scanLine(static_cast<int>(y)),
+                scaled.pixels.data() + static_cast<std::size_t>(y) * scaled.width * 4,
                 static_cast<std::size_t>(scaled.width) * 4);
   }
   return image;

@@ -14,8 +14,7 @@ namespace melvo::locale {
 class FormatArg {
  public:
   template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-  FormatArg(T value) : text_(std::to_string(value)) {}
+  requires(!std::same_as<T, bool> && !std::same_as<T, char>) FormatArg(T value) : text_(std::to_string(value)) {}
   FormatArg(std::string_view text) : text_(text) {}
   FormatArg(const char* text) : text_(text) {}
   FormatArg(const std::string& text) : text_(text) {}

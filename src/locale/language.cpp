@@ -61,9 +61,7 @@ Language resolve_language(LanguagePreference preference, const std::vector<std::
   return is_spanish(candidates.front()) ? Language::Spanish : Language::English;
 }
 
-Language resolve_language(LanguagePreference preference) {
-  return resolve_language(preference, locale_candidates());
-}
+Language resolve_language(LanguagePreference preference) { return resolve_language(preference, locale_candidates()); }
 
 bool apply_language(LanguagePreference preference) {
   const Language lang = resolve_language(preference);

@@ -4,13 +4,13 @@
 #include <csignal>
 #include <cstring>
 
-#include <QElapsedTimer>
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <QElapsedTimer>
+#include <QProcess>
 
 #include "app/single_instance.h"
 #include "support/process.h"
@@ -154,11 +154,11 @@ TEST(SingleInstance, RefusesAFallbackDirOwnedByAnotherUser) {
     EXPECT_EQ(std::get<Status>(result).message(), refused);
     return;
   }
-  const auto probe = test::run_process(
-      QStringLiteral("unshare"),
-      {"--user", "--map-root-user", "--mount", "sh", "-c", "mount --bind /usr \"$1\" && exec \"$2\"", "sh",
-       QString::fromStdString(dir.string()), QStringLiteral(MELVO_INSTANCE_PROBE)},
-      {QStringLiteral("XDG_RUNTIME_DIR")});
+  const auto probe =
+      test::run_process(QStringLiteral("unshare"),
+                        {"--user", "--map-root-user", "--mount", "sh", "-c", "mount --bind /usr \"$1\" && exec \"$2\"",
+                         "sh", QString::fromStdString(dir.string()), QStringLiteral(MELVO_INSTANCE_PROBE)},
+                        {QStringLiteral("XDG_RUNTIME_DIR")});
   EXPECT_EQ(probe.exit_code, 1);
   EXPECT_EQ(probe.err, "failed: " + refused + "\n") << "could the check run as another user here?";
 }

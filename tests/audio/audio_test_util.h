@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/source.h"
@@ -22,12 +22,30 @@ struct Tone : AudioFixture {
     format = f;
     seconds = length_seconds;
   }
-  Tone& rate(int r) { sample_rate = r; return *this; }
-  Tone& mono() { channels = 1; return *this; }
-  Tone& amp(double a) { amplitude = a; return *this; }
-  Tone& lead(double s) { leading_silence = s; return *this; }
-  Tone& trail(double s) { trailing_silence = s; return *this; }
-  Tone& freq(double hz) { frequency = hz; return *this; }
+  Tone& rate(int r) {
+    sample_rate = r;
+    return *this;
+  }
+  Tone& mono() {
+    channels = 1;
+    return *this;
+  }
+  Tone& amp(double a) {
+    amplitude = a;
+    return *this;
+  }
+  Tone& lead(double s) {
+    leading_silence = s;
+    return *this;
+  }
+  Tone& trail(double s) {
+    trailing_silence = s;
+    return *this;
+  }
+  Tone& freq(double hz) {
+    frequency = hz;
+    return *this;
+  }
 };
 
 // Writes a fixture into the test's work folder under `name` (the format's

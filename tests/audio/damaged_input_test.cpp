@@ -72,7 +72,8 @@ std::vector<OggPage> ogg_pages(const std::string& d) {
   std::size_t at = 0;
   while (at + 27 <= d.size() && d.compare(at, 4, "OggS") == 0) {
     OggPage p{at, 27u + static_cast<unsigned char>(d[at + 26]), 0};
-    for (std::size_t i = 0; i < static_cast<unsigned char>(d[at + 26]); ++i) p.body += static_cast<unsigned char>(d[at + 27 + i]);
+    for (std::size_t i = 0; i < static_cast<unsigned char>(d[at + 26]); ++i)
+      p.body += static_cast<unsigned char>(d[at + 27 + i]);
     pages.push_back(p);
     at = p.end();
   }

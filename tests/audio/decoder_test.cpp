@@ -87,8 +87,8 @@ TEST(Mp3Length, ExtensionRule) {
     const char* path;
     bool mp3;
   } cases[] = {
-      {"/m/song.mp3", true},  {"/m/SONG.MP3", true},     {"/m/a.Mp3", true},     {"/m/song.mp3.bak", false},
-      {"/m/song", false},     {"/m/dir.mp3/song", false}, {"/m/..", false},       {"/m/.mp3", true},
+      {"/m/song.mp3", true},  {"/m/SONG.MP3", true},      {"/m/a.Mp3", true}, {"/m/song.mp3.bak", false},
+      {"/m/song", false},     {"/m/dir.mp3/song", false}, {"/m/..", false},   {"/m/.mp3", true},
       {"/m/song.mp4", false}, {"/m/song.mp33", false},
   };
   for (const auto& c : cases) EXPECT_EQ(has_mp3_extension(c.path), c.mp3) << c.path;
@@ -107,10 +107,8 @@ TEST(DecoderBadInput, ReportsFileOrDecode) {
     std::string path;
     DecodeError error;
   } cases[] = {
-      {(dir / "missing.wav").string(), DecodeError::File},
-      {(dir / "folder.wav").string(), DecodeError::File},
-      {(dir / "empty.flac").string(), DecodeError::Decode},
-      {(dir / "noise.ogg").string(), DecodeError::Decode},
+      {(dir / "missing.wav").string(), DecodeError::File},  {(dir / "folder.wav").string(), DecodeError::File},
+      {(dir / "empty.flac").string(), DecodeError::Decode}, {(dir / "noise.ogg").string(), DecodeError::Decode},
       {(dir / "text.mp3").string(), DecodeError::Decode},
   };
   for (const auto& c : cases) {

@@ -77,8 +77,8 @@ TEST(OutputDevices, SettingsListStartsWithTheSystemDefault) {
   for (const auto& c : cases) {
     const auto list = list_output_devices(c.configured, paced);
     EXPECT_EQ(list.ids, (std::vector<std::string>{"", "alsa:default", "alsa:front:CARD=PCH,DEV=0"}));
-    EXPECT_EQ(list.labels,
-              (std::vector<std::string>{"Predeterminado del sistema", "Default ALSA Output", "HDA Intel PCH, ALC892 Analog"}));
+    EXPECT_EQ(list.labels, (std::vector<std::string>{"Predeterminado del sistema", "Default ALSA Output",
+                                                     "HDA Intel PCH, ALC892 Analog"}));
     EXPECT_EQ(list.selected, c.selected) << c.configured;
   }
 }

@@ -64,11 +64,10 @@ TEST(EngineVolume, ClampsAndNormalises) {
     double amplitude;
     double expected_peak;  // of full scale
   } cases[] = {
-      {1.5f, false, 0.5, 0.5},   // stored as 1.0
-      {-0.2f, false, 0.5, 0.0},  // stored as 0.0
-      {1.0f, false, 0.1, 0.1},
-      {1.0f, true, 0.1, 0.7},  // a quiet track is raised, at most sevenfold
-      {1.0f, true, 0.5, 1.0},  // a louder one only up to the target
+      {1.5f, false, 0.5, 0.5},                           // stored as 1.0
+      {-0.2f, false, 0.5, 0.0},                          // stored as 0.0
+      {1.0f, false, 0.1, 0.1},  {1.0f, true, 0.1, 0.7},  // a quiet track is raised, at most sevenfold
+      {1.0f, true, 0.5, 1.0},                            // a louder one only up to the target
   };
   for (const auto& c : cases) {
     test::AlsaCapture capture(44100, 2);
@@ -133,12 +132,9 @@ TEST(EngineSkipSilence, TrimsOnlyWhatTheRulesAllow) {
     double start;     // where playback starts
     double duration;  // the reported length
   } cases[] = {
-      {"lead-400ms", 0.40, 1.0, 0.0, 0.38, 1.40},
-      {"lead-280ms", 0.28, 1.0, 0.0, 0.0, 1.28},
-      {"tail-250ms-kept", 0.0, 1.0, 0.25, 0.0, 1.25},
-      {"tail-cut", 0.0, 1.0, 0.5, 0.0, 1.02},
-      {"short-track", 0.0, 0.3, 0.25, 0.0, 0.55},
-      {"silent-8s", 8.5, 0.5, 0.0, 0.0, 9.0},
+      {"lead-400ms", 0.40, 1.0, 0.0, 0.38, 1.40},     {"lead-280ms", 0.28, 1.0, 0.0, 0.0, 1.28},
+      {"tail-250ms-kept", 0.0, 1.0, 0.25, 0.0, 1.25}, {"tail-cut", 0.0, 1.0, 0.5, 0.0, 1.02},
+      {"short-track", 0.0, 0.3, 0.25, 0.0, 0.55},     {"silent-8s", 8.5, 0.5, 0.0, 0.0, 9.0},
   };
   auto paced = std::make_shared<test::PacedBackend>();
   EngineHarness h(paced);
@@ -382,8 +378,12 @@ TEST(EngineCrossfade, TheOldTrackFadesOutAsTheNewOneFadesIn) {
       EXPECT_TRUE(test::eventually([&] { return written() >= seconds; })) << seconds;
     };
     // Each track's level as a share of its full level at the user's volume.
-    const auto old_level = [&](double at) { return paced->level_between(440, at - 0.05, at + 0.05) / (kOldAmp * c.volume); };
-    const auto new_level = [&](double at) { return paced->level_between(1000, at - 0.05, at + 0.05) / (kNewAmp * c.volume); };
+    const auto old_level = [&](double at) {
+      return paced->level_between(440, at - 0.05, at + 0.05) / (kOldAmp * c.volume);
+    };
+    const auto new_level = [&](double at) {
+      return paced->level_between(1000, at - 0.05, at + 0.05) / (kNewAmp * c.volume);
+    };
 
     h.send(SetVolume{c.volume});
     h.send(Load{test::fixture("old", Tone(AudioFormat::Wav, 6.0).amp(kOldAmp).freq(440))});

@@ -78,9 +78,8 @@ TEST(Mixer, PauseSeekStopAndReleaseOnAPacedDevice) {
   auto paced = std::make_shared<test::PacedBackend>();
   std::atomic<int> underruns{0};
   std::atomic<int> losses{0};
-  Stream stream(paced->open("default", 4096), [&](StreamError e) {
-    (e == StreamError::Underrun ? underruns : losses)++;
-  });
+  Stream stream(paced->open("default", 4096),
+                [&](StreamError e) { (e == StreamError::Underrun ? underruns : losses)++; });
   auto p = stream.create_player();
   p->append(constant(44100, 2, 0.3f, 2.0));
   std::this_thread::sleep_for(200ms);

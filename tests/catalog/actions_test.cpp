@@ -26,7 +26,6 @@ struct Preferences {
                           }};
 };
 
-
 std::unique_ptr<CatalogWorker> logged_worker(const std::filesystem::path& path, RequestLog& log) {
   auto worker = CatalogWorker::spawn(path, log.executor());
   return worker ? std::move(*worker) : nullptr;
@@ -79,8 +78,8 @@ TEST(LibraryNavigation, OpeningCollectionsSetsTheViewAndAsksForItsFirstPage) {
     EXPECT_EQ(s.catalog_filter_value, c.stored_key) << c.kind;
     EXPECT_EQ(s.current_row, -1);
     EXPECT_EQ(s.list_scroll, 0);
-    EXPECT_EQ(n.preferences.saved_views,
-              c.saved ? std::vector<std::string>{*c.saved} : std::vector<std::string>{}) << c.kind;
+    EXPECT_EQ(n.preferences.saved_views, c.saved ? std::vector<std::string>{*c.saved} : std::vector<std::string>{})
+        << c.kind;
     ASSERT_EQ(n.requests_after(before), before + 1) << c.kind;
     EXPECT_EQ(n.log.offsets().back(), 0u);
   }
@@ -112,11 +111,10 @@ TEST(LibraryNavigation, BackClimbsFoldersThenLeavesTheCollection) {
     navigate_back(n.view, n.preferences.access);
     steps.emplace_back(s.catalog_filter_kind, s.catalog_filter_value, s.current_view);
   }
-  EXPECT_EQ(steps, (std::vector<std::tuple<std::string, std::string, std::string>>{
-                       {kDirectory, "a/b", kFolders},
-                       {kDirectory, "a", kFolders},
-                       {kSource, "", kFolders},
-                       {"", "", kFolders}}));
+  EXPECT_EQ(
+      steps,
+      (std::vector<std::tuple<std::string, std::string, std::string>>{
+          {kDirectory, "a/b", kFolders}, {kDirectory, "a", kFolders}, {kSource, "", kFolders}, {"", "", kFolders}}));
   EXPECT_EQ(n.preferences.saved_views, (std::vector<std::string>{kFolders}));
   EXPECT_TRUE(s.catalog_filter_label.empty());
 
@@ -250,10 +248,10 @@ TEST(SongActions, RevealAndHistoryMessages) {
   EXPECT_EQ(*a.library.db().query_int("SELECT COUNT(*) FROM recent_tracks"), 0);
   SongActions detached{a.view, nullptr, a.ports, a.ports, a.ports};
   detached.clear_history();
-  EXPECT_EQ(a.host.notices,
-            (std::vector<std::string>{"Ubicación abierta en el gestor de archivos", "No se pudo abrir la ubicación del archivo",
-                                      "La ubicación de esta canción no está disponible", "Historial borrado",
-                                      "No se pudo borrar el historial"}));
+  EXPECT_EQ(a.host.notices, (std::vector<std::string>{"Ubicación abierta en el gestor de archivos",
+                                                      "No se pudo abrir la ubicación del archivo",
+                                                      "La ubicación de esta canción no está disponible",
+                                                      "Historial borrado", "No se pudo borrar el historial"}));
 }
 
 std::vector<std::string> labels(const std::vector<columns::CatalogColumn>& list) {
@@ -293,8 +291,8 @@ TEST(SongColumns, ActionsSaveBeforeTheyShow) {
   actions.apply_column_action("move", 0, 11, false);
   EXPECT_EQ(p.prefs.catalog_columns, "1,2,3,4,5,6,7,8,9,10,23,0");
   const auto saves = p.saved_views.size();
-  for (auto [action, index, target] : {std::tuple{"toggle", 1, 0}, std::tuple{"move", 0, 12},
-                                       std::tuple{"move", -1, 0}, std::tuple{"erase", 0, 0}}) {
+  for (auto [action, index, target] :
+       {std::tuple{"toggle", 1, 0}, std::tuple{"move", 0, 12}, std::tuple{"move", -1, 0}, std::tuple{"erase", 0, 0}}) {
     actions.apply_column_action(action, index, target, false);
   }
   EXPECT_EQ(p.saved_views.size(), saves) << "the title toggle, bad indexes and unknown actions save nothing";

@@ -105,10 +105,23 @@ void generate_library(LibraryFixture& f, int tracks) {
     t.file_size = 1'000'000 + (i * 1013) % 9'000'000;
     if (i % 97 == 0) {
       switch ((i / 97) % 4) {
-        case 0: t.artist.reset(); t.genre = "  "; break;
-        case 1: t.album = ""; t.title = "1999"; break;
-        case 2: t.artist = "Ñandú Ölçü 東京"; t.genre.reset(); break;
-        case 3: t.title = "  espacios  "; t.duration.reset(); t.file_size.reset(); break;
+        case 0:
+          t.artist.reset();
+          t.genre = "  ";
+          break;
+        case 1:
+          t.album = "";
+          t.title = "1999";
+          break;
+        case 2:
+          t.artist = "Ñandú Ölçü 東京";
+          t.genre.reset();
+          break;
+        case 3:
+          t.title = "  espacios  ";
+          t.duration.reset();
+          t.file_size.reset();
+          break;
       }
     }
     const std::int64_t id = f.add_track(t);

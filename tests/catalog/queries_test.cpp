@@ -193,8 +193,8 @@ TEST(CatalogGroups, ListsReadByNameThenArtistIgnoringCase) {
       for (const auto& r : *rows) out.push_back(r.name + (r.artist ? " · " + *r.artist : std::string()));
     return out;
   };
-  EXPECT_EQ(labels(kAlbums), (std::vector<std::string>{"alpha · Cy", "Beta · Zed", "Same · adam", "Same · bo",
-                                                       "Same · Zed"}));
+  EXPECT_EQ(labels(kAlbums),
+            (std::vector<std::string>{"alpha · Cy", "Beta · Zed", "Same · adam", "Same · bo", "Same · Zed"}));
   EXPECT_EQ(labels(kArtists), (std::vector<std::string>{"adam", "bo", "Cy", "Zed"}));
   EXPECT_EQ(labels(kGenres), (std::vector<std::string>{"Ambient", "beat", "Chill", std::string(kUnclassified)}));
 }
@@ -215,7 +215,9 @@ TEST(CatalogGroups, AnAlbumIsOneRowWhateverFormatsAndTagsItsTracksCarry) {
   const std::string corazon = "Gold Coraz\u00f3n (Live)", corazon_nfd = "Gold Corazo\u0301n (Live)";
   const std::vector<Track> tracks = {
       {"ghost/01.mp3", AudioFormat::Mp3, {.title = "Uno", .artist = yamada, .album = ghost, .year = 2019}},
-      {"ghost/02.flac", AudioFormat::Flac, {.title = "Dos", .artist = yamada, .album = ghost, .album_artist = yamada, .year = 2019}},
+      {"ghost/02.flac",
+       AudioFormat::Flac,
+       {.title = "Dos", .artist = yamada, .album = ghost, .album_artist = yamada, .year = 2019}},
       {"ghost/03.ogg", AudioFormat::OggVorbis, {.title = "Tres", .artist = yamada, .album = ghost}},
       {"ghost/04.wav", AudioFormat::Wav, {.title = "Cuatro", .artist = yamada, .album = ghost, .year = 2020}},
       {"live/01.mp3", AudioFormat::Mp3, {.title = "Uno", .artist = "Marta Kowalska", .album = corazon}},
@@ -380,8 +382,15 @@ TEST(CatalogReveal, PlacesThePageAroundTheSongOrAnswersEmpty) {
 
 TEST(CatalogIds, SignedDecimalOnly) {
   const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases = {
-      {"7", 7}, {"+7", 7}, {"-7", -7}, {"-", std::nullopt}, {"", std::nullopt}, {"12a", std::nullopt},
-      {" 1", std::nullopt}, {"9223372036854775807", INT64_MAX}, {"-9223372036854775808", INT64_MIN},
+      {"7", 7},
+      {"+7", 7},
+      {"-7", -7},
+      {"-", std::nullopt},
+      {"", std::nullopt},
+      {"12a", std::nullopt},
+      {" 1", std::nullopt},
+      {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN},
       {"9223372036854775808", std::nullopt}};
   for (const auto& [text, id] : cases) EXPECT_EQ(parse_id(text), id) << text;
 }
@@ -557,7 +566,8 @@ TEST(FolderGroupedList, PagedFormHoldsTheSongsOfTheGroupedOrder) {
   for (int i = 0; i < 300; ++i) {
     const std::string folder = std::vector<std::string>{"/m/a", "/m/B", "/m/b", "/m/c"}[i % 4];
     const std::string n = std::to_string(i);
-    f->add_track({.path = folder + "/" + n + ".mp3", .title = (i % 3 ? "t" : "T") + std::to_string(i % 17),
+    f->add_track({.path = folder + "/" + n + ".mp3",
+                  .title = (i % 3 ? "t" : "T") + std::to_string(i % 17),
                   .artist = i % 5 ? std::optional<std::string>("a" + std::to_string(i % 7)) : std::nullopt,
                   .duration = i % 11 ? std::optional<std::int64_t>(i % 13) : std::nullopt,
                   .no_folder = i % 29 == 0});
@@ -599,10 +609,12 @@ std::string describe(const CatalogPage& page) {
       out += "group " + g->folder + " " + g->label + " " + std::to_string(g->song_count) + " " +
              std::to_string(g->end_position);
     }
-    if (const auto* c = std::get_if<CategoryRow>(&row)) out += "category " + c->name + " " + std::to_string(c->song_count);
+    if (const auto* c = std::get_if<CategoryRow>(&row))
+      out += "category " + c->name + " " + std::to_string(c->song_count);
     if (const auto* d = std::get_if<DirectoryRow>(&row)) out += "dir " + d->name + " " + std::to_string(d->song_count);
   }
-  if (page.home) out += "|home " + std::to_string(page.home->album_count) + " " + std::to_string(page.home->artist_count);
+  if (page.home)
+    out += "|home " + std::to_string(page.home->album_count) + " " + std::to_string(page.home->artist_count);
   return out;
 }
 
@@ -651,8 +663,8 @@ TEST(CatalogMemo, AWriteShowsInTheNextPageOfEverySection) {
       const std::string before = describe(execute_request(*reader, 1, r, cache));
       const std::string name = "new" + std::to_string(++added);
       f->link(source,
-              f->add_track({.path = "/music/A/" + name + ".mp3", .title = name, .artist = name, .album = name,
-                            .genre = "Rock"}),
+              f->add_track(
+                  {.path = "/music/A/" + name + ".mp3", .title = name, .artist = name, .album = name, .genre = "Rock"}),
               "A/" + name + ".mp3");
       const std::string after = describe(execute_request(*reader, 2, r, cache));
       FolderGroupCache fresh;
@@ -709,7 +721,8 @@ TEST(CatalogSearch, EachFieldAloneFindsTheSongInEverySection) {
     const std::string by_title = describe(run_request(*f, r));
     r.search = "zzz";
     const std::string by_nothing = describe(run_request(*f, r));
-    if (r.section != "Otra" && r.filter.category != kDirectory) EXPECT_NE(by_title, by_nothing) << r.section << " " << r.filter.category;
+    if (r.section != "Otra" && r.filter.category != kDirectory)
+      EXPECT_NE(by_title, by_nothing) << r.section << " " << r.filter.category;
     for (const char* word : {"bruno", "cielo", "dorado"}) {
       SCOPED_TRACE(r.section + " " + r.filter.category + " '" + word + "'");
       r.search = word;

@@ -8,8 +8,8 @@ namespace {
 
 TEST(RowTexts, DurationsBitratesSizesAndFormats) {
   const std::vector<std::pair<std::optional<std::int64_t>, std::string>> durations = {
-      {0, "00:00"}, {59, "00:59"}, {187, "03:07"}, {3599, "59:59"}, {3600, "1:00:00"}, {3723, "1:02:03"},
-      {std::nullopt, "--:--"}};
+      {0, "00:00"},      {59, "00:59"},     {187, "03:07"},         {3599, "59:59"},
+      {3600, "1:00:00"}, {3723, "1:02:03"}, {std::nullopt, "--:--"}};
   for (const auto& [s, text] : durations) EXPECT_EQ(duration_text(s), text);
   const std::vector<std::pair<std::int64_t, std::string>> groups = {
       {125, "2:05"}, {3599, "59:59"}, {3600, "1 h 00 min"}, {3725, "1 h 02 min"}};
@@ -21,8 +21,8 @@ TEST(RowTexts, DurationsBitratesSizesAndFormats) {
   EXPECT_EQ(size_text(4'000'000), "4.0 MB");
   EXPECT_EQ(size_text(std::nullopt), "");
   const std::vector<std::pair<std::string, std::string>> formats = {
-      {"/m/song.Mp3", "MP3"}, {"/m/a.b.flac", "FLAC"}, {"/m/.hidden", ""}, {"/m/README", ""},
-      {"/m/..", ""}, {"/m/.hidden.ogg", "OGG"}, {"/m.d/file", ""}, {"/m/x.\xff", ""}};
+      {"/m/song.Mp3", "MP3"}, {"/m/a.b.flac", "FLAC"},   {"/m/.hidden", ""}, {"/m/README", ""},
+      {"/m/..", ""},          {"/m/.hidden.ogg", "OGG"}, {"/m.d/file", ""},  {"/m/x.\xff", ""}};
   for (const auto& [path, format] : formats) EXPECT_EQ(format_text(path), format) << path;
 }
 

@@ -55,20 +55,20 @@ TEST(CatalogView, PageOfAnOlderRequestIsNeverApplied) {
   bool newer_taken = false;
   int finished = 0;
   RecordingHost host;
-  CatalogView view(host, spawn(path, [&](library::Database& db, std::uint64_t g, CatalogRequest r,
-                                         FolderGroupCache& c) {
-    if (g == 2) {
-      std::unique_lock lock(mutex);
-      newer_taken = true;
-      cv.notify_all();
-      cv.wait(lock, [&] { return release; });
-    }
-    auto page = execute_request(db, g, std::move(r), c);
-    std::lock_guard lock(mutex);
-    ++finished;
-    cv.notify_all();
-    return page;
-  }));
+  CatalogView view(host,
+                   spawn(path, [&](library::Database& db, std::uint64_t g, CatalogRequest r, FolderGroupCache& c) {
+                     if (g == 2) {
+                       std::unique_lock lock(mutex);
+                       newer_taken = true;
+                       cv.notify_all();
+                       cv.wait(lock, [&] { return release; });
+                     }
+                     auto page = execute_request(db, g, std::move(r), c);
+                     std::lock_guard lock(mutex);
+                     ++finished;
+                     cv.notify_all();
+                     return page;
+                   }));
   auto& s = view.state();
   s.current_view = "Otra";
   view.refresh_view(0);
@@ -185,7 +185,8 @@ TEST(CatalogView, DayBucketsShowOnTheFirstSongOfEachRun) {
 
 // A folder-grouped page: songs of the window, then every header.
 CatalogPage grouped_page(std::uint64_t offset, std::uint64_t first_position, int songs,
-                         const std::vector<std::pair<std::string, std::int64_t>>& folders, std::uint64_t slot_shift = 0) {
+                         const std::vector<std::pair<std::string, std::int64_t>>& folders,
+                         std::uint64_t slot_shift = 0) {
   CatalogPage page;
   page.ok = true;
   page.offset = offset;

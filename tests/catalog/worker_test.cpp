@@ -51,11 +51,11 @@ TEST(CatalogWorker, AnswersOnItsOwnNamedThreadWithOnePage) {
     test::generate_library(f, 300);
   }
   std::string thread_name;
-  auto worker = CatalogWorker::spawn(path, [&](library::Database& db, std::uint64_t g, CatalogRequest r,
-                                               FolderGroupCache& c) {
-    thread_name = platform::current_thread_name();
-    return execute_request(db, g, std::move(r), c);
-  });
+  auto worker =
+      CatalogWorker::spawn(path, [&](library::Database& db, std::uint64_t g, CatalogRequest r, FolderGroupCache& c) {
+        thread_name = platform::current_thread_name();
+        return execute_request(db, g, std::move(r), c);
+      });
   ASSERT_TRUE(worker);
   PageWaiter waiter;
   waiter.install(**worker);
@@ -85,18 +85,18 @@ TEST(CatalogWorker, OnlyTheNewestWaitingRequestRuns) {
   bool first_running = false;
   bool release = false;
   std::vector<std::uint64_t> executed;
-  auto worker = CatalogWorker::spawn(path, [&](library::Database& db, std::uint64_t g, CatalogRequest r,
-                                               FolderGroupCache& c) {
-    std::unique_lock lock(mutex);
-    executed.push_back(g);
-    if (g == 1) {
-      first_running = true;
-      cv.notify_all();
-      cv.wait(lock, [&] { return release; });
-    }
-    lock.unlock();
-    return execute_request(db, g, std::move(r), c);
-  });
+  auto worker =
+      CatalogWorker::spawn(path, [&](library::Database& db, std::uint64_t g, CatalogRequest r, FolderGroupCache& c) {
+        std::unique_lock lock(mutex);
+        executed.push_back(g);
+        if (g == 1) {
+          first_running = true;
+          cv.notify_all();
+          cv.wait(lock, [&] { return release; });
+        }
+        lock.unlock();
+        return execute_request(db, g, std::move(r), c);
+      });
   ASSERT_TRUE(worker);
   PageWaiter waiter;
   waiter.install(**worker);
@@ -148,20 +148,20 @@ TEST(CatalogWorker, ReleaseFinishesTheRunningRequestOnly) {
   std::vector<std::uint64_t> executed;
   bool finished = false;
   {
-    auto worker = CatalogWorker::spawn(path, [&](library::Database& db, std::uint64_t g, CatalogRequest r,
-                                                 FolderGroupCache& c) {
-      {
-        std::lock_guard lock(mutex);
-        executed.push_back(g);
-        running = true;
-      }
-      cv.notify_all();
-      std::this_thread::sleep_for(200ms);
-      auto page = execute_request(db, g, std::move(r), c);
-      std::lock_guard lock(mutex);
-      finished = true;
-      return page;
-    });
+    auto worker =
+        CatalogWorker::spawn(path, [&](library::Database& db, std::uint64_t g, CatalogRequest r, FolderGroupCache& c) {
+          {
+            std::lock_guard lock(mutex);
+            executed.push_back(g);
+            running = true;
+          }
+          cv.notify_all();
+          std::this_thread::sleep_for(200ms);
+          auto page = execute_request(db, g, std::move(r), c);
+          std::lock_guard lock(mutex);
+          finished = true;
+          return page;
+        });
     ASSERT_TRUE(worker);
     (*worker)->submit(songs_request());
     std::unique_lock lock(mutex);

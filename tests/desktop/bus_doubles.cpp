@@ -81,8 +81,8 @@ FakeBusService::FakeBusService(const QString& name, const QString& path, Respond
   QMetaObject::invokeMethod(
       context_,
       [this, name, path, connection_name] {
-        QDBusConnection c = QDBusConnection::connectToBus(
-            QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), connection_name);
+        QDBusConnection c =
+            QDBusConnection::connectToBus(QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), connection_name);
         auto* object = new RecordingObject(shared_);
         object->setParent(context_);
         ready_ = c.isConnected() && c.registerVirtualObject(path, object) && c.registerService(name);
@@ -143,8 +143,7 @@ SignalRecorder::SignalRecorder(const QString& path, const QString& interface, co
     : connection_name_(unique_connection_name("signal-recorder")) {
   QDBusConnection c =
       QDBusConnection::connectToBus(QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), connection_name_);
-  ready_ = c.isConnected() &&
-           c.connect(QString(), path, interface, member, this, SLOT(on_signal(QDBusMessage)));
+  ready_ = c.isConnected() && c.connect(QString(), path, interface, member, this, SLOT(on_signal(QDBusMessage)));
 }
 
 SignalRecorder::~SignalRecorder() { QDBusConnection::disconnectFromBus(connection_name_); }

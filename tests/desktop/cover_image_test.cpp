@@ -38,9 +38,8 @@ TEST(CoverImage, FitsTheBoxKeepingTheAspectRatio) {
     QSize out;  // invalid: refused
   };
   const std::vector<Case> cases = {
-      {1000, 500, {384, 192}}, {100, 50, {384, 192}},   {500, 1000, {192, 384}},
-      {384, 384, {384, 384}},  {4096, 4096, {384, 384}}, {1, 4096, {1, 384}},
-      {4097, 10, {}},          {10, 4097, {}},
+      {1000, 500, {384, 192}},  {100, 50, {384, 192}}, {500, 1000, {192, 384}}, {384, 384, {384, 384}},
+      {4096, 4096, {384, 384}}, {1, 4096, {1, 384}},   {4097, 10, {}},          {10, 4097, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
@@ -104,10 +103,11 @@ TEST(CoverImage, ResultReachesTheUiThreadWithItsToken) {
   auto window = std::make_unique<QObject>();
   const QString path = write_image("in.png", filled(100, 50));
   std::vector<std::pair<int, QSize>> got;
-  const auto record = [&](int token, const QByteArray& png) { got.emplace_back(token, png.isEmpty() ? QSize() : decoded_size(png)); };
+  const auto record = [&](int token, const QByteArray& png) {
+    got.emplace_back(token, png.isEmpty() ? QSize() : decoded_size(png));
+  };
   prepare_cover_image({path, 7, window.get()}, record);
-  prepare_cover_image({QString::fromStdString((test::dirs().work / "missing.png").string()), 8, window.get()},
-                      record);
+  prepare_cover_image({QString::fromStdString((test::dirs().work / "missing.png").string()), 8, window.get()}, record);
   ASSERT_TRUE(test::wait_until([&] { return got.size() == 2; }));
   std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   EXPECT_EQ(got[0], std::make_pair(7, QSize(384, 192)));

@@ -70,12 +70,11 @@ class MprisServiceTest : public testing::Test {
   }
 
   static test::ProcessResult gdbus_call(const QString& method, const QStringList& args = {}) {
-    return run_process(QStringLiteral("gdbus"), QStringList{QStringLiteral("call"), QStringLiteral("--session"),
-                                                            QStringLiteral("--dest"), kDest,
-                                                            QStringLiteral("--object-path"), kPath,
-                                                            QStringLiteral("--method"), method,
-                                                            QStringLiteral("--")} +
-                                                    args);
+    return run_process(
+        QStringLiteral("gdbus"),
+        QStringList{QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), kDest,
+                    QStringLiteral("--object-path"), kPath, QStringLiteral("--method"), method, QStringLiteral("--")} +
+            args);
   }
 
   static test::ProcessResult set_property(const QString& name, const QString& gvariant) {
@@ -111,7 +110,9 @@ TEST_F(MprisServiceTest, ClientCommandsArriveAsRequests) {
       {"next", "playerctl", {"next"}, MprisRequest::simple(Kind::Next)},
       {"previous", "playerctl", {"previous"}, MprisRequest::simple(Kind::Previous)},
       {"seek back", "gdbus", {player + "Seek", "-10000000"}, MprisRequest::seek(-10'000'000)},
-      {"set position", "gdbus", {player + "SetPosition", "/not/the/current/track", "42000000"},
+      {"set position",
+       "gdbus",
+       {player + "SetPosition", "/not/the/current/track", "42000000"},
        MprisRequest::set_position(42'000'000)},
       {"negative position", "gdbus", {player + "SetPosition", "/x", "-1"}, MprisRequest::set_position(0)},
       {"volume", "playerctl", {"volume", "0.25"}, MprisRequest::set_volume(0.25)},
@@ -145,7 +146,7 @@ TEST_F(MprisServiceTest, BadCallsAreRefusedAndQueueNothing) {
   struct Case {
     const char* label;
     QString method;
-    QStringList args;  // dbus-send's typed arguments
+    QStringList args;   // dbus-send's typed arguments
     const char* error;  // expected in its message
   };
   const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player.");
@@ -169,7 +170,9 @@ TEST_F(MprisServiceTest, BadCallsAreRefusedAndQueueNothing) {
       {"position without path", player + "SetPosition", {"int64:5"}, "InvalidArgs"},
       {"next with an argument", player + "Next", {"int32:1"}, "InvalidArgs"},
       {"unknown method", player + "Rewind", {}, "UnknownMethod"},
-      {"open uri", player + "OpenUri", {"string:file:///music/a.mp3"},
+      {"open uri",
+       player + "OpenUri",
+       {"string:file:///music/a.mp3"},
        "NotSupported: Melvo solo admite archivos locales añadidos a la biblioteca"},
   };
   for (const Case& c : cases) {
@@ -224,12 +227,11 @@ TEST_F(MprisServiceTest, PublishedStateReadsBackThroughClients) {
 }
 
 TEST_F(MprisServiceTest, RootPropertiesAreFixed) {
-  const auto all = gdbus_call(QStringLiteral("org.freedesktop.DBus.Properties.GetAll"),
-                              {QStringLiteral("org.mpris.MediaPlayer2")});
+  const auto all =
+      gdbus_call(QStringLiteral("org.freedesktop.DBus.Properties.GetAll"), {QStringLiteral("org.mpris.MediaPlayer2")});
   ASSERT_EQ(all.exit_code, 0) << all.err;
   for (const char* part : {"'CanQuit': <true>", "'CanRaise': <true>", "'HasTrackList': <false>",
-                           "'Identity': <'Melvo'>", "'DesktopEntry': <'melvo'>",
-                           "'SupportedUriSchemes': <@as []>",
+                           "'Identity': <'Melvo'>", "'DesktopEntry': <'melvo'>", "'SupportedUriSchemes': <@as []>",
                            "'SupportedMimeTypes': <['audio/mpeg', 'audio/flac', 'audio/ogg', 'audio/wav']>"}) {
     EXPECT_NE(all.out.find(part), std::string::npos) << all.out;
   }
@@ -319,9 +321,8 @@ TEST_F(MprisServiceTest, SeventeenthWaitingRequestIsDroppedButAnswered) {
   ASSERT_TRUE(handle_->publish(loaded_track()));
   platform::BusConnection client;
   for (int i = 0; i < 17; ++i) {
-    const QDBusMessage reply = client.get().call(
-        QDBusMessage::createMethodCall(kDest, kPath, QStringLiteral("org.mpris.MediaPlayer2.Player"),
-                                       QStringLiteral("Next")));
+    const QDBusMessage reply = client.get().call(QDBusMessage::createMethodCall(
+        kDest, kPath, QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Next")));
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << i;
   }
   EXPECT_EQ(drain().size(), RequestQueue::kCapacity);

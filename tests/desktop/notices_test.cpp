@@ -33,8 +33,8 @@ void only_on_path(const char* name, const std::string& body) {
   test::set_env("PATH", bin.string());
 }
 
-// A script (shell built-ins only: PATH holds nothing else) that appends its arguments, one per line and then "--end--", to
-// calls.txt and prints what `printed` says.
+// A script (shell built-ins only: PATH holds nothing else) that appends its arguments, one per line and then "--end--",
+// to calls.txt and prints what `printed` says.
 std::string recording_script(const std::string& printed) {
   const std::string log = (test::dirs().work / "calls.txt").string();
   return "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log + "'; done\n" + "echo --end-- >> '" + log +
@@ -156,8 +156,8 @@ TEST(DesktopNoticeArguments, ExactCommandLineAndIdHandling) {
   const std::string count = (test::dirs().work / "n").string();
   only_on_path("notify-send",
                "[ \"$1\" = --version ] && exit 0\n"
-               "read n < '" + count + "' 2>/dev/null || n=0; n=$((n+1)); echo $n > '" + count + "'\n" +
-                   recording_script("") +
+               "read n < '" +
+                   count + "' 2>/dev/null || n=0; n=$((n+1)); echo $n > '" + count + "'\n" + recording_script("") +
                    "case $n in 1) printf ' 17 \\n\\n';; 2) printf '%s' -5;; *) printf abc;; esac\n");
   auto sender = start_native_notices({.notice_window_has_layer_surface = false, .wayland_session = true});
   ASSERT_TRUE(sender.has_value());
@@ -221,10 +221,23 @@ TEST(DesktopNoticeId, OnlyAPlainUnsigned32BitNumberCounts) {
     std::optional<std::uint32_t> id;
   };
   const std::vector<Case> cases = {
-      {"17\n", 17u},         {"  17 \n\n", 17u},     {"+17", 17u},       {"007", 7u},
-      {"4294967295", 4294967295u}, {"4294967296", {}}, {"99999999999999999999", {}},
-      {"-1", {}},            {"+", {}},              {"", {}},           {"abc", {}},
-      {"17a", {}},           {"1 7", {}},            {"+-1", {}},        {"\xff" "17", {}},
+      {"17\n", 17u},
+      {"  17 \n\n", 17u},
+      {"+17", 17u},
+      {"007", 7u},
+      {"4294967295", 4294967295u},
+      {"4294967296", {}},
+      {"99999999999999999999", {}},
+      {"-1", {}},
+      {"+", {}},
+      {"", {}},
+      {"abc", {}},
+      {"17a", {}},
+      {"1 7", {}},
+      {"+-1", {}},
+      {"\xff"
+       "17",
+       {}},
       {"１７", {}},  // full-width digits are no decimal number here
   };
   for (const Case& c : cases) {

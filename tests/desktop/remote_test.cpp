@@ -61,7 +61,9 @@ TEST(MprisRemote, RequestsGoThroughThePlayerBarsCallbacks) {
       {"stop", MprisRequest::simple(Kind::Stop), none, {"stop"}},
       {"next", MprisRequest::simple(Kind::Next), none, {"next"}},
       {"previous", MprisRequest::simple(Kind::Previous), none, {"previous"}},
-      {"seek before the start", MprisRequest::seek(-10'000'000), [](PlayerBar& p) { p.position = 4.0; },
+      {"seek before the start",
+       MprisRequest::seek(-10'000'000),
+       [](PlayerBar& p) { p.position = 4.0; },
        {"seek 0.000000"}},
       {"seek on", MprisRequest::seek(1'500'000), [](PlayerBar& p) { p.position = 4.0; }, {"seek 5.500000"}},
       {"set position", MprisRequest::set_position(42'000'000), none, {"seek 42.000000"}},
@@ -72,11 +74,16 @@ TEST(MprisRemote, RequestsGoThroughThePlayerBarsCallbacks) {
       {"loop track already", MprisRequest::set_loop_status("Track"), repeating, {}},
       {"loop playlist turns repeat off", MprisRequest::set_loop_status("Playlist"), repeating, {"toggle_repeat"}},
       {"loop none", MprisRequest::set_loop_status("None"), repeating, {"toggle_repeat"}},
-      {"three-step cycle needs two presses", MprisRequest::set_loop_status("Track"),
-       [](PlayerBar& p) { p.repeat_cycle = {"Repetir: no", "Repetir: todo", "Repetir: pista"}; },
+      {"three-step cycle needs two presses",
+       MprisRequest::set_loop_status("Track"),
+       [](PlayerBar& p) {
+         p.repeat_cycle = {"Repetir: no", "Repetir: todo", "Repetir: pista"};
+       },
        {"toggle_repeat", "toggle_repeat"}},
-      {"never matching stops after two", MprisRequest::set_loop_status("Track"),
-       [](PlayerBar& p) { p.repeat_cycle = {"Repetir: no"}; }, {"toggle_repeat", "toggle_repeat"}},
+      {"never matching stops after two",
+       MprisRequest::set_loop_status("Track"),
+       [](PlayerBar& p) { p.repeat_cycle = {"Repetir: no"}; },
+       {"toggle_repeat", "toggle_repeat"}},
       {"raise", MprisRequest::simple(Kind::Raise), none, {"raise"}},
       {"quit", MprisRequest::simple(Kind::Quit), none, {"quit"}},
   };
@@ -130,8 +137,7 @@ TEST(MprisRemote, PublishedStateFollowsThePlayer) {
        [](const PlayerState& s) { EXPECT_EQ(s.position_us, std::numeric_limits<std::int64_t>::max()); }},
       {"volume above 1", [](PlaybackView& v) { v.volume = 1.7; },
        [](const PlayerState& s) { EXPECT_EQ(s.volume, 1.0); }},
-      {"NaN volume", [&](PlaybackView& v) { v.volume = nan; },
-       [](const PlayerState& s) { EXPECT_EQ(s.volume, 0.0); }},
+      {"NaN volume", [&](PlaybackView& v) { v.volume = nan; }, [](const PlayerState& s) { EXPECT_EQ(s.volume, 0.0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

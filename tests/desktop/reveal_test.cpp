@@ -63,16 +63,21 @@ TEST(RevealFolder, PathWithoutItsLastComponent) {
     std::optional<QByteArray> folder;
   };
   const std::vector<Case> cases = {
-      {"/music/a b.mp3", QByteArray("/music")}, {"/a.mp3", QByteArray("/")},
-      {"/music//sub//x.mp3", QByteArray("/music//sub")}, {"/music/album/", QByteArray("/music")},
-      {"/", std::nullopt}, {"", std::nullopt}, {"x.mp3", std::nullopt},
+      {"/music/a b.mp3", QByteArray("/music")},
+      {"/a.mp3", QByteArray("/")},
+      {"/music//sub//x.mp3", QByteArray("/music//sub")},
+      {"/music/album/", QByteArray("/music")},
+      {"/", std::nullopt},
+      {"", std::nullopt},
+      {"x.mp3", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(containing_folder(c.path), c.folder) << c.path.toStdString();
 }
 
 TEST(Reveal, FileManagerShowsTheFileSelected) {
   test::SessionBus bus;
-  test::FakeBusService fm(QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+  test::FakeBusService fm(QStringLiteral("org.freedesktop.FileManager1"),
+                          QStringLiteral("/org/freedesktop/FileManager1"),
                           [](const QDBusMessage& m) { return file_manager_answer(m, false); });
   ASSERT_TRUE(fm.ready());
   put_xdg_open_on_path(true);

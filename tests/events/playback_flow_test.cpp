@@ -85,7 +85,9 @@ TEST_F(PlaybackFlowTest, StopAndPauseHoldOnAnOutputFasterThanRealTime) {
   const std::vector<std::string> songs{add_song("a.wav", "Alfa"), add_song("b.wav", "Beta"),
                                        add_song("c.wav", "Gamma")};
   main->set("advance_after_track", true);
-  const auto plays = [&] { return *ctx.library->db.query_int("SELECT COALESCE(MAX(played_order), 0) FROM recent_tracks"); };
+  const auto plays = [&] {
+    return *ctx.library->db.query_int("SELECT COALESCE(MAX(played_order), 0) FROM recent_tracks");
+  };
   // Everything sent to the engine before has been answered once its reply
   // to a seek no track can make arrives; then nothing may be playing or
   // starting.

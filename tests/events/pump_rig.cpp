@@ -16,7 +16,6 @@ namespace {
 
 namespace engine = audio::backend;
 
-
 }  // namespace
 
 ScriptedEngine::ScriptedEngine() {

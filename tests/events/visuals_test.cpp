@@ -34,9 +34,9 @@ TEST(LevelBands, BandsReadTheBinsOfTheirFrequencies) {
     std::size_t band;
     unsigned first, end;
   };
-  const Case cases[] = {{44100, 0, 1, 2},   {44100, 2, 1, 2},   {44100, 3, 2, 3},   {44100, 6, 2, 3},
-                        {44100, 7, 3, 4},   {44100, 29, 55, 63}, {44100, 30, 63, 73}, {44100, 31, 73, 84},
-                        {48000, 31, 67, 77}};
+  const Case cases[] = {{44100, 0, 1, 2},    {44100, 2, 1, 2},    {44100, 3, 2, 3},
+                        {44100, 6, 2, 3},    {44100, 7, 3, 4},    {44100, 29, 55, 63},
+                        {44100, 30, 63, 73}, {44100, 31, 73, 84}, {48000, 31, 67, 77}};
   for (const Case& c : cases) {
     const auto bins = events::band_bins(c.rate);
     EXPECT_EQ(bins[c.band], std::make_pair(c.first, c.end)) << c.rate << " band " << c.band;
@@ -138,8 +138,8 @@ TEST_F(VisualsTest, TheCurrentTracksCoverAndWaveformAreShown) {
 TEST_F(VisualsTest, QueuePanelThumbnailsAreAskedForWhileShownAndReleasedWhenHidden) {
   write_audio_fixture(path("azul.flac"), flac_with_cover(QColor(20, 20, 220)));
   write_audio_fixture(path("nada.wav"), AudioFixture{});
-  main->set("queue_panel_paths", QStringList{QString::fromStdString(path("nada.wav")),
-                                             QString::fromStdString(path("azul.flac"))});
+  main->set("queue_panel_paths",
+            QStringList{QString::fromStdString(path("nada.wav")), QString::fromStdString(path("azul.flac"))});
   main->set("queue_panel_covers", QVariantList{QImage(), QImage()});
   main->set("queue_panel_flags", QVariantList{false, false});
   const auto flag_at = [&](int row) { return prop("queue_panel_flags").toList().value(row).toBool(); };

@@ -56,7 +56,9 @@ std::vector<fs::path> files_with_extension(const fs::path& dir, const std::strin
 }
 
 void set_mtime(const fs::path& path, std::time_t when) {
-  struct utimbuf times {when, when};
+  struct utimbuf times {
+    when, when
+  };
   ASSERT_EQ(::utime(path.c_str(), &times), 0);
 }
 
@@ -80,8 +82,8 @@ TEST(SipHash13, MatchesReferenceDigestsHoweverTheInputIsSplit) {
 }
 
 TEST(CoverCache, ReadsTheEmbeddedPictureOfEveryFormat) {
-  for (const auto format : {test::AudioFormat::Mp3, test::AudioFormat::Flac, test::AudioFormat::OggVorbis,
-                            test::AudioFormat::Wav}) {
+  for (const auto format :
+       {test::AudioFormat::Mp3, test::AudioFormat::Flac, test::AudioFormat::OggVorbis, test::AudioFormat::Wav}) {
     SCOPED_TRACE(test::extension(format));
     const auto audio = audio_with_cover("tema", format, QColor(200, 40, 40), 48);
     const auto picture = embedded_picture(audio);
@@ -114,20 +116,21 @@ TEST(CoverCache, TrackWithoutUsablePictureGivesDefaults) {
   };
   const std::vector<Case> cases = {
       {"no picture", none},
-      {"GIF before a JPEG", test::mp3_with_pictures(dirs().work / "gif.mp3", {{"image/gif", test::tiny_gif()},
-                                                                               {"image/jpeg", jpeg}})},
-      {"BMP before a JPEG", test::mp3_with_pictures(dirs().work / "bmp.mp3", {{"image/bmp", encoded(8, 8, Qt::red, "BMP")},
-                                                                               {"image/jpeg", jpeg}})},
-      {"FLAC GIF block first", test::flac_with_pictures(dirs().work / "gif.flac", {{"image/gif", test::tiny_gif()},
-                                                                                   {"image/png", png}})},
+      {"GIF before a JPEG",
+       test::mp3_with_pictures(dirs().work / "gif.mp3", {{"image/gif", test::tiny_gif()}, {"image/jpeg", jpeg}})},
+      {"BMP before a JPEG",
+       test::mp3_with_pictures(dirs().work / "bmp.mp3",
+                               {{"image/bmp", encoded(8, 8, Qt::red, "BMP")}, {"image/jpeg", jpeg}})},
+      {"FLAC GIF block first",
+       test::flac_with_pictures(dirs().work / "gif.flac", {{"image/gif", test::tiny_gif()}, {"image/png", png}})},
       {"JPEG bytes said to be PNG", test::mp3_with_pictures(dirs().work / "lie1.mp3", {{"image/png", jpeg}})},
-      {"WebP said to be JPEG", test::mp3_with_pictures(dirs().work / "lie2.mp3",
-                                                       {{"image/jpeg", encoded(16, 16, Qt::red, "WEBP")}})},
+      {"WebP said to be JPEG",
+       test::mp3_with_pictures(dirs().work / "lie2.mp3", {{"image/jpeg", encoded(16, 16, Qt::red, "WEBP")}})},
       {"truncated PNG", test::mp3_with_pictures(dirs().work / "cut.mp3", {{"image/png", png.left(png.size() / 2)}})},
-      {"wider than 2048", test::mp3_with_pictures(dirs().work / "wide.mp3",
-                                                  {{"image/png", encoded(2049, 4, Qt::red, "PNG")}})},
-      {"over 2 MiB of picture", test::mp3_with_pictures(dirs().work / "big.mp3",
-                                                        {{"image/png", png + QByteArray(2 * 1024 * 1024, '\0')}})},
+      {"wider than 2048",
+       test::mp3_with_pictures(dirs().work / "wide.mp3", {{"image/png", encoded(2049, 4, Qt::red, "PNG")}})},
+      {"over 2 MiB of picture",
+       test::mp3_with_pictures(dirs().work / "big.mp3", {{"image/png", png + QByteArray(2 * 1024 * 1024, '\0')}})},
       {"missing file", dirs().work / "gone.mp3"},
   };
   for (const Case& c : cases) {
@@ -163,8 +166,10 @@ TEST(CoverCache, PicturesOverTheReadLimitAreLeftOutOfTheTag) {
   const std::vector<Case> cases = {
       {"exactly 2 MiB", {{"image/png", at_limit}, {"image/jpeg", blue}}, at_limit, QColor(220, 10, 10)},
       {"one byte over, then a JPEG", {{"image/png", over_limit}, {"image/jpeg", blue}}, blue, QColor(10, 10, 220)},
-      {"one byte over, then a GIF", {{"image/png", over_limit}, {"image/gif", test::tiny_gif()}, {"image/jpeg", blue}},
-       std::nullopt, {}},
+      {"one byte over, then a GIF",
+       {{"image/png", over_limit}, {"image/gif", test::tiny_gif()}, {"image/jpeg", blue}},
+       std::nullopt,
+       {}},
       {"only a picture over the limit", {{"image/png", over_limit}}, std::nullopt, {}},
   };
   int n = 0;
@@ -172,14 +177,16 @@ TEST(CoverCache, PicturesOverTheReadLimitAreLeftOutOfTheTag) {
     for (const bool flac : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (flac ? " (FLAC)" : " (MP3)"));
       const fs::path name = dirs().work / ("limit" + std::to_string(n++) + (flac ? ".flac" : ".mp3"));
-      const fs::path audio = flac ? test::flac_with_pictures(name, c.pictures) : test::mp3_with_pictures(name, c.pictures);
+      const fs::path audio =
+          flac ? test::flac_with_pictures(name, c.pictures) : test::mp3_with_pictures(name, c.pictures);
       const auto picture = embedded_picture(audio);
       ASSERT_EQ(picture.has_value(), c.expected.has_value());
       const CoverResult result = serve(audio);
       ASSERT_EQ(result.cover.has_value(), c.expected.has_value());
       if (!c.expected) continue;
-      EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(picture->data.data()), static_cast<qsizetype>(picture->data.size())),
-                *c.expected);
+      EXPECT_EQ(
+          QByteArray(reinterpret_cast<const char*>(picture->data.data()), static_cast<qsizetype>(picture->data.size())),
+          *c.expected);
       const QColor got = test::pixel_of(*result.cover, result.cover_width, 5, 5);
       EXPECT_NEAR(got.red(), c.colour.red(), 8);
       EXPECT_NEAR(got.blue(), c.colour.blue(), 8);
@@ -233,8 +240,9 @@ TEST(CoverCache, CachedCoverIsReusedUntilTheFileChanges) {
   EXPECT_EQ(std::make_pair(hit.cover_width, hit.cover_height), std::make_pair(2u, 1u));
 
   // A damaged data file counts as missing and is written again.
-  for (const std::string& damaged : {std::string("\x58\x02\x00\x00\x0a\x00\x00\x00", 8) + std::string(600 * 10 * 4, 'x'),
-                                     planted.substr(0, planted.size() - 1)}) {
+  for (const std::string& damaged :
+       {std::string("\x58\x02\x00\x00\x0a\x00\x00\x00", 8) + std::string(600 * 10 * 4, 'x'),
+        planted.substr(0, planted.size() - 1)}) {
     test::write_file(data_files[0], damaged);
     const CoverResult rebuilt = serve(audio);
     ASSERT_TRUE(rebuilt.cover);
@@ -303,17 +311,15 @@ TEST(CoverCache, AccentColourFollowsTheCover) {
     Rgb accent;
     Rgb text;
   };
-  for (const Case& c : {Case{Qt::black, {92, 92, 92}, {255, 255, 255}},
-                        Case{Qt::white, {190, 190, 190}, {11, 23, 40}},
+  for (const Case& c : {Case{Qt::black, {92, 92, 92}, {255, 255, 255}}, Case{Qt::white, {190, 190, 190}, {11, 23, 40}},
                         Case{QColor(255, 0, 0), {255, 47, 47}, {255, 255, 255}},
                         Case{QColor(0, 0, 0, 0), {92, 92, 92}, {255, 255, 255}}}) {
     SCOPED_TRACE(c.fill.name(QColor::HexArgb).toStdString());
     RgbaImage cover{4, 4, {}};
     for (int i = 0; i < 16; ++i) {
-      cover.pixels.insert(cover.pixels.end(), {static_cast<std::uint8_t>(c.fill.red()),
-                                               static_cast<std::uint8_t>(c.fill.green()),
-                                               static_cast<std::uint8_t>(c.fill.blue()),
-                                               static_cast<std::uint8_t>(c.fill.alpha())});
+      cover.pixels.insert(cover.pixels.end(),
+                          {static_cast<std::uint8_t>(c.fill.red()), static_cast<std::uint8_t>(c.fill.green()),
+                           static_cast<std::uint8_t>(c.fill.blue()), static_cast<std::uint8_t>(c.fill.alpha())});
     }
     EXPECT_EQ(accent_colours(cover), std::make_pair(c.accent, c.text));
   }
@@ -321,9 +327,9 @@ TEST(CoverCache, AccentColourFollowsTheCover) {
   RgbaImage mixed{10, 1, {}};
   for (int i = 0; i < 10; ++i) {
     const bool blue = i < 4;
-    mixed.pixels.insert(mixed.pixels.end(), {static_cast<std::uint8_t>(blue ? 40 : 128),
-                                             static_cast<std::uint8_t>(blue ? 90 : 128),
-                                             static_cast<std::uint8_t>(blue ? 220 : 128), 255});
+    mixed.pixels.insert(mixed.pixels.end(),
+                        {static_cast<std::uint8_t>(blue ? 40 : 128), static_cast<std::uint8_t>(blue ? 90 : 128),
+                         static_cast<std::uint8_t>(blue ? 220 : 128), 255});
   }
   EXPECT_EQ(accent_colours(mixed).first, (Rgb{44, 93, 220}));  // (40, 90, 220) lifted to luminance 92
 }
@@ -340,8 +346,7 @@ TEST(CoverCache, RoundCornersAndFileUris) {
   EXPECT_LT(edge, 255);
   EXPECT_EQ(test::pixel_of(image.pixels, 100, 0, 0).red(), 255);  // colour kept
 
-  EXPECT_EQ(path_to_file_uri("/home/ana/Mis Covers/ñu#1?.png"),
-            "file:///home/ana/Mis%20Covers/%C3%B1u%231%3F.png");
+  EXPECT_EQ(path_to_file_uri("/home/ana/Mis Covers/ñu#1?.png"), "file:///home/ana/Mis%20Covers/%C3%B1u%231%3F.png");
   EXPECT_EQ(path_to_file_uri("/a/100%/b"), "file:///a/100%25/b");
   EXPECT_EQ(path_to_file_uri("relative/x.png"), std::nullopt);
 }
@@ -349,8 +354,8 @@ TEST(CoverCache, RoundCornersAndFileUris) {
 TEST(CoverWorker, PublishesOnlyTheLatestRequest) {
   auto handle = spawn_worker_in(cache_dir());
   ASSERT_TRUE(handle) << handle.message();
-  const auto first = test::mp3_with_pictures(dirs().work / "first.mp3",
-                                             {{"image/jpeg", encoded(1600, 1600, Qt::darkGreen, "JPEG")}});
+  const auto first =
+      test::mp3_with_pictures(dirs().work / "first.mp3", {{"image/jpeg", encoded(1600, 1600, Qt::darkGreen, "JPEG")}});
   const auto second = audio_with_cover("second", test::AudioFormat::Flac, Qt::darkBlue);
   const std::uint64_t g1 = (*handle)->place_request(first.string(), true);
   const std::uint64_t g2 = (*handle)->place_request(second.string(), true);

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "library/database.h"
 #include "db_helpers.h"
+#include "library/database.h"
 #include "support/test_dirs.h"
 
 namespace melvo::app {
@@ -102,26 +102,25 @@ TEST(LibraryDatabase, NewFileGetsTheWholeSchemaAndConnectionSettings) {
   auto& db = conn.db;
   EXPECT_EQ(conn.path, library_file());
   EXPECT_EQ(int_of(db, "PRAGMA user_version"), 9);
-  EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"),
-            (std::vector<std::string>{"excluded_tracks", "favorites", "playlist_artwork", "playlist_tracks",
-                                      "playlists", "queue", "recent_tracks", "source_tracks", "sources",
-                                      "track_issues", "tracks"}));
-  EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
-            (std::vector<std::string>{"catalog_album_desc_idx", "catalog_album_idx", "catalog_album_order_idx",
-                                      "catalog_artist_desc_idx", "catalog_artist_idx", "catalog_artist_order_idx",
-                                      "catalog_duration_desc_idx", "catalog_duration_order_idx",
-                                      "catalog_folder_key_idx", "catalog_genre_idx", "catalog_source_backslash_idx", "catalog_source_track_idx",
-                                      "catalog_title_desc_idx", "favorites_order_idx", "playlist_tracks_order_idx",
-                                      "recent_tracks_order_idx", "source_tracks_source_idx",
-                                      "tracks_folder_path_idx", "tracks_title_idx"}));
+  EXPECT_EQ(
+      rows_of(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"),
+      (std::vector<std::string>{"excluded_tracks", "favorites", "playlist_artwork", "playlist_tracks", "playlists",
+                                "queue", "recent_tracks", "source_tracks", "sources", "track_issues", "tracks"}));
+  EXPECT_EQ(
+      rows_of(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
+      (std::vector<std::string>{
+          "catalog_album_desc_idx", "catalog_album_idx", "catalog_album_order_idx", "catalog_artist_desc_idx",
+          "catalog_artist_idx", "catalog_artist_order_idx", "catalog_duration_desc_idx", "catalog_duration_order_idx",
+          "catalog_folder_key_idx", "catalog_genre_idx", "catalog_source_backslash_idx", "catalog_source_track_idx",
+          "catalog_title_desc_idx", "favorites_order_idx", "playlist_tracks_order_idx", "recent_tracks_order_idx",
+          "source_tracks_source_idx", "tracks_folder_path_idx", "tracks_title_idx"}));
   EXPECT_EQ(rows_of(db, "SELECT name, coll FROM pragma_index_xinfo('tracks_title_idx') WHERE key"),
             (std::vector<std::string>{"title|NOCASE", "local_path|BINARY"}));
   EXPECT_EQ(columns(db, "recent_tracks"), (std::vector<std::string>{"track_id", "played_order", "played_at"}));
   EXPECT_EQ(columns(db, "playlists"), (std::vector<std::string>{"id", "name", "description"}));
   EXPECT_EQ(columns(db, "tracks"),
             (std::vector<std::string>{"id", "local_path", "folder_path", "title", "artist", "album", "genre",
-                                      "duration_seconds", "track_number", "year", "file_size",
-                                      "modified_seconds"}));
+                                      "duration_seconds", "track_number", "year", "file_size", "modified_seconds"}));
 
   EXPECT_EQ(rows_of(db, "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
   EXPECT_EQ(int_of(db, "PRAGMA synchronous"), 1);  // NORMAL
@@ -155,17 +154,17 @@ struct LadderCase {
 };
 
 TEST(LibraryDatabase, OlderVersionsClimbTheLadder) {
-  for (const LadderCase c : {LadderCase{0, true}, LadderCase{4, true}, LadderCase{6, true}, LadderCase{7, false},
-                             LadderCase{8, false}}) {
+  for (const LadderCase c :
+       {LadderCase{0, true}, LadderCase{4, true}, LadderCase{6, true}, LadderCase{7, false}, LadderCase{8, false}}) {
     SCOPED_TRACE(c.version);
     const auto path = dirs().work / ("v" + std::to_string(c.version) + ".sqlite3");
     make_file_at_version(path, c.version);
     auto conn = connect_ok(path);
     auto& db = conn.db;
     EXPECT_EQ(int_of(db, "PRAGMA user_version"), 9);
-    EXPECT_EQ(rows_of(db, "SELECT id, modified_seconds FROM tracks ORDER BY id"),
-              c.times_cleared ? (std::vector<std::string>{"1|∅", "2|∅"})
-                              : (std::vector<std::string>{"1|111", "2|222"}));
+    EXPECT_EQ(
+        rows_of(db, "SELECT id, modified_seconds FROM tracks ORDER BY id"),
+        c.times_cleared ? (std::vector<std::string>{"1|∅", "2|∅"}) : (std::vector<std::string>{"1|111", "2|222"}));
     EXPECT_EQ(int_of(db, "SELECT count(*) FROM sqlite_master WHERE name='tracks_folder_path_idx'"), 1);
     EXPECT_EQ(rows_of(db, "SELECT name, description FROM playlists"), std::vector<std::string>{"Mix|"});
     EXPECT_EQ(rows_of(db, "SELECT track_id, played_order, played_at FROM recent_tracks"),
@@ -177,7 +176,8 @@ TEST(LibraryDatabase, OlderVersionsClimbTheLadder) {
 // browser's indexes gets them on open, without a version step (older
 // readers of version 9 simply ignore them).
 TEST(LibraryDatabase, BrowserIndexesComeWithTheOpenOfACurrentFile) {
-  const char* kCatalogIndexes = "SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'catalog!_%' ESCAPE '!'";
+  const char* kCatalogIndexes =
+      "SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'catalog!_%' ESCAPE '!'";
   std::vector<std::string> made;
   {
     auto conn = connect_ok();
@@ -203,8 +203,9 @@ TEST(LibraryDatabase, NewerVersionIsKeptButMissingPiecesAreAdded) {
   }
   auto conn = connect_ok();
   EXPECT_EQ(int_of(conn.db, "PRAGMA user_version"), 12);
-  EXPECT_EQ(rows_of(conn.db, "SELECT local_path, modified_seconds, track_number, year, folder_path, duration_seconds "
-                             "FROM tracks"),
+  EXPECT_EQ(rows_of(conn.db,
+                    "SELECT local_path, modified_seconds, track_number, year, folder_path, duration_seconds "
+                    "FROM tracks"),
             std::vector<std::string>{"/m/a.mp3|77|∅|∅|∅|∅"});
   EXPECT_EQ(int_of(conn.db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), 11);
 }
@@ -220,8 +221,9 @@ TEST(LibraryDatabase, LegacyLayoutKeepsEveryPlaylistFavouriteAndHistoryRow) {
   EXPECT_EQ(rows_of(db, "SELECT id, kind, locator, display_name, index_state FROM sources ORDER BY id"),
             (std::vector<std::string>{"1|local-folder|/music/rock|/music/rock|pending",
                                       "2|local-folder|/music/jazz|/music/jazz|pending"}));
-  EXPECT_EQ(rows_of(db, "SELECT id, local_path, folder_path, title, artist, album, genre, duration_seconds, "
-                        "track_number, year, file_size, modified_seconds FROM tracks ORDER BY id"),
+  EXPECT_EQ(rows_of(db,
+                    "SELECT id, local_path, folder_path, title, artist, album, genre, duration_seconds, "
+                    "track_number, year, file_size, modified_seconds FROM tracks ORDER BY id"),
             (std::vector<std::string>{"5|/music/rock/a.mp3|∅|Alpha|Ann|First|Rock|∅|∅|∅|1000|∅",
                                       "9|/music/jazz/b.flac|∅|Beta|∅|∅|∅|∅|∅|∅|2000|∅",
                                       "20|/music/rock/c.ogg|∅|Gamma|Cy|∅|∅|∅|∅|∅|3000|∅"}));

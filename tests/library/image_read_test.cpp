@@ -77,21 +77,30 @@ TEST(CheckedImageReading, RefusesByTheCallersLimitsBeforeDecoding) {
       {"the side limit is inclusive", test::encoded(1000, 1000, Qt::blue, "PNG"), limits, std::nullopt},
       {"one pixel too wide", test::encoded(1001, 10, Qt::blue, "PNG"), limits, ImageFailure::TooManyPixels},
       {"header claims a huge picture", lying_png(60'000, 60'000), limits, ImageFailure::TooManyPixels},
-      {"header's size over the memory limit", lying_png(1000, 1000), {.max_side = 1000, .max_decode_bytes = 3'000'000},
+      {"header's size over the memory limit",
+       lying_png(1000, 1000),
+       {.max_side = 1000, .max_decode_bytes = 3'000'000},
        ImageFailure::OverMemoryLimit},
       // 16 bits a channel take twice the memory of 8.
-      {"8-bit 1000 x 1000 in 4 MB", test::encoded(1000, 1000, Qt::green, "PNG"),
-       {.max_side = 1000, .max_decode_bytes = 4'000'000}, std::nullopt},
-      {"16-bit 1000 x 1000 over 4 MB", png16(1000, 1000), {.max_side = 1000, .max_decode_bytes = 4'000'000},
+      {"8-bit 1000 x 1000 in 4 MB",
+       test::encoded(1000, 1000, Qt::green, "PNG"),
+       {.max_side = 1000, .max_decode_bytes = 4'000'000},
+       std::nullopt},
+      {"16-bit 1000 x 1000 over 4 MB",
+       png16(1000, 1000),
+       {.max_side = 1000, .max_decode_bytes = 4'000'000},
        ImageFailure::OverMemoryLimit},
       {"truncated", cut, limits, ImageFailure::Corrupt},
       {"header promises more rows than the data holds", lying_png(500, 500), limits, ImageFailure::Corrupt},
       {"not an image", QByteArray("plain text, no picture"), limits, ImageFailure::UnknownFormat},
       {"empty", QByteArray(), limits, ImageFailure::UnknownFormat},
-      {"JPEG where only PNG is taken", test::encoded(10, 10, Qt::blue, "JPEG"),
-       {.max_side = 1000, .max_decode_bytes = 5'000'000, .format = "png"}, ImageFailure::UnknownFormat},
-      {"more bytes than accepted", png, {.max_file_bytes = static_cast<std::uint64_t>(png.size() - 1),
-                                         .max_side = 1000, .max_decode_bytes = 5'000'000},
+      {"JPEG where only PNG is taken",
+       test::encoded(10, 10, Qt::blue, "JPEG"),
+       {.max_side = 1000, .max_decode_bytes = 5'000'000, .format = "png"},
+       ImageFailure::UnknownFormat},
+      {"more bytes than accepted",
+       png,
+       {.max_file_bytes = static_cast<std::uint64_t>(png.size() - 1), .max_side = 1000, .max_decode_bytes = 5'000'000},
        ImageFailure::FileTooLarge},
   };
   for (const Case& c : cases) {
@@ -109,8 +118,8 @@ TEST(CheckedImageReading, FilesAreCheckedBeforeTheyAreRead) {
   const QByteArray png = test::encoded(40, 20, Qt::red, "PNG");
   test::write_file(work / "cover.jpg", png.toStdString());  // the content decides, not the name
   ASSERT_EQ(::mkfifo((work / "pipe.png").c_str(), 0600), 0);
-  const ImageLimits limits{.max_file_bytes = static_cast<std::uint64_t>(png.size()), .max_side = 100,
-                           .max_decode_bytes = 1'000'000};
+  const ImageLimits limits{
+      .max_file_bytes = static_cast<std::uint64_t>(png.size()), .max_side = 100, .max_decode_bytes = 1'000'000};
 
   const CheckedImage read = read_image_checked(work / "cover.jpg", limits);
   ASSERT_TRUE(read);

@@ -56,13 +56,13 @@ TEST(IntegrityCheck, ReportsHealthyDamagedAndMissingFiles) {
   Check healthy;
   start_library_check(&conn, &window, healthy.sink());
   pump_until(healthy.shown, 2);
-  EXPECT_EQ(healthy.shown, (std::vector<std::string>{"Comprobando la biblioteca…",
-                                                     "La base de datos pasó la comprobación"}));
+  EXPECT_EQ(healthy.shown,
+            (std::vector<std::string>{"Comprobando la biblioteca…", "La base de datos pasó la comprobación"}));
 
   // The tracks table's page claims more fragmented bytes than it has.
   const auto page_size = static_cast<std::streamoff>(test::int_of(conn.db, "PRAGMA page_size"));
-  const auto root = static_cast<std::streamoff>(
-      test::int_of(conn.db, "SELECT rootpage FROM sqlite_master WHERE name = 'tracks'"));
+  const auto root =
+      static_cast<std::streamoff>(test::int_of(conn.db, "SELECT rootpage FROM sqlite_master WHERE name = 'tracks'"));
   {
     std::fstream file(conn.path, std::ios::in | std::ios::out | std::ios::binary);
     file.seekp((root - 1) * page_size + 7);

@@ -1,10 +1,10 @@
 // The library and the resume store when the configuration directory has
 // become read-only: opening and saving fail and are reported, reading what
 // is there still works, and nothing already stored is lost.
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>

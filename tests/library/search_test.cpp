@@ -91,12 +91,12 @@ TEST(SearchFunction, NonTextFieldsAreSkippedAndBadInputFailsTheStatement) {
   EXPECT_EQ(test::int_of(db, "SELECT melvo_matches('1999', title, year, art) FROM t"), 0);
   EXPECT_EQ(test::int_of(db, "SELECT melvo_matches('', title, year) FROM t"), 1);
 
-  for (const char* bad : {"SELECT melvo_matches(NULL, 'x')", "SELECT melvo_matches(12, '12')",
-                          "SELECT melvo_matches(x'61', 'a')", "SELECT melvo_matches(CAST(x'ff' AS TEXT), 'a')",
-                          "SELECT melvo_matches('a', CAST(x'61ff' AS TEXT))",
-                          // after a long ASCII run; a Latin lead byte without its continuation
-                          "SELECT melvo_matches('a', CAST(x'414141414141414141ff' AS TEXT))",
-                          "SELECT melvo_matches('a', CAST(x'4141414141414141c341' AS TEXT))"}) {
+  for (const char* bad :
+       {"SELECT melvo_matches(NULL, 'x')", "SELECT melvo_matches(12, '12')", "SELECT melvo_matches(x'61', 'a')",
+        "SELECT melvo_matches(CAST(x'ff' AS TEXT), 'a')", "SELECT melvo_matches('a', CAST(x'61ff' AS TEXT))",
+        // after a long ASCII run; a Latin lead byte without its continuation
+        "SELECT melvo_matches('a', CAST(x'414141414141414141ff' AS TEXT))",
+        "SELECT melvo_matches('a', CAST(x'4141414141414141c341' AS TEXT))"}) {
     auto stmt = db.prepare(bad);
     ASSERT_TRUE(stmt) << stmt.message();
     EXPECT_FALSE(stmt->step()) << bad;
@@ -122,10 +122,10 @@ TEST(SearchFunction, TokensFollowTheBoundSearchText) {
 TEST(FoldText, FollowsTheDefaultLowercaseMappingThenNfc) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"AC\\DC", "ac/dc"},
-      {"İ", "i\u0307"},            // one character becomes two
-      {"STRAßE", "straße"},        // ß is already lower case
-      {"ΟΔΟΣ", "οδοσ"},            // no final-sigma rule
-      {"N\u0303o\\", "ño\\"},      // composed; backslash kept
+      {"İ", "i\u0307"},        // one character becomes two
+      {"STRAßE", "straße"},    // ß is already lower case
+      {"ΟΔΟΣ", "οδοσ"},        // no final-sigma rule
+      {"N\u0303o\\", "ño\\"},  // composed; backslash kept
       {"Ǆ", "ǆ"},
       // ASCII is folded eight bytes at a time: the neighbours of A-Z and of
       // the backslash stay, whatever their place in the block.
@@ -150,7 +150,8 @@ TEST(FoldText, LatinShortcutAgreesWithTheGeneralMapping) {
     const std::string utf8 = one.toStdString();
     std::string out;
     fold_text(utf8, out);
-    EXPECT_EQ(out, one.toLower().normalized(QString::NormalizationForm_C).toStdString()) << std::hex << static_cast<unsigned>(cp);
+    EXPECT_EQ(out, one.toLower().normalized(QString::NormalizationForm_C).toStdString())
+        << std::hex << static_cast<unsigned>(cp);
     all += utf8;
     all += "Ab\\";
   }

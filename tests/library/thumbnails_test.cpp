@@ -42,10 +42,10 @@ TEST(ListThumbnails, FitInsideTheClampedSizeWithoutEnlarging) {
     EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(20, 160, 90));
   }
   EXPECT_TRUE(make_thumbnail(without_cover("bare"), 64).isNull());
-  EXPECT_TRUE(make_thumbnail(test::mp3_with_pictures(dirs().work / "huge.mp3",
-                                                     {{"image/png", encoded(3000, 10, Qt::red, "PNG")}}),
-                             64)
-                  .isNull());
+  EXPECT_TRUE(
+      make_thumbnail(
+          test::mp3_with_pictures(dirs().work / "huge.mp3", {{"image/png", encoded(3000, 10, Qt::red, "PNG")}}), 64)
+          .isNull());
 }
 
 TEST(ListThumbnails, CacheKeepsAnswersPerPathAndSizeAndEvictsTheLeastRecent) {

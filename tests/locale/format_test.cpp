@@ -23,31 +23,39 @@ TEST_P(FillPlaceholders, FillsLeftToRight) {
   const auto& c = GetParam();
   std::string out;
   switch (c.args.size()) {
-    case 0: out = fill_placeholders(c.tmpl, {}); break;
-    case 1: out = fill_placeholders(c.tmpl, {c.args[0]}); break;
-    case 2: out = fill_placeholders(c.tmpl, {c.args[0], c.args[1]}); break;
-    default: out = fill_placeholders(c.tmpl, {c.args[0], c.args[1], c.args[2]}); break;
+    case 0:
+      out = fill_placeholders(c.tmpl, {});
+      break;
+    case 1:
+      out = fill_placeholders(c.tmpl, {c.args[0]});
+      break;
+    case 2:
+      out = fill_placeholders(c.tmpl, {c.args[0], c.args[1]});
+      break;
+    default:
+      out = fill_placeholders(c.tmpl, {c.args[0], c.args[1], c.args[2]});
+      break;
   }
   EXPECT_EQ(out, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FillPlaceholders,
-    testing::Values(
-        FillCase{"PlayList importada: {} canción(es), {} omitida(s)", {"12", "3"},
-                 "PlayList importada: 12 canción(es), 3 omitida(s)"},
-        // Missing values: the surplus places vanish, the text around them stays.
-        FillCase{"PlayList importada: {} canción(es), {} omitida(s)", {"12"},
-                 "PlayList importada: 12 canción(es),  omitida(s)"},
-        // Surplus values are ignored.
-        FillCase{"Indexando {} carpeta(s)…", {"4", "9", "x"}, "Indexando 4 carpeta(s)…"},
-        FillCase{"Sin marcadores", {"1", "2"}, "Sin marcadores"},
-        FillCase{"", {"1"}, ""},
-        // Only "{}" is special; no escapes, no indexes.
-        FillCase{"{{}", {"7"}, "{7"}, FillCase{"{}}", {"7"}, "7}"}, FillCase{"{0} {x}", {"7"}, "{0} {x}"},
-        FillCase{"{}{}{}", {"a", "b", "c"}, "abc"},
-        // A value that looks like a placeholder is never filled again.
-        FillCase{"{} y {}", {"{}", "b"}, "{} y b"}));
+    testing::Values(FillCase{"PlayList importada: {} canción(es), {} omitida(s)",
+                             {"12", "3"},
+                             "PlayList importada: 12 canción(es), 3 omitida(s)"},
+                    // Missing values: the surplus places vanish, the text around them stays.
+                    FillCase{"PlayList importada: {} canción(es), {} omitida(s)",
+                             {"12"},
+                             "PlayList importada: 12 canción(es),  omitida(s)"},
+                    // Surplus values are ignored.
+                    FillCase{"Indexando {} carpeta(s)…", {"4", "9", "x"}, "Indexando 4 carpeta(s)…"},
+                    FillCase{"Sin marcadores", {"1", "2"}, "Sin marcadores"}, FillCase{"", {"1"}, ""},
+                    // Only "{}" is special; no escapes, no indexes.
+                    FillCase{"{{}", {"7"}, "{7"}, FillCase{"{}}", {"7"}, "7}"}, FillCase{"{0} {x}", {"7"}, "{0} {x}"},
+                    FillCase{"{}{}{}", {"a", "b", "c"}, "abc"},
+                    // A value that looks like a placeholder is never filled again.
+                    FillCase{"{} y {}", {"{}", "b"}, "{} y b"}));
 
 TEST(TrFormat, TranslatesTheTemplateBeforeFillingAndNeverTheValues) {
   set_english(true);
@@ -80,8 +88,8 @@ TEST(TrCount, TakesTheSingularForOneAndThePluralOtherwiseInEitherLanguage) {
       {12, " PlayList", " PlayList", "12 PlayList", "12 playlists"},
       {1, "Indexando {} carpeta…", "Indexando {} carpetas…", "Indexando 1 carpeta…", "Indexing 1 folder…"},
       {3, "Indexando {} carpeta…", "Indexando {} carpetas…", "Indexando 3 carpetas…", "Indexing 3 folders…"},
-      {1, "Biblioteca actualizada: {} cambio", "Biblioteca actualizada: {} cambios",
-       "Biblioteca actualizada: 1 cambio", "Library updated: 1 change"},
+      {1, "Biblioteca actualizada: {} cambio", "Biblioteca actualizada: {} cambios", "Biblioteca actualizada: 1 cambio",
+       "Library updated: 1 change"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.plural) + " " + std::to_string(c.count));

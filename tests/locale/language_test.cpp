@@ -33,24 +33,23 @@ TEST_P(SystemLanguage, ResolvesFromTheFirstNonEmptyCandidate) {
   EXPECT_EQ(resolve_language(LanguagePreference::System), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SystemLanguage,
-    testing::Values(SystemCase{nullptr, nullptr, nullptr, "es_ES.UTF-8", Language::Spanish},
-                    SystemCase{nullptr, nullptr, nullptr, "es_MX", Language::Spanish},
-                    SystemCase{nullptr, nullptr, nullptr, "ES_es", Language::Spanish},
-                    SystemCase{nullptr, nullptr, nullptr, "es@euro", Language::Spanish},
-                    SystemCase{nullptr, nullptr, nullptr, "en_US.UTF-8", Language::English},
-                    SystemCase{nullptr, nullptr, nullptr, "pt_BR.UTF-8", Language::English},
-                    SystemCase{nullptr, nullptr, nullptr, "C", Language::English},
-                    SystemCase{nullptr, nullptr, nullptr, "POSIX", Language::English},
-                    SystemCase{nullptr, nullptr, nullptr, "est_EE", Language::English},
-                    SystemCase{nullptr, nullptr, nullptr, nullptr, Language::English},
-                    // LANGUAGE is consulted first, entry by entry, empty entries skipped.
-                    SystemCase{"es:en", nullptr, nullptr, "en_US.UTF-8", Language::Spanish},
-                    SystemCase{":es", nullptr, nullptr, "en_US.UTF-8", Language::Spanish},
-                    SystemCase{"", nullptr, nullptr, "es_AR", Language::Spanish},
-                    SystemCase{nullptr, "en_GB", "es_ES", "es_ES", Language::English},
-                    SystemCase{nullptr, "", "es_ES", "en_US", Language::Spanish}));
+INSTANTIATE_TEST_SUITE_P(Cases, SystemLanguage,
+                         testing::Values(SystemCase{nullptr, nullptr, nullptr, "es_ES.UTF-8", Language::Spanish},
+                                         SystemCase{nullptr, nullptr, nullptr, "es_MX", Language::Spanish},
+                                         SystemCase{nullptr, nullptr, nullptr, "ES_es", Language::Spanish},
+                                         SystemCase{nullptr, nullptr, nullptr, "es@euro", Language::Spanish},
+                                         SystemCase{nullptr, nullptr, nullptr, "en_US.UTF-8", Language::English},
+                                         SystemCase{nullptr, nullptr, nullptr, "pt_BR.UTF-8", Language::English},
+                                         SystemCase{nullptr, nullptr, nullptr, "C", Language::English},
+                                         SystemCase{nullptr, nullptr, nullptr, "POSIX", Language::English},
+                                         SystemCase{nullptr, nullptr, nullptr, "est_EE", Language::English},
+                                         SystemCase{nullptr, nullptr, nullptr, nullptr, Language::English},
+                                         // LANGUAGE is consulted first, entry by entry, empty entries skipped.
+                                         SystemCase{"es:en", nullptr, nullptr, "en_US.UTF-8", Language::Spanish},
+                                         SystemCase{":es", nullptr, nullptr, "en_US.UTF-8", Language::Spanish},
+                                         SystemCase{"", nullptr, nullptr, "es_AR", Language::Spanish},
+                                         SystemCase{nullptr, "en_GB", "es_ES", "es_ES", Language::English},
+                                         SystemCase{nullptr, "", "es_ES", "en_US", Language::Spanish}));
 
 TEST(Language, ExplicitPreferencesIgnoreTheEnvironment) {
   clear_locale_env();

@@ -14,9 +14,10 @@ namespace {
 TEST(TableTranslator, QmlAndCppShareTheTableAndFollowLanguageSwitches) {
   QQmlEngine engine;
   QQmlComponent component(&engine);
-  component.setData("import QtQuick\nItem { property string label: qsTr(\"Ajustes\")\n"
-                    "property string unknown: qsTr(\"Texto sin traducción\") }",
-                    QUrl());
+  component.setData(
+      "import QtQuick\nItem { property string label: qsTr(\"Ajustes\")\n"
+      "property string unknown: qsTr(\"Texto sin traducción\") }",
+      QUrl());
   std::unique_ptr<QObject> object(component.create());
   ASSERT_TRUE(object) << component.errorString().toStdString();
   EXPECT_EQ(object->property("label").toString(), QStringLiteral("Ajustes"));

@@ -72,10 +72,9 @@ TEST_F(FacadeTest, HandlersDoNothingOffTheWindowThreadOrAfterTheWindowIsGone) {
 }
 
 TEST_F(FacadeTest, DraggedUrlsYieldOnlyLocalPaths) {
-  const QList<QUrl> urls = {QUrl::fromLocalFile(QStringLiteral("/music/a b.flac")),
-                            QUrl(QStringLiteral("https://example.org/song.mp3")),
-                            QUrl(QStringLiteral("smb://server/share/x.ogg")),
-                            QUrl::fromLocalFile(QStringLiteral("/music/folder"))};
+  const QList<QUrl> urls = {
+      QUrl::fromLocalFile(QStringLiteral("/music/a b.flac")), QUrl(QStringLiteral("https://example.org/song.mp3")),
+      QUrl(QStringLiteral("smb://server/share/x.ogg")), QUrl::fromLocalFile(QStringLiteral("/music/folder"))};
   EXPECT_EQ(ui::MainWindowHandlers::local_paths(urls),
             (QStringList{QStringLiteral("/music/a b.flac"), QStringLiteral("/music/folder")}));
 }
@@ -151,7 +150,8 @@ TEST_F(FacadeTest, PicturesInListsSurviveLaterScriptsAndReadBack) {
     // Bindings re-evaluated after the write run scripts of their own.
     ASSERT_TRUE(main->set("current_view", QStringLiteral("Canciones")));
     ASSERT_TRUE(main->set("current_view", QStringLiteral("Mi música")));
-    QQmlExpression read(main->engine()->rootContext(), main->window(), QStringLiteral("%1[2]").arg(QLatin1String(list)));
+    QQmlExpression read(main->engine()->rootContext(), main->window(),
+                        QStringLiteral("%1[2]").arg(QLatin1String(list)));
     EXPECT_EQ(ui::picture_of(read.evaluate()).size(), QSize(4, 8));
     const QVariantList back = main->get(list).toList();
     ASSERT_EQ(back.size(), 3);
@@ -230,7 +230,8 @@ TEST_F(FacadeTest, TimersTickUntilTheWindowIsGone) {
   ASSERT_TRUE(timer);
   QTRY_VERIFY(ticks >= 2);
   int once = 0;
-  main->start_timer(10, [&once] { ++once; }, false);
+  main->start_timer(
+      10, [&once] { ++once; }, false);
   QTest::qWait(60);
   EXPECT_EQ(once, 1);
   main.reset();
@@ -252,8 +253,8 @@ TEST_F(FacadeTest, OnlyHttpsAddressesAreOpened) {
   QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
   EXPECT_TRUE(main->open_url(QStringLiteral("https://example.org/donate")));
-  for (const char* refused : {"http://example.org/", "file:///etc/passwd", "javascript:alert(1)", "https://", "",
-                              "  https://example.org"}) {
+  for (const char* refused :
+       {"http://example.org/", "file:///etc/passwd", "javascript:alert(1)", "https://", "", "  https://example.org"}) {
     EXPECT_FALSE(main->open_url(QString::fromLatin1(refused))) << refused;
   }
   EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/donate"))});

@@ -19,8 +19,8 @@ class KeyboardTest : public MainWindowFixture {
       main->set("current_view", view);
     });
     record({"play_pause_plain", "start_stored_track", "play_random", "enqueue_current_row", "remove_current_row",
-            "toggle_current_group", "set_interface_size", "move_current_row", "jump_current_row",
-            "play_current_row", "reset_list"});
+            "toggle_current_group", "set_interface_size", "move_current_row", "jump_current_row", "play_current_row",
+            "reset_list"});
   }
 
   void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -70,11 +70,15 @@ TEST_F(KeyboardTest, ShortcutsFollowTheirEnableRules) {
       {"left without list keys", view("Canciones"), Qt::Key_Left, Qt::NoModifier, {}},
       {"escape with empty search", none, Qt::Key_Escape, Qt::NoModifier, {}},
       {"custom play chord",
-       [](app::MainWindow& w) { w.set_chord("play_pause_keys", {.key = Qt::Key_P, .control = true}); }, Qt::Key_P,
-       Qt::ControlModifier, {"play_pause_plain()"}},
+       [](app::MainWindow& w) { w.set_chord("play_pause_keys", {.key = Qt::Key_P, .control = true}); },
+       Qt::Key_P,
+       Qt::ControlModifier,
+       {"play_pause_plain()"}},
       {"old play chord after change",
        [](app::MainWindow& w) { w.set_chord("play_pause_keys", {.key = Qt::Key_P, .control = true}); },
-       Qt::Key_Space, Qt::NoModifier, {}},
+       Qt::Key_Space,
+       Qt::NoModifier,
+       {}},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,10 +199,10 @@ TEST_F(KeyboardTest, ListKeysMoveTheSelection) {
   press(Qt::Key_Return);
   EXPECT_TRUE(raised.empty()) << "Return acts only once the list is driven from the keyboard";
   const std::vector<std::pair<Qt::Key, std::string>> keys = {
-      {Qt::Key_Down, "move_current_row(1)"}, {Qt::Key_Up, "move_current_row(-1)"},
-      {Qt::Key_Home, "jump_current_row(-2)"}, {Qt::Key_End, "jump_current_row(2)"},
-      {Qt::Key_PageUp, "jump_current_row(-3)"}, {Qt::Key_PageDown, "jump_current_row(3)"},
-      {Qt::Key_Return, "play_current_row()"}, {Qt::Key_Left, "toggle_current_group(false)"},
+      {Qt::Key_Down, "move_current_row(1)"},        {Qt::Key_Up, "move_current_row(-1)"},
+      {Qt::Key_Home, "jump_current_row(-2)"},       {Qt::Key_End, "jump_current_row(2)"},
+      {Qt::Key_PageUp, "jump_current_row(-3)"},     {Qt::Key_PageDown, "jump_current_row(3)"},
+      {Qt::Key_Return, "play_current_row()"},       {Qt::Key_Left, "toggle_current_group(false)"},
       {Qt::Key_Right, "toggle_current_group(true)"}};
   for (const auto& [key, expected] : keys) {
     raised.clear();

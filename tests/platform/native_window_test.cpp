@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
+#include <xcb/xcb.h>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWindow>
-#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -86,10 +86,10 @@ TEST(NativeWindowIdOnX11, XvfbShowsTheRealWindowId) {
   test::Xvfb server(640, 480);
   ASSERT_TRUE(server.running()) << "Xvfb did not start";
 
-  const auto child = test::run_x_client(
-      QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=NativeWindowIdOnX11.ChildOnXServer")},
-      {QStringLiteral("%1=1").arg(QLatin1String(kChildFlag)), QStringLiteral("QT_QPA_PLATFORM=xcb"),
-       QStringLiteral("WAYLAND_DISPLAY")});
+  const auto child = test::run_x_client(QCoreApplication::applicationFilePath(),
+                                        {QStringLiteral("--gtest_filter=NativeWindowIdOnX11.ChildOnXServer")},
+                                        {QStringLiteral("%1=1").arg(QLatin1String(kChildFlag)),
+                                         QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("WAYLAND_DISPLAY")});
   EXPECT_TRUE(child.finished);
   EXPECT_EQ(child.exit_code, 0) << child.out << child.err;
   EXPECT_NE(child.out.find("[  PASSED  ] 1 test"), std::string::npos) << child.out;

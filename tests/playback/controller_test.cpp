@@ -251,9 +251,14 @@ TEST(Seek, ClampsToTheTrack) {
     bool length_known;
     Strings expected;
   } cases[] = {
-      {-3.0f, true, {"Seek 0"}},     {12.25f, true, {"Seek 12.25"}}, {999.0f, true, {"Seek 180"}},
-      {1e30f, true, {"Seek 180"}},   {nan, true, {}},                {inf, true, {}},
-      {-inf, true, {}},              {10.0f, false, {}},
+      {-3.0f, true, {"Seek 0"}},
+      {12.25f, true, {"Seek 12.25"}},
+      {999.0f, true, {"Seek 180"}},
+      {1e30f, true, {"Seek 180"}},
+      {nan, true, {}},
+      {inf, true, {}},
+      {-inf, true, {}},
+      {10.0f, false, {}},
   };
   for (const auto& c : cases) {
     ControllerRig rig;
@@ -299,8 +304,8 @@ TEST(Volume, WholePercentStepsAndTheRememberedVolume) {
     float remembered;
     bool sent;
   } cases[] = {
-      {0.5f, 0.123f, 0.12f, 0.12f, true}, {0.5f, 1.7f, 1.0f, 1.0f, true},    {0.5f, -2.0f, 0.0f, 0.5f, true},
-      {0.5f, 0.5f, 0.5f, 0.5f, false},    {0.6f, 0.0f, 0.0f, 0.6f, true},    {0.0f, 0.0f, 0.0f, 0.8f, false},
+      {0.5f, 0.123f, 0.12f, 0.12f, true}, {0.5f, 1.7f, 1.0f, 1.0f, true},   {0.5f, -2.0f, 0.0f, 0.5f, true},
+      {0.5f, 0.5f, 0.5f, 0.5f, false},    {0.6f, 0.0f, 0.0f, 0.6f, true},   {0.0f, 0.0f, 0.0f, 0.8f, false},
       {0.5f, 0.125f, 0.13f, 0.13f, true}, {0.5f, 0.004f, 0.0f, 0.5f, true},
   };
   for (const auto& c : cases) {
@@ -478,8 +483,9 @@ TEST(NextAvailable, FollowsTheQueueTheCollectionAndTheLibrary) {
     bool current;
     bool expected;
   } cases[] = {
-      {0, false, false, false, false, false}, {0, false, false, false, true, true}, {2, false, true, true, true, true},
-      {0, true, false, true, true, true},     {0, false, false, true, true, false}, {0, false, true, false, true, false},
+      {0, false, false, false, false, false}, {0, false, false, false, true, true},
+      {2, false, true, true, true, true},     {0, true, false, true, true, true},
+      {0, false, false, true, true, false},   {0, false, true, false, true, false},
   };
   for (const auto& c : cases) {
     PlaybackState s;

@@ -111,8 +111,8 @@ TEST(NextTrack, ShuffleInsideAPlaylistAsksForARandomOtherEntry) {
   rig.state.shuffle = true;
   rig.state.current_path = ControllerRig::path("3.wav");
   EXPECT_TRUE(rig.controller.play_next(false));
-  EXPECT_EQ(rig.lookups.calls.back(), "playlist " + std::to_string(list) + " " + ControllerRig::path("3.wav") +
-                                          " shuffle");
+  EXPECT_EQ(rig.lookups.calls.back(),
+            "playlist " + std::to_string(list) + " " + ControllerRig::path("3.wav") + " shuffle");
   EXPECT_EQ(rig.sent(), Strings{at("2.wav")});
 
   // Shuffle off: the entry after the anchor.

@@ -23,7 +23,6 @@ Result<std::optional<std::string>> first_text(library::Database& db, const std::
 
 }  // namespace
 
-
 Result<std::optional<std::string>> TableLookups::queue_path_at(library::Database& db, std::int64_t position) {
   calls.push_back("queue " + std::to_string(position));
   return first_text(db, "SELECT path FROM queue WHERE position = " + std::to_string(position), {});
@@ -58,8 +57,8 @@ Result<std::optional<std::string>> TableLookups::playlist_next_path(library::Dat
   // Stands in for a random pick: the last other entry.
   return first_text(db,
                     "SELECT t.local_path FROM playlist_tracks pt JOIN tracks t ON t.id = pt.track_id\n"
-                    "WHERE pt.playlist_id = " + std::to_string(playlist) +
-                        " AND t.local_path != ?1 ORDER BY pt.position DESC LIMIT 1",
+                    "WHERE pt.playlist_id = " +
+                        std::to_string(playlist) + " AND t.local_path != ?1 ORDER BY pt.position DESC LIMIT 1",
                     {current.value_or("")});
 }
 

@@ -33,7 +33,7 @@ TEST(NextSongInOrder, FollowsTheSortAndWraps) {
       {std::nullopt, "title-asc", "/m/b/1.mp3"},
       {"/m/b/1.mp3", "title-asc", "/m/b/2.mp3"},
       {"/m/b/2.mp3", "title-asc", "/m/a/c.mp3"},
-      {"/m/a/z.mp3", "title-asc", "/m/b/1.mp3"},   // last: wraps
+      {"/m/a/z.mp3", "title-asc", "/m/b/1.mp3"},      // last: wraps
       {"/elsewhere.mp3", "title-asc", "/m/b/1.mp3"},  // not in the library: the first
       {"/m/a/c.mp3", "title-desc", "/m/b/1.mp3"},
       // Grouped by folder, the sort inside each: /m/a (Charlie, Zulu), then /m/b.
@@ -123,8 +123,13 @@ TEST(SongListLookups, PositionPageAndCountAgree) {
 
 TEST(SongListLookups, RowsReadTheirColumns) {
   LibraryFixture lib(test::dirs().work / "library.sqlite3");
-  const auto id = lib.add_track({.path = "/m/a.mp3", .title = "A", .artist = "B", .duration = 187,
-                                 .track_number = "3/12", .year = 1999, .file_size = -1});
+  const auto id = lib.add_track({.path = "/m/a.mp3",
+                                 .title = "A",
+                                 .artist = "B",
+                                 .duration = 187,
+                                 .track_number = "3/12",
+                                 .year = 1999,
+                                 .file_size = -1});
   lib.add_track({.path = "/m/b.mp3", .title = "B", .file_size = 5000});
   lib.favorite(id, 1);
   auto page = catalog::query_song_rows(lib.db(), 0, 10, "", {}, "title-asc");

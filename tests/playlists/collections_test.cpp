@@ -141,8 +141,8 @@ TEST_F(CollectionsTest, PlayEnqueueAndSaveTheShownCollection) {
   EXPECT_EQ(f.host.started[0].first, p("z.mp3"));
 
   f.handlers.enqueue_collection();
-  EXPECT_EQ(f.queue_paths(), (std::vector<std::string>{"/q/0.mp3", "/q/1.mp3", "/q/2.mp3", p("z.mp3"), p("y.mp3"),
-                                                       p("x.mp3")}));
+  EXPECT_EQ(f.queue_paths(),
+            (std::vector<std::string>{"/q/0.mp3", "/q/1.mp3", "/q/2.mp3", p("z.mp3"), p("y.mp3"), p("x.mp3")}));
   EXPECT_EQ(f.host.last_notice(), "3 canciones añadidas a la cola");
   EXPECT_EQ(f.state.queue_length, 6);
   f.handlers.enqueue_collection();

@@ -34,7 +34,8 @@ class CoverTest : public ::testing::Test {
     f.handlers.pick_cover_image(f.state.playlist_cover_request);
     ASSERT_TRUE(f.state.playlist_cover_loading);
     QDeadlineTimer deadline(20'000);
-    while (f.state.playlist_cover_loading && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (f.state.playlist_cover_loading && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_FALSE(f.state.playlist_cover_loading);
   }
   PlaylistsFixture f;
@@ -57,7 +58,8 @@ TEST_F(CoverTest, PickedImagesBecomeThePendingCover) {
     pick(c.bytes, c.name);
     EXPECT_EQ(f.state.playlist_cover_pending.size(), c.preview);
     ASSERT_TRUE(std::holds_alternative<playlists::CoverReplace>(f.handlers.pending_cover()));
-    const QImage stored = playlists::decode_cover_png(std::get<playlists::CoverReplace>(f.handlers.pending_cover()).png);
+    const QImage stored =
+        playlists::decode_cover_png(std::get<playlists::CoverReplace>(f.handlers.pending_cover()).png);
     EXPECT_EQ(stored.size(), c.preview);
   }
   EXPECT_EQ(f.host.dialog_title, "Carátula de la PlayList");

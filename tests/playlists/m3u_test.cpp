@@ -101,9 +101,12 @@ TEST_F(M3uTest, ExportGuardsAndFailuresLeaveTheOldFile) {
 }
 
 TEST(M3uNames, ProposedExportNames) {
-  for (const auto& [name, file] : std::vector<std::pair<std::string, std::string>>{
-           {"Mix", "Mix.m3u8"}, {"../../etc/passwd", "_.._etc_passwd.m3u8"}, {".hidden", "hidden.m3u8"},
-           {"a\nb\tc", "a_b_c.m3u8"}, {"Canción", "Canción.m3u8"}})
+  for (const auto& [name, file] :
+       std::vector<std::pair<std::string, std::string>>{{"Mix", "Mix.m3u8"},
+                                                        {"../../etc/passwd", "_.._etc_passwd.m3u8"},
+                                                        {".hidden", "hidden.m3u8"},
+                                                        {"a\nb\tc", "a_b_c.m3u8"},
+                                                        {"Canción", "Canción.m3u8"}})
     EXPECT_EQ(playlists::proposed_export_name(name), file) << name;
 }
 
@@ -189,14 +192,16 @@ TEST_F(M3uTest, EntriesThatNameNoLibraryTrackAreOmitted) {
   fs::create_symlink(p("d.wav"), f.music / "links" / "d.wav");
   write_file(f.music / "x.m4a", "x");
   const std::string entries =
-      "a.mp3\n"                          // imported
-      "sub/../a.mp3\n"                   // the same track again: omitted
-      "x.m4a\n"                          // not an audio type
-      "/not/in/library.mp3\n"            // outside the library
-      "../../../../../../etc/passwd\n"   // traversal to a file that is no track
-      "sub\\a.mp3\n"                     // backslashes are taken literally
-      "file://" + p("a.mp3") + "\n"      // no URLs
-      "links/d.wav\n"                    // matched through the link's target
+      "a.mp3\n"                         // imported
+      "sub/../a.mp3\n"                  // the same track again: omitted
+      "x.m4a\n"                         // not an audio type
+      "/not/in/library.mp3\n"           // outside the library
+      "../../../../../../etc/passwd\n"  // traversal to a file that is no track
+      "sub\\a.mp3\n"                    // backslashes are taken literally
+      "file://" +
+      p("a.mp3") +
+      "\n"             // no URLs
+      "links/d.wav\n"  // matched through the link's target
       "a\x01.mp3\n"
       "nul\0.mp3\n";
   const auto id = import_text(std::string(entries.data(), entries.size()));

@@ -37,8 +37,8 @@ TEST_F(PlaylistsTest, MovesRenumberTheWholePlaylist) {
     std::vector<int> expected;
   };
   const std::vector<Case> cases = {
-      {0, 2, true, {1, 2, 0, 3}},  {0, 3, false, {1, 2, 0, 3}}, {3, 0, false, {3, 0, 1, 2}},
-      {2, 3, true, {0, 1, 3, 2}},  {3, 1, false, {0, 3, 1, 2}},
+      {0, 2, true, {1, 2, 0, 3}}, {0, 3, false, {1, 2, 0, 3}}, {3, 0, false, {3, 0, 1, 2}},
+      {2, 3, true, {0, 1, 3, 2}}, {3, 1, false, {0, 3, 1, 2}},
   };
   for (const auto& positions : std::vector<std::vector<std::int64_t>>{{0, 1, 2, 3}, {0, 2, 5, 9}}) {
     for (const Case& c : cases) {
@@ -71,9 +71,18 @@ TEST_F(PlaylistsTest, MovesThatCannotHappenChangeNothing) {
 
 TEST(TrackIds, ParsingAcceptsOneSignAndDigits) {
   const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases = {
-      {"42", 42}, {"+42", 42}, {"-7", -7}, {"-", std::nullopt}, {"+", std::nullopt}, {"", std::nullopt},
-      {"4a", std::nullopt}, {" 4", std::nullopt}, {"++4", std::nullopt}, {"9223372036854775807", INT64_MAX},
-      {"-9223372036854775808", INT64_MIN}, {"9223372036854775808", std::nullopt}};
+      {"42", 42},
+      {"+42", 42},
+      {"-7", -7},
+      {"-", std::nullopt},
+      {"+", std::nullopt},
+      {"", std::nullopt},
+      {"4a", std::nullopt},
+      {" 4", std::nullopt},
+      {"++4", std::nullopt},
+      {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775808", std::nullopt}};
   for (const auto& [text, value] : cases) EXPECT_EQ(playlists::parse_track_id(text), value) << text;
 }
 
@@ -253,8 +262,12 @@ TEST_F(PlaylistsTest, NamesAndLookups) {
                   .is_ok());
 
   for (const auto& [path, name] : std::vector<std::pair<std::string, std::optional<std::string>>>{
-           {"/x/Mix.m3u8", "Mix"}, {"/x/.m3u", ".m3u"}, {"/x/   .m3u", std::nullopt}, {"/x/", "Lista importada"},
-           {"/x/\xff.m3u", "Lista importada"}, {"/x/" + std::string(90, 's') + ".m3u", std::string(70, 's')}})
+           {"/x/Mix.m3u8", "Mix"},
+           {"/x/.m3u", ".m3u"},
+           {"/x/   .m3u", std::nullopt},
+           {"/x/", "Lista importada"},
+           {"/x/\xff.m3u", "Lista importada"},
+           {"/x/" + std::string(90, 's') + ".m3u", std::string(70, 's')}})
     EXPECT_EQ(playlists::import_playlist_name(path), name) << path;
 
   f.add_playlist("Mix");

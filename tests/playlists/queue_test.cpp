@@ -60,9 +60,9 @@ TEST_F(QueueTest, MovingByPositionRefusesEveryPositionOutsideTheQueue) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {3, 1, true, {"a", "d", "b", "c"}},  {0, 2, true, {"b", "c", "a", "d"}},  {0, 3, true, {"b", "c", "d", "a"}},
-      {0, 4, false, {"a", "b", "c", "d"}}, {4, 0, false, {"a", "b", "c", "d"}}, {-1, 2, false, {"a", "b", "c", "d"}},
-      {1, -1, false, {"a", "b", "c", "d"}}, {2, 2, true, {"a", "b", "c", "d"}}, {7, 7, false, {"a", "b", "c", "d"}},
+      {3, 1, true, {"a", "d", "b", "c"}},   {0, 2, true, {"b", "c", "a", "d"}},  {0, 3, true, {"b", "c", "d", "a"}},
+      {0, 4, false, {"a", "b", "c", "d"}},  {4, 0, false, {"a", "b", "c", "d"}}, {-1, 2, false, {"a", "b", "c", "d"}},
+      {1, -1, false, {"a", "b", "c", "d"}}, {2, 2, true, {"a", "b", "c", "d"}},  {7, 7, false, {"a", "b", "c", "d"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
@@ -78,8 +78,9 @@ TEST_F(QueueTest, MovingByPositionRefusesEveryPositionOutsideTheQueue) {
 TEST_F(QueueTest, AFailedMoveLeavesTheQueueAsItWas) {
   queue_letters("abcd");
   // The last step of the move is refused by the database.
-  f.exec("CREATE TRIGGER refuse BEFORE UPDATE ON queue WHEN NEW.position = 0 AND OLD.position < 0 "
-         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  f.exec(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON queue WHEN NEW.position = 0 AND OLD.position < 0 "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   f.queue_handlers.move_queued_song(p("c"), p("a"), false);
   EXPECT_EQ(f.queue_paths(), ps({"a", "b", "c", "d"}));
   EXPECT_EQ(f.host.last_notice(), "No se pudo guardar el orden de la cola; vuelve a intentarlo");
@@ -327,7 +328,8 @@ TEST_F(QueueTest, SidePanelWindowAndMissingFiles) {
 }
 
 TEST(QueueText, DurationsAndRowLookup) {
-  const std::vector<std::pair<std::int64_t, std::string>> cases = {{187, "3:07"}, {59, "0:59"}, {3600, "60:00"}, {0, "0:00"}};
+  const std::vector<std::pair<std::int64_t, std::string>> cases = {
+      {187, "3:07"}, {59, "0:59"}, {3600, "60:00"}, {0, "0:00"}};
   for (const auto& [seconds, text] : cases) EXPECT_EQ(queue_view::format_duration(seconds), text);
   EXPECT_EQ(queue_view::format_duration(std::nullopt), "");
   std::vector<playlists::QueueRow> rows(3);

@@ -1,8 +1,8 @@
+#include <QtQml/qqmlextensionplugin.h>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
 #include "globals/image_providers.h"

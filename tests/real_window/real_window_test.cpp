@@ -5,9 +5,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iostream>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -144,7 +144,8 @@ class RealWindow : public ::testing::Test {
     std::optional<std::string> window;
     ASSERT_TRUE(start_x_client(*melvo, QStringLiteral(MELVO_EXECUTABLE), args, errors_file(),
                                [&] { return (window = find_x_window("Melvo", melvo->processId())).has_value(); }))
-        << "no window appeared on " << display.display() << "\n" << program_errors();
+        << "no window appeared on " << display.display() << "\n"
+        << program_errors();
     const auto frame = x_window_geometry(*window);
     ASSERT_TRUE(frame);
     origin = QPoint(frame->x, frame->y);
@@ -207,8 +208,10 @@ class RealWindow : public ::testing::Test {
   // Watches the output for the song named: it is announced as playing and
   // sound reaches the device.
   void expect_playing(const std::string& title, std::size_t from_frame) {
-    EXPECT_TRUE(eventually([&] { return playerctl({"metadata", "title"}) == title; }))
-        << "playing " << playerctl({"metadata", "title"}) << ", not " << title;
+    EXPECT_TRUE(eventually([&] {
+      return playerctl({"metadata", "title"}) == title;
+    })) << "playing "
+        << playerctl({"metadata", "title"}) << ", not " << title;
     EXPECT_TRUE(eventually([&] { return playerctl({"status"}) == "Playing"; })) << playerctl({"status"});
     EXPECT_TRUE(eventually([&] { return output.peak(from_frame) > 1000; })) << "no sound reached the device";
   }
@@ -418,9 +421,7 @@ TEST_F(RealWindow, FoldersViewOpensAFolderPageByPageAndASubfolderAndGoesBack) {
   // do not fit beside the list picker at this window size: they take a
   // second toolbar line, which moves the folder page down by one line.
   constexpr int toolbar_line = 46;
-  const auto entry = [](int index) {
-    return QPoint{300, kFolderEntryY + toolbar_line + index * kFolderEntryPitch};
-  };
+  const auto entry = [](int index) { return QPoint{300, kFolderEntryY + toolbar_line + index * kFolderEntryPitch}; };
   const auto play_entry = [&](int index, const std::string& title) { double_click_plays(entry(index), title); };
 
   // A click (or two) somewhere that redraws the listed entries.
@@ -488,13 +489,13 @@ TEST_F(RealWindow, WalkingEveryViewBackAndForthPrintsNoQmlWarningAndDoesNotCrash
     std::function<void()> go;
   };
   const std::vector<Step> walk = {
-      {"Mi música", sidebar(0)},    {"Recientes", sidebar(2)},     {"Favoritos", sidebar(3)},
-      {"Archivos", sidebar(4)},     {"PlayList", sidebar(5)},      {"Ajustes", sidebar(6)},
-      {"Apoyar a Melvo", support},  {"Canciones", sidebar(1)},     {"Álbumes", tab("ctrl+3")},
-      {"Artistas", tab("ctrl+4")},  {"Géneros", tab("ctrl+5")},    {"Carpetas", tab("ctrl+6")},
-      {"Apoyar a Melvo", support},  {"Canciones", sidebar(1)},     {"Carpetas", tab("ctrl+6")},
-      {"Géneros", tab("ctrl+5")},   {"Artistas", tab("ctrl+4")},   {"Álbumes", tab("ctrl+3")},
-      {"Ajustes", sidebar(6)},      {"Listas", tab("ctrl+7")},     {"Apoyar a Melvo", support},
+      {"Mi música", sidebar(0)},   {"Recientes", sidebar(2)},   {"Favoritos", sidebar(3)},
+      {"Archivos", sidebar(4)},    {"PlayList", sidebar(5)},    {"Ajustes", sidebar(6)},
+      {"Apoyar a Melvo", support}, {"Canciones", sidebar(1)},   {"Álbumes", tab("ctrl+3")},
+      {"Artistas", tab("ctrl+4")}, {"Géneros", tab("ctrl+5")},  {"Carpetas", tab("ctrl+6")},
+      {"Apoyar a Melvo", support}, {"Canciones", sidebar(1)},   {"Carpetas", tab("ctrl+6")},
+      {"Géneros", tab("ctrl+5")},  {"Artistas", tab("ctrl+4")}, {"Álbumes", tab("ctrl+3")},
+      {"Ajustes", sidebar(6)},     {"Listas", tab("ctrl+7")},   {"Apoyar a Melvo", support},
       {"Favoritos", sidebar(3)},
   };
   for (int round = 1; round <= 3; ++round)

@@ -68,8 +68,8 @@ QImage parse_xwd(const QByteArray& bytes) {
   const quint32 colours = field(19);
   constexpr quint32 kZPixmap = 2;
   const quint32 stride = bits_per_pixel / 8;
-  if (format != kZPixmap || stride < 3 || stride > 4 || width == 0 || height == 0 || width > 16384 ||
-      height > 16384 || bytes_per_line < width * stride)
+  if (format != kZPixmap || stride < 3 || stride > 4 || width == 0 || height == 0 || width > 16384 || height > 16384 ||
+      bytes_per_line < width * stride)
     return {};
   const qsizetype data = qsizetype(header_size) + qsizetype(colours) * 12;
   if (bytes.size() < data + qsizetype(bytes_per_line) * height) return {};

@@ -91,7 +91,8 @@ class EndToEnd : public ::testing::Test {
     p->setProcessEnvironment(child_environment({QStringLiteral("QT_QPA_PLATFORM=xcb")}));
     EXPECT_TRUE(start_x_client(*p, QStringLiteral(MELVO_EXECUTABLE), args, errors_file(),
                                [&] { return find_x_window("Melvo", p->processId()).has_value(); }))
-        << "no main window\n" << read_file(errors_file());
+        << "no main window\n"
+        << read_file(errors_file());
     return p;
   }
   static fs::path errors_file() { return dirs().work / "melvo.stderr"; }
@@ -168,8 +169,9 @@ TEST_F(EndToEnd, StagedPreferencesAndCommandLineFolderAtFirstStart) {
 
   // The second start only brings the first one forward: its file is not
   // passed on.
-  const ProcessResult second = run_x_client(QStringLiteral(MELVO_EXECUTABLE), {QString::fromStdString(outside.string())},
-                                            {QStringLiteral("QT_QPA_PLATFORM=xcb")}, 60000);
+  const ProcessResult second =
+      run_x_client(QStringLiteral(MELVO_EXECUTABLE), {QString::fromStdString(outside.string())},
+                   {QStringLiteral("QT_QPA_PLATFORM=xcb")}, 60000);
   EXPECT_TRUE(second.finished);
   EXPECT_EQ(second.exit_code, 0);
   EXPECT_NE(second.err.find("Melvo ya está abierto"), std::string::npos) << second.err;
@@ -230,8 +232,9 @@ TEST_F(EndToEnd, PlaysOverMediaControlsAndResumesAfterARestart) {
   // The next start brings the song back, paused, at the same volume.
   auto again = start({});
   ASSERT_TRUE(eventually([] { return !playerctl({"status"}).empty(); }));
-  EXPECT_TRUE(eventually([] { return playerctl({"metadata", "title"}) == "Primera"; }))
-      << playerctl({"metadata", "title"});
+  EXPECT_TRUE(eventually([] {
+    return playerctl({"metadata", "title"}) == "Primera";
+  })) << playerctl({"metadata", "title"});
   EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
   EXPECT_TRUE(eventually([] { return playerctl({"volume"}).starts_with("0.3"); })) << playerctl({"volume"});
   quit(*again);
@@ -310,8 +313,9 @@ TEST_F(EndToEnd, VolumeWindowAndQueueSurviveAQuitFromTheDesktop) {
   EXPECT_TRUE(eventually([] { return playerctl({"metadata", "title"}) == "Segunda"; }));
   EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Stopped"; })) << playerctl({"status"});
   quit(*again);
-  EXPECT_EQ(query_text(library_file(), "SELECT group_concat(path, '|') FROM (SELECT path FROM queue ORDER BY position)"),
-            (music / "1.wav").string());
+  EXPECT_EQ(
+      query_text(library_file(), "SELECT group_concat(path, '|') FROM (SELECT path FROM queue ORDER BY position)"),
+      (music / "1.wav").string());
   EXPECT_EQ(query_text(state_file, "SELECT path FROM playback_resume"), (music / "2.wav").string());
 }
 

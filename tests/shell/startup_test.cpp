@@ -12,9 +12,9 @@
 
 #include <QElapsedTimer>
 #include <QMetaMethod>
-#include <QThread>
 #include <QMetaProperty>
 #include <QQuickWindow>
+#include <QThread>
 
 #include "app/catalog/view.h"
 #include "app/config_dir.h"
@@ -28,11 +28,11 @@
 #include "app/shell/startup.h"
 #include "app/sources/sources.h"
 #include "library/database.h"
+#include "main_window/window_fixture.h"
 #include "support/alsa_capture.h"
 #include "support/audio_fixtures.h"
 #include "support/process.h"
 #include "support/test_dirs.h"
-#include "main_window/window_fixture.h"
 
 namespace melvo::test {
 namespace {
@@ -204,8 +204,7 @@ TEST_F(StartupTest, IndexerGetsItsOptionsThenTheRescanThenTheRetry) {
   };
   const std::vector<Case> cases = {
       {true, false, false, 3, {"SetScanOptions watch=1 subfolders=0 min=3000000", "RetryUnfinished"}},
-      {false, true, true, 0,
-       {"SetScanOptions watch=0 subfolders=1 min=0", "RescanFolders", "RetryUnfinished"}},
+      {false, true, true, 0, {"SetScanOptions watch=0 subfolders=1 min=0", "RescanFolders", "RetryUnfinished"}},
       {true, true, false, 255, {"SetScanOptions watch=1 subfolders=1 min=255000000", "RetryUnfinished"}},
   };
   for (const Case& c : cases) {
@@ -298,8 +297,8 @@ TEST_F(StartupTest, DamagedLibraryFileIsReportedAndLeftAsItWas) {
     if (!made) return false;
     for (int i = 0; i < 200; ++i) {
       const std::string path = "/música/" + std::to_string(i) + ".wav";
-      if (!made->db.exec("INSERT INTO tracks (local_path, title) VALUES ('" + path + "', 'Canción " + std::to_string(i) +
-                         "')")) {
+      if (!made->db.exec("INSERT INTO tracks (local_path, title) VALUES ('" + path + "', 'Canción " +
+                         std::to_string(i) + "')")) {
         return false;
       }
     }
@@ -312,16 +311,19 @@ TEST_F(StartupTest, DamagedLibraryFileIsReportedAndLeftAsItWas) {
     bool may_be_unavailable = false;
   };
   const std::vector<Case> cases{
-      {"not a database", [&] {
+      {"not a database",
+       [&] {
          write_file(file, std::string(64 * 1024, '\x5a'));
          return true;
        }},
-      {"cut short", [&] {
+      {"cut short",
+       [&] {
          if (!saved_library()) return false;
          fs::resize_file(file, fs::file_size(file) / 2);
          return true;
        }},
-      {"header only", [&] {
+      {"header only",
+       [&] {
          if (!saved_library()) return false;
          fs::resize_file(file, 100);
          return true;
@@ -427,9 +429,8 @@ TEST_F(StartupTest, QueueAndFoldersComeBackFromTheLibrary) {
   EXPECT_TRUE(prop("track_loaded").toBool());
   EXPECT_TRUE(prop("can_go_next").toBool());
   EXPECT_EQ(text("playback_source"), "a.flac");
-  EXPECT_EQ(prop("music_folders").toStringList(),
-            (QStringList{QString::fromStdString((dirs().work / "m").string()),
-                         QString::fromStdString((dirs().work / "z").string())}));
+  EXPECT_EQ(prop("music_folders").toStringList(), (QStringList{QString::fromStdString((dirs().work / "m").string()),
+                                                               QString::fromStdString((dirs().work / "z").string())}));
 }
 
 TEST_F(StartupTest, RememberedTrackComesBackPausedOnlyWhenAskedFor) {

@@ -41,7 +41,8 @@ class FakeFileChooser : public QObject, protected QDBusContext {
     title = t;
     options = o;
     QString sender = message().service().mid(1).replace('.', '_');
-    const QString path = QString("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, o["handle_token"].toString());
+    const QString path =
+        QString("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, o["handle_token"].toString());
     QTimer::singleShot(0, this, [this, path] {
       const auto respond = [&](QDBusConnection& bus, uint c, const QStringList& u) {
         QDBusMessage signal = QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
@@ -184,12 +185,14 @@ TEST_F(ZenityDialogs, RequestsBecomeArgumentLists) {
   save.start_folder = "/home/u";
   save.filters = {{"Listas | M3U", {"m3u"}}};
   const Case cases[] = {
-      {audio_files_request(), "/m/a.mp3\n/m/\xff.flac\n",
-       {"--file-selection", "--title=Agregar música a Melvo", "--multiple", "--separator=",
-        "--file-filter=Archivos de audio | *.mp3 *.MP3 *.flac *.FLAC"},
+      {audio_files_request(),
+       "/m/a.mp3\n/m/\xff.flac\n",
+       {"--file-selection", "--title=Agregar música a Melvo", "--multiple",
+        "--separator=", "--file-filter=Archivos de audio | *.mp3 *.MP3 *.flac *.FLAC"},
        {"/m/a.mp3", "/m/\xff.flac"}},
       {folders, "/m/with | bar\n", {"--file-selection", "--title=-rf; carpetas", "--directory"}, {"/m/with | bar"}},
-      {save, "/home/u/lista.m3u\n",
+      {save,
+       "/home/u/lista.m3u\n",
        {"--file-selection", "--title=Guardar", "--save", "--filename=/home/u/lista.m3u",
         "--file-filter=Listas  M3U | *.m3u *.M3U"},
        {"/home/u/lista.m3u"}},
@@ -218,7 +221,8 @@ TEST_F(ZenityDialogs, CancelFailureAndMissingProgram) {
 TEST_F(ZenityDialogs, QuestionsShowTextWithoutMarkup) {
   zenity_.answer("", 0);
   EXPECT_EQ(dialogs_.ask_yes_no("Quitar", "<b>¿Quitar?</b> & más"), Answer::Yes);
-  EXPECT_EQ(zenity_.args(), (QStringList{"--question", "--no-markup", "--title=Quitar", "--text=<b>¿Quitar?</b> & más"}));
+  EXPECT_EQ(zenity_.args(),
+            (QStringList{"--question", "--no-markup", "--title=Quitar", "--text=<b>¿Quitar?</b> & más"}));
   zenity_.answer("", 1);
   EXPECT_EQ(dialogs_.ask_yes_no("Quitar", "x"), Answer::No);
 }

@@ -197,9 +197,11 @@ TEST_F(SourceHandlers, RemoveMusicFolderSweepsOnlyUnlinkedTracks) {
   const std::string jazz = indexed_folder("jazz", {"c.mp3"});
   make_song(rock + "/b.mp3", "B", "", test::AudioFormat::Mp3);
   ASSERT_EQ(add_individual_files(db(), {rock + "/b.mp3"}).value(), 1);
-  ASSERT_TRUE(db().exec("INSERT INTO playlists(id, name) VALUES (1, 'L');"
-                        "INSERT INTO playlist_tracks SELECT 1, id, id FROM tracks;"
-                        "INSERT INTO queue(position, path) VALUES (0, '" + rock + "/a.mp3');"));
+  ASSERT_TRUE(
+      db().exec("INSERT INTO playlists(id, name) VALUES (1, 'L');"
+                "INSERT INTO playlist_tracks SELECT 1, id, id FROM tracks;"
+                "INSERT INTO queue(position, path) VALUES (0, '" +
+                rock + "/a.mp3');"));
   on_remove_music_folder(ctx(), 1);  // "rock" sorts after "jazz"
   EXPECT_EQ(window_.notices, QStringList{"Carpeta quitada de las fuentes"});
   EXPECT_EQ(window_.folders, QStringList{QString::fromStdString(jazz)});
@@ -228,9 +230,19 @@ TEST_F(SourceHandlers, RemoveMusicFolderUsesTheStoredLocator) {
 
 TEST_F(SourceHandlers, TrackIdArguments) {
   const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
-      {"12", 12}, {"+12", 12}, {"-0", 0}, {"-7", -7}, {"9223372036854775807", INT64_MAX},
-      {"9223372036854775808", std::nullopt}, {"12a", std::nullopt}, {"-", std::nullopt}, {"+", std::nullopt},
-      {"", std::nullopt}, {" 1", std::nullopt}, {"+-1", std::nullopt}, {"١٢", std::nullopt},
+      {"12", 12},
+      {"+12", 12},
+      {"-0", 0},
+      {"-7", -7},
+      {"9223372036854775807", INT64_MAX},
+      {"9223372036854775808", std::nullopt},
+      {"12a", std::nullopt},
+      {"-", std::nullopt},
+      {"+", std::nullopt},
+      {"", std::nullopt},
+      {" 1", std::nullopt},
+      {"+-1", std::nullopt},
+      {"١٢", std::nullopt},
   };
   for (const auto& [text, id] : cases) EXPECT_EQ(parse_track_id(text), id) << text;
   on_exclude_track(ctx(), "12a");
@@ -267,8 +279,10 @@ TEST_F(SourceHandlers, ExcludeClosesTheQueueGapAndKeepsTheSelectionInRange) {
   const std::string loose = make_song(dirs().work / "loose.wav", "L").string();
   test::write_file(folder + "/4.mp3", "x");
   ASSERT_EQ(add_individual_files(db(), {folder + "/4.mp3", loose}).value(), 2);
-  ASSERT_TRUE(db().exec("INSERT INTO queue(position, path) SELECT id - 1, local_path FROM tracks WHERE id <= 5;"
-                        "INSERT INTO track_issues VALUES ('" + folder + "/4.mp3', 'missing');"));
+  ASSERT_TRUE(
+      db().exec("INSERT INTO queue(position, path) SELECT id - 1, local_path FROM tracks WHERE id <= 5;"
+                "INSERT INTO track_issues VALUES ('" +
+                folder + "/4.mp3', 'missing');"));
   window_.selected = 4;
   window_.total = 5;
   window_.first = -3;
@@ -284,8 +298,9 @@ TEST_F(SourceHandlers, ExcludeClosesTheQueueGapAndKeepsTheSelectionInRange) {
   // A row in the middle of the queue: the rows after it move up by one.
   window_.first = 2;
   on_exclude_track(ctx(), QString::fromStdString(id_of(folder + "/1.mp3")));
-  EXPECT_EQ(text(db(), "SELECT group_concat(position || ':' || substr(path, -5), ' ') FROM "
-                       "(SELECT * FROM queue ORDER BY position)"),
+  EXPECT_EQ(text(db(),
+                 "SELECT group_concat(position || ':' || substr(path, -5), ' ') FROM "
+                 "(SELECT * FROM queue ORDER BY position)"),
             "0:0.mp3 1:2.mp3 2:3.mp3");
   EXPECT_EQ(text(db(), "SELECT restore_as_file FROM excluded_tracks WHERE local_path LIKE '%1.mp3'"), "0");
   EXPECT_EQ(window_.refreshes.back(), 2);
@@ -331,11 +346,11 @@ TEST_F(SourceHandlers, DroppedFoldersAndFiles) {
   const std::string song2 = make_song(drop / "two.ogg", "2", "", test::AudioFormat::OggVorbis).string();
   test::write_file(drop / "notes.txt", "x");
   fs::create_directories(drop / "album");
-  on_files_dropped(ctx(), {QUrl::fromLocalFile(QString::fromStdString((drop / "album").string())),
-                           QUrl::fromLocalFile(QString::fromStdString(song1)),
-                           QUrl::fromLocalFile(QString::fromStdString(song2)),
-                           QUrl::fromLocalFile(QString::fromStdString((drop / "notes.txt").string())),
-                           QUrl("https://example.com/x.mp3")});
+  on_files_dropped(
+      ctx(),
+      {QUrl::fromLocalFile(QString::fromStdString((drop / "album").string())),
+       QUrl::fromLocalFile(QString::fromStdString(song1)), QUrl::fromLocalFile(QString::fromStdString(song2)),
+       QUrl::fromLocalFile(QString::fromStdString((drop / "notes.txt").string())), QUrl("https://example.com/x.mp3")});
   EXPECT_EQ(window_.notices.last(), "2 músicas y 1 carpeta añadidas; 1 elemento no compatible ignorado");
   const auto commands = sent();
   ASSERT_EQ(commands.size(), 2u);

@@ -100,8 +100,9 @@ TEST_F(IndexerThread, RunsCommandsInOrderOnItsOwnNamedThread) {
 TEST_F(IndexerThread, RetryTakesUpUnfinishedFoldersAndFiles) {
   const std::string loose = make_song(dirs().work / "loose.flac", "Loose", "", test::AudioFormat::Flac).string();
   ASSERT_EQ(add_individual_files(db(), {loose}).value(), 1);
-  ASSERT_TRUE(db().exec("UPDATE sources SET index_state = CASE kind WHEN 'local-folder' THEN 'interrupted' "
-                        "ELSE 'scanning' END"));
+  ASSERT_TRUE(
+      db().exec("UPDATE sources SET index_state = CASE kind WHEN 'local-folder' THEN 'interrupted' "
+                "ELSE 'scanning' END"));
   IndexerHandle h = spawn();
   send(h, RetryUnfinished{});
   EXPECT_EQ(next(h), IndexerEvent::of(2, true));

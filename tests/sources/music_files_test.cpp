@@ -11,11 +11,26 @@ TEST(MusicFiles, SupportedNamesByExtensionOnly) {
     bool supported;
   };
   const Case cases[] = {
-      {"Song.MP3", true},         {"/m/a.b.flac", true},      {"x.Ogg", true},       {"/m/x.wav", true},
-      {"..mp3", true},            {"song.mp4", false},        {".mp3", false},       {"/m/.flac", false},
-      {"name.", false},           {"noext", false},           {"/m/dir/", false},    {"/m/..", false},
-      {"/m/.", false},            {"", false},                {"a.m\xffp3", false},  {"\xff\xfe.mp3", true},
-      {"song.mp3.part", false},   {"song.Fl\xc3\x81" "c", false},
+      {"Song.MP3", true},
+      {"/m/a.b.flac", true},
+      {"x.Ogg", true},
+      {"/m/x.wav", true},
+      {"..mp3", true},
+      {"song.mp4", false},
+      {".mp3", false},
+      {"/m/.flac", false},
+      {"name.", false},
+      {"noext", false},
+      {"/m/dir/", false},
+      {"/m/..", false},
+      {"/m/.", false},
+      {"", false},
+      {"a.m\xffp3", false},
+      {"\xff\xfe.mp3", true},
+      {"song.mp3.part", false},
+      {"song.Fl\xc3\x81"
+       "c",
+       false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_supported_audio_file(c.path), c.supported) << c.path;
 }

@@ -81,7 +81,8 @@ TEST_F(FolderScan, AZeroFilledDownloadIsGivenUpAndTheRestOfTheFolderIndexed) {
   // A FLAC stream may follow an ID3v2 tag (here one of padding only).
   const std::string flac = test::read_file(make_song(at("tmp.flac"), "Flac", "Bea", AudioFormat::Flac, 2.0));
   fs::remove(at("tmp.flac"));
-  test::write_file(at("tagged.flac"), std::string("ID3\x04\x00\x00\x00\x00\x00\x0a", 10) + std::string(10, '\0') + flac);
+  test::write_file(at("tagged.flac"),
+                   std::string("ID3\x04\x00\x00\x00\x00\x00\x0a", 10) + std::string(10, '\0') + flac);
   const std::uint64_t read_before = bytes_read_by_this_thread();
 
   EXPECT_EQ(scan(), IndexerEvent::of(4, true));
@@ -116,7 +117,7 @@ TEST_F(FolderScan, RescanSkipsUnchangedFilesAndRereadsChangedOnes) {
   EXPECT_EQ(track(db(), at("one.wav"))->title, "Edited by hand");
 
   // A new modification time, or a stored size that is missing, means re-read.
-  const struct utimbuf times{1'000'000'000, 1'000'000'000};
+  const struct utimbuf times { 1'000'000'000, 1'000'000'000 };
   ASSERT_EQ(utime(at("one.wav").c_str(), &times), 0);
   ASSERT_TRUE(db().exec("UPDATE tracks SET file_size = NULL WHERE local_path LIKE '%two.wav'"));
   EXPECT_EQ(scan(), IndexerEvent::of(2, true));
@@ -214,8 +215,7 @@ TEST_F(FolderScan, UnreadableFolderMarksTheScanFailedButKeepsTheRest) {
 
 TEST_F(FolderScan, FilesThatVanishBeforeTheirBatchAreSkipped) {
   make_song(at("here.wav"), "Here");
-  EXPECT_EQ(index_folder_batch(db(), music_, {at("gone.wav"), at("here.wav"), "/elsewhere/x.wav", at("a.txt")})
-                .value(),
+  EXPECT_EQ(index_folder_batch(db(), music_, {at("gone.wav"), at("here.wav"), "/elsewhere/x.wav", at("a.txt")}).value(),
             1u);
   EXPECT_EQ(link_locators(db(), music_), (std::vector<std::string>{"here.wav"}));
   // A folder that is not (or no longer) a source is walked but not written.
@@ -224,8 +224,9 @@ TEST_F(FolderScan, FilesThatVanishBeforeTheirBatchAreSkipped) {
 
 TEST_F(FolderScan, DatabaseFailureFailsTheScanAndKeepsEarlierBatches) {
   for (int i = 0; i < 70; ++i) test::write_file(at("f" + std::to_string(i) + ".mp3"), "x");
-  ASSERT_TRUE(db().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON tracks WHEN "
-                        "(SELECT COUNT(*) FROM tracks) >= 64 BEGIN SELECT RAISE(ABORT, 'full'); END;"));
+  ASSERT_TRUE(
+      db().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON tracks WHEN "
+                "(SELECT COUNT(*) FROM tracks) >= 64 BEGIN SELECT RAISE(ABORT, 'full'); END;"));
   EXPECT_FALSE(scan_folder_source(db(), music_, {}, vanished_).is_ok());
   EXPECT_EQ(state(), "failed");
   EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM tracks"), 64);

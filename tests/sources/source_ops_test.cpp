@@ -53,12 +53,16 @@ TEST(FileSources, RegistersAcceptedFilesAndCountsNewOnes) {
   test::write_file(dir / "notes.txt", "x");
 
   EXPECT_EQ(add_individual_files(db, {a}).value(), 1);
-  ASSERT_TRUE(db.exec("UPDATE tracks SET title = 'Read', artist = 'Kept'; "
-                      "INSERT INTO excluded_tracks(local_path, restore_as_file) VALUES ('" + c + "', 1); "
-                      "INSERT INTO track_issues(local_path, reason) VALUES ('" + b + "', 'missing');"));
+  ASSERT_TRUE(
+      db.exec("UPDATE tracks SET title = 'Read', artist = 'Kept'; "
+              "INSERT INTO excluded_tracks(local_path, restore_as_file) VALUES ('" +
+              c +
+              "', 1); "
+              "INSERT INTO track_issues(local_path, reason) VALUES ('" +
+              b + "', 'missing');"));
   // One of three is already a source: all three are registered again, two are new.
-  EXPECT_EQ(add_individual_files(db, {a, b, c, (dir / "notes.txt").string(), (dir / "gone.mp3").string(),
-                                      dir.string() + ".mp3"})
+  EXPECT_EQ(add_individual_files(
+                db, {a, b, c, (dir / "notes.txt").string(), (dir / "gone.mp3").string(), dir.string() + ".mp3"})
                 .value(),
             2);
   const auto ta = track(db, a);
@@ -93,9 +97,10 @@ TEST(FileSources, AFailureRegistersNothing) {
   auto& db = conn.db;
   const std::string a = make_song(dirs().work / "a.wav", "A").string();
   const std::string b = make_song(dirs().work / "b.wav", "B").string();
-  ASSERT_TRUE(db.exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON source_tracks WHEN "
-                      "(SELECT local_path FROM tracks WHERE id = NEW.track_id) LIKE '%b.wav' "
-                      "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+  ASSERT_TRUE(
+      db.exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON source_tracks WHEN "
+              "(SELECT local_path FROM tracks WHERE id = NEW.track_id) LIKE '%b.wav' "
+              "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
   EXPECT_FALSE(add_individual_files(db, {a, b}).is_ok());
   EXPECT_EQ(count(db, "SELECT (SELECT COUNT(*) FROM sources) + (SELECT COUNT(*) FROM tracks)"), 0);
 }
@@ -106,7 +111,8 @@ TEST(FileSources, AFileInsideAMusicFolderGetsASecondLink) {
   const fs::path music = dirs().work / "music";
   const std::string a = make_song(music / "a.wav", "A").string();
   ASSERT_TRUE(add_folder_source(db, music.string()).value());
-  ASSERT_TRUE(db.exec("INSERT INTO tracks(local_path, title) VALUES ('" + a + "', 'A');"
+  ASSERT_TRUE(db.exec("INSERT INTO tracks(local_path, title) VALUES ('" + a +
+                      "', 'A');"
                       "INSERT INTO source_tracks SELECT s.id, t.id, 'a.wav' FROM sources s, tracks t;"));
   EXPECT_EQ(add_individual_files(db, {a}).value(), 1);
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM tracks"), 1);
@@ -115,8 +121,8 @@ TEST(FileSources, AFileInsideAMusicFolderGetsASecondLink) {
 }
 
 TEST(SourceStates, TextsRoundTripAndNonTextLocatorsAreIgnored) {
-  for (IndexState s : {IndexState::Pending, IndexState::Scanning, IndexState::Complete, IndexState::Failed,
-                       IndexState::Interrupted})
+  for (IndexState s :
+       {IndexState::Pending, IndexState::Scanning, IndexState::Complete, IndexState::Failed, IndexState::Interrupted})
     EXPECT_EQ(parse_state(state_text(s)), s);
   EXPECT_EQ(parse_kind("local-file"), SourceKind::LocalFile);
   EXPECT_EQ(parse_kind("folder"), std::nullopt);

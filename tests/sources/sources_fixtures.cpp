@@ -23,8 +23,8 @@ library::LibraryConnection open_library() {
   return std::move(*conn);
 }
 
-fs::path make_song(const fs::path& path, const std::string& title, const std::string& artist,
-                   test::AudioFormat format, double seconds) {
+fs::path make_song(const fs::path& path, const std::string& title, const std::string& artist, test::AudioFormat format,
+                   double seconds) {
   fs::create_directories(path.parent_path());
   test::AudioFixture f;
   f.format = format;

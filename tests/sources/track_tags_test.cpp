@@ -62,8 +62,7 @@ TEST(TrackTags, LengthOfWholeSecondsAndUnderOneSecond) {
     const auto ext = std::string(".") + test::extension(format);
     EXPECT_EQ(read_track_tags(fixture("long" + ext, format, 4.2)).duration_seconds, 4);
     // Under a second rounds down to 0, which counts as unknown.
-    EXPECT_EQ(read_track_tags(fixture("short" + ext, format, 0.4)).duration_seconds,
-              std::nullopt);
+    EXPECT_EQ(read_track_tags(fixture("short" + ext, format, 0.4)).duration_seconds, std::nullopt);
   }
 }
 
@@ -148,8 +147,13 @@ TEST(TrackTags, TagTextIsTrimmedAndCut) {
 
 TEST(TrackTags, YearFromDateTexts) {
   const std::pair<const char*, std::optional<int>> cases[] = {
-      {"2019-05-01", 2019}, {"2019", 2019}, {"0000", 0}, {"19", std::nullopt},
-      {"May 2019", std::nullopt}, {"+123", std::nullopt}, {"２０１９", std::nullopt},
+      {"2019-05-01", 2019},
+      {"2019", 2019},
+      {"0000", 0},
+      {"19", std::nullopt},
+      {"May 2019", std::nullopt},
+      {"+123", std::nullopt},
+      {"２０１９", std::nullopt},
   };
   for (const auto& [text, year] : cases) EXPECT_EQ(year_of_date(text), year) << text;
 }

@@ -17,14 +17,20 @@ AlsaCapture::AlsaCapture(unsigned rate, unsigned channels)
       "  slave {\n"
       "    pcm \"melvo_capture\"\n"
       "    format S16_LE\n"
-      "    rate " + std::to_string(rate) + "\n"
-      "    channels " + std::to_string(channels) + "\n"
+      "    rate " +
+      std::to_string(rate) +
+      "\n"
+      "    channels " +
+      std::to_string(channels) +
+      "\n"
       "  }\n"
       "}\n"
       "pcm.melvo_capture {\n"
       "  type file\n"
       "  slave.pcm \"null\"\n"
-      "  file \"" + file_.string() + "\"\n"
+      "  file \"" +
+      file_.string() +
+      "\"\n"
       "  format \"raw\"\n"
       "}\n";
   write_file(dirs().home / ".asoundrc", conf);

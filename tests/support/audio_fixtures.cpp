@@ -185,7 +185,9 @@ QByteArray make_picture(const QColor& color, int size, const char* format) {
 
 std::size_t overwrite_audio(const std::filesystem::path& path, std::uint32_t seed) {
   std::string bytes = read_file(path);
-  const auto byte = [&](std::size_t i) -> std::size_t { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0; };
+  const auto byte = [&](std::size_t i) -> std::size_t {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
+  };
   std::size_t start = 0;
   if (bytes.compare(0, 4, "fLaC") == 0) {
     start = 4;

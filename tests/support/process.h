@@ -29,7 +29,6 @@ QProcessEnvironment child_environment(const QStringList& extra_env);
 bool wait_for_output(QProcess& process, const std::string& needle, std::string& buffer, int timeout_ms = 10000);
 
 // Polls `condition` every 50 ms until it holds; false after `timeout`.
-bool eventually(const std::function<bool()>& condition,
-                std::chrono::milliseconds timeout = std::chrono::seconds(20));
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 }  // namespace melvo::test

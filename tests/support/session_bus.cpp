@@ -9,9 +9,8 @@ namespace melvo::test {
 
 SessionBus::SessionBus() : daemon_(std::make_unique<QProcess>()) {
   if (const char* prev = std::getenv("DBUS_SESSION_BUS_ADDRESS")) previous_address_ = prev;
-  daemon_->start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                  QStringLiteral("--print-address=1")});
+  daemon_->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                 QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
   std::string out;
   if (!daemon_->waitForStarted(5000) || !wait_for_output(*daemon_, "\n", out, 10000)) return;
   address_ = out.substr(0, out.find('\n'));

@@ -47,8 +47,8 @@ void leave_dirs() {
   if (g_dirs.root.empty()) return;
   if (std::getenv("MELVO_KEEP_TEST_DIRS") == nullptr) {
     std::error_code ec;
-    std::filesystem::permissions(g_dirs.root, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(g_dirs.root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ec);
     std::filesystem::remove_all(g_dirs.root, ec);
   }
   g_dirs = TestDirs{};

@@ -37,8 +37,7 @@ Xvfb::Xvfb(int width, int height) : server_(std::make_unique<QProcess>()) {
   // once it accepts clients, so no display number is guessed.
   server_->start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                  QStringLiteral("-screen"), QStringLiteral("0"),
-                  QStringLiteral("%1x%2x24").arg(width).arg(height)});
+                  QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height)});
   std::string out;
   if (!server_->waitForStarted(10000) || !wait_for_output(*server_, "\n", out, 30000)) return;
   const std::string display = ":" + out.substr(0, out.find('\n'));
@@ -153,16 +152,14 @@ std::optional<XWindowGeometry> x_window_geometry(const std::string& window_id) {
 
 bool place_x_window(const std::string& window_id, const XWindowGeometry& geometry) {
   const QString id = QString::fromStdString(window_id);
-  const ProcessResult size = run_x_client(
-      QStringLiteral("xdotool"),
-      {QStringLiteral("windowsize"), QStringLiteral("--sync"), id, QString::number(geometry.width),
-       QString::number(geometry.height)},
-      {}, 10000);
-  const ProcessResult move = run_x_client(
-      QStringLiteral("xdotool"),
-      {QStringLiteral("windowmove"), QStringLiteral("--sync"), id, QString::number(geometry.x),
-       QString::number(geometry.y)},
-      {}, 10000);
+  const ProcessResult size = run_x_client(QStringLiteral("xdotool"),
+                                          {QStringLiteral("windowsize"), QStringLiteral("--sync"), id,
+                                           QString::number(geometry.width), QString::number(geometry.height)},
+                                          {}, 10000);
+  const ProcessResult move = run_x_client(QStringLiteral("xdotool"),
+                                          {QStringLiteral("windowmove"), QStringLiteral("--sync"), id,
+                                           QString::number(geometry.x), QString::number(geometry.y)},
+                                          {}, 10000);
   return size.exit_code == 0 && move.exit_code == 0;
 }
 

@@ -46,8 +46,8 @@ bool display_refused(const std::string& err);
 
 // run_process for an X client, started again (three tries in all) while
 // its display refuses it.
-ProcessResult run_x_client(const QString& program, const QStringList& args = {},
-                           const QStringList& extra_env = {}, int timeout_ms = 30000);
+ProcessResult run_x_client(const QString& program, const QStringList& args = {}, const QStringList& extra_env = {},
+                           int timeout_ms = 30000);
 
 // Starts a program that stays on the display (`process` is set up by the
 // caller, environment included), its standard error appended to

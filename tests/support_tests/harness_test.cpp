@@ -132,8 +132,7 @@ TEST_P(AudioFixtures, WritesDecodableTaggedFilesWithCover) {
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, AudioFixtures,
                          testing::Values(FormatCase{AudioFormat::Wav, false}, FormatCase{AudioFormat::Flac, false},
-                                         FormatCase{AudioFormat::OggVorbis, true},
-                                         FormatCase{AudioFormat::Mp3, true}),
+                                         FormatCase{AudioFormat::OggVorbis, true}, FormatCase{AudioFormat::Mp3, true}),
                          [](const auto& info) { return std::string(extension(info.param.format)); });
 
 TEST(AlsaCaptureDevice, DefaultDeviceWritesPlayedSamplesToTheFile) {
@@ -162,10 +161,10 @@ TEST(PrivateSessionBus, ChildProcessesAndInProcessClientsReachIt) {
   ASSERT_TRUE(conn.isConnected());
   ASSERT_TRUE(conn.registerService(QStringLiteral("org.example.MelvoHarness")));
 
-  const auto r = run_process(QStringLiteral("dbus-send"),
-                             {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                              QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                              QStringLiteral("org.freedesktop.DBus.ListNames")});
+  const auto r = run_process(
+      QStringLiteral("dbus-send"),
+      {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
+       QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.ListNames")});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("org.example.MelvoHarness"), std::string::npos);
   QDBusConnection::disconnectFromBus(QStringLiteral("harness"));

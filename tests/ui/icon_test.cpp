@@ -8,8 +8,8 @@
 #include <QQuickWindow>
 #include <QSvgRenderer>
 
-#include "globals/icon_set.h"
 #include "engine_fixture.h"
+#include "globals/icon_set.h"
 
 namespace melvo::ui {
 namespace {
@@ -34,7 +34,8 @@ std::vector<QColor> covered_pixels(const QImage& image) {
 // The colour at a point of the 24 × 24 canvas, drawn ten times larger so the
 // point lies well inside its shape.
 QColor colour_at(const char* name, double x, double y, const QColor& tint = Qt::red) {
-  const QImage image = render_icon(QString::fromLatin1(name), QSize(240, 240), tint).convertToFormat(QImage::Format_ARGB32);
+  const QImage image =
+      render_icon(QString::fromLatin1(name), QSize(240, 240), tint).convertToFormat(QImage::Format_ARGB32);
   return QColor::fromRgba(image.pixel(int(x * 10), int(y * 10)));
 }
 
@@ -84,18 +85,19 @@ TEST(IconSet, UntintedPicturesKeepTheirOwnColours) {
     const char* colour;
   };
   const Case cases[] = {
-      {"queue-up", 12, 12, "#1674F5"},          {"queue-up-disabled", 12, 12, "#B8C7DE"},
-      {"queue-down", 12, 12, "#1674F5"},        {"queue-down-disabled", 12, 12, "#B8C7DE"},
-      {"queue-remove", 12, 5, "#E87568"},       {"queue-remove-neutral", 12, 5, "#D7D3D5"},
-      {"queue-remove", 12, 12, "#FFFFFF"},      {"queue-play", 6, 12, "#EAF3FF"},
-      {"queue-panel", 8, 6, "#526F9C"},         {"heart-support", 3, 9, "#EC4899"},
+      {"queue-up", 12, 12, "#1674F5"},     {"queue-up-disabled", 12, 12, "#B8C7DE"},
+      {"queue-down", 12, 12, "#1674F5"},   {"queue-down-disabled", 12, 12, "#B8C7DE"},
+      {"queue-remove", 12, 5, "#E87568"},  {"queue-remove-neutral", 12, 5, "#D7D3D5"},
+      {"queue-remove", 12, 12, "#FFFFFF"}, {"queue-play", 6, 12, "#EAF3FF"},
+      {"queue-panel", 8, 6, "#526F9C"},    {"heart-support", 3, 9, "#EC4899"},
   };
   for (const Case& c : cases) EXPECT_EQ(colour_at(c.name, c.x, c.y).name(), QColor(c.colour).name()) << c.name;
 
   const auto paypal = covered_pixels(render_icon(u"paypal", QSize(96, 96), Qt::red));
   for (const char* blue : {"#003087", "#009CDE", "#012169"}) {
-    EXPECT_TRUE(std::any_of(paypal.begin(), paypal.end(), [&](const QColor& c) { return c.name() == QColor(blue).name() && c.alpha() == 255; }))
-        << blue;
+    EXPECT_TRUE(std::any_of(paypal.begin(), paypal.end(), [&](const QColor& c) {
+      return c.name() == QColor(blue).name() && c.alpha() == 255;
+    })) << blue;
   }
   EXPECT_FALSE(std::any_of(paypal.begin(), paypal.end(), [](const QColor& c) { return c == QColor(Qt::red); }));
 }
@@ -150,8 +152,10 @@ TEST(IconSet, DocumentsUseTheirFrames) {
   const QByteArray common =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" fill=\"none\" "
       "stroke=\"#29466f\" stroke-width=\"1.8\" stroke-linecap=\"round\" stroke-linejoin=\"round\">";
-  const QByteArray queue = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" width=\"24\" height=\"24\" role=\"img\">";
-  const QByteArray plain = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">\n";
+  const QByteArray queue =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" width=\"24\" height=\"24\" role=\"img\">";
+  const QByteArray plain =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">\n";
   int documents = 0, common_frames = 0;
   QDirIterator it(QStringLiteral(":/Melvo/globals/icons"), {QStringLiteral("*.svg")});
   while (it.hasNext()) {
@@ -168,8 +172,9 @@ TEST(IconSet, DocumentsUseTheirFrames) {
     } else if (name == "queue-grip") {
       EXPECT_TRUE(text.startsWith("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" fill=\"#94A3B8\">"));
     } else if (name == "grip-vertical") {
-      EXPECT_TRUE(text.startsWith(
-          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" fill=\"#526b90\">"));
+      EXPECT_TRUE(
+          text.startsWith("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" "
+                          "fill=\"#526b90\">"));
       EXPECT_TRUE(text.endsWith("</svg>"));
       continue;
     } else {

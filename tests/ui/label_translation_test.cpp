@@ -1,9 +1,9 @@
 // Labels that reach the UI as data, shown in the active UI language.
 #include <gtest/gtest.h>
 
+#include "engine_fixture.h"
 #include "globals/label_translator.h"
 #include "locale/language.h"
-#include "engine_fixture.h"
 
 namespace melvo::ui {
 namespace {

@@ -6,9 +6,9 @@
 #include <QQmlListReference>
 #include <QStandardItemModel>
 
+#include "engine_fixture.h"
 #include "globals/state_globals.h"
 #include "globals/style_palette.h"
-#include "engine_fixture.h"
 
 namespace melvo::ui {
 namespace {
@@ -53,40 +53,86 @@ struct LookCase {
 const std::vector<LookCase>& look_cases() {
   static const std::vector<LookCase> cases = {
       {{"modern light", false, false, false, false, false},
-       {{"accent", "#4A91F5"}, {"base_accent", "#4A91F5"}, {"player_accent", "#4A91F5"},
-        {"accent_fixed", "#4187EE"}, {"accent_glow", "#424A91F5"}, {"on_accent", "#FFFFFF"},
-        {"surface_2", "#FFFFFF"}, {"surface_10", "#FBFDFF"}, {"surface_16", "#FBFDFF"},
-        {"muted_3", "#7889A1"}, {"muted_4", "#7285A0"}, {"icon_color", "#71819C"},
-        {"window_background", "#F2F6FC"}, {"tint_2", "#4A91F5"}}},
+       {{"accent", "#4A91F5"},
+        {"base_accent", "#4A91F5"},
+        {"player_accent", "#4A91F5"},
+        {"accent_fixed", "#4187EE"},
+        {"accent_glow", "#424A91F5"},
+        {"on_accent", "#FFFFFF"},
+        {"surface_2", "#FFFFFF"},
+        {"surface_10", "#FBFDFF"},
+        {"surface_16", "#FBFDFF"},
+        {"muted_3", "#7889A1"},
+        {"muted_4", "#7285A0"},
+        {"icon_color", "#71819C"},
+        {"window_background", "#F2F6FC"},
+        {"tint_2", "#4A91F5"}}},
       {{"modern dark", false, true, false, false, false},
-       {{"accent", "#4A91F5"}, {"accent_fixed", "#4A91F5"}, {"accent_glow", "#734A91F5"},
-        {"surface_2", "#172941"}, {"surface_11", "#172941"}, {"surface_13", "#0B1728"},
-        {"surface_16", "#101E31"}, {"surface_10", "#101E31"}, {"muted_3", "#92A8C2"},
-        {"icon_color", "#A3B8D1"}, {"window_background", "#101E31"}, {"ink_7", "#F7FAFF"}}},
+       {{"accent", "#4A91F5"},
+        {"accent_fixed", "#4A91F5"},
+        {"accent_glow", "#734A91F5"},
+        {"surface_2", "#172941"},
+        {"surface_11", "#172941"},
+        {"surface_13", "#0B1728"},
+        {"surface_16", "#101E31"},
+        {"surface_10", "#101E31"},
+        {"muted_3", "#92A8C2"},
+        {"icon_color", "#A3B8D1"},
+        {"window_background", "#101E31"},
+        {"ink_7", "#F7FAFF"}}},
       {{"classic light", true, false, false, false, false},
-       {{"accent", "#067584"}, {"accent_fixed", "#067584"}, {"on_accent", "#FFFFFF"},
-        {"surface_10", "#F8FBFF"}, {"tint_2", "#B82760"}, {"surface_6", "#F5FAFC"},
-        {"icon_color", "#625671"}, {"window_background", "#EDF5F8"}, {"muted_4", "#5E5670"}}},
+       {{"accent", "#067584"},
+        {"accent_fixed", "#067584"},
+        {"on_accent", "#FFFFFF"},
+        {"surface_10", "#F8FBFF"},
+        {"tint_2", "#B82760"},
+        {"surface_6", "#F5FAFC"},
+        {"icon_color", "#625671"},
+        {"window_background", "#EDF5F8"},
+        {"muted_4", "#5E5670"}}},
       {{"classic dark", true, true, false, false, false},
-       {{"accent", "#08D5E6"}, {"on_accent", "#171426"}, {"accent_glow", "#7308D5E6"},
-        {"surface_2", "#2A223B"}, {"surface_10", "#231E35"}, {"tint_2", "#F7488B"},
-        {"icon_color", "#C8B7DA"}, {"window_background", "#211A32"}, {"ink_8", "#F8F2FF"}}},
+       {{"accent", "#08D5E6"},
+        {"on_accent", "#171426"},
+        {"accent_glow", "#7308D5E6"},
+        {"surface_2", "#2A223B"},
+        {"surface_10", "#231E35"},
+        {"tint_2", "#F7488B"},
+        {"icon_color", "#C8B7DA"},
+        {"window_background", "#211A32"},
+        {"ink_8", "#F8F2FF"}}},
       {{"midnight", false, true, true, false, false},
-       {{"accent", "#9E97FF"}, {"base_accent", "#9E97FF"}, {"surface_2", "#242743"},
-        {"surface_11", "#242743"}, {"surface_13", "#14172C"}, {"surface_16", "#20233D"},
-        {"window_background", "#20233D"}, {"muted_3", "#92A8C2"}}},
+       {{"accent", "#9E97FF"},
+        {"base_accent", "#9E97FF"},
+        {"surface_2", "#242743"},
+        {"surface_11", "#242743"},
+        {"surface_13", "#14172C"},
+        {"surface_16", "#20233D"},
+        {"window_background", "#20233D"},
+        {"muted_3", "#92A8C2"}}},
       {{"transparent", false, true, true, true, false},
-       {{"accent", "#9E97FF"}, {"muted_3", "#C4D0E5"}, {"muted_4", "#CFDBEF"},
-        {"window_background", "#00000000"}, {"surface_16", "#20233D"}}},
+       {{"accent", "#9E97FF"},
+        {"muted_3", "#C4D0E5"},
+        {"muted_4", "#CFDBEF"},
+        {"window_background", "#00000000"},
+        {"surface_16", "#20233D"}}},
       {{"transparent, light flags", false, false, false, true, false},
        {{"muted_3", "#C4D0E5"}, {"muted_4", "#CFDBEF"}, {"window_background", "#00000000"}}},
       {{"custom, modern light", false, false, false, false, true},
-       {{"accent", "#556677"}, {"base_accent", "#4A91F5"}, {"player_accent", "#334455"},
-        {"queue_accent", "#445566"}, {"accent_fixed", "#556677"}, {"accent_glow", "#42556677"},
-        {"surface_10", "#FBFDFF"}, {"on_accent", "#FFFFFF"}}},
+       {{"accent", "#556677"},
+        {"base_accent", "#4A91F5"},
+        {"player_accent", "#334455"},
+        {"queue_accent", "#445566"},
+        {"accent_fixed", "#556677"},
+        {"accent_glow", "#42556677"},
+        {"surface_10", "#FBFDFF"},
+        {"on_accent", "#FFFFFF"}}},
       {{"custom, classic dark", true, true, false, false, true},
-       {{"accent", "#556677"}, {"player_accent", "#334455"}, {"queue_accent", "#445566"},
-        {"on_accent", "#FFFFFF"}, {"accent_glow", "#73556677"}, {"surface_10", "#231E35"}}},
+       {{"accent", "#556677"},
+        {"player_accent", "#334455"},
+        {"queue_accent", "#445566"},
+        {"on_accent", "#FFFFFF"},
+        {"accent_glow", "#73556677"},
+        {"surface_10", "#231E35"}}},
   };
   return cases;
 }
@@ -155,7 +201,8 @@ TEST(Theme, TransparentBackgroundIsAThreeStopGradient) {
 }
 
 TEST(Theme, EachWindowEngineHasItsOwnTheme) {
-  const QByteArray window = "Window { property color background: Theme.window_background; property real unit: Theme.px(10) }";
+  const QByteArray window =
+      "Window { property color background: Theme.window_background; property real unit: Theme.px(10) }";
   UiEngine main_window;
   UiEngine compact_player;
   auto first = main_window.create(window);
@@ -186,9 +233,9 @@ TEST(UpdateState, BannerHeightFollowsStateAndScale) {
     int percent;
     double height;
   };
-  const Case cases[] = {{"verify", 100, 124}, {"check", 150, 186}, {"", 100, 124},  {"offer", 100, 193},
-                        {"offer", 80, 154.4}, {"download", 100, 193}, {"ready", 60, 154.4}, {"error", 100, 193},
-                        {"message", 100, 124}};
+  const Case cases[] = {{"verify", 100, 124}, {"check", 150, 186},  {"", 100, 124},
+                        {"offer", 100, 193},  {"offer", 80, 154.4}, {"download", 100, 193},
+                        {"ready", 60, 154.4}, {"error", 100, 193},  {"message", 100, 124}};
   UiEngine ui;
   for (const Case& c : cases) {
     ASSERT_TRUE(ui.write("UpdateState", "banner_state", QString::fromUtf8(c.state)));
@@ -284,14 +331,16 @@ TEST(QueueState, RowOfKeyFindsTheFirstExactPath) {
 
   UiEngine ui;
   auto probe = ui.create(
-      "Item { property int row: QueueState.row_of_key(\"/m/b.flac\", [{path: \"/m/a.flac\"}, {path: \"/m/b.flac\"}]) }");
+      "Item { property int row: QueueState.row_of_key(\"/m/b.flac\", [{path: \"/m/a.flac\"}, {path: \"/m/b.flac\"}]) "
+      "}");
   ASSERT_TRUE(probe);
   EXPECT_EQ(probe->property("row").toInt(), 1);
 }
 
 TEST(StylePalette, FollowsThePlatformScheme) {
   UiEngine ui;
-  auto probe = ui.create("Item { property color text: StylePalette.text; property bool dark: StylePalette.dark_scheme }");
+  auto probe =
+      ui.create("Item { property color text: StylePalette.text; property bool dark: StylePalette.dark_scheme }");
   ASSERT_TRUE(probe);
   EXPECT_FALSE(probe->property("dark").toBool());
   EXPECT_EQ(probe->property("text").value<QColor>(), QColor(0, 0, 0, 0xE6));

@@ -104,7 +104,8 @@ void collect(QQuickItem* item, const std::function<bool(QQuickItem*)>& match, st
 // The first shown item of that name.
 QQuickItem* item_named(QQuickItem* root, const QString& name) {
   std::vector<QQuickItem*> found;
-  collect(root, [&](QQuickItem* i) { return i->objectName() == name && i->isVisible(); }, found);
+  collect(
+      root, [&](QQuickItem* i) { return i->objectName() == name && i->isVisible(); }, found);
   return found.empty() ? nullptr : found.front();
 }
 
@@ -194,14 +195,16 @@ class UiTour : public ::testing::Test {
     std::vector<QQuickItem*> out;
     if (list == nullptr || !list->isVisible()) return out;
     const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
-    collect(list,
-            [&](QQuickItem* i) {
-              return is_a(i, "LibraryListRow") && i->isVisible() && i->property("row_slot").toInt() >= 0 &&
-                     view.contains(i->mapToScene(QPointF(i->width() / 2, i->height() / 2)));
-            },
-            out);
-    std::sort(out.begin(), out.end(),
-              [](QQuickItem* a, QQuickItem* b) { return a->property("row_index").toInt() < b->property("row_index").toInt(); });
+    collect(
+        list,
+        [&](QQuickItem* i) {
+          return is_a(i, "LibraryListRow") && i->isVisible() && i->property("row_slot").toInt() >= 0 &&
+                 view.contains(i->mapToScene(QPointF(i->width() / 2, i->height() / 2)));
+        },
+        out);
+    std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) {
+      return a->property("row_index").toInt() < b->property("row_index").toInt();
+    });
     return out;
   }
 
@@ -241,7 +244,8 @@ class UiTour : public ::testing::Test {
   }
   void double_click(QQuickItem* item) { QTest::mouseDClick(window(), Qt::LeftButton, {}, point_in(item)); }
   void click_centre(QQuickItem* item) {
-    QTest::mouseClick(window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    QTest::mouseClick(window(), Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
   }
   // A point of the item that none of its buttons covers.
   static QPoint point_in(QQuickItem* item) {
@@ -281,10 +285,9 @@ TEST_F(UiTour, EveryViewShowsItsRowsAndTakesClicksWithoutQmlWarnings) {
     bool song_table;
   };
   const std::vector<Stop> tour = {
-      {"Mi música", "", false}, {"Canciones", "Track", true},  {"Recientes", "", true},
-      {"Favoritos", "", true},  {"Álbumes", "Group", false},    {"Artistas", "Group", false},
-      {"Géneros", "Group", false}, {"Carpetas", "", false},     {"Archivos", "Track", false},
-      {"Listas", "Playlist", false},
+      {"Mi música", "", false},     {"Canciones", "Track", true},  {"Recientes", "", true},     {"Favoritos", "", true},
+      {"Álbumes", "Group", false},  {"Artistas", "Group", false},  {"Géneros", "Group", false}, {"Carpetas", "", false},
+      {"Archivos", "Track", false}, {"Listas", "Playlist", false},
   };
   for (const Stop& stop : tour) {
     const QString view = QString::fromUtf8(stop.view);
@@ -347,7 +350,8 @@ TEST_F(UiTour, SongRowsSelectOpenTheirMenuKeepFavouritesAndPlay) {
   QQuickItem* favorite_entry = item_named(menu_content, QStringLiteral("favorite_entry"));
   ASSERT_NE(favorite_entry, nullptr);
   click_centre(favorite_entry);
-  EXPECT_TRUE(wait_until([&] { return count("SELECT COUNT(*) FROM favorites WHERE track_id = " + brisa_id.toStdString()) == 1; }));
+  EXPECT_TRUE(wait_until(
+      [&] { return count("SELECT COUNT(*) FROM favorites WHERE track_id = " + brisa_id.toStdString()) == 1; }));
   EXPECT_TRUE(wait_until([&] { return song_menu() == nullptr; }));
   // The row follows the stored state.
   EXPECT_TRUE(wait_until([&] {
@@ -362,7 +366,8 @@ TEST_F(UiTour, SongRowsSelectOpenTheirMenuKeepFavouritesAndPlay) {
   QQuickItem* heart = item_named(cierzo, QStringLiteral("favorite_button"));
   ASSERT_NE(heart, nullptr);
   click_centre(heart);
-  EXPECT_TRUE(wait_until([&] { return count("SELECT COUNT(*) FROM favorites WHERE track_id = " + cierzo_id.toStdString()) == 1; }));
+  EXPECT_TRUE(wait_until(
+      [&] { return count("SELECT COUNT(*) FROM favorites WHERE track_id = " + cierzo_id.toStdString()) == 1; }));
   EXPECT_EQ(count("SELECT COUNT(*) FROM favorites"), 2);
 
   // A double click plays the song and the engine sends it out. A click
@@ -409,7 +414,8 @@ TEST_F(UiTour, GroupAndPlaylistRowsOpenTheirCollection) {
            main->get("catalog_filter_label").toString() == QLatin1String("Mareas") &&
            main->get("catalog_filter_value").toString() == QLatin1String("Coro Norte") &&
            rows_of(QStringLiteral("Track")).size() == 2;
-  })) << main->get("catalog_filter_label").toString().toStdString() << " " << rows_of(QStringLiteral("Track")).size();
+  })) << main->get("catalog_filter_label").toString().toStdString()
+      << " " << rows_of(QStringLiteral("Track")).size();
 
   open_view(QStringLiteral("Listas"));
   ASSERT_TRUE(wait_until([&] { return rows_of(QStringLiteral("Playlist")).size() == 1; }));
@@ -470,9 +476,7 @@ TEST_F(UiTour, PlaylistFormTakesACoverImageFromTheChooserAndSavesItWithThePlayli
     click_centre(editor_part("change_cover_button"));
     return wait_until([&] { return !main->get("playlist_cover_loading").toBool(); });
   };
-  const auto confirm = [&] {
-    click_centre(item_named(window()->contentItem(), QStringLiteral("confirm_button")));
-  };
+  const auto confirm = [&] { click_centre(item_named(window()->contentItem(), QStringLiteral("confirm_button"))); };
 
   open_view(QStringLiteral("Listas"));
   ASSERT_TRUE(open_form(QStringLiteral("Tapa")));
@@ -495,9 +499,9 @@ TEST_F(UiTour, PlaylistFormTakesACoverImageFromTheChooserAndSavesItWithThePlayli
     auto row = stmt->step();
     ASSERT_TRUE(row && *row);
     const auto bytes = stmt->column_blob(0);
-    EXPECT_FALSE(QImage::fromData(QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<qsizetype>(bytes.size())))
-                     .isNull());
+    EXPECT_FALSE(
+        QImage::fromData(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())))
+            .isNull());
   }
 
   // "Restaurar" drops a picked image again: the playlist is saved bare.
@@ -522,7 +526,9 @@ TEST_F(UiTour, PlaylistFormTakesACoverImageFromTheChooserAndSavesItWithThePlayli
 TEST_F(UiTour, WindowShortcutsActAfterThePlaylistDialogCloses) {
   QObject* queue = main->global("QueueState");
   ASSERT_NE(queue, nullptr);
-  const auto dialog_open = [&] { return item_named(window()->contentItem(), QStringLiteral("confirm_button")) != nullptr; };
+  const auto dialog_open = [&] {
+    return item_named(window()->contentItem(), QStringLiteral("confirm_button")) != nullptr;
+  };
   const std::vector<std::string> ways = {"save", "cancel", "escape", "view change"};
   int saved = 0;
   for (const std::string& way : ways) {
@@ -603,8 +609,9 @@ TEST_F(UiTour, WindowNoticeTakesALineUnderEveryLibraryViewUntilTheWindowClearsIt
 
   // A notice longer than the line wraps inside the content's width, and
   // the list gives up as many lines.
-  main->show_notice(QStringLiteral("No se pudieron activar todos los atajos globales; revisa conflictos o la "
-                                   "autorización del escritorio"));
+  main->show_notice(
+      QStringLiteral("No se pudieron activar todos los atajos globales; revisa conflictos o la "
+                     "autorización del escritorio"));
   ASSERT_NE(notice(), nullptr);
   EXPECT_GT(notice()->property("lineCount").toInt(), 1);
   EXPECT_LE(notice()->property("contentWidth").toReal(), notice()->width());

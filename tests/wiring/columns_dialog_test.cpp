@@ -61,9 +61,7 @@ class ColumnsDialogWiring : public WiringFixture {
     return out;
   }
 
-  QQuickItem* find(const char* name) {
-    return main->window()->findChild<QQuickItem*>(QString::fromLatin1(name));
-  }
+  QQuickItem* find(const char* name) { return main->window()->findChild<QQuickItem*>(QString::fromLatin1(name)); }
 };
 
 TEST_F(ColumnsDialogWiring, DialogActionsChangeTheSongTableAndTheSavedChoice) {

@@ -1,10 +1,10 @@
 // The settings, sources, playback and start-up sound groups reached
 // through the window's own callbacks.
 #include "app/playback/controller.h"
-#include "audio/cue.h"
 #include "app/settings/apply.h"
 #include "app/sources/indexer.h"
 #include "app/wiring/settings_adapter.h"
+#include "audio/cue.h"
 #include "main/main_window_handlers.h"
 #include "platform/linux/dialogs/file_dialogs.h"
 #include "support/test_dirs.h"
@@ -72,9 +72,9 @@ TEST(KeyCodes, ParsedKeysMapToQtKeys) {
     const char* text;
     int key;
   };
-  const Case cases[] = {{"LeftArrow", Qt::Key_Left}, {"Space", Qt::Key_Space}, {"Control+F", Qt::Key_F},
-                        {"Alt+K", Qt::Key_K},         {"F5", Qt::Key_F5},       {"Plus", Qt::Key_Plus},
-                        {"Digit3", Qt::Key_3},        {"PageDown", Qt::Key_PageDown}};
+  const Case cases[] = {
+      {"LeftArrow", Qt::Key_Left}, {"Space", Qt::Key_Space}, {"Control+F", Qt::Key_F}, {"Alt+K", Qt::Key_K},
+      {"F5", Qt::Key_F5},          {"Plus", Qt::Key_Plus},   {"Digit3", Qt::Key_3},    {"PageDown", Qt::Key_PageDown}};
   for (const Case& c : cases) {
     const auto binding = settings::parse_key_binding(c.text);
     ASSERT_TRUE(binding) << c.text;
@@ -131,7 +131,8 @@ TEST_F(GroupWiring, TransportCallbacksReachTheEngine) {
   EmptyLookups lookups;
   register_first();
   // The controller exists only from the second groups on.
-  ctx.controller = std::make_shared<playback::Controller>(state, commands, player, *ctx.prefs, &ctx.library->db, lookups);
+  ctx.controller =
+      std::make_shared<playback::Controller>(state, commands, player, *ctx.prefs, &ctx.library->db, lookups);
   wiring::register_second_groups(handlers, ctx);
 
   ASSERT_TRUE(main->raise("set_volume", {0.25}));
@@ -157,8 +158,9 @@ namespace {
 
 TEST_F(GroupWiring, QueueChangesReachThePanelAndTheQueueView) {
   open_library();
-  ASSERT_TRUE(ctx.library->db.exec("INSERT INTO queue(position, path) VALUES (0, '/m/a.mp3'), (1, '/m/b.mp3'), "
-                                   "(2, '/m/c.mp3')"));
+  ASSERT_TRUE(
+      ctx.library->db.exec("INSERT INTO queue(position, path) VALUES (0, '/m/a.mp3'), (1, '/m/b.mp3'), "
+                           "(2, '/m/c.mp3')"));
   main->set("queue_length", 3);
   register_all();
   EXPECT_EQ(main->get("queue_panel_paths").toStringList(), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
@@ -183,8 +185,8 @@ TEST_F(GroupWiring, ColumnChoicesAreSavedAndPublished) {
   ASSERT_NE(columns, nullptr);
   const QVariantList before = global_value("CatalogColumns", "columns").toList();
   ASSERT_GT(before.size(), 1);
-  ASSERT_TRUE(QMetaObject::invokeMethod(columns, "column_action", Q_ARG(QString, QStringLiteral("toggle")), Q_ARG(int, 0),
-                                        Q_ARG(int, 0), Q_ARG(bool, false)));
+  ASSERT_TRUE(QMetaObject::invokeMethod(columns, "column_action", Q_ARG(QString, QStringLiteral("toggle")),
+                                        Q_ARG(int, 0), Q_ARG(int, 0), Q_ARG(bool, false)));
   const QVariantList after = global_value("CatalogColumns", "columns").toList();
   ASSERT_EQ(after.size(), before.size());
   EXPECT_NE(after, before);
@@ -206,7 +208,8 @@ TEST_F(GroupWiring, FolderTreeShowsTheMusicFolders) {
   const QVariantMap first = rows.front().toMap();
   QStringList keys = first.keys();
   keys.sort();
-  EXPECT_EQ(keys, (QStringList{"depth", "expanded", "is_more", "path", "song_count", "source", "source_index", "title"}));
+  EXPECT_EQ(keys,
+            (QStringList{"depth", "expanded", "is_more", "path", "song_count", "source", "source_index", "title"}));
   EXPECT_EQ(first.value("source").toString(), QString::fromStdString(folder.string()));
   EXPECT_EQ(first.value("depth").toInt(), 0);
 }

@@ -119,10 +119,10 @@ TEST_F(NavigationWiring, GroupKeysFoldOnlyWhatChanges) {
     const char* expected;  // "" for no call
   };
   const Case cases[] = {
-      {1, {"/b"}, true, "set_group_expanded(/b,3)"},   // the selected song's group
-      {1, {}, true, ""},                               // already unfolded
+      {1, {"/b"}, true, "set_group_expanded(/b,3)"},  // the selected song's group
+      {1, {}, true, ""},                              // already unfolded
       {1, {}, false, "set_group_expanded(/b,3)"},
-      {-1, {}, false, "set_group_expanded(/a,1)"},     // no selection: the first group
+      {-1, {}, false, "set_group_expanded(/a,1)"},  // no selection: the first group
       {-1, {"/a"}, false, ""},
   };
   for (const Case& c : cases) {
@@ -150,8 +150,8 @@ TEST_F(PageWiring, PagesMoveByFortyRowsWithinTheList) {
     std::optional<std::int64_t> requested;
   };
   const Case cases[] = {
-      {0, 40, 200, false, 1, 40},   {80, 40, 200, false, 1, 120}, {160, 40, 200, false, 1, std::nullopt},
-      {80, 40, 200, false, -1, 40}, {30, 40, 200, false, -1, 0},  {0, 40, 200, false, -1, std::nullopt},
+      {0, 40, 200, false, 1, 40},           {80, 40, 200, false, 1, 120}, {160, 40, 200, false, 1, std::nullopt},
+      {80, 40, 200, false, -1, 40},         {30, 40, 200, false, -1, 0},  {0, 40, 200, false, -1, std::nullopt},
       {80, 40, 200, true, 1, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -160,10 +160,13 @@ TEST_F(PageWiring, PagesMoveByFortyRowsWithinTheList) {
     main->set("list_row_count", c.total);
     main->set("catalog_busy", c.busy);
     std::optional<std::int64_t> requested;
-    navigation::change_page(*main, [&](std::int64_t row) -> std::optional<std::uint64_t> {
-      requested = row;
-      return 1;
-    }, c.direction);
+    navigation::change_page(
+        *main,
+        [&](std::int64_t row) -> std::optional<std::uint64_t> {
+          requested = row;
+          return 1;
+        },
+        c.direction);
     EXPECT_EQ(requested, c.requested) << c.first << " " << c.direction;
   }
 }

@@ -7,8 +7,8 @@
 #include "app/wiring/handlers.h"
 #include "app/wiring/notices.h"
 #include "app/wiring/window_state.h"
-#include "support/audio_fixtures.h"
 #include "locale/language.h"
+#include "support/audio_fixtures.h"
 #include "support/test_dirs.h"
 #include "wiring_fixture.h"
 
@@ -23,11 +23,10 @@ TEST(StoredWindowSize, RoundsHalvesAwayFromZeroAndClamps) {
     std::uint32_t stored_width, stored_height;
   };
   const Case cases[] = {
-      {500, 300, 1.0, 820, 480},       // below the smallest size a start can show
-      {2201, 1441, 2.0, 1101, 721},    // 1100.5 and 720.5
-      {1300, 800, 1.0, 1300, 800},
-      {20000, 9000, 1.0, 8192, 8192},  // above the largest
-      {1500, 1000, 0.0, 1500, 1000},   // no scale factor reported
+      {500, 300, 1.0, 820, 480},                                      // below the smallest size a start can show
+      {2201, 1441, 2.0, 1101, 721},                                   // 1100.5 and 720.5
+      {1300, 800, 1.0, 1300, 800},   {20000, 9000, 1.0, 8192, 8192},  // above the largest
+      {1500, 1000, 0.0, 1500, 1000},                                  // no scale factor reported
   };
   for (const Case& c : cases) {
     EXPECT_EQ(stored_window_size(c.width, c.height, c.scale), std::make_pair(c.stored_width, c.stored_height))
@@ -87,7 +86,8 @@ TEST_F(WindowWiring, ClosingWithoutTrayQuitsAfterSavingResumePointAndWindow) {
   PlainPlayer player;
   player.remember = true;
   EmptyLookups lookups;
-  ctx.controller = std::make_shared<playback::Controller>(state, commands, player, *ctx.prefs, &ctx.library->db, lookups);
+  ctx.controller =
+      std::make_shared<playback::Controller>(state, commands, player, *ctx.prefs, &ctx.library->db, lookups);
   register_first();
   main->window()->show();
 
@@ -126,9 +126,8 @@ TEST_F(WindowWiring, LibraryCheckReportsTheIntegrityCheckOutcome) {
   register_all();
   main->raise("settings_action", {QStringLiteral("check-library")});
   EXPECT_EQ(main->get("notice_text").toString(), QStringLiteral("Comprobando la biblioteca…"));
-  EXPECT_TRUE(wait_until([&] {
-    return main->get("notice_text").toString() == QStringLiteral("La base de datos pasó la comprobación");
-  }));
+  EXPECT_TRUE(wait_until(
+      [&] { return main->get("notice_text").toString() == QStringLiteral("La base de datos pasó la comprobación"); }));
 }
 
 TEST_F(WindowWiring, ReleasedHandlersLeaveTheWindowAlone) {

@@ -18,10 +18,10 @@
 #include "app/config_dir.h"
 #include "app/library/library_db.h"
 #include "app/main_window/main_window.h"
-#include "app/settings/preferences.h"
-#include "app/shell/context.h"
 #include "app/playback/lookups.h"
 #include "app/playback/window.h"
+#include "app/settings/preferences.h"
+#include "app/shell/context.h"
 #include "app/wiring/wiring.h"
 #include "library/database.h"
 #include "main_window/window_fixture.h"
@@ -44,7 +44,9 @@ struct MirrorHost : catalog::CatalogHost {
   app::MainWindow* window = nullptr;
   catalog::CatalogView* view = nullptr;
   QStringList notices;
-  void show_notice(std::string_view spanish) override { notices << QString::fromUtf8(spanish.data(), qsizetype(spanish.size())); }
+  void show_notice(std::string_view spanish) override {
+    notices << QString::fromUtf8(spanish.data(), qsizetype(spanish.size()));
+  }
   void catalog_changed() override {
     if (window == nullptr || view == nullptr) return;
     const catalog::BrowseState& s = view->state();

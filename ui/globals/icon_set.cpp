@@ -3,8 +3,8 @@
 #include <array>
 
 #include <QPainter>
-#include <QtMath>
 #include <QSvgRenderer>
+#include <QtMath>
 
 #include "globals/image_providers.h"
 
@@ -155,7 +155,8 @@ bool IconSet::is_tinted(const QString& name) const {
 
 QStringList IconSet::names() const {
   QStringList out;
-  for (const IconEntry& entry : kIcons) out.append(QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size())));
+  for (const IconEntry& entry : kIcons)
+    out.append(QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size())));
   return out;
 }
 

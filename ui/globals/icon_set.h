@@ -3,13 +3,13 @@
 #include <span>
 #include <string_view>
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
 class QQmlEngine;

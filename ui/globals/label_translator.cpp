@@ -107,7 +107,8 @@ void LabelTranslator::depend_on_language() const {
   // learn that its result depends on the language; reading the revision
   // through the engine records that dependency for the running binding.
   if (QJSEngine* engine = qjsEngine(this)) {
-    engine->toScriptValue(static_cast<QObject*>(const_cast<LabelTranslator*>(this))).property(QStringLiteral("language_revision"));
+    engine->toScriptValue(static_cast<QObject*>(const_cast<LabelTranslator*>(this)))
+        .property(QStringLiteral("language_revision"));
   }
 }
 

@@ -3,9 +3,9 @@
 #include <span>
 #include <string_view>
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 namespace melvo::ui {
 

@@ -9,24 +9,25 @@
 namespace melvo::ui {
 
 QVariantMap catalog_column(const QString& title, int column_id, bool visible) {
-  return {{QStringLiteral("title"), title}, {QStringLiteral("column_id"), column_id}, {QStringLiteral("visible"), visible}};
+  return {
+      {QStringLiteral("title"), title}, {QStringLiteral("column_id"), column_id}, {QStringLiteral("visible"), visible}};
 }
 
 QVariantList default_catalog_columns() {
   return {
-      catalog_column(QStringLiteral("Número"), 0, true),   catalog_column(QStringLiteral("Carátula"), 1, true),
-      catalog_column(QStringLiteral("Título"), 2, true),   catalog_column(QStringLiteral("Artista"), 3, true),
-      catalog_column(QStringLiteral("Álbum"), 4, true),    catalog_column(QStringLiteral("Duración"), 5, true),
-      catalog_column(QStringLiteral("Bitrate"), 6, true),  catalog_column(QStringLiteral("Formato"), 7, true),
-      catalog_column(QStringLiteral("Tamaño"), 8, true),   catalog_column(QStringLiteral("Año"), 9, true),
+      catalog_column(QStringLiteral("Número"), 0, true),    catalog_column(QStringLiteral("Carátula"), 1, true),
+      catalog_column(QStringLiteral("Título"), 2, true),    catalog_column(QStringLiteral("Artista"), 3, true),
+      catalog_column(QStringLiteral("Álbum"), 4, true),     catalog_column(QStringLiteral("Duración"), 5, true),
+      catalog_column(QStringLiteral("Bitrate"), 6, true),   catalog_column(QStringLiteral("Formato"), 7, true),
+      catalog_column(QStringLiteral("Tamaño"), 8, true),    catalog_column(QStringLiteral("Año"), 9, true),
       catalog_column(QStringLiteral("Calidad"), 10, false), catalog_column(QStringLiteral("Género"), 11, false),
   };
 }
 
 QVariantList default_compact_columns() {
   return {
-      catalog_column(QStringLiteral("Número"), 0, true), catalog_column(QStringLiteral("Carátula"), 1, true),
-      catalog_column(QStringLiteral("Título"), 2, true), catalog_column(QStringLiteral("Artista"), 3, true),
+      catalog_column(QStringLiteral("Número"), 0, true),   catalog_column(QStringLiteral("Carátula"), 1, true),
+      catalog_column(QStringLiteral("Título"), 2, true),   catalog_column(QStringLiteral("Artista"), 3, true),
       catalog_column(QStringLiteral("Duración"), 5, true),
   };
 }

@@ -2,13 +2,13 @@
 
 #include <functional>
 
+#include <QtQml/qqmlregistration.h>
 #include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 // The shared-state globals that C++ fills (one instance per window engine).
 // Plain members are MEMBER properties: C++ writes them with setProperty(),

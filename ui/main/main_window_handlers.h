@@ -2,11 +2,11 @@
 
 #include <functional>
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 namespace melvo::ui {
 

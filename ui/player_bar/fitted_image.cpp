@@ -7,9 +7,7 @@
 
 namespace melvo::ui {
 
-FittedImage::FittedImage(QQuickItem* parent) : QQuickItem(parent) {
-  setFlag(ItemHasContents, true);
-}
+FittedImage::FittedImage(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
 
 void FittedImage::set_image(const QVariant& value) {
   source_ = value;
@@ -38,7 +36,8 @@ void FittedImage::geometryChange(const QRectF& new_geometry, const QRectF& old_g
 }
 
 QSGNode* FittedImage::updatePaintNode(QSGNode* old_node, UpdatePaintNodeData*) {
-  const QRectF target = crop_ ? (image_.isNull() ? QRectF() : QRectF(QPointF(), size())) : fitted_rect(image_.size(), size());
+  const QRectF target =
+      crop_ ? (image_.isNull() ? QRectF() : QRectF(QPointF(), size())) : fitted_rect(image_.size(), size());
   if (target.isEmpty() || window() == nullptr) {
     delete old_node;
     texture_stale_ = true;

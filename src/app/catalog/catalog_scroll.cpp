@@ -19,9 +19,10 @@ QVariant CatalogRows::data(const QModelIndex& index, int role) const {
 }
 
 bool CatalogRows::setData(const QModelIndex&, const QVariant&, int) {
-  qWarning("Model::set_row_data called on a model of type %s which does not re-implement this method. This "
-           "happens when trying to modify a read-only model",
-           "melvo::app::catalog_scroll::CatalogRows");
+  qWarning(
+      "Model::set_row_data called on a model of type %s which does not re-implement this method. This "
+      "happens when trying to modify a read-only model",
+      "melvo::app::catalog_scroll::CatalogRows");
   return false;
 }
 
@@ -110,12 +111,11 @@ std::optional<std::uint64_t> CatalogRows::skip_collapsed(std::uint64_t position,
 }
 
 void CatalogRows::replace_state(RowsState next) {
-  const bool same_layout =
-      next.row_count == state_.row_count && next.groups.size() == state_.groups.size() &&
-      std::equal(next.groups.begin(), next.groups.end(), state_.groups.begin(),
-                 [](const FolderGroupEntry& a, const FolderGroupEntry& b) {
-                   return a.end == b.end && a.collapsed == b.collapsed;
-                 });
+  const bool same_layout = next.row_count == state_.row_count && next.groups.size() == state_.groups.size() &&
+                           std::equal(next.groups.begin(), next.groups.end(), state_.groups.begin(),
+                                      [](const FolderGroupEntry& a, const FolderGroupEntry& b) {
+                                        return a.end == b.end && a.collapsed == b.collapsed;
+                                      });
   if (!same_layout) {
     beginResetModel();
     state_ = std::move(next);

@@ -5,9 +5,9 @@
 namespace melvo::columns {
 
 std::vector<CatalogColumn> default_columns() {
-  return {{"Número", 0, true},   {"Carátula", 1, true}, {"Título", 2, true}, {"Artista", 3, true},
-          {"Álbum", 4, true},    {"Duración", 5, true}, {"Bitrate", 6, true}, {"Formato", 7, true},
-          {"Tamaño", 8, true},   {"Año", 9, true},      {"Calidad", 10, false}, {"Género", 11, false}};
+  return {{"Número", 0, true}, {"Carátula", 1, true}, {"Título", 2, true},    {"Artista", 3, true},
+          {"Álbum", 4, true},  {"Duración", 5, true}, {"Bitrate", 6, true},   {"Formato", 7, true},
+          {"Tamaño", 8, true}, {"Año", 9, true},      {"Calidad", 10, false}, {"Género", 11, false}};
 }
 
 std::vector<CatalogColumn> default_compact_columns() {
@@ -23,7 +23,8 @@ std::optional<std::vector<CatalogColumn>> parse_column_order(std::string_view te
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = text.find(',', start);
-    std::string_view token = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    std::string_view token =
+        text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     if (!token.empty() && token.front() == '+') token.remove_prefix(1);
     if (token.empty()) return std::nullopt;
     std::size_t value = 0;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include <QString>
 #include "app/catalog/memo.h"
 #include "app/catalog/queries.h"
-#include <QString>
 
 #include "library/search.h"
 
@@ -54,18 +54,18 @@ std::string folder_name(const std::string& key) {
 // once per library state and search.
 Result<const std::vector<FolderStats>*> folder_stats(Database& db, CatalogMemo& memo, const std::string& search) {
   if (auto it = memo.folders.find(search); it != memo.folders.end()) return &it->second;
-  auto stmt = db.prepare(
-      std::string("SELECT folder, MIN(id), COUNT(*), COALESCE(SUM(duration_seconds), 0), SUM(matches)\n"
-                  "FROM (\n"
-                  "   SELECT COALESCE(folder_path, local_path) AS folder, id, duration_seconds,\n"
-                  "       ") +
-      search_condition(search) +
-      " AS matches\n"
-      "   FROM tracks\n"
-      ")\n"
-      "GROUP BY folder COLLATE BINARY\n"
-      "HAVING SUM(matches) > 0\n"
-      "ORDER BY folder COLLATE NOCASE, folder COLLATE BINARY");
+  auto stmt =
+      db.prepare(std::string("SELECT folder, MIN(id), COUNT(*), COALESCE(SUM(duration_seconds), 0), SUM(matches)\n"
+                             "FROM (\n"
+                             "   SELECT COALESCE(folder_path, local_path) AS folder, id, duration_seconds,\n"
+                             "       ") +
+                 search_condition(search) +
+                 " AS matches\n"
+                 "   FROM tracks\n"
+                 ")\n"
+                 "GROUP BY folder COLLATE BINARY\n"
+                 "HAVING SUM(matches) > 0\n"
+                 "ORDER BY folder COLLATE NOCASE, folder COLLATE BINARY");
   if (!stmt) return stmt.status();
   stmt->bind(1, search);
   std::vector<FolderStats> folders;
@@ -73,8 +73,8 @@ Result<const std::vector<FolderStats>*> folder_stats(Database& db, CatalogMemo& 
     auto more = stmt->step();
     if (!more) return more.status();
     if (!*more) break;
-    folders.push_back({stmt->column_text(0), stmt->column_int(1), stmt->column_int(2), stmt->column_int(3),
-                       stmt->column_int(4)});
+    folders.push_back(
+        {stmt->column_text(0), stmt->column_int(1), stmt->column_int(2), stmt->column_int(3), stmt->column_int(4)});
   }
   // Each search typed keeps one list of every folder: keep only a few.
   if (memo.folders.size() >= 4) memo.folders.clear();
@@ -115,8 +115,7 @@ Status refresh_group_cache(Database& db, const std::string& search, CatalogMemo&
 Status folder_grouped_page(Database& db, const CatalogRequest& request, std::optional<std::uint64_t> revealed,
                            CatalogMemo& memo, FolderGroupCache& cache, CatalogPage& page) {
   if (Status s = refresh_group_cache(db, request.search, memo, cache); !s) return s;
-  const std::unordered_set<std::string> collapsed(request.collapsed_folders.begin(),
-                                                  request.collapsed_folders.end());
+  const std::unordered_set<std::string> collapsed(request.collapsed_folders.begin(), request.collapsed_folders.end());
   struct Segment {
     const FolderGroupRow* group;
     std::uint64_t flat_start;
@@ -146,8 +145,8 @@ Status folder_grouped_page(Database& db, const CatalogRequest& request, std::opt
     const std::uint64_t lo = std::max(offset, seg.visible_start);
     const std::uint64_t hi = std::min(seg.visible_start + seg.count, window_end);
     if (hi <= lo) continue;
-    auto songs = query_all_songs_page(db, as_i64(lo - seg.visible_start), as_i64(hi - lo), request.search,
-                                      request.sort, seg.group->folder);
+    auto songs = query_all_songs_page(db, as_i64(lo - seg.visible_start), as_i64(hi - lo), request.search, request.sort,
+                                      seg.group->folder);
     if (!songs) return songs.status();
     for (std::size_t i = 0; i < songs->size(); ++i) {
       page.row_positions.push_back(seg.flat_start + (lo - seg.visible_start) + i);
@@ -202,22 +201,22 @@ void insert_folder_headers(Database& db, const CatalogRequest& request, std::uin
       const auto slash = song.folder_key.rfind('/');
       std::string name = slash == std::string::npos ? std::string() : song.folder_key.substr(slash + 1);
       if (name.empty() || !library::valid_utf8(name)) name = "Biblioteca";
-      auto label = label_stmt ? folder_tree::folder_label(*label_stmt, song.id, name)
-                              : Result<std::string>(label_stmt.status());
+      auto label =
+          label_stmt ? folder_tree::folder_label(*label_stmt, song.id, name) : Result<std::string>(label_stmt.status());
       header.label = label ? *label : name;
       header.end_position = as_i64(offset);
       if (folders) {
         const std::vector<FolderStats>& list = **folders;
         // Matching songs whose folder sorts (case-insensitively) at or
         // before this one: the running sum up to the last such folder.
-        const auto past = std::upper_bound(list.begin(), list.end(), song.folder_key,
-                                           [](const std::string& key, const FolderStats& f) {
-                                             return compare_nocase(key, f.folder) < 0;
-                                           });
+        const auto past = std::upper_bound(
+            list.begin(), list.end(), song.folder_key,
+            [](const std::string& key, const FolderStats& f) { return compare_nocase(key, f.folder) < 0; });
         std::int64_t end = 0;
         for (auto it = list.begin(); it != past; ++it) end += it->matches;
         header.end_position = std::max<std::int64_t>(end, 0);
-        const auto same = std::find_if(list.begin(), past, [&](const FolderStats& f) { return f.folder == song.folder_key; });
+        const auto same =
+            std::find_if(list.begin(), past, [&](const FolderStats& f) { return f.folder == song.folder_key; });
         if (same != past) {
           header.song_count = std::max<std::int64_t>(same->count, 0);
           header.duration_seconds = std::max<std::int64_t>(same->seconds, 0);
@@ -286,13 +285,13 @@ void home_page(Database& db, const CatalogRequest& request, CatalogMemo& memo, C
         {1, "r.played_order IS NULL ORDER BY t.id ASC"},
     };
     for (const auto& [kind, clause] : kSuggestions) {
-      auto stmt = db.prepare(
-          std::string("SELECT t.id, t.local_path, t.title, t.artist, t.album, t.genre, t.duration_seconds,\n"
-                      "       t.file_size, EXISTS(SELECT 1 FROM favorites f WHERE f.track_id = t.id),\n"
-                      "       COALESCE(t.folder_path, t.local_path)\n"
-                      "FROM tracks t LEFT JOIN recent_tracks r ON r.track_id = t.id\n"
-                      "WHERE ") +
-          clause + " LIMIT 1");
+      auto stmt =
+          db.prepare(std::string("SELECT t.id, t.local_path, t.title, t.artist, t.album, t.genre, t.duration_seconds,\n"
+                                 "       t.file_size, EXISTS(SELECT 1 FROM favorites f WHERE f.track_id = t.id),\n"
+                                 "       COALESCE(t.folder_path, t.local_path)\n"
+                                 "FROM tracks t LEFT JOIN recent_tracks r ON r.track_id = t.id\n"
+                                 "WHERE ") +
+                     clause + " LIMIT 1");
       if (!stmt) continue;
       auto row = stmt->step();
       if (!row || !*row) continue;
@@ -391,8 +390,8 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
   if ((section == kPlaylists || section == kSongs) && category == kPlaylist) {
     playlist_id = parse_id(request.filter.detail);
   }
-  const bool folder_rule = request.folder_listing && section == kFolders &&
-                           (category == kSource || category == kDirectory);
+  const bool folder_rule =
+      request.folder_listing && section == kFolders && (category == kSource || category == kDirectory);
   const std::string relative_folder = category == kDirectory ? request.filter.detail : std::string();
 
   Result<std::int64_t> total = std::int64_t{0};
@@ -462,8 +461,8 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
   } else if (playlist_id) {
     if (Status s = take_songs(query_playlist_tracks_page(db, *playlist_id, offset, request.search)); !s) return s;
   } else if (section == kFiles) {
-    if (Status s = take_songs(query_song_rows(db, offset, kPageRows, request.search, {kIndividual, "", ""},
-                                              request.sort));
+    if (Status s =
+            take_songs(query_song_rows(db, offset, kPageRows, request.search, {kIndividual, "", ""}, request.sort));
         !s) {
       return s;
     }
@@ -488,8 +487,8 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
       });
       dense = all && linked && *all <= *linked * 8;
     }
-    if (Status s = take_songs(
-            query_song_rows(db, offset, kPageRows, request.search, request.filter, request.sort, dense));
+    if (Status s =
+            take_songs(query_song_rows(db, offset, kPageRows, request.search, request.filter, request.sort, dense));
         !s) {
       return s;
     }
@@ -512,8 +511,7 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
 
 }  // namespace
 
-CatalogPage execute_request(Database& db, std::uint64_t generation, CatalogRequest request,
-                            FolderGroupCache& cache) {
+CatalogPage execute_request(Database& db, std::uint64_t generation, CatalogRequest request, FolderGroupCache& cache) {
   CatalogPage page;
   page.generation = generation;
   page.reveal_path = std::move(request.reveal_path);

@@ -32,8 +32,7 @@ std::vector<FolderTreeRow> build_tree_rows(FolderTreeCache& cache, const std::ve
   return rows;
 }
 
-FolderTree::FolderTree(catalog::CatalogHost& host, std::optional<std::filesystem::path> library_path,
-                       QThreadPool& pool)
+FolderTree::FolderTree(catalog::CatalogHost& host, std::optional<std::filesystem::path> library_path, QThreadPool& pool)
     : host_(host), library_path_(std::move(library_path)), pool_(pool) {
   guard_->tree = this;
 }
@@ -80,8 +79,8 @@ void FolderTree::start_load(const std::string& locator, const std::string& relat
     bool failed = true;
     std::optional<std::vector<FolderPageRow>> rows;
     if (auto connection = app::connect_library_db(path)) {
-      auto page = query_folder_page(connection->db, locator, relative_folder, "", "title-asc", offset,
-                                    kChildrenPerLoad + 1);
+      auto page =
+          query_folder_page(connection->db, locator, relative_folder, "", "title-asc", offset, kChildrenPerLoad + 1);
       if (page) {
         rows = std::move(*page);
         failed = false;
@@ -111,7 +110,8 @@ void FolderTree::start_load(const std::string& locator, const std::string& relat
     std::lock_guard lock(guard->mutex);
     if (guard->tree == nullptr) return;
     FolderTree* tree = guard->tree;
-    QMetaObject::invokeMethod(tree, [tree, failed] { tree->deliver_subfolders(failed); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        tree, [tree, failed] { tree->deliver_subfolders(failed); }, Qt::QueuedConnection);
   });
 }
 

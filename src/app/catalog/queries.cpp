@@ -48,19 +48,22 @@ FilterClause filter_clause(std::string_view category, bool dense = false) {
   if (category == kArtists) return {"\n  AND artist = ?4", 1};
   if (category == kGenres) return {"\n  AND COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') = ?4", 1};
   if (category == kSource && dense) {
-    return {"\n  AND EXISTS (SELECT 1 FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
-            "              WHERE st.track_id = tracks.id AND s.kind = 'local-folder' AND s.locator = ?4)",
-            1};
+    return {
+        "\n  AND EXISTS (SELECT 1 FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
+        "              WHERE st.track_id = tracks.id AND s.kind = 'local-folder' AND s.locator = ?4)",
+        1};
   }
   if (category == kSource) {
-    return {"\n  AND id IN (SELECT st.track_id FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
-            "             WHERE s.kind = 'local-folder' AND s.locator = ?4)",
-            1};
+    return {
+        "\n  AND id IN (SELECT st.track_id FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
+        "             WHERE s.kind = 'local-folder' AND s.locator = ?4)",
+        1};
   }
   if (category == kIndividual) {
-    return {"\n  AND id IN (SELECT st.track_id FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
-            "             WHERE s.kind = 'local-file')",
-            0};
+    return {
+        "\n  AND id IN (SELECT st.track_id FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
+        "             WHERE s.kind = 'local-file')",
+        0};
   }
   return {"\n  AND 0", 0};
 }
@@ -98,9 +101,7 @@ std::optional<CategoryClauses> category_clauses(std::string_view category) {
   return std::nullopt;
 }
 
-Status column_error(int column) {
-  return Status::failure("columna " + std::to_string(column) + ": tipo inesperado");
-}
+Status column_error(int column) { return Status::failure("columna " + std::to_string(column) + ": tipo inesperado"); }
 
 bool is_text_or_null(const Statement& s, int c) {
   const int t = s.column_type(c);
@@ -213,9 +214,7 @@ Result<SongRow> read_song_summary(const library::Statement& row) {
   return song;
 }
 
-const char* search_condition(std::string_view search) {
-  return search.empty() ? "(?1 = '')" : kSearchGuard;
-}
+const char* search_condition(std::string_view search) { return search.empty() ? "(?1 = '')" : kSearchGuard; }
 
 CatalogPage failure_page(std::uint64_t generation) {
   CatalogPage page;
@@ -303,8 +302,9 @@ Result<std::int64_t> count_filtered_tracks(Database& db, std::string_view search
 Result<std::int64_t> count_category_groups(Database& db, std::string_view category, std::string_view search) {
   const auto clauses = category_clauses(category);
   if (!clauses) return std::int64_t{0};
-  auto stmt = db.prepare(std::string("SELECT COUNT(*) FROM (\n  SELECT 1 FROM tracks\n  WHERE ") + search_condition(search) +
-                         "\n    AND " + clauses->condition + "\n  GROUP BY " + clauses->grouping + "\n)");
+  auto stmt =
+      db.prepare(std::string("SELECT COUNT(*) FROM (\n  SELECT 1 FROM tracks\n  WHERE ") + search_condition(search) +
+                 "\n    AND " + clauses->condition + "\n  GROUP BY " + clauses->grouping + "\n)");
   if (!stmt) return stmt.status();
   stmt->bind(1, search);
   return single_count(*stmt);
@@ -367,8 +367,8 @@ Result<std::vector<CategoryRow>> category_rows(Database& db, std::string_view ca
   const auto clauses = category_clauses(category);
   if (!clauses) return rows;
   auto stmt = db.prepare(std::string("SELECT ") + clauses->columns + ", COUNT(*), " + clauses->cover +
-                         " FROM tracks\nWHERE " + search_condition(search) + "\n  AND " + clauses->condition + "\nGROUP BY " +
-                         clauses->grouping + "\nORDER BY " + clauses->ordering + " LIMIT ?2 OFFSET ?3");
+                         " FROM tracks\nWHERE " + search_condition(search) + "\n  AND " + clauses->condition +
+                         "\nGROUP BY " + clauses->grouping + "\nORDER BY " + clauses->ordering + " LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, limit).bind(3, offset);
   for (;;) {
@@ -394,8 +394,7 @@ Result<std::vector<CategoryRow>> query_category_page(Database& db, std::string_v
   return category_rows(db, category, offset, kPageRows, search);
 }
 
-Result<std::vector<CategoryRow>> query_category_list(Database& db, std::string_view category,
-                                                     std::string_view search) {
+Result<std::vector<CategoryRow>> query_category_list(Database& db, std::string_view category, std::string_view search) {
   // A negative LIMIT is no limit.
   return category_rows(db, category, 0, -1, search);
 }
@@ -446,8 +445,8 @@ Result<std::vector<SongRow>> query_favorite_page(Database& db, std::int64_t offs
   return read_all(*stmt, read_song_summary);
 }
 
-Result<std::vector<SongRow>> query_playlist_tracks_page(Database& db, std::int64_t playlist_id,
-                                                        std::int64_t offset, std::string_view search) {
+Result<std::vector<SongRow>> query_playlist_tracks_page(Database& db, std::int64_t playlist_id, std::int64_t offset,
+                                                        std::string_view search) {
   auto stmt = db.prepare(std::string(kSummaryColumns) +
                          ",\n       t.track_number, t.year, COALESCE(t.folder_path, t.local_path)" +
                          kPlaylistSongsFrom + " ORDER BY pt.position LIMIT ?3 OFFSET ?4");
@@ -479,9 +478,8 @@ Result<std::vector<PlaylistPageRow>> query_playlist_page(Database& db, std::int6
   }
 }
 
-Result<std::optional<std::int64_t>> song_position_in_view(Database& db, std::string_view path,
-                                                          std::string_view search, std::string_view order,
-                                                          const CatalogFilter& filter) {
+Result<std::optional<std::int64_t>> song_position_in_view(Database& db, std::string_view path, std::string_view search,
+                                                          std::string_view order, const CatalogFilter& filter) {
   const FilterClause clause = filter_clause(filter.category);
   auto stmt = db.prepare(std::string("SELECT pos FROM (\n  SELECT local_path, ROW_NUMBER() OVER (ORDER BY ") +
                          folder_tree::folder_grouped_order(order) + ", local_path) - 1 AS pos\n  FROM tracks WHERE " +
@@ -527,8 +525,9 @@ Result<std::optional<std::string>> random_library_track(Database& db, const std:
       index = static_cast<std::int64_t>(static_cast<std::uint32_t>(nanos) %
                                         static_cast<std::uint32_t>(std::min<std::int64_t>(*count, UINT32_MAX)));
     }
-    auto fetch = current ? db.prepare("SELECT local_path FROM tracks WHERE local_path != ?1 ORDER BY id LIMIT 1 "
-                                      "OFFSET ?2")
+    auto fetch = current ? db.prepare(
+                               "SELECT local_path FROM tracks WHERE local_path != ?1 ORDER BY id LIMIT 1 "
+                               "OFFSET ?2")
                          : db.prepare("SELECT local_path FROM tracks ORDER BY id LIMIT 1 OFFSET ?1");
     if (!fetch) return fetch.status();
     if (current) {
@@ -639,8 +638,8 @@ Result<FolderSummary> summary_by_search(Database& db, std::string_view locator, 
     if (!*more) break;
     summary.subfolders.push_back({stmt->column_text(0), "", std::max<std::int64_t>(stmt->column_int(1), 0)});
   }
-  auto songs = db.prepare(folder_files(relative_folder, search) +
-                          "SELECT COUNT(*) FROM matches WHERE instr(rest, '/') = 0");
+  auto songs =
+      db.prepare(folder_files(relative_folder, search) + "SELECT COUNT(*) FROM matches WHERE instr(rest, '/') = 0");
   if (!songs) return songs.status();
   songs->bind(1, locator).bind(2, relative_folder).bind(3, search);
   auto count = one_count(*songs);
@@ -732,8 +731,9 @@ Result<FolderSummary> summary_by_index(Database& db, std::string_view locator, s
   }
 
   for (auto& [name, count] : counts) summary.subfolders.push_back({name, "", count});
-  std::stable_sort(summary.subfolders.begin(), summary.subfolders.end(),
-                   [](const FolderChild& a, const FolderChild& b) { return catalog::compare_nocase(a.name, b.name) < 0; });
+  std::stable_sort(
+      summary.subfolders.begin(), summary.subfolders.end(),
+      [](const FolderChild& a, const FolderChild& b) { return catalog::compare_nocase(a.name, b.name) < 0; });
   return summary;
 }
 
@@ -820,8 +820,7 @@ Result<std::vector<FolderPageRow>> folder_page_from(Database& db, const std::vec
 
 Result<std::vector<FolderPageRow>> query_folder_page(Database& db, std::string_view locator,
                                                      std::string_view relative_folder, std::string_view search,
-                                                     std::string_view sort, std::uint64_t offset,
-                                                     std::uint64_t limit) {
+                                                     std::string_view sort, std::uint64_t offset, std::uint64_t limit) {
   if (limit == 0) return std::vector<FolderPageRow>{};
   auto subfolders = query_subfolders(db, locator, relative_folder, search);
   if (!subfolders) return subfolders.status();

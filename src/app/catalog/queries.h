@@ -71,19 +71,17 @@ Result<std::vector<SongRow>> query_song_rows(Database& db, std::int64_t offset, 
 Result<std::vector<CategoryRow>> query_category_page(Database& db, std::string_view category, std::int64_t offset,
                                                      std::string_view search);
 // Every row of a group section, in the order of its pages.
-Result<std::vector<CategoryRow>> query_category_list(Database& db, std::string_view category,
-                                                     std::string_view search);
+Result<std::vector<CategoryRow>> query_category_list(Database& db, std::string_view category, std::string_view search);
 Result<std::vector<SongRow>> query_recent_page(Database& db, std::int64_t offset, std::int64_t limit,
                                                std::string_view search);
 Result<std::vector<SongRow>> query_favorite_page(Database& db, std::int64_t offset, std::string_view search);
-Result<std::vector<SongRow>> query_playlist_tracks_page(Database& db, std::int64_t playlist_id,
-                                                        std::int64_t offset, std::string_view search);
+Result<std::vector<SongRow>> query_playlist_tracks_page(Database& db, std::int64_t playlist_id, std::int64_t offset,
+                                                        std::string_view search);
 Result<std::vector<PlaylistPageRow>> query_playlist_page(Database& db, std::int64_t offset);
 
 // 0-based position of a path in the filtered, ordered song list.
-Result<std::optional<std::int64_t>> song_position_in_view(Database& db, std::string_view path,
-                                                          std::string_view search, std::string_view order,
-                                                          const CatalogFilter& filter);
+Result<std::optional<std::int64_t>> song_position_in_view(Database& db, std::string_view path, std::string_view search,
+                                                          std::string_view order, const CatalogFilter& filter);
 // Position of a path among a playlist's matching songs; errors read as none.
 std::optional<std::int64_t> playlist_position(Database& db, std::string_view search, std::string_view path,
                                               std::int64_t playlist_id);
@@ -122,8 +120,7 @@ struct FolderPageRow {
 // (by name, ignoring case), then the matching songs directly in it.
 Result<std::vector<FolderPageRow>> query_folder_page(Database& db, std::string_view locator,
                                                      std::string_view relative_folder, std::string_view search,
-                                                     std::string_view sort, std::uint64_t offset,
-                                                     std::uint64_t limit);
+                                                     std::string_view sort, std::uint64_t offset, std::uint64_t limit);
 // A folder's subfolders holding a match, by name ignoring case, each with
 // its count of matching songs, and the number of matching songs directly
 // in it.

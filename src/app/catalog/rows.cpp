@@ -18,9 +18,7 @@ std::string two_digits(std::int64_t v) {
   return buf;
 }
 
-int clamp_int(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
-}
+int clamp_int(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
 
 // The file name part of a path, as raw bytes.
 std::string_view last_component(std::string_view path) {
@@ -152,8 +150,8 @@ std::string build_directory(RowBatch& b, DirectoryRow& d) {
 
 std::string build_folder_group(RowBatch& b, FolderGroupRow& g) {
   Columns c;
-  c.group_text = locale::tr_count(g.song_count, "{} canción · {}", "{} canciones · {}",
-                                  {group_duration_text(g.duration_seconds)});
+  c.group_text =
+      locale::tr_count(g.song_count, "{} canción · {}", "{} canciones · {}", {group_duration_text(g.duration_seconds)});
   const auto slash = g.folder.rfind('/');
   c.collection_title = text_from_bytes_lossy(slash == std::string::npos ? g.folder : g.folder.substr(slash + 1));
   c.collection_key = g.label;

@@ -26,9 +26,9 @@ struct PageLists {
   std::vector<std::string> page_group_texts_2;  // subheading
   std::vector<std::string> page_collection_titles;
   std::vector<std::string> page_collection_keys;
-  std::vector<std::string> page_group_keys;   // folder key of songs and folder headers
-  std::vector<int> page_group_numbers;        // end position of folder headers, else -1
-  std::vector<std::string> page_song_keys;    // id in decimal
+  std::vector<std::string> page_group_keys;  // folder key of songs and folder headers
+  std::vector<int> page_group_numbers;       // end position of folder headers, else -1
+  std::vector<std::string> page_song_keys;   // id in decimal
   std::vector<bool> page_favorites;
   std::vector<bool> page_marks;  // unavailable
   std::vector<int> page_row_numbers;
@@ -43,7 +43,7 @@ struct PageLists {
   std::vector<std::string> page_years;
   std::vector<std::string> page_genres;
   std::vector<std::string> page_row_kinds;
-  std::vector<std::string> page_row_labels;    // display text
+  std::vector<std::string> page_row_labels;      // display text
   std::vector<std::string> page_section_labels;  // run labels (day buckets)
 
   std::size_t size() const { return page_row_kinds.size(); }

@@ -99,8 +99,9 @@ Status SongActions::flip_favorite(std::int64_t id, bool& added, bool& gone) {
   if (!is_favorite) return is_favorite.status();
   const bool was = *is_favorite && favorite->column_int(0) != 0;
   auto change = was ? db_->prepare("DELETE FROM favorites WHERE track_id = ?1")
-                    : db_->prepare("INSERT INTO favorites(track_id, added_order)\n"
-                                   "VALUES (?1, (SELECT COALESCE(MAX(added_order), 0) + 1 FROM favorites))");
+                    : db_->prepare(
+                          "INSERT INTO favorites(track_id, added_order)\n"
+                          "VALUES (?1, (SELECT COALESCE(MAX(added_order), 0) + 1 FROM favorites))");
   if (!change) return change.status();
   change->bind(1, id);
   if (Status s = change->run(); !s) return s;

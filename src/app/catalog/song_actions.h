@@ -38,8 +38,7 @@ class RevealPort {
 // in decimal text and are found through the view's track paths.
 class SongActions {
  public:
-  SongActions(CatalogView& view, library::Database* db, PlaybackPort& playback, QueuePort& queue,
-              RevealPort& reveal)
+  SongActions(CatalogView& view, library::Database* db, PlaybackPort& playback, QueuePort& queue, RevealPort& reveal)
       : view_(view), db_(db), playback_(playback), queue_(queue), reveal_(reveal) {}
 
   void play_track(const std::string& id_text);

@@ -30,7 +30,8 @@ CatalogView::CatalogView(CatalogHost& host, std::unique_ptr<CatalogWorker> worke
   // The notifier runs on the worker thread: it only posts the hand-over.
   // The worker is joined before this object goes, so the pointer stays good.
   worker_->set_notifier([this] {
-    QMetaObject::invokeMethod(this, [this] { hand_over_page(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { hand_over_page(); }, Qt::QueuedConnection);
   });
   // A page published before the notifier existed is not lost.
   hand_over_page();
@@ -169,8 +170,7 @@ void CatalogView::apply_catalog_page(CatalogPage page) {
     }
     y = std::max(y, -std::max(state_.shown_row_count * h - viewport, 0.0));
     state_.list_scroll = y > 0 ? 0 : y;
-    if (target >= static_cast<std::int64_t>(page.offset) &&
-        target < static_cast<std::int64_t>(page.offset + songs)) {
+    if (target >= static_cast<std::int64_t>(page.offset) && target < static_cast<std::int64_t>(page.offset + songs)) {
       state_.current_row = static_cast<int>(target);
       if (page.reveal_row) {
         center_on_position(static_cast<std::uint64_t>(target));
@@ -240,8 +240,8 @@ void CatalogView::rebuild_rows(double previous_y) {
   for (std::size_t slot = 0; slot < l.page_group_numbers.size(); ++slot) {
     const int v = l.page_group_numbers[slot];
     if (v < 0) continue;
-    const bool collapsed = !folded.empty() &&
-                           std::find(folded.begin(), folded.end(), l.page_group_keys[slot]) != folded.end();
+    const bool collapsed =
+        !folded.empty() && std::find(folded.begin(), folded.end(), l.page_group_keys[slot]) != folded.end();
     const std::uint64_t end = static_cast<std::uint64_t>(v);
     const std::uint64_t count = end > prev_end ? end - prev_end : 0;
     next.groups.push_back({prev_end, end, rows, visible, static_cast<int>(slot), collapsed});
@@ -278,8 +278,8 @@ std::pair<std::uint64_t, std::uint64_t> CatalogView::visible_row_range(std::uint
 }
 
 void CatalogView::request_visible_rows() {
-  if (!state_.song_list_active || state_.catalog_busy || state_.list_viewport_height <= 0 ||
-      !song_list_is_virtual() || !song_rows_) {
+  if (!state_.song_list_active || state_.catalog_busy || state_.list_viewport_height <= 0 || !song_list_is_virtual() ||
+      !song_rows_) {
     return;
   }
   const auto& rows = *song_rows_;
@@ -292,8 +292,8 @@ void CatalogView::request_visible_rows() {
   const std::uint64_t u = rows.visible_index_of_row(first);
   if (u >= total) return;
   const std::uint64_t last = std::min(rows.visible_index_of_row(end - 1), total - 1);
-  const bool needed = loaded == 0 || (start > 0 && u < start + kMargin) ||
-                      (start + loaded < total && last + kMargin >= start + loaded);
+  const bool needed =
+      loaded == 0 || (start > 0 && u < start + kMargin) || (start + loaded < total && last + kMargin >= start + loaded);
   if (!needed) return;
   const std::uint64_t reach = last + kMargin + 1;
   const std::uint64_t over = reach > static_cast<std::uint64_t>(kPageRows) ? reach - kPageRows : 0;
@@ -373,8 +373,8 @@ void CatalogView::toggle_folder_group(const std::string& folder, int row) {
       refresh_view(kBlock * (p / kBlock > 0 ? p / kBlock - 1 : 0));
     }
   } else {
-    const std::int64_t page_end = std::min<std::int64_t>(
-        static_cast<std::int64_t>(state_.catalog_page_start) + state_.page_row_count, INT_MAX);
+    const std::int64_t page_end =
+        std::min<std::int64_t>(static_cast<std::int64_t>(state_.catalog_page_start) + state_.page_row_count, INT_MAX);
     if (collapsing && row >= page_end && row < state_.list_row_count) {
       state_.current_row = -1;
       state_.list_scroll = 0;
@@ -406,8 +406,8 @@ std::pair<std::uint64_t, std::uint64_t> CatalogView::screen_rows(std::uint64_t r
   const double h = row_height();
   if (h <= 0) return {0, 0};
   const auto first = static_cast<std::uint64_t>(std::max(std::floor(-state_.list_scroll / h), 0.0));
-  const auto end = static_cast<std::uint64_t>(
-      std::max(std::ceil((state_.list_viewport_height - state_.list_scroll) / h), 0.0));
+  const auto end =
+      static_cast<std::uint64_t>(std::max(std::ceil((state_.list_viewport_height - state_.list_scroll) / h), 0.0));
   return {std::min(first, rows), std::min(end, rows)};
 }
 
@@ -483,10 +483,18 @@ void CatalogView::jump_current_row(int code) {
   const std::uint64_t c = non_negative(state_.current_row);
   std::uint64_t target = 0;
   switch (code) {
-    case 2: target = last; break;
-    case 3: target = std::min(c + k, last); break;
-    case -3: target = c > k ? c - k : 0; break;
-    default: target = 0; break;
+    case 2:
+      target = last;
+      break;
+    case 3:
+      target = std::min(c + k, last);
+      break;
+    case -3:
+      target = c > k ? c - k : 0;
+      break;
+    default:
+      target = 0;
+      break;
   }
   if (state_.song_list_active) {
     if (!song_rows_) return;

@@ -64,9 +64,8 @@ void CatalogWorker::loop(std::shared_ptr<Shared> shared, std::filesystem::path p
     }
 
     // A newer request waiting in the slot makes this page stale.
-    const bool current = shared->requests.inspect([&](const auto& waiting) {
-      return !waiting || waiting->first <= generation;
-    });
+    const bool current =
+        shared->requests.inspect([&](const auto& waiting) { return !waiting || waiting->first <= generation; });
     if (!current) continue;
     shared->page.put(std::move(page));
     std::lock_guard lock(shared->notifier_mutex);

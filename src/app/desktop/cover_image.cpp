@@ -30,8 +30,8 @@ QByteArray encode_cover_thumbnail(const QString& path) {
   if (!read) return {};
   const QImage& image = read.image;
 
-  const double ratio = std::min(static_cast<double>(kCoverBox) / image.width(),
-                                static_cast<double>(kCoverBox) / image.height());
+  const double ratio =
+      std::min(static_cast<double>(kCoverBox) / image.width(), static_cast<double>(kCoverBox) / image.height());
   const QImage scaled = image
                             .scaled(scaled_side(image.width(), ratio), scaled_side(image.height(), ratio),
                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation)

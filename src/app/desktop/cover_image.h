@@ -11,10 +11,10 @@
 namespace melvo::playlists {
 
 // Limits for an image the user picks as a playlist cover.
-inline constexpr qint64 kCoverFileLimit = 16'777'216;  // bytes; exactly this much is accepted
-inline constexpr int kCoverSideLimit = 4096;           // pixels per side
+inline constexpr qint64 kCoverFileLimit = 16'777'216;                // bytes; exactly this much is accepted
+inline constexpr int kCoverSideLimit = 4096;                         // pixels per side
 inline constexpr std::uint64_t kCoverAllocationBytes = 100'663'296;  // decoded image, 96 MiB
-inline constexpr int kCoverBox = 384;                  // output fits this square
+inline constexpr int kCoverBox = 384;                                // output fits this square
 
 // Reads the image at `path` (format from its content, not its name) within
 // the limits above, scales it to fit the box with its aspect ratio kept
@@ -25,8 +25,8 @@ QByteArray encode_cover_thumbnail(const QString& path);
 // One pick of a cover image.
 struct CoverRequest {
   QString path;
-  int token = 0;              // identifies the pick whose result is still wanted
-  QPointer<QObject> window;   // the main window; results for a closed one are dropped
+  int token = 0;             // identifies the pick whose result is still wanted
+  QPointer<QObject> window;  // the main window; results for a closed one are dropped
 };
 
 // Prepares the image off the UI thread and hands (token, PNG bytes, empty

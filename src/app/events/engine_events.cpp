@@ -81,7 +81,8 @@ void on_stopped(Pumps& p, app::MainWindow& w, Duration position) {
   show_position(w, position, true);
   w.set("awaiting_engine", false);
   w.set("seekable", state.duration.has_value());
-  w.set("playback_status", QString::fromUtf8(playback::kStoppedStatus.data(), qsizetype(playback::kStoppedStatus.size())));
+  w.set("playback_status",
+        QString::fromUtf8(playback::kStoppedStatus.data(), qsizetype(playback::kStoppedStatus.size())));
   if (saved && read_bool(w, "remember_track")) show_notice(w, "Punto de reproducción guardado");
 }
 
@@ -166,7 +167,8 @@ void record_collection(Pumps& p, app::MainWindow& w, const TrackRequest& request
       if (auto at = queue_view::position_of_path(*db, request.path); at && *at) {
         (void)queue_view::remove_position(*db, **at);
       }
-      if (auto length = queue_view::queue_length(*db)) state.queue_length = static_cast<std::uint64_t>(std::max<std::int64_t>(*length, 0));
+      if (auto length = queue_view::queue_length(*db))
+        state.queue_length = static_cast<std::uint64_t>(std::max<std::int64_t>(*length, 0));
     } else if (!request.from_queue && !request.automatic && !request.from_history && !state.resume_position) {
       state.queue_from_collection = false;
       state.collection = {};

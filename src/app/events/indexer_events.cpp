@@ -25,8 +25,8 @@ void run_indexer_events(Pumps& p) {
       (void)app::log_error_code(app::ErrorCode::library_scan_failed);
       show_notice(*w, "La indexación tuvo errores; se volverá a intentar al abrir Melvo");
     } else if (event->changed) {
-      w->show_notice(locale::tr_count_q(static_cast<std::int64_t>(event->changes),
-                                        "Biblioteca actualizada: {} cambio", "Biblioteca actualizada: {} cambios"));
+      w->show_notice(locale::tr_count_q(static_cast<std::int64_t>(event->changes), "Biblioteca actualizada: {} cambio",
+                                        "Biblioteca actualizada: {} cambios"));
     } else {
       show_notice(*w, "Escaneo completado; la biblioteca está actualizada");
     }

@@ -21,7 +21,7 @@
 namespace melvo::app {
 struct ShellContext;
 class MainWindow;
-}
+}  // namespace melvo::app
 namespace melvo::audio::waveform {
 class WaveformWorker;
 }

@@ -31,11 +31,14 @@ constexpr std::int64_t kGridItems = 96;
 bool song_view(const std::string& v) {
   return v == catalog::kSongs || v == catalog::kRecent || v == catalog::kFavorites || v == catalog::kHome;
 }
-bool grid_view(const std::string& v) { return v == catalog::kAlbums || v == catalog::kArtists || v == catalog::kGenres; }
+bool grid_view(const std::string& v) {
+  return v == catalog::kAlbums || v == catalog::kArtists || v == catalog::kGenres;
+}
 
 std::int32_t edge(double pixels) {
   if (!std::isfinite(pixels)) return thumbnails::kMinEdge;
-  return static_cast<std::int32_t>(std::clamp(std::ceil(pixels), double(thumbnails::kMinEdge), double(thumbnails::kMaxEdge)));
+  return static_cast<std::int32_t>(
+      std::clamp(std::ceil(pixels), double(thumbnails::kMinEdge), double(thumbnails::kMaxEdge)));
 }
 
 // A signed decimal with an optional sign and digits only; anything else,
@@ -162,8 +165,10 @@ void run_thumbnail_requests(Pumps& p) {
   key.scale = static_cast<float>(scale);
   key.first_row = read_int(*w, "catalog_page_start");
   key.queue_first_row = read_int(*w, "queue_window_start");
-  const std::vector<std::string> page_keys = view != nullptr ? view->state().lists.page_song_keys : std::vector<std::string>{};
-  if (s.thumbnail_request && *s.thumbnail_request == key && s.thumbnails_sent && s.thumbnail_page_keys == page_keys) return;
+  const std::vector<std::string> page_keys =
+      view != nullptr ? view->state().lists.page_song_keys : std::vector<std::string>{};
+  if (s.thumbnail_request && *s.thumbnail_request == key && s.thumbnails_sent && s.thumbnail_page_keys == page_keys)
+    return;
 
   const std::int32_t row_size = edge(scale * 48);
   const std::int32_t queue_size = edge(scale * 32);
@@ -172,7 +177,8 @@ void run_thumbnail_requests(Pumps& p) {
   std::vector<thumbnails::ThumbnailRequest> batch;
   if (view != nullptr && (song_view(current) || grid_view(current))) {
     const bool grid = grid_view(current);
-    const std::uint64_t start = grid ? first : static_cast<std::uint64_t>(std::max<std::int64_t>(std::int64_t(first) - kRowsAbove, 0));
+    const std::uint64_t start =
+        grid ? first : static_cast<std::uint64_t>(std::max<std::int64_t>(std::int64_t(first) - kRowsAbove, 0));
     const std::uint64_t count = grid ? static_cast<std::uint64_t>(std::min<std::int64_t>(visible_items, kGridItems))
                                      : static_cast<std::uint64_t>(kSongRows);
     const std::uint64_t end = std::min(start + count, order.size());

@@ -165,9 +165,9 @@ void on_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {
     show_failure(p, w, kind, failed_path);
     return;
   }
-  const bool in_place = request->collection && (request->collection->kind == Kind::Playlist ||
-                                                request->collection->kind == Kind::Genre ||
-                                                request->collection->kind == Kind::Folders);
+  const bool in_place =
+      request->collection && (request->collection->kind == Kind::Playlist || request->collection->kind == Kind::Genre ||
+                              request->collection->kind == Kind::Folders);
   if (held || (!request->from_queue && !(request->automatic && in_place))) {
     show_failure(p, w, kind, failed_path);
     return;

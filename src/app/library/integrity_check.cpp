@@ -35,8 +35,9 @@ void start_library_check(const library::LibraryConnection* connection, QPointer<
   }
   if (show) show("Comprobando la biblioteca…");
   IntegrityCheckRequest request{connection->path, std::move(window)};
-  (pool != nullptr ? *pool : library::short_jobs()).start(
-      [request = std::move(request), show = std::move(show)] { check_library_integrity(request, show); });
+  (pool != nullptr ? *pool : library::short_jobs()).start([request = std::move(request), show = std::move(show)] {
+    check_library_integrity(request, show);
+  });
 }
 
 }  // namespace melvo::app

@@ -20,9 +20,7 @@ std::int64_t saturating_millis(const PlayTime& t) {
   return ms > kMaxMillis - extra ? kMaxMillis : ms + extra;
 }
 
-bool before(const PlayTime& a, const PlayTime& b) {
-  return a.secs < b.secs || (a.secs == b.secs && a.nanos < b.nanos);
-}
+bool before(const PlayTime& a, const PlayTime& b) { return a.secs < b.secs || (a.secs == b.secs && a.nanos < b.nanos); }
 
 std::string title_to_show(const library::ResumePoint& point) {
   if (!point.title.empty()) return point.title;
@@ -77,8 +75,10 @@ std::optional<RestoredPoint> restore_resume_point(const NoticeSink& notice) {
   RestoredPoint restored;
   restored.path = point.path;
   restored.position_ms = point.position_ms < 1 ? 0 : static_cast<std::uint64_t>(point.position_ms);
-  if (point.duration_ms && *point.duration_ms > 0) restored.duration_ms = static_cast<std::uint64_t>(*point.duration_ms);
-  if (restored.duration_ms && *restored.duration_ms < restored.position_ms) restored.position_ms = *restored.duration_ms;
+  if (point.duration_ms && *point.duration_ms > 0)
+    restored.duration_ms = static_cast<std::uint64_t>(*point.duration_ms);
+  if (restored.duration_ms && *restored.duration_ms < restored.position_ms)
+    restored.position_ms = *restored.duration_ms;
   restored.title = title_to_show(point);
   restored.artist = point.artist;
   restored.position_text = time_text(restored.position_ms / 1000);

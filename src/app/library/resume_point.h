@@ -22,11 +22,11 @@ struct PlayTime {
 
 // What a save needs from the controller and the main window.
 struct ResumeSnapshot {
-  bool remember_track = false;                // the window's remember-track flag
-  std::optional<std::string> current_path;    // no current track: nothing to save
+  bool remember_track = false;              // the window's remember-track flag
+  std::optional<std::string> current_path;  // no current track: nothing to save
   PlayTime position;
-  std::optional<PlayTime> duration;           // unknown length
-  std::string title;                          // now-playing title and artist
+  std::optional<PlayTime> duration;  // unknown length
+  std::string title;                 // now-playing title and artist
   std::string artist;
 };
 
@@ -36,7 +36,7 @@ struct RestoredPoint {
   std::string path;
   std::uint64_t position_ms = 0;
   std::optional<std::uint64_t> duration_ms;
-  std::string title;   // the stored title, else the file name, else "Archivo local"
+  std::string title;  // the stored title, else the file name, else "Archivo local"
   std::string artist;
   std::string position_text;
   std::string duration_text;  // "--:--" when the length is unknown

@@ -168,8 +168,8 @@ bool MainWindow::raise(std::string_view name, const QVariantList& args) {
     if (values[i].metaType() != type && !values[i].convert(type)) return false;
     generic[i] = QGenericArgument(type.name(), values[i].constData());
   }
-  return method.invoke(window_.data(), Qt::DirectConnection, generic[0], generic[1], generic[2], generic[3],
-                       generic[4], generic[5], generic[6], generic[7], generic[8], generic[9]);
+  return method.invoke(window_.data(), Qt::DirectConnection, generic[0], generic[1], generic[2], generic[3], generic[4],
+                       generic[5], generic[6], generic[7], generic[8], generic[9]);
 }
 
 void MainWindow::show_notice(const QString& text, bool auto_hide) { raise("show_notice", {text, auto_hide}); }
@@ -240,10 +240,10 @@ void set_wayland_parent(QWindow* child, QWindow* parent) {
 void forward_player_state(const MainWindow& main, QQuickWindow* focus_window) {
   if (focus_window == nullptr || main.window() == nullptr) return;
   static constexpr const char* kForwarded[] = {
-      "now_playing_title", "now_playing_artist", "playback_status", "position_text",   "duration_text",
-      "duration_seconds",  "seekable",           "playing",         "track_loaded",    "shuffle",
-      "awaiting_engine",   "can_go_next",        "can_go_previous", "cover_accent",    "cover_accent_soft",
-      "cover_accent_3",    "cover_backdrop",     "cover_backdrop_2", "classic_theme",  "dark",
+      "now_playing_title", "now_playing_artist", "playback_status",  "position_text", "duration_text",
+      "duration_seconds",  "seekable",           "playing",          "track_loaded",  "shuffle",
+      "awaiting_engine",   "can_go_next",        "can_go_previous",  "cover_accent",  "cover_accent_soft",
+      "cover_accent_3",    "cover_backdrop",     "cover_backdrop_2", "classic_theme", "dark",
   };
   for (const char* name : kForwarded) {
     QQmlProperty target(focus_window, QString::fromLatin1(name));

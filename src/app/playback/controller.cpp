@@ -18,8 +18,8 @@ PlayTime play_time(Duration d) { return {d.secs, d.nanos}; }
 bool same_time(const PlayTime& a, const PlayTime& b) { return a.secs == b.secs && a.nanos == b.nanos; }
 
 bool same_snapshot(const ResumeSnapshot& a, const ResumeSnapshot& b) {
-  const bool same_duration = a.duration.has_value() == b.duration.has_value() &&
-                             (!a.duration || same_time(*a.duration, *b.duration));
+  const bool same_duration =
+      a.duration.has_value() == b.duration.has_value() && (!a.duration || same_time(*a.duration, *b.duration));
   return a.remember_track == b.remember_track && a.current_path == b.current_path &&
          same_time(a.position, b.position) && same_duration && a.title == b.title && a.artist == b.artist;
 }
@@ -171,7 +171,8 @@ void Controller::stop() {
 
 void Controller::seek(float seconds) {
   if (!std::isfinite(seconds) || !state_.duration) return;
-  const Duration target = std::min(Duration::from_seconds(std::max(0.0, static_cast<double>(seconds))), *state_.duration);
+  const Duration target =
+      std::min(Duration::from_seconds(std::max(0.0, static_cast<double>(seconds))), *state_.duration);
   if (state_.resume_position) {
     state_.position = target;
     state_.resume_position = target;
@@ -264,9 +265,7 @@ void Controller::seek_by(double displayed_seconds, std::int64_t offset_us) {
   seek(static_cast<float>(std::max(0.0, displayed_seconds + static_cast<double>(offset_us) / 1'000'000.0)));
 }
 
-void Controller::set_position_us(std::int64_t position_us) {
-  seek(static_cast<float>(position_us) / 1'000'000.0f);
-}
+void Controller::set_position_us(std::int64_t position_us) { seek(static_cast<float>(position_us) / 1'000'000.0f); }
 
 void Controller::set_loop_status(std::string_view status) {
   if (state_.repeat_track != (status == "Track")) toggle_repeat();

@@ -1,6 +1,6 @@
+#include "app/catalog/queries.h"
 #include "app/playback/controller.h"
 #include "app/playback/song_lookup.h"
-#include "app/catalog/queries.h"
 
 // Which track plays next.
 namespace melvo::playback {
@@ -17,7 +17,7 @@ std::optional<std::string> found(Result<std::optional<std::string>> result) {
 std::optional<std::string> Controller::next_in_collection(const std::optional<std::string>& override_path) {
   if (!state_.collection_anchor || !db_) return std::nullopt;
   if (state_.shuffle && state_.collection.kind == PlaybackCollection::Kind::Playlist) {
-    const std::string& reference = override_path       ? *override_path
+    const std::string& reference = override_path         ? *override_path
                                    : state_.current_path ? *state_.current_path
                                                          : *state_.collection_anchor;
     return found(lookups_.playlist_next_path(*db_, state_.collection.playlist_id, reference, true));

@@ -17,16 +17,16 @@ struct Preferences;
 // operations, the engine event pump, the resume store and the catalog.
 namespace melvo::playback {
 
-using catalog::PlaybackCollection;
 using audio::Duration;
+using catalog::PlaybackCollection;
 
 // What start_track is asked to play.
 struct TrackRequest {
   std::string path{};
   std::optional<PlaybackCollection> collection = std::nullopt;  // none: a single track
-  bool from_queue = false;    // the pump removes it from the queue once it starts
-  bool from_history = false;  // the replaced track is not pushed onto the history
-  bool automatic = false;     // not asked for by the user
+  bool from_queue = false;                                      // the pump removes it from the queue once it starts
+  bool from_history = false;                                    // the replaced track is not pushed onto the history
+  bool automatic = false;                                       // not asked for by the user
 };
 
 // A Pause or Resume sent and not yet confirmed by the engine.

@@ -56,12 +56,22 @@ Result<library::Statement> prepare_with_items(library::Database& db, const Playb
   std::int64_t id = 0;
   std::string title, detail;
   switch (c.kind) {
-    case Kind::Playlist: id = c.playlist_id; break;
-    case Kind::Favorites: break;
-    case Kind::Album: title = c.title; detail = c.key; break;
+    case Kind::Playlist:
+      id = c.playlist_id;
+      break;
+    case Kind::Favorites:
+      break;
+    case Kind::Album:
+      title = c.title;
+      detail = c.key;
+      break;
     case Kind::Artist:
-    case Kind::Genre: title = c.title; break;
-    case Kind::Folders: title = folder_selection_json(c.folders); break;
+    case Kind::Genre:
+      title = c.title;
+      break;
+    case Kind::Folders:
+      title = folder_selection_json(c.folders);
+      break;
   }
   stmt->bind(1, id).bind(2, title).bind(3, detail);
   return stmt;
@@ -93,11 +103,11 @@ Result<std::optional<std::string>> playlist_next_path(library::Database& db, std
       shuffle ? "(?2 IS NULL OR t.local_path != ?2)"
               : "pt.position > COALESCE((SELECT start.position FROM playlist_tracks start JOIN tracks first ON "
                 "first.id = start.track_id WHERE start.playlist_id = ?1 AND first.local_path = ?2), -1)";
-  auto stmt = db.prepare("SELECT t.local_path FROM playlist_tracks pt JOIN tracks t ON t.id = pt.track_id WHERE "
-                         "pt.playlist_id = ?1 AND " +
-                         condition +
-                         " AND NOT EXISTS(SELECT 1 FROM track_issues WHERE local_path = t.local_path) ORDER BY " +
-                         (shuffle ? "random()" : "pt.position"));
+  auto stmt = db.prepare(
+      "SELECT t.local_path FROM playlist_tracks pt JOIN tracks t ON t.id = pt.track_id WHERE "
+      "pt.playlist_id = ?1 AND " +
+      condition + " AND NOT EXISTS(SELECT 1 FROM track_issues WHERE local_path = t.local_path) ORDER BY " +
+      (shuffle ? "random()" : "pt.position"));
   if (!stmt) return stmt.status();
   stmt->bind(1, playlist).bind(2, text_or_none(current));
   return first_present(*stmt);

@@ -96,8 +96,8 @@ void PlaylistHandlers::export_m3u() {
   if (id < 0) return host_.show_notice("Abre una PlayList para exportarla");
   const FileFilter filter{locale::tr_q("PlayList M3U/M3U8").toStdString(), {"m3u", "m3u8"}};
   // Titled after the button that opened it, like the import chooser.
-  auto chosen = host_.save_file(locale::tr_q("Exportar").toStdString(), filter,
-                                proposed_export_name(state_.open_playlist_name));
+  auto chosen =
+      host_.save_file(locale::tr_q("Exportar").toStdString(), filter, proposed_export_name(state_.open_playlist_name));
   if (!chosen) return;
   auto read_failed = [&] {
     (void)app::log_error_code(app::ErrorCode::library_read_failed);
@@ -165,8 +165,9 @@ std::variant<int, PlaylistHandlers::Imported> PlaylistHandlers::import_file(cons
       ++result.skipped;
       continue;
     }
-    auto inserted = execute(*db_, "INSERT OR IGNORE INTO playlist_tracks(playlist_id, track_id, position) VALUES (?1, ?2, ?3)",
-                            {*id, **track, result.added});
+    auto inserted =
+        execute(*db_, "INSERT OR IGNORE INTO playlist_tracks(playlist_id, track_id, position) VALUES (?1, ?2, ?3)",
+                {*id, **track, result.added});
     if (!inserted) return kDatabase;
     if (*inserted == 0)
       ++result.skipped;
@@ -209,10 +210,10 @@ void PlaylistHandlers::import_m3u() {
   state_.catalog_filter_value = std::to_string(done.id);
   state_.open_playlist_id = static_cast<int>(done.id);
   state_.open_playlist_name = done.name;
-  host_.show_notice(locale::tr_format(
-      "PlayList importada: {}, {}",
-      {locale::tr_count(static_cast<std::int64_t>(done.added), "{} canción", "{} canciones"),
-       locale::tr_count(static_cast<std::int64_t>(done.skipped), "{} omitida", "{} omitidas")}));
+  host_.show_notice(
+      locale::tr_format("PlayList importada: {}, {}",
+                        {locale::tr_count(static_cast<std::int64_t>(done.added), "{} canción", "{} canciones"),
+                         locale::tr_count(static_cast<std::int64_t>(done.skipped), "{} omitida", "{} omitidas")}));
   host_.refresh_view(0);
 }
 

@@ -32,7 +32,7 @@ namespace melvo::catalog {
 
 // The browser's song actions and the player name the collection from the
 // catalog's side as well.
-using playlists::PlaybackCollection;
 using playlists::current_collection;
+using playlists::PlaybackCollection;
 
 }  // namespace melvo::catalog

@@ -292,22 +292,24 @@ void PlaylistHandlers::add_picked(bool add) {
       auto tx = Transaction::begin(*db_);
       if (!tx) return false;
       for (std::int64_t id : picked_.track_ids) {
-        auto r = execute(*db_,
-                         "INSERT OR IGNORE INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, (SELECT "
-                         "COALESCE(MAX(position) + 1, 0) FROM playlist_tracks WHERE playlist_id = ?1) FROM tracks "
-                         "WHERE id = ?2",
-                         {playlist, id});
+        auto r =
+            execute(*db_,
+                    "INSERT OR IGNORE INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, (SELECT "
+                    "COALESCE(MAX(position) + 1, 0) FROM playlist_tracks WHERE playlist_id = ?1) FROM tracks "
+                    "WHERE id = ?2",
+                    {playlist, id});
         if (!r) return false;
         n += *r;
       }
       for (const std::string& folder : picked_.folder_paths) {
         // The next free position is read once before the folder's rows go
         // in, so the folder's songs take consecutive places after it.
-        auto r = execute(*db_,
-                         "INSERT OR IGNORE INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, (SELECT "
-                         "COALESCE(MAX(position) + 1, 0) FROM playlist_tracks WHERE playlist_id = ?1) + ROW_NUMBER() "
-                         "OVER (ORDER BY title COLLATE NOCASE, local_path) - 1 FROM tracks WHERE folder_path = ?2",
-                         {playlist, std::string_view(folder)});
+        auto r =
+            execute(*db_,
+                    "INSERT OR IGNORE INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, (SELECT "
+                    "COALESCE(MAX(position) + 1, 0) FROM playlist_tracks WHERE playlist_id = ?1) + ROW_NUMBER() "
+                    "OVER (ORDER BY title COLLATE NOCASE, local_path) - 1 FROM tracks WHERE folder_path = ?2",
+                    {playlist, std::string_view(folder)});
         if (!r) return false;
         n += *r;
       }
@@ -440,21 +442,20 @@ void PlaylistHandlers::pick_cover_image(int token) {
   state_.playlist_cover_loading = true;
   // The result comes back on the UI thread only while the window and
   // these handlers exist.
-  prepare_cover_image(CoverRequest{QString::fromStdString(*path), token, window_},
-                      [this, alive = std::weak_ptr<int>(alive_)](int t, const QByteArray& png) {
-                        if (alive.expired()) return;
-                        // Through the window's own callback where it has one: the window's
-                        // state is read before and written back after each of its
-                        // callbacks, so a change made outside one would never show.
-                        QObject* window = window_.data();
-                        if (window != nullptr &&
-                            window->metaObject()->indexOfSignal("apply_cover_image(int,QVariant)") >= 0) {
-                          QMetaObject::invokeMethod(window, "apply_cover_image", Q_ARG(int, t),
-                                                    Q_ARG(QVariant, QVariant(png)));
-                          return;
-                        }
-                        apply_cover_image(t, png);
-                      });
+  prepare_cover_image(
+      CoverRequest{QString::fromStdString(*path), token, window_},
+      [this, alive = std::weak_ptr<int>(alive_)](int t, const QByteArray& png) {
+        if (alive.expired()) return;
+        // Through the window's own callback where it has one: the window's
+        // state is read before and written back after each of its
+        // callbacks, so a change made outside one would never show.
+        QObject* window = window_.data();
+        if (window != nullptr && window->metaObject()->indexOfSignal("apply_cover_image(int,QVariant)") >= 0) {
+          QMetaObject::invokeMethod(window, "apply_cover_image", Q_ARG(int, t), Q_ARG(QVariant, QVariant(png)));
+          return;
+        }
+        apply_cover_image(t, png);
+      });
 }
 
 void PlaylistHandlers::apply_cover_image(int token, const QByteArray& png) {

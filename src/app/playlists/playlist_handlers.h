@@ -45,8 +45,7 @@ class PlaylistHandlers {
  public:
   PlaylistHandlers(WindowState& state, WindowHost& host, library::Database* db, queue_view::QueueHandlers& queue,
                    QObject* window)
-      : state_(state), host_(host), db_(db), queue_(queue), window_(window),
-        ui_thread_(std::this_thread::get_id()) {}
+      : state_(state), host_(host), db_(db), queue_(queue), window_(window), ui_thread_(std::this_thread::get_id()) {}
 
   // Collections.
   void play_collection();

@@ -20,8 +20,7 @@ constexpr const char* kQueueChanged = "La cola cambió; vuelve a seleccionar la 
 constexpr const char* kOrderNotSaved = "No se pudo guardar el orden de la cola; vuelve a intentarlo";
 constexpr const char* kStepFailed = "No se pudo actualizar la cola; vuelve a intentarlo";
 constexpr const char* kRestoreFailed = "No se pudo restaurar la canción";
-constexpr const char* kSaveFailed =
-    "No se pudo guardar la cola. Comprueba el nombre y que haya canciones pendientes";
+constexpr const char* kSaveFailed = "No se pudo guardar la cola. Comprueba el nombre y que haya canciones pendientes";
 constexpr const char* kRandomLibrary = "Selección aleatoria de la biblioteca";
 constexpr const char* kMissingSuffix = "{} · archivo no disponible";
 constexpr const char* kMissingFile = "Archivo no disponible";
@@ -277,7 +276,8 @@ void QueueHandlers::save_queue_as_playlist(const std::string& name) {
     if (!tx) return false;
     auto any = db_->query_int("SELECT EXISTS(SELECT 1 FROM queue)");
     if (!any || *any == 0) return false;
-    if (!playlists::execute(*db_, "INSERT INTO playlists(name) VALUES (?1)", {std::string_view(*trimmed)})) return false;
+    if (!playlists::execute(*db_, "INSERT INTO playlists(name) VALUES (?1)", {std::string_view(*trimmed)}))
+      return false;
     const std::int64_t id = playlists::last_row_id(*db_);
     if (!playlists::execute(*db_,
                             "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, t.id, q.position "
@@ -296,7 +296,8 @@ void QueueHandlers::save_queue_as_playlist(const std::string& name) {
 
 void QueueHandlers::reveal_queue_item(const std::string& path) {
   if (!on_ui_thread()) return;
-  if (!host_.reveal_in_file_manager(path)) state_.queue.notice = translated("No se pudo abrir la ubicación del archivo");
+  if (!host_.reveal_in_file_manager(path))
+    state_.queue.notice = translated("No se pudo abrir la ubicación del archivo");
 }
 
 void QueueHandlers::reload_queue_page() {

@@ -115,20 +115,18 @@ Result<bool> move_queue_position(Database& db, std::int64_t from, std::int64_t t
   const std::int64_t parked = -*n - 1;
   if (Status s = place(db, **path, parked); !s) return s;
   if (from > to) {
-    if (Status s = run(db, "UPDATE queue SET position = -position - 1 WHERE position >= ?1 AND position < ?2",
-                       {to, from});
+    if (Status s =
+            run(db, "UPDATE queue SET position = -position - 1 WHERE position >= ?1 AND position < ?2", {to, from});
         !s)
       return s;
-    if (Status s = run(db, "UPDATE queue SET position = -position WHERE position < 0 AND position != ?1", {parked});
-        !s)
+    if (Status s = run(db, "UPDATE queue SET position = -position WHERE position < 0 AND position != ?1", {parked}); !s)
       return s;
   } else {
-    if (Status s = run(db, "UPDATE queue SET position = -position - 1 WHERE position > ?1 AND position <= ?2",
-                       {from, to});
+    if (Status s =
+            run(db, "UPDATE queue SET position = -position - 1 WHERE position > ?1 AND position <= ?2", {from, to});
         !s)
       return s;
-    if (Status s = run(db, "UPDATE queue SET position = -position - 2 WHERE position < 0 AND position != ?1",
-                       {parked});
+    if (Status s = run(db, "UPDATE queue SET position = -position - 2 WHERE position < 0 AND position != ?1", {parked});
         !s)
       return s;
   }

@@ -24,7 +24,8 @@ std::string trim_and_cut(std::string_view text, int limit) {
 Result<std::string> validate_playlist_name(std::string_view name) {
   const QString trimmed = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).trimmed();
   const auto count = trimmed.toUcs4().size();
-  if (count < 1 || count > kNameLimit) return Result<std::string>::failure("playlist name must contain 1 to 80 characters");
+  if (count < 1 || count > kNameLimit)
+    return Result<std::string>::failure("playlist name must contain 1 to 80 characters");
   return trimmed.toStdString();
 }
 
@@ -126,9 +127,9 @@ Status store_artwork(Database& db, std::int64_t playlist, const QByteArray& png)
       "INSERT INTO playlist_artwork(playlist_id, png) VALUES (?1, ?2) ON CONFLICT(playlist_id) DO UPDATE SET png = "
       "excluded.png");
   if (!stmt) return stmt.status();
-  stmt->bind(1, playlist).bind(
-      2, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(png.constData()),
-                                       static_cast<std::size_t>(png.size())));
+  stmt->bind(1, playlist)
+      .bind(2, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(png.constData()),
+                                             static_cast<std::size_t>(png.size())));
   return stmt->run();
 }
 

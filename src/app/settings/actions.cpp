@@ -91,11 +91,12 @@ const std::map<std::string, Grouped, std::less<>>& grouped_actions() {
        {playback_group, [](Preferences& c, SettingsWindow&) { c.remember_volume = !c.remember_volume; }}},
       {"normalize-volume",
        {playback_group, [](Preferences& c, SettingsWindow&) { c.normalize_volume = !c.normalize_volume; }}},
-      {"remember-shuffle", {playback_group,
-                            [](Preferences& c, SettingsWindow& w) {
-                              c.remember_shuffle = !c.remember_shuffle;
-                              c.last_shuffle = w.flag(WindowFlag::shuffle);
-                            }}},
+      {"remember-shuffle",
+       {playback_group,
+        [](Preferences& c, SettingsWindow& w) {
+          c.remember_shuffle = !c.remember_shuffle;
+          c.last_shuffle = w.flag(WindowFlag::shuffle);
+        }}},
       {"advance-after-track",
        {playback_group, [](Preferences& c, SettingsWindow&) { c.advance_after_track = !c.advance_after_track; }}},
       {"waveform-on", {visuals_group, [](Preferences& c, SettingsWindow&) { c.waveform = true; }}},
@@ -139,7 +140,8 @@ void clear_cover_cache(const SettingsContext& ctx) {
 
 void export_log(const SettingsContext& ctx, SettingsWindow& w) {
   if (!ctx.dialogs) return;
-  const auto path = ctx.dialogs->save_file(std::string(locale::tr("Exportar registro de Melvo")), "melvo-diagnostico.log");
+  const auto path =
+      ctx.dialogs->save_file(std::string(locale::tr("Exportar registro de Melvo")), "melvo-diagnostico.log");
   if (!path) return;
   const auto dir = settings::config_dir();
   if (dir && export_error_log(*path, *dir)) {
@@ -151,17 +153,18 @@ void export_log(const SettingsContext& ctx, SettingsWindow& w) {
 
 void export_preferences_tool(const SettingsContext& ctx, SettingsWindow& w) {
   if (!ctx.dialogs) return;
-  const auto path = ctx.dialogs->save_file(std::string(locale::tr("Respaldar preferencias")), "melvo-preferencias.conf");
+  const auto path =
+      ctx.dialogs->save_file(std::string(locale::tr("Respaldar preferencias")), "melvo-preferencias.conf");
   if (!path) return;
-  show_message(w, settings::export_preferences(*ctx.prefs, *path) ? "Respaldo guardado"
-                                                                  : "No se pudo guardar el respaldo");
+  show_message(
+      w, settings::export_preferences(*ctx.prefs, *path) ? "Respaldo guardado" : "No se pudo guardar el respaldo");
 }
 
 void import_preferences_tool(const SettingsContext& ctx, SettingsWindow& w) {
   if (!ctx.dialogs) return;
-  const auto path = ctx.dialogs->open_file(std::string(locale::tr("Importar respaldo de Melvo")),
-                                           settings::FileFilter{std::string(locale::tr("Preferencias de Melvo")), {"conf"}},
-                                           std::nullopt);
+  const auto path = ctx.dialogs->open_file(
+      std::string(locale::tr("Importar respaldo de Melvo")),
+      settings::FileFilter{std::string(locale::tr("Preferencias de Melvo")), {"conf"}}, std::nullopt);
   if (!path) return;
   show_message(w, settings::import_backup(*path) ? "El respaldo se aplicará al volver a abrir Melvo"
                                                  : "No se pudo importar el respaldo");
@@ -223,7 +226,7 @@ void handle_settings_action(const SettingsContext& ctx, const std::string& actio
     set_autostart(ctx, *w, !w->flag(WindowFlag::start_with_system));
   } else if (action == "rescan") {
     show_message(*w, ctx.indexer && ctx.indexer->rescan_folders() ? "Revisión de biblioteca solicitada"
-                                                                   : "El indexador no está disponible");
+                                                                  : "El indexador no está disponible");
   } else if (action == "legal") {
     const bool english = locale::active_language() == locale::Language::English;
     if (!w->open_url(std::string(kSiteAddress) + (english ? "/en/legal/" : "/legal/"))) {

@@ -63,7 +63,8 @@ void box_pass(std::vector<std::uint8_t>& src, std::vector<std::uint8_t>& dst, in
       for (int i = -radius - 1; i < radius; ++i) sum += src[at(i) + c];
       for (int i = 0; i < length; ++i) {
         sum += src[at(i + radius) + c] - src[at(i - radius - 1) + c];
-        dst[base + static_cast<std::size_t>(i) * pixel_step + c] = static_cast<std::uint8_t>((sum + window / 2) / window);
+        dst[base + static_cast<std::size_t>(i) * pixel_step + c] =
+            static_cast<std::uint8_t>((sum + window / 2) / window);
       }
     }
   }
@@ -93,8 +94,8 @@ void blur(QImage& image, double sigma) {
 }
 
 bool in_path_encode_set(unsigned char c) {
-  return c <= 0x20 || c >= 0x7F || c == '"' || c == '#' || c == '<' || c == '>' || c == '?' || c == '`' ||
-         c == '{' || c == '}' || c == '%';
+  return c <= 0x20 || c >= 0x7F || c == '"' || c == '#' || c == '<' || c == '>' || c == '?' || c == '`' || c == '{' ||
+         c == '}' || c == '%';
 }
 
 }  // namespace
@@ -149,9 +150,8 @@ void start_loading(settings::SettingsWindow& window) {
     std::thread([handle, url] {
       platform::set_thread_name(kThreadName);
       QImage image = load_image(url);
-      settings::post_to_ui(handle, [url, image = std::move(image)](settings::SettingsWindow& w) {
-        finish_loading(w, url, image);
-      });
+      settings::post_to_ui(
+          handle, [url, image = std::move(image)](settings::SettingsWindow& w) { finish_loading(w, url, image); });
     }).detach();
   } catch (const std::system_error&) {
     window.set_flag(WindowFlag::background_loading, false);
@@ -167,8 +167,8 @@ QImage load_image(const std::string& url) {
   if (!read) return {};
   const QImage& image = read.image;
 
-  const double factor = std::min(static_cast<double>(kTargetWidth) / image.width(),
-                                 static_cast<double>(kTargetHeight) / image.height());
+  const double factor =
+      std::min(static_cast<double>(kTargetWidth) / image.width(), static_cast<double>(kTargetHeight) / image.height());
   const int w = std::max(1, static_cast<int>(std::lround(image.width() * factor)));
   const int h = std::max(1, static_cast<int>(std::lround(image.height() * factor)));
   QImage scaled = image.convertToFormat(QImage::Format_RGBA8888)

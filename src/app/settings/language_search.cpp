@@ -10,9 +10,7 @@
 
 namespace melvo::settings {
 
-std::vector<std::string> language_options() {
-  return {std::string(locale::tr("Sistema")), "Español", "English"};
-}
+std::vector<std::string> language_options() { return {std::string(locale::tr("Sistema")), "Español", "English"}; }
 
 int language_index(LanguageChoice choice) {
   switch (choice) {

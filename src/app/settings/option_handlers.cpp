@@ -22,9 +22,8 @@ constexpr std::array<std::string_view, 6> kPositions = {"top-left",    "top-righ
                                                         "bottom-left", "bottom-right", "bottom-center"};
 constexpr std::array<std::string_view, 3> kModes = {"both", "automatic", "manual"};
 constexpr std::array<std::string_view, 3> kDisplays = {"title-artist", "details", "filename"};
-constexpr std::array<std::string_view, 8> kSorts = {"title-asc",  "title-desc",  "artist-asc",   "artist-desc",
-                                                     "album-asc",  "album-desc",  "duration-asc", "duration-desc"};
-
+constexpr std::array<std::string_view, 8> kSorts = {"title-asc", "title-desc", "artist-asc",   "artist-desc",
+                                                    "album-asc", "album-desc", "duration-asc", "duration-desc"};
 
 }  // namespace
 

@@ -12,8 +12,8 @@
 namespace melvo::settings_tools {
 namespace {
 
-using settings::WindowFlag;
 using settings::run_detached;
+using settings::WindowFlag;
 using settings::WindowList;
 using settings::WindowNumber;
 using settings::WindowText;
@@ -168,8 +168,8 @@ void start_page_workers(const settings::SettingsContext& ctx) {
   });
   const std::string saved_output = ctx.prefs->audio_output;
   run_detached([system = ctx.system, handle, saved_output] {
-    auto list = output_device_list(system ? system->output_devices() : std::vector<settings::OutputDevice>{},
-                                   saved_output);
+    auto list =
+        output_device_list(system ? system->output_devices() : std::vector<settings::OutputDevice>{}, saved_output);
     settings::post_to_ui(handle, [list = std::move(list)](settings::SettingsWindow& win) {
       apply_output_devices(win, list.labels, list.ids, list.index);
     });

@@ -106,9 +106,7 @@ std::string write_float(float value) {
 
 std::string write_bool(bool b) { return b ? "true" : "false"; }
 
-bool no_control_within(std::string_view v, std::size_t limit) {
-  return v.size() <= limit && !has_control_character(v);
-}
+bool no_control_within(std::string_view v, std::size_t limit) { return v.size() <= limit && !has_control_character(v); }
 
 std::optional<Position> read_position(std::string_view v) {
   const auto comma = v.find(',');
@@ -140,8 +138,8 @@ bool one_of(std::string_view v, const List& allowed) {
   return false;
 }
 
-constexpr std::array<std::string_view, 7> kThemeModes = {
-    "dark", "light", "system", "classic", "midnight", "transparent", "classic-light"};
+constexpr std::array<std::string_view, 7> kThemeModes = {"dark",     "light",       "system",       "classic",
+                                                         "midnight", "transparent", "classic-light"};
 
 // Field builders keep the 70-row table below readable.
 Field bool_true_only(std::string_view key, bool Preferences::*m) {
@@ -184,9 +182,7 @@ Field choice(std::string_view key, std::string Preferences::*m, std::initializer
   return text_if(key, m, [list](std::string_view v) { return one_of(v, list); });
 }
 
-Field shortcut(std::string_view key, std::string Preferences::*m) {
-  return text_if(key, m, is_valid_shortcut_text);
-}
+Field shortcut(std::string_view key, std::string Preferences::*m) { return text_if(key, m, is_valid_shortcut_text); }
 
 Field background(std::string_view key, std::string Preferences::*m) {
   return text_if(key, m, [](std::string_view v) { return !v.empty() && v.size() <= 16384 && is_local_file_url(v); });
@@ -388,7 +384,8 @@ Status write_whole_file(const fs::path& target, const std::string& text) {
   fs::create_directories(target.parent_path(), ec);
   if (ec) return Status::failure(ec.message());
   QSaveFile file(QString::fromStdString(target.string()));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return Status::failure(file.errorString().toStdString());
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    return Status::failure(file.errorString().toStdString());
   if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
     const auto message = file.errorString().toStdString();
     file.cancelWriting();
@@ -411,8 +408,9 @@ Preferences default_preferences() { return Preferences{}; }
 Preferences clone_preferences(const Preferences& prefs) { return prefs; }
 
 bool is_known_view(std::string_view name) {
-  static constexpr std::array<std::string_view, 12> kViews = {"Listas", "Ajustes", "Álbumes", "Artistas", "Géneros", "Carpetas", "Archivos", "Canciones",
-                       "Recientes", "Favoritos", "Mi música", "Apoyar a Melvo"};
+  static constexpr std::array<std::string_view, 12> kViews = {"Listas",    "Ajustes",   "Álbumes",   "Artistas",
+                                                              "Géneros",   "Carpetas",  "Archivos",  "Canciones",
+                                                              "Recientes", "Favoritos", "Mi música", "Apoyar a Melvo"};
   return one_of(name, kViews);
 }
 

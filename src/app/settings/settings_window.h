@@ -99,7 +99,7 @@ enum class WindowText {
   global_track_notice,
   notice_text,
   app_version,
-  settings_search_text,  // read only
+  settings_search_text,   // read only
   background_image_path,  // BackgroundState.image_path: the URL shown or loading
 };
 
@@ -111,7 +111,7 @@ enum class WindowList {
   language_choices,
   palette_choices,
   active_palette_colours,  // PaletteTools: the five accents the UI paints in the active mode
-  background_slot_names,  // BackgroundState.slot_names
+  background_slot_names,   // BackgroundState.slot_names
 };
 
 enum class WindowBinding {

@@ -26,16 +26,16 @@ struct NamedKey {
 // without a character of their own use the private-use codes the window's
 // key handling maps Qt keys to.
 constexpr std::array<NamedKey, 38> kNamedKeys = {{
-    {"UpArrow", "\uF700"},    {"DownArrow", "\uF701"}, {"LeftArrow", "\uF702"}, {"RightArrow", "\uF703"},
-    {"F1", "\uF704"},         {"F2", "\uF705"},        {"F3", "\uF706"},        {"F4", "\uF707"},
-    {"F5", "\uF708"},         {"F6", "\uF709"},        {"F7", "\uF70A"},        {"F8", "\uF70B"},
-    {"F9", "\uF70C"},         {"F10", "\uF70D"},       {"F11", "\uF70E"},       {"F12", "\uF70F"},
-    {"Insert", "\uF727"},     {"Home", "\uF729"},      {"End", "\uF72B"},       {"PageUp", "\uF72C"},
-    {"PageDown", "\uF72D"},   {"Return", "\n"},        {"Backspace", "\b"},     {"Tab", "\t"},
-    {"Escape", "\x1b"},       {"Delete", "\x7f"},      {"Space", " "},          {"Plus", "+", true},
-    {"Digit0", "0", true},    {"Digit1", "1", true},   {"Digit2", "2", true},   {"Digit3", "3", true},
-    {"Digit4", "4", true},    {"Digit5", "5", true},   {"Digit6", "6", true},   {"Digit7", "7", true},
-    {"Digit8", "8", true},    {"Digit9", "9", true},
+    {"UpArrow", "\uF700"},  {"DownArrow", "\uF701"}, {"LeftArrow", "\uF702"}, {"RightArrow", "\uF703"},
+    {"F1", "\uF704"},       {"F2", "\uF705"},        {"F3", "\uF706"},        {"F4", "\uF707"},
+    {"F5", "\uF708"},       {"F6", "\uF709"},        {"F7", "\uF70A"},        {"F8", "\uF70B"},
+    {"F9", "\uF70C"},       {"F10", "\uF70D"},       {"F11", "\uF70E"},       {"F12", "\uF70F"},
+    {"Insert", "\uF727"},   {"Home", "\uF729"},      {"End", "\uF72B"},       {"PageUp", "\uF72C"},
+    {"PageDown", "\uF72D"}, {"Return", "\n"},        {"Backspace", "\b"},     {"Tab", "\t"},
+    {"Escape", "\x1b"},     {"Delete", "\x7f"},      {"Space", " "},          {"Plus", "+", true},
+    {"Digit0", "0", true},  {"Digit1", "1", true},   {"Digit2", "2", true},   {"Digit3", "3", true},
+    {"Digit4", "4", true},  {"Digit5", "5", true},   {"Digit6", "6", true},   {"Digit7", "7", true},
+    {"Digit8", "8", true},  {"Digit9", "9", true},
 }};
 
 const NamedKey* find_named_key(std::string_view name) {
@@ -153,8 +153,7 @@ std::optional<ShortcutChord> parse_shortcut(std::string_view text) {
   if (key_part.empty()) return std::nullopt;
   char32_t key = 0;
   const auto is_punct = [](unsigned char c) {
-    return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
-           (c >= 0x7B && c <= 0x7E);
+    return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E);
   };
   if (key_part.size() == 1 && ((key_part[0] | 0x20) >= 'a' && (key_part[0] | 0x20) <= 'z')) {
     key = static_cast<char32_t>(key_part[0] | 0x20);
@@ -162,12 +161,12 @@ std::optional<ShortcutChord> parse_shortcut(std::string_view text) {
     key = static_cast<char32_t>(key_part[0]);
   } else {
     static constexpr std::array<std::pair<std::string_view, char32_t>, 7> kNames = {{{"dot", '.'},
-                                                                                      {"period", '.'},
-                                                                                      {"comma", ','},
-                                                                                      {"equal", '='},
-                                                                                      {"minus", '-'},
-                                                                                      {"hyphen", '-'},
-                                                                                      {"space", ' '}}};
+                                                                                     {"period", '.'},
+                                                                                     {"comma", ','},
+                                                                                     {"equal", '='},
+                                                                                     {"minus", '-'},
+                                                                                     {"hyphen", '-'},
+                                                                                     {"space", ' '}}};
     const std::string name = ascii_lower(key_part);
     for (const auto& [n, k] : kNames) {
       if (n == name) key = k;

@@ -15,8 +15,8 @@ namespace melvo::settings {
 void choose_theme_mode(const SettingsContext& ctx, const std::string& mode) {
   auto w = ctx.window.lock();
   if (!w) return;
-  static constexpr std::array<std::string_view, 7> kModes = {"light",   "dark",    "midnight",     "transparent",
-                                                             "system",  "classic", "classic-light"};
+  static constexpr std::array<std::string_view, 7> kModes = {"light",  "dark",    "midnight",     "transparent",
+                                                             "system", "classic", "classic-light"};
   if (std::find(kModes.begin(), kModes.end(), mode) == kModes.end()) return;
   Preferences copy = clone_preferences(*ctx.prefs);
   copy.theme_mode = mode;
@@ -88,8 +88,8 @@ void save_accent_colours(const settings::SettingsContext& ctx, const std::array<
 
 void reset_palette(const settings::SettingsContext& ctx, settings::SettingsWindow& window) {
   const bool done = settings::commit_copy(
-      ctx, window, [](settings::Preferences& c) { c.custom_palette = false; }, "No se pudo restaurar la paleta original",
-      [&](const settings::Preferences& c) { apply_palette(window, c); });
+      ctx, window, [](settings::Preferences& c) { c.custom_palette = false; },
+      "No se pudo restaurar la paleta original", [&](const settings::Preferences& c) { apply_palette(window, c); });
   if (done) show_message(window, "Paleta original aplicada");
 }
 
@@ -100,7 +100,8 @@ Result<Palette> read_theme_file(const std::filesystem::path& path) {
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (in.bad()) return Result<Palette>::failure("read error");
   bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (!settings::text_util::is_valid_utf8(bytes)) return Result<Palette>::failure(std::string(settings::kNotUtf8Message));
+  if (!settings::text_util::is_valid_utf8(bytes))
+    return Result<Palette>::failure(std::string(settings::kNotUtf8Message));
   if (bytes.size() >= 256) return Result<Palette>::failure("Tema demasiado largo");
   std::string_view text = settings::text_util::trim_unicode_space(bytes);
   if (!text.starts_with(kThemeHeader)) return Result<Palette>::failure("Tema no válido");
@@ -123,7 +124,8 @@ void export_theme(const settings::SettingsContext& ctx, settings::SettingsWindow
   std::optional<Palette> palette;
   if (ctx.prefs->custom_palette) {
     palette = parse_palette(ctx.prefs->theme_colors);
-  } else if (const auto shown = window.list(settings::WindowList::active_palette_colours); shown && shown->size() == 5) {
+  } else if (const auto shown = window.list(settings::WindowList::active_palette_colours);
+             shown && shown->size() == 5) {
     Palette p{};
     bool ok = true;
     for (std::size_t i = 0; i < 5 && ok; ++i) {
@@ -145,9 +147,9 @@ void export_theme(const settings::SettingsContext& ctx, settings::SettingsWindow
 
 void import_theme(const settings::SettingsContext& ctx, settings::SettingsWindow& window) {
   if (!ctx.dialogs) return;
-  const auto path = ctx.dialogs->open_file(std::string(locale::tr("Importar tema de Melvo")),
-                                           settings::FileFilter{std::string(locale::tr("Tema Melvo")), {"melvotheme"}},
-                                           std::nullopt);
+  const auto path =
+      ctx.dialogs->open_file(std::string(locale::tr("Importar tema de Melvo")),
+                             settings::FileFilter{std::string(locale::tr("Tema Melvo")), {"melvotheme"}}, std::nullopt);
   if (!path) return;
   const auto palette = read_theme_file(*path);
   if (!palette) {

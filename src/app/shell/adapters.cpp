@@ -45,9 +45,7 @@ void WindowPlayer::set_can_go_next(bool value) { window_.set("can_go_next", valu
 void WindowPlayer::set_can_go_previous(bool value) { window_.set("can_go_previous", value); }
 void WindowPlayer::set_repeat_status(const std::string& text) { window_.set("repeat_status", qtext(text)); }
 void WindowPlayer::set_shuffle(bool value) { window_.set("shuffle", value); }
-void WindowPlayer::set_playback_status(const std::string& text) {
-  window_.set("playback_status", locale::tr_q(text));
-}
+void WindowPlayer::set_playback_status(const std::string& text) { window_.set("playback_status", locale::tr_q(text)); }
 
 void WindowPlayer::set_volume(float volume, float percent, bool zero) {
   window_.set("volume", static_cast<double>(volume));

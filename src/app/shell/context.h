@@ -34,13 +34,13 @@ struct CueSlot;
 namespace melvo::catalog {
 class CatalogView;
 class CatalogHost;
-}
+}  // namespace melvo::catalog
 namespace melvo::playback {
 struct PlaybackState;
 class PlayerWindow;
 class CollectionLookups;
 class Controller;
-}
+}  // namespace melvo::playback
 
 namespace melvo::app {
 

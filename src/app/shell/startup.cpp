@@ -50,8 +50,7 @@ void apply_resume_point(ShellContext& ctx, const playback::RestoredPoint& point)
   state.current_path = point.path;
   state.position = position;
   state.resume_position = position;
-  state.duration =
-      point.duration_ms ? std::optional(audio::Duration::from_millis(*point.duration_ms)) : std::nullopt;
+  state.duration = point.duration_ms ? std::optional(audio::Duration::from_millis(*point.duration_ms)) : std::nullopt;
   state.paused = true;
 
   MainWindow& w = *ctx.window;

@@ -142,7 +142,7 @@ void on_add_music_files(const SourcesContext& ctx) {
     if (!indexer->send(IndexFiles{picked.paths})) (void)app::log_error_code(ErrorCode::library_scan_failed);
   if (*added > 0)
     w->show_notice(locale::tr_count_q(static_cast<std::int64_t>(*added), "Se importó {} canción a la biblioteca",
-                                    "Se importaron {} canciones a la biblioteca"));
+                                      "Se importaron {} canciones a la biblioteca"));
   else
     notice(*w, "No se importaron canciones nuevas");
 }
@@ -178,7 +178,8 @@ void on_add_music_folders(const SourcesContext& ctx) {
     (void)app::log_error_code(ErrorCode::library_scan_failed);
     return notice(*w, "Se guardaron las carpetas, pero no se pudo iniciar la indexación");
   }
-  w->show_notice(locale::tr_count_q(static_cast<std::int64_t>(count), "Indexando {} carpeta…", "Indexando {} carpetas…"));
+  w->show_notice(
+      locale::tr_count_q(static_cast<std::int64_t>(count), "Indexando {} carpeta…", "Indexando {} carpetas…"));
 }
 
 void on_remove_music_folder(const SourcesContext& ctx, int index) {
@@ -245,7 +246,7 @@ void on_remove_all_individual_files(const SourcesContext& ctx) {
   {
     Database* db = library_of(ctx);
     const auto count = db != nullptr && ctx.count_individual_tracks ? ctx.count_individual_tracks(*db)
-                                                                     : Result<std::int64_t>::failure("no library");
+                                                                    : Result<std::int64_t>::failure("no library");
     if (!count || *count <= 0) return notice(*w, "No hay archivos individuales para quitar");
   }
   const dialogs::Answer answer = dialogs::file_dialogs().ask_yes_no(
@@ -271,9 +272,10 @@ void on_remove_all_individual_files(const SourcesContext& ctx) {
     return notice(*w, "No se pudieron quitar los archivos individuales");
   }
   w->refresh_catalog(0);
-  w->show_notice(locale::tr_count_q(static_cast<std::int64_t>(removed_count),
-                                    "Se quitó {} fuente individual; la cola y los archivos físicos se conservan",
-                                    "Se quitaron {} fuentes individuales; la cola y los archivos físicos se conservan"));
+  w->show_notice(
+      locale::tr_count_q(static_cast<std::int64_t>(removed_count),
+                         "Se quitó {} fuente individual; la cola y los archivos físicos se conservan",
+                         "Se quitaron {} fuentes individuales; la cola y los archivos físicos se conservan"));
 }
 
 void on_exclude_track(const SourcesContext& ctx, const QString& track_id) {
@@ -321,8 +323,7 @@ void on_exclude_track(const SourcesContext& ctx, const QString& track_id) {
         return s;
       if (Status s = db->exec("UPDATE queue SET position = -position - 1 WHERE position < 0"); !s) return s;
     }
-    if (Status s = run_bound(*db, "DELETE FROM tracks WHERE id = ?1", [&](auto& st) { st.bind(1, *id); }); !s)
-      return s;
+    if (Status s = run_bound(*db, "DELETE FROM tracks WHERE id = ?1", [&](auto& st) { st.bind(1, *id); }); !s) return s;
     return run_bound(*db, "DELETE FROM track_issues WHERE local_path = ?1", [&](auto& st) { st.bind(1, path); });
   });
   if (!excluded) {
@@ -415,13 +416,14 @@ void import_dropped_paths(const SourcesContext& ctx, const std::vector<std::stri
     if (!split.files.empty()) (void)indexer->send(IndexFiles{split.files});
   }
   w->refresh_catalog(0);
-  const std::string suffix =
-      split.ignored > 0 ? locale::tr_count(static_cast<std::int64_t>(split.ignored), "; {} elemento no compatible ignorado",
-                                             "; {} elementos no compatibles ignorados") : "";
-  w->show_notice(tr_format_q("{} y {} añadidas{}",
-                             {locale::tr_count(static_cast<std::int64_t>(*added), "{} música", "{} músicas"),
-                              locale::tr_count(static_cast<std::int64_t>(fresh.size()), "{} carpeta", "{} carpetas"),
-                              suffix}));
+  const std::string suffix = split.ignored > 0 ? locale::tr_count(static_cast<std::int64_t>(split.ignored),
+                                                                  "; {} elemento no compatible ignorado",
+                                                                  "; {} elementos no compatibles ignorados")
+                                               : "";
+  w->show_notice(
+      tr_format_q("{} y {} añadidas{}",
+                  {locale::tr_count(static_cast<std::int64_t>(*added), "{} música", "{} músicas"),
+                   locale::tr_count(static_cast<std::int64_t>(fresh.size()), "{} carpeta", "{} carpetas"), suffix}));
 }
 
 }  // namespace melvo::sources

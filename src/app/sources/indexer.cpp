@@ -44,16 +44,15 @@ class Indexer {
 
   bool run(const RetryUnfinished&) {
     if (!db_) return emit(IndexerEvent::failure());
-    (void)db_->exec("UPDATE sources SET index_state = 'pending' WHERE index_state IN ('failed', 'scanning', "
-                    "'interrupted')");
+    (void)db_->exec(
+        "UPDATE sources SET index_state = 'pending' WHERE index_state IN ('failed', 'scanning', "
+        "'interrupted')");
     const auto folders = [this](const std::vector<std::string>& batch) {
       for (const std::string& locator : batch)
         if (!emit(scan_folder(locator))) return false;
       return true;
     };
-    const auto files = [this](const std::vector<std::string>& batch) {
-      return emit(scan_file_sources(*db_, batch));
-    };
+    const auto files = [this](const std::vector<std::string>& batch) { return emit(scan_file_sources(*db_, batch)); };
     return retry_phase(SourceKind::LocalFolder, kPendingFolderBatch, folders) &&
            retry_phase(SourceKind::LocalFile, kPendingFileBatch, files);
   }

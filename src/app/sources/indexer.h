@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "util/channel.h"
 #include "app/sources/indexer_messages.h"
+#include "util/channel.h"
 #include "util/status.h"
 
 namespace melvo::sources {

@@ -2,9 +2,8 @@
 
 #include <fcntl.h>
 #include <mpg123.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v1genres.h>
 #include <taglib/id3v1tag.h>
@@ -14,8 +13,9 @@
 #include <taglib/textidentificationframe.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
-#include <taglib/xiphcomment.h>
 #include <taglib/xingheader.h>
+#include <taglib/xiphcomment.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -342,7 +342,8 @@ Mp3Start judge_mp3_start(const std::string& path) {
     const int length = mpeg_frame_length(&window[i]);
     if (length < 4 || i + static_cast<std::size_t>(length) + 4 > got) continue;
     if (!same_mpeg_stream(&window[i], &window[i + static_cast<std::size_t>(length)])) continue;
-    start.first_frame = TagLib::ByteVector(reinterpret_cast<const char*>(&window[i]), static_cast<unsigned int>(length));
+    start.first_frame =
+        TagLib::ByteVector(reinterpret_cast<const char*>(&window[i]), static_cast<unsigned int>(length));
     break;
   }
   return start;

@@ -12,8 +12,8 @@
 #include "app/wiring/navigation.h"
 #include "app/wiring/notices.h"
 #include "app/wiring/window_ref.h"
-#include "library/database.h"
 #include "audio/cue.h"
+#include "library/database.h"
 
 namespace melvo::sources {
 struct SourcesContext;

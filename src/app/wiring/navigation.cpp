@@ -64,7 +64,8 @@ void navigate(app::MainWindow& main, NavigationState& state, catalog::CatalogVie
                         leaving != "Apoyar a Melvo" && leaving != "Mi música" && leaving != "Ajustes";
   if (remember) {
     const ViewStateKey key = key_for(main, leaving);
-    std::erase_if(state.view_states, [&](const auto& entry) { return entry.first.view == leaving && entry.first != key; });
+    std::erase_if(state.view_states,
+                  [&](const auto& entry) { return entry.first.view == leaving && entry.first != key; });
     state.view_states[key] = ViewState{std::max<std::int64_t>(int_of(main, "catalog_page_start"), 0),
                                        main.get("list_scroll").toFloat(), int_of(main, "current_row")};
   }

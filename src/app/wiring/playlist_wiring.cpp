@@ -11,12 +11,12 @@
 #include "app/desktop/reveal.h"
 #include "app/playback/controller.h"
 #include "app/wiring/handlers.h"
-#include "library/database.h"
-#include "locale/format.h"
-#include "platform/linux/dialogs/file_dialogs.h"
 #include "globals/state_globals.h"
 #include "globals/window_picture.h"
+#include "library/database.h"
+#include "locale/format.h"
 #include "main/main_window_handlers.h"
+#include "platform/linux/dialogs/file_dialogs.h"
 
 namespace melvo::wiring {
 namespace {
@@ -348,8 +348,8 @@ void PlaylistWiring::register_callbacks() {
   if (main == nullptr) return;
   host_ = std::make_unique<Host>(handlers_);
   queue_ = std::make_unique<queue_view::QueueHandlers>(state_, *host_, handlers_.library());
-  playlists_ = std::make_unique<playlists::PlaylistHandlers>(state_, *host_, handlers_.library(), *queue_,
-                                                             main->window());
+  playlists_ =
+      std::make_unique<playlists::PlaylistHandlers>(state_, *host_, handlers_.library(), *queue_, main->window());
   Handlers& h = handlers_;
   auto run = [this](auto action) {
     return [this, action](app::MainWindow&, auto... args) { with_state([&] { action(args...); }); };
@@ -368,15 +368,13 @@ void PlaylistWiring::register_callbacks() {
   if (h.ctx().library) library_path = h.ctx().library->path;
   tree_host_ = std::make_unique<TreeHost>(*this);
   tree_ = std::make_unique<folder_tree::FolderTree>(*tree_host_, library_path, *QThreadPool::globalInstance());
-  auto tree_roots = [this](app::MainWindow& w) {
-    tree_->music_folders() = texts_of(w.get("music_folders"));
-  };
+  auto tree_roots = [this](app::MainWindow& w) { tree_->music_folders() = texts_of(w.get("music_folders")); };
   h.on("load_folder_tree", [this, tree_roots](app::MainWindow& w) {
     tree_roots(w);
     tree_->refresh_tree();
   });
   h.on<QString, QString, bool>("load_folder_children", [this, tree_roots](app::MainWindow& w, const QString& source,
-                                                                         const QString& folder, bool more) {
+                                                                          const QString& folder, bool more) {
     tree_roots(w);
     tree_->toggle_folder(to_std(source), to_std(folder), more);
   });
@@ -387,9 +385,8 @@ void PlaylistWiring::register_callbacks() {
   // ---- playlists ----
   h.on<QString>("add_track_to_playlist", run([&p](const QString& id) { p.add_track_to_playlist(to_std(id)); }));
   h.on("enqueue_collection", run([&p] { p.enqueue_collection(); }));
-  h.on<int, QVariant>("apply_cover_image", run([&p](int token, const QVariant& png) {
-                        p.apply_cover_image(token, png.toByteArray());
-                      }));
+  h.on<int, QVariant>("apply_cover_image",
+                      run([&p](int token, const QVariant& png) { p.apply_cover_image(token, png.toByteArray()); }));
   h.on<int>("pick_cover_image", run([&p](int token) { p.pick_cover_image(token); }));
   h.on("delete_playlist", run([&p] { p.delete_playlist(); }));
   h.on("export_m3u", run([&p] { p.export_m3u(); }));
@@ -465,9 +462,8 @@ void PlaylistWiring::register_callbacks() {
   if (QObject* queue_global = main->global("QueueState")) {
     auto* qs = qobject_cast<ui::QueueState*>(queue_global);
     QObject::connect(qs, &ui::QueueState::clear_queue, qs, guard([&q] { q.clear_queue(); }));
-    QObject::connect(qs, &ui::QueueState::move_to_head, qs, guard([&q](const QString& path) {
-                       q.move_to_queue_head(to_std(path));
-                     }));
+    QObject::connect(qs, &ui::QueueState::move_to_head, qs,
+                     guard([&q](const QString& path) { q.move_to_queue_head(to_std(path)); }));
     QObject::connect(qs, &ui::QueueState::reload_page, qs, guard([&q] { q.reload_queue_page(); }));
     QObject::connect(qs, &ui::QueueState::position_of_path, qs,
                      guard([&q](const QString& path) { q.emit_queue_position(to_std(path)); }));
@@ -486,8 +482,7 @@ void PlaylistWiring::register_callbacks() {
   push_columns();
   if (auto* columns_global = qobject_cast<ui::CatalogColumns*>(main->global("CatalogColumns"))) {
     QObject::connect(columns_global, &ui::CatalogColumns::column_action, columns_global,
-                     [this, alive = std::weak_ptr<bool>(alive_)](const QString& action, int a, int b,
-                                                                 bool compact) {
+                     [this, alive = std::weak_ptr<bool>(alive_)](const QString& action, int a, int b, bool compact) {
                        if (alive.expired() || handlers_.window() == nullptr) return;
                        columns_->apply_column_action(to_std(action), a, b, compact);
                        push_columns();

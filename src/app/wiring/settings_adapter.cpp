@@ -40,137 +40,229 @@ constexpr Member window_member(const char* property) { return {nullptr, property
 
 Member member(WindowFlag f) {
   switch (f) {
-    case WindowFlag::remember_track: return window_member("remember_track");
-    case WindowFlag::startup_sound: return window_member("startup_sound");
-    case WindowFlag::mix_tracks: return window_member("mix_tracks");
-    case WindowFlag::watch_library: return window_member("watch_library");
-    case WindowFlag::scan_at_start: return window_member("scan_at_start");
-    case WindowFlag::scan_subfolders: return window_member("scan_subfolders");
-    case WindowFlag::remember_window: return window_member("remember_window");
-    case WindowFlag::prefer_primary_monitor: return window_member("prefer_primary_monitor");
-    case WindowFlag::sidebar_player: return window_member("sidebar_player");
-    case WindowFlag::remember_volume: return window_member("remember_volume");
-    case WindowFlag::normalize_volume: return window_member("normalize_volume");
-    case WindowFlag::skip_silence: return window_member("skip_silence");
-    case WindowFlag::initial_repeat: return window_member("initial_repeat");
-    case WindowFlag::remember_shuffle: return window_member("remember_shuffle");
-    case WindowFlag::advance_after_track: return window_member("advance_after_track");
-    case WindowFlag::notify_track_changes: return window_member("notify_track_changes");
-    case WindowFlag::notify_show_cover: return window_member("notify_show_cover");
-    case WindowFlag::catalog_folder_tree: return window_member("catalog_folder_tree");
-    case WindowFlag::global_shortcuts_enabled: return window_member("global_shortcuts_enabled");
-    case WindowFlag::classic_theme: return window_member("classic_theme");
-    case WindowFlag::dark: return window_member("dark");
-    case WindowFlag::system_prefers_dark: return window_member("system_prefers_dark");
-    case WindowFlag::focus_mode_active: return window_member("focus_mode_active");
+    case WindowFlag::remember_track:
+      return window_member("remember_track");
+    case WindowFlag::startup_sound:
+      return window_member("startup_sound");
+    case WindowFlag::mix_tracks:
+      return window_member("mix_tracks");
+    case WindowFlag::watch_library:
+      return window_member("watch_library");
+    case WindowFlag::scan_at_start:
+      return window_member("scan_at_start");
+    case WindowFlag::scan_subfolders:
+      return window_member("scan_subfolders");
+    case WindowFlag::remember_window:
+      return window_member("remember_window");
+    case WindowFlag::prefer_primary_monitor:
+      return window_member("prefer_primary_monitor");
+    case WindowFlag::sidebar_player:
+      return window_member("sidebar_player");
+    case WindowFlag::remember_volume:
+      return window_member("remember_volume");
+    case WindowFlag::normalize_volume:
+      return window_member("normalize_volume");
+    case WindowFlag::skip_silence:
+      return window_member("skip_silence");
+    case WindowFlag::initial_repeat:
+      return window_member("initial_repeat");
+    case WindowFlag::remember_shuffle:
+      return window_member("remember_shuffle");
+    case WindowFlag::advance_after_track:
+      return window_member("advance_after_track");
+    case WindowFlag::notify_track_changes:
+      return window_member("notify_track_changes");
+    case WindowFlag::notify_show_cover:
+      return window_member("notify_show_cover");
+    case WindowFlag::catalog_folder_tree:
+      return window_member("catalog_folder_tree");
+    case WindowFlag::global_shortcuts_enabled:
+      return window_member("global_shortcuts_enabled");
+    case WindowFlag::classic_theme:
+      return window_member("classic_theme");
+    case WindowFlag::dark:
+      return window_member("dark");
+    case WindowFlag::system_prefers_dark:
+      return window_member("system_prefers_dark");
+    case WindowFlag::focus_mode_active:
+      return window_member("focus_mode_active");
     // The settings switches show the window's own mirrors.
-    case WindowFlag::remember_track_switch: return window_member("remember_track");
-    case WindowFlag::primary_monitor_switch: return window_member("prefer_primary_monitor");
-    case WindowFlag::shuffle: return window_member("shuffle");
-    case WindowFlag::start_with_system: return window_member("start_with_system");
-    case WindowFlag::autostart_busy: return window_member("autostart_busy");
-    case WindowFlag::notice_transient: return window_member("notice_transient");
-    case WindowFlag::notice_timer_running: return window_member("notice_timer_running");
-    case WindowFlag::waveform: return {"VisualisationState", "waveform"};
-    case WindowFlag::live_levels: return {"VisualisationState", "live_levels"};
-    case WindowFlag::rounded_live_levels: return {"VisualisationState", "rounded_live_levels"};
-    case WindowFlag::custom_palette: return {"Theme", "custom_palette"};
-    case WindowFlag::background_loading: return {"BackgroundState", "loading"};
+    case WindowFlag::remember_track_switch:
+      return window_member("remember_track");
+    case WindowFlag::primary_monitor_switch:
+      return window_member("prefer_primary_monitor");
+    case WindowFlag::shuffle:
+      return window_member("shuffle");
+    case WindowFlag::start_with_system:
+      return window_member("start_with_system");
+    case WindowFlag::autostart_busy:
+      return window_member("autostart_busy");
+    case WindowFlag::notice_transient:
+      return window_member("notice_transient");
+    case WindowFlag::notice_timer_running:
+      return window_member("notice_timer_running");
+    case WindowFlag::waveform:
+      return {"VisualisationState", "waveform"};
+    case WindowFlag::live_levels:
+      return {"VisualisationState", "live_levels"};
+    case WindowFlag::rounded_live_levels:
+      return {"VisualisationState", "rounded_live_levels"};
+    case WindowFlag::custom_palette:
+      return {"Theme", "custom_palette"};
+    case WindowFlag::background_loading:
+      return {"BackgroundState", "loading"};
   }
   return {};
 }
 
 Member member(WindowNumber n) {
   switch (n) {
-    case WindowNumber::mix_seconds: return window_member("mix_seconds");
-    case WindowNumber::scan_minimum_mb: return window_member("scan_minimum_mb");
-    case WindowNumber::notify_duration: return window_member("notify_duration");
-    case WindowNumber::font_index: return window_member("font_index");
-    case WindowNumber::audio_output_index: return window_member("audio_output_index");
+    case WindowNumber::mix_seconds:
+      return window_member("mix_seconds");
+    case WindowNumber::scan_minimum_mb:
+      return window_member("scan_minimum_mb");
+    case WindowNumber::notify_duration:
+      return window_member("notify_duration");
+    case WindowNumber::font_index:
+      return window_member("font_index");
+    case WindowNumber::audio_output_index:
+      return window_member("audio_output_index");
     // The settings search list keeps its highlighted row itself.
-    case WindowNumber::settings_search_selection: return {};
-    case WindowNumber::language_index: return window_member("language_index");
-    case WindowNumber::interface_size: return {"Theme", "interface_scale_percent"};
-    case WindowNumber::background_slot: return {"BackgroundState", "slot"};
+    case WindowNumber::settings_search_selection:
+      return {};
+    case WindowNumber::language_index:
+      return window_member("language_index");
+    case WindowNumber::interface_size:
+      return {"Theme", "interface_scale_percent"};
+    case WindowNumber::background_slot:
+      return {"BackgroundState", "slot"};
   }
   return {};
 }
 
 Member member(WindowReal r) {
   switch (r) {
-    case WindowReal::notify_opacity: return window_member("notify_opacity");
-    case WindowReal::list_scroll: return window_member("list_scroll");
-    case WindowReal::queue_scroll: return window_member("queue_scroll");
-    case WindowReal::settings_search_scroll: return window_member("settings_search_scroll");
+    case WindowReal::notify_opacity:
+      return window_member("notify_opacity");
+    case WindowReal::list_scroll:
+      return window_member("list_scroll");
+    case WindowReal::queue_scroll:
+      return window_member("queue_scroll");
+    case WindowReal::settings_search_scroll:
+      return window_member("settings_search_scroll");
   }
   return {};
 }
 
 Member member(WindowText t) {
   switch (t) {
-    case WindowText::notify_controls: return window_member("notify_controls");
-    case WindowText::notify_position: return window_member("notify_position");
-    case WindowText::notify_origin: return window_member("notify_origin");
-    case WindowText::catalog_display: return window_member("catalog_display");
-    case WindowText::catalog_sort: return window_member("catalog_sort");
-    case WindowText::font_family_label: return window_member("font_family_label");
-    case WindowText::theme_mode: return window_member("theme_mode");
-    case WindowText::shortcut_play_pause: return window_member("shortcut_play_pause");
-    case WindowText::shortcut_previous: return window_member("shortcut_previous");
-    case WindowText::shortcut_next: return window_member("shortcut_next");
-    case WindowText::shortcut_search: return window_member("shortcut_search");
-    case WindowText::shortcut_queue: return window_member("shortcut_queue");
-    case WindowText::shortcut_collapse_group: return window_member("shortcut_collapse_group");
-    case WindowText::shortcut_expand_group: return window_member("shortcut_expand_group");
-    case WindowText::global_previous: return window_member("global_previous");
-    case WindowText::global_play_pause: return window_member("global_play_pause");
-    case WindowText::global_next: return window_member("global_next");
-    case WindowText::global_search: return window_member("global_search");
-    case WindowText::global_mini_player: return window_member("global_mini_player");
-    case WindowText::global_track_notice: return window_member("global_track_notice");
-    case WindowText::notice_text: return window_member("notice_text");
-    case WindowText::app_version: return window_member("app_version");
-    case WindowText::settings_search_text: return window_member("settings_search_text");
-    case WindowText::background_image_path: return {"BackgroundState", "image_path"};
+    case WindowText::notify_controls:
+      return window_member("notify_controls");
+    case WindowText::notify_position:
+      return window_member("notify_position");
+    case WindowText::notify_origin:
+      return window_member("notify_origin");
+    case WindowText::catalog_display:
+      return window_member("catalog_display");
+    case WindowText::catalog_sort:
+      return window_member("catalog_sort");
+    case WindowText::font_family_label:
+      return window_member("font_family_label");
+    case WindowText::theme_mode:
+      return window_member("theme_mode");
+    case WindowText::shortcut_play_pause:
+      return window_member("shortcut_play_pause");
+    case WindowText::shortcut_previous:
+      return window_member("shortcut_previous");
+    case WindowText::shortcut_next:
+      return window_member("shortcut_next");
+    case WindowText::shortcut_search:
+      return window_member("shortcut_search");
+    case WindowText::shortcut_queue:
+      return window_member("shortcut_queue");
+    case WindowText::shortcut_collapse_group:
+      return window_member("shortcut_collapse_group");
+    case WindowText::shortcut_expand_group:
+      return window_member("shortcut_expand_group");
+    case WindowText::global_previous:
+      return window_member("global_previous");
+    case WindowText::global_play_pause:
+      return window_member("global_play_pause");
+    case WindowText::global_next:
+      return window_member("global_next");
+    case WindowText::global_search:
+      return window_member("global_search");
+    case WindowText::global_mini_player:
+      return window_member("global_mini_player");
+    case WindowText::global_track_notice:
+      return window_member("global_track_notice");
+    case WindowText::notice_text:
+      return window_member("notice_text");
+    case WindowText::app_version:
+      return window_member("app_version");
+    case WindowText::settings_search_text:
+      return window_member("settings_search_text");
+    case WindowText::background_image_path:
+      return {"BackgroundState", "image_path"};
   }
   return {};
 }
 
 Member member(WindowList l) {
   switch (l) {
-    case WindowList::font_choices: return window_member("font_choices");
-    case WindowList::audio_output_choices: return window_member("audio_output_choices");
-    case WindowList::audio_output_choices_2: return window_member("audio_output_choices_2");
-    case WindowList::settings_search_results: return window_member("settings_search_results");
-    case WindowList::language_choices: return window_member("language_choices");
-    case WindowList::palette_choices: return window_member("palette_choices");
+    case WindowList::font_choices:
+      return window_member("font_choices");
+    case WindowList::audio_output_choices:
+      return window_member("audio_output_choices");
+    case WindowList::audio_output_choices_2:
+      return window_member("audio_output_choices_2");
+    case WindowList::settings_search_results:
+      return window_member("settings_search_results");
+    case WindowList::language_choices:
+      return window_member("language_choices");
+    case WindowList::palette_choices:
+      return window_member("palette_choices");
     // The theme editor paints the accents from Theme's five colours.
-    case WindowList::active_palette_colours: return {};
-    case WindowList::background_slot_names: return {"BackgroundState", "slot_names"};
+    case WindowList::active_palette_colours:
+      return {};
+    case WindowList::background_slot_names:
+      return {"BackgroundState", "slot_names"};
   }
   return {};
 }
 
 const char* binding_property(WindowBinding b) {
   switch (b) {
-    case WindowBinding::play_pause_keys: return "play_pause_keys";
-    case WindowBinding::previous_keys: return "previous_keys";
-    case WindowBinding::next_keys: return "next_keys";
-    case WindowBinding::search_keys: return "search_keys";
-    case WindowBinding::queue_keys: return "queue_keys";
-    case WindowBinding::collapse_group_keys: return "collapse_group_keys";
-    case WindowBinding::expand_group_keys: return "expand_group_keys";
+    case WindowBinding::play_pause_keys:
+      return "play_pause_keys";
+    case WindowBinding::previous_keys:
+      return "previous_keys";
+    case WindowBinding::next_keys:
+      return "next_keys";
+    case WindowBinding::search_keys:
+      return "search_keys";
+    case WindowBinding::queue_keys:
+      return "queue_keys";
+    case WindowBinding::collapse_group_keys:
+      return "collapse_group_keys";
+    case WindowBinding::expand_group_keys:
+      return "expand_group_keys";
   }
   return "";
 }
 
 const char* signal_name(WindowSignal s) {
   switch (s) {
-    case WindowSignal::refresh_notice_title: return "refresh_notice_title";
-    case WindowSignal::close_notice: return "close_notice";
-    case WindowSignal::add_folder: return "add_music_folders";
-    case WindowSignal::show_compact_player: return "show_compact_player";
-    case WindowSignal::preview_notice: return "preview_notice";
+    case WindowSignal::refresh_notice_title:
+      return "refresh_notice_title";
+    case WindowSignal::close_notice:
+      return "close_notice";
+    case WindowSignal::add_folder:
+      return "add_music_folders";
+    case WindowSignal::show_compact_player:
+      return "show_compact_player";
+    case WindowSignal::preview_notice:
+      return "preview_notice";
   }
   return "";
 }
@@ -307,8 +399,12 @@ class WindowSettings final : public settings::SettingsWindow {
 class EngineSettings final : public settings::EngineCommands {
  public:
   explicit EngineSettings(app::ShellContext& ctx) : ctx_(ctx) {}
-  bool set_normalize_volume(bool on) override { return with_engine([&](auto& e) { audio::backend::send_normalize_volume(e, on); }); }
-  bool set_skip_silence(bool on) override { return with_engine([&](auto& e) { audio::backend::send_skip_silence(e, on); }); }
+  bool set_normalize_volume(bool on) override {
+    return with_engine([&](auto& e) { audio::backend::send_normalize_volume(e, on); });
+  }
+  bool set_skip_silence(bool on) override {
+    return with_engine([&](auto& e) { audio::backend::send_skip_silence(e, on); });
+  }
   bool set_output_device(const std::string& id) override {
     return with_engine([&](auto& e) { audio::backend::send_output_device(e, id); });
   }
@@ -413,13 +509,13 @@ int key_code_for(const settings::KeyBinding& binding) {
   if (key.size() != 1) return 0;
   const char16_t c = key.front().unicode();
   static constexpr std::array<std::pair<char16_t, int>, 28> kNamed = {{
-      {0xF700, Qt::Key_Up},     {0xF701, Qt::Key_Down},    {0xF702, Qt::Key_Left},  {0xF703, Qt::Key_Right},
-      {0xF704, Qt::Key_F1},     {0xF705, Qt::Key_F2},      {0xF706, Qt::Key_F3},    {0xF707, Qt::Key_F4},
-      {0xF708, Qt::Key_F5},     {0xF709, Qt::Key_F6},      {0xF70A, Qt::Key_F7},    {0xF70B, Qt::Key_F8},
-      {0xF70C, Qt::Key_F9},     {0xF70D, Qt::Key_F10},     {0xF70E, Qt::Key_F11},   {0xF70F, Qt::Key_F12},
-      {0xF727, Qt::Key_Insert}, {0xF729, Qt::Key_Home},    {0xF72B, Qt::Key_End},   {0xF72C, Qt::Key_PageUp},
+      {0xF700, Qt::Key_Up},       {0xF701, Qt::Key_Down},  {0xF702, Qt::Key_Left},     {0xF703, Qt::Key_Right},
+      {0xF704, Qt::Key_F1},       {0xF705, Qt::Key_F2},    {0xF706, Qt::Key_F3},       {0xF707, Qt::Key_F4},
+      {0xF708, Qt::Key_F5},       {0xF709, Qt::Key_F6},    {0xF70A, Qt::Key_F7},       {0xF70B, Qt::Key_F8},
+      {0xF70C, Qt::Key_F9},       {0xF70D, Qt::Key_F10},   {0xF70E, Qt::Key_F11},      {0xF70F, Qt::Key_F12},
+      {0xF727, Qt::Key_Insert},   {0xF729, Qt::Key_Home},  {0xF72B, Qt::Key_End},      {0xF72C, Qt::Key_PageUp},
       {0xF72D, Qt::Key_PageDown}, {u'\n', Qt::Key_Return}, {u'\b', Qt::Key_Backspace}, {u'\t', Qt::Key_Tab},
-      {0x1B, Qt::Key_Escape},   {0x7F, Qt::Key_Delete},    {u' ', Qt::Key_Space},   {u'+', Qt::Key_Plus},
+      {0x1B, Qt::Key_Escape},     {0x7F, Qt::Key_Delete},  {u' ', Qt::Key_Space},      {u'+', Qt::Key_Plus},
   }};
   for (const auto& [text, code] : kNamed) {
     if (text == c) return code;

@@ -104,7 +104,8 @@ DeferredGeometry restore_window_geometry(app::MainWindow& main, const settings::
   main.set("width", int(std::min<std::uint32_t>(width, kMaxSavedSide)));
   main.set("height", int(std::min<std::uint32_t>(height, kMaxSavedSide)));
   app::MainWindow* target = &main;
-  main.start_timer(kPlacementDelayMs, [target, geometry] { place_window(*target, geometry); }, false);
+  main.start_timer(
+      kPlacementDelayMs, [target, geometry] { place_window(*target, geometry); }, false);
   return geometry;
 }
 

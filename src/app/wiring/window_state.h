@@ -29,8 +29,7 @@ inline constexpr int kPrimaryMaximizeDelayMs = 80;
 // The logical size stored for a window of the given physical size at a
 // scale factor: halves rounded away from zero, then clamped to what a
 // later start can show.
-std::pair<std::uint32_t, std::uint32_t> stored_window_size(double physical_width, double physical_height,
-                                                           double scale);
+std::pair<std::uint32_t, std::uint32_t> stored_window_size(double physical_width, double physical_height, double scale);
 
 // Sets the saved size (or the default one) at once and schedules the
 // position and maximised state; see DeferredGeometry.

@@ -180,28 +180,28 @@ void Handlers::register_settings() {
     settings::set_catalog_view(s, to_std(display), to_std(sort));
   });
   on<bool>("set_catalog_folder_tree", [&s](app::MainWindow&, bool on) { settings::set_folder_tree(s, on); });
-  on<QString>("apply_theme", [&s](app::MainWindow&, const QString& mode) { settings::choose_theme_mode(s, to_std(mode)); });
+  on<QString>("apply_theme",
+              [&s](app::MainWindow&, const QString& mode) { settings::choose_theme_mode(s, to_std(mode)); });
   on("toggle_focus_mode", [&s](app::MainWindow&) { settings::toggle_focus_mode(s); });
   on("toggle_track_notices", [&s](app::MainWindow&) { settings::toggle_track_notices(s); });
   on<QString, int, double, QString, bool, QString>(
       "save_notification_settings", [&s](app::MainWindow&, const QString& controls, int duration, double opacity,
                                          const QString& position, bool show_cover, const QString& mode) {
-        settings::save_notification_options(s, to_std(controls), duration, float(opacity), to_std(position),
-                                            show_cover, to_std(mode));
+        settings::save_notification_options(s, to_std(controls), duration, float(opacity), to_std(position), show_cover,
+                                            to_std(mode));
       });
-  on<QString, QString, QString, QString, QString, QString, QString>(
-      "save_shortcuts", [&s](app::MainWindow&, const QString& a, const QString& b, const QString& c,
-                             const QString& d, const QString& e, const QString& f, const QString& g) {
-        settings::save_local_shortcuts(s, {to_std(a), to_std(b), to_std(c), to_std(d), to_std(e), to_std(f), to_std(g)});
-      });
+  on<QString, QString, QString, QString, QString, QString,
+     QString>("save_shortcuts", [&s](app::MainWindow&, const QString& a, const QString& b, const QString& c,
+                                     const QString& d, const QString& e, const QString& f, const QString& g) {
+    settings::save_local_shortcuts(s, {to_std(a), to_std(b), to_std(c), to_std(d), to_std(e), to_std(f), to_std(g)});
+  });
   on("reset_shortcuts", [&s](app::MainWindow&) { settings::restore_local_shortcuts(s); });
   on<bool>("global_shortcuts_answer",
            [&s](app::MainWindow&, bool accepted) { settings::apply_global_shortcut_result(s, accepted); });
   on<QString, QString, QString, QString, QString, QString, bool>(
       "save_global_shortcuts", [&s](app::MainWindow&, const QString& a, const QString& b, const QString& c,
                                     const QString& d, const QString& e, const QString& f, bool enabled) {
-        settings::save_global_shortcuts(s, {to_std(a), to_std(b), to_std(c), to_std(d), to_std(e), to_std(f)},
-                                        enabled);
+        settings::save_global_shortcuts(s, {to_std(a), to_std(b), to_std(c), to_std(d), to_std(e), to_std(f)}, enabled);
       });
 }
 
@@ -261,7 +261,8 @@ void Handlers::register_playback() {
   on("save_volume", with_controller([](playback::Controller& c) { c.commit_volume(); }));
   on("toggle_mute", with_controller([](playback::Controller& c) { c.toggle_mute(); }));
   on<double>("seek", with_controller([](playback::Controller& c, double seconds) { c.seek(float(seconds)); }));
-  on<double>("set_volume", with_controller([](playback::Controller& c, double volume) { c.set_volume(float(volume)); }));
+  on<double>("set_volume",
+             with_controller([](playback::Controller& c, double volume) { c.set_volume(float(volume)); }));
 }
 
 // ---- sources ----
@@ -312,10 +313,9 @@ void Handlers::register_page_workers() {
       return;
     }
     app::MainWindow* target = &w;
-    app::start_library_check(ctx_->library.get(), w.window(),
-                             [target, ref = window_](std::string_view text) {
-                               if (ref.get() != nullptr) show_notice(*target, text);
-                             });
+    app::start_library_check(ctx_->library.get(), w.window(), [target, ref = window_](std::string_view text) {
+      if (ref.get() != nullptr) show_notice(*target, text);
+    });
   });
 }
 
@@ -354,7 +354,8 @@ void Handlers::register_catalog() {
       }
     }
   });
-  on<QString>("reveal_song", with_songs([](catalog::SongActions& a, const QString& id) { a.reveal_track(to_std(id)); }));
+  on<QString>("reveal_song",
+              with_songs([](catalog::SongActions& a, const QString& id) { a.reveal_track(to_std(id)); }));
   on<QString, QString, QString>(
       "open_collection", [this](app::MainWindow&, const QString& kind, const QString& label, const QString& value) {
         if (catalog() == nullptr) return;
@@ -366,7 +367,8 @@ void Handlers::register_catalog() {
     catalog::PreferenceAccess access{prefs()};
     catalog::navigate_back(*catalog(), access);
   });
-  on<QString>("enqueue_song", with_songs([](catalog::SongActions& a, const QString& id) { a.enqueue_track(to_std(id)); }));
+  on<QString>("enqueue_song",
+              with_songs([](catalog::SongActions& a, const QString& id) { a.enqueue_track(to_std(id)); }));
   on<QString>("toggle_favorite",
               with_songs([](catalog::SongActions& a, const QString& id) { a.toggle_favorite(to_std(id)); }));
   on<QString, int>("set_group_expanded", with_catalog([](catalog::CatalogView& c, const QString& key, int row) {
@@ -374,10 +376,9 @@ void Handlers::register_catalog() {
                    }));
   on<bool>("toggle_current_group",
            [](app::MainWindow& w, bool expand) { navigation::set_selected_group_expanded(w, expand); });
-  on<int>("load_catalog_page",
-          [this](app::MainWindow& w, int direction) {
-            navigation::change_page(w, navigation::catalog_requester(catalog()), direction);
-          });
+  on<int>("load_catalog_page", [this](app::MainWindow& w, int direction) {
+    navigation::change_page(w, navigation::catalog_requester(catalog()), direction);
+  });
   on<QString>("play_song", with_songs([](catalog::SongActions& a, const QString& id) { a.play_track(to_std(id)); }));
 }
 

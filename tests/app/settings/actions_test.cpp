@@ -108,8 +108,8 @@ TEST(SettingsActions, HandsClicksOnToTheirOwners) {
   handle_settings_action(h.ctx, "preview-notification");
   handle_settings_action(h.ctx, "open-compact-player");
   handle_settings_action(h.ctx, "add-folder");
-  EXPECT_EQ(h.w().raised, (std::vector{WindowSignal::preview_notice, WindowSignal::show_compact_player,
-                                       WindowSignal::add_folder}));
+  EXPECT_EQ(h.w().raised,
+            (std::vector{WindowSignal::preview_notice, WindowSignal::show_compact_player, WindowSignal::add_folder}));
   handle_settings_action(h.ctx, "updates-auto");
   EXPECT_EQ(h.w().update_actions, std::vector<std::string>{"updates-auto"});
   handle_settings_action(h.ctx, "rescan");

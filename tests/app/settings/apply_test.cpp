@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ThemePush,
 TEST(PreferencePush, FallsBackToDefaultShortcutsAndShowsGlobalsAsStored) {
   RecordingWindow w;
   Preferences p;
-  p.shortcut_search = "control+f";  // not a key binding
+  p.shortcut_search = "control+f";    // not a key binding
   p.shortcut_queue = "Control+Plus";  // reserved for the interface size
   p.global_next = "not a chord";
   apply_to_main_window(w, p);

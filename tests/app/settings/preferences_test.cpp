@@ -95,13 +95,13 @@ TEST(PreferencesFile, DarkIsDerivedAgainFromTheThemeMode) {
 
 TEST(PreferencesFile, WriterRefusesControlCharactersInAnyText) {
   for (auto set : std::vector<std::function<void(Preferences&)>>{
-           [](Preferences& p) { p.font_family = "Evil\nvolume=0"; },
-           [](Preferences& p) { p.catalog_columns = "a\rb"; },
+           [](Preferences& p) { p.font_family = "Evil\nvolume=0"; }, [](Preferences& p) { p.catalog_columns = "a\rb"; },
            [](Preferences& p) { p.audio_output = std::string("x\x7f"); },
-           [](Preferences& p) { p.mini_layer_position = LayerPosition{"a\tb", 1, 1}; },
+           [](Preferences& p) {
+             p.mini_layer_position = LayerPosition{"a\tb", 1, 1};
+           },
            // A stray byte does not hide the line break after it.
-           [](Preferences& p) { p.font_family = "\xff\nvolume=0"; },
-           [](Preferences& p) { p.font_family = "a\x1f"; },
+           [](Preferences& p) { p.font_family = "\xff\nvolume=0"; }, [](Preferences& p) { p.font_family = "a\x1f"; },
            [](Preferences& p) { p.font_family = "a\xc2\x9f"; },  // U+009F
        }) {
     Preferences p;
@@ -112,10 +112,14 @@ TEST(PreferencesFile, WriterRefusesControlCharactersInAnyText) {
   EXPECT_FALSE(std::filesystem::exists(prefs_path()));
   // The first characters past each control range are written as they are.
   Preferences printable;
-  printable.font_family = "a b\xc2\xa0" "c";  // U+0020, U+00A0
+  printable.font_family =
+      "a b\xc2\xa0"
+      "c";  // U+0020, U+00A0
   const auto text = format_preferences(printable);
   ASSERT_TRUE(text);
-  EXPECT_NE(text->find("font_family=a b\xc2\xa0" "c\n"), std::string::npos);
+  EXPECT_NE(text->find("font_family=a b\xc2\xa0"
+                       "c\n"),
+            std::string::npos);
 }
 
 // One line read over the defaults, and what it must leave in the record.
@@ -187,22 +191,24 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto& p) { return p.transparent_background_1.empty(); }},
         ReadCase{"transparent_background_1=/home/a.png", [](auto& p) { return p.transparent_background_1.empty(); }},
         ReadCase{"transparent_background_1=mailto:a@b", [](auto& p) { return p.transparent_background_1.empty(); }},
-        ReadCase{"shortcut_queue=123456789012345678901234567890123",
-                 [](auto& p) { return p.shortcut_queue == "Q"; }},
+        ReadCase{"shortcut_queue=123456789012345678901234567890123", [](auto& p) { return p.shortcut_queue == "Q"; }},
         ReadCase{"shortcut_queue=Control+\tQ", [](auto& p) { return p.shortcut_queue == "Q"; }},
         ReadCase{"shortcut_queue=", [](auto& p) { return p.shortcut_queue == "Q"; }},
         ReadCase{"shortcut_queue=NoSuchKey", [](auto& p) { return p.shortcut_queue == "NoSuchKey"; }},
         ReadCase{"view=Mi musica", [](auto& p) { return p.view == "Mi música"; }},
         ReadCase{"view=Apoyar a Melvo", [](auto& p) { return p.view == "Apoyar a Melvo"; }},
-        ReadCase{"theme_colors=#2877EF, 3788f5,4a91f5 ,4a91f5,\n", [](auto& p) {
-                   return p.theme_colors == "2877ef,3788f5,4a91f5,4a91f5,4a91f5";
-                 }},
+        ReadCase{"theme_colors=#2877EF, 3788f5,4a91f5 ,4a91f5,\n",
+                 [](auto& p) { return p.theme_colors == "2877ef,3788f5,4a91f5,4a91f5,4a91f5"; }},
         ReadCase{"theme_colors=#ABCDEF,000000,111111,222222,333333",
                  [](auto& p) { return p.theme_colors == "abcdef,000000,111111,222222,333333"; }},
-        ReadCase{"theme_colors=abcdef,000000", [](auto& p) { return p.custom_palette == false && p.theme_colors ==
-                                                                  "2877ef,3788f5,4a91f5,4a91f5,4a91f5"; }},
+        ReadCase{
+            "theme_colors=abcdef,000000",
+            [](auto&
+                   p) { return p.custom_palette == false && p.theme_colors == "2877ef,3788f5,4a91f5,4a91f5,4a91f5"; }},
         ReadCase{"font_family=\xef\xbb\xbfok", [](auto& p) { return p.font_family == "\xef\xbb\xbfok"; }},
-        ReadCase{"catalog_columns=a\x01" "b", [](auto& p) { return p.catalog_columns.empty(); }},
+        ReadCase{"catalog_columns=a\x01"
+                 "b",
+                 [](auto& p) { return p.catalog_columns.empty(); }},
         ReadCase{"notify_controls=Hover", [](auto& p) { return p.notify_controls == "hover"; }},
         ReadCase{"catalog_sort=duration-desc", [](auto& p) { return p.catalog_sort == "duration-desc"; }}));
 

@@ -57,18 +57,17 @@ const char* const kInvalid = "Atajo no válido. Usa una tecla o modificador+tecl
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LocalRefusals,
-    ::testing::Values(Refusal{with_local(0, "control+p"), kInvalid},
-                      // A blank text would leave the action without any key.
-                      Refusal{with_local(4, "   "), kInvalid},
-                      Refusal{with_local(4, "Control+f"), "Un atajo está asignado a más de una acción"},
-                      Refusal{with_local(4, "Control+Shift+2"), "Ese atajo está reservado para navegar por la biblioteca"},
-                      Refusal{with_local(4, "Control+Plus"),
-                              "Ese atajo está reservado para cambiar el tamaño de la interfaz"},
-                      Refusal{with_local(4, "Control+Shift?+Plus"),
-                              "Ese atajo está reservado para cambiar el tamaño de la interfaz"},
-                      // Checked in order: the duplicate comes before the invalid text.
-                      Refusal{Seven{"Space", "Alt+J", "Alt+K", "Alt+J", "bad+bad", "LeftArrow", "RightArrow"},
-                              "Un atajo está asignado a más de una acción"}));
+    ::testing::Values(
+        Refusal{with_local(0, "control+p"), kInvalid},
+        // A blank text would leave the action without any key.
+        Refusal{with_local(4, "   "), kInvalid},
+        Refusal{with_local(4, "Control+f"), "Un atajo está asignado a más de una acción"},
+        Refusal{with_local(4, "Control+Shift+2"), "Ese atajo está reservado para navegar por la biblioteca"},
+        Refusal{with_local(4, "Control+Plus"), "Ese atajo está reservado para cambiar el tamaño de la interfaz"},
+        Refusal{with_local(4, "Control+Shift?+Plus"), "Ese atajo está reservado para cambiar el tamaño de la interfaz"},
+        // Checked in order: the duplicate comes before the invalid text.
+        Refusal{Seven{"Space", "Alt+J", "Alt+K", "Alt+J", "bad+bad", "LeftArrow", "RightArrow"},
+                "Un atajo está asignado a más de una acción"}));
 
 TEST(LocalShortcuts, AClashWithAGlobalShortcutKeepsTheTypedTexts) {
   Harness h;
@@ -117,13 +116,11 @@ TEST(LocalShortcuts, RestoreBringsBackTheDefaultsOnly) {
 
 TEST(GlobalShortcuts, InvalidOrRepeatedTextsAreRefused) {
   Harness h;
-  for (const Six& texts : {Six{"Control+Alt+,", "Control+5", "Control+Alt+.", "Control+Alt+K", "Control+Alt+M",
-                               "Control+Alt+I"},
-                           Six{"Control+Alt+,", "Control+Alt+-", "Control+Alt+.", "Control+Alt+K", "control+alt+k",
-                               "Control+Alt+I"},
-                           // One chord in two spellings is the same shortcut twice.
-                           Six{"Control+Alt+,", "Control+Alt+-", "Control+Alt+.", "Control+Alt+K", "Ctrl+Alt+K",
-                               "Control+Alt+I"}}) {
+  for (const Six& texts :
+       {Six{"Control+Alt+,", "Control+5", "Control+Alt+.", "Control+Alt+K", "Control+Alt+M", "Control+Alt+I"},
+        Six{"Control+Alt+,", "Control+Alt+-", "Control+Alt+.", "Control+Alt+K", "control+alt+k", "Control+Alt+I"},
+        // One chord in two spellings is the same shortcut twice.
+        Six{"Control+Alt+,", "Control+Alt+-", "Control+Alt+.", "Control+Alt+K", "Ctrl+Alt+K", "Control+Alt+I"}}) {
     h.w().texts[WindowText::global_search] = "typed";
     save_global_shortcuts(h.ctx, texts, true);
     EXPECT_EQ(h.w().notice(), "Atajos globales inválidos o repetidos");

@@ -45,8 +45,8 @@ TEST(GlobalShortcutText, ParsesChordsAndRefusesTheRest) {
   EXPECT_EQ(parse_shortcut("Control+Alt+,"), (ShortcutChord{U',', 12}));
   EXPECT_EQ(parse_shortcut("shift+meta+Period"), (ShortcutChord{U'.', 65}));
   EXPECT_EQ(parse_shortcut("Alt+Alt+hyphen"), (ShortcutChord{U'-', 8}));
-  for (const char* invalid : {"K", "Space", "Alt", "Control+5", "Control+Alt+plus", "Control+F1", "Control++",
-                              "Hyper+K", "Control+é", ""}) {
+  for (const char* invalid :
+       {"K", "Space", "Alt", "Control+5", "Control+Alt+plus", "Control+F1", "Control++", "Hyper+K", "Control+é", ""}) {
     EXPECT_FALSE(parse_shortcut(invalid)) << invalid;
   }
 }

@@ -54,14 +54,12 @@ TEST_P(ChooseMode, SavesTheModeItsFlagsAndSwitchesThePaletteOff) {
   EXPECT_EQ(h.w().notice(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ChooseMode,
-                         ::testing::Values(ModeCase{"light", true, false, false}, ModeCase{"dark", false, false, true},
-                                           ModeCase{"midnight", false, false, true},
-                                           ModeCase{"transparent", false, false, true},
-                                           ModeCase{"system", true, false, true},
-                                           ModeCase{"system", false, false, false},
-                                           ModeCase{"classic", false, true, true},
-                                           ModeCase{"classic-light", true, true, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ChooseMode,
+    ::testing::Values(ModeCase{"light", true, false, false}, ModeCase{"dark", false, false, true},
+                      ModeCase{"midnight", false, false, true}, ModeCase{"transparent", false, false, true},
+                      ModeCase{"system", true, false, true}, ModeCase{"system", false, false, false},
+                      ModeCase{"classic", false, true, true}, ModeCase{"classic-light", true, true, false}));
 
 TEST(ThemeModes, UnknownModesAndFailedSavesChangeNothing) {
   Harness h;

@@ -93,7 +93,8 @@ std::shared_ptr<FileDialogs> current;
 
 }  // namespace
 
-DesktopDialogs::DesktopDialogs(QDBusConnection bus, QString zenity) : bus_(std::move(bus)), zenity_(std::move(zenity)) {}
+DesktopDialogs::DesktopDialogs(QDBusConnection bus, QString zenity)
+    : bus_(std::move(bus)), zenity_(std::move(zenity)) {}
 
 DialogAnswer DesktopDialogs::choose(const DialogRequest& request) {
   if (auto answer = choose_with_portal(bus_, request)) return *answer;

@@ -120,8 +120,7 @@ QVariantMap options_of(const DialogRequest& request, const QString& token) {
 bool subscribe(QDBusConnection& bus, const QString& path, ResponseWaiter& waiter) {
   // Only the portal's own name may answer (anyone could send a Response
   // signal on this path).
-  return bus.connect(kPortalService, path, kRequestInterface, "Response", &waiter,
-                     SLOT(response(uint, QVariantMap)));
+  return bus.connect(kPortalService, path, kRequestInterface, "Response", &waiter, SLOT(response(uint, QVariantMap)));
 }
 
 }  // namespace
@@ -131,8 +130,7 @@ std::optional<DialogAnswer> choose_with_portal(QDBusConnection& bus, const Dialo
   register_portal_types();
   static std::atomic<unsigned> counter{0};
   const QString token = QString("melvo%1").arg(++counter);
-  QString request_path =
-      QString("%1/request/%2/%3").arg(kPortalPath, sender_part(bus.baseService()), token);
+  QString request_path = QString("%1/request/%2/%3").arg(kPortalPath, sender_part(bus.baseService()), token);
 
   ResponseWaiter waiter;
   // Subscribed before the call, so an early answer is not missed.

@@ -13,7 +13,8 @@ QVariantMap build_metadata(const PlayerState& state) {
   // must not be split on their commas.
   if (!state.artist.isEmpty()) map.insert(QStringLiteral("xesam:artist"), QStringList{state.artist});
   if (!state.title.isEmpty()) {
-    map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(kCurrentTrackId))));
+    map.insert(QStringLiteral("mpris:trackid"),
+               QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(kCurrentTrackId))));
     if (state.length_us > 0) map.insert(QStringLiteral("mpris:length"), static_cast<qlonglong>(state.length_us));
   }
   return map;

@@ -88,7 +88,9 @@ struct MprisRequest {
   }
   static MprisRequest set_volume(double volume);
   static MprisRequest set_shuffle(bool on) { return {Kind::SetShuffle, 0, 0.0, on, {}}; }
-  static MprisRequest set_loop_status(QString status) { return {Kind::SetLoopStatus, 0, 0.0, false, std::move(status)}; }
+  static MprisRequest set_loop_status(QString status) {
+    return {Kind::SetLoopStatus, 0, 0.0, false, std::move(status)};
+  }
 
   bool operator==(const MprisRequest&) const = default;
 };

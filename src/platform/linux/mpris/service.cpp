@@ -32,10 +32,10 @@ QString root_iface() { return QString::fromLatin1(kRootInterface); }
 QString player_iface() { return QString::fromLatin1(kPlayerInterface); }
 
 const QStringList& root_property_names() {
-  static const QStringList names{
-      QStringLiteral("CanQuit"),  QStringLiteral("CanRaise"),     QStringLiteral("HasTrackList"),
-      QStringLiteral("Identity"), QStringLiteral("DesktopEntry"), QStringLiteral("SupportedUriSchemes"),
-      QStringLiteral("SupportedMimeTypes")};
+  static const QStringList names{QStringLiteral("CanQuit"),           QStringLiteral("CanRaise"),
+                                 QStringLiteral("HasTrackList"),      QStringLiteral("Identity"),
+                                 QStringLiteral("DesktopEntry"),      QStringLiteral("SupportedUriSchemes"),
+                                 QStringLiteral("SupportedMimeTypes")};
   return names;
 }
 
@@ -153,8 +153,8 @@ class MprisObject : public QDBusVirtualObject {
     const bool on_player = iface.isEmpty() || iface == player_iface();
     static const std::pair<const char*, Kind> root_methods[] = {{"Raise", Kind::Raise}, {"Quit", Kind::Quit}};
     static const std::pair<const char*, Kind> player_methods[] = {
-        {"Next", Kind::Next}, {"Previous", Kind::Previous}, {"Pause", Kind::Pause},
-        {"PlayPause", Kind::PlayPause}, {"Stop", Kind::Stop}, {"Play", Kind::Play}};
+        {"Next", Kind::Next},           {"Previous", Kind::Previous}, {"Pause", Kind::Pause},
+        {"PlayPause", Kind::PlayPause}, {"Stop", Kind::Stop},         {"Play", Kind::Play}};
     auto plain = [&](const auto& table, bool applies) -> std::optional<Kind> {
       if (!applies) return std::nullopt;
       for (const auto& [name, kind] : table) {
@@ -241,8 +241,8 @@ class MprisObject : public QDBusVirtualObject {
     }
     if (member == QLatin1String("Set")) {
       if (sig != QLatin1String("ssv")) return invalid_args(m);
-      return set_property(m, args.at(0).toString(), args.at(1).toString(),
-                          args.at(2).value<QDBusVariant>().variant(), connection);
+      return set_property(m, args.at(0).toString(), args.at(1).toString(), args.at(2).value<QDBusVariant>().variant(),
+                          connection);
     }
     return m.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
                               QStringLiteral("No such method '%1'").arg(member));
@@ -300,8 +300,8 @@ class ServiceCore : public QObject {
   void quit() { loop_.quit(); }
 
   void emit_seeked(std::int64_t position_us) {
-    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kObjectPath), player_iface(),
-                                                     QStringLiteral("Seeked"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(QString::fromLatin1(kObjectPath), player_iface(), QStringLiteral("Seeked"));
     signal << static_cast<qlonglong>(position_us);
     connection_.send(signal);
   }
@@ -341,8 +341,8 @@ struct ServiceControl {
 
 namespace {
 
-void run_service(const QString& address, std::shared_ptr<RequestQueue> queue,
-                 std::shared_ptr<SharedPlayerState> state, std::shared_ptr<ServiceControl> control) {
+void run_service(const QString& address, std::shared_ptr<RequestQueue> queue, std::shared_ptr<SharedPlayerState> state,
+                 std::shared_ptr<ServiceControl> control) {
   platform::set_thread_name(kThreadName);
   platform::BusConnection bus(address);
   if (!bus.connected()) return;
@@ -413,7 +413,8 @@ MprisHandle::~MprisHandle() {
     std::lock_guard lock(control_->mutex);
     control_->stop = true;
     if (ServiceCore* core = control_->core.data()) {
-      QMetaObject::invokeMethod(core, [core] { core->quit(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          core, [core] { core->quit(); }, Qt::QueuedConnection);
     }
   }
   if (thread_.joinable()) thread_.join();
@@ -424,7 +425,8 @@ void MprisHandle::announce_seeked(std::int64_t position_us) {
   std::lock_guard lock(control_->mutex);
   if (!control_->core) return;
   ServiceCore* core = control_->core.data();
-  QMetaObject::invokeMethod(core, [core, position_us] { core->emit_seeked(position_us); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      core, [core, position_us] { core->emit_seeked(position_us); }, Qt::QueuedConnection);
 }
 
 Result<std::shared_ptr<MprisHandle>> start_service(const QString& bus_address) {

@@ -26,8 +26,7 @@ QString session_bus_address() {
 }
 
 BusConnection::BusConnection(const QString& address)
-    : name_(next_connection_name()),
-      connection_(open(address.isEmpty() ? session_bus_address() : address, name_)) {}
+    : name_(next_connection_name()), connection_(open(address.isEmpty() ? session_bus_address() : address, name_)) {}
 
 BusConnection::~BusConnection() {
   connection_ = QDBusConnection(QString());
