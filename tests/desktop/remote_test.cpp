@@ -97,24 +97,24 @@ TEST(MprisRemote, RequestsGoThroughThePlayerBarsCallbacks) {
 }
 
 TEST(MprisRemote, PublishedStateFollowsThePlayer) {
-  PlaybackView v;
-  v.title = "T";
-  v.artist = "A";
-  v.paused = true;
-  v.repeat_status = "Repetir: pista";
-  v.art_url = QString("file:///c.png");
-  v.position_seconds = 12.5;
-  v.duration_seconds = 215.5f;
-  v.volume = 0.4;
-  v.can_go_next = true;
-  v.has_duration = true;
-  PlayerState s = player_state_from(v);
-  EXPECT_EQ(s.playback_status, "Paused");
-  EXPECT_EQ(s.loop_status, "Track");
-  EXPECT_EQ(s.position_us, 12'500'000);
-  EXPECT_EQ(s.length_us, 215'500'000);
-  EXPECT_EQ(s.art_url, std::optional<QString>("file:///c.png"));
-  EXPECT_TRUE(s.can_seek && s.can_go_next && !s.can_go_previous);
+  PlaybackView view;
+  view.title = "T";
+  view.artist = "A";
+  view.paused = true;
+  view.repeat_status = "Repetir: pista";
+  view.art_url = QString("file:///c.png");
+  view.position_seconds = 12.5;
+  view.duration_seconds = 215.5f;
+  view.volume = 0.4;
+  view.can_go_next = true;
+  view.has_duration = true;
+  PlayerState state = player_state_from(view);
+  EXPECT_EQ(state.playback_status, "Paused");
+  EXPECT_EQ(state.loop_status, "Track");
+  EXPECT_EQ(state.position_us, 12'500'000);
+  EXPECT_EQ(state.length_us, 215'500'000);
+  EXPECT_EQ(state.art_url, std::optional<QString>("file:///c.png"));
+  EXPECT_TRUE(state.can_seek && state.can_go_next && !state.can_go_previous);
 
   struct Case {
     const char* label;
@@ -141,7 +141,7 @@ TEST(MprisRemote, PublishedStateFollowsThePlayer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    PlaybackView changed = v;
+    PlaybackView changed = view;
     c.change(changed);
     c.check(player_state_from(changed));
   }
