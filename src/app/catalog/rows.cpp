@@ -26,40 +26,6 @@ std::string_view last_component(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-struct Columns {
-  std::string group_text, group_text_2, collection_title, collection_key, group_key;
-  int group_number = -1;
-  std::string song_key;
-  bool favorite = false, mark = false;
-  int row_number = -1;
-  std::string title, artist, album, duration, bitrate, format, size, track_number, year, genre, kind;
-};
-
-void append(PageLists& l, Columns&& c, std::string label) {
-  l.page_group_texts.push_back(std::move(c.group_text));
-  l.page_group_texts_2.push_back(std::move(c.group_text_2));
-  l.page_collection_titles.push_back(std::move(c.collection_title));
-  l.page_collection_keys.push_back(std::move(c.collection_key));
-  l.page_group_keys.push_back(std::move(c.group_key));
-  l.page_group_numbers.push_back(c.group_number);
-  l.page_song_keys.push_back(std::move(c.song_key));
-  l.page_favorites.push_back(c.favorite);
-  l.page_marks.push_back(c.mark);
-  l.page_row_numbers.push_back(c.row_number);
-  l.page_titles.push_back(std::move(c.title));
-  l.page_artists.push_back(std::move(c.artist));
-  l.page_albums.push_back(std::move(c.album));
-  l.page_durations.push_back(std::move(c.duration));
-  l.page_bitrates.push_back(std::move(c.bitrate));
-  l.page_formats.push_back(std::move(c.format));
-  l.page_sizes.push_back(std::move(c.size));
-  l.page_track_numbers.push_back(std::move(c.track_number));
-  l.page_years.push_back(std::move(c.year));
-  l.page_genres.push_back(std::move(c.genre));
-  l.page_row_kinds.push_back(std::move(c.kind));
-  l.page_row_labels.push_back(std::move(label));
-}
-
 std::string song_label(const SongRow& s, const std::string& format) {
   if (format == kFormatFilename) {
     const std::string_view name = last_component(s.local_path);
@@ -78,17 +44,17 @@ std::string song_label(const SongRow& s, const std::string& format) {
 }
 
 std::string build_song(RowBatch& b, SongRow& s) {
-  Columns c;
+  PageRow c;
   c.collection_key = file_name_text(s.local_path);
   c.kind = "Track";
   c.song_key = std::to_string(s.id);
   c.favorite = s.is_favorite;
-  c.mark = s.unavailable;
+  c.unavailable = s.unavailable;
   c.group_key = s.folder_key;
   const std::uint64_t at = b.running - std::min(b.running, b.ordinal_base);
   const std::uint64_t number =
       b.ordinals != nullptr && at < b.ordinals->size() && b.running >= b.ordinal_base ? (*b.ordinals)[at] : b.running;
-  c.row_number = static_cast<int>(std::min<std::uint64_t>(number, INT_MAX));
+  c.position = static_cast<int>(std::min<std::uint64_t>(number, INT_MAX));
   c.title = s.title;
   c.artist = s.artist.value_or("");
   c.album = s.album.value_or("");
@@ -102,16 +68,17 @@ std::string build_song(RowBatch& b, SongRow& s) {
   if (b.running < UINT64_MAX) ++b.running;
   std::string label = song_label(s, b.display_format);
   b.index[s.id] = s.local_path;
-  append(b.lists, std::move(c), label);
+  c.label = label;
+  b.lists.append(std::move(c));
   return label;
 }
 
 std::string build_group(RowBatch& b, CategoryRow& g) {
-  Columns c;
+  PageRow c;
   const bool has_second = g.artist && !g.artist->empty();
   const std::string songs = locale::tr_count(g.song_count, "{} canción", "{} canciones");
-  c.group_text = has_second ? *g.artist + " · " + songs : songs;
-  c.collection_title = g.name;
+  c.subtitle = has_second ? *g.artist + " · " + songs : songs;
+  c.value = g.name;
   c.collection_key = g.artist.value_or("");
   const std::int64_t id = -(static_cast<std::int64_t>(b.built) + 1);
   c.song_key = std::to_string(id);
@@ -122,48 +89,67 @@ std::string build_group(RowBatch& b, CategoryRow& g) {
   std::string label = g.name == kUnclassified ? std::string(locale::tr(kUnclassified)) : g.name;
   if (has_second) label += " · " + *g.artist;
   label += " · " + locale::tr_count(g.song_count, "{} pista", "{} pistas");
-  append(b.lists, std::move(c), label);
+  c.label = label;
+  b.lists.append(std::move(c));
   return label;
 }
 
 std::string build_playlist(RowBatch& b, PlaylistPageRow& p) {
-  Columns c;
-  c.collection_title = p.name;
+  PageRow c;
+  c.value = p.name;
   c.collection_key = std::to_string(p.id);
   c.kind = "Playlist";
   std::string label = p.name + " · " + locale::tr_count(p.song_count, "{} canción", "{} canciones");
-  append(b.lists, std::move(c), label);
+  c.label = label;
+  b.lists.append(std::move(c));
   return label;
 }
 
 std::string build_directory(RowBatch& b, DirectoryRow& d) {
-  Columns c;
-  c.group_text = locale::tr_count(d.song_count, "{} canción", "{} canciones");
-  c.collection_title = d.source_locator;
+  PageRow c;
+  c.subtitle = locale::tr_count(d.song_count, "{} canción", "{} canciones");
+  c.value = d.source_locator;
   c.collection_key = d.relative_path;
   c.title = d.name;
   c.kind = "Directory";
   std::string label = d.name;
-  append(b.lists, std::move(c), label);
+  c.label = label;
+  b.lists.append(std::move(c));
   return label;
 }
 
 std::string build_folder_group(RowBatch& b, FolderGroupRow& g) {
-  Columns c;
-  c.group_text =
+  PageRow c;
+  c.subtitle =
       locale::tr_count(g.song_count, "{} canción · {}", "{} canciones · {}", {group_duration_text(g.duration_seconds)});
   const auto slash = g.folder.rfind('/');
-  c.collection_title = text_from_bytes_lossy(slash == std::string::npos ? g.folder : g.folder.substr(slash + 1));
+  c.value = text_from_bytes_lossy(slash == std::string::npos ? g.folder : g.folder.substr(slash + 1));
   c.collection_key = g.label;
   c.group_key = g.folder;
-  c.group_number = clamp_int(std::max<std::int64_t>(g.end_position, -1));
+  c.group_end = clamp_int(std::max<std::int64_t>(g.end_position, -1));
   c.kind = "FolderGroup";
   std::string label = text_from_bytes_lossy(g.folder);
-  append(b.lists, std::move(c), label);
+  c.label = label;
+  b.lists.append(std::move(c));
   return label;
 }
 
 }  // namespace
+
+void PageLists::append(PageRow&& row) {
+#define MELVO_APPEND_CELL(type, list, role, empty) page_##list.push_back(std::move(row.role));
+  MELVO_PAGE_COLUMNS(MELVO_APPEND_CELL)
+#undef MELVO_APPEND_CELL
+}
+
+PageRow PageLists::row(std::size_t slot) const {
+  PageRow out;
+#define MELVO_READ_CELL(type, list, role, empty) \
+  if (slot < page_##list.size()) out.role = page_##list[slot];
+  MELVO_PAGE_COLUMNS(MELVO_READ_CELL)
+#undef MELVO_READ_CELL
+  return out;
+}
 
 std::string duration_text(std::optional<std::int64_t> seconds) {
   if (!seconds || *seconds < 0) return "--:--";
@@ -207,6 +193,10 @@ std::string format_text(std::string_view path) {
 std::string file_name_text(std::string_view path) { return text_from_bytes_lossy(last_component(path)); }
 
 std::string build_library_row(RowBatch& batch, CatalogRow row) {
+  const auto* song = std::get_if<SongRow>(&row);
+  std::string section = song != nullptr ? song->day_bucket.value_or("") : std::string();
+  const bool opens_section = section != batch.section;
+  batch.section = std::move(section);
   std::string label = std::visit(
       [&](auto& r) -> std::string {
         using T = std::decay_t<decltype(r)>;
@@ -217,6 +207,7 @@ std::string build_library_row(RowBatch& batch, CatalogRow row) {
         if constexpr (std::is_same_v<T, FolderGroupRow>) return build_folder_group(batch, r);
       },
       row);
+  if (opens_section) batch.lists.page_section_labels.back() = batch.section;
   ++batch.built;
   return label;
 }

@@ -107,13 +107,6 @@ void CatalogView::apply_catalog_page(CatalogPage page) {
   const double previous_y = state_.list_scroll;
 
   PageLists lists;
-  std::string remembered;
-  for (const auto& row : page.rows) {
-    const auto* song = std::get_if<SongRow>(&row);
-    const std::string label = song != nullptr ? song->day_bucket.value_or("") : std::string();
-    lists.page_section_labels.push_back(label == remembered ? std::string() : label);
-    remembered = label;
-  }
   RowBatch batch{lists, track_paths_};
   batch.ordinal_base = page.offset;
   batch.ordinals = page.row_positions.empty() ? nullptr : &page.row_positions;

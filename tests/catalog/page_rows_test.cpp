@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "app/catalog/page_rows.h"
+
+namespace melvo::catalog {
+namespace {
+
+SongRow song(std::int64_t id, std::string title, std::optional<std::string> day) {
+  SongRow s;
+  s.id = id;
+  s.local_path = "/m/dir/" + title + ".flac";
+  s.title = std::move(title);
+  s.folder_key = "/m/dir";
+  s.file_size = 4'000'000;
+  s.duration_seconds = 250;
+  s.day_bucket = std::move(day);
+  return s;
+}
+
+// A folder header, two songs of "Hoy" and one of "Ayer".
+PageLists sample_page() {
+  PageLists lists;
+  TrackPathIndex index;
+  RowBatch batch{lists, index};
+  batch.running = 40;
+  build_library_row(batch, FolderGroupRow{"/m/dir", "Música/dir", 3, 750, 43});
+  build_library_row(batch, song(12, "Uno", "Hoy"));
+  SongRow fav = song(13, "Dos", "Hoy");
+  fav.is_favorite = true;
+  fav.artist = "Ana";
+  build_library_row(batch, fav);
+  SongRow gone = song(14, "Tres", "Ayer");
+  gone.unavailable = true;
+  build_library_row(batch, gone);
+  return lists;
+}
+
+QVariant cell(const PageRows& model, int row, const char* role) {
+  return model.data(model.index(row), PageRows::role_of(role));
+}
+
+// Every column the page lists hold reaches the row model under its row
+// name, slot for slot.
+TEST(PageRows, EveryColumnReadsAsItsRole) {
+  PageRows model;
+  model.replace(sample_page());
+  ASSERT_EQ(model.rowCount(), 4);
+  EXPECT_EQ(model.roleNames().size(), 23);
+  for (const QByteArray& name : model.roleNames()) EXPECT_EQ(model.roleNames().key(name), PageRows::role_of(name));
+  EXPECT_EQ(PageRows::role_of("row_bitrates"), -1);
+
+  struct Case {
+    int row;
+    const char* role;
+    QVariant value;
+  };
+  const std::vector<Case> cases = {
+      {0, "kind", "FolderGroup"},
+      {0, "group_end", 43},
+      {0, "position", -1},
+      {0, "value", "dir"},
+      {0, "collection_key", "Música/dir"},
+      {0, "subtitle", "3 canciones · 12:30"},
+      {0, "section_label", ""},
+      {1, "kind", "Track"},
+      {1, "position", 40},
+      {1, "group_end", -1},
+      {1, "song_key", "12"},
+      {1, "title", "Uno"},
+      {1, "bitrate", "128 kbps"},
+      {1, "duration", "04:10"},
+      {1, "format", "FLAC"},
+      {1, "size", "4.0 MB"},
+      {1, "group_key", "/m/dir"},
+      {1, "favorite", false},
+      {1, "section_label", "Hoy"},
+      {2, "favorite", true},
+      {2, "artist", "Ana"},
+      {2, "label", "Dos — Ana"},
+      {2, "section_label", ""},
+      {3, "unavailable", true},
+      {3, "section_label", "Ayer"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cell(model, c.row, c.role), c.value) << c.row << " " << c.role;
+  EXPECT_FALSE(cell(model, 4, "title").isValid()) << "past the page";
+  EXPECT_FALSE(model.data(model.index(1), Qt::DisplayRole).isValid());
+}
+
+// A page of the same length changes rows in place: a toggled favourite
+// notifies its row and role only, and the rows are not rebuilt.
+TEST(PageRows, SameLengthNotifiesChangedCellsOnly) {
+  PageRows model;
+  PageLists page = sample_page();
+  model.replace(page);
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+  model.replace(page);
+  EXPECT_EQ(changes.count(), 0) << "the same page notifies nothing";
+
+  page.page_favorites[1] = true;
+  model.replace(page);
+  EXPECT_EQ(resets.count(), 0);
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes[0][0].toModelIndex().row(), 1);
+  EXPECT_EQ(changes[0][1].toModelIndex().row(), 1);
+  EXPECT_EQ(changes[0][2].value<QList<int>>(), QList<int>{PageRows::role_of("favorite")});
+  EXPECT_EQ(cell(model, 1, "favorite"), true);
+
+  page.page_titles[3] = "Cuatro";
+  page.page_marks[3] = false;
+  model.replace(page);
+  ASSERT_EQ(changes.count(), 2);
+  EXPECT_EQ(changes[1][0].toModelIndex().row(), 3);
+  EXPECT_EQ(changes[1][2].value<QList<int>>().size(), 2);
+
+  page.append(PageRow{});
+  model.replace(page);
+  EXPECT_EQ(resets.count(), 1) << "another length rebuilds the rows";
+  EXPECT_EQ(model.rowCount(), 5);
+  EXPECT_EQ(cell(model, 4, "position"), -1) << "an empty row's numbers read as none";
+  model.replace(PageLists{});
+  EXPECT_EQ(model.rowCount(), 0);
+}
+
+// Lists shorter than the page (a page written column by column) read as
+// empty cells, never past their end.
+TEST(PageRows, ShortColumnsReadAsEmpty) {
+  PageLists page;
+  page.page_row_kinds = {"Track", "Track"};
+  page.page_titles = {"Uno"};
+  PageRows model;
+  model.replace(page);
+  EXPECT_EQ(cell(model, 1, "title"), "");
+  EXPECT_EQ(cell(model, 1, "position"), -1);
+  EXPECT_EQ(cell(model, 1, "favorite"), false);
+  const PageRow row = page.row(1);
+  EXPECT_EQ(row.kind, "Track");
+  EXPECT_EQ(row.group_end, -1);
+  EXPECT_EQ(sample_page().row(2).song_key, "13");
+}
+
+}  // namespace
+}  // namespace melvo::catalog
