@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"APPDIR=/tmp//.mount_x/", "XDG_DATA_DIRS=/tmp/./.mount_x//share:/usr/share/:/tmp/.mount_x"},
                 {"XDG_DATA_DIRS=/usr/share/"}},
         EnvCase{"EmptyValueIsOneEmptyEntry", {"APPDIR=/tmp/.mount_x", "LD_LIBRARY_PATH="}, {"LD_LIBRARY_PATH="}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HandoverArguments, OnlySetupPackagesGetArguments) {
   EXPECT_TRUE(handover_arguments(PackageKind::LinuxAppImage, "/opt/melvo").empty());

@@ -140,13 +140,13 @@ TEST(CatalogFilter, CategoriesMatchTheirTracksAndUnknownOnesMatchNone) {
       {{"Álbumes' OR 1=1 --", "", ""}, 0},
       {{kArtists, "' OR 1=1 --", ""}, 0},
   };
-  for (const auto& c : cases) {
-    auto n = count_filtered_tracks(f->db(), "", c.filter);
+  for (const auto& expected : cases) {
+    auto n = count_filtered_tracks(f->db(), "", expected.filter);
     ASSERT_TRUE(n) << n.message();
-    EXPECT_EQ(*n, c.count) << c.filter.category << "/" << c.filter.value;
-    auto rows = query_song_rows(f->db(), 0, 120, "", c.filter, "title-asc");
+    EXPECT_EQ(*n, expected.count) << expected.filter.category << "/" << expected.filter.value;
+    auto rows = query_song_rows(f->db(), 0, 120, "", expected.filter, "title-asc");
     ASSERT_TRUE(rows);
-    EXPECT_EQ(static_cast<std::int64_t>(rows->size()), c.count) << c.filter.category;
+    EXPECT_EQ(static_cast<std::int64_t>(rows->size()), expected.count) << expected.filter.category;
   }
 }
 
@@ -721,8 +721,9 @@ TEST(CatalogSearch, EachFieldAloneFindsTheSongInEverySection) {
     const std::string by_title = describe(run_request(*f, r));
     r.search = "zzz";
     const std::string by_nothing = describe(run_request(*f, r));
-    if (r.section != "Otra" && r.filter.category != kDirectory)
+    if (r.section != "Otra" && r.filter.category != kDirectory) {
       EXPECT_NE(by_title, by_nothing) << r.section << " " << r.filter.category;
+    }
     for (const char* word : {"bruno", "cielo", "dorado"}) {
       SCOPED_TRACE(r.section + " " + r.filter.category + " '" + word + "'");
       r.search = word;

@@ -62,11 +62,15 @@ Result<std::optional<std::string>> TableLookups::playlist_next_path(library::Dat
                     {current.value_or("")});
 }
 
+namespace {
+
 // Each rig of a test has its own library file.
 std::filesystem::path next_library_file() {
   static int made = 0;
   return dirs().work / ("library-" + std::to_string(++made) + ".sqlite3");
 }
+
+}  // namespace
 
 ControllerRig::ControllerRig()
     : library(next_library_file()),

@@ -115,15 +115,15 @@ TEST_F(PlaylistsTest, AddingAndRemovingSongs) {
 }
 
 TEST_F(PlaylistsTest, PickerSelectionAndCommit) {
-  const auto pl = f.add_playlist("Mix");
+  const auto mix = f.add_playlist("Mix");
   const auto w = f.add_track(p("w.mp3"), "w");
-  f.add_to_playlist(pl, w, 4);  // m = 4
+  f.add_to_playlist(mix, w, 4);  // m = 4
   const auto x = f.add_track(p("x.mp3"), "x");
   const auto y = f.add_track(p("F/y.mp3"), "y");
   const auto z = f.add_track(p("F/z.mp3"), "z");
 
-  f.handlers.open_picker(static_cast<int>(pl), "Mix");
-  EXPECT_EQ(f.state.picker.picker_playlist_id, pl);
+  f.handlers.open_picker(static_cast<int>(mix), "Mix");
+  EXPECT_EQ(f.state.picker.picker_playlist_id, mix);
   EXPECT_EQ(f.host.views, std::vector<std::string>{"Canciones"});
   const int revision = f.state.picker.selection_revision;
   f.handlers.toggle_picked(id(x), false);
@@ -142,16 +142,16 @@ TEST_F(PlaylistsTest, PickerSelectionAndCommit) {
   EXPECT_EQ(f.state.picker.picked_folder_count, 1);
   f.handlers.add_picked(true);
   EXPECT_EQ(f.host.last_notice(), "3 canciones añadidas a la PlayList");
-  EXPECT_EQ(f.playlist_tracks(pl), (std::vector<std::int64_t>{w, x, y, z}));
-  EXPECT_EQ(f.playlist_positions(pl), (std::vector<std::int64_t>{4, 5, 6, 8}));
+  EXPECT_EQ(f.playlist_tracks(mix), (std::vector<std::int64_t>{w, x, y, z}));
+  EXPECT_EQ(f.playlist_positions(mix), (std::vector<std::int64_t>{4, 5, 6, 8}));
   EXPECT_EQ(f.state.picker.picker_playlist_id, -1);
   EXPECT_EQ(f.state.current_view, "Listas");
   EXPECT_EQ(f.state.catalog_filter_kind, "Lista");
-  EXPECT_EQ(f.state.catalog_filter_value, id(pl));
-  EXPECT_EQ(f.state.open_playlist_id, pl);
+  EXPECT_EQ(f.state.catalog_filter_value, id(mix));
+  EXPECT_EQ(f.state.open_playlist_id, mix);
 
   // Everything is in the playlist already: none added, the panel closes.
-  f.handlers.open_picker(static_cast<int>(pl), "Mix");
+  f.handlers.open_picker(static_cast<int>(mix), "Mix");
   f.handlers.pick_all_matches("", true);
   EXPECT_EQ(f.state.picker.picked_track_count, 0);
   f.handlers.toggle_picked(id(x), false);
@@ -161,13 +161,13 @@ TEST_F(PlaylistsTest, PickerSelectionAndCommit) {
 }
 
 TEST_F(PlaylistsTest, PickAllMatchesInFolderAndTitleOrder) {
-  const auto pl = f.add_playlist("Mix");
+  const auto mix = f.add_playlist("Mix");
   const auto b2 = f.add_track(p("B/beta.mp3"), "beta");
   const auto a2 = f.add_track(p("A/Zed.mp3"), "Zed");
   const auto a1 = f.add_track(p("A/alpha.mp3"), "alpha");
   const auto inside = f.add_track(p("A/in.mp3"), "in");
-  f.add_to_playlist(pl, inside, 0);
-  f.handlers.open_picker(static_cast<int>(pl), "Mix");
+  f.add_to_playlist(mix, inside, 0);
+  f.handlers.open_picker(static_cast<int>(mix), "Mix");
   f.handlers.pick_all_matches("", true);
   f.handlers.pick_all_matches("", true);
   EXPECT_EQ(f.handlers.picker_selection().track_ids, (std::vector<std::int64_t>{a1, a2, b2}));
@@ -178,7 +178,7 @@ TEST_F(PlaylistsTest, PickAllMatchesInFolderAndTitleOrder) {
 
   // Cancelling writes nothing and goes back to the playlist.
   f.handlers.add_picked(false);
-  EXPECT_EQ(f.playlist_tracks(pl), std::vector<std::int64_t>{inside});
+  EXPECT_EQ(f.playlist_tracks(mix), std::vector<std::int64_t>{inside});
   EXPECT_EQ(f.state.catalog_filter_label, "Mix");
 }
 
@@ -349,16 +349,16 @@ TEST_F(PlaylistsTest, SavingDetailsCreatesOrUpdatesInOneStep) {
 }
 
 TEST_F(PlaylistsTest, StoredCoversAreReadOnlyWhenTheyFit) {
-  const auto pl = f.add_playlist("P");
-  f.state.open_playlist_id = static_cast<int>(pl);
-  EXPECT_FALSE(playlists::store_artwork(f.db(), pl, QByteArray(playlists::kArtworkLimit + 1, 'x')).is_ok());
-  EXPECT_TRUE(playlists::store_artwork(f.db(), pl, QByteArray(playlists::kArtworkLimit, 'x')).is_ok());
+  const auto covered = f.add_playlist("P");
+  f.state.open_playlist_id = static_cast<int>(covered);
+  EXPECT_FALSE(playlists::store_artwork(f.db(), covered, QByteArray(playlists::kArtworkLimit + 1, 'x')).is_ok());
+  EXPECT_TRUE(playlists::store_artwork(f.db(), covered, QByteArray(playlists::kArtworkLimit, 'x')).is_ok());
   f.handlers.load_playlist_editor();
   EXPECT_TRUE(f.state.playlist_editor_cover.isNull());  // not a PNG
   f.exec("UPDATE playlist_artwork SET png = zeroblob(1048577)");
   f.handlers.load_playlist_editor();
   EXPECT_TRUE(f.state.playlist_editor_cover.isNull());
-  ASSERT_TRUE(playlists::store_artwork(f.db(), pl, png_of(384, 384)).is_ok());
+  ASSERT_TRUE(playlists::store_artwork(f.db(), covered, png_of(384, 384)).is_ok());
   f.handlers.load_playlist_editor();
   EXPECT_EQ(f.state.playlist_editor_cover.size(), QSize(384, 384));
   EXPECT_EQ(f.state.playlist_editor_cover.format(), QImage::Format_RGBA8888);

@@ -13,14 +13,16 @@ namespace melvo::test {
 
 enum class AudioFormat { Wav, Flac, OggVorbis, Mp3 };
 
+// Every member has an initializer, so designated initializers may skip any
+// of them without a missing-initializer warning.
 struct FixtureTags {
-  std::string title;
-  std::string artist;
-  std::string album;
-  std::string album_artist;
-  std::string genre;
-  std::string track;  // as stored: "3" or "3/12"
-  int year = 0;       // 0: no year
+  std::string title{};
+  std::string artist{};
+  std::string album{};
+  std::string album_artist{};
+  std::string genre{};
+  std::string track{};  // as stored: "3" or "3/12"
+  int year = 0;         // 0: no year
 };
 
 struct AudioFixture {

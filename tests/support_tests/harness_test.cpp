@@ -133,7 +133,7 @@ TEST_P(AudioFixtures, WritesDecodableTaggedFilesWithCover) {
 INSTANTIATE_TEST_SUITE_P(AllFormats, AudioFixtures,
                          testing::Values(FormatCase{AudioFormat::Wav, false}, FormatCase{AudioFormat::Flac, false},
                                          FormatCase{AudioFormat::OggVorbis, true}, FormatCase{AudioFormat::Mp3, true}),
-                         [](const auto& info) { return std::string(extension(info.param.format)); });
+                         [](const auto& test) { return std::string(extension(test.param.format)); });
 
 TEST(AlsaCaptureDevice, DefaultDeviceWritesPlayedSamplesToTheFile) {
   AlsaCapture capture(48000, 2);

@@ -771,6 +771,8 @@ Result<std::int64_t> count_folder_entries(Database& db, std::string_view locator
   return static_cast<std::int64_t>(summary->subfolders.size()) + summary->songs;
 }
 
+namespace {
+
 Result<std::vector<catalog::SongRow>> query_folder_songs(Database& db, std::string_view locator,
                                                          std::string_view relative_folder, std::string_view search,
                                                          std::string_view sort, std::uint64_t offset,
@@ -797,6 +799,8 @@ Result<std::vector<catalog::SongRow>> query_folder_songs(Database& db, std::stri
     songs.push_back(std::move(*song));
   }
 }
+
+}  // namespace
 
 Result<std::vector<FolderPageRow>> folder_page_from(Database& db, const std::vector<FolderChild>& subfolders,
                                                     std::string_view locator, std::string_view relative_folder,
