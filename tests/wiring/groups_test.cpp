@@ -114,8 +114,8 @@ TEST_F(GroupWiring, AddingAFolderThroughTheChooserAddsASource) {
   EXPECT_EQ(main->get("music_folders").toStringList(), QStringList{QString::fromStdString(folder.string())});
   bool indexed = false;
   while (auto command = indexer_side.try_recv()) {
-    if (const auto* folders = std::get_if<sources::IndexFolders>(&*command)) {
-      indexed = folders->paths == std::vector<std::string>{folder.string()};
+    if (const auto* index = std::get_if<sources::IndexFolders>(&*command)) {
+      indexed = index->paths == std::vector<std::string>{folder.string()};
     }
   }
   EXPECT_TRUE(indexed);
