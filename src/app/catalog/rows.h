@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/catalog/page_columns.h"
 #include "app/catalog/types.h"
 
 namespace melvo::catalog {
@@ -18,35 +19,6 @@ inline constexpr const char* kFormatDetails = "details";
 // Row ids (songs; negative placeholders for groups) to the file behind
 // them, for covers and song actions.
 using TrackPathIndex = std::unordered_map<std::int64_t, std::string>;
-
-// Every column of a page row, once, in the order the window receives them:
-// X(C++ type, list name, role name, value of an empty cell). The page's
-// lists are `page_<list>` (the main window's members of the same name), a
-// row's value is `<role>`, and the row model offers it under that role.
-#define MELVO_PAGE_COLUMNS(X)                                                                            \
-  X(std::string, group_texts, subtitle, {})           /* subtitle / heading of non-song rows */          \
-  X(std::string, group_texts_2, subtitle_2, {})       /* subheading */                                   \
-  X(std::string, collection_titles, value, {})        /* collection name; a directory's source */        \
-  X(std::string, collection_keys, collection_key, {}) /* file name, artist, playlist id, folder label */ \
-  X(std::string, group_keys, group_key, {})           /* folder key of songs and folder headers */       \
-  X(int, group_numbers, group_end, -1)                /* end position of folder headers */               \
-  X(std::string, song_keys, song_key, {})             /* id in decimal */                                \
-  X(bool, favorites, favorite, false)                                                                    \
-  X(bool, marks, unavailable, false)                                                                     \
-  X(int, row_numbers, position, -1) /* list position of songs */                                         \
-  X(std::string, titles, title, {})                                                                      \
-  X(std::string, artists, artist, {})                                                                    \
-  X(std::string, albums, album, {})                                                                      \
-  X(std::string, durations, duration, {})                                                                \
-  X(std::string, bitrates, bitrate, {})                                                                  \
-  X(std::string, formats, format, {})                                                                    \
-  X(std::string, sizes, size, {})                                                                        \
-  X(std::string, track_numbers, track_number, {})                                                        \
-  X(std::string, years, year, {})                                                                        \
-  X(std::string, genres, genre, {})                                                                      \
-  X(std::string, row_kinds, kind, {})                                                                    \
-  X(std::string, row_labels, label, {})             /* display text */                                   \
-  X(std::string, section_labels, section_label, {}) /* first row of a day bucket's run */
 
 // One row of a page.
 struct PageRow {
