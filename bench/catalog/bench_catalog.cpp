@@ -16,6 +16,7 @@
 #include "app/catalog/queries.h"
 #include "library/database.h"
 #include "library_fixture.h"
+#include "support/database_access.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ double status_bytes(const std::string& name) {
 
 void report_memory(benchmark::State& state, Library& lib) {
   int current = 0, high = 0;
-  sqlite3_db_status(lib.connection.db.handle(), SQLITE_DBSTATUS_CACHE_USED, &current, &high, 0);
+  sqlite3_db_status(library::DatabaseTestAccess::handle(lib.connection.db), SQLITE_DBSTATUS_CACHE_USED, &current, &high,
+                    0);
   state.counters["cache_bytes"] = current;
   sqlite3_int64 used = sqlite3_memory_used();
   state.counters["sqlite_bytes"] = static_cast<double>(used);

@@ -1,7 +1,5 @@
 #include "library/database.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -323,10 +321,10 @@ Result<library::LibraryConnection> connect_library_db(const std::filesystem::pat
   if (!db) return db.status();
   // SQLite quietly opens a file it may not write read-only; the library
   // would then lose every change the user makes, so it counts as unopened.
-  if (sqlite3_db_readonly(db->handle(), "main") == 1) {
+  if (db->is_read_only()) {
     return Status::failure("la base local de música es de solo lectura");
   }
-  if (Status s = library::register_search_function(db->handle()); !s) return s;
+  if (Status s = library::register_search_function(*db); !s) return s;
   if (Status s = db->set_busy_timeout(2000); !s) return s;
   if (Status s = db->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -128; "
                           "PRAGMA temp_store = FILE; PRAGMA foreign_keys = ON;");

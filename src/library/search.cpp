@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include "library/sqlite.h"
+
 namespace melvo::library {
 namespace {
 
@@ -349,7 +351,8 @@ void melvo_matches(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 }  // namespace
 
-Status register_search_function(sqlite3* db) {
+Status register_search_function(Database& connection) {
+  sqlite3* db = connection.db_;
   const int rc = sqlite3_create_function_v2(db, "melvo_matches", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                             melvo_matches, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return Status::failure(std::string("melvo_matches: ") + sqlite3_errmsg(db));

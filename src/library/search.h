@@ -5,8 +5,6 @@
 
 #include "util/status.h"
 
-struct sqlite3;
-
 namespace melvo::app {
 
 // Appends the search form of `text` to `out`. Pure ASCII: "\" becomes "/"
@@ -17,6 +15,8 @@ void fold_text(std::string_view text, std::string& out);
 }  // namespace melvo::app
 
 namespace melvo::library {
+
+class Database;
 
 // Whether `text` is well-formed UTF-8 (no overlongs, surrogates or values
 // above U+10FFFF).
@@ -29,6 +29,6 @@ char32_t next_scalar(std::string_view text, std::size_t& i);
 // Registers melvo_matches(search, field, …) on one connection: 1 when every
 // white-space separated token of the folded search text (its first 128
 // characters) occurs in the folded fields, else 0.
-Status register_search_function(sqlite3* db);
+Status register_search_function(Database& db);
 
 }  // namespace melvo::library

@@ -113,6 +113,14 @@ Result<std::vector<std::string>> Database::column_names(std::string_view table) 
   return stmt->read_texts();
 }
 
+bool Database::is_read_only() const { return sqlite3_db_readonly(db_, "main") == 1; }
+
+std::int64_t Database::changes() const { return sqlite3_changes64(db_); }
+
+std::int64_t Database::total_changes() const { return sqlite3_total_changes64(db_); }
+
+std::int64_t Database::last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
+
 Status Database::error(std::string_view context) const { return failure(db_, context, SQLITE_ERROR); }
 
 Statement::~Statement() {
@@ -223,7 +231,7 @@ Result<Transaction> Transaction::begin(Database& db, std::string_view begin) {
 }
 
 Transaction::~Transaction() {
-  if (db_ != nullptr && sqlite3_get_autocommit(db_->handle()) == 0) {
+  if (db_ != nullptr && sqlite3_get_autocommit(db_->db_) == 0) {
     (void)db_->exec("ROLLBACK");
   }
 }
@@ -232,7 +240,7 @@ Status Transaction::commit() {
   Database* db = std::exchange(db_, nullptr);
   if (db == nullptr) return Status::failure("commit: no transaction");
   Status s = db->exec("COMMIT");
-  if (!s && sqlite3_get_autocommit(db->handle()) == 0) (void)db->exec("ROLLBACK");
+  if (!s && sqlite3_get_autocommit(db->db_) == 0) (void)db->exec("ROLLBACK");
   return s;
 }
 

@@ -35,7 +35,9 @@ class Database {
   static Result<Database> open(std::string_view path, OpenMode mode);
 
   bool is_open() const { return db_ != nullptr; }
-  sqlite3* handle() const { return db_; }
+  sqlite3* handle() const { return db_; }  // TEMPORARY-H4
+  // SQLite quietly opens a file it may not write read-only.
+  bool is_read_only() const;
 
   Status set_busy_timeout(int milliseconds);
   // Runs one or more statements that return no rows of interest.
@@ -47,10 +49,21 @@ class Database {
   Result<std::string> query_text(std::string_view sql);
   Result<std::vector<std::string>> column_names(std::string_view table);
 
+  // Rows the connection's last finished INSERT, UPDATE or DELETE changed.
+  std::int64_t changes() const;
+  // Every row the connection changed since it was opened.
+  std::int64_t total_changes() const;
+  // The rowid of the connection's last successful INSERT.
+  std::int64_t last_insert_rowid() const;
+
   // The connection's last error, prefixed with what was being done.
   Status error(std::string_view context) const;
 
  private:
+  friend class Transaction;
+  friend Status register_search_function(Database& db);
+  // Tests that watch the connection's statements define this.
+  friend struct DatabaseTestAccess;
   Result<Statement> first_row(std::string_view sql);
   explicit Database(sqlite3* db) : db_(db) {}
   sqlite3* db_ = nullptr;

@@ -46,14 +46,14 @@ std::int64_t PlaylistsFixture::add_track(const std::string& path, const std::str
   EXPECT_TRUE(stmt.is_ok()) << stmt.message();
   stmt->bind(1, path).bind(2, folder).bind(3, title);
   EXPECT_TRUE(stmt->run().is_ok());
-  return playlists::last_row_id(db());
+  return db().last_insert_rowid();
 }
 
 std::int64_t PlaylistsFixture::add_playlist(const std::string& name) {
   auto stmt = db().prepare("INSERT INTO playlists(name) VALUES (?1)");
   stmt->bind(1, name);
   EXPECT_TRUE(stmt->run().is_ok());
-  return playlists::last_row_id(db());
+  return db().last_insert_rowid();
 }
 
 void PlaylistsFixture::add_to_playlist(std::int64_t playlist, std::int64_t track, std::int64_t position) {

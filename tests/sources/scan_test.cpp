@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "sources_fixtures.h"
+#include "support/database_access.h"
 #include "support/test_dirs.h"
 
 namespace melvo::sources {
@@ -134,13 +135,13 @@ TEST_F(FolderScan, WritesSixtyFourFilesPerTransaction) {
     std::vector<int> per_commit;
   } counter;
   sqlite3_update_hook(
-      db().handle(),
+      library::DatabaseTestAccess::handle(db()),
       [](void* c, int op, const char*, const char* table, sqlite3_int64) {
         if (op == SQLITE_INSERT && std::string_view(table) == "tracks") ++static_cast<Counter*>(c)->pending;
       },
       &counter);
   sqlite3_commit_hook(
-      db().handle(),
+      library::DatabaseTestAccess::handle(db()),
       [](void* p) {
         auto* c = static_cast<Counter*>(p);
         if (c->pending > 0) c->per_commit.push_back(std::exchange(c->pending, 0));
@@ -149,8 +150,8 @@ TEST_F(FolderScan, WritesSixtyFourFilesPerTransaction) {
       &counter);
   EXPECT_EQ(scan(), IndexerEvent::of(130, true));
   EXPECT_EQ(counter.per_commit, (std::vector<int>{64, 64, 2}));
-  sqlite3_update_hook(db().handle(), nullptr, nullptr);
-  sqlite3_commit_hook(db().handle(), nullptr, nullptr);
+  sqlite3_update_hook(library::DatabaseTestAccess::handle(db()), nullptr, nullptr);
+  sqlite3_commit_hook(library::DatabaseTestAccess::handle(db()), nullptr, nullptr);
 }
 
 TEST_F(FolderScan, MinimumSizeAndSubfolderOptions) {
@@ -243,7 +244,7 @@ TEST_F(FolderScan, AWriteByAnotherConnectionDuringABatchDoesNotFailIt) {
     int finds = 0;
   } interference{&ui.db};
   sqlite3_trace_v2(
-      db().handle(), SQLITE_TRACE_STMT,
+      library::DatabaseTestAccess::handle(db()), SQLITE_TRACE_STMT,
       [](unsigned, void* p, void* stmt, void*) {
         auto* i = static_cast<Interference*>(p);
         const std::string_view sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
@@ -253,7 +254,7 @@ TEST_F(FolderScan, AWriteByAnotherConnectionDuringABatchDoesNotFailIt) {
       },
       &interference);
   EXPECT_EQ(scan(), IndexerEvent::of(1, true));
-  sqlite3_trace_v2(db().handle(), 0, nullptr, nullptr);
+  sqlite3_trace_v2(library::DatabaseTestAccess::handle(db()), 0, nullptr, nullptr);
   EXPECT_EQ(interference.finds, 2);
   EXPECT_EQ(state(), "complete");
 }

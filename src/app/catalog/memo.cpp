@@ -1,7 +1,5 @@
 #include "app/catalog/memo.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
 namespace melvo::catalog {
@@ -19,7 +17,7 @@ Result<CatalogMemo*> current_memo(library::Database& db, FolderGroupCache& cache
   // change counter with every row this connection wrote itself.
   auto version = db.query_int("PRAGMA data_version");
   if (!version) return version.status();
-  const std::int64_t changes = sqlite3_total_changes64(db.handle());
+  const std::int64_t changes = db.total_changes();
   if (!cache.memo) cache.memo = std::make_shared<CatalogMemo>();
   CatalogMemo& memo = *cache.memo;
   if (memo.data_version != *version || memo.changes != changes) {

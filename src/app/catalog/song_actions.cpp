@@ -1,9 +1,9 @@
 #include "app/catalog/song_actions.h"
 
-#include <sqlite3.h>
-
 #include "app/catalog/queries.h"
 #include "app/event_log.h"
+#include "app/playlists/queue_table.h"
+#include "library/track_records.h"
 
 namespace melvo::playlists {
 
@@ -80,49 +80,18 @@ void SongActions::play_track(const std::string& id_text) {
   playback_.start_track(song->second, std::move(collection));
 }
 
-Status SongActions::flip_favorite(std::int64_t id, bool& added, bool& gone) {
-  auto transaction = library::Transaction::begin(*db_, "BEGIN DEFERRED");
-  if (!transaction) return transaction.status();
-  auto exists = db_->prepare("SELECT EXISTS(SELECT 1 FROM tracks WHERE id = ?1)");
-  if (!exists) return exists.status();
-  exists->bind(1, id);
-  auto row = exists->step();
-  if (!row) return row.status();
-  if (!*row || exists->column_int(0) == 0) {
-    gone = true;
-    return Status::ok();  // the transaction rolls back unused
-  }
-  auto favorite = db_->prepare("SELECT EXISTS(SELECT 1 FROM favorites WHERE track_id = ?1)");
-  if (!favorite) return favorite.status();
-  favorite->bind(1, id);
-  auto is_favorite = favorite->step();
-  if (!is_favorite) return is_favorite.status();
-  const bool was = *is_favorite && favorite->column_int(0) != 0;
-  auto change = was ? db_->prepare("DELETE FROM favorites WHERE track_id = ?1")
-                    : db_->prepare(
-                          "INSERT INTO favorites(track_id, added_order)\n"
-                          "VALUES (?1, (SELECT COALESCE(MAX(added_order), 0) + 1 FROM favorites))");
-  if (!change) return change.status();
-  change->bind(1, id);
-  if (Status s = change->run(); !s) return s;
-  if (Status s = transaction->commit(); !s) return s;
-  added = !was;
-  return Status::ok();
-}
-
 void SongActions::toggle_favorite(const std::string& id_text) {
   const auto song = shown_song(id_text);
   if (!song) return;
-  bool added = false;
-  bool gone = false;
-  Status result = db_ == nullptr ? Status::failure("sin biblioteca") : flip_favorite(song->first, added, gone);
-  if (!result) {
+  auto added = db_ == nullptr ? Result<std::optional<bool>>::failure("sin biblioteca")
+                              : library::toggle_favorite(*db_, song->first);
+  if (!added) {
     (void)app::log_error_code(app::ErrorCode::library_write_failed);
     view_.host().show_notice("No se pudo actualizar Favoritos");
-  } else if (gone) {
+  } else if (!*added) {
     view_.host().show_notice("La canción ya no está en la biblioteca");
   } else {
-    view_.host().show_notice(added ? "Canción añadida a Favoritos" : "Canción quitada de Favoritos");
+    view_.host().show_notice(**added ? "Canción añadida a Favoritos" : "Canción quitada de Favoritos");
   }
   refresh_in_place();
 }
@@ -134,22 +103,17 @@ void SongActions::enqueue_track(const std::string& id_text) {
     view_.host().show_notice(kUnavailable);
     return;
   }
-  auto insert = db_->prepare(
-      "INSERT OR IGNORE INTO queue(position, path)\n"
-      "SELECT (SELECT COALESCE(MAX(position) + 1, 0) FROM queue), local_path\n"
-      "FROM tracks WHERE id = ?1");
-  Status ran = insert ? (insert->bind(1, song->first), insert->run()) : insert.status();
-  if (!ran) {
+  auto added = queue_view::append_track(*db_, song->first);
+  if (!added) {
     (void)app::log_error_code(app::ErrorCode::library_write_failed);
     view_.host().show_notice("No se pudo añadir la canción a la cola");
     return;
   }
-  const int added = sqlite3_changes(db_->handle());
-  auto length = db_->query_int("SELECT COUNT(*) FROM queue");
+  auto length = queue_view::queue_length(*db_);
   if (!length) return;
   queue_.queue_changed(*length);
-  view_.host().show_notice(added > 0 ? "Canción añadida a la cola sin iniciar reproducción"
-                                     : "La canción ya estaba en la cola");
+  view_.host().show_notice(*added ? "Canción añadida a la cola sin iniciar reproducción"
+                                  : "La canción ya estaba en la cola");
 }
 
 void SongActions::reveal_track(const std::string& id_text) {
@@ -163,7 +127,7 @@ void SongActions::reveal_track(const std::string& id_text) {
 }
 
 void SongActions::clear_history() {
-  if (db_ == nullptr || !db_->exec("DELETE FROM recent_tracks")) {
+  if (db_ == nullptr || !library::clear_recent_plays(*db_)) {
     view_.host().show_notice("No se pudo borrar el historial");
     return;
   }

@@ -51,7 +51,6 @@ class SongActions {
   // The shown song's id and path, or none.
   std::optional<std::pair<std::int64_t, std::string>> shown_song(const std::string& id_text) const;
   bool unplayable(const std::string& path);
-  Status flip_favorite(std::int64_t id, bool& added, bool& gone);
   void refresh_in_place();
 
   CatalogView& view_;

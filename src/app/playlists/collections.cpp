@@ -149,4 +149,26 @@ void toggle_folder(FolderSelection& selection, const std::string& locator, const
   selection.emplace_back(locator, folder);
 }
 
+Result<bool> replace_queue_with_rest(library::Database& db, const PlaybackCollection& collection,
+                                     const std::string& path) {
+  auto tx = library::Transaction::begin(db);
+  if (!tx) return tx.status();
+  auto member = prepare_with_items(db, collection, " SELECT EXISTS(SELECT 1 FROM ({}) WHERE path = ?4)");
+  if (!member) return member.status();
+  member->bind(4, path);
+  auto row = member->step();
+  if (!row) return row.status();
+  if (!*row || member->column_int(0) == 0) return false;
+  if (Status s = queue_view::clear_queue(db); !s) return s;
+  auto fill = prepare_with_items(
+      db, collection,
+      " INSERT INTO queue(position, path) SELECT ROW_NUMBER() OVER (ORDER BY ordering, path) - 1, path FROM ({}) "
+      "WHERE path != ?4");
+  if (!fill) return fill.status();
+  fill->bind(4, path);
+  if (Status s = fill->run(); !s) return s;
+  if (Status s = tx->commit(); !s) return s;
+  return true;
+}
+
 }  // namespace melvo::collections

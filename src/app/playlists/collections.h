@@ -34,6 +34,12 @@ Result<std::optional<std::string>> collection_next_path(library::Database& db, c
 Result<std::optional<std::string>> playlist_next_path(library::Database& db, std::int64_t playlist,
                                                       const std::optional<std::string>& current, bool shuffle);
 
+// In one transaction, the queue becomes the collection's songs after
+// `path`, in collection order. False (and the queue as it was) when `path`
+// is not one of its songs.
+Result<bool> replace_queue_with_rest(library::Database& db, const PlaybackCollection& collection,
+                                     const std::string& path);
+
 // 2 selected, 1 a sub-folder (or, for a source row, a folder) of it is
 // selected, 0 otherwise.
 int folder_selection_state(const FolderSelection& selection, const std::string& locator, const std::string& folder);

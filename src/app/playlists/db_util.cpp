@@ -2,12 +2,7 @@
 
 #include <optional>
 
-#include <sqlite3.h>
-
 namespace melvo::playlists {
-
-std::int64_t changed_rows(library::Database& db) { return sqlite3_changes64(db.handle()); }
-std::int64_t last_row_id(library::Database& db) { return sqlite3_last_insert_rowid(db.handle()); }
 
 namespace {
 Result<library::Statement> prepared(library::Database& db, std::string_view sql,
@@ -29,7 +24,7 @@ Result<std::int64_t> execute(library::Database& db, std::string_view sql, std::i
   auto stmt = prepared(db, sql, values);
   if (!stmt) return stmt.status();
   if (Status s = stmt->run(); !s) return s;
-  return changed_rows(db);
+  return db.changes();
 }
 
 Result<std::optional<std::int64_t>> query_optional_int(library::Database& db, std::string_view sql,

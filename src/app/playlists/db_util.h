@@ -11,10 +11,6 @@
 
 namespace melvo::playlists {
 
-// Rows the last statement of the connection changed.
-std::int64_t changed_rows(library::Database& db);
-std::int64_t last_row_id(library::Database& db);
-
 // One bound value: integers and texts.
 using SqlValue = std::variant<std::int64_t, std::string_view>;
 

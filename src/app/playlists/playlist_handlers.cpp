@@ -79,7 +79,7 @@ void PlaylistHandlers::enqueue_collection() {
       "OVER (ORDER BY ordering, items.path) - 1, items.path FROM ({}) items WHERE NOT EXISTS (SELECT 1 FROM queue "
       "WHERE path = items.path)");
   if (!stmt || !stmt->run()) return host_.show_notice(kEnqueueFailed);
-  const std::int64_t added = changed_rows(*db_);
+  const std::int64_t added = db_->changes();
   auto n = queue_view::queue_length(*db_);
   if (!n) return host_.show_notice(kEnqueueFailed);
   queue_.recompute_transport(*n);
@@ -99,7 +99,7 @@ bool PlaylistHandlers::save_collection_as_playlist(const std::string& name) {
     auto tx = Transaction::begin(*db_);
     if (!tx) return false;
     if (!execute(*db_, "INSERT INTO playlists(name) VALUES (?1)", {std::string_view(*trimmed)})) return false;
-    id = last_row_id(*db_);
+    id = db_->last_insert_rowid();
     auto stmt = collections::prepare_with_items(
         *db_, *c,
         ", items AS ({}) INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT ?4, t.id, ROW_NUMBER() "
@@ -107,7 +107,7 @@ bool PlaylistHandlers::save_collection_as_playlist(const std::string& name) {
     if (!stmt) return false;
     stmt->bind(4, id);
     if (!stmt->run()) return false;
-    added = changed_rows(*db_);
+    added = db_->changes();
     return added > 0 && tx->commit().is_ok();
   };
   if (!save()) {
@@ -481,7 +481,7 @@ bool PlaylistHandlers::save_playlist_details(const std::string& name, std::int64
       if (!execute(*db_, "INSERT INTO playlists(name, description) VALUES (?1, ?2)",
                    {std::string_view(*trimmed), std::string_view(text)}))
         return false;
-      saved_id = last_row_id(*db_);
+      saved_id = db_->last_insert_rowid();
     } else {
       auto changed = execute(*db_, "UPDATE playlists SET name = ?2, description = ?3 WHERE id = ?1",
                              {id, std::string_view(*trimmed), std::string_view(text)});

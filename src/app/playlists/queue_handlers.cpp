@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/event_log.h"
-#include "app/playlists/db_util.h"
 #include "app/playlists/queue_table.h"
 #include "app/playlists/store.h"
 #include "app/sources/music_files.h"
@@ -11,8 +10,6 @@
 #include "locale/translation_table.h"
 
 namespace melvo::queue_view {
-
-using library::Transaction;
 
 namespace {
 constexpr const char* kWaitToReorder = "Espera a que comience la canción para reordenar la cola";
@@ -85,28 +82,22 @@ void QueueHandlers::rebuild_queue_model(std::int64_t requested_offset) {
   if (!n) return;
   const std::int64_t last_start = std::max<std::int64_t>(*n - 1, 0) / 5 * 5;
   const std::int64_t start = std::min(std::max<std::int64_t>(requested_offset, 0), last_start);
-  auto stmt = db_->prepare(
-      "SELECT q.path, t.title, t.artist, t.duration_seconds FROM queue q LEFT JOIN tracks t ON t.local_path = q.path "
-      "ORDER BY q.position LIMIT ?1 OFFSET ?2");
-  if (!stmt) return;
-  stmt->bind(1, std::int64_t{kPanelRows}).bind(2, start);
+  auto rows = query_queue_panel(*db_, start, kPanelRows);
+  if (!rows) return;
   std::vector<std::string> titles, subtitles, durations, paths;
-  const Status read = stmt->for_each_row([&](const library::Statement& row) {
-    const std::string path = row.column_text(0);
-    const bool present = is_regular_file(path);
-    auto title = row.column_optional_text(1);
-    std::string shown = title ? *title : sources::stem_title(path);
-    std::string artist = row.column_optional_text(2).value_or("");
+  for (const QueuePanelRow& row : *rows) {
+    const bool present = is_regular_file(row.path);
+    std::string shown = row.title ? *row.title : sources::stem_title(row.path);
+    std::string artist = row.artist.value_or("");
     if (!present) {
       shown = locale::tr_format(kMissingSuffix, {shown});
       artist = translated(kMissingFile);
     }
     titles.push_back(std::move(shown));
     subtitles.push_back(std::move(artist));
-    durations.push_back(format_duration(row.column_optional_int(3)));
-    paths.push_back(lossy_text(path));
-  });
-  if (!read) return;
+    durations.push_back(format_duration(row.duration_seconds));
+    paths.push_back(lossy_text(row.path));
+  }
   const std::size_t count = titles.size();
   state_.queue_panel_titles = std::move(titles);
   state_.queue_panel_subtitles = std::move(subtitles);
@@ -255,7 +246,7 @@ void QueueHandlers::clear_queue() {
     host_.show_notice("Espera a que empiece la canción para vaciar la cola");
     return;
   }
-  if (db_ == nullptr || !db_->exec("DELETE FROM queue")) {
+  if (db_ == nullptr || !queue_view::clear_queue(*db_)) {
     host_.show_notice("No se pudo vaciar la cola");
     return;
   }
@@ -272,19 +263,8 @@ void QueueHandlers::save_queue_as_playlist(const std::string& name) {
     if (db_ == nullptr) return false;
     auto trimmed = playlists::validate_playlist_name(name);
     if (!trimmed) return false;
-    auto tx = Transaction::begin(*db_);
-    if (!tx) return false;
-    auto any = db_->query_int("SELECT EXISTS(SELECT 1 FROM queue)");
-    if (!any || *any == 0) return false;
-    if (!playlists::execute(*db_, "INSERT INTO playlists(name) VALUES (?1)", {std::string_view(*trimmed)}))
-      return false;
-    const std::int64_t id = playlists::last_row_id(*db_);
-    if (!playlists::execute(*db_,
-                            "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, t.id, q.position "
-                            "FROM queue q JOIN tracks t ON t.local_path = q.path ORDER BY q.position",
-                            {id}))
-      return false;
-    return tx->commit().is_ok();
+    auto saved = copy_queue_to_playlist(*db_, *trimmed);
+    return saved && *saved;
   };
   if (!save()) {
     host_.show_notice(kSaveFailed);

@@ -77,6 +77,53 @@ Result<std::vector<QueuePageRow>> query_queue_page(Database& db, const std::stri
   return rows;
 }
 
+Result<std::vector<QueuePanelRow>> query_queue_panel(Database& db, std::int64_t start, std::int64_t limit) {
+  auto stmt = db.prepare(
+      "SELECT q.path, t.title, t.artist, t.duration_seconds FROM queue q LEFT JOIN tracks t ON t.local_path = q.path "
+      "ORDER BY q.position LIMIT ?1 OFFSET ?2");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, limit).bind(2, start);
+  std::vector<QueuePanelRow> rows;
+  Status read = stmt->for_each_row([&](const library::Statement& row) {
+    rows.push_back(QueuePanelRow{row.column_text(0), row.column_optional_text(1), row.column_optional_text(2),
+                                 row.column_optional_int(3)});
+  });
+  if (!read) return read;
+  return rows;
+}
+
+Result<bool> append_track(Database& db, std::int64_t track_id) {
+  auto insert = db.prepare(
+      "INSERT OR IGNORE INTO queue(position, path)\n"
+      "SELECT (SELECT COALESCE(MAX(position) + 1, 0) FROM queue), local_path\n"
+      "FROM tracks WHERE id = ?1");
+  if (!insert) return insert.status();
+  if (Status s = insert->bind(1, track_id).run(); !s) return s;
+  return db.changes() > 0;
+}
+
+Status clear_queue(Database& db) { return db.exec("DELETE FROM queue"); }
+
+Result<bool> copy_queue_to_playlist(Database& db, std::string_view name) {
+  auto tx = Transaction::begin(db);
+  if (!tx) return tx.status();
+  auto any = db.query_int("SELECT EXISTS(SELECT 1 FROM queue)");
+  if (!any) return any.status();
+  if (*any == 0) return false;
+  if (auto added = playlists::execute(db, "INSERT INTO playlists(name) VALUES (?1)", {name}); !added)
+    return added.status();
+  const std::int64_t id = db.last_insert_rowid();
+  if (auto added = playlists::execute(db,
+                                      "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, t.id, "
+                                      "q.position FROM queue q JOIN tracks t ON t.local_path = q.path ORDER BY "
+                                      "q.position",
+                                      {id});
+      !added)
+    return added.status();
+  if (Status s = tx->commit(); !s) return s;
+  return true;
+}
+
 namespace {
 
 // Runs one statement with integer parameters.
@@ -142,7 +189,7 @@ Result<bool> remove_position(Database& db, std::int64_t position) {
   if (!del) return del.status();
   del->bind(1, position);
   if (Status s = del->run(); !s) return s;
-  if (playlists::changed_rows(db) == 0) {
+  if (db.changes() == 0) {
     if (Status s = tx->commit(); !s) return s;
     return false;
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/sqlite.h"
@@ -33,6 +34,23 @@ Result<std::optional<std::int64_t>> position_of_path(library::Database& db, cons
 // says that a further page exists.
 Result<std::vector<QueuePageRow>> query_queue_page(library::Database& db, const std::string& search,
                                                    std::int64_t offset);
+struct QueuePanelRow {
+  std::string path;
+  std::optional<std::string> title;
+  std::optional<std::string> artist;
+  std::optional<std::int64_t> duration_seconds;
+};
+
+// At most `limit` rows from `start`, in position order, with the library's
+// labels where the path is a library track.
+Result<std::vector<QueuePanelRow>> query_queue_panel(library::Database& db, std::int64_t start, std::int64_t limit);
+// Appends the library track with this id unless its path is queued already;
+// answers whether a row was written.
+Result<bool> append_track(library::Database& db, std::int64_t track_id);
+Status clear_queue(library::Database& db);
+// A new playlist named `name` (checked already) with the queued library
+// tracks in queue order, in one transaction; false when the queue is empty.
+Result<bool> copy_queue_to_playlist(library::Database& db, std::string_view name);
 // True when the entry moved, or from equals to and an entry is there.
 // Positions below 0 or at or past the end move nothing.
 Result<bool> move_queue_position(library::Database& db, std::int64_t from, std::int64_t to);

@@ -57,7 +57,7 @@ Result<std::int64_t> create_unique_playlist(Database& db, const std::string& bas
     const std::string name = n == 1 ? base : locale::fill_placeholders("{} ({})", {base, n});
     auto added = execute(db, "INSERT OR IGNORE INTO playlists(name) VALUES (?1)", {std::string_view(name)});
     if (!added) return added.status();
-    if (*added > 0) return last_row_id(db);
+    if (*added > 0) return db.last_insert_rowid();
   }
   return Result<std::int64_t>::failure("every playlist name variant is taken");
 }

@@ -10,7 +10,7 @@
 #include "app/settings/commit.h"
 #include "app/settings/handlers.h"
 #include "app/settings/notice.h"
-#include "library/sqlite.h"
+#include "library/integrity.h"
 #include "locale/format.h"
 #include "locale/language.h"
 #include "locale/translation_table.h"
@@ -116,7 +116,7 @@ void check_library(const SettingsContext& ctx, SettingsWindow& w) {
   const fs::path path = **ctx.library_path;
   show_message(w, "Comprobando la biblioteca…");
   run_detached([path, handle = ctx.window] {
-    auto outcome = check_database(path);
+    auto outcome = library::quick_check(path);
     settings::post_to_ui(handle, [outcome = std::move(outcome)](SettingsWindow& win) {
       if (!outcome) {
         show_message(win, "No se pudo comprobar la base de datos");
@@ -295,12 +295,6 @@ Status clear_image_caches() {
     if (ec && ec != std::errc::no_such_file_or_directory) return Status::failure(ec.message());
   }
   return Status::ok();
-}
-
-Result<std::string> check_database(const fs::path& path) {
-  auto db = library::Database::open(path.string(), library::OpenMode::ReadOnly);
-  if (!db) return Result<std::string>::failure(db.message());
-  return db->query_text("PRAGMA quick_check(1)");
 }
 
 }  // namespace melvo::settings_tools

@@ -107,8 +107,6 @@ Result<std::uintmax_t> export_error_log(const std::filesystem::path& destination
 // The cache-clearing worker's body: removes the ".rgba" files of "covers"
 // and "thumbnails".
 Status clear_image_caches();
-// Opens the library read-only and runs its quick check.
-Result<std::string> check_database(const std::filesystem::path& path);
 std::string system_summary();
 
 inline constexpr std::string_view kAppVersion = "1.0.0";

@@ -196,7 +196,7 @@ void on_remove_music_folder(const SourcesContext& ctx, int index) {
                              [&](auto& st) { st.bind(1, kind_text(SourceKind::LocalFolder)).bind(2, locator); });
         !s)
       return s;
-    if (changed_rows(*db) > 0) return db->exec(kSweepUnlinked);
+    if (db->changes() > 0) return db->exec(kSweepUnlinked);
     return Status::ok();
   });
   if (!removed) {
@@ -224,7 +224,7 @@ void on_remove_individual_file(const SourcesContext& ctx, const QString& track_i
                              [&](auto& st) { st.bind(1, kind_text(SourceKind::LocalFile)).bind(2, *id); });
         !s)
       return s;
-    matched = changed_rows(*db) > 0;
+    matched = db->changes() > 0;
     if (!matched) return Status::ok();
     return run_bound(*db,
                      "DELETE FROM tracks WHERE id = ?1 AND NOT EXISTS (SELECT 1 FROM source_tracks WHERE "
@@ -264,7 +264,7 @@ void on_remove_all_individual_files(const SourcesContext& ctx) {
                              [&](auto& st) { st.bind(1, kind_text(SourceKind::LocalFile)); });
         !s)
       return s;
-    removed_count = changed_rows(*db);
+    removed_count = db->changes();
     return removed_count > 0 ? db->exec(kSweepUnlinked) : Status::ok();
   });
   if (!removed) {

@@ -279,7 +279,7 @@ Result<std::uint64_t> index_folder_batch(Database& db, const std::string& locato
     }
     link->reset();
     if (Status s = link->bind(1, source_id).bind(2, id).bind(3, c.rel).run(); !s) return s;
-    const bool linked = changed_rows(db) > 0;
+    const bool linked = db.changes() > 0;
     seen->reset();
     if (Status s = seen->bind(1, source_id).bind(2, c.rel).run(); !s) return s;
     clear_issue->reset();
@@ -360,7 +360,7 @@ IndexerEvent scan_file_sources(Database& db, const std::vector<std::string>& pat
           .bind(8, to_i64(t.year))
           .bind(9, parent_text(path));
       if (Status s = stmt->run(); !s) return s;
-      const std::int64_t rows = changed_rows(db);
+      const std::int64_t rows = db.changes();
       if (Status s = set_file_state(db, path, IndexState::Complete); !s) return s;
       if (Status s = tx->commit(); !s) return s;
       return rows;

@@ -1,6 +1,5 @@
 #include "app/sources/sources.h"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -44,8 +43,6 @@ std::optional<IndexState> parse_state(std::string_view text) {
   return std::nullopt;
 }
 
-std::int64_t changed_rows(Database& db) { return sqlite3_changes64(db.handle()); }
-
 std::optional<std::string> canonical_text(const std::string& path) {
   std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
   if (!resolved) return std::nullopt;
@@ -65,7 +62,7 @@ Result<bool> add_folder_source(Database& db, const std::string& path) {
   if (!stmt) return stmt.status();
   if (Status s = stmt->bind(1, kind_text(SourceKind::LocalFolder)).bind(2, *canonical).bind(3, display).run(); !s)
     return s;
-  return changed_rows(db) > 0;
+  return db.changes() > 0;
 }
 
 Result<std::int64_t> add_individual_files(Database& db, const std::vector<std::string>& paths) {

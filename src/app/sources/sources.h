@@ -58,7 +58,4 @@ Status set_file_state(Database& db, std::string_view locator, IndexState state);
 // instead of waiting for it like any other busy write.
 inline constexpr std::string_view kBeginWrite = "BEGIN IMMEDIATE";
 
-// Rows changed by the connection's last statement.
-std::int64_t changed_rows(Database& db);
-
 }  // namespace melvo::sources

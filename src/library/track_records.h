@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "library/sqlite.h"
+#include "util/status.h"
+
+// What the player writes about single tracks of the library: the recently
+// played list, the tracks that would not play, and favorites.
+namespace melvo::library {
+
+struct TrackLabels {
+  std::string title;
+  std::string artist;  // empty when the track has none
+};
+
+// The title and artist of the library track at `path`; none when the path
+// is not in the library.
+Result<std::optional<TrackLabels>> track_labels(Database& db, std::string_view path);
+
+// Moves the track at `path` to the top of the recently played list; true
+// when a row changed (false when the path is not in the library).
+Result<bool> record_recent_play(Database& db, std::string_view path);
+Status clear_recent_plays(Database& db);
+
+// `reason` is "missing" or "damaged"; a newer reason replaces an older one.
+Status record_track_issue(Database& db, std::string_view path, std::string_view reason);
+Status forget_track_issue(Database& db, std::string_view path);
+
+// Adds the track to favorites or takes it out, in one transaction. True
+// when it was added, false when taken out, none when no track has that id.
+Result<std::optional<bool>> toggle_favorite(Database& db, std::int64_t track_id);
+
+}  // namespace melvo::library
