@@ -38,7 +38,7 @@ Item {
     property string filter_title: ""
     // The open genre of the songs without one is a key of ours: shown in
     // the UI's language, opened by its key.
-    readonly property string shown_filter_title: filter_category === "Géneros" && filter_title === "Sin clasificar"
+    readonly property string shown_filter_title: filter_category === CatalogKeys.filter_genres && filter_title === "Sin clasificar"
         ? qsTr("Sin clasificar") : filter_title
     property int playing_playlist_id: -1
     // The open (selected) playlist's name, which the song menu names as the
@@ -97,7 +97,7 @@ Item {
     readonly property bool use_alternate_columns: details_display
     property string queue_shortcut: ""
     // The home page's track shelf: the ids of the rows the home page lists.
-    readonly property var home_track_ids: content_view_name === "Mi música" ? page_song_keys : []
+    readonly property var home_track_ids: content_view_name === CatalogKeys.view_home ? page_song_keys : []
     property int home_album_count: 0
     property int home_artist_count: 0
     property int home_recent_count: 0
@@ -109,7 +109,7 @@ Item {
     property bool context_menu_favorite: false
     property real context_menu_x: 0
     property real context_menu_y: 0
-    readonly property real context_menu_height: Theme.px(shown_playlist_id >= 0 && filter_category !== "Lista" ? 194 : 166)
+    readonly property real context_menu_height: Theme.px(shown_playlist_id >= 0 && filter_category !== CatalogKeys.filter_playlist ? 194 : 166)
 
     // The loaded catalog page, given one way by the content area: the row
     // model (one slot of the page per list line) and the page's per-slot
@@ -160,24 +160,24 @@ Item {
     property PlaylistDialogsPopup dialogs_popup: null
 
     // The view state, derived from the view name and its restriction.
-    readonly property bool adding_songs: content_view_name === "Canciones"
+    readonly property bool adding_songs: content_view_name === CatalogKeys.view_songs
         && PlaylistPickerState.picker_playlist_id >= 0
-    readonly property bool collection_detail: content_view_name === "Canciones"
-        && (filter_category === "Álbumes" || filter_category === "Artistas")
+    readonly property bool collection_detail: content_view_name === CatalogKeys.view_songs
+        && (filter_category === CatalogKeys.filter_albums || filter_category === CatalogKeys.filter_artists)
     readonly property bool category_overview: filter_category === ""
-        && (content_view_name === "Álbumes" || content_view_name === "Artistas" || content_view_name === "Géneros")
-    readonly property bool folders_view: content_view_name === "Carpetas"
-    readonly property bool songs_view: content_view_name === "Canciones" && !collection_detail
-    readonly property bool library_header_visible: !adding_songs && content_view_name !== "Mi música"
-        && content_view_name !== "Archivos" && content_view_name !== "Listas"
-    readonly property bool playlist_open: content_view_name === "Listas" && filter_category === "Lista"
-    readonly property bool playlist_overview: content_view_name === "Listas" && filter_category === ""
-    readonly property bool plain_song_list: song_list_view && content_view_name !== "Recientes" && !adding_songs
+        && (content_view_name === CatalogKeys.view_albums || content_view_name === CatalogKeys.view_artists || content_view_name === CatalogKeys.view_genres)
+    readonly property bool folders_view: content_view_name === CatalogKeys.view_folders
+    readonly property bool songs_view: content_view_name === CatalogKeys.view_songs && !collection_detail
+    readonly property bool library_header_visible: !adding_songs && content_view_name !== CatalogKeys.view_home
+        && content_view_name !== CatalogKeys.view_files && content_view_name !== CatalogKeys.view_playlists
+    readonly property bool playlist_open: content_view_name === CatalogKeys.view_playlists && filter_category === CatalogKeys.filter_playlist
+    readonly property bool playlist_overview: content_view_name === CatalogKeys.view_playlists && filter_category === ""
+    readonly property bool plain_song_list: song_list_view && content_view_name !== CatalogKeys.view_recent && !adding_songs
     readonly property bool category_grid: category_overview
     readonly property bool full_playlist_form: playlist_action === "rename" || playlist_action === "create"
-    readonly property bool filtered_song_list: filter_category === "Fuente" || filter_category === "Directorio"
-        || filter_category === "Géneros"
-    readonly property bool heading_shown: content_view_name === "Recientes" || content_view_name === "Favoritos"
+    readonly property bool filtered_song_list: filter_category === CatalogKeys.filter_source || filter_category === CatalogKeys.filter_directory
+        || filter_category === CatalogKeys.filter_genres
+    readonly property bool heading_shown: content_view_name === CatalogKeys.view_recent || content_view_name === CatalogKeys.view_favorites
         || category_overview || folders_view
 
     // Lengths and columns the rows of the list pages read from the host.
@@ -187,23 +187,23 @@ Item {
     readonly property real row_inner_gap: Theme.px(4)
     readonly property real row_inner_gap_2: Theme.px(4)
     readonly property real row_side_width: Theme.px(166)
-        + (shown_playlist_id >= 0 && filter_category !== "Lista" ? Theme.px(28) : 0)
+        + (shown_playlist_id >= 0 && filter_category !== CatalogKeys.filter_playlist ? Theme.px(28) : 0)
     readonly property real list_row_height: folders_view || playlist_overview ? Theme.px(66)
-        : content_view_name === "Recientes" ? Theme.px(63)
+        : content_view_name === CatalogKeys.view_recent ? Theme.px(63)
         : song_list_view ? Theme.px(49) : Theme.px(34)
 
     // The empty-state title of the current view, first rule that holds.
     readonly property string empty_title: library_searching ? qsTr("Buscando en tu biblioteca…")
-        : filter_category === "Lista" ? qsTr("Esta PlayList aún no tiene canciones")
+        : filter_category === CatalogKeys.filter_playlist ? qsTr("Esta PlayList aún no tiene canciones")
         : filter_category !== "" ? qsTr("No hay canciones en esta selección")
         : search_text !== "" ? qsTr("No hay coincidencias")
-        : content_view_name === "Favoritos" ? qsTr("Aún no tienes canciones favoritas")
-        : content_view_name === "Recientes" ? qsTr("Aún no hay músicas recientes")
-        : content_view_name === "Archivos" ? qsTr("No hay archivos individuales")
-        : content_view_name === "Canciones" ? qsTr("Aún no hay canciones indexadas")
-        : content_view_name === "Álbumes" ? qsTr("Aún no hay álbumes en tu biblioteca")
-        : content_view_name === "Artistas" ? qsTr("Aún no hay artistas en tu biblioteca")
-        : content_view_name === "Listas" ? qsTr("No hay PlayList locales")
+        : content_view_name === CatalogKeys.view_favorites ? qsTr("Aún no tienes canciones favoritas")
+        : content_view_name === CatalogKeys.view_recent ? qsTr("Aún no hay músicas recientes")
+        : content_view_name === CatalogKeys.view_files ? qsTr("No hay archivos individuales")
+        : content_view_name === CatalogKeys.view_songs ? qsTr("Aún no hay canciones indexadas")
+        : content_view_name === CatalogKeys.view_albums ? qsTr("Aún no hay álbumes en tu biblioteca")
+        : content_view_name === CatalogKeys.view_artists ? qsTr("Aún no hay artistas en tu biblioteca")
+        : content_view_name === CatalogKeys.view_playlists ? qsTr("No hay PlayList locales")
         : qsTr("Aún no hay géneros en tu biblioteca")
 
     readonly property real side_padding: Theme.px(36)
@@ -282,7 +282,7 @@ Item {
         } else {
             delete_playlist()
         }
-        if (content_view_name === "Listas")
+        if (content_view_name === CatalogKeys.view_playlists)
             PlaylistPickerState.refresh_playlists("", playlist_page_offset)
         playlist_action = ""
     }
@@ -381,8 +381,8 @@ Item {
                 content_view_name: host.content_view_name
                 filter_category: host.filter_category
                 filter_label: host.shown_filter_title
-                shown_playlist_name: host.filter_category === "Lista" ? host.filter_title : ""
-                shown_folder_name: host.filter_category === "Directorio" ? host.filter_value : ""
+                shown_playlist_name: host.filter_category === CatalogKeys.filter_playlist ? host.filter_title : ""
+                shown_folder_name: host.filter_category === CatalogKeys.filter_directory ? host.filter_value : ""
                 results_page_shown: host.adding_songs
                 row_count: host.row_count
                 folder_selection_count: host.folder_selection_count
@@ -439,7 +439,7 @@ Item {
         }
 
         Repeater {
-            model: host.filter_category !== "" && host.filter_category !== "Lista" ? 1 : 0
+            model: host.filter_category !== "" && host.filter_category !== CatalogKeys.filter_playlist ? 1 : 0
             delegate: FolderBreadcrumb {
                 objectName: "breadcrumb_slot"
                 filter_category: host.filter_category
@@ -454,7 +454,7 @@ Item {
                 objectName: "collection_slot"
                 x: host.side_padding
                 width: host.page_width
-                album: host.filter_category === "Álbumes"
+                album: host.filter_category === CatalogKeys.filter_albums
                 title: host.filter_title
                 onPlay_clicked: host.play_collection()
                 onQueue_clicked: host.enqueue_collection()

@@ -55,7 +55,7 @@ Popup {
         if (!target)
             return
         if (kind === "")
-            target.open_view("Canciones")
+            target.open_view(CatalogKeys.view_songs)
         else
             target.open_collection(kind, name, key)
     }
@@ -277,10 +277,10 @@ Popup {
                 title: String(modelData.name)
                 subtitle: LabelTranslator.count_text(song_count, " canción", " canciones")
                     + (popup.host && playlist_id === popup.host.playing_playlist_id ? qsTr(" · reproduciendo") : "")
-                current: popup.host ? popup.host.filter_category === "Lista"
+                current: popup.host ? popup.host.filter_category === CatalogKeys.filter_playlist
                                       && popup.host.shown_playlist_id === playlist_id : false
                 playing: popup.host ? popup.host.playing_playlist_id === playlist_id : false
-                onClicked: popup.choose("Lista", String(modelData.name), String(playlist_id))
+                onClicked: popup.choose(CatalogKeys.filter_playlist, String(modelData.name), String(playlist_id))
             }
         }
 

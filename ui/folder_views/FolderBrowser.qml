@@ -92,7 +92,7 @@ PageScrollView {
                 removable: true
                 show_checkbox: true
                 selection_state: browser.state_of(locator, "", browser.folder_selection_revision)
-                onClicked: browser.open_section("Fuente", source_row.locator, "")
+                onClicked: browser.open_section(CatalogKeys.filter_source, source_row.locator, "")
                 onRemove_clicked: browser.remove_source(source_row.index)
                 onToggle_selection: browser.toggle_folder_selection(source_row.locator, "")
             }

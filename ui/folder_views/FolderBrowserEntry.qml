@@ -104,7 +104,7 @@ Item {
                 selection_state: entry_box.selection_state
                 detail: entry_box.depth > 0
                     ? LabelTranslator.count_text(Number(entry_box.entry.song_count) || 0, " canción", " canciones") : ""
-                onClicked: entry_box.open_section(entry_box.depth !== 0 ? "Directorio" : "Fuente",
+                onClicked: entry_box.open_section(entry_box.depth !== 0 ? CatalogKeys.filter_directory : CatalogKeys.filter_source,
                                                   entry_box.source, entry_box.path)
                 onRemove_clicked: entry_box.remove_source(Number(entry_box.entry.source_index) || 0)
                 onToggle_expanded: entry_box.toggle_folder(entry_box.source, entry_box.path, false)

@@ -10,7 +10,7 @@ FolderTreeRow {
 
     readonly property string kind: host ? String(host.filter_category) : ""
     // A folder inside a source shows its path there; a source its locator.
-    folder_name: !host ? "" : kind === "Directorio" ? String(host.filter_value) : String(host.filter_title)
+    folder_name: !host ? "" : kind === CatalogKeys.filter_directory ? String(host.filter_value) : String(host.filter_title)
     expanded: true
     top_level: true
     onClicked: if (host) host.close_collection()

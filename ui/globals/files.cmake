@@ -7,6 +7,7 @@ set_source_files_properties(${_melvo_globals_singletons} PROPERTIES QT_QML_SINGL
 list(APPEND MELVO_QML_FILES ${_melvo_globals_singletons} globals/Icon.qml)
 
 list(APPEND MELVO_UI_SOURCES
+  globals/catalog_keys.h
   globals/globals_access.cpp globals/globals_access.h
   globals/icon_set.cpp globals/icon_set.h
   globals/image_providers.cpp globals/image_providers.h

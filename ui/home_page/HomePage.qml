@@ -149,7 +149,7 @@ Item {
                 x: heading_row.width - (item ? (item as HomeRecentLink).width : 0)
                 HomeRecentLink {
                     label: qsTr("Ver recientes")
-                    onClicked: home.open_section("Recientes")
+                    onClicked: home.open_section(CatalogKeys.view_recent)
                 }
             }
         }

@@ -34,13 +34,13 @@ Row {
     readonly property var card_widths: Theme.share_width(needed_widths, card_width * needed_widths.length)
     readonly property var cards: [
         { title: qsTr("Canciones"), subtitle: LabelTranslator.count_text(song_count, " elemento", " elementos"), icon: "music",
-          tint: "", view: "Canciones" },
+          tint: "", view: CatalogKeys.view_songs },
         { title: qsTr("Álbumes"), subtitle: qsTr("Explorar colecciones"), icon: "albums", tint: "#A64E64",
-          view: "Álbumes" },
+          view: CatalogKeys.view_albums },
         { title: qsTr("Artistas"), subtitle: qsTr("Tu música por autor"), icon: "artists", tint: "#8656A7",
-          view: "Artistas" },
+          view: CatalogKeys.view_artists },
         { title: qsTr("PlayList"), subtitle: qsTr("Tus selecciones"), icon: "playlists", tint: "#078083",
-          view: "Listas" }
+          view: CatalogKeys.view_playlists }
     ]
 
     spacing: Theme.px(17)

@@ -21,11 +21,11 @@ Rectangle {
     readonly property string song_key: String(RowData.at(host, "page_song_keys", row_slot, ""))
     readonly property string value: String(RowData.at(host, "row_values", row_slot, ""))
     readonly property string group_key: String(RowData.at(host, "row_group_keys", row_slot, ""))
-    readonly property bool recent_group_start: host !== null && host.content_view_name === "Recientes"
+    readonly property bool recent_group_start: host !== null && host.content_view_name === CatalogKeys.view_recent
         && String(RowData.at(host, "row_group_labels", row_slot, "")) !== ""
     readonly property bool selected: {
         const current = RowData.number(host, "selected_position")
-        return kind === "Track" && current >= 0
+        return kind === CatalogKeys.row_track && current >= 0
             && Math.abs(Number(RowData.at(host, "row_positions", row_slot, 0)) - current) < 0.000001
     }
 
@@ -44,11 +44,11 @@ Rectangle {
 
     function clicked() {
         set_host("context_menu_key", "")
-        if (kind === "FolderGroup") {
+        if (kind === CatalogKeys.row_folder_group) {
             if (group_key !== "")
                 RowData.call(host, "set_group_expanded",
                              [group_key, Number(RowData.at(host, "row_group_indexes", row_slot, 0))])
-        } else if (kind === "Track") {
+        } else if (kind === CatalogKeys.row_track) {
             set_host("selected_position", Number(RowData.at(host, "row_positions", row_slot, 0)))
         } else {
             return
@@ -62,20 +62,20 @@ Rectangle {
     }
 
     function double_clicked() {
-        if (kind === "Track") {
+        if (kind === CatalogKeys.row_track) {
             if (song_key !== "")
                 RowData.call(host, "play_song", [song_key])
         }
-        else if (kind === "Directory")
-            RowData.call(host, "open_collection", ["Directorio", value, group_key])
-        else if (kind === "Group" || kind === "Playlist")
+        else if (kind === CatalogKeys.row_directory)
+            RowData.call(host, "open_collection", [CatalogKeys.filter_directory, value, group_key])
+        else if (kind === CatalogKeys.row_group || kind === CatalogKeys.row_playlist)
             RowData.call(host, "open_collection",
-                         [host && host.content_view_name === "Listas" ? "Lista" : String(host ? host.content_view_name : ""),
+                         [host && host.content_view_name === CatalogKeys.view_playlists ? CatalogKeys.filter_playlist : String(host ? host.content_view_name : ""),
                           value, group_key])
     }
 
     function context_menu_at(px, py) {
-        if (!song_list_view || kind !== "Track")
+        if (!song_list_view || kind !== CatalogKeys.row_track)
             return
         const list_width = RowData.number(page, "list_width")
         const x = list_width >= px + 8 * s + 196 * s ? px + 8 * s : Math.max(4 * s, px - 196 * s - 8 * s)
@@ -138,7 +138,7 @@ Rectangle {
 
     Loader {
         objectName: "pick_toggle"
-        active: row.kind === "Track" && row.host !== null && row.host.selection_mode === true
+        active: row.kind === CatalogKeys.row_track && row.host !== null && row.host.selection_mode === true
         source: "TrackSelectButton.qml"
         onLoaded: {
             item.host = Qt.binding(() => row.host)
@@ -148,7 +148,7 @@ Rectangle {
 
     TrackRow {
         objectName: "track_row"
-        visible: row.kind === "Track" && !row.content_hidden && row.song_list_view
+        visible: row.kind === CatalogKeys.row_track && !row.content_hidden && row.song_list_view
         host: visible ? row.host : null
         page: row.page
         row_slot: row.row_slot
@@ -158,7 +158,7 @@ Rectangle {
     // Loaded parts read the row through `list_row`, set once on load.
     Loader {
         objectName: "action_bar"
-        active: row.kind === "Track" && !row.song_list_view && !row.content_hidden
+        active: row.kind === CatalogKeys.row_track && !row.song_list_view && !row.content_hidden
         source: "ListRowActionBar.qml"
         onLoaded: {
             item.host = Qt.binding(() => row.host)
@@ -171,7 +171,7 @@ Rectangle {
 
     Loader {
         objectName: "folder_group_header"
-        active: row.kind === "FolderGroup"
+        active: row.kind === CatalogKeys.row_folder_group
         anchors.fill: parent
         source: "ListRowFolderGroup.qml"
         onLoaded: item.list_row = row
@@ -179,7 +179,7 @@ Rectangle {
 
     Loader {
         objectName: "folder_row"
-        active: row.kind === "Directory"
+        active: row.kind === CatalogKeys.row_directory
         anchors.fill: parent
         source: "ListRowFolder.qml"
         onLoaded: item.list_row = row
@@ -187,7 +187,7 @@ Rectangle {
 
     Loader {
         objectName: "playlist_row_button"
-        active: row.kind === "Playlist"
+        active: row.kind === CatalogKeys.row_playlist
         y: (row.height - 58 * row.s) / 2
         source: "ListRowPlaylistButton.qml"
         onLoaded: {
@@ -196,14 +196,14 @@ Rectangle {
             item.tooltip_text = Qt.binding(() => qsTr("Abrir ") + row.value)
             item.clicked.connect(() => {
                 if (row.value !== "")
-                    RowData.call(row.host, "open_collection", ["Lista", row.value, row.group_key])
+                    RowData.call(row.host, "open_collection", [CatalogKeys.filter_playlist, row.value, row.group_key])
             })
         }
     }
 
     Text {
         objectName: "group_label"
-        visible: row.kind === "Group"
+        visible: row.kind === CatalogKeys.row_group
         x: 8 * row.s
         width: Math.max(0, row.width - 16 * row.s)
         height: row.height

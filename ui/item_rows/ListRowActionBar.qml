@@ -22,9 +22,9 @@ Item {
     readonly property string song_key: String(RowData.at(host, "page_song_keys", row_slot, ""))
     // A selected playlist is its database id.
     readonly property bool playlist_enabled: !host || Number(host.shown_playlist_id) >= 0
-    readonly property bool playlist_open: host !== null && host.filter_category === "Lista"
-    readonly property bool grip_shown: playlist_open && host.content_view_name === "Listas"
-    readonly property bool remove_file_shown: host !== null && host.content_view_name === "Archivos"
+    readonly property bool playlist_open: host !== null && host.filter_category === CatalogKeys.filter_playlist
+    readonly property bool grip_shown: playlist_open && host.content_view_name === CatalogKeys.view_playlists
+    readonly property bool remove_file_shown: host !== null && host.content_view_name === CatalogKeys.view_files
     readonly property string queue_tooltip_text: unavailable ? qsTr("Archivo no disponible")
         : qsTr("Añadir a la cola (") + (host && host.queue_shortcut ? host.queue_shortcut : "") + "): " + label
 

@@ -31,12 +31,12 @@ Item {
 
     // The picker's header shows in the songs view while songs are being
     // picked for a playlist; leaving the view hides it without closing it.
-    readonly property bool picker_shown: view_name === "Canciones" && PlaylistPickerState.picker_playlist_id >= 0
-    readonly property bool home_shown: view_name === "Mi música"
+    readonly property bool picker_shown: view_name === CatalogKeys.view_songs && PlaylistPickerState.picker_playlist_id >= 0
+    readonly property bool home_shown: view_name === CatalogKeys.view_home
     // The folders view shows its browser until a folder is opened, then the
     // open folder's row above its songs.
-    readonly property bool folder_browser_shown: view_name === "Carpetas" && view_scope === ""
-    readonly property bool folder_tree_shown: view_name === "Carpetas" && view_scope !== ""
+    readonly property bool folder_browser_shown: view_name === CatalogKeys.view_folders && view_scope === ""
+    readonly property bool folder_tree_shown: view_name === CatalogKeys.view_folders && view_scope !== ""
 
     // A number the host may not have yet reads 0.
     function host_number(name: string): int {
@@ -102,7 +102,7 @@ Item {
 
         Loader {
             objectName: "individual_files_header"
-            active: page.view_name === "Archivos"
+            active: page.view_name === CatalogKeys.view_files
             visible: active
             x: page.side_margin
             width: page.header_width
@@ -112,7 +112,7 @@ Item {
 
         Loader {
             objectName: "playlists_header"
-            active: page.view_name === "Listas"
+            active: page.view_name === CatalogKeys.view_playlists
             visible: active
             x: page.side_margin
             width: page.header_width
@@ -130,11 +130,12 @@ Item {
     readonly property int catalog_total: host ? Number(host.row_count) : 0
     readonly property string view_scope: host ? String(host.filter_category) : ""
     readonly property bool empty_state_shown: Math.abs(catalog_total) < 0.000001
-        && ((view_name === "Carpetas" && view_scope !== "")
-            || (listing_views[view_name] === true && !(view_name === "Listas" && view_scope === "Lista")))
+        && ((view_name === CatalogKeys.view_folders && view_scope !== "")
+            || (listing_views[view_name] === true && !(view_name === CatalogKeys.view_playlists && view_scope === CatalogKeys.filter_playlist)))
     readonly property var listing_views: ({
-        "Canciones": true, "Recientes": true, "Favoritos": true, "Archivos": true,
-        "Álbumes": true, "Artistas": true, "Géneros": true, "Listas": true
+        [CatalogKeys.view_songs]: true, [CatalogKeys.view_recent]: true, [CatalogKeys.view_favorites]: true,
+        [CatalogKeys.view_files]: true, [CatalogKeys.view_albums]: true, [CatalogKeys.view_artists]: true,
+        [CatalogKeys.view_genres]: true, [CatalogKeys.view_playlists]: true
     })
 
     // A list the host may not have yet reads empty.

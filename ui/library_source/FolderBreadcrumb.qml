@@ -11,8 +11,8 @@ Item {
 
     signal back_clicked()
 
-    readonly property string label: filter_category === "Directorio" ? qsTr("Volver a carpeta anterior")
-        : filter_category === "Fuente" ? qsTr("Volver a Carpetas")
+    readonly property string label: filter_category === CatalogKeys.filter_directory ? qsTr("Volver a carpeta anterior")
+        : filter_category === CatalogKeys.filter_source ? qsTr("Volver a Carpetas")
         : qsTr("Volver a ") + LabelTranslator.translate(filter_category)
     readonly property real inner_spacing: label !== "" ? Theme.px(6) : 0
     readonly property real back_button_width: label_text.implicitWidth + Theme.px(12) + inner_spacing

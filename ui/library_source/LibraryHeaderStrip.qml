@@ -14,13 +14,13 @@ Item {
     signal open_view(string view_name)
 
     readonly property var sections: [
-        { key: "Canciones", label: qsTr("Canciones") },
-        { key: "Recientes", label: qsTr("Recientes") },
-        { key: "Favoritos", label: qsTr("Favoritos") },
-        { key: "Álbumes", label: qsTr("Álbumes") },
-        { key: "Artistas", label: qsTr("Artistas") },
-        { key: "Géneros", label: qsTr("Géneros") },
-        { key: "Carpetas", label: qsTr("Carpetas") }
+        { key: CatalogKeys.view_songs, label: qsTr("Canciones") },
+        { key: CatalogKeys.view_recent, label: qsTr("Recientes") },
+        { key: CatalogKeys.view_favorites, label: qsTr("Favoritos") },
+        { key: CatalogKeys.view_albums, label: qsTr("Álbumes") },
+        { key: CatalogKeys.view_artists, label: qsTr("Artistas") },
+        { key: CatalogKeys.view_genres, label: qsTr("Géneros") },
+        { key: CatalogKeys.view_folders, label: qsTr("Carpetas") }
     ]
 
     // Each tab is judged on its own: a view and an opened item may point at
@@ -28,12 +28,12 @@ Item {
     function section_active(key: string): bool {
         const view = content_view_name;
         const scope = filter_category;
-        if (key === "Canciones")
-            return view === "Canciones" && scope !== "Álbumes" && scope !== "Artistas" && scope !== "Géneros"
-                   && scope !== "Fuente";
-        if (key === "Carpetas")
-            return view === "Carpetas" || scope === "Fuente";
-        if (key === "Recientes" || key === "Favoritos")
+        if (key === CatalogKeys.view_songs)
+            return view === CatalogKeys.view_songs && scope !== CatalogKeys.filter_albums && scope !== CatalogKeys.filter_artists && scope !== CatalogKeys.filter_genres
+                   && scope !== CatalogKeys.filter_source;
+        if (key === CatalogKeys.view_folders)
+            return view === CatalogKeys.view_folders || scope === CatalogKeys.filter_source;
+        if (key === CatalogKeys.view_recent || key === CatalogKeys.view_favorites)
             return view === key;
         return view === key || scope === key;
     }

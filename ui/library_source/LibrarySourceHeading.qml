@@ -9,9 +9,9 @@ Text {
     property int row_count: 0
     property real content_width: 0
 
-    readonly property string heading_text: content_view_name === "Carpetas" ? qsTr("Carpetas locales")
-        : content_view_name === "Recientes" ? qsTr("Últimas reproducciones")
-        : content_view_name === "Favoritos" ? qsTr("Favoritos · ")
+    readonly property string heading_text: content_view_name === CatalogKeys.view_folders ? qsTr("Carpetas locales")
+        : content_view_name === CatalogKeys.view_recent ? qsTr("Últimas reproducciones")
+        : content_view_name === CatalogKeys.view_favorites ? qsTr("Favoritos · ")
               + LabelTranslator.count_text(row_count, " canción", " canciones")
         : LabelTranslator.translate(content_view_name)
 

@@ -41,23 +41,23 @@ Item {
 
     readonly property real row_width: Math.max(0, content_width - 2 * Theme.px(36))
     readonly property real spacing: Theme.px(8)
-    readonly property bool playable_filter: filter_category === "Fuente" || filter_category === "Directorio"
-                                            || filter_category === "Géneros"
-    readonly property bool songs_view: content_view_name === "Canciones"
-    readonly property bool folders_view: content_view_name === "Carpetas"
+    readonly property bool playable_filter: filter_category === CatalogKeys.filter_source || filter_category === CatalogKeys.filter_directory
+                                            || filter_category === CatalogKeys.filter_genres
+    readonly property bool songs_view: content_view_name === CatalogKeys.view_songs
+    readonly property bool folders_view: content_view_name === CatalogKeys.view_folders
 
     // Slot conditions, in slot order.
     readonly property var slot_conditions: [
         (songs_view || (folders_view && filter_category !== "")) && !results_page_shown,
         songs_view && playing_playlist_id >= 0 && !results_page_shown
-            && (filter_category !== "Lista" || playing_playlist_id !== shown_playlist_id),
-        songs_view && filter_category === "Lista" && !results_page_shown,
+            && (filter_category !== CatalogKeys.filter_playlist || playing_playlist_id !== shown_playlist_id),
+        songs_view && filter_category === CatalogKeys.filter_playlist && !results_page_shown,
         playable_filter && row_count > 0,
         playable_filter && row_count > 0,
         folders_view && folder_selection_count > 0,
-        content_view_name === "Favoritos" && row_count > 0,
-        content_view_name === "Recientes" && row_count > 0,
-        content_view_name === "Álbumes" || content_view_name === "Artistas" || content_view_name === "Géneros",
+        content_view_name === CatalogKeys.view_favorites && row_count > 0,
+        content_view_name === CatalogKeys.view_recent && row_count > 0,
+        content_view_name === CatalogKeys.view_albums || content_view_name === CatalogKeys.view_artists || content_view_name === CatalogKeys.view_genres,
         songs_view,
         folders_view && filter_category === "",
         folders_view
@@ -221,7 +221,7 @@ Item {
                 objectName: "slot_4"
                 label: qsTr("Guardar como PlayList")
                 icon_name: "playlists"
-                onClicked: toolbar.save_as_playlist(toolbar.filter_category === "Directorio"
+                onClicked: toolbar.save_as_playlist(toolbar.filter_category === CatalogKeys.filter_directory
                                                     ? toolbar.shown_folder_name : toolbar.filter_label)
             }
         }

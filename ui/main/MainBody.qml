@@ -90,8 +90,8 @@ Item {
                     ui_scale: body.ui_scale
                     icon_name: "home"
                     label: qsTr("Mi música")
-                    active: body.current_view === "Mi música"
-                    onClicked: body.open_view("Mi música")
+                    active: body.current_view === CatalogKeys.view_home
+                    onClicked: body.open_view(CatalogKeys.view_home)
                 }
 
                 OpenViewButton {
@@ -101,8 +101,8 @@ Item {
                     ui_scale: body.ui_scale
                     icon_name: "songs"
                     label: qsTr("Canciones")
-                    active: body.current_view === "Canciones"
-                    onClicked: body.open_view("Canciones")
+                    active: body.current_view === CatalogKeys.view_songs
+                    onClicked: body.open_view(CatalogKeys.view_songs)
                 }
 
                 OpenViewButton {
@@ -112,8 +112,8 @@ Item {
                     ui_scale: body.ui_scale
                     icon_name: "recent"
                     label: qsTr("Recientes")
-                    active: body.current_view === "Recientes"
-                    onClicked: body.open_view("Recientes")
+                    active: body.current_view === CatalogKeys.view_recent
+                    onClicked: body.open_view(CatalogKeys.view_recent)
                 }
 
                 OpenViewButton {
@@ -123,8 +123,8 @@ Item {
                     ui_scale: body.ui_scale
                     icon_name: "favorites"
                     label: qsTr("Favoritos")
-                    active: body.current_view === "Favoritos"
-                    onClicked: body.open_view("Favoritos")
+                    active: body.current_view === CatalogKeys.view_favorites
+                    onClicked: body.open_view(CatalogKeys.view_favorites)
                 }
 
                 OpenViewButton {
@@ -134,8 +134,8 @@ Item {
                     ui_scale: body.ui_scale
                     icon_name: "files"
                     label: qsTr("Archivos")
-                    active: body.current_view === "Archivos"
-                    onClicked: body.open_view("Archivos")
+                    active: body.current_view === CatalogKeys.view_files
+                    onClicked: body.open_view(CatalogKeys.view_files)
                 }
 
                 OpenViewButton {
@@ -145,8 +145,8 @@ Item {
                     ui_scale: body.ui_scale
                     icon_name: "playlists"
                     label: qsTr("PlayList")
-                    active: body.current_view === "Listas"
-                    onClicked: body.open_view("Listas")
+                    active: body.current_view === CatalogKeys.view_playlists
+                    onClicked: body.open_view(CatalogKeys.view_playlists)
                 }
 
                 OpenViewButton {
@@ -156,8 +156,8 @@ Item {
                     ui_scale: body.ui_scale
                     icon_name: "settings"
                     label: qsTr("Ajustes")
-                    active: body.current_view === "Ajustes"
-                    onClicked: body.open_view("Ajustes")
+                    active: body.current_view === CatalogKeys.view_settings
+                    onClicked: body.open_view(CatalogKeys.view_settings)
                 }
             }
         }
@@ -183,9 +183,9 @@ Item {
             icon_size: 20
             icon_name: "heart-support"
             label: qsTr("Apoyar a Melvo")
-            active: body.current_view === "Apoyar a Melvo"
+            active: body.current_view === CatalogKeys.view_support
             activeFocusOnTab: true
-            onClicked: body.open_view("Apoyar a Melvo")
+            onClicked: body.open_view(CatalogKeys.view_support)
         }
 
         Loader {

@@ -15,18 +15,18 @@ Item {
 
     readonly property real s: Theme.scale
     readonly property var view_titles: ({
-        "Favoritos": qsTr("Aún no tienes canciones favoritas"),
-        "Recientes": qsTr("Aún no hay músicas recientes"),
-        "Archivos": qsTr("No hay archivos individuales"),
-        "Canciones": qsTr("Aún no hay canciones indexadas"),
-        "Álbumes": qsTr("Aún no hay álbumes en tu biblioteca"),
-        "Artistas": qsTr("Aún no hay artistas en tu biblioteca"),
-        "Listas": qsTr("No hay PlayList locales")
+        [CatalogKeys.view_favorites]: qsTr("Aún no tienes canciones favoritas"),
+        [CatalogKeys.view_recent]: qsTr("Aún no hay músicas recientes"),
+        [CatalogKeys.view_files]: qsTr("No hay archivos individuales"),
+        [CatalogKeys.view_songs]: qsTr("Aún no hay canciones indexadas"),
+        [CatalogKeys.view_albums]: qsTr("Aún no hay álbumes en tu biblioteca"),
+        [CatalogKeys.view_artists]: qsTr("Aún no hay artistas en tu biblioteca"),
+        [CatalogKeys.view_playlists]: qsTr("No hay PlayList locales")
     })
     // Only an open playlist is "this playlist"; a folder or source scope
     // is a selection.
     readonly property string title: list_loading ? qsTr("Buscando en tu biblioteca…")
-        : library_scope === "Lista" ? qsTr("Esta PlayList aún no tiene canciones")
+        : library_scope === CatalogKeys.filter_playlist ? qsTr("Esta PlayList aún no tiene canciones")
         : library_scope !== "" ? qsTr("No hay canciones en esta selección")
         : search_text !== "" ? qsTr("No hay coincidencias")
         : view_titles[view_name] !== undefined ? view_titles[view_name]
@@ -34,11 +34,11 @@ Item {
     readonly property string hint: list_loading ? ""
         : library_scope !== "" ? qsTr("No hay resultados con los filtros actuales.")
         : search_text !== "" ? qsTr("Prueba con otro título, artista, álbum o nombre de archivo.")
-        : view_name === "Favoritos" ? qsTr("Marca una canción con el corazón para encontrarla aquí.")
-        : view_name === "Recientes" ? qsTr("Aquí aparecerán las canciones que reproduzcas desde ahora.")
+        : view_name === CatalogKeys.view_favorites ? qsTr("Marca una canción con el corazón para encontrarla aquí.")
+        : view_name === CatalogKeys.view_recent ? qsTr("Aquí aparecerán las canciones que reproduzcas desde ahora.")
         : qsTr("Agrega música o una carpeta local para ver tu biblioteca aquí.")
-    readonly property bool explore_shown: !list_loading && search_text === "" && view_name === "Favoritos"
-    readonly property bool add_shown: !list_loading && search_text === "" && view_name === "Archivos"
+    readonly property bool explore_shown: !list_loading && search_text === "" && view_name === CatalogKeys.view_favorites
+    readonly property bool add_shown: !list_loading && search_text === "" && view_name === CatalogKeys.view_files
 
     Rectangle {
         objectName: "panel"
@@ -85,7 +85,7 @@ Item {
             visible: empty.explore_shown
             width: parent.width
             label: qsTr("Explorar canciones")
-            onClicked: empty.view_open_requested("Canciones")
+            onClicked: empty.view_open_requested(CatalogKeys.view_songs)
         }
         EmptyStateActionButton {
             objectName: "add_button"

@@ -43,9 +43,9 @@ Item {
     readonly property string view_name: RowData.text(host, "content_view_name")
     readonly property string library_scope: RowData.text(host, "filter_category")
     readonly property int row_count: RowData.number(host, "row_count")
-    readonly property bool playlist_open: view_name === "Listas" && library_scope === "Lista"
-    readonly property bool browsing_playlists: view_name === "Listas" && library_scope === ""
-    readonly property bool add_songs_open: view_name === "Canciones" && PlaylistPickerState.picker_playlist_id >= 0
+    readonly property bool playlist_open: view_name === CatalogKeys.view_playlists && library_scope === CatalogKeys.filter_playlist
+    readonly property bool browsing_playlists: view_name === CatalogKeys.view_playlists && library_scope === ""
+    readonly property bool add_songs_open: view_name === CatalogKeys.view_songs && PlaylistPickerState.picker_playlist_id >= 0
     readonly property bool columns_button_shown: RowData.flag(host, "plain_song_list_shown")
     // Song tables have their column captions above the rows.
     readonly property bool song_table_shown: RowData.flag(host, "song_list_view")

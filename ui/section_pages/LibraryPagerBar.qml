@@ -16,7 +16,7 @@ Item {
     readonly property int row_count: RowData.number(host, "row_count")
     readonly property real loaded_offset: RowData.number(host, "row_window_start")
     readonly property real loaded_count: RowData.number(host, "row_window_size")
-    readonly property bool folders_view: view_name === "Carpetas"
+    readonly property bool folders_view: view_name === CatalogKeys.view_folders
     readonly property int selected_folder_count: RowData.number(host, "folder_selection_count")
     readonly property int selected_folder_song_count: RowData.number(host, "folder_selection_song_count")
     readonly property int folder_row_count: RowData.count(host, "folder_list")
@@ -26,7 +26,7 @@ Item {
         && (has_previous_page || has_next_page)
     // Dragging music in is offered where dropped files land in the list.
     readonly property bool drop_hint_shown: host !== null && PlaylistPickerState.picker_playlist_id < 0
-        && view_name !== "Mi música" && view_name !== "Archivos" && view_name !== "Listas"
+        && view_name !== CatalogKeys.view_home && view_name !== CatalogKeys.view_files && view_name !== CatalogKeys.view_playlists
 
     readonly property string status_text: {
         if (folders_view && selected_folder_count > 0)
@@ -35,11 +35,11 @@ Item {
                 + LabelTranslator.count_text(selected_folder_song_count, " canción", " canciones")
         if (folders_view && library_scope === "")
             return LabelTranslator.count_text(folder_row_count, " carpeta", " carpetas")
-        const prefix = view_name === "Canciones" && library_scope === "" ? qsTr("Biblioteca personal · ") : ""
-        const words = view_name === "Álbumes" ? [" álbum", " álbumes"]
-            : view_name === "Artistas" ? [" artista", " artistas"]
-            : view_name === "Géneros" ? [" género", " géneros"]
-            : view_name === "Listas" && library_scope === "" ? [" PlayList", " PlayList"]
+        const prefix = view_name === CatalogKeys.view_songs && library_scope === "" ? qsTr("Biblioteca personal · ") : ""
+        const words = view_name === CatalogKeys.view_albums ? [" álbum", " álbumes"]
+            : view_name === CatalogKeys.view_artists ? [" artista", " artistas"]
+            : view_name === CatalogKeys.view_genres ? [" género", " géneros"]
+            : view_name === CatalogKeys.view_playlists && library_scope === "" ? [" PlayList", " PlayList"]
             : [" canción", " canciones"]
         return prefix + LabelTranslator.count_text(row_count, words[0], words[1])
     }

@@ -18,7 +18,7 @@ T.Popup {
     readonly property bool favorite: RowData.flag(host, "context_menu_favorite")
     readonly property bool shows_selected_playlist_entry: host !== null
         && Number(RowData.value(host, "shown_playlist_id", -1)) >= 0
-        && RowData.text(host, "filter_category") !== "Lista"
+        && RowData.text(host, "filter_category") !== CatalogKeys.filter_playlist
     // The playlist "Añadir a la PlayList seleccionada" adds to, named under it.
     readonly property string selected_playlist_name: RowData.text(host, "shown_playlist_name")
     readonly property real entries_width: Math.max(play_entry.required_width, queue_entry.required_width,

@@ -30,7 +30,7 @@ Item {
     // Song actions name the song by its track id (decimal text).
     readonly property string song_key: String(RowData.at(host, "page_song_keys", row_slot, ""))
 
-    readonly property bool starts_recent_group: host !== null && host.content_view_name === "Recientes"
+    readonly property bool starts_recent_group: host !== null && host.content_view_name === CatalogKeys.view_recent
         && String(RowData.at(host, "row_group_labels", row_slot, "")) !== ""
 
     x: host && host.selection_mode === true ? 34 * s : 0

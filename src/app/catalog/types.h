@@ -7,27 +7,30 @@
 #include <variant>
 #include <vector>
 
+#include "globals/catalog_keys.h"
+
 namespace melvo::catalog {
 
 // The section keys the executor recognises; any other text is the plain
 // song list.
-inline constexpr const char* kHome = "Mi música";
-inline constexpr const char* kSongs = "Canciones";
-inline constexpr const char* kRecent = "Recientes";
-inline constexpr const char* kFavorites = "Favoritos";
-inline constexpr const char* kFiles = "Archivos";
-inline constexpr const char* kFolders = "Carpetas";
-inline constexpr const char* kPlaylists = "Listas";
-inline constexpr const char* kAlbums = "Álbumes";
-inline constexpr const char* kArtists = "Artistas";
-inline constexpr const char* kGenres = "Géneros";
-inline constexpr const char* kSupportView = "Apoyar a Melvo";
+inline constexpr const char* kHome = text_of(ViewKey::Home).data();
+inline constexpr const char* kSongs = text_of(ViewKey::Songs).data();
+inline constexpr const char* kRecent = text_of(ViewKey::Recent).data();
+inline constexpr const char* kFavorites = text_of(ViewKey::Favorites).data();
+inline constexpr const char* kFiles = text_of(ViewKey::Files).data();
+inline constexpr const char* kFolders = text_of(ViewKey::Folders).data();
+inline constexpr const char* kPlaylists = text_of(ViewKey::Playlists).data();
+inline constexpr const char* kAlbums = text_of(ViewKey::Albums).data();
+inline constexpr const char* kArtists = text_of(ViewKey::Artists).data();
+inline constexpr const char* kGenres = text_of(ViewKey::Genres).data();
+inline constexpr const char* kSettingsView = text_of(ViewKey::Settings).data();
+inline constexpr const char* kSupportView = text_of(ViewKey::Support).data();
 
 // Filter categories besides the three group sections.
-inline constexpr const char* kSource = "Fuente";
-inline constexpr const char* kIndividual = "Individual";
-inline constexpr const char* kPlaylist = "Lista";
-inline constexpr const char* kDirectory = "Directorio";
+inline constexpr const char* kSource = text_of(FilterKind::Source).data();
+inline constexpr const char* kIndividual = text_of(FilterKind::Individual).data();
+inline constexpr const char* kPlaylist = text_of(FilterKind::Playlist).data();
+inline constexpr const char* kDirectory = text_of(FilterKind::Directory).data();
 
 inline constexpr const char* kUnclassified = "Sin clasificar";
 inline constexpr const char* kQueryFailedNotice = "No se pudo consultar el catálogo local";

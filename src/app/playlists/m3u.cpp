@@ -204,8 +204,8 @@ void PlaylistHandlers::import_m3u() {
     return host_.show_notice(kMessages[*failure]);
   }
   const auto& done = std::get<Imported>(outcome);
-  state_.current_view = "Listas";
-  state_.catalog_filter_kind = "Lista";
+  state_.current_view = catalog::kPlaylists;
+  state_.catalog_filter_kind = catalog::kPlaylist;
   state_.catalog_filter_label = done.name;
   state_.catalog_filter_value = std::to_string(done.id);
   state_.open_playlist_id = static_cast<int>(done.id);

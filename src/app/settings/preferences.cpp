@@ -17,6 +17,7 @@
 #include "app/event_log.h"
 #include "app/settings/palette.h"
 #include "app/settings/text_util.h"
+#include "globals/catalog_keys.h"
 
 namespace melvo::settings {
 namespace {
@@ -407,12 +408,7 @@ Preferences default_preferences() { return Preferences{}; }
 
 Preferences clone_preferences(const Preferences& prefs) { return prefs; }
 
-bool is_known_view(std::string_view name) {
-  static constexpr std::array<std::string_view, 12> kViews = {"Listas",    "Ajustes",   "Álbumes",   "Artistas",
-                                                              "Géneros",   "Carpetas",  "Archivos",  "Canciones",
-                                                              "Recientes", "Favoritos", "Mi música", "Apoyar a Melvo"};
-  return one_of(name, kViews);
-}
+bool is_known_view(std::string_view name) { return catalog::view_key(name).has_value(); }
 
 bool has_control_character(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "globals/catalog_keys.h"
 #include "util/status.h"
 
 namespace melvo::settings {
@@ -87,7 +88,7 @@ struct Preferences {
   std::string catalog_compact_columns;
   std::string catalog_sort = "title-asc";
   bool catalog_folder_tree = true;
-  std::string view = "Mi música";
+  std::string view{catalog::text_of(catalog::ViewKey::Home)};
   float volume = 0.8f;
   bool muted = false;
   std::uint32_t window_width = 1100;
