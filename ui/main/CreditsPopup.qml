@@ -7,7 +7,7 @@ import Melvo
 T.Popup {
     id: popup
 
-    required property var main_window
+    required property MainWindow main_window
 
     x: 0
     y: 0

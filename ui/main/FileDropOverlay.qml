@@ -6,8 +6,7 @@ import Melvo
 Item {
     id: overlay
 
-    property var main_window: null
-    readonly property real ui_scale: main_window ? main_window.ui_scale : 1
+    readonly property real ui_scale: Theme.scale
     readonly property bool classic: Theme.classic_look
     readonly property bool dark: Theme.dark_mode
 

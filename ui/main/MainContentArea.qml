@@ -8,9 +8,7 @@ import Melvo
 Item {
     id: area
 
-    // The MainWindow (not typed: the window holds this area, and a typed
-    // property would make the two files depend on each other).
-    property var main_window: null
+    property MainWindow main_window: null
 
     // Window property ↔ host property, one value each.
     readonly property var two_way_links: [

@@ -7,7 +7,7 @@ import Melvo
 Item {
     id: host
 
-    property var main_window: null
+    property MainWindow main_window: null
 
     readonly property var forwarded_callbacks: [
         "apply_theme", "set_interface_size", "select_language", "select_font_family",

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtQuick.Window
 import Melvo
 
@@ -818,12 +819,15 @@ Window {
                             GradientStop { position: 1; color: Qt.rgba(0x15 / 255, 0x1A / 255, 0x30 / 255, 0.84) }
                         }
 
+                        // The hosts below and the queue host hold this window
+                        // typed as MainWindow, so they are loaded by file name:
+                        // Qt 6.4 cannot load two QML files that name each other.
                         Loader {
                             id: content_loader
                             objectName: "content_loader"
                             anchors.fill: parent
                             active: root.content_visible
-                            sourceComponent: MainContentArea {}
+                            source: "MainContentArea.qml"
                             onLoaded: item.main_window = root
                         }
                         Loader {
@@ -831,7 +835,7 @@ Window {
                             objectName: "settings_loader"
                             anchors.fill: parent
                             active: root.current_view === "Ajustes"
-                            sourceComponent: MainOverlayHost {}
+                            source: "MainOverlayHost.qml"
                             onLoaded: item.main_window = root
                         }
                         Loader {
@@ -839,7 +843,7 @@ Window {
                             objectName: "support_loader"
                             anchors.fill: parent
                             active: root.support_view_active
-                            sourceComponent: SupportHost {}
+                            source: "SupportHost.qml"
                             onLoaded: item.main_window = root
                         }
                     }
@@ -937,8 +941,8 @@ Window {
             objectName: "queue_loader"
             anchors.fill: parent
             active: root.queue_view_open
-            sourceComponent: QueueHost {}
-                            onLoaded: item.main_window = root
+            source: "QueueHost.qml"
+            onLoaded: item.main_window = root
         }
 
         Loader {
@@ -947,7 +951,6 @@ Window {
             anchors.fill: parent
             active: root.drop_hint_visible
             sourceComponent: FileDropOverlay {}
-            onLoaded: item.main_window = root
         }
 
         DropArea {
@@ -1004,7 +1007,7 @@ Window {
 
     // The credits popup belongs to the window, not to the settings screen,
     // and at most one is open.
-    property CreditsPopup credits_popup: null
+    property T.Popup credits_popup: null
 
     function open_credits() {
         credits_licences_shown = false
@@ -1013,7 +1016,7 @@ Window {
         credits_popup = null
         if (previous)
             previous.destroy()
-        const popup = credits_component.createObject(focus_scope, { main_window: root })
+        const popup = Qt.createComponent("CreditsPopup.qml").createObject(focus_scope, { main_window: root })
         credits_popup = popup
         popup.open()
         popup.forceActiveFocus()
@@ -1027,11 +1030,6 @@ Window {
             popup.destroy()
         }
         credits_open = false
-    }
-
-    Component {
-        id: credits_component
-        CreditsPopup {}
     }
 
     // Gives the keyboard focus back to the window-wide key handling.

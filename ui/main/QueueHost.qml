@@ -6,7 +6,7 @@ import Melvo
 Item {
     id: host
 
-    property var main_window: null
+    property MainWindow main_window: null
 
     QueueView {
         id: view

@@ -5,7 +5,7 @@ import Melvo
 SupportDialog {
     id: dialog
 
-    property var main_window: null
+    property MainWindow main_window: null
 
     contributions_available: main_window ? main_window.support_available : false
     handlers: main_window ? main_window.handlers : null

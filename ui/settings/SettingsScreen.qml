@@ -8,7 +8,7 @@ Rectangle {
     id: screen
 
     // The window whose preference mirrors the screen shows and edits.
-    property var main_window: null
+    property MainWindow main_window: null
     property real shell_width: 0
     property real scroll_offset: 0
 
