@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -287,8 +289,9 @@ class SystemFacts {
 // Global shortcuts waiting for the hotkey service's answer.
 struct PendingGlobalShortcuts {
   std::optional<Preferences> record;
-  // Bumped on every request, so a stale time-out finds nothing to clear.
-  std::uint64_t generation = 0;
+  // Runs only while `record` waits: the answer, a closed channel or the
+  // time-out itself stops it.
+  QPointer<QTimer> timeout;
   int timeout_ms = 120'000;
 };
 

@@ -1,6 +1,9 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <optional>
+#include <utility>
+
 #include "app/event_log.h"
 #include "app/settings/apply.h"
 #include "app/settings/handlers.h"
@@ -20,11 +23,16 @@ void refuse_local(SettingsWindow& w, const Preferences& stored, std::string_view
   show_message(w, message);
 }
 
+// Ends the wait for the hotkey service: hands out the waiting request, if
+// any, and stops its time-out.
+std::optional<Preferences> take_pending(const SettingsContext& ctx) {
+  delete ctx.pending->timeout.data();
+  return std::exchange(ctx.pending->record, std::nullopt);
+}
+
 // Drops a waiting request that will never be answered, as a refusal.
 void drop_pending(const SettingsContext& ctx, SettingsWindow& w) {
-  if (!ctx.pending->record) return;
-  ctx.pending->record.reset();
-  ++ctx.pending->generation;
+  if (!take_pending(ctx)) return;
   apply_to_main_window(w, *ctx.prefs);
   show_message(w, kRejected);
 }
@@ -32,12 +40,20 @@ void drop_pending(const SettingsContext& ctx, SettingsWindow& w) {
 void arm_pending_timeout(const SettingsContext& ctx) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return;
-  const std::uint64_t generation = ctx.pending->generation;
-  QTimer::singleShot(ctx.pending->timeout_ms, app, [ctx, generation] {
-    auto w = ctx.window.lock();
-    if (!w || ctx.pending->generation != generation) return;
-    drop_pending(ctx, *w);
+  auto* timer = new QTimer(app);
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout, timer, [ctx, timer] {
+    // The time-out ends the wait by itself; its timer goes once this returns.
+    ctx.pending->timeout = nullptr;
+    timer->deleteLater();
+    if (auto w = ctx.window.lock()) {
+      drop_pending(ctx, *w);
+    } else {
+      ctx.pending->record.reset();
+    }
   });
+  ctx.pending->timeout = timer;
+  timer->start(ctx.pending->timeout_ms);
 }
 
 }  // namespace
@@ -149,7 +165,6 @@ void save_global_shortcuts(const SettingsContext& ctx, const std::array<std::str
   }
   const GlobalShortcutSettings request = global_shortcut_settings(next);
   ctx.pending->record = std::move(next);
-  ++ctx.pending->generation;
   if (ctx.hotkeys->send(request)) {
     arm_pending_timeout(ctx);
     show_message(*w, "Esperando confirmación del escritorio para los atajos…");
@@ -163,9 +178,7 @@ void save_global_shortcuts(const SettingsContext& ctx, const std::array<std::str
 void apply_global_shortcut_result(const SettingsContext& ctx, bool accepted) {
   auto w = ctx.window.lock();
   if (!w) return;
-  std::optional<Preferences> pending = std::move(ctx.pending->record);
-  ctx.pending->record.reset();
-  ++ctx.pending->generation;
+  std::optional<Preferences> pending = take_pending(ctx);
   if (!pending) {
     if (!accepted) show_message(*w, "No se pudieron restaurar los atajos anteriores");
     return;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/settings/apply.h"
 #include "app/settings/handlers.h"
@@ -239,6 +242,35 @@ TEST(GlobalShortcuts, AClosedOrSilentServiceDoesNotBlockForever) {
   save_global_shortcuts(h.ctx, kGlobalDefaults, true);
   pump_for(200);
   EXPECT_TRUE(h.ctx.pending->record);
+}
+
+// The time-out runs only while a request waits for the desktop, whichever
+// way the wait ends.
+TEST(GlobalShortcuts, TheTimeOutRunsOnlyWhileARequestWaits) {
+  const std::vector<std::pair<const char*, std::function<void(Harness&)>>> endings = {
+      {"accepted", [](Harness& h) { apply_global_shortcut_result(h.ctx, true); }},
+      {"rejected", [](Harness& h) { apply_global_shortcut_result(h.ctx, false); }},
+      {"channel closed", [](Harness& h) { global_shortcut_channel_closed(h.ctx); }},
+      {"timed out",
+       [](Harness& h) {
+         h.ctx.pending->timeout->start(1);
+         EXPECT_TRUE(pump_until([&] { return !h.ctx.pending->record.has_value(); }));
+       }},
+  };
+  for (const auto& [name, end] : endings) {
+    Harness h;
+    EXPECT_FALSE(h.ctx.pending->timeout) << name;
+    save_global_shortcuts(h.ctx, kGlobalDefaults, true);
+    ASSERT_TRUE(h.ctx.pending->timeout) << name;
+    EXPECT_TRUE(h.ctx.pending->timeout->isActive()) << name;
+    QPointer<QTimer> armed = h.ctx.pending->timeout;
+    end(h);
+    EXPECT_FALSE(h.ctx.pending->record) << name;
+    EXPECT_FALSE(h.ctx.pending->timeout) << name;
+    EXPECT_TRUE(!armed || !armed->isActive()) << name;
+    // Nor does it linger as an idle object.
+    EXPECT_TRUE(pump_until([&] { return armed.isNull(); })) << name;
+  }
 }
 
 }  // namespace
