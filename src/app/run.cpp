@@ -162,8 +162,8 @@ RunOutcome run(int argc, char** argv) {
 
   // Until the window handlers are registered, closing the window ends the
   // program.
-  main_window->connect_callback("quit", [](const QVariantList&) { QCoreApplication::quit(); });
-  main_window->connect_callback("quit_application", [](const QVariantList&) { QCoreApplication::quit(); });
+  main_window->on(mw::quit, [] { QCoreApplication::quit(); });
+  main_window->on(mw::quit_application, [] { QCoreApplication::quit(); });
 
   // 10 to 12. Library, workers, indexer, command-line paths, restore.
   open_library_and_workers(ctx);

@@ -36,7 +36,7 @@ class EngineEventsTest : public ScriptedPumpRig {
   void record(std::initializer_list<const char*> names) {
     for (const char* name : names) {
       std::string callback = name;
-      main->connect_callback(name, [this, callback](const QVariantList& args) {
+      qml(*main).connect(name, [this, callback](const QVariantList& args) {
         raised.push_back(callback + (args.isEmpty() ? "" : "(" + args.first().toString().toStdString() + ")"));
       });
     }
@@ -185,7 +185,7 @@ TEST_F(EngineEventsTest, PositionsRefreshTheDisplayAtMostTwiceASecond) {
   EXPECT_EQ(text("position_text"), "00:10");
   EXPECT_EQ(ctx.playback->position, secs(11));
   // A finished seek is shown at once; the seek bar stays put while dragged.
-  main->set("seek_dragging", true);
+  main->set(mw::seek_dragging, true);
   report(engine::Seeked{secs(20)});
   EXPECT_EQ(text("position_text"), "00:20");
   EXPECT_DOUBLE_EQ(prop("position_seconds").toDouble(), 20.0);
@@ -206,11 +206,11 @@ TEST_F(EngineEventsTest, MixingStartsTheNextTrackOnceWhenTheFadeLengthIsLeft) {
   const Case cases[] = {{5, 240, 234.999, 235}, {20, 240, 224.9, 225}, {5, 6, 2.999, 3}};
   const std::string a = add_song("a.wav", "Alfa");
   const std::string next = add_song("b.wav", "Beta");
-  main->set("advance_after_track", true);
-  main->set("mix_tracks", true);
+  main->set(mw::advance_after_track, true);
+  main->set(mw::mix_tracks, true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mix_seconds);
-    main->set("mix_seconds", c.mix_seconds);
+    main->set(mw::mix_seconds, c.mix_seconds);
     library->exec("DELETE FROM queue");
     library->exec("INSERT INTO queue(position, path) VALUES (0, '" + next + "')");
     start({.path = a}, secs(c.duration));
@@ -323,7 +323,7 @@ TEST_F(EngineEventsTest, AWaitingRequestStartsWhenTheFirstStartFails) {
   ASSERT_TRUE(ctx.controller->start_track({.path = a}));
   ASSERT_TRUE(ctx.controller->start_track({.path = b}));
   EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Load " + a});
-  main->set("notice_text", QString());
+  main->set(mw::notice_text, QString());
   report(engine::Failed{engine::EngineFailure::Decode});
   EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Load " + b});
   EXPECT_EQ(text("notice_text"), "");
@@ -343,7 +343,7 @@ TEST_F(EngineEventsTest, TheEndOfATrackAdvancesOrSaysWhyPlaybackEnded) {
   const std::string a = add_song("a.wav", "Alfa");
   const std::string b = add_song("b.wav", "Beta");
 
-  main->set("advance_after_track", false);
+  main->set(mw::advance_after_track, false);
   start({.path = a});
   report(engine::TrackEnded{});
   EXPECT_EQ(text("notice_text"), "Reproducción finalizada");
@@ -352,7 +352,7 @@ TEST_F(EngineEventsTest, TheEndOfATrackAdvancesOrSaysWhyPlaybackEnded) {
   EXPECT_TRUE(engine_.sent().empty());
 
   // With advancing on, the queue head follows.
-  main->set("advance_after_track", true);
+  main->set(mw::advance_after_track, true);
   library->exec("INSERT INTO queue(position, path) VALUES (0, '" + b + "')");
   start({.path = a});
   report(engine::TrackEnded{});
@@ -381,7 +381,7 @@ TEST_F(EngineEventsTest, AStopWinsOverAStartOnItsWay) {
   const std::string a = add_song("a.wav", "Alfa");
   const std::string b = add_song("b.wav", "Beta");
   const std::string missing = path("falta.wav");
-  main->set("advance_after_track", true);
+  main->set(mw::advance_after_track, true);
   const std::vector<std::string> stop{"Stop"};
 
   struct Case {
@@ -412,8 +412,8 @@ TEST_F(EngineEventsTest, AStopWinsOverAStartOnItsWay) {
        {engine::Failed{engine::EngineFailure::File}}},
       {"an early mix under way",
        [&] {
-         main->set("mix_tracks", true);
-         main->set("mix_seconds", 5);
+         main->set(mw::mix_tracks, true);
+         main->set(mw::mix_seconds, 5);
          start({.path = a}, secs(8));
        },
        stop,
@@ -433,7 +433,7 @@ TEST_F(EngineEventsTest, AStopWinsOverAStartOnItsWay) {
     EXPECT_FALSE(ctx.playback->queued_request);
     library->exec("DELETE FROM queue");
     ctx.playback->queue_length = 0;
-    main->set("mix_tracks", false);
+    main->set(mw::mix_tracks, false);
   }
 
   // A song asked for after the Stop plays: the engine takes it after the Stop.
@@ -452,7 +452,7 @@ TEST_F(EngineEventsTest, AStopWinsOverAStartOnItsWay) {
 TEST_F(EngineEventsTest, APauseWinsOverAStartOnItsWay) {
   const std::string a = add_song("a.wav", "Alfa");
   const std::string b = add_song("b.wav", "Beta");
-  main->set("advance_after_track", true);
+  main->set(mw::advance_after_track, true);
 
   // Pressed while the start is unanswered: the track is paused once it starts.
   ASSERT_TRUE(ctx.controller->start_track({.path = a}));

@@ -65,7 +65,7 @@ TEST_F(PlaybackFlowTest, ADamagedSongStopsWithTheDecodeMessageUnderItsTitle) {
     write_audio_fixture(path(c.name), fixture);
     overwrite_audio(path(c.name), 17);
     library->add_track({.path = path(c.name), .title = c.title});
-    main->set("now_playing_title", QString());
+    main->set(mw::now_playing_title, QString());
     library->exec("DELETE FROM track_issues");
 
     ASSERT_TRUE(ctx.controller->start_track({.path = path(c.name)}));
@@ -84,7 +84,7 @@ TEST_F(PlaybackFlowTest, ADamagedSongStopsWithTheDecodeMessageUnderItsTitle) {
 TEST_F(PlaybackFlowTest, StopAndPauseHoldOnAnOutputFasterThanRealTime) {
   const std::vector<std::string> songs{add_song("a.wav", "Alfa"), add_song("b.wav", "Beta"),
                                        add_song("c.wav", "Gamma")};
-  main->set("advance_after_track", true);
+  main->set(mw::advance_after_track, true);
   const auto plays = [&] {
     return *ctx.library->db.query_int("SELECT COALESCE(MAX(played_order), 0) FROM recent_tracks");
   };
@@ -92,7 +92,7 @@ TEST_F(PlaybackFlowTest, StopAndPauseHoldOnAnOutputFasterThanRealTime) {
   // to a seek no track can make arrives; then nothing may be playing or
   // starting.
   const auto expect_held = [&](const char* status) {
-    main->set("notice_text", QString());
+    main->set(mw::notice_text, QString());
     ctx.engine->commands.send(audio::backend::Seek{audio::Duration{3600, 0}});
     ASSERT_TRUE(wait_for([&] { return text("notice_text") == "Esta pista no permite mover la posición"; }));
     EXPECT_EQ(text("playback_status"), status);

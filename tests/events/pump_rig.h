@@ -20,6 +20,7 @@
 #include "library/database.h"
 #include "library_fixture.h"
 #include "support/test_dirs.h"
+#include "support/window_probe.h"
 
 namespace melvo::test {
 
@@ -58,8 +59,8 @@ class PumpRig : public ::testing::Test {
   // Runs the event loop until `done` holds or 20 s pass.
   bool wait_for(const std::function<bool()>& done);
 
-  QVariant prop(const char* name) const { return main->get(name); }
-  std::string text(const char* name) const { return main->get(name).toString().toStdString(); }
+  QVariant prop(const char* name) const { return qml(*main).get(name); }
+  std::string text(const char* name) const { return qml(*main).get(name).toString().toStdString(); }
   std::string errors_log() const;
   std::vector<std::string> queue_paths();
 

@@ -112,7 +112,7 @@ TEST_F(PumpTest, TheWindowsPageCallbackHandsOverTheNewestPage) {
   ctx.catalog->refresh_view(0);
   wait_published();
   EXPECT_TRUE(ctx.catalog->state().catalog_busy);
-  main->raise("catalog_page_ready");
+  main->raise(mw::catalog_page_ready);
   EXPECT_FALSE(ctx.catalog->state().catalog_busy);
   EXPECT_EQ(ctx.catalog->track_paths().size(), 1u);
 }

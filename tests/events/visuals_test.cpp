@@ -85,7 +85,7 @@ class VisualsTest : public PumpRig {
     ctx.thumbnail_worker = std::move(*thumbs);
     ctx.engine = engine_.handle;
     make_controller();
-    QObject* visuals = main->global("VisualisationState");
+    QObject* visuals = main->global(mw::VisualisationState);
     ASSERT_NE(visuals, nullptr);
     QQmlProperty(visuals, QStringLiteral("waveform"), main->engine()).write(true);
     main->window()->show();
@@ -94,7 +94,7 @@ class VisualsTest : public PumpRig {
   }
 
   QVariant peaks() {
-    return QQmlProperty(main->global("VisualisationState"), QStringLiteral("waveform_values"), main->engine()).read();
+    return QQmlProperty(main->global(mw::VisualisationState), QStringLiteral("waveform_values"), main->engine()).read();
   }
 
   int peak_count() {
@@ -111,7 +111,7 @@ TEST_F(VisualsTest, TheCurrentTracksCoverAndWaveformAreShown) {
   fixture.cover = QColor(200, 30, 30);
   write_audio_fixture(path("rojo.flac"), fixture);
   // As in focus mode: the square cover and its colours are wanted too.
-  main->set("cover_square_wanted", true);
+  qml(*main).set("cover_square_wanted", true);
   engine_.events.send(engine::TrackStarted{path("rojo.flac"), Duration{1, 0}});
 
   ASSERT_TRUE(wait_for([&] { return prop("has_cover").toBool(); }));
@@ -126,22 +126,22 @@ TEST_F(VisualsTest, TheCurrentTracksCoverAndWaveformAreShown) {
   EXPECT_TRUE(prop("window_active").toBool());
 
   // The settings view turns the visuals off and drops the waveform.
-  main->set("current_view", QStringLiteral("Ajustes"));
+  main->set(mw::current_view, QStringLiteral("Ajustes"));
   ASSERT_TRUE(wait_for([&] { return !peaks().isValid() || peaks().isNull(); }));
   EXPECT_FALSE(pumps->get()->state.waveform_pending);
 
   // Back in the library the same track's waveform is asked for again.
-  main->set("current_view", QStringLiteral("Canciones"));
+  main->set(mw::current_view, QStringLiteral("Canciones"));
   EXPECT_TRUE(wait_for([&] { return peak_count() == 96; }));
 }
 
 TEST_F(VisualsTest, QueuePanelThumbnailsAreAskedForWhileShownAndReleasedWhenHidden) {
   write_audio_fixture(path("azul.flac"), flac_with_cover(QColor(20, 20, 220)));
   write_audio_fixture(path("nada.wav"), AudioFixture{});
-  main->set("queue_panel_paths",
+  main->set(mw::queue_panel_paths,
             QStringList{QString::fromStdString(path("nada.wav")), QString::fromStdString(path("azul.flac"))});
-  main->set("queue_panel_covers", QVariantList{QImage(), QImage()});
-  main->set("queue_panel_flags", QVariantList{false, false});
+  main->set(mw::queue_panel_covers, QVariantList{QImage(), QImage()});
+  main->set(mw::queue_panel_flags, QVariantList{false, false});
   const auto flag_at = [&](int row) { return prop("queue_panel_flags").toList().value(row).toBool(); };
 
   ASSERT_TRUE(wait_for([&] { return flag_at(1); }));

@@ -66,9 +66,9 @@ TEST_F(FacadeTest, HandlersDoNothingOffTheWindowThreadOrAfterTheWindowIsGone) {
 
   delete main->window();
   EXPECT_EQ(main->handlers(), nullptr);
-  EXPECT_FALSE(main->set("current_view", QStringLiteral("Canciones")));
-  EXPECT_FALSE(main->raise("open_view", {QStringLiteral("Canciones")}));
-  EXPECT_FALSE(main->get("current_view").isValid());
+  EXPECT_FALSE(main->set(mw::current_view, QStringLiteral("Canciones")));
+  EXPECT_FALSE(main->raise(mw::open_view, QStringLiteral("Canciones")));
+  EXPECT_FALSE(qml(*main).get("current_view").isValid());
 }
 
 TEST_F(FacadeTest, DraggedUrlsYieldOnlyLocalPaths) {
@@ -88,7 +88,7 @@ TEST_F(FacadeTest, DropsHandOnlyLocalFilesToTheShell) {
     return true;
   });
   QStringList dropped;
-  main->on<QStringList>("files_dropped", [&dropped](const QStringList& paths) { dropped = paths; });
+  main->on(mw::files_dropped, [&dropped](const QStringList& paths) { dropped = paths; });
 
   QMimeData remote;
   remote.setUrls({QUrl(QStringLiteral("https://example.org/a.mp3"))});
@@ -96,7 +96,7 @@ TEST_F(FacadeTest, DropsHandOnlyLocalFilesToTheShell) {
   QDragEnterEvent enter_remote(inside, Qt::CopyAction, &remote, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(main->window(), &enter_remote);
   EXPECT_TRUE(asked.isEmpty()) << "a drag without local files is not offered to the shell";
-  EXPECT_FALSE(main->get("drop_hint_visible").toBool());
+  EXPECT_FALSE(qml(*main).get("drop_hint_visible").toBool());
   QDragLeaveEvent leave;
   QCoreApplication::sendEvent(main->window(), &leave);
 
@@ -107,33 +107,33 @@ TEST_F(FacadeTest, DropsHandOnlyLocalFilesToTheShell) {
   QCoreApplication::sendEvent(main->window(), &enter);
   const QStringList local{QStringLiteral("/music/a.flac"), QStringLiteral("/music/Album")};
   EXPECT_EQ(asked, local);
-  EXPECT_TRUE(main->get("drop_hint_visible").toBool());
+  EXPECT_TRUE(qml(*main).get("drop_hint_visible").toBool());
   QDropEvent drop(inside, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(main->window(), &drop);
   EXPECT_EQ(dropped, local);
-  EXPECT_FALSE(main->get("drop_hint_visible").toBool());
+  EXPECT_FALSE(qml(*main).get("drop_hint_visible").toBool());
 }
 
 TEST_F(FacadeTest, PropertiesAreWrittenLikeQmlAssignments) {
-  EXPECT_EQ(main->get("current_view").toString(), QStringLiteral("Mi música"));
-  EXPECT_EQ(main->get("playback_status").toString(), QStringLiteral("Sin reproducción"));
-  EXPECT_TRUE(main->set("current_view", QStringLiteral("Apoyar a Melvo")));
-  EXPECT_TRUE(main->get("support_view_active").toBool());
+  EXPECT_EQ(qml(*main).get("current_view").toString(), QStringLiteral("Mi música"));
+  EXPECT_EQ(qml(*main).get("playback_status").toString(), QStringLiteral("Sin reproducción"));
+  EXPECT_TRUE(main->set(mw::current_view, QStringLiteral("Apoyar a Melvo")));
+  EXPECT_TRUE(qml(*main).get("support_view_active").toBool());
 
-  EXPECT_FALSE(main->set("no_such_property", 1));
-  EXPECT_FALSE(main->set("support_view_active", false)) << "computed properties are read-only";
+  EXPECT_FALSE(qml(*main).set("no_such_property", 1));
+  EXPECT_FALSE(qml(*main).set("support_view_active", false)) << "computed properties are read-only";
 
   // A write ends the binding the property had.
-  ASSERT_TRUE(main->set("focus_mode_active", true));
-  EXPECT_TRUE(main->get("cover_square_wanted").toBool());
-  ASSERT_TRUE(main->set("cover_square_wanted", false));
-  ASSERT_TRUE(main->set("focus_mode_active", false));
-  ASSERT_TRUE(main->set("focus_mode_active", true));
-  EXPECT_FALSE(main->get("cover_square_wanted").toBool());
+  ASSERT_TRUE(main->set(mw::focus_mode_active, true));
+  EXPECT_TRUE(qml(*main).get("cover_square_wanted").toBool());
+  ASSERT_TRUE(qml(*main).set("cover_square_wanted", false));
+  ASSERT_TRUE(main->set(mw::focus_mode_active, false));
+  ASSERT_TRUE(main->set(mw::focus_mode_active, true));
+  EXPECT_FALSE(qml(*main).get("cover_square_wanted").toBool());
 
   // Lists written by the shell read back as lists.
-  ASSERT_TRUE(main->set("page_song_keys", QStringList{QStringLiteral("12"), QStringLiteral("40")}));
-  EXPECT_EQ(main->get("page_song_keys").toStringList(), (QStringList{QStringLiteral("12"), QStringLiteral("40")}));
+  ASSERT_TRUE(qml(*main).set("page_song_keys", QStringList{QStringLiteral("12"), QStringLiteral("40")}));
+  EXPECT_EQ(qml(*main).get("page_song_keys").toStringList(), (QStringList{QStringLiteral("12"), QStringLiteral("40")}));
 }
 
 // Pictures handed over in lists (row thumbnails, queue covers) must outlive
@@ -144,14 +144,14 @@ TEST_F(FacadeTest, PicturesInListsSurviveLaterScriptsAndReadBack) {
   red.fill(Qt::red);
   QImage blue(4, 8, QImage::Format_ARGB32);
   blue.fill(Qt::blue);
-  for (const char* list : {"page_thumbnails", "queue_panel_covers"}) {
-    SCOPED_TRACE(list);
+  for (const auto list : {mw::page_thumbnails, mw::queue_panel_covers}) {
+    SCOPED_TRACE(list.name);
     ASSERT_TRUE(main->set(list, ui::picture_list({red, QImage(), blue})));
     // Bindings re-evaluated after the write run scripts of their own.
-    ASSERT_TRUE(main->set("current_view", QStringLiteral("Canciones")));
-    ASSERT_TRUE(main->set("current_view", QStringLiteral("Mi música")));
+    ASSERT_TRUE(main->set(mw::current_view, QStringLiteral("Canciones")));
+    ASSERT_TRUE(main->set(mw::current_view, QStringLiteral("Mi música")));
     QQmlExpression read(main->engine()->rootContext(), main->window(),
-                        QStringLiteral("%1[2]").arg(QLatin1String(list)));
+                        QStringLiteral("%1[2]").arg(QLatin1String(list.name)));
     EXPECT_EQ(ui::picture_of(read.evaluate()).size(), QSize(4, 8));
     const QVariantList back = main->get(list).toList();
     ASSERT_EQ(back.size(), 3);
@@ -164,39 +164,36 @@ TEST_F(FacadeTest, PicturesInListsSurviveLaterScriptsAndReadBack) {
 TEST_F(FacadeTest, CallbackHandlersReceiveTheArgumentsAndReplaceEachOther) {
   std::vector<QString> first;
   std::vector<QString> second;
-  ASSERT_TRUE(main->on<QString>("open_view", [&first](const QString& view) { first.push_back(view); }));
-  ASSERT_TRUE(main->raise("open_view", {QStringLiteral("Canciones")}));
-  ASSERT_TRUE(main->on<QString>("open_view", [&second](const QString& view) { second.push_back(view); }));
-  ASSERT_TRUE(main->raise("open_view", {QStringLiteral("Listas")}));
+  ASSERT_TRUE(main->on(mw::open_view, [&first](const QString& view) { first.push_back(view); }));
+  ASSERT_TRUE(main->raise(mw::open_view, QStringLiteral("Canciones")));
+  ASSERT_TRUE(main->on(mw::open_view, [&second](const QString& view) { second.push_back(view); }));
+  ASSERT_TRUE(main->raise(mw::open_view, QStringLiteral("Listas")));
   EXPECT_EQ(first, std::vector<QString>{QStringLiteral("Canciones")});
   EXPECT_EQ(second, std::vector<QString>{QStringLiteral("Listas")});
 
-  EXPECT_FALSE(main->connect_callback("no_such_callback", [](const QVariantList&) {}));
-  EXPECT_FALSE(main->raise("open_view", {})) << "argument count must match";
-
   // Several typed arguments, and a list argument.
   QString kind, label, value;
-  main->on<QString, QString, QString>("open_collection", [&](const QString& k, const QString& l, const QString& v) {
+  main->on(mw::open_collection, [&](const QString& k, const QString& l, const QString& v) {
     kind = k;
     label = l;
     value = v;
   });
-  ASSERT_TRUE(main->raise("open_collection", {QStringLiteral("Lista"), QStringLiteral("Viaje"), QStringLiteral("7")}));
+  ASSERT_TRUE(main->raise(mw::open_collection, QStringLiteral("Lista"), QStringLiteral("Viaje"), QStringLiteral("7")));
   EXPECT_EQ(kind + label + value, QStringLiteral("ListaViaje7"));
 
   QStringList dropped;
-  main->on<QStringList>("files_dropped", [&dropped](const QStringList& paths) { dropped = paths; });
-  ASSERT_TRUE(main->raise("files_dropped", {QStringList{QStringLiteral("/a.mp3"), QStringLiteral("/b.ogg")}}));
+  main->on(mw::files_dropped, [&dropped](const QStringList& paths) { dropped = paths; });
+  ASSERT_TRUE(main->raise(mw::files_dropped, QStringList{QStringLiteral("/a.mp3"), QStringLiteral("/b.ogg")}));
   EXPECT_EQ(dropped, (QStringList{QStringLiteral("/a.mp3"), QStringLiteral("/b.ogg")}));
 }
 
 TEST_F(FacadeTest, ChangeHandlersRaiseCallbacksOnRealChangesOnly) {
   record({"sync_compact_volume", "set_tray_flag", "load_playlist_editor", "load_folder_tree"});
-  ASSERT_TRUE(main->set("volume", 0.8));
-  ASSERT_TRUE(main->set("volume", 0.5));
-  ASSERT_TRUE(main->set("startup_sound", true));
-  ASSERT_TRUE(main->set("open_playlist_id", 4));
-  ASSERT_TRUE(main->set("music_folders", QStringList{QStringLiteral("/music")}));
+  ASSERT_TRUE(main->set(mw::volume, 0.8));
+  ASSERT_TRUE(main->set(mw::volume, 0.5));
+  ASSERT_TRUE(main->set(mw::startup_sound, true));
+  ASSERT_TRUE(main->set(mw::open_playlist_id, 4));
+  ASSERT_TRUE(main->set(mw::music_folders, QStringList{QStringLiteral("/music")}));
   EXPECT_EQ(raised, (std::vector<std::string>{"sync_compact_volume(0.5)", "set_tray_flag(true)",
                                               "load_playlist_editor()", "load_folder_tree()"}));
 }
@@ -208,13 +205,13 @@ TEST_F(FacadeTest, PostedTasksRunOnTheWindowThreadWhileTheWindowExists) {
     main->post([&](app::MainWindow& window) {
       ran = true;
       ran_on = std::this_thread::get_id();
-      window.set("notice_text", QStringLiteral("hecho"));
+      window.set(mw::notice_text, QStringLiteral("hecho"));
     });
   }).join();
   EXPECT_FALSE(ran) << "a posted task waits for the event loop";
   QTRY_VERIFY(ran);
   EXPECT_EQ(ran_on, std::this_thread::get_id());
-  EXPECT_EQ(main->get("notice_text").toString(), QStringLiteral("hecho"));
+  EXPECT_EQ(qml(*main).get("notice_text").toString(), QStringLiteral("hecho"));
 
   bool late = false;
   main->post([&late](app::MainWindow&) { late = true; });
@@ -267,11 +264,11 @@ TEST_F(FacadeTest, SupportPageIsOfferedOnlyWithAnAddress) {
   UrlCatcher catcher;
   QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
   main->install_support_page(QString());
-  EXPECT_FALSE(main->get("support_available").toBool());
+  EXPECT_FALSE(qml(*main).get("support_available").toBool());
   EXPECT_FALSE(main->handlers()->open_support_page());
 
   main->install_support_page(QStringLiteral("https://pay.example.org/ncp/payment/ABC"));
-  EXPECT_TRUE(main->get("support_available").toBool());
+  EXPECT_TRUE(qml(*main).get("support_available").toBool());
   EXPECT_TRUE(main->handlers()->open_support_page());
   bool other_thread = true;
   std::thread([&] { other_thread = main->handlers()->open_support_page(); }).join();
@@ -291,13 +288,13 @@ TEST_F(FacadeTest, WaylandParentIsANoOpElsewhere) {
 TEST_F(FacadeTest, FocusWindowTakesThePlayerStateAndThemeFlags) {
   auto focus = app::create_window(QStringLiteral("focus_mode/FocusModeWindow.qml"));
   ASSERT_TRUE(focus) << focus.message();
-  main->set("now_playing_title", QStringLiteral("Canción"));
-  main->set("awaiting_engine", true);
-  main->set("can_go_next", true);
-  main->set("dark", true);
+  main->set(mw::now_playing_title, QStringLiteral("Canción"));
+  main->set(mw::awaiting_engine, true);
+  main->set(mw::can_go_next, true);
+  main->set(mw::dark, true);
   QImage backdrop(4, 4, QImage::Format_ARGB32);
   backdrop.fill(Qt::red);
-  main->set("cover_backdrop_2", backdrop);
+  main->set(mw::cover_backdrop_2, backdrop);
   app::forward_player_state(*main, focus->window.get());
   QQuickWindow* window = focus->window.get();
   EXPECT_EQ(window->property("now_playing_title").toString(), QStringLiteral("Canción"));
@@ -305,7 +302,7 @@ TEST_F(FacadeTest, FocusWindowTakesThePlayerStateAndThemeFlags) {
   QObject* panel = window->findChild<QObject*>(QStringLiteral("focus_panel"));
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(panel->property("next_enabled").toBool()) << "a pending engine command disables the transport";
-  main->set("awaiting_engine", false);
+  main->set(mw::awaiting_engine, false);
   app::forward_player_state(*main, window);
   EXPECT_TRUE(panel->property("next_enabled").toBool());
   EXPECT_FALSE(panel->property("previous_enabled").toBool());
@@ -315,7 +312,7 @@ TEST_F(FacadeTest, FocusWindowTakesThePlayerStateAndThemeFlags) {
   QObject* focus_theme = expression.evaluate().value<QObject*>();
   ASSERT_NE(focus_theme, nullptr);
   EXPECT_TRUE(focus_theme->property("dark_mode").toBool());
-  main->set("dark", false);
+  main->set(mw::dark, false);
   EXPECT_TRUE(focus_theme->property("dark_mode").toBool());
   EXPECT_FALSE(global_value("Theme", "dark_mode").toBool());
 }

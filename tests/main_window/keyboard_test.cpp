@@ -14,9 +14,9 @@ class KeyboardTest : public MainWindowFixture {
     MainWindowFixture::SetUp();
     ASSERT_NO_FATAL_FAILURE(show());
     // The shell's navigation: accept the name and show the view.
-    main->on<QString>("open_view", [this](const QString& view) {
+    main->on(mw::open_view, [this](const QString& view) {
       raised.push_back("open_view(" + view.toStdString() + ")");
-      main->set("current_view", view);
+      main->set(mw::current_view, view);
     });
     record({"play_pause_plain", "start_stored_track", "play_random", "enqueue_current_row", "remove_current_row",
             "toggle_current_group", "set_interface_size", "move_current_row", "jump_current_row", "play_current_row",
@@ -42,12 +42,12 @@ struct KeyCase {
 
 TEST_F(KeyboardTest, ShortcutsFollowTheirEnableRules) {
   auto view = [](const char* name) {
-    return [name](app::MainWindow& w) { w.set("current_view", QString::fromUtf8(name)); };
+    return [name](app::MainWindow& w) { w.set(mw::current_view, QString::fromUtf8(name)); };
   };
   auto row = [](const char* name, int current) {
     return [name, current](app::MainWindow& w) {
-      w.set("current_view", QString::fromUtf8(name));
-      w.set("current_row", current);
+      w.set(mw::current_view, QString::fromUtf8(name));
+      w.set(mw::current_row, current);
     };
   };
   auto none = [](app::MainWindow&) {};
@@ -70,20 +70,20 @@ TEST_F(KeyboardTest, ShortcutsFollowTheirEnableRules) {
       {"left without list keys", view("Canciones"), Qt::Key_Left, Qt::NoModifier, {}},
       {"escape with empty search", none, Qt::Key_Escape, Qt::NoModifier, {}},
       {"custom play chord",
-       [](app::MainWindow& w) { w.set_chord("play_pause_keys", {.key = Qt::Key_P, .control = true}); },
+       [](app::MainWindow& w) { w.set_chord(mw::play_pause_keys, {.key = Qt::Key_P, .control = true}); },
        Qt::Key_P,
        Qt::ControlModifier,
        {"play_pause_plain()"}},
       {"old play chord after change",
-       [](app::MainWindow& w) { w.set_chord("play_pause_keys", {.key = Qt::Key_P, .control = true}); },
+       [](app::MainWindow& w) { w.set_chord(mw::play_pause_keys, {.key = Qt::Key_P, .control = true}); },
        Qt::Key_Space,
        Qt::NoModifier,
        {}},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    main->set("current_view", QStringLiteral("Mi música"));
-    main->set("current_row", -1);
+    main->set(mw::current_view, QStringLiteral("Mi música"));
+    main->set(mw::current_row, -1);
     c.state(*main);
     raised.clear();
     press(c.key, c.modifiers);
@@ -118,7 +118,7 @@ TEST_F(KeyboardTest, InterfaceSizeKeysStepWithinTheBounds) {
 }
 
 TEST_F(KeyboardTest, QueueViewTakesTheKeysWhileOpen) {
-  QObject* queue = main->global("QueueState");
+  QObject* queue = main->global(mw::QueueState);
   ASSERT_NE(queue, nullptr);
   QSignalSpy reloads(queue, SIGNAL(reload_page()));
 
@@ -141,8 +141,8 @@ TEST_F(KeyboardTest, QueueViewTakesTheKeysWhileOpen) {
   EXPECT_TRUE(queue_open());
 
   // The queue view holds the focus; playback, list and search keys are off.
-  main->set("current_view", QStringLiteral("Canciones"));
-  main->set("list_row_count", 10);
+  main->set(mw::current_view, QStringLiteral("Canciones"));
+  main->set(mw::list_row_count, 10);
   raised.clear();
   for (Qt::Key key : {Qt::Key_Space, Qt::Key_Down, Qt::Key_Home}) press(key);
   press(Qt::Key_F, Qt::ControlModifier);
@@ -150,17 +150,17 @@ TEST_F(KeyboardTest, QueueViewTakesTheKeysWhileOpen) {
   EXPECT_NE(main->window()->activeFocusItem(), field("library_search_field"));
 
   // Escape closes it even with a search text; Control+Q toggles it.
-  main->set("library_search_text", QStringLiteral("abc"));
+  main->set(mw::library_search_text, QStringLiteral("abc"));
   press(Qt::Key_Escape);
   EXPECT_FALSE(queue_open());
-  EXPECT_EQ(main->get("library_search_text").toString(), QStringLiteral("abc"));
+  EXPECT_EQ(qml(*main).get("library_search_text").toString(), QStringLiteral("abc"));
   press(Qt::Key_Q, Qt::ControlModifier);
   EXPECT_TRUE(queue_open());
   press(Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(queue_open());
 
   // Control+Q does nothing in the settings.
-  main->set("current_view", QStringLiteral("Ajustes"));
+  main->set(mw::current_view, QStringLiteral("Ajustes"));
   press(Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(queue_open());
 }
@@ -168,20 +168,20 @@ TEST_F(KeyboardTest, QueueViewTakesTheKeysWhileOpen) {
 // Escape empties the library search from the field itself and from the
 // window, and hands the keys to the list; an empty search raises nothing.
 TEST_F(KeyboardTest, EscapeClearsTheSearchFromTheFieldAndFromTheWindow) {
-  main->set("current_view", QStringLiteral("Canciones"));
-  main->set("library_search_text", QStringLiteral("rock"));
-  main->raise("focus_search");
-  ASSERT_TRUE(main->get("search_field_focused").toBool());
+  main->set(mw::current_view, QStringLiteral("Canciones"));
+  main->set(mw::library_search_text, QStringLiteral("rock"));
+  main->raise(mw::focus_search);
+  ASSERT_TRUE(qml(*main).get("search_field_focused").toBool());
   raised.clear();
   press(Qt::Key_Escape);
-  EXPECT_EQ(main->get("library_search_text").toString(), QString());
-  EXPECT_FALSE(main->get("search_field_focused").toBool()) << "the list takes the keys";
+  EXPECT_EQ(qml(*main).get("library_search_text").toString(), QString());
+  EXPECT_FALSE(qml(*main).get("search_field_focused").toBool()) << "the list takes the keys";
   EXPECT_EQ(raised, std::vector<std::string>{"reset_list()"});
 
-  main->set("library_search_text", QStringLiteral("jazz"));
+  main->set(mw::library_search_text, QStringLiteral("jazz"));
   raised.clear();
   press(Qt::Key_Escape);
-  EXPECT_EQ(main->get("library_search_text").toString(), QString());
+  EXPECT_EQ(qml(*main).get("library_search_text").toString(), QString());
   EXPECT_EQ(raised, std::vector<std::string>{"reset_list()"});
 
   raised.clear();
@@ -190,12 +190,12 @@ TEST_F(KeyboardTest, EscapeClearsTheSearchFromTheFieldAndFromTheWindow) {
 }
 
 TEST_F(KeyboardTest, ListKeysMoveTheSelection) {
-  main->set("current_view", QStringLiteral("Mi música"));
-  main->set("list_row_count", 10);
+  main->set(mw::current_view, QStringLiteral("Mi música"));
+  main->set(mw::list_row_count, 10);
   press(Qt::Key_Down);
   EXPECT_TRUE(raised.empty()) << "the home view has no list";
 
-  main->set("current_view", QStringLiteral("Canciones"));
+  main->set(mw::current_view, QStringLiteral("Canciones"));
   press(Qt::Key_Return);
   EXPECT_TRUE(raised.empty()) << "Return acts only once the list is driven from the keyboard";
   const std::vector<std::pair<Qt::Key, std::string>> keys = {
@@ -214,7 +214,7 @@ TEST_F(KeyboardTest, ListKeysMoveTheSelection) {
   EXPECT_EQ(raised, std::vector<std::string>{"jump_current_row(-2)"}) << "modifiers are not looked at";
 
   // The folder list's top level pages nowhere but still moves.
-  main->set("current_view", QStringLiteral("Carpetas"));
+  main->set(mw::current_view, QStringLiteral("Carpetas"));
   raised.clear();
   press(Qt::Key_End);
   press(Qt::Key_Down);
@@ -225,24 +225,24 @@ TEST_F(KeyboardTest, ListKeysMoveTheSelection) {
   press(Qt::Key_Left);
   EXPECT_TRUE(raised.empty());
 
-  main->set("current_view", QStringLiteral("Canciones"));
-  main->set("list_row_count", 0);
+  main->set(mw::current_view, QStringLiteral("Canciones"));
+  main->set(mw::list_row_count, 0);
   raised.clear();
   press(Qt::Key_Down);
   EXPECT_TRUE(raised.empty());
 }
 
 TEST_F(KeyboardTest, SearchShortcutFocusesTheSearchOfTheCurrentScreen) {
-  main->set("library_search_text", QStringLiteral("jazz"));
-  main->set("list_keyboard_active", true);
+  main->set(mw::library_search_text, QStringLiteral("jazz"));
+  qml(*main).set("list_keyboard_active", true);
   press(Qt::Key_F, Qt::ControlModifier);
-  EXPECT_EQ(main->get("current_view").toString(), QStringLiteral("Canciones"));
+  EXPECT_EQ(qml(*main).get("current_view").toString(), QStringLiteral("Canciones"));
   QQuickItem* library = field("library_search_field");
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(main->window()->activeFocusItem(), library);
   EXPECT_EQ(library->property("selectedText").toString(), QStringLiteral("jazz"));
-  EXPECT_FALSE(main->get("list_keyboard_active").toBool());
-  EXPECT_TRUE(main->get("search_field_focused").toBool());
+  EXPECT_FALSE(qml(*main).get("list_keyboard_active").toBool());
+  EXPECT_TRUE(qml(*main).get("search_field_focused").toBool());
 
   // With the field focused the playback and view keys stay out of the way,
   // while the search chord selects the text again.
@@ -252,17 +252,17 @@ TEST_F(KeyboardTest, SearchShortcutFocusesTheSearchOfTheCurrentScreen) {
   EXPECT_EQ(std::count(raised.begin(), raised.end(), "play_pause_plain()"), 0);
   EXPECT_EQ(std::count(raised.begin(), raised.end(), "open_view(Canciones)"), 0);
 
-  main->set("current_view", QStringLiteral("Ajustes"));
+  main->set(mw::current_view, QStringLiteral("Ajustes"));
   press(Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(main->window()->activeFocusItem(), field("settings_search_field"));
 
-  main->raise("return_focus");
-  main->set("current_view", QStringLiteral("Apoyar a Melvo"));
+  qml(*main).raise("return_focus");
+  main->set(mw::current_view, QStringLiteral("Apoyar a Melvo"));
   QQuickItem* before = main->window()->activeFocusItem();
-  main->set("list_keyboard_active", true);
+  qml(*main).set("list_keyboard_active", true);
   press(Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(main->window()->activeFocusItem(), before);
-  EXPECT_FALSE(main->get("list_keyboard_active").toBool());
+  EXPECT_FALSE(qml(*main).get("list_keyboard_active").toBool());
 }
 
 }  // namespace

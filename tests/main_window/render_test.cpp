@@ -54,12 +54,12 @@ TEST_F(RenderTest, WindowIsDrawnInItsLayout) {
   EXPECT_EQ(at(image, 748, 400).rgb(), theme("surface_12").rgb());
 
   // In the settings the player column has no width.
-  main->set("current_view", QStringLiteral("Ajustes"));
+  main->set(mw::current_view, QStringLiteral("Ajustes"));
   image = grab();
   EXPECT_NE(at(image, 900, 400).rgb(), player.rgb());
 
   // Square corners when the desktop draws the frame.
-  main->set("transparent_window", false);
+  qml(*main).set("transparent_window", false);
   image = grab();
   EXPECT_EQ(at(image, 0, 0).rgb(), theme("surface_12").rgb());
 }

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app/main_window/main_window.h"
+#include "support/window_probe.h"
 
 namespace melvo::test {
 
@@ -33,7 +34,7 @@ class MainWindowFixture : public ::testing::Test {
   void record(std::initializer_list<const char*> names) {
     for (const char* name : names) {
       std::string callback = name;
-      ASSERT_TRUE(main->connect_callback(name, [this, callback](const QVariantList& args) {
+      ASSERT_TRUE(qml(*main).connect(name, [this, callback](const QVariantList& args) {
         QStringList texts;
         for (const QVariant& arg : args) texts.append(arg.toString());
         raised.push_back(callback + "(" + texts.join(QLatin1Char(',')).toStdString() + ")");
@@ -43,13 +44,13 @@ class MainWindowFixture : public ::testing::Test {
 
   // Writes a property of one of the window's globals.
   void set_global(const char* global, const char* property, const QVariant& value) {
-    QObject* object = main->global(global);
+    QObject* object = qml(*main).global(global);
     ASSERT_NE(object, nullptr) << global;
     ASSERT_TRUE(QQmlProperty(object, QString::fromLatin1(property), main->engine()).write(value)) << property;
   }
 
   QVariant global_value(const char* global, const char* property) {
-    QObject* object = main->global(global);
+    QObject* object = qml(*main).global(global);
     return object ? QQmlProperty(object, QString::fromLatin1(property), main->engine()).read() : QVariant();
   }
 

@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QThread>
 
+#include "app/catalog/page_rows.h"
 #include "app/catalog/view.h"
 #include "app/config_dir.h"
 #include "app/library/resume_point.h"
@@ -53,7 +54,7 @@ class NoticeLog : public QObject {
 
  private slots:
   void changed() {
-    const std::string text = window_.get("notice_text").toString().toStdString();
+    const std::string text = qml(window_).get("notice_text").toString().toStdString();
     if (!text.empty()) texts.push_back(text);
   }
 
@@ -150,8 +151,8 @@ class StartupTest : public MainWindowFixture {
     while (auto c = indexer.try_recv()) out.push_back(describe(*c));
     return out;
   }
-  QVariant prop(const char* name) const { return window->get(name); }
-  std::string text(const char* name) const { return window->get(name).toString().toStdString(); }
+  QVariant prop(const char* name) const { return qml(*window).get(name); }
+  std::string text(const char* name) const { return qml(*window).get(name).toString().toStdString(); }
 
   app::MainWindow* window = nullptr;
   app::ShellContext ctx;
@@ -335,7 +336,7 @@ TEST_F(StartupTest, DamagedLibraryFileIsReportedAndLeftAsItWas) {
     fs::remove(file);
     fs::remove(*settings::config_dir() / "errors.log");
     notices->texts.clear();
-    window->set("notice_text", QString());
+    window->set(mw::notice_text, QString());
     if (!c.damage()) {
       ASSERT_TRUE(c.may_be_unavailable);
       std::cout << "[ SKIPPED  ] " << c.name << ": the file could not be made unwritable here\n";
@@ -364,17 +365,26 @@ TEST_F(StartupTest, CatalogStateAndWindowStayInStep) {
   state.catalog_busy = true;
   state.list_row_count = 7;
   state.lists.page_titles = {"Uno", "Dos"};
+  state.lists.page_row_kinds = {"Track", "Track"};
   ctx.catalog_host->catalog_changed();
   EXPECT_TRUE(prop("catalog_busy").toBool());
   EXPECT_EQ(prop("list_row_count").toInt(), 7);
   EXPECT_EQ(prop("page_titles").toStringList(), (QStringList{"Uno", "Dos"}));
+  // The same page reaches the window as one row model, and keeps doing so.
+  const auto* rows = qobject_cast<const catalog::PageRows*>(prop("page_rows").value<QObject*>());
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->rowCount(), 2);
+  EXPECT_EQ(rows->data(rows->index(1), catalog::PageRows::role_of("title")).toString(), "Dos");
+  state.lists.page_titles[1] = "Tres";
+  ctx.catalog_host->catalog_changed();
+  EXPECT_EQ(rows->data(rows->index(1), catalog::PageRows::role_of("title")).toString(), "Tres");
 
   // What the UI writes flows back at once, and only that member: a change
   // of the catalog not yet published is not overwritten.
   state.current_row = 3;
-  window->set("catalog_sort", QStringLiteral("artist-asc"));
-  window->set("library_search_text", QStringLiteral("jazz"));
-  window->set("current_view", QStringLiteral("Canciones"));
+  window->set(mw::catalog_sort, QStringLiteral("artist-asc"));
+  window->set(mw::library_search_text, QStringLiteral("jazz"));
+  window->set(mw::current_view, QStringLiteral("Canciones"));
   EXPECT_EQ(state.catalog_sort, "artist-asc");
   EXPECT_EQ(state.library_search_text, "jazz");
   EXPECT_EQ(state.current_view, "Canciones");
@@ -402,14 +412,14 @@ TEST_F(StartupTest, ShuffleAndRepeatStartFromThePreferences) {
     EXPECT_EQ(prop("shuffle").toBool(), c.want_shuffle);
     EXPECT_EQ(ctx.playback->shuffle, c.want_shuffle);
     EXPECT_EQ(text("repeat_status"), c.want_repeat);
-    EXPECT_EQ(ctx.playback->repeat_track, c.initial_repeat);
+    EXPECT_EQ(ctx.playback->repeat_mode == RepeatMode::Track, c.initial_repeat);
   }
 }
 
 TEST_F(StartupTest, QueueAndFoldersComeBackFromTheLibrary) {
   app::open_library_and_workers(ctx);
   ASSERT_TRUE(ctx.library);
-  window->set("playback_source", QStringLiteral("unchanged"));
+  window->set(mw::playback_source, QStringLiteral("unchanged"));
   app::restore_playback(ctx);
   EXPECT_EQ(prop("queue_length").toInt(), 0);
   EXPECT_FALSE(prop("track_loaded").toBool());
@@ -486,7 +496,7 @@ TEST_F(StartupTest, ShutdownSavesThePointAndLeavesNoWorkerRunning) {
 
   ctx.playback->current_path = "/music/last.flac";
   ctx.playback->position = {42, 0};
-  window->set("now_playing_title", QStringLiteral("Última"));
+  window->set(mw::now_playing_title, QStringLiteral("Última"));
   app::save_resume_point_at_exit(ctx);
   app::release_context(ctx);
 
@@ -510,7 +520,7 @@ TEST_F(StartupTest, TheExitSaveSkipsValuesTheQuitActionAlreadySaved) {
   ASSERT_TRUE(app::start_audio(ctx));
   ctx.playback->current_path = "/music/last.flac";
   ctx.playback->position = {42, 0};
-  window->set("now_playing_title", QStringLiteral("Última"));
+  window->set(mw::now_playing_title, QStringLiteral("Última"));
   // Quitting from the window saves before the event loop ends.
   ASSERT_TRUE(ctx.controller->save_resume_point());
 

@@ -35,6 +35,7 @@
 #include "support/alsa_capture.h"
 #include "support/audio_fixtures.h"
 #include "support/test_dirs.h"
+#include "support/window_probe.h"
 
 namespace melvo::test {
 namespace {
@@ -230,9 +231,9 @@ class UiTour : public ::testing::Test {
 
   // Opens a view the way the sidebar does and waits for its first page.
   void open_view(const QString& view) {
-    ASSERT_TRUE(main->raise("open_view", {view}));
+    ASSERT_TRUE(main->raise(mw::open_view, view));
     ASSERT_TRUE(wait_until([&] {
-      return main->get("current_view").toString() == view && !main->get("catalog_busy").toBool() &&
+      return qml(*main).get("current_view").toString() == view && !qml(*main).get("catalog_busy").toBool() &&
              content_host()->property("content_view_name").toString() == view;
     })) << view.toStdString();
     // The event pump hands the page over on its next tick.
@@ -265,7 +266,7 @@ class UiTour : public ::testing::Test {
     return page != nullptr ? page->property("song_menu").value<QObject*>() : nullptr;
   }
 
-  QColor theme_color(const char* name) const { return main->global("Theme")->property(name).value<QColor>(); }
+  QColor theme_color(const char* name) const { return main->global(mw::Theme)->property(name).value<QColor>(); }
 
   // Declared first: it sees everything the window reports.
   QmlWarnings warnings;
@@ -308,8 +309,8 @@ TEST_F(UiTour, EveryViewShowsItsRowsAndTakesClicksWithoutQmlWarnings) {
         if (row) {
           EXPECT_EQ(row->property("color").value<QColor>(), theme_color("selected_song_fill"));
         }
-        EXPECT_GE(main->get("current_row").toInt(), 0);
-        EXPECT_TRUE(main->get("list_keyboard_active").toBool());
+        EXPECT_GE(qml(*main).get("current_row").toInt(), 0);
+        EXPECT_TRUE(qml(*main).get("list_keyboard_active").toBool());
       } else if (kind == QLatin1String("Group") || kind.isEmpty()) {
         click(row);
       }
@@ -372,13 +373,14 @@ TEST_F(UiTour, SongRowsSelectOpenTheirMenuKeepFavouritesAndPlay) {
 
   // A double click plays the song and the engine sends it out. A click
   // while the favourites' new page is on its way is dropped.
-  ASSERT_TRUE(wait_until([&] { return !main->get("catalog_busy").toBool(); }));
+  ASSERT_TRUE(wait_until([&] { return !qml(*main).get("catalog_busy").toBool(); }));
   alba = track_row_titled(QStringLiteral("Alba"));
   ASSERT_NE(alba, nullptr);
   double_click(alba);
   EXPECT_TRUE(wait_until([&] {
-    return main->get("now_playing_title").toString() == QLatin1String("Alba") && main->get("track_loaded").toBool();
-  })) << main->get("playback_status").toString().toStdString();
+    return qml(*main).get("now_playing_title").toString() == QLatin1String("Alba") &&
+           qml(*main).get("track_loaded").toBool();
+  })) << qml(*main).get("playback_status").toString().toStdString();
   EXPECT_TRUE(wait_until([&] {
     QQuickItem* row = track_row_titled(QStringLiteral("Alba"));
     return row != nullptr && row->property("selected").toBool();
@@ -409,12 +411,12 @@ TEST_F(UiTour, GroupAndPlaylistRowsOpenTheirCollection) {
   }));
   double_click(mareas);
   EXPECT_TRUE(wait_until([&] {
-    return main->get("current_view").toString() == QLatin1String("Canciones") &&
-           main->get("catalog_filter_kind").toString() == QStringLiteral("Álbumes") &&
-           main->get("catalog_filter_label").toString() == QLatin1String("Mareas") &&
-           main->get("catalog_filter_value").toString() == QLatin1String("Coro Norte") &&
+    return qml(*main).get("current_view").toString() == QLatin1String("Canciones") &&
+           qml(*main).get("catalog_filter_kind").toString() == QStringLiteral("Álbumes") &&
+           qml(*main).get("catalog_filter_label").toString() == QLatin1String("Mareas") &&
+           qml(*main).get("catalog_filter_value").toString() == QLatin1String("Coro Norte") &&
            rows_of(QStringLiteral("Track")).size() == 2;
-  })) << main->get("catalog_filter_label").toString().toStdString()
+  })) << qml(*main).get("catalog_filter_label").toString().toStdString()
       << " " << rows_of(QStringLiteral("Track")).size();
 
   open_view(QStringLiteral("Listas"));
@@ -423,9 +425,9 @@ TEST_F(UiTour, GroupAndPlaylistRowsOpenTheirCollection) {
   ASSERT_NE(button, nullptr);
   click(button);
   EXPECT_TRUE(wait_until([&] {
-    return main->get("catalog_filter_kind").toString() == QLatin1String("Lista") &&
-           main->get("open_playlist_name").toString() == QLatin1String("Viaje");
-  })) << main->get("catalog_filter_kind").toString().toStdString();
+    return qml(*main).get("catalog_filter_kind").toString() == QLatin1String("Lista") &&
+           qml(*main).get("open_playlist_name").toString() == QLatin1String("Viaje");
+  })) << qml(*main).get("catalog_filter_kind").toString().toStdString();
   QTest::qWait(250);
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
@@ -474,7 +476,7 @@ TEST_F(UiTour, PlaylistFormTakesACoverImageFromTheChooserAndSavesItWithThePlayli
   const auto pick = [&](const fs::path& file) {
     write_file(answer, file.string() + "\n");
     click_centre(editor_part("change_cover_button"));
-    return wait_until([&] { return !main->get("playlist_cover_loading").toBool(); });
+    return wait_until([&] { return !qml(*main).get("playlist_cover_loading").toBool(); });
   };
   const auto confirm = [&] { click_centre(item_named(window()->contentItem(), QStringLiteral("confirm_button"))); };
 
@@ -482,10 +484,10 @@ TEST_F(UiTour, PlaylistFormTakesACoverImageFromTheChooserAndSavesItWithThePlayli
   ASSERT_TRUE(open_form(QStringLiteral("Tapa")));
   EXPECT_FALSE(preview_shown());
   // A file that is no image leaves the preview empty and says so.
-  ASSERT_TRUE(pick(broken)) << main->get("playlist_cover_request").toInt() << " "
+  ASSERT_TRUE(pick(broken)) << qml(*main).get("playlist_cover_request").toInt() << " "
                             << content_host()->property("playlist_dialog_revision").toInt() << " "
-                            << main->get("playlist_cover_loading").toBool();
-  EXPECT_EQ(main->get("notice_text").toString(), QStringLiteral("No se pudo usar esa imagen como carátula"));
+                            << qml(*main).get("playlist_cover_loading").toBool();
+  EXPECT_EQ(qml(*main).get("notice_text").toString(), QStringLiteral("No se pudo usar esa imagen como carátula"));
   EXPECT_FALSE(preview_shown());
   ASSERT_TRUE(pick(picture));
   EXPECT_TRUE(wait_until(preview_shown)) << "the chosen image is not shown";
@@ -524,7 +526,7 @@ TEST_F(UiTour, PlaylistFormTakesACoverImageFromTheChooserAndSavesItWithThePlayli
 // switcher goes with Escape, the window's shortcuts act again at once, with
 // no click to find the keyboard first.
 TEST_F(UiTour, WindowShortcutsActAfterThePlaylistDialogCloses) {
-  QObject* queue = main->global("QueueState");
+  QObject* queue = main->global(mw::QueueState);
   ASSERT_NE(queue, nullptr);
   const auto dialog_open = [&] {
     return item_named(window()->contentItem(), QStringLiteral("confirm_button")) != nullptr;
@@ -547,7 +549,7 @@ TEST_F(UiTour, WindowShortcutsActAfterThePlaylistDialogCloses) {
     } else if (way == "escape") {
       QTest::keyClick(window(), Qt::Key_Escape);
     } else {
-      ASSERT_TRUE(main->raise("open_view", {QStringLiteral("Canciones")}));
+      ASSERT_TRUE(main->raise(mw::open_view, QStringLiteral("Canciones")));
     }
     ASSERT_TRUE(wait_until([&] { return !dialog_open(); }));
     EXPECT_EQ(count("SELECT COUNT(*) FROM playlists WHERE name = 'x'"), saved);
@@ -601,7 +603,7 @@ TEST_F(UiTour, WindowNoticeTakesALineUnderEveryLibraryViewUntilTheWindowClearsIt
                            "Carpetas", "Listas", "Canciones"}) {
     main->show_notice(text);
     open_view(QString::fromUtf8(view));
-    const QString shown = main->get("notice_text").toString();
+    const QString shown = qml(*main).get("notice_text").toString();
     ASSERT_FALSE(shown.isEmpty()) << view;
     ASSERT_NE(notice(), nullptr) << view;
     EXPECT_EQ(notice()->property("text").toString(), shown) << view;
@@ -618,7 +620,7 @@ TEST_F(UiTour, WindowNoticeTakesALineUnderEveryLibraryViewUntilTheWindowClearsIt
   EXPECT_GT(notice()->height(), 24);
   EXPECT_TRUE(list_leaves_room(notice()));
 
-  ASSERT_TRUE(main->set("notice_text", QString()));
+  ASSERT_TRUE(main->set(mw::notice_text, QString()));
   EXPECT_EQ(notice(), nullptr);
   EXPECT_DOUBLE_EQ(slot->y() + slot->height(), host->height() - 12);
   QTest::qWait(150);
@@ -628,7 +630,7 @@ TEST_F(UiTour, WindowNoticeTakesALineUnderEveryLibraryViewUntilTheWindowClearsIt
 // The settings have a notice line of their own; the paused-playback notice
 // is left out of it in either language.
 TEST_F(UiTour, SettingsShowTheWindowNoticeButThePausedOne) {
-  ASSERT_TRUE(main->raise("open_view", {QStringLiteral("Ajustes")}));
+  ASSERT_TRUE(main->raise(mw::open_view, QStringLiteral("Ajustes")));
   const auto line = [&] { return item_named(window()->contentItem(), QStringLiteral("settings_notice_line")); };
   ASSERT_TRUE(wait_until([&] { return item_named(window()->contentItem(), QStringLiteral("settings_screen")); }));
   main->show_notice(QString());

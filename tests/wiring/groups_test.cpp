@@ -17,12 +17,12 @@ class GroupWiring : public WiringFixture {};
 
 TEST_F(GroupWiring, SettingsChangesAreSavedAndShown) {
   register_all();
-  ASSERT_TRUE(main->raise("set_interface_size", {120}));
+  ASSERT_TRUE(main->raise(mw::set_interface_size, 120));
   EXPECT_EQ(global_value("Theme", "interface_scale_percent").toInt(), 120);
-  ASSERT_TRUE(main->raise("toggle_theme"));
-  EXPECT_TRUE(main->get("dark").toBool());
-  ASSERT_TRUE(main->raise("set_catalog_options", {QStringLiteral("filename"), QStringLiteral("artist-asc")}));
-  ASSERT_TRUE(main->raise("settings_action", {QStringLiteral("watch-library")}));
+  ASSERT_TRUE(main->raise(mw::toggle_theme));
+  EXPECT_TRUE(qml(*main).get("dark").toBool());
+  ASSERT_TRUE(main->raise(mw::set_catalog_options, QStringLiteral("filename"), QStringLiteral("artist-asc")));
+  ASSERT_TRUE(main->raise(mw::settings_action, QStringLiteral("watch-library")));
 
   const auto saved = saved_preferences();
   ASSERT_TRUE(saved);
@@ -42,14 +42,14 @@ TEST_F(GroupWiring, TurningTheStartupSoundOffStopsItAndTurningItOnDoesNotPlayIt)
   ctx.startup_sound->sender = stop;
   register_all();
 
-  ASSERT_TRUE(main->raise("set_startup_sound"));
-  EXPECT_FALSE(main->get("startup_sound").toBool());
+  ASSERT_TRUE(main->raise(mw::set_startup_sound));
+  EXPECT_FALSE(qml(*main).get("startup_sound").toBool());
   EXPECT_FALSE(ctx.startup_sound->sender) << "the chime that plays is stopped";
   ASSERT_TRUE(saved_preferences());
   EXPECT_FALSE(saved_preferences()->startup_sound);
 
-  ASSERT_TRUE(main->raise("set_startup_sound"));
-  EXPECT_TRUE(main->get("startup_sound").toBool());
+  ASSERT_TRUE(main->raise(mw::set_startup_sound));
+  EXPECT_TRUE(qml(*main).get("startup_sound").toBool());
   EXPECT_TRUE(saved_preferences()->startup_sound);
   EXPECT_FALSE(ctx.startup_sound->sender);
 }
@@ -61,8 +61,8 @@ TEST_F(GroupWiring, EveryPreferencePushReachesAWindowMember) {
   prefs.shortcut_expand_group = "Control+RightArrow";
   prefs.notify_position = "top-left";
   settings::apply_to_main_window(*window, prefs, settings::PushMoment::startup);
-  EXPECT_EQ(main->get("notify_position").toString(), QStringLiteral("top-left"));
-  const QVariantMap chord = main->get("expand_group_keys").toMap();
+  EXPECT_EQ(qml(*main).get("notify_position").toString(), QStringLiteral("top-left"));
+  const QVariantMap chord = qml(*main).get("expand_group_keys").toMap();
   EXPECT_EQ(chord.value("key").toInt(), int(Qt::Key_Right));
   EXPECT_TRUE(chord.value("control").toBool());
 }
@@ -105,13 +105,13 @@ TEST_F(GroupWiring, AddingAFolderThroughTheChooserAddsASource) {
   dialogs::set_file_dialogs(chooser);
   register_all();
 
-  ASSERT_TRUE(main->raise("add_music_folders"));
+  ASSERT_TRUE(main->raise(mw::add_music_folders));
   dialogs::set_file_dialogs(nullptr);
   EXPECT_EQ(chooser->asked, 1);
   const auto folders = ctx.library->db.query_int("SELECT COUNT(*) FROM sources WHERE kind = 'local-folder'");
   ASSERT_TRUE(folders);
   EXPECT_EQ(*folders, 1);
-  EXPECT_EQ(main->get("music_folders").toStringList(), QStringList{QString::fromStdString(folder.string())});
+  EXPECT_EQ(qml(*main).get("music_folders").toStringList(), QStringList{QString::fromStdString(folder.string())});
   bool indexed = false;
   while (auto command = indexer_side.try_recv()) {
     if (const auto* index = std::get_if<sources::IndexFolders>(&*command)) {
@@ -135,8 +135,8 @@ TEST_F(GroupWiring, TransportCallbacksReachTheEngine) {
       std::make_shared<playback::Controller>(state, commands, player, *ctx.prefs, &ctx.library->db, lookups);
   wiring::register_second_groups(handlers, ctx);
 
-  ASSERT_TRUE(main->raise("set_volume", {0.25}));
-  ASSERT_TRUE(main->raise("play_pause_plain"));
+  ASSERT_TRUE(main->raise(mw::set_volume, 0.25));
+  ASSERT_TRUE(main->raise(mw::play_pause_plain));
   std::vector<std::size_t> kinds;
   float volume = -1;
   while (auto command = engine_side.try_recv()) {
@@ -161,27 +161,27 @@ TEST_F(GroupWiring, QueueChangesReachThePanelAndTheQueueView) {
   ASSERT_TRUE(
       ctx.library->db.exec("INSERT INTO queue(position, path) VALUES (0, '/m/a.mp3'), (1, '/m/b.mp3'), "
                            "(2, '/m/c.mp3')"));
-  main->set("queue_length", 3);
+  main->set(mw::queue_length, 3);
   register_all();
-  EXPECT_EQ(main->get("queue_panel_paths").toStringList(), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
+  EXPECT_EQ(qml(*main).get("queue_panel_paths").toStringList(), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
 
-  ASSERT_TRUE(main->raise("remove_from_queue", {1}));
-  EXPECT_EQ(main->get("queue_length").toInt(), 2);
-  EXPECT_EQ(main->get("queue_panel_paths").toStringList(), (QStringList{"/m/a.mp3", "/m/c.mp3"}));
+  ASSERT_TRUE(main->raise(mw::remove_from_queue, 1));
+  EXPECT_EQ(qml(*main).get("queue_length").toInt(), 2);
+  EXPECT_EQ(qml(*main).get("queue_panel_paths").toStringList(), (QStringList{"/m/a.mp3", "/m/c.mp3"}));
   EXPECT_EQ(global_value("QueueState", "removed_path").toString(), QStringLiteral("/m/b.mp3"));
-  EXPECT_EQ(main->get("notice_text").toString(), QStringLiteral("Canción quitada de la cola"));
+  EXPECT_EQ(qml(*main).get("notice_text").toString(), QStringLiteral("Canción quitada de la cola"));
 
   // The queue view's undo goes through its global's signal.
-  QObject* queue = main->global("QueueState");
+  QObject* queue = main->global(mw::QueueState);
   ASSERT_NE(queue, nullptr);
   ASSERT_TRUE(QMetaObject::invokeMethod(queue, "restore_removed"));
-  EXPECT_EQ(main->get("queue_panel_paths").toStringList(), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
-  EXPECT_EQ(main->get("queue_length").toInt(), 3);
+  EXPECT_EQ(qml(*main).get("queue_panel_paths").toStringList(), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
+  EXPECT_EQ(qml(*main).get("queue_length").toInt(), 3);
 }
 
 TEST_F(GroupWiring, ColumnChoicesAreSavedAndPublished) {
   register_all();
-  QObject* columns = main->global("CatalogColumns");
+  QObject* columns = main->global(mw::CatalogColumns);
   ASSERT_NE(columns, nullptr);
   const QVariantList before = global_value("CatalogColumns", "columns").toList();
   ASSERT_GT(before.size(), 1);
@@ -200,9 +200,9 @@ TEST_F(GroupWiring, FolderTreeShowsTheMusicFolders) {
   const auto folder = dirs().work / "discos";
   std::filesystem::create_directories(folder / "jazz");
   register_all();
-  main->set("music_folders", QStringList{QString::fromStdString(folder.string())});
-  ASSERT_TRUE(main->raise("load_folder_tree"));
-  const QVariantList rows = main->get("folder_tree_rows").toList();
+  main->set(mw::music_folders, QStringList{QString::fromStdString(folder.string())});
+  ASSERT_TRUE(main->raise(mw::load_folder_tree));
+  const QVariantList rows = qml(*main).get("folder_tree_rows").toList();
   ASSERT_FALSE(rows.isEmpty());
   // The folder browser reads the rows as they come: its entries' keys.
   const QVariantMap first = rows.front().toMap();
@@ -219,20 +219,20 @@ TEST_F(GroupWiring, FolderCheckBoxesSelectFoldersAndAskTheRowsAgain) {
   register_all();
   ui::MainWindowHandlers* answers = main->handlers();
   ASSERT_NE(answers, nullptr);
-  const int generation = main->get("folder_count_generation").toInt();
+  const int generation = qml(*main).get("folder_count_generation").toInt();
 
   // A check box of the tree raises the window's callback with its folder.
-  ASSERT_TRUE(main->raise("count_folder_selection", {QStringLiteral("/musica"), QStringLiteral("jazz")}));
-  EXPECT_EQ(main->get("folder_count_generation").toInt(), generation + 1);
-  EXPECT_EQ(main->get("selected_folder_count").toInt(), 1);
+  ASSERT_TRUE(main->raise(mw::count_folder_selection, QStringLiteral("/musica"), QStringLiteral("jazz")));
+  EXPECT_EQ(qml(*main).get("folder_count_generation").toInt(), generation + 1);
+  EXPECT_EQ(qml(*main).get("selected_folder_count").toInt(), 1);
   EXPECT_EQ(answers->folder_selection_state(QStringLiteral("/musica"), QStringLiteral("jazz"), 0), 2);
   EXPECT_EQ(answers->folder_selection_state(QStringLiteral("/musica"), QString(), 0), 1);
   EXPECT_EQ(answers->folder_selection_state(QStringLiteral("/otra"), QString(), 0), 0);
 
   // The same box again takes the folder out.
-  ASSERT_TRUE(main->raise("count_folder_selection", {QStringLiteral("/musica"), QStringLiteral("jazz")}));
-  EXPECT_EQ(main->get("folder_count_generation").toInt(), generation + 2);
-  EXPECT_EQ(main->get("selected_folder_count").toInt(), 0);
+  ASSERT_TRUE(main->raise(mw::count_folder_selection, QStringLiteral("/musica"), QStringLiteral("jazz")));
+  EXPECT_EQ(qml(*main).get("folder_count_generation").toInt(), generation + 2);
+  EXPECT_EQ(qml(*main).get("selected_folder_count").toInt(), 0);
   EXPECT_EQ(answers->folder_selection_state(QStringLiteral("/musica"), QStringLiteral("jazz"), 0), 0);
 }
 

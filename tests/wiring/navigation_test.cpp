@@ -16,20 +16,20 @@ class NavigationWiring : public WiringFixture {
 
   navigation::NavigationState& nav() { return *handlers.navigation_state(); }
 
-  void open(const char* view) { ASSERT_TRUE(main->raise("open_view", {QString::fromUtf8(view)})); }
+  void open(const char* view) { ASSERT_TRUE(main->raise(mw::open_view, QString::fromUtf8(view))); }
 
   // The list as if its page had arrived with this position.
   void scroll_to(int first_row, double y, int selected) {
-    main->set("catalog_busy", false);
-    main->set("catalog_page_start", first_row);
-    main->set("list_scroll", y);
-    main->set("current_row", selected);
+    main->set(mw::catalog_busy, false);
+    main->set(mw::catalog_page_start, first_row);
+    main->set(mw::list_scroll, y);
+    main->set(mw::current_row, selected);
   }
 };
 
 TEST_F(NavigationWiring, ReturningToAListBringsBackItsPosition) {
   open("Canciones");
-  EXPECT_EQ(main->get("current_view").toString(), QStringLiteral("Canciones"));
+  EXPECT_EQ(qml(*main).get("current_view").toString(), QStringLiteral("Canciones"));
   scroll_to(200, 1234.5, 215);
   open("Mi música");
   open("Canciones");
@@ -38,11 +38,11 @@ TEST_F(NavigationWiring, ReturningToAListBringsBackItsPosition) {
   EXPECT_EQ(nav().scroll_restore->first_row, 200);
   EXPECT_FLOAT_EQ(nav().scroll_restore->viewport_y, 1234.5f);
   EXPECT_EQ(nav().scroll_restore->selected_row, 215);
-  EXPECT_EQ(main->get("current_row").toInt(), -1) << "the selection comes back with the page";
+  EXPECT_EQ(qml(*main).get("current_row").toInt(), -1) << "the selection comes back with the page";
   EXPECT_EQ(ctx.catalog->state().current_view, "Canciones");
   ASSERT_TRUE(wait_until([&] { return !nav().scroll_restore; })) << "the page arrives";
-  EXPECT_DOUBLE_EQ(main->get("list_scroll").toDouble(), 1234.5);
-  EXPECT_EQ(main->get("current_row").toInt(), 215);
+  EXPECT_DOUBLE_EQ(qml(*main).get("list_scroll").toDouble(), 1234.5);
+  EXPECT_EQ(qml(*main).get("current_row").toInt(), 215);
   EXPECT_EQ(ctx.catalog->state().current_row, 215);
   const auto saved = saved_preferences();
   ASSERT_TRUE(saved);
@@ -53,7 +53,7 @@ TEST_F(NavigationWiring, AnotherSearchTextStartsAtTheTopAndReplacesTheOldPositio
   open("Canciones");
   scroll_to(200, 800, 215);
   open("Mi música");
-  main->set("library_search_text", QStringLiteral("lluvia"));
+  main->set(mw::library_search_text, QStringLiteral("lluvia"));
   open("Canciones");
   ASSERT_TRUE(nav().scroll_restore);
   EXPECT_EQ(nav().scroll_restore->first_row, 0);
@@ -74,10 +74,10 @@ TEST_F(NavigationWiring, AnotherSearchTextStartsAtTheTopAndReplacesTheOldPositio
 TEST_F(NavigationWiring, NothingIsRememberedWhileLoadingOrInsideACollection) {
   open("Canciones");
   scroll_to(200, 800, 215);
-  main->set("catalog_busy", true);
+  main->set(mw::catalog_busy, true);
   open("Favoritos");
   scroll_to(120, 50, 130);
-  main->set("catalog_filter_kind", QStringLiteral("Álbumes"));
+  main->set(mw::catalog_filter_kind, QStringLiteral("Álbumes"));
   open("Recientes");
   EXPECT_TRUE(nav().view_states.empty());
 }
@@ -86,31 +86,31 @@ TEST_F(NavigationWiring, UnknownViewsChangeNothing) {
   open("Canciones");
   open("Canciones ");
   open("");
-  EXPECT_EQ(main->get("current_view").toString(), QStringLiteral("Canciones"));
+  EXPECT_EQ(qml(*main).get("current_view").toString(), QStringLiteral("Canciones"));
   EXPECT_EQ(saved_preferences()->view, "Canciones");
 }
 
 TEST_F(NavigationWiring, SelectedRowKeysReachTheSongCallbacks) {
-  main->set("page_row_numbers", QVariantList{-1, 10, 11});
-  main->set("page_song_keys", QVariantList{"", "5", "6"});
+  qml(*main).set("page_row_numbers", QVariantList{-1, 10, 11});
+  qml(*main).set("page_song_keys", QVariantList{"", "5", "6"});
   record({"play_song", "remove_from_library", "enqueue_song"});
-  main->set("current_row", 11);
-  main->raise("play_current_row");
-  main->raise("remove_current_row");
-  main->raise("enqueue_current_row");
-  main->set("current_row", 30);  // off the page
-  main->raise("play_current_row");
-  main->set("current_row", -1);
-  main->raise("remove_current_row");
+  main->set(mw::current_row, 11);
+  main->raise(mw::play_current_row);
+  main->raise(mw::remove_current_row);
+  main->raise(mw::enqueue_current_row);
+  main->set(mw::current_row, 30);  // off the page
+  main->raise(mw::play_current_row);
+  main->set(mw::current_row, -1);
+  main->raise(mw::remove_current_row);
   EXPECT_EQ(raised, (std::vector<std::string>{"play_song(6)", "remove_from_library(6)", "enqueue_song(6)"}));
 }
 
 TEST_F(NavigationWiring, GroupKeysFoldOnlyWhatChanges) {
-  main->set("current_view", QStringLiteral("Canciones"));
-  main->set("page_row_kinds", QVariantList{"FolderGroup", "Track", "FolderGroup", "Track"});
-  main->set("page_row_numbers", QVariantList{-1, 0, -1, 1});
-  main->set("page_group_keys", QVariantList{"/a", "/a", "/b", "/b"});
-  main->set("page_group_numbers", QVariantList{1, -1, 3, -1});
+  main->set(mw::current_view, QStringLiteral("Canciones"));
+  qml(*main).set("page_row_kinds", QVariantList{"FolderGroup", "Track", "FolderGroup", "Track"});
+  qml(*main).set("page_row_numbers", QVariantList{-1, 0, -1, 1});
+  qml(*main).set("page_group_keys", QVariantList{"/a", "/a", "/b", "/b"});
+  qml(*main).set("page_group_numbers", QVariantList{1, -1, 3, -1});
   record({"set_group_expanded"});
   struct Case {
     int selected;
@@ -127,16 +127,16 @@ TEST_F(NavigationWiring, GroupKeysFoldOnlyWhatChanges) {
   };
   for (const Case& c : cases) {
     raised.clear();
-    main->set("current_row", c.selected);
-    main->set("folded_groups", c.folded);
-    main->raise("toggle_current_group", {c.expand});
+    main->set(mw::current_row, c.selected);
+    main->set(mw::folded_groups, c.folded);
+    main->raise(mw::toggle_current_group, c.expand);
     const std::vector<std::string> expected =
         std::string(c.expected).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected};
     EXPECT_EQ(raised, expected) << c.selected << " " << c.expand;
   }
-  main->set("current_view", QStringLiteral("Favoritos"));
+  main->set(mw::current_view, QStringLiteral("Favoritos"));
   raised.clear();
-  main->raise("toggle_current_group", {false});
+  main->raise(mw::toggle_current_group, false);
   EXPECT_TRUE(raised.empty());
 }
 
@@ -155,10 +155,10 @@ TEST_F(PageWiring, PagesMoveByFortyRowsWithinTheList) {
       {80, 40, 200, true, 1, std::nullopt},
   };
   for (const Case& c : cases) {
-    main->set("catalog_page_start", c.first);
-    main->set("page_row_count", c.shown);
-    main->set("list_row_count", c.total);
-    main->set("catalog_busy", c.busy);
+    main->set(mw::catalog_page_start, c.first);
+    main->set(mw::page_row_count, c.shown);
+    main->set(mw::list_row_count, c.total);
+    main->set(mw::catalog_busy, c.busy);
     std::optional<std::int64_t> requested;
     navigation::change_page(
         *main,

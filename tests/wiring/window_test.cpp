@@ -50,7 +50,7 @@ TEST_F(WindowWiring, RestoresTheSavedSizeOnlyWhenRemembered) {
 TEST_F(WindowWiring, SavingStoresSizeAndKeepsItWhileMaximised) {
   register_first();
   main->window()->resize(940, 610);
-  ASSERT_TRUE(main->raise("save_window_state"));
+  ASSERT_TRUE(main->raise(mw::save_window_state));
   auto saved = saved_preferences();
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->window_width, 940u);
@@ -58,9 +58,9 @@ TEST_F(WindowWiring, SavingStoresSizeAndKeepsItWhileMaximised) {
   EXPECT_FALSE(saved->window_maximized);
 
   // Maximised: only the flag changes, the size to come back to stays.
-  main->set("window_maximized", true);
+  qml(*main).set("window_maximized", true);
   main->window()->resize(1600, 1000);
-  main->raise("save_window_state");
+  main->raise(mw::save_window_state);
   saved = saved_preferences();
   ASSERT_TRUE(saved);
   EXPECT_TRUE(saved->window_maximized);
@@ -71,7 +71,7 @@ TEST_F(WindowWiring, SavingStoresSizeAndKeepsItWhileMaximised) {
 TEST_F(WindowWiring, NothingIsWrittenWhenTheWindowIsNotRemembered) {
   ctx.prefs->remember_window = false;
   register_first();
-  main->raise("save_window_state");
+  main->raise(mw::save_window_state);
   EXPECT_FALSE(std::filesystem::exists(preferences_file()));
 }
 
@@ -91,7 +91,7 @@ TEST_F(WindowWiring, ClosingWithoutTrayQuitsAfterSavingResumePointAndWindow) {
   register_first();
   main->window()->show();
 
-  QTimer::singleShot(0, [this] { main->raise("quit"); });
+  QTimer::singleShot(0, [this] { main->raise(mw::quit); });
   // The quit handler ends the event loop; a hang here is the failure.
   QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
   EXPECT_EQ(QCoreApplication::exec(), 0);
@@ -109,38 +109,39 @@ TEST_F(WindowWiring, NoticesAreShownInTheInterfaceLanguage) {
   ASSERT_TRUE(locale::apply_language(locale::LanguagePreference::English));
   register_all();
   wiring::show_timed_notice(*main, "No se pudo guardar la última vista");
-  EXPECT_EQ(main->get("notice_text").toString(), QStringLiteral("Could not save the last view"));
-  EXPECT_TRUE(main->get("notice_transient").toBool());
-  EXPECT_TRUE(main->get("notice_timer_running").toBool());
+  EXPECT_EQ(qml(*main).get("notice_text").toString(), QStringLiteral("Could not save the last view"));
+  EXPECT_TRUE(qml(*main).get("notice_transient").toBool());
+  EXPECT_TRUE(qml(*main).get("notice_timer_running").toBool());
 
   // A plain notice stays: it stops the timer of the timed one.
-  main->raise("settings_action", {QStringLiteral("check-library")});
-  EXPECT_EQ(main->get("notice_text").toString(), QStringLiteral("The library is not available"));
-  EXPECT_FALSE(main->get("notice_transient").toBool());
-  EXPECT_FALSE(main->get("notice_timer_running").toBool());
+  main->raise(mw::settings_action, QStringLiteral("check-library"));
+  EXPECT_EQ(qml(*main).get("notice_text").toString(), QStringLiteral("The library is not available"));
+  EXPECT_FALSE(qml(*main).get("notice_transient").toBool());
+  EXPECT_FALSE(qml(*main).get("notice_timer_running").toBool());
   ASSERT_TRUE(locale::apply_language(locale::LanguagePreference::Spanish));
 }
 
 TEST_F(WindowWiring, LibraryCheckReportsTheIntegrityCheckOutcome) {
   open_library();
   register_all();
-  main->raise("settings_action", {QStringLiteral("check-library")});
-  EXPECT_EQ(main->get("notice_text").toString(), QStringLiteral("Comprobando la biblioteca…"));
-  EXPECT_TRUE(wait_until(
-      [&] { return main->get("notice_text").toString() == QStringLiteral("La base de datos pasó la comprobación"); }));
+  main->raise(mw::settings_action, QStringLiteral("check-library"));
+  EXPECT_EQ(qml(*main).get("notice_text").toString(), QStringLiteral("Comprobando la biblioteca…"));
+  EXPECT_TRUE(wait_until([&] {
+    return qml(*main).get("notice_text").toString() == QStringLiteral("La base de datos pasó la comprobación");
+  }));
 }
 
 TEST_F(WindowWiring, ReleasedHandlersLeaveTheWindowAlone) {
   register_first();
   handlers.reset();
-  main->raise("open_view", {QStringLiteral("Canciones")});
-  EXPECT_EQ(main->get("current_view").toString(), QStringLiteral("Mi música"));
+  main->raise(mw::open_view, QStringLiteral("Canciones"));
+  EXPECT_EQ(qml(*main).get("current_view").toString(), QStringLiteral("Mi música"));
   EXPECT_FALSE(saved_preferences());
 }
 
 TEST_F(WindowWiring, SupportLinkIsOffered) {
   register_first();
-  EXPECT_TRUE(main->get("support_available").toBool());
+  EXPECT_TRUE(qml(*main).get("support_available").toBool());
 }
 
 // The window's now-playing callback carries the engine's "automatic" flag as
@@ -152,9 +153,9 @@ TEST_F(WindowWiring, NowPlayingCallbackPassesTheAutomaticFlagThrough) {
   ctx.prefs->notify_origin = "manual";
   int shown = 0;
   handlers.get()->install_notice_window([&](app::MainWindow&, wiring::NoticeKind) { ++shown; }, [] {});
-  main->raise("notify_track", {false});
+  main->raise(mw::notify_track, false);
   EXPECT_EQ(shown, 1) << "a song the user started";
-  main->raise("notify_track", {true});
+  main->raise(mw::notify_track, true);
   EXPECT_EQ(shown, 1) << "an automatic track change";
 }
 
@@ -190,7 +191,7 @@ TEST_F(WindowWiring, PlaybackNoticesFollowTheirPreferences) {
     state.preferences->notify_origin = c.origin;
     std::optional<NoticeKind> shown;
     state.show_window = [&](app::MainWindow&, NoticeKind kind) { shown = kind; };
-    main->set("track_loaded", c.track_loaded);
+    main->set(mw::track_loaded, c.track_loaded);
     wiring::show_playback_notice(*main, state, c.kind, c.automatic);
     EXPECT_EQ(shown.has_value(), c.shown) << int(c.kind) << " " << c.automatic << " " << c.origin;
     if (c.shown) {

@@ -25,6 +25,7 @@
 #include "app/wiring/wiring.h"
 #include "library/database.h"
 #include "main_window/window_fixture.h"
+#include "support/window_probe.h"
 
 namespace melvo::test {
 
@@ -50,8 +51,8 @@ struct MirrorHost : catalog::CatalogHost {
   void catalog_changed() override {
     if (window == nullptr || view == nullptr) return;
     const catalog::BrowseState& s = view->state();
-    window->set("current_view", QString::fromStdString(s.current_view));
-    window->set("catalog_busy", s.catalog_busy);
+    window->set(mw::current_view, QString::fromStdString(s.current_view));
+    window->set(mw::catalog_busy, s.catalog_busy);
   }
 };
 
@@ -127,7 +128,7 @@ struct PlainPlayer : playback::PlayerWindow {
   void set_track_loaded(bool) override {}
   void set_can_go_next(bool) override {}
   void set_can_go_previous(bool) override {}
-  void set_repeat_status(const std::string&) override {}
+  void set_repeat_mode(RepeatMode) override {}
   void set_shuffle(bool) override {}
   void set_playback_status(const std::string&) override {}
   void set_volume(float v, float, bool) override { level = v; }

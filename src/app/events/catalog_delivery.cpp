@@ -13,13 +13,13 @@ void install_catalog_delivery(Pumps& p) {
   std::weak_ptr<catalog::CatalogView> weak = p.ctx.catalog;
   app::MainWindow* window = w;
   Pumps* pumps = &p;
-  w->connect_callback("request_visible_rows", [weak, window, pumps](const QVariantList&) {
+  w->on(mw::request_visible_rows, [weak, window, pumps] {
     auto view = weak.lock();
     if (!view || pumps->window() != window) return;
     view->request_visible_rows();
     view->host().catalog_changed();
   });
-  w->connect_callback("catalog_page_ready", [weak, window, pumps](const QVariantList&) {
+  w->on(mw::catalog_page_ready, [weak, window, pumps] {
     auto view = weak.lock();
     if (!view || pumps->window() != window) return;
     view->hand_over_page();
@@ -27,7 +27,7 @@ void install_catalog_delivery(Pumps& p) {
   // The worker's own wake-up hook (set up with the view) posts the same
   // hand-over to the event loop; a page that was finished before then
   // would otherwise wait for the next request.
-  w->raise("catalog_page_ready");
+  w->raise(mw::catalog_page_ready);
 }
 
 }  // namespace melvo::events

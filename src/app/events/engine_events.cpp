@@ -4,8 +4,6 @@
 #include <QImage>
 #include <QQmlProperty>
 
-#include <sqlite3.h>
-
 #include "app/catalog/view.h"
 #include "app/event_log.h"
 #include "app/events/engine_events.h"
@@ -20,6 +18,7 @@
 #include "app/shell/context.h"
 #include "library/database.h"
 #include "library/search.h"
+#include "library/track_records.h"
 #include "locale/format.h"
 #include "platform/linux/mpris/service.h"
 
@@ -52,18 +51,18 @@ void on_toggled(Pumps& p, app::MainWindow& w, bool resumed) {
   const bool announce = toggle_confirmed(state, resumed);
   state.playing = resumed;
   state.paused = !resumed;
-  w.set("playing", resumed);
-  w.set("playback_status", resumed ? QStringLiteral("En reproducción") : QStringLiteral("En pausa"));
+  w.set(mw::playing, resumed);
+  w.set(mw::playback_status, resumed ? QStringLiteral("En reproducción") : QStringLiteral("En pausa"));
   show_notice(w, resumed ? "Reproducción local activa" : "Reproducción en pausa");
   if (!resumed) p.ctx.controller->save_resume_point();
-  if (announce) w.raise("notify_pause_state");
+  if (announce) w.raise(mw::notify_pause_state);
 }
 
 void show_position(app::MainWindow& w, Duration position, bool move_seek_bar) {
   const double seconds = position.seconds();
-  w.set("position_seconds", seconds);
-  if (move_seek_bar) w.set("seek_value", seconds);
-  w.set("position_text", QString::fromStdString(playback::time_text(position.secs)));
+  w.set(mw::position_seconds, seconds);
+  if (move_seek_bar) w.set(mw::seek_value, seconds);
+  w.set(mw::position_text, QString::fromStdString(playback::time_text(position.secs)));
 }
 
 void on_stopped(Pumps& p, app::MainWindow& w, Duration position) {
@@ -76,23 +75,23 @@ void on_stopped(Pumps& p, app::MainWindow& w, Duration position) {
   state.paused = false;
   state.resume_position = position;
   const bool saved = p.ctx.controller->save_resume_point();
-  w.set("playing", false);
-  w.set("seek_dragging", false);
+  w.set(mw::playing, false);
+  w.set(mw::seek_dragging, false);
   show_position(w, position, true);
-  w.set("awaiting_engine", false);
-  w.set("seekable", state.duration.has_value());
-  w.set("playback_status",
+  w.set(mw::awaiting_engine, false);
+  w.set(mw::seekable, state.duration.has_value());
+  w.set(mw::playback_status,
         QString::fromUtf8(playback::kStoppedStatus.data(), qsizetype(playback::kStoppedStatus.size())));
-  if (saved && read_bool(w, "remember_track")) show_notice(w, "Punto de reproducción guardado");
+  if (saved && w.get(mw::remember_track)) show_notice(w, "Punto de reproducción guardado");
 }
 
 // With mixing on, the next track is started while this one still has the
 // fade length left, once per track and never in its first half.
 bool advance_early(Pumps& p, app::MainWindow& w) {
   PlaybackState& state = *p.ctx.playback;
-  const int mix_seconds = read_int(w, "mix_seconds");
+  const int mix_seconds = w.get(mw::mix_seconds);
   const Duration fade{static_cast<std::uint64_t>(std::clamp(mix_seconds, 0, playback::kMaxMixSeconds)), 0};
-  if (!read_bool(w, "advance_after_track") || !read_bool(w, "mix_tracks") || mix_seconds <= 0) return false;
+  if (!w.get(mw::advance_after_track) || !w.get(mw::mix_tracks) || mix_seconds <= 0) return false;
   if (!state.playing || state.pending_toggle || state.stop_pending || state.advance_started || !state.duration) {
     return false;
   }
@@ -114,7 +113,7 @@ void on_position(Pumps& p, app::MainWindow& w, Duration position, bool seeked) {
   const auto now = Clock::now();
   if (!seeked && now - p.state.last_position_update < kPositionRefresh) return;
   p.state.last_position_update = now;
-  show_position(w, position, !read_bool(w, "seek_dragging"));
+  show_position(w, position, !w.get(mw::seek_dragging));
 }
 
 // The queue becomes the rest of the collection, in collection order. False
@@ -124,34 +123,21 @@ bool replace_queue(Pumps& p, app::MainWindow& w, const catalog::PlaybackCollecti
                    const std::string& path) {
   library::Database* db = p.db();
   if (db == nullptr || !library::valid_utf8(path)) return false;
-  auto tx = library::Transaction::begin(*db);
-  if (!tx) return false;
-  auto member = collections::prepare_with_items(*db, collection, " SELECT EXISTS(SELECT 1 FROM ({}) WHERE path = ?4)");
-  if (!member) return false;
-  member->bind(4, path);
-  auto row = member->step();
-  if (!row || !*row || member->column_int(0) == 0) return false;
-  if (!db->exec("DELETE FROM queue")) return false;
-  auto fill = collections::prepare_with_items(
-      *db, collection,
-      " INSERT INTO queue(position, path) SELECT ROW_NUMBER() OVER (ORDER BY ordering, path) - 1, path FROM ({}) "
-      "WHERE path != ?4");
-  if (!fill) return false;
-  fill->bind(4, path);
-  if (!fill->run() || !tx->commit()) return false;
+  auto replaced = collections::replace_queue_with_rest(*db, collection, path);
+  if (!replaced || !*replaced) return false;
 
   PlaybackState& state = *p.ctx.playback;
   state.queue_from_collection = true;
-  if (QObject* queue = w.global("QueueState")) {
+  if (QObject* queue = w.global(mw::QueueState)) {
     QQmlProperty(queue, QStringLiteral("filter_text"), w.engine()).write(QString());
   }
   auto length = queue_view::queue_length(*db);
   state.queue_length = length ? static_cast<std::uint64_t>(std::max<std::int64_t>(*length, 0)) : 0;
   state.collection = {};
   state.collection_anchor.reset();
-  w.set("playing_playlist_id", -1);
-  w.set("queue_scroll", 0.0);
-  w.set("queue_window_start", 0);
+  w.set(mw::playing_playlist_id, -1);
+  w.set(mw::queue_scroll, 0.0);
+  w.set(mw::queue_window_start, 0);
   return true;
 }
 
@@ -162,7 +148,7 @@ void record_collection(Pumps& p, app::MainWindow& w, const TrackRequest& request
     // A queued song does not play from the remembered playlist, even while
     // that playlist goes on once the queue is empty: the player bar's
     // "Desde: " line is for the song that plays now.
-    if (request.from_queue) w.set("playing_playlist_id", -1);
+    if (request.from_queue) w.set(mw::playing_playlist_id, -1);
     if (request.from_queue && db != nullptr) {
       if (auto at = queue_view::position_of_path(*db, request.path); at && *at) {
         (void)queue_view::remove_position(*db, **at);
@@ -173,7 +159,7 @@ void record_collection(Pumps& p, app::MainWindow& w, const TrackRequest& request
       state.queue_from_collection = false;
       state.collection = {};
       state.collection_anchor.reset();
-      w.set("playing_playlist_id", -1);
+      w.set(mw::playing_playlist_id, -1);
     }
     return;
   }
@@ -183,12 +169,12 @@ void record_collection(Pumps& p, app::MainWindow& w, const TrackRequest& request
     state.collection = playback::clone_collection(collection);
     state.collection_anchor = request.path;
     const bool playlist = collection.kind == Kind::Playlist;
-    w.set("playing_playlist_id", playlist ? static_cast<int>(collection.playlist_id) : -1);
+    w.set(mw::playing_playlist_id, playlist ? static_cast<int>(collection.playlist_id) : -1);
     std::string name;
     if (playlist && db != nullptr) {
       if (auto found = playlists::playlist_name(*db, collection.playlist_id)) name = *found;
     }
-    w.set("playing_playlist_name", QString::fromStdString(name));
+    w.set(mw::playing_playlist_name, QString::fromStdString(name));
     return;
   }
   if (!replace_queue(p, w, collection, request.path)) replace_failed = true;
@@ -213,32 +199,26 @@ void refresh_song_list(Pumps& p) {
 bool record_recent(Pumps& p, const std::string& path) {
   library::Database* db = p.db();
   if (db == nullptr || !library::valid_utf8(path)) return false;
-  auto stmt = db->prepare(
-      "INSERT INTO recent_tracks(track_id, played_order, played_at) SELECT id, (SELECT COALESCE(MAX(played_order), 0) "
-      "+ 1 FROM recent_tracks), unixepoch() FROM tracks WHERE local_path = ?1 ON CONFLICT(track_id) DO UPDATE SET "
-      "played_order = excluded.played_order, played_at = excluded.played_at");
-  if (!stmt || !stmt->bind(1, path).run()) {
+  auto changed = library::record_recent_play(*db, path);
+  if (!changed) {
     (void)app::log_error_code(app::ErrorCode::library_write_failed);
     return false;
   }
-  return sqlite3_changes(db->handle()) > 0;
+  return *changed;
 }
 
 }  // namespace
 
 void show_labels(Pumps& p, app::MainWindow& w, const std::string& path) {
   if (library::Database* db = p.db(); db != nullptr && library::valid_utf8(path)) {
-    if (auto stmt = db->prepare("SELECT title, COALESCE(artist, '') FROM tracks WHERE local_path = ?1")) {
-      stmt->bind(1, path);
-      if (auto row = stmt->step(); row && *row) {
-        w.set("now_playing_title", QString::fromStdString(stmt->column_text(0)));
-        w.set("now_playing_artist", QString::fromStdString(stmt->column_text(1)));
-        return;
-      }
+    if (auto labels = library::track_labels(*db, path); labels && *labels) {
+      w.set(mw::now_playing_title, QString::fromStdString((*labels)->title));
+      w.set(mw::now_playing_artist, QString::fromStdString((*labels)->artist));
+      return;
     }
   }
-  w.set("now_playing_title", QString::fromStdString(file_label(path)));
-  w.set("now_playing_artist", QString());
+  w.set(mw::now_playing_title, QString::fromStdString(file_label(path)));
+  w.set(mw::now_playing_artist, QString());
 }
 
 namespace {
@@ -250,14 +230,14 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
 
   reset_visuals_for(p, w, path);
   if (db != nullptr && library::valid_utf8(path)) {
-    if (auto stmt = db->prepare("DELETE FROM track_issues WHERE local_path = ?1")) (void)stmt->bind(1, path).run();
+    (void)library::forget_track_issue(*db, path);
   }
   p.state.cover_requested = false;
   p.state.cover_square_requested = false;
-  w.set("cover_image", QImage());
-  w.set("cover_backdrop", QImage());
-  w.set("cover_backdrop_2", QImage());
-  w.set("has_cover", false);
+  w.set(mw::cover_image, QImage());
+  w.set(mw::cover_backdrop, QImage());
+  w.set(mw::cover_backdrop_2, QImage());
+  w.set(mw::has_cover, false);
 
   const std::optional<TrackRequest> request = std::exchange(state.pending_request, std::nullopt);
   state.pending_toggle.reset();
@@ -296,25 +276,25 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
   }
   show_labels(p, w, path);
   refresh_queue_summary(p, w);
-  rebuild_queue_panel(p, w, std::max(read_int(w, "queue_window_start"), 0));
+  rebuild_queue_panel(p, w, std::max(w.get(mw::queue_window_start), 0));
 
-  w.set("playback_status", QStringLiteral("En reproducción"));
-  w.set("awaiting_engine", false);
-  w.set("playing", true);
-  w.set("can_go_previous", can_go_previous);
-  w.set("can_go_next", can_go_next);
-  w.set("seekable", started.duration.has_value());
+  w.set(mw::playback_status, QStringLiteral("En reproducción"));
+  w.set(mw::awaiting_engine, false);
+  w.set(mw::playing, true);
+  w.set(mw::can_go_previous, can_go_previous);
+  w.set(mw::can_go_next, can_go_next);
+  w.set(mw::seekable, started.duration.has_value());
   p.state.last_position_update = Clock::now() - kPositionRefresh;
-  w.set("seek_dragging", false);
-  w.set("position_seconds", 0.0);
-  w.set("seek_value", 0.0);
-  w.set("position_text", QStringLiteral("00:00"));
-  w.set("duration_seconds", started.duration ? started.duration->seconds() : 0.0);
-  w.set("duration_text", started.duration ? QString::fromStdString(playback::time_text(started.duration->secs))
-                                          : QStringLiteral("--:--"));
+  w.set(mw::seek_dragging, false);
+  w.set(mw::position_seconds, 0.0);
+  w.set(mw::seek_value, 0.0);
+  w.set(mw::position_text, QStringLiteral("00:00"));
+  w.set(mw::duration_seconds, started.duration ? started.duration->seconds() : 0.0);
+  w.set(mw::duration_text, started.duration ? QString::fromStdString(playback::time_text(started.duration->secs))
+                                            : QStringLiteral("--:--"));
 
-  w.raise("notify_track", {request ? request->automatic : false});
-  if (read_bool(w, "notify_track_changes")) show_notice(w, "Reproducción local activa");
+  w.raise(mw::notify_track, request ? request->automatic : false);
+  if (w.get(mw::notify_track_changes)) show_notice(w, "Reproducción local activa");
   if (replace_failed) show_notice(w, "Empezó la canción, pero no se pudo reemplazar la cola");
   if (queued) {
     p.ctx.controller->start_track(std::move(*queued));
@@ -332,9 +312,9 @@ void refresh_queue_summary(Pumps& p, app::MainWindow& w) {
   if (library::Database* db = p.db()) {
     if (auto found = queue_view::path_at_position(*db, 0)) head = std::move(*found);
   }
-  w.set("playback_source", locale::tr_q(queue_view::playback_source_text(head)));
-  w.set("queue_length", static_cast<int>(std::min<std::uint64_t>(state.queue_length, INT32_MAX)));
-  w.set("track_loaded", state.current_path.has_value() || state.queue_length > 0);
+  w.set(mw::playback_source, locale::tr_q(queue_view::playback_source_text(head)));
+  w.set(mw::queue_length, static_cast<int>(std::min<std::uint64_t>(state.queue_length, INT32_MAX)));
+  w.set(mw::track_loaded, state.current_path.has_value() || state.queue_length > 0);
 }
 
 void handle_engine_event(Pumps& p, app::MainWindow& w, engine::EngineEvent event) {
@@ -354,7 +334,7 @@ void handle_engine_event(Pumps& p, app::MainWindow& w, engine::EngineEvent event
         } else if constexpr (std::is_same_v<E, engine::Seeked>) {
           on_position(p, w, e.position, true);
         } else if constexpr (std::is_same_v<E, engine::SeekIgnored>) {
-          w.set("seekable", false);
+          w.set(mw::seekable, false);
           show_notice(w, "Esta pista no permite mover la posición");
         } else if constexpr (std::is_same_v<E, engine::BufferUnderrun>) {
           (void)app::log_error_code(app::ErrorCode::audio_buffer_underrun);

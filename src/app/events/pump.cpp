@@ -49,11 +49,6 @@ void Pumps::tick() {
   run_engine_events(*this);
 }
 
-bool read_bool(const app::MainWindow& w, std::string_view name) { return w.get(name).toBool(); }
-int read_int(const app::MainWindow& w, std::string_view name) { return w.get(name).toInt(); }
-double read_real(const app::MainWindow& w, std::string_view name) { return w.get(name).toDouble(); }
-std::string read_text(const app::MainWindow& w, std::string_view name) { return w.get(name).toString().toStdString(); }
-
 void show_notice(app::MainWindow& w, std::string_view spanish) { w.show_notice(locale::tr_q(spanish)); }
 
 bool same_path(const std::optional<std::string>& a, const std::optional<std::string>& b) {
@@ -90,7 +85,7 @@ PumpsHandle install_pumps(app::ShellContext& ctx) {
   if (app::MainWindow* w = pumps->window()) {
     QVector<QVariant> zeros(kLevelBands, QVariant(0.0f));
     state.level_bars = new ValueListModel(std::move(zeros), w->window());
-    if (QObject* visuals = w->global("VisualisationState")) {
+    if (QObject* visuals = w->global(mw::VisualisationState)) {
       QQmlProperty(visuals, QStringLiteral("live_level_values"), w->engine())
           .write(QVariant::fromValue<QObject*>(state.level_bars.data()));
     }

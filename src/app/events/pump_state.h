@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include "app/events/value_model.h"
+#include "app/main_window/main_window.h"
 #include "app/sources/indexer.h"
 #include "audio/duration.h"
 
@@ -115,10 +116,10 @@ void install_catalog_delivery(Pumps& pumps);
 // ---- helpers shared by the phases ------------------------------------------
 
 // Typed reads of the window's properties; the zero value when absent.
-bool read_bool(const app::MainWindow& w, std::string_view name);
-int read_int(const app::MainWindow& w, std::string_view name);
-double read_real(const app::MainWindow& w, std::string_view name);
-std::string read_text(const app::MainWindow& w, std::string_view name);
+template <app::Access A>
+std::string read_text(const app::MainWindow& w, app::Property<QString, A> property) {
+  return w.get(property).toStdString();
+}
 
 // Translates a Spanish text and shows it in the window's notice line.
 void show_notice(app::MainWindow& w, std::string_view spanish);

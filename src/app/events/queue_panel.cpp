@@ -56,13 +56,13 @@ void rebuild_queue_panel(Pumps& p, app::MainWindow& w, std::int64_t first_row) {
     covers.append(ui::picture_value(QImage()));
     flags.append(false);
   }
-  w.set("queue_panel_titles", texts(panel.queue_panel_titles));
-  w.set("queue_panel_subtitles", texts(panel.queue_panel_subtitles));
-  w.set("queue_panel_durations", texts(panel.queue_panel_durations));
-  w.set("queue_panel_paths", texts(panel.queue_panel_paths));
-  w.set("queue_panel_covers", covers);
-  w.set("queue_panel_flags", flags);
-  w.set("queue_window_start", panel.queue_window_start);
+  w.set(mw::queue_panel_titles, texts(panel.queue_panel_titles));
+  w.set(mw::queue_panel_subtitles, texts(panel.queue_panel_subtitles));
+  w.set(mw::queue_panel_durations, texts(panel.queue_panel_durations));
+  w.set(mw::queue_panel_paths, texts(panel.queue_panel_paths));
+  w.set(mw::queue_panel_covers, covers);
+  w.set(mw::queue_panel_flags, flags);
+  w.set(mw::queue_window_start, panel.queue_window_start);
 }
 
 }  // namespace melvo::events

@@ -3,6 +3,7 @@
 #include "app/events/pump_state.h"
 #include "app/main_window/main_window.h"
 #include "app/playback/controller.h"
+#include "app/playback/repeat_label.h"
 #include "app/shell/context.h"
 #include "platform/linux/mpris/remote.h"
 #include "platform/linux/mpris/service.h"
@@ -17,10 +18,10 @@ class WindowRemote final : public mpris::RemoteTarget {
  public:
   WindowRemote(app::MainWindow& window, playback::Controller& controller) : w_(window), c_(controller) {}
 
-  bool is_playing() const override { return read_bool(w_, "playing"); }
-  double position_seconds() const override { return read_real(w_, "position_seconds"); }
-  bool shuffle_enabled() const override { return read_bool(w_, "shuffle"); }
-  QString repeat_status() const override { return w_.get("repeat_status").toString(); }
+  bool is_playing() const override { return w_.get(mw::playing); }
+  double position_seconds() const override { return w_.get(mw::position_seconds); }
+  bool shuffle_enabled() const override { return w_.get(mw::shuffle); }
+  RepeatMode repeat_mode() const override { return playback::repeat_mode_of_label(w_.get(mw::repeat_status)); }
   void play_pause() override { c_.toggle_play_pause(false); }
   void stop() override { c_.stop(); }
   void next() override { c_.play_next(false); }
@@ -44,7 +45,7 @@ class WindowRemote final : public mpris::RemoteTarget {
   }
   // Saves the resume point and ends the application, as the window's own
   // quit does.
-  void quit() override { w_.raise("quit_application"); }
+  void quit() override { w_.raise(mw::quit_application); }
 
  private:
   app::MainWindow& w_;
@@ -69,19 +70,19 @@ void run_state_publication(Pumps& p) {
   app::MainWindow* w = p.window();
   if (w == nullptr) return;
   mpris::PlaybackView view;
-  view.title = w->get("now_playing_title").toString();
-  view.artist = w->get("now_playing_artist").toString();
-  view.playing = read_bool(*w, "playing");
+  view.title = w->get(mw::now_playing_title);
+  view.artist = w->get(mw::now_playing_artist);
+  view.playing = w->get(mw::playing);
   view.paused = p.ctx.playback && p.ctx.playback->paused;
-  view.repeat_status = w->get("repeat_status").toString();
+  view.repeat = playback::repeat_mode_of_label(w->get(mw::repeat_status));
   if (p.state.art_url) view.art_url = QString::fromStdString(*p.state.art_url);
   view.position_seconds = p.ctx.playback ? p.ctx.playback->position.seconds() : 0.0;
-  view.duration_seconds = static_cast<float>(read_real(*w, "duration_seconds"));
-  view.volume = read_real(*w, "volume");
-  view.can_go_next = read_bool(*w, "can_go_next");
-  view.can_go_previous = read_bool(*w, "can_go_previous");
-  view.has_duration = read_bool(*w, "seekable");
-  view.shuffle = read_bool(*w, "shuffle");
+  view.duration_seconds = static_cast<float>(w->get(mw::duration_seconds));
+  view.volume = w->get(mw::volume);
+  view.can_go_next = w->get(mw::can_go_next);
+  view.can_go_previous = w->get(mw::can_go_previous);
+  view.has_duration = w->get(mw::seekable);
+  view.shuffle = w->get(mw::shuffle);
   // A damaged shared state keeps its last value; readers fall back on theirs.
   (void)p.ctx.mpris->publish(mpris::player_state_from(view));
 }
@@ -91,9 +92,9 @@ void run_state_publication(Pumps& p) {
 void run_compact_sync(Pumps& p) {
   app::MainWindow* w = p.window();
   if (w == nullptr) return;
-  const std::string title = read_text(*w, "now_playing_title");
+  const std::string title = read_text(*w, mw::now_playing_title);
   if (title != p.state.compact_title) p.state.compact_title = title;
-  p.state.compact_playing = read_bool(*w, "playing");
+  p.state.compact_playing = w->get(mw::playing);
 }
 
 void run_shortcut_events(Pumps& p) {

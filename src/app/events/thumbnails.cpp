@@ -85,14 +85,14 @@ void release(Pumps& p, app::MainWindow& w) {
   s.thumbnail_request.reset();
   if (p.ctx.thumbnail_worker) p.ctx.thumbnail_worker->cancel();
   s.thumbnails_sent = false;
-  QVariantList page = w.get("page_thumbnails").toList();
-  if (clear_images(page)) w.set("page_thumbnails", page);
-  QVariantList queue = w.get("queue_panel_covers").toList();
-  if (clear_images(queue)) w.set("queue_panel_covers", queue);
-  QVariantList flags = w.get("queue_panel_flags").toList();
+  QVariantList page = w.get(mw::page_thumbnails).toList();
+  if (clear_images(page)) w.set(mw::page_thumbnails, page);
+  QVariantList queue = w.get(mw::queue_panel_covers).toList();
+  if (clear_images(queue)) w.set(mw::queue_panel_covers, queue);
+  QVariantList flags = w.get(mw::queue_panel_flags).toList();
   if (std::any_of(flags.begin(), flags.end(), [](const QVariant& f) { return f.toBool(); })) {
     for (QVariant& f : flags) f = false;
-    w.set("queue_panel_flags", flags);
+    w.set(mw::queue_panel_flags, flags);
   }
 }
 
@@ -118,7 +118,7 @@ void run_thumbnail_requests(Pumps& p) {
   app::MainWindow* w = p.window();
   if (w == nullptr) return;
   PumpState& s = p.state;
-  if (!read_bool(*w, "window_active")) {
+  if (!w->get(mw::window_active)) {
     if (s.thumbnail_request) release(p, *w);
     return;
   }
@@ -126,7 +126,7 @@ void run_thumbnail_requests(Pumps& p) {
   if (worker == nullptr) return;
 
   catalog::CatalogView* view = p.ctx.catalog.get();
-  const std::string current = read_text(*w, "current_view");
+  const std::string current = read_text(*w, mw::current_view);
   const bool paged = view != nullptr && view->state().song_list_active;
   RowOrder order;
   if (view != nullptr) {
@@ -140,17 +140,17 @@ void run_thumbnail_requests(Pumps& p) {
 
   ThumbnailKey key;
   key.view = current;
-  key.queue_paths = texts_of(w->get("queue_panel_paths"));
+  key.queue_paths = texts_of(w->get(mw::queue_panel_paths));
   std::uint64_t first = 0;
   const bool from_scroll = paged || current == catalog::kSongs;
   if (from_scroll) {
-    const double y = -read_real(*w, "list_scroll");
+    const double y = -w->get(mw::list_scroll);
     first = row_height > 0 && y > 0 ? static_cast<std::uint64_t>(std::floor(y / row_height)) : 0;
   } else if (grid_view(current)) {
-    first = static_cast<std::uint64_t>(std::max(read_int(*w, "grid_first_item"), 0));
+    first = static_cast<std::uint64_t>(std::max(w->get(mw::grid_first_item), 0));
   }
-  const int visible_items = std::max(read_int(*w, "grid_visible_items"), 0);
-  const double tile = read_real(*w, "grid_tile_size");
+  const int visible_items = std::max(w->get(mw::grid_visible_items), 0);
+  const double tile = static_cast<double>(w->get(mw::grid_tile_size));
   if (grid_view(current)) {
     key.list_position = first;
     key.row_count = static_cast<std::uint64_t>(visible_items);
@@ -161,10 +161,10 @@ void run_thumbnail_requests(Pumps& p) {
     key.row_count = order.size();
   }
   const double device = w->window() ? w->window()->devicePixelRatio() : 1.0;
-  const double scale = device * read_real(*w, "interface_scale");
+  const double scale = device * w->get(mw::interface_scale);
   key.scale = static_cast<float>(scale);
-  key.first_row = read_int(*w, "catalog_page_start");
-  key.queue_first_row = read_int(*w, "queue_window_start");
+  key.first_row = w->get(mw::catalog_page_start);
+  key.queue_first_row = w->get(mw::queue_window_start);
   const std::vector<std::string> page_keys =
       view != nullptr ? view->state().lists.page_song_keys : std::vector<std::string>{};
   if (s.thumbnail_request && *s.thumbnail_request == key && s.thumbnails_sent && s.thumbnail_page_keys == page_keys)
@@ -182,7 +182,7 @@ void run_thumbnail_requests(Pumps& p) {
     const std::uint64_t count = grid ? static_cast<std::uint64_t>(std::min<std::int64_t>(visible_items, kGridItems))
                                      : static_cast<std::uint64_t>(kSongRows);
     const std::uint64_t end = std::min(start + count, order.size());
-    const int home_tracks = std::max(read_int(*w, "home_track_count"), 0);
+    const int home_tracks = std::max(w->get(mw::home_track_count), 0);
     const auto& paths = view->track_paths();
     for (std::uint64_t r = start; r < end; ++r) {
       const auto slot = order.at(r);
@@ -215,14 +215,14 @@ void run_thumbnail_results(Pumps& p) {
   auto results = worker->take_results();
   if (!results) return;
   app::MainWindow* w = p.window();
-  if (results->generation != worker->current_generation() || w == nullptr || !read_bool(*w, "window_active") ||
+  if (results->generation != worker->current_generation() || w == nullptr || !w->get(mw::window_active) ||
       !p.state.thumbnails_sent) {
     return;
   }
   const std::size_t page_rows = p.state.thumbnail_page_keys.size();
-  QVariantList page = sized_images(w->get("page_thumbnails"), page_rows);
-  QVariantList queue = w->get("queue_panel_covers").toList();
-  QVariantList flags = w->get("queue_panel_flags").toList();
+  QVariantList page = sized_images(w->get(mw::page_thumbnails), page_rows);
+  QVariantList queue = w->get(mw::queue_panel_covers).toList();
+  QVariantList flags = w->get(mw::queue_panel_flags).toList();
   std::vector<bool> answered(page_rows, false);
   bool queue_changed = false;
   for (auto& result : results->results) {
@@ -241,10 +241,10 @@ void run_thumbnail_results(Pumps& p) {
   for (std::size_t i = 0; i < page_rows; ++i) {
     if (!answered[i] && holds_image(page[qsizetype(i)])) page[qsizetype(i)] = ui::picture_value(QImage());
   }
-  w->set("page_thumbnails", page);
+  w->set(mw::page_thumbnails, page);
   if (queue_changed) {
-    w->set("queue_panel_covers", queue);
-    w->set("queue_panel_flags", flags);
+    w->set(mw::queue_panel_covers, queue);
+    w->set(mw::queue_panel_flags, flags);
   }
 }
 

@@ -8,7 +8,7 @@
 #include "app/playlists/queue_table.h"
 #include "app/shell/context.h"
 #include "library/search.h"
-#include "library/sqlite.h"
+#include "library/track_records.h"
 #include "locale/format.h"
 
 // The end of a track, failed starts and failed mixes: advance, skip an
@@ -49,15 +49,15 @@ void show_failure(Pumps& p, app::MainWindow& w, EngineFailure kind, const std::o
   const bool had_request = failed_path.has_value();
   // The player bar shows its status only under a title: with nothing shown
   // before, the track that failed is named, so its failure can be read.
-  if (failed_path && track_problem(kind) && read_text(w, "now_playing_title").empty()) {
+  if (failed_path && track_problem(kind) && read_text(w, mw::now_playing_title).empty()) {
     show_labels(p, w, *failed_path);
   }
   const std::string_view message = failure_text(kind).message;
   const std::string_view status =
       kind == EngineFailure::Output && !had_request ? std::string_view("Se interrumpió la salida de audio") : message;
-  w.set("awaiting_engine", false);
-  w.set("playing", false);
-  w.set("playback_status", locale::tr_q(status));
+  w.set(mw::awaiting_engine, false);
+  w.set(mw::playing, false);
+  w.set(mw::playback_status, locale::tr_q(status));
   show_notice(w, message);
 }
 
@@ -66,11 +66,7 @@ void show_failure(Pumps& p, app::MainWindow& w, EngineFailure kind, const std::o
 void record_issue(Pumps& p, const std::string& path, EngineFailure kind) {
   library::Database* db = p.db();
   if (db == nullptr || !library::valid_utf8(path)) return;
-  auto stmt = db->prepare(
-      "INSERT INTO track_issues(local_path, reason) VALUES (?1, ?2) ON CONFLICT(local_path) DO UPDATE SET reason = "
-      "excluded.reason");
-  if (!stmt) return;
-  (void)stmt->bind(1, path).bind(2, kind == EngineFailure::File ? "missing" : "damaged").run();
+  (void)library::record_track_issue(*db, path, kind == EngineFailure::File ? "missing" : "damaged");
 }
 
 void drop_from_queue(Pumps& p, app::MainWindow& w, const std::string& path) {
@@ -81,9 +77,9 @@ void drop_from_queue(Pumps& p, app::MainWindow& w, const std::string& path) {
       state.queue_length = static_cast<std::uint64_t>(std::max<std::int64_t>(*length, 0));
     }
   }
-  w.set("queue_length", static_cast<int>(std::min<std::uint64_t>(state.queue_length, INT32_MAX)));
-  w.set("track_loaded", state.current_path.has_value() || state.queue_length > 0);
-  rebuild_queue_panel(p, w, std::max(read_int(w, "queue_window_start"), 0));
+  w.set(mw::queue_length, static_cast<int>(std::min<std::uint64_t>(state.queue_length, INT32_MAX)));
+  w.set(mw::track_loaded, state.current_path.has_value() || state.queue_length > 0);
+  rebuild_queue_panel(p, w, std::max(w.get(mw::queue_window_start), 0));
 }
 
 // The engine no longer holds the track: Play starts it again from the
@@ -93,12 +89,12 @@ void pause_at_end(Pumps& p, app::MainWindow& w) {
   state.paused = true;
   state.resume_position = audio::Duration{};
   (void)p.ctx.controller->save_resume_point();
-  w.set("playing", false);
-  w.set("seek_dragging", false);
-  w.set("position_seconds", 0.0);
-  w.set("seek_value", 0.0);
-  w.set("position_text", QStringLiteral("00:00"));
-  w.set("playback_status", QStringLiteral("En pausa"));
+  w.set(mw::playing, false);
+  w.set(mw::seek_dragging, false);
+  w.set(mw::position_seconds, 0.0);
+  w.set(mw::seek_value, 0.0);
+  w.set(mw::position_text, QStringLiteral("00:00"));
+  w.set(mw::playback_status, QStringLiteral("En pausa"));
   show_notice(w, "Reproducción en pausa");
 }
 
@@ -122,13 +118,13 @@ void on_track_ended(Pumps& p, app::MainWindow& w) {
     return;
   }
   (void)p.ctx.controller->save_resume_point();
-  const bool advance = read_bool(w, "advance_after_track");
+  const bool advance = w.get(mw::advance_after_track);
   if (advance && p.ctx.controller->play_next(true)) return;
 
-  w.set("playing", false);
-  w.set("seekable", false);
-  w.set("playback_status", QStringLiteral("Finalizada"));
-  w.set("playback_source", locale::tr_q("No hay canciones en cola"));
+  w.set(mw::playing, false);
+  w.set(mw::seekable, false);
+  w.set(mw::playback_status, QStringLiteral("Finalizada"));
+  w.set(mw::playback_source, locale::tr_q("No hay canciones en cola"));
   if (!advance) {
     show_notice(w, "Reproducción finalizada");
   } else if (state.collection_anchor) {
@@ -187,7 +183,7 @@ void on_crossfade_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {
   const std::optional<TrackRequest> request = std::exchange(state.pending_request, std::nullopt);
   const bool had_collection = request && request->collection;
   std::optional<TrackRequest> queued = std::exchange(state.queued_request, std::nullopt);
-  w.set("awaiting_engine", false);
+  w.set(mw::awaiting_engine, false);
   show_notice(w, had_collection ? "No se pudo abrir la primera canción. La cola se conserva."
                                 : "No se pudo mezclar la siguiente canción");
   if (queued) {

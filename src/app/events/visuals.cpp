@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kAnimationMs = 40;
 
-QObject* visuals_global(app::MainWindow& w) { return w.global("VisualisationState"); }
+QObject* visuals_global(app::MainWindow& w) { return w.global(mw::VisualisationState); }
 
 QVariant read_visuals(app::MainWindow& w, const char* name) {
   QObject* g = visuals_global(w);
@@ -59,7 +59,7 @@ void request_waveform(Pumps& p, app::MainWindow& w, bool wanted) {
 
 void request_cover(Pumps& p, app::MainWindow& w) {
   PumpState& s = p.state;
-  const bool wanted = read_bool(w, "cover_square_wanted");
+  const bool wanted = w.get(mw::cover_square_wanted);
   if (!s.cover_requested || (wanted && !s.cover_square_requested)) {
     if (p.ctx.cover_worker && s.visual_path) {
       s.cover_generation = p.ctx.cover_worker->place_request(*s.visual_path, wanted);
@@ -69,8 +69,8 @@ void request_cover(Pumps& p, app::MainWindow& w) {
   }
   if (!wanted && s.cover_square_requested) {
     s.cover_square_requested = false;
-    w.set("cover_backdrop", QImage());
-    w.set("cover_backdrop_2", QImage());
+    w.set(mw::cover_backdrop, QImage());
+    w.set(mw::cover_backdrop_2, QImage());
   }
 }
 
@@ -96,7 +96,7 @@ void write_levels(PumpState& s, const std::array<float, kLevelBands>& levels) {
 
 void run_levels(Pumps& p, app::MainWindow& w, bool playing) {
   PumpState& s = p.state;
-  const bool on = playing && read_visuals(w, "live_levels").toBool() ? true : read_bool(w, "about_levels_active");
+  const bool on = playing && read_visuals(w, "live_levels").toBool() ? true : w.get(mw::about_levels_active);
   const bool was_on = s.levels_enabled;
   if (on != s.levels_enabled) {
     s.levels_enabled = on;
@@ -130,7 +130,7 @@ void run_animation(Pumps& p, app::MainWindow& w, bool playing) {
     if (pumps->window() != window) return;
     const auto since = Clock::now() - origin;
     const double seconds = since.count() < 0 ? 0.0 : std::chrono::duration<double>(since).count();
-    window->set("clock_seconds", static_cast<float>(seconds));
+    window->set(mw::clock_seconds, static_cast<float>(seconds));
   });
 }
 
@@ -140,9 +140,9 @@ void run_visuals(Pumps& p) {
   app::MainWindow* w = p.window();
   if (w == nullptr) return;
   const bool shown = window_shown(*w);
-  if (shown != read_bool(*w, "window_active")) w->set("window_active", shown);
-  const bool active = shown && read_text(*w, "current_view") != "Ajustes";
-  const bool playing = active && read_bool(*w, "playing");
+  if (shown != w->get(mw::window_active)) w->set(mw::window_active, shown);
+  const bool active = shown && read_text(*w, mw::current_view) != "Ajustes";
+  const bool playing = active && w->get(mw::playing);
   request_waveform(p, *w, active && read_visuals(*w, "waveform").toBool());
   request_cover(p, *w);
   take_waveform(p, *w);
@@ -166,29 +166,29 @@ void run_cover_result(Pumps& p) {
     return QImage(rgba.data(), int(width), int(height), int(width) * 4, QImage::Format_RGBA8888).copy();
   };
   if (!result->cover) {
-    w->set("cover_image", QImage());
-    w->set("cover_backdrop", QImage());
-    w->set("cover_backdrop_2", QImage());
-    w->set("has_cover", false);
-    w->raise("refresh_notice_title");
+    w->set(mw::cover_image, QImage());
+    w->set(mw::cover_backdrop, QImage());
+    w->set(mw::cover_backdrop_2, QImage());
+    w->set(mw::has_cover, false);
+    w->raise(mw::refresh_notice_title);
     return;
   }
-  w->set("cover_image", image(*result->cover, result->cover_width, result->cover_height));
-  if (read_bool(*w, "cover_square_wanted")) {
+  w->set(mw::cover_image, image(*result->cover, result->cover_width, result->cover_height));
+  if (w->get(mw::cover_square_wanted)) {
     if (result->square_image) {
-      w->set("cover_backdrop", image(*result->square_image, result->square_width, result->square_height));
+      w->set(mw::cover_backdrop, image(*result->square_image, result->square_width, result->square_height));
     }
     if (result->backdrop) {
-      w->set("cover_backdrop_2", image(*result->backdrop, result->backdrop_width, result->backdrop_height));
+      w->set(mw::cover_backdrop_2, image(*result->backdrop, result->backdrop_width, result->backdrop_height));
     }
   }
   const auto [r, g, b] = result->accent;
   const auto [tr, tg, tb] = result->accent_text;
-  w->set("cover_accent", QColor(r, g, b, 0xff));
-  w->set("cover_accent_3", QColor(tr, tg, tb, 0xff));
-  w->set("cover_accent_soft", QColor(r, g, b, 0x99));
-  w->set("has_cover", true);
-  w->raise("refresh_notice_title");
+  w->set(mw::cover_accent, QColor(r, g, b, 0xff));
+  w->set(mw::cover_accent_3, QColor(tr, tg, tb, 0xff));
+  w->set(mw::cover_accent_soft, QColor(r, g, b, 0x99));
+  w->set(mw::has_cover, true);
+  w->raise(mw::refresh_notice_title);
 }
 
 void reset_visuals_for(Pumps& p, app::MainWindow& w, const std::string& path) {

@@ -1,10 +1,9 @@
 #include "app/main_window/main_window.h"
 
-#include <cctype>
+#include <string>
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QJSValue>
 #include <QMetaMethod>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -20,13 +19,11 @@
 namespace melvo::app {
 namespace {
 
-QByteArray to_bytes(std::string_view text) { return QByteArray(text.data(), qsizetype(text.size())); }
-
 // The window's signal or function of that name; an invalid method when
 // there is none.
-QMetaMethod find_method(const QObject* object, std::string_view name, bool signals_only) {
+QMetaMethod find_method(const QObject* object, const char* name, bool signals_only) {
   const QMetaObject* meta = object->metaObject();
-  const QByteArray wanted = to_bytes(name);
+  const QByteArray wanted(name);
   for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
     QMetaMethod method = meta->method(i);
     if (method.name() != wanted) continue;
@@ -36,25 +33,18 @@ QMetaMethod find_method(const QObject* object, std::string_view name, bool signa
   return {};
 }
 
-// A QML `var` argument arrives as a QVariant, JS arrays and objects as
-// QJSValue; both reach the shell as plain QVariants.
-QVariant plain(QVariant value) {
-  if (value.metaType() == QMetaType::fromType<QJSValue>()) return value.value<QJSValue>().toVariant();
-  return value;
-}
-
 // Receives one signal of the window and hands its arguments, as
 // QVariants, to the installed handler.
 class CallbackRelay : public QObject {
  public:
-  CallbackRelay(QObject* sender, const QMetaMethod& signal, MainWindow::Callback handler)
+  CallbackRelay(QObject* sender, const QMetaMethod& signal, MainWindow::Handler handler)
       : QObject(sender), signal_(signal), handler_(std::move(handler)) {
     setObjectName(QString::fromLatin1(signal.name()));
     QMetaObject::connect(sender, signal.methodIndex(), this, QObject::staticMetaObject.methodCount(),
                          Qt::DirectConnection);
   }
 
-  void replace(MainWindow::Callback handler) { handler_ = std::move(handler); }
+  void replace(MainWindow::Handler handler) { handler_ = std::move(handler); }
 
   int qt_metacall(QMetaObject::Call call, int id, void** argv) override {
     id = QObject::qt_metacall(call, id, argv);
@@ -69,7 +59,7 @@ class CallbackRelay : public QObject {
     for (int i = 0; i < signal_.parameterCount(); ++i) {
       const QMetaType type = signal_.parameterMetaType(i);
       if (type == QMetaType::fromType<QVariant>()) {
-        args.append(plain(*static_cast<const QVariant*>(argv[i + 1])));
+        args.append(plain_value(*static_cast<const QVariant*>(argv[i + 1])));
       } else {
         args.append(QVariant(type, argv[i + 1]));
       }
@@ -80,7 +70,7 @@ class CallbackRelay : public QObject {
   }
 
   QMetaMethod signal_;
-  MainWindow::Callback handler_;
+  MainWindow::Handler handler_;
 };
 
 }  // namespace
@@ -121,26 +111,30 @@ ui::MainWindowHandlers* MainWindow::handlers() const {
   return qobject_cast<ui::MainWindowHandlers*>(window_->property("handlers").value<QObject*>());
 }
 
-bool MainWindow::set(std::string_view property, const QVariant& value) {
-  if (!window_) return false;
-  QQmlProperty target(window_.data(), QString::fromUtf8(to_bytes(property)), engine_.get());
-  return target.isValid() && target.isWritable() && target.write(value);
+bool MainWindow::set_value(PropertyName property, const QVariant& value) {
+  return write_listed(window_.data(), engine_.get(), property, value);
 }
 
-bool MainWindow::set_chord(std::string_view property, const KeyChord& chord) {
-  return set(property, chord.to_variant());
+bool MainWindow::set_chord(Property<QVariant, Access::write> property, const KeyChord& chord) {
+  return set_value(property, chord.to_variant());
 }
 
-QVariant MainWindow::get(std::string_view property) const {
-  if (!window_) return {};
-  QQmlProperty source(window_.data(), QString::fromUtf8(to_bytes(property)), engine_.get());
-  return source.isValid() ? plain(source.read()) : QVariant();
+QVariant MainWindow::get_value(PropertyName property) const {
+  return read_listed(window_.data(), engine_.get(), property);
 }
 
-bool MainWindow::connect_callback(std::string_view name, Callback handler) {
+bool MainWindow::connect_callback(const char* name, std::size_t arguments, Handler handler) {
   if (!window_) return false;
   const QMetaMethod signal = find_method(window_.data(), name, true);
-  if (!signal.isValid()) return false;
+  if (!signal.isValid()) {
+    report_broken_link(name, "is not a signal of the window");
+    return false;
+  }
+  if (std::size_t(signal.parameterCount()) != arguments) {
+    report_broken_link(name, "has " + std::to_string(signal.parameterCount()) + " arguments in the window, " +
+                                 std::to_string(arguments) + " in its handler");
+    return false;
+  }
   const QString relay_name = QString::fromLatin1(signal.name());
   for (QObject* child : window_->children()) {
     if (auto* relay = dynamic_cast<CallbackRelay*>(child); relay != nullptr && relay->objectName() == relay_name) {
@@ -152,10 +146,18 @@ bool MainWindow::connect_callback(std::string_view name, Callback handler) {
   return true;
 }
 
-bool MainWindow::raise(std::string_view name, const QVariantList& args) {
+bool MainWindow::invoke(const char* name, const QVariantList& args) {
   if (!window_) return false;
   const QMetaMethod method = find_method(window_.data(), name, false);
-  if (!method.isValid() || method.parameterCount() != args.size() || args.size() > 10) return false;
+  if (!method.isValid()) {
+    report_broken_link(name, "is not a signal or function of the window");
+    return false;
+  }
+  if (method.parameterCount() != args.size() || args.size() > 10) {
+    report_broken_link(name, "has " + std::to_string(method.parameterCount()) + " arguments in the window, " +
+                                 std::to_string(args.size()) + " given");
+    return false;
+  }
   // Converted values must outlive the call; keep them here.
   QVariantList values = args;
   QGenericArgument generic[10];
@@ -165,16 +167,23 @@ bool MainWindow::raise(std::string_view name, const QVariantList& args) {
       generic[i] = QGenericArgument("QVariant", &values[i]);
       continue;
     }
-    if (values[i].metaType() != type && !values[i].convert(type)) return false;
+    if (values[i].metaType() != type && !values[i].convert(type)) {
+      report_broken_link(name, "argument " + std::to_string(i + 1) + " does not convert to " + type.name());
+      return false;
+    }
     generic[i] = QGenericArgument(type.name(), values[i].constData());
   }
-  return method.invoke(window_.data(), Qt::DirectConnection, generic[0], generic[1], generic[2], generic[3], generic[4],
-                       generic[5], generic[6], generic[7], generic[8], generic[9]);
+  if (!method.invoke(window_.data(), Qt::DirectConnection, generic[0], generic[1], generic[2], generic[3], generic[4],
+                     generic[5], generic[6], generic[7], generic[8], generic[9])) {
+    report_broken_link(name, "could not be called");
+    return false;
+  }
+  return true;
 }
 
-void MainWindow::show_notice(const QString& text, bool auto_hide) { raise("show_notice", {text, auto_hide}); }
+void MainWindow::show_notice(const QString& text, bool auto_hide) { raise(mw::show_notice, text, auto_hide); }
 
-void MainWindow::focus_search() { raise("focus_search"); }
+void MainWindow::focus_search() { raise(mw::focus_search); }
 
 bool MainWindow::open_url(const QString& address) {
   if (!window_ || QThread::currentThread() != window_->thread()) return false;
@@ -185,7 +194,7 @@ void MainWindow::install_support_page(const QString& address) {
   ui::MainWindowHandlers* slot = handlers();
   if (slot == nullptr) return;
   const bool available = !address.isEmpty();
-  set("support_available", available);
+  set(mw::support_available, available);
   if (!available) {
     slot->set_open_support_page(nullptr);
     return;
@@ -217,17 +226,15 @@ QTimer* MainWindow::start_timer(int interval_ms, std::function<void()> tick, boo
   return timer;
 }
 
-QObject* MainWindow::global(std::string_view name) const {
-  if (!window_ || name.empty()) return nullptr;
-  for (char c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return nullptr;
-  }
+QObject* MainWindow::global(Global name) const {
+  if (!window_) return nullptr;
   // Evaluated in the window's own context, so QML and C++ globals both
   // resolve, as the window's instance.
-  QQmlExpression expression(qmlContext(window_.data()), window_.data(), QString::fromLatin1(to_bytes(name)));
+  QQmlExpression expression(qmlContext(window_.data()), window_.data(), QString::fromLatin1(name.name));
   const QVariant value = expression.evaluate();
-  if (expression.hasError()) return nullptr;
-  return value.value<QObject*>();
+  auto* object = expression.hasError() ? nullptr : value.value<QObject*>();
+  if (object == nullptr) report_broken_link(name.name, "is not a global of the window");
+  return object;
 }
 
 void set_wayland_parent(QWindow* child, QWindow* parent) {
@@ -239,19 +246,11 @@ void set_wayland_parent(QWindow* child, QWindow* parent) {
 
 void forward_player_state(const MainWindow& main, QQuickWindow* focus_window) {
   if (focus_window == nullptr || main.window() == nullptr) return;
-  static constexpr const char* kForwarded[] = {
-      "now_playing_title", "now_playing_artist", "playback_status",  "position_text", "duration_text",
-      "duration_seconds",  "seekable",           "playing",          "track_loaded",  "shuffle",
-      "awaiting_engine",   "can_go_next",        "can_go_previous",  "cover_accent",  "cover_accent_soft",
-      "cover_accent_3",    "cover_backdrop",     "cover_backdrop_2", "classic_theme", "dark",
-  };
-  for (const char* name : kForwarded) {
-    QQmlProperty target(focus_window, QString::fromLatin1(name));
-    if (target.isValid()) target.write(main.get(name));
-  }
-  const QVariant backdrop = main.get("cover_backdrop_2");
-  const bool has_backdrop = backdrop.canConvert<QImage>() && !backdrop.value<QImage>().isNull();
-  QQmlProperty(focus_window, QStringLiteral("has_cover_backdrop")).write(has_backdrop);
+#define MELVO_FORWARD(name) write_listed(focus_window, nullptr, fw::name, main.get_value(mw::name));
+  MELVO_FOCUS_WINDOW_FORWARDED(MELVO_FORWARD)
+#undef MELVO_FORWARD
+  const QImage backdrop = main.get(mw::cover_backdrop_2).value<QImage>();
+  write_listed(focus_window, nullptr, fw::has_cover_backdrop, !backdrop.isNull());
 }
 
 }  // namespace melvo::app

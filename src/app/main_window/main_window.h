@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -12,6 +14,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "app/main_window/main_window_names.h"
+#include "app/main_window/window_link.h"
 #include "util/status.h"
 
 class QTimer;
@@ -19,6 +23,10 @@ class QWindow;
 
 namespace melvo::ui {
 class MainWindowHandlers;
+}
+
+namespace melvo::test {
+class WindowProbe;
 }
 
 namespace melvo::app {
@@ -43,7 +51,7 @@ struct KeyChord {
 // every operation does nothing and answers with the zero value.
 class MainWindow {
  public:
-  using Callback = std::function<void(const QVariantList& args)>;
+  using Handler = std::function<void(const QVariantList& args)>;
 
   // Creates the window (hidden) with its own engine.
   static Result<std::unique_ptr<MainWindow>> create();
@@ -57,27 +65,43 @@ class MainWindow {
   ui::MainWindowHandlers* handlers() const;
 
   // Writes a property the way a QML assignment does (a binding it had is
-  // removed). False for an unknown or read-only property, or a value that
-  // does not fit.
-  bool set(std::string_view property, const QVariant& value);
-  bool set_chord(std::string_view property, const KeyChord& chord);
-  QVariant get(std::string_view property) const;
+  // removed). False while the window is gone; an unknown or read-only
+  // property, or a value that does not fit, is a broken link (see
+  // window_link.h) and answers false too.
+  template <typename T>
+  bool set(Property<T, Access::write> property, const std::type_identity_t<T>& value) {
+    return set_value(property, QVariant::fromValue(value));
+  }
+  bool set_chord(Property<QVariant, Access::write> property, const KeyChord& chord);
+  // The value, or T's zero value while the window is gone or the link is
+  // broken.
+  template <typename T, Access A>
+  T get(Property<T, A> property) const {
+    return get_value(property).template value<T>();
+  }
+  // The same, for tables that move values of several types.
+  bool set_value(PropertyName property, const QVariant& value);
+  QVariant get_value(PropertyName property) const;
 
-  // Installs the handler of a callback without a result, replacing the one
-  // installed before. False when the window has no such callback.
-  bool connect_callback(std::string_view name, Callback handler);
-
-  // The same with typed arguments: on<QString>("open_view", [](QString v) {…}).
+  // Installs the handler of a callback, replacing the one installed
+  // before: on(mw::open_view, [](const QString& view) {…}).
   template <typename... Args, typename F>
-  bool on(std::string_view name, F handler) {
-    return connect_callback(name, [handler](const QVariantList& args) {
+  bool on(Callback<Args...> callback, F handler) {
+    return connect_callback(callback.name, sizeof...(Args), [handler](const QVariantList& args) {
       invoke_typed<Args...>(handler, args, std::index_sequence_for<Args...>{});
     });
   }
 
-  // Raises a callback (or calls one of the window's own functions, such
-  // as `notice_timeout`) with the given arguments.
-  bool raise(std::string_view name, const QVariantList& args = {});
+  // Raises a callback, or calls one of the window's own functions, with
+  // the given arguments.
+  template <typename... Args>
+  bool raise(Callback<Args...> callback, const std::type_identity_t<Args>&... args) {
+    return invoke(callback.name, {QVariant::fromValue(args)...});
+  }
+  template <typename... Args>
+  bool raise(Function<Args...> function, const std::type_identity_t<Args>&... args) {
+    return invoke(function.name, {QVariant::fromValue(args)...});
+  }
 
   // The in-app notice line: a transient notice disappears after 4 s.
   void show_notice(const QString& text, bool auto_hide = false);
@@ -99,11 +123,17 @@ class MainWindow {
   // thread every `interval_ms` (once when `repeat` is false).
   QTimer* start_timer(int interval_ms, std::function<void()> tick, bool repeat = true);
 
-  // The window's instance of one of its UI globals ("Theme", "QueueState").
-  QObject* global(std::string_view name) const;
+  // The window's instance of one of its UI globals.
+  QObject* global(Global name) const;
 
  private:
+  // Tests play the window's side through it, by QML name.
+  friend class test::WindowProbe;
+
   MainWindow() = default;
+
+  bool connect_callback(const char* name, std::size_t arguments, Handler handler);
+  bool invoke(const char* name, const QVariantList& args);
 
   template <typename... Args, typename F, std::size_t... I>
   static void invoke_typed(F& handler, const QVariantList& args, std::index_sequence<I...>) {

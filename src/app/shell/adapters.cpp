@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include "app/main_window/main_window.h"
+#include "app/playback/repeat_label.h"
 #include "app/playlists/collections.h"
 #include "app/playlists/queue_table.h"
 #include "locale/format.h"
@@ -21,47 +22,50 @@ namespace melvo::app {
 
 namespace {
 
-std::string text_of(const MainWindow& window, std::string_view property) {
-  return window.get(property).toString().toStdString();
+template <Access A>
+std::string text_of(const MainWindow& window, Property<QString, A> property) {
+  return window.get(property).toStdString();
 }
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-float WindowPlayer::volume() const { return window_.get("volume").toFloat(); }
-bool WindowPlayer::volume_zero() const { return window_.get("volume_zero").toBool(); }
-bool WindowPlayer::awaiting_engine() const { return window_.get("awaiting_engine").toBool(); }
-bool WindowPlayer::mix_tracks() const { return window_.get("mix_tracks").toBool(); }
-int WindowPlayer::mix_seconds() const { return window_.get("mix_seconds").toInt(); }
-std::string WindowPlayer::catalog_sort() const { return text_of(window_, "catalog_sort"); }
-bool WindowPlayer::remember_track() const { return window_.get("remember_track").toBool(); }
-std::string WindowPlayer::now_playing_title() const { return text_of(window_, "now_playing_title"); }
-std::string WindowPlayer::now_playing_artist() const { return text_of(window_, "now_playing_artist"); }
+float WindowPlayer::volume() const { return static_cast<float>(window_.get(mw::volume)); }
+bool WindowPlayer::volume_zero() const { return window_.get(mw::volume_zero); }
+bool WindowPlayer::awaiting_engine() const { return window_.get(mw::awaiting_engine); }
+bool WindowPlayer::mix_tracks() const { return window_.get(mw::mix_tracks); }
+int WindowPlayer::mix_seconds() const { return window_.get(mw::mix_seconds); }
+std::string WindowPlayer::catalog_sort() const { return text_of(window_, mw::catalog_sort); }
+bool WindowPlayer::remember_track() const { return window_.get(mw::remember_track); }
+std::string WindowPlayer::now_playing_title() const { return text_of(window_, mw::now_playing_title); }
+std::string WindowPlayer::now_playing_artist() const { return text_of(window_, mw::now_playing_artist); }
 
-void WindowPlayer::set_awaiting_engine(bool value) { window_.set("awaiting_engine", value); }
-void WindowPlayer::set_track_loaded(bool value) { window_.set("track_loaded", value); }
-void WindowPlayer::set_can_go_next(bool value) { window_.set("can_go_next", value); }
-void WindowPlayer::set_can_go_previous(bool value) { window_.set("can_go_previous", value); }
-void WindowPlayer::set_repeat_status(const std::string& text) { window_.set("repeat_status", qtext(text)); }
-void WindowPlayer::set_shuffle(bool value) { window_.set("shuffle", value); }
-void WindowPlayer::set_playback_status(const std::string& text) { window_.set("playback_status", locale::tr_q(text)); }
+void WindowPlayer::set_awaiting_engine(bool value) { window_.set(mw::awaiting_engine, value); }
+void WindowPlayer::set_track_loaded(bool value) { window_.set(mw::track_loaded, value); }
+void WindowPlayer::set_can_go_next(bool value) { window_.set(mw::can_go_next, value); }
+void WindowPlayer::set_can_go_previous(bool value) { window_.set(mw::can_go_previous, value); }
+void WindowPlayer::set_repeat_mode(RepeatMode mode) { window_.set(mw::repeat_status, playback::repeat_label(mode)); }
+void WindowPlayer::set_shuffle(bool value) { window_.set(mw::shuffle, value); }
+void WindowPlayer::set_playback_status(const std::string& text) {
+  window_.set(mw::playback_status, locale::tr_q(text));
+}
 
 void WindowPlayer::set_volume(float volume, float percent, bool zero) {
-  window_.set("volume", static_cast<double>(volume));
-  window_.set("volume_percent", static_cast<double>(percent));
-  window_.set("volume_zero", zero);
+  window_.set(mw::volume, static_cast<double>(volume));
+  window_.set(mw::volume_percent, static_cast<double>(percent));
+  window_.set(mw::volume_zero, zero);
 }
 
 void WindowPlayer::set_position(double seconds, double seek_value, const std::string& text) {
-  window_.set("position_seconds", seconds);
-  window_.set("seek_value", seek_value);
-  window_.set("position_text", qtext(text));
+  window_.set(mw::position_seconds, seconds);
+  window_.set(mw::seek_value, seek_value);
+  window_.set(mw::position_text, qtext(text));
 }
 
 void WindowPlayer::show_notice(std::string_view spanish_text) { window_.show_notice(locale::tr_q(spanish_text)); }
-void WindowPlayer::raise_set_volume(float volume) { window_.raise("set_volume", {static_cast<double>(volume)}); }
-void WindowPlayer::raise_save_volume() { window_.raise("save_volume"); }
+void WindowPlayer::raise_set_volume(float volume) { window_.raise(mw::set_volume, static_cast<double>(volume)); }
+void WindowPlayer::raise_save_volume() { window_.raise(mw::save_volume); }
 
 // ---- collection lookups ------------------------------------------------------
 
@@ -111,91 +115,72 @@ std::vector<std::string> texts_from(const QVariant& value) {
 // One browsing member and the window property that mirrors it. `read` is
 // set for the members the UI writes as well.
 struct Mirror {
-  const char* property;
+  PropertyName property;
   std::function<QVariant(const BrowseState&)> write;
   std::function<void(BrowseState&, const QVariant&)> read;
 };
 
 template <typename T>
-Mirror scalar(const char* property, T BrowseState::*member, bool two_way) {
+Mirror scalar(PropertyName property, T BrowseState::*member, bool two_way) {
   Mirror m{property, [member](const BrowseState& s) { return QVariant::fromValue(s.*member); }, {}};
   if (two_way) m.read = [member](BrowseState& s, const QVariant& v) { s.*member = v.value<T>(); };
   return m;
 }
 
-Mirror text(const char* property, std::string BrowseState::*member, bool two_way) {
+Mirror text(PropertyName property, std::string BrowseState::*member, bool two_way) {
   Mirror m{property, [member](const BrowseState& s) { return QVariant(QString::fromStdString(s.*member)); }, {}};
   if (two_way) m.read = [member](BrowseState& s, const QVariant& v) { s.*member = v.toString().toStdString(); };
   return m;
 }
 
-template <typename T>
-Mirror list(const char* property, std::vector<T> catalog::PageLists::*member) {
-  return {property, [member](const BrowseState& s) { return values(s.lists.*member); }, {}};
+Mirror page_list(PropertyName property, std::vector<std::string> catalog::PageLists::*member) {
+  return {property, [member](const BrowseState& s) { return texts(s.lists.*member); }, {}};
 }
 
-Mirror text_list(const char* property, std::vector<std::string> catalog::PageLists::*member) {
-  return {property, [member](const BrowseState& s) { return texts(s.lists.*member); }, {}};
+template <typename T>
+Mirror page_list(PropertyName property, std::vector<T> catalog::PageLists::*member) {
+  return {property, [member](const BrowseState& s) { return values(s.lists.*member); }, {}};
 }
 
 const std::vector<Mirror>& mirrors() {
   using L = catalog::PageLists;
   static const std::vector<Mirror> table = {
-      text("current_view", &BrowseState::current_view, true),
-      text("library_search_text", &BrowseState::library_search_text, true),
-      text("catalog_filter_kind", &BrowseState::catalog_filter_kind, false),
-      text("catalog_filter_label", &BrowseState::catalog_filter_label, false),
-      text("catalog_filter_value", &BrowseState::catalog_filter_value, false),
-      text("catalog_sort", &BrowseState::catalog_sort, true),
-      text("catalog_display", &BrowseState::song_display_format, true),
-      scalar("catalog_folder_tree", &BrowseState::catalog_folder_tree, true),
-      scalar("open_playlist_id", &BrowseState::open_playlist_id, true),
-      text("open_playlist_name", &BrowseState::open_playlist_name, true),
-      scalar("catalog_busy", &BrowseState::catalog_busy, false),
-      scalar("song_list_active", &BrowseState::song_list_active, false),
-      scalar("list_row_count", &BrowseState::list_row_count, false),
-      scalar("page_row_count", &BrowseState::page_row_count, false),
-      scalar("catalog_page_start", &BrowseState::catalog_page_start, false),
-      scalar("shown_row_count", &BrowseState::shown_row_count, false),
-      scalar("current_row", &BrowseState::current_row, true),
-      scalar("list_scroll", &BrowseState::list_scroll, true),
-      scalar("list_viewport_height", &BrowseState::list_viewport_height, true),
-      {"folded_groups", [](const BrowseState& s) { return texts(s.folded_groups); },
+      text(mw::current_view, &BrowseState::current_view, true),
+      text(mw::library_search_text, &BrowseState::library_search_text, true),
+      text(mw::catalog_filter_kind, &BrowseState::catalog_filter_kind, false),
+      text(mw::catalog_filter_label, &BrowseState::catalog_filter_label, false),
+      text(mw::catalog_filter_value, &BrowseState::catalog_filter_value, false),
+      text(mw::catalog_sort, &BrowseState::catalog_sort, true),
+      text(mw::catalog_display, &BrowseState::song_display_format, true),
+      scalar(mw::catalog_folder_tree, &BrowseState::catalog_folder_tree, true),
+      scalar(mw::open_playlist_id, &BrowseState::open_playlist_id, true),
+      text(mw::open_playlist_name, &BrowseState::open_playlist_name, true),
+      scalar(mw::catalog_busy, &BrowseState::catalog_busy, false),
+      scalar(mw::song_list_active, &BrowseState::song_list_active, false),
+      scalar(mw::list_row_count, &BrowseState::list_row_count, false),
+      scalar(mw::page_row_count, &BrowseState::page_row_count, false),
+      scalar(mw::catalog_page_start, &BrowseState::catalog_page_start, false),
+      scalar(mw::shown_row_count, &BrowseState::shown_row_count, false),
+      scalar(mw::current_row, &BrowseState::current_row, true),
+      scalar(mw::list_scroll, &BrowseState::list_scroll, true),
+      scalar(mw::list_viewport_height, &BrowseState::list_viewport_height, true),
+      {mw::folded_groups, [](const BrowseState& s) { return texts(s.folded_groups); },
        [](BrowseState& s, const QVariant& v) { s.folded_groups = texts_from(v); }},
-      text("expanded_group_key", &BrowseState::expanded_group_key, true),
-      text_list("page_group_texts", &L::page_group_texts),
-      text_list("page_group_texts_2", &L::page_group_texts_2),
-      text_list("page_collection_titles", &L::page_collection_titles),
-      text_list("page_collection_keys", &L::page_collection_keys),
-      text_list("page_group_keys", &L::page_group_keys),
-      list("page_group_numbers", &L::page_group_numbers),
-      text_list("page_song_keys", &L::page_song_keys),
-      list("page_favorites", &L::page_favorites),
-      list("page_marks", &L::page_marks),
-      list("page_row_numbers", &L::page_row_numbers),
-      text_list("page_titles", &L::page_titles),
-      text_list("page_artists", &L::page_artists),
-      text_list("page_albums", &L::page_albums),
-      text_list("page_durations", &L::page_durations),
-      text_list("page_bitrates", &L::page_bitrates),
-      text_list("page_formats", &L::page_formats),
-      text_list("page_sizes", &L::page_sizes),
-      text_list("page_track_numbers", &L::page_track_numbers),
-      text_list("page_years", &L::page_years),
-      text_list("page_genres", &L::page_genres),
-      text_list("page_row_kinds", &L::page_row_kinds),
-      text_list("page_row_labels", &L::page_row_labels),
-      text_list("page_section_labels", &L::page_section_labels),
-      {"catalog_hidden_rows", [](const BrowseState& s) { return values(s.hidden_rows); }, {}},
-      {"catalog_collapsed_headers", [](const BrowseState& s) { return values(s.collapsed_headers); }, {}},
-      {"catalog_visible_slots", [](const BrowseState& s) { return values(s.visible_slots); }, {}},
-      scalar("home_album_count", &BrowseState::home_album_count, false),
-      scalar("home_artist_count", &BrowseState::home_artist_count, false),
-      scalar("home_recent_count", &BrowseState::home_recent_count, false),
+      text(mw::expanded_group_key, &BrowseState::expanded_group_key, true),
+// Every page column as its window list, from the one column list.
+#define MELVO_PAGE_MIRROR(type, list, role, empty) page_list(mw::page_##list, &L::page_##list),
+      MELVO_PAGE_COLUMNS(MELVO_PAGE_MIRROR)
+#undef MELVO_PAGE_MIRROR
+          {mw::catalog_hidden_rows, [](const BrowseState& s) { return values(s.hidden_rows); }, {}},
+      {mw::catalog_collapsed_headers, [](const BrowseState& s) { return values(s.collapsed_headers); }, {}},
+      {mw::catalog_visible_slots, [](const BrowseState& s) { return values(s.visible_slots); }, {}},
+      scalar(mw::home_album_count, &BrowseState::home_album_count, false),
+      scalar(mw::home_artist_count, &BrowseState::home_artist_count, false),
+      scalar(mw::home_recent_count, &BrowseState::home_recent_count, false),
       // The home page's played or found songs lead its rows; the thumbnail
       // requests size those as rows and the suggestions after them as cards.
-      scalar("home_track_count", &BrowseState::home_recent_count, false),
-      {"home_suggestion_kinds", [](const BrowseState& s) { return values(s.home_suggestion_kinds); }, {}},
+      scalar(mw::home_track_count, &BrowseState::home_recent_count, false),
+      {mw::home_suggestion_kinds, [](const BrowseState& s) { return values(s.home_suggestion_kinds); }, {}},
   };
   return table;
 }
@@ -209,15 +194,16 @@ struct WindowCatalogHost::Shown {
   std::map<int, std::vector<std::size_t>> by_signal;
 };
 
-WindowCatalogHost::WindowCatalogHost(MainWindow& window) : window_(window), shown_(std::make_unique<Shown>()) {
+WindowCatalogHost::WindowCatalogHost(MainWindow& window)
+    : window_(window), shown_(std::make_unique<Shown>()), page_rows_(new catalog::PageRows(this)) {
   auto& st = *shown_;
   st.shown.resize(mirrors().size());
   QQuickWindow* w = window_.window();
   if (w == nullptr) return;
   const QMetaObject* meta = w->metaObject();
   const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("window_changed()"));
-  auto follow = [&](const char* property, std::size_t index) {
-    const int p = meta->indexOfProperty(property);
+  auto follow = [&](PropertyName property, std::size_t index) {
+    const int p = meta->indexOfProperty(property.name());
     if (p < 0) return;
     const QMetaMethod notify = meta->property(p).notifySignal();
     if (!notify.isValid()) return;
@@ -229,7 +215,7 @@ WindowCatalogHost::WindowCatalogHost(MainWindow& window) : window_(window), show
     if (mirrors()[i].read) follow(mirrors()[i].property, i);
   }
   // Read only in the window: follows the interface size.
-  follow("interface_scale", mirrors().size());
+  follow(mw::interface_scale, mirrors().size());
 }
 
 WindowCatalogHost::~WindowCatalogHost() = default;
@@ -250,12 +236,12 @@ void WindowCatalogHost::pull() {
   for (std::size_t i = 0; i < mirrors().size(); ++i) {
     const Mirror& m = mirrors()[i];
     if (!m.read) continue;
-    const QVariant value = window_.get(m.property);
+    const QVariant value = window_.get_value(m.property);
     if (!value.isValid()) continue;
     m.read(state, value);
     st.shown[i] = m.write(state);
   }
-  const QVariant scale = window_.get("interface_scale");
+  const QVariant scale = window_.get_value(mw::interface_scale);
   if (scale.isValid()) state.interface_scale = scale.toDouble();
 }
 
@@ -268,11 +254,15 @@ void WindowCatalogHost::publish() {
   for (std::size_t i = 0; i < mirrors().size(); ++i) {
     QVariant value = mirrors()[i].write(state);
     if (st.shown[i].isValid() && st.shown[i] == value) continue;
-    window_.set(mirrors()[i].property, value);
+    window_.set_value(mirrors()[i].property, value);
     st.shown[i] = std::move(value);
   }
   QObject* rows = view_->song_rows();
-  if (window_.get("song_rows").value<QObject*>() != rows) window_.set("song_rows", QVariant::fromValue(rows));
+  if (window_.get(mw::song_rows).value<QObject*>() != rows) window_.set(mw::song_rows, QVariant::fromValue(rows));
+  page_rows_->replace(state.lists);
+  if (window_.get(mw::page_rows).value<QObject*>() != page_rows_) {
+    window_.set(mw::page_rows, QVariant::fromValue<QObject*>(page_rows_));
+  }
   publishing_ = false;
 }
 
@@ -284,11 +274,11 @@ void WindowCatalogHost::window_changed() {
   BrowseState& state = view_->state();
   for (const std::size_t i : found->second) {
     if (i == mirrors().size()) {
-      state.interface_scale = window_.get("interface_scale").toDouble();
+      state.interface_scale = window_.get(mw::interface_scale);
       continue;
     }
     const Mirror& m = mirrors()[i];
-    const QVariant value = window_.get(m.property);
+    const QVariant value = window_.get_value(m.property);
     if (!value.isValid()) continue;
     m.read(state, value);
     st.shown[i] = m.write(state);

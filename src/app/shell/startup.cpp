@@ -10,6 +10,7 @@
 #include "app/library/resume_point.h"
 #include "app/main_window/main_window.h"
 #include "app/playback/controller.h"
+#include "app/playback/repeat_label.h"
 #include "app/playback/state.h"
 #include "app/playlists/queue_handlers.h"
 #include "app/playlists/queue_table.h"
@@ -54,18 +55,18 @@ void apply_resume_point(ShellContext& ctx, const playback::RestoredPoint& point)
   state.paused = true;
 
   MainWindow& w = *ctx.window;
-  w.set("now_playing_title", QString::fromStdString(point.title));
-  w.set("now_playing_artist", QString::fromStdString(point.artist));
-  w.set("position_seconds", point.position_seconds());
-  w.set("seek_value", point.position_seconds());
-  w.set("position_text", QString::fromStdString(point.position_text));
-  w.set("duration_seconds", point.duration_seconds());
-  w.set("duration_text", QString::fromStdString(point.duration_text));
-  w.set("track_loaded", true);
-  w.set("can_go_next", playback::next_available(state));
-  w.set("playing", false);
-  w.set("seekable", point.duration_ms.has_value());
-  w.set("playback_status", locale::tr_q(point.status_text));
+  w.set(mw::now_playing_title, QString::fromStdString(point.title));
+  w.set(mw::now_playing_artist, QString::fromStdString(point.artist));
+  w.set(mw::position_seconds, point.position_seconds());
+  w.set(mw::seek_value, point.position_seconds());
+  w.set(mw::position_text, QString::fromStdString(point.position_text));
+  w.set(mw::duration_seconds, point.duration_seconds());
+  w.set(mw::duration_text, QString::fromStdString(point.duration_text));
+  w.set(mw::track_loaded, true);
+  w.set(mw::can_go_next, playback::next_available(state));
+  w.set(mw::playing, false);
+  w.set(mw::seekable, point.duration_ms.has_value());
+  w.set(mw::playback_status, locale::tr_q(point.status_text));
 }
 
 }  // namespace
@@ -83,15 +84,15 @@ void show_start_notice(ShellContext& ctx, std::string_view spanish) {
 void apply_first_values(ShellContext& ctx) {
   MainWindow& w = *ctx.window;
   const settings::Preferences& prefs = *ctx.prefs;
-  w.set("language_index", settings::language_index(prefs.language));
-  w.set("language_choices", qtexts(settings::language_options()));
-  w.set("window_title", QStringLiteral("Melvo"));
-  w.set("current_view", QString::fromStdString(prefs.view));
+  w.set(mw::language_index, settings::language_index(prefs.language));
+  w.set(mw::language_choices, qtexts(settings::language_options()));
+  w.set(mw::window_title, QStringLiteral("Melvo"));
+  w.set(mw::current_view, QString::fromStdString(prefs.view));
   const StartVolume start = start_volume(prefs);
   ctx.start_volume = start.volume;
-  w.set("volume", static_cast<double>(start.volume));
-  w.set("volume_percent", static_cast<double>(start.volume) * 100.0);
-  w.set("volume_zero", start.muted);
+  w.set(mw::volume, static_cast<double>(start.volume));
+  w.set(mw::volume_percent, static_cast<double>(start.volume) * 100.0);
+  w.set(mw::volume_zero, start.muted);
 }
 
 void open_library_and_workers(ShellContext& ctx) {
@@ -196,17 +197,17 @@ void restore_playback(ShellContext& ctx) {
 
   const playback::PlaybackState& state = *ctx.playback;
   MainWindow& w = *ctx.window;
-  w.set("queue_length", static_cast<int>(state.queue_length));
-  w.set("track_loaded", state.current_path.has_value() || state.queue_length != 0);
-  w.set("can_go_next", playback::next_available(state));
-  w.set("repeat_status", QString::fromUtf8(state.repeat_track ? playback::kRepeatOn : playback::kRepeatOff));
-  w.set("shuffle", state.shuffle);
+  w.set(mw::queue_length, static_cast<int>(state.queue_length));
+  w.set(mw::track_loaded, state.current_path.has_value() || state.queue_length != 0);
+  w.set(mw::can_go_next, playback::next_available(state));
+  w.set(mw::repeat_status, playback::repeat_label(state.repeat_mode));
+  w.set(mw::shuffle, state.shuffle);
 
   if (db == nullptr) return;
   if (auto head = queue_view::path_at_position(*db, 0)) {
-    w.set("playback_source", locale::tr_q(queue_view::playback_source_text(*head)));
+    w.set(mw::playback_source, locale::tr_q(queue_view::playback_source_text(*head)));
   }
-  if (auto folders = sources::list_source_locators(*db)) w.set("music_folders", qtexts(*folders));
+  if (auto folders = sources::list_source_locators(*db)) w.set(mw::music_folders, qtexts(*folders));
 }
 
 Status start_audio(ShellContext& ctx, audio::backend::EngineOptions options) {
@@ -226,7 +227,7 @@ Status start_audio(ShellContext& ctx, audio::backend::EngineOptions options) {
   audio::backend::send_skip_silence(*ctx.engine, prefs.skip_silence);
   audio::backend::send_output_device(*ctx.engine, prefs.audio_output);
   // The message never reaches the user: start-up only reports that it failed.
-  if (audio::backend::send_volume(*ctx.engine, ctx.start_volume)) {
+  if (!audio::backend::send_volume(*ctx.engine, ctx.start_volume)) {
     return Status::failure("No se pudo configurar el motor de audio");
   }
   return Status::ok();
@@ -235,7 +236,8 @@ Status start_audio(ShellContext& ctx, audio::backend::EngineOptions options) {
 void play_startup_sound(ShellContext& ctx) {
   if (!ctx.startup_sound) ctx.startup_sound = std::make_shared<audio::cue::CueSlot>();
   if (!ctx.prefs->startup_sound || ctx.window == nullptr) return;
-  audio::cue::play_startup_sound(*ctx.startup_sound, ctx.prefs->audio_output, ctx.window->get("volume").toFloat());
+  audio::cue::play_startup_sound(*ctx.startup_sound, ctx.prefs->audio_output,
+                                 static_cast<float>(ctx.window->get(mw::volume)));
 }
 
 void stop_startup_sound(ShellContext& ctx) {

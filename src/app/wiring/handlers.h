@@ -39,10 +39,10 @@ class Handlers {
 
   // Installs `body(window, args…)` as the handler of a window callback.
   template <typename... Args, typename F>
-  void on(std::string_view name, F body) {
+  void on(app::Callback<Args...> callback, F body) {
     app::MainWindow* main = window_.get();
     if (main == nullptr) return;
-    main->on<Args...>(name, [this, alive = std::weak_ptr<bool>(alive_), body](Args... args) {
+    main->on(callback, [this, alive = std::weak_ptr<bool>(alive_), body](Args... args) {
       if (alive.expired()) return;
       if (app::MainWindow* w = window_.get()) body(*w, args...);
     });

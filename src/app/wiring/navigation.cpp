@@ -13,15 +13,14 @@
 namespace melvo::navigation {
 namespace {
 
-std::string text_of(const app::MainWindow& main, std::string_view property) {
-  return main.get(property).toString().toStdString();
+template <app::Access A>
+std::string text_of(const app::MainWindow& main, app::Property<QString, A> property) {
+  return main.get(property).toStdString();
 }
 
-int int_of(const app::MainWindow& main, std::string_view property) { return main.get(property).toInt(); }
-
 ViewStateKey key_for(const app::MainWindow& main, const std::string& view) {
-  return {view, text_of(main, "library_search_text"), text_of(main, "catalog_sort"),
-          main.get("catalog_folder_tree").toBool()};
+  return {view, text_of(main, mw::library_search_text), text_of(main, mw::catalog_sort),
+          main.get(mw::catalog_folder_tree)};
 }
 
 // Asks for the current view's list from `first_row`; the generation of the
@@ -35,23 +34,23 @@ std::optional<std::uint64_t> request_page(catalog::CatalogView* catalog, std::in
 
 // The page position whose absolute row number is the selected row.
 std::optional<int> selected_position(const app::MainWindow& main) {
-  const int selected = int_of(main, "current_row");
+  const int selected = main.get(mw::current_row);
   if (selected < 0) return std::nullopt;
-  const QVariantList numbers = main.get("page_row_numbers").toList();
+  const QVariantList numbers = main.get(mw::page_row_numbers).toList();
   for (int i = 0; i < numbers.size(); ++i) {
     if (!numbers[i].isNull() && numbers[i].toInt() == selected) return i;
   }
   return std::nullopt;
 }
 
-void raise_with_selected_key(app::MainWindow& main, std::string_view callback) {
+void raise_with_selected_key(app::MainWindow& main, app::Callback<QString> callback) {
   const auto position = selected_position(main);
   if (!position) return;
-  const QVariantList keys = main.get("page_song_keys").toList();
+  const QVariantList keys = main.get(mw::page_song_keys).toList();
   if (*position >= keys.size()) return;
   const QString key = keys[*position].toString();
   if (key.isEmpty()) return;
-  main.raise(callback, {key});
+  main.raise(callback, key);
 }
 
 }  // namespace
@@ -59,15 +58,17 @@ void raise_with_selected_key(app::MainWindow& main, std::string_view callback) {
 void navigate(app::MainWindow& main, NavigationState& state, catalog::CatalogView* catalog,
               settings::Preferences& prefs, const std::string& view) {
   if (!settings::is_known_view(view)) return;
-  const std::string leaving = text_of(main, "current_view");
-  const bool remember = !main.get("catalog_busy").toBool() && text_of(main, "catalog_filter_kind").empty() &&
-                        leaving != "Apoyar a Melvo" && leaving != "Mi música" && leaving != "Ajustes";
+  const std::string leaving = text_of(main, mw::current_view);
+  const auto leaving_key = catalog::view_key(leaving);
+  const bool remember = !main.get(mw::catalog_busy) && text_of(main, mw::catalog_filter_kind).empty() &&
+                        leaving_key != catalog::ViewKey::Support && leaving_key != catalog::ViewKey::Home &&
+                        leaving_key != catalog::ViewKey::Settings;
   if (remember) {
     const ViewStateKey key = key_for(main, leaving);
     std::erase_if(state.view_states,
                   [&](const auto& entry) { return entry.first.view == leaving && entry.first != key; });
-    state.view_states[key] = ViewState{std::max<std::int64_t>(int_of(main, "catalog_page_start"), 0),
-                                       main.get("list_scroll").toFloat(), int_of(main, "current_row")};
+    state.view_states[key] = ViewState{std::max<std::int64_t>(main.get(mw::catalog_page_start), 0),
+                                       static_cast<float>(main.get(mw::list_scroll)), main.get(mw::current_row)};
   }
   ViewState target;
   if (auto found = state.view_states.find(key_for(main, view)); found != state.view_states.end()) {
@@ -84,12 +85,12 @@ void navigate(app::MainWindow& main, NavigationState& state, catalog::CatalogVie
     browse.list_scroll = target.viewport_y;
     browse.current_row = -1;
   }
-  main.set("catalog_filter_kind", QString());
-  main.set("catalog_filter_label", QString());
-  main.set("catalog_filter_value", QString());
-  main.set("current_view", QString::fromStdString(view));
-  main.set("list_scroll", double(target.viewport_y));
-  main.set("current_row", -1);
+  main.set(mw::catalog_filter_kind, QString());
+  main.set(mw::catalog_filter_label, QString());
+  main.set(mw::catalog_filter_value, QString());
+  main.set(mw::current_view, QString::fromStdString(view));
+  main.set(mw::list_scroll, double(target.viewport_y));
+  main.set(mw::current_row, -1);
 
   if (auto generation = request_page(catalog, target.first_row)) {
     state.scroll_restore = ScrollRestore{*generation, target.first_row, target.viewport_y, target.selected_row};
@@ -103,27 +104,27 @@ void navigate(app::MainWindow& main, NavigationState& state, catalog::CatalogVie
 }
 
 void apply_scroll_restore(app::MainWindow& main, NavigationState& state, catalog::CatalogView* catalog) {
-  if (!state.scroll_restore || main.get("catalog_busy").toBool()) return;
+  if (!state.scroll_restore || main.get(mw::catalog_busy)) return;
   const ScrollRestore restore = *state.scroll_restore;
   state.scroll_restore.reset();
   if (catalog != nullptr) {
     catalog->state().list_scroll = restore.viewport_y;
     catalog->state().current_row = restore.selected_row;
   }
-  main.set("list_scroll", double(restore.viewport_y));
-  main.set("current_row", restore.selected_row);
+  main.set(mw::list_scroll, double(restore.viewport_y));
+  main.set(mw::current_row, restore.selected_row);
 }
 
 void restart_from_top(app::MainWindow& main, catalog::CatalogView* catalog) {
-  main.set("current_row", -1);
-  main.set("list_scroll", 0.0);
+  main.set(mw::current_row, -1);
+  main.set(mw::list_scroll, 0.0);
   if (catalog == nullptr) return;
-  catalog->state().library_search_text = text_of(main, "library_search_text");
+  catalog->state().library_search_text = text_of(main, mw::library_search_text);
   catalog->search_edited();
 }
 
 void reset_folder_groups(app::MainWindow& main, catalog::CatalogView* catalog) {
-  main.set("folded_groups", QVariantList());
+  main.set(mw::folded_groups, QVariantList());
   if (catalog != nullptr) catalog->state().folded_groups.clear();
   restart_from_top(main, catalog);
 }
@@ -133,61 +134,63 @@ PageRequester catalog_requester(catalog::CatalogView* catalog) {
 }
 
 void change_page(app::MainWindow& main, const PageRequester& request, int direction) {
-  if (main.get("catalog_busy").toBool()) return;
-  const std::int64_t first = std::max(int_of(main, "catalog_page_start"), 0);
+  if (main.get(mw::catalog_busy)) return;
+  const std::int64_t first = std::max(main.get(mw::catalog_page_start), 0);
   if (direction < 0) {
-    if (int_of(main, "catalog_page_start") < 1) return;
+    if (main.get(mw::catalog_page_start) < 1) return;
     request(first < kPageRows ? 0 : first - kPageRows);
     return;
   }
-  const std::int64_t shown = std::max(int_of(main, "page_row_count"), 0);
-  if (first + shown >= std::max(int_of(main, "list_row_count"), 0)) return;
+  const std::int64_t shown = std::max(main.get(mw::page_row_count), 0);
+  if (first + shown >= std::max(main.get(mw::list_row_count), 0)) return;
   request(first + kPageRows);
 }
 
-void play_selected_row(app::MainWindow& main) { raise_with_selected_key(main, "play_song"); }
+void play_selected_row(app::MainWindow& main) { raise_with_selected_key(main, mw::play_song); }
 
-void exclude_selected_row(app::MainWindow& main) { raise_with_selected_key(main, "remove_from_library"); }
+void exclude_selected_row(app::MainWindow& main) { raise_with_selected_key(main, mw::remove_from_library); }
 
 void set_selected_group_expanded(app::MainWindow& main, bool expand) {
-  if (text_of(main, "current_view") != "Canciones") return;
-  const QVariantList kinds = main.get("page_row_kinds").toList();
-  const QVariantList groups = main.get("page_group_keys").toList();
-  const QVariantList numbers = main.get("page_group_numbers").toList();
+  if (catalog::view_key(text_of(main, mw::current_view)) != catalog::ViewKey::Songs) return;
+  const QVariantList kinds = main.get(mw::page_row_kinds).toList();
+  const QVariantList groups = main.get(mw::page_group_keys).toList();
+  const QVariantList numbers = main.get(mw::page_group_numbers).toList();
   auto group_of = [&](int i) { return i < groups.size() ? groups[i].toString() : QString(); };
   auto first_header = [&](auto matches) -> std::optional<int> {
     for (int i = 0; i < kinds.size(); ++i) {
-      if (kinds[i].toString() == QLatin1String("FolderGroup") && matches(i)) return i;
+      if (catalog::is_row_kind(kinds[i].toString(), catalog::RowKind::FolderGroup) && matches(i)) return i;
     }
     return std::nullopt;
   };
 
   std::optional<int> header;
   if (auto selected = selected_position(main);
-      selected && *selected < kinds.size() && kinds[*selected].toString() == QLatin1String("Track")) {
+      selected && *selected < kinds.size() &&
+      catalog::is_row_kind(kinds[*selected].toString(), catalog::RowKind::Track)) {
     const QString key = group_of(*selected);
     header = first_header([&](int i) { return group_of(i) == key; });
   }
   if (!header) {
-    const QString last = main.get("expanded_group_key").toString();
+    const QString last = main.get(mw::expanded_group_key);
     header = first_header([&](int i) { return group_of(i) == last; });
   }
   if (!header) header = first_header([](int) { return true; });
   if (!header) return;
 
   const QString key = group_of(*header);
-  const bool folded = main.get("folded_groups").toStringList().contains(key);
+  const bool folded = main.get(mw::folded_groups).toStringList().contains(key);
   if (expand != folded) return;
   const int number = *header < numbers.size() ? std::max(numbers[*header].toInt(), 0) : 0;
-  main.raise("set_group_expanded", {key, number});
+  main.raise(mw::set_group_expanded, key, number);
 }
 
 bool song_section_without_selection(app::MainWindow& main) {
-  const std::string view = text_of(main, "current_view");
-  if (view != "Canciones" && view != "Recientes" && view != "Favoritos") return false;
-  QObject* list_state = main.global("LibraryListState");
-  const QVariant index = list_state != nullptr ? list_state->property("current_index") : QVariant();
-  return index.isValid() ? index.toInt() < 0 : int_of(main, "current_row") < 0;
+  const auto view = catalog::view_key(text_of(main, mw::current_view));
+  if (view != catalog::ViewKey::Songs && view != catalog::ViewKey::Recent && view != catalog::ViewKey::Favorites)
+    return false;
+  // The song list's current row is the window's `current_row`; no list
+  // global of its own holds it.
+  return main.get(mw::current_row) < 0;
 }
 
 }  // namespace melvo::navigation

@@ -83,12 +83,12 @@ QVariantList column_list(const std::vector<columns::CatalogColumn>& list) {
   return out;
 }
 
-QVariant read_global(app::MainWindow& w, const char* global, const char* property) {
+QVariant read_global(app::MainWindow& w, app::Global global, const char* property) {
   QObject* object = w.global(global);
   return object != nullptr ? QQmlProperty(object, QString::fromLatin1(property), w.engine()).read() : QVariant();
 }
 
-void write_global(app::MainWindow& w, const char* global, const char* property, const QVariant& value) {
+void write_global(app::MainWindow& w, app::Global global, const char* property, const QVariant& value) {
   if (QObject* object = w.global(global)) QQmlProperty(object, QString::fromLatin1(property), w.engine()).write(value);
 }
 
@@ -109,13 +109,13 @@ class PlaylistWiring::Host final : public playlists::WindowHost {
     c->host().catalog_changed();
   }
   void open_collection(const std::string& kind, const std::string& title, const std::string& key) override {
-    if (auto* w = handlers_.window()) w->raise("open_collection", {qtext(kind), qtext(title), qtext(key)});
+    if (auto* w = handlers_.window()) w->raise(mw::open_collection, qtext(kind), qtext(title), qtext(key));
   }
   void open_view(const std::string& view) override {
-    if (auto* w = handlers_.window()) w->raise("open_view", {qtext(view)});
+    if (auto* w = handlers_.window()) w->raise(mw::open_view, qtext(view));
   }
   void scroll_queue_to_row(int row) override {
-    if (auto* w = handlers_.window()) w->raise("scroll_queue_to_row", {row});
+    if (auto* w = handlers_.window()) w->raise(mw::scroll_queue_to_row, row);
   }
   bool reveal_in_file_manager(const std::string& path) override {
     return catalog::reveal_in_file_manager(QByteArray::fromStdString(path));
@@ -181,48 +181,48 @@ void PlaylistWiring::with_state(F body) {
 void PlaylistWiring::pull() {
   app::MainWindow* w = handlers_.window();
   if (w == nullptr) return;
-  auto text = [&](const char* p) { return to_std(w->get(p).toString()); };
-  auto number = [&](const char* p) { return w->get(p).toInt(); };
+  auto text = [&](auto property) { return to_std(w->get(property)); };
+  auto number = [&](auto property) { return w->get(property); };
   playlists::WindowState& s = state_;
-  s.current_view = text("current_view");
-  s.library_search_text = text("library_search_text");
-  s.catalog_filter_kind = text("catalog_filter_kind");
-  s.catalog_filter_label = text("catalog_filter_label");
-  s.catalog_filter_value = text("catalog_filter_value");
-  s.catalog_page_start = number("catalog_page_start");
-  s.list_scroll = w->get("list_scroll").toDouble();
-  s.queue_selected_path = text("queue_selected_path");
-  s.queue_window_start = number("queue_window_start");
-  s.queue_length = number("queue_length");
-  s.playback_source = text("playback_source");
-  s.track_loaded = w->get("track_loaded").toBool();
-  s.can_go_next = w->get("can_go_next").toBool();
-  s.queue_panel_titles = texts_of(w->get("queue_panel_titles"));
-  s.queue_panel_subtitles = texts_of(w->get("queue_panel_subtitles"));
-  s.queue_panel_durations = texts_of(w->get("queue_panel_durations"));
-  s.queue_panel_paths = texts_of(w->get("queue_panel_paths"));
-  s.queue_panel_covers = images_of(w->get("queue_panel_covers"));
-  s.queue_panel_flags = flags_of(w->get("queue_panel_flags"));
-  s.open_playlist_id = number("open_playlist_id");
-  s.open_playlist_name = text("open_playlist_name");
-  s.playing_playlist_id = number("playing_playlist_id");
-  s.playing_playlist_name = text("playing_playlist_name");
-  s.playlist_editor_description = text("playlist_editor_description");
-  s.playlist_editor_cover = w->get("playlist_editor_cover").value<QImage>();
-  s.playlist_cover_pending = w->get("playlist_cover_pending").value<QImage>();
-  s.playlist_cover_loading = w->get("playlist_cover_loading").toBool();
-  s.playlist_cover_request = number("playlist_cover_request");
-  s.selected_folder_count = number("selected_folder_count");
-  s.folder_song_count = number("folder_song_count");
-  s.folder_count_generation = number("folder_count_generation");
+  s.current_view = text(mw::current_view);
+  s.library_search_text = text(mw::library_search_text);
+  s.catalog_filter_kind = text(mw::catalog_filter_kind);
+  s.catalog_filter_label = text(mw::catalog_filter_label);
+  s.catalog_filter_value = text(mw::catalog_filter_value);
+  s.catalog_page_start = number(mw::catalog_page_start);
+  s.list_scroll = w->get(mw::list_scroll);
+  s.queue_selected_path = text(mw::queue_selected_path);
+  s.queue_window_start = number(mw::queue_window_start);
+  s.queue_length = number(mw::queue_length);
+  s.playback_source = text(mw::playback_source);
+  s.track_loaded = w->get(mw::track_loaded);
+  s.can_go_next = w->get(mw::can_go_next);
+  s.queue_panel_titles = texts_of(w->get(mw::queue_panel_titles));
+  s.queue_panel_subtitles = texts_of(w->get(mw::queue_panel_subtitles));
+  s.queue_panel_durations = texts_of(w->get(mw::queue_panel_durations));
+  s.queue_panel_paths = texts_of(w->get(mw::queue_panel_paths));
+  s.queue_panel_covers = images_of(w->get(mw::queue_panel_covers));
+  s.queue_panel_flags = flags_of(w->get(mw::queue_panel_flags));
+  s.open_playlist_id = number(mw::open_playlist_id);
+  s.open_playlist_name = text(mw::open_playlist_name);
+  s.playing_playlist_id = number(mw::playing_playlist_id);
+  s.playing_playlist_name = text(mw::playing_playlist_name);
+  s.playlist_editor_description = text(mw::playlist_editor_description);
+  s.playlist_editor_cover = w->get(mw::playlist_editor_cover).value<QImage>();
+  s.playlist_cover_pending = w->get(mw::playlist_cover_pending).value<QImage>();
+  s.playlist_cover_loading = w->get(mw::playlist_cover_loading);
+  s.playlist_cover_request = number(mw::playlist_cover_request);
+  s.selected_folder_count = number(mw::selected_folder_count);
+  s.folder_song_count = number(mw::folder_song_count);
+  s.folder_count_generation = number(mw::folder_count_generation);
 
-  s.queue.filter_text = to_std(read_global(*w, "QueueState", "filter_text").toString());
-  s.queue.page_offset = read_global(*w, "QueueState", "page_offset").toInt();
-  s.queue.view_open = read_global(*w, "QueueState", "view_open").toBool();
-  s.queue.removed_path = to_std(read_global(*w, "QueueState", "removed_path").toString());
-  s.queue.removed_position = read_global(*w, "QueueState", "removed_position").toInt();
-  s.picker.picker_playlist_id = read_global(*w, "PlaylistPickerState", "picker_playlist_id").toInt();
-  s.picker.picker_playlist_name = to_std(read_global(*w, "PlaylistPickerState", "picker_playlist_name").toString());
+  s.queue.filter_text = to_std(read_global(*w, mw::QueueState, "filter_text").toString());
+  s.queue.page_offset = read_global(*w, mw::QueueState, "page_offset").toInt();
+  s.queue.view_open = read_global(*w, mw::QueueState, "view_open").toBool();
+  s.queue.removed_path = to_std(read_global(*w, mw::QueueState, "removed_path").toString());
+  s.queue.removed_position = read_global(*w, mw::QueueState, "removed_position").toInt();
+  s.picker.picker_playlist_id = read_global(*w, mw::PlaylistPickerState, "picker_playlist_id").toInt();
+  s.picker.picker_playlist_name = to_std(read_global(*w, mw::PlaylistPickerState, "picker_playlist_name").toString());
 
   if (const auto& playback = handlers_.ctx().playback) {
     s.playback.track_starting = playback->pending_request.has_value();
@@ -244,58 +244,58 @@ void PlaylistWiring::push() {
   // in between (the queue thumbnails, the now-playing list) are kept.
 #define MELVO_PUSH(field, property, value) \
   if (!(s.field == b.field)) w->set(property, value)
-  MELVO_PUSH(catalog_page_start, "catalog_page_start", to_int(s.catalog_page_start));
-  MELVO_PUSH(list_scroll, "list_scroll", s.list_scroll);
-  MELVO_PUSH(queue_selected_path, "queue_selected_path", qtext(s.queue_selected_path));
-  MELVO_PUSH(queue_window_start, "queue_window_start", s.queue_window_start);
-  MELVO_PUSH(queue_length, "queue_length", to_int(s.queue_length));
-  MELVO_PUSH(playback_source, "playback_source", qtext(s.playback_source));
-  MELVO_PUSH(track_loaded, "track_loaded", s.track_loaded);
-  MELVO_PUSH(can_go_next, "can_go_next", s.can_go_next);
-  MELVO_PUSH(queue_panel_titles, "queue_panel_titles", qtexts(s.queue_panel_titles));
-  MELVO_PUSH(queue_panel_subtitles, "queue_panel_subtitles", qtexts(s.queue_panel_subtitles));
-  MELVO_PUSH(queue_panel_durations, "queue_panel_durations", qtexts(s.queue_panel_durations));
-  MELVO_PUSH(queue_panel_paths, "queue_panel_paths", qtexts(s.queue_panel_paths));
-  MELVO_PUSH(queue_panel_covers, "queue_panel_covers", ui::picture_list(s.queue_panel_covers));
-  MELVO_PUSH(queue_panel_flags, "queue_panel_flags", flags(s.queue_panel_flags));
-  MELVO_PUSH(open_playlist_id, "open_playlist_id", s.open_playlist_id);
-  MELVO_PUSH(open_playlist_name, "open_playlist_name", qtext(s.open_playlist_name));
-  MELVO_PUSH(playing_playlist_id, "playing_playlist_id", s.playing_playlist_id);
-  MELVO_PUSH(playing_playlist_name, "playing_playlist_name", qtext(s.playing_playlist_name));
-  MELVO_PUSH(playlist_editor_description, "playlist_editor_description", qtext(s.playlist_editor_description));
-  MELVO_PUSH(playlist_editor_cover, "playlist_editor_cover", s.playlist_editor_cover);
-  MELVO_PUSH(playlist_cover_pending, "playlist_cover_pending", s.playlist_cover_pending);
-  MELVO_PUSH(playlist_cover_loading, "playlist_cover_loading", s.playlist_cover_loading);
-  MELVO_PUSH(playlist_cover_request, "playlist_cover_request", s.playlist_cover_request);
-  MELVO_PUSH(selected_folder_count, "selected_folder_count", s.selected_folder_count);
-  MELVO_PUSH(folder_song_count, "folder_song_count", s.folder_song_count);
-  MELVO_PUSH(folder_count_generation, "folder_count_generation", s.folder_count_generation);
+  MELVO_PUSH(catalog_page_start, mw::catalog_page_start, to_int(s.catalog_page_start));
+  MELVO_PUSH(list_scroll, mw::list_scroll, s.list_scroll);
+  MELVO_PUSH(queue_selected_path, mw::queue_selected_path, qtext(s.queue_selected_path));
+  MELVO_PUSH(queue_window_start, mw::queue_window_start, s.queue_window_start);
+  MELVO_PUSH(queue_length, mw::queue_length, to_int(s.queue_length));
+  MELVO_PUSH(playback_source, mw::playback_source, qtext(s.playback_source));
+  MELVO_PUSH(track_loaded, mw::track_loaded, s.track_loaded);
+  MELVO_PUSH(can_go_next, mw::can_go_next, s.can_go_next);
+  MELVO_PUSH(queue_panel_titles, mw::queue_panel_titles, qtexts(s.queue_panel_titles));
+  MELVO_PUSH(queue_panel_subtitles, mw::queue_panel_subtitles, qtexts(s.queue_panel_subtitles));
+  MELVO_PUSH(queue_panel_durations, mw::queue_panel_durations, qtexts(s.queue_panel_durations));
+  MELVO_PUSH(queue_panel_paths, mw::queue_panel_paths, qtexts(s.queue_panel_paths));
+  MELVO_PUSH(queue_panel_covers, mw::queue_panel_covers, ui::picture_list(s.queue_panel_covers));
+  MELVO_PUSH(queue_panel_flags, mw::queue_panel_flags, flags(s.queue_panel_flags));
+  MELVO_PUSH(open_playlist_id, mw::open_playlist_id, s.open_playlist_id);
+  MELVO_PUSH(open_playlist_name, mw::open_playlist_name, qtext(s.open_playlist_name));
+  MELVO_PUSH(playing_playlist_id, mw::playing_playlist_id, s.playing_playlist_id);
+  MELVO_PUSH(playing_playlist_name, mw::playing_playlist_name, qtext(s.playing_playlist_name));
+  MELVO_PUSH(playlist_editor_description, mw::playlist_editor_description, qtext(s.playlist_editor_description));
+  MELVO_PUSH(playlist_editor_cover, mw::playlist_editor_cover, s.playlist_editor_cover);
+  MELVO_PUSH(playlist_cover_pending, mw::playlist_cover_pending, s.playlist_cover_pending);
+  MELVO_PUSH(playlist_cover_loading, mw::playlist_cover_loading, s.playlist_cover_loading);
+  MELVO_PUSH(playlist_cover_request, mw::playlist_cover_request, s.playlist_cover_request);
+  MELVO_PUSH(selected_folder_count, mw::selected_folder_count, s.selected_folder_count);
+  MELVO_PUSH(folder_song_count, mw::folder_song_count, s.folder_song_count);
+  MELVO_PUSH(folder_count_generation, mw::folder_count_generation, s.folder_count_generation);
 #undef MELVO_PUSH
 #define MELVO_PUSH_GLOBAL(field, global, property, value) \
   if (!(s.field == b.field)) write_global(*w, global, property, value)
-  MELVO_PUSH_GLOBAL(queue.rows, "QueueState", "rows", queue_rows(s.queue.rows));
-  MELVO_PUSH_GLOBAL(queue.filter_text, "QueueState", "filter_text", qtext(s.queue.filter_text));
-  MELVO_PUSH_GLOBAL(queue.page_offset, "QueueState", "page_offset", s.queue.page_offset);
-  MELVO_PUSH_GLOBAL(queue.has_next_page, "QueueState", "has_next_page", s.queue.has_next_page);
-  MELVO_PUSH_GLOBAL(queue.view_open, "QueueState", "view_open", s.queue.view_open);
-  MELVO_PUSH_GLOBAL(queue.removed_path, "QueueState", "removed_path", qtext(s.queue.removed_path));
-  MELVO_PUSH_GLOBAL(queue.removed_position, "QueueState", "removed_position", s.queue.removed_position);
-  MELVO_PUSH_GLOBAL(queue.notice, "QueueState", "notice", qtext(s.queue.notice));
-  MELVO_PUSH_GLOBAL(picker.playlists, "PlaylistPickerState", "playlists", playlist_entries(s.picker.playlists));
-  MELVO_PUSH_GLOBAL(picker.library_song_count, "PlaylistPickerState", "library_song_count",
+  MELVO_PUSH_GLOBAL(queue.rows, mw::QueueState, "rows", queue_rows(s.queue.rows));
+  MELVO_PUSH_GLOBAL(queue.filter_text, mw::QueueState, "filter_text", qtext(s.queue.filter_text));
+  MELVO_PUSH_GLOBAL(queue.page_offset, mw::QueueState, "page_offset", s.queue.page_offset);
+  MELVO_PUSH_GLOBAL(queue.has_next_page, mw::QueueState, "has_next_page", s.queue.has_next_page);
+  MELVO_PUSH_GLOBAL(queue.view_open, mw::QueueState, "view_open", s.queue.view_open);
+  MELVO_PUSH_GLOBAL(queue.removed_path, mw::QueueState, "removed_path", qtext(s.queue.removed_path));
+  MELVO_PUSH_GLOBAL(queue.removed_position, mw::QueueState, "removed_position", s.queue.removed_position);
+  MELVO_PUSH_GLOBAL(queue.notice, mw::QueueState, "notice", qtext(s.queue.notice));
+  MELVO_PUSH_GLOBAL(picker.playlists, mw::PlaylistPickerState, "playlists", playlist_entries(s.picker.playlists));
+  MELVO_PUSH_GLOBAL(picker.library_song_count, mw::PlaylistPickerState, "library_song_count",
                     s.picker.library_song_count);
-  MELVO_PUSH_GLOBAL(picker.many_playlists, "PlaylistPickerState", "many_playlists", s.picker.many_playlists);
-  MELVO_PUSH_GLOBAL(picker.picker_playlist_id, "PlaylistPickerState", "picker_playlist_id",
+  MELVO_PUSH_GLOBAL(picker.many_playlists, mw::PlaylistPickerState, "many_playlists", s.picker.many_playlists);
+  MELVO_PUSH_GLOBAL(picker.picker_playlist_id, mw::PlaylistPickerState, "picker_playlist_id",
                     s.picker.picker_playlist_id);
-  MELVO_PUSH_GLOBAL(picker.picker_playlist_name, "PlaylistPickerState", "picker_playlist_name",
+  MELVO_PUSH_GLOBAL(picker.picker_playlist_name, mw::PlaylistPickerState, "picker_playlist_name",
                     qtext(s.picker.picker_playlist_name));
-  MELVO_PUSH_GLOBAL(picker.picked_track_count, "PlaylistPickerState", "picked_track_count",
+  MELVO_PUSH_GLOBAL(picker.picked_track_count, mw::PlaylistPickerState, "picked_track_count",
                     s.picker.picked_track_count);
-  MELVO_PUSH_GLOBAL(picker.picked_folder_count, "PlaylistPickerState", "picked_folder_count",
+  MELVO_PUSH_GLOBAL(picker.picked_folder_count, mw::PlaylistPickerState, "picked_folder_count",
                     s.picker.picked_folder_count);
-  MELVO_PUSH_GLOBAL(picker.selection_revision, "PlaylistPickerState", "selection_revision",
+  MELVO_PUSH_GLOBAL(picker.selection_revision, mw::PlaylistPickerState, "selection_revision",
                     s.picker.selection_revision);
-  MELVO_PUSH_GLOBAL(picker.picker_added_flags, "PlaylistPickerState", "picker_added_flags",
+  MELVO_PUSH_GLOBAL(picker.picker_added_flags, mw::PlaylistPickerState, "picker_added_flags",
                     flags(s.picker.picker_added_flags));
 #undef MELVO_PUSH_GLOBAL
 
@@ -325,14 +325,14 @@ void PlaylistWiring::push_tree_rows() {
                             {"expanded", r.expanded},
                             {"is_more", r.load_more}});
   }
-  w->set("folder_tree_rows", rows);
+  w->set(mw::folder_tree_rows, rows);
 }
 
 void PlaylistWiring::push_columns() {
   app::MainWindow* w = handlers_.window();
   if (w == nullptr) return;
-  write_global(*w, "CatalogColumns", "columns", column_list(columns_state_.columns));
-  write_global(*w, "CatalogColumns", "compact_view_columns", column_list(columns_state_.compact_columns));
+  write_global(*w, mw::CatalogColumns, "columns", column_list(columns_state_.columns));
+  write_global(*w, mw::CatalogColumns, "compact_view_columns", column_list(columns_state_.compact_columns));
 }
 
 void PlaylistWiring::queue_changed(std::int64_t length) {
@@ -368,44 +368,42 @@ void PlaylistWiring::register_callbacks() {
   if (h.ctx().library) library_path = h.ctx().library->path;
   tree_host_ = std::make_unique<TreeHost>(*this);
   tree_ = std::make_unique<folder_tree::FolderTree>(*tree_host_, library_path, *QThreadPool::globalInstance());
-  auto tree_roots = [this](app::MainWindow& w) { tree_->music_folders() = texts_of(w.get("music_folders")); };
-  h.on("load_folder_tree", [this, tree_roots](app::MainWindow& w) {
+  auto tree_roots = [this](app::MainWindow& w) { tree_->music_folders() = texts_of(w.get(mw::music_folders)); };
+  h.on(mw::load_folder_tree, [this, tree_roots](app::MainWindow& w) {
     tree_roots(w);
     tree_->refresh_tree();
   });
-  h.on<QString, QString, bool>("load_folder_children", [this, tree_roots](app::MainWindow& w, const QString& source,
-                                                                          const QString& folder, bool more) {
-    tree_roots(w);
-    tree_->toggle_folder(to_std(source), to_std(folder), more);
-  });
+  h.on(mw::load_folder_children,
+       [this, tree_roots](app::MainWindow& w, const QString& source, const QString& folder, bool more) {
+         tree_roots(w);
+         tree_->toggle_folder(to_std(source), to_std(folder), more);
+       });
   // The music folders were restored before this handler existed, so their
   // change never reached it: the tree is built once here.
-  main->raise("load_folder_tree", {});
+  main->raise(mw::load_folder_tree);
 
   // ---- playlists ----
-  h.on<QString>("add_track_to_playlist", run([&p](const QString& id) { p.add_track_to_playlist(to_std(id)); }));
-  h.on("enqueue_collection", run([&p] { p.enqueue_collection(); }));
-  h.on<int, QVariant>("apply_cover_image",
-                      run([&p](int token, const QVariant& png) { p.apply_cover_image(token, png.toByteArray()); }));
-  h.on<int>("pick_cover_image", run([&p](int token) { p.pick_cover_image(token); }));
-  h.on("delete_playlist", run([&p] { p.delete_playlist(); }));
-  h.on("export_m3u", run([&p] { p.export_m3u(); }));
-  h.on("import_m3u", run([&p] { p.import_m3u(); }));
-  h.on("open_playlist", run([&p] { p.open_playlist(); }));
-  h.on("play_collection", run([&p] { p.play_collection(); }));
-  h.on("play_selected_folders", run([&p] { p.play_selected_folders(); }));
-  h.on("load_playlist_editor", run([&p] { p.load_playlist_editor(); }));
-  h.on<QString>("remove_track_from_playlist",
-                run([&p](const QString& id) { p.remove_track_from_playlist(to_std(id)); }));
-  h.on<QString, QString, bool>("move_playlist_track",
-                               run([&p](const QString& moved, const QString& target, bool after) {
-                                 p.move_playlist_track(to_std(moved), to_std(target), after);
-                               }));
-  h.on<bool>("reset_cover_editor", run([&p](bool show_stored) { p.reset_cover_editor(show_stored); }));
-  h.on("clear_pending_cover", run([&p] { p.clear_pending_cover(); }));
-  h.on<QString, QString>("count_folder_selection", run([&p](const QString& source, const QString& folder) {
-                           p.count_folder_selection(to_std(source), to_std(folder));
-                         }));
+  h.on(mw::add_track_to_playlist, run([&p](const QString& id) { p.add_track_to_playlist(to_std(id)); }));
+  h.on(mw::enqueue_collection, run([&p] { p.enqueue_collection(); }));
+  h.on(mw::apply_cover_image,
+       run([&p](int token, const QVariant& png) { p.apply_cover_image(token, png.toByteArray()); }));
+  h.on(mw::pick_cover_image, run([&p](int token) { p.pick_cover_image(token); }));
+  h.on(mw::delete_playlist, run([&p] { p.delete_playlist(); }));
+  h.on(mw::export_m3u, run([&p] { p.export_m3u(); }));
+  h.on(mw::import_m3u, run([&p] { p.import_m3u(); }));
+  h.on(mw::open_playlist, run([&p] { p.open_playlist(); }));
+  h.on(mw::play_collection, run([&p] { p.play_collection(); }));
+  h.on(mw::play_selected_folders, run([&p] { p.play_selected_folders(); }));
+  h.on(mw::load_playlist_editor, run([&p] { p.load_playlist_editor(); }));
+  h.on(mw::remove_track_from_playlist, run([&p](const QString& id) { p.remove_track_from_playlist(to_std(id)); }));
+  h.on(mw::move_playlist_track, run([&p](const QString& moved, const QString& target, bool after) {
+         p.move_playlist_track(to_std(moved), to_std(target), after);
+       }));
+  h.on(mw::reset_cover_editor, run([&p](bool show_stored) { p.reset_cover_editor(show_stored); }));
+  h.on(mw::clear_pending_cover, run([&p] { p.clear_pending_cover(); }));
+  h.on(mw::count_folder_selection, run([&p](const QString& source, const QString& folder) {
+         p.count_folder_selection(to_std(source), to_std(folder));
+       }));
   if (ui::MainWindowHandlers* answers = main->handlers()) {
     auto alive = std::weak_ptr<bool>(alive_);
     answers->set_folder_selection_state([this, alive](const QString& source, const QString& folder, int) {
@@ -424,7 +422,7 @@ void PlaylistWiring::register_callbacks() {
       return saved;
     });
   }
-  if (QObject* picker = main->global("PlaylistPickerState")) {
+  if (QObject* picker = main->global(mw::PlaylistPickerState)) {
     auto* state = qobject_cast<ui::PlaylistPickerState*>(picker);
     QObject::connect(state, &ui::PlaylistPickerState::open_picker, picker, guard([&p, this](const QString& id) {
                        bool ok = false;
@@ -445,21 +443,19 @@ void PlaylistWiring::register_callbacks() {
   }
 
   // ---- queue and transport ----
-  h.on<int>("queue_row_activated", [&h](app::MainWindow&, int position) {
+  h.on(mw::queue_row_activated, [&h](app::MainWindow&, int position) {
     if (h.ctx().controller) h.ctx().controller->play_queue_position(std::max(position, 0));
   });
-  h.on<QString, QString, bool>("queue_move_requested",
-                               run([&q](const QString& moved, const QString& target, bool after) {
-                                 q.move_queued_song(to_std(moved), to_std(target), after);
-                               }));
-  h.on<int, bool>("move_queue_item", run([&q](int direction, bool move) { q.step_queue_selection(direction, move); }));
-  h.on<int>("remove_from_queue", run([&q](int position) { q.remove_from_queue(position); }));
-  h.on<int>("scroll_queue", run([&q, this](int direction) {
-              q.rebuild_queue_model(std::int64_t(state_.queue_window_start) + direction);
-            }));
+  h.on(mw::queue_move_requested, run([&q](const QString& moved, const QString& target, bool after) {
+         q.move_queued_song(to_std(moved), to_std(target), after);
+       }));
+  h.on(mw::move_queue_item, run([&q](int direction, bool move) { q.step_queue_selection(direction, move); }));
+  h.on(mw::remove_from_queue, run([&q](int position) { q.remove_from_queue(position); }));
+  h.on(mw::scroll_queue,
+       run([&q, this](int direction) { q.rebuild_queue_model(std::int64_t(state_.queue_window_start) + direction); }));
 
   // ---- queue view ----
-  if (QObject* queue_global = main->global("QueueState")) {
+  if (QObject* queue_global = main->global(mw::QueueState)) {
     auto* qs = qobject_cast<ui::QueueState*>(queue_global);
     QObject::connect(qs, &ui::QueueState::clear_queue, qs, guard([&q] { q.clear_queue(); }));
     QObject::connect(qs, &ui::QueueState::move_to_head, qs,
@@ -480,7 +476,7 @@ void PlaylistWiring::register_callbacks() {
     if (auto* w = handlers_.window()) wiring::show_notice(*w, text);
   });
   push_columns();
-  if (auto* columns_global = qobject_cast<ui::CatalogColumns*>(main->global("CatalogColumns"))) {
+  if (auto* columns_global = qobject_cast<ui::CatalogColumns*>(main->global(mw::CatalogColumns))) {
     QObject::connect(columns_global, &ui::CatalogColumns::column_action, columns_global,
                      [this, alive = std::weak_ptr<bool>(alive_)](const QString& action, int a, int b, bool compact) {
                        if (alive.expired() || handlers_.window() == nullptr) return;

@@ -2,15 +2,19 @@
 
 #include <QMetaProperty>
 
+#include "app/main_window/window_link.h"
+
 namespace melvo::wiring {
 
-PropertyWatch::PropertyWatch(QObject* target, const char* property, std::function<void()> on_change)
+PropertyWatch::PropertyWatch(QObject* target, app::PropertyName property, std::function<void()> on_change)
     : QObject(target), on_change_(std::move(on_change)) {
   const QMetaObject* meta = target->metaObject();
-  const int index = meta->indexOfProperty(property);
-  if (index < 0) return;
-  const QMetaProperty watched = meta->property(index);
-  if (!watched.hasNotifySignal()) return;
+  const int index = meta->indexOfProperty(property.name());
+  const QMetaProperty watched = index < 0 ? QMetaProperty() : meta->property(index);
+  if (!watched.hasNotifySignal()) {
+    app::report_broken_link(property.name(), "is not a property of the window with a change signal");
+    return;
+  }
   QObject::connect(target, watched.notifySignal(), this,
                    staticMetaObject.method(staticMetaObject.indexOfSlot("changed()")));
 }

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include "app/main_window/window_names.h"
+
 namespace melvo::wiring {
 
 // Runs `on_change` whenever a property of `target` signals a change. Lives
@@ -12,7 +14,7 @@ class PropertyWatch : public QObject {
   Q_OBJECT
 
  public:
-  PropertyWatch(QObject* target, const char* property, std::function<void()> on_change);
+  PropertyWatch(QObject* target, app::PropertyName property, std::function<void()> on_change);
 
  private slots:
   void changed();

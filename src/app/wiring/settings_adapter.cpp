@@ -32,85 +32,86 @@ using settings::WindowText;
 // Where a member lives: a property of the window itself, or of one of its
 // UI globals. An empty property means the window has no such member.
 struct Member {
-  const char* global = nullptr;
-  const char* property = nullptr;
+  app::Global global{nullptr};
+  const char* global_property = nullptr;
+  std::optional<app::PropertyName> property;
 };
 
-constexpr Member window_member(const char* property) { return {nullptr, property}; }
+constexpr Member window_member(app::PropertyName property) { return {{nullptr}, nullptr, property}; }
 
 Member member(WindowFlag f) {
   switch (f) {
     case WindowFlag::remember_track:
-      return window_member("remember_track");
+      return window_member(mw::remember_track);
     case WindowFlag::startup_sound:
-      return window_member("startup_sound");
+      return window_member(mw::startup_sound);
     case WindowFlag::mix_tracks:
-      return window_member("mix_tracks");
+      return window_member(mw::mix_tracks);
     case WindowFlag::watch_library:
-      return window_member("watch_library");
+      return window_member(mw::watch_library);
     case WindowFlag::scan_at_start:
-      return window_member("scan_at_start");
+      return window_member(mw::scan_at_start);
     case WindowFlag::scan_subfolders:
-      return window_member("scan_subfolders");
+      return window_member(mw::scan_subfolders);
     case WindowFlag::remember_window:
-      return window_member("remember_window");
+      return window_member(mw::remember_window);
     case WindowFlag::prefer_primary_monitor:
-      return window_member("prefer_primary_monitor");
+      return window_member(mw::prefer_primary_monitor);
     case WindowFlag::sidebar_player:
-      return window_member("sidebar_player");
+      return window_member(mw::sidebar_player);
     case WindowFlag::remember_volume:
-      return window_member("remember_volume");
+      return window_member(mw::remember_volume);
     case WindowFlag::normalize_volume:
-      return window_member("normalize_volume");
+      return window_member(mw::normalize_volume);
     case WindowFlag::skip_silence:
-      return window_member("skip_silence");
+      return window_member(mw::skip_silence);
     case WindowFlag::initial_repeat:
-      return window_member("initial_repeat");
+      return window_member(mw::initial_repeat);
     case WindowFlag::remember_shuffle:
-      return window_member("remember_shuffle");
+      return window_member(mw::remember_shuffle);
     case WindowFlag::advance_after_track:
-      return window_member("advance_after_track");
+      return window_member(mw::advance_after_track);
     case WindowFlag::notify_track_changes:
-      return window_member("notify_track_changes");
+      return window_member(mw::notify_track_changes);
     case WindowFlag::notify_show_cover:
-      return window_member("notify_show_cover");
+      return window_member(mw::notify_show_cover);
     case WindowFlag::catalog_folder_tree:
-      return window_member("catalog_folder_tree");
+      return window_member(mw::catalog_folder_tree);
     case WindowFlag::global_shortcuts_enabled:
-      return window_member("global_shortcuts_enabled");
+      return window_member(mw::global_shortcuts_enabled);
     case WindowFlag::classic_theme:
-      return window_member("classic_theme");
+      return window_member(mw::classic_theme);
     case WindowFlag::dark:
-      return window_member("dark");
+      return window_member(mw::dark);
     case WindowFlag::system_prefers_dark:
-      return window_member("system_prefers_dark");
+      return window_member(mw::system_prefers_dark);
     case WindowFlag::focus_mode_active:
-      return window_member("focus_mode_active");
+      return window_member(mw::focus_mode_active);
     // The settings switches show the window's own mirrors.
     case WindowFlag::remember_track_switch:
-      return window_member("remember_track");
+      return window_member(mw::remember_track);
     case WindowFlag::primary_monitor_switch:
-      return window_member("prefer_primary_monitor");
+      return window_member(mw::prefer_primary_monitor);
     case WindowFlag::shuffle:
-      return window_member("shuffle");
+      return window_member(mw::shuffle);
     case WindowFlag::start_with_system:
-      return window_member("start_with_system");
+      return window_member(mw::start_with_system);
     case WindowFlag::autostart_busy:
-      return window_member("autostart_busy");
+      return window_member(mw::autostart_busy);
     case WindowFlag::notice_transient:
-      return window_member("notice_transient");
+      return window_member(mw::notice_transient);
     case WindowFlag::notice_timer_running:
-      return window_member("notice_timer_running");
+      return window_member(mw::notice_timer_running);
     case WindowFlag::waveform:
-      return {"VisualisationState", "waveform"};
+      return {mw::VisualisationState, "waveform"};
     case WindowFlag::live_levels:
-      return {"VisualisationState", "live_levels"};
+      return {mw::VisualisationState, "live_levels"};
     case WindowFlag::rounded_live_levels:
-      return {"VisualisationState", "rounded_live_levels"};
+      return {mw::VisualisationState, "rounded_live_levels"};
     case WindowFlag::custom_palette:
-      return {"Theme", "custom_palette"};
+      return {mw::Theme, "custom_palette"};
     case WindowFlag::background_loading:
-      return {"BackgroundState", "loading"};
+      return {mw::BackgroundState, "loading"};
   }
   return {};
 }
@@ -118,24 +119,24 @@ Member member(WindowFlag f) {
 Member member(WindowNumber n) {
   switch (n) {
     case WindowNumber::mix_seconds:
-      return window_member("mix_seconds");
+      return window_member(mw::mix_seconds);
     case WindowNumber::scan_minimum_mb:
-      return window_member("scan_minimum_mb");
+      return window_member(mw::scan_minimum_mb);
     case WindowNumber::notify_duration:
-      return window_member("notify_duration");
+      return window_member(mw::notify_duration);
     case WindowNumber::font_index:
-      return window_member("font_index");
+      return window_member(mw::font_index);
     case WindowNumber::audio_output_index:
-      return window_member("audio_output_index");
+      return window_member(mw::audio_output_index);
     // The settings search list keeps its highlighted row itself.
     case WindowNumber::settings_search_selection:
       return {};
     case WindowNumber::language_index:
-      return window_member("language_index");
+      return window_member(mw::language_index);
     case WindowNumber::interface_size:
-      return {"Theme", "interface_scale_percent"};
+      return {mw::Theme, "interface_scale_percent"};
     case WindowNumber::background_slot:
-      return {"BackgroundState", "slot"};
+      return {mw::BackgroundState, "slot"};
   }
   return {};
 }
@@ -143,13 +144,13 @@ Member member(WindowNumber n) {
 Member member(WindowReal r) {
   switch (r) {
     case WindowReal::notify_opacity:
-      return window_member("notify_opacity");
+      return window_member(mw::notify_opacity);
     case WindowReal::list_scroll:
-      return window_member("list_scroll");
+      return window_member(mw::list_scroll);
     case WindowReal::queue_scroll:
-      return window_member("queue_scroll");
+      return window_member(mw::queue_scroll);
     case WindowReal::settings_search_scroll:
-      return window_member("settings_search_scroll");
+      return window_member(mw::settings_search_scroll);
   }
   return {};
 }
@@ -157,53 +158,53 @@ Member member(WindowReal r) {
 Member member(WindowText t) {
   switch (t) {
     case WindowText::notify_controls:
-      return window_member("notify_controls");
+      return window_member(mw::notify_controls);
     case WindowText::notify_position:
-      return window_member("notify_position");
+      return window_member(mw::notify_position);
     case WindowText::notify_origin:
-      return window_member("notify_origin");
+      return window_member(mw::notify_origin);
     case WindowText::catalog_display:
-      return window_member("catalog_display");
+      return window_member(mw::catalog_display);
     case WindowText::catalog_sort:
-      return window_member("catalog_sort");
+      return window_member(mw::catalog_sort);
     case WindowText::font_family_label:
-      return window_member("font_family_label");
+      return window_member(mw::font_family_label);
     case WindowText::theme_mode:
-      return window_member("theme_mode");
+      return window_member(mw::theme_mode);
     case WindowText::shortcut_play_pause:
-      return window_member("shortcut_play_pause");
+      return window_member(mw::shortcut_play_pause);
     case WindowText::shortcut_previous:
-      return window_member("shortcut_previous");
+      return window_member(mw::shortcut_previous);
     case WindowText::shortcut_next:
-      return window_member("shortcut_next");
+      return window_member(mw::shortcut_next);
     case WindowText::shortcut_search:
-      return window_member("shortcut_search");
+      return window_member(mw::shortcut_search);
     case WindowText::shortcut_queue:
-      return window_member("shortcut_queue");
+      return window_member(mw::shortcut_queue);
     case WindowText::shortcut_collapse_group:
-      return window_member("shortcut_collapse_group");
+      return window_member(mw::shortcut_collapse_group);
     case WindowText::shortcut_expand_group:
-      return window_member("shortcut_expand_group");
+      return window_member(mw::shortcut_expand_group);
     case WindowText::global_previous:
-      return window_member("global_previous");
+      return window_member(mw::global_previous);
     case WindowText::global_play_pause:
-      return window_member("global_play_pause");
+      return window_member(mw::global_play_pause);
     case WindowText::global_next:
-      return window_member("global_next");
+      return window_member(mw::global_next);
     case WindowText::global_search:
-      return window_member("global_search");
+      return window_member(mw::global_search);
     case WindowText::global_mini_player:
-      return window_member("global_mini_player");
+      return window_member(mw::global_mini_player);
     case WindowText::global_track_notice:
-      return window_member("global_track_notice");
+      return window_member(mw::global_track_notice);
     case WindowText::notice_text:
-      return window_member("notice_text");
+      return window_member(mw::notice_text);
     case WindowText::app_version:
-      return window_member("app_version");
+      return window_member(mw::app_version);
     case WindowText::settings_search_text:
-      return window_member("settings_search_text");
+      return window_member(mw::settings_search_text);
     case WindowText::background_image_path:
-      return {"BackgroundState", "image_path"};
+      return {mw::BackgroundState, "image_path"};
   }
   return {};
 }
@@ -211,60 +212,60 @@ Member member(WindowText t) {
 Member member(WindowList l) {
   switch (l) {
     case WindowList::font_choices:
-      return window_member("font_choices");
+      return window_member(mw::font_choices);
     case WindowList::audio_output_choices:
-      return window_member("audio_output_choices");
+      return window_member(mw::audio_output_choices);
     case WindowList::audio_output_choices_2:
-      return window_member("audio_output_choices_2");
+      return window_member(mw::audio_output_choices_2);
     case WindowList::settings_search_results:
-      return window_member("settings_search_results");
+      return window_member(mw::settings_search_results);
     case WindowList::language_choices:
-      return window_member("language_choices");
+      return window_member(mw::language_choices);
     case WindowList::palette_choices:
-      return window_member("palette_choices");
+      return window_member(mw::palette_choices);
     // The theme editor paints the accents from Theme's five colours.
     case WindowList::active_palette_colours:
       return {};
     case WindowList::background_slot_names:
-      return {"BackgroundState", "slot_names"};
+      return {mw::BackgroundState, "slot_names"};
   }
   return {};
 }
 
-const char* binding_property(WindowBinding b) {
+std::optional<app::Property<QVariant, app::Access::write>> binding_property(WindowBinding b) {
   switch (b) {
     case WindowBinding::play_pause_keys:
-      return "play_pause_keys";
+      return mw::play_pause_keys;
     case WindowBinding::previous_keys:
-      return "previous_keys";
+      return mw::previous_keys;
     case WindowBinding::next_keys:
-      return "next_keys";
+      return mw::next_keys;
     case WindowBinding::search_keys:
-      return "search_keys";
+      return mw::search_keys;
     case WindowBinding::queue_keys:
-      return "queue_keys";
+      return mw::queue_keys;
     case WindowBinding::collapse_group_keys:
-      return "collapse_group_keys";
+      return mw::collapse_group_keys;
     case WindowBinding::expand_group_keys:
-      return "expand_group_keys";
+      return mw::expand_group_keys;
   }
-  return "";
+  return std::nullopt;
 }
 
-const char* signal_name(WindowSignal s) {
+std::optional<app::Callback<>> signal_name(WindowSignal s) {
   switch (s) {
     case WindowSignal::refresh_notice_title:
-      return "refresh_notice_title";
+      return mw::refresh_notice_title;
     case WindowSignal::close_notice:
-      return "close_notice";
+      return mw::close_notice;
     case WindowSignal::add_folder:
-      return "add_music_folders";
+      return mw::add_music_folders;
     case WindowSignal::show_compact_player:
-      return "show_compact_player";
+      return mw::show_compact_player;
     case WindowSignal::preview_notice:
-      return "preview_notice";
+      return mw::preview_notice;
   }
-  return "";
+  return std::nullopt;
 }
 
 QString qtext(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
@@ -311,11 +312,12 @@ class WindowSettings final : public settings::SettingsWindow {
     chord.meta = k.meta;
     chord.ignore_shift = k.optional_shift;
     chord.ignore_alt = k.optional_alt;
-    main->set_chord(binding_property(b), chord);
+    if (const auto property = binding_property(b)) main->set_chord(*property, chord);
   }
 
   void raise(WindowSignal s) override {
-    if (app::MainWindow* main = window_.get()) main->raise(signal_name(s));
+    const auto callback = signal_name(s);
+    if (app::MainWindow* main = window_.get(); main != nullptr && callback) main->raise(*callback);
   }
 
   void restart_notice_timer() override {
@@ -323,17 +325,17 @@ class WindowSettings final : public settings::SettingsWindow {
     if (main == nullptr) return;
     // The window's timer follows `notice_timer_running`: off and on again
     // starts a full interval.
-    main->set("notice_timer_running", false);
-    main->set("notice_timer_running", true);
+    main->set(mw::notice_timer_running, false);
+    main->set(mw::notice_timer_running, true);
   }
 
   void set_theme_colours(const settings_tools::Palette& palette) override {
     static constexpr std::array<const char*, 5> kSlots = {"sidebar_color", "library_color", "player_color",
                                                           "queue_color", "controls_color"};
-    for (std::size_t i = 0; i < kSlots.size(); ++i) write({"Theme", kSlots[i]}, QColor::fromRgb(palette[i]));
+    for (std::size_t i = 0; i < kSlots.size(); ++i) write({mw::Theme, kSlots[i]}, QColor::fromRgb(palette[i]));
   }
 
-  void set_background_image(const QImage& image) override { write({"BackgroundState", "image"}, image); }
+  void set_background_image(const QImage& image) override { write({mw::BackgroundState, "image"}, image); }
 
   bool open_url(const std::string& url) override {
     app::MainWindow* main = window_.get();
@@ -342,7 +344,7 @@ class WindowSettings final : public settings::SettingsWindow {
 
   void update_action(const std::string& action) override {
     app::MainWindow* main = window_.get();
-    QObject* updates = main != nullptr ? main->global("UpdateState") : nullptr;
+    QObject* updates = main != nullptr ? main->global(mw::UpdateState) : nullptr;
     if (updates != nullptr) QMetaObject::invokeMethod(updates, "update_action", Q_ARG(QString, qtext(action)));
   }
 
@@ -355,16 +357,16 @@ class WindowSettings final : public settings::SettingsWindow {
   void install_page_handlers(settings::SettingsPageHandlers handlers) override {
     app::MainWindow* main = window_.get();
     if (main == nullptr) return;
-    main->on<int>("select_language", [f = handlers.choose_language](int i) { f(i); });
-    main->on<int>("select_audio_output", [f = handlers.choose_output_device](int i) { f(i); });
-    main->on<QString>("select_font_family", [f = handlers.choose_font](QString t) { f(t.toStdString()); });
-    main->on<QString>("search_settings", [f = handlers.search_settings](QString t) { f(t.toStdString()); });
-    main->on<bool, int>("set_mix", [f = handlers.set_track_mixing](bool on, int s) { f(on, s); });
-    main->on<QString, QString, QString, QString, QString>(
-        "save_palette", [f = handlers.save_accent_colours](QString a, QString b, QString c, QString d, QString e) {
-          f({a.toStdString(), b.toStdString(), c.toStdString(), d.toStdString(), e.toStdString()});
-        });
-    main->on<QString>("settings_action", [f = handlers.settings_action](QString a) { f(a.toStdString()); });
+    main->on(mw::select_language, [f = handlers.choose_language](int i) { f(i); });
+    main->on(mw::select_audio_output, [f = handlers.choose_output_device](int i) { f(i); });
+    main->on(mw::select_font_family, [f = handlers.choose_font](QString t) { f(t.toStdString()); });
+    main->on(mw::search_settings, [f = handlers.search_settings](QString t) { f(t.toStdString()); });
+    main->on(mw::set_mix, [f = handlers.set_track_mixing](bool on, int s) { f(on, s); });
+    main->on(mw::save_palette,
+             [f = handlers.save_accent_colours](QString a, QString b, QString c, QString d, QString e) {
+               f({a.toStdString(), b.toStdString(), c.toStdString(), d.toStdString(), e.toStdString()});
+             });
+    main->on(mw::settings_action, [f = handlers.settings_action](QString a) { f(a.toStdString()); });
   }
 
   // The theme editor's fields use PaletteTools, which reads colour texts the
@@ -374,22 +376,24 @@ class WindowSettings final : public settings::SettingsWindow {
  private:
   QVariant read(const Member& m) const {
     app::MainWindow* main = window_.get();
-    if (main == nullptr || m.property == nullptr) return {};
-    if (m.global == nullptr) return main->get(m.property);
+    if (main == nullptr) return {};
+    if (m.property) return main->get_value(*m.property);
+    if (m.global.name == nullptr) return {};
     QObject* global = main->global(m.global);
-    return global != nullptr ? QQmlProperty(global, QString::fromLatin1(m.property), main->engine()).read()
+    return global != nullptr ? QQmlProperty(global, QString::fromLatin1(m.global_property), main->engine()).read()
                              : QVariant();
   }
 
   void write(const Member& m, const QVariant& value) {
     app::MainWindow* main = window_.get();
-    if (main == nullptr || m.property == nullptr) return;
-    if (m.global == nullptr) {
-      main->set(m.property, value);
+    if (main == nullptr) return;
+    if (m.property) {
+      main->set_value(*m.property, value);
       return;
     }
+    if (m.global.name == nullptr) return;
     if (QObject* global = main->global(m.global)) {
-      QQmlProperty(global, QString::fromLatin1(m.property), main->engine()).write(value);
+      QQmlProperty(global, QString::fromLatin1(m.global_property), main->engine()).write(value);
     }
   }
 

@@ -19,7 +19,7 @@ bool positions_supported() { return !QGuiApplication::platformName().startsWith(
 
 bool is_maximized(app::MainWindow& main) {
   QQuickWindow* w = main.window();
-  return (w != nullptr && (w->windowStates() & Qt::WindowMaximized)) || main.get("window_maximized").toBool();
+  return (w != nullptr && (w->windowStates() & Qt::WindowMaximized)) || main.get(mw::window_maximized);
 }
 
 std::uint32_t clamp_side(double logical, std::uint32_t low) {
@@ -63,7 +63,7 @@ bool place_on_primary_monitor(QQuickWindow* w, bool maximized) {
 void place_window(app::MainWindow& main, const DeferredGeometry& geometry) {
   QQuickWindow* w = main.window();
   if (w == nullptr) return;
-  if (main.get("prefer_primary_monitor").toBool()) {
+  if (main.get(mw::prefer_primary_monitor)) {
     if (place_on_primary_monitor(w, geometry.maximized)) return;
   } else if (geometry.has_position && positions_supported()) {
     const QPoint point(geometry.x, geometry.y);
@@ -101,8 +101,8 @@ DeferredGeometry restore_window_geometry(app::MainWindow& main, const settings::
   }
   // Written like a QML assignment, so the window's default size binding
   // does not take over again when the interface size changes.
-  main.set("width", int(std::min<std::uint32_t>(width, kMaxSavedSide)));
-  main.set("height", int(std::min<std::uint32_t>(height, kMaxSavedSide)));
+  main.set(mw::width, int(std::min<std::uint32_t>(width, kMaxSavedSide)));
+  main.set(mw::height, int(std::min<std::uint32_t>(height, kMaxSavedSide)));
   app::MainWindow* target = &main;
   main.start_timer(
       kPlacementDelayMs, [target, geometry] { place_window(*target, geometry); }, false);

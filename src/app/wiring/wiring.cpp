@@ -12,6 +12,7 @@
 #include "app/event_log.h"
 #include "app/library/integrity_check.h"
 #include "app/playback/controller.h"
+#include "app/playlists/queue_table.h"
 #include "app/settings/apply.h"
 #include "app/settings/handlers.h"
 #include "app/sources/handlers.h"
@@ -41,18 +42,18 @@ class WindowSources final : public sources::SourcesWindow {
   explicit WindowSources(Handlers& handlers) : handlers_(handlers) {}
 
   void set_music_folders(const QStringList& folders) override {
-    if (auto* w = handlers_.window()) w->set("music_folders", folders);
+    if (auto* w = handlers_.window()) w->set(mw::music_folders, folders);
   }
   void show_notice(const QString& text) override {
     if (auto* w = handlers_.window()) w->show_notice(text, false);
   }
-  int catalog_selected_row() const override { return read("current_row"); }
+  int catalog_selected_row() const override { return read(mw::current_row); }
   void set_catalog_selected_row(int row) override {
     if (auto* c = handlers_.catalog()) c->state().current_row = row;
-    if (auto* w = handlers_.window()) w->set("current_row", row);
+    if (auto* w = handlers_.window()) w->set(mw::current_row, row);
   }
-  int catalog_total_rows() const override { return read("list_row_count"); }
-  int catalog_first_row() const override { return read("catalog_page_start"); }
+  int catalog_total_rows() const override { return read(mw::list_row_count); }
+  int catalog_first_row() const override { return read(mw::catalog_page_start); }
   void refresh_catalog(int first_row) override {
     auto* c = handlers_.catalog();
     if (c == nullptr) return;
@@ -62,14 +63,15 @@ class WindowSources final : public sources::SourcesWindow {
   void refresh_queue() override {
     library::Database* db = handlers_.library();
     if (db == nullptr) return;
-    auto length = db->query_int("SELECT COUNT(*) FROM queue");
+    auto length = queue_view::queue_length(*db);
     if (length) handlers_.queue_changed(*length);
   }
 
  private:
-  int read(std::string_view property) const {
+  template <app::Access A>
+  int read(app::Property<int, A> property) const {
     auto* w = const_cast<Handlers&>(handlers_).window();
-    return w != nullptr ? w->get(property).toInt() : 0;
+    return w != nullptr ? w->get(property) : 0;
   }
   Handlers& handlers_;
 };
@@ -120,27 +122,27 @@ void Handlers::register_second_groups() {
 
 void Handlers::persist_state(app::MainWindow& main) {
   if (ctx_->controller) ctx_->controller->save_resume_point();
-  main.raise("save_window_state");
+  main.raise(mw::save_window_state);
 }
 
 void Handlers::register_window_group() {
   app::MainWindow* main = window_.get();
   if (main == nullptr) return;
-  on("minimize_window", [](app::MainWindow& w) { minimize_window(w); });
+  on(mw::minimize_window, [](app::MainWindow& w) { minimize_window(w); });
   restore_window_geometry(*main, prefs());
-  on("save_window_state", [this](app::MainWindow& w) { save_window_state(w, prefs()); });
+  on(mw::save_window_state, [this](app::MainWindow& w) { save_window_state(w, prefs()); });
   // The title bar's close button and the window system's close request.
-  on("quit", [this](app::MainWindow& w) {
+  on(mw::quit, [this](app::MainWindow& w) {
     if (has_tray_) {
-      w.raise("save_window_state");
+      w.raise(mw::save_window_state);
       w.window()->hide();
       return;
     }
     w.window()->hide();
-    w.raise("quit_application");
+    w.raise(mw::quit_application);
   });
-  on("persist_state", [this](app::MainWindow& w) { persist_state(w); });
-  on("quit_application", [this](app::MainWindow& w) {
+  on(mw::persist_state, [this](app::MainWindow& w) { persist_state(w); });
+  on(mw::quit_application, [this](app::MainWindow& w) {
     persist_state(w);
     QCoreApplication::quit();
   });
@@ -153,14 +155,14 @@ void Handlers::register_support_link() {
 // ---- navigation and theme ----
 
 void Handlers::register_navigation() {
-  on<QString>("open_view", [this](app::MainWindow& w, const QString& view) {
+  on(mw::open_view, [this](app::MainWindow& w, const QString& view) {
     navigation::navigate(w, *navigation_, catalog(), prefs(), to_std(view));
   });
-  on("toggle_theme", [this](app::MainWindow&) { navigation::toggle_theme(settings_ctx_); });
+  on(mw::toggle_theme, [this](app::MainWindow&) { navigation::toggle_theme(settings_ctx_); });
   // The catalog turns idle once the newest request's page is on display:
   // then a pending restore of the navigation applies.
   if (app::MainWindow* main = window_.get()) {
-    new PropertyWatch(main->window(), "catalog_busy", [this, alive = std::weak_ptr<bool>(alive_)] {
+    new PropertyWatch(main->window(), mw::catalog_busy, [this, alive = std::weak_ptr<bool>(alive_)] {
       if (alive.expired()) return;
       if (app::MainWindow* w = window_.get()) navigation::apply_scroll_restore(*w, *navigation_, catalog());
     });
@@ -175,34 +177,30 @@ void Handlers::register_settings() {
   settings_window_ = make_settings_window(*main);
   settings_ctx_ = make_settings_context(*ctx_, settings_window_);
   const settings::SettingsContext& s = settings_ctx_;
-  on<int>("set_interface_size", [&s](app::MainWindow&, int percent) { settings::set_interface_size(s, percent); });
-  on<QString, QString>("set_catalog_options", [&s](app::MainWindow&, const QString& display, const QString& sort) {
+  on(mw::set_interface_size, [&s](app::MainWindow&, int percent) { settings::set_interface_size(s, percent); });
+  on(mw::set_catalog_options, [&s](app::MainWindow&, const QString& display, const QString& sort) {
     settings::set_catalog_view(s, to_std(display), to_std(sort));
   });
-  on<bool>("set_catalog_folder_tree", [&s](app::MainWindow&, bool on) { settings::set_folder_tree(s, on); });
-  on<QString>("apply_theme",
-              [&s](app::MainWindow&, const QString& mode) { settings::choose_theme_mode(s, to_std(mode)); });
-  on("toggle_focus_mode", [&s](app::MainWindow&) { settings::toggle_focus_mode(s); });
-  on("toggle_track_notices", [&s](app::MainWindow&) { settings::toggle_track_notices(s); });
-  on<QString, int, double, QString, bool, QString>(
-      "save_notification_settings", [&s](app::MainWindow&, const QString& controls, int duration, double opacity,
-                                         const QString& position, bool show_cover, const QString& mode) {
-        settings::save_notification_options(s, to_std(controls), duration, float(opacity), to_std(position), show_cover,
-                                            to_std(mode));
-      });
-  on<QString, QString, QString, QString, QString, QString,
-     QString>("save_shortcuts", [&s](app::MainWindow&, const QString& a, const QString& b, const QString& c,
-                                     const QString& d, const QString& e, const QString& f, const QString& g) {
+  on(mw::set_catalog_folder_tree, [&s](app::MainWindow&, bool on) { settings::set_folder_tree(s, on); });
+  on(mw::apply_theme, [&s](app::MainWindow&, const QString& mode) { settings::choose_theme_mode(s, to_std(mode)); });
+  on(mw::toggle_focus_mode, [&s](app::MainWindow&) { settings::toggle_focus_mode(s); });
+  on(mw::toggle_track_notices, [&s](app::MainWindow&) { settings::toggle_track_notices(s); });
+  on(mw::save_notification_settings, [&s](app::MainWindow&, const QString& controls, int duration, double opacity,
+                                          const QString& position, bool show_cover, const QString& mode) {
+    settings::save_notification_options(s, to_std(controls), duration, float(opacity), to_std(position), show_cover,
+                                        to_std(mode));
+  });
+  on(mw::save_shortcuts, [&s](app::MainWindow&, const QString& a, const QString& b, const QString& c, const QString& d,
+                              const QString& e, const QString& f, const QString& g) {
     settings::save_local_shortcuts(s, {to_std(a), to_std(b), to_std(c), to_std(d), to_std(e), to_std(f), to_std(g)});
   });
-  on("reset_shortcuts", [&s](app::MainWindow&) { settings::restore_local_shortcuts(s); });
-  on<bool>("global_shortcuts_answer",
-           [&s](app::MainWindow&, bool accepted) { settings::apply_global_shortcut_result(s, accepted); });
-  on<QString, QString, QString, QString, QString, QString, bool>(
-      "save_global_shortcuts", [&s](app::MainWindow&, const QString& a, const QString& b, const QString& c,
-                                    const QString& d, const QString& e, const QString& f, bool enabled) {
-        settings::save_global_shortcuts(s, {to_std(a), to_std(b), to_std(c), to_std(d), to_std(e), to_std(f)}, enabled);
-      });
+  on(mw::reset_shortcuts, [&s](app::MainWindow&) { settings::restore_local_shortcuts(s); });
+  on(mw::global_shortcuts_answer,
+     [&s](app::MainWindow&, bool accepted) { settings::apply_global_shortcut_result(s, accepted); });
+  on(mw::save_global_shortcuts, [&s](app::MainWindow&, const QString& a, const QString& b, const QString& c,
+                                     const QString& d, const QString& e, const QString& f, bool enabled) {
+    settings::save_global_shortcuts(s, {to_std(a), to_std(b), to_std(c), to_std(d), to_std(e), to_std(f)}, enabled);
+  });
 }
 
 // ---- secondary windows ----
@@ -210,7 +208,7 @@ void Handlers::register_settings() {
 void Handlers::register_secondary_windows() {
   // Neither the compact player nor the focus window exists in this build;
   // only the main window can be brought forward.
-  on<QString, bool>("activate_with_token", [](app::MainWindow& w, const QString&, bool compact) {
+  on(mw::activate_with_token, [](app::MainWindow& w, const QString&, bool compact) {
     if (compact) return;
     w.window()->show();
     w.window()->raise();
@@ -225,14 +223,14 @@ void Handlers::register_notices() {
   // without a layer-shell surface for it; no notice window exists yet.
   notices_.native = notifications::start_native_notices(
       {false, QGuiApplication::platformName().startsWith(QLatin1String("wayland"))});
-  on<bool>("notify_track", [this](app::MainWindow& w, bool automatic) {
+  on(mw::notify_track, [this](app::MainWindow& w, bool automatic) {
     show_playback_notice(w, notices_, NoticeKind::now_playing, automatic);
   });
-  on("notify_pause_state",
+  on(mw::notify_pause_state,
      [this](app::MainWindow& w) { show_playback_notice(w, notices_, NoticeKind::playback_toggle, false); });
-  on("preview_notice", [this](app::MainWindow& w) { show_playback_notice(w, notices_, NoticeKind::test, false); });
-  on("refresh_notice_title", [](app::MainWindow&) {});
-  on("close_notice", [this](app::MainWindow&) { hide_playback_notice(notices_); });
+  on(mw::preview_notice, [this](app::MainWindow& w) { show_playback_notice(w, notices_, NoticeKind::test, false); });
+  on(mw::refresh_notice_title, [](app::MainWindow&) {});
+  on(mw::close_notice, [this](app::MainWindow&) { hide_playback_notice(notices_); });
 }
 
 // ---- playback ----
@@ -251,18 +249,17 @@ void Handlers::register_playback() {
       if (ctx_->controller) action(*ctx_->controller, args...);
     };
   };
-  on("play_pause_plain", with_controller([](playback::Controller& c) { c.toggle_play_pause(false); }));
-  on("play_pause_from_shortcut", with_controller([](playback::Controller& c) { c.toggle_play_pause(true); }));
-  on("stop", with_controller([](playback::Controller& c) { c.stop(); }));
-  on("play_random", with_controller([](playback::Controller& c) { c.play_next(false); }));
-  on("start_stored_track", with_controller([](playback::Controller& c) { c.previous(); }));
-  on("toggle_repeat", with_controller([](playback::Controller& c) { c.toggle_repeat(); }));
-  on("toggle_shuffle", with_controller([](playback::Controller& c) { c.toggle_shuffle(); }));
-  on("save_volume", with_controller([](playback::Controller& c) { c.commit_volume(); }));
-  on("toggle_mute", with_controller([](playback::Controller& c) { c.toggle_mute(); }));
-  on<double>("seek", with_controller([](playback::Controller& c, double seconds) { c.seek(float(seconds)); }));
-  on<double>("set_volume",
-             with_controller([](playback::Controller& c, double volume) { c.set_volume(float(volume)); }));
+  on(mw::play_pause_plain, with_controller([](playback::Controller& c) { c.toggle_play_pause(false); }));
+  on(mw::play_pause_from_shortcut, with_controller([](playback::Controller& c) { c.toggle_play_pause(true); }));
+  on(mw::stop, with_controller([](playback::Controller& c) { c.stop(); }));
+  on(mw::play_random, with_controller([](playback::Controller& c) { c.play_next(false); }));
+  on(mw::start_stored_track, with_controller([](playback::Controller& c) { c.previous(); }));
+  on(mw::toggle_repeat, with_controller([](playback::Controller& c) { c.toggle_repeat(); }));
+  on(mw::toggle_shuffle, with_controller([](playback::Controller& c) { c.toggle_shuffle(); }));
+  on(mw::save_volume, with_controller([](playback::Controller& c) { c.commit_volume(); }));
+  on(mw::toggle_mute, with_controller([](playback::Controller& c) { c.toggle_mute(); }));
+  on(mw::seek, with_controller([](playback::Controller& c, double seconds) { c.seek(float(seconds)); }));
+  on(mw::set_volume, with_controller([](playback::Controller& c, double volume) { c.set_volume(float(volume)); }));
 }
 
 // ---- sources ----
@@ -279,17 +276,17 @@ void Handlers::register_sources() {
     return catalog::count_filtered_tracks(db, "", catalog::CatalogFilter{"Individual", "", ""});
   };
   const sources::SourcesContext& s = *sources_ctx_;
-  on("add_music_files", [&s](app::MainWindow&) { sources::on_add_music_files(s); });
-  on("add_music_folders", [&s](app::MainWindow&) { sources::on_add_music_folders(s); });
-  on("remove_all_individual_files", [&s](app::MainWindow&) { sources::on_remove_all_individual_files(s); });
-  on("restore_excluded_tracks", [&s](app::MainWindow&) { sources::on_restore_excluded_tracks(s); });
-  on<int>("remove_music_folder", [&s](app::MainWindow&, int index) { sources::on_remove_music_folder(s, index); });
-  on<QString>("remove_individual_file",
-              [&s](app::MainWindow&, const QString& id) { sources::on_remove_individual_file(s, id); });
-  on<QString>("remove_from_library", [&s](app::MainWindow&, const QString& id) { sources::on_exclude_track(s, id); });
-  on<QVariant>("files_dropped", [&s](app::MainWindow&, const QVariant& paths) {
+  on(mw::add_music_files, [&s](app::MainWindow&) { sources::on_add_music_files(s); });
+  on(mw::add_music_folders, [&s](app::MainWindow&) { sources::on_add_music_folders(s); });
+  on(mw::remove_all_individual_files, [&s](app::MainWindow&) { sources::on_remove_all_individual_files(s); });
+  on(mw::restore_excluded_tracks, [&s](app::MainWindow&) { sources::on_restore_excluded_tracks(s); });
+  on(mw::remove_music_folder, [&s](app::MainWindow&, int index) { sources::on_remove_music_folder(s, index); });
+  on(mw::remove_individual_file,
+     [&s](app::MainWindow&, const QString& id) { sources::on_remove_individual_file(s, id); });
+  on(mw::remove_from_library, [&s](app::MainWindow&, const QString& id) { sources::on_exclude_track(s, id); });
+  on(mw::files_dropped, [&s](app::MainWindow&, const QStringList& paths) {
     std::vector<std::string> local;
-    for (const QString& path : paths.toStringList()) local.push_back(to_std(path));
+    for (const QString& path : paths) local.push_back(to_std(path));
     if (!local.empty()) sources::import_dropped_paths(s, local);
   });
   if (app::MainWindow* main = window_.get(); main != nullptr && main->handlers() != nullptr) {
@@ -298,7 +295,7 @@ void Handlers::register_sources() {
       return !alive.expired() && !paths.isEmpty();
     });
   }
-  on("remove_current_row", [](app::MainWindow& w) { navigation::exclude_selected_row(w); });
+  on(mw::remove_current_row, [](app::MainWindow& w) { navigation::exclude_selected_row(w); });
 }
 
 // ---- settings page loaders ----
@@ -307,7 +304,7 @@ void Handlers::register_page_workers() {
   settings_tools::start_page_workers(settings_ctx_);
   // The library check runs on the shared integrity check, which reads the
   // library through its own connection.
-  on<QString>("settings_action", [this](app::MainWindow& w, const QString& action) {
+  on(mw::settings_action, [this](app::MainWindow& w, const QString& action) {
     if (action != QLatin1String("check-library")) {
       settings_tools::handle_settings_action(settings_ctx_, to_std(action));
       return;
@@ -336,50 +333,47 @@ void Handlers::register_catalog() {
       if (song_actions_) action(*song_actions_, args...);
     };
   };
-  on("clear_history", with_songs([](catalog::SongActions& a) { a.clear_history(); }));
-  on<QString>("reset_list", [this](app::MainWindow& w, const QString&) { navigation::restart_from_top(w, catalog()); });
-  on<int>("move_current_row", with_catalog([](catalog::CatalogView& c, int step) { c.move_current_row(step); }));
-  on<int>("jump_current_row", with_catalog([](catalog::CatalogView& c, int code) { c.jump_current_row(code); }));
-  on("play_current_row", [](app::MainWindow& w) { navigation::play_selected_row(w); });
-  on("reset_list_model", [this](app::MainWindow& w) { navigation::reset_folder_groups(w, catalog()); });
-  on("enqueue_current_row", [](app::MainWindow& w) {
+  on(mw::clear_history, with_songs([](catalog::SongActions& a) { a.clear_history(); }));
+  on(mw::reset_list, [this](app::MainWindow& w, const QString&) { navigation::restart_from_top(w, catalog()); });
+  on(mw::move_current_row, with_catalog([](catalog::CatalogView& c, int step) { c.move_current_row(step); }));
+  on(mw::jump_current_row, with_catalog([](catalog::CatalogView& c, int code) { c.jump_current_row(code); }));
+  on(mw::play_current_row, [](app::MainWindow& w) { navigation::play_selected_row(w); });
+  on(mw::reset_list_model, [this](app::MainWindow& w) { navigation::reset_folder_groups(w, catalog()); });
+  on(mw::enqueue_current_row, [](app::MainWindow& w) {
     // The same lookup as playing the row, handed to the enqueue action.
-    const int selected = w.get("current_row").toInt();
-    const QVariantList numbers = w.get("page_row_numbers").toList();
-    const QVariantList keys = w.get("page_song_keys").toList();
+    const int selected = w.get(mw::current_row);
+    const QVariantList numbers = w.get(mw::page_row_numbers).toList();
+    const QVariantList keys = w.get(mw::page_song_keys).toList();
     for (int i = 0; selected >= 0 && i < numbers.size() && i < keys.size(); ++i) {
       if (numbers[i].toInt() == selected && !keys[i].toString().isEmpty()) {
-        w.raise("enqueue_song", {keys[i].toString()});
+        w.raise(mw::enqueue_song, keys[i].toString());
         return;
       }
     }
   });
-  on<QString>("reveal_song",
-              with_songs([](catalog::SongActions& a, const QString& id) { a.reveal_track(to_std(id)); }));
-  on<QString, QString, QString>(
-      "open_collection", [this](app::MainWindow&, const QString& kind, const QString& label, const QString& value) {
-        if (catalog() == nullptr) return;
-        catalog::PreferenceAccess access{prefs()};
-        catalog::open_collection(*catalog(), access, to_std(kind), to_std(label), to_std(value));
-      });
-  on("close_collection", [this](app::MainWindow&) {
+  on(mw::reveal_song, with_songs([](catalog::SongActions& a, const QString& id) { a.reveal_track(to_std(id)); }));
+  on(mw::open_collection, [this](app::MainWindow&, const QString& kind, const QString& label, const QString& value) {
+    if (catalog() == nullptr) return;
+    catalog::PreferenceAccess access{prefs()};
+    catalog::open_collection(*catalog(), access, to_std(kind), to_std(label), to_std(value));
+  });
+  on(mw::close_collection, [this](app::MainWindow&) {
     if (catalog() == nullptr) return;
     catalog::PreferenceAccess access{prefs()};
     catalog::navigate_back(*catalog(), access);
   });
-  on<QString>("enqueue_song",
-              with_songs([](catalog::SongActions& a, const QString& id) { a.enqueue_track(to_std(id)); }));
-  on<QString>("toggle_favorite",
-              with_songs([](catalog::SongActions& a, const QString& id) { a.toggle_favorite(to_std(id)); }));
-  on<QString, int>("set_group_expanded", with_catalog([](catalog::CatalogView& c, const QString& key, int row) {
-                     c.toggle_folder_group(to_std(key), row);
-                   }));
-  on<bool>("toggle_current_group",
-           [](app::MainWindow& w, bool expand) { navigation::set_selected_group_expanded(w, expand); });
-  on<int>("load_catalog_page", [this](app::MainWindow& w, int direction) {
+  on(mw::enqueue_song, with_songs([](catalog::SongActions& a, const QString& id) { a.enqueue_track(to_std(id)); }));
+  on(mw::toggle_favorite,
+     with_songs([](catalog::SongActions& a, const QString& id) { a.toggle_favorite(to_std(id)); }));
+  on(mw::set_group_expanded, with_catalog([](catalog::CatalogView& c, const QString& key, int row) {
+       c.toggle_folder_group(to_std(key), row);
+     }));
+  on(mw::toggle_current_group,
+     [](app::MainWindow& w, bool expand) { navigation::set_selected_group_expanded(w, expand); });
+  on(mw::load_catalog_page, [this](app::MainWindow& w, int direction) {
     navigation::change_page(w, navigation::catalog_requester(catalog()), direction);
   });
-  on<QString>("play_song", with_songs([](catalog::SongActions& a, const QString& id) { a.play_track(to_std(id)); }));
+  on(mw::play_song, with_songs([](catalog::SongActions& a, const QString& id) { a.play_track(to_std(id)); }));
 }
 
 // ---- start-up sound ----
@@ -388,7 +382,7 @@ void Handlers::register_startup_sound() {
   // One slot for the start-up chime and the preview: a new chime, or the
   // switch turned off, stops the one that plays.
   if (!ctx_->startup_sound) ctx_->startup_sound = std::make_shared<audio::cue::CueSlot>();
-  on("set_startup_sound", [this](app::MainWindow& w) {
+  on(mw::set_startup_sound, [this](app::MainWindow& w) {
     settings::Preferences copy = settings::clone_preferences(prefs());
     copy.startup_sound = !copy.startup_sound;
     if (!settings::save_preferences(copy)) {
@@ -396,12 +390,12 @@ void Handlers::register_startup_sound() {
       return;
     }
     prefs() = std::move(copy);
-    w.set("startup_sound", prefs().startup_sound);
+    w.set(mw::startup_sound, prefs().startup_sound);
     if (!prefs().startup_sound && ctx_->startup_sound) ctx_->startup_sound->sender.reset();
   });
-  on("play_echo", [this](app::MainWindow& w) {
+  on(mw::play_echo, [this](app::MainWindow& w) {
     if (!ctx_->startup_sound) return;
-    audio::cue::play_startup_sound(*ctx_->startup_sound, prefs().audio_output, w.get("volume").toFloat());
+    audio::cue::play_startup_sound(*ctx_->startup_sound, prefs().audio_output, static_cast<float>(w.get(mw::volume)));
   });
 }
 
@@ -412,7 +406,7 @@ void Handlers::queue_changed(std::int64_t length) {
     playlists_->queue_changed(length);
     return;
   }
-  if (app::MainWindow* w = window_.get()) w->set("queue_length", int(std::clamp<std::int64_t>(length, 0, INT_MAX)));
+  if (app::MainWindow* w = window_.get()) w->set(mw::queue_length, int(std::clamp<std::int64_t>(length, 0, INT_MAX)));
 }
 
 // ---- entry points ----

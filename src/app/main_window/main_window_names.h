@@ -1,0 +1,358 @@
+#pragma once
+
+#include <vector>
+
+#include <QColor>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include "app/catalog/page_columns.h"
+#include "app/main_window/window_names.h"
+
+// Every member of the main window (ui/main/MainWindow.qml) that the shell
+// uses, each once: X(name, value type, whether the shell writes it) for
+// properties, X(name, argument types…) for signals and functions, X(name)
+// for the window's UI globals. main_window_test checks the whole list
+// against the window's QML root.
+
+// A page column as the window's list of it.
+#define MELVO_PAGE_LIST_MEMBER(X, type, list, row, empty) X(page_##list, QVariant, write)
+
+#define MELVO_MAIN_WINDOW_PROPERTIES(X)              \
+  X(about_levels_active, bool, read)                 \
+  X(advance_after_track, bool, write)                \
+  X(app_version, QString, write)                     \
+  X(audio_output_choices, QVariant, write)           \
+  X(audio_output_choices_2, QVariant, write)         \
+  X(audio_output_index, int, write)                  \
+  X(autostart_busy, bool, write)                     \
+  X(awaiting_engine, bool, write)                    \
+  X(can_go_next, bool, write)                        \
+  X(can_go_previous, bool, write)                    \
+  X(catalog_busy, bool, write)                       \
+  X(catalog_collapsed_headers, QVariant, write)      \
+  X(catalog_display, QString, write)                 \
+  X(catalog_filter_kind, QString, write)             \
+  X(catalog_filter_label, QString, write)            \
+  X(catalog_filter_value, QString, write)            \
+  X(catalog_folder_tree, bool, write)                \
+  X(catalog_hidden_rows, QVariant, write)            \
+  X(catalog_page_start, int, write)                  \
+  X(catalog_sort, QString, write)                    \
+  X(catalog_visible_slots, QVariant, write)          \
+  X(classic_theme, bool, write)                      \
+  X(clock_seconds, double, write)                    \
+  X(collapse_group_keys, QVariant, write)            \
+  X(cover_accent, QColor, write)                     \
+  X(cover_accent_3, QColor, write)                   \
+  X(cover_accent_soft, QColor, write)                \
+  X(cover_backdrop, QVariant, write)                 \
+  X(cover_backdrop_2, QVariant, write)               \
+  X(cover_image, QVariant, write)                    \
+  X(cover_square_wanted, bool, read)                 \
+  X(current_row, int, write)                         \
+  X(current_view, QString, write)                    \
+  X(dark, bool, write)                               \
+  X(duration_seconds, double, write)                 \
+  X(duration_text, QString, write)                   \
+  X(expand_group_keys, QVariant, write)              \
+  X(expanded_group_key, QString, write)              \
+  X(focus_mode_active, bool, write)                  \
+  X(folded_groups, QVariant, write)                  \
+  X(folder_count_generation, int, write)             \
+  X(folder_song_count, int, write)                   \
+  X(folder_tree_rows, QVariant, write)               \
+  X(font_choices, QVariant, write)                   \
+  X(font_family_label, QString, write)               \
+  X(font_index, int, write)                          \
+  X(global_mini_player, QString, write)              \
+  X(global_next, QString, write)                     \
+  X(global_play_pause, QString, write)               \
+  X(global_previous, QString, write)                 \
+  X(global_search, QString, write)                   \
+  X(global_shortcuts_enabled, bool, write)           \
+  X(global_track_notice, QString, write)             \
+  X(grid_first_item, int, read)                      \
+  X(grid_tile_size, double, read)                    \
+  X(grid_visible_items, int, read)                   \
+  X(has_cover, bool, write)                          \
+  X(height, int, write)                              \
+  X(home_album_count, int, write)                    \
+  X(home_artist_count, int, write)                   \
+  X(home_recent_count, int, write)                   \
+  X(home_suggestion_kinds, QVariant, write)          \
+  X(home_track_count, int, write)                    \
+  X(initial_repeat, bool, write)                     \
+  X(interface_scale, double, read)                   \
+  X(language_choices, QVariant, write)               \
+  X(language_index, int, write)                      \
+  X(library_search_text, QString, write)             \
+  X(list_row_count, int, write)                      \
+  X(list_scroll, double, write)                      \
+  X(list_viewport_height, double, write)             \
+  X(mix_seconds, int, write)                         \
+  X(mix_tracks, bool, write)                         \
+  X(music_folders, QVariant, write)                  \
+  X(next_keys, QVariant, write)                      \
+  X(normalize_volume, bool, write)                   \
+  X(notice_text, QString, write)                     \
+  X(notice_timer_running, bool, write)               \
+  X(notice_transient, bool, write)                   \
+  X(notify_controls, QString, write)                 \
+  X(notify_duration, int, write)                     \
+  X(notify_opacity, double, write)                   \
+  X(notify_origin, QString, write)                   \
+  X(notify_position, QString, write)                 \
+  X(notify_show_cover, bool, write)                  \
+  X(notify_track_changes, bool, write)               \
+  X(now_playing_artist, QString, write)              \
+  X(now_playing_title, QString, write)               \
+  X(open_playlist_id, int, write)                    \
+  X(open_playlist_name, QString, write)              \
+  /* the page lists, one per page column */          \
+  MELVO_PAGE_COLUMNS_WITH(MELVO_PAGE_LIST_MEMBER, X) \
+  X(page_row_count, int, write)                      \
+  X(page_rows, QVariant, write)                      \
+  X(page_thumbnails, QVariant, write)                \
+  X(palette_choices, QVariant, write)                \
+  X(play_pause_keys, QVariant, write)                \
+  X(playback_source, QString, write)                 \
+  X(playback_status, QString, write)                 \
+  X(playing, bool, write)                            \
+  X(playing_playlist_id, int, write)                 \
+  X(playing_playlist_name, QString, write)           \
+  X(playlist_cover_loading, bool, write)             \
+  X(playlist_cover_pending, QVariant, write)         \
+  X(playlist_cover_request, int, write)              \
+  X(playlist_editor_cover, QVariant, write)          \
+  X(playlist_editor_description, QString, write)     \
+  X(position_seconds, double, write)                 \
+  X(position_text, QString, write)                   \
+  X(prefer_primary_monitor, bool, write)             \
+  X(previous_keys, QVariant, write)                  \
+  X(queue_keys, QVariant, write)                     \
+  X(queue_length, int, write)                        \
+  X(queue_panel_covers, QVariant, write)             \
+  X(queue_panel_durations, QVariant, write)          \
+  X(queue_panel_flags, QVariant, write)              \
+  X(queue_panel_paths, QVariant, write)              \
+  X(queue_panel_subtitles, QVariant, write)          \
+  X(queue_panel_titles, QVariant, write)             \
+  X(queue_scroll, double, write)                     \
+  X(queue_selected_path, QString, write)             \
+  X(queue_window_start, int, write)                  \
+  X(remember_shuffle, bool, write)                   \
+  X(remember_track, bool, write)                     \
+  X(remember_volume, bool, write)                    \
+  X(remember_window, bool, write)                    \
+  X(repeat_status, QString, write)                   \
+  X(scan_at_start, bool, write)                      \
+  X(scan_minimum_mb, int, write)                     \
+  X(scan_subfolders, bool, write)                    \
+  X(search_keys, QVariant, write)                    \
+  X(seek_dragging, bool, write)                      \
+  X(seek_value, double, write)                       \
+  X(seekable, bool, write)                           \
+  X(selected_folder_count, int, write)               \
+  X(settings_search_results, QVariant, write)        \
+  X(settings_search_scroll, double, write)           \
+  X(settings_search_text, QString, write)            \
+  X(shortcut_collapse_group, QString, write)         \
+  X(shortcut_expand_group, QString, write)           \
+  X(shortcut_next, QString, write)                   \
+  X(shortcut_play_pause, QString, write)             \
+  X(shortcut_previous, QString, write)               \
+  X(shortcut_queue, QString, write)                  \
+  X(shortcut_search, QString, write)                 \
+  X(shown_row_count, int, write)                     \
+  X(shuffle, bool, write)                            \
+  X(sidebar_player, bool, write)                     \
+  X(skip_silence, bool, write)                       \
+  X(song_list_active, bool, write)                   \
+  X(song_rows, QVariant, write)                      \
+  X(start_with_system, bool, write)                  \
+  X(startup_sound, bool, write)                      \
+  X(support_available, bool, write)                  \
+  X(system_prefers_dark, bool, read)                 \
+  X(theme_mode, QString, write)                      \
+  X(track_loaded, bool, write)                       \
+  X(volume, double, write)                           \
+  X(volume_percent, double, write)                   \
+  X(volume_zero, bool, write)                        \
+  X(watch_library, bool, write)                      \
+  X(width, int, write)                               \
+  X(window_active, bool, write)                      \
+  X(window_maximized, bool, read)                    \
+  X(window_title, QString, write)
+
+#define MELVO_MAIN_WINDOW_CALLBACKS(X)                                                 \
+  X(activate_with_token, QString, bool)                                                \
+  X(add_music_files)                                                                   \
+  X(add_music_folders)                                                                 \
+  X(add_track_to_playlist, QString)                                                    \
+  X(apply_cover_image, int, QVariant)                                                  \
+  X(apply_theme, QString)                                                              \
+  X(catalog_page_ready)                                                                \
+  X(clear_history)                                                                     \
+  X(clear_pending_cover)                                                               \
+  X(close_collection)                                                                  \
+  X(close_notice)                                                                      \
+  X(count_folder_selection, QString, QString)                                          \
+  X(delete_playlist)                                                                   \
+  X(enqueue_collection)                                                                \
+  X(enqueue_current_row)                                                               \
+  X(enqueue_song, QString)                                                             \
+  X(export_m3u)                                                                        \
+  X(files_dropped, QStringList)                                                        \
+  X(global_shortcuts_answer, bool)                                                     \
+  X(import_m3u)                                                                        \
+  X(jump_current_row, int)                                                             \
+  X(load_catalog_page, int)                                                            \
+  X(load_folder_children, QString, QString, bool)                                      \
+  X(load_folder_tree)                                                                  \
+  X(load_playlist_editor)                                                              \
+  X(minimize_window)                                                                   \
+  X(move_current_row, int)                                                             \
+  X(move_playlist_track, QString, QString, bool)                                       \
+  X(move_queue_item, int, bool)                                                        \
+  X(notify_pause_state)                                                                \
+  X(notify_track, bool)                                                                \
+  X(open_collection, QString, QString, QString)                                        \
+  X(open_playlist)                                                                     \
+  X(open_view, QString)                                                                \
+  X(persist_state)                                                                     \
+  X(pick_cover_image, int)                                                             \
+  X(play_collection)                                                                   \
+  X(play_current_row)                                                                  \
+  X(play_echo)                                                                         \
+  X(play_pause_from_shortcut)                                                          \
+  X(play_pause_plain)                                                                  \
+  X(play_random)                                                                       \
+  X(play_selected_folders)                                                             \
+  X(play_song, QString)                                                                \
+  X(preview_notice)                                                                    \
+  X(queue_move_requested, QString, QString, bool)                                      \
+  X(queue_row_activated, int)                                                          \
+  X(quit)                                                                              \
+  X(quit_application)                                                                  \
+  X(refresh_notice_title)                                                              \
+  X(remove_all_individual_files)                                                       \
+  X(remove_current_row)                                                                \
+  X(remove_from_library, QString)                                                      \
+  X(remove_from_queue, int)                                                            \
+  X(remove_individual_file, QString)                                                   \
+  X(remove_music_folder, int)                                                          \
+  X(remove_track_from_playlist, QString)                                               \
+  X(request_visible_rows)                                                              \
+  X(reset_cover_editor, bool)                                                          \
+  X(reset_list, QString)                                                               \
+  X(reset_list_model)                                                                  \
+  X(reset_shortcuts)                                                                   \
+  X(restore_excluded_tracks)                                                           \
+  X(reveal_song, QString)                                                              \
+  X(save_global_shortcuts, QString, QString, QString, QString, QString, QString, bool) \
+  X(save_notification_settings, QString, int, double, QString, bool, QString)          \
+  X(save_palette, QString, QString, QString, QString, QString)                         \
+  X(save_shortcuts, QString, QString, QString, QString, QString, QString, QString)     \
+  X(save_volume)                                                                       \
+  X(save_window_state)                                                                 \
+  X(scroll_queue, int)                                                                 \
+  X(search_settings, QString)                                                          \
+  X(seek, double)                                                                      \
+  X(select_audio_output, int)                                                          \
+  X(select_font_family, QString)                                                       \
+  X(select_language, int)                                                              \
+  X(set_catalog_folder_tree, bool)                                                     \
+  X(set_catalog_options, QString, QString)                                             \
+  X(set_group_expanded, QString, int)                                                  \
+  X(set_interface_size, int)                                                           \
+  X(set_mix, bool, int)                                                                \
+  X(set_startup_sound)                                                                 \
+  X(set_volume, double)                                                                \
+  X(settings_action, QString)                                                          \
+  X(show_compact_player)                                                               \
+  X(start_stored_track)                                                                \
+  X(stop)                                                                              \
+  X(toggle_current_group, bool)                                                        \
+  X(toggle_favorite, QString)                                                          \
+  X(toggle_focus_mode)                                                                 \
+  X(toggle_mute)                                                                       \
+  X(toggle_repeat)                                                                     \
+  X(toggle_shuffle)                                                                    \
+  X(toggle_theme)                                                                      \
+  X(toggle_track_notices)
+
+#define MELVO_MAIN_WINDOW_FUNCTIONS(X) \
+  X(focus_search)                      \
+  X(scroll_queue_to_row, int)          \
+  X(show_notice, QString, bool)
+
+#define MELVO_MAIN_WINDOW_GLOBALS(X) \
+  X(BackgroundState)                 \
+  X(CatalogColumns)                  \
+  X(PlaylistPickerState)             \
+  X(QueueState)                      \
+  X(Theme)                           \
+  X(UpdateState)                     \
+  X(VisualisationState)
+
+// The focus-mode window (ui/focus_mode/FocusModeWindow.qml): the player
+// state it copies from the main window, by the same names.
+#define MELVO_FOCUS_WINDOW_FORWARDED(X) \
+  X(now_playing_title)                  \
+  X(now_playing_artist)                 \
+  X(playback_status)                    \
+  X(position_text)                      \
+  X(duration_text)                      \
+  X(duration_seconds)                   \
+  X(seekable)                           \
+  X(playing)                            \
+  X(track_loaded)                       \
+  X(shuffle)                            \
+  X(awaiting_engine)                    \
+  X(can_go_next)                        \
+  X(can_go_previous)                    \
+  X(cover_accent)                       \
+  X(cover_accent_soft)                  \
+  X(cover_accent_3)                     \
+  X(cover_backdrop)                     \
+  X(cover_backdrop_2)                   \
+  X(classic_theme)                      \
+  X(dark)
+
+namespace melvo::mw {
+
+#define MELVO_LISTED_PROPERTY(name, type, access) inline constexpr app::Property<type, app::Access::access> name{#name};
+#define MELVO_LISTED_CALLBACK(name, ...) inline constexpr app::Callback<__VA_ARGS__> name{#name};
+#define MELVO_LISTED_FUNCTION(name, ...) inline constexpr app::Function<__VA_ARGS__> name{#name};
+#define MELVO_LISTED_GLOBAL(name) inline constexpr app::Global name{#name};
+MELVO_MAIN_WINDOW_PROPERTIES(MELVO_LISTED_PROPERTY)
+MELVO_MAIN_WINDOW_CALLBACKS(MELVO_LISTED_CALLBACK)
+MELVO_MAIN_WINDOW_FUNCTIONS(MELVO_LISTED_FUNCTION)
+MELVO_MAIN_WINDOW_GLOBALS(MELVO_LISTED_GLOBAL)
+#undef MELVO_LISTED_PROPERTY
+#undef MELVO_LISTED_CALLBACK
+#undef MELVO_LISTED_FUNCTION
+#undef MELVO_LISTED_GLOBAL
+
+}  // namespace melvo::mw
+
+namespace melvo::fw {
+
+// The forwarded members carry the main window's value types, all written.
+#define MELVO_FORWARDED_PROPERTY(name) \
+  inline constexpr app::Property<decltype(mw::name)::Type, app::Access::write> name{#name};
+MELVO_FOCUS_WINDOW_FORWARDED(MELVO_FORWARDED_PROPERTY)
+#undef MELVO_FORWARDED_PROPERTY
+inline constexpr app::Property<bool, app::Access::write> has_cover_backdrop{"has_cover_backdrop"};
+
+}  // namespace melvo::fw
+
+namespace melvo::app {
+
+// The whole lists, for the cross-check.
+std::vector<ListedMember> main_window_members();
+std::vector<ListedMember> focus_window_members();
+
+}  // namespace melvo::app

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include <QMetaType>
+
+namespace melvo::app {
+
+// Names of a window's QML members as the shell uses them. Each name is
+// declared once, in the window's list (main_window_names.h), with its
+// type; the facade takes nothing else, so a misspelt name or a wrong
+// argument list does not compile, and a test checks every listed name
+// against the window's QML root.
+
+// Whether the shell writes a property or only reads it.
+enum class Access { read, write };
+
+template <typename T, Access A>
+struct Property {
+  using Type = T;
+  static constexpr bool written = A == Access::write;
+  const char* name;
+};
+
+// A property name without its value type, for tables that move values
+// generically. It is made only from a listed property.
+class PropertyName {
+ public:
+  template <typename T, Access A>
+  constexpr PropertyName(Property<T, A> property)  // NOLINT(google-explicit-constructor)
+      : name_(property.name), written_(A == Access::write) {}
+
+  constexpr const char* name() const { return name_; }
+  constexpr bool written() const { return written_; }
+
+ private:
+  const char* name_;
+  bool written_;
+};
+
+// A signal of the window: the shell installs a handler for it, and some
+// are raised by the shell too.
+template <typename... Args>
+struct Callback {
+  const char* name;
+};
+
+// A function of the window that the shell calls.
+template <typename... Args>
+struct Function {
+  const char* name;
+};
+
+// A UI global as the window's own instance ("QueueState").
+struct Global {
+  const char* name;
+};
+
+// One listed name, as the cross-check walks them.
+struct ListedMember {
+  enum class Kind { property, callback, function, global };
+  Kind kind;
+  std::string_view name;
+  QMetaType type;                    // a property's value type
+  bool written = false;              // a property the shell writes
+  std::vector<QMetaType> arguments;  // a callback's or function's arguments
+};
+
+}  // namespace melvo::app
