@@ -15,13 +15,22 @@ QVariant cell_at(const std::vector<T>& list, std::size_t slot, const T& empty) {
   return cell(slot < list.size() ? static_cast<T>(list[slot]) : empty);
 }
 
+template <typename T>
+bool same_at(const std::vector<T>& a, const std::vector<T>& b, std::size_t slot, const T& empty) {
+  return (slot < a.size() ? static_cast<T>(a[slot]) : empty) == (slot < b.size() ? static_cast<T>(b[slot]) : empty);
+}
+
 struct Column {
   const char* role;
   QVariant (*read)(const PageLists&, std::size_t);
+  bool (*same)(const PageLists&, const PageLists&, std::size_t);
 };
 
-#define MELVO_MODEL_COLUMN(type, list, role, empty) \
-  {#role, [](const PageLists& l, std::size_t slot) { return cell_at<type>(l.page_##list, slot, PageRow{}.role); }},
+#define MELVO_MODEL_COLUMN(type, list, role, empty)                                                                \
+  {#role, [](const PageLists& l, std::size_t slot) { return cell_at<type>(l.page_##list, slot, PageRow{}.role); }, \
+   [](const PageLists& a, const PageLists& b, std::size_t slot) {                                                  \
+     return same_at<type>(a.page_##list, b.page_##list, slot, PageRow{}.role);                                     \
+   }},
 constexpr Column kColumns[] = {MELVO_PAGE_COLUMNS(MELVO_MODEL_COLUMN)};
 #undef MELVO_MODEL_COLUMN
 
@@ -63,11 +72,12 @@ void PageRows::replace(const PageLists& next) {
     endResetModel();
     return;
   }
+  if (next == page_) return;
   std::vector<std::pair<int, QList<int>>> changed;
   for (std::size_t slot = 0; slot < next.size(); ++slot) {
     QList<int> roles;
     for (int i = 0; i < kColumnCount; ++i) {
-      if (kColumns[i].read(page_, slot) != kColumns[i].read(next, slot)) roles.append(kFirstRole + i);
+      if (!kColumns[i].same(page_, next, slot)) roles.append(kFirstRole + i);
     }
     if (!roles.isEmpty()) changed.emplace_back(static_cast<int>(slot), std::move(roles));
   }

@@ -38,6 +38,7 @@ struct PageLists {
   void clear() { *this = PageLists(); }
   void append(PageRow&& row);
   PageRow row(std::size_t slot) const;
+  bool operator==(const PageLists&) const = default;
 };
 
 // What the rows of one page share while they are converted.
