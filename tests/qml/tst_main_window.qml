@@ -90,7 +90,7 @@ TestCase {
     function test_resize_border_scales_and_goes_when_maximised() {
         Theme.interface_scale_percent = 150
         const win = make_window()
-        const handles_of = () => Array.from(child(win, "focus_scope").children).filter(c => c.objectName === "resize_handle")
+        const handles_of = () => Array.from(child(win, "resize_frame").children).filter(c => c.objectName === "resize_handle")
         let handles = handles_of()
         compare(handles.length, 8)
         compare(handles[2].width, 9)
@@ -412,13 +412,13 @@ TestCase {
         win.run_settings_action("credits")
         compare(win.credits_open, true)
         compare(win.credits_licences_shown, false)
-        const first = win.credits_popup
+        const first = child(win, "credits").popup
         win.run_settings_action("credits")
-        verify(win.credits_popup !== first)
+        verify(child(win, "credits").popup !== first)
         compare(spy.count, 3)
-        win.credits_popup.contentItem.close_requested()
+        child(win, "credits").popup.contentItem.close_requested()
         compare(win.credits_open, false)
-        compare(win.credits_popup, null)
+        compare(child(win, "credits").popup, null)
     }
 
     function test_content_area_shares_its_state_with_the_window() {

@@ -7,12 +7,11 @@ import Melvo
 T.Popup {
     id: popup
 
-    required property MainWindow main_window
+    property bool licences_shown: false
+    signal close_requested()
 
     x: 0
     y: 0
-    width: main_window ? main_window.width : 0
-    height: main_window ? main_window.height : 0
     padding: 0
     modal: true
     focus: true
@@ -21,14 +20,8 @@ T.Popup {
     contentItem: CreditsDialog {
         objectName: "credits_dialog"
         focus: true
-        licences_shown: popup.main_window ? popup.main_window.credits_licences_shown : false
-        onLicences_shownChanged: {
-            if (popup.main_window)
-                popup.main_window.credits_licences_shown = licences_shown
-        }
-        onClose_requested: {
-            if (popup.main_window)
-                popup.main_window.close_credits()
-        }
+        licences_shown: popup.licences_shown
+        onLicences_shownChanged: popup.licences_shown = licences_shown
+        onClose_requested: popup.close_requested()
     }
 }

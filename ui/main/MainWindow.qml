@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import QtQuick.Window
 import Melvo
 
@@ -11,7 +10,7 @@ Window {
     id: root
 
     // ---- Navigation and window state ----
-    property string current_view: "Mi música"
+    property string current_view: CatalogKeys.view_home
     property string library_search_text: ""
     property string settings_search_text: ""
     property string settings_section: "General"
@@ -24,7 +23,7 @@ Window {
     property string font_family_label: ""
     readonly property bool system_prefers_dark: StylePalette.dark_scheme
     property var palette_choices: []
-    readonly property bool support_view_active: current_view === "Apoyar a Melvo"
+    readonly property bool support_view_active: current_view === CatalogKeys.view_support
     property bool support_available: false
     property var music_folders: []
 
@@ -114,6 +113,8 @@ Window {
     property int library_anchor_row: 0
     property bool song_list_active: false
     property var song_rows: null
+    // The loaded page as one row model: a row per page slot, a role per column.
+    property var page_rows: null
     property int list_row_count: 0
     property int page_row_count: 0
     property int shown_row_count: 0
@@ -231,7 +232,7 @@ Window {
     property bool window_maximized: false
     readonly property real drop_area_width: Math.max(0, width - 212 * ui_scale)
     readonly property real drop_area_height: Math.max(0, height - 50 * ui_scale)
-    readonly property bool about_levels_active: current_view === "Ajustes"
+    readonly property bool about_levels_active: current_view === CatalogKeys.view_settings
         && settings_section === "Acerca de" && settings_search_text === ""
         && window_active && playing && about_visualizer_shown && !echo_requested
         && !credits_open
@@ -242,8 +243,8 @@ Window {
     property string content_state_text: ""
 
     // ---- Derived state of the window ----
-    readonly property bool content_visible: current_view !== "Ajustes" && !support_view_active
-    readonly property bool outside_settings: current_view !== "Ajustes"
+    readonly property bool content_visible: current_view !== CatalogKeys.view_settings && !support_view_active
+    readonly property bool outside_settings: current_view !== CatalogKeys.view_settings
     property bool search_field_focused: false
     property bool content_captures_keyboard: false
     property bool list_keyboard_active: false
@@ -436,8 +437,8 @@ Window {
     // Moves the keyboard focus into the search field of the current screen
     // with its text selected; on the home view the song list opens first.
     function focus_search() {
-        if (current_view === "Mi música")
-            open_view("Canciones")
+        if (current_view === CatalogKeys.view_home)
+            open_view(CatalogKeys.view_songs)
         list_keyboard_active = false
         if (support_view_active)
             return
@@ -476,172 +477,6 @@ Window {
         QueueState.reload_page()
     }
 
-    // ---- Keyboard ----
-    readonly property bool keys_free: !search_field_focused && !content_captures_keyboard
-    readonly property bool playback_keys_enabled: !queue_view_open && keys_free && current_view !== "Ajustes"
-    readonly property bool row_keys_enabled: !queue_view_open && content_visible && keys_free && current_row >= 0
-    readonly property bool group_keys_enabled: !queue_view_open && current_view === "Canciones"
-        && list_keyboard_active && keys_free
-    readonly property bool escape_enabled: queue_view_open
-        || (content_visible && library_search_text !== "" && keys_free)
-
-    readonly property list<KeyBinding> key_bindings: [
-        KeyBinding {
-            chord: ({ key: KeyCodes.Q, control: true })
-            enabled: root.outside_settings
-            onActivated: root.toggle_queue_view()
-        },
-        KeyBinding {
-            chord: ({ key: KeyCodes.Escape })
-            enabled: root.escape_enabled
-            onActivated: {
-                if (root.queue_view_open)
-                    QueueState.view_open = false
-                else
-                    root.clear_search()
-            }
-        },
-        KeyBinding {
-            chord: root.play_pause_keys
-            enabled: root.playback_keys_enabled
-            onActivated: root.play_pause_plain()
-        },
-        KeyBinding {
-            chord: root.previous_keys
-            enabled: root.playback_keys_enabled
-            onActivated: root.start_stored_track()
-        },
-        KeyBinding {
-            chord: root.next_keys
-            enabled: root.playback_keys_enabled
-            onActivated: root.play_random()
-        },
-        KeyBinding {
-            chord: root.search_keys
-            enabled: !root.queue_view_open
-            onActivated: root.focus_search()
-        },
-        KeyBinding {
-            chord: root.queue_keys
-            enabled: root.row_keys_enabled
-            onActivated: root.enqueue_current_row()
-        },
-        KeyBinding {
-            chord: ({ key: KeyCodes.Delete })
-            enabled: root.row_keys_enabled
-            onActivated: root.remove_current_row()
-        },
-        KeyBinding {
-            chord: root.collapse_group_keys
-            enabled: root.group_keys_enabled
-            onActivated: root.toggle_current_group(false)
-        },
-        KeyBinding {
-            chord: root.expand_group_keys
-            enabled: root.group_keys_enabled
-            onActivated: root.toggle_current_group(true)
-        },
-        KeyBinding {
-            chord: ({ key: KeyCodes.Plus, control: true, ignore_shift: true })
-            onActivated: {
-                if (root.interface_size < 150)
-                    root.set_interface_size(Math.min(150, root.interface_size + 5))
-            }
-        },
-        KeyBinding {
-            chord: ({ key: KeyCodes.Minus, control: true })
-            onActivated: {
-                if (root.interface_size > 80)
-                    root.set_interface_size(Math.max(80, root.interface_size - 5))
-            }
-        },
-        KeyBinding {
-            chord: ({ key: KeyCodes.Digit0, control: true })
-            onActivated: {
-                if (root.interface_size !== 100)
-                    root.set_interface_size(100)
-            }
-        },
-        KeyBinding {
-            chord: ({ key: KeyCodes.Digit1, control: true })
-            enabled: root.keys_free
-            onActivated: root.open_view("Mi música")
-        },
-        KeyBinding {
-            chord: ({ key: KeyCodes.Digit2, control: true })
-            enabled: root.keys_free
-            onActivated: root.open_view("Canciones")
-        },
-        KeyBinding {
-            chord: ({ key: KeyCodes.Digit3, control: true })
-            enabled: root.keys_free
-            onActivated: root.open_view("Álbumes")
-        },
-        KeyBinding {
-            chord: ({ key: KeyCodes.Digit4, control: true })
-            enabled: root.keys_free
-            onActivated: root.open_view("Artistas")
-        },
-        KeyBinding {
-            chord: ({ key: KeyCodes.Digit5, control: true })
-            enabled: root.keys_free
-            onActivated: root.open_view("Géneros")
-        },
-        KeyBinding {
-            chord: ({ key: KeyCodes.Digit6, control: true })
-            enabled: root.keys_free
-            onActivated: root.open_view("Carpetas")
-        },
-        KeyBinding {
-            chord: ({ key: KeyCodes.Digit7, control: true })
-            enabled: root.keys_free
-            onActivated: root.open_view("Listas")
-        }
-    ]
-
-    // The window's key handling: the shortcuts in order, then the list keys.
-    function handle_key(event: KeyEvent): bool {
-        for (let i = 0; i < key_bindings.length; ++i) {
-            const binding = key_bindings[i]
-            if (binding.enabled && binding.matches(event)) {
-                binding.activated()
-                return true
-            }
-        }
-        return handle_list_key(event)
-    }
-
-    // Moves the library list's selection with the arrow, paging and Return
-    // keys. Modifiers are not looked at: Control+Home acts as Home.
-    function handle_list_key(event: KeyEvent): bool {
-        if (queue_view_open)
-            return false
-        const list_keys = keys_free && content_visible && current_view !== "Mi música" && list_row_count > 0
-        if (list_keys && !(current_view === "Carpetas" && catalog_filter_kind === "")) {
-            const codes = {}
-            codes[KeyCodes.Home] = -2
-            codes[KeyCodes.End] = 2
-            codes[KeyCodes.PageUp] = -3
-            codes[KeyCodes.PageDown] = 3
-            if (codes[event.key] !== undefined) {
-                list_keyboard_active = true
-                jump_current_row(codes[event.key])
-                return true
-            }
-        }
-        if (list_keys && (event.key === KeyCodes.Down || event.key === KeyCodes.Up)) {
-            list_keyboard_active = true
-            move_current_row(event.key === KeyCodes.Down ? 1 : -1)
-            return true
-        }
-        if ((event.key === KeyCodes.Return || event.key === KeyCodes.Enter) && content_visible
-                && list_keyboard_active && keys_free) {
-            play_current_row()
-            return true
-        }
-        return false
-    }
-
     // ---- Change handlers ----
     onNotice_timer_runningChanged: update_timers()
     onOpen_playlist_idChanged: load_playlist_editor()
@@ -661,7 +496,7 @@ Window {
     onLibrary_search_textChanged: list_scroll = 0
     onCurrent_viewChanged: {
         list_scroll = 0
-        if (current_view === "Ajustes")
+        if (current_view === CatalogKeys.view_settings)
             settings_search_scroll = 0
         content_captures_keyboard = false
     }
@@ -707,10 +542,9 @@ Window {
         objectName: "focus_scope"
         anchors.fill: parent
         focus: true
-        Keys.onPressed: (event) => { event.accepted = root.handle_key(event) }
 
         // Holds the keyboard focus when no field has it; its keys reach the
-        // scope's handler above.
+        // scope and from there to the key map.
         Item {
             id: key_sink
             objectName: "key_sink"
@@ -747,7 +581,7 @@ Window {
                     y: 0
                     width: root.width
                     height: 76 * root.ui_scale
-                    settings_mode: root.current_view === "Ajustes"
+                    settings_mode: root.current_view === CatalogKeys.view_settings
                     support_mode: root.support_view_active
                     library_search_text: root.library_search_text
                     settings_search_text: root.settings_search_text
@@ -834,7 +668,7 @@ Window {
                             id: settings_loader
                             objectName: "settings_loader"
                             anchors.fill: parent
-                            active: root.current_view === "Ajustes"
+                            active: root.current_view === CatalogKeys.view_settings
                             source: "MainOverlayHost.qml"
                             onLoaded: item.main_window = root
                         }
@@ -945,58 +779,46 @@ Window {
             onLoaded: item.main_window = root
         }
 
+        // The drop zone and the key map hold this window typed as MainWindow,
+        // so they are loaded by file name, like the hosts above.
         Loader {
-            id: drop_hint_loader
-            objectName: "drop_hint_loader"
+            id: drop_zone
+            objectName: "drop_zone"
             anchors.fill: parent
-            active: root.drop_hint_visible
-            sourceComponent: FileDropOverlay {}
+            Component.onCompleted: setSource("FileDropZone.qml", { main_window: root })
         }
 
-        DropArea {
-            id: drop_area
-            objectName: "drop_area"
-            x: 212 * root.ui_scale
-            y: 50 * root.ui_scale
-            width: root.drop_area_width
-            height: root.drop_area_height
-            onEntered: (drag) => {
-                drag.accepted = root.drop_ready(root.handlers.local_paths(drag.urls))
-            }
-            onDropped: (drop) => {
-                root.drop_hint_visible = false
-                const paths = root.handlers.local_paths(drop.urls)
-                if (paths.length > 0) {
-                    drop.accept()
-                    root.files_dropped(paths)
-                }
-            }
-            onContainsDragChanged: root.drop_hint_visible = containsDrag
+        WindowResizeFrame {
+            id: resize_frame
+            objectName: "resize_frame"
+            width: root.width
+            height: root.height
+            maximized: root.window_maximized
         }
 
-        // The frameless window is resized by a border 6 px wide.
-        Repeater {
-            model: root.window_maximized ? [] : root.resize_handles
+        WindowCredits {
+            id: credits
+            objectName: "credits"
+            width: root.width
+            height: root.height
+            licences_shown: root.credits_licences_shown
+            onLicences_shown_edited: (shown) => { root.credits_licences_shown = shown }
+            onShown_changed: (shown) => { root.credits_open = shown }
+        }
 
-            MouseArea {
-                required property var modelData
-                objectName: "resize_handle"
-                readonly property real border: 6 * Theme.scale
-                readonly property int edges: modelData.edges
-                x: (edges & WindowEdges.Right) ? root.width - border : 0
-                y: (edges & WindowEdges.Bottom) ? root.height - border : 0
-                width: (edges & (WindowEdges.Left | WindowEdges.Right)) ? border : root.width
-                height: (edges & (WindowEdges.Top | WindowEdges.Bottom)) ? border : root.height
-                onPressed: Window.window.startSystemResize(edges)
-            }
+        Loader {
+            id: key_map
+            objectName: "key_map"
+            Component.onCompleted: setSource("WindowKeyMap.qml", { main_window: root, key_scope: focus_scope })
         }
     }
 
-    // Routes an action of the settings pages: the credits open here, the
-    // start-up sound ids go to their own callbacks, the rest to the shell.
+    // Routes an action of the settings pages: the credits open over this
+    // window, the start-up sound ids go to their own callbacks, the rest to
+    // the shell.
     function run_settings_action(action_id: string) {
         if (action_id === "credits")
-            open_credits()
+            credits.open_credits()
         else if (action_id === "startup-sound")
             set_startup_sound()
         else if (action_id === "play-echo")
@@ -1005,44 +827,10 @@ Window {
             settings_action(action_id)
     }
 
-    // The credits popup belongs to the window, not to the settings screen,
-    // and at most one is open.
-    property T.Popup credits_popup: null
-
-    function open_credits() {
-        credits_licences_shown = false
-        credits_open = true
-        const previous = credits_popup
-        credits_popup = null
-        if (previous)
-            previous.destroy()
-        const popup = Qt.createComponent("CreditsPopup.qml").createObject(focus_scope, { main_window: root })
-        credits_popup = popup
-        popup.open()
-        popup.forceActiveFocus()
-    }
-
-    function close_credits() {
-        const popup = credits_popup
-        credits_popup = null
-        if (popup) {
-            popup.close()
-            popup.destroy()
-        }
-        credits_open = false
-    }
-
     // Gives the keyboard focus back to the window-wide key handling.
     function return_focus() {
         key_sink.forceActiveFocus()
     }
-
-    readonly property var resize_handles: [
-        { edges: WindowEdges.Top }, { edges: WindowEdges.Bottom },
-        { edges: WindowEdges.Left }, { edges: WindowEdges.Right },
-        { edges: WindowEdges.Top | WindowEdges.Left }, { edges: WindowEdges.Top | WindowEdges.Right },
-        { edges: WindowEdges.Bottom | WindowEdges.Left }, { edges: WindowEdges.Bottom | WindowEdges.Right }
-    ]
 
     // The title bar hands the keyboard back to the list.
     function step_into_list(step: int) {

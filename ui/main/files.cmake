@@ -10,6 +10,10 @@ list(APPEND MELVO_QML_FILES
   main/TransparentBackdrop.qml
   main/FileDropOverlay.qml
   main/CreditsPopup.qml
+  main/WindowCredits.qml
+  main/WindowKeyMap.qml
+  main/WindowResizeFrame.qml
+  main/FileDropZone.qml
 )
 list(APPEND MELVO_UI_SOURCES
   main/main_window_handlers.cpp

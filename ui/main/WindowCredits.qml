@@ -1,0 +1,56 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Melvo
+
+// The credits popup of the main window. It belongs to the window, not to
+// the settings screen that asks for it, and at most one is open. Fills the
+// window; the window keeps whether it is open and whether its licences are
+// shown.
+Item {
+    id: part
+
+    // Whether the licences are shown, as the window keeps it.
+    property bool licences_shown: false
+    // The open popup, null while none is.
+    property T.Popup popup: null
+
+    signal licences_shown_edited(bool shown)
+    signal shown_changed(bool shown)
+
+    // Opens the credits with the licences folded, in place of any open ones.
+    function open_credits() {
+        licences_shown_edited(false)
+        shown_changed(true)
+        const previous = popup
+        popup = null
+        if (previous)
+            previous.destroy()
+        const created = popup_component.createObject(part) as CreditsPopup
+        popup = created
+        created.open()
+        created.forceActiveFocus()
+    }
+
+    function close_credits() {
+        const open_popup = popup
+        popup = null
+        if (open_popup) {
+            open_popup.close()
+            open_popup.destroy()
+        }
+        shown_changed(false)
+    }
+
+    Component {
+        id: popup_component
+
+        CreditsPopup {
+            width: part.width
+            height: part.height
+            licences_shown: part.licences_shown
+            onLicences_shownChanged: part.licences_shown_edited(licences_shown)
+            onClose_requested: part.close_credits()
+        }
+    }
+}
