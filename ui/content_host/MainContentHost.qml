@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import Melvo
 
 // The library content of the main window: one column of pages, each present
@@ -156,8 +157,8 @@ Item {
     // picker reported stays after it is gone.
     property bool picker_search_focused: false
     // The open switcher and dialogs popups, null while none is open.
-    property PlaylistSwitcherPopup switcher_popup: null
-    property PlaylistDialogsPopup dialogs_popup: null
+    property T.Popup switcher_popup: null
+    property T.Popup dialogs_popup: null
 
     // The view state, derived from the view name and its restriction.
     readonly property bool adding_songs: content_view_name === CatalogKeys.view_songs
@@ -291,11 +292,10 @@ Item {
     // the keyboard in its search field.
     function show_playlist_switcher() {
         clear_playlist_search()
-        const popup = switcher_component.createObject(host) as PlaylistSwitcherPopup
+        const popup = create_popup("PlaylistSwitcherPopup.qml")
         close_switcher()
         switcher_popup = popup
         popup.open()
-        popup.focus_search()
     }
 
     function close_switcher() {
@@ -336,7 +336,7 @@ Item {
         }
         playlist_description_input = playlist_action === "rename" ? shown_playlist_description : ""
         reset_cover_editor(playlist_action === "rename")
-        const popup = dialogs_component.createObject(host) as PlaylistDialogsPopup
+        const popup = create_popup("PlaylistDialogsPopup.qml")
         close_dialogs()
         dialogs_popup = popup
         popup.open()
@@ -352,18 +352,11 @@ Item {
         close_dialogs()
     }
 
-    Component {
-        id: switcher_component
-        PlaylistSwitcherPopup {
-            host: host
-        }
-    }
-
-    Component {
-        id: dialogs_component
-        PlaylistDialogsPopup {
-            host: host
-        }
+    // The popups hold this host typed as MainContentHost, so the host makes
+    // them from their files by name: Qt 6.4 cannot load two QML files that
+    // name each other.
+    function create_popup(file_name: string): T.Popup {
+        return Qt.createComponent(file_name).createObject(host, { host: host }) as T.Popup
     }
 
     Column {

@@ -13,9 +13,7 @@ import Melvo
 Popup {
     id: popup
 
-    // The MainContentHost (not typed: the host declares this popup, and a
-    // typed property would make the two files depend on each other).
-    property var host: null
+    property MainContentHost host: null
 
     readonly property real s: Theme.scale
     readonly property string action: host ? host.playlist_action : ""

@@ -11,9 +11,7 @@ import Melvo
 Popup {
     id: popup
 
-    // The MainContentHost (not typed: the host declares this popup, and a
-    // typed property would make the two files depend on each other).
-    property var host: null
+    property MainContentHost host: null
 
     readonly property real s: Theme.scale
     readonly property string search: host ? host.playlist_search : ""
@@ -85,6 +83,8 @@ Popup {
     closePolicy: Popup.CloseOnPressOutside
     enter: null
     exit: null
+    // It opens with the keyboard in its search field.
+    onOpened: focus_search()
     onClosed: {
         if (host && host.switcher_popup === popup)
             host.switcher_popup = null
