@@ -24,6 +24,9 @@ class PrivateDirsListener : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  // A broken link between the shell and a window stops the program at
+  // once, in this process and in every program a test starts.
+  ::setenv("MELVO_STRICT_WINDOW_LINKS", "1", 0);
 #ifdef MELVO_TEST_GUI
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);

@@ -1,0 +1,175 @@
+// The shell's lists of window members, checked against the windows' real
+// QML roots, and the facade's answer to a member the window lacks.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QQmlExpression>
+
+#include "app/main_window/main_window_names.h"
+#include "app/main_window/window_link.h"
+#include "app/window_factory.h"
+#include "window_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+using app::ListedMember;
+
+// A listed type fits a QML type it equals; a QML `var` takes any value.
+bool fits(QMetaType declared, QMetaType listed) {
+  return declared == QMetaType::fromType<QVariant>() || declared == listed;
+}
+
+std::string type_name(QMetaType type) { return type.isValid() ? type.name() : "(none)"; }
+
+std::vector<QMetaMethod> methods_named(const QMetaObject* meta, std::string_view name) {
+  std::vector<QMetaMethod> found;
+  for (int i = 0; i < meta->methodCount(); ++i) {
+    const QMetaMethod method = meta->method(i);
+    if (method.name() == QByteArray(name.data(), qsizetype(name.size()))) found.push_back(method);
+  }
+  return found;
+}
+
+std::string check_arguments(const QMetaMethod& method, const ListedMember& member) {
+  if (std::size_t(method.parameterCount()) != member.arguments.size()) {
+    return std::to_string(method.parameterCount()) + " arguments in the window, " +
+           std::to_string(member.arguments.size()) + " listed";
+  }
+  for (int i = 0; i < method.parameterCount(); ++i) {
+    if (!fits(method.parameterMetaType(i), member.arguments[std::size_t(i)])) {
+      return "argument " + std::to_string(i + 1) + " is " + type_name(method.parameterMetaType(i)) +
+             " in the window, " + type_name(member.arguments[std::size_t(i)]) + " listed";
+    }
+  }
+  return {};
+}
+
+// What is wrong with one listed member in `root`; empty when it matches.
+std::string mismatch(QObject* root, const ListedMember& member) {
+  const QMetaObject* meta = root->metaObject();
+  const std::string name(member.name);
+  switch (member.kind) {
+    case ListedMember::Kind::property: {
+      const int index = meta->indexOfProperty(name.c_str());
+      if (index < 0) return "no such property";
+      const QMetaProperty property = meta->property(index);
+      if (member.written && !property.isWritable()) return "read-only in the window, but the shell writes it";
+      if (!fits(property.metaType(), member.type)) {
+        return "is " + type_name(property.metaType()) + " in the window, " + type_name(member.type) + " listed";
+      }
+      return {};
+    }
+    case ListedMember::Kind::callback:
+    case ListedMember::Kind::function: {
+      const bool signal = member.kind == ListedMember::Kind::callback;
+      std::string problem = signal ? "no such signal" : "no such function";
+      for (const QMetaMethod& method : methods_named(meta, member.name)) {
+        if ((method.methodType() == QMetaMethod::Signal) != signal) continue;
+        problem = check_arguments(method, member);
+        if (problem.empty()) return {};
+      }
+      return problem;
+    }
+    case ListedMember::Kind::global: {
+      QQmlExpression expression(qmlContext(root), root, QString::fromStdString(name));
+      const QVariant value = expression.evaluate();
+      return !expression.hasError() && value.value<QObject*>() != nullptr ? std::string() : "no such global";
+    }
+  }
+  return "unknown kind";
+}
+
+void expect_listed_members_match(QObject* root, const std::vector<ListedMember>& members) {
+  ASSERT_NE(root, nullptr);
+  ASSERT_FALSE(members.empty());
+  for (const ListedMember& member : members) {
+    const std::string problem = mismatch(root, member);
+    EXPECT_TRUE(problem.empty()) << "`" << member.name << "`: " << problem;
+  }
+}
+
+using ListedNamesTest = MainWindowFixture;
+
+TEST_F(ListedNamesTest, EveryListedMainWindowMemberMatchesTheWindowRoot) {
+  expect_listed_members_match(main->window(), app::main_window_members());
+}
+
+TEST(ListedNames, EveryForwardedFocusWindowMemberMatchesTheWindowRoot) {
+  auto focus = app::create_window(QStringLiteral("focus_mode/FocusModeWindow.qml"));
+  ASSERT_TRUE(focus) << focus.message();
+  expect_listed_members_match(focus->window.get(), app::focus_window_members());
+}
+
+// Members the window does not have, as a misspelt or outdated list entry
+// would name them.
+constexpr app::Property<int, app::Access::write> kMissingProperty{"no_such_property"};
+constexpr app::Property<QString, app::Access::write> kComputedProperty{"support_view_active"};
+constexpr app::Property<int, app::Access::write> kWrongType{"playing_playlist_id"};
+constexpr app::Callback<> kMissingCallback{"no_such_callback"};
+constexpr app::Callback<> kShortCallback{"open_view"};
+constexpr app::Function<> kShortFunction{"show_notice"};
+constexpr app::Global kMissingGlobal{"NoSuchGlobal"};
+
+struct BrokenLink {
+  const char* member;
+  bool (*use)(app::MainWindow&);
+};
+
+const BrokenLink kBrokenLinks[] = {
+    {"no_such_property", [](app::MainWindow& w) { return w.set(kMissingProperty, 1); }},
+    {"no_such_property", [](app::MainWindow& w) { return w.get_value(kMissingProperty).isValid(); }},
+    {"support_view_active", [](app::MainWindow& w) { return w.set(kComputedProperty, QStringLiteral("x")); }},
+    {"playing_playlist_id", [](app::MainWindow& w) { return w.set_value(kWrongType, QStringLiteral("seven")); }},
+    {"no_such_callback", [](app::MainWindow& w) { return w.on(kMissingCallback, [] {}); }},
+    {"open_view", [](app::MainWindow& w) { return w.on(kShortCallback, [] {}); }},
+    {"open_view", [](app::MainWindow& w) { return w.raise(kShortCallback); }},
+    {"show_notice", [](app::MainWindow& w) { return w.raise(kShortFunction); }},
+    {"NoSuchGlobal", [](app::MainWindow& w) { return w.global(kMissingGlobal) != nullptr; }},
+};
+
+// Without strict checking (a release run) a broken link is logged and
+// answered with failure; the program goes on.
+TEST_F(ListedNamesTest, ABrokenLinkIsLoggedAndFailsOutsideStrictChecking) {
+  static std::vector<std::string> logged;
+  ::setenv(app::kStrictWindowLinksVariable, "0", 1);
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (type == QtCriticalMsg) logged.push_back(m.toStdString());
+      });
+  for (const BrokenLink& link : kBrokenLinks) {
+    SCOPED_TRACE(link.member);
+    logged.clear();
+    EXPECT_FALSE(link.use(*main));
+    ASSERT_EQ(logged.size(), 1U);
+    EXPECT_NE(logged[0].find(std::string("`") + link.member + "`"), std::string::npos) << logged[0];
+  }
+  qInstallMessageHandler(previous);
+  ::setenv(app::kStrictWindowLinksVariable, "1", 1);
+}
+
+// Every test run checks strictly: a broken link stops the program at
+// once, naming the member.
+TEST_F(ListedNamesTest, ABrokenLinkStopsTheProgramUnderStrictChecking) {
+  ASSERT_TRUE(app::strict_window_links()) << "the test main turns strict checking on";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const BrokenLink& link : kBrokenLinks) {
+    SCOPED_TRACE(link.member);
+    EXPECT_DEATH(link.use(*main), std::string("window link broken: `") + link.member + "`");
+  }
+}
+
+TEST_F(ListedNamesTest, AGoneWindowIsNoBrokenLink) {
+  delete main->window();
+  EXPECT_FALSE(main->set(mw::current_view, QStringLiteral("Canciones")));
+  EXPECT_FALSE(main->raise(mw::open_view, QStringLiteral("Canciones")));
+  EXPECT_EQ(main->get(mw::current_view), QString());
+  EXPECT_FALSE(main->on(mw::open_view, [](const QString&) {}));
+  EXPECT_EQ(main->global(mw::QueueState), nullptr);
+}
+
+}  // namespace
+}  // namespace melvo::test
