@@ -34,7 +34,7 @@ using settings::WindowText;
 struct Member {
   app::Global global{nullptr};
   const char* global_property = nullptr;
-  std::optional<app::PropertyName> property;
+  std::optional<app::PropertyName> property{};
 };
 
 constexpr Member window_member(app::PropertyName property) { return {{nullptr}, nullptr, property}; }
