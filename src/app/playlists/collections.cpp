@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QString>
 
+#include "app/playlists/db_util.h"
 #include "app/playlists/queue_table.h"
 #include "app/sources/music_files.h"
 
@@ -169,6 +170,45 @@ Result<bool> replace_queue_with_rest(library::Database& db, const PlaybackCollec
   if (Status s = fill->run(); !s) return s;
   if (Status s = tx->commit(); !s) return s;
   return true;
+}
+
+Result<std::int64_t> enqueue_collection(library::Database& db, const PlaybackCollection& collection) {
+  auto stmt = prepare_with_items(
+      db, collection,
+      " INSERT INTO queue(position, path) SELECT (SELECT COALESCE(MAX(position) + 1, 0) FROM queue) + ROW_NUMBER() "
+      "OVER (ORDER BY ordering, items.path) - 1, items.path FROM ({}) items WHERE NOT EXISTS (SELECT 1 FROM queue "
+      "WHERE path = items.path)");
+  if (!stmt) return stmt.status();
+  if (Status s = stmt->run(); !s) return s;
+  return db.changes();
+}
+
+Result<std::int64_t> count_collection(library::Database& db, const PlaybackCollection& collection) {
+  auto stmt = prepare_with_items(db, collection, " SELECT COUNT(*) FROM ({})");
+  if (!stmt) return stmt.status();
+  auto row = stmt->step();
+  if (!row) return row.status();
+  return *row ? stmt->column_int(0) : 0;
+}
+
+Result<SavedPlaylist> save_collection_as_playlist(library::Database& db, const PlaybackCollection& collection,
+                                                  std::string_view name) {
+  auto tx = library::Transaction::begin(db);
+  if (!tx) return tx.status();
+  if (auto added = playlists::execute(db, "INSERT INTO playlists(name) VALUES (?1)", {name}); !added)
+    return added.status();
+  SavedPlaylist saved{db.last_insert_rowid(), 0};
+  auto stmt = prepare_with_items(
+      db, collection,
+      ", items AS ({}) INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT ?4, t.id, ROW_NUMBER() "
+      "OVER (ORDER BY items.ordering, items.path) - 1 FROM items JOIN tracks t ON t.local_path = items.path");
+  if (!stmt) return stmt.status();
+  stmt->bind(4, saved.id);
+  if (Status s = stmt->run(); !s) return s;
+  saved.songs = db.changes();
+  if (saved.songs == 0) return Result<SavedPlaylist>::failure("la colección no tiene canciones de la biblioteca");
+  if (Status s = tx->commit(); !s) return s;
+  return saved;
 }
 
 }  // namespace melvo::collections

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,21 @@ Result<std::optional<std::string>> playlist_next_path(library::Database& db, std
 // is not one of its songs.
 Result<bool> replace_queue_with_rest(library::Database& db, const PlaybackCollection& collection,
                                      const std::string& path);
+
+// Appends the collection's songs that are not queued yet, in collection
+// order; answers how many.
+Result<std::int64_t> enqueue_collection(library::Database& db, const PlaybackCollection& collection);
+Result<std::int64_t> count_collection(library::Database& db, const PlaybackCollection& collection);
+
+struct SavedPlaylist {
+  std::int64_t id = 0;
+  std::int64_t songs = 0;
+};
+// A new playlist named `name` (checked already) with the collection's
+// library songs in collection order, in one transaction; fails when no
+// song would go in.
+Result<SavedPlaylist> save_collection_as_playlist(library::Database& db, const PlaybackCollection& collection,
+                                                  std::string_view name);
 
 // 2 selected, 1 a sub-folder (or, for a source row, a folder) of it is
 // selected, 0 otherwise.

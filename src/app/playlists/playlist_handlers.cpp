@@ -9,7 +9,6 @@
 
 #include "app/desktop/cover_image.h"
 #include "app/event_log.h"
-#include "app/playlists/db_util.h"
 #include "app/playlists/queue_table.h"
 #include "app/playlists/store.h"
 #include "locale/format.h"
@@ -17,7 +16,6 @@
 
 namespace melvo::playlists {
 
-using library::Transaction;
 using Kind = PlaybackCollection::Kind;
 
 namespace {
@@ -41,13 +39,8 @@ void log(app::ErrorCode code) { (void)app::log_error_code(code); }
 }  // namespace
 
 std::optional<PlaybackCollection> current_collection(const WindowState& s) {
-  catalog::BrowseState browse;
-  browse.current_view = s.current_view;
-  browse.catalog_filter_kind = s.catalog_filter_kind;
-  browse.catalog_filter_label = s.catalog_filter_label;
-  browse.catalog_filter_value = s.catalog_filter_value;
-  browse.open_playlist_id = s.open_playlist_id;
-  return catalog::current_collection(browse);
+  return browsed_collection(
+      {s.current_view, s.catalog_filter_kind, s.catalog_filter_label, s.catalog_filter_value, s.open_playlist_id});
 }
 
 // ---- Collections -------------------------------------------------------
@@ -73,49 +66,29 @@ void PlaylistHandlers::enqueue_collection() {
   auto c = current_collection(state_);
   if (!c) return;
   if (db_ == nullptr) return host_.show_notice(kEnqueueFailed);
-  auto stmt = collections::prepare_with_items(
-      *db_, *c,
-      " INSERT INTO queue(position, path) SELECT (SELECT COALESCE(MAX(position) + 1, 0) FROM queue) + ROW_NUMBER() "
-      "OVER (ORDER BY ordering, items.path) - 1, items.path FROM ({}) items WHERE NOT EXISTS (SELECT 1 FROM queue "
-      "WHERE path = items.path)");
-  if (!stmt || !stmt->run()) return host_.show_notice(kEnqueueFailed);
-  const std::int64_t added = db_->changes();
+  auto added = collections::enqueue_collection(*db_, *c);
+  if (!added) return host_.show_notice(kEnqueueFailed);
   auto n = queue_view::queue_length(*db_);
   if (!n) return host_.show_notice(kEnqueueFailed);
   queue_.recompute_transport(*n);
   queue_.rebuild_queue_model(std::max(state_.queue_window_start, 0));
-  host_.show_notice(locale::tr_count(added, "{} canción añadida a la cola", "{} canciones añadidas a la cola"));
+  host_.show_notice(locale::tr_count(*added, "{} canción añadida a la cola", "{} canciones añadidas a la cola"));
 }
 
 bool PlaylistHandlers::save_collection_as_playlist(const std::string& name) {
   if (!on_ui_thread()) return false;
   auto c = current_collection(state_);
   if (!c) return false;
-  std::int64_t id = 0;
-  std::int64_t added = 0;
   auto trimmed = validate_playlist_name(name);
-  auto save = [&]() -> bool {
-    if (db_ == nullptr || !trimmed) return false;
-    auto tx = Transaction::begin(*db_);
-    if (!tx) return false;
-    if (!execute(*db_, "INSERT INTO playlists(name) VALUES (?1)", {std::string_view(*trimmed)})) return false;
-    id = db_->last_insert_rowid();
-    auto stmt = collections::prepare_with_items(
-        *db_, *c,
-        ", items AS ({}) INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT ?4, t.id, ROW_NUMBER() "
-        "OVER (ORDER BY items.ordering, items.path) - 1 FROM items JOIN tracks t ON t.local_path = items.path");
-    if (!stmt) return false;
-    stmt->bind(4, id);
-    if (!stmt->run()) return false;
-    added = db_->changes();
-    return added > 0 && tx->commit().is_ok();
-  };
-  if (!save()) {
+  auto saved = db_ == nullptr || !trimmed ? Result<collections::SavedPlaylist>::failure("no library or no name")
+                                          : collections::save_collection_as_playlist(*db_, *c, *trimmed);
+  if (!saved) {
     host_.show_notice(kSaveCollectionFailed);
     return false;
   }
-  host_.open_collection("Lista", *trimmed, std::to_string(id));
-  host_.show_notice(locale::tr_count(added, "PlayList creada con {} canción", "PlayList creada con {} canciones"));
+  host_.open_collection("Lista", *trimmed, std::to_string(saved->id));
+  host_.show_notice(
+      locale::tr_count(saved->songs, "PlayList creada con {} canción", "PlayList creada con {} canciones"));
   return true;
 }
 
@@ -127,11 +100,7 @@ void PlaylistHandlers::count_folder_selection(const std::string& locator, const 
     PlaybackCollection c;
     c.kind = Kind::Folders;
     c.folders = folders_;
-    auto stmt = collections::prepare_with_items(*db_, c, " SELECT COUNT(*) FROM ({})");
-    if (stmt) {
-      auto row = stmt->step();
-      if (row && *row) count = stmt->column_int(0);
-    }
+    if (auto n = collections::count_collection(*db_, c)) count = *n;
   }
   state_.selected_folder_count = static_cast<int>(folders_.size());
   state_.folder_song_count = static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max()));
@@ -161,28 +130,11 @@ void PlaylistHandlers::add_track_to_playlist(const std::string& id_text) {
     return;
   }
   const std::int64_t playlist = state_.open_playlist_id;
-  // 1 added, 0 not added, -1 failed.
-  auto add = [&]() -> int {
-    if (db_ == nullptr) return -1;
-    auto tx = Transaction::begin(*db_);
-    if (!tx) return -1;
-    auto exists = query_optional_int(*db_, "SELECT EXISTS(SELECT 1 FROM playlists WHERE id = ?1)", {playlist});
-    if (!exists) return -1;
-    if (exists->value_or(0) == 0) return 0;
-    auto next = query_optional_int(
-        *db_, "SELECT COALESCE(MAX(position) + 1, 0) FROM playlist_tracks WHERE playlist_id = ?1", {playlist});
-    if (!next) return -1;
-    auto inserted = execute(*db_,
-                            "INSERT OR IGNORE INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, ?3 "
-                            "FROM tracks WHERE id = ?2",
-                            {playlist, *track, next->value_or(0)});
-    if (!inserted || !tx->commit()) return -1;
-    return *inserted > 0 ? 1 : 0;
-  };
-  const int result = add();
-  host_.show_notice(result > 0    ? "Canción añadida a la PlayList"
-                    : result == 0 ? "La canción ya está en la PlayList"
-                                  : kAddFailed);
+  auto added =
+      db_ == nullptr ? Result<bool>::failure("no library") : playlists::add_track_to_playlist(*db_, playlist, *track);
+  host_.show_notice(!added   ? kAddFailed
+                    : *added ? "Canción añadida a la PlayList"
+                             : "La canción ya está en la PlayList");
   if (state_.catalog_filter_kind == "Lista") host_.refresh_view(0);
 }
 
@@ -191,8 +143,7 @@ void PlaylistHandlers::remove_track_from_playlist(const std::string& id_text) {
   const auto track = parse_track_id(id_text);
   if (!track) return;
   if (db_ == nullptr) return host_.show_notice(kRemoveFailed);
-  auto removed = execute(*db_, "DELETE FROM playlist_tracks WHERE playlist_id = ?1 AND track_id = ?2",
-                         {std::int64_t{state_.open_playlist_id}, *track});
+  auto removed = playlists::remove_track_from_playlist(*db_, state_.open_playlist_id, *track);
   if (!removed) return host_.show_notice(kRemoveFailed);
   if (*removed == 0) return host_.show_notice("La canción ya no está en la PlayList");
   host_.show_notice("Canción quitada de la PlayList");
@@ -267,17 +218,9 @@ void PlaylistHandlers::pick_all_matches(const std::string& search, bool select) 
     return picker_changed();
   }
   if (db_ == nullptr) return host_.show_notice(kPickFailed);
-  auto stmt = db_->prepare(
-      "SELECT t.id FROM tracks t WHERE (?2 = '' OR melvo_matches(?2, t.title, t.artist, t.album, t.local_path)) AND "
-      "NOT EXISTS (SELECT 1 FROM playlist_tracks pt WHERE pt.playlist_id = ?1 AND pt.track_id = t.id) ORDER BY "
-      "t.folder_path COLLATE NOCASE, t.title COLLATE NOCASE, t.local_path");
-  if (!stmt) return host_.show_notice(kPickFailed);
-  stmt->bind(1, std::int64_t{state_.picker.picker_playlist_id}).bind(2, search);
-  std::vector<std::int64_t> found;
-  if (!stmt->for_each_row([&](const library::Statement& row) { found.push_back(row.column_int(0)); })) {
-    return host_.show_notice(kPickFailed);
-  }
-  for (std::int64_t id : found)
+  auto found = tracks_not_in_playlist(*db_, state_.picker.picker_playlist_id, search);
+  if (!found) return host_.show_notice(kPickFailed);
+  for (std::int64_t id : *found)
     if (std::ranges::find(picked_.track_ids, id) == picked_.track_ids.end()) picked_.track_ids.push_back(id);
   picker_changed();
 }
@@ -286,37 +229,10 @@ void PlaylistHandlers::add_picked(bool add) {
   if (!on_ui_thread()) return;
   const std::int64_t playlist = state_.picker.picker_playlist_id;
   if (add) {
-    std::int64_t n = 0;
-    auto write = [&]() -> bool {
-      if (db_ == nullptr) return false;
-      auto tx = Transaction::begin(*db_);
-      if (!tx) return false;
-      for (std::int64_t id : picked_.track_ids) {
-        auto r =
-            execute(*db_,
-                    "INSERT OR IGNORE INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, (SELECT "
-                    "COALESCE(MAX(position) + 1, 0) FROM playlist_tracks WHERE playlist_id = ?1) FROM tracks "
-                    "WHERE id = ?2",
-                    {playlist, id});
-        if (!r) return false;
-        n += *r;
-      }
-      for (const std::string& folder : picked_.folder_paths) {
-        // The next free position is read once before the folder's rows go
-        // in, so the folder's songs take consecutive places after it.
-        auto r =
-            execute(*db_,
-                    "INSERT OR IGNORE INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, (SELECT "
-                    "COALESCE(MAX(position) + 1, 0) FROM playlist_tracks WHERE playlist_id = ?1) + ROW_NUMBER() "
-                    "OVER (ORDER BY title COLLATE NOCASE, local_path) - 1 FROM tracks WHERE folder_path = ?2",
-                    {playlist, std::string_view(folder)});
-        if (!r) return false;
-        n += *r;
-      }
-      return tx->commit().is_ok();
-    };
-    if (!write()) return host_.show_notice(kAddPickedFailed);
-    host_.show_notice(locale::tr_count(n, "{} canción añadida a la PlayList", "{} canciones añadidas a la PlayList"));
+    auto n = db_ == nullptr ? Result<std::int64_t>::failure("no library")
+                            : add_to_playlist(*db_, playlist, picked_.track_ids, picked_.folder_paths);
+    if (!n) return host_.show_notice(kAddPickedFailed);
+    host_.show_notice(locale::tr_count(*n, "{} canción añadida a la PlayList", "{} canciones añadidas a la PlayList"));
   }
   const std::string name = state_.picker.picker_playlist_name;
   picked_ = {};
@@ -342,23 +258,15 @@ void PlaylistHandlers::refresh_playlists(const std::string& search, int offset) 
   if (offset == 0 && text.empty()) {
     std::int64_t count = 0;
     if (db_ != nullptr) {
-      auto n = db_->query_int("SELECT COUNT(*) FROM tracks");
+      auto n = count_library_tracks(*db_);
       if (n) count = *n;
     }
     p.library_song_count = static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max()));
   }
   std::vector<PlaylistEntry> rows;
   if (db_ != nullptr) {
-    auto stmt = db_->prepare(
-        "SELECT p.id, p.name, COUNT(pt.track_id) FROM playlists p LEFT JOIN playlist_tracks pt ON pt.playlist_id = "
-        "p.id WHERE ?1 = '' OR melvo_matches(?1, p.name) GROUP BY p.id ORDER BY p.name COLLATE NOCASE LIMIT ?2 "
-        "OFFSET ?3");
-    if (stmt) {
-      stmt->bind(1, text).bind(2, std::int64_t{kListPage + 1}).bind(3, std::int64_t{std::max(offset, 0)});
-      const Status read = stmt->for_each_row([&](const library::Statement& row) {
-        rows.push_back(PlaylistEntry{row.column_text(1), low_bits(row.column_int(2)), low_bits(row.column_int(0))});
-      });
-      if (!read) rows.clear();
+    if (auto found = list_playlists(*db_, text, kListPage + 1, std::max(offset, 0))) {
+      for (const PlaylistSummary& p : *found) rows.push_back(PlaylistEntry{p.name, low_bits(p.songs), low_bits(p.id)});
     }
   }
   p.many_playlists = rows.size() == kListPage + 1;
@@ -381,7 +289,7 @@ void PlaylistHandlers::delete_playlist() {
     host_.show_notice(kDeleteFailed);
   };
   if (db_ == nullptr) return fail();
-  auto deleted = execute(*db_, "DELETE FROM playlists WHERE id = ?1", {std::int64_t{state_.open_playlist_id}});
+  auto deleted = playlists::delete_playlist(*db_, state_.open_playlist_id);
   if (!deleted) return fail();
   if (*deleted == 0) return host_.show_notice("La PlayList ya no está disponible");
   state_.open_playlist_id = -1;
@@ -398,27 +306,9 @@ void PlaylistHandlers::delete_playlist() {
 void PlaylistHandlers::load_playlist_editor() {
   if (!on_ui_thread()) return;
   const std::int64_t id = state_.open_playlist_id;
-  QByteArray png;
-  std::string description;
-  if (db_ != nullptr) {
-    auto stmt = db_->prepare("SELECT png FROM playlist_artwork WHERE playlist_id = ?1 AND length(png) <= 1048576");
-    if (stmt) {
-      stmt->bind(1, id);
-      auto row = stmt->step();
-      if (row && *row && stmt->column_type(0) == 4 /* SQLITE_BLOB */) {
-        const auto bytes = stmt->column_blob(0);
-        png = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-      }
-    }
-    auto desc = db_->prepare("SELECT description FROM playlists WHERE id = ?1");
-    if (desc) {
-      desc->bind(1, id);
-      auto row = desc->step();
-      if (row && *row) description = desc->column_text(0);
-    }
-  }
-  state_.playlist_editor_description = description;
-  state_.playlist_editor_cover = png.isEmpty() ? QImage() : decode_cover_png(png);
+  const PlaylistDetails details = db_ != nullptr ? read_playlist_details(*db_, id) : PlaylistDetails{};
+  state_.playlist_editor_description = details.description;
+  state_.playlist_editor_cover = details.png.isEmpty() ? QImage() : decode_cover_png(details.png);
 }
 
 void PlaylistHandlers::reset_cover_editor(bool show_stored) {
@@ -472,34 +362,20 @@ bool PlaylistHandlers::save_playlist_details(const std::string& name, std::int64
   if (!on_ui_thread()) return false;
   auto trimmed = validate_playlist_name(name);
   const std::string text = trim_and_cut(description, kDescriptionLimit);
-  std::int64_t saved_id = id;
-  auto save = [&]() -> bool {
-    if (db_ == nullptr || !trimmed) return false;
-    auto tx = Transaction::begin(*db_);
-    if (!tx) return false;
-    if (id < 0) {
-      if (!execute(*db_, "INSERT INTO playlists(name, description) VALUES (?1, ?2)",
-                   {std::string_view(*trimmed), std::string_view(text)}))
-        return false;
-      saved_id = db_->last_insert_rowid();
-    } else {
-      auto changed = execute(*db_, "UPDATE playlists SET name = ?2, description = ?3 WHERE id = ?1",
-                             {id, std::string_view(*trimmed), std::string_view(text)});
-      if (!changed || *changed == 0) return false;
-    }
-    if (const auto* replace = std::get_if<CoverReplace>(&pending_)) {
-      if (!store_artwork(*db_, saved_id, replace->png)) return false;
-    } else if (std::holds_alternative<CoverRemove>(pending_)) {
-      if (!execute(*db_, "DELETE FROM playlist_artwork WHERE playlist_id = ?1", {saved_id})) return false;
-    }
-    return tx->commit().is_ok();
-  };
-  if (!save()) {
+  CoverChange cover;
+  if (const auto* replace = std::get_if<CoverReplace>(&pending_)) {
+    cover = CoverChange{CoverChange::Kind::Replace, replace->png};
+  } else if (std::holds_alternative<CoverRemove>(pending_)) {
+    cover.kind = CoverChange::Kind::Remove;
+  }
+  auto saved = db_ == nullptr || !trimmed ? Result<std::int64_t>::failure("no library or no name")
+                                          : playlists::save_playlist_details(*db_, id, *trimmed, text, cover);
+  if (!saved) {
     host_.show_notice(kDetailsFailed);
     return false;
   }
   if (id < 0) {
-    host_.open_collection("Lista", *trimmed, std::to_string(saved_id));
+    host_.open_collection("Lista", *trimmed, std::to_string(*saved));
   } else {
     state_.catalog_filter_label = *trimmed;
     state_.open_playlist_name = *trimmed;

@@ -142,6 +142,12 @@ Status place(Database& db, const std::string& path, std::int64_t position) {
   return stmt->run();
 }
 
+// The rows after a removed one move up.
+Status close_gap(Database& db, std::int64_t position) {
+  if (Status s = run(db, "UPDATE queue SET position = -position - 1 WHERE position > ?1", {position}); !s) return s;
+  return db.exec("UPDATE queue SET position = -position - 2 WHERE position < 0");
+}
+
 }  // namespace
 
 Result<bool> move_queue_position(Database& db, std::int64_t from, std::int64_t to) {
@@ -193,10 +199,19 @@ Result<bool> remove_position(Database& db, std::int64_t position) {
     if (Status s = tx->commit(); !s) return s;
     return false;
   }
-  if (Status s = run(db, "UPDATE queue SET position = -position - 1 WHERE position > ?1", {position}); !s) return s;
-  if (Status s = db.exec("UPDATE queue SET position = -position - 2 WHERE position < 0"); !s) return s;
+  if (Status s = close_gap(db, position); !s) return s;
   if (Status s = tx->commit(); !s) return s;
   return true;
+}
+
+Status drop_queued_path(Database& db, const std::string& path) {
+  auto at = position_of_path(db, path);
+  if (!at) return at.status();
+  if (!*at) return Status::ok();
+  auto del = db.prepare("DELETE FROM queue WHERE position = ?1");
+  if (!del) return del.status();
+  if (Status s = del->bind(1, **at).run(); !s) return s;
+  return close_gap(db, **at);
 }
 
 Result<bool> insert_at_position(Database& db, const std::string& path, std::int64_t position) {

@@ -56,6 +56,9 @@ Result<bool> copy_queue_to_playlist(library::Database& db, std::string_view name
 Result<bool> move_queue_position(library::Database& db, std::int64_t from, std::int64_t to);
 // True when an entry was removed; the gap is closed.
 Result<bool> remove_position(library::Database& db, std::int64_t position);
+// Removes the path from the queue and closes the gap, inside the caller's
+// transaction; nothing when it is not queued.
+Status drop_queued_path(library::Database& db, const std::string& path);
 // Puts a path back at `position` (clamped to 0..n); nothing when it is
 // queued already. Answers whether a row was written.
 Result<bool> insert_at_position(library::Database& db, const std::string& path, std::int64_t position);

@@ -141,4 +141,136 @@ QImage decode_cover_png(const QByteArray& png) {
   return read.image.convertToFormat(QImage::Format_RGBA8888);
 }
 
+Result<bool> add_track_to_playlist(Database& db, std::int64_t playlist, std::int64_t track) {
+  auto tx = library::Transaction::begin(db);
+  if (!tx) return tx.status();
+  auto exists = query_optional_int(db, "SELECT EXISTS(SELECT 1 FROM playlists WHERE id = ?1)", {playlist});
+  if (!exists) return exists.status();
+  if (exists->value_or(0) == 0) return false;
+  auto next = query_optional_int(
+      db, "SELECT COALESCE(MAX(position) + 1, 0) FROM playlist_tracks WHERE playlist_id = ?1", {playlist});
+  if (!next) return next.status();
+  auto inserted = execute(db,
+                          "INSERT OR IGNORE INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, ?3 "
+                          "FROM tracks WHERE id = ?2",
+                          {playlist, track, next->value_or(0)});
+  if (!inserted) return inserted.status();
+  if (Status s = tx->commit(); !s) return s;
+  return *inserted > 0;
+}
+
+Result<std::int64_t> remove_track_from_playlist(Database& db, std::int64_t playlist, std::int64_t track) {
+  return execute(db, "DELETE FROM playlist_tracks WHERE playlist_id = ?1 AND track_id = ?2", {playlist, track});
+}
+
+Result<std::vector<std::int64_t>> tracks_not_in_playlist(Database& db, std::int64_t playlist,
+                                                         const std::string& search) {
+  auto stmt = db.prepare(
+      "SELECT t.id FROM tracks t WHERE (?2 = '' OR melvo_matches(?2, t.title, t.artist, t.album, t.local_path)) AND "
+      "NOT EXISTS (SELECT 1 FROM playlist_tracks pt WHERE pt.playlist_id = ?1 AND pt.track_id = t.id) ORDER BY "
+      "t.folder_path COLLATE NOCASE, t.title COLLATE NOCASE, t.local_path");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, playlist).bind(2, search);
+  std::vector<std::int64_t> found;
+  if (Status s = stmt->for_each_row([&](const library::Statement& row) { found.push_back(row.column_int(0)); }); !s)
+    return s;
+  return found;
+}
+
+Result<std::int64_t> add_to_playlist(Database& db, std::int64_t playlist, const std::vector<std::int64_t>& tracks,
+                                     const std::vector<std::string>& folders) {
+  auto tx = library::Transaction::begin(db);
+  if (!tx) return tx.status();
+  std::int64_t n = 0;
+  for (std::int64_t id : tracks) {
+    auto r = execute(db,
+                     "INSERT OR IGNORE INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, (SELECT "
+                     "COALESCE(MAX(position) + 1, 0) FROM playlist_tracks WHERE playlist_id = ?1) FROM tracks "
+                     "WHERE id = ?2",
+                     {playlist, id});
+    if (!r) return r.status();
+    n += *r;
+  }
+  for (const std::string& folder : folders) {
+    // The next free position is read once before the folder's rows go
+    // in, so the folder's songs take consecutive places after it.
+    auto r = execute(db,
+                     "INSERT OR IGNORE INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, (SELECT "
+                     "COALESCE(MAX(position) + 1, 0) FROM playlist_tracks WHERE playlist_id = ?1) + ROW_NUMBER() "
+                     "OVER (ORDER BY title COLLATE NOCASE, local_path) - 1 FROM tracks WHERE folder_path = ?2",
+                     {playlist, std::string_view(folder)});
+    if (!r) return r.status();
+    n += *r;
+  }
+  if (Status s = tx->commit(); !s) return s;
+  return n;
+}
+
+Result<std::int64_t> count_library_tracks(Database& db) { return db.query_int("SELECT COUNT(*) FROM tracks"); }
+
+Result<std::vector<PlaylistSummary>> list_playlists(Database& db, const std::string& search, std::int64_t limit,
+                                                    std::int64_t offset) {
+  auto stmt = db.prepare(
+      "SELECT p.id, p.name, COUNT(pt.track_id) FROM playlists p LEFT JOIN playlist_tracks pt ON pt.playlist_id = "
+      "p.id WHERE ?1 = '' OR melvo_matches(?1, p.name) GROUP BY p.id ORDER BY p.name COLLATE NOCASE LIMIT ?2 "
+      "OFFSET ?3");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, search).bind(2, limit).bind(3, offset);
+  std::vector<PlaylistSummary> rows;
+  const Status read = stmt->for_each_row([&](const library::Statement& row) {
+    rows.push_back(PlaylistSummary{row.column_int(0), row.column_text(1), row.column_int(2)});
+  });
+  if (!read) return read;
+  return rows;
+}
+
+Result<std::int64_t> delete_playlist(Database& db, std::int64_t id) {
+  return execute(db, "DELETE FROM playlists WHERE id = ?1", {id});
+}
+
+PlaylistDetails read_playlist_details(Database& db, std::int64_t id) {
+  PlaylistDetails details;
+  auto stmt = db.prepare("SELECT png FROM playlist_artwork WHERE playlist_id = ?1 AND length(png) <= 1048576");
+  if (stmt) {
+    stmt->bind(1, id);
+    auto row = stmt->step();
+    if (row && *row && stmt->column_type(0) == 4 /* SQLITE_BLOB */) {
+      const auto bytes = stmt->column_blob(0);
+      details.png = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    }
+  }
+  auto desc = db.prepare("SELECT description FROM playlists WHERE id = ?1");
+  if (desc) {
+    desc->bind(1, id);
+    auto row = desc->step();
+    if (row && *row) details.description = desc->column_text(0);
+  }
+  return details;
+}
+
+Result<std::int64_t> save_playlist_details(Database& db, std::int64_t id, std::string_view name,
+                                           std::string_view description, const CoverChange& cover) {
+  auto tx = library::Transaction::begin(db);
+  if (!tx) return tx.status();
+  std::int64_t saved_id = id;
+  if (id < 0) {
+    auto added = execute(db, "INSERT INTO playlists(name, description) VALUES (?1, ?2)", {name, description});
+    if (!added) return added.status();
+    saved_id = db.last_insert_rowid();
+  } else {
+    auto changed =
+        execute(db, "UPDATE playlists SET name = ?2, description = ?3 WHERE id = ?1", {id, name, description});
+    if (!changed) return changed.status();
+    if (*changed == 0) return Result<std::int64_t>::failure("la PlayList ya no existe");
+  }
+  if (cover.kind == CoverChange::Kind::Replace) {
+    if (Status s = store_artwork(db, saved_id, cover.png); !s) return s;
+  } else if (cover.kind == CoverChange::Kind::Remove) {
+    if (auto removed = execute(db, "DELETE FROM playlist_artwork WHERE playlist_id = ?1", {saved_id}); !removed)
+      return removed.status();
+  }
+  if (Status s = tx->commit(); !s) return s;
+  return saved_id;
+}
+
 }  // namespace melvo::playlists

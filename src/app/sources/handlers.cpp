@@ -24,9 +24,6 @@ using library::Database;
 using locale::tr_format_q;
 using locale::tr_q;
 
-constexpr const char* kSweepUnlinked =
-    "DELETE FROM tracks WHERE NOT EXISTS (SELECT 1 FROM source_tracks WHERE source_tracks.track_id = tracks.id)";
-
 // The window, when the handler may run at all: on the UI thread, with the
 // window still there.
 SourcesWindow* enter(const SourcesContext& ctx) {
@@ -47,22 +44,6 @@ QStringList folder_texts(const std::vector<std::string>& locators) {
   QStringList out;
   for (const std::string& l : locators) out << QString::fromUtf8(l.data(), static_cast<qsizetype>(l.size()));
   return out;
-}
-
-// Runs `body` in one transaction; the error of any step rolls it all back.
-template <typename Body>
-Status in_transaction(Database& db, Body body) {
-  auto tx = library::Transaction::begin(db, kBeginWrite);
-  if (!tx) return tx.status();
-  if (Status s = body(); !s) return s;
-  return tx->commit();
-}
-
-Status run_bound(Database& db, std::string_view sql, const std::function<void(library::Statement&)>& bind) {
-  auto stmt = db.prepare(sql);
-  if (!stmt) return stmt.status();
-  bind(*stmt);
-  return stmt->run();
 }
 
 std::string to_std(const QString& s) { return s.toStdString(); }
@@ -191,14 +172,7 @@ void on_remove_music_folder(const SourcesContext& ctx, int index) {
   // The row is found by the locator exactly as stored: canonicalising it
   // again could name another folder (a link replaced since) or none.
   const std::string& locator = (*folders)[static_cast<std::size_t>(index)];
-  const Status removed = in_transaction(*db, [&]() -> Status {
-    if (Status s = run_bound(*db, "DELETE FROM sources WHERE kind = ?1 AND locator = ?2",
-                             [&](auto& st) { st.bind(1, kind_text(SourceKind::LocalFolder)).bind(2, locator); });
-        !s)
-      return s;
-    if (db->changes() > 0) return db->exec(kSweepUnlinked);
-    return Status::ok();
-  });
+  const Status removed = remove_folder_source(*db, locator);
   if (!removed) {
     (void)app::log_error_code(ErrorCode::library_write_failed);
     return notice(*w, "No se pudo quitar la carpeta");
@@ -216,26 +190,12 @@ void on_remove_individual_file(const SourcesContext& ctx, const QString& track_i
   const auto id = parse_track_id(track_id);
   if (!id) return;
   Database* db = library_of(ctx);
-  bool matched = false;
-  const Status removed = db == nullptr ? Status::failure("no library") : in_transaction(*db, [&]() -> Status {
-    if (Status s = run_bound(*db,
-                             "DELETE FROM sources WHERE kind = ?1 AND locator = (SELECT local_path FROM tracks "
-                             "WHERE id = ?2)",
-                             [&](auto& st) { st.bind(1, kind_text(SourceKind::LocalFile)).bind(2, *id); });
-        !s)
-      return s;
-    matched = db->changes() > 0;
-    if (!matched) return Status::ok();
-    return run_bound(*db,
-                     "DELETE FROM tracks WHERE id = ?1 AND NOT EXISTS (SELECT 1 FROM source_tracks WHERE "
-                     "track_id = ?1)",
-                     [&](auto& st) { st.bind(1, *id); });
-  });
-  if (!removed) {
+  const auto matched = db == nullptr ? Result<bool>::failure("no library") : remove_file_source(*db, *id);
+  if (!matched) {
     (void)app::log_error_code(ErrorCode::library_write_failed);
     return notice(*w, "No se pudo quitar el archivo individual");
   }
-  if (!matched) return notice(*w, "El archivo ya no está entre las fuentes individuales");
+  if (!*matched) return notice(*w, "El archivo ya no está entre las fuentes individuales");
   w->refresh_catalog(0);
   notice(*w, "Archivo quitado de las fuentes individuales; el archivo físico y la cola se conservan");
 }
@@ -258,23 +218,14 @@ void on_remove_all_individual_files(const SourcesContext& ctx) {
   if (answer != dialogs::Answer::Yes || (w = enter(ctx)) == nullptr) return;
 
   Database* db = library_of(ctx);
-  std::int64_t removed_count = 0;
-  const Status removed = db == nullptr ? Status::failure("no library") : in_transaction(*db, [&]() -> Status {
-    if (Status s = run_bound(*db, "DELETE FROM sources WHERE kind = ?1",
-                             [&](auto& st) { st.bind(1, kind_text(SourceKind::LocalFile)); });
-        !s)
-      return s;
-    removed_count = db->changes();
-    return removed_count > 0 ? db->exec(kSweepUnlinked) : Status::ok();
-  });
+  const auto removed = db == nullptr ? Result<std::int64_t>::failure("no library") : remove_all_file_sources(*db);
   if (!removed) {
     (void)app::log_error_code(ErrorCode::library_write_failed);
     return notice(*w, "No se pudieron quitar los archivos individuales");
   }
   w->refresh_catalog(0);
   w->show_notice(
-      locale::tr_count_q(static_cast<std::int64_t>(removed_count),
-                         "Se quitó {} fuente individual; la cola y los archivos físicos se conservan",
+      locale::tr_count_q(*removed, "Se quitó {} fuente individual; la cola y los archivos físicos se conservan",
                          "Se quitaron {} fuentes individuales; la cola y los archivos físicos se conservan"));
 }
 
@@ -284,53 +235,12 @@ void on_exclude_track(const SourcesContext& ctx, const QString& track_id) {
   const auto id = parse_track_id(track_id);
   if (!id) return;
   Database* db = library_of(ctx);
-  bool found = false;
-  const Status excluded = db == nullptr ? Status::failure("no library") : in_transaction(*db, [&]() -> Status {
-    auto read = db->prepare(
-        "SELECT local_path, EXISTS(SELECT 1 FROM source_tracks st JOIN sources s ON s.id = st.source_id WHERE "
-        "st.track_id = tracks.id AND s.kind = ?2) FROM tracks WHERE id = ?1");
-    if (!read) return read.status();
-    read->bind(1, *id).bind(2, kind_text(SourceKind::LocalFile));
-    auto row = read->step();
-    if (!row) return row.status();
-    if (!*row) return Status::ok();  // rolled back: nothing was written
-    found = true;
-    const std::string path = read->column_text(0);
-    const std::int64_t as_file = read->column_int(1);
-    read->reset();
-    if (Status s = run_bound(*db,
-                             "INSERT INTO excluded_tracks(local_path, restore_as_file) VALUES (?1, ?2) ON "
-                             "CONFLICT(local_path) DO UPDATE SET restore_as_file = MAX(restore_as_file, "
-                             "excluded.restore_as_file)",
-                             [&](auto& st) { st.bind(1, path).bind(2, as_file); });
-        !s)
-      return s;
-    // The queue stays dense: the rows after the removed one move up,
-    // through negative positions so that no two rows ever share one.
-    auto position = db->prepare("SELECT position FROM queue WHERE path = ?1");
-    if (!position) return position.status();
-    position->bind(1, path);
-    auto queued = position->step();
-    if (!queued) return queued.status();
-    const std::optional<std::int64_t> gap = *queued ? std::optional(position->column_int(0)) : std::nullopt;
-    position->reset();
-    if (Status s = run_bound(*db, "DELETE FROM queue WHERE path = ?1", [&](auto& st) { st.bind(1, path); }); !s)
-      return s;
-    if (gap) {
-      if (Status s = run_bound(*db, "UPDATE queue SET position = -position WHERE position > ?1",
-                               [&](auto& st) { st.bind(1, *gap); });
-          !s)
-        return s;
-      if (Status s = db->exec("UPDATE queue SET position = -position - 1 WHERE position < 0"); !s) return s;
-    }
-    if (Status s = run_bound(*db, "DELETE FROM tracks WHERE id = ?1", [&](auto& st) { st.bind(1, *id); }); !s) return s;
-    return run_bound(*db, "DELETE FROM track_issues WHERE local_path = ?1", [&](auto& st) { st.bind(1, path); });
-  });
-  if (!excluded) {
+  const auto found = db == nullptr ? Result<bool>::failure("no library") : exclude_track(*db, *id);
+  if (!found) {
     (void)app::log_error_code(ErrorCode::library_write_failed);
     return notice(*w, "No se pudo excluir la canción");
   }
-  if (!found) return notice(*w, "La canción ya no está en la biblioteca");
+  if (!*found) return notice(*w, "La canción ya no está en la biblioteca");
   const int selected = w->catalog_selected_row();
   if (selected >= 0) w->set_catalog_selected_row(row_after_exclusion(selected, w->catalog_total_rows()));
   w->refresh_queue();
@@ -342,22 +252,14 @@ void on_restore_excluded_tracks(const SourcesContext& ctx) {
   SourcesWindow* w = enter(ctx);
   Database* db = library_of(ctx);
   if (w == nullptr || db == nullptr) return;
-  const auto count = db->query_int("SELECT COUNT(*) FROM excluded_tracks");
+  const auto count = count_excluded_tracks(*db);
   if (!count || *count <= 0) return notice(*w, "No hay canciones excluidas");
-  std::vector<std::string> files;
-  const Status restored = in_transaction(*db, [&]() -> Status {
-    auto stmt = db->prepare("SELECT local_path FROM excluded_tracks WHERE restore_as_file != 0 ORDER BY local_path");
-    if (!stmt) return stmt.status();
-    auto paths = stmt->read_texts();
-    if (!paths) return paths.status();
-    files = std::move(*paths);
-    return db->exec(
-        "DELETE FROM excluded_tracks; UPDATE sources SET index_state = 'pending' WHERE kind = 'local-folder';");
-  });
+  auto restored = restore_excluded_tracks(*db);
   if (!restored) {
     (void)app::log_error_code(ErrorCode::library_write_failed);
     return notice(*w, "No se pudieron restaurar las canciones excluidas");
   }
+  const std::vector<std::string>& files = *restored;
   (void)add_individual_files(*db, files);
   const auto folders = list_source_locators(*db);
   if (const CommandSender* indexer = indexer_of(ctx)) {

@@ -5,9 +5,12 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
+#include "app/playlists/queue_table.h"
 #include "app/sources/music_files.h"
+#include "library/track_records.h"
 
 namespace melvo::sources {
 
@@ -24,6 +27,25 @@ Status set_state(Database& db, SourceKind kind, std::string_view locator, IndexS
   auto stmt = db.prepare("UPDATE sources SET index_state = ?3 WHERE kind = ?1 AND locator = ?2");
   if (!stmt) return stmt.status();
   return stmt->bind(1, kind_text(kind)).bind(2, locator).bind(3, state_text(state)).run();
+}
+
+constexpr const char* kSweepUnlinked =
+    "DELETE FROM tracks WHERE NOT EXISTS (SELECT 1 FROM source_tracks WHERE source_tracks.track_id = tracks.id)";
+
+// Runs `body` in one transaction; the error of any step rolls it all back.
+template <typename Body>
+Status in_transaction(Database& db, Body body) {
+  auto tx = library::Transaction::begin(db, kBeginWrite);
+  if (!tx) return tx.status();
+  if (Status s = body(); !s) return s;
+  return tx->commit();
+}
+
+Status run_bound(Database& db, std::string_view sql, const std::function<void(library::Statement&)>& bind) {
+  auto stmt = db.prepare(sql);
+  if (!stmt) return stmt.status();
+  bind(*stmt);
+  return stmt->run();
 }
 
 }  // namespace
@@ -156,6 +178,101 @@ Status set_folder_state(Database& db, std::string_view locator, IndexState state
 
 Status set_file_state(Database& db, std::string_view locator, IndexState state) {
   return set_state(db, SourceKind::LocalFile, locator, state);
+}
+
+Status remove_folder_source(Database& db, const std::string& locator) {
+  return in_transaction(db, [&]() -> Status {
+    if (Status s = run_bound(db, "DELETE FROM sources WHERE kind = ?1 AND locator = ?2",
+                             [&](auto& st) { st.bind(1, kind_text(SourceKind::LocalFolder)).bind(2, locator); });
+        !s)
+      return s;
+    if (db.changes() > 0) return db.exec(kSweepUnlinked);
+    return Status::ok();
+  });
+}
+
+Result<bool> remove_file_source(Database& db, std::int64_t track_id) {
+  bool matched = false;
+  const Status removed = in_transaction(db, [&]() -> Status {
+    if (Status s = run_bound(db,
+                             "DELETE FROM sources WHERE kind = ?1 AND locator = (SELECT local_path FROM tracks "
+                             "WHERE id = ?2)",
+                             [&](auto& st) { st.bind(1, kind_text(SourceKind::LocalFile)).bind(2, track_id); });
+        !s)
+      return s;
+    matched = db.changes() > 0;
+    if (!matched) return Status::ok();
+    return run_bound(db,
+                     "DELETE FROM tracks WHERE id = ?1 AND NOT EXISTS (SELECT 1 FROM source_tracks WHERE "
+                     "track_id = ?1)",
+                     [&](auto& st) { st.bind(1, track_id); });
+  });
+  if (!removed) return removed;
+  return matched;
+}
+
+Result<std::int64_t> remove_all_file_sources(Database& db) {
+  std::int64_t removed_count = 0;
+  const Status removed = in_transaction(db, [&]() -> Status {
+    if (Status s = run_bound(db, "DELETE FROM sources WHERE kind = ?1",
+                             [&](auto& st) { st.bind(1, kind_text(SourceKind::LocalFile)); });
+        !s)
+      return s;
+    removed_count = db.changes();
+    return removed_count > 0 ? db.exec(kSweepUnlinked) : Status::ok();
+  });
+  if (!removed) return removed;
+  return removed_count;
+}
+
+Result<bool> exclude_track(Database& db, std::int64_t track_id) {
+  bool found = false;
+  const Status excluded = in_transaction(db, [&]() -> Status {
+    auto read = db.prepare(
+        "SELECT local_path, EXISTS(SELECT 1 FROM source_tracks st JOIN sources s ON s.id = st.source_id WHERE "
+        "st.track_id = tracks.id AND s.kind = ?2) FROM tracks WHERE id = ?1");
+    if (!read) return read.status();
+    read->bind(1, track_id).bind(2, kind_text(SourceKind::LocalFile));
+    auto row = read->step();
+    if (!row) return row.status();
+    if (!*row) return Status::ok();  // rolled back: nothing was written
+    found = true;
+    const std::string path = read->column_text(0);
+    const std::int64_t as_file = read->column_int(1);
+    read->reset();
+    if (Status s = run_bound(db,
+                             "INSERT INTO excluded_tracks(local_path, restore_as_file) VALUES (?1, ?2) ON "
+                             "CONFLICT(local_path) DO UPDATE SET restore_as_file = MAX(restore_as_file, "
+                             "excluded.restore_as_file)",
+                             [&](auto& st) { st.bind(1, path).bind(2, as_file); });
+        !s)
+      return s;
+    if (Status s = queue_view::drop_queued_path(db, path); !s) return s;
+    if (Status s = run_bound(db, "DELETE FROM tracks WHERE id = ?1", [&](auto& st) { st.bind(1, track_id); }); !s)
+      return s;
+    return library::forget_track_issue(db, path);
+  });
+  if (!excluded) return excluded;
+  return found;
+}
+
+Result<std::int64_t> count_excluded_tracks(Database& db) {
+  return db.query_int("SELECT COUNT(*) FROM excluded_tracks");
+}
+
+Result<std::vector<std::string>> restore_excluded_tracks(Database& db) {
+  std::vector<std::string> files;
+  const Status restored = in_transaction(db, [&]() -> Status {
+    auto stmt = db.prepare("SELECT local_path FROM excluded_tracks WHERE restore_as_file != 0 ORDER BY local_path");
+    if (!stmt) return stmt.status();
+    auto paths = stmt->read_texts();
+    if (!paths) return paths.status();
+    files = std::move(*paths);
+    return db.exec(
+        "DELETE FROM excluded_tracks; UPDATE sources SET index_state = 'pending' WHERE kind = 'local-folder';");
+  });
+  if (!restored) return restored;
+  return files;
 }
 
 }  // namespace melvo::sources

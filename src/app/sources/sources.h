@@ -52,6 +52,21 @@ Result<std::optional<std::int64_t>> folder_source_id(Database& db, std::string_v
 Status set_folder_state(Database& db, std::string_view locator, IndexState state);
 Status set_file_state(Database& db, std::string_view locator, IndexState state);
 
+// Each of these is one transaction. Tracks left without any source leave
+// the library with their source.
+Status remove_folder_source(Database& db, const std::string& locator);
+// False when the track is not a file source.
+Result<bool> remove_file_source(Database& db, std::int64_t track_id);
+// How many file sources there were.
+Result<std::int64_t> remove_all_file_sources(Database& db);
+// Takes the track out of the library, the queue and the issue list and
+// keeps its path out of later scans; false when no track has that id.
+Result<bool> exclude_track(Database& db, std::int64_t track_id);
+Result<std::int64_t> count_excluded_tracks(Database& db);
+// Forgets every exclusion and marks every folder for scanning; answers the
+// excluded paths that were file sources, to be added back as such.
+Result<std::vector<std::string>> restore_excluded_tracks(Database& db);
+
 // Every change of this module that reads before it writes starts its
 // transaction with this: a deferred one would fail at its first write
 // whenever the other connection (UI or indexer) committed after the read,
