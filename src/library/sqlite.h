@@ -35,7 +35,6 @@ class Database {
   static Result<Database> open(std::string_view path, OpenMode mode);
 
   bool is_open() const { return db_ != nullptr; }
-  sqlite3* handle() const { return db_; }  // TEMPORARY-H4
   // SQLite quietly opens a file it may not write read-only.
   bool is_read_only() const;
 
