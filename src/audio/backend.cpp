@@ -410,9 +410,9 @@ class Loop {
 };
 
 template <typename C>
-std::optional<EngineFailure> deliver(const EngineHandle& engine, C command) {
-  if (engine.commands.send(EngineCommand(std::move(command)))) return std::nullopt;
-  return EngineFailure::Engine;
+Status deliver(const EngineHandle& engine, C command) {
+  if (engine.commands.send(EngineCommand(std::move(command)))) return Status::ok();
+  return Status::failure(kEngineEndedMessage);
 }
 
 }  // namespace
@@ -449,14 +449,12 @@ Result<EngineHandle> start_engine(EngineOptions options) {
   }
 }
 
-std::optional<EngineFailure> send_load_at(const EngineHandle& engine, const std::string& path, Duration position) {
+Status send_load_at(const EngineHandle& engine, const std::string& path, Duration position) {
   return deliver(engine, LoadAt{position, path});
 }
-std::optional<EngineFailure> send_pause(const EngineHandle& engine) { return deliver(engine, Pause{}); }
-std::optional<EngineFailure> send_resume(const EngineHandle& engine) { return deliver(engine, Resume{}); }
-std::optional<EngineFailure> send_volume(const EngineHandle& engine, float volume) {
-  return deliver(engine, SetVolume{volume});
-}
+Status send_pause(const EngineHandle& engine) { return deliver(engine, Pause{}); }
+Status send_resume(const EngineHandle& engine) { return deliver(engine, Resume{}); }
+Status send_volume(const EngineHandle& engine, float volume) { return deliver(engine, SetVolume{volume}); }
 void send_normalize_volume(const EngineHandle& engine, bool enabled) {
   (void)deliver(engine, SetNormalizeVolume{enabled});
 }

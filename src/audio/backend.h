@@ -125,12 +125,14 @@ Result<EngineHandle> start_engine(EngineOptions options = {});
 // what the handle's destructor does. Safe to call more than once.
 void shutdown_engine(EngineHandle& engine);
 
-// Senders of the commands the UI sends by name. nullopt: delivered;
-// EngineFailure::Engine: the engine has ended and the command was dropped.
-std::optional<EngineFailure> send_load_at(const EngineHandle& engine, const std::string& path, Duration position);
-std::optional<EngineFailure> send_pause(const EngineHandle& engine);
-std::optional<EngineFailure> send_resume(const EngineHandle& engine);
-std::optional<EngineFailure> send_volume(const EngineHandle& engine, float volume);
+// Senders of the commands the UI sends by name: ok when delivered; a
+// failure (kEngineEndedMessage) when the engine has ended and the command
+// was dropped.
+inline constexpr const char* kEngineEndedMessage = "El motor de audio no está disponible";
+Status send_load_at(const EngineHandle& engine, const std::string& path, Duration position);
+Status send_pause(const EngineHandle& engine);
+Status send_resume(const EngineHandle& engine);
+Status send_volume(const EngineHandle& engine, float volume);
 // Settings: a failed delivery is ignored.
 void send_normalize_volume(const EngineHandle& engine, bool enabled);
 void send_skip_silence(const EngineHandle& engine, bool enabled);

@@ -478,10 +478,15 @@ TEST(EngineLifetime, EndsWhenTheUiGoesAway) {
   auto started = start_engine({paced});
   ASSERT_TRUE(started);
   EngineHandle handle = std::move(*started);
+  EXPECT_TRUE(send_volume(handle, 0.5f).is_ok());
   handle.events = Receiver<EngineEvent>();
   handle.commands.send(Load{test::fixture("again", Tone(AudioFormat::Wav, 10.0))});
   handle.thread.join();
-  EXPECT_EQ(send_pause(handle), EngineFailure::Engine);
+  for (const Status& sent : {send_pause(handle), send_resume(handle), send_volume(handle, 0.5f),
+                             send_load_at(handle, test::fixture("late", Tone(AudioFormat::Wav, 1.0)), Duration())}) {
+    EXPECT_FALSE(sent.is_ok());
+    EXPECT_EQ(sent.message(), kEngineEndedMessage);
+  }
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ PlayerState loaded_track() {
   s.title = QStringLiteral("Señales");
   s.artist = QStringLiteral("Ana, Bea & Co");
   s.playback_status = QStringLiteral("Playing");
-  s.loop_status = QStringLiteral("Track");
+  s.repeat = RepeatMode::Track;
   s.art_url = QStringLiteral("file:///covers/a.png");
   s.position_us = 12'500'000;
   s.length_us = 215'500'000;
@@ -119,8 +119,8 @@ TEST_F(MprisServiceTest, ClientCommandsArriveAsRequests) {
       {"volume above 1", "set", {"Volume", "<1.5>"}, MprisRequest::set_volume(1.0)},
       {"volume below 0", "set", {"Volume", "<-0.2>"}, MprisRequest::set_volume(0.0)},
       {"shuffle", "playerctl", {"shuffle", "On"}, MprisRequest::set_shuffle(true)},
-      {"loop track", "playerctl", {"loop", "Track"}, MprisRequest::set_loop_status("Track")},
-      {"loop playlist", "set", {"LoopStatus", "<'Playlist'>"}, MprisRequest::set_loop_status("Playlist")},
+      {"loop track", "playerctl", {"loop", "Track"}, MprisRequest::set_loop_status(RepeatMode::Track)},
+      {"loop playlist", "set", {"LoopStatus", "<'Playlist'>"}, MprisRequest::set_loop_status(RepeatMode::Off)},
       {"raise", "gdbus", {"org.mpris.MediaPlayer2.Raise"}, MprisRequest::simple(Kind::Raise)},
       {"quit", "gdbus", {"org.mpris.MediaPlayer2.Quit"}, MprisRequest::simple(Kind::Quit)},
   };
@@ -387,7 +387,7 @@ TEST(MprisPublisher, AnnouncesOnlyRealChanges) {
        [](PlayerState& s) {
          s.playback_status = "Paused";
          s.shuffle = true;
-         s.loop_status = "Track";
+         s.repeat = RepeatMode::Track;
          s.can_go_next = s.can_go_previous = s.can_seek = true;
        },
        {"PlaybackStatus", "Shuffle", "LoopStatus", "CanGoNext", "CanGoPrevious", "CanSeek"}},

@@ -1,11 +1,13 @@
 // How the UI thread carries out MPRIS requests and what it publishes.
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/playback/repeat_label.h"
 #include "platform/linux/mpris/remote.h"
 
 namespace melvo::mpris {
@@ -19,14 +21,14 @@ class PlayerBar : public RemoteTarget {
   bool playing = false;
   double position = 0.0;
   bool shuffle = false;
-  std::vector<QString> repeat_cycle = {"Repetir: no", "Repetir: pista"};
+  std::vector<RepeatMode> repeat_cycle = {RepeatMode::Off, RepeatMode::Track};
   std::size_t repeat_at = 0;
   std::vector<std::string> calls;
 
   bool is_playing() const override { return playing; }
   double position_seconds() const override { return position; }
   bool shuffle_enabled() const override { return shuffle; }
-  QString repeat_status() const override { return repeat_cycle[repeat_at]; }
+  RepeatMode repeat_mode() const override { return repeat_cycle[repeat_at]; }
   void play_pause() override { calls.push_back("play_pause"); }
   void stop() override { calls.push_back("stop"); }
   void next() override { calls.push_back("next"); }
@@ -70,19 +72,18 @@ TEST(MprisRemote, RequestsGoThroughThePlayerBarsCallbacks) {
       {"volume", MprisRequest::set_volume(0.25), none, {"volume 0.250000"}},
       {"shuffle already on", MprisRequest::set_shuffle(true), [](PlayerBar& p) { p.shuffle = true; }, {}},
       {"shuffle on", MprisRequest::set_shuffle(true), none, {"toggle_shuffle"}},
-      {"loop track", MprisRequest::set_loop_status("Track"), none, {"toggle_repeat"}},
-      {"loop track already", MprisRequest::set_loop_status("Track"), repeating, {}},
-      {"loop playlist turns repeat off", MprisRequest::set_loop_status("Playlist"), repeating, {"toggle_repeat"}},
-      {"loop none", MprisRequest::set_loop_status("None"), repeating, {"toggle_repeat"}},
+      {"loop track", MprisRequest::set_loop_status(RepeatMode::Track), none, {"toggle_repeat"}},
+      {"loop track already", MprisRequest::set_loop_status(RepeatMode::Track), repeating, {}},
+      {"loop off", MprisRequest::set_loop_status(RepeatMode::Off), repeating, {"toggle_repeat"}},
       {"three-step cycle needs two presses",
-       MprisRequest::set_loop_status("Track"),
+       MprisRequest::set_loop_status(RepeatMode::Track),
        [](PlayerBar& p) {
-         p.repeat_cycle = {"Repetir: no", "Repetir: todo", "Repetir: pista"};
+         p.repeat_cycle = {RepeatMode::Off, RepeatMode::Off, RepeatMode::Track};
        },
        {"toggle_repeat", "toggle_repeat"}},
       {"never matching stops after two",
-       MprisRequest::set_loop_status("Track"),
-       [](PlayerBar& p) { p.repeat_cycle = {"Repetir: no"}; },
+       MprisRequest::set_loop_status(RepeatMode::Track),
+       [](PlayerBar& p) { p.repeat_cycle = {RepeatMode::Off}; },
        {"toggle_repeat", "toggle_repeat"}},
       {"raise", MprisRequest::simple(Kind::Raise), none, {"raise"}},
       {"quit", MprisRequest::simple(Kind::Quit), none, {"quit"}},
@@ -101,7 +102,7 @@ TEST(MprisRemote, PublishedStateFollowsThePlayer) {
   view.title = "T";
   view.artist = "A";
   view.paused = true;
-  view.repeat_status = "Repetir: pista";
+  view.repeat = RepeatMode::Track;
   view.art_url = QString("file:///c.png");
   view.position_seconds = 12.5;
   view.duration_seconds = 215.5f;
@@ -110,7 +111,7 @@ TEST(MprisRemote, PublishedStateFollowsThePlayer) {
   view.has_duration = true;
   PlayerState state = player_state_from(view);
   EXPECT_EQ(state.playback_status, "Paused");
-  EXPECT_EQ(state.loop_status, "Track");
+  EXPECT_EQ(state.repeat, RepeatMode::Track);
   EXPECT_EQ(state.position_us, 12'500'000);
   EXPECT_EQ(state.length_us, 215'500'000);
   EXPECT_EQ(state.art_url, std::optional<QString>("file:///c.png"));
@@ -127,8 +128,8 @@ TEST(MprisRemote, PublishedStateFollowsThePlayer) {
        [](const PlayerState& s) { EXPECT_EQ(s.playback_status, "Playing"); }},
       {"stopped", [](PlaybackView& v) { v.paused = false; },
        [](const PlayerState& s) { EXPECT_EQ(s.playback_status, "Stopped"); }},
-      {"repeat off", [](PlaybackView& v) { v.repeat_status = "Repetir: no"; },
-       [](const PlayerState& s) { EXPECT_EQ(s.loop_status, "None"); }},
+      {"repeat off", [](PlaybackView& v) { v.repeat = RepeatMode::Off; },
+       [](const PlayerState& s) { EXPECT_EQ(s.repeat, RepeatMode::Off); }},
       {"unknown length", [](PlaybackView& v) { v.duration_seconds = -3.0f; },
        [](const PlayerState& s) { EXPECT_EQ(s.length_us, 0); }},
       {"NaN position", [&](PlaybackView& v) { v.position_seconds = nan; },
@@ -144,6 +145,62 @@ TEST(MprisRemote, PublishedStateFollowsThePlayer) {
     PlaybackView changed = view;
     c.change(changed);
     c.check(player_state_from(changed));
+  }
+}
+
+// The repeat mode's two texts: the window's label (read back for the
+// desktop) and the desktop's LoopStatus (written and published). Only the
+// exact texts name a mode.
+TEST(RepeatTexts, LabelsAndLoopStatusesMapToTheModeAndBack) {
+  using playback::repeat_label;
+  using playback::repeat_mode_of_label;
+  struct LabelCase {
+    const char* label;
+    RepeatMode mode;
+    const char* published;
+  };
+  const std::vector<LabelCase> labels = {
+      {"Repetir: pista", RepeatMode::Track, "Track"},
+      {"Repetir: no", RepeatMode::Off, "None"},
+      {"", RepeatMode::Off, "None"},
+      {"Repetir: todo", RepeatMode::Off, "None"},
+      {"repetir: pista", RepeatMode::Off, "None"},
+      {"Repetir: pista ", RepeatMode::Off, "None"},
+      {"Repeat: track", RepeatMode::Off, "None"},
+  };
+  for (const LabelCase& c : labels) {
+    SCOPED_TRACE(c.label);
+    PlaybackView view;
+    view.repeat = repeat_mode_of_label(QString::fromUtf8(c.label));
+    EXPECT_EQ(view.repeat, c.mode);
+    EXPECT_EQ(loop_status_text(player_state_from(view).repeat), QString::fromUtf8(c.published));
+  }
+
+  struct LoopCase {
+    const char* written;
+    std::optional<RepeatMode> mode;
+    const char* label;
+  };
+  const std::vector<LoopCase> writes = {
+      {"Track", RepeatMode::Track, "Repetir: pista"},
+      {"None", RepeatMode::Off, "Repetir: no"},
+      {"Playlist", RepeatMode::Off, "Repetir: no"},
+      {"track", std::nullopt, ""},
+      {"playlist", std::nullopt, ""},
+      {"Track ", std::nullopt, ""},
+      {"", std::nullopt, ""},
+      {"Repetir: pista", std::nullopt, ""},
+  };
+  for (const LoopCase& c : writes) {
+    SCOPED_TRACE(c.written);
+    const auto mode = repeat_mode_of_loop_status(QString::fromUtf8(c.written));
+    EXPECT_EQ(mode, c.mode);
+    if (mode) EXPECT_EQ(repeat_label(*mode), QString::fromUtf8(c.label));
+  }
+
+  for (const RepeatMode mode : {RepeatMode::Off, RepeatMode::Track}) {
+    EXPECT_EQ(repeat_mode_of_label(repeat_label(mode)), mode);
+    EXPECT_EQ(repeat_mode_of_loop_status(loop_status_text(mode)), mode);
   }
 }
 

@@ -88,7 +88,7 @@ TEST_F(RemoteTest, RequestsRunThroughTheControllerAndTheStateIsPublished) {
   ASSERT_TRUE(wait_for([&] { return text("repeat_status") == "Repetir: pista"; }));
   run_process(QStringLiteral("playerctl"), {"--player=melvo", "loop", "Playlist"});
   ASSERT_TRUE(wait_for([&] { return text("repeat_status") == "Repetir: no"; }));
-  EXPECT_EQ(ctx.mpris->state().snapshot().loop_status, QStringLiteral("None"));
+  EXPECT_EQ(ctx.mpris->state().snapshot().repeat, RepeatMode::Off);
 }
 
 TEST_F(RemoteTest, AVolumeFromTheDesktopIsShownSentAndSaved) {

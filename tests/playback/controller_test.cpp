@@ -368,12 +368,12 @@ TEST(Toggles, RepeatAndShuffleUpdateTheTransportFlags) {
   ControllerRig rig;
   rig.state.current_path = "/music/a.wav";
   rig.controller.toggle_repeat();
-  EXPECT_TRUE(rig.state.repeat_track);
-  EXPECT_EQ(rig.window.repeat_status, std::string(kRepeatOn));
+  EXPECT_EQ(rig.state.repeat_mode, RepeatMode::Track);
+  EXPECT_EQ(rig.window.repeat_mode, RepeatMode::Track);
   EXPECT_EQ(rig.window.can_go_next, true);
   EXPECT_EQ(rig.window.can_go_previous, false);
   rig.controller.toggle_repeat();
-  EXPECT_EQ(rig.window.repeat_status, std::string(kRepeatOff));
+  EXPECT_EQ(rig.window.repeat_mode, RepeatMode::Off);
 
   // Inside a playlist whose next entry exists.
   test::write_file(ControllerRig::path("one.wav"), "RIFF");
@@ -409,13 +409,13 @@ TEST(Toggles, RepeatAndShuffleUpdateTheTransportFlags) {
 
 TEST(Toggles, LoopStatusAndShuffleFromTheDesktop) {
   ControllerRig rig;
-  rig.controller.set_loop_status("Track");
-  EXPECT_TRUE(rig.state.repeat_track);
-  rig.window.repeat_status.reset();
-  rig.controller.set_loop_status("Track");
-  EXPECT_FALSE(rig.window.repeat_status);  // already repeating: nothing toggled
-  rig.controller.set_loop_status("Playlist");
-  EXPECT_FALSE(rig.state.repeat_track);
+  rig.controller.set_repeat_mode(RepeatMode::Track);
+  EXPECT_EQ(rig.state.repeat_mode, RepeatMode::Track);
+  rig.window.repeat_mode.reset();
+  rig.controller.set_repeat_mode(RepeatMode::Track);
+  EXPECT_FALSE(rig.window.repeat_mode);  // already repeating: nothing toggled
+  rig.controller.set_repeat_mode(RepeatMode::Off);
+  EXPECT_EQ(rig.state.repeat_mode, RepeatMode::Off);
   rig.controller.set_shuffle(true);
   EXPECT_FALSE(rig.window.shuffle);
   rig.controller.set_shuffle(false);
@@ -506,7 +506,7 @@ TEST(InitialState, RepeatAndShuffleFromThePreferences) {
   prefs.remember_shuffle = true;
   const auto state = initial_playback_state(prefs, 3);
   EXPECT_FALSE(state.shuffle);
-  EXPECT_TRUE(state.repeat_track);
+  EXPECT_EQ(state.repeat_mode, RepeatMode::Track);
   EXPECT_EQ(state.queue_length, 3u);
 }
 

@@ -71,7 +71,7 @@ TEST(NextTrack, AnAutomaticAdvanceFromTheLastSongStops) {
 
 TEST(NextTrack, RepeatsOnlyOnAnAutomaticAdvance) {
   Library rig;
-  rig.state.repeat_track = true;
+  rig.state.repeat_mode = RepeatMode::Track;
   rig.state.current_path = ControllerRig::path("2.wav");
   rig.library.exec("INSERT INTO queue(position, path) VALUES (0, '/music/queued.wav')");
   EXPECT_TRUE(rig.controller.play_next(true));
@@ -81,7 +81,7 @@ TEST(NextTrack, RepeatsOnlyOnAnAutomaticAdvance) {
 
   // Pressing Next advances.
   Library user;
-  user.state.repeat_track = true;
+  user.state.repeat_mode = RepeatMode::Track;
   user.state.current_path = ControllerRig::path("2.wav");
   user.controller.play_next(false);
   EXPECT_EQ(user.sent(), Strings{at("3.wav")});
@@ -168,7 +168,7 @@ TEST(NextTrack, FailedLookupsCountAsNothingFound) {
 
 TEST(NextTrack, NoLibraryMeansNoTrackNotEvenARepeat) {
   Library rig;
-  rig.state.repeat_track = true;
+  rig.state.repeat_mode = RepeatMode::Track;
   rig.state.current_path = ControllerRig::path("1.wav");
   Controller no_library(rig.state, rig.channel.first, rig.window, rig.prefs, nullptr, rig.lookups);
   EXPECT_FALSE(no_library.play_next(true));

@@ -31,7 +31,7 @@ class RecordingWindow : public playback::PlayerWindow {
   void set_track_loaded(bool value) override { track_loaded = value; }
   void set_can_go_next(bool value) override { can_go_next = value; }
   void set_can_go_previous(bool value) override { can_go_previous = value; }
-  void set_repeat_status(const std::string& text) override { repeat_status = text; }
+  void set_repeat_mode(RepeatMode mode) override { repeat_mode = mode; }
   void set_shuffle(bool value) override { shuffle = value; }
   void set_playback_status(const std::string& text) override { playback_status = text; }
   void set_volume(float v, float percent, bool z) override {
@@ -67,7 +67,8 @@ class RecordingWindow : public playback::PlayerWindow {
   std::string artist = "Artista";
 
   std::optional<bool> track_loaded, can_go_next, can_go_previous, shuffle;
-  std::optional<std::string> repeat_status, playback_status, position_text;
+  std::optional<RepeatMode> repeat_mode;
+  std::optional<std::string> playback_status, position_text;
   std::optional<double> position_seconds, seek_value;
   std::vector<std::string> notices;
   std::vector<std::string> raised;

@@ -213,8 +213,8 @@ void Controller::toggle_mute() {
 }
 
 void Controller::toggle_repeat() {
-  state_.repeat_track = !state_.repeat_track;
-  window_.set_repeat_status(std::string(state_.repeat_track ? kRepeatOn : kRepeatOff));
+  state_.repeat_mode = state_.repeat_mode == RepeatMode::Track ? RepeatMode::Off : RepeatMode::Track;
+  window_.set_repeat_mode(state_.repeat_mode);
   publish_transport_flags();
 }
 
@@ -267,8 +267,8 @@ void Controller::seek_by(double displayed_seconds, std::int64_t offset_us) {
 
 void Controller::set_position_us(std::int64_t position_us) { seek(static_cast<float>(position_us) / 1'000'000.0f); }
 
-void Controller::set_loop_status(std::string_view status) {
-  if (state_.repeat_track != (status == "Track")) toggle_repeat();
+void Controller::set_repeat_mode(RepeatMode mode) {
+  if (state_.repeat_mode != mode) toggle_repeat();
 }
 
 void Controller::set_shuffle(bool on) {

@@ -30,8 +30,6 @@ using EngineSender = audio::Sender<audio::backend::EngineCommand>;
 
 inline constexpr std::string_view kEngineGoneNotice = "El motor de audio no está disponible";
 inline constexpr std::string_view kStoppedStatus = "Detenida · Pulsa Play para continuar";
-inline constexpr std::string_view kRepeatOn = "Repetir: pista";
-inline constexpr std::string_view kRepeatOff = "Repetir: no";
 inline constexpr std::string_view kNoSongsInCollection = "No quedan canciones en la colección";
 inline constexpr std::string_view kNoSongsInLibrary = "No hay canciones en la biblioteca";
 inline constexpr std::string_view kVolumeSaveFailed = "No se pudo guardar el volumen";
@@ -82,8 +80,8 @@ class Controller {
   // Relative to the displayed position; never before 0.
   void seek_by(double displayed_seconds, std::int64_t offset_us);
   void set_position_us(std::int64_t position_us);
-  // "Track" repeats the track; any other status turns repeat off.
-  void set_loop_status(std::string_view status);
+  // Toggles repeat when it differs from `mode`.
+  void set_repeat_mode(RepeatMode mode);
   void set_shuffle(bool on);
 
   // Saves the resume point of the current track (the notice on failure is

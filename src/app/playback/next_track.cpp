@@ -28,7 +28,7 @@ std::optional<std::string> Controller::next_in_collection(const std::optional<st
 bool Controller::play_next(bool automatic, const std::optional<std::string>& override_path) {
   std::optional<TrackRequest> choice;
   if (db_) {
-    if (automatic && !override_path && state_.repeat_track) {
+    if (automatic && !override_path && state_.repeat_mode == RepeatMode::Track) {
       if (state_.current_path) choice = TrackRequest{.path = *state_.current_path};
     } else if (auto head = found(lookups_.queue_path_at(*db_, 0))) {
       choice = TrackRequest{.path = std::move(*head)};

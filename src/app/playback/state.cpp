@@ -7,7 +7,7 @@ namespace melvo::playback {
 PlaybackState initial_playback_state(const settings::Preferences& prefs, std::uint64_t queue_length) {
   PlaybackState state;
   state.queue_length = queue_length;
-  state.repeat_track = prefs.initial_repeat;
+  state.repeat_mode = prefs.initial_repeat ? RepeatMode::Track : RepeatMode::Off;
   state.shuffle = prefs.remember_shuffle ? prefs.last_shuffle : true;
   return state;
 }

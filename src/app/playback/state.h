@@ -8,6 +8,7 @@
 
 #include "app/playlists/playback_collection.h"
 #include "audio/duration.h"
+#include "util/repeat_mode.h"
 
 namespace melvo::settings {
 struct Preferences;
@@ -66,7 +67,7 @@ struct PlaybackState {
   // Pause was asked for while a start was on its way: the track is paused
   // as soon as it is reported started.
   bool pause_on_start = false;
-  bool repeat_track = false;
+  RepeatMode repeat_mode = RepeatMode::Off;
   bool shuffle = true;
 };
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/repeat_mode.h"
+
 // What the transport operations read from and write to the main window. The
 // shell implements it over the window's properties and callbacks.
 namespace melvo::playback {
@@ -28,7 +30,8 @@ class PlayerWindow {
   virtual void set_track_loaded(bool value) = 0;
   virtual void set_can_go_next(bool value) = 0;
   virtual void set_can_go_previous(bool value) = 0;
-  virtual void set_repeat_status(const std::string& text) = 0;
+  // Shown as the window's repeat label.
+  virtual void set_repeat_mode(RepeatMode mode) = 0;
   virtual void set_shuffle(bool value) = 0;
   virtual void set_playback_status(const std::string& text) = 0;
   // volume 0..1, volume_percent = volume × 100, volume_zero.

@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include "app/catalog/page_rows.h"
 #include "app/catalog/view.h"
 #include "app/playback/lookups.h"
 #include "app/playback/window.h"
@@ -34,7 +35,7 @@ class WindowPlayer final : public playback::PlayerWindow {
   void set_track_loaded(bool value) override;
   void set_can_go_next(bool value) override;
   void set_can_go_previous(bool value) override;
-  void set_repeat_status(const std::string& text) override;
+  void set_repeat_mode(RepeatMode mode) override;
   void set_shuffle(bool value) override;
   void set_playback_status(const std::string& text) override;
   void set_volume(float volume, float percent, bool zero) override;
@@ -90,6 +91,8 @@ class WindowCatalogHost final : public QObject, public catalog::CatalogHost {
   MainWindow& window_;
   catalog::CatalogView* view_ = nullptr;
   std::unique_ptr<Shown> shown_;
+  // The shown page as one row model, beside its lists.
+  catalog::PageRows* page_rows_ = nullptr;
   bool publishing_ = false;
 };
 

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include "util/repeat_mode.h"
+
 namespace melvo::mpris {
 
 // What the desktop is told about playback. The UI thread builds a whole new
@@ -17,7 +19,7 @@ struct PlayerState {
   QString title;  // empty: nothing loaded
   QString artist;
   QString playback_status = QStringLiteral("Stopped");  // "Playing", "Paused", "Stopped"
-  QString loop_status = QStringLiteral("None");         // "None" or "Track"
+  RepeatMode repeat = RepeatMode::Off;                  // LoopStatus "None" or "Track"
   std::optional<QString> art_url;
   std::int64_t position_us = 0;
   std::int64_t length_us = 0;  // 0: unknown
@@ -71,7 +73,7 @@ struct MprisRequest {
     SetPosition,    // micros: never negative
     SetVolume,      // volume: 0..1
     SetShuffle,     // flag
-    SetLoopStatus,  // text: "None", "Track" or "Playlist"
+    SetLoopStatus,  // repeat
     Raise,
     Quit,
   };
@@ -79,7 +81,7 @@ struct MprisRequest {
   std::int64_t micros = 0;
   double volume = 0.0;
   bool flag = false;
-  QString text;
+  RepeatMode repeat = RepeatMode::Off;
 
   static MprisRequest simple(Kind kind) { return MprisRequest{kind, 0, 0.0, false, {}}; }
   static MprisRequest seek(std::int64_t offset_us) { return {Kind::Seek, offset_us, 0.0, false, {}}; }
@@ -88,12 +90,24 @@ struct MprisRequest {
   }
   static MprisRequest set_volume(double volume);
   static MprisRequest set_shuffle(bool on) { return {Kind::SetShuffle, 0, 0.0, on, {}}; }
-  static MprisRequest set_loop_status(QString status) {
-    return {Kind::SetLoopStatus, 0, 0.0, false, std::move(status)};
-  }
+  static MprisRequest set_loop_status(RepeatMode mode) { return {Kind::SetLoopStatus, 0, 0.0, false, mode}; }
 
   bool operator==(const MprisRequest&) const = default;
 };
+
+// LoopStatus as the desktop reads it: "Track" or "None".
+inline QString loop_status_text(RepeatMode mode) {
+  return mode == RepeatMode::Track ? QStringLiteral("Track") : QStringLiteral("None");
+}
+
+// A LoopStatus the desktop writes: "Track" repeats the track; "None" and
+// "Playlist" (the player has no repeat-all) turn repeat off; any other text,
+// other cases included, names no mode.
+inline std::optional<RepeatMode> repeat_mode_of_loop_status(const QString& text) {
+  if (text == QLatin1String("Track")) return RepeatMode::Track;
+  if (text == QLatin1String("None") || text == QLatin1String("Playlist")) return RepeatMode::Off;
+  return std::nullopt;
+}
 
 // The bounded queue from the D-Bus handlers to the UI thread. Offers never
 // wait: a full queue, or one whose receiver is gone, drops the request.

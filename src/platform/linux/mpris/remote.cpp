@@ -10,9 +10,6 @@
 namespace melvo::mpris {
 namespace {
 
-const QString kRepeatTrack = QStringLiteral("Repetir: pista");
-const QString kRepeatOff = QStringLiteral("Repetir: no");
-
 // To a signed 64-bit integer, saturating at both ends; NaN gives 0.
 std::int64_t saturating_int64(double value) {
   if (std::isnan(value)) return 0;
@@ -59,10 +56,8 @@ void carry_out(const MprisRequest& request, RemoteTarget& target) {
       if (request.flag != target.shuffle_enabled()) target.toggle_shuffle();
       break;
     case Kind::SetLoopStatus: {
-      // The player has no repeat-all: "Playlist" turns repeat off. Two
-      // presses at most, whatever the repeat cycle does.
-      const QString& wanted = request.text == QLatin1String("Track") ? kRepeatTrack : kRepeatOff;
-      for (int round = 0; round < 2 && target.repeat_status() != wanted; ++round) target.toggle_repeat();
+      // Two presses at most, whatever the repeat cycle does.
+      for (int round = 0; round < 2 && target.repeat_mode() != request.repeat; ++round) target.toggle_repeat();
       break;
     }
     case Kind::Raise:
@@ -87,7 +82,7 @@ PlayerState player_state_from(const PlaybackView& view) {
   s.playback_status = view.playing  ? QStringLiteral("Playing")
                       : view.paused ? QStringLiteral("Paused")
                                     : QStringLiteral("Stopped");
-  s.loop_status = view.repeat_status == kRepeatTrack ? QStringLiteral("Track") : QStringLiteral("None");
+  s.repeat = view.repeat;
   s.art_url = view.art_url;
   s.position_us = saturating_int64(view.position_seconds * 1'000'000.0);
   // The length is worked out in single precision, as the duration is held.

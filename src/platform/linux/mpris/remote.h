@@ -20,7 +20,7 @@ class RemoteTarget {
   virtual bool is_playing() const = 0;
   virtual double position_seconds() const = 0;  // the displayed position
   virtual bool shuffle_enabled() const = 0;
-  virtual QString repeat_status() const = 0;  // "Repetir: pista" or "Repetir: no"
+  virtual RepeatMode repeat_mode() const = 0;
 
   virtual void play_pause() = 0;
   virtual void stop() = 0;
@@ -48,7 +48,7 @@ struct PlaybackView {
   QString artist;
   bool playing = false;
   bool paused = false;
-  QString repeat_status;
+  RepeatMode repeat = RepeatMode::Off;
   std::optional<QString> art_url;
   double position_seconds = 0.0;  // the playback state's position
   float duration_seconds = 0.0f;

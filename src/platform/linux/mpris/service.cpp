@@ -262,10 +262,9 @@ class MprisObject : public QDBusVirtualObject {
       queue_->offer(MprisRequest::set_shuffle(value.toBool()));
     } else if (owner == Owner::Player && name == QLatin1String("LoopStatus")) {
       if (type != QMetaType::QString) return invalid_args(m);
-      const QString text = value.toString();
       // Any other text queues nothing, and is still no error.
-      if (text == QLatin1String("None") || text == QLatin1String("Track") || text == QLatin1String("Playlist")) {
-        queue_->offer(MprisRequest::set_loop_status(text));
+      if (const auto mode = repeat_mode_of_loop_status(value.toString())) {
+        queue_->offer(MprisRequest::set_loop_status(*mode));
       }
     } else {
       return m.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly"),
@@ -382,7 +381,7 @@ QStringList changed_properties(const PlayerState& last, const PlayerState& now) 
   if (last.position_us / 1'000'000 != now.position_us / 1'000'000) out << QStringLiteral("Position");
   if (std::abs(last.volume - now.volume) > std::numeric_limits<double>::epsilon()) out << QStringLiteral("Volume");
   if (last.shuffle != now.shuffle) out << QStringLiteral("Shuffle");
-  if (last.loop_status != now.loop_status) out << QStringLiteral("LoopStatus");
+  if (last.repeat != now.repeat) out << QStringLiteral("LoopStatus");
   if (last.can_go_next != now.can_go_next) out << QStringLiteral("CanGoNext");
   if (last.can_go_previous != now.can_go_previous) out << QStringLiteral("CanGoPrevious");
   if (last.can_seek != now.can_seek) out << QStringLiteral("CanSeek");
@@ -391,7 +390,7 @@ QStringList changed_properties(const PlayerState& last, const PlayerState& now) 
 
 QVariant player_property(const QString& name, const PlayerState& s) {
   if (name == QLatin1String("PlaybackStatus")) return s.playback_status;
-  if (name == QLatin1String("LoopStatus")) return s.loop_status;
+  if (name == QLatin1String("LoopStatus")) return loop_status_text(s.repeat);
   if (name == QLatin1String("Shuffle")) return s.shuffle;
   if (name == QLatin1String("Metadata")) return build_metadata(s);
   if (name == QLatin1String("Volume")) return s.volume;
