@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/playlists/collections.h"
+#include "app/playlists/playback_collection.h"
 #include "playlists/fixture.h"
 #include "support/test_dirs.h"
 
@@ -178,6 +179,35 @@ TEST_F(CollectionsTest, ShuffledPlaylistStartsAnywhereInIt) {
   ASSERT_EQ(f.host.started.size(), 1u);
   EXPECT_EQ(f.host.started[0].second.kind, Kind::Playlist);
   EXPECT_EQ(f.host.started[0].second.playlist_id, pl);
+}
+
+// The browser's view and filter texts name the collection that plays on;
+// only the exact texts name one.
+TEST(BrowsedCollection, TheViewAndFilterNameTheCollection) {
+  struct Case {
+    playlists::BrowsedFilter shown;
+    std::optional<PlaybackCollection> want;
+  };
+  const std::vector<Case> cases = {
+      {{"Listas", "Lista", "Viaje", "7", 7}, PlaybackCollection{Kind::Playlist, 7, "", "", {}}},
+      {{"Favoritos", "Lista", "Viaje", "3", 3}, PlaybackCollection{Kind::Playlist, 3, "", "", {}}},
+      {{"Listas", "Lista", "Viaje", "7", -1}, std::nullopt},
+      {{"Favoritos", "", "", "", -1}, PlaybackCollection{}},
+      {{"Canciones", "Álbumes", "Album", "Band", -1}, PlaybackCollection{Kind::Album, -1, "Album", "Band", {}}},
+      {{"Canciones", "Artistas", "Band", "x", -1}, PlaybackCollection{Kind::Artist, -1, "Band", "", {}}},
+      {{"Géneros", "Géneros", "Rock", "x", -1}, PlaybackCollection{Kind::Genre, -1, "Rock", "", {}}},
+      {{"Carpetas", "Directorio", "/music", "sub", -1},
+       PlaybackCollection{Kind::Folders, -1, "", "", {{"/music", "sub"}}}},
+      {{"Carpetas", "Fuente", "/music", "sub", -1}, PlaybackCollection{Kind::Folders, -1, "", "", {{"/music", ""}}}},
+      {{"Archivos", "Individual", "x", "y", -1}, std::nullopt},
+      {{"Canciones", "", "", "", -1}, std::nullopt},
+      {{"Canciones", "lista", "", "", 5}, std::nullopt},
+      {{"favoritos", "", "", "", -1}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shown.view) + " / " + std::string(c.shown.kind));
+    EXPECT_EQ(playlists::browsed_collection(c.shown), c.want);
+  }
 }
 
 }  // namespace

@@ -5,37 +5,13 @@
 #include "app/playlists/queue_table.h"
 #include "library/track_records.h"
 
-namespace melvo::playlists {
-
-std::optional<PlaybackCollection> current_collection(const catalog::BrowseState& s) {
-  using Kind = PlaybackCollection::Kind;
-  const auto& kind = s.catalog_filter_kind;
-  PlaybackCollection c;
-  if (kind == catalog::kPlaylist && s.open_playlist_id >= 0) {
-    c.kind = Kind::Playlist;
-    c.playlist_id = s.open_playlist_id;
-  } else if (s.current_view == catalog::kFavorites) {
-    c.kind = Kind::Favorites;
-  } else if (kind == catalog::kAlbums) {
-    c = {Kind::Album, -1, s.catalog_filter_label, s.catalog_filter_value, {}};
-  } else if (kind == catalog::kArtists) {
-    c = {Kind::Artist, -1, s.catalog_filter_label, "", {}};
-  } else if (kind == catalog::kGenres) {
-    c = {Kind::Genre, -1, s.catalog_filter_label, "", {}};
-  } else if (kind == catalog::kDirectory) {
-    c = {Kind::Folders, -1, "", "", {{s.catalog_filter_label, s.catalog_filter_value}}};
-  } else if (kind == catalog::kSource) {
-    c = {Kind::Folders, -1, "", "", {{s.catalog_filter_label, ""}}};
-  } else {
-    return std::nullopt;
-  }
-  return c;
-}
-
-}  // namespace melvo::playlists
-
 namespace melvo::catalog {
 namespace {
+
+std::optional<PlaybackCollection> current_collection(const BrowseState& s) {
+  return playlists::browsed_collection(
+      {s.current_view, s.catalog_filter_kind, s.catalog_filter_label, s.catalog_filter_value, s.open_playlist_id});
+}
 
 constexpr const char* kUnavailable = "El archivo no está disponible; puedes quitarlo con Supr";
 

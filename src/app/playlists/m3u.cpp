@@ -14,6 +14,7 @@
 #include "app/playlists/queue_table.h"
 #include "app/playlists/store.h"
 #include "app/sources/music_files.h"
+#include "globals/catalog_keys.h"
 #include "locale/format.h"
 
 namespace melvo::playlists {
@@ -204,8 +205,8 @@ void PlaylistHandlers::import_m3u() {
     return host_.show_notice(kMessages[*failure]);
   }
   const auto& done = std::get<Imported>(outcome);
-  state_.current_view = catalog::kPlaylists;
-  state_.catalog_filter_kind = catalog::kPlaylist;
+  state_.current_view = catalog::text_of(catalog::ViewKey::Playlists);
+  state_.catalog_filter_kind = catalog::text_of(catalog::FilterKind::Playlist);
   state_.catalog_filter_label = done.name;
   state_.catalog_filter_value = std::to_string(done.id);
   state_.open_playlist_id = static_cast<int>(done.id);

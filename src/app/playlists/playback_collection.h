@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
-
-#include "app/catalog/view.h"
 
 namespace melvo::playlists {
 
@@ -23,8 +22,18 @@ struct PlaybackCollection {
   bool operator==(const PlaybackCollection&) const = default;
 };
 
+// What the library browser shows, as its window names it: the view and the
+// open collection's filter.
+struct BrowsedFilter {
+  std::string_view view;
+  std::string_view kind;
+  std::string_view label;
+  std::string_view value;
+  std::int64_t open_playlist_id = -1;
+};
+
 // The collection the library browser shows, or none.
-std::optional<PlaybackCollection> current_collection(const catalog::BrowseState& state);
+std::optional<PlaybackCollection> browsed_collection(const BrowsedFilter& shown);
 
 }  // namespace melvo::playlists
 
@@ -32,7 +41,6 @@ namespace melvo::catalog {
 
 // The browser's song actions and the player name the collection from the
 // catalog's side as well.
-using playlists::current_collection;
 using playlists::PlaybackCollection;
 
 }  // namespace melvo::catalog
