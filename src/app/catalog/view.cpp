@@ -123,7 +123,7 @@ void CatalogView::apply_catalog_page(CatalogPage page) {
       const auto id = parse_id(lists.page_song_keys[slot]);
       if (!id) continue;
       auto it = track_paths_.find(*id);
-      if (it == track_paths_.end() || lists.page_row_kinds[slot] != "Track") continue;
+      if (it == track_paths_.end() || row_kind(lists.page_row_kinds[slot]) != RowKind::Track) continue;
       if (!same_file_path(it->second, *page.reveal_path)) continue;
       auto& folded = state_.folded_groups;
       folded.erase(std::remove(folded.begin(), folded.end(), lists.page_group_keys[slot]), folded.end());
@@ -189,8 +189,8 @@ void CatalogView::apply_group_visibility() {
   state_.visible_slots.clear();
   for (std::size_t slot = 0; slot < l.size(); ++slot) {
     if (grouping && !folded.empty() && is_folded(l.page_group_keys[slot])) {
-      if (l.page_row_kinds[slot] == "Track") state_.hidden_rows[slot] = true;
-      if (l.page_row_kinds[slot] == "FolderGroup") state_.collapsed_headers[slot] = true;
+      if (row_kind(l.page_row_kinds[slot]) == RowKind::Track) state_.hidden_rows[slot] = true;
+      if (row_kind(l.page_row_kinds[slot]) == RowKind::FolderGroup) state_.collapsed_headers[slot] = true;
     }
     if (!state_.hidden_rows[slot]) state_.visible_slots.push_back(static_cast<int>(slot));
   }

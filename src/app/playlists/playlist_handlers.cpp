@@ -11,6 +11,7 @@
 #include "app/event_log.h"
 #include "app/playlists/queue_table.h"
 #include "app/playlists/store.h"
+#include "globals/catalog_keys.h"
 #include "locale/format.h"
 #include "locale/translation_table.h"
 
@@ -19,6 +20,8 @@ namespace melvo::playlists {
 using Kind = PlaybackCollection::Kind;
 
 namespace {
+
+const std::string kPlaylistKind{catalog::text_of(catalog::FilterKind::Playlist)};
 constexpr int kListPage = 12;
 constexpr int kSearchLimit = 128;
 constexpr const char* kNoSongsHere = "No hay canciones en esta selección";
@@ -86,7 +89,7 @@ bool PlaylistHandlers::save_collection_as_playlist(const std::string& name) {
     host_.show_notice(kSaveCollectionFailed);
     return false;
   }
-  host_.open_collection("Lista", *trimmed, std::to_string(saved->id));
+  host_.open_collection(kPlaylistKind, *trimmed, std::to_string(saved->id));
   host_.show_notice(
       locale::tr_count(saved->songs, "PlayList creada con {} canción", "PlayList creada con {} canciones"));
   return true;
@@ -135,7 +138,7 @@ void PlaylistHandlers::add_track_to_playlist(const std::string& id_text) {
   host_.show_notice(!added   ? kAddFailed
                     : *added ? "Canción añadida a la PlayList"
                              : "La canción ya está en la PlayList");
-  if (state_.catalog_filter_kind == "Lista") host_.refresh_view(0);
+  if (catalog::filter_kind(state_.catalog_filter_kind) == catalog::FilterKind::Playlist) host_.refresh_view(0);
 }
 
 void PlaylistHandlers::remove_track_from_playlist(const std::string& id_text) {
@@ -179,7 +182,7 @@ void PlaylistHandlers::open_picker(int playlist_id, const std::string& name) {
   p.picker_playlist_name = name;
   ++p.selection_revision;
   state_.library_search_text.clear();
-  host_.open_view("Canciones");
+  host_.open_view(std::string(catalog::text_of(catalog::ViewKey::Songs)));
   state_.catalog_filter_kind.clear();
   state_.catalog_filter_label.clear();
   state_.catalog_filter_value.clear();
@@ -240,8 +243,8 @@ void PlaylistHandlers::add_picked(bool add) {
   state_.picker.picked_track_count = 0;
   state_.picker.picked_folder_count = 0;
   state_.library_search_text.clear();
-  state_.current_view = "Listas";
-  state_.catalog_filter_kind = "Lista";
+  state_.current_view = catalog::text_of(catalog::ViewKey::Playlists);
+  state_.catalog_filter_kind = kPlaylistKind;
   state_.catalog_filter_label = name;
   state_.catalog_filter_value = std::to_string(playlist);
   state_.open_playlist_name = name;
@@ -279,7 +282,7 @@ void PlaylistHandlers::open_playlist() {
   const int id = state_.playing_playlist_id;
   auto name = playlist_name(*db_, id);
   if (!name) return;
-  host_.open_collection("Lista", *name, std::to_string(id));
+  host_.open_collection(kPlaylistKind, *name, std::to_string(id));
 }
 
 void PlaylistHandlers::delete_playlist() {
@@ -375,7 +378,7 @@ bool PlaylistHandlers::save_playlist_details(const std::string& name, std::int64
     return false;
   }
   if (id < 0) {
-    host_.open_collection("Lista", *trimmed, std::to_string(*saved));
+    host_.open_collection(kPlaylistKind, *trimmed, std::to_string(*saved));
   } else {
     state_.catalog_filter_label = *trimmed;
     state_.open_playlist_name = *trimmed;

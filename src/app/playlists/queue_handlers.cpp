@@ -6,6 +6,7 @@
 #include "app/playlists/queue_table.h"
 #include "app/playlists/store.h"
 #include "app/sources/music_files.h"
+#include "globals/catalog_keys.h"
 #include "locale/format.h"
 #include "locale/translation_table.h"
 
@@ -271,7 +272,7 @@ void QueueHandlers::save_queue_as_playlist(const std::string& name) {
     return;
   }
   state_.queue.notice = translated("Cola guardada como PlayList");
-  if (state_.current_view == "Listas") host_.refresh_view(0);
+  if (catalog::view_key(state_.current_view) == catalog::ViewKey::Playlists) host_.refresh_view(0);
 }
 
 void QueueHandlers::reveal_queue_item(const std::string& path) {

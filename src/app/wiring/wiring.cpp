@@ -273,7 +273,7 @@ void Handlers::register_sources() {
   sources_ctx_->library = [this] { return library(); };
   sources_ctx_->indexer = &ctx_->indexer_commands;
   sources_ctx_->count_individual_tracks = [](library::Database& db) {
-    return catalog::count_filtered_tracks(db, "", catalog::CatalogFilter{"Individual", "", ""});
+    return catalog::count_filtered_tracks(db, "", catalog::CatalogFilter{catalog::kIndividual, "", ""});
   };
   const sources::SourcesContext& s = *sources_ctx_;
   on(mw::add_music_files, [&s](app::MainWindow&) { sources::on_add_music_files(s); });
