@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 
+#include "app/catalog/page_rows.h"
 #include "app/catalog/queries.h"
 #include "library_fixture.h"
 #include "support/test_dirs.h"
@@ -204,15 +205,21 @@ CatalogPage grouped_page(std::uint64_t offset, std::uint64_t first_position, int
   return page;
 }
 
+// The songs view over three folders, the first one folded.
+const std::vector<std::pair<std::string, std::int64_t>> kThreeFolders = {{"/a", 30}, {"/b", 80}, {"/c", 100}};
+
+void fold_first_of_three(BrowseState& s) {
+  s.current_view = kSongs;
+  s.folded_groups = {"/a"};
+  s.list_viewport_height = 490;
+}
+
 TEST(CatalogRowsModel, CollapsedFoldersAndRowsThatChange) {
   RecordingHost host;
   CatalogView view(host, nullptr);
   auto& s = view.state();
-  s.current_view = kSongs;
-  s.folded_groups = {"/a"};
-  s.list_viewport_height = 490;
-  const std::vector<std::pair<std::string, std::int64_t>> folders = {{"/a", 30}, {"/b", 80}, {"/c", 100}};
-  view.apply_catalog_page(grouped_page(0, 30, 70, folders));
+  fold_first_of_three(s);
+  view.apply_catalog_page(grouped_page(0, 30, 70, kThreeFolders));
   auto* rows = view.song_rows();
   ASSERT_NE(rows, nullptr);
   EXPECT_EQ(rows->rowCount(), 1 + 51 + 21);
@@ -230,7 +237,7 @@ TEST(CatalogRowsModel, CollapsedFoldersAndRowsThatChange) {
                    [&](const QModelIndex& from, const QModelIndex&) { changed.push_back(from.row()); });
   QObject::connect(rows, &QAbstractItemModel::modelReset, [&] { ++resets; });
   // The same layout with two songs fewer loaded at the end.
-  view.apply_catalog_page(grouped_page(0, 30, 68, folders));
+  view.apply_catalog_page(grouped_page(0, 30, 68, kThreeFolders));
   EXPECT_EQ(resets, 0);
   EXPECT_EQ(changed, (std::vector<int>{0, 1, 52, 71, 72})) << "the moved header slots and the two unloaded rows";
   EXPECT_EQ(rows->data(rows->index(72), Qt::UserRole).toInt(), -1);
@@ -238,6 +245,43 @@ TEST(CatalogRowsModel, CollapsedFoldersAndRowsThatChange) {
   view.toggle_folder_group("/b", 1);
   EXPECT_EQ(resets, 1) << "a new layout resets the model";
   EXPECT_EQ(rows->rowCount(), 1 + 1 + 21);
+}
+
+// The list's rows offer the page columns of the slot they show, and follow
+// a page that changes in place.
+TEST(CatalogRowsModel, RowsOfferThePageColumnsOfTheirSlot) {
+  RecordingHost host;
+  CatalogView view(host, nullptr);
+  auto& s = view.state();
+  fold_first_of_three(s);
+  view.apply_catalog_page(grouped_page(0, 30, 68, kThreeFolders));
+  auto* rows = view.song_rows();
+  ASSERT_NE(rows, nullptr);
+  const auto cell = [&](int row, const char* role) { return rows->data(rows->index(row), PageRows::role_of(role)); };
+  EXPECT_FALSE(cell(2, "title").isValid()) << "no page set";
+  PageRows page;
+  page.replace(s.lists);
+  rows->set_page(&page);
+  EXPECT_EQ(rows->roleNames().value(PageRows::role_of("bitrate")), "bitrate");
+  EXPECT_EQ(rows->roleNames().value(Qt::UserRole), "modelData");
+  EXPECT_EQ(cell(0, "kind").toString(), "FolderGroup");
+  EXPECT_EQ(cell(0, "group_key").toString(), "/a");
+  EXPECT_EQ(cell(2, "kind").toString(), "Track");
+  EXPECT_EQ(cell(2, "title").toString(), QString::fromStdString(s.lists.page_titles[0]));
+  EXPECT_EQ(cell(2, "position").toInt(), 30);
+  EXPECT_FALSE(cell(72, "title").isValid()) << "a row whose page is not loaded has no cells";
+
+  std::vector<std::pair<int, QList<int>>> changed;
+  QObject::connect(rows, &QAbstractItemModel::dataChanged,
+                   [&](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
+                     changed.emplace_back(from.row(), roles);
+                   });
+  s.lists.page_favorites[1] = true;
+  page.replace(s.lists);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0].first, 3) << "the row of slot 1";
+  EXPECT_EQ(changed[0].second, QList<int>{PageRows::role_of("favorite")});
+  EXPECT_TRUE(cell(3, "favorite").toBool());
 }
 
 TEST(CatalogRowsModel, RequestsTheWindowAroundTheVisibleRows) {
@@ -305,7 +349,7 @@ TEST(CatalogKeys, VirtualMovesSkipCollapsedFolders) {
   s.list_viewport_height = 10 * 49;
   s.folded_groups = {"/a"};
   const std::vector<std::pair<std::string, std::int64_t>> folders = {{"/a", 30}, {"/b", 80}, {"/c", 100}};
-  view.apply_catalog_page(grouped_page(0, 30, 70, folders));
+  view.apply_catalog_page(grouped_page(0, 30, 70, kThreeFolders));
   s.current_row = 30;
   view.move_current_row(-1);
   EXPECT_EQ(s.current_row, 30) << "nothing above but a collapsed folder";

@@ -12,10 +12,54 @@ int CatalogRows::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant CatalogRows::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() < 0 || (role != Qt::DisplayRole && role != Qt::UserRole)) return {};
+  if (!index.isValid() || index.row() < 0) return {};
+  const bool slot_role = role == Qt::DisplayRole || role == Qt::UserRole;
+  if (!slot_role && !page_) return {};
   auto slot = slot_of_row(static_cast<std::uint64_t>(index.row()));
   if (!slot) return {};
-  return *slot;
+  if (slot_role) return *slot;
+  // A row whose page is not loaded yet has no cells.
+  return *slot < 0 ? QVariant() : page_->data(page_->index(*slot), role);
+}
+
+void CatalogRows::set_page(catalog::PageRows* page) {
+  if (page_ == page) return;
+  if (page_) disconnect(page_, nullptr, this, nullptr);
+  page_ = page;
+  if (page_) {
+    connect(page_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
+              std::vector<int> shown_slots;
+              for (int slot = first.row(); slot <= last.row(); ++slot) shown_slots.push_back(slot);
+              page_slots_changed(shown_slots, roles);
+            });
+    connect(page_, &QAbstractItemModel::modelReset, this, [this] { page_slots_changed({}, {}); });
+  }
+  page_slots_changed({}, {});
+}
+
+void CatalogRows::page_slots_changed(const std::vector<int>& shown_slots, const QList<int>& roles) {
+  const int count = rowCount();
+  if (count == 0) return;
+  if (shown_slots.empty()) {
+    emit dataChanged(index(0), index(count - 1), roles);
+    return;
+  }
+  std::vector<std::uint64_t> rows;
+  for (const auto& [position, slot] : state_.slot_map) {
+    if (std::find(shown_slots.begin(), shown_slots.end(), slot) == shown_slots.end()) continue;
+    if (auto row = row_for_position(position)) rows.push_back(*row);
+  }
+  for (const auto& group : state_.groups) {
+    if (std::find(shown_slots.begin(), shown_slots.end(), group.header_slot) != shown_slots.end()) rows.push_back(group.header_row);
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  for (const auto row : rows) {
+    if (row >= static_cast<std::uint64_t>(count)) break;
+    const QModelIndex at = index(static_cast<int>(row));
+    emit dataChanged(at, at, roles);
+  }
 }
 
 bool CatalogRows::setData(const QModelIndex&, const QVariant&, int) {
@@ -27,7 +71,10 @@ bool CatalogRows::setData(const QModelIndex&, const QVariant&, int) {
 }
 
 QHash<int, QByteArray> CatalogRows::roleNames() const {
-  return {{Qt::DisplayRole, "display"}, {Qt::UserRole, "modelData"}};
+  QHash<int, QByteArray> names = catalog::PageRows::column_roles();
+  names.insert(Qt::DisplayRole, "display");
+  names.insert(Qt::UserRole, "modelData");
+  return names;
 }
 
 std::optional<std::size_t> CatalogRows::group_at_row(std::uint64_t row) const {

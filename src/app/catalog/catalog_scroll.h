@@ -6,6 +6,9 @@
 #include <vector>
 
 #include <QAbstractListModel>
+#include <QPointer>
+
+#include "app/catalog/page_rows.h"
 
 namespace melvo::catalog_scroll {
 
@@ -30,7 +33,9 @@ struct RowsState {
 // The virtual-scroll model of the song lists: one row per list line, the
 // data of a row being the slot of the loaded page that holds it, or -1
 // while it is not loaded. Refreshed in place; a page with the same layout
-// notifies only the rows whose slot changed.
+// notifies only the rows whose slot changed. With the page's row model set,
+// a row also offers the page columns of its slot under their roles, and
+// follows the page's changes.
 class CatalogRows : public QAbstractListModel {
   Q_OBJECT
 
@@ -41,6 +46,9 @@ class CatalogRows : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   QHash<int, QByteArray> roleNames() const override;
+
+  // The page whose columns the rows offer; none leaves the slot alone.
+  void set_page(catalog::PageRows* page);
 
   const RowsState& state() const { return state_; }
   void replace_state(RowsState next);
@@ -61,7 +69,11 @@ class CatalogRows : public QAbstractListModel {
   std::optional<std::size_t> group_at_row(std::uint64_t row) const;
   std::optional<std::size_t> group_of_position(std::uint64_t position) const;
 
+  // Notifies the rows that show one of `shown_slots` (every row for none).
+  void page_slots_changed(const std::vector<int>& shown_slots, const QList<int>& roles);
+
   RowsState state_;
+  QPointer<catalog::PageRows> page_;
 };
 
 }  // namespace melvo::catalog_scroll

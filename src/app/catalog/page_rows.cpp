@@ -52,7 +52,9 @@ QVariant PageRows::data(const QModelIndex& index, int role) const {
   return kColumns[column].read(page_, static_cast<std::size_t>(index.row()));
 }
 
-QHash<int, QByteArray> PageRows::roleNames() const {
+QHash<int, QByteArray> PageRows::roleNames() const { return column_roles(); }
+
+QHash<int, QByteArray> PageRows::column_roles() {
   QHash<int, QByteArray> names;
   for (int i = 0; i < kColumnCount; ++i) names.insert(kFirstRole + i, kColumns[i].role);
   return names;

@@ -20,6 +20,8 @@ class PageRows : public QAbstractListModel {
 
   // Role of a column by its row name, -1 for no column.
   static int role_of(const QByteArray& name);
+  // Every column's role and row name, for the models that show the page.
+  static QHash<int, QByteArray> column_roles();
 
   const PageLists& page() const { return page_; }
   // Takes the page now shown. A page of another length resets the model;
