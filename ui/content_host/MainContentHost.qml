@@ -479,7 +479,7 @@ Item {
             Component.onCompleted: {
                 for (let i = 0; i < children.length; ++i) {
                     if (children[i].objectName === "list_page")
-                        host.list_page = children[i]
+                        host.list_page = children[i] as LibraryListPage
                 }
             }
         }
@@ -487,7 +487,7 @@ Item {
 
     // The library list inside the pages, whose visible height the host
     // reports to the main window's row logic.
-    property var list_page: null
+    property LibraryListPage list_page: null
 
     // A new visible height of the list: the row logic needs it before it
     // can fetch the rows in view, and a list that grew past its loaded rows
