@@ -48,6 +48,12 @@ std::string check_arguments(const QMetaMethod& method, const ListedMember& membe
   return {};
 }
 
+QObject* global_object(QObject* root, const std::string& name) {
+  QQmlExpression expression(qmlContext(root), root, QString::fromStdString(name));
+  const QVariant value = expression.evaluate();
+  return expression.hasError() ? nullptr : value.value<QObject*>();
+}
+
 // What is wrong with one listed member in `root`; empty when it matches.
 std::string mismatch(QObject* root, const ListedMember& member) {
   const QMetaObject* meta = root->metaObject();
@@ -74,10 +80,18 @@ std::string mismatch(QObject* root, const ListedMember& member) {
       }
       return problem;
     }
-    case ListedMember::Kind::global: {
-      QQmlExpression expression(qmlContext(root), root, QString::fromStdString(name));
-      const QVariant value = expression.evaluate();
-      return !expression.hasError() && value.value<QObject*>() != nullptr ? std::string() : "no such global";
+    case ListedMember::Kind::global:
+      return global_object(root, name) != nullptr ? std::string() : "no such global";
+    case ListedMember::Kind::global_property: {
+      const std::size_t dot = name.find('.');
+      QObject* global = global_object(root, name.substr(0, dot));
+      if (global == nullptr) return "no such global";
+      const int index = global->metaObject()->indexOfProperty(name.substr(dot + 1).c_str());
+      if (index < 0) return "no such property of the global";
+      if (member.written && !global->metaObject()->property(index).isWritable()) {
+        return "read-only in the global, but the shell writes it";
+      }
+      return {};
     }
   }
   return "unknown kind";

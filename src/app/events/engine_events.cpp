@@ -128,9 +128,7 @@ bool replace_queue(Pumps& p, app::MainWindow& w, const catalog::PlaybackCollecti
 
   PlaybackState& state = *p.ctx.playback;
   state.queue_from_collection = true;
-  if (QObject* queue = w.global(mw::QueueState)) {
-    QQmlProperty(queue, QStringLiteral("filter_text"), w.engine()).write(QString());
-  }
+  w.set_value(mw::queue_state::filter_text, QString());
   auto length = queue_view::queue_length(*db);
   state.queue_length = length ? static_cast<std::uint64_t>(std::max<std::int64_t>(*length, 0)) : 0;
   state.collection = {};
@@ -189,7 +187,7 @@ void refresh_song_list(Pumps& p) {
   const PlaybackState& state = *p.ctx.playback;
   const bool open_playlist_plays = state.collection_anchor && state.collection.kind == Kind::Playlist &&
                                    state.collection.playlist_id == browse.open_playlist_id;
-  if (browse.catalog_filter_kind == "Lista" && !open_playlist_plays) return;
+  if (catalog::filter_kind(browse.catalog_filter_kind) == catalog::FilterKind::Playlist && !open_playlist_plays) return;
   view->refresh_view(static_cast<std::uint64_t>(std::max(browse.catalog_page_start, 0)));
   view->host().catalog_changed();
 }

@@ -85,10 +85,7 @@ PumpsHandle install_pumps(app::ShellContext& ctx) {
   if (app::MainWindow* w = pumps->window()) {
     QVector<QVariant> zeros(kLevelBands, QVariant(0.0f));
     state.level_bars = new ValueListModel(std::move(zeros), w->window());
-    if (QObject* visuals = w->global(mw::VisualisationState)) {
-      QQmlProperty(visuals, QStringLiteral("live_level_values"), w->engine())
-          .write(QVariant::fromValue<QObject*>(state.level_bars.data()));
-    }
+    w->set_value(mw::visualisation_state::live_level_values, QVariant::fromValue<QObject*>(state.level_bars.data()));
   }
 
   state.installed_at = Clock::now();

@@ -9,6 +9,7 @@
 #include "app/shell/context.h"
 #include "audio/backend.h"
 #include "audio/waveform.h"
+#include "globals/catalog_keys.h"
 #include "library/covers.h"
 #include "library/paths.h"
 
@@ -18,19 +19,9 @@ namespace {
 
 constexpr int kAnimationMs = 40;
 
-QObject* visuals_global(app::MainWindow& w) { return w.global(mw::VisualisationState); }
-
-QVariant read_visuals(app::MainWindow& w, const char* name) {
-  QObject* g = visuals_global(w);
-  return g ? QQmlProperty(g, QString::fromLatin1(name), w.engine()).read() : QVariant();
-}
-
 // Shows a new waveform model (none clears it) and lets the old one go.
 void write_peaks(PumpState& s, app::MainWindow& w, ValueListModel* model) {
-  if (QObject* g = visuals_global(w)) {
-    QQmlProperty(g, QStringLiteral("waveform_values"), w.engine())
-        .write(model ? QVariant::fromValue<QObject*>(model) : QVariant());
-  }
+  w.set_value(mw::visualisation_state::waveform_values, model ? QVariant::fromValue<QObject*>(model) : QVariant());
   if (s.waveform_peaks && s.waveform_peaks != model) s.waveform_peaks->deleteLater();
   s.waveform_peaks = model;
 }
@@ -96,7 +87,8 @@ void write_levels(PumpState& s, const std::array<float, kLevelBands>& levels) {
 
 void run_levels(Pumps& p, app::MainWindow& w, bool playing) {
   PumpState& s = p.state;
-  const bool on = playing && read_visuals(w, "live_levels").toBool() ? true : w.get(mw::about_levels_active);
+  const bool on =
+      playing && w.get_value(mw::visualisation_state::live_levels).toBool() ? true : w.get(mw::about_levels_active);
   const bool was_on = s.levels_enabled;
   if (on != s.levels_enabled) {
     s.levels_enabled = on;
@@ -141,9 +133,9 @@ void run_visuals(Pumps& p) {
   if (w == nullptr) return;
   const bool shown = window_shown(*w);
   if (shown != w->get(mw::window_active)) w->set(mw::window_active, shown);
-  const bool active = shown && read_text(*w, mw::current_view) != "Ajustes";
+  const bool active = shown && catalog::view_key(read_text(*w, mw::current_view)) != catalog::ViewKey::Settings;
   const bool playing = active && w->get(mw::playing);
-  request_waveform(p, *w, active && read_visuals(*w, "waveform").toBool());
+  request_waveform(p, *w, active && w->get_value(mw::visualisation_state::waveform).toBool());
   request_cover(p, *w);
   take_waveform(p, *w);
   run_levels(p, *w, playing);

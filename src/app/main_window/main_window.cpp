@@ -123,6 +123,38 @@ QVariant MainWindow::get_value(PropertyName property) const {
   return read_listed(window_.data(), engine_.get(), property);
 }
 
+bool MainWindow::set_value(GlobalPropertyName property, const QVariant& value) {
+  const std::string member = std::string(property.global.name) + "." + property.name;
+  if (!property.written) {
+    report_broken_link(member, "is listed as read-only but was written");
+    return false;
+  }
+  QObject* object = global(property.global);
+  if (object == nullptr) return false;
+  QQmlProperty target(object, QString::fromLatin1(property.name), engine_.get());
+  if (!target.isValid() || !target.isProperty() || !target.isWritable()) {
+    report_broken_link(member, "is not a writable property of the global");
+    return false;
+  }
+  if (!target.write(value)) {
+    report_broken_link(member, std::string("does not take a value of type ") +
+                                   (value.metaType().isValid() ? value.metaType().name() : "(none)"));
+    return false;
+  }
+  return true;
+}
+
+QVariant MainWindow::get_value(GlobalPropertyName property) const {
+  QObject* object = global(property.global);
+  if (object == nullptr) return {};
+  QQmlProperty source(object, QString::fromLatin1(property.name), engine_.get());
+  if (!source.isValid() || !source.isProperty()) {
+    report_broken_link(std::string(property.global.name) + "." + property.name, "is not a property of the global");
+    return {};
+  }
+  return plain_value(source.read());
+}
+
 bool MainWindow::connect_callback(const char* name, std::size_t arguments, Handler handler) {
   if (!window_) return false;
   const QMetaMethod signal = find_method(window_.data(), name, true);

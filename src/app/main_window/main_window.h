@@ -82,6 +82,9 @@ class MainWindow {
   // The same, for tables that move values of several types.
   bool set_value(PropertyName property, const QVariant& value);
   QVariant get_value(PropertyName property) const;
+  // A property of one of the window's UI globals.
+  bool set_value(GlobalPropertyName property, const QVariant& value);
+  QVariant get_value(GlobalPropertyName property) const;
 
   // Installs the handler of a callback, replacing the one installed
   // before: on(mw::open_view, [](const QString& view) {…}).

@@ -297,6 +297,46 @@
   X(UpdateState)                     \
   X(VisualisationState)
 
+// Properties of the window's UI globals the shell reads or writes:
+// X(global, its namespace here, property, whether the shell writes it).
+#define MELVO_MAIN_WINDOW_GLOBAL_PROPERTIES(X)                               \
+  X(BackgroundState, background_state, image, write)                         \
+  X(BackgroundState, background_state, image_path, write)                    \
+  X(BackgroundState, background_state, loading, write)                       \
+  X(BackgroundState, background_state, slot, write)                          \
+  X(BackgroundState, background_state, slot_names, write)                    \
+  X(CatalogColumns, catalog_columns, columns, write)                         \
+  X(CatalogColumns, catalog_columns, compact_view_columns, write)            \
+  X(PlaylistPickerState, playlist_picker_state, library_song_count, write)   \
+  X(PlaylistPickerState, playlist_picker_state, many_playlists, write)       \
+  X(PlaylistPickerState, playlist_picker_state, picked_folder_count, write)  \
+  X(PlaylistPickerState, playlist_picker_state, picked_track_count, write)   \
+  X(PlaylistPickerState, playlist_picker_state, picker_added_flags, write)   \
+  X(PlaylistPickerState, playlist_picker_state, picker_playlist_id, write)   \
+  X(PlaylistPickerState, playlist_picker_state, picker_playlist_name, write) \
+  X(PlaylistPickerState, playlist_picker_state, playlists, write)            \
+  X(PlaylistPickerState, playlist_picker_state, selection_revision, write)   \
+  X(QueueState, queue_state, filter_text, write)                             \
+  X(QueueState, queue_state, has_next_page, write)                           \
+  X(QueueState, queue_state, notice, write)                                  \
+  X(QueueState, queue_state, page_offset, write)                             \
+  X(QueueState, queue_state, removed_path, write)                            \
+  X(QueueState, queue_state, removed_position, write)                        \
+  X(QueueState, queue_state, rows, write)                                    \
+  X(QueueState, queue_state, view_open, write)                               \
+  X(Theme, theme, controls_color, write)                                     \
+  X(Theme, theme, custom_palette, write)                                     \
+  X(Theme, theme, interface_scale_percent, write)                            \
+  X(Theme, theme, library_color, write)                                      \
+  X(Theme, theme, player_color, write)                                       \
+  X(Theme, theme, queue_color, write)                                        \
+  X(Theme, theme, sidebar_color, write)                                      \
+  X(VisualisationState, visualisation_state, live_level_values, write)       \
+  X(VisualisationState, visualisation_state, live_levels, write)             \
+  X(VisualisationState, visualisation_state, rounded_live_levels, write)     \
+  X(VisualisationState, visualisation_state, waveform, write)                \
+  X(VisualisationState, visualisation_state, waveform_values, write)
+
 // The focus-mode window (ui/focus_mode/FocusModeWindow.qml): the player
 // state it copies from the main window, by the same names.
 #define MELVO_FOCUS_WINDOW_FORWARDED(X) \
@@ -335,6 +375,13 @@ MELVO_MAIN_WINDOW_GLOBALS(MELVO_LISTED_GLOBAL)
 #undef MELVO_LISTED_CALLBACK
 #undef MELVO_LISTED_FUNCTION
 #undef MELVO_LISTED_GLOBAL
+
+#define MELVO_LISTED_GLOBAL_PROPERTY(global_name, space, name, access)                                          \
+  namespace space {                                                                                             \
+  inline constexpr app::GlobalPropertyName name{global_name, #name, app::Access::access == app::Access::write}; \
+  }
+MELVO_MAIN_WINDOW_GLOBAL_PROPERTIES(MELVO_LISTED_GLOBAL_PROPERTY)
+#undef MELVO_LISTED_GLOBAL_PROPERTY
 
 }  // namespace melvo::mw
 

@@ -57,11 +57,19 @@ struct Global {
   const char* name;
 };
 
+// A property of one of the window's UI globals ("QueueState" `filter_text`),
+// its value moved as a QVariant.
+struct GlobalPropertyName {
+  Global global;
+  const char* name;
+  bool written;
+};
+
 // One listed name, as the cross-check walks them.
 struct ListedMember {
-  enum class Kind { property, callback, function, global };
+  enum class Kind { property, callback, function, global, global_property };
   Kind kind;
-  std::string_view name;
+  std::string_view name;             // a global's property: "Global.property"
   QMetaType type;                    // a property's value type
   bool written = false;              // a property the shell writes
   std::vector<QMetaType> arguments;  // a callback's or function's arguments

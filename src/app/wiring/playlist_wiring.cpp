@@ -83,15 +83,6 @@ QVariantList column_list(const std::vector<columns::CatalogColumn>& list) {
   return out;
 }
 
-QVariant read_global(app::MainWindow& w, app::Global global, const char* property) {
-  QObject* object = w.global(global);
-  return object != nullptr ? QQmlProperty(object, QString::fromLatin1(property), w.engine()).read() : QVariant();
-}
-
-void write_global(app::MainWindow& w, app::Global global, const char* property, const QVariant& value) {
-  if (QObject* object = w.global(global)) QQmlProperty(object, QString::fromLatin1(property), w.engine()).write(value);
-}
-
 }  // namespace
 
 // The window operations the playlist and queue handlers call.
@@ -216,13 +207,13 @@ void PlaylistWiring::pull() {
   s.folder_song_count = number(mw::folder_song_count);
   s.folder_count_generation = number(mw::folder_count_generation);
 
-  s.queue.filter_text = to_std(read_global(*w, mw::QueueState, "filter_text").toString());
-  s.queue.page_offset = read_global(*w, mw::QueueState, "page_offset").toInt();
-  s.queue.view_open = read_global(*w, mw::QueueState, "view_open").toBool();
-  s.queue.removed_path = to_std(read_global(*w, mw::QueueState, "removed_path").toString());
-  s.queue.removed_position = read_global(*w, mw::QueueState, "removed_position").toInt();
-  s.picker.picker_playlist_id = read_global(*w, mw::PlaylistPickerState, "picker_playlist_id").toInt();
-  s.picker.picker_playlist_name = to_std(read_global(*w, mw::PlaylistPickerState, "picker_playlist_name").toString());
+  s.queue.filter_text = to_std(w->get_value(mw::queue_state::filter_text).toString());
+  s.queue.page_offset = w->get_value(mw::queue_state::page_offset).toInt();
+  s.queue.view_open = w->get_value(mw::queue_state::view_open).toBool();
+  s.queue.removed_path = to_std(w->get_value(mw::queue_state::removed_path).toString());
+  s.queue.removed_position = w->get_value(mw::queue_state::removed_position).toInt();
+  s.picker.picker_playlist_id = w->get_value(mw::playlist_picker_state::picker_playlist_id).toInt();
+  s.picker.picker_playlist_name = to_std(w->get_value(mw::playlist_picker_state::picker_playlist_name).toString());
 
   if (const auto& playback = handlers_.ctx().playback) {
     s.playback.track_starting = playback->pending_request.has_value();
@@ -271,31 +262,31 @@ void PlaylistWiring::push() {
   MELVO_PUSH(folder_song_count, mw::folder_song_count, s.folder_song_count);
   MELVO_PUSH(folder_count_generation, mw::folder_count_generation, s.folder_count_generation);
 #undef MELVO_PUSH
-#define MELVO_PUSH_GLOBAL(field, global, property, value) \
-  if (!(s.field == b.field)) write_global(*w, global, property, value)
-  MELVO_PUSH_GLOBAL(queue.rows, mw::QueueState, "rows", queue_rows(s.queue.rows));
-  MELVO_PUSH_GLOBAL(queue.filter_text, mw::QueueState, "filter_text", qtext(s.queue.filter_text));
-  MELVO_PUSH_GLOBAL(queue.page_offset, mw::QueueState, "page_offset", s.queue.page_offset);
-  MELVO_PUSH_GLOBAL(queue.has_next_page, mw::QueueState, "has_next_page", s.queue.has_next_page);
-  MELVO_PUSH_GLOBAL(queue.view_open, mw::QueueState, "view_open", s.queue.view_open);
-  MELVO_PUSH_GLOBAL(queue.removed_path, mw::QueueState, "removed_path", qtext(s.queue.removed_path));
-  MELVO_PUSH_GLOBAL(queue.removed_position, mw::QueueState, "removed_position", s.queue.removed_position);
-  MELVO_PUSH_GLOBAL(queue.notice, mw::QueueState, "notice", qtext(s.queue.notice));
-  MELVO_PUSH_GLOBAL(picker.playlists, mw::PlaylistPickerState, "playlists", playlist_entries(s.picker.playlists));
-  MELVO_PUSH_GLOBAL(picker.library_song_count, mw::PlaylistPickerState, "library_song_count",
+#define MELVO_PUSH_GLOBAL(field, property, value) \
+  if (!(s.field == b.field)) w->set_value(property, value)
+  MELVO_PUSH_GLOBAL(queue.rows, mw::queue_state::rows, queue_rows(s.queue.rows));
+  MELVO_PUSH_GLOBAL(queue.filter_text, mw::queue_state::filter_text, qtext(s.queue.filter_text));
+  MELVO_PUSH_GLOBAL(queue.page_offset, mw::queue_state::page_offset, s.queue.page_offset);
+  MELVO_PUSH_GLOBAL(queue.has_next_page, mw::queue_state::has_next_page, s.queue.has_next_page);
+  MELVO_PUSH_GLOBAL(queue.view_open, mw::queue_state::view_open, s.queue.view_open);
+  MELVO_PUSH_GLOBAL(queue.removed_path, mw::queue_state::removed_path, qtext(s.queue.removed_path));
+  MELVO_PUSH_GLOBAL(queue.removed_position, mw::queue_state::removed_position, s.queue.removed_position);
+  MELVO_PUSH_GLOBAL(queue.notice, mw::queue_state::notice, qtext(s.queue.notice));
+  MELVO_PUSH_GLOBAL(picker.playlists, mw::playlist_picker_state::playlists, playlist_entries(s.picker.playlists));
+  MELVO_PUSH_GLOBAL(picker.library_song_count, mw::playlist_picker_state::library_song_count,
                     s.picker.library_song_count);
-  MELVO_PUSH_GLOBAL(picker.many_playlists, mw::PlaylistPickerState, "many_playlists", s.picker.many_playlists);
-  MELVO_PUSH_GLOBAL(picker.picker_playlist_id, mw::PlaylistPickerState, "picker_playlist_id",
+  MELVO_PUSH_GLOBAL(picker.many_playlists, mw::playlist_picker_state::many_playlists, s.picker.many_playlists);
+  MELVO_PUSH_GLOBAL(picker.picker_playlist_id, mw::playlist_picker_state::picker_playlist_id,
                     s.picker.picker_playlist_id);
-  MELVO_PUSH_GLOBAL(picker.picker_playlist_name, mw::PlaylistPickerState, "picker_playlist_name",
+  MELVO_PUSH_GLOBAL(picker.picker_playlist_name, mw::playlist_picker_state::picker_playlist_name,
                     qtext(s.picker.picker_playlist_name));
-  MELVO_PUSH_GLOBAL(picker.picked_track_count, mw::PlaylistPickerState, "picked_track_count",
+  MELVO_PUSH_GLOBAL(picker.picked_track_count, mw::playlist_picker_state::picked_track_count,
                     s.picker.picked_track_count);
-  MELVO_PUSH_GLOBAL(picker.picked_folder_count, mw::PlaylistPickerState, "picked_folder_count",
+  MELVO_PUSH_GLOBAL(picker.picked_folder_count, mw::playlist_picker_state::picked_folder_count,
                     s.picker.picked_folder_count);
-  MELVO_PUSH_GLOBAL(picker.selection_revision, mw::PlaylistPickerState, "selection_revision",
+  MELVO_PUSH_GLOBAL(picker.selection_revision, mw::playlist_picker_state::selection_revision,
                     s.picker.selection_revision);
-  MELVO_PUSH_GLOBAL(picker.picker_added_flags, mw::PlaylistPickerState, "picker_added_flags",
+  MELVO_PUSH_GLOBAL(picker.picker_added_flags, mw::playlist_picker_state::picker_added_flags,
                     flags(s.picker.picker_added_flags));
 #undef MELVO_PUSH_GLOBAL
 
@@ -331,8 +322,8 @@ void PlaylistWiring::push_tree_rows() {
 void PlaylistWiring::push_columns() {
   app::MainWindow* w = handlers_.window();
   if (w == nullptr) return;
-  write_global(*w, mw::CatalogColumns, "columns", column_list(columns_state_.columns));
-  write_global(*w, mw::CatalogColumns, "compact_view_columns", column_list(columns_state_.compact_columns));
+  w->set_value(mw::catalog_columns::columns, column_list(columns_state_.columns));
+  w->set_value(mw::catalog_columns::compact_view_columns, column_list(columns_state_.compact_columns));
 }
 
 void PlaylistWiring::queue_changed(std::int64_t length) {

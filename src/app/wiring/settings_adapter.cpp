@@ -32,12 +32,12 @@ using settings::WindowText;
 // Where a member lives: a property of the window itself, or of one of its
 // UI globals. An empty property means the window has no such member.
 struct Member {
-  app::Global global{nullptr};
-  const char* global_property = nullptr;
   std::optional<app::PropertyName> property{};
+  std::optional<app::GlobalPropertyName> global_property{};
 };
 
-constexpr Member window_member(app::PropertyName property) { return {{nullptr}, nullptr, property}; }
+constexpr Member window_member(app::PropertyName property) { return {property, std::nullopt}; }
+constexpr Member global_member(app::GlobalPropertyName property) { return {std::nullopt, property}; }
 
 Member member(WindowFlag f) {
   switch (f) {
@@ -103,15 +103,15 @@ Member member(WindowFlag f) {
     case WindowFlag::notice_timer_running:
       return window_member(mw::notice_timer_running);
     case WindowFlag::waveform:
-      return {mw::VisualisationState, "waveform"};
+      return global_member(mw::visualisation_state::waveform);
     case WindowFlag::live_levels:
-      return {mw::VisualisationState, "live_levels"};
+      return global_member(mw::visualisation_state::live_levels);
     case WindowFlag::rounded_live_levels:
-      return {mw::VisualisationState, "rounded_live_levels"};
+      return global_member(mw::visualisation_state::rounded_live_levels);
     case WindowFlag::custom_palette:
-      return {mw::Theme, "custom_palette"};
+      return global_member(mw::theme::custom_palette);
     case WindowFlag::background_loading:
-      return {mw::BackgroundState, "loading"};
+      return global_member(mw::background_state::loading);
   }
   return {};
 }
@@ -134,9 +134,9 @@ Member member(WindowNumber n) {
     case WindowNumber::language_index:
       return window_member(mw::language_index);
     case WindowNumber::interface_size:
-      return {mw::Theme, "interface_scale_percent"};
+      return global_member(mw::theme::interface_scale_percent);
     case WindowNumber::background_slot:
-      return {mw::BackgroundState, "slot"};
+      return global_member(mw::background_state::slot);
   }
   return {};
 }
@@ -204,7 +204,7 @@ Member member(WindowText t) {
     case WindowText::settings_search_text:
       return window_member(mw::settings_search_text);
     case WindowText::background_image_path:
-      return {mw::BackgroundState, "image_path"};
+      return global_member(mw::background_state::image_path);
   }
   return {};
 }
@@ -227,7 +227,7 @@ Member member(WindowList l) {
     case WindowList::active_palette_colours:
       return {};
     case WindowList::background_slot_names:
-      return {mw::BackgroundState, "slot_names"};
+      return global_member(mw::background_state::slot_names);
   }
   return {};
 }
@@ -330,12 +330,13 @@ class WindowSettings final : public settings::SettingsWindow {
   }
 
   void set_theme_colours(const settings_tools::Palette& palette) override {
-    static constexpr std::array<const char*, 5> kSlots = {"sidebar_color", "library_color", "player_color",
-                                                          "queue_color", "controls_color"};
-    for (std::size_t i = 0; i < kSlots.size(); ++i) write({mw::Theme, kSlots[i]}, QColor::fromRgb(palette[i]));
+    static constexpr std::array<app::GlobalPropertyName, 5> kSlots = {
+        mw::theme::sidebar_color, mw::theme::library_color, mw::theme::player_color, mw::theme::queue_color,
+        mw::theme::controls_color};
+    for (std::size_t i = 0; i < kSlots.size(); ++i) write(global_member(kSlots[i]), QColor::fromRgb(palette[i]));
   }
 
-  void set_background_image(const QImage& image) override { write({mw::BackgroundState, "image"}, image); }
+  void set_background_image(const QImage& image) override { write(global_member(mw::background_state::image), image); }
 
   bool open_url(const std::string& url) override {
     app::MainWindow* main = window_.get();
@@ -378,23 +379,15 @@ class WindowSettings final : public settings::SettingsWindow {
     app::MainWindow* main = window_.get();
     if (main == nullptr) return {};
     if (m.property) return main->get_value(*m.property);
-    if (m.global.name == nullptr) return {};
-    QObject* global = main->global(m.global);
-    return global != nullptr ? QQmlProperty(global, QString::fromLatin1(m.global_property), main->engine()).read()
-                             : QVariant();
+    if (m.global_property) return main->get_value(*m.global_property);
+    return {};
   }
 
   void write(const Member& m, const QVariant& value) {
     app::MainWindow* main = window_.get();
     if (main == nullptr) return;
-    if (m.property) {
-      main->set_value(*m.property, value);
-      return;
-    }
-    if (m.global.name == nullptr) return;
-    if (QObject* global = main->global(m.global)) {
-      QQmlProperty(global, QString::fromLatin1(m.global_property), main->engine()).write(value);
-    }
+    if (m.property) main->set_value(*m.property, value);
+    if (m.global_property) main->set_value(*m.global_property, value);
   }
 
   WindowRef window_;
