@@ -260,6 +260,7 @@ void WindowCatalogHost::publish() {
   QObject* rows = view_->song_rows();
   if (window_.get(mw::song_rows).value<QObject*>() != rows) window_.set(mw::song_rows, QVariant::fromValue(rows));
   page_rows_->replace(state.lists);
+  if (auto* list = view_->song_rows()) list->set_page(page_rows_);
   if (window_.get(mw::page_rows).value<QObject*>() != page_rows_) {
     window_.set(mw::page_rows, QVariant::fromValue<QObject*>(page_rows_));
   }
