@@ -28,7 +28,7 @@ namespace melvo::playback {
 
 using EngineSender = audio::Sender<audio::backend::EngineCommand>;
 
-inline constexpr std::string_view kEngineGoneNotice = "El motor de audio no está disponible";
+inline constexpr std::string_view kEngineGoneNotice = audio::backend::kEngineEndedMessage;
 inline constexpr std::string_view kStoppedStatus = "Detenida · Pulsa Play para continuar";
 inline constexpr std::string_view kNoSongsInCollection = "No quedan canciones en la colección";
 inline constexpr std::string_view kNoSongsInLibrary = "No hay canciones en la biblioteca";
