@@ -37,19 +37,6 @@ Item {
         ["playlist_cover_request", "playlist_dialog_revision"]
     ]
 
-    // Host callbacks raised on the window under the same name.
-    readonly property var forwarded_callbacks: [
-        "add_music_folders", "add_music_files", "add_track_to_playlist", "enqueue_collection",
-        "enqueue_song", "request_visible_rows", "load_catalog_page", "load_folder_children",
-        "set_group_expanded", "count_folder_selection", "open_view", "open_collection",
-        "open_playlist", "close_collection", "play_song", "play_collection", "play_selected_folders",
-        "reveal_song", "toggle_favorite", "remove_from_library", "remove_music_folder",
-        "remove_individual_file", "remove_all_individual_files", "remove_track_from_playlist",
-        "move_playlist_track", "delete_playlist", "pick_cover_image", "reset_cover_editor",
-        "clear_pending_cover", "import_m3u", "export_m3u", "clear_history", "reset_list",
-        "set_catalog_folder_tree"
-    ]
-
     // Window property → host property, written by the catalog and only read
     // by the host's pages.
     readonly property var page_links: [
@@ -218,7 +205,40 @@ Item {
             link(pair[0], pair[1])
         for (const pair of page_links)
             follow(pair[0], pair[1])
-        for (const name of forwarded_callbacks)
-            connect_signal(host[name], main_window[name])
+        // Host callbacks raised on the window under the same name.
+        connect_signal(host.add_music_folders, main_window.add_music_folders)
+        connect_signal(host.add_music_files, main_window.add_music_files)
+        connect_signal(host.add_track_to_playlist, main_window.add_track_to_playlist)
+        connect_signal(host.enqueue_collection, main_window.enqueue_collection)
+        connect_signal(host.enqueue_song, main_window.enqueue_song)
+        connect_signal(host.request_visible_rows, main_window.request_visible_rows)
+        connect_signal(host.load_catalog_page, main_window.load_catalog_page)
+        connect_signal(host.load_folder_children, main_window.load_folder_children)
+        connect_signal(host.set_group_expanded, main_window.set_group_expanded)
+        connect_signal(host.count_folder_selection, main_window.count_folder_selection)
+        connect_signal(host.open_view, main_window.open_view)
+        connect_signal(host.open_collection, main_window.open_collection)
+        connect_signal(host.open_playlist, main_window.open_playlist)
+        connect_signal(host.close_collection, main_window.close_collection)
+        connect_signal(host.play_song, main_window.play_song)
+        connect_signal(host.play_collection, main_window.play_collection)
+        connect_signal(host.play_selected_folders, main_window.play_selected_folders)
+        connect_signal(host.reveal_song, main_window.reveal_song)
+        connect_signal(host.toggle_favorite, main_window.toggle_favorite)
+        connect_signal(host.remove_from_library, main_window.remove_from_library)
+        connect_signal(host.remove_music_folder, main_window.remove_music_folder)
+        connect_signal(host.remove_individual_file, main_window.remove_individual_file)
+        connect_signal(host.remove_all_individual_files, main_window.remove_all_individual_files)
+        connect_signal(host.remove_track_from_playlist, main_window.remove_track_from_playlist)
+        connect_signal(host.move_playlist_track, main_window.move_playlist_track)
+        connect_signal(host.delete_playlist, main_window.delete_playlist)
+        connect_signal(host.pick_cover_image, main_window.pick_cover_image)
+        connect_signal(host.reset_cover_editor, main_window.reset_cover_editor)
+        connect_signal(host.clear_pending_cover, main_window.clear_pending_cover)
+        connect_signal(host.import_m3u, main_window.import_m3u)
+        connect_signal(host.export_m3u, main_window.export_m3u)
+        connect_signal(host.clear_history, main_window.clear_history)
+        connect_signal(host.reset_list, main_window.reset_list)
+        connect_signal(host.set_catalog_folder_tree, main_window.set_catalog_folder_tree)
     }
 }

@@ -9,14 +9,6 @@ Item {
 
     property MainWindow main_window: null
 
-    readonly property var forwarded_callbacks: [
-        "apply_theme", "set_interface_size", "select_language", "select_font_family",
-        "select_audio_output", "set_mix", "set_catalog_options", "set_catalog_folder_tree",
-        "remove_music_folder", "restore_excluded_tracks", "save_shortcuts", "reset_shortcuts",
-        "save_global_shortcuts", "save_notification_settings", "save_palette", "search_settings",
-        "toggle_focus_mode", "toggle_track_notices"
-    ]
-
     SettingsScreen {
         id: screen
         objectName: "settings_screen"
@@ -37,10 +29,27 @@ Item {
         onSettings_action: (action_id) => { if (host.main_window) host.main_window.run_settings_action(action_id) }
     }
 
+    // The screen's callbacks raised on the window under the same name.
     onMain_windowChanged: {
         if (!main_window)
             return
-        for (const name of forwarded_callbacks)
-            screen[name].connect(main_window[name])
+        screen.apply_theme.connect(main_window.apply_theme)
+        screen.set_interface_size.connect(main_window.set_interface_size)
+        screen.select_language.connect(main_window.select_language)
+        screen.select_font_family.connect(main_window.select_font_family)
+        screen.select_audio_output.connect(main_window.select_audio_output)
+        screen.set_mix.connect(main_window.set_mix)
+        screen.set_catalog_options.connect(main_window.set_catalog_options)
+        screen.set_catalog_folder_tree.connect(main_window.set_catalog_folder_tree)
+        screen.remove_music_folder.connect(main_window.remove_music_folder)
+        screen.restore_excluded_tracks.connect(main_window.restore_excluded_tracks)
+        screen.save_shortcuts.connect(main_window.save_shortcuts)
+        screen.reset_shortcuts.connect(main_window.reset_shortcuts)
+        screen.save_global_shortcuts.connect(main_window.save_global_shortcuts)
+        screen.save_notification_settings.connect(main_window.save_notification_settings)
+        screen.save_palette.connect(main_window.save_palette)
+        screen.search_settings.connect(main_window.search_settings)
+        screen.toggle_focus_mode.connect(main_window.toggle_focus_mode)
+        screen.toggle_track_notices.connect(main_window.toggle_track_notices)
     }
 }
