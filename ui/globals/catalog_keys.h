@@ -123,6 +123,17 @@ inline bool is_view(const QString& text, ViewKey::Key key) { return text == qtex
 inline bool is_filter(const QString& text, FilterKind::Kind kind) { return text == qtext_of(kind); }
 inline bool is_row_kind(const QString& text, RowKind::Kind kind) { return text == qtext_of(kind); }
 
+namespace keys_detail {
+
+// One QString per key, made on first use: QML bindings read them often.
+template <auto Key>
+const QString& cached_text() {
+  static const QString text = qtext_of(Key);
+  return text;
+}
+
+}  // namespace keys_detail
+
 // The key texts for QML, which compares them with the window's string
 // properties (current_view, the filter kind, a page's row kinds).
 class CatalogKeys : public QObject {
@@ -157,30 +168,30 @@ class CatalogKeys : public QObject {
  public:
   explicit CatalogKeys(QObject* parent = nullptr) : QObject(parent) {}
 
-  QString view_home() const { return qtext_of(ViewKey::Home); }
-  QString view_songs() const { return qtext_of(ViewKey::Songs); }
-  QString view_recent() const { return qtext_of(ViewKey::Recent); }
-  QString view_favorites() const { return qtext_of(ViewKey::Favorites); }
-  QString view_files() const { return qtext_of(ViewKey::Files); }
-  QString view_folders() const { return qtext_of(ViewKey::Folders); }
-  QString view_playlists() const { return qtext_of(ViewKey::Playlists); }
-  QString view_albums() const { return qtext_of(ViewKey::Albums); }
-  QString view_artists() const { return qtext_of(ViewKey::Artists); }
-  QString view_genres() const { return qtext_of(ViewKey::Genres); }
-  QString view_settings() const { return qtext_of(ViewKey::Settings); }
-  QString view_support() const { return qtext_of(ViewKey::Support); }
-  QString filter_source() const { return qtext_of(FilterKind::Source); }
-  QString filter_individual() const { return qtext_of(FilterKind::Individual); }
-  QString filter_playlist() const { return qtext_of(FilterKind::Playlist); }
-  QString filter_directory() const { return qtext_of(FilterKind::Directory); }
-  QString filter_albums() const { return qtext_of(FilterKind::Albums); }
-  QString filter_artists() const { return qtext_of(FilterKind::Artists); }
-  QString filter_genres() const { return qtext_of(FilterKind::Genres); }
-  QString row_track() const { return qtext_of(RowKind::Track); }
-  QString row_group() const { return qtext_of(RowKind::Group); }
-  QString row_playlist() const { return qtext_of(RowKind::Playlist); }
-  QString row_directory() const { return qtext_of(RowKind::Directory); }
-  QString row_folder_group() const { return qtext_of(RowKind::FolderGroup); }
+  QString view_home() const { return keys_detail::cached_text<ViewKey::Home>(); }
+  QString view_songs() const { return keys_detail::cached_text<ViewKey::Songs>(); }
+  QString view_recent() const { return keys_detail::cached_text<ViewKey::Recent>(); }
+  QString view_favorites() const { return keys_detail::cached_text<ViewKey::Favorites>(); }
+  QString view_files() const { return keys_detail::cached_text<ViewKey::Files>(); }
+  QString view_folders() const { return keys_detail::cached_text<ViewKey::Folders>(); }
+  QString view_playlists() const { return keys_detail::cached_text<ViewKey::Playlists>(); }
+  QString view_albums() const { return keys_detail::cached_text<ViewKey::Albums>(); }
+  QString view_artists() const { return keys_detail::cached_text<ViewKey::Artists>(); }
+  QString view_genres() const { return keys_detail::cached_text<ViewKey::Genres>(); }
+  QString view_settings() const { return keys_detail::cached_text<ViewKey::Settings>(); }
+  QString view_support() const { return keys_detail::cached_text<ViewKey::Support>(); }
+  QString filter_source() const { return keys_detail::cached_text<FilterKind::Source>(); }
+  QString filter_individual() const { return keys_detail::cached_text<FilterKind::Individual>(); }
+  QString filter_playlist() const { return keys_detail::cached_text<FilterKind::Playlist>(); }
+  QString filter_directory() const { return keys_detail::cached_text<FilterKind::Directory>(); }
+  QString filter_albums() const { return keys_detail::cached_text<FilterKind::Albums>(); }
+  QString filter_artists() const { return keys_detail::cached_text<FilterKind::Artists>(); }
+  QString filter_genres() const { return keys_detail::cached_text<FilterKind::Genres>(); }
+  QString row_track() const { return keys_detail::cached_text<RowKind::Track>(); }
+  QString row_group() const { return keys_detail::cached_text<RowKind::Group>(); }
+  QString row_playlist() const { return keys_detail::cached_text<RowKind::Playlist>(); }
+  QString row_directory() const { return keys_detail::cached_text<RowKind::Directory>(); }
+  QString row_folder_group() const { return keys_detail::cached_text<RowKind::FolderGroup>(); }
 
   // The enum of a text, or -1 for a text that names none.
   Q_INVOKABLE int view_key(const QString& text) const {
