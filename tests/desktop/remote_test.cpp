@@ -195,7 +195,9 @@ TEST(RepeatTexts, LabelsAndLoopStatusesMapToTheModeAndBack) {
     SCOPED_TRACE(c.written);
     const auto mode = repeat_mode_of_loop_status(QString::fromUtf8(c.written));
     EXPECT_EQ(mode, c.mode);
-    if (mode) EXPECT_EQ(repeat_label(*mode), QString::fromUtf8(c.label));
+    if (mode) {
+      EXPECT_EQ(repeat_label(*mode), QString::fromUtf8(c.label));
+    }
   }
 
   for (const RepeatMode mode : {RepeatMode::Off, RepeatMode::Track}) {

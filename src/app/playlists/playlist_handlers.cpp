@@ -269,7 +269,9 @@ void PlaylistHandlers::refresh_playlists(const std::string& search, int offset) 
   std::vector<PlaylistEntry> rows;
   if (db_ != nullptr) {
     if (auto found = list_playlists(*db_, text, kListPage + 1, std::max(offset, 0))) {
-      for (const PlaylistSummary& p : *found) rows.push_back(PlaylistEntry{p.name, low_bits(p.songs), low_bits(p.id)});
+      for (const PlaylistSummary& summary : *found) {
+        rows.push_back(PlaylistEntry{summary.name, low_bits(summary.songs), low_bits(summary.id)});
+      }
     }
   }
   p.many_playlists = rows.size() == kListPage + 1;
