@@ -567,7 +567,7 @@ TestCase {
         win.page_collection_titles = ["m", "a.wav", "/fuente", "Viaje"]
         win.page_collection_keys = ["m", "a.wav", "rock/live", "7"]
         win.song_list_active = false
-        win.catalog_visible_slots = [2, 3]
+        win.song_rows = [2, 3]
         const host = findChild(child(win, "content_loader").item, "content_host")
         // Songs and folder headings keep their folder; the rows that open a
         // collection hand on the key it is opened with.

@@ -378,6 +378,18 @@ TEST_F(StartupTest, CatalogStateAndWindowStayInStep) {
   state.lists.page_titles[1] = "Tres";
   ctx.catalog_host->catalog_changed();
   EXPECT_EQ(rows->data(rows->index(1), catalog::PageRows::role_of("title")).toString(), "Tres");
+  // A list the catalog does not page itself is a row model too: one row per
+  // slot not folded away, with that slot's columns.
+  state.visible_slots = {1};
+  ctx.catalog_host->catalog_changed();
+  const auto* list = qobject_cast<const QAbstractListModel*>(prop("song_rows").value<QObject*>());
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->rowCount(), 1);
+  EXPECT_EQ(list->data(list->index(0), Qt::UserRole).toInt(), 1);
+  EXPECT_EQ(list->data(list->index(0), catalog::PageRows::role_of("title")).toString(), "Tres");
+  state.lists.page_titles[1] = "Cuatro";
+  ctx.catalog_host->catalog_changed();
+  EXPECT_EQ(list->data(list->index(0), catalog::PageRows::role_of("title")).toString(), "Cuatro");
 
   // What the UI writes flows back at once, and only that member: a change
   // of the catalog not yet published is not overwritten.

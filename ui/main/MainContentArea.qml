@@ -69,10 +69,9 @@ Item {
         ["home_suggestion_kinds", "home_suggestion_kinds"]
     ]
 
-    // The list's rows: the catalog's row model while it fetches the rows in
-    // view, else the page's slots that are not folded away.
-    readonly property var list_rows: !main_window ? null
-        : main_window.song_list_active ? main_window.song_rows : main_window.catalog_visible_slots
+    // The list's rows: the catalog's row model, of the rows in view while it
+    // fetches them on demand, else of the page's slots not folded away.
+    readonly property var list_rows: main_window ? main_window.song_rows : null
 
     // The key a row hands on: a song's or a folder heading's folder, and
     // for a folder, group or playlist row the key it is opened with.

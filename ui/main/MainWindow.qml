@@ -112,6 +112,8 @@ Window {
     property int library_top_row: 0
     property int library_anchor_row: 0
     property bool song_list_active: false
+    // The library list's rows: a list model whose rows carry the page
+    // columns of the slot they show (a role per column).
     property var song_rows: null
     // The loaded page as one row model: a row per page slot, a role per column.
     property var page_rows: null
@@ -145,7 +147,6 @@ Window {
     property var page_thumbnails: []
     property var catalog_hidden_rows: []
     property var catalog_collapsed_headers: []
-    property var catalog_visible_slots: []
     property int home_album_count: 0
     property int home_artist_count: 0
     property int home_recent_count: 0

@@ -40,7 +40,6 @@
   X(catalog_hidden_rows, QVariant, write)            \
   X(catalog_page_start, int, write)                  \
   X(catalog_sort, QString, write)                    \
-  X(catalog_visible_slots, QVariant, write)          \
   X(classic_theme, bool, write)                      \
   X(clock_seconds, double, write)                    \
   X(collapse_group_keys, QVariant, write)            \

@@ -173,7 +173,6 @@ const std::vector<Mirror>& mirrors() {
 #undef MELVO_PAGE_MIRROR
           {mw::catalog_hidden_rows, [](const BrowseState& s) { return values(s.hidden_rows); }, {}},
       {mw::catalog_collapsed_headers, [](const BrowseState& s) { return values(s.collapsed_headers); }, {}},
-      {mw::catalog_visible_slots, [](const BrowseState& s) { return values(s.visible_slots); }, {}},
       scalar(mw::home_album_count, &BrowseState::home_album_count, false),
       scalar(mw::home_artist_count, &BrowseState::home_artist_count, false),
       scalar(mw::home_recent_count, &BrowseState::home_recent_count, false),
@@ -195,7 +194,11 @@ struct WindowCatalogHost::Shown {
 };
 
 WindowCatalogHost::WindowCatalogHost(MainWindow& window)
-    : window_(window), shown_(std::make_unique<Shown>()), page_rows_(new catalog::PageRows(this)) {
+    : window_(window),
+      shown_(std::make_unique<Shown>()),
+      page_rows_(new catalog::PageRows(this)),
+      slot_rows_(new catalog_scroll::CatalogRows(this)) {
+  slot_rows_->set_page(page_rows_);
   auto& st = *shown_;
   st.shown.resize(mirrors().size());
   QQuickWindow* w = window_.window();
@@ -257,10 +260,22 @@ void WindowCatalogHost::publish() {
     window_.set_value(mirrors()[i].property, value);
     st.shown[i] = std::move(value);
   }
-  QObject* rows = view_->song_rows();
-  if (window_.get(mw::song_rows).value<QObject*>() != rows) window_.set(mw::song_rows, QVariant::fromValue(rows));
   page_rows_->replace(state.lists);
-  if (auto* list = view_->song_rows()) list->set_page(page_rows_);
+  catalog_scroll::CatalogRows* rows = view_->song_rows();
+  if (rows != nullptr) {
+    rows->set_page(page_rows_);
+    if (slot_rows_->rowCount() > 0) slot_rows_->replace_state({});
+  } else {
+    catalog_scroll::RowsState unfolded;
+    unfolded.row_count = unfolded.visible_total = state.visible_slots.size();
+    for (std::size_t row = 0; row < state.visible_slots.size(); ++row)
+      unfolded.slot_map[row] = state.visible_slots[row];
+    slot_rows_->replace_state(std::move(unfolded));
+    rows = slot_rows_;
+  }
+  if (window_.get(mw::song_rows).value<QObject*>() != rows) {
+    window_.set(mw::song_rows, QVariant::fromValue<QObject*>(rows));
+  }
   if (window_.get(mw::page_rows).value<QObject*>() != page_rows_) {
     window_.set(mw::page_rows, QVariant::fromValue<QObject*>(page_rows_));
   }
