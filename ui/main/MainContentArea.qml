@@ -83,7 +83,7 @@ Item {
         const collection_keys = main_window.page_collection_keys || []
         const keys = []
         for (let i = 0; i < kinds.length; ++i) {
-            const opened = kinds[i] === "Directory" || kinds[i] === "Group" || kinds[i] === "Playlist"
+            const opened = kinds[i] === CatalogKeys.row_directory || kinds[i] === CatalogKeys.row_group || kinds[i] === CatalogKeys.row_playlist
             const key = opened ? collection_keys[i] : group_keys[i]
             keys.push(key === undefined ? "" : key)
         }
@@ -93,19 +93,19 @@ Item {
     // The view flags the host's pages read.
     readonly property string view: main_window ? main_window.current_view : ""
     readonly property string kind: main_window ? main_window.catalog_filter_kind : ""
-    readonly property bool collection_grid_shown: view === "Canciones" && (kind === "Álbumes" || kind === "Artistas")
-    readonly property bool category_overview_shown: kind === "" && (view === "Álbumes" || view === "Artistas" || view === "Géneros")
+    readonly property bool collection_grid_shown: view === CatalogKeys.view_songs && (kind === CatalogKeys.filter_albums || kind === CatalogKeys.filter_artists)
+    readonly property bool category_overview_shown: kind === "" && (view === CatalogKeys.view_albums || view === CatalogKeys.view_artists || view === CatalogKeys.view_genres)
     readonly property bool category_overview_active: category_overview_shown && !host.category_overview_blocked
-    readonly property bool folders_view_active: view === "Carpetas"
-    readonly property bool song_list_view: view === "Canciones" || view === "Recientes" || view === "Favoritos"
+    readonly property bool folders_view_active: view === CatalogKeys.view_folders
+    readonly property bool song_list_view: view === CatalogKeys.view_songs || view === CatalogKeys.view_recent || view === CatalogKeys.view_favorites
         || (folders_view_active && kind !== "")
-    readonly property bool plain_song_list_shown: song_list_view && view !== "Recientes" && !host.results_page_shown
-    readonly property bool songs_list_shown: view === "Canciones" && !collection_grid_shown
-    readonly property bool library_header_shown: !host.results_page_shown && view !== "Mi música"
-        && view !== "Archivos" && view !== "Listas"
-    readonly property bool playlist_page_shown: view === "Listas" && kind === "Lista"
-    readonly property bool playlist_index_shown: view === "Listas" && kind === ""
-    readonly property bool drill_down_section_active: kind === "Fuente" || kind === "Directorio" || kind === "Géneros"
+    readonly property bool plain_song_list_shown: song_list_view && view !== CatalogKeys.view_recent && !host.results_page_shown
+    readonly property bool songs_list_shown: view === CatalogKeys.view_songs && !collection_grid_shown
+    readonly property bool library_header_shown: !host.results_page_shown && view !== CatalogKeys.view_home
+        && view !== CatalogKeys.view_files && view !== CatalogKeys.view_playlists
+    readonly property bool playlist_page_shown: view === CatalogKeys.view_playlists && kind === CatalogKeys.filter_playlist
+    readonly property bool playlist_index_shown: view === CatalogKeys.view_playlists && kind === ""
+    readonly property bool drill_down_section_active: kind === CatalogKeys.filter_source || kind === CatalogKeys.filter_directory || kind === CatalogKeys.filter_genres
     readonly property bool playlist_editor_open: host.playlist_action === "rename" || host.playlist_action === "create"
 
     property bool syncing: false
