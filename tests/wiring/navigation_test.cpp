@@ -91,8 +91,10 @@ TEST_F(NavigationWiring, UnknownViewsChangeNothing) {
 }
 
 TEST_F(NavigationWiring, SelectedRowKeysReachTheSongCallbacks) {
-  qml(*main).set("page_row_numbers", QVariantList{-1, 10, 11});
-  qml(*main).set("page_song_keys", QVariantList{"", "5", "6"});
+  // The keys come from the catalog's page, whatever the window shows.
+  ctx.catalog->state().lists.page_row_numbers = {-1, 10, 11};
+  ctx.catalog->state().lists.page_song_keys = {"", "5", "6"};
+  qml(*main).set("page_song_keys", QVariantList{"", "7", "8"});
   record({"play_song", "remove_from_library", "enqueue_song"});
   main->set(mw::current_row, 11);
   main->raise(mw::play_current_row);
@@ -107,10 +109,11 @@ TEST_F(NavigationWiring, SelectedRowKeysReachTheSongCallbacks) {
 
 TEST_F(NavigationWiring, GroupKeysFoldOnlyWhatChanges) {
   main->set(mw::current_view, QStringLiteral("Canciones"));
-  qml(*main).set("page_row_kinds", QVariantList{"FolderGroup", "Track", "FolderGroup", "Track"});
-  qml(*main).set("page_row_numbers", QVariantList{-1, 0, -1, 1});
-  qml(*main).set("page_group_keys", QVariantList{"/a", "/a", "/b", "/b"});
-  qml(*main).set("page_group_numbers", QVariantList{1, -1, 3, -1});
+  catalog::PageLists& page = ctx.catalog->state().lists;
+  page.page_row_kinds = {"FolderGroup", "Track", "FolderGroup", "Track"};
+  page.page_row_numbers = {-1, 0, -1, 1};
+  page.page_group_keys = {"/a", "/a", "/b", "/b"};
+  page.page_group_numbers = {1, -1, 3, -1};
   record({"set_group_expanded"});
   struct Case {
     int selected;

@@ -32,25 +32,25 @@ std::optional<std::uint64_t> request_page(catalog::CatalogView* catalog, std::in
   return generation;
 }
 
-// The page position whose absolute row number is the selected row.
-std::optional<int> selected_position(const app::MainWindow& main) {
+// The page slot of the selected song: the slot whose list position is the
+// window's current row. Read from the catalog's page, not the window's copy.
+std::optional<std::size_t> selected_slot(const app::MainWindow& main, const catalog::CatalogView* catalog) {
   const int selected = main.get(mw::current_row);
-  if (selected < 0) return std::nullopt;
-  const QVariantList numbers = main.get(mw::page_row_numbers).toList();
-  for (int i = 0; i < numbers.size(); ++i) {
-    if (!numbers[i].isNull() && numbers[i].toInt() == selected) return i;
+  if (selected < 0 || catalog == nullptr) return std::nullopt;
+  const auto& numbers = catalog->state().lists.page_row_numbers;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (numbers[i] == selected) return i;
   }
   return std::nullopt;
 }
 
-void raise_with_selected_key(app::MainWindow& main, app::Callback<QString> callback) {
-  const auto position = selected_position(main);
-  if (!position) return;
-  const QVariantList keys = main.get(mw::page_song_keys).toList();
-  if (*position >= keys.size()) return;
-  const QString key = keys[*position].toString();
-  if (key.isEmpty()) return;
-  main.raise(callback, key);
+void raise_with_selected_key(app::MainWindow& main, const catalog::CatalogView* catalog,
+                             app::Callback<QString> callback) {
+  const auto slot = selected_slot(main, catalog);
+  if (!slot) return;
+  const auto& keys = catalog->state().lists.page_song_keys;
+  if (*slot >= keys.size() || keys[*slot].empty()) return;
+  main.raise(callback, QString::fromStdString(keys[*slot]));
 }
 
 }  // namespace
@@ -146,41 +146,50 @@ void change_page(app::MainWindow& main, const PageRequester& request, int direct
   request(first + kPageRows);
 }
 
-void play_selected_row(app::MainWindow& main) { raise_with_selected_key(main, mw::play_song); }
+void play_selected_row(app::MainWindow& main, const catalog::CatalogView* catalog) {
+  raise_with_selected_key(main, catalog, mw::play_song);
+}
 
-void exclude_selected_row(app::MainWindow& main) { raise_with_selected_key(main, mw::remove_from_library); }
+void enqueue_selected_row(app::MainWindow& main, const catalog::CatalogView* catalog) {
+  raise_with_selected_key(main, catalog, mw::enqueue_song);
+}
 
-void set_selected_group_expanded(app::MainWindow& main, bool expand) {
-  if (catalog::view_key(text_of(main, mw::current_view)) != catalog::ViewKey::Songs) return;
-  const QVariantList kinds = main.get(mw::page_row_kinds).toList();
-  const QVariantList groups = main.get(mw::page_group_keys).toList();
-  const QVariantList numbers = main.get(mw::page_group_numbers).toList();
-  auto group_of = [&](int i) { return i < groups.size() ? groups[i].toString() : QString(); };
-  auto first_header = [&](auto matches) -> std::optional<int> {
-    for (int i = 0; i < kinds.size(); ++i) {
-      if (catalog::is_row_kind(kinds[i].toString(), catalog::RowKind::FolderGroup) && matches(i)) return i;
+void exclude_selected_row(app::MainWindow& main, const catalog::CatalogView* catalog) {
+  raise_with_selected_key(main, catalog, mw::remove_from_library);
+}
+
+void set_selected_group_expanded(app::MainWindow& main, const catalog::CatalogView* catalog, bool expand) {
+  if (catalog == nullptr || catalog::view_key(text_of(main, mw::current_view)) != catalog::ViewKey::Songs) return;
+  const auto& page = catalog->state().lists;
+  const auto& kinds = page.page_row_kinds;
+  const auto& numbers = page.page_group_numbers;
+  auto group_of = [&](std::size_t i) {
+    return i < page.page_group_keys.size() ? QString::fromStdString(page.page_group_keys[i]) : QString();
+  };
+  auto first_header = [&](auto matches) -> std::optional<std::size_t> {
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+      if (catalog::row_kind(kinds[i]) == catalog::RowKind::FolderGroup && matches(i)) return i;
     }
     return std::nullopt;
   };
 
-  std::optional<int> header;
-  if (auto selected = selected_position(main);
-      selected && *selected < kinds.size() &&
-      catalog::is_row_kind(kinds[*selected].toString(), catalog::RowKind::Track)) {
+  std::optional<std::size_t> header;
+  if (auto selected = selected_slot(main, catalog);
+      selected && *selected < kinds.size() && catalog::row_kind(kinds[*selected]) == catalog::RowKind::Track) {
     const QString key = group_of(*selected);
-    header = first_header([&](int i) { return group_of(i) == key; });
+    header = first_header([&](std::size_t i) { return group_of(i) == key; });
   }
   if (!header) {
     const QString last = main.get(mw::expanded_group_key);
-    header = first_header([&](int i) { return group_of(i) == last; });
+    header = first_header([&](std::size_t i) { return group_of(i) == last; });
   }
-  if (!header) header = first_header([](int) { return true; });
+  if (!header) header = first_header([](std::size_t) { return true; });
   if (!header) return;
 
   const QString key = group_of(*header);
   const bool folded = main.get(mw::folded_groups).toStringList().contains(key);
   if (expand != folded) return;
-  const int number = *header < numbers.size() ? std::max(numbers[*header].toInt(), 0) : 0;
+  const int number = *header < numbers.size() ? std::max(numbers[*header], 0) : 0;
   main.raise(mw::set_group_expanded, key, number);
 }
 

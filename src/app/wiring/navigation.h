@@ -76,12 +76,13 @@ PageRequester catalog_requester(catalog::CatalogView* catalog);
 // The previous (direction < 0) or next page of 40 rows.
 void change_page(app::MainWindow& main, const PageRequester& request, int direction);
 
-// The selected row's song on the page on display: play it, or take it out
-// of the library, through the window's own song callbacks.
-void play_selected_row(app::MainWindow& main);
-void exclude_selected_row(app::MainWindow& main);
+// The selected row's song on the catalog's page on display: play it, queue
+// it, or take it out of the library, through the window's own song callbacks.
+void play_selected_row(app::MainWindow& main, const catalog::CatalogView* catalog);
+void enqueue_selected_row(app::MainWindow& main, const catalog::CatalogView* catalog);
+void exclude_selected_row(app::MainWindow& main, const catalog::CatalogView* catalog);
 // Folds or unfolds the folder group of the selection (song list only).
-void set_selected_group_expanded(app::MainWindow& main, bool expand);
+void set_selected_group_expanded(app::MainWindow& main, const catalog::CatalogView* catalog, bool expand);
 
 // A song list is shown and nothing in it is selected.
 bool song_section_without_selection(app::MainWindow& main);

@@ -295,7 +295,7 @@ void Handlers::register_sources() {
       return !alive.expired() && !paths.isEmpty();
     });
   }
-  on(mw::remove_current_row, [](app::MainWindow& w) { navigation::exclude_selected_row(w); });
+  on(mw::remove_current_row, [this](app::MainWindow& w) { navigation::exclude_selected_row(w, catalog()); });
 }
 
 // ---- settings page loaders ----
@@ -337,20 +337,9 @@ void Handlers::register_catalog() {
   on(mw::reset_list, [this](app::MainWindow& w, const QString&) { navigation::restart_from_top(w, catalog()); });
   on(mw::move_current_row, with_catalog([](catalog::CatalogView& c, int step) { c.move_current_row(step); }));
   on(mw::jump_current_row, with_catalog([](catalog::CatalogView& c, int code) { c.jump_current_row(code); }));
-  on(mw::play_current_row, [](app::MainWindow& w) { navigation::play_selected_row(w); });
+  on(mw::play_current_row, [this](app::MainWindow& w) { navigation::play_selected_row(w, catalog()); });
   on(mw::reset_list_model, [this](app::MainWindow& w) { navigation::reset_folder_groups(w, catalog()); });
-  on(mw::enqueue_current_row, [](app::MainWindow& w) {
-    // The same lookup as playing the row, handed to the enqueue action.
-    const int selected = w.get(mw::current_row);
-    const QVariantList numbers = w.get(mw::page_row_numbers).toList();
-    const QVariantList keys = w.get(mw::page_song_keys).toList();
-    for (int i = 0; selected >= 0 && i < numbers.size() && i < keys.size(); ++i) {
-      if (numbers[i].toInt() == selected && !keys[i].toString().isEmpty()) {
-        w.raise(mw::enqueue_song, keys[i].toString());
-        return;
-      }
-    }
-  });
+  on(mw::enqueue_current_row, [this](app::MainWindow& w) { navigation::enqueue_selected_row(w, catalog()); });
   on(mw::reveal_song, with_songs([](catalog::SongActions& a, const QString& id) { a.reveal_track(to_std(id)); }));
   on(mw::open_collection, [this](app::MainWindow&, const QString& kind, const QString& label, const QString& value) {
     if (catalog() == nullptr) return;
@@ -369,7 +358,7 @@ void Handlers::register_catalog() {
        c.toggle_folder_group(to_std(key), row);
      }));
   on(mw::toggle_current_group,
-     [](app::MainWindow& w, bool expand) { navigation::set_selected_group_expanded(w, expand); });
+     [this](app::MainWindow& w, bool expand) { navigation::set_selected_group_expanded(w, catalog(), expand); });
   on(mw::load_catalog_page, [this](app::MainWindow& w, int direction) {
     navigation::change_page(w, navigation::catalog_requester(catalog()), direction);
   });
