@@ -10,7 +10,8 @@ Rectangle {
     property int row_slot: -1
 
     readonly property real s: Theme.scale
-    readonly property string group_key: String(RowData.at(host, "row_group_keys", row_slot, ""))
+    // The group's folder key, handed on by its row.
+    property string group_key: ""
     readonly property bool added: {
         const flags = PlaylistPickerState.picker_added_flags
         return row_slot >= 0 && !!flags && row_slot < flags.length && flags[row_slot] === true

@@ -3,7 +3,8 @@ import Melvo
 
 // One line of the library list, keyed by its list position (`row_index`)
 // and the slot (`row_slot`) of the loaded page that holds its data; -1
-// while that page has not arrived. The kind decides what it shows.
+// while that page has not arrived. The kind decides what it shows. The row
+// reads its values once, here; the parts it shows take them from it.
 Rectangle {
     id: row
 
@@ -21,6 +22,12 @@ Rectangle {
     readonly property string song_key: String(RowData.at(host, "page_song_keys", row_slot, ""))
     readonly property string value: String(RowData.at(host, "row_values", row_slot, ""))
     readonly property string group_key: String(RowData.at(host, "row_group_keys", row_slot, ""))
+    readonly property string title: String(RowData.at(host, "row_titles", row_slot, ""))
+    readonly property string subtitle: String(RowData.at(host, "row_subtitles", row_slot, ""))
+    readonly property string label: String(RowData.at(host, "row_labels", row_slot, ""))
+    readonly property bool favorite: RowData.at(host, "row_favorites", row_slot, false) === true
+    readonly property bool unavailable: RowData.at(host, "row_unavailable", row_slot, false) === true
+    readonly property bool collapsed: RowData.at(host, "row_collapsed", row_slot, false) === true
     readonly property bool recent_group_start: host !== null && host.content_view_name === CatalogKeys.view_recent
         && String(RowData.at(host, "row_group_labels", row_slot, "")) !== ""
     readonly property bool selected: {
@@ -143,6 +150,9 @@ Rectangle {
         onLoaded: {
             item.host = Qt.binding(() => row.host)
             item.row_slot = Qt.binding(() => row.row_slot)
+            item.song_key = Qt.binding(() => row.song_key)
+            item.group_key = Qt.binding(() => row.group_key)
+            item.title = Qt.binding(() => row.title)
         }
     }
 
@@ -166,6 +176,10 @@ Rectangle {
             item.row_index = Qt.binding(() => row.row_index)
             item.row_slot = Qt.binding(() => row.row_slot)
             item.row_width = Qt.binding(() => row.width)
+            item.label = Qt.binding(() => row.label)
+            item.unavailable = Qt.binding(() => row.unavailable)
+            item.favorite = Qt.binding(() => row.favorite)
+            item.song_key = Qt.binding(() => row.song_key)
         }
     }
 
@@ -192,7 +206,7 @@ Rectangle {
         source: "ListRowPlaylistButton.qml"
         onLoaded: {
             item.width = Qt.binding(() => Math.min(row.width, 420 * row.s))
-            item.label = Qt.binding(() => String(RowData.at(row.host, "row_labels", row.row_slot, "")))
+            item.label = Qt.binding(() => row.label)
             item.tooltip_text = Qt.binding(() => qsTr("Abrir ") + row.value)
             item.clicked.connect(() => {
                 if (row.value !== "")
@@ -207,7 +221,7 @@ Rectangle {
         x: 8 * row.s
         width: Math.max(0, row.width - 16 * row.s)
         height: row.height
-        text: visible ? String(RowData.at(row.host, "row_labels", row.row_slot, "")) : ""
+        text: visible ? row.label : ""
         textFormat: Text.PlainText
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter

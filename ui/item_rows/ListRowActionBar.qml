@@ -16,10 +16,11 @@ Item {
     property real row_width: 0
 
     readonly property real s: Theme.scale
-    readonly property string label: String(RowData.at(host, "row_labels", row_slot, ""))
-    readonly property bool unavailable: RowData.at(host, "row_unavailable", row_slot, false) === true
-    readonly property bool favorite: RowData.at(host, "row_favorites", row_slot, false) === true
-    readonly property string song_key: String(RowData.at(host, "page_song_keys", row_slot, ""))
+    // The row's values, handed on by the row.
+    property string label: ""
+    property bool unavailable: false
+    property bool favorite: false
+    property string song_key: ""
     // A selected playlist is its database id.
     readonly property bool playlist_enabled: !host || Number(host.shown_playlist_id) >= 0
     readonly property bool playlist_open: host !== null && host.filter_category === CatalogKeys.filter_playlist

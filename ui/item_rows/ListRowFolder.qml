@@ -5,7 +5,7 @@ import Melvo
 Column {
     id: folder
 
-    property var list_row: null
+    property LibraryListRow list_row: null
     readonly property real s: Theme.scale
     readonly property real text_width: Math.max(0, width - 16 * s)
 
@@ -14,7 +14,7 @@ Column {
 
     Text {
         width: folder.text_width
-        text: folder.list_row ? String(RowData.at(folder.list_row.host, "row_titles", folder.list_row.row_slot, "")) : ""
+        text: folder.list_row ? folder.list_row.title : ""
         textFormat: Text.PlainText
         elide: Text.ElideRight
         font.pixelSize: 14 * folder.s
@@ -22,7 +22,7 @@ Column {
     }
     Text {
         width: folder.text_width
-        text: folder.list_row ? String(RowData.at(folder.list_row.host, "row_subtitles", folder.list_row.row_slot, "")) : ""
+        text: folder.list_row ? folder.list_row.subtitle : ""
         textFormat: Text.PlainText
         elide: Text.ElideRight
         font.pixelSize: 12 * folder.s

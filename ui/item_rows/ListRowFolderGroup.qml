@@ -5,9 +5,9 @@ import Melvo
 Item {
     id: header
 
-    property var list_row: null
+    property LibraryListRow list_row: null
     readonly property real s: Theme.scale
-    readonly property bool collapsed: list_row ? RowData.at(list_row.host, "row_collapsed", list_row.row_slot, false) === true : false
+    readonly property bool collapsed: list_row ? list_row.collapsed : false
 
     Icon {
         id: chevron
@@ -21,8 +21,7 @@ Item {
         x: chevron.x + chevron.width + 6 * header.s
         width: Math.max(0, header.width - x - 8 * header.s - (pick.visible ? pick.width + 8 * header.s : 0))
         height: header.height
-        text: header.list_row ? header.list_row.value + "  "
-              + String(RowData.at(header.list_row.host, "row_subtitles", header.list_row.row_slot, "")) : ""
+        text: header.list_row ? header.list_row.value + "  " + header.list_row.subtitle : ""
         textFormat: Text.PlainText
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
@@ -40,5 +39,6 @@ Item {
         x: header.width - width - 8 * header.s
         host: header.list_row ? header.list_row.host : null
         row_slot: header.list_row ? header.list_row.row_slot : -1
+        group_key: header.list_row ? header.list_row.group_key : ""
     }
 }

@@ -11,9 +11,10 @@ Rectangle {
     property int row_slot: -1
 
     readonly property real s: Theme.scale
-    readonly property string song_key: String(RowData.at(host, "page_song_keys", row_slot, ""))
-    readonly property string group_key: String(RowData.at(host, "row_group_keys", row_slot, ""))
-    readonly property string title: String(RowData.at(host, "row_titles", row_slot, ""))
+    // The row's song, folder group and title, handed on by the row.
+    property string song_key: ""
+    property string group_key: ""
+    property string title: ""
     readonly property bool added: {
         const flags = PlaylistPickerState.picker_added_flags
         return row_slot >= 0 && !!flags && row_slot < flags.length && flags[row_slot] === true
