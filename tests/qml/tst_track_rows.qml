@@ -73,10 +73,26 @@ TestCase {
         return names.map((title, i) => ({ title: title, column_id: i, visible: true }))
     }
 
+    // The song's values as its library row hands them on, taken from the
+    // fixture host's table at the row's slot (and following its changes).
+    function cells_of(host, slot) {
+        const at = (list, fallback) => list && slot < list.length ? list[slot] : fallback
+        return {
+            title: at(host.row_titles, ""), artist: at(host.row_artists, ""), album: at(host.row_albums, ""),
+            duration: at(host.row_durations, ""), bitrate: at(host.row_bitrates, ""),
+            format: at(host.row_formats, ""), size: at(host.row_sizes, ""), year: at(host.row_years, ""),
+            genre: at(host.row_genres, ""), position: at(host.row_positions, 0),
+            favorite: at(host.row_favorites, false), unavailable: at(host.row_unavailable, false),
+            cover: at(host.row_covers, ""), song_key: at(host.page_song_keys, ""),
+            section_label: at(host.row_group_labels, "")
+        }
+    }
+
     function make_row(slot, list_width) {
         const host = createTemporaryObject(host_component, tc)
         const page = createTemporaryObject(page_component, tc, { list_width: list_width || 1000 })
         const row = createTemporaryObject(row_component, page, { host: host, page: page, row_slot: slot })
+        row.cells = Qt.binding(() => tc.cells_of(host, row.row_slot))
         return { host: host, page: page, row: row }
     }
 

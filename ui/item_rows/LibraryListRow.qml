@@ -19,21 +19,33 @@ Rectangle {
     readonly property bool content_hidden: RowData.at(host, "row_content_hidden", row_slot, false) === true
     // The row's top inside the list's visible area.
     readonly property real view_y: y + RowData.number(page, "list_content_offset")
-    readonly property string song_key: String(RowData.at(host, "page_song_keys", row_slot, ""))
+    // The song's values for its song line, read together (see TrackRow).
+    readonly property var cells: {
+        const at = (name, fallback) => RowData.at(host, name, row_slot, fallback)
+        return {
+            title: at("row_titles", ""), artist: at("row_artists", ""), album: at("row_albums", ""),
+            duration: at("row_durations", ""), bitrate: at("row_bitrates", ""), format: at("row_formats", ""),
+            size: at("row_sizes", ""), year: at("row_years", ""), genre: at("row_genres", ""),
+            position: at("row_positions", 0), favorite: at("row_favorites", false) === true,
+            unavailable: at("row_unavailable", false) === true, cover: at("row_covers", ""),
+            song_key: String(at("page_song_keys", "")), section_label: String(at("row_group_labels", ""))
+        }
+    }
+    readonly property string song_key: cells.song_key
     readonly property string value: String(RowData.at(host, "row_values", row_slot, ""))
     readonly property string group_key: String(RowData.at(host, "row_group_keys", row_slot, ""))
-    readonly property string title: String(RowData.at(host, "row_titles", row_slot, ""))
+    readonly property string title: String(cells.title)
     readonly property string subtitle: String(RowData.at(host, "row_subtitles", row_slot, ""))
     readonly property string label: String(RowData.at(host, "row_labels", row_slot, ""))
-    readonly property bool favorite: RowData.at(host, "row_favorites", row_slot, false) === true
-    readonly property bool unavailable: RowData.at(host, "row_unavailable", row_slot, false) === true
+    readonly property bool favorite: cells.favorite
+    readonly property bool unavailable: cells.unavailable
     readonly property bool collapsed: RowData.at(host, "row_collapsed", row_slot, false) === true
     readonly property bool recent_group_start: host !== null && host.content_view_name === CatalogKeys.view_recent
-        && String(RowData.at(host, "row_group_labels", row_slot, "")) !== ""
+        && cells.section_label !== ""
     readonly property bool selected: {
         const current = RowData.number(host, "selected_position")
         return kind === CatalogKeys.row_track && current >= 0
-            && Math.abs(Number(RowData.at(host, "row_positions", row_slot, 0)) - current) < 0.000001
+            && Math.abs(Number(cells.position) - current) < 0.000001
     }
 
     width: Math.max(0, RowData.number(page, "list_width") - 28 * s)
@@ -56,7 +68,7 @@ Rectangle {
                 RowData.call(host, "set_group_expanded",
                              [group_key, Number(RowData.at(host, "row_group_indexes", row_slot, 0))])
         } else if (kind === CatalogKeys.row_track) {
-            set_host("selected_position", Number(RowData.at(host, "row_positions", row_slot, 0)))
+            set_host("selected_position", Number(cells.position))
         } else {
             return
         }
@@ -86,7 +98,7 @@ Rectangle {
             return
         const list_width = RowData.number(page, "list_width")
         const x = list_width >= px + 8 * s + 196 * s ? px + 8 * s : Math.max(4 * s, px - 196 * s - 8 * s)
-        RowData.open_song_menu(host, page, row_slot, song_key, x,
+        RowData.open_song_menu(host, page, row_slot, song_key, favorite, cells.position, x,
             RowData.number(page, "list_viewport_y") + view_y + py + 6 * s, s)
     }
 
@@ -134,7 +146,7 @@ Rectangle {
         x: 8 * row.s
         width: Math.max(0, row.width - 16 * row.s)
         height: 22 * row.s
-        text: visible ? LabelTranslator.translate(String(RowData.at(row.host, "row_group_labels", row.row_slot, ""))) : ""
+        text: visible ? LabelTranslator.translate(row.cells.section_label) : ""
         textFormat: Text.PlainText
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
@@ -163,6 +175,7 @@ Rectangle {
         page: row.page
         row_slot: row.row_slot
         view_y: row.view_y
+        cells: row.cells
     }
 
     // Loaded parts read the row through `list_row`, set once on load.

@@ -112,13 +112,13 @@ QtObject {
     // Points the song context menu at a row's song and places it: `x` is
     // already chosen by the caller, `below` is the y just under the pointer or
     // the row; the menu is moved up to end 4 px × s above the page's bottom.
-    function open_song_menu(host, page, slot, key, x, below, s) {
+    function open_song_menu(host, page, slot, key, favorite, position, x, below, s) {
         if (!host)
             return
         host.context_menu_key = key
         host.context_menu_row = slot
-        host.context_menu_favorite = helpers.at(host, "row_favorites", slot, false) === true
-        host.selected_position = Number(helpers.at(host, "row_positions", slot, 0))
+        host.context_menu_favorite = favorite === true
+        host.selected_position = Number(position) || 0
         host.context_menu_x = x
         const a = isFinite(below) ? Math.max(4 * s, below) : 4 * s
         const page_height = page ? Number(page.height) || 0 : 0

@@ -4,8 +4,8 @@ import QtQuick
 import Melvo
 
 // The song line of a library row: one cell per column of the song table,
-// then the favourite, queue and more buttons. Everything is read from the
-// content host's per-row lists at `row_slot`; nothing is stored here.
+// then the favourite, queue and more buttons. The song's values come from
+// its library row as one object (`cells`); nothing is stored here.
 Item {
     id: track
 
@@ -13,6 +13,11 @@ Item {
     property var page: null
     property int row_slot: -1
     property real view_y: 0
+    // The song's values, one object per slot, so every column follows a new
+    // slot in one evaluation: title, artist, album, duration, bitrate,
+    // format, size, year, genre, position, favorite, unavailable, cover,
+    // song_key, section_label.
+    property var cells: ({})
 
     signal add_to_queue()
     signal toggle_favorite()
@@ -22,16 +27,16 @@ Item {
     readonly property bool details_display: host ? host.details_display === true : false
     readonly property var columns: RowData.table_columns(host, CatalogColumns)
 
-    readonly property var cover: RowData.at(host, "row_covers", row_slot, "")
-    readonly property bool favorite: RowData.at(host, "row_favorites", row_slot, false) === true
-    readonly property bool unavailable: RowData.at(host, "row_unavailable", row_slot, false) === true
+    readonly property var cover: RowData.value(cells, "cover", "")
+    readonly property bool favorite: RowData.flag(cells, "favorite")
+    readonly property bool unavailable: RowData.flag(cells, "unavailable")
     readonly property string position_text: position_label()
-    readonly property string title: RowData.at(host, "row_titles", row_slot, "")
+    readonly property string title: RowData.text(cells, "title")
     // Song actions name the song by its track id (decimal text).
-    readonly property string song_key: String(RowData.at(host, "page_song_keys", row_slot, ""))
+    readonly property string song_key: RowData.text(cells, "song_key")
 
     readonly property bool starts_recent_group: host !== null && host.content_view_name === CatalogKeys.view_recent
-        && String(RowData.at(host, "row_group_labels", row_slot, "")) !== ""
+        && RowData.text(cells, "section_label") !== ""
 
     x: host && host.selection_mode === true ? 34 * s : 0
     y: starts_recent_group ? 22 * s : 0
@@ -49,26 +54,26 @@ Item {
     }
 
     function position_label() {
-        return (Math.round(Number(RowData.at(host, "row_positions", row_slot, 0))) + 1).toFixed(0)
+        return (Math.round(RowData.number(cells, "position")) + 1).toFixed(0)
     }
 
-    // Reads the host's lists directly rather than through a property per
-    // field: the column texts then follow a new slot in one evaluation, not
-    // once for every field that changed.
+    // Reads the one `cells` object rather than a property per field: the
+    // column texts then follow a new slot in one evaluation, not once for
+    // every field that changed.
     function cell_text(id) {
-        const at = name => String(RowData.at(host, name, row_slot, ""))
+        const at = name => RowData.text(cells, name)
         switch (id) {
         case 0: return position_label()
-        case 2: return at("row_titles")
-        case 3: return at("row_artists")
-        case 4: return at("row_albums")
-        case 5: return at("row_durations")
-        case 6: return at("row_bitrates")
-        case 7: return at("row_formats")
-        case 8: return at("row_sizes")
-        case 9: return at("row_years") || "\u2014"
-        case 10: return at("row_formats") === "FLAC" ? qsTr("Sin pérdida") : "\u2014"
-        default: return at("row_genres")
+        case 2: return at("title")
+        case 3: return at("artist")
+        case 4: return at("album")
+        case 5: return at("duration")
+        case 6: return at("bitrate")
+        case 7: return at("format")
+        case 8: return at("size")
+        case 9: return at("year") || "\u2014"
+        case 10: return at("format") === "FLAC" ? qsTr("Sin pérdida") : "\u2014"
+        default: return at("genre")
         }
     }
 
@@ -98,7 +103,7 @@ Item {
 
     onAdd_to_queue: raise_song_action("enqueue_song")
     onToggle_favorite: raise_song_action("toggle_favorite")
-    onOpen_context_menu: RowData.open_song_menu(host, page, row_slot, song_key,
+    onOpen_context_menu: RowData.open_song_menu(host, page, row_slot, song_key, favorite, RowData.number(cells, "position"),
         Math.max(4 * s, RowData.number(page, "list_width") - 196 * s - 38 * s),
         RowData.number(page, "list_viewport_y") + view_y + RowData.number(host, "list_row_height"), s)
 
