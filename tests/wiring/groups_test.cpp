@@ -5,6 +5,7 @@
 #include "app/sources/indexer.h"
 #include "app/wiring/settings_adapter.h"
 #include "audio/cue.h"
+#include "globals/theme_followers.h"
 #include "main/main_window_handlers.h"
 #include "platform/linux/dialogs/file_dialogs.h"
 #include "support/test_dirs.h"
@@ -65,6 +66,15 @@ TEST_F(GroupWiring, EveryPreferencePushReachesAWindowMember) {
   const QVariantMap chord = qml(*main).get("expand_group_keys").toMap();
   EXPECT_EQ(chord.value("key").toInt(), int(Qt::Key_Right));
   EXPECT_TRUE(chord.value("control").toBool());
+
+  // The updates page's requests reach the updater through the window's
+  // update state, as the banner's buttons do.
+  auto* updates = qobject_cast<ui::UpdateState*>(main->global(mw::UpdateState));
+  ASSERT_NE(updates, nullptr);
+  QStringList asked;
+  QObject::connect(updates, &ui::UpdateState::update_action, [&asked](const QString& a) { asked << a; });
+  window->update_action("updates-auto");
+  EXPECT_EQ(asked, QStringList{QStringLiteral("updates-auto")});
 }
 
 TEST(KeyCodes, ParsedKeysMapToQtKeys) {

@@ -5,7 +5,6 @@
 
 #include <QColor>
 #include <QImage>
-#include <QMetaObject>
 #include <QQmlProperty>
 #include <QStringList>
 
@@ -15,6 +14,7 @@
 #include "app/shell/context.h"
 #include "app/wiring/window_ref.h"
 #include "audio/backend.h"
+#include "globals/theme_followers.h"
 #include "library/database.h"
 #include "platform/linux/dialogs/file_dialogs.h"
 
@@ -345,8 +345,8 @@ class WindowSettings final : public settings::SettingsWindow {
 
   void update_action(const std::string& action) override {
     app::MainWindow* main = window_.get();
-    QObject* updates = main != nullptr ? main->global(mw::UpdateState) : nullptr;
-    if (updates != nullptr) QMetaObject::invokeMethod(updates, "update_action", Q_ARG(QString, qtext(action)));
+    auto* updates = qobject_cast<ui::UpdateState*>(main != nullptr ? main->global(mw::UpdateState) : nullptr);
+    if (updates != nullptr) emit updates->update_action(qtext(action));
   }
 
   // No compact player or focus window is created yet.
