@@ -51,7 +51,8 @@ void CatalogRows::page_slots_changed(const std::vector<int>& shown_slots, const 
     if (auto row = row_for_position(position)) rows.push_back(*row);
   }
   for (const auto& group : state_.groups) {
-    if (std::find(shown_slots.begin(), shown_slots.end(), group.header_slot) != shown_slots.end()) rows.push_back(group.header_row);
+    if (std::find(shown_slots.begin(), shown_slots.end(), group.header_slot) != shown_slots.end())
+      rows.push_back(group.header_row);
   }
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
