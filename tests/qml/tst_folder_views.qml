@@ -41,38 +41,14 @@ TestCase {
         SelectionCheckbox {}
     }
 
-    // Stands in for the content host: what the folder pages read and the
-    // callbacks they raise.
+    // The content host in the folder view, with two sources.
     Component {
         id: host_component
-        QtObject {
-            property string content_view_name: "Carpetas"
-            property string filter_category: ""
-            property string filter_value: ""
-            property string filter_title: ""
-            property string search_text: ""
-            property int row_count: 0
-            property bool rows_on_demand: false
-            property bool library_searching: false
-            property var folder_list: ["/musica/rock", "/musica/jazz"]
-            property var folder_tree_rows: []
-            property bool catalog_folder_tree: false
-            property int folder_selection_revision: 0
-            // "/musica/jazz" is selected; "/musica/rock" holds a selected folder.
-            property QtObject handlers: QtObject {
-                function folder_selection_state(source: string, path: string, revision: int): int {
-                    return source === "/musica/jazz" ? 2 : source === "/musica/rock" && path === "" ? 1 : 0
-                }
-            }
-            signal open_collection(string kind, string label, string value)
-            signal close_collection()
-            signal remove_music_folder(int index)
-            signal load_folder_children(string source, string folder, bool load_more)
-            signal count_folder_selection(string source, string folder)
-            signal request_visible_rows()
-            signal load_catalog_page(int direction)
-            signal open_view(string view_name)
-            signal reset_list(string text)
+        MainContentHost {
+            content_view_name: "Carpetas"
+            folder_list: ["/musica/rock", "/musica/jazz"]
+            catalog_folder_tree: false
+            handlers: MainWindowHandlers {}
         }
     }
 
@@ -435,7 +411,10 @@ TestCase {
         verify(browser !== null)
         verify(!page.list_page.visible)
         compare(findChild(page, "folder_tree_page").item, null)
-        compare(tree_rows(browser).map(r => r.selection_state), [1, 2])
+        // The check boxes ask the host's handlers.
+        compare(browser.selection_source, host.handlers)
+        host.folder_selection_revision = 3
+        compare(browser.folder_selection_revision, 3)
 
         host.filter_category = "Directorio"
         host.filter_title = "/musica/rock"

@@ -12,38 +12,17 @@ TestCase {
     height: 700
 
 
-    // Stands in for the content host: the values the pages read and the
-    // callbacks they raise.
+    // The content host with a few songs listed and home page counts.
     Component {
         id: host_component
-        QtObject {
-            property string content_view_name: "Canciones"
-            property string filter_category: ""
-            property string search_text: ""
-            property int row_count: 3
-            property bool rows_on_demand: false
-            property bool song_list_view: false
-            property bool plain_song_list_shown: false
-            property bool picker_search_focused: false
-            property bool library_searching: false
-            property int home_album_count: 4
-            property int home_artist_count: 2
-            property int home_recent_count: 3
-            property var page_song_keys: ["7", "8", "9", "10", "11"]
-            signal play_song(string id)
-            signal enqueue_song(string id)
-            signal toggle_favorite(string id)
-            property string playlist_action: ""
-            property string playlist_action_text: "old"
-            property var folder_list: []
-            signal reset_list(string text)
-            signal request_visible_rows()
-            signal load_catalog_page(int direction)
-            signal open_view(string view_name)
-            signal add_music_files()
-            signal add_music_folders()
-            signal remove_all_individual_files()
-            signal import_m3u()
+        MainContentHost {
+            content_view_name: "Canciones"
+            row_count: 3
+            home_album_count: 4
+            home_artist_count: 2
+            home_recent_count: 3
+            page_song_keys: ["7", "8", "9", "10", "11"]
+            playlist_action_text: "old"
         }
     }
 

@@ -7,7 +7,7 @@ import Melvo
 FolderBrowser {
     id: page
 
-    property var host: null
+    property MainContentHost host: null
 
     folder_sources: host && host.folder_list ? host.folder_list : []
     // The window's tree rows are FolderEntry records already.

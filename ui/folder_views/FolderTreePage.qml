@@ -6,7 +6,7 @@ import Melvo
 FolderTreeRow {
     id: page
 
-    property var host: null
+    property MainContentHost host: null
 
     readonly property string kind: host ? String(host.filter_category) : ""
     // A folder inside a source shows its path there; a source its locator.

@@ -96,7 +96,10 @@ Item {
             visible: active
             x: page.side_margin
             width: page.header_width
-            sourceComponent: FolderTreePage {}
+            // The folder pages hold the content host typed, so they are
+            // loaded by file name: Qt 6.4 cannot load a ring of QML files
+            // that name each other.
+            source: "../folder_views/FolderTreePage.qml"
             onLoaded: item.host = Qt.binding(() => page.host)
         }
 
@@ -179,7 +182,7 @@ Item {
         y: page.pages_top
         width: Math.max(50, page.header_width)
         height: Math.max(0, page.pages_bottom - y)
-        sourceComponent: FolderBrowserPage {}
+        source: "../folder_views/FolderBrowserPage.qml"
         onLoaded: item.host = Qt.binding(() => page.host)
     }
 
