@@ -10,16 +10,11 @@ TestCase {
     width: 1200
     height: 400
 
-    // Stands in for the content host: what the headers write and raise.
+    // The content host the headers write to and call.
     Component {
         id: host_component
-        QtObject {
-            property string playlist_action: ""
-            property string playlist_action_text: "Mix"
-            signal add_music_files()
-            signal add_music_folders()
-            signal remove_all_individual_files()
-            signal import_m3u()
+        MainContentHost {
+            playlist_action_text: "Mix"
         }
     }
 

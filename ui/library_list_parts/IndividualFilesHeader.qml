@@ -9,7 +9,7 @@ Item {
     id: header
 
     // The content host, read weakly: once it is gone the buttons do nothing.
-    property var host: null
+    property MainContentHost host: null
 
     readonly property real row_height: Theme.px(38)
     // The gaps between the row's cells stay 8 px at every interface size.

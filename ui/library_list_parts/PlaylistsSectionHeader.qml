@@ -9,7 +9,7 @@ Item {
     id: header
 
     // The content host, read weakly: once it is gone the buttons do nothing.
-    property var host: null
+    property MainContentHost host: null
 
     readonly property real row_spacing: Theme.px(8)
     readonly property real buttons_width: create_button.width + import_button.width + 2 * row_spacing
@@ -48,8 +48,7 @@ Item {
             if (!host)
                 return
             host.playlist_action = "create"
-            if (host.playlist_action_text !== undefined)
-                host.playlist_action_text = ""
+            host.playlist_action_text = ""
         }
     }
 

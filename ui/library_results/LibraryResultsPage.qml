@@ -96,9 +96,9 @@ Item {
             visible: active
             x: page.side_margin
             width: page.header_width
-            // The folder pages hold the content host typed, so they are
-            // loaded by file name: Qt 6.4 cannot load a ring of QML files
-            // that name each other.
+            // The folder pages and the section headers hold the content
+            // host typed, so they are loaded by file name: Qt 6.4 cannot
+            // load a ring of QML files that name each other.
             source: "../folder_views/FolderTreePage.qml"
             onLoaded: item.host = Qt.binding(() => page.host)
         }
@@ -109,7 +109,7 @@ Item {
             visible: active
             x: page.side_margin
             width: page.header_width
-            sourceComponent: IndividualFilesHeader {}
+            source: "../library_list_parts/IndividualFilesHeader.qml"
             onLoaded: item.host = Qt.binding(() => page.host)
         }
 
@@ -119,7 +119,7 @@ Item {
             visible: active
             x: page.side_margin
             width: page.header_width
-            sourceComponent: PlaylistsSectionHeader {}
+            source: "../library_list_parts/PlaylistsSectionHeader.qml"
             onLoaded: item.host = Qt.binding(() => page.host)
         }
     }
