@@ -86,6 +86,16 @@ TestCase {
         }
     }
 
+    // The content host the pager bar reads: three songs, all loaded.
+    Component {
+        id: pager_host_component
+        MainContentHost {
+            content_view_name: "Canciones"
+            row_count: 3
+            row_window_size: 3
+        }
+    }
+
     Component {
         id: spy_component
         SignalSpy {}
@@ -205,7 +215,7 @@ TestCase {
     }
 
     function test_pager_status_text(data) {
-        const host = createTemporaryObject(host_component, tc, {
+        const host = createTemporaryObject(pager_host_component, tc, {
             content_view_name: data.view, filter_category: data.scope || "", row_count: data.rows,
             row_window_size: data.rows, folder_selection_count: data.folders || 0,
             folder_selection_song_count: data.songs || 0, folder_list: new Array(data.folder_rows || 0).fill("") })
@@ -214,7 +224,7 @@ TestCase {
     }
 
     function test_pager_texts_in_english() {
-        const host = createTemporaryObject(host_component, tc, { content_view_name: "Listas", row_count: 4 })
+        const host = createTemporaryObject(pager_host_component, tc, { content_view_name: "Listas", row_count: 4 })
         const pager = createTemporaryObject(pager_component, tc, { host: host })
         test_language.set_english(true)
         try {
@@ -244,7 +254,7 @@ TestCase {
     }
 
     function test_pager_navigation(data) {
-        const host = createTemporaryObject(host_component, tc, {
+        const host = createTemporaryObject(pager_host_component, tc, {
             row_window_start: data.offset, row_window_size: data.count, row_count: data.rows })
         const pager = createTemporaryObject(pager_component, tc, { host: host })
         const navigation = findChild(pager, "navigation")
@@ -281,7 +291,7 @@ TestCase {
 
     function test_pager_drop_hint(data) {
         PlaylistPickerState.picker_playlist_id = data.picker
-        const host = createTemporaryObject(host_component, tc, { content_view_name: data.view })
+        const host = createTemporaryObject(pager_host_component, tc, { content_view_name: data.view })
         const pager = createTemporaryObject(pager_component, tc, { host: host })
         const hint = findChild(pager, "drop_hint")
         compare(hint.visible, data.shown)
@@ -309,7 +319,7 @@ TestCase {
     function test_pager_texts_whole(data) {
         Theme.interface_scale_percent = data.percent
         test_language.set_english(data.english)
-        const host = createTemporaryObject(host_component, tc, { content_view_name: "Canciones", row_count: 12345,
+        const host = createTemporaryObject(pager_host_component, tc, { content_view_name: "Canciones", row_count: 12345,
                                                                  row_window_size: data.paged ? 100 : 12345 })
         const pager = createTemporaryObject(pager_component, tc, { host: host, width: 468 * Theme.scale })
         compare(findChild(pager, "navigation").visible, data.paged)
@@ -340,7 +350,7 @@ TestCase {
     function test_pager_geometry(data) {
         Theme.interface_scale_percent = data.percent
         const s = Theme.scale
-        const host = createTemporaryObject(host_component, tc, { row_window_size: 1, row_count: 9 })
+        const host = createTemporaryObject(pager_host_component, tc, { row_window_size: 1, row_count: 9 })
         const pager = createTemporaryObject(pager_component, tc, { host: host })
         compare(pager.height, 38 * s)
         const navigation = findChild(pager, "navigation")

@@ -223,7 +223,9 @@ Item {
         x: page.side_margin
         y: page.height - height
         width: page.header_width
-        sourceComponent: LibraryPagerBar {}
+        // Typed against the content host like the headers above: loaded by
+        // file name.
+        source: "../section_pages/LibraryPagerBar.qml"
         onLoaded: item.host = Qt.binding(() => page.host)
     }
 

@@ -8,22 +8,21 @@ import Melvo
 Item {
     id: bar
 
-    property var host: null
+    property MainContentHost host: null
 
     readonly property real s: Theme.scale
-    readonly property string view_name: RowData.text(host, "content_view_name")
-    readonly property string library_scope: RowData.text(host, "filter_category")
-    readonly property int row_count: RowData.number(host, "row_count")
-    readonly property real loaded_offset: RowData.number(host, "row_window_start")
-    readonly property real loaded_count: RowData.number(host, "row_window_size")
+    readonly property string view_name: host ? host.content_view_name : ""
+    readonly property string library_scope: host ? host.filter_category : ""
+    readonly property int row_count: host ? host.row_count : 0
+    readonly property real loaded_offset: host ? host.row_window_start : 0
+    readonly property real loaded_count: host ? host.row_window_size : 0
     readonly property bool folders_view: view_name === CatalogKeys.view_folders
-    readonly property int selected_folder_count: RowData.number(host, "folder_selection_count")
-    readonly property int selected_folder_song_count: RowData.number(host, "folder_selection_song_count")
-    readonly property int folder_row_count: RowData.count(host, "folder_list")
+    readonly property int selected_folder_count: host ? host.folder_selection_count : 0
+    readonly property int selected_folder_song_count: host ? host.folder_selection_song_count : 0
+    readonly property int folder_row_count: host && host.folder_list ? host.folder_list.length : 0
     readonly property bool has_previous_page: loaded_offset > 0
     readonly property bool has_next_page: loaded_offset + loaded_count < row_count
-    readonly property bool navigation_shown: !RowData.flag(host, "fixed_rows_active")
-        && (has_previous_page || has_next_page)
+    readonly property bool navigation_shown: has_previous_page || has_next_page
     // Dragging music in is offered where dropped files land in the list.
     readonly property bool drop_hint_shown: host !== null && PlaylistPickerState.picker_playlist_id < 0
         && view_name !== CatalogKeys.view_home && view_name !== CatalogKeys.view_files && view_name !== CatalogKeys.view_playlists
@@ -45,7 +44,8 @@ Item {
     }
 
     function step(direction) {
-        RowData.call(host, "load_catalog_page", [direction])
+        if (host)
+            host.load_catalog_page(direction)
     }
 
     height: 38 * s
