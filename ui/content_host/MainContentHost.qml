@@ -471,15 +471,17 @@ Item {
         width: host.width
         height: Math.max(0, host.height - y - host.notice_height - Theme.px(12))
 
-        LibraryResultsPage {
+        // The results page holds this host typed as MainContentHost, so the
+        // host loads it from its file by name, as it makes its popups.
+        Loader {
             id: results_page
             objectName: "results_page"
             anchors.fill: parent
-            host: host
-            Component.onCompleted: {
-                for (let i = 0; i < children.length; ++i) {
-                    if (children[i].objectName === "list_page")
-                        host.list_page = children[i] as LibraryListPage
+            Component.onCompleted: setSource("../library_results/LibraryResultsPage.qml", { host: host })
+            onLoaded: {
+                for (let i = 0; i < item.children.length; ++i) {
+                    if (item.children[i].objectName === "list_page")
+                        host.list_page = item.children[i] as LibraryListPage
                 }
             }
         }

@@ -10,7 +10,7 @@ import Melvo
 Item {
     id: page
 
-    property var host: null
+    property MainContentHost host: null
 
     // Two-way with the host's library search text.
     property string search_text: host ? String(host.search_text) : ""
