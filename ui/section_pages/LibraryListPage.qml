@@ -14,7 +14,7 @@ import Melvo
 // Host members read: content_view_name, filter_category, row_count,
 // row_window_start, row_window_size, plain_song_list_shown (the "Columnas"
 // button), song_list_view (the column captions), category_overview_active (the artist browser), list_loading or
-// library_searching, rows_on_demand, fixed_rows_active with fixed_rows, song_rows,
+// library_searching, rows_on_demand, song_rows,
 // shown_playlist_id, selection_mode, details_display, list_scroll
 // (shared both ways), artist_card_width, artist_window_first and
 // artist_window_count (written); the rows read the per-row lists. Host
@@ -25,9 +25,7 @@ Item {
 
     property var host: null
     // The row model: the catalog's CatalogRows (a slot per list line).
-    property var model: host ? (RowData.flag(host, "fixed_rows_active") ? RowData.value(host, "fixed_rows", null)
-                                                                        : RowData.value(host, "song_rows", null))
-                             : null
+    property var model: host ? RowData.value(host, "song_rows", null) : null
     // Slots for the components of the neighbouring views; each is created
     // while its condition holds and placed by the page.
     property Component side_panel_component: null
@@ -102,7 +100,7 @@ Item {
     // rows asks the host for the neighbouring page. A list whose rows are
     // fetched for what is visible (rows on demand) is never paged.
     function list_scrolled() {
-        if (!host || RowData.flag(host, "fixed_rows_active") || RowData.flag(host, "rows_on_demand") || list_loading)
+        if (!host || RowData.flag(host, "rows_on_demand") || list_loading)
             return
         const offset = RowData.number(host, "row_window_start")
         const count = RowData.number(host, "row_window_size")
