@@ -118,9 +118,6 @@ inline QString qtext_of(ViewKey::Key key) { return QString::fromUtf8(text_of(key
 inline QString qtext_of(FilterKind::Kind kind) { return QString::fromUtf8(text_of(kind)); }
 inline QString qtext_of(RowKind::Kind kind) { return QString::fromUtf8(text_of(kind)); }
 
-// Whether a text is `kind`'s, for the window's row-kind lists.
-inline bool is_row_kind(const QString& text, RowKind::Kind kind) { return text == qtext_of(kind); }
-
 namespace keys_detail {
 
 // One QString per key, made on first use: QML bindings read them often.

@@ -19,13 +19,6 @@ QtObject {
         return value === undefined || value === null ? fallback : value
     }
 
-    function count(host, name) {
-        if (!host)
-            return 0
-        const list = host[name]
-        return list && list.length ? list.length : 0
-    }
-
     // Horizontal box layout with padding: every item keeps its minimum width;
     // room left over goes to the stretching items in proportion to their
     // factors. Returns [{x, width}] in item order.
