@@ -1,6 +1,7 @@
 # The queue: the full-size view and the side panel at the foot of the player bar.
 list(APPEND MELVO_QML_FILES
   queue_view/QueueView.qml
+  queue_view/QueueActionButton.qml
   queue_view/QueueSidePanel.qml
   queue_view/QueuePanelEmptyState.qml
   queue_view/QueuePanelList.qml

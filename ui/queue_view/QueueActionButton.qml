@@ -1,0 +1,75 @@
+import QtQuick
+import Melvo
+
+// The one text button of the full-size queue view: a rounded fill that
+// lights up under the pointer, an optional icon before a centred label, and
+// a tooltip (the label unless `tooltip` says otherwise) after the pointer
+// rests on it. It never takes the keyboard focus; a click or an assistive
+// technology's press raises `clicked`.
+Rectangle {
+    id: button
+
+    property string label: ""
+    property string tooltip: label
+    property string icon: ""
+    readonly property bool has_icon: icon !== ""
+    readonly property real icon_room: has_icon ? Theme.px(14) + (label !== "" ? Theme.px(6) : 0) : 0
+    readonly property bool hovered: tooltip_area.has_hover
+
+    signal clicked()
+
+    implicitWidth: Theme.px(10) + icon_room + label_text.implicitWidth + Theme.px(10)
+    implicitHeight: Theme.px(32)
+    width: implicitWidth
+    height: implicitHeight
+    radius: Theme.px(7)
+    color: hovered ? Theme.surface_1 : Theme.surface_7
+    activeFocusOnTab: false
+    Accessible.role: Accessible.Button
+    Accessible.name: tooltip
+    Accessible.onPressAction: button.clicked()
+
+    Row {
+        id: content
+        anchors.centerIn: parent
+        spacing: button.has_icon && button.label !== "" ? Theme.px(6) : 0
+
+        Icon {
+            objectName: "action_icon"
+            visible: button.has_icon
+            name: button.icon
+            color: Theme.ink_6
+            width: button.has_icon ? Theme.px(14) : 0
+            height: Theme.px(14)
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            id: label_text
+            objectName: "action_label"
+            text: button.label
+            // The row's actions button shows a song's title in its tooltip
+            // only, but its label comes from the same places.
+            textFormat: Text.PlainText
+            font.pixelSize: Math.round(Theme.px(15))
+            font.weight: Font.DemiBold
+            color: Theme.ink_6
+            height: button.height
+            verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.clicked()
+    }
+
+    TooltipTriggerArea {
+        id: tooltip_area
+        objectName: "action_tooltip"
+        anchors.fill: parent
+        text: button.tooltip
+    }
+}
