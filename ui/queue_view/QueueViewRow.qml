@@ -1,0 +1,239 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Melvo
+
+// One song of the full-size queue view's page: a drag handle with the song's
+// place in the whole queue, title, artist, duration and an actions button
+// that opens the row's menu. The row never changes the queue or the view
+// itself: it reads QueueState's page and raises signals that the view
+// answers (the view holds the selection, the key focus and the move mode).
+//
+// The list sets `index`, `row` (one QueueState.rows record: position, path,
+// title, artist, duration, available), `selected_path` and the width, and
+// connects the signals:
+//   row_clicked(index)      end the move mode, select the row, scroll it
+//                           into view and give the view's keys the focus;
+//   grip_pressed(path)      end the move mode, select that path without
+//                           scrolling and give the view's keys the focus;
+//   menu_requested(index)   select the row, scroll it into view and give the
+//                           view's keys the focus (the menu then opens);
+//   play_queue_position(position), move_song(path, target_path, after),
+//   dequeue_song(path)      the view's calls of the same names.
+Rectangle {
+    id: queue_row
+
+    required property int index
+    property var row: null
+    property string selected_path: ""
+
+    signal row_clicked(int index)
+    signal grip_pressed(string path)
+    signal menu_requested(int index)
+    signal play_queue_position(int position)
+    signal move_song(string path, string target_path, bool after)
+    signal dequeue_song(string path)
+
+    // A missing record or field reads as empty, position 0, not available.
+    function field(name: string): var {
+        return row !== null && row !== undefined && row[name] !== undefined ? row[name] : undefined
+    }
+    readonly property int position: field("position") !== undefined ? Number(field("position")) : 0
+    readonly property string path: field("path") !== undefined ? String(field("path")) : ""
+    readonly property string title: field("title") !== undefined ? String(field("title")) : ""
+    readonly property string artist: field("artist") !== undefined ? String(field("artist")) : ""
+    readonly property string duration: field("duration") !== undefined ? String(field("duration")) : ""
+    readonly property bool available: field("available") === true
+    readonly property bool selected: selected_path === path
+
+    // The pointer's y on the handle at the last left press.
+    property real grip_press_y: 0
+    property bool menu_open: false
+
+    // The fixed cells (handle 30, duration 64, actions 34, margin 26) and
+    // five gaps of 8 take 194 px; title and artist share the rest 3 : 2.
+    readonly property real free_width: Math.max(0, width - Theme.px(194))
+    readonly property real title_width: free_width * 3 / 5
+    readonly property real artist_width: free_width * 2 / 5
+    readonly property real title_x: Theme.px(30) + Theme.px(8)
+    readonly property real artist_x: title_x + title_width + Theme.px(8)
+    readonly property real duration_x: artist_x + artist_width + Theme.px(8)
+    readonly property real actions_x: duration_x + Theme.px(64) + Theme.px(8)
+
+    // The page's records, read afresh: QueueState installs a new list at
+    // every rebuild.
+    function page_count(): int {
+        const rows = QueueState.rows
+        return rows && rows.length !== undefined ? rows.length : 0
+    }
+    function page_path(i: int): string {
+        const rows = QueueState.rows
+        if (!rows || i < 0 || i >= page_count() || !rows[i] || rows[i].path === undefined)
+            return ""
+        return String(rows[i].path)
+    }
+
+    // The release of a grip drag: whole rows travelled, halves away from
+    // zero, bounded by the page.
+    function drop_grip(pointer_y: real) {
+        const travelled = (pointer_y - grip_press_y) / Theme.px(42)
+        const target = index + Math.sign(travelled) * Math.round(Math.abs(travelled))
+        if (target === index || target < 0 || target >= page_count())
+            return
+        move_song(path, page_path(target), target > index)
+    }
+
+    function open_menu() {
+        menu_requested(index)
+        // A menu still registered from before is replaced by a fresh one.
+        menu_open = false
+        menu_open = true
+    }
+
+    // Every entry closes the menu before it acts.
+    function choose(entry: string) {
+        const chosen_index = index
+        const chosen_path = path
+        menu_open = false
+        switch (entry) {
+        case "play_now":
+            play_queue_position(position)
+            break
+        case "play_next":
+            QueueState.move_to_head(chosen_path)
+            break
+        case "details":
+            QueueState.notice = title + " · " + artist + " · " + duration
+            break
+        case "reveal":
+            QueueState.reveal_item(chosen_path)
+            break
+        case "move_up":
+            move_song(chosen_path, page_path(chosen_index - 1), false)
+            break
+        case "move_down":
+            move_song(chosen_path, page_path(chosen_index + 1), true)
+            break
+        case "remove":
+            dequeue_song(chosen_path)
+            break
+        }
+    }
+
+    height: Theme.px(42)
+    radius: Theme.px(5)
+    color: selected ? Theme.surface_15 : index % 2 === 0 ? Theme.surface_16 : Theme.surface_2
+
+    MouseArea {
+        objectName: "row_touch"
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton
+        onClicked: queue_row.row_clicked(queue_row.index)
+        onDoubleClicked: {
+            if (queue_row.available)
+                queue_row.play_queue_position(queue_row.position)
+        }
+    }
+
+    Item {
+        objectName: "handle_cell"
+        width: Theme.px(30)
+        height: queue_row.height
+
+        Icon {
+            y: (Theme.px(42) - Theme.px(12)) / 2
+            width: Theme.px(12)
+            height: Theme.px(12)
+            name: "grip-vertical"
+            color: Theme.muted_3
+        }
+        Text {
+            objectName: "position_text"
+            x: Theme.px(13)
+            y: (parent.height - height) / 2
+            text: String(queue_row.position + 1)
+            color: Theme.muted_3
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        MouseArea {
+            objectName: "grip_touch"
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton
+            cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+            onPressed: (mouse) => {
+                queue_row.grip_press_y = mouse.y
+                queue_row.grip_pressed(queue_row.path)
+            }
+            onReleased: (mouse) => queue_row.drop_grip(mouse.y)
+        }
+    }
+
+    Text {
+        objectName: "title_text"
+        x: queue_row.title_x
+        width: queue_row.title_width
+        height: queue_row.height
+        text: queue_row.title
+        textFormat: Text.PlainText
+        color: Theme.ink_7
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    Text {
+        objectName: "artist_text"
+        x: queue_row.artist_x
+        width: queue_row.artist_width
+        height: queue_row.height
+        text: queue_row.artist
+        textFormat: Text.PlainText
+        color: Theme.muted_3
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    Text {
+        objectName: "duration_text"
+        x: queue_row.duration_x
+        width: Theme.px(64)
+        height: queue_row.height
+        text: queue_row.duration
+        textFormat: Text.PlainText
+        color: Theme.muted_3
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    QueueActionButton {
+        objectName: "actions_button"
+        x: queue_row.actions_x
+        width: Theme.px(34)
+        label: "⋯"
+        tooltip: qsTr("Acciones de ") + queue_row.title
+        onClicked: queue_row.open_menu()
+    }
+
+    OptionalPart {
+        objectName: "menu_slot"
+        active: queue_row.menu_open
+        Item {
+            QueueRowMenu {
+                objectName: "row_menu"
+                // Lined up with the list's right edge, 12 px inside it,
+                // 2 px under the queue_row.
+                x: queue_row.width - width - Theme.px(12)
+                y: Theme.px(44)
+                row_index: queue_row.index
+                row_count: queue_row.page_count()
+                available: queue_row.available
+                onChosen: (entry) => queue_row.choose(entry)
+                onClosed: queue_row.menu_open = false
+                Component.onCompleted: open()
+            }
+        }
+    }
+}
