@@ -221,7 +221,9 @@ Rectangle {
         objectName: "menu_slot"
         active: queue_row.menu_open
         Item {
+            readonly property QueueRowMenu menu: row_menu
             QueueRowMenu {
+                id: row_menu
                 objectName: "row_menu"
                 // Lined up with the list's right edge, 12 px inside it,
                 // 2 px under the queue_row.

@@ -4,6 +4,8 @@ list(APPEND MELVO_QML_FILES
   queue_view/QueueActionButton.qml
   queue_view/QueueViewRow.qml
   queue_view/QueueRowMenu.qml
+  queue_view/QueueNoticeBar.qml
+  queue_view/QueuePageButton.qml
   queue_view/QueueSidePanel.qml
   queue_view/QueuePanelEmptyState.qml
   queue_view/QueuePanelList.qml

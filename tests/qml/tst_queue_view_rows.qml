@@ -1,0 +1,485 @@
+import QtQuick
+import QtTest
+import Melvo
+
+// The full-size queue view's rows, their actions menu, the notice bar with
+// its undo button and the page buttons, against the real QueueState global.
+TestCase {
+    id: tc
+    name: "QueueViewRows"
+    when: windowShown
+    visible: true
+    width: 800
+    height: 600
+
+    Component {
+        id: row_component
+        QueueViewRow {
+            y: 250
+            width: 694
+        }
+    }
+    Component {
+        id: bar_component
+        QueueNoticeBar { x: 18; y: 20; width: 600 }
+    }
+    Component {
+        id: page_button_component
+        QueuePageButton { x: 20; y: 20 }
+    }
+
+    SignalSpy { id: spy }
+    SignalSpy { id: other_spy }
+
+    function cleanup() {
+        test_language.set_english(false)
+        Theme.interface_scale_percent = 100
+        QueueState.rows = []
+        QueueState.notice = ""
+        QueueState.removed_path = ""
+        QueueState.page_offset = 0
+        spy.clear()
+        spy.target = null
+        other_spy.clear()
+        other_spy.target = null
+    }
+
+    function record(i, extra) {
+        const r = { position: i, path: "/music/" + i + ".mp3", title: "Song " + i,
+                    artist: "Artist " + i, duration: "3:0" + (i % 10), available: true }
+        for (const k in extra || {})
+            r[k] = extra[k]
+        return r
+    }
+
+    // A page of n records whose first row is queue position `first`.
+    function page(n, first) {
+        const rows = []
+        for (let i = 0; i < n; ++i)
+            rows.push(record((first || 0) + i))
+        QueueState.rows = rows
+        return rows
+    }
+
+    function make_row(i, props) {
+        const all = { index: i, row: QueueState.rows[i] }
+        for (const k in props || {})
+            all[k] = props[k]
+        const made = createTemporaryObject(row_component, tc, all)
+        verify(made !== null)
+        return made
+    }
+
+    function part(item, name) {
+        const found = findChild(item, name)
+        verify(found !== null, name)
+        return found
+    }
+
+    function watch(target, signal_name) {
+        spy.target = null
+        spy.signalName = signal_name
+        spy.target = target
+        spy.clear()
+    }
+
+    function listen(target, signal_name) {
+        other_spy.target = null
+        other_spy.signalName = signal_name
+        other_spy.target = target
+        other_spy.clear()
+    }
+
+    // ---- row ----
+
+    function test_row_background_follows_selection_and_parity_data() {
+        return [
+            { tag: "first row", index: 0, selected: "", fill: "surface_16" },
+            { tag: "second row", index: 1, selected: "", fill: "surface_2" },
+            { tag: "selected even row", index: 0, selected: "/music/0.mp3", fill: "surface_15" },
+            { tag: "selected odd row", index: 1, selected: "/music/1.mp3", fill: "surface_15" },
+            { tag: "another row selected", index: 1, selected: "/music/0.mp3", fill: "surface_2" },
+        ]
+    }
+
+    function test_row_background_follows_selection_and_parity(data) {
+        page(3)
+        const row = make_row(data.index, { selected_path: data.selected })
+        verify(Qt.colorEqual(row.color, Theme[data.fill]), data.fill)
+    }
+
+    // The selection is a path: after a move the song keeps it at its new
+    // place, and the row that now shows another song loses it.
+    function test_selection_follows_the_song_after_a_move() {
+        const rows = page(3)
+        const row = make_row(0, { selected_path: "/music/0.mp3" })
+        verify(Qt.colorEqual(row.color, Theme.surface_15))
+        row.row = rows[1]
+        verify(Qt.colorEqual(row.color, Theme.surface_16))
+        row.row = rows[0]
+        verify(Qt.colorEqual(row.color, Theme.surface_15))
+    }
+
+    function test_row_texts_data() {
+        return [
+            { tag: "Spanish", english: false, title: "Song 30", tooltip: "Acciones de Song 30" },
+            { tag: "English", english: true, title: "Song 30", tooltip: "Actions for Song 30" },
+            { tag: "empty title", english: false, title: "", tooltip: "Acciones de " },
+            { tag: "markup title", english: false, title: "<b>x</b>", tooltip: "Acciones de <b>x</b>" },
+        ]
+    }
+
+    // The number is the place in the whole queue: the first row of the
+    // second page shows 31.
+    function test_row_texts(data) {
+        test_language.set_english(data.english)
+        QueueState.rows = [record(30, { title: data.title, artist: "", duration: "" })]
+        const row = make_row(0)
+        compare(part(row, "position_text").text, "31")
+        compare(part(row, "title_text").text, data.title)
+        compare(part(row, "title_text").textFormat, Text.PlainText)
+        const button = part(row, "actions_button")
+        compare(button.label, "⋯")
+        compare(button.tooltip, data.tooltip)
+        compare(button.Accessible.name, data.tooltip)
+    }
+
+    function test_row_columns_share_the_width_data() {
+        return [
+            { tag: "100 %", size: 100, width: 694, title: 300, artist: 200 },
+            { tag: "150 %", size: 150, width: 791, title: 300, artist: 200 },
+            { tag: "no room left", size: 100, width: 194, title: 0, artist: 0 },
+            { tag: "narrower than the fixed cells", size: 100, width: 120, title: 0, artist: 0 },
+        ]
+    }
+
+    // Handle 30, duration 64, actions 34 and margin 26 px with five 8 px gaps
+    // are fixed; title and artist share the rest 3 : 2. The row is 42 px.
+    function test_row_columns_share_the_width(data) {
+        Theme.interface_scale_percent = data.size
+        const s = data.size / 100
+        page(1)
+        const row = make_row(0, { width: data.width })
+        compare(row.height, 42 * s)
+        const title = part(row, "title_text")
+        const artist = part(row, "artist_text")
+        const duration = part(row, "duration_text")
+        const button = part(row, "actions_button")
+        compare(title.x, 38 * s)
+        fuzzyCompare(title.width, data.title, 0.01)
+        fuzzyCompare(artist.x, 38 * s + data.title + 8 * s, 0.01)
+        fuzzyCompare(artist.width, data.artist, 0.01)
+        compare(duration.width, 64 * s)
+        fuzzyCompare(button.x, duration.x + 72 * s, 0.01)
+        compare(button.width, 34 * s)
+        compare(button.height, 32 * s)
+        compare(button.y, 0)
+        fuzzyCompare(button.x + button.width + 8 * s + 26 * s, Math.max(data.width, 194 * s), 0.01)
+    }
+
+    function test_click_selects_and_double_click_plays_only_a_present_file_data() {
+        return [
+            { tag: "file present", available: true, plays: 1 },
+            { tag: "file missing", available: false, plays: 0 },
+        ]
+    }
+
+    function test_click_selects_and_double_click_plays_only_a_present_file(data) {
+        QueueState.rows = [record(0), record(7, { available: data.available })]
+        const row = make_row(1)
+        listen(row, "row_clicked")
+        watch(row, "play_queue_position")
+        mouseClick(row, 200, 21)
+        compare(other_spy.count, 1)
+        compare(other_spy.signalArguments[0][0], 1)
+        mouseDoubleClickSequence(row, 200, 21)
+        verify(other_spy.count >= 2, "the double click selects too")
+        compare(spy.count, data.plays)
+        if (data.plays)
+            compare(spy.signalArguments[0][0], 7)
+    }
+
+    function test_grip_drag_moves_within_the_page_data() {
+        return [
+            { tag: "less than half a row", size: 100, index: 3, dy: 20, target: -1 },
+            { tag: "half a row down", size: 100, index: 3, dy: 21, target: 4, after: true },
+            { tag: "half a row up", size: 100, index: 3, dy: -21, target: 2, after: false },
+            { tag: "two rows down", size: 100, index: 3, dy: 84, target: 5, after: true },
+            { tag: "two rows up", size: 100, index: 3, dy: -84, target: 1, after: false },
+            { tag: "below the last row", size: 100, index: 3, dy: 168, target: -1 },
+            { tag: "above the first row", size: 100, index: 1, dy: -84, target: -1 },
+            { tag: "150 %, short of half", size: 150, index: 3, dy: 31, target: -1 },
+            { tag: "150 %, half a row", size: 150, index: 3, dy: 32, target: 4, after: true },
+        ]
+    }
+
+    // Pressing the handle selects the song (the view ends the move mode and
+    // takes the keys) even when the release then moves nothing.
+    function test_grip_drag_moves_within_the_page(data) {
+        Theme.interface_scale_percent = data.size
+        const s = data.size / 100
+        page(6)
+        const row = make_row(data.index)
+        const grip = part(row, "grip_touch")
+        listen(row, "grip_pressed")
+        watch(row, "move_song")
+        mousePress(grip, 15, 21 * s)
+        compare(other_spy.count, 1)
+        compare(other_spy.signalArguments[0][0], "/music/" + data.index + ".mp3")
+        mouseRelease(grip, 15, 21 * s + data.dy)
+        if (data.target < 0) {
+            compare(spy.count, 0)
+            return
+        }
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], "/music/" + data.index + ".mp3")
+        compare(spy.signalArguments[0][1], "/music/" + data.target + ".mp3")
+        compare(spy.signalArguments[0][2], data.after)
+    }
+
+    // The other buttons do not drag.
+    function test_right_button_on_the_grip_does_nothing() {
+        page(3)
+        const row = make_row(1)
+        const grip = part(row, "grip_touch")
+        watch(row, "grip_pressed")
+        listen(row, "move_song")
+        mousePress(grip, 15, 21, Qt.RightButton)
+        mouseRelease(grip, 15, 63, Qt.RightButton)
+        compare(spy.count, 0)
+        compare(other_spy.count, 0)
+    }
+
+    // ---- row menu ----
+
+    function open_menu(row) {
+        mouseClick(part(row, "actions_button"))
+        const slot = part(row, "menu_slot")
+        tryVerify(() => slot.item !== null && slot.item.menu.opened)
+        return slot.item.menu
+    }
+
+    function shown_entries(menu) {
+        const names = ["play_now_entry", "play_next_entry", "details_entry", "reveal_entry",
+                       "move_up_entry", "move_down_entry", "remove_entry"]
+        return names.filter(name => part(menu.contentItem, name).visible)
+    }
+
+    function test_menu_entries_follow_the_row_data() {
+        const all = ["play_now_entry", "play_next_entry", "details_entry", "reveal_entry",
+                     "move_up_entry", "move_down_entry", "remove_entry"]
+        return [
+            { tag: "only row", count: 1, index: 0, available: true, height: 156,
+              entries: ["play_now_entry", "play_next_entry", "details_entry", "reveal_entry", "remove_entry"] },
+            { tag: "middle row", count: 3, index: 1, available: true, height: 212, entries: all },
+            { tag: "first row of a later page", count: 3, index: 0, first: 30, available: true, height: 184,
+              entries: all.filter(e => e !== "move_up_entry") },
+            { tag: "last row", count: 3, index: 2, available: true, height: 184,
+              entries: all.filter(e => e !== "move_down_entry") },
+            { tag: "missing file", count: 3, index: 1, available: false, height: 184,
+              entries: all.filter(e => e !== "play_now_entry") },
+        ]
+    }
+
+    function test_menu_entries_follow_the_row(data) {
+        page(data.count, data.first || 0)
+        const rows = QueueState.rows
+        rows[data.index].available = data.available
+        QueueState.rows = rows
+        const row = make_row(data.index)
+        watch(row, "menu_requested")
+        const menu = open_menu(row)
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], data.index)
+        compare(shown_entries(menu), data.entries)
+        compare(menu.height, data.height)
+        compare(menu.width, 224)
+        // The right edge 12 px inside the list's, 2 px under the row.
+        compare(menu.x, row.width - 224 - 12)
+        compare(menu.y, 44)
+    }
+
+    function test_menu_texts_data() {
+        return [
+            { tag: "Spanish", english: false,
+              texts: ["Reproducir ahora", "Reproducir después", "Ver información", "Abrir ubicación",
+                      "Mover arriba", "Mover abajo", "Quitar de la cola"], hint: "Supr" },
+            { tag: "English", english: true,
+              texts: ["Play now", "Play next", "View information", "Open file location",
+                      "Move up", "Move down", "Remove from queue"], hint: "Del" },
+        ]
+    }
+
+    function test_menu_texts(data) {
+        test_language.set_english(data.english)
+        page(3)
+        const menu = open_menu(make_row(1))
+        const names = ["play_now_entry", "play_next_entry", "details_entry", "reveal_entry",
+                       "move_up_entry", "move_down_entry", "remove_entry"]
+        compare(names.map(name => part(menu.contentItem, name).text), data.texts)
+        compare(part(menu.contentItem, "remove_entry").shortcut, data.hint)
+        compare(part(menu.contentItem, "play_next_entry").shortcut, "")
+    }
+
+    function test_menu_entries_act_and_close_the_menu_data() {
+        return [
+            { tag: "play now", entry: "play_now_entry", target: "row", signal: "play_queue_position", args: [11] },
+            { tag: "play next", entry: "play_next_entry", target: "state", signal: "move_to_head",
+              args: ["/music/11.mp3"] },
+            { tag: "reveal", entry: "reveal_entry", target: "state", signal: "reveal_item", args: ["/music/11.mp3"] },
+            { tag: "move up", entry: "move_up_entry", target: "row", signal: "move_song",
+              args: ["/music/11.mp3", "/music/10.mp3", false] },
+            { tag: "move down", entry: "move_down_entry", target: "row", signal: "move_song",
+              args: ["/music/11.mp3", "/music/12.mp3", true] },
+            { tag: "remove", entry: "remove_entry", target: "row", signal: "dequeue_song", args: ["/music/11.mp3"] },
+        ]
+    }
+
+    function test_menu_entries_act_and_close_the_menu(data) {
+        page(3, 10)
+        const row = make_row(1)
+        const menu = open_menu(row)
+        watch(data.target === "row" ? row : QueueState, data.signal)
+        mouseClick(part(menu.contentItem, data.entry))
+        compare(spy.count, 1)
+        compare(Array.prototype.slice.call(spy.signalArguments[0]), data.args)
+        tryVerify(() => part(row, "menu_slot").item === null)
+    }
+
+    function test_details_entry_writes_the_notice_data() {
+        return [
+            { tag: "all fields", artist: "Artist 1", duration: "3:01", notice: "Song 1 · Artist 1 · 3:01" },
+            { tag: "no artist or duration", artist: "", duration: "", notice: "Song 1 ·  · " },
+        ]
+    }
+
+    // Only the text changes: an undo still on offer stays on offer.
+    function test_details_entry_writes_the_notice(data) {
+        QueueState.rows = [record(0), record(1, { artist: data.artist, duration: data.duration })]
+        QueueState.removed_path = "/music/gone.mp3"
+        const menu = open_menu(make_row(1))
+        mouseClick(part(menu.contentItem, "details_entry"))
+        compare(QueueState.notice, data.notice)
+        compare(QueueState.removed_path, "/music/gone.mp3")
+    }
+
+    // A row never has two menus: opening again replaces the open one.
+    function test_opening_again_replaces_the_menu() {
+        page(3)
+        const row = make_row(1)
+        const first = open_menu(row)
+        row.open_menu()
+        const slot = part(row, "menu_slot")
+        tryVerify(() => slot.item !== null && slot.item.menu !== first && slot.item.menu.opened)
+    }
+
+    // A click inside the menu beside the entries keeps it; one outside closes it.
+    function test_menu_closes_on_a_click_outside_only() {
+        page(3)
+        const row = make_row(1)
+        const menu = open_menu(row)
+        mouseClick(menu.contentItem, 2, 2)
+        verify(menu.opened)
+        mouseClick(tc, 5, 5)
+        tryVerify(() => part(row, "menu_slot").item === null)
+    }
+
+    // ---- notice bar ----
+
+    function test_notice_bar_shows_the_notice_and_the_undo_data() {
+        return [
+            { tag: "notice alone", notice: "Cola vaciada", removed: "", undo: false },
+            { tag: "undo without a notice", notice: "", removed: "/music/3.mp3", undo: true },
+            { tag: "notice and undo", notice: "Canción quitada de la cola", removed: "/music/3.mp3", undo: true },
+            { tag: "undo at 150 %", notice: "x", removed: "/music/3.mp3", undo: true, size: 150 },
+            { tag: "English", notice: "Song removed from queue", removed: "/music/3.mp3", undo: true, english: true },
+        ]
+    }
+
+    function test_notice_bar_shows_the_notice_and_the_undo(data) {
+        test_language.set_english(data.english === true)
+        Theme.interface_scale_percent = data.size || 100
+        const s = (data.size || 100) / 100
+        QueueState.notice = data.notice
+        QueueState.removed_path = data.removed
+        const bar = createTemporaryObject(bar_component, tc)
+        const text = part(bar, "notice_text")
+        compare(text.text, data.notice)
+        compare(text.elide, Text.ElideNone)
+        compare(text.wrapMode, Text.NoWrap)
+        const slot = part(bar, "undo_slot")
+        compare(slot.item !== null, data.undo)
+        if (data.undo) {
+            compare(slot.item.label, data.english ? "Undo" : "Deshacer")
+            compare(bar.height, 32 * s)
+            compare(slot.item.height, 32 * s)
+            compare(slot.x + slot.width, bar.width)
+        } else {
+            compare(bar.height, text.implicitHeight)
+        }
+    }
+
+    // The button follows the undo data alone: it goes after a good undo,
+    // stays after a failed one, and a second click asks again.
+    function test_undo_button_asks_the_queue_logic() {
+        QueueState.notice = "Canción quitada de la cola"
+        QueueState.removed_path = "/music/3.mp3"
+        const bar = createTemporaryObject(bar_component, tc)
+        const slot = part(bar, "undo_slot")
+        watch(QueueState, "restore_removed")
+        mouseClick(slot.item)
+        compare(spy.count, 1)
+        QueueState.notice = "No se pudo restaurar la canción"
+        verify(slot.item !== null)
+        mouseClick(slot.item)
+        compare(spy.count, 2)
+        QueueState.notice = "Canción restaurada en la cola"
+        QueueState.removed_path = ""
+        tryVerify(() => slot.item === null)
+        compare(bar.height, part(bar, "notice_text").implicitHeight)
+    }
+
+    // ---- page buttons ----
+
+    function test_page_buttons_turn_the_page_data() {
+        return [
+            { tag: "next from the first page", forward: true, offset: 0, expected: 30 },
+            { tag: "next from a later page", forward: true, offset: 30, expected: 60 },
+            { tag: "next held at the largest int", forward: true, offset: 2147483640, expected: 2147483647 },
+            { tag: "previous to the first page", forward: false, offset: 30, expected: 0 },
+            { tag: "previous from 60", forward: false, offset: 60, expected: 30 },
+            { tag: "previous never below 0", forward: false, offset: 10, expected: 0 },
+        ]
+    }
+
+    // The offset is written and the selection cleared before the page loads.
+    function test_page_buttons_turn_the_page(data) {
+        QueueState.page_offset = data.offset
+        const button = createTemporaryObject(page_button_component, tc, { forward: data.forward })
+        const order = []
+        button.page_turning.connect(() => order.push("turning " + QueueState.page_offset))
+        const reload = () => order.push("reload " + QueueState.page_offset)
+        QueueState.reload_page.connect(reload)
+        mouseClick(button)
+        QueueState.reload_page.disconnect(reload)
+        compare(QueueState.page_offset, data.expected)
+        compare(order, ["turning " + data.expected, "reload " + data.expected])
+    }
+
+    function test_page_button_labels_data() {
+        return [
+            { tag: "Spanish previous", english: false, forward: false, label: "Anterior" },
+            { tag: "Spanish next", english: false, forward: true, label: "Siguiente" },
+            { tag: "English previous", english: true, forward: false, label: "Previous" },
+            { tag: "English next", english: true, forward: true, label: "Next" },
+        ]
+    }
+
+    function test_page_button_labels(data) {
+        test_language.set_english(data.english)
+        const button = createTemporaryObject(page_button_component, tc, { forward: data.forward })
+        compare(button.label, data.label)
+        compare(button.tooltip, data.label)
+        compare(button.height, 32)
+    }
+}
