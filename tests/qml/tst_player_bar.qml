@@ -417,6 +417,38 @@ TestCase {
         compare(part(bar, "scrolling_title").x, -bar.marquee_offset)
     }
 
+    // A new title, a pause and resume, or the window hidden and shown
+    // again start the scrolling over from the clock's reading at that
+    // moment; the same title again, or the values the bar starts with, do
+    // not.
+    function test_marquee_restarts_data() {
+        const long_title = "A very long title that never fits in the strip"
+        return [
+            { tag: "new track", change: bar => { bar.now_playing_title = long_title + " (live)" }, restarts: true },
+            { tag: "same title again", change: bar => { bar.now_playing_title = long_title }, restarts: false },
+            { tag: "pause and resume", change: bar => { bar.is_playing = false; bar.is_playing = true }, restarts: true },
+            { tag: "window hidden and shown",
+              change: bar => { bar.window_visible = false; bar.window_visible = true }, restarts: true },
+        ]
+    }
+
+    function test_marquee_restarts(data) {
+        const bar = make({ now_playing_title: "A very long title that never fits in the strip", is_playing: true,
+                           marquee_clock: 5 })
+        const period = bar.marquee_period
+        verify(period > 2)
+        fuzzyCompare(bar.marquee_offset, (5 - 0.9) % period / period * bar.marquee_unit_width, 1e-6)
+        bar.marquee_clock = 6
+        data.change(bar)
+        bar.marquee_clock = 6.5
+        const before_restart = (6.5 - 0.9) % bar.marquee_period / bar.marquee_period * bar.marquee_unit_width
+        fuzzyCompare(bar.marquee_offset, data.restarts ? 0 : before_restart, 1e-6)
+        // The new pass waits its 0.9 s, then moves at 30 px per second.
+        bar.marquee_clock = 6 + 0.9 + 1
+        if (data.restarts)
+            fuzzyCompare(bar.marquee_offset, 30, 1e-6)
+    }
+
     function test_cover_or_placeholder() {
         const bar = make()
         verify(exists(bar, "cover_placeholder"))

@@ -98,14 +98,28 @@ Item {
     readonly property bool title_overflows: title_measure.implicitWidth > title_width
     readonly property bool marquee_running: is_playing && window_visible
     readonly property real marquee_period: Math.max(marquee_unit_width / Theme.px(30), 1.2)
+    // The clock reading at which the current pass of the scrolling began:
+    // a new title, a pause or resume, or the window hidden and shown again
+    // starts the title over from its beginning, after its pause. Values the
+    // bar is created with are no change.
+    property real marquee_origin: 0
+    property bool marquee_ready: false
+    readonly property real marquee_elapsed: marquee_clock - marquee_origin
     readonly property real marquee_offset: {
-        if (!marquee_running || !title_overflows || marquee_clock < 0.9)
+        if (!marquee_running || !title_overflows || marquee_elapsed < 0.9)
             return 0
-        let r = (marquee_clock - 0.9) % marquee_period
+        let r = (marquee_elapsed - 0.9) % marquee_period
         if (r < 0)
             r += marquee_period
         return r / marquee_period * marquee_unit_width
     }
+    function restart_marquee() {
+        if (marquee_ready)
+            marquee_origin = marquee_clock
+    }
+    onMarquee_runningChanged: restart_marquee()
+    onTitle_textChanged: restart_marquee()
+    Component.onCompleted: marquee_ready = true
     readonly property string second_line: {
         const status = LabelTranslator.translate(playback_status)
         if (now_playing_title === "")
