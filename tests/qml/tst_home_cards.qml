@@ -2,7 +2,8 @@ import QtQuick
 import QtTest
 import Melvo
 
-// The home page's shortcut cards under the pointer.
+// The home page's shortcut cards, and the same card in its playable form
+// (a cover and a play button) as the genre and artist lists show it.
 TestCase {
     id: tc
     name: "HomeCards"
@@ -21,6 +22,16 @@ TestCase {
             subtitle: "Tu música"
             icon_name: "artists"
         }
+    }
+
+    SignalSpy { id: spy }
+    SignalSpy { id: play_spy }
+
+    function cleanup() {
+        test_language.set_english(false)
+        Theme.interface_scale_percent = 100
+        Theme.dark_mode = false
+        Theme.classic_look = false
     }
 
     function framed(card) {
@@ -43,5 +54,92 @@ TestCase {
         mouseMove(tc, 150, 100)
         mouseMove(tc, 151, 102)
         tryVerify(() => framed(card))
+    }
+
+    function test_playable_form_data() {
+        return [
+            { tag: "icon look", cover: false, enabled: true, size: 100, height: 210, icon: true, play: false },
+            { tag: "icon look, disabled", cover: false, enabled: false, size: 100, height: 210, icon: true, play: false },
+            { tag: "playable", cover: true, enabled: true, size: 100, height: 230, icon: false, play: true },
+            { tag: "playable, disabled", cover: true, enabled: false, size: 100, height: 230, icon: false, play: false },
+            { tag: "icon look at 150 %", cover: false, enabled: true, size: 150, height: 315, icon: true, play: false },
+            { tag: "playable at 150 %", cover: true, enabled: true, size: 150, height: 345, icon: false, play: true },
+            { tag: "playable at 50 %", cover: true, enabled: true, size: 50, height: 184, icon: false, play: true },
+        ]
+    }
+
+    // The playable form is 20 px taller, shows no placeholder icon and
+    // carries the play button 9 px from the right and 7 px from the bottom
+    // while the card is enabled.
+    function test_playable_form(data) {
+        Theme.interface_scale_percent = data.size
+        const s = Math.min(Math.max(data.size, 80), 150) / 100
+        const card = createTemporaryObject(card_component, tc,
+                                           { show_cover: data.cover, enabled: data.enabled, width: 300 })
+        compare(card.height, data.height)
+        compare(findChild(card, "tile_icon").item !== null, data.icon)
+        const button = findChild(card, "play_button")
+        compare(button.item !== null, data.play)
+        if (data.play) {
+            compare(button.x + button.item.width, card.width - 9 * s)
+            compare(button.y + button.item.height, card.height - 7 * s)
+        }
+    }
+
+    function test_card_colours_data() {
+        return [
+            { tag: "light", dark: false, classic: false },
+            { tag: "dark", dark: true, classic: false },
+            { tag: "classic light", dark: false, classic: true },
+            { tag: "classic dark", dark: true, classic: true },
+        ]
+    }
+
+    // Card backgrounds and the play icon in every look: the playable card
+    // on the alternate card background (#F8FBFF, #101F32, #F5FAFC,
+    // #1D192E), the play icon in the card icon colour (#607895, #B7C9DF,
+    // #514764, #DBCCE9).
+    function test_card_colours(data) {
+        Theme.dark_mode = data.dark
+        Theme.classic_look = data.classic
+        const plain = createTemporaryObject(card_component, tc)
+        verify(Qt.colorEqual(plain.color, Theme.look("#FFFFFF", "#172941", "#FFFFFF", "#2A223B")), "card")
+        const playable = createTemporaryObject(card_component, tc, { show_cover: true })
+        verify(Qt.colorEqual(playable.color, Theme.look("#F8FBFF", "#101F32", "#F5FAFC", "#1D192E")),
+               "playable card " + playable.color)
+        const icon = findChild(findChild(playable, "play_body"), "play_icon")
+        verify(Qt.colorEqual(icon.color, Theme.look("#607895", "#B7C9DF", "#514764", "#DBCCE9")),
+               "play icon " + icon.color)
+        verify(Qt.colorEqual(playable.border.color, Theme.look("#DDE7F3", "#2A3D56", "#DED6E7", "#514163")))
+    }
+
+    function test_play_button_label_data() {
+        return [
+            { tag: "Spanish", english: false, label: "Reproducir Rock" },
+            { tag: "English", english: true, label: "Play Rock" },
+        ]
+    }
+
+    // The play button names the card's title and raises `play_clicked`
+    // alone; the rest of the card raises `clicked`.
+    function test_play_button_label(data) {
+        test_language.set_english(data.english)
+        const card = createTemporaryObject(card_component, tc, { show_cover: true, title: "Rock" })
+        const body = findChild(card, "play_body")
+        compare(body.label, data.label)
+        compare(body.Accessible.name, data.label)
+        compare(findChild(body, "play_tooltip").text, data.label)
+        spy.target = card
+        spy.signalName = "clicked"
+        play_spy.target = card
+        play_spy.signalName = "play_clicked"
+        spy.clear()
+        play_spy.clear()
+        mouseClick(body)
+        compare(play_spy.count, 1)
+        compare(spy.count, 0)
+        mouseClick(card, 20, 20)
+        compare(spy.count, 1)
+        compare(play_spy.count, 1)
     }
 }

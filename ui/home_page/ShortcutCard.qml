@@ -14,6 +14,9 @@ Rectangle {
     property color tint: Theme.accent
     property var cover
     property bool show_cover: false
+    // In a grid of fixed rows the subtitle keeps to one line, elided; its
+    // whole text stays the card's accessible description.
+    property bool single_line_subtitle: false
 
     signal clicked()
     signal play_clicked()
@@ -36,11 +39,12 @@ Rectangle {
 
     height: (show_cover ? Theme.px(230) : Theme.px(210)) + extra_height
     radius: Theme.px(10)
-    color: show_cover ? Theme.surface_16 : Theme.surface_2
+    color: show_cover ? Theme.surface_6 : Theme.surface_2
     border.width: 1
     border.color: hovered ? Theme.accent : Theme.surface_5
     Accessible.role: Accessible.Button
     Accessible.name: title
+    Accessible.description: subtitle
     Accessible.onPressAction: if (card.enabled) card.clicked()
 
     Rectangle {
@@ -99,7 +103,8 @@ Rectangle {
         height: Math.max(Theme.px(19), implicitHeight)
         text: card.subtitle
         textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
+        wrapMode: card.single_line_subtitle ? Text.NoWrap : Text.WordWrap
+        elide: card.single_line_subtitle ? Text.ElideRight : Text.ElideNone
         font.pixelSize: Theme.px(13)
         color: Theme.muted_3
         verticalAlignment: Text.AlignVCenter
@@ -147,12 +152,13 @@ Rectangle {
             Accessible.onPressAction: card.play_clicked()
 
             Icon {
+                objectName: "play_icon"
                 x: Theme.px(5)
                 y: Theme.px(4)
                 width: Theme.px(14)
                 height: Theme.px(14)
                 name: "play"
-                color: Theme.icon_color
+                color: Theme.ink_3
             }
             MouseArea {
                 id: play_touch
@@ -163,6 +169,7 @@ Rectangle {
             }
             TooltipTriggerArea {
                 id: play_tip
+                objectName: "play_tooltip"
                 anchors.fill: parent
                 text: play_body.label
             }
