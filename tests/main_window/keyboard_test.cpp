@@ -127,17 +127,17 @@ TEST_F(KeyboardTest, QueueViewTakesTheKeysWhileOpen) {
   EXPECT_EQ(reloads.count(), 1) << "opening the queue view reloads its page";
 
   // The view takes the keyboard focus; Return with a song selected starts
-  // reordering, and Escape ends it before it closes the view.
+  // moving it, and Escape ends that before it closes the view.
   QQuickItem* view = field("queue_view");
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->hasActiveFocus());
   press(Qt::Key_Return);
-  EXPECT_FALSE(view->property("reordering").toBool());
-  view->setProperty("selected_key", QStringLiteral("/music/a.mp3"));
+  EXPECT_FALSE(view->property("moving").toBool());
+  view->setProperty("selected_path", QStringLiteral("/music/a.mp3"));
   press(Qt::Key_Return);
-  EXPECT_TRUE(view->property("reordering").toBool());
+  EXPECT_TRUE(view->property("moving").toBool());
   press(Qt::Key_Escape);
-  EXPECT_FALSE(view->property("reordering").toBool());
+  EXPECT_FALSE(view->property("moving").toBool());
   EXPECT_TRUE(queue_open());
 
   // The queue view holds the focus; playback, list and search keys are off.

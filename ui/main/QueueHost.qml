@@ -1,8 +1,9 @@
 import QtQuick
 import Melvo
 
-// The full-size queue view over the whole window. It takes the keyboard
-// focus when it opens; its row and move requests reach the window.
+// Holds the full-size queue view over the window's content while the queue
+// view is open; the window makes it fresh at every opening. The view takes
+// the keyboard, and its play and move requests go to the window.
 Item {
     id: host
 
@@ -11,15 +12,17 @@ Item {
     QueueView {
         id: view
         objectName: "queue_view"
-        available_width: host.main_window ? host.main_window.width : 0
-        available_height: host.main_window ? host.main_window.height : 0
-        queue_count: host.main_window ? host.main_window.queue_length : 0
-        onRow_activated: (position) => { if (host.main_window) host.main_window.queue_row_activated(position) }
-        onMove_requested: (song_key, neighbour_key, moving_down) => {
+        anchors.fill: parent
+        queue_length: host.main_window ? host.main_window.queue_length : 0
+        onPlay_queue_position: (position) => {
             if (host.main_window)
-                host.main_window.queue_move_requested(song_key, neighbour_key, moving_down)
+                host.main_window.queue_row_activated(position)
+        }
+        onMove_song: (path, target_path, after) => {
+            if (host.main_window)
+                host.main_window.queue_move_requested(path, target_path, after)
         }
     }
 
-    Component.onCompleted: view.forceActiveFocus()
+    Component.onCompleted: view.focus_keys()
 }

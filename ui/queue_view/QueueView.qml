@@ -1,66 +1,415 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Melvo
 
-// The full-size queue view over the main window. This is its interface and
-// its key handling with a plain body; the full view replaces the body.
+// The full-size queue view: a panel over a dimmed backdrop that shows the
+// play queue a page of 30 songs at a time. It holds no queue data: the queue
+// logic fills QueueState's page, and every change goes back through
+// QueueState's signals or through `move_song` and `play_queue_position`,
+// which the host hands to the window. The window makes a fresh view at
+// every opening, so each opening starts centred, with no form open and
+// nothing selected.
 FocusScope {
     id: view
 
-    property real available_width: 0
-    property real available_height: 0
-    property int queue_count: 0
-    property bool reordering: false
-    property string selected_key: ""
+    // Songs in the whole queue, unfiltered.
+    property int queue_length: 0
+    property bool save_form_open: false
+    property bool confirm_clear_open: false
+    // The keyboard's selection and moving mode.
+    property alias moving: selection.moving
+    property alias selected_path: selection.selected_path
 
-    signal row_activated(int position)
-    signal move_requested(string song_key, string neighbour_key, bool moving_down)
-    signal selection_moved(int step)
-    signal song_shifted(int step)
-    signal song_activated(string song_key)
+    readonly property real panel_width: Math.min(Theme.px(714), width - Theme.px(40))
+    readonly property real panel_height: Math.min(Theme.px(690), height - Theme.px(40))
+    // The panel's displacement from the centre, set by dragging its header.
+    property real drag_offset_x: 0
+    property real drag_offset_y: 0
+    property real drag_start_x: 0
+    property real drag_start_y: 0
+    readonly property real panel_x: clamp(drag_offset_x + (width - panel_width) / 2, 0, Math.max(width - panel_width, 0))
+    readonly property real panel_y: clamp(drag_offset_y + (height - panel_height) / 2, 0, Math.max(height - panel_height, 0))
+    readonly property real inner_width: panel_width - Theme.px(36)
+    readonly property alias key_handler: key_handler
+    readonly property alias row_list: row_list
 
-    function handle_key(event: KeyEvent): bool {
-        if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier | Qt.ShiftModifier))
-            return false
-        switch (event.key) {
-        case Qt.Key_Return:
-        case Qt.Key_Enter:
-            if (selected_key === "")
-                return false
-            if (!event.isAutoRepeat)
-                reordering = !reordering
-            return true
-        case Qt.Key_Escape:
-            if (reordering) {
-                if (!event.isAutoRepeat)
-                    reordering = false
-                return true
-            }
-            return event.isAutoRepeat
-        case Qt.Key_Up:
-        case Qt.Key_Down:
-            if (reordering)
-                song_shifted(event.key === Qt.Key_Up ? -1 : 1)
-            else
-                selection_moved(event.key === Qt.Key_Up ? -1 : 1)
-            return true
-        case Qt.Key_Delete:
-            reordering = false
-            song_activated(selected_key)
-            return true
-        }
-        return false
+    signal play_queue_position(int position)
+    signal move_song(string path, string target_path, bool after)
+
+    function clamp(value: real, low: real, high: real): real {
+        return Math.min(Math.max(value, low), high)
+    }
+    function toggle_save_form() {
+        save_form_open = !save_form_open
+    }
+    function toggle_clear_confirmation() {
+        confirm_clear_open = !confirm_clear_open
+    }
+    function close() {
+        QueueState.view_open = false
+    }
+    function focus_row(index: int) {
+        selection.focus_row(index)
+    }
+    function move_selection(step: int) {
+        selection.move_selection(step)
+    }
+    function shift_selected_song(step: int) {
+        selection.shift_selected_song(step)
+    }
+    function dequeue_song(path: string) {
+        selection.dequeue_song(path)
+    }
+    function focus_keys() {
+        key_handler.forceActiveFocus()
+    }
+    // Drags the panel by its header; the handle moves with the panel, so
+    // the press position stays valid for the whole drag.
+    function drag_panel_to(pointer_x: real, pointer_y: real) {
+        const new_x = clamp(panel_x + pointer_x - drag_start_x, 0, Math.max(width - panel_width, 0))
+        const new_y = clamp(panel_y + pointer_y - drag_start_y, 0, Math.max(height - panel_height, 0))
+        drag_offset_x = new_x - (width - panel_width) / 2
+        drag_offset_y = new_y - (height - panel_height) / 2
     }
 
-    width: available_width
-    height: available_height
-    Keys.onPressed: (event) => { event.accepted = view.handle_key(event) }
-    onActiveFocusChanged: {
-        if (!activeFocus)
-            reordering = false
+    QueueSelection {
+        id: selection
+        queue_state: QueueState
+        visible_height: row_list.height
+        row_height: Theme.px(42)
+        onMove_song: (path, target_path, after) => view.move_song(path, target_path, after)
+        onScroll_yChanged: {
+            if (row_list.contentY !== scroll_y)
+                row_list.contentY = scroll_y
+        }
     }
 
     Rectangle {
+        id: backdrop
+        objectName: "queue_backdrop"
         anchors.fill: parent
-        color: "#80000000"
+        color: "#4D101729"
+
+        MouseArea {
+            objectName: "backdrop_touch"
+            anchors.fill: parent
+            // The library behind shows no hover and no tooltips.
+            hoverEnabled: true
+            onClicked: view.close()
+        }
+
+        Rectangle {
+            id: panel
+            objectName: "queue_panel"
+            x: view.panel_x
+            y: view.panel_y
+            width: view.panel_width
+            height: view.panel_height
+            color: Theme.surface_2
+            border.width: 1
+            border.color: Theme.surface_5
+            radius: Theme.px(14)
+
+            // Clicks inside the panel never reach the backdrop.
+            MouseArea {
+                anchors.fill: parent
+                hoverEnabled: true
+            }
+
+            ColumnLayout {
+                id: column
+                x: Theme.px(18)
+                y: Theme.px(18)
+                width: view.inner_width
+                height: Math.max(view.panel_height - Theme.px(36), 0)
+                spacing: Theme.px(10)
+
+                Item {
+                    id: header_row
+                    objectName: "queue_header"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Math.max(Theme.px(30), close_button.height)
+
+                    Text {
+                        objectName: "queue_view_title"
+                        y: (header_row.height - height) / 2
+                        width: header_row.width - close_button.width - 8
+                        text: qsTr("Cola de reproducción")
+                        font.pixelSize: Math.round(Theme.px(20))
+                        font.weight: Font.Bold
+                        color: Theme.ink_7
+                        wrapMode: Text.Wrap
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                    MouseArea {
+                        objectName: "panel_drag_handle"
+                        width: header_row.width - close_button.width - 8
+                        height: header_row.height
+                        cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+                        onPressed: (mouse) => {
+                            view.drag_start_x = mouse.x
+                            view.drag_start_y = mouse.y
+                        }
+                        onPositionChanged: (mouse) => {
+                            if (pressed)
+                                view.drag_panel_to(mouse.x, mouse.y)
+                        }
+                    }
+                    TitleBarButton {
+                        id: close_button
+                        objectName: "close_queue_button"
+                        x: header_row.width - width
+                        icon_name: "close"
+                        label: qsTr("Cerrar cola")
+                        onClicked: view.close()
+                    }
+                }
+
+                Item {
+                    id: subtitle_row
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Math.max(hint.implicitHeight, count.implicitHeight)
+
+                    Text {
+                        id: hint
+                        objectName: "queue_hint"
+                        width: Math.max(subtitle_row.width - count.width - Theme.px(8), 0)
+                        text: view.moving ? qsTr("Usa ↑ y ↓ para mover la canción. Pulsa Enter o Esc para terminar.")
+                                          : qsTr("Canciones que se reproducirán a continuación")
+                        font.pixelSize: Math.round(Theme.px(13))
+                        color: Theme.muted_3
+                        // A narrow panel wraps the hint rather than cut it.
+                        wrapMode: Text.Wrap
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    Text {
+                        id: count
+                        objectName: "queue_view_count"
+                        x: subtitle_row.width - width
+                        text: LabelTranslator.count_text(view.queue_length, "{} canción", "{} canciones")
+                        font.pixelSize: Math.round(Theme.px(13))
+                        color: Theme.muted_3
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+
+                RowLayout {
+                    id: actions_row
+                    Layout.fillWidth: true
+                    Layout.fillHeight: false
+                    Layout.preferredHeight: Math.max(32, Theme.px(32))
+                    spacing: Theme.px(8)
+
+                    TextField {
+                        id: filter_field
+                        objectName: "queue_filter_field"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.minimumWidth: Math.max(160, implicitBackgroundWidth)
+                        placeholderText: qsTr("Buscar en la cola…")
+                        text: QueueState.filter_text
+                        onTextEdited: {
+                            QueueState.filter_text = text
+                            QueueState.page_offset = 0
+                            view.selected_path = ""
+                            QueueState.reload_page()
+                        }
+                        onAccepted: {
+                            view.focus_keys()
+                            view.focus_row(0)
+                        }
+                    }
+                    QueueActionButton {
+                        objectName: "save_queue_button"
+                        Layout.alignment: Qt.AlignVCenter
+                        label: qsTr("Guardar como PlayList")
+                        onClicked: view.toggle_save_form()
+                    }
+                    QueueActionButton {
+                        objectName: "clear_queue_button"
+                        Layout.alignment: Qt.AlignVCenter
+                        icon: "trash"
+                        label: qsTr("Limpiar")
+                        onClicked: view.toggle_clear_confirmation()
+                    }
+                }
+
+                OptionalPart {
+                    objectName: "save_form_slot"
+                    active: view.save_form_open
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: implicitHeight
+                    QueueSaveForm {
+                        objectName: "queue_save_form"
+                        width: view.inner_width
+                        height: implicitHeight
+                    }
+                }
+
+                OptionalPart {
+                    objectName: "clear_confirm_slot"
+                    active: view.confirm_clear_open
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: implicitHeight
+                    QueueClearConfirm {
+                        objectName: "queue_clear_confirm"
+                        width: view.inner_width
+                        height: implicitHeight
+                        onAnswered: view.confirm_clear_open = false
+                    }
+                }
+
+                Item {
+                    id: column_heads
+                    objectName: "queue_column_heads"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: song_head.implicitHeight
+                    // The rows' cells: handle 30, title and artist sharing
+                    // the rest 3 : 2, duration 64, actions 68.
+                    readonly property real free_width: Math.max(width - Theme.px(30 + 64 + 68) - 4 * Theme.px(8), 0)
+
+                    Text {
+                        width: Theme.px(30)
+                        text: "#"
+                        color: Theme.muted_3
+                    }
+                    Text {
+                        id: song_head
+                        x: Theme.px(38)
+                        width: column_heads.free_width * 3 / 5
+                        text: qsTr("Canción")
+                        color: Theme.muted_3
+                    }
+                    Text {
+                        x: song_head.x + song_head.width + Theme.px(8)
+                        width: column_heads.free_width * 2 / 5
+                        text: qsTr("Artista")
+                        color: Theme.muted_3
+                    }
+                    Text {
+                        x: column_heads.width - Theme.px(68 + 8 + 64)
+                        width: Theme.px(64)
+                        text: qsTr("Duración")
+                        color: Theme.muted_3
+                    }
+                }
+
+                OptionalPart {
+                    objectName: "empty_notice_slot"
+                    active: row_list.count === 0
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: implicitHeight
+                    QueueEmptyNotice {
+                        objectName: "queue_empty_notice"
+                        width: view.inner_width
+                        queue_length: view.queue_length
+                    }
+                }
+
+                ListView {
+                    id: row_list
+                    objectName: "queue_row_list"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: 50
+                    clip: true
+                    model: QueueState.rows
+                    boundsBehavior: Flickable.StopAtBounds
+                    // Keys stay with the view's key handler.
+                    keyNavigationEnabled: false
+                    activeFocusOnTab: false
+                    onContentYChanged: selection.scroll_y = contentY
+                    ScrollBar.vertical: ScrollBar {}
+
+                    delegate: QueueViewRow {
+                        required property var modelData
+                        row: modelData
+                        width: row_list.width
+                        selected_path: view.selected_path
+                        onRow_clicked: (index) => {
+                            view.moving = false
+                            view.focus_row(index)
+                            view.focus_keys()
+                        }
+                        onGrip_pressed: (path) => {
+                            view.moving = false
+                            view.selected_path = path
+                            view.focus_keys()
+                        }
+                        onMenu_requested: (index) => {
+                            view.focus_row(index)
+                            view.focus_keys()
+                        }
+                        onPlay_queue_position: (position) => view.play_queue_position(position)
+                        onMove_song: (path, target_path, after) => view.move_song(path, target_path, after)
+                        onDequeue_song: (path) => view.dequeue_song(path)
+                    }
+                }
+
+                OptionalPart {
+                    objectName: "notice_bar_slot"
+                    active: QueueState.removed_path !== "" || QueueState.notice !== ""
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: implicitHeight
+                    QueueNoticeBar {
+                        objectName: "queue_notice_bar"
+                        width: view.inner_width
+                    }
+                }
+
+                Item {
+                    id: footer
+                    objectName: "queue_footer"
+                    visible: previous_slot.visible || next_slot.visible
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Math.max(previous_slot.height, next_slot.height)
+
+                    OptionalPart {
+                        id: previous_slot
+                        objectName: "previous_page_slot"
+                        active: QueueState.page_offset > 0
+                        QueuePageButton {
+                            objectName: "previous_page_button"
+                            forward: false
+                            onPage_turning: view.selected_path = ""
+                        }
+                    }
+                    OptionalPart {
+                        id: next_slot
+                        objectName: "next_page_slot"
+                        active: QueueState.has_next_page
+                        x: footer.width - width
+                        QueuePageButton {
+                            objectName: "next_page_button"
+                            forward: true
+                            onPage_turning: view.selected_path = ""
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The view's keys: an invisible focus item at the centre that holds the
+    // keyboard while the view is open. Keys it leaves go on to the window
+    // (a first Escape closes the view there).
+    Item {
+        id: key_handler
+        objectName: "queue_key_handler"
+        x: view.width / 2
+        y: view.height / 2
+        focus: true
+        Keys.onPressed: (event) => {
+            event.accepted = selection.handle_key(event.key, event.modifiers, event.isAutoRepeat)
+        }
+        onActiveFocusChanged: {
+            if (!activeFocus)
+                view.moving = false
+        }
     }
 }

@@ -2,6 +2,9 @@
 list(APPEND MELVO_QML_FILES
   queue_view/QueueView.qml
   queue_view/QueueActionButton.qml
+  queue_view/QueueSaveForm.qml
+  queue_view/QueueClearConfirm.qml
+  queue_view/QueueEmptyNotice.qml
   queue_view/QueueViewRow.qml
   queue_view/QueueRowMenu.qml
   queue_view/QueueNoticeBar.qml
@@ -11,3 +14,6 @@ list(APPEND MELVO_QML_FILES
   queue_view/QueuePanelList.qml
   queue_view/QueuePanelRow.qml
 )
+list(APPEND MELVO_UI_SOURCES
+  queue_view/queue_selection.cpp
+  queue_view/queue_selection.h)

@@ -1,0 +1,41 @@
+import QtQuick
+import Melvo
+
+// The question that stands between "Limpiar" and an empty queue. Its button
+// asks the queue logic to clear the queue, which refuses while a song is
+// starting and reports either outcome itself; the confirmation closes after
+// the answer whatever it was.
+Item {
+    id: confirm
+
+    // Raised after the clear was asked for; the view then closes this row.
+    signal answered()
+
+    implicitWidth: prompt.implicitWidth + 8 + clear_button.width
+    implicitHeight: Math.max(prompt.implicitHeight, clear_button.height)
+
+    Text {
+        id: prompt
+        objectName: "clear_prompt"
+        width: Math.max(confirm.width - 8 - clear_button.width, 0)
+        height: confirm.height
+        text: qsTr("¿Quitar todas las canciones pendientes?")
+        color: Theme.ink_4
+        // A narrow panel wraps the question rather than cut it.
+        wrapMode: Text.Wrap
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    QueueActionButton {
+        id: clear_button
+        objectName: "confirm_clear_button"
+        x: confirm.width - width
+        label: qsTr("Vaciar cola")
+        onClicked: {
+            QueueState.clear_queue()
+            confirm.answered()
+        }
+    }
+}

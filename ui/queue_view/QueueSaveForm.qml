@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import Melvo
+
+// The one-row form that names a new playlist for every song waiting in the
+// queue. Enter in the field and "Guardar" hand the name over exactly as
+// typed; the queue logic trims and checks it and reports the outcome, so
+// the form stays open with its text after a save or a refusal alike.
+Item {
+    id: form
+
+    property alias name_text: name_field.text
+
+    implicitWidth: 160 + 8 + save_button.width
+    implicitHeight: Math.max(name_field.height, save_button.height)
+
+    function save() {
+        QueueState.save_as_playlist(name_field.text)
+    }
+
+    TextField {
+        id: name_field
+        objectName: "playlist_name_field"
+        // The standard field's floor of 160 x 32 does not scale.
+        width: Math.max(form.width - 8 - save_button.width, 160)
+        height: Math.max(implicitHeight, 32, form.height)
+        placeholderText: qsTr("Nombre de la PlayList")
+        onAccepted: form.save()
+    }
+
+    QueueActionButton {
+        id: save_button
+        objectName: "save_playlist_button"
+        x: name_field.width + 8
+        label: qsTr("Guardar")
+        onClicked: form.save()
+    }
+}
