@@ -194,6 +194,14 @@ Item {
         width: page.width
         height: Math.max(0, page.pages_bottom - y)
         host: page.host
+        header_component: playlist_header
+    }
+
+    // The head of an open playlist, which the list page shows above its
+    // songs while one is open and hands its host.
+    Component {
+        id: playlist_header
+        PlaylistHeader {}
     }
 
     Loader {

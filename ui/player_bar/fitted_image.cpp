@@ -2,6 +2,8 @@
 
 #include "globals/window_picture.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QQuickWindow>
 #include <QSGImageNode>
 
@@ -26,13 +28,44 @@ QRectF FittedImage::fitted_rect(QSizeF picture, QSizeF box) {
 void FittedImage::set_crop(bool value) {
   if (crop_ == value) return;
   crop_ = value;
+  texture_stale_ = true;
   emit crop_changed();
+  update();
+}
+
+void FittedImage::set_radius(qreal value) {
+  if (radius_ == value) return;
+  radius_ = value;
+  texture_stale_ = true;
+  emit radius_changed();
   update();
 }
 
 void FittedImage::geometryChange(const QRectF& new_geometry, const QRectF& old_geometry) {
   QQuickItem::geometryChange(new_geometry, old_geometry);
+  // A rounded picture is made at the item's size.
+  if (radius_ > 0 && new_geometry.size() != old_geometry.size()) texture_stale_ = true;
   update();
+}
+
+QImage FittedImage::rounded_picture(QSizeF target, qreal pixel_ratio) const {
+  const QSize pixels = (target * pixel_ratio).toSize();
+  if (pixels.isEmpty()) return {};
+  QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  QPainter painter(&out);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  // The rounded shape first, then the picture only where the shape is:
+  // a clip path would leave the corners jagged.
+  QPainterPath shape;
+  const qreal r = radius_ * pixel_ratio;
+  shape.addRoundedRect(QRectF(QPointF(), QSizeF(pixels)), r, r);
+  painter.fillPath(shape, Qt::black);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  const QRectF source = crop_ ? fitted_rect(target, image_.size()) : QRectF(QPointF(), image_.size());
+  painter.drawImage(QRectF(QPointF(), QSizeF(pixels)), image_, source);
+  return out;
 }
 
 QSGNode* FittedImage::updatePaintNode(QSGNode* old_node, UpdatePaintNodeData*) {
@@ -49,14 +82,19 @@ QSGNode* FittedImage::updatePaintNode(QSGNode* old_node, UpdatePaintNodeData*) {
     node->setOwnsTexture(true);
     texture_stale_ = true;
   }
+  const bool rounded = radius_ > 0;
   if (texture_stale_) {
-    node->setTexture(window()->createTextureFromImage(image_));
+    const QImage shown = rounded ? rounded_picture(target.size(), window()->effectiveDevicePixelRatio()) : image_;
+    node->setTexture(window()->createTextureFromImage(shown));
     texture_stale_ = false;
   }
   node->setFiltering(QSGTexture::Linear);
   node->setRect(target);
-  // Cropping takes the largest part of the picture with the item's shape.
-  node->setSourceRect(crop_ ? fitted_rect(size(), image_.size()) : QRectF(QPointF(), image_.size()));
+  // Cropping takes the largest part of the picture with the item's shape;
+  // a rounded picture is already made to the shape.
+  node->setSourceRect(rounded ? QRectF(QPointF(), node->texture()->textureSize())
+                      : crop_ ? fitted_rect(size(), image_.size())
+                              : QRectF(QPointF(), image_.size()));
   return node;
 }
 

@@ -10,14 +10,17 @@ namespace melvo::ui {
 // Draws a picture that arrives as an image value (covers, thumbnails)
 // scaled to fit inside the item with its proportions kept, centred; the
 // rest of the item stays empty. With `crop` set the picture fills the item
-// instead and what overflows is cut off evenly on both sides. An empty or
-// unreadable value draws nothing.
+// instead and what overflows is cut off evenly on both sides. A `radius`
+// above 0 rounds the corners of the drawn picture (the software renderer
+// has no clipping to a rounded shape, so the picture is rounded on the CPU
+// at the item's size). An empty or unreadable value draws nothing.
 class FittedImage : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariant image READ image WRITE set_image NOTIFY image_changed)
   Q_PROPERTY(bool has_image READ has_image NOTIFY image_changed)
   Q_PROPERTY(bool crop READ crop WRITE set_crop NOTIFY crop_changed)
+  Q_PROPERTY(qreal radius READ radius WRITE set_radius NOTIFY radius_changed)
 
  public:
   explicit FittedImage(QQuickItem* parent = nullptr);
@@ -27,6 +30,8 @@ class FittedImage : public QQuickItem {
   bool has_image() const { return !image_.isNull(); }
   bool crop() const { return crop_; }
   void set_crop(bool value);
+  qreal radius() const { return radius_; }
+  void set_radius(qreal value);
 
   // The rectangle the picture takes inside a box, in the box's coordinates.
   static QRectF fitted_rect(QSizeF picture, QSizeF box);
@@ -34,6 +39,7 @@ class FittedImage : public QQuickItem {
  signals:
   void image_changed();
   void crop_changed();
+  void radius_changed();
 
  protected:
   QSGNode* updatePaintNode(QSGNode* old_node, UpdatePaintNodeData* data) override;
@@ -44,6 +50,11 @@ class FittedImage : public QQuickItem {
   QImage image_;
   bool texture_stale_ = true;
   bool crop_ = false;
+  qreal radius_ = 0;
+
+  // The picture as drawn into `target`, its corners rounded, in pixels of
+  // the given ratio.
+  QImage rounded_picture(QSizeF target, qreal pixel_ratio) const;
 };
 
 }  // namespace melvo::ui

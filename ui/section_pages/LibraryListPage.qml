@@ -203,6 +203,7 @@ Item {
             width: list_page.main_width
             height: 167 * list_page.s
             sourceComponent: list_page.header_component
+            onLoaded: item.host = Qt.binding(() => list_page.host)
         }
 
         EmptyPlaylistState {

@@ -1,0 +1,285 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Melvo
+
+// The head of an open playlist on the library list: its cover, name, song
+// count and description, a note while it is the playlist that plays, a hint
+// that its songs can be dragged into a new order, and its six actions (play,
+// add songs, edit, export, delete, back). It keeps nothing of its own: every
+// value is the content host's, and every action is a host callback or a
+// host property the playlist dialogs follow. While the host is gone it shows
+// empty values and does nothing.
+//
+// Below 440 px (at the interface size) the three first actions show their
+// icons alone and the note and the hint go; tooltips and accessible names
+// keep the whole texts.
+Item {
+    id: header
+
+    property MainContentHost host: null
+
+    readonly property int playlist_id: host ? host.shown_playlist_id : -1
+    readonly property string playlist_name: host ? host.shown_playlist_name : ""
+    readonly property string description: host ? host.shown_playlist_description : ""
+    readonly property var cover: host ? host.playlist_editor_cover : undefined
+    readonly property int playing_playlist_id: host ? host.playing_playlist_id : -1
+    readonly property int song_count: host ? host.row_count : 0
+
+    readonly property bool narrow: width < Theme.px(440)
+    // No open playlist (a deleted one, before the page goes) is never the
+    // one playing, even while nothing plays either.
+    readonly property bool playing_shown: !narrow && playlist_id >= 0 && playing_playlist_id === playlist_id
+    readonly property bool hint_shown: !narrow && song_count > 0
+
+    readonly property real padding: Theme.px(12)
+    readonly property real row_spacing: Theme.px(7)
+    readonly property real row_width: Math.max(0, width - 2 * padding)
+    readonly property real tile_size: Theme.px(60)
+
+    height: Theme.px(167)
+
+    function play() {
+        if (host)
+            host.play_collection()
+    }
+
+    // The picker opens only for a stored playlist.
+    function add_songs() {
+        if (playlist_id > 0)
+            PlaylistPickerState.open_picker(String(playlist_id))
+    }
+
+    // The rename form opens on the action; its name field then gets the
+    // current name.
+    function edit() {
+        if (!host)
+            return
+        host.playlist_action = "rename"
+        host.playlist_name_input = playlist_name
+    }
+
+    function export_playlist() {
+        if (host)
+            host.export_m3u()
+    }
+
+    function delete_playlist() {
+        if (host)
+            host.playlist_action = "delete"
+    }
+
+    function back() {
+        if (host)
+            host.close_collection()
+    }
+
+    Item {
+        id: summary_row
+        objectName: "summary_row"
+        x: header.padding
+        y: header.padding
+        width: header.row_width
+        height: header.tile_size
+
+        Rectangle {
+            objectName: "cover_frame"
+            width: header.tile_size
+            height: header.tile_size
+            radius: Theme.px(8)
+            color: Theme.surface_3
+
+            Icon {
+                objectName: "cover_placeholder"
+                x: Theme.px(17)
+                y: Theme.px(17)
+                width: Theme.px(26)
+                height: Theme.px(26)
+                name: "playlists"
+                color: Theme.accent
+            }
+
+            // Drawn over the placeholder, so a cover hides it.
+            FittedImage {
+                objectName: "cover_image"
+                anchors.fill: parent
+                crop: true
+                radius: Theme.px(8)
+                image: header.cover
+                Accessible.role: Accessible.Graphic
+            }
+        }
+
+        Column {
+            id: title_block
+            objectName: "title_block"
+            x: header.tile_size + Theme.px(12)
+            width: Math.max(0, summary_row.width - x)
+            // Centred while the lines fit, else from the top.
+            y: Math.max(0, (summary_row.height - height) / 2)
+            // Not scaled: the lines keep this gap at every interface size.
+            spacing: 8
+
+            Text {
+                objectName: "title_text"
+                width: title_block.width
+                text: header.playlist_name
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.px(20)
+                font.weight: Font.Bold
+                color: Theme.ink_7
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                Accessible.role: Accessible.StaticText
+                Accessible.name: header.playlist_name
+            }
+
+            Text {
+                objectName: "subtitle_text"
+                width: title_block.width
+                text: LabelTranslator.count_text(header.song_count, " canción · PlayList local", " canciones · PlayList local")
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.px(13)
+                color: Theme.muted_3
+                clip: true
+                maximumLineCount: 1
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            // The description, shown as stored; one of spaces counts too.
+            Repeater {
+                model: header.description !== "" ? 1 : 0
+                delegate: Text {
+                    objectName: "title_extra_text"
+                    width: title_block.width
+                    text: header.description
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.px(13)
+                    color: Theme.muted_3
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+        }
+    }
+
+    Item {
+        id: primary_actions
+        objectName: "primary_actions"
+        x: header.padding
+        y: summary_row.y + summary_row.height + header.row_spacing
+        width: header.row_width
+        height: Math.max(Theme.px(32), playing_note.visible ? playing_note.implicitHeight : 0)
+
+        HeaderActionButton {
+            id: play_button
+            objectName: "play_button"
+            icon: "play"
+            text: header.narrow ? "" : qsTr("Reproducir")
+            tooltip: qsTr("Reproducir PlayList")
+            onClicked: header.play()
+        }
+
+        HeaderActionButton {
+            id: add_songs_button
+            objectName: "add_songs_button"
+            x: play_button.width + header.row_spacing
+            icon: "music-plus"
+            text: header.narrow ? "" : qsTr("Añadir canciones")
+            tooltip: qsTr("Añadir canciones")
+            onClicked: header.add_songs()
+        }
+
+        HeaderActionButton {
+            id: edit_button
+            objectName: "edit_button"
+            x: add_songs_button.x + add_songs_button.width + header.row_spacing
+            icon: "edit"
+            text: header.narrow ? "" : qsTr("Editar PlayList")
+            tooltip: qsTr("Editar PlayList")
+            onClicked: header.edit()
+        }
+
+        // At the row's right end, or right after the buttons when the row
+        // has no room left: the note never shrinks.
+        Text {
+            id: playing_note
+            objectName: "primary_status_text"
+            visible: header.playing_shown
+            x: Math.max(edit_button.x + edit_button.width + header.row_spacing, primary_actions.width - width)
+            width: implicitWidth
+            height: primary_actions.height
+            text: qsTr("En reproducción")
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.px(13)
+            color: Theme.tint_4
+            verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+
+    Item {
+        id: secondary_actions
+        objectName: "secondary_actions"
+        x: header.padding
+        y: primary_actions.y + primary_actions.height + header.row_spacing
+        width: header.row_width
+        height: Theme.px(32)
+
+        HeaderActionButton {
+            id: export_button
+            objectName: "export_button"
+            text: qsTr("Exportar")
+            onClicked: header.export_playlist()
+        }
+
+        HeaderActionButton {
+            id: delete_button
+            objectName: "delete_button"
+            x: export_button.width + header.row_spacing
+            text: qsTr("Eliminar")
+            onClicked: header.delete_playlist()
+        }
+
+        HeaderActionButton {
+            id: back_button
+            objectName: "back_button"
+            x: delete_button.x + delete_button.width + header.row_spacing
+            text: qsTr("Volver a PlayList")
+            onClicked: header.back()
+        }
+
+        // Takes what the buttons leave, down to the width of an ellipsis.
+        // Where one line cannot hold the whole hint it takes a second line
+        // of the row's height; only past that is it shortened.
+        Text {
+            id: reorder_hint
+            objectName: "secondary_status_text"
+            visible: header.hint_shown
+            x: back_button.x + back_button.width + header.row_spacing
+            width: Math.max(secondary_actions.width - x, ellipsis.implicitWidth)
+            height: secondary_actions.height
+            text: qsTr("Arrastra las canciones para cambiar su orden")
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.px(13)
+            color: Theme.muted_3
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+            maximumLineCount: 2
+            verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+
+            Text {
+                id: ellipsis
+                visible: false
+                text: "…"
+                font: reorder_hint.font
+            }
+        }
+    }
+}
