@@ -261,6 +261,14 @@ Item {
         PlaylistPickerState.refresh_playlists("", 0)
     }
 
+    // Moves the listed playlists (the switcher's and the side panel's) by
+    // twelve per page, forwards or back, and asks for that page with the
+    // search they were found by. The handler reads a negative offset as 0.
+    function turn_playlist_page(pages: int) {
+        playlist_page_offset = Math.max(-2147483648, Math.min(2147483647, playlist_page_offset + 12 * pages))
+        PlaylistPickerState.refresh_playlists(playlist_search, playlist_page_offset)
+    }
+
     // Carries out what the open playlist dialog confirms. A failed save, an
     // empty name or a cover still being read leaves the dialog open with
     // what the user typed.

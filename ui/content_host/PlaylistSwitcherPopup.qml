@@ -38,13 +38,6 @@ Popup {
         PlaylistPickerState.refresh_playlists(text, 0)
     }
 
-    function turn_page(step: int) {
-        if (!host)
-            return
-        host.playlist_page_offset = host.playlist_page_offset + 12 * step
-        PlaylistPickerState.refresh_playlists(host.playlist_search, host.playlist_page_offset)
-    }
-
     // Closes the switcher first, then navigates.
     function choose(kind: string, name: string, key: string) {
         const target = host
@@ -293,23 +286,29 @@ Popup {
                 width: popup.inner_width
                 height: 36 * popup.s
 
-                SwitcherPageButton {
+                PlaylistPageButton {
                     objectName: "switcher_previous"
                     visible: popup.page_offset > 0
                     label: qsTr("Anterior")
                     tooltip: qsTr("Página anterior")
+                    height: 28 * popup.s
+                    font_size: 13 * popup.s
+                    label_color: Theme.ink_6
                     anchors.verticalCenter: parent.verticalCenter
-                    onClicked: popup.turn_page(-1)
+                    onClicked: popup.host?.turn_playlist_page(-1)
                 }
 
-                SwitcherPageButton {
+                PlaylistPageButton {
                     objectName: "switcher_next"
                     visible: PlaylistPickerState.many_playlists
                     label: qsTr("Siguiente")
                     tooltip: qsTr("Página siguiente")
+                    height: 28 * popup.s
+                    font_size: 13 * popup.s
+                    label_color: Theme.ink_6
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    onClicked: popup.turn_page(1)
+                    onClicked: popup.host?.turn_playlist_page(1)
                 }
             }
         }

@@ -195,6 +195,14 @@ Item {
         height: Math.max(0, page.pages_bottom - y)
         host: page.host
         header_component: playlist_header
+        side_panel_component: playlist_panel
+    }
+
+    // The "Mis PlayList" panel, which the list page shows beside the
+    // playlists while it is wide enough; the list page hands it its host.
+    Component {
+        id: playlist_panel
+        PlaylistPanel {}
     }
 
     // The head of an open playlist, which the list page shows above its

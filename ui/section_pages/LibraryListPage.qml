@@ -165,12 +165,19 @@ Item {
         }
     }
 
+    // The "Mis PlayList" panel gets the page's host and, once it has it,
+    // runs its start-up step: every new panel starts on the first page.
     Loader {
+        id: side_panel
         objectName: "side_panel"
         active: list_page.side_panel_width > 0 && list_page.side_panel_component !== null
         sourceComponent: list_page.side_panel_component
         width: list_page.side_panel_width - 12 * list_page.s
         height: list_page.height
+        onLoaded: {
+            side_panel.item.host = Qt.binding(() => list_page.host)
+            side_panel.item.start_up()
+        }
     }
 
     Item {
