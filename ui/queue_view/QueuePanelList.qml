@@ -11,7 +11,7 @@ import Melvo
 FocusScope {
     id: root
 
-    property var panel: null
+    property QueueSidePanel panel: null
 
     readonly property real pitch: Theme.px(50)
     readonly property int row_count: panel ? panel.entry_count(panel.rows) : 0
@@ -27,7 +27,6 @@ FocusScope {
         const r = f < 0 ? -Math.floor(-f + 0.5) : Math.floor(f + 0.5)
         return Math.min(Math.max(r, 0), row_count)
     }
-    readonly property alias drag_area: drag_area
 
     function key_at(i: int): string {
         return panel ? String(panel.entry(panel.row_keys, i, "")) : ""
@@ -183,18 +182,26 @@ FocusScope {
                 onCanceled: root.end_drag()
             }
 
-            Column {
-                Repeater {
-                    model: root.row_count
-                    delegate: QueuePanelRow {
-                        required property int index
-                        objectName: "queue_row_" + index
-                        row_index: index
-                        list: root
-                        panel: root.panel
-                        title: String(root.panel.entry(root.panel.rows, index, ""))
-                        width: root.content_width
+            Repeater {
+                model: root.row_count
+                delegate: QueuePanelRow {
+                    id: panel_row
+                    required property int index
+                    objectName: "queue_row_" + index
+                    // Row i lies i rows down, placed at once.
+                    y: index * root.pitch
+                    row_index: index
+                    panel: root.panel
+                    list_hovered: drag_area.has_hover
+                    list_mouse_y: drag_area.mouseY
+                    list_focused: root.activeFocus
+                    onSelect_requested: {
+                        root.forceActiveFocus()
+                        if (root.panel)
+                            root.panel.selected_key = panel_row.row_key
                     }
+                    title: String(root.panel.entry(root.panel.rows, index, ""))
+                    width: root.content_width
                 }
             }
 

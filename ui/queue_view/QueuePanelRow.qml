@@ -11,8 +11,15 @@ Rectangle {
 
     property int row_index: 0
     property string title: ""
-    property var list: null
-    property var panel: null
+    property QueueSidePanel panel: null
+    // The list under the rows: whether the pointer is over it and where (in
+    // its content), and whether it has the keyboard focus.
+    property bool list_hovered: false
+    property real list_mouse_y: 0
+    property bool list_focused: false
+
+    // The list takes the keyboard focus and selects this row's song.
+    signal select_requested()
 
     readonly property string row_key: panel ? String(panel.entry(panel.row_keys, row_index, "")) : ""
     readonly property string subtitle: panel ? String(panel.entry(panel.row_subtitles, row_index, "")) : ""
@@ -20,8 +27,7 @@ Rectangle {
     readonly property bool has_thumbnail: panel ? panel.entry(panel.row_has_thumbnail, row_index, false) === true : false
     readonly property bool dragged: panel !== null && panel.dragging && panel.drag_key === row_key
     readonly property bool picked: panel !== null && panel.move_mode && panel.selected_key === row_key
-    readonly property bool hovered: (list !== null && list.drag_area.has_hover
-                                     && Math.floor(list.drag_area.mouseY / Theme.px(50)) === row_index)
+    readonly property bool hovered: (list_hovered && Math.floor(list_mouse_y / Theme.px(50)) === row_index)
                                     || play_tip.has_hover || remove_touch.containsMouse
     readonly property real title_width: Math.max(width - Theme.px(121), Theme.px(32))
     readonly property real line_height: line_sample.implicitHeight
@@ -40,10 +46,7 @@ Rectangle {
     readonly property int queue_position: panel ? Math.max(Math.min(panel.first_row + row_index, 2147483647), -2147483648) : 0
 
     function select_row() {
-        if (!list || !panel)
-            return
-        list.forceActiveFocus()
-        panel.selected_key = row_key
+        select_requested()
     }
     function play() {
         if (panel)
@@ -57,7 +60,7 @@ Rectangle {
     height: Theme.px(50)
     radius: Theme.px(7)
     color: hovered || dragged || picked ? Theme.surface_15 : "transparent"
-    border.width: dragged || (list !== null && list.activeFocus && panel.selected_key === row_key) ? 1 : 0
+    border.width: dragged || (list_focused && panel !== null && panel.selected_key === row_key) ? 1 : 0
     border.color: Theme.custom_palette ? Theme.queue_accent : Theme.tint_2
     clip: true
     Behavior on color {

@@ -162,14 +162,18 @@ Item {
             objectName: "queue_empty_state"
         }
     }
-    Repeater {
-        model: (root.total_count > 0) ? 1 : 0
-        delegate: QueuePanelList {
-            y: Theme.px(32) + Theme.px(4)
-            width: root.width
-            height: Math.max(root.height - y, 0)
-            objectName: "queue_list"
-            panel: root
+    // The list holds the panel typed, so the panel makes it from its file
+    // name: Qt 6.4 cannot load two QML files that name each other.
+    Loader {
+        id: list_slot
+        active: root.total_count > 0
+        Component.onCompleted: setSource("QueuePanelList.qml", { panel: root })
+        onLoaded: {
+            const list = list_slot.item
+            list.objectName = "queue_list"
+            list.y = Qt.binding(() => Theme.px(32) + Theme.px(4))
+            list.width = Qt.binding(() => root.width)
+            list.height = Qt.binding(() => Math.max(root.height - list.y, 0))
         }
     }
 }
