@@ -168,7 +168,17 @@ Item {
             active: home.recent_row_count > 0
             HomeShelfSection {
                 width: home.content_width
-                page: home
+                row_count: home.recent_row_count
+                row_titles: home.row_titles
+                row_artists: home.row_artists
+                row_durations: home.row_durations
+                row_covers: home.row_covers
+                row_favourites: home.row_favourites
+                row_disabled: home.row_disabled
+                row_track_ids: home.row_track_ids
+                onPlay_track: id => home.play_track(id)
+                onQueue_track: id => home.queue_track(id)
+                onToggle_favourite_track: id => home.toggle_favourite_track(id)
             }
         }
 
@@ -215,10 +225,16 @@ Item {
                     model: home.suggestion_reasons
                     delegate: SuggestionCard {
                         required property var modelData
-                        required index
+                        required property int index
+                        // The suggestions follow the shown songs in the row lists.
+                        readonly property int row: Math.max(home.recent_row_count, 0) + index
                         width: suggestions.card_width
                         reason: Number(modelData)
-                        page: home
+                        title: home.text_at(home.row_titles, row)
+                        cover: home.value_at(home.row_covers, row, "")
+                        unavailable: home.value_at(home.row_disabled, row, false) === true
+                        song_key: home.text_at(home.row_track_ids, row)
+                        onPlay_track: id => home.play_track(id)
                     }
                 }
             }

@@ -4,14 +4,26 @@ import Melvo
 
 // The home page's song table: a 44 px header of the fixed compact columns
 // and one row per shown song. The header ignores the user's column choices,
-// so header and rows always line up.
+// so header and rows always line up. The page gives it the number of rows
+// and its row lists (one entry per row, as HomePage names them) and
+// answers the rows' requests.
 Column {
     id: section
 
-    // The HomePage whose row lists this reads (not typed: the page holds this).
-    property var page: null
+    property int row_count: 0
+    property var row_titles: []
+    property var row_artists: []
+    property var row_durations: []
+    property var row_covers: []
+    property var row_favourites: []
+    property var row_disabled: []
+    property var row_track_ids: []
 
-    readonly property int row_count: page ? Math.max(page.recent_row_count, 0) : 0
+    // A song's track id as decimal text.
+    signal play_track(string id)
+    signal queue_track(string id)
+    signal toggle_favourite_track(string id)
+
     readonly property var columns: CatalogColumns.compact_columns
     readonly property real side_padding: Theme.px(6)
     readonly property real actions_width: Theme.px(112)
@@ -80,12 +92,27 @@ Column {
         }
     }
 
+    // An entry of a row list; a missing entry reads as the fallback.
+    function value_at(list: var, index: int, fallback: var): var {
+        return list && index >= 0 && index < list.length && list[index] !== undefined && list[index] !== null
+            ? list[index] : fallback
+    }
+
     Repeater {
-        model: section.row_count
+        model: Math.max(section.row_count, 0)
         delegate: HomeShelfTrackRow {
             required property int index
             row: index
-            page: section.page
+            title: String(section.value_at(section.row_titles, index, ""))
+            artist: String(section.value_at(section.row_artists, index, ""))
+            duration_text: String(section.value_at(section.row_durations, index, ""))
+            cover: section.value_at(section.row_covers, index, "")
+            is_favorite: section.value_at(section.row_favourites, index, false) === true
+            unavailable: section.value_at(section.row_disabled, index, false) === true
+            song_key: String(section.value_at(section.row_track_ids, index, ""))
+            onPlay_track: id => section.play_track(id)
+            onQueue_track: id => section.queue_track(id)
+            onToggle_favourite_track: id => section.toggle_favourite_track(id)
             width: section.width
             columns: section.columns
             column_widths: section.column_widths

@@ -6,35 +6,39 @@ import Melvo
 // duration in the table's columns, then the favourite, queue and "more
 // actions" buttons; the last opens a menu that plays the song. A double
 // click plays the song; an unavailable song is dimmed and can only be
-// (un)marked as favourite.
+// (un)marked as favourite. The table gives it the song's values and
+// answers its requests.
 Rectangle {
     id: track
 
     property int row: 0
-    // The HomePage whose row lists this reads (not typed: the page holds this).
-    property var page: null
+    property string title: ""
+    property string artist: ""
+    property string duration_text: ""
+    property var cover: ""
+    property bool is_favorite: false
+    property bool unavailable: false
+    // The song's track id as decimal text; while it is empty the row
+    // raises nothing.
+    property string song_key: ""
     // The table's columns, their widths and which of them show.
     property var columns: []
     property var column_widths: []
     property var shown_columns: []
 
-    readonly property string title: page ? page.text_at(page.row_titles, row) : ""
-    readonly property string artist: page ? page.text_at(page.row_artists, row) : ""
-    readonly property string duration_text: page ? page.text_at(page.row_durations, row) : ""
-    readonly property var cover: page ? page.value_at(page.row_covers, row, "") : ""
-    readonly property bool is_favorite: page ? page.value_at(page.row_favourites, row, false) === true : false
-    readonly property bool unavailable: page ? page.value_at(page.row_disabled, row, false) === true : false
-    readonly property string key: page ? page.text_at(page.row_track_ids, row) : ""
+    signal play_track(string id)
+    signal queue_track(string id)
+    signal toggle_favourite_track(string id)
 
     function request(name: string) {
-        if (!page || key === "")
+        if (song_key === "")
             return
         if (name === "play_track")
-            page.play_track(key)
+            play_track(song_key)
         else if (name === "queue_track")
-            page.queue_track(key)
+            queue_track(song_key)
         else
-            page.toggle_favourite_track(key)
+            toggle_favourite_track(song_key)
     }
 
     height: Theme.px(49)

@@ -3,25 +3,26 @@ import Melvo
 
 // One suggested song: its cover (a music note while it has none), why it
 // is suggested and its title. A click plays it, unless it is unavailable.
+// The page gives it the song's values and answers its request.
 Rectangle {
     id: card
 
     property int reason: -1
-    property int index: 0
-    // The HomePage whose row lists this reads (not typed: the page holds this).
-    property var page: null
+    property string title: ""
+    property var cover: ""
+    property bool unavailable: false
+    // The song's track id as decimal text; while it is empty a click
+    // raises nothing.
+    property string song_key: ""
 
-    // The suggestions follow the shown songs in the page's row lists.
-    readonly property int row: page ? Math.max(page.recent_row_count, 0) + index : -1
-    readonly property string title: page ? page.text_at(page.row_titles, row) : ""
-    readonly property bool unavailable: page ? page.value_at(page.row_disabled, row, false) === true : false
+    signal play_track(string id)
+
     readonly property string reason_text: reason === 0 ? qsTr("Hace tiempo que no suena")
         : reason === 1 ? qsTr("Joya por descubrir") : reason === 2 ? qsTr("Según tus gustos") : ""
 
     function activate() {
-        const key = page ? page.text_at(page.row_track_ids, row) : ""
-        if (!unavailable && page && key !== "")
-            page.play_track(key)
+        if (!unavailable && song_key !== "")
+            play_track(song_key)
     }
 
     height: Theme.px(69)
@@ -52,7 +53,7 @@ Rectangle {
             objectName: "cover_image"
             anchors.fill: parent
             crop: true
-            image: card.page ? card.page.value_at(card.page.row_covers, card.row, "") : ""
+            image: card.cover
         }
     }
 
