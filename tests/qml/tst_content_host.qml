@@ -324,16 +324,27 @@ TestCase {
         verify(host.list_top >= header_top + header.height, "the list starts inside the header")
     }
 
-    function test_collection_header_follows_the_category() {
-        const host = make({ content_view_name: "Canciones", filter_category: "Álbumes", filter_title: "Kind of Blue" })
+    // The host hands the open collection's values to its header and
+    // forwards both presses; a change of category keeps the same header.
+    function test_collection_header_follows_the_host() {
+        const host = make({ content_view_name: "Canciones", filter_category: "Álbumes", filter_title: "Kind of Blue",
+                            filter_value: "Miles Davis", row_count: 5 })
         const header = slot(host, "collection_slot")
-        compare(findChild(header, "collection_icon").name, "albums")
-        compare(findChild(header, "play_collection_button").label, "Reproducir álbum")
+        compare(findChild(header, "cover_placeholder").name, "albums")
+        compare(findChild(header, "play_collection_button").text, "Reproducir álbum")
         compare(findChild(header, "collection_title").text, "Kind of Blue")
+        compare(findChild(header, "collection_subtitle").text, "Miles Davis · Álbum · 5 canciones")
+        verify(!present(header, "cover_image"))
+        host.collection_covers = [blue_square()]
+        verify(present(header, "cover_image"))
+        compare(findChild(header, "cover_image").has_image, true)
         host.filter_category = "Artistas"
+        host.filter_title = "Miles Davis"
+        host.row_count = 1
         compare(slot(host, "collection_slot"), header)
-        compare(findChild(header, "collection_icon").name, "artists")
-        compare(findChild(header, "play_collection_button").label, "Reproducir canciones")
+        compare(findChild(header, "cover_placeholder").name, "artists")
+        compare(findChild(header, "play_collection_button").text, "Reproducir canciones")
+        compare(findChild(header, "collection_subtitle").text, "Artista · 1 canción")
         spy.target = host
         spy.signalName = "play_collection"
         mouseClick(findChild(header, "play_collection_button"))
@@ -342,6 +353,23 @@ TestCase {
         spy.clear()
         mouseClick(findChild(header, "queue_collection_button"))
         compare(spy.count, 1)
+        // A genre, a folder or another view has no collection header.
+        host.filter_category = "Géneros"
+        verify(!present(host, "collection_slot"))
+    }
+
+    Component {
+        id: square_picture
+        Rectangle { width: 40; height: 40; color: "#0000FF" }
+    }
+
+    function blue_square() {
+        const picture = createTemporaryObject(square_picture, test_case)
+        // The grab result lives only as long as its callback.
+        let grabbed = null
+        picture.grabToImage(result => { grabbed = result.image })
+        tryVerify(() => grabbed !== null)
+        return grabbed
     }
 
     function test_toolbar_and_breadcrumb_reach_the_host() {

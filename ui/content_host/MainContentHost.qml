@@ -37,6 +37,8 @@ Item {
 
     // Given one way by the content area.
     property string filter_title: ""
+    // The open album's or artist's cover, while it has one.
+    property var collection_covers: []
     // The open genre of the songs without one is a key of ours: shown in
     // the UI's language, opened by its key.
     readonly property string shown_filter_title: filter_category === CatalogKeys.filter_genres && filter_title === "Sin clasificar"
@@ -449,16 +451,20 @@ Item {
             }
         }
 
+        // An open album's value is its artist.
         Repeater {
             model: host.collection_detail ? 1 : 0
-            delegate: CollectionGridPage {
+            delegate: CollectionHeader {
                 objectName: "collection_slot"
                 x: host.side_padding
                 width: host.page_width
-                album: host.filter_category === CatalogKeys.filter_albums
-                title: host.filter_title
+                collection_kind: host.filter_category
+                collection_name: host.filter_title
+                collection_artist: host.filter_value
+                song_count: host.row_count
+                cover_images: host.collection_covers
                 onPlay_clicked: host.play_collection()
-                onQueue_clicked: host.enqueue_collection()
+                onEnqueue_clicked: host.enqueue_collection()
             }
         }
     }

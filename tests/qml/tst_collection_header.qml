@@ -1,0 +1,222 @@
+import QtQuick
+import QtTest
+import Melvo
+
+TestCase {
+    id: test_case
+    name: "CollectionHeader"
+    when: windowShown
+    visible: true
+    width: 1000
+    height: 400
+
+    Component {
+        id: header_component
+        CollectionHeader { width: 700 }
+    }
+
+    Component {
+        id: square_picture
+        Rectangle { width: 40; height: 40; color: "#0000FF" }
+    }
+
+    SignalSpy { id: spy }
+
+    function cleanup() {
+        test_language.set_english(false)
+        Theme.interface_scale_percent = 100
+        spy.clear()
+        spy.target = null
+    }
+
+    function make(props) {
+        const header = createTemporaryObject(header_component, test_case, props || {})
+        verify(header !== null)
+        return header
+    }
+
+    function part(item, name) {
+        const found = findChild(item, name)
+        verify(found !== null, name)
+        return found
+    }
+
+    // A conditional part, or null while it is absent (dropped ones go at
+    // the next turn of the event loop).
+    function present(item, name) {
+        wait(0)
+        return findChild(item, name)
+    }
+
+    function picture() {
+        const source = createTemporaryObject(square_picture, test_case)
+        // The grab result lives only as long as its callback.
+        let grabbed = null
+        source.grabToImage(result => { grabbed = result.image })
+        tryVerify(() => grabbed !== null)
+        return grabbed
+    }
+
+    // Only "Álbumes" is an album: everything else reads as an artist, whose
+    // line never names the album's artist.
+    function test_texts_data() {
+        return [
+            { tag: "album with artist", kind: "Álbumes", artist: "Nina Simone", count: 12, english: false,
+              line: "Nina Simone · Álbum · 12 canciones", play: "Reproducir álbum", icon: "albums" },
+            { tag: "album without artist", kind: "Álbumes", artist: "", count: 2, english: false,
+              line: "Álbum · 2 canciones", play: "Reproducir álbum", icon: "albums" },
+            { tag: "album of one song", kind: "Álbumes", artist: "", count: 1, english: false,
+              line: "Álbum · 1 canción", play: "Reproducir álbum", icon: "albums" },
+            { tag: "artist keeps no prefix", kind: "Artistas", artist: "Nina Simone", count: 0, english: false,
+              line: "Artista · 0 canciones", play: "Reproducir canciones", icon: "artists" },
+            { tag: "other kind is an artist", kind: "Géneros", artist: "", count: 3, english: false,
+              line: "Artista · 3 canciones", play: "Reproducir canciones", icon: "artists" },
+            { tag: "english album", kind: "Álbumes", artist: "Nina Simone", count: 1, english: true,
+              line: "Nina Simone · Album · 1 song", play: "Play album", icon: "albums" },
+            { tag: "english artist", kind: "Artistas", artist: "", count: 7, english: true,
+              line: "Artist · 7 songs", play: "Play songs", icon: "artists" },
+        ]
+    }
+
+    function test_texts(data) {
+        test_language.set_english(data.english)
+        const header = make({ collection_kind: data.kind, collection_name: "Wild Is the Wind",
+                              collection_artist: data.artist, song_count: data.count })
+        compare(part(header, "collection_title").text, "Wild Is the Wind")
+        compare(part(header, "collection_subtitle").text, data.line)
+        compare(part(header, "collection_subtitle").Accessible.name, data.line)
+        compare(part(header, "cover_placeholder").name, data.icon)
+        const play = part(header, "play_collection_button")
+        const queue = part(header, "queue_collection_button")
+        compare(play.text, data.play)
+        compare(play.effective_tooltip, data.play)
+        compare(play.icon, "play")
+        compare(queue.text, data.english ? "Add to queue" : "Agregar a cola")
+        compare(queue.effective_tooltip, queue.text)
+        compare(queue.icon, "list-plus")
+        // Each button is as wide as its own label needs.
+        for (const button of [play, queue])
+            verify(part(button, "label").width >= part(button, "label").implicitWidth)
+    }
+
+    // Switching an open album to an artist relabels, resizes and moves the
+    // buttons in place, and drops the artist from the line.
+    function test_album_to_artist_in_place() {
+        const header = make({ collection_kind: "Álbumes", collection_name: "X", collection_artist: "Y", song_count: 4 })
+        const play = part(header, "play_collection_button")
+        const queue = part(header, "queue_collection_button")
+        const album_width = play.width
+        header.collection_kind = "Artistas"
+        compare(part(header, "play_collection_button"), play)
+        verify(play.width > album_width, "Reproducir canciones is the longer label")
+        fuzzyCompare(queue.x, play.width + 10, 0.01)
+        compare(queue.y, 0)
+        compare(part(header, "collection_subtitle").text, "Artista · 4 canciones")
+    }
+
+    function test_cover_comes_and_goes() {
+        const header = make({ collection_kind: "Álbumes" })
+        verify(!present(header, "cover_image"))
+        verify(part(header, "cover_placeholder").visible)
+        header.cover_images = [picture()]
+        const image = present(header, "cover_image")
+        verify(image !== null)
+        compare(image.has_image, true)
+        compare(image.crop, true)
+        compare(image.width, 174)
+        compare(image.height, 174)
+        header.cover_images = []
+        verify(!present(header, "cover_image"))
+    }
+
+    function test_geometry_follows_interface_size_data() {
+        return [
+            { tag: "80", size: 80 },
+            { tag: "100", size: 100 },
+            { tag: "150", size: 150 },
+            { tag: "200 behaves as 150", size: 200 },
+        ]
+    }
+
+    function test_geometry_follows_interface_size(data) {
+        Theme.interface_scale_percent = data.size
+        const s = Math.min(Math.max(data.size, 80), 150) / 100
+        const header = make({ collection_kind: "Álbumes", collection_name: "X", width: 900 * s })
+        fuzzyCompare(header.height, 197 * s, 0.01)
+        fuzzyCompare(part(header, "cover_frame").width, 174 * s, 0.01)
+        fuzzyCompare(part(header, "cover_frame").radius, 10 * s, 0.01)
+        fuzzyCompare(part(header, "cover_placeholder").width, 45 * s, 0.01)
+        fuzzyCompare(part(header, "text_column").x, 196 * s, 0.01)
+        fuzzyCompare(part(header, "play_collection_button").height, 38 * s, 0.01)
+        // The texts and buttons are centred as one block beside the cover.
+        const column = part(header, "text_column")
+        fuzzyCompare(column.y + column.height / 2, header.height / 2, 0.5)
+    }
+
+    // A long name elides inside the column; a column too narrow for both
+    // buttons side by side puts the queue button under the play button at
+    // full width, inside the column and the header's height.
+    function test_narrow_header() {
+        const header = make({ collection_kind: "Artistas", song_count: 3, width: 196 + 300,
+                              collection_name: "A name far too long to be shown whole in a column this narrow" })
+        const title = part(header, "collection_title")
+        verify(title.implicitWidth > title.width)
+        compare(title.elide, Text.ElideRight)
+        fuzzyCompare(title.width, 300, 0.01)
+        const play = part(header, "play_collection_button")
+        const queue = part(header, "queue_collection_button")
+        verify(play.width + 10 + queue.width > 300)
+        compare(queue.x, 0)
+        fuzzyCompare(queue.y, 48, 0.01)
+        for (const button of [play, queue]) {
+            verify(part(button, "label").width >= part(button, "label").implicitWidth)
+            const box = button.mapToItem(header, 0, 0)
+            verify(box.x + button.width <= header.width + 0.5, button.objectName + " runs past the header")
+            verify(box.y + button.height <= header.height + 0.5, button.objectName + " falls below the header")
+        }
+        compare(header.height, 197)
+    }
+
+    // A long artist name gives way first; the kind and the count stay whole.
+    function test_long_artist_gives_way_to_kind_and_count() {
+        test_language.set_english(true)
+        const header = make({ collection_kind: "Álbumes", collection_name: "X", song_count: 12, width: 196 + 260,
+                              collection_artist: "An Orchestra With A Name Longer Than Any Column" })
+        const artist = part(header, "subtitle_artist")
+        const tail = part(header, "subtitle_tail")
+        compare(tail.text, "Album · 12 songs")
+        verify(tail.width >= tail.implicitWidth)
+        verify(artist.width < artist.implicitWidth)
+        compare(artist.elide, Text.ElideRight)
+        fuzzyCompare(artist.width + tail.width, 260, 0.5)
+        compare(part(header, "collection_subtitle").Accessible.name,
+                "An Orchestra With A Name Longer Than Any Column · Album · 12 songs")
+    }
+
+    function test_buttons_raise_their_callbacks_once_and_take_no_keys() {
+        const header = make({ collection_kind: "Álbumes" })
+        spy.target = header
+        spy.signalName = "play_clicked"
+        mouseClick(part(header, "play_collection_button"))
+        compare(spy.count, 1)
+        spy.clear()
+        spy.signalName = "enqueue_clicked"
+        mouseClick(part(header, "queue_collection_button"))
+        compare(spy.count, 1)
+        verify(!part(header, "play_collection_button").activeFocus)
+        verify(!part(header, "queue_collection_button").activeFocus)
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Return)
+        compare(spy.count, 1)
+        // The hovered play button takes the hover fill; its label keeps its colour.
+        const play = part(header, "play_collection_button")
+        const body = part(play, "body")
+        compare(body.color, Theme.accent)
+        mouseMove(play, 3, 4)
+        mouseMove(play, 6, 8)
+        tryCompare(body, "color", Theme.surface_1)
+        compare(part(play, "label").color, Theme.on_accent)
+        mouseMove(test_case, 990, 390)
+        tryCompare(body, "color", Theme.accent)
+    }
+}
