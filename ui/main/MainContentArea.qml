@@ -41,6 +41,7 @@ Item {
     // by the host's pages.
     readonly property var page_links: [
         ["catalog_busy", "list_loading"],
+        ["collection_covers", "collection_covers"],
         ["page_song_keys", "page_song_keys"],
         ["page_row_kinds", "row_kinds"],
         ["page_row_numbers", "row_positions"],

@@ -100,6 +100,8 @@ Window {
     property string catalog_filter_kind: ""
     property string catalog_filter_value: ""
     property string catalog_filter_label: ""
+    // The open album's or artist's cover, while it has one.
+    property var collection_covers: []
     property int open_playlist_id: -1
     property string open_playlist_name: ""
     property int current_row: -1

@@ -40,6 +40,7 @@ void Pumps::tick() {
   run_visuals(*this);
   run_thumbnail_requests(*this);
   run_thumbnail_results(*this);
+  run_collection_cover(*this);
   run_cover_result(*this);
   run_indexer_events(*this);
   run_compact_sync(*this);

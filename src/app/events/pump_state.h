@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include "app/events/collection_cover.h"
 #include "app/events/value_model.h"
 #include "app/main_window/main_window.h"
 #include "app/sources/indexer.h"
@@ -72,6 +73,7 @@ struct PumpState {
   bool levels_enabled = false;
   bool compact_playing = false;
   std::string compact_title;
+  CollectionCoverState collection_cover;
 };
 
 // Receives the global shortcut service's events once that service exists;

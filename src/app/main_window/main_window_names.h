@@ -42,6 +42,7 @@
   X(catalog_sort, QString, write)                    \
   X(classic_theme, bool, write)                      \
   X(clock_seconds, double, write)                    \
+  X(collection_covers, QVariant, write)              \
   X(collapse_group_keys, QVariant, write)            \
   X(cover_accent, QColor, write)                     \
   X(cover_accent_3, QColor, write)                   \
