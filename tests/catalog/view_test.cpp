@@ -284,6 +284,84 @@ TEST(CatalogRowsModel, RowsOfferThePageColumnsOfTheirSlot) {
   EXPECT_TRUE(cell(3, "favorite").toBool());
 }
 
+CatalogPage album_page(std::uint64_t offset, int albums, std::uint64_t total) {
+  CatalogPage page;
+  page.ok = true;
+  page.offset = offset;
+  page.total = total;
+  for (int i = 0; i < albums; ++i) {
+    const std::string n = std::to_string(offset + static_cast<std::uint64_t>(i));
+    page.rows.emplace_back(CategoryRow{"/m/" + n + ".mp3", "Álbum " + n, std::string("Artista"), 3});
+  }
+  return page;
+}
+
+// A card grid names the entries it shows in the whole list; the catalog
+// loads the page that holds them, starting on a block, and asks once.
+TEST(CatalogView, CardGridLoadsThePageThatHoldsItsCards) {
+  struct Case {
+    const char* name;
+    std::string view;
+    std::string filter;
+    std::uint64_t loaded_at;
+    int first;
+    int count;
+    std::vector<std::uint64_t> requested;
+  };
+  const std::vector<Case> cases = {
+      {"cards inside the loaded page", kAlbums, "", 0, 96, 24, {}},
+      {"cards past the page's end", kAlbums, "", 0, 100, 36, {40}},
+      {"a jump far down", kGenres, "", 0, 4000, 24, {3960}},
+      {"back to the top", kArtists, "", 480, 0, 5, {0}},
+      {"more cards than a page from its block", kAlbums, "", 0, 200, 110, {200}},
+      {"past the end of the list", kAlbums, "", 0, 9000, 24, {}},
+      {"an open album lists songs", kAlbums, "Álbumes", 0, 500, 24, {}},
+      {"the songs view has no grid", kSongs, "", 0, 500, 24, {}},
+  };
+  const auto path = library_with(10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RequestLog log;
+    RecordingHost host;
+    CatalogView view(host, spawn(path, log.executor()));
+    auto& s = view.state();
+    s.current_view = c.view;
+    view.apply_catalog_page(album_page(c.loaded_at, 120, 5000));
+    s.catalog_filter_kind = c.filter;
+    s.grid_first_item = c.first;
+    s.grid_visible_items = c.count;
+    view.request_visible_rows();
+    if (c.requested.empty()) {
+      EXPECT_FALSE(s.catalog_busy);
+      continue;
+    }
+    ASSERT_TRUE(pump_until([&] { return !log.offsets().empty(); }));
+    EXPECT_EQ(log.offsets(), c.requested);
+    ASSERT_TRUE(pump_until([&] { return !s.catalog_busy; }));
+  }
+}
+
+// Once the page holding the cards is in, asking again loads nothing: two
+// windows never send each other's pages back and forth.
+TEST(CatalogView, CardGridAsksOncePerWindow) {
+  const auto path = library_with(10);
+  RequestLog log;
+  RecordingHost host;
+  CatalogView view(host, spawn(path, log.executor()));
+  auto& s = view.state();
+  s.current_view = kAlbums;
+  view.apply_catalog_page(album_page(0, 120, 5000));
+  s.grid_first_item = 110;
+  s.grid_visible_items = 30;
+  view.request_visible_rows();
+  ASSERT_TRUE(pump_until([&] { return !log.offsets().empty(); }));
+  ASSERT_TRUE(pump_until([&] { return !s.catalog_busy; }));
+  view.apply_catalog_page(album_page(log.offsets().back(), 120, 5000));
+  view.request_visible_rows();
+  EXPECT_FALSE(s.catalog_busy);
+  EXPECT_EQ(log.offsets(), (std::vector<std::uint64_t>{40}));
+}
+
 TEST(CatalogRowsModel, RequestsTheWindowAroundTheVisibleRows) {
   const auto path = library_with(10);
   RequestLog log;

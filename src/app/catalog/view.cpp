@@ -270,7 +270,30 @@ std::pair<std::uint64_t, std::uint64_t> CatalogView::visible_row_range(std::uint
   return {first, std::min(first + count + 1, row_count)};
 }
 
+void CatalogView::request_grid_window() {
+  const auto& v = state_.current_view;
+  if (state_.catalog_busy || !state_.catalog_filter_kind.empty() || (v != kAlbums && v != kArtists && v != kGenres)) {
+    return;
+  }
+  const std::uint64_t total = non_negative(state_.list_row_count);
+  const std::uint64_t first = std::min<std::uint64_t>(non_negative(state_.grid_first_item), total);
+  const std::uint64_t end = std::min<std::uint64_t>(first + non_negative(state_.grid_visible_items), total);
+  if (first >= end) return;
+  const std::uint64_t start = non_negative(state_.catalog_page_start);
+  const std::uint64_t loaded = state_.lists.size();
+  if (first >= start && end <= start + loaded) return;
+  // The page starts on the block of the first entry, one block earlier
+  // when the entries still fit, so a short scroll back stays inside it;
+  // the next request is made from a block, never from where the last page
+  // ended, so two windows cannot ask for each other's pages in turn.
+  std::uint64_t offset = first / kBlock * kBlock;
+  if (offset >= kBlock && end - (offset - kBlock) <= static_cast<std::uint64_t>(kPageRows)) offset -= kBlock;
+  if (loaded > 0 && offset == start) return;
+  refresh_view(offset);
+}
+
 void CatalogView::request_visible_rows() {
+  if (!state_.song_list_active) request_grid_window();
   if (!state_.song_list_active || state_.catalog_busy || state_.list_viewport_height <= 0 || !song_list_is_virtual() ||
       !song_rows_) {
     return;

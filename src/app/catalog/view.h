@@ -45,6 +45,10 @@ struct BrowseState {
   double list_scroll = 0;
   double list_viewport_height = 0;
   double interface_scale = 1.0;
+  // The entries a card grid shows (plus its margin rows), from its first
+  // entry in the whole list; the grid views load the page that holds them.
+  int grid_first_item = 0;
+  int grid_visible_items = 0;
   std::vector<std::string> folded_groups;
   std::string expanded_group_key;
 
@@ -100,6 +104,9 @@ class CatalogView : public QObject {
 
   void rebuild_rows(double previous_y);
   void request_visible_rows();
+  // In a card grid view, loads the page that holds the grid's entries when
+  // the loaded page does not.
+  void request_grid_window();
   std::pair<std::uint64_t, std::uint64_t> visible_row_range(std::uint64_t row_count) const;
   std::optional<std::uint64_t> row_for_position(std::uint64_t position) const;
   void center_on_position(std::uint64_t position);

@@ -146,10 +146,17 @@ void run_thumbnail_requests(Pumps& p) {
   if (from_scroll) {
     const double y = -w->get(mw::list_scroll);
     first = row_height > 0 && y > 0 ? static_cast<std::uint64_t>(std::floor(y / row_height)) : 0;
-  } else if (grid_view(current)) {
-    first = static_cast<std::uint64_t>(std::max(w->get(mw::grid_first_item), 0));
   }
-  const int visible_items = std::max(w->get(mw::grid_visible_items), 0);
+  int visible_items = std::max(w->get(mw::grid_visible_items), 0);
+  if (grid_view(current)) {
+    // The grid names entries of the whole list; the loaded page holds them
+    // from its start on.
+    const std::int64_t page_start = std::max(w->get(mw::catalog_page_start), 0);
+    const std::int64_t grid_first = std::max(w->get(mw::grid_first_item), 0);
+    first = static_cast<std::uint64_t>(std::max<std::int64_t>(grid_first - page_start, 0));
+    const std::int64_t before_page = std::max<std::int64_t>(page_start - grid_first, 0);
+    visible_items = static_cast<int>(std::max<std::int64_t>(visible_items - before_page, 0));
+  }
   const double tile = static_cast<double>(w->get(mw::grid_tile_size));
   if (grid_view(current)) {
     key.list_position = first;

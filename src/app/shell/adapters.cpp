@@ -164,6 +164,8 @@ const std::vector<Mirror>& mirrors() {
       scalar(mw::current_row, &BrowseState::current_row, true),
       scalar(mw::list_scroll, &BrowseState::list_scroll, true),
       scalar(mw::list_viewport_height, &BrowseState::list_viewport_height, true),
+      scalar(mw::grid_first_item, &BrowseState::grid_first_item, true),
+      scalar(mw::grid_visible_items, &BrowseState::grid_visible_items, true),
       {mw::folded_groups, [](const BrowseState& s) { return texts(s.folded_groups); },
        [](BrowseState& s, const QVariant& v) { s.folded_groups = texts_from(v); }},
       text(mw::expanded_group_key, &BrowseState::expanded_group_key, true),
