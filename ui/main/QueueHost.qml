@@ -14,6 +14,7 @@ Item {
         objectName: "queue_view"
         anchors.fill: parent
         queue_length: host.main_window ? host.main_window.queue_length : 0
+        window_notice: host.main_window ? host.main_window.notice_text : ""
         onPlay_queue_position: (position) => {
             if (host.main_window)
                 host.main_window.queue_row_activated(position)

@@ -23,7 +23,7 @@ Item {
         objectName: "playlist_name_field"
         // The standard field's floor of 160 x 32 does not scale.
         width: Math.max(form.width - 8 - save_button.width, 160)
-        height: Math.max(implicitHeight, 32, form.height)
+        height: Math.max(implicitHeight, 32)
         placeholderText: qsTr("Nombre de la PlayList")
         onAccepted: form.save()
     }

@@ -16,6 +16,9 @@ FocusScope {
 
     // Songs in the whole queue, unfiltered.
     property int queue_length: 0
+    // The window's own notice line (a refused save, clear or move), which
+    // the panel would otherwise hide.
+    property string window_notice: ""
     property bool save_form_open: false
     property bool confirm_clear_open: false
     // The keyboard's selection and moving mode.
@@ -362,10 +365,23 @@ FocusScope {
                     }
                 }
 
+                Text {
+                    objectName: "queue_window_notice"
+                    visible: view.window_notice !== ""
+                    Layout.fillWidth: true
+                    text: view.window_notice
+                    // Notices can name songs and files.
+                    textFormat: Text.PlainText
+                    color: Theme.ink_4
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+
                 Item {
                     id: footer
                     objectName: "queue_footer"
-                    visible: previous_slot.visible || next_slot.visible
+                    visible: previous_slot.item !== null || next_slot.item !== null
                     Layout.fillWidth: true
                     Layout.preferredHeight: Math.max(previous_slot.height, next_slot.height)
 

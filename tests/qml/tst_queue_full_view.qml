@@ -1,0 +1,391 @@
+import QtQuick
+import QtTest
+import Melvo
+
+// The full-size queue view on its own: the panel's place, its texts in both
+// languages, the filter, the save form, the clear confirmation, the empty
+// line and the keys, with QueueState's signals answered by a small page
+// builder over a list of paths, as the queue logic answers them.
+TestCase {
+    id: test_case
+    name: "QueueFullView"
+    when: windowShown
+    visible: true
+    width: 1200
+    height: 900
+
+    Component {
+        id: view_component
+        QueueView {
+            width: 1200
+            height: 900
+        }
+    }
+    Component {
+        id: button_component
+        QueueActionButton {}
+    }
+
+    SignalSpy { id: reloads; target: QueueState; signalName: "reload_page" }
+    SignalSpy { id: saves; target: QueueState; signalName: "save_as_playlist" }
+    SignalSpy { id: clears; target: QueueState; signalName: "clear_queue" }
+    SignalSpy { id: spy }
+
+    // The queue the page builder reads.
+    property var queue: []
+
+    function rebuild() {
+        const rows = []
+        const offset = Math.max(QueueState.page_offset, 0)
+        for (let i = offset; i < Math.min(queue.length, offset + 30); ++i)
+            rows.push({ position: i, path: queue[i], title: "Song " + i, artist: "", duration: "", available: true })
+        QueueState.has_next_page = queue.length > offset + 30
+        QueueState.rows = rows
+    }
+
+    Connections {
+        target: QueueState
+        function onReload_page() { test_case.rebuild() }
+    }
+
+    function init() {
+        queue = []
+        QueueState.filter_text = ""
+        QueueState.page_offset = 0
+        QueueState.has_next_page = false
+        QueueState.notice = ""
+        QueueState.removed_path = ""
+        QueueState.view_open = true
+        QueueState.rows = []
+    }
+
+    function cleanup() {
+        test_language.set_english(false)
+        Theme.interface_scale_percent = 100
+        reloads.clear()
+        saves.clear()
+        clears.clear()
+        spy.clear()
+        spy.target = null
+    }
+
+    function make(props) {
+        const view = createTemporaryObject(view_component, test_case, props || {})
+        verify(view !== null)
+        view.focus_keys()
+        return view
+    }
+
+    function part(item, name) {
+        const found = findChild(item, name)
+        verify(found !== null, name)
+        return found
+    }
+
+    function shown(item, name) {
+        const found = findChild(item, name)
+        return found !== null && found.visible
+    }
+
+    function fill(n) {
+        const paths = []
+        for (let i = 0; i < n; ++i)
+            paths.push("/music/" + i + ".mp3")
+        queue = paths
+        rebuild()
+    }
+
+    function test_panel_is_centred_and_kept_inside_the_view_data() {
+        return [
+            { tag: "small", w: 600, h: 400, size: 100, panel: Qt.rect(20, 20, 560, 360) },
+            { tag: "large", w: 1200, h: 900, size: 100, panel: Qt.rect(243, 105, 714, 690) },
+            { tag: "large at 150 %", w: 1200, h: 900, size: 150, panel: Qt.rect(64.5, 30, 1071, 840) },
+            { tag: "size 200 is held at 150 %", w: 1200, h: 900, size: 200, panel: Qt.rect(64.5, 30, 1071, 840) },
+        ]
+    }
+    function test_panel_is_centred_and_kept_inside_the_view(data) {
+        Theme.interface_scale_percent = data.size
+        const view = make({ width: data.w, height: data.h })
+        const panel = part(view, "queue_panel")
+        compare(Qt.rect(panel.x, panel.y, panel.width, panel.height), data.panel)
+    }
+
+    function test_dragging_the_header_stops_at_the_edges() {
+        const view = make({ width: 1000, height: 800 })
+        const panel = part(view, "queue_panel")
+        const handle = part(view, "panel_drag_handle")
+        mousePress(handle, 20, 10)
+        mouseMove(handle, 20 - 60, 10 - 30)
+        compare(panel.x, (1000 - 714) / 2 - 60)
+        compare(panel.y, (800 - 690) / 2 - 30)
+        mouseMove(handle, -2000, -2000)
+        compare(panel.x, 0)
+        compare(panel.y, 0)
+        mouseRelease(handle, -2000, -2000)
+        // A smaller window keeps the panel inside it.
+        view.width = 760
+        view.height = 720
+        verify(panel.x >= 0 && panel.x + panel.width <= view.width)
+        verify(panel.y >= 0 && panel.y + panel.height <= view.height)
+    }
+
+    function test_texts_in_both_languages_data() {
+        return [
+            { tag: "es, none", english: false, n: 0, count: "0 canciones", moving: false,
+              title: "Cola de reproducción", hint: "Canciones que se reproducirán a continuación" },
+            { tag: "es, one", english: false, n: 1, count: "1 canción", moving: true,
+              title: "Cola de reproducción", hint: "Usa ↑ y ↓ para mover la canción. Pulsa Enter o Esc para terminar." },
+            { tag: "es, many", english: false, n: 25, count: "25 canciones", moving: false,
+              title: "Cola de reproducción", hint: "Canciones que se reproducirán a continuación" },
+            { tag: "en, one", english: true, n: 1, count: "1 song", moving: false,
+              title: "Play queue", hint: "Songs that will play next" },
+            { tag: "en, many", english: true, n: 25, count: "25 songs", moving: true,
+              title: "Play queue", hint: "Use ↑ and ↓ to move the song. Press Enter or Esc to finish." },
+        ]
+    }
+    function test_texts_in_both_languages(data) {
+        test_language.set_english(data.english)
+        const view = make({ queue_length: data.n })
+        view.moving = data.moving
+        compare(part(view, "queue_view_title").text, data.title)
+        compare(part(view, "queue_hint").text, data.hint)
+        compare(part(view, "queue_view_count").text, data.count)
+        compare(part(view, "queue_filter_field").placeholderText, data.english ? "Search the queue…" : "Buscar en la cola…")
+        compare(part(view, "save_queue_button").label, data.english ? "Save as playlist" : "Guardar como PlayList")
+        compare(part(view, "clear_queue_button").label, data.english ? "Clear" : "Limpiar")
+        compare(part(view, "close_queue_button").label, data.english ? "Close queue" : "Cerrar cola")
+        view.toggle_save_form()
+        view.toggle_clear_confirmation()
+        compare(part(view, "playlist_name_field").placeholderText, data.english ? "Playlist name" : "Nombre de la PlayList")
+        compare(part(view, "save_playlist_button").label, data.english ? "Save" : "Guardar")
+        compare(part(view, "clear_prompt").text, data.english ? "Remove all upcoming songs?" : "¿Quitar todas las canciones pendientes?")
+        compare(part(view, "confirm_clear_button").label, data.english ? "Clear queue" : "Vaciar cola")
+        // Labels are never cut: each button is as wide as its label.
+        for (const name of ["save_queue_button", "clear_queue_button", "save_playlist_button", "confirm_clear_button"]) {
+            const label = part(part(view, name), "action_label")
+            verify(label.x >= 0 && label.x + label.implicitWidth <= part(view, name).width + 0.5, name)
+        }
+    }
+
+    function test_empty_page_says_why_data() {
+        return [
+            { tag: "nothing queued", english: false, rows: [], length: 0, text: "Todavía no hay canciones en cola." },
+            { tag: "no match", english: false, rows: [], length: 3, text: "No hay coincidencias en la cola." },
+            { tag: "no model", english: false, rows: undefined, length: 3, text: "No hay coincidencias en la cola." },
+            { tag: "nothing queued, en", english: true, rows: [], length: 0, text: "No songs in the queue yet." },
+            { tag: "no match, en", english: true, rows: [], length: 2, text: "No matches in the queue." },
+        ]
+    }
+    function test_empty_page_says_why(data) {
+        test_language.set_english(data.english)
+        QueueState.rows = data.rows
+        const view = make({ queue_length: data.length })
+        compare(part(view, "queue_empty_notice").text, data.text)
+    }
+
+    function test_empty_line_follows_the_count_in_place_and_goes_with_the_first_row() {
+        const view = make({ queue_length: 0 })
+        const notice = part(view, "queue_empty_notice")
+        view.queue_length = 4
+        compare(notice.text, "No hay coincidencias en la cola.")
+        verify(findChild(view, "queue_empty_notice") === notice, "the line is not made again")
+        fill(1)
+        tryVerify(() => !shown(view, "queue_empty_notice"))
+        compare(part(view, "queue_row_list").count, 1)
+    }
+
+    function test_filter_edit_returns_to_the_first_page_and_clears_the_selection() {
+        fill(61)
+        QueueState.page_offset = 30
+        rebuild()
+        const view = make()
+        view.selected_path = "/music/31.mp3"
+        const field = part(view, "queue_filter_field")
+        field.forceActiveFocus()
+        reloads.clear()
+        keyClick(Qt.Key_A)
+        compare(QueueState.filter_text, "a")
+        compare(QueueState.page_offset, 0)
+        compare(view.selected_path, "")
+        compare(reloads.count, 1)
+        keyClick(Qt.Key_B)
+        compare(QueueState.filter_text, "ab")
+        compare(reloads.count, 2)
+        // A filter the logic resets shows in the field.
+        QueueState.filter_text = ""
+        compare(field.text, "")
+        // Return hands the keys to the view and selects the first row.
+        field.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        verify(view.key_handler.activeFocus)
+        compare(view.selected_path, "/music/0.mp3")
+    }
+
+    function test_backdrop_closes_and_the_panel_does_not() {
+        const view = make()
+        const panel = part(view, "queue_panel")
+        mouseClick(panel, 300, panel.height - 20)
+        verify(QueueState.view_open)
+        mouseClick(view, 10, 10)
+        verify(!QueueState.view_open)
+    }
+
+    function test_close_button_closes() {
+        const view = make()
+        mouseClick(part(view, "close_queue_button"))
+        verify(!QueueState.view_open)
+    }
+
+    function test_forms_open_and_close_on_their_buttons_and_both_can_be_open() {
+        fill(3)
+        const view = make()
+        const list = part(view, "queue_row_list")
+        const list_y = list.mapToItem(view, 0, 0).y
+        mouseClick(part(view, "clear_queue_button"))
+        verify(shown(view, "queue_clear_confirm"))
+        mouseClick(part(view, "save_queue_button"))
+        verify(shown(view, "queue_save_form"))
+        // The form lies above the confirmation, and both push the list down.
+        const form = part(view, "queue_save_form")
+        const confirm = part(view, "queue_clear_confirm")
+        tryVerify(() => form.mapToItem(view, 0, 0).y + form.height <= confirm.mapToItem(view, 0, 0).y)
+        tryVerify(() => list.mapToItem(view, 0, 0).y > list_y + 64)
+        mouseClick(part(view, "clear_queue_button"))
+        verify(!shown(view, "queue_clear_confirm"))
+        compare(clears.count, 0)
+        verify(shown(view, "queue_save_form"))
+    }
+
+    function test_save_hands_over_the_name_as_typed_and_stays_open() {
+        fill(2)
+        const view = make()
+        view.toggle_save_form()
+        const field = part(view, "playlist_name_field")
+        // Enter in an empty field saves the empty text.
+        field.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        compare(saves.count, 1)
+        compare(saves.signalArguments[0][0], "")
+        field.text = "  Mix  "
+        keyClick(Qt.Key_Return)
+        mouseClick(part(view, "save_playlist_button"))
+        compare(saves.count, 3)
+        compare(saves.signalArguments[1][0], "  Mix  ")
+        compare(saves.signalArguments[2][0], "  Mix  ")
+        verify(shown(view, "queue_save_form"))
+        compare(field.text, "  Mix  ")
+        // Closed and opened again, the form starts empty.
+        view.toggle_save_form()
+        tryVerify(() => findChild(view, "playlist_name_field") === null)
+        view.toggle_save_form()
+        compare(part(view, "playlist_name_field").text, "")
+    }
+
+    function test_confirming_clears_once_and_closes_whatever_the_answer() {
+        fill(3)
+        const view = make()
+        view.toggle_clear_confirmation()
+        mouseClick(part(view, "confirm_clear_button"))
+        compare(clears.count, 1)
+        verify(!view.confirm_clear_open)
+        tryVerify(() => findChild(view, "queue_clear_confirm") === null)
+    }
+
+    function test_conditional_parts_follow_the_queue_state_data() {
+        return [
+            { tag: "first page with a next", offset: 0, next: true, removed: "", notice: "", prev_btn: false, next_btn: true, bar: false },
+            { tag: "last page", offset: 30, next: false, removed: "", notice: "", prev_btn: true, next_btn: false, bar: false },
+            { tag: "a notice only", offset: 0, next: false, removed: "", notice: "Cola vaciada", prev_btn: false, next_btn: false, bar: true },
+            { tag: "an undo only", offset: 0, next: false, removed: "/music/1.mp3", notice: "", prev_btn: false, next_btn: false, bar: true },
+        ]
+    }
+    function test_conditional_parts_follow_the_queue_state(data) {
+        fill(61)
+        const view = make()
+        QueueState.page_offset = data.offset
+        QueueState.has_next_page = data.next
+        QueueState.removed_path = data.removed
+        QueueState.notice = data.notice
+        compare(shown(view, "previous_page_button"), data.prev_btn)
+        compare(shown(view, "next_page_button"), data.next_btn)
+        compare(shown(view, "queue_notice_bar"), data.bar)
+        verify(!shown(view, "queue_save_form"))
+        verify(!shown(view, "queue_clear_confirm"))
+        verify(!shown(view, "queue_empty_notice"))
+    }
+
+    function test_window_notice_shows_inside_the_panel() {
+        const view = make()
+        verify(!shown(view, "queue_window_notice"))
+        view.window_notice = "No se pudo guardar la cola. Comprueba el nombre y que haya canciones pendientes"
+        verify(shown(view, "queue_window_notice"))
+        compare(part(view, "queue_window_notice").textFormat, Text.PlainText)
+    }
+
+    function test_keys_select_and_move_mode_shows_in_the_hint() {
+        fill(3)
+        const view = make()
+        keyClick(Qt.Key_Down)
+        compare(view.selected_path, "/music/0.mp3")
+        keyClick(Qt.Key_Return)
+        verify(view.moving)
+        compare(part(view, "queue_hint").text, "Usa ↑ y ↓ para mover la canción. Pulsa Enter o Esc para terminar.")
+        keyClick(Qt.Key_Escape)
+        verify(!view.moving)
+        verify(QueueState.view_open, "the escape that ended moving did not close the view")
+        keyClick(Qt.Key_Return)
+        verify(view.moving)
+        // Losing the keyboard ends moving.
+        part(view, "queue_filter_field").forceActiveFocus()
+        verify(!view.moving)
+        // The key handler asks for moves through the view's move_song.
+        spy.target = view
+        spy.signalName = "move_song"
+        view.focus_keys()
+        keyClick(Qt.Key_Return)
+        keyClick(Qt.Key_Down)
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], "/music/0.mp3")
+        compare(spy.signalArguments[0][1], "/music/1.mp3")
+        compare(spy.signalArguments[0][2], true)
+    }
+
+    function test_row_click_selects_and_takes_the_keys() {
+        fill(3)
+        const view = make()
+        view.moving = true
+        part(view, "queue_filter_field").forceActiveFocus()
+        const list = part(view, "queue_row_list")
+        tryVerify(() => list.itemAtIndex(1) !== null)
+        mouseClick(list, 200, Theme.px(42) * 1.5)
+        compare(view.selected_path, "/music/1.mp3")
+        verify(!view.moving)
+        verify(view.key_handler.activeFocus)
+    }
+
+    function test_action_button_size_data() {
+        return [
+            { tag: "label", label: "Guardar", icon: "", size: 100 },
+            { tag: "icon and label", label: "Limpiar", icon: "trash", size: 100 },
+            { tag: "icon, empty label", label: "", icon: "trash", size: 100, width: 34 },
+            { tag: "empty label", label: "", icon: "", size: 100, width: 20 },
+            { tag: "held at 150 %", label: "", icon: "", size: 200, width: 30, height: 48 },
+            { tag: "held at 80 %", label: "", icon: "", size: 50, width: 16, height: 25.6 },
+        ]
+    }
+    function test_action_button_size(data) {
+        Theme.interface_scale_percent = data.size
+        const button = createTemporaryObject(button_component, test_case, { label: data.label, icon: data.icon })
+        const label = part(button, "action_label")
+        const s = Theme.scale
+        const expected = data.width !== undefined ? data.width
+            : 20 * s + label.implicitWidth + (data.icon !== "" ? 20 * s : 0)
+        compare(button.width, expected)
+        compare(button.height, data.height !== undefined ? data.height : 32 * s)
+        compare(button.Accessible.name, data.label)
+        spy.target = button
+        spy.signalName = "clicked"
+        mouseClick(button)
+        compare(spy.count, 1)
+    }
+}
