@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Melvo
 
@@ -229,6 +230,11 @@ TestCase {
         verify(list.contentHeight > list.height)
         compare(list.contentWidth, list.width)
         compare(row(panel, 11).width, list.width)
+        // The bar shows at rest, not only while the list moves.
+        const bar = list.ScrollBar.vertical
+        verify(bar.visible && bar.contentItem.opacity > 0)
+        PlaylistPickerState.playlists = entries(2)
+        tryVerify(() => !bar.visible || bar.contentItem.opacity === 0)
     }
 
     // The page buttons: each only while there is a page its way, a single

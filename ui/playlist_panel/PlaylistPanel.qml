@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import Melvo
 
 // The "Mis PlayList" side panel of the playlists view: its title, a
@@ -59,6 +60,8 @@ Rectangle {
         // The toolkit's least height of a scroll view, not scaled.
         height: Math.max(50, panel.height - panel.padding - panel.pager_height - y)
         spacing: panel.spacing
+        // Shown whenever rows lie out of sight, not only while scrolling.
+        ScrollBar.vertical.policy: contentHeight > height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         Accessible.role: Accessible.List
         Accessible.name: title.text
 
