@@ -203,8 +203,13 @@ TestCase {
         fuzzyCompare(findChild(r.header, "cover_frame").width, 60 * s, 0.01)
         fuzzyCompare(findChild(r.header, "cover_frame").radius, 8 * s, 0.01)
         fuzzyCompare(findChild(r.header, "title_block").x, 72 * s, 0.01)
-        // The title lines keep 8 px apart at every size.
-        compare(findChild(r.header, "title_block").spacing, 8)
+        // The three title lines stay inside the tile's height, clear of
+        // the buttons; two lines keep 8 px apart at every size.
+        const block = findChild(r.header, "title_block")
+        verify(block.y >= 0 && block.y + block.height <= 60 * s + 0.5, block.y + "+" + block.height)
+        r.host.shown_playlist_description = ""
+        compare(block.spacing, 8)
+        fuzzyCompare(block.y + block.height / 2, 30 * s, 0.5)
         for (const name of ["play_button", "export_button"])
             fuzzyCompare(findChild(r.header, name).height, 32 * s, 0.01)
         // Buttons as wide as their content, 7 px apart; the note at the
@@ -215,7 +220,8 @@ TestCase {
         fuzzyCompare(add.x, play.width + 7 * s, 0.01)
         const row = findChild(r.header, "primary_actions")
         const note = findChild(r.header, "primary_status_text")
-        fuzzyCompare(note.x + note.width, row.width, 0.01)
+        fuzzyCompare(note.x + note.width, row.x + row.width, 0.01)
+        verify(note.y >= row.y && note.y + note.height <= row.y + row.height)
         const back = findChild(r.header, "back_button")
         const hint = findChild(r.header, "secondary_status_text")
         fuzzyCompare(hint.x, back.x + back.width + 7 * s, 0.01)
@@ -239,6 +245,41 @@ TestCase {
         r.header.width = 80
         compare(findChild(r.header, "title_block").width, 0)
         compare(findChild(r.header, "cover_frame").width, 60)
+    }
+
+    // Where the buttons leave the playing note no room, it stands at the
+    // end of the title's row, whole, and the name gives way.
+    function test_playing_note_is_whole_data() {
+        return [
+            { tag: "spanish 540", english: false, width: 540 },
+            { tag: "english 540", english: true, width: 540 },
+            { tag: "spanish 460", english: false, width: 460 },
+            { tag: "spanish 150", english: false, width: 700, size: 150 }
+        ]
+    }
+
+    function test_playing_note_is_whole(data) {
+        test_language.set_english(data.english)
+        Theme.interface_scale_percent = data.size || 100
+        const r = make_header({ playing_playlist_id: 7,
+                                shown_playlist_name: "Un nombre de PlayList bastante largo para el título" },
+                              data.width)
+        const note = findChild(r.header, "primary_status_text")
+        verify(note.visible)
+        const box = rect_in(note, r.header)
+        verify(box.x >= 0 && box.x + box.width <= r.header.width - Theme.px(12) + 0.5, JSON.stringify(box))
+        compare(note.width, note.implicitWidth)
+        for (const name of ["title_text", "play_button", "add_songs_button", "edit_button"])
+            verify(!overlaps(box, rect_in(findChild(r.header, name), r.header)), name)
+    }
+
+    function rect_in(item, target) {
+        const p = item.mapToItem(target, 0, 0)
+        return { x: p.x, y: p.y, width: item.width, height: item.height }
+    }
+
+    function overlaps(a, b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height
     }
 
     // At the default window's width the hint is shown whole, in two lines

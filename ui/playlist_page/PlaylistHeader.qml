@@ -114,13 +114,22 @@ Item {
             id: title_block
             objectName: "title_block"
             x: header.tile_size + Theme.px(12)
-            width: Math.max(0, summary_row.width - x)
+            width: Math.max(0, summary_row.width - x
+                - (playing_note.visible && !playing_note.beside_buttons ? playing_note.width + Theme.px(12) : 0))
+            readonly property real first_line_height: title_text.implicitHeight
             // Centred while the lines fit, else from the top.
             y: Math.max(0, (summary_row.height - height) / 2)
-            // Not scaled: the lines keep this gap at every interface size.
-            spacing: 8
+            // 8 px at every interface size while the lines fit the tile's
+            // height with it; three lines in the interface's font do not,
+            // and would run into the buttons below, so the gaps give way
+            // first.
+            readonly property real lines_height: title_text.implicitHeight + subtitle_text.implicitHeight
+                + (extra_line.item ? extra_line.item.implicitHeight : 0)
+            readonly property int gaps: extra_line.item ? 2 : 1
+            spacing: Math.max(0, Math.min(8, (summary_row.height - lines_height) / gaps))
 
             Text {
+                id: title_text
                 objectName: "title_text"
                 width: title_block.width
                 text: header.playlist_name
@@ -135,6 +144,7 @@ Item {
             }
 
             Text {
+                id: subtitle_text
                 objectName: "subtitle_text"
                 width: title_block.width
                 text: LabelTranslator.count_text(header.song_count, " canción · PlayList local", " canciones · PlayList local")
@@ -149,6 +159,8 @@ Item {
 
             // The description, shown as stored; one of spaces counts too.
             Repeater {
+                id: extra_line
+                readonly property Item item: count > 0 ? itemAt(0) : null
                 model: header.description !== "" ? 1 : 0
                 delegate: Text {
                     objectName: "title_extra_text"
@@ -172,7 +184,8 @@ Item {
         x: header.padding
         y: summary_row.y + summary_row.height + header.row_spacing
         width: header.row_width
-        height: Math.max(Theme.px(32), playing_note.visible ? playing_note.implicitHeight : 0)
+        height: Theme.px(32)
+        readonly property real buttons_end: edit_button.x + edit_button.width
 
         HeaderActionButton {
             id: play_button
@@ -202,24 +215,28 @@ Item {
             tooltip: qsTr("Editar PlayList")
             onClicked: header.edit()
         }
+    }
 
-        // At the row's right end, or right after the buttons when the row
-        // has no room left: the note never shrinks.
-        Text {
-            id: playing_note
-            objectName: "primary_status_text"
-            visible: header.playing_shown
-            x: Math.max(edit_button.x + edit_button.width + header.row_spacing, primary_actions.width - width)
-            width: implicitWidth
-            height: primary_actions.height
-            text: qsTr("En reproducción")
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.px(13)
-            color: Theme.tint_4
-            verticalAlignment: Text.AlignVCenter
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-        }
+    // At the primary row's right end. Where the buttons leave it no room,
+    // it goes to the right end of the title's row instead, which gives up
+    // the width, so the note is always shown whole.
+    Text {
+        id: playing_note
+        objectName: "primary_status_text"
+        visible: header.playing_shown
+        readonly property bool beside_buttons: primary_actions.buttons_end + header.row_spacing + width
+            <= primary_actions.width
+        x: header.padding + header.row_width - width
+        y: beside_buttons ? primary_actions.y + (primary_actions.height - height) / 2 : summary_row.y + title_block.y
+        width: implicitWidth
+        height: beside_buttons ? implicitHeight : Math.max(implicitHeight, title_block.first_line_height)
+        text: qsTr("En reproducción")
+        textFormat: Text.PlainText
+        font.pixelSize: Theme.px(13)
+        color: Theme.tint_4
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     Item {
