@@ -10,12 +10,10 @@ TestCase {
     visible: true
     when: windowShown
 
-    // The content host members the dialog reads.
+    // The content host whose column set and height the dialog reads.
     Component {
         id: host_component
-        Item {
-            property bool songs_view: true
-            property real row_cell_spacing: Theme.px(5)
+        MainContentHost {
             height: 800
         }
     }
@@ -48,9 +46,18 @@ TestCase {
     }
 
     // Opens the dialog from a fresh button; `host_values` null gives a
-    // button without a content host.
+    // button without a content host. `songs_view: false` shows the host in
+    // a view with the compact column set, else it shows the songs view.
     function open_dialog(host_values) {
-        const host = host_values === null ? null : createTemporaryObject(host_component, tc, host_values || {})
+        let host = null
+        if (host_values !== null) {
+            const values = Object.assign({}, host_values || {})
+            const songs = values.songs_view !== false
+            delete values.songs_view
+            values.content_view_name = songs ? CatalogKeys.view_songs : CatalogKeys.view_favorites
+            host = createTemporaryObject(host_component, tc, values)
+            compare(host.songs_view, songs)
+        }
         const button = createTemporaryObject(button_component, tc, { host: host })
         mouseClick(button)
         const dialog = button.open_dialog
@@ -162,7 +169,7 @@ TestCase {
         compare(names(o.dialog)[11], "Número")
         verify(!part(row(o.dialog, 11), "move_down").visible)
         // The table switching to its compact set replaces the rows and the size.
-        o.host.songs_view = false
+        o.host.content_view_name = CatalogKeys.view_favorites
         compare(o.dialog.row_total, 5)
         compare(o.dialog.height, 286)
         verify(!part(row(o.dialog, 4), "move_down").visible)

@@ -268,7 +268,8 @@ TestCase {
         const host = make({ content_view_name: "Canciones", rows_on_demand: data.on_demand,
                             row_window_start: data.start, row_window_size: data.size, row_count: data.count,
                             library_searching: data.searching === true, list_viewport_height: -1 })
-        verify(host.list_page !== null)
+        const page = slot(host, "list_page")
+        verify(page !== null)
         // Creating the page alone reports nothing.
         compare(host.list_viewport_height, -1)
         const asked = Qt.createQmlObject("import QtTest; SignalSpy { signalName: 'request_visible_rows' }", test_case)
@@ -277,7 +278,7 @@ TestCase {
         spy.signalName = "load_catalog_page"
         host.height = data.height === 0 ? 0 : host.height - 150
         verify(host.list_viewport_height >= 0)
-        fuzzyCompare(host.list_viewport_height, host.list_page.list_visible_height, 0.01)
+        fuzzyCompare(host.list_viewport_height, page.list_visible_height, 0.01)
         compare(asked.count, data.visible_rows)
         compare(spy.count, data.shifts)
         if (data.shifts > 0)

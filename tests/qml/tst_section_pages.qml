@@ -35,54 +35,23 @@ TestCase {
         ContentStatusLine { width: 600 }
     }
 
+    // A content host listing three songs in the songs table; its derived
+    // members (the picker's selection mode, the row height) follow the view
+    // as they do in the window.
     Component {
         id: host_component
-        Item {
-            property string content_view_name: "Canciones"
-            property string filter_category: ""
-            property string search_text: ""
-            property bool song_list_view: true
-            property bool plain_song_list_shown: false
-            property bool selection_mode: false
-            property bool details_display: false
-            property bool custom_compact_columns: false
-            property bool category_overview_active: false
-            property bool list_loading: false
-            property bool rows_on_demand: false
-            property int row_count: 3
-            property int row_window_start: 0
-            property int row_window_size: 3
-            property int shown_playlist_id: -1
-            property string shown_playlist_name: ""
-            property real list_scroll: 0
-            property real list_row_height: 50
-            property int selected_position: -1
-            property int folder_selection_count: 0
-            property int folder_selection_song_count: 0
-            property var folder_list: []
-            property var row_kinds: ["Track", "Track", "Track"]
-            property var row_titles: ["Uno", "Dos", "Tres"]
-            property var row_positions: [0, 1, 2]
-            property var page_song_keys: ["1", "2", "3"]
-            property real artist_card_width: 0
-            property int artist_window_first: 0
-            property int artist_window_count: 0
-            signal open_view(string name)
-            signal add_music_folders()
-            signal load_catalog_page(int direction)
-            signal open_columns_dialog()
-            property string context_menu_key: ""
-            property int context_menu_row: -1
-            property bool context_menu_favorite: false
-            property real context_menu_x: 40
-            property real context_menu_y: 60
-            property string queue_shortcut: "Q"
-            signal play_song(string song_key)
-            signal enqueue_song(string song_key)
-            signal toggle_favorite(string song_key)
-            signal reveal_song(string song_key)
-            signal remove_from_library(string song_key)
-            signal add_track_to_playlist(string song_key)
+        MainContentHost {
+            content_view_name: "Canciones"
+            song_list_view: true
+            row_count: 3
+            row_window_size: 3
+            context_menu_x: 40
+            context_menu_y: 60
+            queue_shortcut: "Q"
+            row_kinds: ["Track", "Track", "Track"]
+            row_titles: ["Uno", "Dos", "Tres"]
+            row_positions: [0, 1, 2]
+            page_song_keys: ["1", "2", "3"]
         }
     }
 
@@ -437,9 +406,9 @@ TestCase {
         Theme.interface_scale_percent = data.percent
         if (data.picker !== undefined)
             PlaylistPickerState.picker_playlist_id = data.picker
-        const r = make_page({ content_view_name: data.view || "Canciones", plain_song_list_shown: true,
-                              selection_mode: data.picker !== undefined, list_row_height: 49 * Theme.scale },
+        const r = make_page({ content_view_name: data.view || "Canciones", plain_song_list_shown: true },
                             { width: 900, height: 500 })
+        compare(r.host.selection_mode, data.picker !== undefined)
         r.page.model = [0, 1, 2]
         const list = findChild(r.page, "list")
         tryCompare(list, "count", 3)
@@ -482,9 +451,10 @@ TestCase {
         if (data.english)
             test_language.set_english(true)
         CatalogColumns.columns = CatalogColumns.all_columns
-        const r = make_page({ details_display: data.details, selection_mode: data.picker === true,
-                              list_row_height: 49 },
-                            { width: data.width, height: 400 })
+        if (data.picker)
+            PlaylistPickerState.picker_playlist_id = 4
+        const r = make_page({ details_display: data.details }, { width: data.width, height: 400 })
+        compare(r.host.selection_mode, data.picker === true)
         r.page.model = [0, 1, 2]
         const list = findChild(r.page, "list")
         tryCompare(list, "count", 3)
@@ -624,9 +594,10 @@ TestCase {
         const list = findChild(r.page, "list")
         tryCompare(list, "count", 100)
         const bar = findChild(r.page, "scroll_bar")
+        const content = 100 * r.host.list_row_height
         compare(bar.visible, true)
         compare(bar.x, 800 - 23)
-        compare(bar.content_height, 5000)
+        compare(bar.content_height, content)
         compare(bar.viewport_height, 500 - 44)
         bar.set_value(-1000)
         compare(list.contentY, 1000)
@@ -634,7 +605,7 @@ TestCase {
         r.host.list_scroll = -250
         compare(list.contentY, 250)
         compare(bar.value, -250)
-        compare(bar.thumb_y, 250 / (5000 - 456) * bar.thumb_travel)
+        compare(bar.thumb_y, 250 / (content - 456) * bar.thumb_travel)
     }
 
     function test_page_mirrors_artist_browser_window() {
@@ -683,14 +654,17 @@ TestCase {
     function test_columns_button_opens_dialog_once_per_press() {
         const r = make_page({ plain_song_list_shown: true }, { model: [0] })
         const button = findChild(r.page, "columns_button")
-        const open = spy(r.host, "open_columns_dialog")
+        const open = spy(r.page, "columns_dialog_requested")
         mouseClick(button)
         compare(open.count, 1)
+        const first = button.open_dialog
+        verify(first !== null)
         verify(button.activeFocus)
         keyPress(Qt.Key_Space)
         keyRelease(Qt.Key_Space)
         keyClick(Qt.Key_Escape)
         compare(open.count, 2)
+        verify(button.open_dialog !== null && button.open_dialog !== first)
         compare(button.Accessible.name, "Columnas")
     }
 

@@ -16,17 +16,17 @@ T.Popup {
 
     // The content host; null once it is gone, and then the panel falls
     // back to the compact set, no rows to move down and its smallest height.
-    property var host: null
+    property MainContentHost host: null
 
     readonly property real s: Theme.scale
-    readonly property bool host_reachable: host !== null && host !== undefined
-    readonly property bool full_columns: RowData.flag(host, "songs_view")
+    readonly property bool host_reachable: host !== null
+    readonly property bool full_columns: host_reachable && host.songs_view
     readonly property bool compact: !full_columns
     readonly property var rows: full_columns ? CatalogColumns.columns : CatalogColumns.compact_view_columns
     readonly property int row_total: rows ? rows.length : 0
     readonly property int column_count: host_reachable ? row_total : 0
-    readonly property real column_gap: RowData.number(host, "row_cell_spacing")
-    readonly property real content_height: host_reachable ? RowData.number(host, "height") : 0
+    readonly property real column_gap: host_reachable ? host.row_cell_spacing : 0
+    readonly property real content_height: host_reachable ? host.height : 0
     readonly property real row_height: Theme.px(32)
     readonly property string reset_label: qsTr("Restablecer columnas")
 

@@ -86,6 +86,12 @@ Item {
     // The catalog is still answering a search.
     property bool library_searching: false
 
+    // The card window of the artist browser, written by the list page while
+    // a browser shows; the last values stay once it is gone.
+    property real artist_card_width: 0
+    property int artist_window_first: 0
+    property int artist_window_count: 0
+
     // What the list rows read besides the page lists. The highlighted song
     // is the window's current row, so a click and the arrow keys move the
     // same highlight, and a click hands the keys to the list as the arrow
@@ -485,51 +491,31 @@ Item {
         width: host.width
         height: Math.max(0, host.height - y - host.notice_height - Theme.px(12))
 
-        // The results page holds this host typed as MainContentHost, so the
-        // host loads it from its file by name, as it makes its popups.
+        // The results page and the list page in it hold this host typed
+        // as MainContentHost, so the host loads the results page from its
+        // file by name, as it makes its popups, and names neither.
         Loader {
             id: results_page
             objectName: "results_page"
             anchors.fill: parent
             Component.onCompleted: setSource("../library_results/LibraryResultsPage.qml", { host: host })
-            onLoaded: {
-                for (let i = 0; i < item.children.length; ++i) {
-                    if (item.children[i].objectName === "list_page")
-                        host.list_page = item.children[i] as LibraryListPage
-                }
-            }
         }
     }
 
-    // The library list inside the pages, whose visible height the host
-    // reports to the main window's row logic.
-    property LibraryListPage list_page: null
-
-    // A new visible height of the list: the row logic needs it before it
-    // can fetch the rows in view, and a list that grew past its loaded rows
-    // asks for the next window.
-    function list_height_changed() {
-        const page = list_page
-        if (!page)
-            return
-        const visible_height = Number(page.list_visible_height)
+    // A new visible height of the library list, reported by its page: the
+    // row logic needs it before it can fetch the rows in view, and a list
+    // that grew past its loaded rows asks for the next window. The scroll
+    // offset is 0 at the top, negative as the content moves up.
+    function list_height_changed(visible_height: real, scroll_y: real, content_height: real) {
         list_viewport_height = visible_height
         if (rows_on_demand)
             request_visible_rows()
         if (rows_on_demand || !(visible_height > 0) || library_searching)
             return
-        if (visible_height - Number(page.list_scroll_y) < Number(page.list_content_height) - Theme.px(120))
+        if (visible_height - scroll_y < content_height - Theme.px(120))
             return
         if (row_window_start + row_window_size < row_count)
             load_catalog_page(1)
-    }
-
-    Connections {
-        target: host.list_page
-        ignoreUnknownSignals: true
-        function onList_visible_heightChanged() {
-            host.list_height_changed()
-        }
     }
 
     // The window's in-app notice, in every library view; its line is taken

@@ -13,12 +13,12 @@ import Melvo
 Item {
     id: header
 
-    property var host: null
+    property MainContentHost host: null
     // Width of the page's list column.
     property real list_width: 0
 
     readonly property real s: Theme.scale
-    readonly property bool details: RowData.flag(host, "details_display")
+    readonly property bool details: host !== null && host.details_display
     readonly property var columns: RowData.table_columns(host, CatalogColumns)
     readonly property var layout: RowData.column_layout(columns, details, width, s)
 
@@ -33,7 +33,7 @@ Item {
     }
 
     // The rows of the picker make room for their pick toggle at the left.
-    x: RowData.flag(host, "selection_mode") ? 34 * s : 0
+    x: host !== null && host.selection_mode ? 34 * s : 0
     width: Math.max(0, list_width - 28 * s - x)
     height: 44 * s
     clip: true

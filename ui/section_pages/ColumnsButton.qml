@@ -10,7 +10,7 @@ Rectangle {
     id: button
 
     // The content host the dialog reads its column set and height from.
-    property var host: null
+    property MainContentHost host: null
     // The dialog open now, null while none is.
     property ColumnsDialog open_dialog: null
 

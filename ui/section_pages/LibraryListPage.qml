@@ -13,44 +13,47 @@ import Melvo
 //
 // Host members read: content_view_name, filter_category, row_count,
 // row_window_start, row_window_size, plain_song_list_shown (the "Columnas"
-// button), song_list_view (the column captions), category_overview_active (the artist browser), list_loading or
-// library_searching, rows_on_demand, song_rows,
-// shown_playlist_id, selection_mode, details_display, list_scroll
-// (shared both ways), artist_card_width, artist_window_first and
-// artist_window_count (written); the rows read the per-row lists. Host
-// callbacks raised: load_catalog_page(±1), open_columns_dialog() and, from
-// the rows and the song menu, the main window's song callbacks.
+// button), song_list_view (the column captions), category_overview_active
+// (the artist browser), list_loading or library_searching, rows_on_demand,
+// song_rows, shown_playlist_id, list_scroll (shared both ways),
+// artist_card_width, artist_window_first and artist_window_count (written);
+// the rows read the per-row lists. Host callbacks raised:
+// load_catalog_page(±1), list_height_changed() with the list's visible
+// height and, from the rows and the song menu, the main window's song
+// callbacks. The host is typed, so this page is made by type only by files
+// the host loads by file name (Qt 6.4 cannot load files that name each
+// other).
 Item {
     id: list_page
 
-    property var host: null
+    property MainContentHost host: null
     // The row model: the catalog's CatalogRows (a slot per list line).
-    property var model: host ? RowData.value(host, "song_rows", null) : null
+    property var model: host ? host.song_rows : null
     // Slots for the components of the neighbouring views; each is created
     // while its condition holds and placed by the page.
     property Component side_panel_component: null
     property Component header_component: null
     property Component artist_browser_component: null
     // The song context menu open now, null while none is.
-    property var song_menu: null
+    property SongContextMenu song_menu: null
 
     signal song_menu_requested()
     signal columns_dialog_requested()
 
     readonly property real s: Theme.scale
-    readonly property string view_name: RowData.text(host, "content_view_name")
-    readonly property string library_scope: RowData.text(host, "filter_category")
-    readonly property int row_count: RowData.number(host, "row_count")
+    readonly property string view_name: host ? host.content_view_name : ""
+    readonly property string library_scope: host ? host.filter_category : ""
+    readonly property int row_count: host ? host.row_count : 0
     readonly property bool playlist_open: view_name === CatalogKeys.view_playlists && library_scope === CatalogKeys.filter_playlist
     readonly property bool browsing_playlists: view_name === CatalogKeys.view_playlists && library_scope === ""
     readonly property bool add_songs_open: view_name === CatalogKeys.view_songs && PlaylistPickerState.picker_playlist_id >= 0
-    readonly property bool columns_button_shown: RowData.flag(host, "plain_song_list_shown")
+    readonly property bool columns_button_shown: host !== null && host.plain_song_list_shown
     // Song tables have their column captions above the rows.
-    readonly property bool song_table_shown: RowData.flag(host, "song_list_view")
+    readonly property bool song_table_shown: host !== null && host.song_list_view
     // Without a browser to show the list stays.
-    readonly property bool artist_browser_open: RowData.flag(host, "category_overview_active")
+    readonly property bool artist_browser_open: host !== null && host.category_overview_active
         && artist_browser_component !== null
-    readonly property bool list_loading: RowData.flag(host, "list_loading") || RowData.flag(host, "library_searching")
+    readonly property bool list_loading: host !== null && (host.list_loading || host.library_searching)
 
     readonly property real page_width: width
     readonly property real side_panel_width: (playlist_open || browsing_playlists) && page_width >= 620 * s ? 248 * s : 0
@@ -100,41 +103,42 @@ Item {
     // rows asks the host for the neighbouring page. A list whose rows are
     // fetched for what is visible (rows on demand) is never paged.
     function list_scrolled() {
-        if (!host || RowData.flag(host, "rows_on_demand") || list_loading)
+        if (!host || host.rows_on_demand || list_loading)
             return
-        const offset = RowData.number(host, "row_window_start")
-        const count = RowData.number(host, "row_window_size")
+        const offset = host.row_window_start
+        const count = host.row_window_size
         if (list_height - list_scroll_y >= list.contentHeight - 120 * s && offset + count < row_count) {
-            RowData.call(host, "load_catalog_page", [1])
+            host.load_catalog_page(1)
             return
         }
         if (list_scroll_y >= -48 * s && offset > 0)
-            RowData.call(host, "load_catalog_page", [-1])
+            host.load_catalog_page(-1)
+    }
+
+    // The host's row logic needs the list's visible height before it can
+    // fetch the rows in view. Only changes after the page is made count:
+    // creating the page alone reports nothing and asks for no rows.
+    property bool reports_height: false
+    Component.onCompleted: reports_height = true
+    onList_visible_heightChanged: {
+        if (reports_height && host)
+            host.list_height_changed(list_visible_height, list_scroll_y, list_content_height)
     }
 
     // Opens a fresh song context menu for the song the opener wrote on the
-    // host; the menu open before it closes first, so there is never two.
-    // The members are named through the page: the closing menu calls
-    // `forget_song_menu` from outside the page's scope, possibly while the
-    // page itself is being torn down.
+    // host; the menu open before it closes first, so there is never two. A
+    // closed menu destroys itself, and `song_menu` then reads null of
+    // itself: nothing of the page runs when a menu closes, since a menu
+    // also closes while the page is being torn down.
     function open_song_menu() {
         if (list_page.song_menu) {
             const old = list_page.song_menu
             list_page.song_menu = null
             old.close()
         }
-        const menu = menu_component.createObject(list_page, { host: list_page.host })
-        // A method of the page: the connection ends with the page.
-        menu.closed.connect(list_page.forget_song_menu)
-        list_page.song_menu = menu
-        menu.open()
+        list_page.song_menu = menu_component.createObject(list_page, { host: list_page.host }) as SongContextMenu
+        list_page.song_menu.open()
         list_page.song_menu_requested()
-    }
-
-    function forget_song_menu() {
-        const page = list_page
-        if (page && page.song_menu && !page.song_menu.visible)
-            page.song_menu = null
     }
 
     Component {
@@ -147,20 +151,19 @@ Item {
     // The host's scroll offset and the list's are one value.
     property bool syncing_scroll: false
     onList_scroll_yChanged: {
-        if (syncing_scroll || !host || !("list_scroll" in host))
+        if (syncing_scroll || !host)
             return
         syncing_scroll = true
         host.list_scroll = list_scroll_y
         syncing_scroll = false
     }
     Connections {
-        target: list_page.host && ("list_scroll" in list_page.host) ? list_page.host : null
-        ignoreUnknownSignals: true
+        target: list_page.host
         function onList_scrollChanged() {
-            if (list_page.syncing_scroll)
+            if (list_page.syncing_scroll || !list_page.host)
                 return
             list_page.syncing_scroll = true
-            list_page.scroll_list_to(Number(list_page.host.list_scroll) || 0)
+            list_page.scroll_list_to(list_page.host.list_scroll || 0)
             list_page.syncing_scroll = false
         }
     }
@@ -220,7 +223,7 @@ Item {
             width: list_page.main_width
             height: Math.max(0, list_page.height - 167 * list_page.s)
             loading: list_page.list_loading
-            playlist_id: Number(RowData.value(list_page.host, "shown_playlist_id", -1))
+            playlist_id: list_page.host ? list_page.host.shown_playlist_id : -1
         }
 
         CatalogColumnHeader {
@@ -242,10 +245,7 @@ Item {
             width: 112 * list_page.s
             height: 34 * list_page.s
             host: list_page.host
-            onActivated: {
-                RowData.call(list_page.host, "open_columns_dialog", [])
-                list_page.columns_dialog_requested()
-            }
+            onActivated: list_page.columns_dialog_requested()
         }
 
         Loader {
@@ -256,16 +256,27 @@ Item {
             height: list_page.height
             sourceComponent: list_page.artist_browser_component
             // The browser's card window is mirrored into the host, which
-            // keeps the last values once the browser is gone.
+            // keeps the last values once the browser is gone. The browser
+            // is whatever the slot's component makes, so its members are
+            // read by name; a member it lacks leaves the host's value.
+            function browser_value(name: string): var {
+                const browser = item
+                return browser && name in browser ? browser[name] : undefined
+            }
+            // The host is written through the page, never through a local
+            // copy: qmlcachegen 6.4 crashes compiling such a write.
             function mirror() {
-                const h = list_page.host
-                if (!item || !h)
+                if (!item || !list_page.host)
                     return
-                for (const pair of [["card_width", "artist_card_width"], ["window_first", "artist_window_first"],
-                                    ["window_count", "artist_window_count"]]) {
-                    if (pair[0] in item && pair[1] in h)
-                        h[pair[1]] = item[pair[0]]
-                }
+                const card_width = browser_value("card_width")
+                const window_first = browser_value("window_first")
+                const window_count = browser_value("window_count")
+                if (card_width !== undefined)
+                    list_page.host.artist_card_width = card_width
+                if (window_first !== undefined)
+                    list_page.host.artist_window_first = window_first
+                if (window_count !== undefined)
+                    list_page.host.artist_window_count = window_count
             }
             onLoaded: mirror()
             Connections {

@@ -11,33 +11,34 @@ import Melvo
 T.Popup {
     id: menu
 
-    property var host: null
+    property MainContentHost host: null
 
     readonly property real s: Theme.scale
-    readonly property string song_key: RowData.text(host, "context_menu_key")
-    readonly property bool favorite: RowData.flag(host, "context_menu_favorite")
-    readonly property bool shows_selected_playlist_entry: host !== null
-        && Number(RowData.value(host, "shown_playlist_id", -1)) >= 0
-        && RowData.text(host, "filter_category") !== CatalogKeys.filter_playlist
+    readonly property string song_key: host ? host.context_menu_key : ""
+    readonly property bool favorite: host !== null && host.context_menu_favorite
+    readonly property bool shows_selected_playlist_entry: host !== null && host.shown_playlist_id >= 0
+        && host.filter_category !== CatalogKeys.filter_playlist
     // The playlist "Añadir a la PlayList seleccionada" adds to, named under it.
-    readonly property string selected_playlist_name: RowData.text(host, "shown_playlist_name")
+    readonly property string selected_playlist_name: host ? host.shown_playlist_name : ""
     readonly property real entries_width: Math.max(play_entry.required_width, queue_entry.required_width,
         favorite_entry.required_width, folder_entry.required_width, remove_entry.required_width,
         shows_selected_playlist_entry ? playlist_entry.required_width : 0)
     readonly property real parent_width: parent ? parent.width : 0
     readonly property real parent_height: parent ? parent.height : 0
 
-    function choose(name) {
+    // Raises the chosen host callback with the song's id (none while no
+    // song is set), then clears the song and closes.
+    function choose(callback: var) {
         const key = song_key
-        if (key !== "")
-            RowData.call(host, name, [key])
+        if (key !== "" && host)
+            callback(key)
         if (host)
             host.context_menu_key = ""
         close()
     }
 
-    x: Math.max(4 * s, Math.min(RowData.number(host, "context_menu_x"), parent_width - width - 4 * s))
-    y: Math.max(4 * s, Math.min(RowData.number(host, "context_menu_y"), parent_height - height - 4 * s))
+    x: Math.max(4 * s, Math.min(host ? host.context_menu_x : 0, parent_width - width - 4 * s))
+    y: Math.max(4 * s, Math.min(host ? host.context_menu_y : 0, parent_height - height - 4 * s))
     // Column: 4 px inset and 8 px padding (unscaled) on each side.
     width: Math.max(196 * s, entries_width + 8 * s + 16)
     height: (shows_selected_playlist_entry ? 194 : 166) * s + (shows_selected_playlist_entry ? playlist_entry.detail_height : 0)
@@ -65,7 +66,7 @@ T.Popup {
             icon: "play"
             text: qsTr("Reproducir")
             shortcut: "Enter"
-            onActivated: menu.choose("play_song")
+            onActivated: menu.choose(key => menu.host.play_song(key))
         }
         ContextMenuEntry {
             id: queue_entry
@@ -73,8 +74,8 @@ T.Popup {
             width: parent.entry_width
             icon: "list-plus"
             text: qsTr("Añadir a la cola")
-            shortcut: RowData.value(menu.host, "queue_shortcut", "Q")
-            onActivated: menu.choose("enqueue_song")
+            shortcut: menu.host ? menu.host.queue_shortcut : "Q"
+            onActivated: menu.choose(key => menu.host.enqueue_song(key))
         }
         ContextMenuEntry {
             id: favorite_entry
@@ -82,7 +83,7 @@ T.Popup {
             width: parent.entry_width
             icon: "favorites"
             text: menu.favorite ? qsTr("Quitar de favoritos") : qsTr("Añadir a favoritos")
-            onActivated: menu.choose("toggle_favorite")
+            onActivated: menu.choose(key => menu.host.toggle_favorite(key))
         }
         Item {
             width: parent.entry_width
@@ -100,7 +101,7 @@ T.Popup {
             width: parent.entry_width
             icon: "folders"
             text: qsTr("Abrir carpeta")
-            onActivated: menu.choose("reveal_song")
+            onActivated: menu.choose(key => menu.host.reveal_song(key))
         }
         ContextMenuEntry {
             id: remove_entry
@@ -109,7 +110,7 @@ T.Popup {
             icon: "trash"
             text: qsTr("Quitar de la biblioteca")
             shortcut: qsTr("Supr")
-            onActivated: menu.choose("remove_from_library")
+            onActivated: menu.choose(key => menu.host.remove_from_library(key))
         }
         ContextMenuEntry {
             id: playlist_entry
@@ -119,7 +120,7 @@ T.Popup {
             icon: "playlists"
             text: qsTr("Añadir a la PlayList seleccionada")
             detail: menu.selected_playlist_name
-            onActivated: menu.choose("add_track_to_playlist")
+            onActivated: menu.choose(key => menu.host.add_track_to_playlist(key))
         }
     }
 }
