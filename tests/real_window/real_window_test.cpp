@@ -223,6 +223,19 @@ class RealWindow : public ::testing::Test {
     expect_playing(title, mark);
   }
 
+  // The desktop's file chooser: no portal on this bus, so the program asks
+  // zenity, which here records its arguments in `zenity_log` and answers
+  // `answer`. The program finds it through the environment returned.
+  QString answering_zenity(const fs::path& answer) {
+    const fs::path bin = dirs().work / "bin";
+    fs::create_directories(bin);
+    write_file(bin / "zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + zenity_log().string() +
+                                   "'; done\nprintf '%s\\n' '" + answer.string() + "'\n");
+    chmod((bin / "zenity").c_str(), 0755);
+    return QString::fromStdString("PATH=" + bin.string() + ":" + std::getenv("PATH"));
+  }
+  static fs::path zenity_log() { return dirs().work / "zenity.log"; }
+
   SessionBus bus;
   Xvfb display{1280, 800};
   PacedOutput output;
@@ -289,16 +302,11 @@ TEST_F(RealWindow, ToolbarFolderButtonAddsTheChosenFolderAndItsSongsAppear) {
     f.format = AudioFormat::Flac;
     return f;
   }());
-  // The chooser: no portal on this bus, so the program asks zenity, which
-  // here records its arguments and answers with the music folder.
-  const fs::path bin = dirs().work / "bin";
-  fs::create_directories(bin);
-  const fs::path log = dirs().work / "zenity.log";
-  write_file(bin / "zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log.string() +
-                                 "'; done\nprintf '%s\\n' '" + music.string() + "'\n");
-  chmod((bin / "zenity").c_str(), 0755);
+  // The chooser answers with the music folder.
+  const QString chooser = answering_zenity(music);
+  const fs::path log = zenity_log();
   prefs.view = "Canciones";
-  start({}, {QString::fromStdString("PATH=" + bin.string() + ":" + std::getenv("PATH"))});
+  start({}, {chooser});
   EXPECT_EQ(count("tracks"), 0);
 
   const QImage empty = screen(kSongList);
@@ -558,6 +566,78 @@ TEST_F(RealWindow, LibraryThatCannotBeOpenedIsReportedOnScreenAndLeftAsItWas) {
   EXPECT_NE(read_file(*settings::config_dir() / "errors.log").find("library_read_failed"), std::string::npos);
   quit();
   EXPECT_EQ(read_file(library_file()), before);
+}
+
+// An open playlist's header at the default window size: the sidebar's
+// playlists entry, the first listed playlist, the header's play, export
+// and delete buttons and the delete question's confirm button.
+constexpr QPoint kPlaylistsNavigation{90, 375};
+constexpr QPoint kFirstPlaylistRow{430, 165};
+constexpr QPoint kHeaderPlay{290, 227};
+constexpr QPoint kHeaderExport{268, 266};
+constexpr QPoint kHeaderDelete{368, 266};
+constexpr QPoint kConfirmDelete{600, 318};
+constexpr QRect kPlaylistPage{212, 130, 540, 500};
+
+TEST_F(RealWindow, PlaylistHeaderPlaysExportsAndDeletesTheOpenPlaylist) {
+  write_audio_fixture(music / "1.wav", song("Alfa"));
+  write_audio_fixture(music / "2.wav", song("Bravo"));
+  write_audio_fixture(music / "3.wav", song("Cero"));
+  const fs::path exported = dirs().work / "listas" / "viaje.m3u8";
+  fs::create_directories(exported.parent_path());
+  const QString chooser = answering_zenity(exported);
+  prefs.view = "Canciones";
+  start({QString::fromStdString(music.string())}, {chooser});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 3; }));
+
+  // A playlist of two of the songs, the third before the first, written
+  // beside the running program as another of its windows would.
+  const auto sql = [&](const std::string& statement) {
+    return run_process(QStringLiteral("sqlite3"), {QString::fromStdString(library_file().string()),
+                                                  QString::fromStdString(statement)})
+               .exit_code == 0;
+  };
+  ASSERT_TRUE(eventually([&] {
+    return sql("INSERT INTO playlists(name) VALUES ('Viaje'); "
+               "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT p.id, t.id, "
+               "CASE t.title WHEN 'Cero' THEN 1 ELSE 2 END FROM playlists p, tracks t "
+               "WHERE p.name = 'Viaje' AND t.title IN ('Cero', 'Alfa')");
+  }));
+
+  const QImage before = screen(kPlaylistPage);
+  pointer_click(at(kPlaylistsNavigation));
+  ASSERT_TRUE(drawn_differently(before, kPlaylistPage)) << "the playlists were not listed";
+  const QImage listed = screen(kPlaylistPage);
+  pointer_click(at(kFirstPlaylistRow));
+  ASSERT_TRUE(drawn_differently(listed, kPlaylistPage)) << "the playlist did not open";
+
+  // Play: the playlist from its first song.
+  const std::size_t mark = output.frames();
+  pointer_click(at(kHeaderPlay));
+  expect_playing("Cero", mark);
+
+  // Export: the chooser is asked where to save, and the file lists the
+  // songs in the playlist's order.
+  pointer_click(at(kHeaderExport));
+  ASSERT_TRUE(eventually([&] { return fs::exists(exported); })) << "nothing was exported";
+  EXPECT_NE(read_file(zenity_log()).find("--save\n"), std::string::npos) << read_file(zenity_log());
+  EXPECT_TRUE(eventually([&] {
+    return read_file(exported) == "#EXTM3U\n" + (music / "3.wav").string() + "\n" + (music / "1.wav").string() + "\n";
+  })) << read_file(exported);
+
+  // Delete asks first; confirmed, the playlist goes and the songs stay.
+  const QImage open = screen(kPlaylistPage);
+  pointer_click(at(kHeaderDelete));
+  ASSERT_TRUE(drawn_differently(open, kPlaylistPage)) << "no question was asked";
+  EXPECT_EQ(count("playlists"), 1);
+  pointer_click(at(kConfirmDelete));
+  EXPECT_TRUE(eventually([&] { return count("playlists") == 0; })) << count("playlists");
+  EXPECT_EQ(count("playlist_tracks"), 0);
+  EXPECT_EQ(count("tracks"), 3);
+  for (const char* name : {"1.wav", "2.wav", "3.wav"}) EXPECT_TRUE(fs::exists(music / name)) << name;
+
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 
 }  // namespace
