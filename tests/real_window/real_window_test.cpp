@@ -640,5 +640,205 @@ TEST_F(RealWindow, PlaylistHeaderPlaysExportsAndDeletesTheOpenPlaylist) {
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 
+// The header of an album opened from the albums view: its cover, and a play
+// button that plays the album's songs from its first one.
+TEST_F(RealWindow, AlbumOpenedFromTheAlbumsShowsItsCoverAndItsPlayButtonPlaysIt) {
+  // Track 1 comes after track 2 by title.
+  for (const auto& [title, track] : {std::pair{"Brisa", "1"}, std::pair{"Alba", "2"}}) {
+    AudioFixture f = song(title);
+    f.format = AudioFormat::Flac;
+    f.tags.artist = "Ana";
+    f.tags.album = "Mareas";
+    f.tags.track = track;
+    f.cover = QColor(220, 30, 30);
+    f.cover_size = 300;
+    ASSERT_FALSE(write_audio_fixture(music / "Mareas" / (std::string(title) + ".flac"), f).empty());
+  }
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 2; }));
+  quit();
+  // Started again on the albums view, whose first entry is the album: a
+  // row in the list display, the first card in the grid.
+  prefs.view = "Álbumes";
+  start();
+
+  // Opened, the header shows the album's red cover in its tile, at the
+  // page's left margin under the back link.
+  constexpr QPoint kFirstAlbum{300, 262};
+  constexpr QRect kCoverTile{258, 189, 154, 154};
+  const auto red_share = [&] {
+    const QImage tile = screen(kCoverTile);
+    if (tile.isNull()) return 0.0;
+    int red = 0;
+    for (int y = 0; y < tile.height(); ++y) {
+      for (int x = 0; x < tile.width(); ++x) {
+        const QColor c = tile.pixelColor(x, y);
+        if (c.red() > 170 && c.green() < 90 && c.blue() < 90) ++red;
+      }
+    }
+    return double(red) / (tile.width() * tile.height());
+  };
+  ASSERT_TRUE(eventually([&] {
+    pointer_double_click(at(kFirstAlbum));
+    return red_share() > 0.9;
+  })) << "no album cover in the header";
+
+  // Its play button (under the name and the line of its artist, kind and
+  // count) plays the album from its first track.
+  constexpr QPoint kPlayAlbum{480, 309};
+  const std::size_t mark = output.frames();
+  pointer_click(at(kPlayAlbum));
+  expect_playing("Brisa", mark);
+
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+// The queue view's actions row at 100 %: "Guardar como PlayList" and
+// "Limpiar" right of the filter field; the save form's name field and the
+// clear confirmation's "Vaciar cola" in the row under it.
+constexpr QPoint kQueueSaveToggle{670, 125};
+constexpr QPoint kQueueClearToggle{836, 125};
+constexpr QPoint kQueueNameField{400, 167};
+constexpr QPoint kQueueConfirmClear{845, 167};
+constexpr QRect kQueuePanelTop{211, 100, 678, 120};
+
+TEST_F(QueueViewWindow, KeysMoveASongTheQueueIsSavedAsAPlaylistAndClearedAfterConfirming) {
+  write_audio_fixture(music / "00.wav", song("Alfa", 2));
+  write_audio_fixture(music / "01.wav", song("Bravo", 2));
+  write_audio_fixture(music / "02.wav", song("Cero", 2));
+  prefs.view = "Canciones";
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 3; }));
+
+  // From the library list: Down selects the next song, Q queues it.
+  pointer_click(at(kSongsNavigation));
+  for (int n = 1; n <= 3; ++n) {
+    keyboard_key(QStringLiteral("Down"));
+    keyboard_key(QStringLiteral("q"));
+    ASSERT_TRUE(eventually([&] { return count("queue") == n; })) << count("queue");
+  }
+  ASSERT_EQ(queue_head(3), "00.wav 01.wav 02.wav");
+
+  const QImage closed = screen(kQueueRows);
+  keyboard_key(QStringLiteral("ctrl+q"));
+  ASSERT_TRUE(drawn_differently(closed, kQueueRows)) << "the queue view did not open";
+
+  // Down selects the first song, Return picks it up, each Down carries it
+  // one place further; Escape puts it down and the view stays open.
+  keyboard_key(QStringLiteral("Down"));
+  keyboard_key(QStringLiteral("Return"));
+  keyboard_key(QStringLiteral("Down"));
+  EXPECT_TRUE(eventually([&] { return queue_head(3) == "01.wav 00.wav 02.wav"; })) << queue_head(3);
+  keyboard_key(QStringLiteral("Down"));
+  EXPECT_TRUE(eventually([&] { return queue_head(3) == "01.wav 02.wav 00.wav"; })) << queue_head(3);
+  keyboard_key(QStringLiteral("Escape"));
+  keyboard_key(QStringLiteral("Up"));
+  EXPECT_TRUE(dense());
+
+  // The queue saved as a playlist, in queue order; the same name again is
+  // refused and the form keeps the typed name, so " 2" makes a new one.
+  const auto playlist = [&](const std::string& name) {
+    return query_text(library_file(),
+                      "SELECT group_concat(n, ' ') FROM (SELECT substr(t.local_path, -6) AS n FROM playlist_tracks pt "
+                      "JOIN tracks t ON t.id = pt.track_id JOIN playlists p ON p.id = pt.playlist_id WHERE p.name = '" +
+                          name + "' ORDER BY pt.position)");
+  };
+  ASSERT_TRUE(redraws(kQueueSaveToggle, kQueuePanelTop)) << "the save form did not open";
+  pointer_click(at(kQueueNameField));
+  keyboard_type(QStringLiteral("Mezcla"));
+  keyboard_key(QStringLiteral("Return"));
+  EXPECT_TRUE(eventually([&] { return playlist("Mezcla") == "01.wav 02.wav 00.wav"; })) << playlist("Mezcla");
+  keyboard_key(QStringLiteral("Return"));
+  keyboard_type(QStringLiteral(" 2"));
+  keyboard_key(QStringLiteral("Return"));
+  EXPECT_TRUE(eventually([&] { return playlist("Mezcla 2") == "01.wav 02.wav 00.wav"; })) << playlist("Mezcla 2");
+  EXPECT_EQ(count("playlists"), 2);
+
+  // "Limpiar" asks first; "Vaciar cola" empties the queue and nothing else.
+  ASSERT_TRUE(redraws(kQueueSaveToggle, kQueuePanelTop)) << "the save form did not close";
+  ASSERT_TRUE(redraws(kQueueClearToggle, kQueuePanelTop)) << "the confirmation did not open";
+  EXPECT_EQ(count("queue"), 3);
+  pointer_click(at(kQueueConfirmClear));
+  EXPECT_TRUE(eventually([&] { return count("queue") == 0; })) << count("queue");
+  EXPECT_EQ(count("tracks"), 3);
+  EXPECT_EQ(count("playlist_tracks"), 6);
+
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+// An open playlist's header at the default window size: the sidebar's
+// playlists entry, the first listed playlist, the header's play, export
+// and delete buttons and the delete question's confirm button.
+constexpr QPoint kPlaylistsNavigation{90, 375};
+constexpr QPoint kFirstPlaylistRow{430, 165};
+constexpr QPoint kHeaderPlay{290, 227};
+constexpr QPoint kHeaderExport{268, 266};
+constexpr QPoint kHeaderDelete{368, 266};
+constexpr QPoint kConfirmDelete{600, 318};
+constexpr QRect kPlaylistPage{212, 130, 540, 500};
+
+TEST_F(RealWindow, PlaylistHeaderPlaysExportsAndDeletesTheOpenPlaylist) {
+  write_audio_fixture(music / "1.wav", song("Alfa"));
+  write_audio_fixture(music / "2.wav", song("Bravo"));
+  write_audio_fixture(music / "3.wav", song("Cero"));
+  const fs::path exported = dirs().work / "listas" / "viaje.m3u8";
+  fs::create_directories(exported.parent_path());
+  const QString chooser = answering_zenity(exported);
+  prefs.view = "Canciones";
+  start({QString::fromStdString(music.string())}, {chooser});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 3; }));
+
+  // A playlist of two of the songs, the third before the first, written
+  // beside the running program as another of its windows would.
+  const auto sql = [&](const std::string& statement) {
+    return run_process(QStringLiteral("sqlite3"), {QString::fromStdString(library_file().string()),
+                                                  QString::fromStdString(statement)})
+               .exit_code == 0;
+  };
+  ASSERT_TRUE(eventually([&] {
+    return sql("INSERT INTO playlists(name) VALUES ('Viaje'); "
+               "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT p.id, t.id, "
+               "CASE t.title WHEN 'Cero' THEN 1 ELSE 2 END FROM playlists p, tracks t "
+               "WHERE p.name = 'Viaje' AND t.title IN ('Cero', 'Alfa')");
+  }));
+
+  const QImage before = screen(kPlaylistPage);
+  pointer_click(at(kPlaylistsNavigation));
+  ASSERT_TRUE(drawn_differently(before, kPlaylistPage)) << "the playlists were not listed";
+  const QImage listed = screen(kPlaylistPage);
+  pointer_click(at(kFirstPlaylistRow));
+  ASSERT_TRUE(drawn_differently(listed, kPlaylistPage)) << "the playlist did not open";
+
+  // Play: the playlist from its first song.
+  const std::size_t mark = output.frames();
+  pointer_click(at(kHeaderPlay));
+  expect_playing("Cero", mark);
+
+  // Export: the chooser is asked where to save, and the file lists the
+  // songs in the playlist's order.
+  pointer_click(at(kHeaderExport));
+  ASSERT_TRUE(eventually([&] { return fs::exists(exported); })) << "nothing was exported";
+  EXPECT_NE(read_file(zenity_log()).find("--save\n"), std::string::npos) << read_file(zenity_log());
+  EXPECT_TRUE(eventually([&] {
+    return read_file(exported) == "#EXTM3U\n" + (music / "3.wav").string() + "\n" + (music / "1.wav").string() + "\n";
+  })) << read_file(exported);
+
+  // Delete asks first; confirmed, the playlist goes and the songs stay.
+  const QImage open = screen(kPlaylistPage);
+  pointer_click(at(kHeaderDelete));
+  ASSERT_TRUE(drawn_differently(open, kPlaylistPage)) << "no question was asked";
+  EXPECT_EQ(count("playlists"), 1);
+  pointer_click(at(kConfirmDelete));
+  EXPECT_TRUE(eventually([&] { return count("playlists") == 0; })) << count("playlists");
+  EXPECT_EQ(count("playlist_tracks"), 0);
+  EXPECT_EQ(count("tracks"), 3);
+  for (const char* name : {"1.wav", "2.wav", "3.wav"}) EXPECT_TRUE(fs::exists(music / name)) << name;
+
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
 }  // namespace
 }  // namespace melvo::test
