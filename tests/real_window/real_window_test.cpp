@@ -22,7 +22,9 @@
 
 #include "app/config_dir.h"
 #include "app/library/resume_point.h"
+#include "app/playlists/queue_table.h"
 #include "app/settings/preferences.h"
+#include "library/database.h"
 #include "real_window/paced_output.h"
 #include "real_window/x_input.h"
 #include "support/audio_fixtures.h"
@@ -689,6 +691,121 @@ TEST_F(RealWindow, AlbumOpenedFromTheAlbumsShowsItsCoverAndItsPlayButtonPlaysIt)
   const std::size_t mark = output.frames();
   pointer_click(at(kPlayAlbum));
   expect_playing("Brisa", mark);
+
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+// The full-size queue view over the window (Control+Q) at 100 %: its rows
+// 42 px apart from the first row's middle, each with its grip at the left
+// and its actions button ("⋯") at the right; a row's menu opens under the
+// row, its entries 28 px apart after an 8-px inset; the footer's page
+// buttons at the panel's foot with the notice bar and its "Deshacer" above.
+constexpr int kQueueFirstRowY = 197;
+constexpr int kQueueRowPitch = 42;
+constexpr int kQueueGripX = 216;
+constexpr int kQueueActionsX = 837;
+constexpr int kQueueMenuX = 760;
+constexpr int kQueueMenuTop = 44 - 21 + 8;
+// "Deshacer" right above the footer, or one line higher while the window's
+// own notice line stands between them.
+constexpr QPoint kQueueUndo{856, 624};
+constexpr QPoint kQueueUndoOverNotice{856, 599};
+constexpr QPoint kQueueNextPage{845, 666};
+constexpr QPoint kQueuePreviousPage{255, 666};
+constexpr QRect kQueueRows{211, 176, 678, 420};
+
+class QueueViewWindow : public RealWindow {
+ protected:
+  // Queued before the start, as a queue left from an earlier run: songs
+  // "00.wav" to "34.wav" at positions 0 to 34.
+  void queue_songs(int n) {
+    fs::create_directories(library_file().parent_path());
+    auto library = app::connect_library_db(library_file());
+    ASSERT_TRUE(library.is_ok());
+    for (int i = 0; i < n; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%02d.wav", i);
+      ASSERT_FALSE(write_audio_fixture(music / name, song(name, 1)).empty());
+      ASSERT_TRUE(queue_view::insert_at_position(library->db, (music / name).string(), i).is_ok());
+    }
+  }
+  // The first `n` queued file names in queue order.
+  std::string queue_head(int n) const {
+    return query_text(library_file(),
+                      "SELECT group_concat(name, ' ') FROM (SELECT substr(path, -6) AS name "
+                      "FROM queue ORDER BY position LIMIT " +
+                          std::to_string(n) + ")");
+  }
+  // Positions run 0..n-1 without a gap.
+  bool dense() const {
+    return query_text(library_file(), "SELECT COUNT(*) = MAX(position) + 1 AND MIN(position) = 0 FROM queue") == "1";
+  }
+  static QPoint queue_row(int index) { return {kQueueGripX, kQueueFirstRowY + index * kQueueRowPitch}; }
+  // Clicks and waits until something in the area is drawn anew.
+  bool redraws(QPoint where, const QRect& area) {
+    const QImage before = screen(area);
+    pointer_click(at(where));
+    return drawn_differently(before, area);
+  }
+  bool drag_rows(int index, int rows) {
+    const QImage before = screen(kQueueRows);
+    pointer_drag(at(queue_row(index)), at(queue_row(index) + QPoint{0, rows * kQueueRowPitch}));
+    return drawn_differently(before, kQueueRows);
+  }
+};
+
+TEST_F(QueueViewWindow, RowsMoveByDragAreRemovedAndPutBackAndPageThroughTheQueue) {
+  queue_songs(35);
+  prefs.scan_at_start = false;
+  prefs.view = "Mi música";
+  start();
+  ASSERT_EQ(count("queue"), 35);
+
+  // Open the view from the keyboard.
+  const QImage closed = screen(kQueueRows);
+  pointer_click(at({kSidebarEntryX, kFirstSidebarEntryY}));
+  keyboard_key(QStringLiteral("ctrl+q"));
+  ASSERT_TRUE(drawn_differently(closed, kQueueRows)) << "the queue view did not open";
+
+  // The first song dragged two rows down lands after the third.
+  ASSERT_TRUE(drag_rows(0, 2)) << "the drag redrew nothing";
+  EXPECT_TRUE(eventually([&] { return queue_head(4) == "01.wav 02.wav 00.wav 03.wav"; })) << queue_head(4);
+  EXPECT_TRUE(dense());
+
+  // The second row's menu removes its song; "Deshacer" puts it back.
+  const QImage no_menu = screen(kQueueRows);
+  pointer_click(at({kQueueActionsX, kQueueFirstRowY + kQueueRowPitch - 5}));
+  ASSERT_TRUE(drawn_differently(no_menu, kQueueRows, 20s, 2000)) << "no menu opened on the second row";
+  const int remove_entry_y = kQueueFirstRowY + kQueueRowPitch + kQueueMenuTop + 6 * 28 + 14;
+  pointer_click(at({kQueueMenuX, remove_entry_y}));
+  ASSERT_TRUE(eventually([&] { return count("queue") == 34; })) << count("queue");
+  EXPECT_EQ(queue_head(3), "01.wav 00.wav 03.wav");
+  EXPECT_TRUE(dense());
+  ASSERT_TRUE(eventually([&] {
+    for (const QPoint undo : {kQueueUndoOverNotice, kQueueUndo}) {
+      pointer_click(at(undo));
+      if (eventually([&] { return count("queue") == 35; }, 2s)) return true;
+    }
+    return false;
+  })) << "Deshacer did not put the song back";
+  EXPECT_EQ(queue_head(4), "01.wav 02.wav 00.wav 03.wav");
+  EXPECT_TRUE(dense());
+
+  // "Siguiente" shows queue positions 30 on: its first row dragged one
+  // down swaps the 31st and 32nd songs; "Anterior" comes back to the head.
+  ASSERT_TRUE(redraws(kQueueNextPage, kQueueRows)) << "the next page did not come";
+  ASSERT_TRUE(drag_rows(0, 1)) << "the drag on the second page redrew nothing";
+  EXPECT_TRUE(eventually([&] {
+    return query_text(library_file(),
+                      "SELECT group_concat(substr(path, -6), ' ') FROM "
+                      "(SELECT path FROM queue WHERE position IN (30, 31) ORDER BY position)") == "31.wav 30.wav";
+  }));
+  ASSERT_TRUE(redraws(kQueuePreviousPage, kQueueRows)) << "the first page did not come back";
+  ASSERT_TRUE(drag_rows(0, 1)) << "the drag back on the first page redrew nothing";
+  EXPECT_TRUE(eventually([&] { return queue_head(4) == "02.wav 01.wav 00.wav 03.wav"; })) << queue_head(4);
+  EXPECT_TRUE(dense());
+  EXPECT_EQ(count("queue"), 35);
 
   quit();
   EXPECT_EQ(qml_warnings(program_errors()), "");

@@ -30,6 +30,15 @@ void pointer_double_click(QPoint at) {
   xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
 }
 
+void pointer_drag(QPoint from, QPoint to) {
+  pointer_move(from);
+  QStringList args{"mousedown", "1"};
+  constexpr int kSteps = 4;
+  for (int i = 1; i <= kSteps; ++i) args += QStringList{"sleep", "0.05"} + pointer_at(from + (to - from) * i / kSteps);
+  args += QStringList{"sleep", "0.05", "mouseup", "1"};
+  xdotool(args);
+}
+
 void keyboard_type(const QString& text) { xdotool({"type", "--delay", "40", "--", text}); }
 
 void keyboard_key(const QString& chord) { xdotool({"key", "--", chord}); }

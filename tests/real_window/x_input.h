@@ -14,6 +14,9 @@ namespace melvo::test {
 void pointer_move(QPoint at);
 void pointer_click(QPoint at, int button = 1);
 void pointer_double_click(QPoint at);
+// Presses the left button at `from`, moves to `to` in a few steps with the
+// button held, and releases it there.
+void pointer_drag(QPoint from, QPoint to);
 // Types the text into whatever holds the keyboard, key by key.
 void keyboard_type(const QString& text);
 // Presses one key or chord in xdotool's names ("ctrl+3", "Escape").
