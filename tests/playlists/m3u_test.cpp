@@ -4,6 +4,7 @@
 
 #include "app/playlists/m3u.h"
 #include "app/playlists/store.h"
+#include "app/settings/settings_fixtures.h"
 #include "locale/language.h"
 #include "playlists/fixture.h"
 #include "support/test_dirs.h"
@@ -98,6 +99,22 @@ TEST_F(M3uTest, ExportGuardsAndFailuresLeaveTheOldFile) {
   const auto before = f.host.notices.size();
   f.handlers.export_m3u();
   EXPECT_EQ(f.host.notices.size(), before);
+}
+
+// The disk takes only the first bytes of the new file: the export says it
+// failed, and the file that was there stays whole.
+TEST_F(M3uTest, ExportThatCannotBeWrittenWholeLeavesTheOldFile) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 20; ++i) paths.push_back("/elsewhere/song-" + std::to_string(i) + ".mp3");
+  open_playlist("Larga", paths);
+  const fs::path old = f.music / "old.m3u8";
+  write_file(old, "#EXTM3U\nprevious.mp3\n");
+  {
+    settings::testing_support::WritesFail full;
+    export_to(old);
+  }
+  EXPECT_EQ(read_file(old), "#EXTM3U\nprevious.mp3\n");
+  EXPECT_EQ(f.host.last_notice(), "No se pudo leer o guardar la PlayList M3U");
 }
 
 TEST(M3uNames, ProposedExportNames) {

@@ -128,7 +128,10 @@ void PlaylistHandlers::export_m3u() {
   });
   if (!read) return read_failed();
   QSaveFile file(QString::fromStdString(*chosen));
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+  // Unbuffered, so a short write (a full disk) is seen here and not
+  // committed as a whole file.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size() ||
+      !file.commit()) {
     file.cancelWriting();
     return host_.show_notice("No se pudo leer o guardar la PlayList M3U");
   }
