@@ -595,15 +595,16 @@ TEST_F(RealWindow, PlaylistHeaderPlaysExportsAndDeletesTheOpenPlaylist) {
   // A playlist of two of the songs, the third before the first, written
   // beside the running program as another of its windows would.
   const auto sql = [&](const std::string& statement) {
-    return run_process(QStringLiteral("sqlite3"), {QString::fromStdString(library_file().string()),
-                                                  QString::fromStdString(statement)})
+    return run_process(QStringLiteral("sqlite3"),
+                       {QString::fromStdString(library_file().string()), QString::fromStdString(statement)})
                .exit_code == 0;
   };
   ASSERT_TRUE(eventually([&] {
-    return sql("INSERT INTO playlists(name) VALUES ('Viaje'); "
-               "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT p.id, t.id, "
-               "CASE t.title WHEN 'Cero' THEN 1 ELSE 2 END FROM playlists p, tracks t "
-               "WHERE p.name = 'Viaje' AND t.title IN ('Cero', 'Alfa')");
+    return sql(
+        "INSERT INTO playlists(name) VALUES ('Viaje'); "
+        "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT p.id, t.id, "
+        "CASE t.title WHEN 'Cero' THEN 1 ELSE 2 END FROM playlists p, tracks t "
+        "WHERE p.name = 'Viaje' AND t.title IN ('Cero', 'Alfa')");
   }));
 
   const QImage before = screen(kPlaylistPage);
