@@ -247,6 +247,34 @@ TestCase {
         compare(findChild(r.header, "cover_frame").width, 60)
     }
 
+    // Beside the playlists' panel the header can be wide but not wide
+    // enough for the three labels: the buttons then show their icons
+    // alone rather than run past the row, and keep their names.
+    function test_primary_buttons_stay_inside_the_row_data() {
+        const rows = []
+        for (const english of [false, true])
+            for (const width of [440, 470, 520, 540, 700])
+                rows.push({ tag: (english ? "english " : "spanish ") + width, english: english, width: width })
+        return rows
+    }
+
+    function test_primary_buttons_stay_inside_the_row(data) {
+        test_language.set_english(data.english)
+        const r = make_header({}, data.width)
+        const row = findChild(r.header, "primary_actions")
+        const edit = findChild(r.header, "edit_button")
+        verify(edit.x + edit.width <= row.width + 0.5, (edit.x + edit.width) + " > " + row.width)
+        const shown = label(r.header, "play_button") !== ""
+        compare(label(r.header, "add_songs_button") !== "", shown)
+        if (!shown) {
+            // Only where the labels could not fit.
+            verify(r.header.primary_labels_width > row.width)
+        }
+        compare(accessible_name(r.header, "play_button"), data.english ? "Play playlist" : "Reproducir PlayList")
+        // The note and the hint follow the 440 px rule alone.
+        compare(findChild(r.header, "secondary_status_text").visible, true)
+    }
+
     // Where the buttons leave the playing note no room, it stands at the
     // end of the title's row, whole, and the name gives way.
     function test_playing_note_is_whole_data() {

@@ -27,6 +27,12 @@ Item {
     readonly property int song_count: host ? host.row_count : 0
 
     readonly property bool narrow: width < Theme.px(440)
+    // The first three actions show their icons alone while narrow, and
+    // also where their labels would run past the row (a wide page beside
+    // the playlists' panel): a label is never shown cut.
+    readonly property bool icons_only: narrow || primary_labels_width > row_width
+    readonly property real primary_labels_width: play_label.implicitWidth + add_songs_label.implicitWidth
+        + edit_label.implicitWidth + 3 * (2 * Theme.px(10) + Theme.px(14) + Theme.px(6)) + 2 * row_spacing
     // No open playlist (a deleted one, before the page goes) is never the
     // one playing, even while nothing plays either.
     readonly property bool playing_shown: !narrow && playlist_id >= 0 && playing_playlist_id === playlist_id
@@ -72,6 +78,25 @@ Item {
     function back() {
         if (host)
             host.close_collection()
+    }
+
+    // The labels' widths in the buttons' font, whether shown or not.
+    component LabelMeasure: Text {
+        visible: false
+        font.pixelSize: Theme.px(15)
+        font.weight: Font.DemiBold
+    }
+    LabelMeasure {
+        id: play_label
+        text: qsTr("Reproducir")
+    }
+    LabelMeasure {
+        id: add_songs_label
+        text: qsTr("Añadir canciones")
+    }
+    LabelMeasure {
+        id: edit_label
+        text: qsTr("Editar PlayList")
     }
 
     Item {
@@ -191,7 +216,7 @@ Item {
             id: play_button
             objectName: "play_button"
             icon: "play"
-            text: header.narrow ? "" : qsTr("Reproducir")
+            text: header.icons_only ? "" : qsTr("Reproducir")
             tooltip: qsTr("Reproducir PlayList")
             onClicked: header.play()
         }
@@ -201,7 +226,7 @@ Item {
             objectName: "add_songs_button"
             x: play_button.width + header.row_spacing
             icon: "music-plus"
-            text: header.narrow ? "" : qsTr("Añadir canciones")
+            text: header.icons_only ? "" : qsTr("Añadir canciones")
             tooltip: qsTr("Añadir canciones")
             onClicked: header.add_songs()
         }
@@ -211,7 +236,7 @@ Item {
             objectName: "edit_button"
             x: add_songs_button.x + add_songs_button.width + header.row_spacing
             icon: "edit"
-            text: header.narrow ? "" : qsTr("Editar PlayList")
+            text: header.icons_only ? "" : qsTr("Editar PlayList")
             tooltip: qsTr("Editar PlayList")
             onClicked: header.edit()
         }
