@@ -151,7 +151,7 @@ class RealWindow : public ::testing::Test {
     const auto frame = x_window_geometry(*window);
     ASSERT_TRUE(frame);
     origin = QPoint(frame->x, frame->y);
-    ASSERT_EQ(QSize(frame->width, frame->height), QSize(1100, 720));
+    ASSERT_EQ(QSize(frame->width, frame->height), QSize(prefs.window_width, prefs.window_height));
     // The first frame comes after the window is mapped (the screen is black
     // before it).
     QImage black(kNowPlayingText.size(), QImage::Format_RGB32);
@@ -470,6 +470,59 @@ std::string qml_warnings(const std::string& errors) {
   for (std::string line; std::getline(lines, line);)
     if (std::regex_search(line, kQml)) found += line + "\n";
   return found;
+}
+
+// A window wide enough for the playlists' side panel (1280×760 at 100 %):
+// the panel fills the left of the content area under the playlists
+// header, its rows 54 px apart from the first row's middle; an open
+// playlist lists its songs beside it, under its header.
+constexpr QRect kSidePanel{212, 134, 236, 540};
+constexpr int kPanelRowX = 330;
+constexpr int kFirstPanelRowY = 198;
+constexpr int kPanelRowPitch = 54;
+constexpr QRect kPlaylistSongs{462, 300, 468, 120};
+constexpr QPoint kFirstPlaylistSong{560, 318};
+
+TEST_F(RealWindow, WideWindowListsThePlaylistsBesideTheListAndOpensTheOneClicked) {
+  write_audio_fixture(music / "1.wav", song("Alfa"));
+  write_audio_fixture(music / "2.wav", song("Bravo"));
+  write_audio_fixture(music / "3.wav", song("Cero"));
+  prefs.view = "Canciones";
+  prefs.window_width = 1280;
+  prefs.window_height = 760;
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 3; }));
+  // Two playlists another program makes while this one runs: "Noche" holds
+  // Cero, then Alfa; "Viaje" holds Bravo.
+  const ProcessResult made = run_process(
+      QStringLiteral("sqlite3"),
+      {"-bail", "-cmd", ".timeout 10000", QString::fromStdString(library_file().string()),
+       "INSERT INTO playlists(name) VALUES ('Viaje'), ('Noche');"
+       "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT p.id, t.id, CASE t.title WHEN 'Alfa' "
+       "THEN 1 ELSE 0 END FROM playlists p JOIN tracks t ON (p.name = 'Viaje') = (t.title = 'Bravo');"});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  ASSERT_EQ(count("playlist_tracks"), 3);
+
+  const QImage songs = screen(kSidePanel);
+  pointer_click(at({kSidebarEntryX, kFirstSidebarEntryY + 5 * kSidebarEntryPitch}));
+  ASSERT_TRUE(drawn_differently(songs, kSidePanel)) << "no side panel beside the playlists";
+
+  // The panel lists them by name; each row opens its own playlist, whose
+  // first song is the one the library holds first in it.
+  const std::vector<std::string> names = {"Noche", "Viaje"};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string first = query_text(library_file(),
+                                         "SELECT t.title FROM playlist_tracks pt JOIN tracks t ON t.id = pt.track_id "
+                                         "JOIN playlists p ON p.id = pt.playlist_id WHERE p.name = '" +
+                                             names[i] + "' ORDER BY pt.position LIMIT 1");
+    ASSERT_FALSE(first.empty());
+    const QImage before = screen(kPlaylistSongs);
+    pointer_click(at({kPanelRowX, kFirstPanelRowY + static_cast<int>(i) * kPanelRowPitch}));
+    ASSERT_TRUE(drawn_differently(before, kPlaylistSongs)) << names[i] << " did not open";
+    double_click_plays(kFirstPlaylistSong, first);
+  }
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 
 // Every view, the support view among them, several times over and in both
