@@ -161,6 +161,9 @@ TestCase {
         page(1)
         const row = make_row(0, { width: data.width })
         compare(row.height, 42 * s)
+        // The texts grow with the interface size.
+        for (const name of ["position_text", "title_text", "artist_text", "duration_text"])
+            fuzzyCompare(part(row, name).font.pixelSize, 13 * s, 1)
         const title = part(row, "title_text")
         const artist = part(row, "artist_text")
         const duration = part(row, "duration_text")
@@ -406,6 +409,7 @@ TestCase {
         const text = part(bar, "notice_text")
         compare(text.text, data.notice)
         compare(text.elide, Text.ElideNone)
+        fuzzyCompare(text.font.pixelSize, 13 * s, 1)
         compare(text.wrapMode, Text.NoWrap)
         const slot = part(bar, "undo_slot")
         compare(slot.item !== null, data.undo)

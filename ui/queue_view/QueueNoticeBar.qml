@@ -25,6 +25,8 @@ Item {
         text: QueueState.notice
         // The details of a song are its own tags.
         textFormat: Text.PlainText
+        // The window's default size at the interface scale.
+        font.pixelSize: Theme.px(13)
         color: Theme.muted_3
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText

@@ -45,6 +45,10 @@ Rectangle {
     readonly property bool available: field("available") === true
     readonly property bool selected: selected_path === path
 
+    // The row's one text size: the window's default size at the interface
+    // scale, so the texts grow with the rest of the view.
+    readonly property real text_size: Theme.px(13)
+
     // The pointer's y on the handle at the last left press.
     property real grip_press_y: 0
     property bool menu_open: false
@@ -148,6 +152,7 @@ Rectangle {
         }
         Text {
             objectName: "position_text"
+            font.pixelSize: queue_row.text_size
             x: Theme.px(13)
             y: (parent.height - height) / 2
             text: String(queue_row.position + 1)
@@ -170,6 +175,7 @@ Rectangle {
 
     Text {
         objectName: "title_text"
+        font.pixelSize: queue_row.text_size
         x: queue_row.title_x
         width: queue_row.title_width
         height: queue_row.height
@@ -183,6 +189,7 @@ Rectangle {
     }
     Text {
         objectName: "artist_text"
+        font.pixelSize: queue_row.text_size
         x: queue_row.artist_x
         width: queue_row.artist_width
         height: queue_row.height
@@ -196,6 +203,7 @@ Rectangle {
     }
     Text {
         objectName: "duration_text"
+        font.pixelSize: queue_row.text_size
         x: queue_row.duration_x
         width: Theme.px(64)
         height: queue_row.height
