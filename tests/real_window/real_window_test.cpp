@@ -642,6 +642,9 @@ TEST_F(RealWindow, PlaylistHeaderPlaysExportsAndDeletesTheOpenPlaylist) {
   fs::create_directories(exported.parent_path());
   const QString chooser = answering_zenity(exported);
   prefs.view = "Canciones";
+  // The places above are those of the default window.
+  prefs.window_width = 1100;
+  prefs.window_height = 720;
   start({QString::fromStdString(music.string())}, {chooser});
   ASSERT_TRUE(eventually([&] { return count("tracks") == 3; }));
 
