@@ -51,8 +51,8 @@ double resident_mb() {
   return 0;
 }
 
-// A content host with one loaded page of `kSlots` songs; every list
-// position shows one of them, so every frame draws full song rows.
+// A content host whose list shows one loaded page of `kSlots` songs; every
+// list position shows one of them, so every frame draws full song rows.
 const char* kScene = R"(
 import QtQuick
 import Melvo
@@ -62,48 +62,20 @@ Item {
     width: 1100
     height: 720
     property alias page: page
-    Item {
+    // The real content host, kept out of sight: only its list members
+    // are read, and its own pages stay empty.
+    MainContentHost {
         id: host
-        property string content_view_name: "Canciones"
-        property string filter_category: ""
-        property bool song_list_view: true
-        property bool details_display: true
-        property real list_row_height: 49 * Theme.scale
-        property int selected_position: 7
-        property int row_count: 100000
-        property int row_window_start: 0
-        property int row_window_size: 100000
-        property var row_kinds: []
-        property var row_titles: []
-        property var row_artists: []
-        property var row_albums: []
-        property var row_durations: []
-        property var row_formats: []
-        property var row_sizes: []
-        property var row_years: []
-        property var row_positions: []
-        property var row_favorites: []
-        property var page_song_keys: []
-        Component.onCompleted: {
-            const kinds = [], titles = [], artists = [], albums = [], durations = [], formats = []
-            const sizes = [], years = [], positions = [], favorites = [], keys = []
-            for (let i = 0; i < 300; ++i) {
-                kinds.push("Track")
-                titles.push("Canción número " + i + " con un título algo largo")
-                artists.push("Artista " + (i % 37))
-                albums.push("Álbum " + (i % 53))
-                durations.push("3:" + String(10 + i % 50))
-                formats.push(i % 4 === 0 ? "FLAC" : "MP3")
-                sizes.push((3 + i % 7) + ".4 MB")
-                years.push(String(1970 + i % 50))
-                positions.push(i)
-                favorites.push(i % 5 === 0)
-                keys.push(String(i + 1))
-            }
-            row_kinds = kinds; row_titles = titles; row_artists = artists; row_albums = albums
-            row_durations = durations; row_formats = formats; row_sizes = sizes; row_years = years
-            row_positions = positions; row_favorites = favorites; page_song_keys = keys
-        }
+        width: 0
+        height: 0
+        visible: false
+        content_view_name: "Canciones"
+        song_list_view: true
+        details_display: true
+        selected_position: 7
+        row_count: 100000
+        row_window_start: 0
+        row_window_size: 100000
     }
     LibraryListPage {
         id: page
@@ -116,6 +88,7 @@ Item {
 struct Scene {
   std::unique_ptr<QQmlEngine> engine;
   std::unique_ptr<QQuickWindow> window;
+  std::unique_ptr<melvo::catalog::PageRows> page;
   std::unique_ptr<melvo::catalog_scroll::CatalogRows> rows;
   QQuickItem* root = nullptr;
   QQuickItem* list = nullptr;
@@ -127,7 +100,24 @@ Scene& scene() {
     out.engine = std::make_unique<QQmlEngine>();
     out.engine->addImportPath(QStringLiteral("qrc:/"));
     melvo::ui::install_image_providers(out.engine.get());
+    melvo::catalog::PageLists lists;
+    for (int i = 0; i < kSlots; ++i) {
+      lists.page_row_kinds.push_back("Track");
+      lists.page_titles.push_back("Canción número " + std::to_string(i) + " con un título algo largo");
+      lists.page_artists.push_back("Artista " + std::to_string(i % 37));
+      lists.page_albums.push_back("Álbum " + std::to_string(i % 53));
+      lists.page_durations.push_back("3:" + std::to_string(10 + i % 50));
+      lists.page_formats.push_back(i % 4 == 0 ? "FLAC" : "MP3");
+      lists.page_sizes.push_back(std::to_string(3 + i % 7) + ".4 MB");
+      lists.page_years.push_back(std::to_string(1970 + i % 50));
+      lists.page_row_numbers.push_back(i);
+      lists.page_favorites.push_back(i % 5 == 0);
+      lists.page_song_keys.push_back(std::to_string(i + 1));
+    }
+    out.page = std::make_unique<melvo::catalog::PageRows>();
+    out.page->replace(lists);
     out.rows = std::make_unique<melvo::catalog_scroll::CatalogRows>();
+    out.rows->set_page(out.page.get());
     melvo::catalog_scroll::RowsState state;
     state.row_count = kRows;
     state.visible_total = kRows;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QSignalSpy>
 
 #include "app/catalog/page_rows.h"
@@ -47,7 +49,7 @@ TEST(PageRows, EveryColumnReadsAsItsRole) {
   PageRows model;
   model.replace(sample_page());
   ASSERT_EQ(model.rowCount(), 4);
-  EXPECT_EQ(model.roleNames().size(), 23);
+  EXPECT_EQ(model.roleNames().size(), 27) << "the columns, then cover, hidden, folded and open_key";
   for (const QByteArray& name : model.roleNames()) EXPECT_EQ(model.roleNames().key(name), PageRows::role_of(name));
   EXPECT_EQ(PageRows::role_of("row_bitrates"), -1);
 
@@ -140,6 +142,61 @@ TEST(PageRows, ShortColumnsReadAsEmpty) {
   EXPECT_EQ(row.kind, "Track");
   EXPECT_EQ(row.group_end, -1);
   EXPECT_EQ(sample_page().row(2).song_key, "13");
+}
+
+// The roles the window adds to a row: the key it hands on, whether it is
+// folded away, and its cover, which stays with its song only.
+TEST(PageRows, WindowRolesFollowTheirRows) {
+  PageLists page = sample_page();
+  PageRow folder;
+  folder.kind = "Directory";
+  folder.collection_key = "/m/otra";
+  folder.group_key = "/m";
+  page.append(std::move(folder));
+  PageRows model;
+  model.replace(page, {false, true}, {true});
+
+  struct Case {
+    int row;
+    const char* role;
+    QVariant value;
+  };
+  const std::vector<Case> cases = {
+      {0, "open_key", "/m/dir"},   // a folder heading hands on its folder
+      {1, "open_key", "/m/dir"},   // a song its folder
+      {4, "open_key", "/m/otra"},  // a folder row the folder it opens
+      {0, "folded", true},        {1, "folded", false}, {1, "hidden", true},
+      {2, "hidden", false},       {4, "hidden", false},  // past the flags
+      {1, "cover", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cell(model, c.row, c.role), c.value) << c.row << " " << c.role;
+
+  QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+  model.set_cover(1, QVariant(QStringLiteral("picture")));
+  model.set_cover(9, QVariant(QStringLiteral("picture")));  // past the page
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes[0][2].value<QList<int>>(), QList<int>{PageRows::role_of("cover")});
+  EXPECT_EQ(cell(model, 1, "cover"), "picture");
+  model.clear_cover(2);
+  EXPECT_EQ(changes.count(), 1) << "clearing a slot without a cover notifies nothing";
+
+  // The next page of the same length: slot 1 still shows song 12 and keeps
+  // its cover; unfolding notifies the header and the song.
+  model.set_cover(2, QVariant(QStringLiteral("other")));
+  page.page_song_keys[2] = "99";
+  changes.clear();
+  model.replace(page);
+  EXPECT_EQ(cell(model, 1, "cover"), "picture");
+  EXPECT_EQ(cell(model, 2, "cover"), "") << "another song at the slot drops the cover";
+  EXPECT_FALSE(model.has_cover(2));
+  std::map<int, QList<int>> notified;
+  for (const auto& c : changes) notified[c[0].toModelIndex().row()] = c[2].value<QList<int>>();
+  EXPECT_EQ(notified[0], QList<int>{PageRows::role_of("folded")});
+  EXPECT_EQ(notified[1], QList<int>{PageRows::role_of("hidden")});
+  EXPECT_TRUE(notified[2].contains(PageRows::role_of("cover")));
+
+  model.clear_covers();
+  EXPECT_FALSE(model.has_cover(1));
 }
 
 }  // namespace

@@ -263,13 +263,17 @@ TEST(CatalogRowsModel, RowsOfferThePageColumnsOfTheirSlot) {
   page.replace(s.lists);
   rows->set_page(&page);
   EXPECT_EQ(rows->roleNames().value(PageRows::role_of("bitrate")), "bitrate");
-  EXPECT_EQ(rows->roleNames().value(Qt::UserRole), "modelData");
+  EXPECT_EQ(rows->roleNames().value(Qt::UserRole), "slot");
   EXPECT_EQ(cell(0, "kind").toString(), "FolderGroup");
   EXPECT_EQ(cell(0, "group_key").toString(), "/a");
   EXPECT_EQ(cell(2, "kind").toString(), "Track");
   EXPECT_EQ(cell(2, "title").toString(), QString::fromStdString(s.lists.page_titles[0]));
   EXPECT_EQ(cell(2, "position").toInt(), 30);
-  EXPECT_FALSE(cell(72, "title").isValid()) << "a row whose page is not loaded has no cells";
+  // A row whose page is not loaded shows empty cells of the column's type,
+  // never an undefined value a typed row property cannot take.
+  EXPECT_EQ(cell(72, "title"), QVariant(QString())) << "a row whose page is not loaded";
+  EXPECT_EQ(cell(72, "position"), QVariant(-1));
+  EXPECT_EQ(cell(72, "hidden"), QVariant(false));
 
   std::vector<std::pair<int, QList<int>>> changed;
   QObject::connect(rows, &QAbstractItemModel::dataChanged,

@@ -10,6 +10,7 @@
 #include <QQmlProperty>
 #include <QTest>
 
+#include "app/catalog/page_rows.h"
 #include "app/catalog/view.h"
 #include "app/catalog/worker.h"
 #include "app/events/levels.h"
@@ -176,7 +177,12 @@ TEST_F(VisualsTest, HomeSongsLeadingThePageGetRowThumbnails) {
   install_running();
   ctx.catalog->refresh_view(0);
 
-  const auto edge_at = [&](int row) { return ui::picture_of(prop("page_thumbnails").toList().value(row)).width(); };
+  // The thumbnails arrive as the cover role of the page's rows.
+  const auto edge_at = [&](int row) {
+    const auto* rows = qobject_cast<const catalog::PageRows*>(prop("page_rows").value<QObject*>());
+    if (rows == nullptr) return 0;
+    return ui::picture_of(rows->data(rows->index(row), catalog::PageRows::role_of("cover"))).width();
+  };
   // The played song leads the page: its thumbnail has the row size; the
   // suggestion after it gets the card size.
   ASSERT_TRUE(wait_for([&] { return edge_at(0) > 0 && edge_at(1) > 0; }));

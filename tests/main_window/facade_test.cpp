@@ -132,8 +132,8 @@ TEST_F(FacadeTest, PropertiesAreWrittenLikeQmlAssignments) {
   EXPECT_FALSE(qml(*main).get("cover_square_wanted").toBool());
 
   // Lists written by the shell read back as lists.
-  ASSERT_TRUE(qml(*main).set("page_song_keys", QStringList{QStringLiteral("12"), QStringLiteral("40")}));
-  EXPECT_EQ(qml(*main).get("page_song_keys").toStringList(), (QStringList{QStringLiteral("12"), QStringLiteral("40")}));
+  ASSERT_TRUE(qml(*main).set("folded_groups", QStringList{QStringLiteral("12"), QStringLiteral("40")}));
+  EXPECT_EQ(qml(*main).get("folded_groups").toStringList(), (QStringList{QStringLiteral("12"), QStringLiteral("40")}));
 }
 
 // Pictures handed over in lists (row thumbnails, queue covers) must outlive
@@ -144,7 +144,7 @@ TEST_F(FacadeTest, PicturesInListsSurviveLaterScriptsAndReadBack) {
   red.fill(Qt::red);
   QImage blue(4, 8, QImage::Format_ARGB32);
   blue.fill(Qt::blue);
-  for (const auto list : {mw::page_thumbnails, mw::queue_panel_covers}) {
+  for (const auto list : {mw::queue_panel_covers}) {
     SCOPED_TRACE(list.name);
     ASSERT_TRUE(main->set(list, ui::picture_list({red, QImage(), blue})));
     // Bindings re-evaluated after the write run scripts of their own.

@@ -132,25 +132,45 @@ TestCase {
         return rows.map(r => findChild(r, "track_row").title)
     }
 
+    Component {
+        id: rows_component
+        ListModel {}
+    }
+
+    // The list's row model under the catalog's role names: one row per
+    // entry of `slots`, showing that slot of the page whose titles are given.
+    function song_rows(slots, titles) {
+        const rows = createTemporaryObject(rows_component, test_case)
+        for (const slot of slots) {
+            rows.append({
+                slot: slot, kind: "Track", title: titles[slot], artist: "", album: "", duration: "", bitrate: "",
+                format: "", size: "", year: "", genre: "", position: slot, favorite: false, unavailable: false,
+                cover: "", song_key: String(slot + 1), section_label: "", value: "", subtitle: "", label: "",
+                open_key: "", group_end: -1, hidden: false, folded: false
+            })
+        }
+        return rows
+    }
+
     function test_row_model_is_drawn_by_the_list_page() {
         // Each list line shows the page slot the model names, not its own
         // position.
+        const titles = ["Uno", "Dos", "Tres"]
         const host = make({
             content_view_name: "Canciones", song_list_view: true, row_count: 3,
-            song_rows: [2, 0, 1],
-            row_kinds: ["Track", "Track", "Track"],
-            row_titles: ["Uno", "Dos", "Tres"],
-            page_song_keys: ["a", "b", "c"]
+            song_rows: song_rows([2, 0, 1], titles)
         })
         const list = slot(slot(host, "list_page"), "list")
         tryCompare(list, "count", 3)
         tryVerify(() => drawn_tracks(host).length === 3)
         compare(drawn_tracks(host), ["Tres", "Uno", "Dos"])
 
-        // A new page replaces what the rows show.
-        host.row_titles = ["Cuatro", "Cinco", "Seis"]
+        // A new page of the same length changes what the rows show in place.
+        const next = ["Cuatro", "Cinco", "Seis"]
+        for (let row = 0; row < 3; ++row)
+            host.song_rows.setProperty(row, "title", next[host.song_rows.get(row).slot])
         tryVerify(() => drawn_tracks(host)[0] === "Seis")
-        host.song_rows = [0]
+        host.song_rows = song_rows([0], next)
         tryCompare(list, "count", 1)
         tryVerify(() => drawn_tracks(host).length === 1 && drawn_tracks(host)[0] === "Cuatro")
     }

@@ -28,17 +28,6 @@ TestCase {
             property real context_menu_x: 0
             property real context_menu_y: 0
             property real context_menu_height: 200
-            property var row_kinds: ["Track", "Directory", "Playlist", "Group", "FolderGroup", "Track"]
-            property var row_titles: ["Uno", "Música", "", "", "", "Dos"]
-            property var row_subtitles: ["", "12 canciones", "", "", "3", ""]
-            property var row_labels: ["Uno · A", "", "Mi lista", "Rock", "", "Dos · B"]
-            property var row_values: ["", "/música", "7", "Rock", "/música/a", ""]
-            property var row_group_keys: ["", "src1", "7", "", "/música/a", ""]
-            property var row_group_indexes: [0, 0, 0, 0, 3, 0]
-            property var row_positions: [0, 0, 0, 0, 0, 5]
-            property var row_unavailable: [false, false, false, false, false, true]
-            property var row_favorites: [false, false, false, false, false, false]
-            property var page_song_keys: ["11", "", "", "", "", "16"]
             signal play_song(string song_key)
             signal enqueue_song(string song_key)
             signal toggle_favorite(string song_key)
@@ -52,25 +41,54 @@ TestCase {
         }
     }
 
+    // The page's rows by slot, under the row model's role names; a role a
+    // record leaves out holds the empty cell.
+    readonly property var records: [
+        { kind: "Track", title: "Uno", label: "Uno · A", position: 0, song_key: "11" },
+        { kind: "Directory", title: "Música", subtitle: "12 canciones", value: "/música", open_key: "src1" },
+        { kind: "Playlist", label: "Mi lista", value: "7", open_key: "7" },
+        { kind: "Group", label: "Rock", value: "Rock" },
+        { kind: "FolderGroup", subtitle: "3", value: "/música/a", open_key: "/música/a", group_end: 3 },
+        { kind: "Track", title: "Dos", label: "Dos · B", position: 5, unavailable: true, song_key: "16" },
+        { kind: "Track", title: "Tres", label: "Tres · C", position: 4, song_key: "15" }
+    ]
+    readonly property var empty_record: ({
+        kind: "", title: "", artist: "", album: "", duration: "", bitrate: "", format: "", size: "", year: "",
+        genre: "", position: -1, favorite: false, unavailable: false, cover: "", song_key: "", section_label: "",
+        value: "", subtitle: "", label: "", open_key: "", group_end: -1, hidden: false, folded: false
+    })
+
+    // A list page whose list shows the given slots, one row each, from a
+    // row model with the catalog's roles.
     Component {
         id: page_component
         Item {
+            id: fixture_page
+            property var host: null
             property real list_width: 800
             property real list_viewport_y: 0
             property real list_content_offset: 0
-            // List position -> slot, as the page's row model answers it.
-            property var slots: [0, 1, 2, 3, 4, 5]
-            function slot_at_row(row) {
-                return row >= 0 && row < slots.length ? slots[row] : -1
+            property alias rows: rows
+            property alias list: list
+            function song_key_at_row(row) {
+                const item = list.itemAtIndex(row) as LibraryListRow
+                return item ? item.song_key : ""
             }
             width: 800
             height: 400
+            ListModel {
+                id: rows
+            }
+            ListView {
+                id: list
+                anchors.fill: parent
+                model: rows
+                delegate: LibraryListRow {
+                    host: fixture_page.host
+                    page: fixture_page
+                }
+            }
         }
-    }
-
-    Component {
-        id: row_component
-        LibraryListRow {}
     }
 
     Component {
@@ -78,11 +96,24 @@ TestCase {
         SignalSpy {}
     }
 
-    function make_row(slot) {
+    function record(slot) {
+        return Object.assign({}, empty_record, slot >= 0 ? records[slot] : {}, { slot: slot })
+    }
+
+    // The rows of `slots`, in list order; `row` is the one at `at`.
+    function make_list(slots, at) {
         const host = createTemporaryObject(host_component, tc)
-        const page = createTemporaryObject(page_component, tc)
-        const row = createTemporaryObject(row_component, page, { host: host, page: page, row_index: slot, row_slot: slot })
+        const page = createTemporaryObject(page_component, tc, { host: host })
+        for (const slot of slots)
+            page.rows.append(record(slot))
+        page.list.forceLayout()
+        const row = page.list.itemAtIndex(at)
+        verify(row, "row " + at)
         return { host: host, page: page, row: row }
+    }
+
+    function make_row(slot) {
+        return make_list([slot], 0)
     }
 
     function spy(target, signal_name) {
@@ -254,9 +285,9 @@ TestCase {
     }
 
     // The grip counts rows of 34 px × s from its own row, half a row being
-    // the threshold; the target song is found through the row model.
+    // the threshold; the target song is the one the target row shows.
     function test_drag_grip_moves_song_data() {
-        // Rows 0..5 hold slots 0, 5, 4, 1, 4, 5 unless a case says otherwise.
+        // Rows 0..5 hold slots 0, 5, 6, 1, 6, 5 unless a case says otherwise.
         return [
             { tag: "released in place", percent: 100, row: 0, y: 16, moved: null },
             { tag: "half a row down", percent: 100, row: 0, y: 17, moved: ["11", "16", true] },
@@ -271,12 +302,10 @@ TestCase {
 
     function test_drag_grip_moves_song(data) {
         Theme.interface_scale_percent = data.percent
-        const r = make_row(data.row)
+        const r = make_list(data.slots || [0, 5, 6, 1, 6, 5], data.row)
         r.host.song_list_view = false
         r.host.content_view_name = "Listas"
         r.host.filter_category = "Lista"
-        r.host.page_song_keys = ["11", "", "", "", "15", "16"]
-        r.page.slots = data.slots || [0, 5, 4, 1, 4, 5]
         const grip = findChild(findChild(r.row, "action_bar").item, "grip_touch")
         // The bar's row places its cells when it is polished.
         waitForItemPolished(grip.parent.parent)

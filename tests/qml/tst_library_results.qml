@@ -21,9 +21,30 @@ TestCase {
             home_album_count: 4
             home_artist_count: 2
             home_recent_count: 3
-            page_song_keys: ["7", "8", "9", "10", "11"]
+            // The page's rows under the catalog's role names: five songs.
+            page_rows: ListModel {
+                ListElement { song_key: "7"; title: "Siete"; artist: "A"; duration: "1:07"; cover: ""; favorite: false; unavailable: false }
+                ListElement { song_key: "8"; title: "Ocho"; artist: "B"; duration: "1:08"; cover: ""; favorite: true; unavailable: false }
+                ListElement { song_key: "9"; title: "Nueve"; artist: "C"; duration: "1:09"; cover: ""; favorite: false; unavailable: true }
+                ListElement { song_key: "10"; title: "Diez"; artist: "D"; duration: "1:10"; cover: ""; favorite: false; unavailable: false }
+                ListElement { song_key: "11"; title: "Once"; artist: "E"; duration: "1:11"; cover: ""; favorite: false; unavailable: false }
+            }
             playlist_action_text: "old"
         }
+    }
+
+    Component {
+        id: rows_component
+        ListModel {}
+    }
+
+    // Page rows of the given song ids, under the catalog's role names.
+    function rows_of(ids) {
+        const rows = createTemporaryObject(rows_component, test)
+        for (const id of ids)
+            rows.append({ song_key: id, title: "Canción " + id, artist: "", duration: "", cover: "", favorite: false,
+                          unavailable: false })
+        return rows
     }
 
     Component {
@@ -613,8 +634,28 @@ TestCase {
     }
 
     function test_home_shelf_count(data) {
-        const home = createTemporaryObject(home_component, test, { shelf_limit: data.limit, shelf_ids: data.ids })
+        const home = createTemporaryObject(home_component, test, { shelf_limit: data.limit, rows: rows_of(data.ids) })
         compare(home.shelf_count, data.count)
+    }
+
+    // The home page shows the page's rows as the row model has them, and
+    // follows a row that changes (a cover that arrives, a favourite).
+    function test_home_page_reads_the_page_rows() {
+        const host = make_host({ content_view_name: "Mi música" })
+        const page = make_page(host)
+        const home = findChild(page, "home_page").item.page
+        compare(home.row_track_ids, ["7", "8", "9", "10", "11"])
+        compare(home.row_titles, ["Siete", "Ocho", "Nueve", "Diez", "Once"])
+        compare(home.row_artists[1], "B")
+        compare(home.row_durations[4], "1:11")
+        compare(home.row_favourites, [false, true, false, false, false])
+        compare(home.row_disabled, [false, false, true, false, false])
+        host.page_rows.setProperty(0, "favorite", true)
+        host.page_rows.setProperty(3, "title", "Otra")
+        compare(home.row_favourites[0], true)
+        compare(home.row_titles[3], "Otra")
+        host.page_rows.remove(4)
+        compare(home.row_track_ids, ["7", "8", "9", "10"])
     }
 
     function test_home_page_reads_the_host_and_forwards_its_actions_data() {

@@ -17,6 +17,27 @@ TestCase {
     SignalSpy { id: spy }
     SignalSpy { id: spy_2 }
 
+    Component {
+        id: rows_component
+        ListModel {}
+    }
+
+    // The list's rows as the catalog hands them to the window: a row model
+    // with a role per page column, one row per record (a role a record
+    // leaves out holds the empty cell).
+    function song_rows(records) {
+        const rows = createTemporaryObject(rows_component, test_case)
+        for (const record of records) {
+            rows.append(Object.assign({
+                slot: -1, kind: "", title: "", artist: "", album: "", duration: "", bitrate: "", format: "",
+                size: "", year: "", genre: "", position: -1, favorite: false, unavailable: false, cover: "",
+                song_key: "", section_label: "", value: "", subtitle: "", label: "", open_key: "", group_end: -1,
+                hidden: false, folded: false
+            }, record))
+        }
+        return rows
+    }
+
     function make_window() {
         const win = createTemporaryObject(main_window_component, null)
         verify(win !== null, "MainWindow must be creatable from the module")
@@ -502,14 +523,11 @@ TestCase {
         const win = make_window()
         win.current_view = "Canciones"
         win.list_row_count = 2
-        win.page_row_kinds = ["Track", "Track"]
-        win.page_titles = ["Uno", "Dos"]
-        win.page_favorites = [true, false]
-        win.page_marks = [true, false]
-        win.page_song_keys = ["a", "b"]
-        win.catalog_hidden_rows = [false, true]
         win.song_list_active = true
-        win.song_rows = [1, 0]
+        win.song_rows = song_rows([
+            { slot: 1, kind: "Track", title: "Dos", song_key: "b", position: 1, hidden: true },
+            { slot: 0, kind: "Track", title: "Uno", song_key: "a", position: 0, favorite: true, unavailable: true }
+        ])
         win.catalog_busy = true
         const host = findChild(child(win, "content_loader").item, "content_host")
         compare(host.list_loading, true)
@@ -533,7 +551,7 @@ TestCase {
         compare(first.visible, false)
         compare([second.title, second.favorite, second.unavailable, second.visible], ["Uno", true, true, true])
         // Later pages written by the catalog reach the rows too.
-        win.page_titles = ["Tres", "Cuatro"]
+        win.song_rows.setProperty(1, "title", "Tres")
         compare(second.title, "Tres")
     }
 
@@ -547,7 +565,7 @@ TestCase {
             rows.length = 0
             const items = list.contentItem.children
             for (let i = 0; i < items.length; ++i) {
-                if (items[i].row_slot !== undefined && items[i].visible)
+                if (items[i].slot !== undefined && items[i].visible)
                     rows.push(items[i])
             }
             return rows.length === count
@@ -562,18 +580,15 @@ TestCase {
         win.current_view = "Carpetas"
         win.catalog_filter_kind = "Directorio"
         win.list_row_count = 4
-        win.page_row_kinds = ["FolderGroup", "Track", "Directory", "Playlist"]
-        win.page_group_keys = ["/m", "/m", "", ""]
-        win.page_collection_titles = ["m", "a.wav", "/fuente", "Viaje"]
-        win.page_collection_keys = ["m", "a.wav", "rock/live", "7"]
         win.song_list_active = false
-        win.song_rows = [2, 3]
-        const host = findChild(child(win, "content_loader").item, "content_host")
-        // Songs and folder headings keep their folder; the rows that open a
-        // collection hand on the key it is opened with.
-        compare(host.row_group_keys, ["/m", "/m", "rock/live", "7"])
+        // The page's slots 2 and 3, not folded away: a folder and a playlist,
+        // each with the key it is opened with.
+        win.song_rows = song_rows([
+            { slot: 2, kind: "Directory", value: "/fuente", open_key: "rock/live" },
+            { slot: 3, kind: "Playlist", value: "Viaje", label: "Viaje", open_key: "7" }
+        ])
         const rows = list_rows(win, 2)
-        compare([rows[0].row_slot, rows[1].row_slot], [2, 3])
+        compare([rows[0].slot, rows[1].slot], [2, 3])
         spy.clear()
         spy.target = win
         spy.signalName = "open_collection"
@@ -589,12 +604,11 @@ TestCase {
         waitForRendering(win.contentItem)
         win.current_view = "Canciones"
         win.list_row_count = 2
-        win.page_row_kinds = ["Track", "Track"]
-        win.page_row_numbers = [40, 41]
-        win.page_titles = ["Uno", "Dos"]
-        win.page_song_keys = ["11", "12"]
         win.song_list_active = true
-        win.song_rows = [0, 1]
+        win.song_rows = song_rows([
+            { slot: 0, kind: "Track", title: "Uno", position: 40, song_key: "11" },
+            { slot: 1, kind: "Track", title: "Dos", position: 41, song_key: "12" }
+        ])
         const rows = list_rows(win, 2)
         mouseClick(rows[1], rows[1].width / 3, rows[1].height / 2)
         compare(win.current_row, 41)

@@ -48,10 +48,6 @@ TestCase {
             context_menu_x: 40
             context_menu_y: 60
             queue_shortcut: "Q"
-            row_kinds: ["Track", "Track", "Track"]
-            row_titles: ["Uno", "Dos", "Tres"]
-            row_positions: [0, 1, 2]
-            page_song_keys: ["1", "2", "3"]
         }
     }
 
@@ -74,10 +70,36 @@ TestCase {
         return createTemporaryObject(spy_component, tc, { target: target, signalName: signal_name })
     }
 
+    Component {
+        id: rows_component
+        ListModel {}
+    }
+
+    // The list's row model: one row per entry of `slots`, showing that slot
+    // of a page of songs "Uno", "Dos", "Tres" (ids 1–3) under the catalog's
+    // role names; slot -1 is a row whose page is not loaded.
+    function rows_of(slots) {
+        const rows = createTemporaryObject(rows_component, tc)
+        const titles = ["Uno", "Dos", "Tres"]
+        for (const slot of slots) {
+            const song = slot >= 0
+            rows.append({
+                slot: slot, kind: song ? "Track" : "", title: song ? titles[slot % 3] : "", artist: "", album: "",
+                duration: "", bitrate: "", format: "", size: "", year: "", genre: "", position: song ? slot : -1,
+                favorite: false, unavailable: false, cover: "", song_key: song ? String(slot % 3 + 1) : "",
+                section_label: "", value: "", subtitle: "", label: "", open_key: "", group_end: -1, hidden: false,
+                folded: false
+            })
+        }
+        return rows
+    }
+
     function make_page(host_values, page_values) {
         const host = createTemporaryObject(host_component, tc, host_values || {})
         const values = page_values || {}
         values.host = host
+        if (Array.isArray(values.model))
+            values.model = rows_of(values.model)
         const page = createTemporaryObject(page_component, tc, values)
         return { host: host, page: page }
     }
@@ -409,7 +431,7 @@ TestCase {
         const r = make_page({ content_view_name: data.view || "Canciones", plain_song_list_shown: true },
                             { width: 900, height: 500 })
         compare(r.host.selection_mode, data.picker !== undefined)
-        r.page.model = [0, 1, 2]
+        r.page.model = rows_of([0, 1, 2])
         const list = findChild(r.page, "list")
         tryCompare(list, "count", 3)
         const first = list.itemAtIndex(0)
@@ -455,7 +477,7 @@ TestCase {
             PlaylistPickerState.picker_playlist_id = 4
         const r = make_page({ details_display: data.details }, { width: data.width, height: 400 })
         compare(r.host.selection_mode, data.picker === true)
-        r.page.model = [0, 1, 2]
+        r.page.model = rows_of([0, 1, 2])
         const list = findChild(r.page, "list")
         tryCompare(list, "count", 3)
         const track = findChild(list.itemAtIndex(0), "track_row")
@@ -528,12 +550,13 @@ TestCase {
         compare(r.page.list_width, 800)
         // Under the 44 px band of the column captions.
         compare(list.height, 500 - 44)
-        compare(list.itemAtIndex(0).row_slot, 0)
-        compare(list.itemAtIndex(1).row_slot, -1)
+        compare(list.itemAtIndex(0).slot, 0)
+        compare(list.itemAtIndex(1).slot, -1)
         compare(list.itemAtIndex(0).width, 800 - 28)
-        compare(r.page.slot_at_row(2), 2)
-        compare(r.page.slot_at_row(1), -1)
-        compare(r.page.slot_at_row(3), -1)
+        // The song of a list position is the one its row shows.
+        compare(r.page.song_key_at_row(2), "3")
+        compare(r.page.song_key_at_row(1), "", "a row whose page is not loaded")
+        compare(r.page.song_key_at_row(3), "", "past the end")
         // Too short to scroll: no scroll bar.
         compare(findChild(r.page, "scroll_bar").visible, false)
     }

@@ -73,30 +73,34 @@ TestCase {
         return names.map((title, i) => ({ title: title, column_id: i, visible: true }))
     }
 
-    // The song's values as its library row hands them on, taken from the
-    // fixture host's table at the row's slot (and following its changes).
-    function cells_of(host, slot) {
-        const at = (list, fallback) => list && slot < list.length ? list[slot] : fallback
-        return {
-            title: at(host.row_titles, ""), artist: at(host.row_artists, ""), album: at(host.row_albums, ""),
-            duration: at(host.row_durations, ""), bitrate: at(host.row_bitrates, ""),
-            format: at(host.row_formats, ""), size: at(host.row_sizes, ""), year: at(host.row_years, ""),
-            genre: at(host.row_genres, ""), position: at(host.row_positions, 0),
-            favorite: at(host.row_favorites, false), unavailable: at(host.row_unavailable, false),
-            cover: at(host.row_covers, ""), song_key: at(host.page_song_keys, ""),
-            section_label: at(host.row_group_labels, "")
+    // The song's values as its library row hands them on, one property
+    // each, taken from the fixture host's table at the row's slot (and
+    // following its changes).
+    function bind_values(row, host) {
+        const bind = (name, list, fallback) => {
+            row[name] = Qt.binding(() => {
+                const values = host[list]
+                return values && row.slot < values.length ? values[row.slot] : fallback
+            })
         }
+        bind("title", "row_titles", ""); bind("artist", "row_artists", ""); bind("album", "row_albums", "")
+        bind("duration", "row_durations", ""); bind("bitrate", "row_bitrates", "")
+        bind("format", "row_formats", ""); bind("size", "row_sizes", ""); bind("year", "row_years", "")
+        bind("genre", "row_genres", ""); bind("position", "row_positions", 0)
+        bind("favorite", "row_favorites", false); bind("unavailable", "row_unavailable", false)
+        bind("cover", "row_covers", ""); bind("song_key", "page_song_keys", "")
+        bind("section_label", "row_group_labels", "")
     }
 
     function make_row(slot, list_width) {
         const host = createTemporaryObject(host_component, tc)
         const page = createTemporaryObject(page_component, tc, { list_width: list_width || 1000 })
-        const row = createTemporaryObject(row_component, page, { host: host, page: page, row_slot: slot })
-        row.cells = Qt.binding(() => tc.cells_of(host, row.row_slot))
+        const row = createTemporaryObject(row_component, page, { host: host, page: page, slot: slot })
+        bind_values(row, host)
         return { host: host, page: page, row: row }
     }
 
-    // The row's columns as it draws them: place, text, shown.
+    // The row's columns as it lays them out: place, shown.
     function cells(row) {
         return row.text_runs
     }
@@ -205,9 +209,9 @@ TestCase {
         r.host.row_titles = ["<b>" + "muy largo ".repeat(40) + "</b>", ""]
         r.host.row_artists = ["", ""]
         const title = cells(r.row).find(c => c.column_id === 2)
-        verify(title.text.startsWith("<b>"))
+        verify(r.row.cell_text(2).startsWith("<b>"))
         const texts = findChild(r.row, "cell_texts")
-        compare(texts.Accessible.name, "1, " + title.text + ", 3:05")
+        compare(texts.Accessible.name, "1, " + r.row.cell_text(2) + ", 3:05")
         waitForRendering(texts)
         let image = grabImage(texts)
         const room_end = title.x + title.width - title.padding
@@ -395,9 +399,9 @@ TestCase {
 
     function test_row_without_host_does_nothing() {
         const page = createTemporaryObject(page_component, tc)
-        const row = createTemporaryObject(row_component, page, { page: page, row_slot: 0 })
+        const row = createTemporaryObject(row_component, page, { page: page, slot: 0 })
         compare(row.title, "")
-        compare(row.position_text, "1")
+        compare(row.cell_text(0), "1")
         compare(row.favorite, false)
         mouseClick(button(row, "favorite_button"))
         row.open_context_menu()
@@ -487,7 +491,7 @@ TestCase {
         r.host.row_covers = [grab_picture(), ""]
         compare(findChild(tile, "cover_image").has_image, true)
         verify(!findChild(tile, "cover_placeholder").visible)
-        r.row.row_slot = 1
+        r.row.slot = 1
         compare(findChild(tile, "cover_image").has_image, false)
         verify(findChild(tile, "cover_placeholder").visible)
     }

@@ -30,18 +30,16 @@ TestCase {
             property bool custom_compact_columns: false
             property real list_row_height: 50 * Theme.scale
             property int selected_position: 13
-            property var row_kinds: []
-            property var row_titles: []
-            property var row_artists: []
-            property var row_albums: []
-            property var row_durations: []
-            property var row_formats: []
-            property var row_years: []
-            property var row_positions: []
-            property var row_favorites: []
-            property var row_unavailable: []
-            property var row_covers: []
-            property var page_song_keys: []
+        }
+    }
+
+    // The list's rows under the row model's role names: list position i
+    // shows slot i % slot_count. Covers are pictures, so the roles may hold
+    // any value.
+    Component {
+        id: rows_component
+        ListModel {
+            dynamicRoles: true
         }
     }
 
@@ -50,6 +48,7 @@ TestCase {
         Item {
             id: list_page
             property var host: null
+            property var rows: null
             property real list_width: 1000
             property real list_viewport_y: 0
             property real list_content_offset: 0
@@ -62,14 +61,10 @@ TestCase {
                 anchors.fill: parent
                 reuseItems: true
                 cacheBuffer: 0
-                // List position i shows slot i % slot_count.
-                model: 400
+                model: list_page.rows
                 delegate: LibraryListRow {
-                    required property int index
                     host: list_page.host
                     page: list_page
-                    row_index: index
-                    row_slot: index % tc.slot_count
                     ListView.onReused: ++list_page.reused
                 }
             }
@@ -95,43 +90,39 @@ TestCase {
         return grabbed
     }
 
-    function make_host() {
-        const host = createTemporaryObject(host_component, tc)
+    function make_rows() {
+        const rows = createTemporaryObject(rows_component, tc)
         const picture = grab_picture()
-        const kinds = [], titles = [], artists = [], albums = [], durations = [], formats = [], years = []
-        const positions = [], favorites = [], unavailable = [], covers = [], keys = []
-        for (let i = 0; i < slot_count; ++i) {
-            kinds.push("Track")
-            titles.push("Canción " + i)
-            artists.push("Artista " + i)
-            albums.push("Álbum " + i)
-            durations.push("3:" + (10 + i))
-            formats.push(i % 2 ? "FLAC" : "MP3")
-            years.push(i % 4 ? String(1980 + i) : "")
-            positions.push(i)
-            favorites.push(i % 3 === 0)
-            unavailable.push(i % 7 === 0)
-            covers.push(i % 2 ? picture : "")
-            keys.push(String(100 + i))
+        for (let i = 0; i < 400; ++i) {
+            const slot = i % slot_count
+            rows.append({
+                slot: slot, kind: "Track", title: "Canción " + slot, artist: "Artista " + slot,
+                album: "Álbum " + slot, duration: "3:" + (10 + slot), bitrate: "", format: slot % 2 ? "FLAC" : "MP3",
+                size: "", year: slot % 4 ? String(1980 + slot) : "", genre: "", position: slot,
+                favorite: slot % 3 === 0, unavailable: slot % 7 === 0, cover: slot % 2 ? picture : "",
+                song_key: String(100 + slot), section_label: "", value: "", subtitle: "", label: "",
+                open_key: "", group_end: -1, hidden: false, folded: false
+            })
         }
-        host.row_kinds = kinds; host.row_titles = titles; host.row_artists = artists
-        host.row_albums = albums; host.row_durations = durations; host.row_formats = formats
-        host.row_years = years; host.row_positions = positions; host.row_favorites = favorites
-        host.row_unavailable = unavailable; host.row_covers = covers; host.page_song_keys = keys
-        return host
+        return rows
+    }
+
+    function make_page() {
+        return createTemporaryObject(page_component, tc,
+                                     { host: createTemporaryObject(host_component, tc), rows: make_rows() })
     }
 
     function cell_text(track, id) {
         const run = track.text_runs.find(c => c.column_id === id)
-        return run ? run.text : undefined
+        return run && run.shown ? track.cell_text(id) : undefined
     }
 
     // Everything a visible row shows, checked against its slot's record.
     function check_row(row) {
-        const slot = row.row_slot
-        const tag = "row " + row.row_index
+        const slot = row.slot
+        const tag = "row " + row.index
         const track = findChild(row, "track_row")
-        compare(track.row_slot, slot, tag)
+        compare(track.slot, slot, tag)
         compare(cell_text(track, 0), String(slot + 1), tag)
         compare(cell_text(track, 2), "Canción " + slot, tag)
         compare(cell_text(track, 3), "Artista " + slot, tag)
@@ -155,7 +146,7 @@ TestCase {
         const items = view.contentItem.children
         for (let i = 0; i < items.length; ++i) {
             const row = items[i]
-            if (row.row_slot !== undefined && row.visible
+            if (row.slot !== undefined && row.visible
                     && row.y + row.height > view.contentY && row.y < view.contentY + view.height)
                 out.push(row)
         }
@@ -171,7 +162,7 @@ TestCase {
     }
 
     function test_reused_rows_show_their_new_song(data) {
-        const page = createTemporaryObject(page_component, tc, { host: make_host() })
+        const page = make_page()
         const view = page.list
         for (let y = 0, n = 0; n < 30 && y + view.height <= view.contentHeight; y += data.step, ++n) {
             view.contentY = y
@@ -185,20 +176,21 @@ TestCase {
     }
 
     function test_reused_row_follows_later_changes_of_its_new_song() {
-        const host = make_host()
-        const page = createTemporaryObject(page_component, tc, { host: host })
+        const page = make_page()
         const view = page.list
         view.contentY = 50 * Theme.scale * 41
         view.forceLayout()
         verify(page.reused > 0)
-        const favorites = host.row_favorites.slice()
-        favorites[1] = true
-        host.row_favorites = favorites
-        host.selected_position = 2
+        // Slot 1 becomes a favourite: every row showing it changes, as the
+        // catalog's row model notifies them.
+        for (let i = 1; i < page.rows.count; i += slot_count)
+            page.rows.setProperty(i, "favorite", true)
+        page.host.selected_position = 2
         for (const row of visible_rows(view)) {
             const favourite = findChild(findChild(row, "track_row"), "favorite_button")
-            compare(favourite.icon_color, favorites[row.row_slot] ? Qt.color("#E74655") : Theme.ink_3)
-            compare(row.color === Theme.selected_song_fill, row.row_slot === 2)
+            const favorite = row.slot === 1 || row.slot % 3 === 0
+            compare(favourite.icon_color, favorite ? Qt.color("#E74655") : Theme.ink_3)
+            compare(row.color === Theme.selected_song_fill, row.slot === 2)
         }
     }
 }

@@ -369,8 +369,7 @@ TEST_F(StartupTest, CatalogStateAndWindowStayInStep) {
   ctx.catalog_host->catalog_changed();
   EXPECT_TRUE(prop("catalog_busy").toBool());
   EXPECT_EQ(prop("list_row_count").toInt(), 7);
-  EXPECT_EQ(prop("page_titles").toStringList(), (QStringList{"Uno", "Dos"}));
-  // The same page reaches the window as one row model, and keeps doing so.
+  // The page reaches the window as one row model, and keeps doing so.
   const auto* rows = qobject_cast<const catalog::PageRows*>(prop("page_rows").value<QObject*>());
   ASSERT_NE(rows, nullptr);
   ASSERT_EQ(rows->rowCount(), 2);

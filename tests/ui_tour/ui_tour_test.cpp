@@ -199,13 +199,12 @@ class UiTour : public ::testing::Test {
     collect(
         list,
         [&](QQuickItem* i) {
-          return is_a(i, "LibraryListRow") && i->isVisible() && i->property("row_slot").toInt() >= 0 &&
+          return is_a(i, "LibraryListRow") && i->isVisible() && i->property("slot").toInt() >= 0 &&
                  view.contains(i->mapToScene(QPointF(i->width() / 2, i->height() / 2)));
         },
         out);
-    std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) {
-      return a->property("row_index").toInt() < b->property("row_index").toInt();
-    });
+    std::sort(out.begin(), out.end(),
+              [](QQuickItem* a, QQuickItem* b) { return a->property("index").toInt() < b->property("index").toInt(); });
     return out;
   }
 

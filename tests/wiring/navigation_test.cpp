@@ -91,10 +91,9 @@ TEST_F(NavigationWiring, UnknownViewsChangeNothing) {
 }
 
 TEST_F(NavigationWiring, SelectedRowKeysReachTheSongCallbacks) {
-  // The keys come from the catalog's page, whatever the window shows.
+  // The keys come from the catalog's page.
   ctx.catalog->state().lists.page_row_numbers = {-1, 10, 11};
   ctx.catalog->state().lists.page_song_keys = {"", "5", "6"};
-  qml(*main).set("page_song_keys", QVariantList{"", "7", "8"});
   record({"play_song", "remove_from_library", "enqueue_song"});
   main->set(mw::current_row, 11);
   main->raise(mw::play_current_row);

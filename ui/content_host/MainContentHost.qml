@@ -105,8 +105,6 @@ Item {
     readonly property bool selection_mode: adding_songs
     readonly property bool use_alternate_columns: details_display
     property string queue_shortcut: ""
-    // The home page's track shelf: the ids of the rows the home page lists.
-    readonly property var home_track_ids: content_view_name === CatalogKeys.view_home ? page_song_keys : []
     property int home_album_count: 0
     property int home_artist_count: 0
     property int home_recent_count: 0
@@ -120,34 +118,13 @@ Item {
     property real context_menu_y: 0
     readonly property real context_menu_height: Theme.px(shown_playlist_id >= 0 && filter_category !== CatalogKeys.filter_playlist ? 194 : 166)
 
-    // The loaded catalog page, given one way by the content area: the row
-    // model (one slot of the page per list line) and the page's per-slot
-    // lists the list rows read.
+    // The loaded catalog page, given one way by the content area: the list's
+    // row model (one slot of the page per list line, offering that slot's
+    // columns as roles) and the page's own row model (one row per slot),
+    // which the home page reads.
     property var song_rows: null
+    property var page_rows: null
     property bool list_loading: false
-    property var page_song_keys: []
-    property var row_kinds: []
-    property var row_positions: []
-    property var row_labels: []
-    property var row_values: []
-    property var row_group_labels: []
-    property var row_group_keys: []
-    property var row_group_indexes: []
-    property var row_titles: []
-    property var row_subtitles: []
-    property var row_artists: []
-    property var row_albums: []
-    property var row_genres: []
-    property var row_durations: []
-    property var row_bitrates: []
-    property var row_formats: []
-    property var row_sizes: []
-    property var row_years: []
-    property var row_favorites: []
-    property var row_unavailable: []
-    property var row_covers: []
-    property var row_content_hidden: []
-    property var row_collapsed: []
     // Home page: the kinds of the suggestions that follow the recent (or
     // found) songs.
     property var home_suggestion_kinds: []

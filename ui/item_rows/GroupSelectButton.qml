@@ -7,14 +7,15 @@ Rectangle {
     id: button
 
     property var host: null
-    property int row_slot: -1
+    // The page slot the row shows.
+    property int slot: -1
 
     readonly property real s: Theme.scale
     // The group's folder key, handed on by its row.
     property string group_key: ""
     readonly property bool added: {
         const flags = PlaylistPickerState.picker_added_flags
-        return row_slot >= 0 && !!flags && row_slot < flags.length && flags[row_slot] === true
+        return slot >= 0 && !!flags && slot < flags.length && flags[slot] === true
     }
     readonly property string label: added ? qsTr("Grupo añadido")
         : group_key !== "" && PlaylistPickerState.is_picked(group_key, true, PlaylistPickerState.selection_revision)

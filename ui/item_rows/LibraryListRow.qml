@@ -1,51 +1,55 @@
 import QtQuick
 import Melvo
 
-// One line of the library list, keyed by its list position (`row_index`)
-// and the slot (`row_slot`) of the loaded page that holds its data; -1
-// while that page has not arrived. The kind decides what it shows. The row
-// reads its values once, here; the parts it shows take them from it.
+// One line of the library list, at list position `index`, showing the slot
+// (`slot`) of the loaded page that holds its data; -1 while that page has
+// not arrived. Its values are the roles of the row model it is the
+// delegate of, one required property per page column it shows; the kind
+// decides what it shows, and the parts it shows take the values from it.
 Rectangle {
     id: row
 
     property var host: null
     property var page: null
-    property int row_index: -1
-    property int row_slot: -1
+    required property int index
+    required property int slot
+    required property string kind
+    required property string title
+    required property string artist
+    required property string album
+    required property string duration
+    required property string bitrate
+    required property string format
+    required property string size
+    required property string year
+    required property string genre
+    required property int position
+    required property bool favorite
+    required property bool unavailable
+    required property var cover
+    required property string song_key
+    required property string section_label
+    // A folder's source, a group's or playlist's name, a folder heading's folder.
+    required property string value
+    required property string subtitle
+    required property string label
+    // The key the row hands on (see the row model).
+    required property string open_key
+    // Folder headings: the end position of the group.
+    required property int group_end
+    // A song of a folded folder group; a folded group's heading.
+    required property bool hidden
+    required property bool folded
 
     readonly property real s: Theme.scale
-    readonly property string kind: String(RowData.at(host, "row_kinds", row_slot, ""))
     readonly property bool song_list_view: host !== null && host.song_list_view === true
-    readonly property bool content_hidden: RowData.at(host, "row_content_hidden", row_slot, false) === true
     // The row's top inside the list's visible area.
     readonly property real view_y: y + RowData.number(page, "list_content_offset")
-    // The song's values for its song line, read together (see TrackRow).
-    readonly property var cells: {
-        const at = (name, fallback) => RowData.at(host, name, row_slot, fallback)
-        return {
-            title: at("row_titles", ""), artist: at("row_artists", ""), album: at("row_albums", ""),
-            duration: at("row_durations", ""), bitrate: at("row_bitrates", ""), format: at("row_formats", ""),
-            size: at("row_sizes", ""), year: at("row_years", ""), genre: at("row_genres", ""),
-            position: at("row_positions", 0), favorite: at("row_favorites", false) === true,
-            unavailable: at("row_unavailable", false) === true, cover: at("row_covers", ""),
-            song_key: String(at("page_song_keys", "")), section_label: String(at("row_group_labels", ""))
-        }
-    }
-    readonly property string song_key: cells.song_key
-    readonly property string value: String(RowData.at(host, "row_values", row_slot, ""))
-    readonly property string group_key: String(RowData.at(host, "row_group_keys", row_slot, ""))
-    readonly property string title: String(cells.title)
-    readonly property string subtitle: String(RowData.at(host, "row_subtitles", row_slot, ""))
-    readonly property string label: String(RowData.at(host, "row_labels", row_slot, ""))
-    readonly property bool favorite: cells.favorite
-    readonly property bool unavailable: cells.unavailable
-    readonly property bool collapsed: RowData.at(host, "row_collapsed", row_slot, false) === true
     readonly property bool recent_group_start: host !== null && host.content_view_name === CatalogKeys.view_recent
-        && cells.section_label !== ""
+        && section_label !== ""
     readonly property bool selected: {
         const current = RowData.number(host, "selected_position")
-        return kind === CatalogKeys.row_track && current >= 0
-            && Math.abs(Number(cells.position) - current) < 0.000001
+        return kind === CatalogKeys.row_track && current >= 0 && position === current
     }
 
     width: Math.max(0, RowData.number(page, "list_width") - 28 * s)
@@ -53,7 +57,7 @@ Rectangle {
     radius: 5 * s
     color: selected ? Theme.selected_song_fill
          : touch.containsMouse ? Theme.surface_9
-         : song_list_view && ((row_slot % 2) + 2) % 2 === 1 ? Theme.surface_16
+         : song_list_view && ((slot % 2) + 2) % 2 === 1 ? Theme.surface_16
          : "transparent"
 
     function set_host(name, value) {
@@ -64,11 +68,10 @@ Rectangle {
     function clicked() {
         set_host("context_menu_key", "")
         if (kind === CatalogKeys.row_folder_group) {
-            if (group_key !== "")
-                RowData.call(host, "set_group_expanded",
-                             [group_key, Number(RowData.at(host, "row_group_indexes", row_slot, 0))])
+            if (open_key !== "")
+                RowData.call(host, "set_group_expanded", [open_key, group_end])
         } else if (kind === CatalogKeys.row_track) {
-            set_host("selected_position", Number(cells.position))
+            set_host("selected_position", position)
         } else {
             return
         }
@@ -86,11 +89,11 @@ Rectangle {
                 RowData.call(host, "play_song", [song_key])
         }
         else if (kind === CatalogKeys.row_directory)
-            RowData.call(host, "open_collection", [CatalogKeys.filter_directory, value, group_key])
+            RowData.call(host, "open_collection", [CatalogKeys.filter_directory, value, open_key])
         else if (kind === CatalogKeys.row_group || kind === CatalogKeys.row_playlist)
             RowData.call(host, "open_collection",
                          [host && host.content_view_name === CatalogKeys.view_playlists ? CatalogKeys.filter_playlist : String(host ? host.content_view_name : ""),
-                          value, group_key])
+                          value, open_key])
     }
 
     function context_menu_at(px, py) {
@@ -98,14 +101,14 @@ Rectangle {
             return
         const list_width = RowData.number(page, "list_width")
         const x = list_width >= px + 8 * s + 196 * s ? px + 8 * s : Math.max(4 * s, px - 196 * s - 8 * s)
-        RowData.open_song_menu(host, page, row_slot, song_key, favorite, cells.position, x,
+        RowData.open_song_menu(host, page, slot, song_key, favorite, position, x,
             RowData.number(page, "list_viewport_y") + view_y + py + 6 * s, s)
     }
 
     MouseArea {
         id: touch
         anchors.fill: parent
-        enabled: row.row_slot >= 0
+        enabled: row.slot >= 0
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         acceptedButtons: Qt.LeftButton | Qt.RightButton
@@ -129,7 +132,7 @@ Rectangle {
 
     Rectangle {
         objectName: "loading_placeholder"
-        visible: row.row_slot < 0
+        visible: row.slot < 0
         x: 8 * row.s
         y: row.height / 2 - height / 2
         width: Math.max(0, row.width - 16 * row.s)
@@ -146,7 +149,7 @@ Rectangle {
         x: 8 * row.s
         width: Math.max(0, row.width - 16 * row.s)
         height: 22 * row.s
-        text: visible ? LabelTranslator.translate(row.cells.section_label) : ""
+        text: visible ? LabelTranslator.translate(row.section_label) : ""
         textFormat: Text.PlainText
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
@@ -161,33 +164,46 @@ Rectangle {
         source: "TrackSelectButton.qml"
         onLoaded: {
             item.host = Qt.binding(() => row.host)
-            item.row_slot = Qt.binding(() => row.row_slot)
+            item.slot = Qt.binding(() => row.slot)
             item.song_key = Qt.binding(() => row.song_key)
-            item.group_key = Qt.binding(() => row.group_key)
+            item.group_key = Qt.binding(() => row.open_key)
             item.title = Qt.binding(() => row.title)
         }
     }
 
     TrackRow {
         objectName: "track_row"
-        visible: row.kind === CatalogKeys.row_track && !row.content_hidden && row.song_list_view
+        visible: row.kind === CatalogKeys.row_track && !row.hidden && row.song_list_view
         host: visible ? row.host : null
         page: row.page
-        row_slot: row.row_slot
+        slot: row.slot
         view_y: row.view_y
-        cells: row.cells
+        title: row.title
+        artist: row.artist
+        album: row.album
+        duration: row.duration
+        bitrate: row.bitrate
+        format: row.format
+        size: row.size
+        year: row.year
+        genre: row.genre
+        position: row.position
+        favorite: row.favorite
+        unavailable: row.unavailable
+        cover: row.cover
+        song_key: row.song_key
+        section_label: row.section_label
     }
 
     // Loaded parts read the row through `list_row`, set once on load.
     Loader {
         objectName: "action_bar"
-        active: row.kind === CatalogKeys.row_track && !row.song_list_view && !row.content_hidden
+        active: row.kind === CatalogKeys.row_track && !row.song_list_view && !row.hidden
         source: "ListRowActionBar.qml"
         onLoaded: {
             item.host = Qt.binding(() => row.host)
             item.page = Qt.binding(() => row.page)
-            item.row_index = Qt.binding(() => row.row_index)
-            item.row_slot = Qt.binding(() => row.row_slot)
+            item.row_index = Qt.binding(() => row.index)
             item.row_width = Qt.binding(() => row.width)
             item.label = Qt.binding(() => row.label)
             item.unavailable = Qt.binding(() => row.unavailable)
@@ -223,7 +239,7 @@ Rectangle {
             item.tooltip_text = Qt.binding(() => qsTr("Abrir ") + row.value)
             item.clicked.connect(() => {
                 if (row.value !== "")
-                    RowData.call(row.host, "open_collection", [CatalogKeys.filter_playlist, row.value, row.group_key])
+                    RowData.call(row.host, "open_collection", [CatalogKeys.filter_playlist, row.value, row.open_key])
             })
         }
     }

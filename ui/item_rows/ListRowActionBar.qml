@@ -12,7 +12,6 @@ Item {
     property var host: null
     property var page: null
     property int row_index: -1
-    property int row_slot: -1
     property real row_width: 0
 
     readonly property real s: Theme.scale
@@ -42,17 +41,14 @@ Item {
 
     // Reorder by the grip: the release point, counted in rows of 34 px × s
     // from the grip's own row, names the target list position. The target's
-    // song comes from the row model, so a drop on a row whose page is not
+    // song is the one its row shows, so a drop on a row whose page is not
     // loaded (or past either end) is ignored.
     function drop_at(pointer_y) {
         const delta = Math.floor((17 * s + pointer_y) / (34 * s))
         const target = row_index + delta
-        if (delta === 0 || row_index < 0 || target < 0 || !page || typeof page.slot_at_row !== "function")
+        if (delta === 0 || row_index < 0 || target < 0 || !page || typeof page.song_key_at_row !== "function")
             return
-        const target_slot = page.slot_at_row(target)
-        if (target_slot < 0)
-            return
-        const target_key = String(RowData.at(host, "page_song_keys", target_slot, ""))
+        const target_key = String(page.song_key_at_row(target))
         if (song_key === "" || target_key === "")
             return
         RowData.call(host, "move_playlist_track", [song_key, target_key, target > row_index])

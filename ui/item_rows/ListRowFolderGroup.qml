@@ -7,7 +7,7 @@ Item {
 
     property LibraryListRow list_row: null
     readonly property real s: Theme.scale
-    readonly property bool collapsed: list_row ? list_row.collapsed : false
+    readonly property bool collapsed: list_row ? list_row.folded : false
 
     Icon {
         id: chevron
@@ -38,7 +38,7 @@ Item {
                  && header.list_row.host.selection_mode === true
         x: header.width - width - 8 * header.s
         host: header.list_row ? header.list_row.host : null
-        row_slot: header.list_row ? header.list_row.row_slot : -1
-        group_key: header.list_row ? header.list_row.group_key : ""
+        slot: header.list_row ? header.list_row.slot : -1
+        group_key: header.list_row ? header.list_row.open_key : ""
     }
 }

@@ -8,7 +8,8 @@ Rectangle {
     id: button
 
     property var host: null
-    property int row_slot: -1
+    // The page slot the row shows.
+    property int slot: -1
 
     readonly property real s: Theme.scale
     // The row's song, folder group and title, handed on by the row.
@@ -17,7 +18,7 @@ Rectangle {
     property string title: ""
     readonly property bool added: {
         const flags = PlaylistPickerState.picker_added_flags
-        return row_slot >= 0 && !!flags && row_slot < flags.length && flags[row_slot] === true
+        return slot >= 0 && !!flags && slot < flags.length && flags[slot] === true
     }
     readonly property bool selected_with_group: group_key !== ""
         && PlaylistPickerState.is_picked(group_key, true, PlaylistPickerState.selection_revision)

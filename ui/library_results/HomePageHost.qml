@@ -1,8 +1,9 @@
 import QtQuick
 import Melvo
 
-// The content host's home page: one HomePage with the host's counters,
-// search flag and row lists bound in, and its four requests handed out.
+// The content host's home page: one HomePage with the host's counters and
+// search flag bound in, its rows read from the page's row model, and its
+// four requests handed out.
 Item {
     id: home_host
 
@@ -12,19 +13,39 @@ Item {
     property int song_count: 0
     property int album_count: 0
     property int artist_count: 0
-    // Ids of the rows, as decimal text, and the upper bound of the rows
-    // that the song list shows; the suggestions follow those rows.
-    property var shelf_ids: []
+    // The page's rows, one per slot (the catalog's page row model): the
+    // listed songs lead them, the suggestions follow.
+    property var rows: null
+    // The upper bound of the rows that the song list shows.
     property int shelf_limit: 0
-    readonly property int shelf_count: Math.min(shelf_limit, shelf_ids ? shelf_ids.length : 0)
-    // The suggestions' kinds and the rows' song data.
+    readonly property int shelf_count: Math.min(shelf_limit, song_rows.count)
+    // The suggestions' kinds.
     property var suggestion_kinds: []
-    property var titles: []
-    property var artists: []
-    property var durations: []
-    property var covers: []
-    property var favourites: []
-    property var unavailable: []
+
+    // Counts the rows made and dropped: the row count changes before a
+    // new row exists.
+    property int row_revision: 0
+
+    Repeater {
+        id: song_rows
+        model: home_host.rows
+        delegate: HomeRowValues {}
+        onItemAdded: ++home_host.row_revision
+        onItemRemoved: ++home_host.row_revision
+    }
+
+    // One of the rows' values in slot order, following every change of it.
+    function column(read: var): var {
+        // Read first, so that a row made or dropped later runs this again.
+        if (row_revision < 0)
+            return []
+        const out = []
+        for (let i = 0; i < song_rows.count; ++i) {
+            const values = song_rows.itemAt(i) as HomeRowValues
+            out.push(values ? read(values) : undefined)
+        }
+        return out
+    }
 
     // Raised by the home page's cards and rows; the ids are track ids.
     signal open_view(string view_name)
@@ -44,13 +65,13 @@ Item {
         artist_count: home_host.artist_count
         recent_row_count: home_host.shelf_count
         suggestion_reasons: home_host.suggestion_kinds
-        row_titles: home_host.titles
-        row_artists: home_host.artists
-        row_durations: home_host.durations
-        row_covers: home_host.covers
-        row_favourites: home_host.favourites
-        row_disabled: home_host.unavailable
-        row_track_ids: home_host.shelf_ids
+        row_titles: home_host.column(values => values.title)
+        row_artists: home_host.column(values => values.artist)
+        row_durations: home_host.column(values => values.duration)
+        row_covers: home_host.column(values => values.cover)
+        row_favourites: home_host.column(values => values.favorite)
+        row_disabled: home_host.column(values => values.unavailable)
+        row_track_ids: home_host.column(values => values.song_key)
         onOpen_section: (name) => home_host.open_view(name)
         onPlay_track: (id) => home_host.play_track(id)
         onQueue_track: (id) => home_host.enqueue_track(id)

@@ -141,11 +141,6 @@ Item {
         [CatalogKeys.view_genres]: true, [CatalogKeys.view_playlists]: true
     })
 
-    // A list the host may not have yet reads empty.
-    function host_list(name: string): var {
-        return host && host[name] ? host[name] : []
-    }
-
     Loader {
         objectName: "home_page"
         active: page.home_shown
@@ -160,14 +155,8 @@ Item {
             item.album_count = Qt.binding(() => page.host_number("home_album_count"))
             item.artist_count = Qt.binding(() => page.host_number("home_artist_count"))
             item.shelf_limit = Qt.binding(() => page.host_number("home_recent_count"))
-            item.shelf_ids = Qt.binding(() => page.host_list("page_song_keys"))
-            item.suggestion_kinds = Qt.binding(() => page.host_list("home_suggestion_kinds"))
-            item.titles = Qt.binding(() => page.host_list("row_titles"))
-            item.artists = Qt.binding(() => page.host_list("row_artists"))
-            item.durations = Qt.binding(() => page.host_list("row_durations"))
-            item.covers = Qt.binding(() => page.host_list("row_covers"))
-            item.favourites = Qt.binding(() => page.host_list("row_favorites"))
-            item.unavailable = Qt.binding(() => page.host_list("row_unavailable"))
+            item.rows = Qt.binding(() => page.host ? page.host.page_rows : null)
+            item.suggestion_kinds = Qt.binding(() => page.host ? page.host.home_suggestion_kinds : [])
             item.open_view.connect(name => { if (page.host) page.host.open_view(name) })
             item.play_track.connect(id => page.song_action("play_song", id))
             item.enqueue_track.connect(id => page.song_action("enqueue_song", id))

@@ -42,28 +42,6 @@ Item {
     readonly property var page_links: [
         ["catalog_busy", "list_loading"],
         ["collection_covers", "collection_covers"],
-        ["page_song_keys", "page_song_keys"],
-        ["page_row_kinds", "row_kinds"],
-        ["page_row_numbers", "row_positions"],
-        ["page_row_labels", "row_labels"],
-        ["page_collection_titles", "row_values"],
-        ["page_section_labels", "row_group_labels"],
-        ["page_group_numbers", "row_group_indexes"],
-        ["page_titles", "row_titles"],
-        ["page_group_texts", "row_subtitles"],
-        ["page_artists", "row_artists"],
-        ["page_albums", "row_albums"],
-        ["page_genres", "row_genres"],
-        ["page_durations", "row_durations"],
-        ["page_bitrates", "row_bitrates"],
-        ["page_formats", "row_formats"],
-        ["page_sizes", "row_sizes"],
-        ["page_years", "row_years"],
-        ["page_favorites", "row_favorites"],
-        ["page_marks", "row_unavailable"],
-        ["page_thumbnails", "row_covers"],
-        ["catalog_hidden_rows", "row_content_hidden"],
-        ["catalog_collapsed_headers", "row_collapsed"],
         ["home_album_count", "home_album_count"],
         ["home_artist_count", "home_artist_count"],
         ["home_recent_count", "home_recent_count"],
@@ -73,23 +51,6 @@ Item {
     // The list's rows: the catalog's row model, of the rows in view while it
     // fetches them on demand, else of the page's slots not folded away.
     readonly property var list_rows: main_window ? main_window.song_rows : null
-
-    // The key a row hands on: a song's or a folder heading's folder, and
-    // for a folder, group or playlist row the key it is opened with.
-    readonly property var row_group_keys: {
-        if (!main_window)
-            return []
-        const kinds = main_window.page_row_kinds || []
-        const group_keys = main_window.page_group_keys || []
-        const collection_keys = main_window.page_collection_keys || []
-        const keys = []
-        for (let i = 0; i < kinds.length; ++i) {
-            const opened = kinds[i] === CatalogKeys.row_directory || kinds[i] === CatalogKeys.row_group || kinds[i] === CatalogKeys.row_playlist
-            const key = opened ? collection_keys[i] : group_keys[i]
-            keys.push(key === undefined ? "" : key)
-        }
-        return keys
-    }
 
     // The view flags the host's pages read.
     readonly property string view: main_window ? main_window.current_view : ""
@@ -175,7 +136,7 @@ Item {
         catalog_folder_tree: area.main_window ? area.main_window.catalog_folder_tree : false
         handlers: area.main_window ? area.main_window.handlers : null
         song_rows: area.list_rows
-        row_group_keys: area.row_group_keys
+        page_rows: area.main_window ? area.main_window.page_rows : null
         details_display: area.main_window ? area.main_window.catalog_display === "details" : false
         queue_shortcut: area.main_window ? area.main_window.shortcut_queue : ""
         collection_grid_shown: area.collection_grid_shown

@@ -117,38 +117,13 @@ Window {
     // The library list's rows: a list model whose rows carry the page
     // columns of the slot they show (a role per column).
     property var song_rows: null
-    // The loaded page as one row model: a row per page slot, a role per column.
+    // The loaded page as one row model: a row per page slot, a role per
+    // column, with the row's cover and folding.
     property var page_rows: null
     property int list_row_count: 0
     property int page_row_count: 0
     property int shown_row_count: 0
     property var folded_groups: []
-    property var page_row_kinds: []
-    property var page_row_numbers: []
-    property var page_song_keys: []
-    property var page_row_labels: []
-    property var page_section_labels: []
-    property var page_group_keys: []
-    property var page_titles: []
-    property var page_artists: []
-    property var page_albums: []
-    property var page_genres: []
-    property var page_durations: []
-    property var page_bitrates: []
-    property var page_formats: []
-    property var page_sizes: []
-    property var page_track_numbers: []
-    property var page_years: []
-    property var page_favorites: []
-    property var page_marks: []
-    property var page_group_texts: []
-    property var page_group_texts_2: []
-    property var page_group_numbers: []
-    property var page_collection_titles: []
-    property var page_collection_keys: []
-    property var page_thumbnails: []
-    property var catalog_hidden_rows: []
-    property var catalog_collapsed_headers: []
     property int home_album_count: 0
     property int home_artist_count: 0
     property int home_recent_count: 0

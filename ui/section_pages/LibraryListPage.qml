@@ -76,21 +76,11 @@ Item {
     readonly property real list_content_offset: list_scroll_y
     readonly property bool list_empty: list.count === 0
 
-    // The list slot of a list position (-1 while its page is not loaded,
-    // or past the end).
-    function slot_at_row(row) {
-        const m = list_page.model
-        if (!m || row < 0)
-            return -1
-        if (Array.isArray(m))
-            return row < m.length && m[row] !== null && m[row] !== undefined ? Number(m[row]) : -1
-        if (typeof m.index === "function" && typeof m.data === "function") {
-            if (row >= m.rowCount())
-                return -1
-            const v = m.data(m.index(row, 0), Qt.UserRole)
-            return v === undefined || v === null ? -1 : Number(v)
-        }
-        return -1
+    // The song of a list position, read from its row: "" for a position
+    // not on screen, a row whose page is not loaded, or a row of no song.
+    function song_key_at_row(row: int): string {
+        const item = row >= 0 ? list.itemAtIndex(row) as LibraryListRow : null
+        return item ? item.song_key : ""
     }
 
     function scroll_list_to(y) {
@@ -303,13 +293,10 @@ Item {
             Accessible.role: Accessible.List
             onMovingChanged: if (moving) list_page.list_scrolled()
             onContentYChanged: if (moving) list_page.list_scrolled()
+            // The row takes its values from the model's roles.
             delegate: LibraryListRow {
-                required property int index
-                required property var modelData
                 host: list_page.host
                 page: list_page
-                row_index: index
-                row_slot: modelData === undefined || modelData === null ? -1 : Number(modelData)
             }
         }
 

@@ -6,19 +6,6 @@ import QtQuick
 QtObject {
     id: helpers
 
-    // Reads of the content host's per-row lists. A missing host, list or entry
-    // (a row being torn down, a page not loaded yet, a negative slot) reads as
-    // the given fallback, so no binding of a row ever throws.
-    function at(host, name, slot, fallback) {
-        if (!host || slot < 0)
-            return fallback
-        const list = host[name]
-        if (!list || slot >= list.length)
-            return fallback
-        const value = list[slot]
-        return value === undefined || value === null ? fallback : value
-    }
-
     // Horizontal box layout with padding: every item keeps its minimum width;
     // room left over goes to the stretching items in proportion to their
     // factors. Returns [{x, width}] in item order.

@@ -5,19 +5,31 @@ import Melvo
 
 // The song line of a library row: one cell per column of the song table,
 // then the favourite, queue and more buttons. The song's values come from
-// its library row as one object (`cells`); nothing is stored here.
+// its library row, one property each; nothing is stored here.
 Item {
     id: track
 
     property var host: null
     property var page: null
-    property int row_slot: -1
+    property int slot: -1
     property real view_y: 0
-    // The song's values, one object per slot, so every column follows a new
-    // slot in one evaluation: title, artist, album, duration, bitrate,
-    // format, size, year, genre, position, favorite, unavailable, cover,
-    // song_key, section_label.
-    property var cells: ({})
+    property string title: ""
+    property string artist: ""
+    property string album: ""
+    property string duration: ""
+    property string bitrate: ""
+    property string format: ""
+    property string size: ""
+    property string year: ""
+    property string genre: ""
+    property int position: 0
+    property bool favorite: false
+    property bool unavailable: false
+    // The thumbnail as an image value; empty shows the note.
+    property var cover: ""
+    // Song actions name the song by its track id (decimal text).
+    property string song_key: ""
+    property string section_label: ""
 
     signal add_to_queue()
     signal toggle_favorite()
@@ -27,16 +39,8 @@ Item {
     readonly property bool details_display: host ? host.details_display === true : false
     readonly property var columns: RowData.table_columns(host, CatalogColumns)
 
-    readonly property var cover: RowData.value(cells, "cover", "")
-    readonly property bool favorite: RowData.flag(cells, "favorite")
-    readonly property bool unavailable: RowData.flag(cells, "unavailable")
-    readonly property string position_text: position_label()
-    readonly property string title: RowData.text(cells, "title")
-    // Song actions name the song by its track id (decimal text).
-    readonly property string song_key: RowData.text(cells, "song_key")
-
     readonly property bool starts_recent_group: host !== null && host.content_view_name === CatalogKeys.view_recent
-        && RowData.text(cells, "section_label") !== ""
+        && section_label !== ""
 
     x: host && host.selection_mode === true ? 34 * s : 0
     y: starts_recent_group ? 22 * s : 0
@@ -53,28 +57,9 @@ Item {
         return RowData.column_shown(column, details_display, width, s)
     }
 
-    function position_label() {
-        return (Math.round(RowData.number(cells, "position")) + 1).toFixed(0)
-    }
-
-    // Reads the one `cells` object rather than a property per field: the
-    // column texts then follow a new slot in one evaluation, not once for
-    // every field that changed.
-    function cell_text(id) {
-        const at = name => RowData.text(cells, name)
-        switch (id) {
-        case 0: return position_label()
-        case 2: return at("title")
-        case 3: return at("artist")
-        case 4: return at("album")
-        case 5: return at("duration")
-        case 6: return at("bitrate")
-        case 7: return at("format")
-        case 8: return at("size")
-        case 9: return at("year") || "\u2014"
-        case 10: return at("format") === "FLAC" ? qsTr("Sin pérdida") : "\u2014"
-        default: return at("genre")
-        }
+    // What a column says for this song.
+    function cell_text(id: int): string {
+        return cell_texts.text_of(id)
     }
 
     readonly property var layout: RowData.column_layout(columns, details_display, width, s)
@@ -103,7 +88,7 @@ Item {
 
     onAdd_to_queue: raise_song_action("enqueue_song")
     onToggle_favorite: raise_song_action("toggle_favorite")
-    onOpen_context_menu: RowData.open_song_menu(host, page, row_slot, song_key, favorite, RowData.number(cells, "position"),
+    onOpen_context_menu: RowData.open_song_menu(host, page, slot, song_key, favorite, position,
         Math.max(4 * s, RowData.number(page, "list_width") - 196 * s - 38 * s),
         RowData.number(page, "list_viewport_y") + view_y + RowData.number(host, "list_row_height"), s)
 
@@ -116,8 +101,9 @@ Item {
     }
 
     // One entry per column of the table, in its order: where the column
-    // sits and what it says. Hidden columns and the cover column say nothing
-    // (the cover tile sits in its place).
+    // sits and whether it shows. What it says is the texts item's (hidden
+    // columns and the cover column say nothing: the cover tile sits in its
+    // place), so a new song's values never lay the columns out again.
     readonly property var text_runs: {
         const out = []
         const list = columns || []
@@ -132,7 +118,6 @@ Item {
                 x: place ? place.x : 0,
                 width: place ? place.width : 0,
                 padding: RowData.column_padding(id, s),
-                text: shown && id !== 1 ? cell_text(id) : "",
                 title: id === 2
             })
         }
@@ -140,18 +125,30 @@ Item {
     }
 
     TrackRowTexts {
+        id: cell_texts
         objectName: "cell_texts"
         y: 8
         width: track.width
         height: Math.max(0, track.height - 16)
         runs: track.text_runs
+        position: track.position
+        title: track.title
+        artist: track.artist
+        album: track.album
+        duration: track.duration
+        bitrate: track.bitrate
+        format: track.format
+        size: track.size
+        year: track.year
+        genre: track.genre
+        lossless_text: qsTr("Sin pérdida")
         font_size: Theme.px(13)
         title_font_size: Theme.px(15)
         color: Theme.ink_10
         title_color: Theme.ink_5
         // Read out as the text items were: the row's texts in column order.
         Accessible.role: Accessible.StaticText
-        Accessible.name: track.text_runs.filter(r => r.text !== "").map(r => r.text).join(", ")
+        Accessible.name: cell_texts.spoken_text
     }
 
     TrackCoverTile {

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QStringList>
 
 namespace melvo::ui {
 
@@ -17,6 +18,8 @@ void TrackRowTexts::set_runs(const QVariantList& value) {
   if (runs_ == value) return;
   runs_ = value;
   emit runs_changed();
+  // The spoken text follows the columns shown.
+  emit texts_changed();
   update();
 }
 
@@ -45,6 +48,68 @@ void TrackRowTexts::set_title_color(const QColor& value) {
   update();
 }
 
+void TrackRowTexts::set_text(QString& field, const QString& value) {
+  if (field == value) return;
+  field = value;
+  emit texts_changed();
+  update();
+}
+
+void TrackRowTexts::set_position(int value) {
+  if (position_ == value) return;
+  position_ = value;
+  emit texts_changed();
+  update();
+}
+
+QString TrackRowTexts::text_of(int column_id) const {
+  static const QString dash = QStringLiteral("\u2014");
+  switch (column_id) {
+    case 0:
+      return QString::number(static_cast<qint64>(position_) + 1);
+    case 2:
+      return title_;
+    case 3:
+      return artist_;
+    case 4:
+      return album_;
+    case 5:
+      return duration_;
+    case 6:
+      return bitrate_;
+    case 7:
+      return format_;
+    case 8:
+      return size_;
+    case 9:
+      return year_.isEmpty() ? dash : year_;
+    case 10:
+      return format_ == QLatin1String("FLAC") ? lossless_text_ : dash;
+    default:
+      return genre_;
+  }
+}
+
+namespace {
+
+// The text a run draws: none for a hidden column or the cover's.
+QString run_text(const TrackRowTexts& texts, const QVariantMap& run) {
+  const int id = run.value(QStringLiteral("column_id"), -1).toInt();
+  if (!run.value(QStringLiteral("shown")).toBool() || id == 1) return {};
+  return texts.text_of(id);
+}
+
+}  // namespace
+
+QString TrackRowTexts::spoken_text() const {
+  QStringList spoken;
+  for (const QVariant& entry : runs_) {
+    const QString text = run_text(*this, entry.toMap());
+    if (!text.isEmpty()) spoken.append(text);
+  }
+  return spoken.join(QStringLiteral(", "));
+}
+
 void TrackRowTexts::paint(QPainter* painter) {
   painter->setRenderHint(QPainter::TextAntialiasing, true);
   QFont body = QGuiApplication::font();
@@ -55,7 +120,7 @@ void TrackRowTexts::paint(QPainter* painter) {
   const QFontMetricsF title_metrics(title);
   for (const QVariant& entry : std::as_const(runs_)) {
     const QVariantMap run = entry.toMap();
-    QString text = run.value(QStringLiteral("text")).toString();
+    QString text = run_text(*this, run);
     if (text.isEmpty()) continue;
     const qreal x = run.value(QStringLiteral("x")).toReal();
     const qreal room = run.value(QStringLiteral("width")).toReal() - run.value(QStringLiteral("padding")).toReal();

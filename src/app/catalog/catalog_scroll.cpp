@@ -18,8 +18,8 @@ QVariant CatalogRows::data(const QModelIndex& index, int role) const {
   auto slot = slot_of_row(static_cast<std::uint64_t>(index.row()));
   if (!slot) return {};
   if (slot_role) return *slot;
-  // A row whose page is not loaded yet has no cells.
-  return *slot < 0 ? QVariant() : page_->data(page_->index(*slot), role);
+  // A row whose page is not loaded yet shows empty cells.
+  return *slot < 0 ? catalog::PageRows::empty_cell(role) : page_->data(page_->index(*slot), role);
 }
 
 void CatalogRows::set_page(catalog::PageRows* page) {
@@ -74,7 +74,7 @@ bool CatalogRows::setData(const QModelIndex&, const QVariant&, int) {
 QHash<int, QByteArray> CatalogRows::roleNames() const {
   QHash<int, QByteArray> names = catalog::PageRows::column_roles();
   names.insert(Qt::DisplayRole, "display");
-  names.insert(Qt::UserRole, "modelData");
+  names.insert(Qt::UserRole, "slot");
   return names;
 }
 

@@ -31,8 +31,8 @@ struct RowsState {
 };
 
 // The virtual-scroll model of the song lists: one row per list line, the
-// data of a row being the slot of the loaded page that holds it, or -1
-// while it is not loaded. Refreshed in place; a page with the same layout
+// data of a row (role `slot`) being the slot of the loaded page that holds
+// it, or -1 while it is not loaded. Refreshed in place; a page with the same layout
 // notifies only the rows whose slot changed. With the page's row model set,
 // a row also offers the page columns of its slot under their roles, and
 // follows the page's changes.

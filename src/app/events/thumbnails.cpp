@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QVariantList>
 
+#include "app/catalog/page_rows.h"
 #include "app/catalog/view.h"
 #include "app/events/pump_state.h"
 #include "app/main_window/main_window.h"
@@ -60,13 +61,6 @@ std::vector<QString> texts_of(const QVariant& list) {
   return out;
 }
 
-QVariantList sized_images(const QVariant& list, std::size_t size) {
-  QVariantList images = list.toList();
-  while (static_cast<std::size_t>(images.size()) < size) images.append(ui::picture_value(QImage()));
-  while (static_cast<std::size_t>(images.size()) > size) images.removeLast();
-  return images;
-}
-
 bool holds_image(const QVariant& v) { return !ui::picture_of(v).isNull(); }
 
 // Empties every image of a list; false when none was set.
@@ -80,13 +74,17 @@ bool clear_images(QVariantList& images) {
   return changed;
 }
 
+// The page's row model on the window, whose `cover` role the answers fill.
+catalog::PageRows* page_rows_of(app::MainWindow& w) {
+  return qobject_cast<catalog::PageRows*>(w.get(mw::page_rows).value<QObject*>());
+}
+
 void release(Pumps& p, app::MainWindow& w) {
   PumpState& s = p.state;
   s.thumbnail_request.reset();
   if (p.ctx.thumbnail_worker) p.ctx.thumbnail_worker->cancel();
   s.thumbnails_sent = false;
-  QVariantList page = w.get(mw::page_thumbnails).toList();
-  if (clear_images(page)) w.set(mw::page_thumbnails, page);
+  if (catalog::PageRows* rows = page_rows_of(w)) rows->clear_covers();
   QVariantList queue = w.get(mw::queue_panel_covers).toList();
   if (clear_images(queue)) w.set(mw::queue_panel_covers, queue);
   QVariantList flags = w.get(mw::queue_panel_flags).toList();
@@ -227,7 +225,7 @@ void run_thumbnail_results(Pumps& p) {
     return;
   }
   const std::size_t page_rows = p.state.thumbnail_page_keys.size();
-  QVariantList page = sized_images(w->get(mw::page_thumbnails), page_rows);
+  catalog::PageRows* rows = page_rows_of(*w);
   QVariantList queue = w->get(mw::queue_panel_covers).toList();
   QVariantList flags = w->get(mw::queue_panel_flags).toList();
   std::vector<bool> answered(page_rows, false);
@@ -235,7 +233,8 @@ void run_thumbnail_results(Pumps& p) {
   for (auto& result : results->results) {
     if (result.key < kQueueBase) {
       if (result.key >= page_rows) continue;
-      page[qsizetype(result.key)] = ui::picture_value(result.image);
+      if (rows != nullptr)
+        rows->set_cover(result.key, result.image.isNull() ? QVariant() : ui::picture_value(result.image));
       answered[result.key] = true;
       continue;
     }
@@ -245,10 +244,9 @@ void run_thumbnail_results(Pumps& p) {
     if (j < static_cast<std::uint64_t>(flags.size())) flags[qsizetype(j)] = true;
     queue_changed = true;
   }
-  for (std::size_t i = 0; i < page_rows; ++i) {
-    if (!answered[i] && holds_image(page[qsizetype(i)])) page[qsizetype(i)] = ui::picture_value(QImage());
+  for (std::size_t i = 0; rows != nullptr && i < page_rows; ++i) {
+    if (!answered[i]) rows->clear_cover(i);
   }
-  w->set(mw::page_thumbnails, page);
   if (queue_changed) {
     w->set(mw::queue_panel_covers, queue);
     w->set(mw::queue_panel_flags, flags);

@@ -133,17 +133,7 @@ Mirror text(PropertyName property, std::string BrowseState::*member, bool two_wa
   return m;
 }
 
-Mirror page_list(PropertyName property, std::vector<std::string> catalog::PageLists::*member) {
-  return {property, [member](const BrowseState& s) { return texts(s.lists.*member); }, {}};
-}
-
-template <typename T>
-Mirror page_list(PropertyName property, std::vector<T> catalog::PageLists::*member) {
-  return {property, [member](const BrowseState& s) { return values(s.lists.*member); }, {}};
-}
-
 const std::vector<Mirror>& mirrors() {
-  using L = catalog::PageLists;
   static const std::vector<Mirror> table = {
       text(mw::current_view, &BrowseState::current_view, true),
       text(mw::library_search_text, &BrowseState::library_search_text, true),
@@ -169,12 +159,6 @@ const std::vector<Mirror>& mirrors() {
       {mw::folded_groups, [](const BrowseState& s) { return texts(s.folded_groups); },
        [](BrowseState& s, const QVariant& v) { s.folded_groups = texts_from(v); }},
       text(mw::expanded_group_key, &BrowseState::expanded_group_key, true),
-// Every page column as its window list, from the one column list.
-#define MELVO_PAGE_MIRROR(type, list, role, empty) page_list(mw::page_##list, &L::page_##list),
-      MELVO_PAGE_COLUMNS(MELVO_PAGE_MIRROR)
-#undef MELVO_PAGE_MIRROR
-          {mw::catalog_hidden_rows, [](const BrowseState& s) { return values(s.hidden_rows); }, {}},
-      {mw::catalog_collapsed_headers, [](const BrowseState& s) { return values(s.collapsed_headers); }, {}},
       scalar(mw::home_album_count, &BrowseState::home_album_count, false),
       scalar(mw::home_artist_count, &BrowseState::home_artist_count, false),
       scalar(mw::home_recent_count, &BrowseState::home_recent_count, false),
@@ -262,7 +246,7 @@ void WindowCatalogHost::publish() {
     window_.set_value(mirrors()[i].property, value);
     st.shown[i] = std::move(value);
   }
-  page_rows_->replace(state.lists);
+  page_rows_->replace(state.lists, state.hidden_rows, state.collapsed_headers);
   catalog_scroll::CatalogRows* rows = view_->song_rows();
   if (rows != nullptr) {
     rows->set_page(page_rows_);
