@@ -183,6 +183,42 @@ TestCase {
         compare(row(panel, 2).color, Theme.surface_7)
     }
 
+    // Opening a playlist and going back to all of them keeps the panel and
+    // the page it shows.
+    function test_the_panel_stays_between_a_playlist_and_the_overview() {
+        PlaylistPickerState.many_playlists = true
+        const host = make_host({ content_view_name: "Listas" })
+        const panel = panel_of(host)
+        host.playlist_page_offset = 12
+        refreshes.clear()
+        for (const scope of ["Lista", "", "Lista", ""]) {
+            host.filter_category = scope
+            compare(panel_of(host), panel, scope)
+        }
+        compare(host.playlist_page_offset, 12)
+        compare(refreshes.count, 0)
+    }
+
+    // A playlist that opens while the panel shows but is not on its page
+    // (an imported M3U file) has the page asked for again where it stands;
+    // opening one the page lists asks for nothing.
+    function test_a_playlist_opened_elsewhere_is_looked_up() {
+        PlaylistPickerState.playlists = [{ name: "Viaje", song_count: 3, id: 7 }]
+        PlaylistPickerState.many_playlists = true
+        const host = make_host({ content_view_name: "Listas" })
+        verify(panel_of(host) !== null)
+        host.playlist_page_offset = 12
+        refreshes.clear()
+        host.shown_playlist_id = 31
+        host.filter_category = "Lista"
+        compare(refreshes.count, 1)
+        compare(last_refresh(), ["", 12])
+        host.filter_category = ""
+        host.shown_playlist_id = 7
+        host.filter_category = "Lista"
+        compare(refreshes.count, 1)
+    }
+
     // A click opens the row's playlist by its database id, again when it is
     // open already; the pointer over a row lights it over the open one's
     // fill and shows its text as a tooltip.

@@ -30,6 +30,26 @@ Rectangle {
             PlaylistPickerState.refresh_playlists("", 0)
     }
 
+    // A playlist opened from elsewhere while the panel shows (an imported
+    // M3U file opens at once) is not on the page asked for before it
+    // existed: the page where the panel stands is asked for again.
+    function list_open_playlist() {
+        if (!host || !host.playlist_open || host.shown_playlist_id < 0)
+            return
+        const rows = PlaylistPickerState.playlists || []
+        for (let i = 0; i < rows.length; ++i) {
+            if (Number(rows[i].id) === host.shown_playlist_id)
+                return
+        }
+        host.turn_playlist_page(0)
+    }
+
+    Connections {
+        target: panel.host
+        function onShown_playlist_idChanged() { panel.list_open_playlist() }
+        function onFilter_categoryChanged() { panel.list_open_playlist() }
+    }
+
     color: Theme.surface_16
     border.width: 1
     border.color: Theme.surface_5

@@ -56,7 +56,13 @@ Item {
     readonly property bool list_loading: host !== null && (host.list_loading || host.library_searching)
 
     readonly property real page_width: width
-    readonly property real side_panel_width: (playlist_open || browsing_playlists) && page_width >= 620 * s ? 248 * s : 0
+    // Read from the view's own values in one step: between opening a
+    // playlist and going back to all of them, the two flags above change
+    // one after the other, and a side band that went away in between took
+    // the playlists panel (and its page) with it.
+    readonly property bool playlists_shown: view_name === CatalogKeys.view_playlists
+        && (library_scope === "" || library_scope === CatalogKeys.filter_playlist)
+    readonly property real side_panel_width: playlists_shown && page_width >= 620 * s ? 248 * s : 0
     readonly property real main_width: page_width - side_panel_width
     // The band above the rows holds the column captions and the "Columnas"
     // button, so neither lies over the first row.
