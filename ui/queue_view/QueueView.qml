@@ -35,6 +35,9 @@ FocusScope {
     readonly property real panel_x: clamp(drag_offset_x + (width - panel_width) / 2, 0, Math.max(width - panel_width, 0))
     readonly property real panel_y: clamp(drag_offset_y + (height - panel_height) / 2, 0, Math.max(height - panel_height, 0))
     readonly property real inner_width: panel_width - Theme.px(36)
+    // The page as a list, read once per rebuild; a page without a model
+    // counts as empty.
+    readonly property var page_rows: Array.isArray(QueueState.rows) ? QueueState.rows : []
     readonly property alias key_handler: key_handler
     readonly property alias row_list: row_list
 
@@ -321,7 +324,10 @@ FocusScope {
                     Layout.fillHeight: true
                     Layout.minimumHeight: 50
                     clip: true
-                    model: QueueState.rows
+                    // The rows are counted, not handed over as a list: a
+                    // rebuilt page of the same length (every move) keeps the
+                    // row instances and only gives each its new record.
+                    model: view.page_rows.length
                     boundsBehavior: Flickable.StopAtBounds
                     // Keys stay with the view's key handler.
                     keyNavigationEnabled: false
@@ -330,8 +336,7 @@ FocusScope {
                     ScrollBar.vertical: ScrollBar {}
 
                     delegate: QueueViewRow {
-                        required property var modelData
-                        row: modelData
+                        row: view.page_rows[index]
                         width: row_list.width
                         selected_path: view.selected_path
                         onRow_clicked: (index) => {

@@ -1,0 +1,223 @@
+// The full-size queue view over 10,000 queued songs on a real library file,
+// offscreen with the software renderer, with the queue logic answering the
+// view's requests as in the program (each request rebuilds the page before
+// it returns). One iteration is one user step and the frame that shows it:
+// opening the view on a page somewhere in the queue, or moving a song one
+// place (a key press in moving mode) or across the page (a drag). `max_ms`
+// is the slowest step, `frames_over_16ms` how many missed a 60 Hz frame.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QVariantMap>
+
+#include "app/playlists/queue_handlers.h"
+#include "globals/globals_access.h"
+#include "globals/image_providers.h"
+#include "globals/state_globals.h"
+#include "library/database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kQueued = 10000;
+
+// The window operations the queue logic calls, none of which draws here.
+class QuietHost final : public melvo::playlists::WindowHost {
+ public:
+  void show_notice(std::string_view) override {}
+  void refresh_view(std::int64_t) override {}
+  void open_collection(const std::string&, const std::string&, const std::string&) override {}
+  void open_view(const std::string&) override {}
+  void scroll_queue_to_row(int) override {}
+  bool reveal_in_file_manager(const std::string&) override { return true; }
+  bool track_shown(std::int64_t) override { return false; }
+  void start_track(const std::string&, const melvo::playlists::PlaybackCollection&) override {}
+  std::optional<std::string> open_file(const std::string&, const melvo::playlists::FileFilter&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> save_file(const std::string&, const melvo::playlists::FileFilter&,
+                                       const std::string&) override {
+    return std::nullopt;
+  }
+};
+
+struct QueueScene {
+  fs::path dir;
+  melvo::library::LibraryConnection library;
+  melvo::playlists::WindowState state;
+  QuietHost host;
+  std::unique_ptr<melvo::queue_view::QueueHandlers> handlers;
+  std::unique_ptr<QQmlEngine> engine;
+  std::unique_ptr<QQuickWindow> window;
+  std::unique_ptr<QQmlComponent> component;
+  melvo::ui::QueueState* global = nullptr;
+
+  // Runs one handler on the page the view asks for and hands the rebuilt
+  // page back, as the window's wiring does.
+  template <typename F>
+  void run(F&& handler) {
+    state.queue.filter_text = global->property("filter_text").toString().toStdString();
+    state.queue.page_offset = global->property("page_offset").toInt();
+    handler();
+    QVariantList rows;
+    for (const auto& r : state.queue.rows)
+      rows.append(QVariantMap{{"title", QString::fromStdString(r.title)},
+                              {"artist", QString::fromStdString(r.artist)},
+                              {"duration", QString::fromStdString(r.duration)},
+                              {"path", QString::fromStdString(r.path)},
+                              {"position", r.position},
+                              {"available", r.available}});
+    global->setProperty("rows", rows);
+    global->setProperty("page_offset", state.queue.page_offset);
+    global->setProperty("has_next_page", state.queue.has_next_page);
+  }
+
+  QQuickItem* open_view() {
+    auto* view = qobject_cast<QQuickItem*>(component->create());
+    if (!view) {
+      std::fprintf(stderr, "%s\n", qPrintable(component->errorString()));
+      std::abort();
+    }
+    view->setParentItem(window->contentItem());
+    return view;
+  }
+};
+
+void set_up(QueueScene& out) {
+  std::string pattern = (fs::temp_directory_path() / "melvo-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  out.dir = pattern;
+  auto library = melvo::app::connect_library_db(out.dir / "library.sqlite3");
+  if (!library) std::abort();
+  out.library = std::move(*library);
+  const char* fill = R"(
+    WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999)
+    INSERT INTO tracks(local_path, title, artist, duration_seconds)
+      SELECT '/music/' || printf('%05d', i) || '.mp3', 'Canción número ' || i || ' con un título algo largo',
+             'Artista ' || (i % 37), 120 + i % 300 FROM n;
+    INSERT INTO queue(position, path) SELECT id - 1, local_path FROM tracks ORDER BY id;)";
+  if (!out.library.db.exec(fill)) std::abort();
+  out.state.queue.view_open = true;
+  out.handlers = std::make_unique<melvo::queue_view::QueueHandlers>(out.state, out.host, &out.library.db);
+
+  out.engine = std::make_unique<QQmlEngine>();
+  out.engine->addImportPath(QStringLiteral("qrc:/"));
+  melvo::ui::install_image_providers(out.engine.get());
+  out.global = melvo::ui::global<melvo::ui::QueueState>(out.engine.get());
+  QObject::connect(out.global, &melvo::ui::QueueState::reload_page, out.global,
+                   [&out] { out.run([&out] { out.handlers->reload_queue_page(); }); });
+  out.component = std::make_unique<QQmlComponent>(out.engine.get());
+  out.component->setData("import QtQuick\nimport Melvo\nQueueView { width: 1100; height: 720 }\n",
+                         QUrl(QStringLiteral("qrc:/bench/QueueScene.qml")));
+  out.window = std::make_unique<QQuickWindow>();
+  out.window->resize(1100, 720);
+  out.window->show();
+}
+
+QueueScene& scene() {
+  static QueueScene s;
+  static const bool ready = (set_up(s), true);
+  (void)ready;
+  return s;
+}
+
+double ms_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1000.0;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+void report(benchmark::State& state, std::vector<double>& steps) {
+  std::sort(steps.begin(), steps.end());
+  state.counters["p50_ms"] = median(steps);
+  state.counters["max_ms"] = steps.empty() ? 0.0 : steps.back();
+  state.counters["frames_over_16ms"] =
+      double(std::count_if(steps.begin(), steps.end(), [](double ms) { return ms >= 16.0; }));
+}
+
+template <typename Step>
+void time_steps(benchmark::State& state, std::vector<double>& steps, Step step) {
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  steps.push_back(seconds * 1000.0);
+  state.SetIterationTime(seconds);
+}
+
+void BM_QueueViewOpens(benchmark::State& state) {
+  QueueScene& s = scene();
+  std::mt19937 random(11);
+  std::vector<double> steps, logic;
+  for (auto _ : state) {
+    // Opening asks for a page; the page offset survives the view, so it
+    // opens anywhere in the queue.
+    s.global->setProperty("page_offset", std::uniform_int_distribution<int>(0, kQueued / 30 - 1)(random) * 30);
+    QQuickItem* view = nullptr;
+    time_steps(state, steps, [&] {
+      const auto start = std::chrono::steady_clock::now();
+      emit s.global->reload_page();
+      logic.push_back(ms_since(start));
+      view = s.open_view();
+      s.window->grabWindow();
+    });
+    delete view;
+  }
+  report(state, steps);
+  state.counters["logic_p50_ms"] = median(logic);
+}
+
+// Moves one song of the open view's page by `places` and shows the page.
+void move_frames(benchmark::State& state, int places) {
+  QueueScene& s = scene();
+  std::mt19937 random(5);
+  s.global->setProperty("page_offset", 0);
+  emit s.global->reload_page();
+  QQuickItem* view = s.open_view();
+  s.window->grabWindow();
+  std::vector<double> steps, logic;
+  for (auto _ : state) {
+    const int offset = std::uniform_int_distribution<int>(0, kQueued / 30 - 1)(random) * 30;
+    s.global->setProperty("page_offset", offset);
+    emit s.global->reload_page();
+    const int from = std::uniform_int_distribution<int>(0, 29 - places)(random);
+    const std::string moved = s.state.queue.rows[std::size_t(from)].path;
+    const std::string target = s.state.queue.rows[std::size_t(from + places)].path;
+    time_steps(state, steps, [&] {
+      const auto start = std::chrono::steady_clock::now();
+      s.run([&] { s.handlers->move_queued_song(moved, target, true); });
+      logic.push_back(ms_since(start));
+      s.window->grabWindow();
+    });
+  }
+  delete view;
+  report(state, steps);
+  // The queue logic's share: the move and both rebuilt pages.
+  state.counters["logic_p50_ms"] = median(logic);
+}
+
+void BM_QueueViewMovesASongOnePlace(benchmark::State& state) { move_frames(state, 1); }
+void BM_QueueViewDragsASongAcrossThePage(benchmark::State& state) { move_frames(state, 29); }
+
+}  // namespace
+
+BENCHMARK(BM_QueueViewOpens)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_QueueViewMovesASongOnePlace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_QueueViewDragsASongAcrossThePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
