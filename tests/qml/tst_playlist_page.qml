@@ -488,6 +488,16 @@ TestCase {
         picker.target = null
     }
 
+    // Every part grows with the interface size but the plain-pixel inset.
+    function test_empty_playlist_scales() {
+        Theme.interface_scale_percent = 150
+        const state = createTemporaryObject(empty_component, tc, { playlist_id: 7 })
+        compare(findChild(state, "heading").font.pixelSize, 22)
+        compare(findChild(state, "call_hint").font.pixelSize, Math.floor(13 * 1.5))
+        fuzzyCompare(findChild(state, "add_songs_button").height, 48, 0.01)
+        compare(findChild(state, "heading").x, 8)
+    }
+
     // A panel narrower than its button: the button starts at the row's
     // padding and keeps its width.
     function test_empty_playlist_narrow() {

@@ -53,6 +53,9 @@ Item {
         y: heading.y + heading.implicitHeight + state.spacing
         width: state.text_width
         text: qsTr("Añade canciones de tu biblioteca.")
+        // The window's default text size at the interface scale, so the
+        // line grows with the rest of the panel.
+        font.pixelSize: Theme.px(13)
         color: Theme.muted_3
         horizontalAlignment: Text.AlignHCenter
         Accessible.role: Accessible.StaticText
