@@ -713,13 +713,11 @@ TEST_F(RealWindow, AlbumOpenedFromTheAlbumsShowsItsCoverAndItsPlayButtonPlaysIt)
     f.cover_size = 300;
     ASSERT_FALSE(write_audio_fixture(music / "Mareas" / (std::string(title) + ".flac"), f).empty());
   }
+  // On the albums view, whose first entry is the album: a row in the list
+  // display, the first card in the grid.
+  prefs.view = "Álbumes";
   start({QString::fromStdString(music.string())});
   ASSERT_TRUE(eventually([&] { return count("tracks") == 2; }));
-  quit();
-  // Started again on the albums view, whose first entry is the album: a
-  // row in the list display, the first card in the grid.
-  prefs.view = "Álbumes";
-  start();
 
   // Opened, the header shows the album's red cover in its tile, at the
   // page's left margin under the back link.
@@ -743,8 +741,9 @@ TEST_F(RealWindow, AlbumOpenedFromTheAlbumsShowsItsCoverAndItsPlayButtonPlaysIt)
   })) << "no album cover in the header";
 
   // Its play button (under the name and the line of its artist, kind and
-  // count) plays the album from its first track.
-  constexpr QPoint kPlayAlbum{480, 309};
+  // count, beside the queue button or above it) plays the album from its
+  // first track.
+  constexpr QPoint kPlayAlbum{480, 307};
   const std::size_t mark = output.frames();
   pointer_click(at(kPlayAlbum));
   expect_playing("Brisa", mark);
