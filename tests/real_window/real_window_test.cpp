@@ -867,5 +867,81 @@ TEST_F(QueueViewWindow, RowsMoveByDragAreRemovedAndPutBackAndPageThroughTheQueue
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 
+// The queue view's actions row at 100 %: "Guardar como PlayList" and
+// "Limpiar" right of the filter field; the save form's name field and the
+// clear confirmation's "Vaciar cola" in the row under it.
+constexpr QPoint kQueueSaveToggle{670, 125};
+constexpr QPoint kQueueClearToggle{836, 125};
+constexpr QPoint kQueueNameField{400, 167};
+constexpr QPoint kQueueConfirmClear{845, 167};
+constexpr QRect kQueuePanelTop{211, 100, 678, 120};
+
+TEST_F(QueueViewWindow, KeysMoveASongTheQueueIsSavedAsAPlaylistAndClearedAfterConfirming) {
+  write_audio_fixture(music / "00.wav", song("Alfa", 2));
+  write_audio_fixture(music / "01.wav", song("Bravo", 2));
+  write_audio_fixture(music / "02.wav", song("Cero", 2));
+  prefs.view = "Canciones";
+  prefs.window_width = 1100;
+  prefs.window_height = 720;
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 3; }));
+
+  // From the library list: Down selects the next song, Q queues it.
+  pointer_click(at(kSongsNavigation));
+  for (int n = 1; n <= 3; ++n) {
+    keyboard_key(QStringLiteral("Down"));
+    keyboard_key(QStringLiteral("q"));
+    ASSERT_TRUE(eventually([&] { return count("queue") == n; })) << count("queue");
+  }
+  ASSERT_EQ(queue_head(3), "00.wav 01.wav 02.wav");
+
+  const QImage closed = screen(kQueueRows);
+  keyboard_key(QStringLiteral("ctrl+q"));
+  ASSERT_TRUE(drawn_differently(closed, kQueueRows)) << "the queue view did not open";
+
+  // Down selects the first song, Return picks it up, each Down carries it
+  // one place further; Escape puts it down and the view stays open.
+  keyboard_key(QStringLiteral("Down"));
+  keyboard_key(QStringLiteral("Return"));
+  keyboard_key(QStringLiteral("Down"));
+  EXPECT_TRUE(eventually([&] { return queue_head(3) == "01.wav 00.wav 02.wav"; })) << queue_head(3);
+  keyboard_key(QStringLiteral("Down"));
+  EXPECT_TRUE(eventually([&] { return queue_head(3) == "01.wav 02.wav 00.wav"; })) << queue_head(3);
+  keyboard_key(QStringLiteral("Escape"));
+  keyboard_key(QStringLiteral("Up"));
+  EXPECT_TRUE(dense());
+
+  // The queue saved as a playlist, in queue order; the same name again is
+  // refused and the form keeps the typed name, so " 2" makes a new one.
+  const auto playlist = [&](const std::string& name) {
+    return query_text(library_file(),
+                      "SELECT group_concat(n, ' ') FROM (SELECT substr(t.local_path, -6) AS n FROM playlist_tracks pt "
+                      "JOIN tracks t ON t.id = pt.track_id JOIN playlists p ON p.id = pt.playlist_id WHERE p.name = '" +
+                          name + "' ORDER BY pt.position)");
+  };
+  ASSERT_TRUE(redraws(kQueueSaveToggle, kQueuePanelTop)) << "the save form did not open";
+  pointer_click(at(kQueueNameField));
+  keyboard_type(QStringLiteral("Mezcla"));
+  keyboard_key(QStringLiteral("Return"));
+  EXPECT_TRUE(eventually([&] { return playlist("Mezcla") == "01.wav 02.wav 00.wav"; })) << playlist("Mezcla");
+  keyboard_key(QStringLiteral("Return"));
+  keyboard_type(QStringLiteral(" 2"));
+  keyboard_key(QStringLiteral("Return"));
+  EXPECT_TRUE(eventually([&] { return playlist("Mezcla 2") == "01.wav 02.wav 00.wav"; })) << playlist("Mezcla 2");
+  EXPECT_EQ(count("playlists"), 2);
+
+  // "Limpiar" asks first; "Vaciar cola" empties the queue and nothing else.
+  ASSERT_TRUE(redraws(kQueueSaveToggle, kQueuePanelTop)) << "the save form did not close";
+  ASSERT_TRUE(redraws(kQueueClearToggle, kQueuePanelTop)) << "the confirmation did not open";
+  EXPECT_EQ(count("queue"), 3);
+  pointer_click(at(kQueueConfirmClear));
+  EXPECT_TRUE(eventually([&] { return count("queue") == 0; })) << count("queue");
+  EXPECT_EQ(count("tracks"), 3);
+  EXPECT_EQ(count("playlist_tracks"), 6);
+
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
 }  // namespace
 }  // namespace melvo::test
