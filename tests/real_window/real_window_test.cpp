@@ -773,6 +773,13 @@ constexpr QRect kQueueRows{211, 176, 678, 420};
 
 class QueueViewWindow : public RealWindow {
  protected:
+  // The places above are those of the default window size.
+  void SetUp() override {
+    RealWindow::SetUp();
+    prefs.window_width = 1100;
+    prefs.window_height = 720;
+  }
+
   // Queued before the start, as a queue left from an earlier run: songs
   // "00.wav" to "34.wav" at positions 0 to 34.
   void queue_songs(int n) {
