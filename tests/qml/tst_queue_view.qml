@@ -86,6 +86,25 @@ TestCase {
         }
     }
 
+    // A queue that empties and fills again gets a new list that still
+    // reaches the panel: its rows show the panel's titles and play through it.
+    function test_list_comes_back_after_the_queue_empties() {
+        const panel = filled(3, 0, 3)
+        panel.total_count = 0
+        verify(!exists(panel, "queue_list"))
+        panel.rows = ["Otra"]
+        panel.row_keys = ["/music/otra.mp3"]
+        panel.total_count = 1
+        verify(exists(panel, "queue_list"))
+        const row = row_at(panel, 0)
+        compare(part(row, "row_title").text, "Otra")
+        spy.target = panel
+        spy.signalName = "play_position"
+        mouseClick(part(row, "row_play_touch"))
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], 0)
+    }
+
     function test_english_texts() {
         test_language.set_english(true)
         const panel = make()
