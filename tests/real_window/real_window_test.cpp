@@ -649,19 +649,15 @@ TEST_F(RealWindow, PlaylistHeaderPlaysExportsAndDeletesTheOpenPlaylist) {
   ASSERT_TRUE(eventually([&] { return count("tracks") == 3; }));
 
   // A playlist of two of the songs, the third before the first, written
-  // beside the running program as another of its windows would.
-  const auto sql = [&](const std::string& statement) {
-    return run_process(QStringLiteral("sqlite3"),
-                       {QString::fromStdString(library_file().string()), QString::fromStdString(statement)})
-               .exit_code == 0;
-  };
-  ASSERT_TRUE(eventually([&] {
-    return sql(
-        "INSERT INTO playlists(name) VALUES ('Viaje'); "
-        "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT p.id, t.id, "
-        "CASE t.title WHEN 'Cero' THEN 1 ELSE 2 END FROM playlists p, tracks t "
-        "WHERE p.name = 'Viaje' AND t.title IN ('Cero', 'Alfa')");
-  }));
+  // beside the running program in one transaction, waiting while the
+  // program writes.
+  const ProcessResult made = run_process(
+      QStringLiteral("sqlite3"), {"-bail", "-cmd", ".timeout 10000", QString::fromStdString(library_file().string()),
+                                  "BEGIN; INSERT INTO playlists(name) VALUES ('Viaje'); "
+                                  "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT p.id, t.id, "
+                                  "CASE t.title WHEN 'Cero' THEN 1 ELSE 2 END FROM playlists p, tracks t "
+                                  "WHERE p.name = 'Viaje' AND t.title IN ('Cero', 'Alfa'); COMMIT;"});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
 
   const QImage before = screen(kPlaylistPage);
   pointer_click(at(kPlaylistsNavigation));
