@@ -383,6 +383,8 @@ TestCase {
         compare(button.width, expected)
         compare(button.height, data.height !== undefined ? data.height : 32 * s)
         compare(button.Accessible.name, data.label)
+        // The resting tooltip shows the label.
+        compare(part(button, "action_tooltip").text, data.label)
         spy.target = button
         spy.signalName = "clicked"
         mouseClick(button)
