@@ -1,0 +1,224 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Melvo
+
+// The frame of the settings: the heading, the strip of the nine sections,
+// the search results while a query is typed, the frame that holds the view
+// of the current section, and the window's notice. The shell keeps no
+// settings of its own: the section view reads the window through `host` and
+// its requests leave through `host`'s signals.
+Item {
+    id: shell
+
+    property MainWindow main_window: null
+    // The section on show, by its Spanish name; nothing shows for any other text.
+    property string current_section: ""
+    property string search_text: ""
+    property var search_results: []
+    property string status_text: ""
+
+    signal section_selected(string section)
+
+    // The nine sections in the order of the strip.
+    readonly property var section_labels: ["General", "Biblioteca", "Reproducción", "Apariencia", "Temas",
+                                           "Notificaciones", "Atajos", "Avanzado", "Acerca de"]
+    readonly property bool search_idle: search_text === ""
+    readonly property bool narrow_section: current_section === "General" || current_section === "Biblioteca"
+    readonly property real section_column_x: Theme.px(current_section === "Acerca de" ? 38 : 34)
+    readonly property real section_column_y: Theme.px(narrow_section ? 25 : 23)
+    readonly property real page_width: Math.min(Math.max(width - 2 * section_column_x, 0),
+                                                Theme.px(narrow_section ? 650 : 1182))
+    readonly property real section_frame_height: search_idle
+                                                 ? Math.max(section_column.implicitHeight + Theme.px(64), Theme.px(675)) : 0
+    // The notice leaves out the paused-playback message of the UI language.
+    readonly property bool show_status_notice: status_text !== "" && status_text !== qsTr("Reproducción en pausa")
+    readonly property real preferred_height: column.implicitHeight
+
+    readonly property SettingsHost host: SettingsHost {
+        main_window: shell.main_window
+        page_width: shell.page_width
+    }
+
+    Column {
+        id: column
+        width: shell.width
+        spacing: Theme.px(13)
+
+        Text {
+            objectName: "settings_heading"
+            width: shell.width
+            text: qsTr("Ajustes")
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.px(24)
+            font.weight: Font.ExtraBold
+            color: Theme.ink_8
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+
+        Rectangle {
+            objectName: "settings_nav_strip"
+            width: shell.width
+            height: Theme.px(56)
+            color: "transparent"
+            radius: Theme.px(12)
+            border.width: 1
+            border.color: Theme.surface_4
+
+            Flickable {
+                id: nav_scroll
+                objectName: "settings_nav_scroll"
+                x: Theme.px(4)
+                y: Theme.px(4)
+                width: Math.max(parent.width - Theme.px(8), 0)
+                height: Theme.px(48)
+                clip: true
+                contentWidth: Math.max(width, nav_row.implicitWidth)
+                contentHeight: height
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.horizontal: ScrollBar {
+                    objectName: "settings_nav_scroll_bar"
+                    policy: nav_scroll.contentWidth > nav_scroll.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                }
+
+                Row {
+                    id: nav_row
+                    objectName: "settings_nav_row"
+                    x: Math.max((nav_scroll.contentWidth - implicitWidth) / 2, 0)
+                    y: (nav_scroll.height - Theme.px(42)) / 2
+                    spacing: Theme.px(8)
+
+                    Repeater {
+                        model: shell.section_labels
+                        delegate: SettingsNavItem {
+                            required property int index
+                            required property string modelData
+                            objectName: "settings_nav_" + modelData
+                            nav_index: index
+                            section: modelData
+                            current_section: shell.current_section
+                            onSection_selected: (section) => shell.section_selected(section)
+                        }
+                    }
+                }
+            }
+        }
+
+        Repeater {
+            model: shell.search_idle ? 0 : 1
+            delegate: SettingsSearchResults {
+                objectName: "settings_search_results"
+                width: shell.width
+                results: shell.search_results
+                onSection_selected: (section) => shell.section_selected(section)
+            }
+        }
+
+        // While a query is typed the frame folds away; the section view in it
+        // stays alive and comes back unchanged when the query is cleared.
+        Rectangle {
+            objectName: "settings_section_frame"
+            width: shell.width
+            height: shell.section_frame_height
+            visible: shell.search_idle
+            clip: true
+            color: Theme.surface_16
+            radius: Theme.px(12)
+            border.width: Theme.px(1)
+            border.color: Theme.surface_4
+
+            // One slot per section; only the current section's view exists.
+            Column {
+                id: section_column
+                objectName: "settings_section_column"
+                x: shell.section_column_x
+                y: shell.section_column_y
+                width: shell.page_width
+
+                Repeater {
+                    model: shell.current_section === "General" ? 1 : 0
+                    delegate: GeneralSettingsPage {
+                        objectName: "settings_page"
+                        width: shell.page_width
+                        settings: shell.host
+                    }
+                }
+                Repeater {
+                    model: shell.current_section === "Reproducción" ? 1 : 0
+                    delegate: PlaybackSettingsPage {
+                        objectName: "settings_page"
+                        width: shell.page_width
+                        settings: shell.host
+                    }
+                }
+                Repeater {
+                    model: shell.current_section === "Temas" ? 1 : 0
+                    delegate: ThemeGallery {
+                        objectName: "settings_page"
+                        width: shell.page_width
+                        settings: shell.host
+                    }
+                }
+                Repeater {
+                    model: shell.current_section === "Avanzado" ? 1 : 0
+                    delegate: AdvancedSettingsPage {
+                        objectName: "settings_page"
+                        width: shell.page_width
+                        settings: shell.host
+                    }
+                }
+                Repeater {
+                    model: shell.current_section === "Acerca de" ? 1 : 0
+                    delegate: AboutSettingsPage {
+                        objectName: "settings_page"
+                        width: shell.page_width
+                        settings: shell.host
+                    }
+                }
+                Repeater {
+                    model: shell.current_section === "Biblioteca" ? 1 : 0
+                    delegate: LibrarySettingsPage {
+                        objectName: "settings_page"
+                        width: shell.page_width
+                        settings: shell.host
+                    }
+                }
+                Repeater {
+                    model: shell.current_section === "Apariencia" ? 1 : 0
+                    delegate: AppearanceSettingsPage {
+                        objectName: "settings_page"
+                        width: shell.page_width
+                        settings: shell.host
+                    }
+                }
+                Repeater {
+                    model: shell.current_section === "Notificaciones" ? 1 : 0
+                    delegate: NotificationSettingsPage {
+                        objectName: "settings_page"
+                        width: shell.page_width
+                        settings: shell.host
+                    }
+                }
+                Repeater {
+                    model: shell.current_section === "Atajos" ? 1 : 0
+                    delegate: ShortcutsSettingsPage {
+                        objectName: "settings_page"
+                        width: shell.page_width
+                        settings: shell.host
+                    }
+                }
+            }
+        }
+
+        Repeater {
+            model: shell.show_status_notice ? 1 : 0
+            delegate: SettingsNoticeLine {
+                objectName: "settings_notice_line"
+                width: shell.width
+                notice_text: shell.status_text
+            }
+        }
+    }
+}

@@ -1,0 +1,11 @@
+import QtQuick
+import Melvo
+
+// The "Biblioteca" section of the settings; its options are still to come.
+Item {
+    id: page
+
+    property SettingsHost settings: null
+
+    implicitHeight: Theme.px(40)
+}

@@ -1,0 +1,10 @@
+list(APPEND MELVO_QML_FILES
+  settings/sections/AboutSettingsPage.qml
+  settings/sections/AdvancedSettingsPage.qml
+  settings/sections/AppearanceSettingsPage.qml
+  settings/sections/GeneralSettingsPage.qml
+  settings/sections/LibrarySettingsPage.qml
+  settings/sections/NotificationSettingsPage.qml
+  settings/sections/PlaybackSettingsPage.qml
+  settings/sections/ShortcutsSettingsPage.qml
+  settings/sections/ThemeGallery.qml)
