@@ -10,34 +10,18 @@ TestCase {
     visible: true
     when: windowShown
 
+    // The content host the rows hold: the songs table of "Canciones"; its
+    // derived members (the row height, the picker's selection mode) follow
+    // the view as they do in the window.
     Component {
         id: host_component
-        QtObject {
-            property string content_view_name: "Canciones"
-            property string filter_category: ""
-            property bool song_list_view: true
-            property bool selection_mode: false
-            property real list_row_height: 50 * Theme.scale
-            property int selected_position: -1
-            property int shown_playlist_id: -1
-            property bool list_focused: false
-            property string queue_shortcut: "Ctrl+E"
-            property string context_menu_key: "old"
-            property int context_menu_row: -1
-            property bool context_menu_favorite: false
-            property real context_menu_x: 0
-            property real context_menu_y: 0
-            property real context_menu_height: 200
-            signal play_song(string song_key)
-            signal enqueue_song(string song_key)
-            signal toggle_favorite(string song_key)
-            signal add_track_to_playlist(string song_key)
-            signal remove_track_from_playlist(string song_key)
-            signal move_playlist_track(string song_key, string target_key, bool place_after)
-            signal remove_individual_file(string song_key)
-            signal open_collection(string kind, string label, string value)
-            signal set_group_expanded(string key, int index)
-            signal focus_list()
+        MainContentHost {
+            // Only its members are read; its own pages stay out of sight.
+            visible: false
+            content_view_name: "Canciones"
+            song_list_view: true
+            queue_shortcut: "Ctrl+E"
+            context_menu_key: "old"
         }
     }
 
@@ -123,6 +107,7 @@ TestCase {
     function cleanup() {
         Theme.interface_scale_percent = 100
         PlaylistPickerState.picker_added_flags = undefined
+        PlaylistPickerState.picker_playlist_id = -1
     }
 
     // Which child each kind shows, song table on and off.
@@ -153,7 +138,7 @@ TestCase {
     function test_click_selects_song_and_double_click_plays_track_id() {
         const r = make_row(5)
         const play = spy(r.host, "play_song")
-        const focus = spy(r.host, "focus_list")
+        const focus = spy(r.host, "return_focus")
         mouseClick(r.row, 10, 10)
         compare(r.host.selected_position, 5)
         compare(r.host.context_menu_key, "")
@@ -266,9 +251,10 @@ TestCase {
         Theme.interface_scale_percent = data.percent
         const s = Theme.scale
         const r = make_row(2)
-        r.host.list_row_height = 70 * s
+        // The playlists overview has the tall rows.
+        r.host.content_view_name = "Listas"
         compare(r.row.width, 800 - 28 * s)
-        compare(r.row.height, 70 * s)
+        compare(r.row.height, 66 * s)
         const button = findChild(r.row, "playlist_row_button").item
         compare(button.height, 58 * s)
         compare(button.width, Math.min(r.row.width, 420 * s))
@@ -344,7 +330,8 @@ TestCase {
     function test_pick_toggle(data) {
         const r = make_row(0)
         compare(findChild(r.row, "pick_toggle").active, false)
-        r.host.selection_mode = true
+        PlaylistPickerState.picker_playlist_id = 4
+        compare(r.host.selection_mode, true)
         PlaylistPickerState.picker_added_flags = [data.added]
         const toggle = findChild(r.row, "pick_toggle")
         compare(toggle.active, true)
@@ -372,7 +359,7 @@ TestCase {
         const r = make_row(4)
         const header = findChild(r.row, "folder_group_header").item
         compare(findChild(header, "group_pick").visible, false)
-        r.host.selection_mode = true
+        PlaylistPickerState.picker_playlist_id = 4
         PlaylistPickerState.picker_added_flags = [false, false, false, false, data.added]
         const pick = findChild(header, "group_pick")
         compare(pick.visible, true)

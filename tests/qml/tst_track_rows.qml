@@ -11,14 +11,23 @@ TestCase {
     visible: true
     when: windowShown
 
+    // The content host the rows hold: the songs table of "Canciones"; its
+    // derived members (the row height, the picker's selection mode, the song
+    // menu's height) follow the view as they do in the window.
     Component {
         id: host_component
+        MainContentHost {
+            // Only its members are read; its own pages stay out of sight.
+            visible: false
+            content_view_name: "Canciones"
+            song_list_view: true
+        }
+    }
+
+    // The page's songs, one list per value, by slot.
+    Component {
+        id: songs_component
         QtObject {
-            property string content_view_name: "Canciones"
-            property bool selection_mode: false
-            property bool details_display: false
-            property bool custom_compact_columns: false
-            property real list_row_height: 50 * Theme.scale
             property var row_titles: ["Uno", "Dos"]
             property var row_artists: ["Artista A", "Artista B"]
             property var row_albums: ["Disco", "Disco"]
@@ -34,15 +43,6 @@ TestCase {
             property var row_group_labels: ["Hoy", ""]
             property var row_covers: ["", ""]
             property var page_song_keys: ["17", "42"]
-            property string context_menu_key: ""
-            property int context_menu_row: -1
-            property bool context_menu_favorite: false
-            property int selected_position: -1
-            property real context_menu_x: 0
-            property real context_menu_y: 0
-            property real context_menu_height: 300
-            signal enqueue_song(string song_key)
-            signal toggle_favorite(string song_key)
         }
     }
 
@@ -74,12 +74,12 @@ TestCase {
     }
 
     // The song's values as its library row hands them on, one property
-    // each, taken from the fixture host's table at the row's slot (and
-    // following its changes).
-    function bind_values(row, host) {
+    // each, taken from the fixture's songs at the row's slot (and
+    // following their changes).
+    function bind_values(row, songs) {
         const bind = (name, list, fallback) => {
             row[name] = Qt.binding(() => {
-                const values = host[list]
+                const values = songs[list]
                 return values && row.slot < values.length ? values[row.slot] : fallback
             })
         }
@@ -94,10 +94,11 @@ TestCase {
 
     function make_row(slot, list_width) {
         const host = createTemporaryObject(host_component, tc)
+        const songs = createTemporaryObject(songs_component, tc)
         const page = createTemporaryObject(page_component, tc, { list_width: list_width || 1000 })
         const row = createTemporaryObject(row_component, page, { host: host, page: page, slot: slot })
-        bind_values(row, host)
-        return { host: host, page: page, row: row }
+        bind_values(row, songs)
+        return { host: host, songs: songs, page: page, row: row }
     }
 
     // The row's columns as it lays them out: place, shown.
@@ -117,6 +118,7 @@ TestCase {
         Theme.interface_scale_percent = 100
         CatalogColumns.columns = CatalogColumns.compact_columns
         CatalogColumns.compact_view_columns = CatalogColumns.compact_columns
+        PlaylistPickerState.picker_playlist_id = -1
     }
 
     // Which columns take room, by display and row width (row = list − 28).
@@ -138,7 +140,6 @@ TestCase {
         CatalogColumns.compact_view_columns = all_columns()
         const r = make_row(0, data.row_width + 28 * Theme.scale)
         r.host.details_display = data.details
-        r.host.custom_compact_columns = true
         compare(r.row.width, data.row_width)
         compare(shown_ids(r.row), data.ids)
     }
@@ -157,9 +158,7 @@ TestCase {
         CatalogColumns.columns = all_columns()
         CatalogColumns.compact_view_columns = all_columns().slice(0, 3)
         const r = make_row(0)
-        compare(cells(r.row).length, 5)            // default compact columns
-        r.host.custom_compact_columns = true
-        compare(cells(r.row).length, 3)
+        compare(cells(r.row).length, 3)            // the compact columns the dialog edits
         r.host.details_display = true
         compare(cells(r.row).length, 12)
     }
@@ -185,7 +184,7 @@ TestCase {
 
     function test_lower_case_flac_is_not_lossless() {
         const r = make_row(1)
-        r.host.row_formats = ["MP3", "flac"]
+        r.songs.row_formats = ["MP3", "flac"]
         compare(r.row.cell_text(10), "\u2014")
     }
 
@@ -206,8 +205,8 @@ TestCase {
     // padding or the next column; a changed title is drawn again.
     function test_texts_are_plain_and_elided() {
         const r = make_row(0, 700)
-        r.host.row_titles = ["<b>" + "muy largo ".repeat(40) + "</b>", ""]
-        r.host.row_artists = ["", ""]
+        r.songs.row_titles = ["<b>" + "muy largo ".repeat(40) + "</b>", ""]
+        r.songs.row_artists = ["", ""]
         const title = cells(r.row).find(c => c.column_id === 2)
         verify(r.row.cell_text(2).startsWith("<b>"))
         const texts = findChild(r.row, "cell_texts")
@@ -218,13 +217,13 @@ TestCase {
         verify(ink_between(image, room_end - 20, room_end) > 0, "the title runs up to its column's end")
         verify(ink_between(image, room_end + 1, title.x + title.width + 40) === 0, "nothing past the title column")
 
-        r.host.row_titles = ["", ""]
+        r.songs.row_titles = ["", ""]
         waitForRendering(texts)
         image = grabImage(texts)
         compare(ink_between(image, title.x, title.x + title.width), 0)
 
         // A short right-to-left title sits at its column's end.
-        r.host.row_titles = ["\u05e9\u05dc\u05d5\u05dd", ""]
+        r.songs.row_titles = ["\u05e9\u05dc\u05d5\u05dd", ""]
         waitForRendering(texts)
         image = grabImage(texts)
         verify(ink_between(image, room_end - 40, room_end) > 0)
@@ -263,7 +262,7 @@ TestCase {
         const fav = button(r.row, "favorite_button")
         compare(fav.tooltip_text, "Añadir a favoritos")
         compare(fav.Accessible.name, "Añadir a favoritos")
-        r.host.row_favorites = [true, true]
+        r.songs.row_favorites = [true, true]
         compare(fav.tooltip_text, "Quitar de favoritos")
         compare(fav.icon_color, "#e74655")
     }
@@ -422,7 +421,7 @@ TestCase {
         const s = Theme.scale
         const r = make_row(0, 1000)
         compare(r.row.width, 1000 - 28 * s)
-        compare(r.row.height, 50 * s)
+        compare(r.row.height, 49 * s)
         const group = findChild(r.row, "buttons")
         compare(group.width, 112 * s)
         // The title stretches, so the group ends 6 px × s before the edge.
@@ -444,7 +443,8 @@ TestCase {
         compare(divider.height, 1)
         compare(divider.y, r.row.height - 1)
 
-        r.host.selection_mode = true
+        PlaylistPickerState.picker_playlist_id = 4
+        compare(r.host.selection_mode, true)
         compare(r.row.x, 34 * s)
         compare(r.row.width, 1000 - 28 * s - 34 * s)
     }
@@ -456,7 +456,8 @@ TestCase {
             { tag: "compact, wide", details: false, list_width: 1000, clip: false },
             { tag: "details, wide", details: true, list_width: 1000, clip: false },
             { tag: "compact, columns wider than the row", details: false, list_width: 300, clip: true },
-            { tag: "first song of a recent group", details: false, list_width: 1000, recent: true, clip: true }
+            // The recent view's taller rows leave room for the day heading.
+            { tag: "first song of a recent group", details: false, list_width: 1000, recent: true, clip: false }
         ]
     }
 
@@ -488,7 +489,7 @@ TestCase {
         verify(tile.visible)
         compare(findChild(tile, "cover_image").has_image, false)
         verify(findChild(tile, "cover_placeholder").visible)
-        r.host.row_covers = [grab_picture(), ""]
+        r.songs.row_covers = [grab_picture(), ""]
         compare(findChild(tile, "cover_image").has_image, true)
         verify(!findChild(tile, "cover_placeholder").visible)
         r.row.slot = 1
@@ -511,7 +512,7 @@ TestCase {
         compare(r.row.y, 0)
         r.host.content_view_name = "Recientes"
         compare(r.row.y, 22)
-        compare(r.row.height, 50 - 22)
+        compare(r.row.height, r.host.list_row_height - 22)
         r.host.content_view_name = "recientes"
         compare(r.row.y, 0)
         const other = make_row(1)
@@ -535,10 +536,10 @@ TestCase {
         compare(r.host.selected_position, 41)
         compare(r.host.context_menu_x, 1000 - 196 - 38)
         // Near the bottom: the menu ends 4 px above the page's bottom.
-        compare(r.host.context_menu_y, 400 - 300 - 4)
+        compare(r.host.context_menu_y, 400 - r.host.context_menu_height - 4)
         r.row.view_y = 10
         r.row.open_context_menu()
-        compare(r.host.context_menu_y, 60)
+        compare(r.host.context_menu_y, 10 + r.host.list_row_height)
         r.page.list_width = 100
         r.row.open_context_menu()
         compare(r.host.context_menu_x, 4)

@@ -19,17 +19,17 @@ TestCase {
         Rectangle { width: 40; height: 40; color: "#3060C0" }
     }
 
+    // The content host the rows hold: the songs table in its details
+    // display, song 13 selected.
     Component {
         id: host_component
-        QtObject {
-            property string content_view_name: "Canciones"
-            property string filter_category: ""
-            property bool song_list_view: true
-            property bool selection_mode: false
-            property bool details_display: true
-            property bool custom_compact_columns: false
-            property real list_row_height: 50 * Theme.scale
-            property int selected_position: 13
+        MainContentHost {
+            // Only its members are read; its own pages stay out of sight.
+            visible: false
+            content_view_name: "Canciones"
+            song_list_view: true
+            details_display: true
+            selected_position: 13
         }
     }
 

@@ -6,7 +6,6 @@ import Melvo
 Rectangle {
     id: button
 
-    property var host: null
     // The page slot the row shows.
     property int slot: -1
 

@@ -9,7 +9,8 @@ import Melvo
 Rectangle {
     id: row
 
-    property var host: null
+    property MainContentHost host: null
+    // The list page the row lies in (not typed: the page names the row).
     property var page: null
     required property int index
     required property int slot
@@ -42,58 +43,56 @@ Rectangle {
     required property bool folded
 
     readonly property real s: Theme.scale
-    readonly property bool song_list_view: host !== null && host.song_list_view === true
+    readonly property bool song_list_view: host !== null && host.song_list_view
     // The row's top inside the list's visible area.
     readonly property real view_y: y + RowData.number(page, "list_content_offset")
     readonly property bool recent_group_start: host !== null && host.content_view_name === CatalogKeys.view_recent
         && section_label !== ""
     readonly property bool selected: {
-        const current = RowData.number(host, "selected_position")
+        const current = host ? host.selected_position : -1
         return kind === CatalogKeys.row_track && current >= 0 && position === current
     }
 
     width: Math.max(0, RowData.number(page, "list_width") - 28 * s)
-    height: RowData.number(host, "list_row_height")
+    height: host ? host.list_row_height : 0
     radius: 5 * s
     color: selected ? Theme.selected_song_fill
          : touch.containsMouse ? Theme.surface_9
          : song_list_view && ((slot % 2) + 2) % 2 === 1 ? Theme.surface_16
          : "transparent"
 
-    function set_host(name, value) {
-        if (row.host)
-            row.host[name] = value
-    }
-
+    // Every write and call goes through the host; with no host (a row
+    // being torn down) the row does nothing.
     function clicked() {
-        set_host("context_menu_key", "")
+        if (!host)
+            return
+        host.context_menu_key = ""
         if (kind === CatalogKeys.row_folder_group) {
             if (open_key !== "")
-                RowData.call(host, "set_group_expanded", [open_key, group_end])
+                host.set_group_expanded(open_key, group_end)
         } else if (kind === CatalogKeys.row_track) {
-            set_host("selected_position", position)
+            host.selected_position = position
         } else {
             return
         }
-        set_host("list_focused", true)
+        host.list_focused = true
         // The host takes the keyboard focus to its own root.
-        if (host && typeof host.focus_list === "function")
-            host.focus_list()
-        else if (host && typeof host.forceActiveFocus === "function")
-            host.forceActiveFocus()
+        host.focus_list()
     }
 
     function double_clicked() {
+        if (!host)
+            return
         if (kind === CatalogKeys.row_track) {
             if (song_key !== "")
-                RowData.call(host, "play_song", [song_key])
+                host.play_song(song_key)
+        } else if (kind === CatalogKeys.row_directory) {
+            host.open_collection(CatalogKeys.filter_directory, value, open_key)
+        } else if (kind === CatalogKeys.row_group || kind === CatalogKeys.row_playlist) {
+            host.open_collection(host.content_view_name === CatalogKeys.view_playlists ? CatalogKeys.filter_playlist
+                                                                                       : host.content_view_name,
+                                 value, open_key)
         }
-        else if (kind === CatalogKeys.row_directory)
-            RowData.call(host, "open_collection", [CatalogKeys.filter_directory, value, open_key])
-        else if (kind === CatalogKeys.row_group || kind === CatalogKeys.row_playlist)
-            RowData.call(host, "open_collection",
-                         [host && host.content_view_name === CatalogKeys.view_playlists ? CatalogKeys.filter_playlist : String(host ? host.content_view_name : ""),
-                          value, open_key])
     }
 
     function context_menu_at(px, py) {
@@ -160,10 +159,10 @@ Rectangle {
 
     Loader {
         objectName: "pick_toggle"
-        active: row.kind === CatalogKeys.row_track && row.host !== null && row.host.selection_mode === true
+        active: row.kind === CatalogKeys.row_track && row.host !== null && row.host.selection_mode
         source: "TrackSelectButton.qml"
         onLoaded: {
-            item.host = Qt.binding(() => row.host)
+            item.row_height = Qt.binding(() => row.height)
             item.slot = Qt.binding(() => row.slot)
             item.song_key = Qt.binding(() => row.song_key)
             item.group_key = Qt.binding(() => row.open_key)
@@ -238,8 +237,8 @@ Rectangle {
             item.label = Qt.binding(() => row.label)
             item.tooltip_text = Qt.binding(() => qsTr("Abrir ") + row.value)
             item.clicked.connect(() => {
-                if (row.value !== "")
-                    RowData.call(row.host, "open_collection", [CatalogKeys.filter_playlist, row.value, row.open_key])
+                if (row.value !== "" && row.host)
+                    row.host.open_collection(CatalogKeys.filter_playlist, row.value, row.open_key)
             })
         }
     }

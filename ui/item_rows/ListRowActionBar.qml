@@ -9,7 +9,8 @@ import Melvo
 Item {
     id: bar
 
-    property var host: null
+    property MainContentHost host: null
+    // The list page the row lies in (not typed: the page names the rows).
     property var page: null
     property int row_index: -1
     property real row_width: 0
@@ -21,22 +22,33 @@ Item {
     property bool favorite: false
     property string song_key: ""
     // A selected playlist is its database id.
-    readonly property bool playlist_enabled: !host || Number(host.shown_playlist_id) >= 0
+    readonly property bool playlist_enabled: !host || host.shown_playlist_id >= 0
     readonly property bool playlist_open: host !== null && host.filter_category === CatalogKeys.filter_playlist
     readonly property bool grip_shown: playlist_open && host.content_view_name === CatalogKeys.view_playlists
     readonly property bool remove_file_shown: host !== null && host.content_view_name === CatalogKeys.view_files
     readonly property string queue_tooltip_text: unavailable ? qsTr("Archivo no disponible")
-        : qsTr("Añadir a la cola (") + (host && host.queue_shortcut ? host.queue_shortcut : "") + "): " + label
+        : qsTr("Añadir a la cola (") + (host ? host.queue_shortcut : "") + "): " + label
 
     readonly property int extra_cells: (grip_shown ? 1 : 0) + (playlist_open ? 1 : 0) + (remove_file_shown ? 1 : 0)
     readonly property real label_width: Math.max(0, row_width - 16 - (3 + extra_cells) * (24 * s + 4 * s))
 
     width: row_width
-    height: host ? Number(host.list_row_height) || 0 : 0
+    height: host ? host.list_row_height : 0
 
-    function act(name) {
-        if (song_key !== "")
-            RowData.call(host, name, [song_key])
+    // The song actions of the bar's buttons, raised on the host.
+    function act(name: string) {
+        if (song_key === "" || !host)
+            return
+        if (name === "enqueue_song")
+            host.enqueue_song(song_key)
+        else if (name === "toggle_favorite")
+            host.toggle_favorite(song_key)
+        else if (name === "add_track_to_playlist")
+            host.add_track_to_playlist(song_key)
+        else if (name === "remove_track_from_playlist")
+            host.remove_track_from_playlist(song_key)
+        else if (name === "remove_individual_file")
+            host.remove_individual_file(song_key)
     }
 
     // Reorder by the grip: the release point, counted in rows of 34 px × s
@@ -51,7 +63,8 @@ Item {
         const target_key = String(page.song_key_at_row(target))
         if (song_key === "" || target_key === "")
             return
-        RowData.call(host, "move_playlist_track", [song_key, target_key, target > row_index])
+        if (host)
+            host.move_playlist_track(song_key, target_key, target > row_index)
     }
 
     Text {

@@ -34,10 +34,8 @@ Item {
     GroupSelectButton {
         id: pick
         objectName: "group_pick"
-        visible: header.list_row !== null && header.list_row.host !== null
-                 && header.list_row.host.selection_mode === true
+        visible: header.list_row !== null && header.list_row.host !== null && header.list_row.host.selection_mode
         x: header.width - width - 8 * header.s
-        host: header.list_row ? header.list_row.host : null
         slot: header.list_row ? header.list_row.slot : -1
         group_key: header.list_row ? header.list_row.open_key : ""
     }

@@ -7,7 +7,8 @@ import Melvo
 Rectangle {
     id: button
 
-    property var host: null
+    // The height of the row the box is centred in.
+    property real row_height: 0
     // The page slot the row shows.
     property int slot: -1
 
@@ -36,7 +37,7 @@ Rectangle {
     }
 
     x: 1
-    y: (RowData.number(host, "list_row_height") - height) / 2
+    y: (row_height - height) / 2
     width: 28 * s
     height: 27 * s
     radius: 7 * s

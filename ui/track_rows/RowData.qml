@@ -82,13 +82,6 @@ QtObject {
         return solve(items, width, 6 * s)
     }
 
-    // Calls a content host callback when the host has it; a row whose host is
-    // gone, or a host without that callback, raises nothing.
-    function call(host, name, args) {
-        if (host && typeof host[name] === "function")
-            host[name].apply(host, args)
-    }
-
     // Points the song context menu at a row's song and places it: `x` is
     // already chosen by the caller, `below` is the y just under the pointer or
     // the row; the menu is moved up to end 4 px × s above the page's bottom.

@@ -9,7 +9,8 @@ import Melvo
 Item {
     id: track
 
-    property var host: null
+    property MainContentHost host: null
+    // The list page the row lies in (not typed: the page names the rows).
     property var page: null
     property int slot: -1
     property real view_y: 0
@@ -36,16 +37,16 @@ Item {
     signal open_context_menu()
 
     readonly property real s: Theme.scale
-    readonly property bool details_display: host ? host.details_display === true : false
+    readonly property bool details_display: host ? host.details_display : false
     readonly property var columns: RowData.table_columns(host, CatalogColumns)
 
     readonly property bool starts_recent_group: host !== null && host.content_view_name === CatalogKeys.view_recent
         && section_label !== ""
 
-    x: host && host.selection_mode === true ? 34 * s : 0
+    x: host && host.selection_mode ? 34 * s : 0
     y: starts_recent_group ? 22 * s : 0
     width: Math.max(0, (page ? page.list_width : 0) - 28 * s - x)
-    height: Math.max(0, (host ? Number(host.list_row_height) || 0 : 0) - y)
+    height: Math.max(0, (host ? host.list_row_height : 0) - y)
     opacity: unavailable ? 0.45 : 1.0
     // Clipping costs every frame under the software renderer, so the row
     // clips only when its content would spill: columns wider than the row,
@@ -80,17 +81,13 @@ Item {
         return null
     }
 
-    // Every write and call goes through the host; with no host (a row
-    // being torn down) the actions do nothing.
-    function raise_song_action(name) {
-        RowData.call(host, name, [song_key])
-    }
-
-    onAdd_to_queue: raise_song_action("enqueue_song")
-    onToggle_favorite: raise_song_action("toggle_favorite")
+    // Every call goes through the host; with no host (a row being torn
+    // down) the actions do nothing.
+    onAdd_to_queue: if (host) host.enqueue_song(song_key)
+    onToggle_favorite: if (host) host.toggle_favorite(song_key)
     onOpen_context_menu: RowData.open_song_menu(host, page, slot, song_key, favorite, position,
         Math.max(4 * s, RowData.number(page, "list_width") - 196 * s - 38 * s),
-        RowData.number(page, "list_viewport_y") + view_y + RowData.number(host, "list_row_height"), s)
+        RowData.number(page, "list_viewport_y") + view_y + (host ? host.list_row_height : 0), s)
 
     Rectangle {
         objectName: "divider"
