@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -28,28 +27,18 @@
 #include <QSGRendererInterface>
 
 #include "app/catalog/catalog_scroll.h"
+#include "frame_stats.h"
 #include "globals/image_providers.h"
 
 Q_IMPORT_QML_PLUGIN(MelvoPlugin)
 
 namespace {
 
+using melvo::bench::quantile;
+using melvo::bench::resident_mb;
+
 constexpr int kRows = 100000;
 constexpr int kSlots = 300;
-
-double resident_mb() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      double kb = 0;
-      status >> kb;
-      return kb / 1024.0;
-    }
-    std::getline(status, key);
-  }
-  return 0;
-}
 
 // A content host whose list shows one loaded page of `kSlots` songs; every
 // list position shows one of them, so every frame draws full song rows.
@@ -154,10 +143,6 @@ double thread_cpu_seconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-double quantile(const std::vector<double>& sorted, double q) {
-  return sorted.empty() ? 0.0 : sorted[std::size_t(q * double(sorted.size() - 1))];
 }
 
 // Moves the list by `step(i)` pixels (or to an absolute place) and renders.

@@ -3,6 +3,7 @@
 // the sound that reached the (paced) ALSA device and the drawn screen.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -570,6 +571,82 @@ TEST_F(RealWindow, WalkingEveryViewBackAndForthPrintsNoQmlWarningAndDoesNotCrash
     }
 
   quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+// The card grid: its columns share the content area less its 36-px
+// margins (the window less the 212-px sidebar and the 348-px player
+// column), the first card from x 248 and y 245. A genre or album card is
+// 230 px tall with its 24-px play button 9 px in from its lower right
+// corner; its cover is centred in the tile at its top. The artists view
+// lists its further artists under its one row of cards, the first row's
+// "Ver canciones" pill at y 519 against the grid's right edge.
+struct CardGrid {
+  int width = 0;
+  double cell = 0;
+  explicit CardGrid(int window_width) : width(window_width - 212 - 348 - 72) {
+    const int columns = std::clamp((width + 17) / 232, 1, 6);
+    cell = double(width - 17 * (columns - 1)) / columns;
+  }
+  QPoint first_play() const { return {248 + int(cell) - 21, 245 + 230 - 18}; }
+  QPoint first_cover_middle() const { return {248 + int(cell / 2), 255 + 63}; }
+  QPoint first_alphabet_pill() const { return {248 + width - 30, 519}; }
+};
+
+TEST_F(RealWindow, CardsShowCoversPlayTheirAlbumOrGenreAndAnArtistRowOpensTheArtist) {
+  const auto track = [](const char* title, const char* artist, const char* album, const char* genre, const char* n,
+                        std::optional<QColor> cover) {
+    AudioFixture f = song(title);
+    f.tags = {title, artist, album, "", genre, n, 0};
+    f.cover = cover;
+    return f;
+  };
+  write_audio_fixture(music / "a1.wav", track("Aurora", "Ana", "Alba", "Jazz", "1", QColor(220, 20, 20)));
+  write_audio_fixture(music / "a2.wav", track("Azul", "Ana", "Alba", "Jazz", "2", QColor(220, 20, 20)));
+  write_audio_fixture(music / "b1.wav", track("Brillo", "Beto", "Brisa", "Funk", "1", QColor(20, 20, 220)));
+  write_audio_fixture(music / "c1.wav", track("Cima", "Ciro", "Cumbre", "Pop", "1", std::nullopt));
+  prefs.view = "Álbumes";
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 4; }));
+  const auto window = find_x_window("Melvo", melvo->processId());
+  ASSERT_TRUE(window);
+  const auto frame = x_window_geometry(*window);
+  ASSERT_TRUE(frame);
+  const CardGrid grid(frame->width);
+
+  // The first album's card shows its red cover.
+  EXPECT_TRUE(eventually([&] {
+    const QImage tile = screen(QRect(grid.first_cover_middle(), QSize(1, 1)));
+    if (tile.isNull()) return false;
+    const QColor c = tile.pixelColor(0, 0);
+    return c.red() > 150 && c.green() < 90 && c.blue() < 90;
+  })) << "no cover on the first album's card";
+
+  // An album card's play button plays the album from its first song.
+  std::size_t mark = output.frames();
+  pointer_click(at(grid.first_play()));
+  expect_playing("Aurora", mark);
+
+  // Genres: Funk, Jazz, Pop; the first card plays the songs of Funk.
+  const QImage albums = screen(kContentArea);
+  keyboard_key("ctrl+5");
+  ASSERT_TRUE(drawn_differently(albums, kContentArea)) << "the genres were not drawn";
+  mark = output.frames();
+  pointer_click(at(grid.first_play()));
+  expect_playing("Brillo", mark);
+
+  // Artists: Ana and Beto as cards, Ciro in the A–Z rows; his row opens
+  // his songs, the only one of which the keyboard then plays.
+  const QImage genres = screen(kContentArea);
+  keyboard_key("ctrl+4");
+  ASSERT_TRUE(drawn_differently(genres, kContentArea)) << "the artists were not drawn";
+  const QImage artists = screen(kContentArea);
+  pointer_click(at(grid.first_alphabet_pill()));
+  ASSERT_TRUE(drawn_differently(artists, kContentArea)) << "the artist did not open";
+  keyboard_key("Down");
+  mark = output.frames();
+  keyboard_key("Return");
+  expect_playing("Cima", mark);
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 

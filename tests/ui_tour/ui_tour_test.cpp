@@ -216,6 +216,22 @@ class UiTour : public ::testing::Test {
     return out;
   }
 
+  // The cards of the albums, artists and genres grid on show.
+  std::vector<QQuickItem*> cards() const {
+    std::vector<QQuickItem*> out;
+    collect(
+        window()->contentItem(),
+        [](QQuickItem* i) { return i->objectName() == QLatin1String("grid_card") && i->isVisible(); }, out);
+    return out;
+  }
+
+  QQuickItem* card_titled(const QString& title) const {
+    for (QQuickItem* card : cards()) {
+      if (card->property("title").toString() == title) return card;
+    }
+    return nullptr;
+  }
+
   static QString title_of(QQuickItem* row) {
     QQuickItem* track = item_named(row, QStringLiteral("track_row"));
     return track != nullptr ? track->property("title").toString() : QString();
@@ -281,12 +297,12 @@ TEST_F(UiTour, EveryViewShowsItsRowsAndTakesClicksWithoutQmlWarnings) {
 
   struct Stop {
     const char* view;
-    const char* kind;  // of the rows it lists; empty: none, or not looked at
+    const char* kind;  // of the rows it lists; empty: none, or not looked at; "Card": the grid's cards
     bool song_table;
   };
   const std::vector<Stop> tour = {
-      {"Mi música", "", false},     {"Canciones", "Track", true},  {"Recientes", "", true},     {"Favoritos", "", true},
-      {"Álbumes", "Group", false},  {"Artistas", "Group", false},  {"Géneros", "Group", false}, {"Carpetas", "", false},
+      {"Mi música", "", false},     {"Canciones", "Track", true},  {"Recientes", "", true},    {"Favoritos", "", true},
+      {"Álbumes", "Card", false},   {"Artistas", "Card", false},   {"Géneros", "Card", false}, {"Carpetas", "", false},
       {"Archivos", "Track", false}, {"Listas", "Playlist", false},
   };
   for (const Stop& stop : tour) {
@@ -294,6 +310,15 @@ TEST_F(UiTour, EveryViewShowsItsRowsAndTakesClicksWithoutQmlWarnings) {
     SCOPED_TRACE(stop.view);
     open_view(view);
     const QString kind = QString::fromUtf8(stop.kind);
+    if (kind == QLatin1String("Card")) {
+      // A card opens its collection.
+      ASSERT_TRUE(wait_until([&] { return !cards().empty(); })) << "no cards";
+      click(cards().front());
+      EXPECT_TRUE(wait_until([&] { return !qml(*main).get("catalog_filter_kind").toString().isEmpty(); }));
+      QTest::qWait(150);
+      EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+      continue;
+    }
     if (!kind.isEmpty()) {
       ASSERT_TRUE(wait_until([&] { return !rows_of(kind).empty(); })) << "no " << stop.kind << " rows";
     }
@@ -400,7 +425,26 @@ TEST_F(UiTour, SongRowsSelectOpenTheirMenuKeepFavouritesAndPlay) {
 TEST_F(UiTour, GroupAndPlaylistRowsOpenTheirCollection) {
   ASSERT_TRUE(save_playlist(QStringLiteral("Viaje")));
 
+  // As a card, a click opens the album.
+  const auto album_open = [&] {
+    return qml(*main).get("current_view").toString() == QLatin1String("Canciones") &&
+           qml(*main).get("catalog_filter_kind").toString() == QStringLiteral("Álbumes") &&
+           qml(*main).get("catalog_filter_label").toString() == QLatin1String("Mareas") &&
+           qml(*main).get("catalog_filter_value").toString() == QLatin1String("Coro Norte") &&
+           rows_of(QStringLiteral("Track")).size() == 2;
+  };
   open_view(QStringLiteral("Álbumes"));
+  ASSERT_TRUE(wait_until([&] { return card_titled(QStringLiteral("Mareas")) != nullptr; }));
+  click(card_titled(QStringLiteral("Mareas")));
+  EXPECT_TRUE(wait_until(album_open)) << qml(*main).get("catalog_filter_label").toString().toStdString();
+
+  // In the list view, a double click on its row does.
+  open_view(QStringLiteral("Álbumes"));
+  ASSERT_TRUE(wait_until([&] { return !cards().empty(); }));
+  QQuickItem* toggle = item_named(window()->contentItem(), QStringLiteral("slot_8"));
+  ASSERT_NE(toggle, nullptr);
+  click(toggle);
+  ASSERT_TRUE(wait_until([&] { return cards().empty(); })) << "the grid stays after the list is chosen";
   QQuickItem* mareas = nullptr;
   ASSERT_TRUE(wait_until([&] {
     for (QQuickItem* row : rows_of(QStringLiteral("Group"))) {
@@ -409,14 +453,8 @@ TEST_F(UiTour, GroupAndPlaylistRowsOpenTheirCollection) {
     return mareas != nullptr;
   }));
   double_click(mareas);
-  EXPECT_TRUE(wait_until([&] {
-    return qml(*main).get("current_view").toString() == QLatin1String("Canciones") &&
-           qml(*main).get("catalog_filter_kind").toString() == QStringLiteral("Álbumes") &&
-           qml(*main).get("catalog_filter_label").toString() == QLatin1String("Mareas") &&
-           qml(*main).get("catalog_filter_value").toString() == QLatin1String("Coro Norte") &&
-           rows_of(QStringLiteral("Track")).size() == 2;
-  })) << qml(*main).get("catalog_filter_label").toString().toStdString()
-      << " " << rows_of(QStringLiteral("Track")).size();
+  EXPECT_TRUE(wait_until(album_open)) << qml(*main).get("catalog_filter_label").toString().toStdString() << " "
+                                      << rows_of(QStringLiteral("Track")).size();
 
   open_view(QStringLiteral("Listas"));
   ASSERT_TRUE(wait_until([&] { return rows_of(QStringLiteral("Playlist")).size() == 1; }));

@@ -4,7 +4,9 @@ import Melvo
 
 // One card of the grid for one row of the catalog's loaded page, placed at
 // its entry's cell of the whole grid. A row past the cards (the artists
-// view's A–Z rows) builds no card.
+// view's A–Z rows) builds no card. The cards of a page stay built while it
+// is loaded: a card made again as it scrolls into view costs more than
+// one kept.
 Item {
     id: cell
 

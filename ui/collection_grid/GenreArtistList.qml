@@ -25,12 +25,13 @@ Flickable {
     readonly property real side_margin: 36 * s
     readonly property real available_width: Math.max(width - 2 * side_margin, 0)
     readonly property real available_height: height
-    readonly property string view_name: host ? host.content_view_name : ""
-    readonly property bool artists_view: view_name === CatalogKeys.view_artists
-    // Entries of the whole list, the loaded page's rows and where it starts.
-    readonly property int entry_count: host ? Math.max(host.row_count, 0) : 0
+    // What the grid shows, from the host: the view, the entries of the
+    // whole list, the loaded page's rows and where that page starts.
+    property string view_name: host ? host.content_view_name : ""
+    property int entry_count: host ? Math.max(host.row_count, 0) : 0
     property var rows_model: host ? host.song_rows : null
-    readonly property int page_start: host ? Math.max(host.row_window_start, 0) : 0
+    property int page_start: host ? Math.max(host.row_window_start, 0) : 0
+    readonly property bool artists_view: view_name === CatalogKeys.view_artists
 
     readonly property real spacing: 17 * s
     readonly property int columns: {

@@ -183,8 +183,17 @@ Item {
         width: page.width
         height: Math.max(0, page.pages_bottom - y)
         host: page.host
+        artist_browser_component: collection_grid
         header_component: playlist_header
         side_panel_component: playlist_panel
+    }
+
+    // The albums, artists and genres as cards, which the list page shows
+    // in place of its rows while the grid is chosen; the page hands it its
+    // content host.
+    Component {
+        id: collection_grid
+        GenreArtistList {}
     }
 
     // The "Mis PlayList" panel, which the list page shows beside the

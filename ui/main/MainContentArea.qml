@@ -155,6 +155,19 @@ Item {
         onViewport_first_rowChanged: if (area.main_window) area.main_window.library_top_row = viewport_first_row
         onViewport_anchor_rowChanged: if (area.main_window) area.main_window.library_anchor_row = viewport_anchor_row
         onReturn_focus: if (area.main_window) area.main_window.return_focus()
+        onArtist_window_firstChanged: area.publish_grid_window()
+        onArtist_window_countChanged: area.publish_grid_window()
+        onArtist_card_widthChanged: if (area.main_window) area.main_window.grid_tile_size = artist_card_width
+    }
+
+    // The card grid's entries on screen: the catalog loads the page that
+    // holds them, and covers are made for those cards only.
+    function publish_grid_window() {
+        if (!main_window)
+            return
+        main_window.grid_first_item = host.artist_window_first
+        main_window.grid_visible_items = host.artist_window_count
+        main_window.request_visible_rows()
     }
 
     // The links are made once the window is known; each takes the

@@ -274,7 +274,12 @@ Item {
                 if (window_count !== undefined)
                     list_page.host.artist_window_count = window_count
             }
-            onLoaded: mirror()
+            onLoaded: {
+                // The browser reads the page's content host.
+                if ("host" in item)
+                    item["host"] = Qt.binding(() => list_page.host)
+                mirror()
+            }
             Connections {
                 target: artist_slot.item
                 ignoreUnknownSignals: true
