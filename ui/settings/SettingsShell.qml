@@ -140,7 +140,7 @@ Item {
                 Repeater {
                     model: shell.current_section === "General" ? 1 : 0
                     delegate: GeneralSettingsPage {
-                        objectName: "settings_page"
+                        objectName: "settings_page_General"
                         width: shell.page_width
                         settings: shell.host
                     }
@@ -148,7 +148,7 @@ Item {
                 Repeater {
                     model: shell.current_section === "Reproducción" ? 1 : 0
                     delegate: PlaybackSettingsPage {
-                        objectName: "settings_page"
+                        objectName: "settings_page_Reproducción"
                         width: shell.page_width
                         settings: shell.host
                     }
@@ -156,7 +156,7 @@ Item {
                 Repeater {
                     model: shell.current_section === "Temas" ? 1 : 0
                     delegate: ThemeGallery {
-                        objectName: "settings_page"
+                        objectName: "settings_page_Temas"
                         width: shell.page_width
                         settings: shell.host
                     }
@@ -164,7 +164,7 @@ Item {
                 Repeater {
                     model: shell.current_section === "Avanzado" ? 1 : 0
                     delegate: AdvancedSettingsPage {
-                        objectName: "settings_page"
+                        objectName: "settings_page_Avanzado"
                         width: shell.page_width
                         settings: shell.host
                     }
@@ -172,7 +172,7 @@ Item {
                 Repeater {
                     model: shell.current_section === "Acerca de" ? 1 : 0
                     delegate: AboutSettingsPage {
-                        objectName: "settings_page"
+                        objectName: "settings_page_Acerca de"
                         width: shell.page_width
                         settings: shell.host
                     }
@@ -180,7 +180,7 @@ Item {
                 Repeater {
                     model: shell.current_section === "Biblioteca" ? 1 : 0
                     delegate: LibrarySettingsPage {
-                        objectName: "settings_page"
+                        objectName: "settings_page_Biblioteca"
                         width: shell.page_width
                         settings: shell.host
                     }
@@ -188,7 +188,7 @@ Item {
                 Repeater {
                     model: shell.current_section === "Apariencia" ? 1 : 0
                     delegate: AppearanceSettingsPage {
-                        objectName: "settings_page"
+                        objectName: "settings_page_Apariencia"
                         width: shell.page_width
                         settings: shell.host
                     }
@@ -196,7 +196,7 @@ Item {
                 Repeater {
                     model: shell.current_section === "Notificaciones" ? 1 : 0
                     delegate: NotificationSettingsPage {
-                        objectName: "settings_page"
+                        objectName: "settings_page_Notificaciones"
                         width: shell.page_width
                         settings: shell.host
                     }
@@ -204,7 +204,7 @@ Item {
                 Repeater {
                     model: shell.current_section === "Atajos" ? 1 : 0
                     delegate: ShortcutsSettingsPage {
-                        objectName: "settings_page"
+                        objectName: "settings_page_Atajos"
                         width: shell.page_width
                         settings: shell.host
                     }

@@ -1,0 +1,320 @@
+import QtQuick
+import QtTest
+import QtQuick.Controls.Basic
+import Melvo
+
+TestCase {
+    id: test_case
+    name: "SettingsShell"
+    when: windowShown
+
+    readonly property var sections: ["General", "Biblioteca", "Reproducción", "Apariencia", "Temas",
+                                     "Notificaciones", "Atajos", "Avanzado", "Acerca de"]
+
+    Component {
+        id: shell_component
+        SettingsShell {
+            width: 1250
+            height: 1000
+        }
+    }
+
+    Component {
+        id: screen_component
+        SettingsScreen {
+            width: 1100
+            height: 700
+            shell_width: 1000
+        }
+    }
+
+    // A test case draws nothing itself, so the items under test get a window.
+    Window {
+        id: stage
+        width: 1400
+        height: 1000
+        visible: true
+    }
+
+    SignalSpy { id: spy }
+
+    function make_shell(section) {
+        const shell = createTemporaryObject(shell_component, stage.contentItem, { current_section: section })
+        verify(shell !== null)
+        return shell
+    }
+
+    // Every item below `root` whose objectName starts with `prefix`.
+    function find_all(root, prefix) {
+        let found = []
+        for (let i = 0; i < root.children.length; ++i) {
+            const kid = root.children[i]
+            if (kid.objectName && kid.objectName.startsWith(prefix))
+                found.push(kid)
+            found = found.concat(find_all(kid, prefix))
+        }
+        return found
+    }
+
+    function child(root, object_name) {
+        const found = findChild(root, object_name)
+        verify(found !== null, object_name)
+        return found
+    }
+
+    function active_entries(shell) {
+        return find_all(shell, "settings_nav_").filter(e => e.active === true).map(e => e.section)
+    }
+
+    function cleanup() {
+        Theme.interface_scale_percent = 100
+        test_language.set_english(false)
+    }
+
+    // Each section shows its own view and nothing else, and lights its own entry.
+    function test_section_shows_its_view_data() {
+        return [
+            { tag: "General", type: "GeneralSettingsPage", x: 34, y: 25, page: 650 },
+            { tag: "Biblioteca", type: "LibrarySettingsPage", x: 34, y: 25, page: 650 },
+            { tag: "Reproducción", type: "PlaybackSettingsPage", x: 34, y: 23, page: 1182 },
+            { tag: "Apariencia", type: "AppearanceSettingsPage", x: 34, y: 23, page: 1182 },
+            { tag: "Temas", type: "ThemeGallery", x: 34, y: 23, page: 1182 },
+            { tag: "Notificaciones", type: "NotificationSettingsPage", x: 34, y: 23, page: 1182 },
+            { tag: "Atajos", type: "ShortcutsSettingsPage", x: 34, y: 23, page: 1182 },
+            { tag: "Avanzado", type: "AdvancedSettingsPage", x: 34, y: 23, page: 1182 },
+            { tag: "Acerca de", type: "AboutSettingsPage", x: 38, y: 23, page: 1174 },
+        ]
+    }
+    function test_section_shows_its_view(data) {
+        const shell = make_shell(data.tag)
+        const pages = find_all(shell, "settings_page_")
+        compare(pages.length, 1)
+        compare(pages[0].objectName, "settings_page_" + data.tag)
+        verify(String(pages[0]).startsWith(data.type), String(pages[0]))
+        compare(pages[0].width, data.page)
+        compare(pages[0].settings, shell.host)
+        compare(shell.host.page_width, data.page)
+        const column = child(shell, "settings_section_column")
+        compare(column.x, data.x)
+        compare(column.y, data.y)
+        compare(active_entries(shell), [data.tag])
+    }
+
+    // Names compare exactly: anything else shows no view and lights no entry.
+    function test_unknown_section_shows_nothing_data() {
+        return [{ tag: "lower case", section: "temas" }, { tag: "trailing space", section: "General " },
+                { tag: "empty", section: "" }, { tag: "English name", section: "Themes" }]
+    }
+    function test_unknown_section_shows_nothing(data) {
+        const shell = make_shell(data.section)
+        compare(find_all(shell, "settings_page_").length, 0)
+        compare(active_entries(shell), [])
+        compare(child(shell, "settings_section_frame").height, 675)
+    }
+
+    function test_switching_section_replaces_the_view() {
+        const shell = make_shell("Temas")
+        const themes = find_all(shell, "settings_page_")[0]
+        shell.current_section = "Atajos"
+        const pages = find_all(shell, "settings_page_")
+        compare(pages.length, 1)
+        compare(pages[0].objectName, "settings_page_Atajos")
+        tryVerify(() => !themes || themes.parent === null || find_all(shell, "settings_page_Temas").length === 0)
+        compare(active_entries(shell), ["Atajos"])
+        // Coming back makes a fresh view.
+        shell.current_section = "Temas"
+        verify(find_all(shell, "settings_page_")[0] !== themes)
+    }
+
+    // The strip lists the nine sections in order, each with its icon; a click
+    // asks for the section by its Spanish name in either language, also when
+    // it is already shown, and changes nothing by itself.
+    function test_navigation_entries_data() {
+        return [{ tag: "es", english: false, shown: "Biblioteca" }, { tag: "en", english: true, shown: "Library" }]
+    }
+    function test_navigation_entries(data) {
+        test_language.set_english(data.english)
+        const shell = make_shell("Biblioteca")
+        const icons = ["settings-adjust", "library", "play", "appearance", "grid", "bell", "keyboard", "sliders", "info"]
+        for (let i = 0; i < sections.length; ++i) {
+            const entry = child(shell, "settings_nav_" + sections[i])
+            compare(entry.icon, icons[i])
+        }
+        const library = child(shell, "settings_nav_Biblioteca")
+        compare(library.name, data.shown)
+        waitForRendering(shell)
+        spy.clear()
+        spy.target = shell
+        spy.signalName = "section_selected"
+        mouseClick(library)
+        mouseClick(child(shell, "settings_nav_General"))
+        compare(spy.count, 2)
+        compare(spy.signalArguments[0][0], "Biblioteca")
+        compare(spy.signalArguments[1][0], "General")
+        compare(shell.current_section, "Biblioteca")
+    }
+
+    // A query shows the results with their heading and folds the frame away,
+    // keeping the section's view; clearing the query brings the frame back.
+    function test_search_data() {
+        return [{ tag: "es", english: false, none: "No hay ajustes que coincidan", some: "Resultados de ajustes", row: "Temas" },
+                { tag: "en", english: true, none: "No matching settings", some: "Settings results", row: "Themes" }]
+    }
+    function test_search(data) {
+        test_language.set_english(data.english)
+        const shell = make_shell("General")
+        const page = find_all(shell, "settings_page_")[0]
+        compare(findChild(shell, "settings_search_results"), null)
+        shell.search_results = []
+        shell.search_text = "zzz"
+        const block = child(shell, "settings_search_results")
+        compare(child(block, "heading").text, data.none)
+        compare(find_all(block, "settings_search_result_").length, 0)
+        compare(child(shell, "settings_section_frame").height, 0)
+        compare(child(shell, "settings_section_frame").visible, false)
+        compare(find_all(shell, "settings_page_")[0], page)
+
+        // Hits arriving for the same query change the heading in place.
+        shell.search_results = ["Temas", "Apariencia"]
+        compare(child(shell, "settings_search_results"), block)
+        compare(child(block, "heading").text, data.some)
+        const first = child(block, "settings_search_result_0")
+        waitForItemPolished(block)
+        compare(child(first, "label").text, data.row)
+        compare(first.height, 32)
+
+        spy.clear()
+        spy.target = shell
+        spy.signalName = "section_selected"
+        mouseClick(first)
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], "Temas")
+
+        shell.search_text = ""
+        compare(findChild(shell, "settings_search_results"), null)
+        compare(child(shell, "settings_section_frame").visible, true)
+        compare(find_all(shell, "settings_page_")[0], page)
+    }
+
+    function test_a_space_is_a_query() {
+        const shell = make_shell("General")
+        shell.search_text = " "
+        verify(findChild(shell, "settings_search_results") !== null)
+        compare(child(shell, "settings_section_frame").height, 0)
+    }
+
+    // The window's notice shows below the frame, except the paused-playback
+    // message of the current UI language.
+    function test_status_notice_data() {
+        return [
+            { tag: "es paused", english: false, text: "Reproducción en pausa", shown: false },
+            { tag: "es English paused", english: false, text: "Playback paused", shown: true },
+            { tag: "en paused", english: true, text: "Playback paused", shown: false },
+            { tag: "en Spanish paused", english: true, text: "Reproducción en pausa", shown: true },
+            { tag: "empty", english: false, text: "", shown: false },
+            { tag: "saved", english: false, text: "Tema guardado", shown: true },
+        ]
+    }
+    function test_status_notice(data) {
+        test_language.set_english(data.english)
+        const shell = make_shell("General")
+        shell.status_text = data.text
+        const line = findChild(shell, "settings_notice_line")
+        compare(line !== null, data.shown)
+        if (!data.shown)
+            return
+        compare(line.text, data.text)
+        compare(line.width, shell.width)
+        shell.width = 900
+        compare(line.width, 900)
+        const frame = child(shell, "settings_section_frame")
+        tryVerify(() => line.y >= frame.y + frame.height && frame.height > 0)
+    }
+
+    function test_heading_in_both_languages() {
+        const shell = make_shell("General")
+        compare(child(shell, "settings_heading").text, "Ajustes")
+        test_language.set_english(true)
+        compare(child(shell, "settings_heading").text, "Settings")
+    }
+
+    // Lengths follow the interface size, clamped to 80..150 %.
+    function test_scale_data() {
+        return [{ tag: "200", percent: 200, font: 36, strip: 84 }, { tag: "50", percent: 50, font: 19, strip: 44.8 }]
+    }
+    function test_scale(data) {
+        Theme.interface_scale_percent = data.percent
+        const shell = make_shell("General")
+        fuzzyCompare(child(shell, "settings_heading").font.pixelSize, data.font, 0.01)
+        fuzzyCompare(child(shell, "settings_nav_strip").height, data.strip, 0.01)
+        compare(child(shell, "settings_nav_strip").border.width, 1)
+    }
+
+    function test_narrow_shell_gives_pages_no_width() {
+        const shell = make_shell("Temas")
+        shell.width = 60
+        compare(shell.page_width, 0)
+    }
+
+    // Nine entries wider than the strip scroll sideways with a bar; a wide
+    // strip centres them without one.
+    function test_strip_scrolls_only_when_needed() {
+        const shell = make_shell("General")
+        const scroll = child(shell, "settings_nav_scroll")
+        const bar = child(shell, "settings_nav_scroll_bar")
+        verify(scroll.contentWidth === scroll.width)
+        compare(bar.policy, ScrollBar.AlwaysOff)
+        shell.width = 500
+        verify(scroll.contentWidth > scroll.width)
+        compare(bar.policy, ScrollBar.AlwaysOn)
+    }
+
+    // Every request of a section view leaves through the screen under the
+    // same name with the same arguments.
+    function test_screen_passes_requests_on_data() {
+        return [
+            { tag: "settings_action", args: ["export-log"] },
+            { tag: "set_about_levels_request", args: [true] },
+            { tag: "apply_theme", args: ["theme-dark"] },
+            { tag: "set_interface_size", args: [125] },
+            { tag: "select_language", args: [2] },
+            { tag: "select_font_family", args: ["Serif"] },
+            { tag: "select_audio_output", args: [1] },
+            { tag: "set_mix", args: [true, 6] },
+            { tag: "set_catalog_options", args: ["details", "title-asc"] },
+            { tag: "set_catalog_folder_tree", args: [true] },
+            { tag: "remove_music_folder", args: [3] },
+            { tag: "restore_excluded_tracks", args: [] },
+            { tag: "save_shortcuts", args: ["Space", "Ctrl+Left", "Ctrl+Right", "Ctrl+F", "Ctrl+Q", "Ctrl+Up", "Ctrl+Down"] },
+            { tag: "reset_shortcuts", args: [] },
+            { tag: "save_global_shortcuts", args: ["A", "B", "C", "D", "E", "F", true] },
+            { tag: "save_notification_settings", args: ["hover", 4, 0.9, "top-right", true, "both"] },
+            { tag: "save_palette", args: ["#111111", "#222222", "#333333", "#444444", "#555555"] },
+            { tag: "toggle_track_notices", args: [] },
+        ]
+    }
+    function test_screen_passes_requests_on(data) {
+        const screen = createTemporaryObject(screen_component, stage.contentItem)
+        spy.clear()
+        spy.target = screen
+        spy.signalName = data.tag
+        screen.shell.host[data.tag](...data.args)
+        compare(spy.count, 1)
+        compare(Array.from(spy.signalArguments[0]), data.args)
+    }
+
+    function test_screen_places_the_shell() {
+        const screen = createTemporaryObject(screen_component, stage.contentItem)
+        const shell = screen.shell
+        compare(shell.x, 24)
+        compare(shell.y, 4)
+        compare(shell.width, 1000)
+        verify(shell.height >= shell.preferred_height)
+        spy.clear()
+        spy.target = screen
+        spy.signalName = "select_settings_section"
+        shell.section_selected("Atajos")
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], "Atajos")
+    }
+}
