@@ -14,6 +14,7 @@
 #include "app/catalog/view.h"
 #include "app/catalog/worker.h"
 #include "app/events/levels.h"
+#include "app/events/pump_state.h"
 #include "app/library/cover_worker.h"
 #include "app/shell/adapters.h"
 #include "globals/window_picture.h"
@@ -154,6 +155,40 @@ TEST_F(VisualsTest, QueuePanelThumbnailsAreAskedForWhileShownAndReleasedWhenHidd
   // Shown again, the thumbnails are asked for anew.
   main->window()->show();
   EXPECT_TRUE(wait_for([&] { return flag_at(1); }));
+}
+
+// A thumbnail asked for before the queue moved goes to the row that shows
+// its song when it arrives, not to the row the song held when it was asked.
+TEST_F(VisualsTest, QueuePanelThumbnailFollowsItsSongWhenTheQueueMovesMeanwhile) {
+  write_audio_fixture(path("azul.flac"), flac_with_cover(QColor(20, 20, 220)));
+  write_audio_fixture(path("nada.wav"), AudioFixture{});
+  const QString azul = QString::fromStdString(path("azul.flac"));
+  const QString nada = QString::fromStdString(path("nada.wav"));
+  // The pumps run only when the test says.
+  pumps.reset();
+  install_manual();
+  const auto show = [&](const QStringList& paths) {
+    main->set(mw::queue_panel_paths, paths);
+    main->set(mw::queue_panel_covers, QVariantList{ui::picture_value(QImage()), ui::picture_value(QImage())});
+    main->set(mw::queue_panel_flags, QVariantList{false, false});
+  };
+  const auto cover_width = [&](int row) {
+    return ui::picture_of(prop("queue_panel_covers").toList().value(row)).width();
+  };
+  const auto flag_at = [&](int row) { return prop("queue_panel_flags").toList().value(row).toBool(); };
+
+  show({nada, azul});
+  events::run_thumbnail_requests(*pumps->get());
+  // The queue is reordered before the answers are read.
+  show({azul, nada});
+  ASSERT_TRUE(wait_for([&] {
+    events::run_thumbnail_results(*pumps->get());
+    return flag_at(0) || flag_at(1);
+  }));
+  EXPECT_TRUE(flag_at(0));
+  EXPECT_GT(cover_width(0), 0);
+  EXPECT_FALSE(flag_at(1));
+  EXPECT_EQ(cover_width(1), 0);
 }
 
 TEST_F(VisualsTest, HomeSongsLeadingThePageGetRowThumbnails) {

@@ -228,6 +228,8 @@ void run_thumbnail_results(Pumps& p) {
   catalog::PageRows* rows = page_rows_of(*w);
   QVariantList queue = w->get(mw::queue_panel_covers).toList();
   QVariantList flags = w->get(mw::queue_panel_flags).toList();
+  const std::vector<QString> shown_queue = texts_of(w->get(mw::queue_panel_paths));
+  const PumpState& s = p.state;
   std::vector<bool> answered(page_rows, false);
   bool queue_changed = false;
   for (auto& result : results->results) {
@@ -238,10 +240,15 @@ void run_thumbnail_results(Pumps& p) {
       answered[result.key] = true;
       continue;
     }
+    // The queue may have moved since the batch went out: the picture goes
+    // to the row that shows its song now, or nowhere.
     const std::uint64_t j = result.key - kQueueBase;
-    if (j >= static_cast<std::uint64_t>(queue.size())) continue;
-    queue[qsizetype(j)] = ui::picture_value(result.image);
-    if (j < static_cast<std::uint64_t>(flags.size())) flags[qsizetype(j)] = true;
+    if (!s.thumbnail_request || j >= s.thumbnail_request->queue_paths.size()) continue;
+    const auto row = std::find(shown_queue.begin(), shown_queue.end(), s.thumbnail_request->queue_paths[j]);
+    const auto i = static_cast<qsizetype>(row - shown_queue.begin());
+    if (row == shown_queue.end() || i >= queue.size()) continue;
+    queue[i] = ui::picture_value(result.image);
+    if (i < flags.size()) flags[i] = true;
     queue_changed = true;
   }
   for (std::size_t i = 0; rows != nullptr && i < page_rows; ++i) {
