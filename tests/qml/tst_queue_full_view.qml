@@ -322,6 +322,34 @@ TestCase {
         compare(part(view, "queue_window_notice").textFormat, Text.PlainText)
     }
 
+    // The window's notice line starts clean before each save and clear, so
+    // a refusal shows again after a success and a success leaves no old
+    // refusal behind (the host clears the line; the logic answers on it).
+    function test_window_notice_is_each_actions_own_answer() {
+        fill(2)
+        const view = make({ window_notice: "old refusal" })
+        view.notice_reset.connect(() => { view.window_notice = "" })
+        let answer = "refused"
+        // A refusal writes the line; a success leaves it alone.
+        const answer_on_the_line = () => { if (answer !== "") view.window_notice = answer }
+        QueueState.save_as_playlist.connect(answer_on_the_line)
+        QueueState.clear_queue.connect(answer_on_the_line)
+        view.toggle_save_form()
+        view.toggle_clear_confirmation()
+        // Clicked once the column has placed both rows.
+        waitForRendering(view)
+        mouseClick(part(view, "save_playlist_button"))
+        compare(view.window_notice, "refused")
+        answer = ""
+        mouseClick(part(view, "save_playlist_button"))
+        compare(view.window_notice, "")
+        answer = "refused again"
+        mouseClick(part(view, "confirm_clear_button"))
+        compare(view.window_notice, "refused again")
+        QueueState.save_as_playlist.disconnect(answer_on_the_line)
+        QueueState.clear_queue.disconnect(answer_on_the_line)
+    }
+
     function test_keys_select_and_move_mode_shows_in_the_hint() {
         fill(3)
         const view = make()

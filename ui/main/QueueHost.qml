@@ -20,8 +20,15 @@ Item {
                 host.main_window.queue_row_activated(position)
         }
         onMove_song: (path, target_path, after) => {
+            if (!host.main_window)
+                return
+            // A refused move answers on the notice line: it starts clean.
+            host.main_window.show_notice("", false)
+            host.main_window.queue_move_requested(path, target_path, after)
+        }
+        onNotice_reset: {
             if (host.main_window)
-                host.main_window.queue_move_requested(path, target_path, after)
+                host.main_window.show_notice("", false)
         }
     }
 

@@ -8,7 +8,9 @@ import Melvo
 Item {
     id: confirm
 
-    // Raised after the clear was asked for; the view then closes this row.
+    // Raised right before the clear is asked for, and after it; the view
+    // then closes this row.
+    signal clearing()
     signal answered()
 
     implicitWidth: prompt.implicitWidth + 8 + clear_button.width
@@ -34,6 +36,7 @@ Item {
         x: confirm.width - width
         label: qsTr("Vaciar cola")
         onClicked: {
+            confirm.clearing()
             QueueState.clear_queue()
             confirm.answered()
         }

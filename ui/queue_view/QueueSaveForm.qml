@@ -11,10 +11,14 @@ Item {
 
     property alias name_text: name_field.text
 
+    // Raised right before each save is asked for.
+    signal saving()
+
     implicitWidth: 160 + 8 + save_button.width
     implicitHeight: Math.max(name_field.height, save_button.height)
 
     function save() {
+        saving()
         QueueState.save_as_playlist(name_field.text)
     }
 
@@ -23,7 +27,8 @@ Item {
         objectName: "playlist_name_field"
         // The standard field's floor of 160 x 32 does not scale.
         width: Math.max(form.width - 8 - save_button.width, 160)
-        height: Math.max(implicitHeight, 32)
+        // As high as the button and the filter field above it.
+        height: Math.max(32, save_button.height)
         placeholderText: qsTr("Nombre de la PlayList")
         onAccepted: form.save()
     }

@@ -43,6 +43,9 @@ FocusScope {
 
     signal play_queue_position(int position)
     signal move_song(string path, string target_path, bool after)
+    // Raised before a save or a clear is asked for: the window's notice
+    // line starts clean, so what it shows next is that action's answer.
+    signal notice_reset()
 
     function clamp(value: real, low: real, high: real): real {
         return Math.min(Math.max(value, low), high)
@@ -254,6 +257,7 @@ FocusScope {
                         objectName: "queue_save_form"
                         width: view.inner_width
                         height: implicitHeight
+                        onSaving: view.notice_reset()
                     }
                 }
 
@@ -266,6 +270,7 @@ FocusScope {
                         objectName: "queue_clear_confirm"
                         width: view.inner_width
                         height: implicitHeight
+                        onClearing: view.notice_reset()
                         onAnswered: view.confirm_clear_open = false
                     }
                 }
