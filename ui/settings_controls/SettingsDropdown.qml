@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Melvo
+
+// A single-choice dropdown drawn in the settings' own look over a transparent
+// stock combo box, which supplies focus, keys and the list. It holds no
+// setting: a pick is reported through `option_selected` and the shown text
+// follows `current_index` only once the owner has taken the new value over.
+Rectangle {
+    id: dropdown
+
+    property var options: []
+    property int current_index: 0
+    property string label: ""
+
+    readonly property int option_count: options ? (options.length !== undefined ? options.length : (options.count || 0)) : 0
+    readonly property bool focused: combo.enabled && (combo.activeFocus || combo.popup.visible)
+    readonly property string shown_text: option_count > 0
+                                         ? (current_index >= 0 && current_index < option_count
+                                            ? String(entry_at(current_index)) : "")
+                                         : qsTr("Predeterminado del sistema")
+
+    signal option_selected(int index)
+
+    function entry_at(i: int): var {
+        if (options.length !== undefined)
+            return options[i]
+        const row = options.get(i)
+        return row ? (row.modelData !== undefined ? row.modelData : row.text) : ""
+    }
+
+    implicitWidth: Theme.px(240)
+    height: Theme.px(40)
+    radius: Theme.px(7)
+    color: Theme.surface_7
+    border.width: focused ? 2 : 1
+    border.color: focused ? Theme.accent : Theme.surface_8
+
+    Item {
+        anchors.fill: parent
+        opacity: 0
+
+        ComboBox {
+            id: combo
+            objectName: "settings_combo"
+            anchors.fill: parent
+            model: dropdown.options
+            currentIndex: dropdown.current_index
+            // Scrolling the page over a dropdown must never change the setting.
+            wheelEnabled: false
+            Accessible.name: dropdown.label
+            onActivated: (index) => {
+                dropdown.option_selected(index)
+                // The shown text waits for the owner; the list mark follows it too.
+                currentIndex = Qt.binding(() => dropdown.current_index)
+            }
+        }
+    }
+
+    Text {
+        x: Theme.px(12)
+        y: (parent.height - height) / 2
+        width: parent.width - Theme.px(40)
+        text: dropdown.shown_text
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font.pixelSize: Theme.px(15)
+        color: Theme.ink_7
+    }
+
+    Icon {
+        x: parent.width - Theme.px(30)
+        y: Theme.px(13)
+        width: Theme.px(14)
+        height: Theme.px(14)
+        name: "chevron-down"
+        color: Theme.muted_3
+    }
+
+    // The popup must never be left open over a page that is going away.
+    Component.onDestruction: combo.popup.close()
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import Melvo
+
+// The on/off switch at the end of an option row. It shows `checked` and never
+// flips it itself: a click, Space or Return only raises `toggled`, and only
+// while `active`.
+Item {
+    id: toggle
+
+    property bool checked: false
+    property bool active: false
+    property string label: ""
+
+    signal toggled()
+
+    function toggle_now() {
+        if (active)
+            toggled()
+    }
+
+    implicitWidth: Theme.px(43)
+    implicitHeight: Theme.px(24)
+    // A locked switch can neither be focused nor operated; it still shows its state.
+    enabled: active
+    opacity: active ? 1.0 : 0.6
+    activeFocusOnTab: true
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: label
+    Accessible.checkable: true
+    Accessible.checked: checked
+    Accessible.onPressAction: toggle_now()
+    Accessible.onToggleAction: toggle_now()
+    Keys.onPressed: (event) => {
+        if (event.text === " " || event.text === "\r" || event.text === "\n") {
+            event.accepted = true
+            toggle_now()
+        }
+    }
+
+    Rectangle {
+        objectName: "switch_track"
+        width: Theme.px(43)
+        height: Theme.px(24)
+        radius: height / 2
+        color: toggle.checked ? Theme.accent : Theme.surface_8
+        border.width: toggle.activeFocus ? Theme.px(2) : 0
+        border.color: Theme.ink_7
+
+        Rectangle {
+            x: toggle.checked ? Theme.px(43) - Theme.px(16) - Theme.px(4) : Theme.px(4)
+            y: Theme.px(4)
+            width: Theme.px(16)
+            height: Theme.px(16)
+            radius: height / 2
+            color: "#FFFFFF"
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            enabled: toggle.active
+            cursorShape: Qt.PointingHandCursor
+            onClicked: {
+                toggle.forceActiveFocus()
+                toggle.toggle_now()
+            }
+        }
+    }
+}

@@ -1,0 +1,74 @@
+import QtQuick
+import Melvo
+
+// The action button of the settings pages: a rounded label button with an
+// optional leading icon and a tooltip after a rest of the pointer.
+Rectangle {
+    id: button
+
+    property string text: ""
+    property string tooltip: text
+    property string icon: ""
+
+    signal clicked()
+
+    readonly property real natural_width: content.implicitWidth + 2 * Theme.px(14)
+
+    implicitWidth: natural_width
+    implicitHeight: Theme.px(34)
+    radius: Theme.px(7)
+    color: touch.containsMouse ? Theme.surface_1 : Theme.surface_2
+    border.width: 1
+    border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.38)
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: clicked()
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            button.clicked()
+        }
+    }
+
+    Row {
+        id: content
+        anchors.centerIn: parent
+        spacing: button.icon !== "" && button.text !== "" ? Theme.px(6) : 0
+
+        Icon {
+            visible: button.icon !== ""
+            width: visible ? Theme.px(14) : 0
+            height: Theme.px(14)
+            anchors.verticalCenter: parent.verticalCenter
+            name: button.icon
+            color: Theme.accent
+        }
+
+        Text {
+            width: Math.min(implicitWidth, button.width - 2 * Theme.px(14)
+                                           - (button.icon !== "" ? Theme.px(20) : 0))
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.text
+            elide: Text.ElideRight
+            font.pixelSize: Theme.px(13)
+            font.weight: Font.DemiBold
+            color: Theme.accent
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+
+    MouseArea {
+        id: touch
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.clicked()
+    }
+
+    TooltipTriggerArea {
+        anchors.fill: parent
+        text: button.tooltip
+    }
+}
