@@ -1,0 +1,161 @@
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include <xcb/xcb.h>
+
+#include "platform/linux/hotkeys/hotkeys.h"
+
+namespace melvo::hotkeys {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint16_t kLockMask = XCB_MOD_MASK_LOCK;  // Caps Lock
+constexpr std::uint16_t kMod2Mask = XCB_MOD_MASK_2;     // Num Lock
+constexpr std::array<std::uint16_t, 4> kLockVariants = {0, kLockMask, kMod2Mask, kLockMask | kMod2Mask};
+constexpr auto kCommandWait = std::chrono::milliseconds(70);
+constexpr auto kRepeatGap = std::chrono::milliseconds(170);
+
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using CPtr = std::unique_ptr<T, FreeDeleter>;
+
+// Grabs one chord in the four lock variants; all or nothing.
+bool grab_variants(xcb_connection_t* conn, xcb_window_t root, std::uint8_t keycode, std::uint16_t modifiers) {
+  std::size_t done = 0;
+  for (; done < kLockVariants.size(); ++done) {
+    const xcb_void_cookie_t cookie = xcb_grab_key_checked(conn, 0, root, modifiers | kLockVariants[done], keycode,
+                                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    CPtr<xcb_generic_error_t> error(xcb_request_check(conn, cookie));
+    if (error || xcb_connection_has_error(conn) != 0) break;
+  }
+  if (done == kLockVariants.size()) return true;
+  for (std::size_t i = 0; i < done; ++i) xcb_ungrab_key(conn, keycode, root, modifiers | kLockVariants[i]);
+  return false;
+}
+
+bool complete(const std::vector<KeyGrab>& grabs) { return grabs.size() == kActionCount; }
+
+}  // namespace
+
+std::optional<KeyLocation> locate_keysym(std::span<const std::uint32_t> keysyms, std::uint8_t per_keycode,
+                                         std::uint8_t min_keycode, std::uint32_t keysym) {
+  // A mapping without keysyms has no keycode for anything.
+  if (per_keycode == 0) return std::nullopt;
+  const std::size_t groups = keysyms.size() / per_keycode;
+  for (std::size_t g = 0; g < groups && min_keycode + g <= 0xff; ++g) {
+    bool found = false;
+    bool unshifted = false;
+    for (std::size_t column = 0; column < per_keycode; ++column) {
+      if (keysyms[g * per_keycode + column] != keysym) continue;
+      found = true;
+      // Columns come in pairs per group: plain, then with Shift.
+      if (column % 2 == 0) unshifted = true;
+    }
+    if (!found) continue;
+    return KeyLocation{static_cast<std::uint8_t>(min_keycode + g),
+                       unshifted ? std::uint16_t{0} : settings::kShiftMask};
+  }
+  return std::nullopt;
+}
+
+std::vector<KeyGrab> grab_all(xcb_connection_t* conn, std::uint32_t root, const ShortcutChords& set) {
+  std::vector<KeyGrab> grabs;
+  const xcb_setup_t* setup = xcb_get_setup(conn);
+  const std::uint8_t min_keycode = setup->min_keycode;
+  const std::uint8_t count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+  CPtr<xcb_get_keyboard_mapping_reply_t> mapping(
+      xcb_get_keyboard_mapping_reply(conn, xcb_get_keyboard_mapping(conn, min_keycode, count), nullptr));
+  if (!mapping) return grabs;
+  const std::span<const std::uint32_t> keysyms(xcb_get_keyboard_mapping_keysyms(mapping.get()),
+                                               static_cast<std::size_t>(xcb_get_keyboard_mapping_keysyms_length(mapping.get())));
+  for (std::size_t i = 0; i < kActionCount; ++i) {
+    const auto& chord = set.chords[i];
+    if (!chord) continue;
+    const std::optional<KeyLocation> key =
+        locate_keysym(keysyms, mapping->keysyms_per_keycode, min_keycode, static_cast<std::uint32_t>(chord->key));
+    if (!key) continue;
+    const auto modifiers = static_cast<std::uint16_t>(chord->modifiers | key->extra_modifiers);
+    if (!grab_variants(conn, root, key->keycode, modifiers)) continue;
+    grabs.push_back(KeyGrab{modifiers, key->keycode, static_cast<GlobalShortcutAction>(i)});
+  }
+  xcb_flush(conn);
+  return grabs;
+}
+
+void ungrab_all(xcb_connection_t* conn, std::uint32_t root, const std::vector<KeyGrab>& grabs) {
+  for (const KeyGrab& grab : grabs) {
+    for (std::uint16_t variant : kLockVariants) xcb_ungrab_key(conn, grab.keycode, root, grab.modifiers | variant);
+  }
+  xcb_flush(conn);
+}
+
+void run_x11_service(ShortcutChords initial, xcb_connection_t* conn, std::uint32_t root,
+                     Receiver<ShortcutChords> commands, Sender<HotkeyEvent> events) {
+  ShortcutChords current = std::move(initial);
+  std::vector<KeyGrab> grabs;
+  if (current.enabled) {
+    grabs = grab_all(conn, root, current);
+    if (!complete(grabs)) {
+      ungrab_all(conn, root, grabs);
+      grabs.clear();
+      events.send(hotkey_event::BindFailed{});
+    }
+  }
+  Clock::time_point last_activation = Clock::now() - std::chrono::seconds(1);
+
+  const auto on_key_press = [&](const xcb_key_press_event_t& press) {
+    if (Clock::now() - last_activation < kRepeatGap) return;
+    const auto state = static_cast<std::uint16_t>(press.state & ~(kLockMask | kMod2Mask));
+    for (const KeyGrab& grab : grabs) {
+      if (grab.keycode != press.detail || grab.modifiers != state) continue;
+      events.send(hotkey_event::Activated{press.time, grab.action});
+      last_activation = Clock::now();
+      return;
+    }
+  };
+
+  const auto apply = [&](ShortcutChords next) {
+    ungrab_all(conn, root, grabs);
+    grabs.clear();
+    if (!next.enabled) {
+      current = std::move(next);
+      events.send(hotkey_event::Applied{true});
+      return;
+    }
+    std::vector<KeyGrab> taken = grab_all(conn, root, next);
+    if (complete(taken)) {
+      current = std::move(next);
+      grabs = std::move(taken);
+      events.send(hotkey_event::Applied{true});
+      return;
+    }
+    ungrab_all(conn, root, taken);
+    // The shortcuts that were in force come back, as far as they still can.
+    if (current.enabled) grabs = grab_all(conn, root, current);
+    events.send(hotkey_event::BindFailed{});
+    events.send(hotkey_event::Applied{false});
+  };
+
+  for (;;) {
+    if (xcb_connection_has_error(conn) != 0) break;
+    CPtr<xcb_generic_event_t> event(xcb_poll_for_event(conn));
+    if (event) {
+      if ((event->response_type & 0x7f) == XCB_KEY_PRESS) {
+        on_key_press(*reinterpret_cast<const xcb_key_press_event_t*>(event.get()));
+      }
+      continue;
+    }
+    ShortcutChords next;
+    const RecvStatus status = commands.recv_for(next, kCommandWait);
+    if (status == RecvStatus::Disconnected) break;
+    if (status == RecvStatus::Value) apply(std::move(next));
+  }
+  // The server drops the grabs of a closed connection.
+  xcb_disconnect(conn);
+}
+
+}  // namespace melvo::hotkeys
