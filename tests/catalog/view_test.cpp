@@ -258,7 +258,7 @@ TEST(CatalogRowsModel, RowsOfferThePageColumnsOfTheirSlot) {
   auto* rows = view.song_rows();
   ASSERT_NE(rows, nullptr);
   const auto cell = [&](int row, const char* role) { return rows->data(rows->index(row), PageRows::role_of(role)); };
-  EXPECT_FALSE(cell(2, "title").isValid()) << "no page set";
+  EXPECT_EQ(cell(2, "title"), QVariant(QString())) << "no page set: empty cells";
   PageRows page;
   page.replace(s.lists);
   rows->set_page(&page);
@@ -274,6 +274,17 @@ TEST(CatalogRowsModel, RowsOfferThePageColumnsOfTheirSlot) {
   EXPECT_EQ(cell(72, "title"), QVariant(QString())) << "a row whose page is not loaded";
   EXPECT_EQ(cell(72, "position"), QVariant(-1));
   EXPECT_EQ(cell(72, "hidden"), QVariant(false));
+  // Rows laid out for the next page before the page itself arrives show
+  // slots past the page still shown: empty cells too.
+  PageRows shorter;
+  PageLists first_slot = s.lists;
+  first_slot.page_row_kinds.resize(1);
+  shorter.replace(first_slot);
+  rows->set_page(&shorter);
+  EXPECT_EQ(cell(2, "kind"), QVariant(QStringLiteral("Track"))) << "slot 0";
+  EXPECT_EQ(cell(3, "title"), QVariant(QString())) << "slot 1, past the page";
+  EXPECT_EQ(cell(3, "favorite"), QVariant(false));
+  rows->set_page(&page);
 
   std::vector<std::pair<int, QList<int>>> changed;
   QObject::connect(rows, &QAbstractItemModel::dataChanged,

@@ -14,12 +14,15 @@ int CatalogRows::rowCount(const QModelIndex& parent) const {
 QVariant CatalogRows::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0) return {};
   const bool slot_role = role == Qt::DisplayRole || role == Qt::UserRole;
-  if (!slot_role && !page_) return {};
   auto slot = slot_of_row(static_cast<std::uint64_t>(index.row()));
   if (!slot) return {};
   if (slot_role) return *slot;
-  // A row whose page is not loaded yet shows empty cells.
-  return *slot < 0 ? catalog::PageRows::empty_cell(role) : page_->data(page_->index(*slot), role);
+  // A row whose page is not loaded yet shows empty cells; so does a row
+  // laid out for the next page while the page shown is still the last one
+  // (the rows are rebuilt before the page is handed over), whose slot may
+  // lie past it: a row bound to the roles never reads an undefined value.
+  if (!page_ || *slot < 0 || *slot >= page_->rowCount()) return catalog::PageRows::empty_cell(role);
+  return page_->data(page_->index(*slot), role);
 }
 
 void CatalogRows::set_page(catalog::PageRows* page) {
