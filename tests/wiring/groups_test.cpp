@@ -55,6 +55,24 @@ TEST_F(GroupWiring, TurningTheStartupSoundOffStopsItAndTurningItOnDoesNotPlayIt)
   EXPECT_FALSE(ctx.startup_sound->sender);
 }
 
+TEST_F(GroupWiring, TheStartWithSystemSwitchWritesAndRemovesTheAutostartEntry) {
+  register_all();
+  const auto entry = dirs().config_home / "autostart" / "io.github.qorvath.Melvo.desktop";
+  const auto settled = [&](bool on) {
+    return wait_until([&] {
+      return !qml(*main).get("autostart_busy").toBool() && qml(*main).get("start_with_system").toBool() == on;
+    });
+  };
+  ASSERT_TRUE(settled(false)) << "the probe at start-up finds no entry";
+  ASSERT_TRUE(main->raise(mw::settings_action, QStringLiteral("autostart")));
+  ASSERT_TRUE(settled(true));
+  EXPECT_NE(read_file(entry).find("\nExec=\""), std::string::npos);
+
+  ASSERT_TRUE(main->raise(mw::settings_action, QStringLiteral("autostart")));
+  ASSERT_TRUE(settled(false));
+  EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
 TEST_F(GroupWiring, EveryPreferencePushReachesAWindowMember) {
   register_first();
   auto window = wiring::make_settings_window(*main);

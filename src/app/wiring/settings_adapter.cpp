@@ -16,6 +16,7 @@
 #include "audio/backend.h"
 #include "globals/theme_followers.h"
 #include "library/database.h"
+#include "platform/linux/autostart/autostart.h"
 #include "platform/linux/dialogs/file_dialogs.h"
 
 namespace melvo::wiring {
@@ -484,10 +485,8 @@ class DesktopFileDialogs final : public settings::FileDialogs {
 
 class PlatformFacts final : public settings::SystemFacts {
  public:
-  // Start-with-the-system is not offered by this build of the desktop
-  // integration: reported as off, and a change fails with its message.
-  Result<bool> autostart_enabled() override { return false; }
-  Status set_autostart(bool) override { return Status::failure("autostart unavailable"); }
+  Result<bool> autostart_enabled() override { return platform::autostart::probe(); }
+  Status set_autostart(bool enabled) override { return platform::autostart::apply(enabled); }
   std::vector<settings::OutputDevice> output_devices() override {
     const auto list = audio::backend::list_output_devices("");
     std::vector<settings::OutputDevice> out;
