@@ -240,13 +240,16 @@ TestCase {
             { tag: "middle", offset: 50, count: 50, rows: 150, shown: true, previous: true, next: true,
               raised: [-1, 1] },
             { tag: "last page", offset: 100, count: 50, rows: 150, shown: true, previous: true, next: false,
-              raised: [-1] }
+              raised: [-1] },
+            { tag: "card grid, which pages itself", view: "Álbumes", grid: true, offset: 0, count: 120, rows: 500,
+              shown: false }
         ]
     }
 
     function test_pager_navigation(data) {
         const host = createTemporaryObject(pager_host_component, tc, {
-            row_window_start: data.offset, row_window_size: data.count, row_count: data.rows })
+            row_window_start: data.offset, row_window_size: data.count, row_count: data.rows,
+            content_view_name: data.view || "Canciones", category_overview_active: data.grid === true })
         const pager = createTemporaryObject(pager_component, tc, { host: host })
         const navigation = findChild(pager, "navigation")
         compare(navigation.visible, data.shown)

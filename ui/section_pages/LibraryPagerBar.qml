@@ -22,7 +22,10 @@ Item {
     readonly property int folder_row_count: host && host.folder_list ? host.folder_list.length : 0
     readonly property bool has_previous_page: loaded_offset > 0
     readonly property bool has_next_page: loaded_offset + loaded_count < row_count
-    readonly property bool navigation_shown: has_previous_page || has_next_page
+    // The card grid follows its own scrolling through the whole list; page
+    // buttons would move the page under it.
+    readonly property bool card_grid_shown: host !== null && host.category_overview_active
+    readonly property bool navigation_shown: !card_grid_shown && (has_previous_page || has_next_page)
     // Dragging music in is offered where dropped files land in the list.
     readonly property bool drop_hint_shown: host !== null && PlaylistPickerState.picker_playlist_id < 0
         && view_name !== CatalogKeys.view_home && view_name !== CatalogKeys.view_files && view_name !== CatalogKeys.view_playlists
