@@ -1023,5 +1023,72 @@ TEST_F(QueueViewWindow, KeysMoveASongTheQueueIsSavedAsAPlaylistAndClearedAfterCo
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 
+// The settings in Spanish at this size: the strip of the nine sections
+// under the "Ajustes" heading is wider than the frame, so it shows General
+// to Avanzado and scrolls to "Acerca de" by its bar; the search results
+// list from under the strip, the first row's middle at y 256.
+constexpr int kSettingsStripY = 146;
+constexpr QRect kSettingsStrip{236, 123, 1020, 40};
+constexpr QPoint kSettingsStripBarEnd{1245, 167};
+constexpr QRect kSettingsBelowStrip{236, 185, 1020, 200};
+constexpr QPoint kFirstSettingsResult{746, 256};
+constexpr QPoint kSettingsHeading{290, 93};
+
+TEST_F(RealWindow, SettingsOpenFromTheSidebarSwitchEverySectionAndOpenASearchResult) {
+  prefs.view = "Canciones";
+  prefs.language = settings::LanguageChoice::es;
+  start();
+  const QImage library = screen(kContentArea);
+  pointer_click(at({kSidebarEntryX, kFirstSidebarEntryY + 6 * kSidebarEntryPitch}));
+  ASSERT_TRUE(drawn_differently(library, kContentArea)) << "Ajustes did not open";
+
+  // Each entry in view moves the highlight to itself.
+  struct Entry {
+    const char* section;
+    int x;
+  };
+  QImage themes;
+  for (const Entry& e :
+       {Entry{"Biblioteca", 405}, Entry{"Reproducción", 532}, Entry{"Apariencia", 662}, Entry{"Temas", 770},
+        Entry{"Notificaciones", 888}, Entry{"Atajos", 1005}, Entry{"Avanzado", 1109}, Entry{"General", 293}}) {
+    const QImage before = screen(kSettingsStrip);
+    pointer_click(at({e.x, kSettingsStripY}));
+    ASSERT_TRUE(drawn_differently(before, kSettingsStrip)) << e.section << " was not highlighted";
+    if (std::string(e.section) == "Temas") {
+      // Off the strip, so no tooltip covers it; taken once two pictures agree.
+      pointer_move(at(kSettingsHeading));
+      ASSERT_TRUE(eventually([&] {
+        const QImage a = screen(kSettingsStrip);
+        themes = screen(kSettingsStrip);
+        return !a.isNull() && changed_pixels(a, themes, themes.rect()) == 0;
+      }));
+    }
+  }
+
+  // "tema" finds the Themes section; its row opens it and ends the search.
+  const QImage general = screen(kSettingsBelowStrip);
+  pointer_click(at(kSearchField));
+  keyboard_type(QStringLiteral("tema"));
+  ASSERT_TRUE(drawn_differently(general, kSettingsBelowStrip)) << "no search results were shown";
+  const QImage results = screen(kSettingsBelowStrip);
+  pointer_click(at(kFirstSettingsResult));
+  ASSERT_TRUE(drawn_differently(results, kSettingsBelowStrip)) << "the result did not open its section";
+  pointer_move(at(kSettingsHeading));
+  EXPECT_TRUE(eventually([&] { return changed_pixels(themes, screen(kSettingsStrip), themes.rect()) < 20; }))
+      << "the result did not open Temas";
+
+  // The last entry is reached by scrolling the strip to its end.
+  const QImage strip = screen(kSettingsStrip);
+  pointer_click(at(kSettingsStripBarEnd));
+  ASSERT_TRUE(drawn_differently(strip, kSettingsStrip)) << "the strip did not scroll";
+  const QImage scrolled = screen(kSettingsStrip);
+  pointer_click(at({1200, kSettingsStripY}));
+  ASSERT_TRUE(drawn_differently(scrolled, kSettingsStrip)) << "Acerca de was not highlighted";
+  ASSERT_EQ(melvo->state(), QProcess::Running);
+
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
 }  // namespace
 }  // namespace melvo::test
