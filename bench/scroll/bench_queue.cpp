@@ -165,7 +165,7 @@ void time_steps(benchmark::State& state, std::vector<double>& steps, Step step) 
 void BM_QueueViewOpens(benchmark::State& state) {
   QueueScene& s = scene();
   std::mt19937 random(11);
-  std::vector<double> steps, logic;
+  std::vector<double> steps, logic, create;
   for (auto _ : state) {
     // Opening asks for a page; the page offset survives the view, so it
     // opens anywhere in the queue.
@@ -175,13 +175,16 @@ void BM_QueueViewOpens(benchmark::State& state) {
       const auto start = std::chrono::steady_clock::now();
       emit s.global->reload_page();
       logic.push_back(ms_since(start));
+      const auto made = std::chrono::steady_clock::now();
       view = s.open_view();
+      create.push_back(ms_since(made));
       s.window->grabWindow();
     });
     delete view;
   }
   report(state, steps);
   state.counters["logic_p50_ms"] = median(logic);
+  state.counters["create_p50_ms"] = median(create);
 }
 
 // Moves one song of the open view's page by `places` and shows the page.

@@ -333,6 +333,10 @@ FocusScope {
                     // rebuilt page of the same length (every move) keeps the
                     // row instances and only gives each its new record.
                     model: view.page_rows.length
+                    // Only the rows in sight are made: opening the view then
+                    // fits in a frame; the page holds at most 30 rows, so a
+                    // scroll makes few.
+                    cacheBuffer: 0
                     boundsBehavior: Flickable.StopAtBounds
                     // Keys stay with the view's key handler.
                     keyNavigationEnabled: false
