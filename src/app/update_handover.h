@@ -8,19 +8,12 @@
 
 #include <sys/stat.h>
 
+#include "updates/feed.h"
 #include "util/status.h"
 
 namespace melvo::app {
 
-// The package kinds the update feed knows. Only the AppImage is ever
-// accepted on Linux; the others exist so a feed entry can be named.
-enum class PackageKind : std::uint8_t {
-  WindowsX64Setup = 0,
-  WindowsX64Portable = 1,
-  WindowsX86Setup = 2,
-  WindowsX86Portable = 3,
-  LinuxAppImage = 4,
-};
+using updates::PackageKind;
 
 // A downloaded, verified package waiting to replace this process. The
 // verified file stays open by its descriptor so the hand-over can tell

@@ -47,8 +47,9 @@ int compare_identifier(const std::string& a, const std::string& b) {
 
 std::optional<Version> parse_version(std::string_view text) {
   if (text.starts_with('v') || text.starts_with('V')) text.remove_prefix(1);
+  std::string_view build;
   if (const auto plus = text.find('+'); plus != std::string_view::npos) {
-    const std::string_view build = text.substr(plus + 1);
+    build = text.substr(plus + 1);
     if (build.empty()) return std::nullopt;
     text = text.substr(0, plus);
   }
@@ -59,6 +60,7 @@ std::optional<Version> parse_version(std::string_view text) {
     text = text.substr(0, dash);
   }
   Version v;
+  v.build = std::string(build);
   unsigned long* fields[] = {&v.major, &v.minor, &v.patch};
   for (int i = 0; i < 3; ++i) {
     const auto dot = text.find('.');
@@ -78,6 +80,13 @@ std::optional<Version> parse_version(std::string_view text) {
     if (pre.empty()) return std::nullopt;
   }
   return v;
+}
+
+std::string version_text(const Version& v) {
+  std::string text = std::to_string(v.major) + '.' + std::to_string(v.minor) + '.' + std::to_string(v.patch);
+  for (std::size_t i = 0; i < v.prerelease.size(); ++i) text += (i == 0 ? "-" : ".") + v.prerelease[i];
+  if (!v.build.empty()) text += "+" + v.build;
+  return text;
 }
 
 int compare_versions(const Version& a, const Version& b) {

@@ -15,11 +15,16 @@ struct Version {
   unsigned long minor = 0;
   unsigned long patch = 0;
   std::vector<std::string> prerelease;
+  std::string build;  // metadata after "+"; kept for the text, never compared
 };
 
 std::optional<Version> parse_version(std::string_view text);
 
 // Semantic-versioning precedence: negative, zero or positive.
+// MAJOR.MINOR.PATCH, then "-" and the pre-release and "+" and the metadata
+// when present.
+std::string version_text(const Version& v);
+
 int compare_versions(const Version& a, const Version& b);
 
 // Whether `offered` is a newer version than `installed`; false when either

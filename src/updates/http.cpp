@@ -1,0 +1,94 @@
+#include "updates/http.h"
+
+#include <optional>
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QTimer>
+
+namespace melvo::updates {
+namespace {
+
+constexpr qint64 kPiece = 65536;
+
+}  // namespace
+
+Status http_get(const HttpRequest& request, const std::function<Status(const QByteArray& piece)>& sink) {
+  QNetworkAccessManager manager;
+  manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+
+  QNetworkRequest req(request.url);
+  req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  req.setTransferTimeout(static_cast<int>(request.limits.stall.count()));
+  for (const auto& [name, value] : request.headers) req.setRawHeader(name, value);
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+  if (!request.trust.extra_authorities.isEmpty()) tls.addCaCertificates(request.trust.extra_authorities);
+  req.setSslConfiguration(tls);
+
+  QEventLoop loop;
+  std::optional<Status> outcome;
+  bool head_checked = false;
+  QNetworkReply* reply = manager.get(req);
+
+  const auto fail = [&](std::string text) {
+    if (outcome) return;
+    outcome = Status::failure(std::move(text));
+    reply->abort();
+    loop.quit();
+  };
+  const auto check_head = [&]() -> bool {
+    if (head_checked) return true;
+    const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!code.isValid()) return false;
+    head_checked = true;
+    const int status = code.toInt();
+    if (status >= 400 && status <= 599) {
+      fail("HTTP status " + std::to_string(status));
+    } else if (status < 200 || status > 299) {
+      fail(request.unexpected_status);
+    }
+    return !outcome;
+  };
+  const auto drain = [&] {
+    if (outcome || !check_head()) return;
+    while (!outcome && reply->bytesAvailable() > 0) {
+      const QByteArray piece = reply->read(kPiece);
+      if (piece.isEmpty()) break;
+      if (Status s = sink(piece); !s) fail(s.message());
+    }
+  };
+
+  QTimer whole_call;
+  whole_call.setSingleShot(true);
+  QObject::connect(&whole_call, &QTimer::timeout, &loop, [&] { fail("Request timed out"); });
+  QTimer connecting;
+  connecting.setSingleShot(true);
+  QObject::connect(&connecting, &QTimer::timeout, &loop, [&] { fail("Connection timed out"); });
+  QObject::connect(reply, &QNetworkReply::socketStartedConnecting, &loop,
+                   [&] { connecting.start(request.limits.connect); });
+  QObject::connect(reply, &QNetworkReply::requestSent, &loop, [&] { connecting.stop(); });
+  QObject::connect(reply, &QNetworkReply::readyRead, &loop, drain);
+  QObject::connect(reply, &QNetworkReply::finished, &loop, [&] {
+    connecting.stop();
+    if (!outcome && reply->error() == QNetworkReply::NoError) drain();
+    if (!outcome && reply->error() == QNetworkReply::OperationCanceledError)
+      outcome = Status::failure("Request timed out");
+    if (!outcome && reply->error() != QNetworkReply::NoError)
+      outcome = Status::failure(reply->errorString().toStdString());
+    if (!outcome && !check_head()) outcome = Status::failure("No response");
+    if (!outcome) outcome = Status::ok();
+    loop.quit();
+  });
+  whole_call.start(request.limits.whole_call);
+  if (!reply->isFinished()) loop.exec();
+  reply->disconnect(&loop);
+  if (!reply->isFinished()) reply->abort();
+  delete reply;
+  return outcome ? *outcome : Status::failure("Request did not finish");
+}
+
+}  // namespace melvo::updates
