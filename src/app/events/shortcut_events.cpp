@@ -1,0 +1,90 @@
+#include "app/events/shortcut_events.h"
+
+#include <QPointer>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include "app/main_window/main_window.h"
+#include "app/playback/controller.h"
+#include "app/shell/context.h"
+#include "app/window_factory.h"
+#include "platform/linux/window/ewmh.h"
+
+namespace melvo::events {
+namespace {
+
+using hotkeys::GlobalShortcutAction;
+namespace ev = hotkeys::hotkey_event;
+
+// Raises the main window with the X time of the key press once the event
+// loop gets to it, so the window manager sees the proof of a user action.
+void raise_main_window_x11(QQuickWindow* window, std::uint32_t timestamp) {
+  QTimer::singleShot(0, window, [w = QPointer<QQuickWindow>(window), timestamp] {
+    if (w) surfaces::spawn_activate_x11(*w, timestamp);
+  });
+}
+
+void handle_event(app::ShellContext& ctx, app::MainWindow& w, const hotkeys::HotkeyEvent& event) {
+  if (const auto* e = std::get_if<ev::Activated>(&event)) {
+    handle_shortcut_action(ctx, w, e->action, std::nullopt, e->timestamp);
+  } else if (const auto* t = std::get_if<ev::ActivatedWithToken>(&event)) {
+    handle_shortcut_action(ctx, w, t->action, t->activation_token, std::nullopt);
+  } else if (std::holds_alternative<ev::BindFailed>(event)) {
+    show_notice(w,
+                "No se pudieron activar todos los atajos globales; revisa conflictos o la autorización del escritorio");
+  } else if (const auto* a = std::get_if<ev::Applied>(&event)) {
+    w.raise(mw::global_shortcuts_answer, a->ok);
+  } else if (const auto* v = std::get_if<ev::Availability>(&event)) {
+    w.set(mw::global_shortcuts_available, v->available);
+    if (!v->available) show_notice(w, "El escritorio no ofrece el portal de atajos globales");
+  }
+}
+
+}  // namespace
+
+void handle_shortcut_action(app::ShellContext& ctx, app::MainWindow& w, GlobalShortcutAction action,
+                            const std::optional<std::string>& activation_token,
+                            std::optional<std::uint32_t> timestamp) {
+  const bool has_token = activation_token && !activation_token->empty();
+  switch (action) {
+    case GlobalShortcutAction::previous:
+      if (ctx.controller) ctx.controller->previous();
+      break;
+    case GlobalShortcutAction::play_pause:
+      if (ctx.controller) ctx.controller->toggle_play_pause(false);
+      break;
+    case GlobalShortcutAction::next:
+      if (ctx.controller) ctx.controller->play_next(false);
+      break;
+    case GlobalShortcutAction::search:
+      app::present_window(w.window());
+      w.raise(mw::open_view, QStringLiteral("Canciones"));
+      w.focus_search();
+      if (timestamp && w.window() != nullptr) raise_main_window_x11(w.window(), *timestamp);
+      break;
+    case GlobalShortcutAction::mini_player:
+      w.raise(mw::show_compact_player);
+      break;
+    case GlobalShortcutAction::track_notice:
+      if (w.get(mw::now_playing_title).isEmpty()) {
+        show_notice(w, "No hay ninguna canción en reproducción");
+      } else {
+        w.raise(mw::notify_track, false);
+      }
+      break;
+  }
+  if (has_token && (action == GlobalShortcutAction::search || action == GlobalShortcutAction::mini_player)) {
+    w.raise(mw::activate_with_token, QString::fromStdString(*activation_token),
+            action == GlobalShortcutAction::mini_player);
+  }
+}
+
+ShortcutDrain make_shortcut_drain(app::ShellContext& ctx) {
+  if (!ctx.hotkeys) return {};
+  return [&ctx](app::MainWindow* w) {
+    if (w == nullptr || !ctx.hotkeys) return;
+    while (std::optional<hotkeys::HotkeyEvent> event = ctx.hotkeys->events.try_recv()) handle_event(ctx, *w, *event);
+  };
+}
+
+}  // namespace melvo::events

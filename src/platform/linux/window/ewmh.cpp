@@ -1,0 +1,140 @@
+#include "platform/linux/window/ewmh.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+#include "platform/linux/native_window.h"
+#include "platform/linux/threads.h"
+
+namespace melvo::window {
+namespace {
+
+constexpr std::uint32_t kAdd = 1;                // _NET_WM_STATE_ADD
+constexpr std::uint32_t kFromApplication = 1;    // source indication
+constexpr std::uint32_t kManagerMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+
+// One connection to DISPLAY with the root window of its screen; closes
+// itself.
+class Connection {
+ public:
+  Connection() {
+    int screen = 0;
+    conn_ = xcb_connect(nullptr, &screen);
+    if (xcb_connection_has_error(conn_) != 0) return;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn_));
+    for (int i = 0; it.rem > 0; ++i, xcb_screen_next(&it)) {
+      if (i == screen) root_ = it.data->root;
+    }
+  }
+  ~Connection() { xcb_disconnect(conn_); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  bool ok() const { return root_ != 0 && xcb_connection_has_error(conn_) == 0; }
+
+  std::optional<xcb_atom_t> atom(std::string_view name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+                              nullptr),
+        &std::free);
+    if (!reply) return std::nullopt;
+    return reply->atom;
+  }
+
+  // Sends the client message about `window` to the root window, for the
+  // window manager.
+  void send(xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.sequence = 0;
+    event.window = window;
+    event.type = type;
+    std::memcpy(event.data.data32, data.data(), sizeof(event.data.data32));
+    xcb_send_event(conn_, 0, root_, kManagerMask, reinterpret_cast<const char*>(&event));
+    xcb_flush(conn_);
+  }
+
+ private:
+  xcb_connection_t* conn_ = nullptr;
+  xcb_window_t root_ = 0;
+};
+
+// Interns the atoms one after the other; none when any fails.
+std::optional<std::vector<xcb_atom_t>> atoms(Connection& c, std::initializer_list<std::string_view> names) {
+  std::vector<xcb_atom_t> out;
+  for (std::string_view name : names) {
+    const std::optional<xcb_atom_t> a = c.atom(name);
+    if (!a) return std::nullopt;
+    out.push_back(*a);
+  }
+  return out;
+}
+
+}  // namespace
+
+void set_keep_above(std::uint32_t id) {
+  Connection c;
+  if (!c.ok()) return;
+  const auto a = atoms(c, {"_NET_WM_STATE", "_NET_WM_STATE_ABOVE"});
+  if (!a) return;
+  c.send(id, (*a)[0], {kAdd, (*a)[1], 0, kFromApplication, 0});
+}
+
+void set_skip_taskbar(std::uint32_t id) {
+  Connection c;
+  if (!c.ok()) return;
+  const auto a = atoms(c, {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+  if (!a) return;
+  c.send(id, (*a)[0], {kAdd, (*a)[1], (*a)[2], kFromApplication, 0});
+}
+
+void activate_x11(std::uint32_t id, std::uint32_t timestamp) {
+  Connection c;
+  if (!c.ok()) return;
+  const auto a = atoms(c, {"_NET_ACTIVE_WINDOW"});
+  if (!a) return;
+  // Word 2 is the requester's active window: none.
+  c.send(id, (*a)[0], {kFromApplication, timestamp, 0, 0, 0});
+}
+
+}  // namespace melvo::window
+
+namespace melvo::surfaces {
+namespace {
+
+template <typename F>
+void spawn_for(const QWindow& w, const char* thread_name, F body) {
+  const NativeWindowId native = native_window_id(w);
+  if (native.kind != NativeWindowId::Kind::X11) return;
+  try {
+    std::thread([thread_name, id = native.x11_id, body] {
+      platform::set_thread_name(thread_name);
+      body(id);
+    }).detach();
+  } catch (const std::system_error&) {
+    // Without a thread the window simply keeps its state.
+  }
+}
+
+}  // namespace
+
+void spawn_keep_above(const QWindow& w) { spawn_for(w, "melvo-x11-keep-above", window::set_keep_above); }
+
+void spawn_skip_taskbar(const QWindow& w) { spawn_for(w, "melvo-x11-taskbar", window::set_skip_taskbar); }
+
+void spawn_activate_x11(const QWindow& w, std::uint32_t timestamp) {
+  spawn_for(w, "melvo-x11-activate", [timestamp](std::uint32_t id) { window::activate_x11(id, timestamp); });
+}
+
+}  // namespace melvo::surfaces

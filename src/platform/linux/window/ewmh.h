@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+class QWindow;
+
+// Requests to the X11 window manager (EWMH client messages to the root
+// window). Each runs on a short-lived thread with its own X connection so
+// the UI thread never waits on the X server; every failure is silent and
+// the window keeps its state. On Wayland, or before the window has a native
+// window, nothing is sent.
+namespace melvo::window {
+
+// Thread bodies: open DISPLAY, send one message about X window `id`, close.
+void set_keep_above(std::uint32_t id);
+void set_skip_taskbar(std::uint32_t id);
+// `timestamp`: the X server time of the user action that asks for it, the
+// proof window managers want before they move the focus.
+void activate_x11(std::uint32_t id, std::uint32_t timestamp);
+
+}  // namespace melvo::window
+
+namespace melvo::surfaces {
+
+// Keeps the window above others, and keeps it out of the taskbar and the
+// pager. UI thread only.
+void spawn_keep_above(const QWindow& window);
+void spawn_skip_taskbar(const QWindow& window);
+// Asks the window manager to make the window the active one.
+void spawn_activate_x11(const QWindow& window, std::uint32_t timestamp);
+
+}  // namespace melvo::surfaces
