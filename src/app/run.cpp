@@ -17,6 +17,7 @@
 #include "app/settings/apply.h"
 #include "app/settings/preferences.h"
 #include "app/shell/context.h"
+#include "app/shell/global_shortcuts.h"
 #include "app/shell/not_yet.h"
 #include "app/shell/startup.h"
 #include "app/single_instance.h"
@@ -151,7 +152,7 @@ RunOutcome run(int argc, char** argv) {
   show_requests.start();
 
   // 8. Global shortcuts and the first values.
-  not_yet::start_global_shortcuts(ctx);
+  start_global_shortcuts(ctx);
   apply_first_values(ctx);
 
   // 9.1 The remaining preferences into the window and its globals; the

@@ -319,5 +319,44 @@ TEST_F(EndToEnd, VolumeWindowAndQueueSurviveAQuitFromTheDesktop) {
   EXPECT_EQ(query_text(state_file, "SELECT path FROM playback_resume"), (music / "2.wav").string());
 }
 
+TEST_F(EndToEnd, GlobalShortcutsDrivePlaybackWhileAnotherWindowHasTheFocus) {
+  settings::Preferences prefs = settings::default_preferences();
+  prefs.startup_sound = false;
+  prefs.advance_after_track = false;
+  prefs.remember_shuffle = true;
+  prefs.last_shuffle = false;
+  ASSERT_TRUE(settings::save_preferences(prefs));
+  playback::ResumeSnapshot last;
+  last.remember_track = true;
+  last.current_path = (music / "1.wav").string();
+  last.duration = playback::PlayTime{3, 0};
+  last.title = "Primera";
+  last.artist = "Intérprete";
+  ASSERT_TRUE(playback::save_resume_point(last, {}));
+
+  auto melvo = start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([&] { return track_count() == 2; }));
+  ASSERT_TRUE(eventually([] { return playerctl({"metadata", "title"}) == "Primera"; })) << "no MPRIS service";
+  // Another program takes the focus; the shortcuts are grabbed on the root
+  // window and reach the player all the same.
+  QProcess other;
+  other.setProcessEnvironment(child_environment({}));
+  ASSERT_TRUE(start_x_client(other, QStringLiteral("xclock"), {}, dirs().work / "xclock.stderr",
+                             [&] { return find_x_window("xclock", other.processId()).has_value(); }));
+  run_process(QStringLiteral("xdotool"), {"search", "--class", "xclock", "windowfocus"});
+
+  // The default chord of "next track".
+  run_process(QStringLiteral("xdotool"), {"key", "ctrl+alt+period"});
+  EXPECT_TRUE(eventually([] { return playerctl({"metadata", "title"}) == "Segunda"; }))
+      << playerctl({"metadata", "title"});
+  // And of "previous track".
+  run_process(QStringLiteral("xdotool"), {"key", "ctrl+alt+comma"});
+  EXPECT_TRUE(eventually([] { return playerctl({"metadata", "title"}) == "Primera"; }))
+      << playerctl({"metadata", "title"});
+  other.terminate();
+  other.waitForFinished(10000);
+  quit(*melvo);
+}
+
 }  // namespace
 }  // namespace melvo::test

@@ -5,6 +5,7 @@
 #include <QQmlProperty>
 
 #include "app/events/pump_state.h"
+#include "app/events/shortcut_events.h"
 #include "app/main_window/main_window.h"
 #include "app/playback/state.h"
 #include "app/shell/context.h"
@@ -75,6 +76,7 @@ PumpsHandle install_pumps(app::ShellContext& ctx) {
   ctx.indexer_events.reset();
 
   install_catalog_delivery(*pumps);
+  pumps->shortcut_drain = make_shortcut_drain(ctx);
 
   // Without its thread the waveform simply stays empty.
   try {

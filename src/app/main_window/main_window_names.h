@@ -65,6 +65,7 @@
   X(global_play_pause, QString, write)           \
   X(global_previous, QString, write)             \
   X(global_search, QString, write)               \
+  X(global_shortcuts_available, bool, write)     \
   X(global_shortcuts_enabled, bool, write)       \
   X(global_track_notice, QString, write)         \
   X(grid_first_item, int, read)                  \

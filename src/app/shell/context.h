@@ -28,6 +28,9 @@ class EngineHandle;
 namespace melvo::mpris {
 class MprisHandle;
 }
+namespace melvo::hotkeys {
+struct HotkeyService;
+}
 namespace melvo::audio::cue {
 struct CueSlot;
 }
@@ -91,6 +94,11 @@ struct ShellContext {
   // The MPRIS service; null when there is no session bus or the name is
   // taken.
   std::shared_ptr<mpris::MprisHandle> mpris;
+
+  // The global shortcut service: its commands come from the settings
+  // handlers, its events are drained by the event pump. Null when no back
+  // end started.
+  std::shared_ptr<hotkeys::HotkeyService> hotkeys;
 
   // The start volume (0..1) that start-up sends to the engine.
   float start_volume = 0.8f;

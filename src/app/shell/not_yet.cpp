@@ -8,8 +8,6 @@ void create_secondary_windows(ShellContext&) {}
 
 void create_tray(ShellContext&) {}
 
-void start_global_shortcuts(ShellContext&) {}
-
 void spawn_first_use_report() {}
 
 }  // namespace melvo::app::not_yet

@@ -19,10 +19,6 @@ void create_secondary_windows(ShellContext& ctx);
 // the main window ends the program.
 void create_tray(ShellContext& ctx);
 
-// The global shortcut service. Does nothing yet; the window's
-// `global_shortcuts_available` stays false.
-void start_global_shortcuts(ShellContext& ctx);
-
 // The first-use report thread. Does nothing yet.
 void spawn_first_use_report();
 

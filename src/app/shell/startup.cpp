@@ -251,6 +251,7 @@ void save_resume_point_at_exit(ShellContext& ctx) {
 void release_context(ShellContext& ctx) {
   stop_startup_sound(ctx);
   ctx.mpris.reset();
+  ctx.hotkeys.reset();
   ctx.controller.reset();
   ctx.engine.reset();
   ctx.playback.reset();

@@ -12,6 +12,7 @@
 #include "app/library/integrity_check.h"
 #include "app/main_window/main_window.h"
 #include "app/shell/context.h"
+#include "app/shell/global_shortcuts.h"
 #include "app/wiring/window_ref.h"
 #include "audio/backend.h"
 #include "globals/theme_followers.h"
@@ -530,6 +531,7 @@ settings::SettingsContext make_settings_context(app::ShellContext& ctx,
   settings::SettingsContext out;
   out.window = settings::handle_for(*window);
   out.prefs = ctx.prefs;
+  if (ctx.hotkeys) out.hotkeys = std::make_shared<app::HotkeyCommands>(ctx.hotkeys);
   out.indexer = std::make_shared<IndexerSettings>(ctx);
   out.engine = std::make_shared<EngineSettings>(ctx);
   if (ctx.library) *out.library_path = ctx.library->path;
