@@ -32,6 +32,16 @@ TestCase {
     }
 
     Component {
+        id: advanced_component
+        AdvancedSettingsPage {}
+    }
+
+    Component {
+        id: library_component
+        LibrarySettingsPage {}
+    }
+
+    Component {
         id: row_component
         SettingsOptionRow {
             width: 600
@@ -108,6 +118,7 @@ TestCase {
         stage.requestActivate()
         tryVerify(() => stage.active)
         combo.forceActiveFocus()
+        tryVerify(() => combo.activeFocus)
         const steps = index - combo.currentIndex
         for (let i = 0; i < Math.abs(steps); ++i)
             keyClick(steps > 0 ? Qt.Key_Down : Qt.Key_Up)
@@ -468,5 +479,127 @@ TestCase {
             verify(card.y > 0)
             compare(made.page.implicitHeight, card.y + card.height)
         }
+    }
+
+    // ---- Advanced ----
+
+    function test_advanced_buttons_send_their_action_data() {
+        return [
+            { tag: "cover cache", row: "cover_cache_row", button: "row_button", action: "clear-cover-cache" },
+            { tag: "check library", row: "check_library_row", button: "row_button", action: "check-library" },
+            { tag: "export log", row: "export_log_row", button: "row_button", action: "export-log" },
+            { tag: "system info", row: "system_info_row", button: "row_button", action: "system-info" },
+            { tag: "back up", row: "backup_row", button: "row_button", action: "export-preferences" },
+            { tag: "import is never export", row: "backup_row", button: "row_secondary_button",
+              action: "import-preferences" },
+            { tag: "reset", row: "reset_row", button: "row_button", action: "reset-preferences" },
+        ]
+    }
+
+    function test_advanced_buttons_send_their_action(data) {
+        const made = make_page(advanced_component, {}, 1182)
+        listen(spy, made.host, "settings_action")
+        mouseClick(child(child(made.page, data.row), data.button))
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], data.action)
+    }
+
+    function test_advanced_texts_in_both_languages_data() {
+        return [
+            { tag: "es", english: false, texts: ["Avanzado", "Almacenamiento y rendimiento", "Caché de carátulas",
+                                                  "Limpiar caché", "Respaldar", "Importar", "Restablecer"] },
+            { tag: "en", english: true, texts: ["Advanced", "Clear cache", "Back up", "Reset preferences"] },
+        ]
+    }
+
+    function test_advanced_texts_in_both_languages(data) {
+        test_language.set_english(data.english)
+        const made = make_page(advanced_component, {}, 1182)
+        const shown = texts_of(made.page)
+        for (const text of data.texts)
+            verify(shown.indexOf(text) >= 0, text + " in " + JSON.stringify(shown))
+    }
+
+    // ---- Library ----
+
+    function test_library_folders_and_their_removal() {
+        const made = make_page(library_component, { music_folders: [] })
+        compare(child(made.page, "no_folders_text").visible, true)
+        made.window_state.music_folders = ["/música/a", "/música/b", "/música/<b>c</b>"]
+        compare(child(made.page, "no_folders_text").visible, false)
+        compare(child(child(made.page, "folder_row_0"), "folder_subtitle").text, "Carpeta principal")
+        compare(child(child(made.page, "folder_row_1"), "folder_subtitle").text, "Carpeta adicional")
+        const last = child(made.page, "folder_row_2")
+        compare(child(last, "folder_title").textFormat, Text.PlainText, "a path is never read as markup")
+
+        listen(spy, made.host, "remove_music_folder")
+        const button = child(child(made.page, "folder_row_1"), "folder_options_button")
+        // The column places new rows at its next layout pass.
+        tryVerify(() => child(made.page, "folder_row_1").y > 0)
+        mouseClick(button)
+        const menu = child(child(made.page, "folder_row_1"), "folder_menu")
+        tryCompare(menu, "opened", true)
+        mouseClick(child(child(made.page, "folder_row_1"), "remove_folder_entry"))
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], 1)
+        tryCompare(menu, "visible", false)
+
+        made.window_state.music_folders = ["/música/b"]
+        compare(child(child(made.page, "folder_row_0"), "folder_subtitle").text, "Carpeta principal",
+                "the folder left first becomes the main one")
+    }
+
+    function test_library_scanning_switches_and_buttons_data() {
+        return [
+            { tag: "watch", row: "watch_row", action: "watch-library" },
+            { tag: "scan at start", row: "scan_at_start_row", action: "scan-at-start" },
+            { tag: "subfolders", row: "subfolders_row", action: "scan-subfolders" },
+            { tag: "add folder", button: "add_folder_button", action: "add-folder" },
+            { tag: "rescan", button: "rescan_button", action: "rescan" },
+        ]
+    }
+
+    function test_library_scanning_switches_and_buttons(data) {
+        const made = make_page(library_component, { watch_library: true })
+        listen(spy, made.host, "settings_action")
+        if (data.row)
+            click_switch(child(made.page, data.row))
+        else
+            mouseClick(child(made.page, data.button))
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], data.action)
+        compare(child(made.page, "watch_row").checked, true)
+    }
+
+    function test_library_minimum_size_choices_data() {
+        return [
+            { tag: "none", mb: 0, choices: ["Sin mínimo", "1 MB", "5 MB"], selected: 0, pick: 1, sent: "scan-minimum-1" },
+            { tag: "five", mb: 5, choices: ["Sin mínimo", "1 MB", "5 MB"], selected: 2, pick: 0, sent: "scan-minimum-0" },
+            { tag: "other size, picked again", mb: 2, choices: ["Sin mínimo", "1 MB", "5 MB", "2 MB"], selected: 3,
+              pick: 3, sent: "" },
+            { tag: "other size, 1 MB", mb: 2, choices: ["Sin mínimo", "1 MB", "5 MB", "2 MB"], selected: 3, pick: 1,
+              sent: "scan-minimum-1" },
+        ]
+    }
+
+    function test_library_minimum_size_choices(data) {
+        const made = make_page(library_component, { scan_minimum_mb: data.mb })
+        const row = child(made.page, "minimum_size_row")
+        compare(Array.from(row.options), data.choices)
+        compare(row.selected_index, data.selected)
+        listen(spy, made.host, "settings_action")
+        child(row, "settings_combo").activated(data.pick)
+        compare(spy.count, data.sent === "" ? 0 : 1)
+        if (data.sent !== "")
+            compare(spy.signalArguments[0][0], data.sent)
+    }
+
+    function test_library_texts_in_english() {
+        test_language.set_english(true)
+        const made = make_page(library_component, { music_folders: ["/m"] })
+        const shown = texts_of(made.page)
+        for (const text of ["Add folder", "Scan library", "Main folder", "File scanning"])
+            verify(shown.indexOf(text) >= 0, text + " in " + JSON.stringify(shown))
+        compare(child(made.page, "minimum_size_row").options[0], "No minimum")
     }
 }

@@ -1,11 +1,175 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Melvo
 
-// The "Biblioteca" section of the settings; its options are still to come.
+// The "Biblioteca" section: the music folders, adding one and rescanning, and
+// the scanning options. The page sends every change as an action and shows the
+// values the window hands back.
 Item {
     id: page
 
     property SettingsHost settings: null
 
-    implicitHeight: Theme.px(40)
+    readonly property MainWindow window_state: settings ? settings.main_window : null
+    readonly property var folders: window_state && window_state.music_folders ? window_state.music_folders : []
+    readonly property bool watch_library: window_state ? window_state.watch_library : false
+    readonly property bool scan_at_start: window_state ? window_state.scan_at_start : false
+    readonly property bool scan_subfolders: window_state ? window_state.scan_subfolders : false
+    readonly property int scan_minimum_mb: window_state ? window_state.scan_minimum_mb : 0
+    readonly property var minimum_sizes: [0, 1, 5]
+    readonly property int minimum_index: minimum_sizes.indexOf(scan_minimum_mb) >= 0
+                                         ? minimum_sizes.indexOf(scan_minimum_mb) : 3
+
+    function send(action_id: string) {
+        if (settings)
+            settings.settings_action(action_id)
+    }
+
+    implicitHeight: content.implicitHeight
+
+    component Divider: Rectangle {
+        width: parent ? parent.width : 0
+        height: 1
+        color: Theme.surface_12
+    }
+
+    component Heading: Text {
+        width: parent ? parent.width : 0
+        font.pixelSize: Theme.px(15)
+        font.weight: Font.Bold
+        color: Theme.ink_8
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    component ScanRow: SettingsOptionRow {
+        width: parent ? parent.width : 0
+        height: Theme.px(64)
+    }
+
+    Column {
+        id: content
+        width: page.width
+        spacing: Theme.px(10)
+
+        Text {
+            width: parent.width
+            text: qsTr("Organiza las carpetas, el escaneo y la información de tu música.")
+            wrapMode: Text.WordWrap
+            font.pixelSize: Theme.px(14)
+            color: Theme.muted_3
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Divider {}
+
+        Heading { text: qsTr("Carpetas de música") }
+
+        Text {
+            objectName: "no_folders_text"
+            visible: page.folders.length === 0
+            width: parent.width
+            text: qsTr("Todavía no hay carpetas de música.")
+            font.pixelSize: Theme.px(15)
+            color: Theme.muted_3
+        }
+
+        Divider {}
+
+        Repeater {
+            model: page.folders
+
+            MusicFolderRow {
+                id: folder_row
+                required property int index
+                required property var modelData
+                objectName: "folder_row_" + index
+                width: content.width
+                folder_text: String(modelData)
+                is_main_folder: index === 0
+                onRemove_requested: {
+                    if (page.settings)
+                        page.settings.remove_music_folder(folder_row.index)
+                }
+            }
+        }
+
+        Item {
+            width: parent.width
+            height: Theme.px(42)
+
+            Row {
+                y: Theme.px(3)
+                spacing: Theme.px(10)
+
+                SettingsRowActionButton {
+                    objectName: "add_folder_button"
+                    height: Theme.px(36)
+                    text: qsTr("Agregar carpeta")
+                    icon: "plus"
+                    onClicked: page.send("add-folder")
+                }
+
+                SettingsRowActionButton {
+                    objectName: "rescan_button"
+                    height: Theme.px(36)
+                    text: qsTr("Revisar biblioteca")
+                    onClicked: page.send("rescan")
+                }
+            }
+        }
+
+        Heading { text: qsTr("Escaneo de archivos") }
+
+        Column {
+            width: parent.width
+
+            Divider {}
+
+            ScanRow {
+                objectName: "watch_row"
+                title: qsTr("Detectar cambios automáticamente")
+                description: qsTr("Actualizar cuando cambien los archivos de música.")
+                has_switch: true
+                active: true
+                checked: page.watch_library
+                onActivated: page.send("watch-library")
+            }
+
+            ScanRow {
+                objectName: "scan_at_start_row"
+                title: qsTr("Escanear al iniciar")
+                description: qsTr("Comprobar las carpetas configuradas al abrir.")
+                has_switch: true
+                active: true
+                checked: page.scan_at_start
+                onActivated: page.send("scan-at-start")
+            }
+
+            ScanRow {
+                objectName: "subfolders_row"
+                title: qsTr("Incluir subcarpetas")
+                description: qsTr("Buscar música en las carpetas interiores.")
+                has_switch: true
+                active: true
+                checked: page.scan_subfolders
+                onActivated: page.send("scan-subfolders")
+            }
+
+            ScanRow {
+                objectName: "minimum_size_row"
+                title: qsTr("Archivos de tamaño mínimo")
+                description: qsTr("Omitir archivos muy pequeños durante el escaneo.")
+                // A size set outside the three choices is shown as a fourth one.
+                options: page.minimum_index < 3 ? [qsTr("Sin mínimo"), "1 MB", "5 MB"]
+                                                : [qsTr("Sin mínimo"), "1 MB", "5 MB", page.scan_minimum_mb + " MB"]
+                selected_index: page.minimum_index
+                onOption_selected: (index) => {
+                    if (index >= 0 && index < 3)
+                        page.send("scan-minimum-" + page.minimum_sizes[index])
+                }
+            }
+        }
+    }
 }

@@ -4,6 +4,7 @@ list(APPEND MELVO_QML_FILES
   settings/sections/AppearanceSettingsPage.qml
   settings/sections/GeneralSettingsPage.qml
   settings/sections/LibrarySettingsPage.qml
+  settings/sections/MusicFolderRow.qml
   settings/sections/NotificationSettingsPage.qml
   settings/sections/PlaybackSettingsPage.qml
   settings/sections/ShortcutsSettingsPage.qml
