@@ -20,6 +20,7 @@
 #include "app/shell/global_shortcuts.h"
 #include "app/shell/not_yet.h"
 #include "app/shell/startup.h"
+#include "app/shell/tray.h"
 #include "app/single_instance.h"
 #include "app/window_factory.h"
 #include "app/wiring/settings_adapter.h"
@@ -143,7 +144,7 @@ RunOutcome run(int argc, char** argv) {
 
   // 7. Tray, then show requests from later starts bring the main window to
   // the front.
-  not_yet::create_tray(ctx);
+  create_tray(ctx);
   QTimer show_requests;
   show_requests.setInterval(kShowRequestIntervalMs);
   QObject::connect(&show_requests, &QTimer::timeout, [&guard, w = QPointer<QQuickWindow>(window)] {

@@ -28,6 +28,9 @@ class EngineHandle;
 namespace melvo::mpris {
 class MprisHandle;
 }
+namespace melvo::platform::tray {
+class TrayWindow;
+}
 namespace melvo::hotkeys {
 struct HotkeyService;
 }
@@ -99,6 +102,10 @@ struct ShellContext {
   // handlers, its events are drained by the event pump. Null when no back
   // end started.
   std::shared_ptr<hotkeys::HotkeyService> hotkeys;
+
+  // The tray icon; null when the desktop has no tray host. With it,
+  // closing the main window only hides the window.
+  std::shared_ptr<platform::tray::TrayWindow> tray;
 
   // The start volume (0..1) that start-up sends to the engine.
   float start_volume = 0.8f;

@@ -6,8 +6,6 @@ void try_layer_shell_platform() {}
 
 void create_secondary_windows(ShellContext&) {}
 
-void create_tray(ShellContext&) {}
-
 void spawn_first_use_report() {}
 
 }  // namespace melvo::app::not_yet

@@ -15,10 +15,6 @@ void try_layer_shell_platform();
 // nothing yet.
 void create_secondary_windows(ShellContext& ctx);
 
-// The tray icon and its window. Does nothing yet: without a tray, closing
-// the main window ends the program.
-void create_tray(ShellContext& ctx);
-
 // The first-use report thread. Does nothing yet.
 void spawn_first_use_report();
 

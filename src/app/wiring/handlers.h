@@ -89,7 +89,6 @@ class Handlers {
   std::shared_ptr<settings::SettingsWindow> settings_window_;
   settings::SettingsContext settings_ctx_;
   PlaybackNoticeState notices_;
-  bool has_tray_ = false;
 
   struct Ports;
   std::unique_ptr<Ports> ports_;

@@ -133,7 +133,7 @@ void Handlers::register_window_group() {
   on(mw::save_window_state, [this](app::MainWindow& w) { save_window_state(w, prefs()); });
   // The title bar's close button and the window system's close request.
   on(mw::quit, [this](app::MainWindow& w) {
-    if (has_tray_) {
+    if (ctx_->tray) {
       w.raise(mw::save_window_state);
       w.window()->hide();
       return;

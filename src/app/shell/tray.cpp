@@ -1,0 +1,70 @@
+#include "app/shell/tray.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include "app/main_window/main_window.h"
+#include "app/window_factory.h"
+#include "app/wiring/property_watch.h"
+#include "platform/linux/tray/tray.h"
+
+namespace melvo::app {
+namespace {
+
+namespace tray = platform::tray;
+
+tray::TrayState read_state(const MainWindow& main) {
+  tray::TrayState s;
+  s.can_go_next = main.get(mw::can_go_next);
+  s.can_go_previous = main.get(mw::can_go_previous);
+  s.has_track = main.get(mw::track_loaded);
+  s.playing = main.get(mw::playing);
+  s.artist = main.get(mw::now_playing_artist);
+  s.track_title = main.get(mw::now_playing_title);
+  s.startup_sound_on = main.get(mw::startup_sound);
+  return s;
+}
+
+}  // namespace
+
+void create_tray(ShellContext& ctx) {
+  MainWindow* main = ctx.window;
+  if (main == nullptr || !tray::host_registered()) return;
+  // The window goes first at shutdown; a late menu choice then does nothing.
+  const QPointer<QQuickWindow> alive(main->window());
+  const auto with_main = [main, alive](auto action) {
+    return [main, alive, action] {
+      if (alive) action(*main);
+    };
+  };
+  tray::TrayActions actions;
+  actions.show_main = with_main([](MainWindow& w) { present_window(w.window()); });
+  actions.show_mini_player = with_main([](MainWindow& w) { w.raise(mw::show_compact_player); });
+  actions.previous = with_main([](MainWindow& w) { w.raise(mw::start_stored_track); });
+  actions.play_pause = with_main([](MainWindow& w) { w.raise(mw::play_pause_plain); });
+  actions.next = with_main([](MainWindow& w) { w.raise(mw::play_random); });
+  actions.toggle_focus_mode = with_main([](MainWindow& w) { w.raise(mw::toggle_focus_mode); });
+  actions.toggle_startup_sound = with_main([](MainWindow& w) { w.raise(mw::set_startup_sound); });
+  actions.quit = with_main([](MainWindow& w) { w.raise(mw::quit_application); });
+  auto made = std::make_shared<tray::TrayWindow>(std::move(actions));
+  made->set_state(read_state(*main));
+
+  const std::weak_ptr<tray::TrayWindow> weak = made;
+  const auto refresh = [main, alive, weak] {
+    auto t = weak.lock();
+    if (t && alive) t->set_state(read_state(*main));
+  };
+  for (const PropertyName property :
+       {PropertyName(mw::can_go_next), PropertyName(mw::can_go_previous), PropertyName(mw::track_loaded),
+        PropertyName(mw::playing), PropertyName(mw::now_playing_artist), PropertyName(mw::now_playing_title),
+        PropertyName(mw::startup_sound), PropertyName(mw::language_index)}) {
+    new wiring::PropertyWatch(main->window(), property, refresh);
+  }
+  // The icon leaves the tray before the program ends.
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, made.get(),
+                   [t = made.get()] { t->set_visible(false); });
+  ctx.tray = std::move(made);
+}
+
+}  // namespace melvo::app

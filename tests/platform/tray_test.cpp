@@ -1,0 +1,224 @@
+#include <QAction>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "locale/language.h"
+#include "platform/linux/tray/tray.h"
+#include "support/session_bus.h"
+
+namespace melvo::platform::tray {
+namespace {
+
+// A tray host's watcher, as the desktop runs it: answers the question for
+// a registered host with `answer` (no answer at all when it is invalid)
+// and records the items that register. Lives on its own thread, so the
+// blocking probe on the test's thread does not starve it.
+class StandInWatcher final : public QDBusVirtualObject {
+ public:
+  explicit StandInWatcher(QVariant answer) : answer_(std::move(answer)) {}
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.member() == QLatin1String("Get")) {
+      if (!answer_.isValid()) {
+        message.setDelayedReply(true);  // and never answer
+        return true;
+      }
+      connection.send(message.createReply(QVariant::fromValue(QDBusVariant(answer_))));
+      return true;
+    }
+    if (message.member() == QLatin1String("RegisterStatusNotifierItem")) {
+      connection.send(message.createReply());
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  QVariant answer_;
+};
+
+class WatcherThread {
+ public:
+  WatcherThread(const std::string& address, QVariant answer) {
+    thread_.start();
+    watcher_ = new StandInWatcher(std::move(answer));
+    watcher_->moveToThread(&thread_);
+    QMetaObject::invokeMethod(
+        watcher_,
+        [this, address] {
+          QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(address), "tb-watcher");
+          bus.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), watcher_);
+          bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+        },
+        Qt::BlockingQueuedConnection);
+  }
+  ~WatcherThread() {
+    QMetaObject::invokeMethod(
+        watcher_, [] { QDBusConnection::disconnectFromBus("tb-watcher"); }, Qt::BlockingQueuedConnection);
+    watcher_->deleteLater();
+    thread_.quit();
+    thread_.wait();
+  }
+
+ private:
+  QThread thread_;
+  StandInWatcher* watcher_ = nullptr;
+};
+
+TEST(TrayProbe, ATrayIsMadeOnlyWhenAHostIsRegistered) {
+  test::SessionBus bus;
+  ASSERT_TRUE(bus.running());
+  EXPECT_FALSE(host_registered()) << "no watcher on the bus";
+  struct Case {
+    const char* name;
+    QVariant answer;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"registered", QVariant(true), true},
+      {"not registered", QVariant(false), false},
+      {"wrong type", QVariant(QStringLiteral("true")), false},
+  };
+  for (const Case& c : cases) {
+    WatcherThread watcher(bus.address(), c.answer);
+    EXPECT_EQ(host_registered(), c.expected) << c.name;
+  }
+}
+
+TEST(TrayProbe, AWatcherThatNeverAnswersMeansNoTrayAfterTheTimeLimit) {
+  test::SessionBus bus;
+  WatcherThread watcher(bus.address(), QVariant());
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(host_registered());
+  EXPECT_GE(clock.elapsed(), kProbeTimeoutMs - 100);
+  EXPECT_LT(clock.elapsed(), 10 * kProbeTimeoutMs);
+}
+
+TEST(TrayProbe, NoSessionBusMeansNoTray) {
+  const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+  EXPECT_FALSE(host_registered());
+  qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+}
+
+// Counts what each entry and the icon asked for.
+struct Calls {
+  int show_main = 0, show_mini = 0, previous = 0, play_pause = 0, next = 0, focus = 0, sound = 0, quit = 0;
+  TrayActions actions() {
+    return {[this] { ++show_main; }, [this] { ++show_mini; }, [this] { ++previous; }, [this] { ++play_pause; },
+            [this] { ++next; },      [this] { ++focus; },     [this] { ++sound; },    [this] { ++quit; }};
+  }
+};
+
+QStringList entry_texts(QMenu& menu) {
+  QStringList out;
+  for (QAction* a : menu.actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  return out;
+}
+
+QAction* entry(QMenu& menu, const QString& text) {
+  for (QAction* a : menu.actions()) {
+    if (a->text() == text) return a;
+  }
+  return nullptr;
+}
+
+class TrayMenu : public ::testing::Test {
+ protected:
+  void SetUp() override { locale::apply_language(locale::LanguagePreference::Spanish); }
+  void TearDown() override { locale::apply_language(locale::LanguagePreference::Spanish); }
+  Calls calls;
+};
+
+TEST_F(TrayMenu, NothingLoadedGreysOutPlaybackAndSaysSo) {
+  TrayWindow tray(calls.actions());
+  EXPECT_EQ(entry_texts(tray.menu()),
+            (QStringList{"Ninguna canción", "Sin reproducción", "-", "Mostrar Melvo", "Mostrar minirreproductor", "-",
+                         "Anterior", "Reproducir", "Siguiente", "Modo concentración", "Activar sonido al iniciar", "-",
+                         "Salir de Melvo"}));
+  EXPECT_EQ(tray.icon().toolTip(), "Melvo — reproductor de música");
+  for (const char* greyed :
+       {"Ninguna canción", "Sin reproducción", "Anterior", "Reproducir", "Siguiente", "Modo concentración"}) {
+    EXPECT_FALSE(entry(tray.menu(), greyed)->isEnabled()) << greyed;
+  }
+  for (const char* on : {"Mostrar Melvo", "Mostrar minirreproductor", "Activar sonido al iniciar", "Salir de Melvo"}) {
+    EXPECT_TRUE(entry(tray.menu(), on)->isEnabled()) << on;
+  }
+}
+
+TEST_F(TrayMenu, TheLinesFollowTheTrackAndTheEntriesReachTheirActions) {
+  TrayWindow tray(calls.actions());
+  TrayState s;
+  s.has_track = s.playing = s.can_go_next = s.can_go_previous = s.startup_sound_on = true;
+  s.track_title = QStringLiteral("Río");
+  tray.set_state(s);
+  QStringList texts = entry_texts(tray.menu());
+  EXPECT_EQ(texts.mid(0, 2), (QStringList{"Río", "Reproduciendo ahora"}));
+  EXPECT_EQ(texts[7], "Pausar");
+  EXPECT_EQ(texts[10], "Desactivar sonido al iniciar");
+  EXPECT_EQ(tray.icon().toolTip(), "Melvo — Río");
+
+  s.playing = false;
+  s.artist = QStringLiteral("Ana");
+  tray.set_state(s);
+  texts = entry_texts(tray.menu());
+  EXPECT_EQ(texts.mid(0, 2), (QStringList{"Río · Ana", "En pausa"}));
+  EXPECT_EQ(texts[7], "Reproducir");
+
+  for (const char* text : {"Mostrar minirreproductor", "Anterior", "Reproducir", "Siguiente", "Modo concentración",
+                           "Desactivar sonido al iniciar", "Salir de Melvo"}) {
+    entry(tray.menu(), text)->trigger();
+  }
+  EXPECT_EQ(calls.show_mini, 1);
+  EXPECT_EQ(calls.previous, 1);
+  EXPECT_EQ(calls.play_pause, 1);
+  EXPECT_EQ(calls.next, 1);
+  EXPECT_EQ(calls.focus, 1);
+  EXPECT_EQ(calls.sound, 1);
+  EXPECT_EQ(calls.quit, 1);
+  EXPECT_EQ(calls.show_main, 0);
+}
+
+TEST_F(TrayMenu, InEnglishTheEntriesReadTheirTranslation) {
+  locale::apply_language(locale::LanguagePreference::English);
+  TrayWindow tray(calls.actions());
+  EXPECT_EQ(entry_texts(tray.menu()).mid(3),
+            (QStringList{"Show Melvo", "Show mini player", "-", "Previous", "Play", "Next", "Focus mode",
+                         "Turn on startup sound", "-", "Quit Melvo"}));
+  EXPECT_EQ(tray.icon().toolTip(), "Melvo — music player");
+  EXPECT_EQ(entry_texts(tray.menu())[1], "Nothing playing");
+}
+
+TEST_F(TrayMenu, OneClickShowsTheMiniPlayerLaterAndTwoShowTheMainWindow) {
+  TrayWindow tray(calls.actions());
+  tray.activated();
+  EXPECT_EQ(calls.show_mini, 0) << "a second click may still come";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return calls.show_mini == 1; }, 5000));
+  EXPECT_EQ(calls.show_main, 0);
+
+  tray.activated();
+  tray.activated();
+  EXPECT_EQ(calls.show_main, 1);
+  // "Mostrar Melvo" chosen while a click waits cancels that click too.
+  tray.activated();
+  entry(tray.menu(), "Mostrar Melvo")->trigger();
+  EXPECT_EQ(calls.show_main, 2);
+  // A later single click's mini player comes alone: nothing else was pending.
+  tray.activated();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return calls.show_mini == 2; }, 5000));
+  QTest::qWait(0);
+  EXPECT_EQ(calls.show_mini, 2);
+}
+
+}  // namespace
+}  // namespace melvo::platform::tray
