@@ -8,6 +8,7 @@
 #include "app/wiring/notices.h"
 #include "app/wiring/window_state.h"
 #include "locale/language.h"
+#include "platform/linux/tray/tray.h"
 #include "support/audio_fixtures.h"
 #include "support/test_dirs.h"
 #include "wiring_fixture.h"
@@ -103,6 +104,23 @@ TEST_F(WindowWiring, ClosingWithoutTrayQuitsAfterSavingResumePointAndWindow) {
   EXPECT_EQ(restored->position_ms, 12000u);
   EXPECT_TRUE(saved_preferences()) << "the window state is saved on quit";
   ctx.controller.reset();
+}
+
+TEST_F(WindowWiring, ClosingWithATrayOnlyHidesTheWindow) {
+  ctx.tray = std::make_shared<platform::tray::TrayWindow>(platform::tray::TrayActions{});
+  register_first();
+  int quits = 0;
+  main->on(mw::quit_application, [&] { ++quits; });
+  main->window()->show();
+  ASSERT_TRUE(main->raise(mw::quit));
+  EXPECT_FALSE(main->window()->isVisible());
+  EXPECT_EQ(quits, 0) << "the program goes on in the tray";
+  EXPECT_TRUE(saved_preferences()) << "the window state is saved on close";
+
+  ctx.tray.reset();
+  main->window()->show();
+  ASSERT_TRUE(main->raise(mw::quit));
+  EXPECT_EQ(quits, 1) << "without the tray, closing ends the program";
 }
 
 TEST_F(WindowWiring, NoticesAreShownInTheInterfaceLanguage) {
