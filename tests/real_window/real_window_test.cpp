@@ -1090,5 +1090,66 @@ TEST_F(RealWindow, SettingsOpenFromTheSidebarSwitchEverySectionAndOpenASearchRes
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 
+
+// A switch and a dropdown in each section with options, at their places in a
+// 1280 x 720 window with one music folder.
+TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARestart) {
+  prefs.language = settings::LanguageChoice::es;
+  prefs.remember_window = true;
+  prefs.remember_volume = false;
+  prefs.initial_repeat = false;
+  prefs.scan_at_start = false;
+  prefs.scan_minimum_mb = 0;
+  start({QString::fromStdString(music.string())});
+  const auto saved = [] {
+    return settings::parse_preferences(read_file(*settings::config_dir() / "preferences.conf"));
+  };
+  // A dropdown opens on a click; the arrow key moves to the next entry and Return picks it.
+  const auto pick_next = [this](QPoint box) {
+    pointer_click(at(box));
+    keyboard_key(QStringLiteral("Down"));
+    keyboard_key(QStringLiteral("Return"));
+  };
+  const QImage library = screen(kContentArea);
+  pointer_click(at({kSidebarEntryX, kFirstSidebarEntryY + 6 * kSidebarEntryPitch}));
+  ASSERT_TRUE(drawn_differently(library, kContentArea)) << "Ajustes did not open";
+
+  // General: "Sonido al iniciar" and "Comportamiento de la ventana".
+  pointer_click(at({898, 425}));
+  ASSERT_TRUE(eventually([&] { return saved().startup_sound; })) << "startup sound was not saved";
+  pick_next({776, 562});
+  ASSERT_TRUE(eventually([&] { return !saved().remember_window; })) << "window behaviour was not saved";
+
+  // Reproducción: "Volumen al iniciar" and "Repetición inicial".
+  pointer_click(at({532, kSettingsStripY}));
+  pointer_click(at({1200, 347}));
+  ASSERT_TRUE(eventually([&] { return saved().remember_volume; })) << "startup volume was not saved";
+  pick_next({1080, 606});
+  ASSERT_TRUE(eventually([&] { return saved().initial_repeat; })) << "initial repeat was not saved";
+
+  // Biblioteca: "Escanear al iniciar" and "Archivos de tamaño mínimo".
+  pointer_click(at({405, kSettingsStripY}));
+  pointer_click(at({898, 534}));
+  ASSERT_TRUE(eventually([&] { return saved().scan_at_start; })) << "scan at start was not saved";
+  pick_next({776, 661});
+  ASSERT_TRUE(eventually([&] { return saved().scan_minimum_mb == 1; })) << "minimum size was not saved";
+  quit();
+
+  // A restart loads what was saved and keeps it; the window now opens at its initial size.
+  prefs = saved();
+  prefs.window_width = 1100;
+  prefs.window_height = 720;
+  start();
+  quit();
+  const settings::Preferences after = saved();
+  EXPECT_TRUE(after.startup_sound);
+  EXPECT_FALSE(after.remember_window);
+  EXPECT_TRUE(after.remember_volume);
+  EXPECT_TRUE(after.initial_repeat);
+  EXPECT_TRUE(after.scan_at_start);
+  EXPECT_EQ(after.scan_minimum_mb, 1);
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
 }  // namespace
 }  // namespace melvo::test
