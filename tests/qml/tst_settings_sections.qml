@@ -561,6 +561,9 @@ TestCase {
 
     function test_library_scanning_switches_and_buttons(data) {
         const made = make_page(library_component, { watch_library: true })
+        const add = child(made.page, "add_folder_button")
+        verify(add.width >= add.natural_width && add.natural_width > 100, "a button is as wide as its label")
+        verify(child(made.page, "rescan_button").x >= add.width, "the buttons stand side by side")
         listen(spy, made.host, "settings_action")
         if (data.row)
             click_switch(child(made.page, data.row))

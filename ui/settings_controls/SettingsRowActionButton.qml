@@ -12,7 +12,9 @@ Rectangle {
 
     signal clicked()
 
-    readonly property real natural_width: content.implicitWidth + 2 * Theme.px(14)
+    // From the label's own one-line width, never from the width it is given.
+    readonly property real natural_width: 2 * Theme.px(14) + label.implicitWidth
+                                          + (icon !== "" ? Theme.px(14) + (text !== "" ? Theme.px(6) : 0) : 0)
 
     implicitWidth: natural_width
     implicitHeight: Theme.px(34)
@@ -46,6 +48,7 @@ Rectangle {
         }
 
         Text {
+            id: label
             width: Math.min(implicitWidth, button.width - 2 * Theme.px(14)
                                            - (button.icon !== "" ? Theme.px(20) : 0))
             anchors.verticalCenter: parent.verticalCenter
