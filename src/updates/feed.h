@@ -60,9 +60,12 @@ struct CheckResult {
 struct Downloaded {
   std::optional<std::filesystem::path> path;
 };
+class OpenFile;
 struct Verified {
   std::optional<std::filesystem::path> path;
   PackageKind kind = PackageKind::LinuxAppImage;
+  // The descriptor the check read, open while `path` is set.
+  std::shared_ptr<OpenFile> file;
 };
 using UpdaterMessage = std::variant<Progress, CheckResult, Downloaded, Verified>;
 using UpdaterSender = Sender<UpdaterMessage>;
