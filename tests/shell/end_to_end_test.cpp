@@ -119,6 +119,19 @@ class EndToEnd : public ::testing::Test {
     return id.value_or(std::string());
   }
 
+  // The resume point of a last session that left the first song at
+  // `position`.
+  bool remember_first_song(playback::PlayTime position) const {
+    playback::ResumeSnapshot last;
+    last.remember_track = true;
+    last.current_path = (music / "1.wav").string();
+    last.position = position;
+    last.duration = playback::PlayTime{3, 0};
+    last.title = "Primera";
+    last.artist = "Intérprete";
+    return static_cast<bool>(playback::save_resume_point(last, {}));
+  }
+
   fs::path config() const { return *settings::config_dir(); }
   fs::path library_file() const { return config() / "library.sqlite3"; }
   settings::Preferences saved_preferences() const {
@@ -199,14 +212,7 @@ TEST_F(EndToEnd, PlaysOverMediaControlsAndResumesAfterARestart) {
   prefs.advance_after_track = false;
   ASSERT_TRUE(settings::save_preferences(prefs));
   // The song of the last session, remembered half a second in.
-  playback::ResumeSnapshot last;
-  last.remember_track = true;
-  last.current_path = (music / "1.wav").string();
-  last.position = {0, 500'000'000};
-  last.duration = playback::PlayTime{3, 0};
-  last.title = "Primera";
-  last.artist = "Intérprete";
-  ASSERT_TRUE(playback::save_resume_point(last, {}));
+  ASSERT_TRUE(remember_first_song({0, 500'000'000}));
 
   auto melvo = start({QString::fromStdString(music.string())});
   ASSERT_TRUE(eventually([&] { return track_count() == 2; }));
@@ -326,13 +332,7 @@ TEST_F(EndToEnd, GlobalShortcutsDrivePlaybackWhileAnotherWindowHasTheFocus) {
   prefs.remember_shuffle = true;
   prefs.last_shuffle = false;
   ASSERT_TRUE(settings::save_preferences(prefs));
-  playback::ResumeSnapshot last;
-  last.remember_track = true;
-  last.current_path = (music / "1.wav").string();
-  last.duration = playback::PlayTime{3, 0};
-  last.title = "Primera";
-  last.artist = "Intérprete";
-  ASSERT_TRUE(playback::save_resume_point(last, {}));
+  ASSERT_TRUE(remember_first_song({}));
 
   auto melvo = start({QString::fromStdString(music.string())});
   ASSERT_TRUE(eventually([&] { return track_count() == 2; }));
