@@ -1,5 +1,6 @@
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -205,7 +206,9 @@ class FeedService : public testing::Test {
 
   CheckResult check(const FeedSettings& s) {
     auto [sender, receiver] = make_channel<UpdaterMessage>();
-    check_feed(PackageKind::LinuxAppImage, sender, s);
+    // On a plain thread of its own, as the updater runs it.
+    std::thread worker([&, sender = sender] { check_feed(PackageKind::LinuxAppImage, sender, s); });
+    worker.join();
     auto message = receiver.try_recv();
     EXPECT_TRUE(message);
     EXPECT_FALSE(receiver.try_recv()) << "one check sends one result";
