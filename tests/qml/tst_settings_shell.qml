@@ -269,6 +269,23 @@ TestCase {
         compare(bar.policy, ScrollBar.AlwaysOn)
     }
 
+    // The section on show is scrolled into the narrow strip's view, however
+    // it was chosen.
+    function test_strip_reveals_the_section_on_show() {
+        const shell = make_shell("General")
+        shell.width = 500
+        const scroll = child(shell, "settings_nav_scroll")
+        shell.current_section = "Acerca de"
+        const about = child(shell, "settings_nav_Acerca de")
+        tryVerify(() => {
+            const left = about.mapToItem(scroll, 0, 0).x
+            return left >= 0 && left + about.width <= scroll.width
+        })
+        shell.current_section = "General"
+        const general = child(shell, "settings_nav_General")
+        tryVerify(() => general.mapToItem(scroll, 0, 0).x >= 0)
+    }
+
     // Every request of a section view leaves through the screen under the
     // same name with the same arguments.
     function test_screen_passes_requests_on_data() {

@@ -52,7 +52,7 @@ Item {
             textFormat: Text.PlainText
             font.pixelSize: Theme.px(24)
             font.weight: Font.ExtraBold
-            color: Theme.ink_8
+            color: Theme.ink_7
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
@@ -64,7 +64,7 @@ Item {
             color: "transparent"
             radius: Theme.px(12)
             border.width: 1
-            border.color: Theme.surface_4
+            border.color: Theme.surface_5
 
             Flickable {
                 id: nav_scroll
@@ -78,6 +78,14 @@ Item {
                 contentHeight: height
                 flickableDirection: Flickable.HorizontalFlick
                 boundsBehavior: Flickable.StopAtBounds
+                function reveal(entry: Item) {
+                    const left = nav_row.x + entry.x
+                    const right = left + entry.width
+                    if (left < contentX)
+                        contentX = left
+                    else if (right > contentX + width)
+                        contentX = right - width
+                }
                 ScrollBar.horizontal: ScrollBar {
                     objectName: "settings_nav_scroll_bar"
                     policy: nav_scroll.contentWidth > nav_scroll.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
@@ -100,6 +108,13 @@ Item {
                             section: modelData
                             current_section: shell.current_section
                             onSection_selected: (section) => shell.section_selected(section)
+                            // The section on show is scrolled into the strip's view,
+                            // also when a search result or the window chose it, and
+                            // kept there as its bold label widens it.
+                            onActiveChanged: if (active) nav_scroll.reveal(this)
+                            Component.onCompleted: if (active) nav_scroll.reveal(this)
+                            onXChanged: if (active) nav_scroll.reveal(this)
+                            onWidthChanged: if (active) nav_scroll.reveal(this)
                         }
                     }
                 }
@@ -127,7 +142,7 @@ Item {
             color: Theme.surface_16
             radius: Theme.px(12)
             border.width: Theme.px(1)
-            border.color: Theme.surface_4
+            border.color: Theme.surface_5
 
             // One slot per section; only the current section's view exists.
             Column {
