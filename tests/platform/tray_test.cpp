@@ -1,19 +1,29 @@
 #include <QAction>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QThread>
+
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "locale/language.h"
 #include "platform/linux/tray/tray.h"
 #include "support/session_bus.h"
+#include "support/xvfb.h"
 
 namespace melvo::platform::tray {
 namespace {
@@ -25,7 +35,18 @@ namespace {
 class StandInWatcher final : public QDBusVirtualObject {
  public:
   explicit StandInWatcher(QVariant answer) : answer_(std::move(answer)) {}
-  QString introspect(const QString&) const override { return {}; }
+  QString introspect(const QString&) const override {
+    return QStringLiteral(
+        "<interface name=\"org.kde.StatusNotifierWatcher\">"
+        "<method name=\"RegisterStatusNotifierItem\"><arg name=\"service\" type=\"s\" direction=\"in\"/></method>"
+        "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>"
+        "</interface>");
+  }
+  // The bus name and the object path of the item that registered last.
+  std::pair<QString, QString> item() const {
+    std::lock_guard lock(mutex_);
+    return item_;
+  }
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
     if (message.member() == QLatin1String("Get")) {
       if (!answer_.isValid()) {
@@ -36,6 +57,13 @@ class StandInWatcher final : public QDBusVirtualObject {
       return true;
     }
     if (message.member() == QLatin1String("RegisterStatusNotifierItem")) {
+      const QString arg = message.arguments().value(0).toString();
+      {
+        std::lock_guard lock(mutex_);
+        // The argument is a bus name or an object path on the sender.
+        item_ = arg.startsWith(u'/') ? std::pair{message.service(), arg}
+                                     : std::pair{arg, QStringLiteral("/StatusNotifierItem")};
+      }
       connection.send(message.createReply());
       return true;
     }
@@ -44,10 +72,13 @@ class StandInWatcher final : public QDBusVirtualObject {
 
  private:
   QVariant answer_;
+  mutable std::mutex mutex_;
+  std::pair<QString, QString> item_;
 };
 
 class WatcherThread {
  public:
+  StandInWatcher& watcher() { return *watcher_; }
   WatcherThread(const std::string& address, QVariant answer) {
     thread_.start();
     watcher_ = new StandInWatcher(std::move(answer));
@@ -218,6 +249,93 @@ TEST_F(TrayMenu, OneClickShowsTheMiniPlayerLaterAndTwoShowTheMainWindow) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return calls.show_mini == 2; }, 5000));
   QTest::qWait(0);
   EXPECT_EQ(calls.show_mini, 2);
+}
+
+// The menu's entries as the tray host reads them over D-Bus: label → id.
+void read_layout(const QDBusArgument& arg, std::map<QString, int>& out) {
+  int id = 0;
+  QVariantMap props;
+  arg.beginStructure();
+  arg >> id >> props;
+  if (props.contains(QStringLiteral("label"))) out[props.value(QStringLiteral("label")).toString()] = id;
+  arg.beginArray();
+  while (!arg.atEnd()) {
+    QDBusVariant child;
+    arg >> child;
+    read_layout(qvariant_cast<QDBusArgument>(child.variant()), out);
+  }
+  arg.endArray();
+  arg.endStructure();
+}
+
+// The toolkit's tray item needs a real window system platform: the parent
+// test below runs this body in a child on a private X server.
+TEST(TrayItemChild, Body) {
+  if (qgetenv("MELVO_TRAY_ITEM_CHILD") != "1") GTEST_SKIP() << "runs as the child of TrayItem";
+  // First of all: the toolkit's own session bus connection must find this bus.
+  test::SessionBus bus;
+  WatcherThread watcher(bus.address(), QVariant(true));
+  ASSERT_TRUE(host_registered());
+  Calls calls;
+  TrayWindow tray(calls.actions());
+  TrayState s;
+  s.has_track = s.playing = true;
+  s.track_title = QStringLiteral("Río");
+  tray.set_state(s);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.watcher().item().first.isEmpty(); }, 10000))
+      << "the tray item never registered with the watcher";
+  const auto [service, path] = watcher.watcher().item();
+
+  QDBusConnection reader = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "tb-reader");
+  QDBusMessage get = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                    QStringLiteral("Get"));
+  get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu");
+  QDBusMessage menu_path = reader.call(get, QDBus::BlockWithGui, 5000);
+  ASSERT_EQ(menu_path.type(), QDBusMessage::ReplyMessage) << menu_path.errorMessage().toStdString();
+  const QString menu_object =
+      qvariant_cast<QDBusObjectPath>(menu_path.arguments().front().value<QDBusVariant>().variant()).path();
+
+  std::map<QString, int> ids;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QDBusMessage layout = QDBusMessage::createMethodCall(
+            service, menu_object, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
+        layout << 0 << -1 << QStringList();
+        const QDBusMessage reply = reader.call(layout, QDBus::BlockWithGui, 5000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) return false;
+        ids.clear();
+        read_layout(qvariant_cast<QDBusArgument>(reply.arguments().at(1)), ids);
+        return ids.count(QStringLiteral("Pausar")) > 0;
+      },
+      10000));
+  EXPECT_TRUE(ids.count(QStringLiteral("Río")));
+  EXPECT_TRUE(ids.count(QStringLiteral("Reproduciendo ahora")));
+  for (const char* label : {"Pausar", "Salir de Melvo"}) {
+    QDBusMessage event = QDBusMessage::createMethodCall(service, menu_object, QStringLiteral("com.canonical.dbusmenu"),
+                                                        QStringLiteral("Event"));
+    event << ids.at(QString::fromUtf8(label)) << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0))
+          << 0u;
+    reader.call(event, QDBus::BlockWithGui, 5000);
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return calls.play_pause == 1 && calls.quit == 1; }, 10000));
+  QDBusConnection::disconnectFromBus("tb-reader");
+}
+
+TEST(TrayItem, TheItemRegistersWithTheHostAndItsMenuDrivesThePlayer) {
+  test::Xvfb x;
+  ASSERT_TRUE(x.running());
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("MELVO_TRAY_ITEM_CHILD"), QStringLiteral("1"));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+              {QStringLiteral("--gtest_filter=TrayItemChild.Body")});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  const QByteArray output = child.readAll();
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 }  // namespace
