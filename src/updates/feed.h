@@ -74,7 +74,7 @@ using UpdaterSender = Sender<UpdaterMessage>;
 // product's; tests point them at a loopback server they trust.
 struct FeedSettings {
   std::string service_url = MELVO_UPDATE_SERVICE_URL;
-  std::string running_version = "1.0.0";
+  std::string running_version = std::string(kRunningVersion);
   HttpTrust trust;
   std::chrono::milliseconds whole_call{10000};
 };

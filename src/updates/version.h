@@ -18,6 +18,9 @@ struct Version {
   std::string build;  // metadata after "+"; kept for the text, never compared
 };
 
+// This build's own version, the one the update feed is compared with.
+inline constexpr std::string_view kRunningVersion = "1.0.0";
+
 std::optional<Version> parse_version(std::string_view text);
 
 // Semantic-versioning precedence: negative, zero or positive.
