@@ -48,10 +48,10 @@ Status write_all(int fd, const char* data, std::size_t size) {
   return Status::ok();
 }
 
-Result<OpenFile*> open_for_reading(const std::filesystem::path& file) {
+Result<std::shared_ptr<OpenFile>> open_for_reading(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Result<OpenFile*>::failure(std::strerror(errno));
-  return new OpenFile(fd);
+  if (fd < 0) return Result<std::shared_ptr<OpenFile>>::failure(std::strerror(errno));
+  return std::make_shared<OpenFile>(fd);
 }
 
 std::string temporary_name(PackageKind kind) {
@@ -99,10 +99,9 @@ Status check_open_package_kind(PackageKind kind, int fd) {
 }
 
 Status check_package_kind(PackageKind kind, const std::filesystem::path& file) {
-  auto opened = open_for_reading(file);
+  const auto opened = open_for_reading(file);
   if (!opened) return opened.status();
-  const std::unique_ptr<OpenFile> held(*opened);
-  return check_open_package_kind(kind, held->get());
+  return check_open_package_kind(kind, (*opened)->get());
 }
 
 Status verify_open_package(const UpdatePackage& package, int fd) {
@@ -127,10 +126,9 @@ Status verify_open_package(const UpdatePackage& package, int fd) {
 }
 
 Status verify_package(const UpdatePackage& package, const std::filesystem::path& file) {
-  auto opened = open_for_reading(file);
+  const auto opened = open_for_reading(file);
   if (!opened) return opened.status();
-  const std::unique_ptr<OpenFile> held(*opened);
-  return verify_open_package(package, held->get());
+  return verify_open_package(package, (*opened)->get());
 }
 
 Status download_to(const UpdatePackage& package, const std::filesystem::path& destination,
@@ -202,7 +200,7 @@ void download_package(const UpdatePackage& package, const std::filesystem::path&
 Result<VerifiedPackage> verify_for_install(const UpdatePackage& package, const std::filesystem::path& file) {
   auto opened = open_for_reading(file);
   if (!opened) return opened.status();
-  std::shared_ptr<OpenFile> held(*opened);
+  std::shared_ptr<OpenFile> held = std::move(*opened);
   if (Status s = verify_open_package(package, held->get()); !s) return s;
   std::error_code error;
   const std::filesystem::path canonical = std::filesystem::canonical(file, error);
