@@ -353,6 +353,15 @@ TEST_F(EndToEnd, GlobalShortcutsDrivePlaybackWhileAnotherWindowHasTheFocus) {
   run_process(QStringLiteral("xdotool"), {"key", "ctrl+alt+comma"});
   EXPECT_TRUE(eventually([] { return playerctl({"metadata", "title"}) == "Primera"; }))
       << playerctl({"metadata", "title"});
+  // "Search" brings the player to the front with the keyboard focus.
+  const std::string window = main_window(*melvo);
+  const auto focused = [] {
+    std::string out = run_process(QStringLiteral("xdotool"), {"getwindowfocus"}).out;
+    return out.substr(0, out.find('\n'));
+  };
+  ASSERT_NE(focused(), window);
+  run_process(QStringLiteral("xdotool"), {"key", "ctrl+alt+k"});
+  EXPECT_TRUE(eventually([&] { return focused() == window; })) << focused();
   other.terminate();
   other.waitForFinished(10000);
   quit(*melvo);
