@@ -1,0 +1,368 @@
+// Global shortcuts through the desktop portal: the service talks to a
+// stand-in GlobalShortcuts portal on a private session bus, which answers
+// the way the portal request protocol lays down (Response signals on
+// request objects) and can refuse, misreport or emit Activated signals.
+#include "platform/linux/portal/portal_hotkeys.h"
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+
+#include <gtest/gtest.h>
+
+#include "platform/linux/mpris/session_bus.h"
+#include "support/session_bus.h"
+
+namespace melvo::wayland_hotkeys {
+namespace {
+
+using namespace std::chrono_literals;
+using hotkeys::GlobalShortcutAction;
+using hotkeys::HotkeyEvent;
+using hotkeys::ShortcutChords;
+namespace event = hotkeys::hotkey_event;
+
+ShortcutChords chords_of(const std::array<const char*, hotkeys::kActionCount>& texts, bool enabled = true) {
+  ShortcutChords set;
+  for (std::size_t i = 0; i < hotkeys::kActionCount; ++i) set.chords[i] = settings::parse_shortcut(texts[i]);
+  set.enabled = enabled;
+  return set;
+}
+
+ShortcutChords default_chords(bool enabled = true) {
+  return chords_of({"Control+Alt+,", "Control+Alt+-", "Control+Alt+.", "Control+Alt+K", "Control+Alt+M", "Control+Alt+I"},
+                   enabled);
+}
+
+TEST(PortalTrigger, ConvertsShortcutTextsToThePortalSpelling) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Control+Alt+,", "CTRL+ALT+comma"}, {"Control+Alt+-", "CTRL+ALT+minus"}, {"Control+Alt+.", "CTRL+ALT+period"},
+      {"Control+Alt+K", "CTRL+ALT+k"},     {"Shift+Control+a", "CTRL+SHIFT+a"}, {"Super+Space", "LOGO+space"},
+      {"Meta+Space", "LOGO+space"},        {"Alt+=", "ALT+equal"},
+      // No portal name, no digit key, no modifier.
+      {"Control+Alt+/", nullptr},          {"Control+Alt+1", nullptr},          {"k", nullptr},
+  };
+  for (const auto& [text, expected] : cases) {
+    const Result<std::string> trigger = portal_trigger(settings::parse_shortcut(text));
+    if (expected == nullptr) {
+      ASSERT_FALSE(trigger) << text;
+      EXPECT_EQ(trigger.message(), "Invalid shortcut") << text;
+    } else {
+      ASSERT_TRUE(trigger) << text << ": " << trigger.message();
+      EXPECT_EQ(*trigger, expected) << text;
+    }
+  }
+}
+
+TEST(PortalRequestPath, SenderPartDropsEveryLeadingColonAndReplacesDots) {
+  EXPECT_EQ(sender_part(":1.87"), "1_87");
+  EXPECT_EQ(sender_part("::1.2.3"), "1_2_3");
+  EXPECT_EQ(sender_part("a:b.c"), "a:b_c");
+}
+
+// The stand-in portal: CreateSession, BindShortcuts, Session.Close, the
+// registry and the version property, all behind one virtual object.
+class StandInPortal : public QDBusVirtualObject {
+ public:
+  struct Bind {
+    QString session;
+    PortalShortcuts shortcuts;
+  };
+  std::mutex mutex;
+  QString register_error;           // empty: Register succeeds
+  uint bind_code = 0;               // the response code of BindShortcuts
+  std::optional<PortalShortcuts> bound_answer;  // none: echo the request, described
+  std::vector<QString> sessions;    // handles handed out, in order
+  std::vector<Bind> binds;
+  std::vector<QString> closed;
+
+  QString introspect(const QString&) const override { return {}; }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    QDBusConnection bus = connection;
+    std::lock_guard lock(mutex);
+    const QString member = message.member();
+    const QString sender = sender_part(message.service());
+    if (member == "Register") {
+      bus.send(register_error.isEmpty() ? message.createReply() : message.createErrorReply(register_error, "no"));
+    } else if (member == "Get") {
+      bus.send(message.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(uint{1})))));
+    } else if (member == "Close") {
+      closed.push_back(message.path());
+      bus.send(message.createReply());
+    } else if (member == "CreateSession") {
+      const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments()[0].value<QDBusArgument>());
+      const QString handle = QString("%1/session/%2/%3").arg(kPortalPath, sender, options["session_handle_token"].toString());
+      sessions.push_back(handle);
+      respond(bus, message, sender, options, 0, {{"session_handle", handle}});
+    } else if (member == "BindShortcuts") {
+      const QList<QVariant> args = message.arguments();
+      Bind bind{args[0].value<QDBusObjectPath>().path(), qdbus_cast<PortalShortcuts>(args[1].value<QDBusArgument>())};
+      binds.push_back(bind);
+      PortalShortcuts answer = bound_answer.value_or(PortalShortcuts{});
+      if (!bound_answer) {
+        for (const PortalShortcut& s : bind.shortcuts)
+          answer.append({s.id, {{"trigger_description", "Desk " + s.properties["preferred_trigger"].toString()}}});
+      }
+      respond(bus, message, sender, qdbus_cast<QVariantMap>(args[3].value<QDBusArgument>()), bind_code,
+              {{"shortcuts", QVariant::fromValue(answer)}});
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  // The Response goes out before the method's reply: a client that
+  // subscribes only after the call returns would miss it.
+  static void respond(QDBusConnection& bus, const QDBusMessage& call, const QString& sender, const QVariantMap& options,
+                      uint code, const QVariantMap& results) {
+    const QString request = QString("%1/request/%2/%3").arg(kPortalPath, sender, options["handle_token"].toString());
+    QDBusMessage response = QDBusMessage::createSignal(request, kRequestInterface, "Response");
+    response << code << results;
+    bus.send(response);
+    bus.send(call.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+  }
+};
+
+class PortalService : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(bus_.running());
+    register_portal_types();
+    portal_ = std::make_unique<platform::BusConnection>(QString::fromStdString(bus_.address()));
+    ASSERT_TRUE(portal_->get().registerVirtualObject(kPortalPath, &stand_in_, QDBusConnection::SubPath));
+    ASSERT_TRUE(portal_->get().registerService(kPortalService));
+  }
+
+  void start(ShortcutChords initial) {
+    auto [command_tx, command_rx] = make_channel<ShortcutChords>();
+    auto [event_tx, event_rx] = make_channel<HotkeyEvent>();
+    commands_ = std::move(command_tx);
+    events_ = std::move(event_rx);
+    std::thread([tx = std::move(event_tx), rx = std::move(command_rx), initial,
+                 address = QString::fromStdString(bus_.address())]() mutable {
+      run_portal_service(std::move(tx), std::move(rx), std::move(initial), address);
+    }).detach();
+  }
+
+  // Keeps the stand-in answering while waiting for the service's next event.
+  HotkeyEvent next_event() {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (std::optional<HotkeyEvent> e = events_.try_recv()) return *e;
+      std::this_thread::sleep_for(5ms);
+    }
+    ADD_FAILURE() << "no event from the portal service";
+    return event::Status{"<none>"};
+  }
+
+  template <typename E>
+  E next_as() {
+    HotkeyEvent e = next_event();
+    EXPECT_TRUE(std::holds_alternative<E>(e)) << "event index " << e.index();
+    return std::holds_alternative<E>(e) ? std::get<E>(e) : E{};
+  }
+
+  // No event within a short while (the stand-in keeps being served).
+  void expect_quiet(std::chrono::milliseconds window = 300ms) {
+    const auto until = std::chrono::steady_clock::now() + window;
+    while (std::chrono::steady_clock::now() < until) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (std::optional<HotkeyEvent> e = events_.try_recv()) ADD_FAILURE() << "unexpected event index " << e->index();
+    }
+  }
+
+  QString session(std::size_t i) {
+    std::lock_guard lock(stand_in_.mutex);
+    return i < stand_in_.sessions.size() ? stand_in_.sessions[i] : QString();
+  }
+  std::vector<QString> closed() {
+    std::lock_guard lock(stand_in_.mutex);
+    return stand_in_.closed;
+  }
+
+  static void emit_activated(QDBusConnection& from, const QString& session, const QString& id,
+                             const QVariantMap& options = {}) {
+    QDBusMessage signal = QDBusMessage::createSignal(kPortalPath, kShortcutsInterface, "Activated");
+    signal << QVariant::fromValue(QDBusObjectPath(session)) << id << qulonglong{42} << options;
+    from.send(signal);
+  }
+  void activate(const QString& session, const QString& id, const QVariantMap& options = {}) {
+    emit_activated(portal_->get(), session, id, options);
+  }
+
+  test::SessionBus bus_;
+  StandInPortal stand_in_;
+  std::unique_ptr<platform::BusConnection> portal_;
+  Sender<ShortcutChords> commands_;
+  Receiver<HotkeyEvent> events_;
+};
+
+TEST_F(PortalService, BindsTheSixActionsAndForwardsActivationsOfItsSession) {
+  start(default_chords());
+  EXPECT_TRUE(next_as<event::Availability>().available);
+  const std::string summary = next_as<event::Status>().text;
+  EXPECT_EQ(summary,
+            "Asignaciones del escritorio: Canción anterior: Desk CTRL+ALT+comma · Reproducir o pausar: Desk "
+            "CTRL+ALT+minus · Canción siguiente: Desk CTRL+ALT+period · Mostrar Melvo y buscar música: Desk "
+            "CTRL+ALT+k · Mostrar minirreproductor: Desk CTRL+ALT+m · Mostrar pista actual: Desk CTRL+ALT+i");
+  {
+    std::lock_guard lock(stand_in_.mutex);
+    ASSERT_EQ(stand_in_.binds.size(), 1u);
+    const StandInPortal::Bind& bind = stand_in_.binds[0];
+    EXPECT_EQ(bind.session, stand_in_.sessions[0]);
+    ASSERT_EQ(bind.shortcuts.size(), 6);
+    EXPECT_EQ(bind.shortcuts[3].id, "search");
+    EXPECT_EQ(bind.shortcuts[3].properties["description"].toString(), "Mostrar Melvo y buscar música");
+    EXPECT_EQ(bind.shortcuts[3].properties["preferred_trigger"].toString(), "CTRL+ALT+k");
+  }
+  const QString handle = session(0);
+
+  // Someone else on the bus, or another session, cannot drive the player.
+  platform::BusConnection stranger(QString::fromStdString(bus_.address()));
+  emit_activated(stranger.get(), handle, "next");
+  stranger.get().call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                     "org.freedesktop.DBus", "GetId"));
+  activate(kPortalPath + QString("/session/other/x"), "next");
+  activate(handle, "Next");
+  activate(handle, "next ");
+
+  struct TokenCase {
+    const char* id;
+    QVariantMap options;
+    std::optional<std::string> token;
+    GlobalShortcutAction action;
+  };
+  const TokenCase cases[] = {
+      {"search", {{"activation_token", "tok-1"}}, "tok-1", GlobalShortcutAction::search},
+      {"mini_player", {{"activation_token", ""}}, "", GlobalShortcutAction::mini_player},
+      {"play_pause", {{"activation_token", 7}}, std::nullopt, GlobalShortcutAction::play_pause},
+      {"previous", {}, std::nullopt, GlobalShortcutAction::previous},
+  };
+  for (const TokenCase& c : cases) {
+    activate(handle, c.id, c.options);
+    const auto got = next_as<event::ActivatedWithToken>();
+    EXPECT_EQ(got.action, c.action) << c.id;
+    EXPECT_EQ(got.activation_token, c.token) << c.id;
+  }
+}
+
+TEST_F(PortalService, RefusedBindKeepsTheSessionInForce) {
+  start(default_chords());
+  next_as<event::Availability>();
+  next_as<event::Status>();
+  const QString first = session(0);
+  {
+    std::lock_guard lock(stand_in_.mutex);
+    stand_in_.bind_code = 1;
+  }
+  commands_.send(default_chords());
+  EXPECT_FALSE(next_as<event::Applied>().ok);
+  // The refused attempt's own session is closed; the first one stays.
+  EXPECT_EQ(closed(), std::vector<QString>{session(1)});
+  activate(first, "next");
+  EXPECT_EQ(next_as<event::ActivatedWithToken>().action, GlobalShortcutAction::next);
+
+  {
+    std::lock_guard lock(stand_in_.mutex);
+    stand_in_.bind_code = 0;
+  }
+  commands_.send(default_chords());
+  next_as<event::Status>();
+  EXPECT_TRUE(next_as<event::Applied>().ok);
+  EXPECT_EQ(closed(), (std::vector<QString>{session(1), first}));
+  activate(first, "next");  // replaced: ignored
+  activate(session(2), "previous");
+  EXPECT_EQ(next_as<event::ActivatedWithToken>().action, GlobalShortcutAction::previous);
+}
+
+TEST_F(PortalService, DisablingClosesTheSessionAndSilencesIt) {
+  start(default_chords());
+  next_as<event::Availability>();
+  next_as<event::Status>();
+  commands_.send(default_chords(false));
+  EXPECT_EQ(next_as<event::Status>().text, "Atajos globales desactivados");
+  EXPECT_TRUE(next_as<event::Applied>().ok);
+  EXPECT_EQ(closed(), std::vector<QString>{session(0)});
+  activate(session(0), "next");
+  expect_quiet();
+
+  // Ending the program's side closes the session in force.
+  commands_.send(default_chords());
+  next_as<event::Status>();
+  EXPECT_TRUE(next_as<event::Applied>().ok);
+  commands_ = Sender<ShortcutChords>();
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (closed().size() < 2 && std::chrono::steady_clock::now() < deadline)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(closed(), (std::vector<QString>{session(0), session(1)}));
+}
+
+TEST_F(PortalService, AnswerThatDoesNotBindAllSixFailsAndClosesTheSession) {
+  const auto described = [](std::initializer_list<const char*> ids, const QString& description = "X") {
+    PortalShortcuts list;
+    for (const char* id : ids) list.append({id, {{"trigger_description", description}}});
+    return list;
+  };
+  const std::pair<const char*, PortalShortcuts> cases[] = {
+      {"seven", described({"previous", "play_pause", "next", "search", "mini_player", "track_notice", "extra"})},
+      {"duplicate", described({"previous", "previous", "next", "search", "mini_player", "track_notice"})},
+      {"blank", described({"previous", "play_pause", "next", "search", "mini_player", "track_notice"}, " \u00a0 ")},
+  };
+  start(default_chords(false));
+  next_as<event::Availability>();
+  std::size_t sessions = 0;
+  for (const auto& [name, answer] : cases) {
+    {
+      std::lock_guard lock(stand_in_.mutex);
+      stand_in_.bound_answer = answer;
+    }
+    commands_.send(default_chords());
+    EXPECT_FALSE(next_as<event::Applied>().ok) << name;
+    ++sessions;
+    EXPECT_EQ(closed().size(), sessions) << name;
+    EXPECT_EQ(closed().back(), session(sessions - 1)) << name;
+  }
+  // An invalid trigger still opens one session, and closes it.
+  commands_.send(chords_of({"Control+Alt+,", "Control+Alt+-", "Control+Alt+/", "Control+Alt+K", "Control+Alt+M",
+                            "Control+Alt+I"}));
+  EXPECT_FALSE(next_as<event::Applied>().ok);
+  EXPECT_EQ(closed().back(), session(sessions));
+}
+
+TEST_F(PortalService, FirstBindingRefusedReportsBindFailed) {
+  {
+    std::lock_guard lock(stand_in_.mutex);
+    stand_in_.bind_code = 2;
+  }
+  start(default_chords());
+  EXPECT_TRUE(next_as<event::Availability>().available);
+  next_as<event::BindFailed>();
+  EXPECT_EQ(closed(), std::vector<QString>{session(0)});
+}
+
+TEST_F(PortalService, RegistryRefusalMakesShortcutsUnavailable) {
+  {
+    std::lock_guard lock(stand_in_.mutex);
+    stand_in_.register_error = "org.freedesktop.portal.Error.Failed";
+  }
+  start(default_chords());
+  EXPECT_FALSE(next_as<event::Availability>().available);
+  EXPECT_EQ(next_as<event::Status>().text,
+            "No se pudo identificar Melvo ante el portal; instala su acceso de escritorio y vuelve a abrirlo");
+  EXPECT_TRUE(session(0).isEmpty());
+}
+
+}  // namespace
+}  // namespace melvo::wayland_hotkeys
