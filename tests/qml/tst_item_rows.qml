@@ -54,9 +54,18 @@ TestCase {
             property real list_content_offset: 0
             property alias rows: rows
             property alias list: list
-            function song_key_at_row(row) {
-                const item = list.itemAtIndex(row) as LibraryListRow
-                return item ? item.song_key : ""
+            readonly property RowPlace place: RowPlace {
+                list_width: fixture_page.list_width
+                list_viewport_y: fixture_page.list_viewport_y
+                list_content_offset: fixture_page.list_content_offset
+                page_height: fixture_page.height
+                // As the list page answers: the song the target row shows.
+                onMove_requested: (song_key, target_row, after) => {
+                    const item = list.itemAtIndex(target_row) as LibraryListRow
+                    const target_key = item ? item.song_key : ""
+                    if (target_key !== "" && fixture_page.host)
+                        fixture_page.host.move_playlist_track(song_key, target_key, after)
+                }
             }
             width: 800
             height: 400
@@ -69,7 +78,7 @@ TestCase {
                 model: rows
                 delegate: LibraryListRow {
                     host: fixture_page.host
-                    page: fixture_page
+                    page: fixture_page.place
                 }
             }
         }

@@ -49,9 +49,16 @@ TestCase {
     Component {
         id: page_component
         Item {
+            id: fixture_page
             property real list_width: 1000
             property real list_viewport_y: 0
             property real list_content_offset: 0
+            readonly property RowPlace place: RowPlace {
+                list_width: fixture_page.list_width
+                list_viewport_y: fixture_page.list_viewport_y
+                list_content_offset: fixture_page.list_content_offset
+                page_height: fixture_page.height
+            }
             width: 1000
             height: 400
         }
@@ -96,7 +103,7 @@ TestCase {
         const host = createTemporaryObject(host_component, tc)
         const songs = createTemporaryObject(songs_component, tc)
         const page = createTemporaryObject(page_component, tc, { list_width: list_width || 1000 })
-        const row = createTemporaryObject(row_component, page, { host: host, page: page, slot: slot })
+        const row = createTemporaryObject(row_component, page, { host: host, page: page.place, slot: slot })
         bind_values(row, songs)
         return { host: host, songs: songs, page: page, row: row }
     }
@@ -398,7 +405,7 @@ TestCase {
 
     function test_row_without_host_does_nothing() {
         const page = createTemporaryObject(page_component, tc)
-        const row = createTemporaryObject(row_component, page, { page: page, slot: 0 })
+        const row = createTemporaryObject(row_component, page, { page: page.place, slot: 0 })
         compare(row.title, "")
         compare(row.cell_text(0), "1")
         compare(row.favorite, false)

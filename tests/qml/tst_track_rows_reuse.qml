@@ -54,6 +54,12 @@ TestCase {
             property real list_content_offset: 0
             property int reused: 0
             property alias list: view
+            readonly property RowPlace place: RowPlace {
+                list_width: list_page.list_width
+                list_viewport_y: list_page.list_viewport_y
+                list_content_offset: list_page.list_content_offset
+                page_height: list_page.height
+            }
             width: 1000
             height: 400
             ListView {
@@ -64,7 +70,7 @@ TestCase {
                 model: list_page.rows
                 delegate: LibraryListRow {
                     host: list_page.host
-                    page: list_page
+                    page: list_page.place
                     ListView.onReused: ++list_page.reused
                 }
             }

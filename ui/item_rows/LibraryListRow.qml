@@ -10,8 +10,8 @@ Rectangle {
     id: row
 
     property MainContentHost host: null
-    // The list page the row lies in (not typed: the page names the row).
-    property var page: null
+    // Where the row lies, as its list page tells it.
+    property RowPlace page: null
     required property int index
     required property int slot
     required property string kind
@@ -45,7 +45,7 @@ Rectangle {
     readonly property real s: Theme.scale
     readonly property bool song_list_view: host !== null && host.song_list_view
     // The row's top inside the list's visible area.
-    readonly property real view_y: y + RowData.number(page, "list_content_offset")
+    readonly property real view_y: y + (page ? page.list_content_offset : 0)
     readonly property bool recent_group_start: host !== null && host.content_view_name === CatalogKeys.view_recent
         && section_label !== ""
     readonly property bool selected: {
@@ -53,7 +53,7 @@ Rectangle {
         return kind === CatalogKeys.row_track && current >= 0 && position === current
     }
 
-    width: Math.max(0, RowData.number(page, "list_width") - 28 * s)
+    width: Math.max(0, (page ? page.list_width : 0) - 28 * s)
     height: host ? host.list_row_height : 0
     radius: 5 * s
     color: selected ? Theme.selected_song_fill
@@ -98,10 +98,10 @@ Rectangle {
     function context_menu_at(px, py) {
         if (!song_list_view || kind !== CatalogKeys.row_track)
             return
-        const list_width = RowData.number(page, "list_width")
+        const list_width = page ? page.list_width : 0
         const x = list_width >= px + 8 * s + 196 * s ? px + 8 * s : Math.max(4 * s, px - 196 * s - 8 * s)
         RowData.open_song_menu(host, page, slot, song_key, favorite, position, x,
-            RowData.number(page, "list_viewport_y") + view_y + py + 6 * s, s)
+            (page ? page.list_viewport_y : 0) + view_y + py + 6 * s, s)
     }
 
     MouseArea {

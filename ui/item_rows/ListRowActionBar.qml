@@ -10,8 +10,8 @@ Item {
     id: bar
 
     property MainContentHost host: null
-    // The list page the row lies in (not typed: the page names the rows).
-    property var page: null
+    // Where the row lies, as its list page tells it.
+    property RowPlace page: null
     property int row_index: -1
     property real row_width: 0
 
@@ -52,19 +52,14 @@ Item {
     }
 
     // Reorder by the grip: the release point, counted in rows of 34 px × s
-    // from the grip's own row, names the target list position. The target's
-    // song is the one its row shows, so a drop on a row whose page is not
-    // loaded (or past either end) is ignored.
+    // from the grip's own row, names the target list position; the page
+    // finds the song its row shows.
     function drop_at(pointer_y) {
         const delta = Math.floor((17 * s + pointer_y) / (34 * s))
         const target = row_index + delta
-        if (delta === 0 || row_index < 0 || target < 0 || !page || typeof page.song_key_at_row !== "function")
+        if (delta === 0 || row_index < 0 || target < 0 || !page || song_key === "")
             return
-        const target_key = String(page.song_key_at_row(target))
-        if (song_key === "" || target_key === "")
-            return
-        if (host)
-            host.move_playlist_track(song_key, target_key, target > row_index)
+        page.move_requested(song_key, target, target > row_index)
     }
 
     Text {

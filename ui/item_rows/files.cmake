@@ -5,4 +5,5 @@ list(APPEND MELVO_QML_FILES
   item_rows/ListRowFolderGroup.qml
   item_rows/GroupSelectButton.qml
   item_rows/ListRowPlaylistButton.qml
+  item_rows/RowPlace.qml
   item_rows/TrackSelectButton.qml)

@@ -89,6 +89,22 @@ Item {
         return item ? item.song_key : ""
     }
 
+    // What the rows know of the page.
+    readonly property RowPlace row_place: RowPlace {
+        list_width: list_page.list_width
+        list_viewport_y: list_page.list_viewport_y
+        list_content_offset: list_page.list_content_offset
+        page_height: list_page.height
+        onSong_menu_requested: list_page.open_song_menu()
+        // The target's song is the one its row shows, so a drop on a row
+        // whose page is not loaded (or past either end) is ignored.
+        onMove_requested: (song_key, target_row, after) => {
+            const target_key = list_page.song_key_at_row(target_row)
+            if (song_key !== "" && target_key !== "" && list_page.host)
+                list_page.host.move_playlist_track(song_key, target_key, after)
+        }
+    }
+
     function scroll_list_to(y) {
         const top = list.originY
         const bottom = list.originY + Math.max(0, list.contentHeight - list.height)
@@ -307,7 +323,7 @@ Item {
             // The row takes its values from the model's roles.
             delegate: LibraryListRow {
                 host: list_page.host
-                page: list_page
+                page: list_page.row_place
             }
         }
 

@@ -94,11 +94,11 @@ QtObject {
         host.selected_position = Number(position) || 0
         host.context_menu_x = x
         const a = isFinite(below) ? Math.max(4 * s, below) : 4 * s
-        const page_height = page ? Number(page.height) || 0 : 0
+        const page_height = page ? page.page_height : 0
         const b = Math.max(4 * s, page_height - (Number(host.context_menu_height) || 0) - 4 * s)
         host.context_menu_y = isFinite(b) ? Math.min(a, b) : a
-        if (page && typeof page.open_song_menu === "function")
-            page.open_song_menu()
+        if (page)
+            page.song_menu_requested()
     }
 
     function number(object, name) {

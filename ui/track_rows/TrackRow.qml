@@ -10,8 +10,8 @@ Item {
     id: track
 
     property MainContentHost host: null
-    // The list page the row lies in (not typed: the page names the rows).
-    property var page: null
+    // Where the row lies, as its list page tells it.
+    property RowPlace page: null
     property int slot: -1
     property real view_y: 0
     property string title: ""
@@ -86,8 +86,8 @@ Item {
     onAdd_to_queue: if (host) host.enqueue_song(song_key)
     onToggle_favorite: if (host) host.toggle_favorite(song_key)
     onOpen_context_menu: RowData.open_song_menu(host, page, slot, song_key, favorite, position,
-        Math.max(4 * s, RowData.number(page, "list_width") - 196 * s - 38 * s),
-        RowData.number(page, "list_viewport_y") + view_y + (host ? host.list_row_height : 0), s)
+        Math.max(4 * s, (page ? page.list_width : 0) - 196 * s - 38 * s),
+        (page ? page.list_viewport_y : 0) + view_y + (host ? host.list_row_height : 0), s)
 
     Rectangle {
         objectName: "divider"
