@@ -5,6 +5,7 @@
 #include "platform/linux/portal/portal_hotkeys.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <variant>
@@ -362,6 +363,39 @@ TEST_F(PortalService, RegistryRefusalMakesShortcutsUnavailable) {
   EXPECT_EQ(next_as<event::Status>().text,
             "No se pudo identificar Melvo ante el portal; instala su acceso de escritorio y vuelve a abrirlo");
   EXPECT_TRUE(session(0).isEmpty());
+}
+
+// In a Wayland session the service start picks the portal, found on the
+// session bus of the environment.
+TEST_F(PortalService, WaylandSessionStartsThePortalBackEnd) {
+  ::unsetenv("XDG_SESSION_TYPE");
+  ::setenv("WAYLAND_DISPLAY", "", 1);
+  std::optional<hotkeys::HotkeyService> service = hotkeys::start(default_chords());
+  ::unsetenv("WAYLAND_DISPLAY");
+  ASSERT_TRUE(service);
+  commands_ = std::move(service->commands);
+  events_ = std::move(service->events);
+  EXPECT_TRUE(next_as<event::Availability>().available);
+  next_as<event::Status>();
+  activate(session(0), "play_pause");
+  EXPECT_EQ(next_as<event::ActivatedWithToken>().action, GlobalShortcutAction::play_pause);
+}
+
+TEST(PortalServiceWithoutPortal, ReportsShortcutsUnavailable) {
+  test::SessionBus bus;
+  ASSERT_TRUE(bus.running());
+  auto [command_tx, command_rx] = make_channel<ShortcutChords>();
+  auto [event_tx, event_rx] = make_channel<HotkeyEvent>();
+  ::setenv("FLATPAK_ID", "", 1);  // no registry call: the presence check is what fails
+  std::thread([tx = std::move(event_tx), rx = std::move(command_rx), address = QString::fromStdString(bus.address())]() mutable {
+    run_portal_service(std::move(tx), std::move(rx), default_chords(), address);
+  }).join();
+  ::unsetenv("FLATPAK_ID");
+  std::vector<HotkeyEvent> events;
+  while (std::optional<HotkeyEvent> e = event_rx.try_recv()) events.push_back(*e);
+  ASSERT_EQ(events.size(), 1u);
+  ASSERT_TRUE(std::holds_alternative<event::Availability>(events[0]));
+  EXPECT_FALSE(std::get<event::Availability>(events[0]).available);
 }
 
 }  // namespace

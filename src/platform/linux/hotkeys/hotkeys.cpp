@@ -7,6 +7,7 @@
 
 #include <xcb/xcb.h>
 
+#include "platform/linux/portal/portal_hotkeys.h"
 #include "platform/linux/threads.h"
 
 namespace melvo::hotkeys {
@@ -33,8 +34,21 @@ std::optional<xcb_window_t> root_of_screen(xcb_connection_t* conn, int number) {
 
 std::optional<HotkeyService> start(ShortcutChords initial) {
   // The desktop portal serves Wayland sessions; X11 grabs there would only
-  // reach the X clients of the compositor.
-  if (is_wayland_session()) return std::nullopt;
+  // reach the X clients of the compositor. Whether a portal answers is told
+  // later, by the service's first event.
+  if (is_wayland_session()) {
+    auto [command_tx, command_rx] = make_channel<ShortcutChords>();
+    auto [event_tx, event_rx] = make_channel<HotkeyEvent>();
+    try {
+      std::thread([initial = std::move(initial), rx = std::move(command_rx), tx = std::move(event_tx)]() mutable {
+        platform::set_thread_name("melvo-portal-hotkeys");
+        wayland_hotkeys::run_portal_service(std::move(tx), std::move(rx), std::move(initial));
+      }).detach();
+    } catch (const std::system_error&) {
+      return std::nullopt;
+    }
+    return HotkeyService{std::move(command_tx), std::move(event_rx)};
+  }
   if (std::getenv("DISPLAY") == nullptr) return std::nullopt;
   int screen = 0;
   xcb_connection_t* conn = xcb_connect(nullptr, &screen);

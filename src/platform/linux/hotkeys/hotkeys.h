@@ -66,8 +66,10 @@ struct HotkeyService {
 // at all (the empty value included).
 bool is_wayland_session();
 
-// Starts the service thread for the X server that DISPLAY names. Nothing
-// when there is no DISPLAY, no connection, no such screen or no thread.
+// Starts the service thread: the desktop portal's in a Wayland session,
+// otherwise X11 grabs on the X server that DISPLAY names. Nothing when there
+// is no thread, or outside Wayland no DISPLAY, no connection or no such
+// screen.
 std::optional<HotkeyService> start(ShortcutChords initial);
 
 // One shortcut in force: its key grabbed with every lock variant.
