@@ -42,6 +42,11 @@ TestCase {
     }
 
     Component {
+        id: about_component
+        AboutSettingsPage {}
+    }
+
+    Component {
         id: row_component
         SettingsOptionRow {
             width: 600
@@ -604,5 +609,125 @@ TestCase {
         for (const text of ["Add folder", "Scan library", "Main folder", "File scanning"])
             verify(shown.indexOf(text) >= 0, text + " in " + JSON.stringify(shown))
         compare(child(made.page, "minimum_size_row").options[0], "No minimum")
+    }
+
+    // ---- About ----
+
+    // An About page whose layout reports are spied on from before its creation.
+    function make_about(values, width) {
+        const window_state = createTemporaryObject(window_component, test_case, values || {})
+        const host = createTemporaryObject(host_component, test_case, { main_window: window_state })
+        listen(spy_2, host, "set_about_levels_request")
+        const page = createTemporaryObject(about_component, stage.contentItem, { settings: host, width: width })
+        verify(page !== null)
+        return { page: page, host: host, window_state: window_state }
+    }
+
+    function test_about_buttons_send_their_action_data() {
+        return [
+            { tag: "echo", row: "about_player_row", action: "play-echo" },
+            { tag: "credits", row: "about_credits_row", action: "credits" },
+            { tag: "updates is never the automatic switch", row: "about_updates_row", action: "updates" },
+            { tag: "legal", row: "about_privacy_row", action: "legal" },
+        ]
+    }
+
+    function test_about_buttons_send_their_action(data) {
+        const made = make_about({ app_version: "1.0.0" }, 1182)
+        listen(spy, made.host, "settings_action")
+        mouseClick(child(child(made.page, data.row), "row_button"))
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], data.action)
+    }
+
+    function test_about_rows_without_a_button_send_nothing() {
+        const made = make_about({ app_version: "1.0.0" }, 1182)
+        listen(spy, made.host, "settings_action")
+        for (const name of ["about_developer_row", "about_version_row"]) {
+            const row = child(made.page, name)
+            verify(!row.shows_buttons, name)
+            mouseClick(row)
+        }
+        compare(spy.count, 0)
+    }
+
+    function test_about_version_follows_the_window() {
+        const made = make_about({ app_version: "1.0.0" }, 1182)
+        const badge = child(made.page, "about_version_badge")
+        const row = child(made.page, "about_version_row")
+        compare(badge.text, "v1.0.0")
+        verify(row.shows_value)
+        compare(row.action_text, "1.0.0")
+        made.window_state.app_version = "1.2.3"
+        compare(badge.text, "v1.2.3")
+        compare(row.action_text, "1.2.3")
+        // An empty version leaves the badge's "v" alone and takes the row's value away.
+        made.window_state.app_version = ""
+        compare(badge.text, "v")
+        verify(!row.shows_value)
+    }
+
+    function test_about_reports_its_layout_flag_data() {
+        return [
+            { tag: "wide", width: 1182, first: true, widened: 1300, more: [] },
+            { tag: "narrow", width: 500, first: false, widened: 1182, more: [true] },
+            { tag: "narrow at 150 %", scale: 150, width: 800, first: false, widened: 900, more: [true] },
+        ]
+    }
+
+    function test_about_reports_its_layout_flag(data) {
+        Theme.interface_scale_percent = data.scale || 100
+        const made = make_about({}, data.width)
+        compare(spy_2.count, 1, "reported once at creation")
+        compare(spy_2.signalArguments[0][0], data.first)
+        compare(child(made.page, "about_waveform").visible, data.first)
+        // Widening reports only when the flag changes.
+        made.page.width = data.widened
+        const reported = []
+        for (let i = 1; i < spy_2.count; ++i)
+            reported.push(spy_2.signalArguments[i][0])
+        compare(JSON.stringify(reported), JSON.stringify(data.more))
+        // Narrowing back below the banner's width reports false.
+        made.page.width = 400
+        compare(spy_2.signalArguments[spy_2.count - 1][0], false)
+        verify(!child(made.page, "about_waveform").visible)
+    }
+
+    function test_about_flag_reaches_the_window_through_the_screen() {
+        const window_state = createTemporaryObject(window_component, test_case, {})
+        const host = createTemporaryObject(host_component, test_case, { main_window: window_state })
+        host.set_about_levels_request.connect((shown) => { window_state.about_visualizer_shown = shown })
+        createTemporaryObject(about_component, stage.contentItem, { settings: host, width: 1182 })
+        verify(window_state.about_visualizer_shown)
+    }
+
+    function test_about_texts_in_both_languages_data() {
+        return [
+            { tag: "es", english: false, texts: ["Acerca de", "Información de Melvo y recursos del proyecto.", "Melvo",
+                                                  "Tu música. Tu espacio. Sin complicaciones.", "Desarrollado por",
+                                                  "Melvo Music Player", "Versión instalada", "Escuchar Echo",
+                                                  "Ver créditos", "Buscar actualizaciones", "Términos y privacidad"] },
+            { tag: "en", english: true, texts: ["About", "Melvo information and project resources.", "Melvo",
+                                                 "Your music. Your space. Keep it simple.", "Developed by",
+                                                 "Melvo Music Player", "Melvo Studio", "Installed version",
+                                                 "Listen to Echo", "View credits", "Check for updates",
+                                                 "Terms and privacy", "Developed by: Melvo Studio"] },
+        ]
+    }
+
+    function test_about_texts_in_both_languages(data) {
+        test_language.set_english(data.english)
+        const made = make_about({ app_version: "1.0.0" }, 1182)
+        const shown = texts_of(made.page)
+        for (const text of data.texts)
+            verify(shown.indexOf(text) >= 0, text + " in " + JSON.stringify(shown))
+    }
+
+    function test_about_without_window_is_empty_and_silent() {
+        const page = createTemporaryObject(about_component, stage.contentItem, { width: 1182 })
+        compare(child(page, "about_version_badge").text, "v")
+        verify(!child(page, "about_version_row").shows_value)
+        mouseClick(child(child(page, "about_updates_row"), "row_button"))
+        verify(page.implicitHeight > 0)
     }
 }
