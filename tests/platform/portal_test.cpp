@@ -138,9 +138,9 @@ class StandInPortal : public QDBusVirtualObject {
 class PortalService : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(bus_.running());
+    ASSERT_TRUE(bus_->running());
     register_portal_types();
-    portal_ = std::make_unique<platform::BusConnection>(QString::fromStdString(bus_.address()));
+    portal_ = std::make_unique<platform::BusConnection>(QString::fromStdString(bus_->address()));
     ASSERT_TRUE(portal_->get().registerVirtualObject(kPortalPath, &stand_in_, QDBusConnection::SubPath));
     ASSERT_TRUE(portal_->get().registerService(kPortalService));
   }
@@ -151,7 +151,7 @@ class PortalService : public testing::Test {
     commands_ = std::move(command_tx);
     events_ = std::move(event_rx);
     std::thread([tx = std::move(event_tx), rx = std::move(command_rx), initial,
-                 address = QString::fromStdString(bus_.address())]() mutable {
+                 address = QString::fromStdString(bus_->address())]() mutable {
       run_portal_service(std::move(tx), std::move(rx), std::move(initial), address);
     }).detach();
   }
@@ -203,7 +203,7 @@ class PortalService : public testing::Test {
     emit_activated(portal_->get(), session, id, options);
   }
 
-  test::SessionBus bus_;
+  std::unique_ptr<test::SessionBus> bus_ = std::make_unique<test::SessionBus>();
   StandInPortal stand_in_;
   std::unique_ptr<platform::BusConnection> portal_;
   Sender<ShortcutChords> commands_;
@@ -231,7 +231,7 @@ TEST_F(PortalService, BindsTheSixActionsAndForwardsActivationsOfItsSession) {
   const QString handle = session(0);
 
   // Someone else on the bus, or another session, cannot drive the player.
-  platform::BusConnection stranger(QString::fromStdString(bus_.address()));
+  platform::BusConnection stranger(QString::fromStdString(bus_->address()));
   emit_activated(stranger.get(), handle, "next");
   stranger.get().call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                      "org.freedesktop.DBus", "GetId"));
@@ -363,6 +363,22 @@ TEST_F(PortalService, RegistryRefusalMakesShortcutsUnavailable) {
   EXPECT_EQ(next_as<event::Status>().text,
             "No se pudo identificar Melvo ante el portal; instala su acceso de escritorio y vuelve a abrirlo");
   EXPECT_TRUE(session(0).isEmpty());
+}
+
+TEST_F(PortalService, LosingThePortalIsReportedAndEndsTheService) {
+  start(default_chords());
+  next_as<event::Availability>();
+  next_as<event::Status>();
+  portal_.reset();
+  bus_.reset();  // the session bus goes away under both threads
+  EXPECT_FALSE(next_as<event::Availability>().available);
+  EXPECT_EQ(next_as<event::Status>().text, "Se perdió el portal de atajos; vuelve a abrir Melvo para reconectar");
+  commands_.send(default_chords());
+  EXPECT_FALSE(next_as<event::Applied>().ok);
+  // The service has ended: nobody takes commands any more.
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (commands_.send(default_chords()) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(commands_.send(default_chords()));
 }
 
 // In a Wayland session the service start picks the portal, found on the
