@@ -1,0 +1,328 @@
+import QtQuick
+import QtTest
+import QtQuick.Controls.Basic
+import Melvo
+
+TestCase {
+    id: test_case
+    name: "SettingsNotifications"
+    when: windowShown
+
+    Component {
+        id: window_component
+        MainWindow {
+            width: 1100
+            height: 720
+        }
+    }
+
+    Component {
+        id: host_component
+        SettingsHost {}
+    }
+
+    Component {
+        id: page_component
+        NotificationSettingsPage {}
+    }
+
+    Window {
+        id: stage
+        width: 1400
+        height: 1100
+        visible: true
+    }
+
+    SignalSpy { id: spy }
+
+    function cleanup() {
+        Theme.interface_scale_percent = 100
+        test_language.set_english(false)
+    }
+
+    function child(root, object_name) {
+        const found = findChild(root, object_name)
+        verify(found !== null, object_name)
+        return found
+    }
+
+    function texts_of(root) {
+        let found = []
+        for (let i = 0; i < root.children.length; ++i) {
+            const kid = root.children[i]
+            if (kid.visible === false)
+                continue
+            if (kid instanceof Text && kid.text !== "")
+                found.push(kid.text)
+            found = found.concat(texts_of(kid))
+        }
+        return found
+    }
+
+    // The stored options every record test starts from.
+    readonly property var stored: ({ notify_controls: "hover", notify_duration: 4, notify_opacity: 0.8,
+                                     notify_position: "bottom-right", notify_show_cover: true,
+                                     notify_origin: "both" })
+
+    function make_page(values, width) {
+        const all = Object.assign({}, stored, values || {})
+        const window_state = createTemporaryObject(window_component, test_case, all)
+        const host = createTemporaryObject(host_component, test_case, { main_window: window_state })
+        const page = createTemporaryObject(page_component, stage.contentItem, { settings: host, width: width || 1182 })
+        verify(page !== null)
+        spy.target = null
+        spy.signalName = "save_notification_settings"
+        spy.target = host
+        spy.clear()
+        return { page: page, host: host, window_state: window_state }
+    }
+
+    // The record as sent: controls, duration, opacity, position, show cover, mode.
+    function record(i) {
+        const a = Array.from(spy.signalArguments[i])
+        a[2] = Math.round(a[2] * 1000) / 1000
+        return a
+    }
+
+    function click(item) {
+        mouseClick(item, item.width / 2, item.height / 2)
+    }
+
+    function test_texts_in_both_languages_data() {
+        return [
+            { tag: "Spanish", english: false,
+              expected: ["Configura el aspecto y comportamiento de los avisos, sin afectar al reproductor.",
+                         "Activar notificaciones", "Estilo de notificación", "Solo información",
+                         "Controles al pasar", "Siempre visibles", "Carátula · título · artista",
+                         "Carátula · título · artista · controles", "Apariencia y comportamiento",
+                         "Mostrar carátula", "Opacidad de la notificación", "80 %", "Duración", "3 s", "8 s",
+                         "Duración personalizada (2–30 s)", "Mostrar notificaciones", "Manual", "Automático",
+                         "Ambos", "Posición y vista previa", "Ubicación en pantalla", "Abajo a la derecha",
+                         "La posición se aplica a las notificaciones de reproducción.", "Restablecer",
+                         "Mostrar prueba"] },
+            { tag: "English", english: true,
+              expected: ["Customize playback notifications independently of the player.", "Enable notifications",
+                         "Notification style", "Information only", "Controls on hover", "Always visible",
+                         "Cover art · title · artist", "Cover art · title · artist · controls",
+                         "Appearance and behavior", "Show cover art", "Notification opacity", "Duration",
+                         "Custom duration (2–30 s)", "Show notifications", "Position and preview",
+                         "Position on screen", "Bottom right", "The position applies to playback notifications.",
+                         "Reset", "Show test notification"] },
+        ]
+    }
+
+    function test_texts_in_both_languages(data) {
+        test_language.set_english(data.english)
+        const made = make_page()
+        const shown = texts_of(made.page)
+        for (const text of data.expected)
+            verify(shown.indexOf(text) >= 0, text)
+    }
+
+    // Each control writes its option onto the window first, then reports all six.
+    function test_each_control_reports_the_whole_record_data() {
+        return [
+            { tag: "style card", item: "style_card_always", option: "notify_controls", value: "always",
+              sent: ["always", 4, 0.8, "bottom-right", true, "both"] },
+            { tag: "selected style card again", item: "style_card_hover", option: "notify_controls", value: "hover",
+              sent: ["hover", 4, 0.8, "bottom-right", true, "both"] },
+            { tag: "cover switch", item: "cover_switch", option: "notify_show_cover", value: false,
+              sent: ["hover", 4, 0.8, "bottom-right", false, "both"] },
+            { tag: "position", item: "position_top-center", option: "notify_position", value: "top-center",
+              sent: ["hover", 4, 0.8, "top-center", true, "both"] },
+            { tag: "position already chosen", item: "position_bottom-right", option: "notify_position",
+              value: "bottom-right", sent: ["hover", 4, 0.8, "bottom-right", true, "both"] },
+            { tag: "duration chip", item: "duration_chip_8", option: "notify_duration", value: 8,
+              sent: ["hover", 8, 0.8, "bottom-right", true, "both"] },
+            { tag: "mode chip", item: "mode_chip_manual", option: "notify_origin", value: "manual",
+              sent: ["hover", 4, 0.8, "bottom-right", true, "manual"] },
+        ]
+    }
+
+    function test_each_control_reports_the_whole_record(data) {
+        const made = make_page()
+        const item = child(made.page, data.item)
+        if (data.item === "cover_switch")
+            click(child(item, "switch_track"))
+        else
+            click(item)
+        compare(made.window_state[data.option], data.value)
+        compare(spy.count, 1)
+        compare(record(0), data.sent)
+    }
+
+    function test_selection_follows_the_stored_options() {
+        const made = make_page({ notify_controls: "sideways", notify_duration: 10 })
+        for (const id of ["hidden", "hover", "always"])
+            verify(!child(made.page, "style_card_" + id).selected, "an unknown style selects no card")
+        for (const n of [3, 4, 5, 8])
+            verify(!child(made.page, "duration_chip_" + n).selected, "10 s is none of the presets")
+        compare(child(made.page, "duration_field").text, "10")
+        made.window_state.notify_controls = "always"
+        made.window_state.notify_duration = 5
+        verify(child(made.page, "style_card_always").selected)
+        verify(child(made.page, "duration_chip_5").selected)
+        compare(child(made.page, "duration_field").text, "5")
+        compare(spy.count, 0, "values from outside are not reported back")
+    }
+
+    function test_position_summary_data() {
+        return [
+            { tag: "bottom-right", position: "bottom-right", text: "Abajo a la derecha", cell: "position_bottom-right" },
+            { tag: "top-center", position: "top-center", text: "Arriba al centro", cell: "position_top-center" },
+            { tag: "top-center English", position: "top-center", text: "Top center", cell: "position_top-center",
+              english: true },
+            { tag: "bottom-left", position: "bottom-left", text: "Abajo a la izquierda", cell: "position_bottom-left" },
+            { tag: "empty", position: "", text: "Abajo a la derecha", cell: "" },
+            { tag: "unknown", position: "center", text: "Abajo a la derecha", cell: "" },
+        ]
+    }
+
+    function test_position_summary(data) {
+        test_language.set_english(data.english === true)
+        const made = make_page({ notify_position: data.position })
+        compare(child(made.page, "position_summary").text, data.text)
+        for (const id of ["top-left", "top-center", "top-right", "bottom-left", "bottom-center", "bottom-right"])
+            compare(child(made.page, "position_" + id).selected, "position_" + id === data.cell, id)
+    }
+
+    // A non-numeric text keeps the stored duration; a number is rounded and
+    // kept within 2..30; only a real change is reported.
+    function test_custom_duration_data() {
+        return [
+            { tag: "below range", typed: "1", stored: 2, sent: true },
+            { tag: "above range", typed: "45", stored: 30, sent: true },
+            { tag: "in range", typed: "12", stored: 12, sent: true },
+            { tag: "rounds half away from zero", typed: "6.5", stored: 7, sent: true },
+            { tag: "empty", typed: "", stored: 4, sent: false },
+            { tag: "not a number", typed: "abc", stored: 4, sent: false },
+            { tag: "number with letters", typed: "12abc", stored: 4, sent: false },
+            { tag: "current value", typed: "4", stored: 4, sent: false },
+        ]
+    }
+
+    function test_custom_duration(data) {
+        const made = make_page()
+        const field = child(made.page, "duration_field")
+        stage.requestActivate()
+        tryVerify(() => stage.active)
+        field.forceActiveFocus()
+        tryVerify(() => field.activeFocus)
+        field.text = data.typed
+        keyClick(Qt.Key_Return)
+        compare(made.window_state.notify_duration, data.stored)
+        compare(field.text, String(data.stored), "the field shows the stored duration again")
+        compare(spy.count, data.sent ? 1 : 0)
+        if (data.sent)
+            compare(record(0), ["hover", data.stored, 0.8, "bottom-right", true, "both"])
+    }
+
+    function test_opacity_text_data() {
+        return [
+            { tag: "0.8", opacity: 0.8, text: "80 %" },
+            { tag: "half rounds up", opacity: 0.625, text: "63 %" },
+            { tag: "0.5", opacity: 0.5, text: "50 %" },
+            { tag: "below the slider from elsewhere", opacity: 0.3, text: "30 %" },
+        ]
+    }
+
+    function test_opacity_text(data) {
+        const made = make_page({ notify_opacity: data.opacity })
+        compare(child(made.page, "opacity_percent").text, data.text)
+    }
+
+    function test_opacity_slider_reports_once_on_release() {
+        const made = make_page()
+        const slider = child(made.page, "opacity_slider")
+        mousePress(slider, slider.width - 1, slider.height / 2)
+        mouseMove(slider, slider.width / 2, slider.height / 2)
+        compare(spy.count, 0, "nothing is reported while dragging")
+        verify(made.window_state.notify_opacity < 0.8, "the window sees the opacity at once")
+        mouseMove(slider, 1, slider.height / 2)
+        mouseRelease(slider, 1, slider.height / 2)
+        compare(spy.count, 1)
+        compare(record(0), ["hover", 4, 0.5, "bottom-right", true, "both"])
+        // A reset from elsewhere still moves the knob after the user dragged it.
+        made.window_state.notify_opacity = 0.9
+        compare(slider.value, 90)
+        compare(child(made.page, "opacity_percent").text, "90 %")
+    }
+
+    function test_cover_in_the_style_cards_data() {
+        return [
+            { tag: "cover and shown", has_cover: true, show: true, visible: true },
+            { tag: "cover not shown", has_cover: true, show: false, visible: false },
+            { tag: "no cover", has_cover: false, show: true, visible: false },
+        ]
+    }
+
+    function test_cover_in_the_style_cards(data) {
+        const made = make_page({ has_cover: data.has_cover, notify_show_cover: data.show })
+        for (const id of ["hidden", "hover", "always"])
+            compare(child(child(made.page, "style_card_" + id), "style_cover").visible, data.visible, id)
+    }
+
+    function test_cards_stand_side_by_side_from_680_px_data() {
+        return [
+            { tag: "679 stacked", width: 679, scale: 100, side_by_side: false },
+            { tag: "680 side by side", width: 680, scale: 100, side_by_side: true },
+            { tag: "1019 at 150 % stacked", width: 1019, scale: 150, side_by_side: false },
+            { tag: "1020 at 150 % side by side", width: 1020, scale: 150, side_by_side: true },
+        ]
+    }
+
+    function test_cards_stand_side_by_side_from_680_px(data) {
+        Theme.interface_scale_percent = data.scale
+        const made = make_page({}, data.width)
+        const appearance = child(made.page, "appearance_card")
+        const position = child(made.page, "position_card")
+        compare(position.y === 0, data.side_by_side)
+        verify(appearance.height >= Theme.px(292) && position.height >= Theme.px(292))
+        if (data.side_by_side)
+            compare(appearance.width, (data.width - Theme.px(14)) / 2)
+        else
+            compare(position.y, appearance.height + Theme.px(14))
+        compare(child(made.page, "position_grid").width, Theme.px(150))
+        compare(child(made.page, "position_top-left").width, Theme.px(40))
+    }
+
+    function test_native_notices_note_follows_the_window() {
+        const made = make_page()
+        const note = child(made.page, "native_notices_note")
+        verify(!note.visible)
+        made.window_state.notice_backend_native = true
+        verify(note.visible)
+        compare(made.window_state.notify_position, "bottom-right")
+    }
+
+    function test_switch_and_buttons_send_their_requests() {
+        const made = make_page({ notify_track_changes: false })
+        let toggled = 0
+        let actions = []
+        made.host.toggle_track_notices.connect(() => toggled++)
+        made.host.settings_action.connect((id) => actions.push(id))
+        const enable = child(made.page, "enable_switch")
+        verify(!enable.checked)
+        click(child(enable, "switch_track"))
+        compare(toggled, 1)
+        verify(!enable.checked, "the switch waits for the window's answer")
+        made.window_state.notify_track_changes = true
+        verify(enable.checked)
+        click(child(made.page, "reset_notifications_button"))
+        click(child(made.page, "preview_notification_button"))
+        compare(actions, ["reset-notifications", "preview-notification"])
+        compare(spy.count, 0)
+    }
+
+    function test_page_without_a_window_shows_and_sends_nothing() {
+        const host = createTemporaryObject(host_component, test_case, { main_window: null })
+        const page = createTemporaryObject(page_component, stage.contentItem, { settings: host, width: 900 })
+        spy.target = null
+        spy.signalName = "save_notification_settings"
+        spy.target = host
+        spy.clear()
+        click(child(page, "style_card_always"))
+        verify(!child(page, "style_card_always").selected)
+        compare(child(page, "position_summary").text, "Abajo a la derecha")
+    }
+}
