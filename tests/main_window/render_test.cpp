@@ -53,10 +53,18 @@ TEST_F(RenderTest, WindowIsDrawnInItsLayout) {
   EXPECT_NE(player.rgb(), theme("surface_12").rgb());
   EXPECT_EQ(at(image, 748, 400).rgb(), theme("surface_12").rgb());
 
-  // In the settings the player column has no width.
+  // In the settings the player column has no width: the settings draw
+  // where the player's panel was (their own panel may share its colour, so
+  // the whole column is compared, not one pixel).
+  const auto column = [](const QImage& i) {
+    const qreal r = i.devicePixelRatio();
+    return i.copy(QRect(int(752 * r), 0, int(348 * r), int(720 * r)));
+  };
+  const QImage player_column = column(image);
   main->set(mw::current_view, QStringLiteral("Ajustes"));
   image = grab();
-  EXPECT_NE(at(image, 900, 400).rgb(), player.rgb());
+  EXPECT_EQ(qml(*main).get("right_panel_width").toDouble(), 0.0);
+  EXPECT_NE(column(image), player_column);
 
   // Square corners when the desktop draws the frame.
   qml(*main).set("transparent_window", false);
