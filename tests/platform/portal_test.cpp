@@ -353,16 +353,25 @@ TEST_F(PortalService, FirstBindingRefusedReportsBindFailed) {
   EXPECT_EQ(closed(), std::vector<QString>{session(0)});
 }
 
-TEST_F(PortalService, RegistryRefusalMakesShortcutsUnavailable) {
-  {
-    std::lock_guard lock(stand_in_.mutex);
-    stand_in_.register_error = "org.freedesktop.portal.Error.Failed";
+TEST_F(PortalService, RegistryErrorsOtherThanAMissingRegistryMakeShortcutsUnavailable) {
+  const std::pair<const char*, bool> cases[] = {
+      {"org.freedesktop.DBus.Error.UnknownMethod", true},
+      {"org.freedesktop.DBus.Error.UnknownInterface", true},
+      {"org.freedesktop.portal.Error.Failed", false},
+  };
+  for (const auto& [error, available] : cases) {
+    {
+      std::lock_guard lock(stand_in_.mutex);
+      stand_in_.register_error = error;
+    }
+    start(default_chords(false));
+    EXPECT_EQ(next_as<event::Availability>().available, available) << error;
+    if (!available) {
+      EXPECT_EQ(next_as<event::Status>().text,
+                "No se pudo identificar Melvo ante el portal; instala su acceso de escritorio y vuelve a abrirlo");
+    }
+    expect_quiet(100ms);
   }
-  start(default_chords());
-  EXPECT_FALSE(next_as<event::Availability>().available);
-  EXPECT_EQ(next_as<event::Status>().text,
-            "No se pudo identificar Melvo ante el portal; instala su acceso de escritorio y vuelve a abrirlo");
-  EXPECT_TRUE(session(0).isEmpty());
 }
 
 TEST_F(PortalService, LosingThePortalIsReportedAndEndsTheService) {
