@@ -1035,6 +1035,8 @@ constexpr QPoint kFirstSettingsResult{746, 256};
 constexpr QPoint kSettingsHeading{290, 93};
 
 TEST_F(RealWindow, SettingsOpenFromTheSidebarSwitchEverySectionAndOpenASearchResult) {
+  // The click places below are those of a 1280 px wide window.
+  prefs.window_width = 1280;
   prefs.view = "Canciones";
   prefs.language = settings::LanguageChoice::es;
   start();
@@ -1094,6 +1096,8 @@ TEST_F(RealWindow, SettingsOpenFromTheSidebarSwitchEverySectionAndOpenASearchRes
 // A switch and a dropdown in each section with options, at their places in a
 // 1280 x 720 window with one music folder.
 TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARestart) {
+  // The click places below are those of a 1280 px wide window.
+  prefs.window_width = 1280;
   prefs.language = settings::LanguageChoice::es;
   prefs.remember_window = true;
   prefs.remember_volume = false;
