@@ -9,6 +9,7 @@ list(APPEND MELVO_QML_FILES
   settings/sections/NotificationPositionOption.qml
   settings/sections/NotificationSettingsPage.qml
   settings/sections/NotificationStyleCard.qml
+  settings/sections/OptionStrip.qml
   settings/sections/PlaybackSettingsPage.qml
   settings/sections/ShortcutsSettingsPage.qml
   settings/sections/ThemeGallery.qml)
