@@ -43,12 +43,12 @@ ShortcutChords default_chords(bool enabled = true) { return chords_with_mini_pla
 TEST(LocateKeysym, ColumnsDecideKeycodeAndShift) {
   // Two keysyms per keycode from keycode 10: plain, then shifted.
   const std::vector<std::uint32_t> mapping = {
-      'm',  'M',    // 10
-      '1',  '!',    // 11
-      '-',  '_',    // 12
-      0,    '<',    // 13: '<' only shifted here
-      '<',  '>',    // 14: and plain here, but later
-      '=',  '=',    // 15: plain and shifted alike
+      'm', 'M',  // 10
+      '1', '!',  // 11
+      '-', '_',  // 12
+      0,   '<',  // 13: '<' only shifted here
+      '<', '>',  // 14: and plain here, but later
+      '=', '=',  // 15: plain and shifted alike
   };
   struct Case {
     const char* what;
@@ -78,12 +78,18 @@ struct EnvCase {
 
 TEST(IsWaylandSession, ReadsSessionTypeAndWaylandDisplay) {
   const std::vector<EnvCase> cases = {
-      {"wayland", nullptr, true},  {"Wayland", nullptr, false}, {"x11", "", true},
+      {"wayland", nullptr, true},   {"Wayland", nullptr, false}, {"x11", "", true},
       {nullptr, "wayland-0", true}, {"x11", nullptr, false},     {nullptr, nullptr, false},
   };
   for (const EnvCase& c : cases) {
-    if (c.session_type) setenv("XDG_SESSION_TYPE", c.session_type, 1); else unsetenv("XDG_SESSION_TYPE");
-    if (c.wayland_display) setenv("WAYLAND_DISPLAY", c.wayland_display, 1); else unsetenv("WAYLAND_DISPLAY");
+    if (c.session_type)
+      setenv("XDG_SESSION_TYPE", c.session_type, 1);
+    else
+      unsetenv("XDG_SESSION_TYPE");
+    if (c.wayland_display)
+      setenv("WAYLAND_DISPLAY", c.wayland_display, 1);
+    else
+      unsetenv("WAYLAND_DISPLAY");
     EXPECT_EQ(is_wayland_session(), c.wayland)
         << "XDG_SESSION_TYPE=" << (c.session_type ? c.session_type : "(unset)")
         << " WAYLAND_DISPLAY=" << (c.wayland_display ? c.wayland_display : "(unset)");
@@ -127,8 +133,8 @@ class OtherClient {
   }
 
   bool grab(char32_t key, std::uint16_t modifiers) {
-    const xcb_void_cookie_t cookie = xcb_grab_key_checked(conn_, 0, root_, modifiers, keycode_of(key),
-                                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    const xcb_void_cookie_t cookie =
+        xcb_grab_key_checked(conn_, 0, root_, modifiers, keycode_of(key), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(xcb_request_check(conn_, cookie), &std::free);
     return !error;
   }
@@ -221,8 +227,8 @@ TEST_F(X11Hotkeys, BoundChordsFireTheirActionsWhateverTheLocks) {
 }
 
 TEST_F(X11Hotkeys, PunctuationOnAShiftedKeyIsGrabbedWithShift) {
-  HotkeyService s = start_service(chords_of({"Control+Alt+!", "Control+Alt+-", "Control+Alt+.", "Control+Alt+K",
-                                             "Control+Alt+M", "Control+Alt+I"}));
+  HotkeyService s = start_service(chords_of(
+      {"Control+Alt+!", "Control+Alt+-", "Control+Alt+.", "Control+Alt+K", "Control+Alt+M", "Control+Alt+I"}));
   // "!" is Shift+1 on the keyboard: that is what the user presses.
   expect_activated(press_until_event(s, "ctrl+alt+shift+1"), GlobalShortcutAction::previous);
 }
@@ -263,7 +269,8 @@ TEST_F(X11Hotkeys, DisablingReleasesEveryGrabAndEnablingTakesThemBack) {
   expect_applied(next_event(s), true);
   for (char32_t key : {U',', U'-', U'.', U'k', U'm', U'i'}) {
     for (int lock : {0, int(XCB_MOD_MASK_LOCK), int(XCB_MOD_MASK_2)}) {
-      EXPECT_TRUE(other.free(key, static_cast<std::uint16_t>(kControlMask | kAltMask | lock))) << "key " << char(key) << " lock " << lock;
+      EXPECT_TRUE(other.free(key, static_cast<std::uint16_t>(kControlMask | kAltMask | lock)))
+          << "key " << char(key) << " lock " << lock;
     }
   }
   s.commands.send(default_chords(true));

@@ -40,17 +40,24 @@ ShortcutChords chords_of(const std::array<const char*, hotkeys::kActionCount>& t
 }
 
 ShortcutChords default_chords(bool enabled = true) {
-  return chords_of({"Control+Alt+,", "Control+Alt+-", "Control+Alt+.", "Control+Alt+K", "Control+Alt+M", "Control+Alt+I"},
-                   enabled);
+  return chords_of(
+      {"Control+Alt+,", "Control+Alt+-", "Control+Alt+.", "Control+Alt+K", "Control+Alt+M", "Control+Alt+I"}, enabled);
 }
 
 TEST(PortalTrigger, ConvertsShortcutTextsToThePortalSpelling) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Control+Alt+,", "CTRL+ALT+comma"}, {"Control+Alt+-", "CTRL+ALT+minus"}, {"Control+Alt+.", "CTRL+ALT+period"},
-      {"Control+Alt+K", "CTRL+ALT+k"},     {"Shift+Control+a", "CTRL+SHIFT+a"}, {"Super+Space", "LOGO+space"},
-      {"Meta+Space", "LOGO+space"},        {"Alt+=", "ALT+equal"},
+      {"Control+Alt+,", "CTRL+ALT+comma"},
+      {"Control+Alt+-", "CTRL+ALT+minus"},
+      {"Control+Alt+.", "CTRL+ALT+period"},
+      {"Control+Alt+K", "CTRL+ALT+k"},
+      {"Shift+Control+a", "CTRL+SHIFT+a"},
+      {"Super+Space", "LOGO+space"},
+      {"Meta+Space", "LOGO+space"},
+      {"Alt+=", "ALT+equal"},
       // No portal name, no digit key, no modifier.
-      {"Control+Alt+/", nullptr},          {"Control+Alt+1", nullptr},          {"k", nullptr},
+      {"Control+Alt+/", nullptr},
+      {"Control+Alt+1", nullptr},
+      {"k", nullptr},
   };
   for (const auto& [text, expected] : cases) {
     const Result<std::string> trigger = portal_trigger(settings::parse_shortcut(text));
@@ -79,10 +86,10 @@ class StandInPortal : public QDBusVirtualObject {
     PortalShortcuts shortcuts;
   };
   std::mutex mutex;
-  QString register_error;           // empty: Register succeeds
-  uint bind_code = 0;               // the response code of BindShortcuts
+  QString register_error;                       // empty: Register succeeds
+  uint bind_code = 0;                           // the response code of BindShortcuts
   std::optional<PortalShortcuts> bound_answer;  // none: echo the request, described
-  std::vector<QString> sessions;    // handles handed out, in order
+  std::vector<QString> sessions;                // handles handed out, in order
   std::vector<Bind> binds;
   std::vector<QString> closed;
 
@@ -102,7 +109,8 @@ class StandInPortal : public QDBusVirtualObject {
       bus.send(message.createReply());
     } else if (member == "CreateSession") {
       const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments()[0].value<QDBusArgument>());
-      const QString handle = QString("%1/session/%2/%3").arg(kPortalPath, sender, options["session_handle_token"].toString());
+      const QString handle =
+          QString("%1/session/%2/%3").arg(kPortalPath, sender, options["session_handle_token"].toString());
       sessions.push_back(handle);
       respond(bus, message, sender, options, 0, {{"session_handle", handle}});
     } else if (member == "BindShortcuts") {
@@ -233,8 +241,8 @@ TEST_F(PortalService, BindsTheSixActionsAndForwardsActivationsOfItsSession) {
   // Someone else on the bus, or another session, cannot drive the player.
   platform::BusConnection stranger(QString::fromStdString(bus_->address()));
   emit_activated(stranger.get(), handle, "next");
-  stranger.get().call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                     "org.freedesktop.DBus", "GetId"));
+  stranger.get().call(
+      QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId"));
   activate(kPortalPath + QString("/session/other/x"), "next");
   activate(handle, "Next");
   activate(handle, "next ");
@@ -336,8 +344,8 @@ TEST_F(PortalService, AnswerThatDoesNotBindAllSixFailsAndClosesTheSession) {
     EXPECT_EQ(closed().back(), session(sessions - 1)) << name;
   }
   // An invalid trigger still opens one session, and closes it.
-  commands_.send(chords_of({"Control+Alt+,", "Control+Alt+-", "Control+Alt+/", "Control+Alt+K", "Control+Alt+M",
-                            "Control+Alt+I"}));
+  commands_.send(chords_of(
+      {"Control+Alt+,", "Control+Alt+-", "Control+Alt+/", "Control+Alt+K", "Control+Alt+M", "Control+Alt+I"}));
   EXPECT_FALSE(next_as<event::Applied>().ok);
   EXPECT_EQ(closed().back(), session(sessions));
 }
@@ -386,7 +394,8 @@ TEST_F(PortalService, LosingThePortalIsReportedAndEndsTheService) {
   EXPECT_FALSE(next_as<event::Applied>().ok);
   // The service has ended: nobody takes commands any more.
   const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (commands_.send(default_chords()) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  while (commands_.send(default_chords()) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
   EXPECT_FALSE(commands_.send(default_chords()));
 }
 
@@ -412,7 +421,8 @@ TEST(PortalServiceWithoutPortal, ReportsShortcutsUnavailable) {
   auto [command_tx, command_rx] = make_channel<ShortcutChords>();
   auto [event_tx, event_rx] = make_channel<HotkeyEvent>();
   ::setenv("FLATPAK_ID", "", 1);  // no registry call: the presence check is what fails
-  std::thread([tx = std::move(event_tx), rx = std::move(command_rx), address = QString::fromStdString(bus.address())]() mutable {
+  std::thread([tx = std::move(event_tx), rx = std::move(command_rx),
+               address = QString::fromStdString(bus.address())]() mutable {
     run_portal_service(std::move(tx), std::move(rx), default_chords(), address);
   }).join();
   ::unsetenv("FLATPAK_ID");

@@ -82,10 +82,14 @@ TEST(WindowHints, EachRequestSendsItsClientMessageToTheWindowManager) {
     std::array<std::uint32_t, 5> data;
   };
   const std::vector<Case> cases = {
-      {"activation with the key press's time", [](std::uint32_t id) { activate_x11(id, 4242); },
-       wm.atom("_NET_ACTIVE_WINDOW"), {1, 4242, 0, 0, 0}},
+      {"activation with the key press's time",
+       [](std::uint32_t id) { activate_x11(id, 4242); },
+       wm.atom("_NET_ACTIVE_WINDOW"),
+       {1, 4242, 0, 0, 0}},
       {"keep above", set_keep_above, state, {1, wm.atom("_NET_WM_STATE_ABOVE"), 0, 1, 0}},
-      {"skip taskbar and pager", set_skip_taskbar, state,
+      {"skip taskbar and pager",
+       set_skip_taskbar,
+       state,
        {1, wm.atom("_NET_WM_STATE_SKIP_TASKBAR"), wm.atom("_NET_WM_STATE_SKIP_PAGER"), 1, 0}},
   };
   constexpr std::uint32_t kWindow = 0x00a00007;

@@ -347,12 +347,14 @@ TEST_F(EndToEnd, GlobalShortcutsDrivePlaybackWhileAnotherWindowHasTheFocus) {
 
   // The default chord of "next track".
   run_process(QStringLiteral("xdotool"), {"key", "ctrl+alt+period"});
-  EXPECT_TRUE(eventually([] { return playerctl({"metadata", "title"}) == "Segunda"; }))
-      << playerctl({"metadata", "title"});
+  EXPECT_TRUE(eventually([] {
+    return playerctl({"metadata", "title"}) == "Segunda";
+  })) << playerctl({"metadata", "title"});
   // And of "previous track".
   run_process(QStringLiteral("xdotool"), {"key", "ctrl+alt+comma"});
-  EXPECT_TRUE(eventually([] { return playerctl({"metadata", "title"}) == "Primera"; }))
-      << playerctl({"metadata", "title"});
+  EXPECT_TRUE(eventually([] {
+    return playerctl({"metadata", "title"}) == "Primera";
+  })) << playerctl({"metadata", "title"});
   // "Search" brings the player to the front with the keyboard focus.
   const std::string window = main_window(*melvo);
   const auto focused = [] {

@@ -15,7 +15,6 @@ ShortcutDrain make_shortcut_drain(app::ShellContext& ctx);
 
 // What a global shortcut does in the player. UI thread only.
 void handle_shortcut_action(app::ShellContext& ctx, app::MainWindow& w, hotkeys::GlobalShortcutAction action,
-                            const std::optional<std::string>& activation_token,
-                            std::optional<std::uint32_t> timestamp);
+                            const std::optional<std::string>& activation_token, std::optional<std::uint32_t> timestamp);
 
 }  // namespace melvo::events

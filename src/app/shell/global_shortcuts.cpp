@@ -9,7 +9,8 @@ namespace melvo::app {
 
 hotkeys::ShortcutChords chords_of(const settings::GlobalShortcutSettings& settings) {
   hotkeys::ShortcutChords out;
-  for (std::size_t i = 0; i < settings.triggers.size(); ++i) out.chords[i] = settings::parse_shortcut(settings.triggers[i]);
+  for (std::size_t i = 0; i < settings.triggers.size(); ++i)
+    out.chords[i] = settings::parse_shortcut(settings.triggers[i]);
   out.enabled = settings.enabled;
   return out;
 }

@@ -56,8 +56,7 @@ std::optional<KeyLocation> locate_keysym(std::span<const std::uint32_t> keysyms,
       if (column % 2 == 0) unshifted = true;
     }
     if (!found) continue;
-    return KeyLocation{static_cast<std::uint8_t>(min_keycode + g),
-                       unshifted ? std::uint16_t{0} : settings::kShiftMask};
+    return KeyLocation{static_cast<std::uint8_t>(min_keycode + g), unshifted ? std::uint16_t{0} : settings::kShiftMask};
   }
   return std::nullopt;
 }
@@ -70,8 +69,9 @@ std::vector<KeyGrab> grab_all(xcb_connection_t* conn, std::uint32_t root, const 
   CPtr<xcb_get_keyboard_mapping_reply_t> mapping(
       xcb_get_keyboard_mapping_reply(conn, xcb_get_keyboard_mapping(conn, min_keycode, count), nullptr));
   if (!mapping) return grabs;
-  const std::span<const std::uint32_t> keysyms(xcb_get_keyboard_mapping_keysyms(mapping.get()),
-                                               static_cast<std::size_t>(xcb_get_keyboard_mapping_keysyms_length(mapping.get())));
+  const std::span<const std::uint32_t> keysyms(
+      xcb_get_keyboard_mapping_keysyms(mapping.get()),
+      static_cast<std::size_t>(xcb_get_keyboard_mapping_keysyms_length(mapping.get())));
   for (std::size_t i = 0; i < kActionCount; ++i) {
     const auto& chord = set.chords[i];
     if (!chord) continue;

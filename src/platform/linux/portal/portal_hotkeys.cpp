@@ -62,9 +62,10 @@ Result<std::string> portal_trigger(const std::optional<settings::ShortcutChord>&
   const auto invalid = Result<std::string>::failure("Invalid shortcut");
   if (!chord || chord->modifiers == 0) return invalid;
   std::string text;
-  const std::pair<std::uint16_t, const char*> modifiers[] = {
-      {settings::kControlMask, "CTRL"}, {settings::kAltMask, "ALT"}, {settings::kShiftMask, "SHIFT"},
-      {settings::kSuperMask, "LOGO"}};
+  const std::pair<std::uint16_t, const char*> modifiers[] = {{settings::kControlMask, "CTRL"},
+                                                             {settings::kAltMask, "ALT"},
+                                                             {settings::kShiftMask, "SHIFT"},
+                                                             {settings::kSuperMask, "LOGO"}};
   for (const auto& [bit, name] : modifiers) {
     if ((chord->modifiers & bit) != 0) text.append(name).append("+");
   }
@@ -72,12 +73,18 @@ Result<std::string> portal_trigger(const std::optional<settings::ShortcutChord>&
   if (key >= U'a' && key <= U'z') return text + static_cast<char>(key);
   if (key >= U'A' && key <= U'Z') return text + static_cast<char>(key - U'A' + U'a');
   switch (key) {
-    case U' ': return text + "space";
-    case U',': return text + "comma";
-    case U'-': return text + "minus";
-    case U'.': return text + "period";
-    case U'=': return text + "equal";
-    default: return invalid;
+    case U' ':
+      return text + "space";
+    case U',':
+      return text + "comma";
+    case U'-':
+      return text + "minus";
+    case U'.':
+      return text + "period";
+    case U'=':
+      return text + "equal";
+    default:
+      return invalid;
   }
 }
 
@@ -119,7 +126,9 @@ bool valid_object_path(const QString& path) {
   return !element_empty;
 }
 
-std::string error_text(const QDBusMessage& reply) { return (reply.errorName() + ": " + reply.errorMessage()).toStdString(); }
+std::string error_text(const QDBusMessage& reply) {
+  return (reply.errorName() + ": " + reply.errorMessage()).toStdString();
+}
 
 }  // namespace
 
@@ -242,8 +251,7 @@ Result<PortalShortcutSession> bind_shortcuts(QDBusConnection& bus, const Shortcu
   if (!created) return R::failure(created.message());
   if (!created->contains("session_handle")) return R::failure("Missing session handle");
   const QVariant handle_value = created->value("session_handle");
-  if (handle_value.metaType() != QMetaType::fromType<QString>())
-    return R::failure("session_handle is not a string");
+  if (handle_value.metaType() != QMetaType::fromType<QString>()) return R::failure("session_handle is not a string");
   const QString handle = handle_value.toString();
   if (!valid_object_path(handle)) return R::failure("session_handle is not a valid object path");
 
@@ -258,10 +266,9 @@ Result<PortalShortcutSession> bind_shortcuts(QDBusConnection& bus, const Shortcu
     if (!trigger) return fail(trigger.message());
     entries.append(shortcut_entry(static_cast<GlobalShortcutAction>(i), *trigger));
   }
-  Result<QVariantMap> answer = run_request(bus, "BindShortcuts",
-                                           {QVariant::fromValue(QDBusObjectPath(handle)),
-                                            QVariant::fromValue(entries), QVariant(QString())},
-                                           {});
+  Result<QVariantMap> answer = run_request(
+      bus, "BindShortcuts",
+      {QVariant::fromValue(QDBusObjectPath(handle)), QVariant::fromValue(entries), QVariant(QString())}, {});
   if (!answer) return fail(answer.message());
   if (!answer->contains("shortcuts")) return fail("Missing shortcuts");
   const QVariant shortcuts = answer->value("shortcuts");
@@ -366,7 +373,8 @@ bool registered(QDBusConnection& bus) {
 }
 
 bool offers_shortcuts(QDBusConnection& bus) {
-  QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, "org.freedesktop.DBus.Properties", "Get");
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kPortalService, kPortalPath, "org.freedesktop.DBus.Properties", "Get");
   call << QString(kShortcutsInterface) << QString("version");
   const QDBusMessage reply = bus.call(call, QDBus::Block, kNoTimeLimit);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
@@ -385,7 +393,8 @@ void run_portal_service(Sender<HotkeyEvent> events, Receiver<ShortcutChords> com
   }
   if (!registered(bus->get())) {
     events.send(event::Availability{false});
-    events.send(event::Status{"No se pudo identificar Melvo ante el portal; instala su acceso de escritorio y vuelve a abrirlo"});
+    events.send(event::Status{
+        "No se pudo identificar Melvo ante el portal; instala su acceso de escritorio y vuelve a abrirlo"});
     return;
   }
   if (!offers_shortcuts(bus->get())) {

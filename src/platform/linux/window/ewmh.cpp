@@ -19,8 +19,8 @@
 namespace melvo::window {
 namespace {
 
-constexpr std::uint32_t kAdd = 1;                // _NET_WM_STATE_ADD
-constexpr std::uint32_t kFromApplication = 1;    // source indication
+constexpr std::uint32_t kAdd = 1;              // _NET_WM_STATE_ADD
+constexpr std::uint32_t kFromApplication = 1;  // source indication
 constexpr std::uint32_t kManagerMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
 
 // One connection to DISPLAY with the root window of its screen; closes
