@@ -52,6 +52,11 @@ TestCase {
     }
 
     Component {
+        id: themes_component
+        ThemeGallery {}
+    }
+
+    Component {
         id: row_component
         SettingsOptionRow {
             width: 600
@@ -836,6 +841,75 @@ TestCase {
         compare(child(page, "font_row").option_count, 0)
         page.choose_font(0)
         mouseClick(child(child(page, "compact_player_row"), "row_button"))
+        verify(page.implicitHeight > 0)
+    }
+
+    // ---- Themes ----
+
+    function test_themes_follow_system_switch_data() {
+        return [
+            { tag: "light: on asks for the system", mode: "light", classic: false, dark: false, on: false, sent: "theme-system" },
+            { tag: "system, light now: off keeps light", mode: "system", classic: false, dark: false, on: true, sent: "theme-light" },
+            { tag: "system, dark now: off keeps dark", mode: "system", classic: false, dark: true, on: true, sent: "theme-dark" },
+            { tag: "system with the classic look reads off", mode: "system", classic: true, dark: true, on: false, sent: "theme-system" },
+            { tag: "a near miss is not the system", mode: "System", classic: false, dark: false, on: false, sent: "theme-system" },
+        ]
+    }
+
+    function test_themes_follow_system_switch(data) {
+        const made = make_page(themes_component, { theme_mode: data.mode, classic_theme: data.classic, dark: data.dark }, 1182)
+        const row = child(made.page, "follow_system_row")
+        compare(row.checked, data.on)
+        listen(spy, made.host, "settings_action")
+        click_switch(row)
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], data.sent)
+        compare(row.checked, data.on, "the switch waits for the window")
+    }
+
+    function test_themes_files_and_editor_buttons() {
+        const made = make_page(themes_component, { theme_mode: "light" }, 1182)
+        listen(spy, made.host, "settings_action")
+        const files = child(made.page, "theme_files_row")
+        mouseClick(child(files, "row_button"))
+        mouseClick(child(files, "row_secondary_button"))
+        compare(JSON.stringify([spy.signalArguments[0][0], spy.signalArguments[1][0]]),
+                JSON.stringify(["export-theme", "import-theme"]))
+        // The editor buttons open and close the editor and send nothing.
+        const editor = child(made.page, "component_editor_row")
+        compare(editor.action_text, "Abrir editor")
+        mouseClick(child(child(made.page, "create_theme_row"), "row_button"))
+        compare(editor.action_text, "Cerrar editor")
+        mouseClick(child(child(made.page, "create_theme_row"), "row_button"))
+        compare(editor.action_text, "Cerrar editor", "a second press keeps it open")
+        mouseClick(child(editor, "row_button"))
+        compare(editor.action_text, "Abrir editor")
+        compare(spy.count, 2)
+    }
+
+    function test_themes_texts_in_both_languages_data() {
+        return [
+            { tag: "es", english: false, texts: ["Temas", "Seguir la apariencia del sistema", "Personalización",
+                                                  "Crear tema propio", "Crear tema", "Editor por componentes",
+                                                  "Abrir editor", "Importar y exportar temas", "Exportar", "Importar"] },
+            { tag: "en", english: true, texts: ["Themes", "Follow system appearance", "Customization", "Create a custom theme",
+                                                 "Create theme", "Component editor", "Open editor",
+                                                 "Import and export themes", "Export", "Import"] },
+        ]
+    }
+
+    function test_themes_texts_in_both_languages(data) {
+        test_language.set_english(data.english)
+        const made = make_page(themes_component, {}, 1182)
+        const shown = texts_of(made.page)
+        for (const text of data.texts)
+            verify(shown.indexOf(text) >= 0, text + " in " + JSON.stringify(shown))
+    }
+
+    function test_themes_without_window_is_empty_and_silent() {
+        const page = createTemporaryObject(themes_component, stage.contentItem, { width: 1182 })
+        verify(!child(page, "follow_system_row").checked)
+        click_switch(child(page, "follow_system_row"))
         verify(page.implicitHeight > 0)
     }
 }
