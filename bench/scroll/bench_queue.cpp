@@ -36,31 +36,11 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kQueued = 10000;
 
-// The window operations the queue logic calls, none of which draws here.
-class QuietHost final : public melvo::playlists::WindowHost {
- public:
-  void show_notice(std::string_view) override {}
-  void refresh_view(std::int64_t) override {}
-  void open_collection(const std::string&, const std::string&, const std::string&) override {}
-  void open_view(const std::string&) override {}
-  void scroll_queue_to_row(int) override {}
-  bool reveal_in_file_manager(const std::string&) override { return true; }
-  bool track_shown(std::int64_t) override { return false; }
-  void start_track(const std::string&, const melvo::playlists::PlaybackCollection&) override {}
-  std::optional<std::string> open_file(const std::string&, const melvo::playlists::FileFilter&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> save_file(const std::string&, const melvo::playlists::FileFilter&,
-                                       const std::string&) override {
-    return std::nullopt;
-  }
-};
-
 struct QueueScene {
   fs::path dir;
   melvo::library::LibraryConnection library;
   melvo::playlists::WindowState state;
-  QuietHost host;
+  melvo::playlists::QuietWindowHost host;
   std::unique_ptr<melvo::queue_view::QueueHandlers> handlers;
   std::unique_ptr<QQmlEngine> engine;
   std::unique_ptr<QQuickWindow> window;

@@ -186,7 +186,9 @@ TEST_F(QueueSelectionTest, EachKeyMovesTheSelectionOrTheSongAsTheViewPromises) {
     }
     EXPECT_EQ(queued(), expected);
     // The selected song is on the page shown.
-    if (!selected().isEmpty()) EXPECT_GE(ui::row_of_key(selected(), global.property("rows")), 0);
+    if (!selected().isEmpty()) {
+      EXPECT_GE(ui::row_of_key(selected(), global.property("rows")), 0);
+    }
   }
 }
 

@@ -12,25 +12,6 @@
 namespace melvo::events {
 namespace {
 
-// The panel rebuild needs none of the host's operations.
-class NoHost final : public playlists::WindowHost {
- public:
-  void show_notice(std::string_view) override {}
-  void refresh_view(std::int64_t) override {}
-  void open_collection(const std::string&, const std::string&, const std::string&) override {}
-  void open_view(const std::string&) override {}
-  void scroll_queue_to_row(int) override {}
-  bool reveal_in_file_manager(const std::string&) override { return false; }
-  bool track_shown(std::int64_t) override { return false; }
-  void start_track(const std::string&, const playlists::PlaybackCollection&) override {}
-  std::optional<std::string> open_file(const std::string&, const playlists::FileFilter&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> save_file(const std::string&, const playlists::FileFilter&, const std::string&) override {
-    return std::nullopt;
-  }
-};
-
 QStringList texts(const std::vector<std::string>& values) {
   QStringList out;
   out.reserve(qsizetype(values.size()));
@@ -44,7 +25,7 @@ void rebuild_queue_panel(Pumps& p, app::MainWindow& w, std::int64_t first_row) {
   library::Database* db = p.db();
   if (db == nullptr) return;
   playlists::WindowState panel;
-  NoHost host;
+  playlists::QuietWindowHost host;
   queue_view::QueueHandlers handlers(panel, host, db);
   panel.queue_window_start = -1;
   handlers.rebuild_queue_model(first_row);

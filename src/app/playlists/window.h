@@ -148,4 +148,23 @@ class WindowHost {
                                                const std::string& proposed_name) = 0;
 };
 
+// A host for work that needs none of the window's operations (a rebuild
+// off the window, a benchmark): every call does nothing, finds nothing and
+// answers no.
+class QuietWindowHost final : public WindowHost {
+ public:
+  void show_notice(std::string_view) override {}
+  void refresh_view(std::int64_t) override {}
+  void open_collection(const std::string&, const std::string&, const std::string&) override {}
+  void open_view(const std::string&) override {}
+  void scroll_queue_to_row(int) override {}
+  bool reveal_in_file_manager(const std::string&) override { return false; }
+  bool track_shown(std::int64_t) override { return false; }
+  void start_track(const std::string&, const PlaybackCollection&) override {}
+  std::optional<std::string> open_file(const std::string&, const FileFilter&) override { return std::nullopt; }
+  std::optional<std::string> save_file(const std::string&, const FileFilter&, const std::string&) override {
+    return std::nullopt;
+  }
+};
+
 }  // namespace melvo::playlists
