@@ -912,4 +912,21 @@ TestCase {
         click_switch(child(page, "follow_system_row"))
         verify(page.implicitHeight > 0)
     }
+
+    function test_library_catalog_options_button_toggles_its_caption() {
+        const made = make_page(library_component, { music_folders: ["/m"] })
+        const button = child(made.page, "catalog_options_button")
+        verify(!button.activeFocusOnTab, "Tab passes the button by")
+        listen(spy, made.host, "settings_action")
+        const captions = ["Opciones del catálogo"]
+        mouseClick(button)
+        captions.push(button.text)
+        mouseClick(button)
+        captions.push(button.text)
+        compare(JSON.stringify(captions),
+                JSON.stringify(["Opciones del catálogo", "Ocultar opciones del catálogo", "Opciones del catálogo"]))
+        compare(spy.count, 0, "the button only opens and closes the options")
+        test_language.set_english(true)
+        compare(button.text, "Catalog options")
+    }
 }

@@ -17,6 +17,8 @@ Item {
     readonly property bool scan_subfolders: window_state ? window_state.scan_subfolders : false
     readonly property int scan_minimum_mb: window_state ? window_state.scan_minimum_mb : 0
     readonly property var minimum_sizes: [0, 1, 5]
+    // Closed each time the section is shown anew.
+    property bool catalog_options_open: false
     readonly property int minimum_index: minimum_sizes.indexOf(scan_minimum_mb) >= 0
                                          ? minimum_sizes.indexOf(scan_minimum_mb) : 3
 
@@ -170,6 +172,23 @@ Item {
                         page.send("scan-minimum-" + page.minimum_sizes[index])
                 }
             }
+        }
+
+        Item {
+            width: 1
+            height: Theme.px(16)
+        }
+
+        // Opens and closes the catalog options under it; it never takes the
+        // keyboard focus, so Tab passes it by.
+        SettingsRowActionButton {
+            objectName: "catalog_options_button"
+            width: parent.width
+            height: Theme.px(38)
+            activeFocusOnTab: false
+            border.width: 0
+            text: page.catalog_options_open ? qsTr("Ocultar opciones del catálogo") : qsTr("Opciones del catálogo")
+            onClicked: page.catalog_options_open = !page.catalog_options_open
         }
     }
 }
