@@ -1,11 +1,256 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Melvo
 
-// The "Atajos" section of the settings; its options are still to come.
+// The "Atajos" section: the shortcuts inside the player and the global ones,
+// each captured in its row straight onto the window, the global-shortcut
+// switch with its state, and the two save buttons. Nothing is stored until a
+// save, except the switch, which applies and saves the global set at once.
 Item {
     id: page
 
     property SettingsHost settings: null
 
-    implicitHeight: Theme.px(40)
+    readonly property MainWindow window_state: settings ? settings.main_window : null
+    readonly property bool global_enabled: window_state ? window_state.global_shortcuts_enabled : false
+    readonly property bool global_available: window_state ? window_state.global_shortcuts_available : false
+    readonly property string global_status: window_state ? window_state.global_shortcuts_portal_text : ""
+
+    readonly property var app_rows: [
+        { name: "shortcut_play_pause", label: qsTr("Reproducir / pausar") },
+        { name: "shortcut_next", label: qsTr("Canción siguiente") },
+        { name: "shortcut_previous", label: qsTr("Canción anterior") },
+        { name: "shortcut_search", label: qsTr("Enfocar búsqueda") },
+        { name: "shortcut_queue", label: qsTr("Añadir a la cola") },
+        { name: "shortcut_collapse_group", label: qsTr("Plegar carpeta") },
+        { name: "shortcut_expand_group", label: qsTr("Desplegar carpeta") }
+    ]
+    readonly property var global_rows: [
+        { name: "global_play_pause", label: qsTr("Reproducir / pausar") },
+        { name: "global_next", label: qsTr("Canción siguiente") },
+        { name: "global_previous", label: qsTr("Canción anterior") },
+        { name: "global_search", label: qsTr("Buscar música") },
+        { name: "global_mini_player", label: qsTr("Mostrar minirreproductor") },
+        { name: "global_track_notice", label: qsTr("Mostrar pista actual") }
+    ]
+
+    function chord(name: string): string {
+        return window_state ? window_state[name] : ""
+    }
+
+    function set_chord(name: string, value) {
+        if (window_state)
+            window_state[name] = value
+    }
+
+    function apply_global_shortcuts(enabled: bool) {
+        if (settings)
+            settings.save_global_shortcuts(chord("global_previous"), chord("global_play_pause"), chord("global_next"),
+                                           chord("global_search"), chord("global_mini_player"),
+                                           chord("global_track_notice"), enabled)
+    }
+
+    // The switch flips the shared flag and applies the rows as they are now,
+    // unsaved edits included; a refusal brings the stored set back.
+    function toggle_global_shortcuts() {
+        const enabled = !global_enabled
+        if (window_state)
+            window_state.global_shortcuts_enabled = enabled
+        apply_global_shortcuts(enabled)
+    }
+
+    function save_app_shortcuts() {
+        if (settings)
+            settings.save_shortcuts(chord("shortcut_play_pause"), chord("shortcut_previous"), chord("shortcut_next"),
+                                    chord("shortcut_search"), chord("shortcut_queue"),
+                                    chord("shortcut_collapse_group"), chord("shortcut_expand_group"))
+    }
+
+    implicitHeight: content.implicitHeight
+
+    component ShortcutCard: Rectangle {
+        id: card
+        property string title: ""
+        property string subtitle: ""
+        property var rows: []
+        property string hint: ""
+        signal chord_captured(string name, string value)
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.surface_12
+        radius: Theme.px(12)
+        implicitHeight: card_column.implicitHeight + 2 * Theme.px(16)
+
+        Column {
+            id: card_column
+            x: Theme.px(16)
+            y: Theme.px(16)
+            width: card.width - 2 * Theme.px(16)
+            spacing: Theme.px(4)
+
+            Text {
+                width: parent.width
+                text: card.title
+                wrapMode: Text.WordWrap
+                font.pixelSize: Theme.px(16)
+                font.weight: Font.Bold
+                color: Theme.ink_7
+            }
+
+            Text {
+                width: parent.width
+                text: card.subtitle
+                wrapMode: Text.WordWrap
+                font.pixelSize: Theme.px(12)
+                color: Theme.ink_1
+            }
+
+            Repeater {
+                model: card.rows
+
+                ShortcutChordRow {
+                    required property var modelData
+                    objectName: "chord_row_" + modelData.name
+                    width: card_column.width
+                    action_label: modelData.label
+                    shortcut_text: page.chord(modelData.name)
+                    onCaptured: (value) => card.chord_captured(modelData.name, value)
+                }
+            }
+
+            Text {
+                visible: card.hint !== ""
+                width: parent.width
+                text: card.hint
+                wrapMode: Text.WordWrap
+                font.pixelSize: Theme.px(11)
+                color: Theme.ink_1
+            }
+        }
+    }
+
+    Column {
+        id: content
+        width: page.width
+        spacing: Theme.px(14)
+
+        Item {
+            width: parent.width
+            height: Math.max(restore_button.height, description.implicitHeight)
+
+            Text {
+                id: description
+                width: parent.width - restore_button.width - Theme.px(16)
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Accesos principales, agrupados según dónde funcionan.")
+                wrapMode: Text.WordWrap
+                font.pixelSize: Theme.px(13)
+                color: Theme.ink_1
+            }
+
+            SettingsRowActionButton {
+                id: restore_button
+                objectName: "restore_shortcuts_button"
+                x: parent.width - width
+                text: qsTr("Restaurar atajos")
+                onClicked: {
+                    if (page.settings)
+                        page.settings.reset_shortcuts()
+                }
+            }
+        }
+
+        ShortcutCard {
+            objectName: "app_shortcuts_card"
+            width: parent.width
+            title: qsTr("Atajos dentro de Melvo")
+            subtitle: qsTr("Activos mientras usas el reproductor.")
+            rows: page.app_rows
+            hint: qsTr("Tamaño de interfaz · Ctrl + + / Ctrl + − / Ctrl + 0")
+            onChord_captured: (name, value) => page.set_chord(name, value)
+        }
+
+        ShortcutCard {
+            objectName: "global_shortcuts_card"
+            width: parent.width
+            title: qsTr("Atajos globales")
+            subtitle: qsTr("Disponibles desde otras aplicaciones.")
+            rows: page.global_rows
+            onChord_captured: (name, value) => page.set_chord(name, value)
+        }
+
+        Rectangle {
+            objectName: "global_shortcuts_block"
+            width: parent.width
+            height: Math.max(state_column.implicitHeight, global_switch.height) + 2 * Theme.px(14)
+            color: "transparent"
+            border.width: 1
+            border.color: Theme.surface_12
+            radius: Theme.px(9)
+
+            Column {
+                id: state_column
+                x: Theme.px(14)
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 3 * Theme.px(14) - global_switch.width
+                spacing: Theme.px(4)
+
+                Text {
+                    objectName: "global_state_line"
+                    width: parent.width
+                    text: page.global_enabled ? qsTr("Atajos globales activados") : qsTr("Atajos globales desactivados")
+                    font.pixelSize: Theme.px(13)
+                    font.weight: Font.Bold
+                    color: Theme.ink_7
+                }
+
+                Text {
+                    objectName: "global_note"
+                    width: parent.width
+                    // A status from the desktop comes as it is, untranslated.
+                    text: page.global_status !== "" ? page.global_status
+                          : page.global_available ? qsTr("El sistema puede reservar algunas combinaciones.")
+                                                  : qsTr("Atajos globales no disponibles en este escritorio.")
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: Theme.px(12)
+                    color: Theme.ink_1
+                }
+            }
+
+            SettingsOptionSwitch {
+                id: global_switch
+                objectName: "global_switch"
+                x: parent.width - width - Theme.px(14)
+                anchors.verticalCenter: parent.verticalCenter
+                active: page.global_available
+                checked: page.global_enabled
+                label: qsTr("Atajos globales")
+                onToggled: page.toggle_global_shortcuts()
+            }
+        }
+
+        Item {
+            width: parent.width
+            height: save_global_button.height
+
+            SettingsRowActionButton {
+                id: save_global_button
+                objectName: "save_global_shortcuts_button"
+                x: save_app_button.x - Theme.px(10) - width
+                text: qsTr("Guardar atajos globales")
+                activeFocusOnTab: false
+                onClicked: page.apply_global_shortcuts(page.global_enabled)
+            }
+
+            SettingsRowActionButton {
+                id: save_app_button
+                objectName: "save_app_shortcuts_button"
+                x: parent.width - width
+                text: qsTr("Guardar atajos")
+                activeFocusOnTab: false
+                onClicked: page.save_app_shortcuts()
+            }
+        }
+    }
 }

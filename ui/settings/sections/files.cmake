@@ -11,5 +11,6 @@ list(APPEND MELVO_QML_FILES
   settings/sections/NotificationStyleCard.qml
   settings/sections/OptionStrip.qml
   settings/sections/PlaybackSettingsPage.qml
+  settings/sections/ShortcutChordRow.qml
   settings/sections/ShortcutsSettingsPage.qml
   settings/sections/ThemeGallery.qml)

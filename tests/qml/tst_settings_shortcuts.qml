@@ -1,0 +1,230 @@
+import QtQuick
+import QtTest
+import QtQuick.Controls.Basic
+import Melvo
+
+TestCase {
+    id: test_case
+    name: "SettingsShortcuts"
+    when: windowShown
+
+    Component {
+        id: window_component
+        MainWindow {
+            width: 1100
+            height: 720
+        }
+    }
+
+    Component {
+        id: host_component
+        SettingsHost {}
+    }
+
+    Component {
+        id: page_component
+        ShortcutsSettingsPage {}
+    }
+
+    Window {
+        id: stage
+        width: 1400
+        height: 1400
+        visible: true
+    }
+
+    SignalSpy { id: spy }
+
+    function cleanup() {
+        test_language.set_english(false)
+    }
+
+    function child(root, object_name) {
+        const found = findChild(root, object_name)
+        verify(found !== null, object_name)
+        return found
+    }
+
+    function texts_of(root) {
+        let found = []
+        for (let i = 0; i < root.children.length; ++i) {
+            const kid = root.children[i]
+            if (kid.visible === false)
+                continue
+            if (kid instanceof Text && kid.text !== "")
+                found.push(kid.text)
+            found = found.concat(texts_of(kid))
+        }
+        return found
+    }
+
+    function make_page(values) {
+        const window_state = createTemporaryObject(window_component, test_case, values || {})
+        const host = createTemporaryObject(host_component, test_case, { main_window: window_state })
+        const page = createTemporaryObject(page_component, stage.contentItem, { settings: host, width: 1182 })
+        verify(page !== null)
+        return { page: page, host: host, window_state: window_state }
+    }
+
+    function listen(target, signal_name) {
+        spy.target = null
+        spy.signalName = signal_name
+        spy.target = target
+        spy.clear()
+    }
+
+    function click(item) {
+        mouseClick(item, item.width / 2, item.height / 2)
+    }
+
+    function test_texts_in_both_languages_data() {
+        return [
+            { tag: "Spanish", english: false,
+              expected: ["Restaurar atajos", "Accesos principales, agrupados según dónde funcionan.",
+                         "Atajos dentro de Melvo", "Activos mientras usas el reproductor.", "Reproducir / pausar",
+                         "Canción siguiente", "Canción anterior", "Enfocar búsqueda", "Añadir a la cola",
+                         "Plegar carpeta", "Desplegar carpeta",
+                         "Tamaño de interfaz · Ctrl + + / Ctrl + − / Ctrl + 0", "Atajos globales",
+                         "Disponibles desde otras aplicaciones.", "Buscar música", "Mostrar minirreproductor",
+                         "Mostrar pista actual", "Atajos globales activados", "Guardar atajos globales",
+                         "Guardar atajos", "Control+Alt+M", "LeftArrow"] },
+            { tag: "English", english: true,
+              expected: ["Restore shortcuts", "Shortcuts inside Melvo", "Active while you use the player.",
+                         "Play / pause", "Next track", "Previous track", "Global shortcuts",
+                         "Available from other applications.", "Search music", "Show mini player",
+                         "Show current track", "Global shortcuts turned on", "Save shortcuts"] },
+        ]
+    }
+
+    function test_texts_in_both_languages(data) {
+        test_language.set_english(data.english)
+        const made = make_page()
+        const shown = texts_of(made.page)
+        for (const text of data.expected)
+            verify(shown.indexOf(text) >= 0, text)
+    }
+
+    function test_rows_follow_the_window() {
+        const made = make_page()
+        const names = ["shortcut_play_pause", "shortcut_next", "shortcut_previous", "shortcut_search",
+                       "shortcut_queue", "shortcut_collapse_group", "shortcut_expand_group", "global_play_pause",
+                       "global_next", "global_previous", "global_search", "global_mini_player",
+                       "global_track_notice"]
+        for (const name of names) {
+            const text = child(child(made.page, "chord_row_" + name), "chord_text")
+            compare(text.text, made.window_state[name], name)
+            made.window_state[name] = "Meta+" + name.length
+            compare(text.text, "Meta+" + name.length, name)
+        }
+    }
+
+    // Chords are named from the key code, modifiers in a fixed order.
+    function test_chord_capture_data() {
+        return [
+            { tag: "letter with modifiers", key: Qt.Key_K, modifiers: Qt.ControlModifier | Qt.ShiftModifier,
+              chord: "Control+Shift+K" },
+            { tag: "alt and control order", key: Qt.Key_J, modifiers: Qt.AltModifier | Qt.ControlModifier,
+              chord: "Control+Alt+J" },
+            { tag: "arrow", key: Qt.Key_Left, modifiers: Qt.NoModifier, chord: "LeftArrow" },
+            { tag: "plus", key: Qt.Key_Plus, modifiers: Qt.ControlModifier, chord: "Control+Plus" },
+            { tag: "function key", key: Qt.Key_F5, modifiers: Qt.NoModifier, chord: "F5" },
+            { tag: "space", key: Qt.Key_Space, modifiers: Qt.NoModifier, chord: "Space" },
+            { tag: "digit", key: Qt.Key_7, modifiers: Qt.AltModifier, chord: "Alt+7" },
+        ]
+    }
+
+    function test_chord_capture(data) {
+        const made = make_page()
+        const row = child(made.page, "chord_row_shortcut_search")
+        stage.requestActivate()
+        tryVerify(() => stage.active)
+        click(child(row, "chord_field"))
+        verify(row.capturing)
+        compare(child(row, "chord_text").text, "Pulsa un atajo")
+        keyClick(Qt.Key_Control, Qt.ControlModifier)
+        verify(row.capturing, "a modifier alone is no chord")
+        keyClick(data.key, data.modifiers)
+        verify(!row.capturing)
+        compare(child(row, "chord_text").text, data.chord)
+        compare(made.window_state.shortcut_search, data.chord)
+        compare(child(row, "chord_text").text, data.chord)
+    }
+
+    function test_escape_and_repeat_keep_the_chord() {
+        const made = make_page()
+        const row = child(made.page, "chord_row_shortcut_queue")
+        stage.requestActivate()
+        tryVerify(() => stage.active)
+        click(child(row, "chord_edit_button"))
+        verify(row.capturing)
+        keyPress(Qt.Key_A, Qt.NoModifier, -1)
+        keyPress(Qt.Key_A, Qt.NoModifier, -1)
+        keyRelease(Qt.Key_A)
+        compare(made.window_state.shortcut_queue, "A")
+        click(child(row, "chord_field"))
+        keyClick(Qt.Key_Escape)
+        verify(!row.capturing)
+        compare(made.window_state.shortcut_queue, "A")
+        keyClick(Qt.Key_B)
+        compare(made.window_state.shortcut_queue, "A", "keys after the capture go elsewhere")
+    }
+
+    function test_global_note_data() {
+        return [
+            { tag: "available", available: true, status: "", note: "El sistema puede reservar algunas combinaciones." },
+            { tag: "unavailable", available: false, status: "",
+              note: "Atajos globales no disponibles en este escritorio." },
+            { tag: "status while available", available: true, status: "Portal busy <b>x</b>",
+              note: "Portal busy <b>x</b>" },
+            { tag: "status while unavailable", available: false, status: "No portal", note: "No portal" },
+        ]
+    }
+
+    function test_global_note(data) {
+        const made = make_page({ global_shortcuts_available: data.available,
+                                 global_shortcuts_portal_text: data.status })
+        compare(child(made.page, "global_note").text, data.note)
+        compare(child(made.page, "global_switch").opacity, data.available ? 1.0 : 0.6)
+    }
+
+    function test_switch_applies_the_rows_as_they_are() {
+        const made = make_page({ global_shortcuts_available: true, global_shortcuts_enabled: true })
+        listen(made.host, "save_global_shortcuts")
+        made.window_state.global_search = "Control+Alt+S"
+        click(child(child(made.page, "global_switch"), "switch_track"))
+        compare(spy.count, 1)
+        compare(Array.from(spy.signalArguments[0]),
+                ["Control+Alt+,", "Control+Alt+-", "Control+Alt+.", "Control+Alt+S", "Control+Alt+M",
+                 "Control+Alt+I", false])
+        compare(child(made.page, "global_state_line").text, "Atajos globales desactivados")
+        // A refusal pushes the stored flag back; the switch shows it again.
+        made.window_state.global_shortcuts_enabled = true
+        compare(child(made.page, "global_switch").checked, true)
+    }
+
+    function test_switch_is_locked_while_unavailable() {
+        const made = make_page({ global_shortcuts_available: false, global_shortcuts_enabled: true })
+        listen(made.host, "save_global_shortcuts")
+        click(child(child(made.page, "global_switch"), "switch_track"))
+        compare(spy.count, 0)
+        verify(made.window_state.global_shortcuts_enabled)
+    }
+
+    function test_buttons_send_their_requests() {
+        const made = make_page({ global_shortcuts_enabled: true })
+        made.window_state.shortcut_queue = "Alt+Q"
+        listen(made.host, "save_shortcuts")
+        click(child(made.page, "save_app_shortcuts_button"))
+        compare(spy.count, 1)
+        compare(Array.from(spy.signalArguments[0]),
+                ["Space", "Alt+J", "Alt+K", "Control+F", "Alt+Q", "LeftArrow", "RightArrow"])
+        listen(made.host, "save_global_shortcuts")
+        click(child(made.page, "save_global_shortcuts_button"))
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][6], true)
+        listen(made.host, "reset_shortcuts")
+        click(child(made.page, "restore_shortcuts_button"))
+        compare(spy.count, 1)
+        verify(!child(made.page, "save_app_shortcuts_button").activeFocusOnTab)
+    }
+}

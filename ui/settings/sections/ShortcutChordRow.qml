@@ -1,0 +1,198 @@
+import QtQuick
+import Melvo
+
+// One shortcut of the Atajos section: the action's name, the field showing
+// its key chord and an edit button. A click on the field or the button
+// waits for the next key chord; the chord is handed out through `captured`
+// and the field shows whatever `shortcut_text` then becomes.
+Item {
+    id: row
+
+    property string action_label: ""
+    property string shortcut_text: ""
+    property bool capturing: false
+
+    signal captured(string chord)
+
+    function start_capture() {
+        capturing = true
+        field.forceActiveFocus()
+    }
+
+    function end_capture() {
+        field.focus = false
+        capturing = false
+    }
+
+    // Key names come from the key code, not the text, so a held modifier
+    // cannot turn a letter into a control character.
+    function key_name(key: int, text: string): string {
+        if (key >= Qt.Key_A && key <= Qt.Key_Z)
+            return String.fromCharCode(key)
+        if (key >= Qt.Key_0 && key <= Qt.Key_9)
+            return String.fromCharCode(key)
+        if (key >= Qt.Key_F1 && key <= Qt.Key_F12)
+            return "F" + (key - Qt.Key_F1 + 1)
+        switch (key) {
+        case Qt.Key_Left: return "LeftArrow"
+        case Qt.Key_Right: return "RightArrow"
+        case Qt.Key_Up: return "UpArrow"
+        case Qt.Key_Down: return "DownArrow"
+        case Qt.Key_Home: return "Home"
+        case Qt.Key_End: return "End"
+        case Qt.Key_PageUp: return "PageUp"
+        case Qt.Key_PageDown: return "PageDown"
+        case Qt.Key_Return:
+        case Qt.Key_Enter: return "Return"
+        case Qt.Key_Backspace: return "Backspace"
+        case Qt.Key_Delete: return "Delete"
+        case Qt.Key_Space: return "Space"
+        case Qt.Key_Plus: return "Plus"
+        case Qt.Key_Tab:
+        case Qt.Key_Backtab: return "Tab"
+        default: return text.length === 1 && text.charCodeAt(0) >= 32 ? text : ""
+        }
+    }
+
+    function chord_of(key: int, modifiers: int, text: string): string {
+        const name = key_name(key, text)
+        if (name === "")
+            return ""
+        let prefix = ""
+        if ((modifiers & Qt.ControlModifier) !== 0)
+            prefix += "Control+"
+        if ((modifiers & Qt.AltModifier) !== 0)
+            prefix += "Alt+"
+        if ((modifiers & Qt.ShiftModifier) !== 0)
+            prefix += "Shift+"
+        if ((modifiers & Qt.MetaModifier) !== 0)
+            prefix += "Meta+"
+        return prefix + name
+    }
+
+    implicitHeight: Theme.px(52)
+
+    Rectangle {
+        width: parent.width
+        height: 1
+        color: Theme.surface_12
+    }
+
+    Text {
+        x: 0
+        y: Theme.px(6)
+        width: parent.width - field.width - edit_button.width - 2 * Theme.px(8)
+        height: Theme.px(34)
+        verticalAlignment: Text.AlignVCenter
+        text: row.action_label
+        elide: Text.ElideRight
+        font.pixelSize: Theme.px(12)
+        color: Theme.ink_7
+    }
+
+    Rectangle {
+        id: field
+        objectName: "chord_field"
+        x: edit_button.x - Theme.px(8) - width
+        y: Theme.px(6)
+        width: Theme.px(128)
+        height: Theme.px(34)
+        radius: Theme.px(8)
+        color: Theme.surface_13
+        border.width: 1
+        border.color: row.capturing ? Theme.accent : Theme.surface_12
+        Accessible.role: Accessible.Button
+        Accessible.name: row.action_label
+        Accessible.onPressAction: row.start_capture()
+        onActiveFocusChanged: {
+            if (!activeFocus)
+                row.capturing = false
+        }
+        Keys.onPressed: (event) => {
+            if (!row.capturing)
+                return
+            event.accepted = true
+            switch (event.key) {
+            case Qt.Key_Control:
+            case Qt.Key_Alt:
+            case Qt.Key_AltGr:
+            case Qt.Key_Shift:
+            case Qt.Key_Meta:
+            case Qt.Key_Super_L:
+            case Qt.Key_Super_R:
+                return
+            case Qt.Key_Escape:
+                row.end_capture()
+                return
+            }
+            if (event.isAutoRepeat)
+                return
+            const chord = row.chord_of(event.key, event.modifiers, event.text)
+            if (chord === "")
+                return
+            row.captured(chord)
+            row.end_capture()
+        }
+
+        Text {
+            objectName: "chord_text"
+            x: Theme.px(9)
+            width: parent.width - 2 * Theme.px(9)
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.capturing ? qsTr("Pulsa un atajo") : row.shortcut_text
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: Theme.px(13)
+            color: Theme.ink_7
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: row.start_capture()
+        }
+    }
+
+    Rectangle {
+        id: edit_button
+        objectName: "chord_edit_button"
+        x: parent.width - width
+        y: Theme.px(7)
+        width: Theme.px(24)
+        height: Theme.px(32)
+        radius: Theme.px(6)
+        color: edit_touch.containsMouse ? Theme.surface_1 : "transparent"
+        border.width: activeFocus ? 1 : 0
+        border.color: Theme.accent
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("Editar ") + row.action_label
+        Accessible.onPressAction: row.start_capture()
+        Keys.onPressed: (event) => {
+            if (event.text === " " || event.text === "\r" || event.text === "\n") {
+                event.accepted = true
+                row.start_capture()
+            }
+        }
+
+        Icon {
+            anchors.centerIn: parent
+            width: Theme.px(16)
+            height: Theme.px(16)
+            name: "edit"
+        }
+
+        MouseArea {
+            id: edit_touch
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: row.start_capture()
+        }
+
+        TooltipTriggerArea {
+            anchors.fill: parent
+            text: qsTr("Editar ") + row.action_label
+        }
+    }
+}
