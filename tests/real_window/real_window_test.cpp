@@ -1092,9 +1092,8 @@ TEST_F(RealWindow, SettingsOpenFromTheSidebarSwitchEverySectionAndOpenASearchRes
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 
-
-// A switch and a dropdown in each section with options, at their places in a
-// 1280 x 720 window with one music folder.
+// A switch and a dropdown or a choice in each section with options, at their
+// places in a 1280 x 720 window with one music folder.
 TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARestart) {
   // The click places below are those of a 1280 px wide window.
   prefs.window_width = 1280;
@@ -1137,6 +1136,45 @@ TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARest
   ASSERT_TRUE(eventually([&] { return saved().scan_at_start; })) << "scan at start was not saved";
   pick_next({776, 661});
   ASSERT_TRUE(eventually([&] { return saved().scan_minimum_mb == 1; })) << "minimum size was not saved";
+
+  // Apariencia: "Fuente predeterminada" moves from the system font to the first installed one.
+  pointer_click(at({662, kSettingsStripY}));
+  pick_next({1078, 449});
+  ASSERT_TRUE(eventually([&] { return !saved().font_family.empty(); })) << "the font was not saved";
+
+  // Temas: "Seguir la apariencia del sistema".
+  pointer_click(at({770, kSettingsStripY}));
+  pointer_click(at({1200, 308}));
+  ASSERT_TRUE(eventually([&] { return saved().theme_mode == "system"; })) << "following the system was not saved";
+
+  // Notificaciones saves its whole record: "Mostrar carátula" and the "5 s" duration.
+  pointer_click(at({888, kSettingsStripY}));
+  pointer_click(at({700, 523}));
+  ASSERT_TRUE(eventually([&] { return !saved().notify_show_cover; })) << "the cover switch was not saved";
+  pointer_click(at({415, 645}));
+  ASSERT_TRUE(eventually([&] { return saved().notify_duration == 5; })) << "the duration was not saved";
+  ASSERT_FALSE(saved().notify_show_cover) << "saving the duration lost the cover switch";
+
+  // Atajos: the global shortcuts switch, at the end of the section, which the
+  // wheel reaches; this X session can grab keys, so the switch is live.
+  pointer_click(at({1005, kSettingsStripY}));
+  const QImage top = screen(kContentArea);
+  for (int i = 0; i < 15; ++i) pointer_click(at({746, 500}), 5);
+  ASSERT_TRUE(drawn_differently(top, kContentArea)) << "Atajos did not scroll";
+  // The wheel flicks and a press during a flick only stops it, so the switch
+  // is clicked once several pictures in a row match.
+  QImage last;
+  int still = 0;
+  ASSERT_TRUE(eventually([&] {
+    const QImage now = screen(kContentArea);
+    still = !last.isNull() && !now.isNull() && changed_pixels(last, now, now.rect()) == 0 ? still + 1 : 0;
+    last = now;
+    return still >= 5;
+  })) << "the section did not settle after scrolling";
+  pointer_click(at({1186, 600}));
+  ASSERT_TRUE(eventually([&] { return !saved().global_shortcuts_enabled; }))
+      << "the global shortcuts switch was not saved";
+  // Avanzado and "Acerca de" hold no saved option: their buttons act at once.
   quit();
 
   // A restart loads what was saved and keeps it; the window now opens at its initial size.
@@ -1152,6 +1190,11 @@ TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARest
   EXPECT_TRUE(after.initial_repeat);
   EXPECT_TRUE(after.scan_at_start);
   EXPECT_EQ(after.scan_minimum_mb, 1);
+  EXPECT_FALSE(after.font_family.empty());
+  EXPECT_EQ(after.theme_mode, "system");
+  EXPECT_FALSE(after.notify_show_cover);
+  EXPECT_EQ(after.notify_duration, 5);
+  EXPECT_FALSE(after.global_shortcuts_enabled);
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 
