@@ -221,6 +221,8 @@ FocusScope {
                         Layout.fillHeight: true
                         Layout.minimumWidth: Math.max(160, implicitBackgroundWidth)
                         placeholderText: qsTr("Buscar en la cola…")
+                        // The window's default size at the interface scale.
+                        font.pixelSize: Theme.px(13)
                         text: QueueState.filter_text
                         onTextEdited: {
                             QueueState.filter_text = text
@@ -288,6 +290,7 @@ FocusScope {
                         width: Theme.px(30)
                         text: "#"
                         color: Theme.muted_3
+                        font.pixelSize: Theme.px(13)
                     }
                     Text {
                         id: song_head
@@ -295,18 +298,21 @@ FocusScope {
                         width: column_heads.free_width * 3 / 5
                         text: qsTr("Canción")
                         color: Theme.muted_3
+                        font.pixelSize: Theme.px(13)
                     }
                     Text {
                         x: song_head.x + song_head.width + Theme.px(8)
                         width: column_heads.free_width * 2 / 5
                         text: qsTr("Artista")
                         color: Theme.muted_3
+                        font.pixelSize: Theme.px(13)
                     }
                     Text {
                         x: column_heads.width - Theme.px(68 + 8 + 64)
                         width: Theme.px(64)
                         text: qsTr("Duración")
                         color: Theme.muted_3
+                        font.pixelSize: Theme.px(13)
                     }
                 }
 
@@ -384,6 +390,7 @@ FocusScope {
                     visible: view.window_notice !== ""
                     Layout.fillWidth: true
                     text: view.window_notice
+                    font.pixelSize: Theme.px(13)
                     // Notices can name songs and files.
                     textFormat: Text.PlainText
                     color: Theme.ink_4
