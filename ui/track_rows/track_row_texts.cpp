@@ -64,30 +64,24 @@ void TrackRowTexts::set_position(int value) {
 
 QString TrackRowTexts::text_of(int column_id) const {
   static const QString dash = QStringLiteral("\u2014");
+  QString text;
   switch (column_id) {
     case 0:
       return QString::number(static_cast<qint64>(position_) + 1);
-    case 2:
-      return title_;
-    case 3:
-      return artist_;
-    case 4:
-      return album_;
-    case 5:
-      return duration_;
-    case 6:
-      return bitrate_;
-    case 7:
-      return format_;
-    case 8:
-      return size_;
-    case 9:
-      return year_.isEmpty() ? dash : year_;
     case 10:
       return format_ == QLatin1String("FLAC") ? lossless_text_ : dash;
+#define MELVO_TEXT_CASE(id, name) \
+  case id:                        \
+    text = name##_;               \
+    break;
+      MELVO_SONG_TEXT_CELLS(MELVO_TEXT_CASE)
+#undef MELVO_TEXT_CASE
     default:
       return genre_;
   }
+  // A song without a year says so rather than leaving a gap in the table.
+  if (column_id == 9 && text.isEmpty()) return dash;
+  return text;
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <QQuickPaintedItem>
 #include <QVariantList>
 
+#include "app/catalog/page_columns.h"
+
 namespace melvo::ui {
 
 // The column texts of one song row, drawn as one picture. Under the software
@@ -26,15 +28,10 @@ class TrackRowTexts : public QQuickPaintedItem {
   Q_PROPERTY(QVariantList runs READ runs WRITE set_runs NOTIFY runs_changed)
   // The song's values; `position` is its list position (shown plus one).
   Q_PROPERTY(int position MEMBER position_ WRITE set_position NOTIFY texts_changed)
-  Q_PROPERTY(QString title MEMBER title_ WRITE set_title NOTIFY texts_changed)
-  Q_PROPERTY(QString artist MEMBER artist_ WRITE set_artist NOTIFY texts_changed)
-  Q_PROPERTY(QString album MEMBER album_ WRITE set_album NOTIFY texts_changed)
-  Q_PROPERTY(QString duration MEMBER duration_ WRITE set_duration NOTIFY texts_changed)
-  Q_PROPERTY(QString bitrate MEMBER bitrate_ WRITE set_bitrate NOTIFY texts_changed)
-  Q_PROPERTY(QString format MEMBER format_ WRITE set_format NOTIFY texts_changed)
-  Q_PROPERTY(QString size MEMBER size_ WRITE set_size NOTIFY texts_changed)
-  Q_PROPERTY(QString year MEMBER year_ WRITE set_year NOTIFY texts_changed)
-  Q_PROPERTY(QString genre MEMBER genre_ WRITE set_genre NOTIFY texts_changed)
+  // One text property per song cell, named after the row value it shows.
+#define MELVO_TEXT_PROPERTY(id, name) Q_PROPERTY(QString name MEMBER name##_ WRITE set_##name NOTIFY texts_changed)
+  MELVO_SONG_TEXT_CELLS(MELVO_TEXT_PROPERTY)
+#undef MELVO_TEXT_PROPERTY
   // The quality column's word for a lossless format, in the UI language.
   Q_PROPERTY(QString lossless_text MEMBER lossless_text_ WRITE set_lossless_text NOTIFY texts_changed)
   // The shown texts in column order, joined by ", ", for screen readers.
@@ -59,15 +56,10 @@ class TrackRowTexts : public QQuickPaintedItem {
   void set_title_color(const QColor& value);
 
   void set_position(int value);
-  void set_title(const QString& value) { set_text(title_, value); }
-  void set_artist(const QString& value) { set_text(artist_, value); }
-  void set_album(const QString& value) { set_text(album_, value); }
-  void set_duration(const QString& value) { set_text(duration_, value); }
-  void set_bitrate(const QString& value) { set_text(bitrate_, value); }
-  void set_format(const QString& value) { set_text(format_, value); }
-  void set_size(const QString& value) { set_text(size_, value); }
-  void set_year(const QString& value) { set_text(year_, value); }
-  void set_genre(const QString& value) { set_text(genre_, value); }
+#define MELVO_TEXT_SETTER(id, name) \
+  void set_##name(const QString& value) { set_text(name##_, value); }
+  MELVO_SONG_TEXT_CELLS(MELVO_TEXT_SETTER)
+#undef MELVO_TEXT_SETTER
   void set_lossless_text(const QString& value) { set_text(lossless_text_, value); }
 
   // What the column of id `column_id` says for the song (the cover column
@@ -88,15 +80,9 @@ class TrackRowTexts : public QQuickPaintedItem {
 
   QVariantList runs_;
   int position_ = 0;
-  QString title_;
-  QString artist_;
-  QString album_;
-  QString duration_;
-  QString bitrate_;
-  QString format_;
-  QString size_;
-  QString year_;
-  QString genre_;
+#define MELVO_TEXT_MEMBER(id, name) QString name##_;
+  MELVO_SONG_TEXT_CELLS(MELVO_TEXT_MEMBER)
+#undef MELVO_TEXT_MEMBER
   QString lossless_text_;
   qreal font_size_ = 13;
   qreal title_font_size_ = 15;

@@ -29,3 +29,18 @@
   X(std::string, row_kinds, kind, {})                                                              \
   X(std::string, row_labels, label, {})             /* display text */                             \
   X(std::string, section_labels, section_label, {}) /* day label on the first row of its run */
+
+// The song table's cells that show a page column's text as it stands:
+// X(id of the song table's column, row name). The song rows draw their
+// texts from these; the number, cover and quality cells follow rules of
+// their own.
+#define MELVO_SONG_TEXT_CELLS(X) \
+  X(2, title)                    \
+  X(3, artist)                   \
+  X(4, album)                    \
+  X(5, duration)                 \
+  X(6, bitrate)                  \
+  X(7, format)                   \
+  X(8, size)                     \
+  X(9, year)                     \
+  X(11, genre)
