@@ -26,11 +26,9 @@
 #include "app/catalog/catalog_scroll.h"
 #include "app/catalog/types.h"
 #include "frame_stats.h"
-#include "globals/image_providers.h"
 
 namespace {
 
-using melvo::bench::quantile;
 using melvo::bench::resident_mb;
 
 const char* kGridScene = R"(
@@ -98,20 +96,11 @@ GridScene make_scene(const std::string& view, int entries) {
   GridScene out;
   out.view = view;
   out.entries = entries;
-  out.engine = std::make_unique<QQmlEngine>();
-  out.engine->addImportPath(QStringLiteral("qrc:/"));
-  melvo::ui::install_image_providers(out.engine.get());
+  out.engine = melvo::bench::scene_engine();
   out.page = std::make_unique<melvo::catalog::PageRows>();
   out.rows = std::make_unique<melvo::catalog_scroll::CatalogRows>();
   out.rows->set_page(out.page.get());
-  QQmlComponent component(out.engine.get());
-  component.setData(kGridScene, QUrl(QStringLiteral("qrc:/bench/GridScene.qml")));
-  QObject* object = component.create();
-  if (!object) {
-    fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    std::abort();
-  }
-  out.grid = qobject_cast<QQuickItem*>(object);
+  out.grid = melvo::bench::create_scene_item(*out.engine, kGridScene, "GridScene.qml");
   out.grid->setProperty("view_name", QString::fromStdString(view));
   out.grid->setProperty("entry_count", entries);
   out.grid->setProperty("rows_model", QVariant::fromValue(static_cast<QObject*>(out.rows.get())));
@@ -151,14 +140,7 @@ void grid_frames(benchmark::State& state, const std::string& view, int entries, 
     frames.push_back(seconds * 1000.0);
     state.SetIterationTime(seconds);
   }
-  std::sort(frames.begin(), frames.end());
-  state.counters["p50_ms"] = quantile(frames, 0.5);
-  state.counters["p99_ms"] = quantile(frames, 0.99);
-  state.counters["max_ms"] = frames.empty() ? 0.0 : frames.back();
-  state.counters["frames_over_16ms"] =
-      double(std::count_if(frames.begin(), frames.end(), [](double ms) { return ms >= 16.0; }));
-  state.counters["rss_before_mb"] = before;
-  state.counters["rss_after_mb"] = resident_mb();
+  melvo::bench::report_frames(state, frames, before);
 }
 
 double wheel(double y, double range, std::int64_t) { return y + 120 > range ? 0 : y + 120; }

@@ -26,8 +26,8 @@
 #include <QVariantMap>
 
 #include "app/playlists/queue_handlers.h"
+#include "frame_stats.h"
 #include "globals/globals_access.h"
-#include "globals/image_providers.h"
 #include "globals/state_globals.h"
 #include "library/database.h"
 
@@ -95,9 +95,7 @@ void set_up(QueueScene& out) {
   out.state.queue.view_open = true;
   out.handlers = std::make_unique<melvo::queue_view::QueueHandlers>(out.state, out.host, &out.library.db);
 
-  out.engine = std::make_unique<QQmlEngine>();
-  out.engine->addImportPath(QStringLiteral("qrc:/"));
-  melvo::ui::install_image_providers(out.engine.get());
+  out.engine = melvo::bench::scene_engine();
   out.global = melvo::ui::global<melvo::ui::QueueState>(out.engine.get());
   QObject::connect(out.global, &melvo::ui::QueueState::reload_page, out.global,
                    [&out] { out.run([&out] { out.handlers->reload_queue_page(); }); });
@@ -125,14 +123,6 @@ double median(std::vector<double> values) {
   return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-void report(benchmark::State& state, std::vector<double>& steps) {
-  std::sort(steps.begin(), steps.end());
-  state.counters["p50_ms"] = median(steps);
-  state.counters["max_ms"] = steps.empty() ? 0.0 : steps.back();
-  state.counters["frames_over_16ms"] =
-      double(std::count_if(steps.begin(), steps.end(), [](double ms) { return ms >= 16.0; }));
-}
-
 template <typename Step>
 void time_steps(benchmark::State& state, std::vector<double>& steps, Step step) {
   const auto start = std::chrono::steady_clock::now();
@@ -144,6 +134,7 @@ void time_steps(benchmark::State& state, std::vector<double>& steps, Step step) 
 
 void BM_QueueViewOpens(benchmark::State& state) {
   QueueScene& s = scene();
+  const double before = melvo::bench::resident_mb();
   std::mt19937 random(11);
   std::vector<double> steps, logic, create;
   for (auto _ : state) {
@@ -162,7 +153,7 @@ void BM_QueueViewOpens(benchmark::State& state) {
     });
     delete view;
   }
-  report(state, steps);
+  melvo::bench::report_frames(state, steps, before);
   state.counters["logic_p50_ms"] = median(logic);
   state.counters["create_p50_ms"] = median(create);
 }
@@ -170,6 +161,7 @@ void BM_QueueViewOpens(benchmark::State& state) {
 // Moves one song of the open view's page by `places` and shows the page.
 void move_frames(benchmark::State& state, int places) {
   QueueScene& s = scene();
+  const double before = melvo::bench::resident_mb();
   std::mt19937 random(5);
   s.global->setProperty("page_offset", 0);
   emit s.global->reload_page();
@@ -191,7 +183,7 @@ void move_frames(benchmark::State& state, int places) {
     });
   }
   delete view;
-  report(state, steps);
+  melvo::bench::report_frames(state, steps, before);
   // The queue logic's share: the move and both rebuilt pages.
   state.counters["logic_p50_ms"] = median(logic);
 }

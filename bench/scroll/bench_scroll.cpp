@@ -28,7 +28,6 @@
 
 #include "app/catalog/catalog_scroll.h"
 #include "frame_stats.h"
-#include "globals/image_providers.h"
 
 Q_IMPORT_QML_PLUGIN(MelvoPlugin)
 
@@ -86,9 +85,7 @@ struct Scene {
 Scene& scene() {
   static Scene s = [] {
     Scene out;
-    out.engine = std::make_unique<QQmlEngine>();
-    out.engine->addImportPath(QStringLiteral("qrc:/"));
-    melvo::ui::install_image_providers(out.engine.get());
+    out.engine = melvo::bench::scene_engine();
     melvo::catalog::PageLists lists;
     for (int i = 0; i < kSlots; ++i) {
       lists.page_row_kinds.push_back("Track");
@@ -113,14 +110,7 @@ Scene& scene() {
     for (std::uint64_t p = 0; p < kRows; ++p) state.slot_map.emplace(p, static_cast<int>(p % kSlots));
     out.rows->replace_state(std::move(state));
 
-    QQmlComponent component(out.engine.get());
-    component.setData(kScene, QUrl(QStringLiteral("qrc:/bench/Scene.qml")));
-    QObject* object = component.create();
-    if (!object) {
-      fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::abort();
-    }
-    out.root = qobject_cast<QQuickItem*>(object);
+    out.root = melvo::bench::create_scene_item(*out.engine, kScene, "Scene.qml");
     auto* page = out.root->property("page").value<QQuickItem*>();
     page->setProperty("model", QVariant::fromValue(static_cast<QObject*>(out.rows.get())));
     out.list = page->findChild<QQuickItem*>(QStringLiteral("list"));
@@ -167,17 +157,10 @@ void scroll_frames(benchmark::State& state, Next next) {
     cpu_frames.push_back((thread_cpu_seconds() - cpu_start) * 1000.0);
     state.SetIterationTime(seconds);
   }
-  std::sort(frames.begin(), frames.end());
+  melvo::bench::report_frames(state, frames, before);
   std::sort(cpu_frames.begin(), cpu_frames.end());
-  state.counters["p50_ms"] = quantile(frames, 0.5);
-  state.counters["p99_ms"] = quantile(frames, 0.99);
   state.counters["cpu_p50_ms"] = quantile(cpu_frames, 0.5);
   state.counters["cpu_p99_ms"] = quantile(cpu_frames, 0.99);
-  state.counters["max_ms"] = frames.empty() ? 0.0 : frames.back();
-  state.counters["frames_over_16ms"] =
-      double(std::count_if(frames.begin(), frames.end(), [](double ms) { return ms >= 16.0; }));
-  state.counters["rss_before_mb"] = before;
-  state.counters["rss_after_mb"] = resident_mb();
 }
 
 void BM_ScrollWheelSteps(benchmark::State& state) {
