@@ -72,9 +72,10 @@ TEST(PortalTrigger, ConvertsShortcutTextsToThePortalSpelling) {
 }
 
 TEST(PortalRequestPath, SenderPartDropsEveryLeadingColonAndReplacesDots) {
-  EXPECT_EQ(sender_part(":1.87"), "1_87");
-  EXPECT_EQ(sender_part("::1.2.3"), "1_2_3");
-  EXPECT_EQ(sender_part("a:b.c"), "a:b_c");
+  EXPECT_EQ(portal::sender_part(":1.87"), "1_87");
+  EXPECT_EQ(portal::sender_part("::1.2.3"), "1_2_3");
+  EXPECT_EQ(portal::sender_part("a:b.c"), "a:b_c");
+  EXPECT_EQ(portal::request_path(":1.87", "melvo_7_2"), "/org/freedesktop/portal/desktop/request/1_87/melvo_7_2");
 }
 
 // The stand-in portal: CreateSession, BindShortcuts, Session.Close, the
@@ -88,6 +89,7 @@ class StandInPortal : public QDBusVirtualObject {
   std::mutex mutex;
   QString register_error;                       // empty: Register succeeds
   uint bind_code = 0;                           // the response code of BindShortcuts
+  bool bind_answers = true;                     // false: BindShortcuts never gets its Response
   std::optional<PortalShortcuts> bound_answer;  // none: echo the request, described
   std::vector<QString> sessions;                // handles handed out, in order
   std::vector<Bind> binds;
@@ -99,7 +101,7 @@ class StandInPortal : public QDBusVirtualObject {
     QDBusConnection bus = connection;
     std::lock_guard lock(mutex);
     const QString member = message.member();
-    const QString sender = sender_part(message.service());
+    const QString sender = portal::sender_part(message.service());
     if (member == "Register") {
       bus.send(register_error.isEmpty() ? message.createReply() : message.createErrorReply(register_error, "no"));
     } else if (member == "Get") {
@@ -122,8 +124,12 @@ class StandInPortal : public QDBusVirtualObject {
         for (const PortalShortcut& s : bind.shortcuts)
           answer.append({s.id, {{"trigger_description", "Desk " + s.properties["preferred_trigger"].toString()}}});
       }
-      respond(bus, message, sender, qdbus_cast<QVariantMap>(args[3].value<QDBusArgument>()), bind_code,
-              {{"shortcuts", QVariant::fromValue(answer)}});
+      const QVariantMap options = qdbus_cast<QVariantMap>(args[3].value<QDBusArgument>());
+      if (!bind_answers) {
+        bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request_of(sender, options)))));
+        return true;
+      }
+      respond(bus, message, sender, options, bind_code, {{"shortcuts", QVariant::fromValue(answer)}});
     } else {
       return false;
     }
@@ -133,9 +139,13 @@ class StandInPortal : public QDBusVirtualObject {
  private:
   // The Response goes out before the method's reply: a client that
   // subscribes only after the call returns would miss it.
+  static QString request_of(const QString& sender, const QVariantMap& options) {
+    return QString("%1/request/%2/%3").arg(kPortalPath, sender, options["handle_token"].toString());
+  }
+
   static void respond(QDBusConnection& bus, const QDBusMessage& call, const QString& sender, const QVariantMap& options,
                       uint code, const QVariantMap& results) {
-    const QString request = QString("%1/request/%2/%3").arg(kPortalPath, sender, options["handle_token"].toString());
+    const QString request = request_of(sender, options);
     QDBusMessage response = QDBusMessage::createSignal(request, kRequestInterface, "Response");
     response << code << results;
     bus.send(response);
@@ -397,6 +407,30 @@ TEST_F(PortalService, LosingThePortalIsReportedAndEndsTheService) {
   while (commands_.send(default_chords()) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(10ms);
   EXPECT_FALSE(commands_.send(default_chords()));
+}
+
+// A portal that leaves the bus while the desktop is still asking can never
+// answer: the request ends there, instead of holding the service (and every
+// later command) for good.
+TEST_F(PortalService, PortalLeavingMidRequestRefusesTheCommandAndServesTheNext) {
+  start(default_chords(false));
+  next_as<event::Availability>();
+  {
+    std::lock_guard lock(stand_in_.mutex);
+    stand_in_.bind_answers = false;
+  }
+  commands_.send(default_chords());
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::lock_guard lock(stand_in_.mutex);
+    if (!stand_in_.binds.empty()) break;
+  }
+  ASSERT_TRUE(portal_->get().unregisterService(kPortalService));
+  EXPECT_FALSE(next_as<event::Applied>().ok);
+  commands_.send(default_chords(false));
+  next_as<event::Status>();
+  EXPECT_TRUE(next_as<event::Applied>().ok);
 }
 
 // In a Wayland session the service start picks the portal, found on the

@@ -1,16 +1,18 @@
 #include "platform/linux/dialogs/portal_file_chooser.h"
 
 #include <atomic>
+#include <memory>
 
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusServiceWatcher>
 #include <QEventLoop>
 #include <QObject>
 #include <QUrl>
+
+#include "platform/linux/portal/portal_request.h"
 
 namespace melvo::dialogs {
 
@@ -59,34 +61,6 @@ std::string local_path_of_uri(const QString& uri) {
 
 namespace {
 
-// Collects the one Response of a request object.
-class ResponseWaiter : public QObject {
-  Q_OBJECT
- public:
-  QEventLoop loop;
-  std::optional<uint> code;
-  QVariantMap results;
-  bool portal_gone = false;
-
- public slots:
-  void response(uint response_code, const QVariantMap& response_results) {
-    if (code) return;
-    code = response_code;
-    results = response_results;
-    loop.quit();
-  }
-  void gone() {
-    portal_gone = true;
-    loop.quit();
-  }
-};
-
-QString sender_part(const QString& unique_name) {
-  QString s = unique_name;
-  if (s.startsWith(':')) s.remove(0, 1);
-  return s.replace('.', '_');
-}
-
 QVariantMap options_of(const DialogRequest& request, const QString& token) {
   QVariantMap options;
   options["handle_token"] = token;
@@ -117,12 +91,6 @@ QVariantMap options_of(const DialogRequest& request, const QString& token) {
   return options;
 }
 
-bool subscribe(QDBusConnection& bus, const QString& path, ResponseWaiter& waiter) {
-  // Only the portal's own name may answer (anyone could send a Response
-  // signal on this path).
-  return bus.connect(kPortalService, path, kRequestInterface, "Response", &waiter, SLOT(response(uint, QVariantMap)));
-}
-
 }  // namespace
 
 std::optional<DialogAnswer> choose_with_portal(QDBusConnection& bus, const DialogRequest& request) {
@@ -130,44 +98,32 @@ std::optional<DialogAnswer> choose_with_portal(QDBusConnection& bus, const Dialo
   register_portal_types();
   static std::atomic<unsigned> counter{0};
   const QString token = QString("melvo%1").arg(++counter);
-  QString request_path = QString("%1/request/%2/%3").arg(kPortalPath, sender_part(bus.baseService()), token);
-
-  ResponseWaiter waiter;
-  // Subscribed before the call, so an early answer is not missed.
-  if (!subscribe(bus, request_path, waiter)) return std::nullopt;
-  QDBusServiceWatcher watcher(kPortalService, bus, QDBusServiceWatcher::WatchForUnregistration);
-  QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &waiter, &ResponseWaiter::gone);
+  auto watch = std::make_unique<portal::ResponseWatch>(bus, portal::request_path(bus.baseService(), token));
+  if (!watch->subscribed()) return std::nullopt;
 
   QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kFileChooserInterface,
                                                      request.kind == DialogKind::SaveFile ? "SaveFile" : "OpenFile");
   call << QString() << QString::fromStdString(request.title) << options_of(request, token);
   QDBusPendingCallWatcher pending(bus.asyncCall(call, 10000));
-  QObject::connect(&pending, &QDBusPendingCallWatcher::finished, &waiter.loop, &QEventLoop::quit);
-  while (!pending.isFinished()) waiter.loop.exec();
+  QEventLoop loop;
+  QObject::connect(&pending, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+  while (!pending.isFinished()) loop.exec();
   const QDBusPendingReply<QDBusObjectPath> reply = pending;
-  if (reply.isError()) {
-    bus.disconnect(kPortalService, request_path, kRequestInterface, "Response", &waiter,
-                   SLOT(response(uint, QVariantMap)));
-    return std::nullopt;
-  }
+  if (reply.isError()) return std::nullopt;
   // Older portals choose the request path themselves.
-  if (reply.value().path() != request_path) {
-    bus.disconnect(kPortalService, request_path, kRequestInterface, "Response", &waiter,
-                   SLOT(response(uint, QVariantMap)));
-    request_path = reply.value().path();
-    if (!subscribe(bus, request_path, waiter)) return std::nullopt;
+  if (reply.value().path() != watch->path()) {
+    watch = std::make_unique<portal::ResponseWatch>(bus, reply.value().path());
+    if (!watch->subscribed()) return std::nullopt;
   }
-  while (!waiter.code && !waiter.portal_gone) waiter.loop.exec();
-  bus.disconnect(kPortalService, request_path, kRequestInterface, "Response", &waiter,
-                 SLOT(response(uint, QVariantMap)));
-  if (!waiter.code) return std::nullopt;
+  const Result<portal::Response> response = watch->wait();
+  if (!response) return std::nullopt;
 
   DialogAnswer answer;
-  if (*waiter.code != 0) {
+  if (response->code != 0) {
     answer.outcome = DialogOutcome::Cancelled;
     return answer;
   }
-  for (const QString& uri : waiter.results.value("uris").toStringList()) {
+  for (const QString& uri : response->results.value("uris").toStringList()) {
     std::string path = local_path_of_uri(uri);
     if (!path.empty()) answer.paths.push_back(std::move(path));
   }
@@ -176,5 +132,3 @@ std::optional<DialogAnswer> choose_with_portal(QDBusConnection& bus, const Dialo
 }
 
 }  // namespace melvo::dialogs
-
-#include "portal_file_chooser.moc"

@@ -10,13 +10,13 @@
 #include <QVariantMap>
 
 #include "platform/linux/dialogs/file_dialogs.h"
+#include "platform/linux/portal/portal_request.h"
 
 namespace melvo::dialogs {
 
-inline constexpr const char* kPortalService = "org.freedesktop.portal.Desktop";
-inline constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+inline constexpr const char* kPortalService = portal::kService;
+inline constexpr const char* kPortalPath = portal::kPath;
 inline constexpr const char* kFileChooserInterface = "org.freedesktop.portal.FileChooser";
-inline constexpr const char* kRequestInterface = "org.freedesktop.portal.Request";
 
 // The portal's filter shape, a(sa(us)): a name and (kind, pattern) rules,
 // kind 0 being a glob.

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "platform/linux/mpris/session_bus.h"
+#include "platform/linux/portal/portal_request.h"
 #include "platform/linux/threads.h"
 
 namespace melvo::wayland_hotkeys {
@@ -88,14 +89,6 @@ Result<std::string> portal_trigger(const std::optional<settings::ShortcutChord>&
   }
 }
 
-QString sender_part(const QString& unique_name) {
-  QString part = unique_name;
-  qsizetype colons = 0;
-  while (colons < part.size() && part[colons] == QChar(':')) ++colons;
-  part.remove(0, colons);
-  return part.replace(QChar('.'), QChar('_'));
-}
-
 unsigned next_token() {
   static std::atomic<unsigned> counter{1};
   return counter.fetch_add(1);
@@ -132,21 +125,6 @@ std::string error_text(const QDBusMessage& reply) {
 
 }  // namespace
 
-// Waits on the calling thread for the one Response of a request object.
-class ResponseWaiter : public QObject {
-  Q_OBJECT
- public:
-  std::optional<QDBusMessage> response;
-  QEventLoop loop;
-
- public slots:
-  void take(const QDBusMessage& message) {
-    if (response) return;
-    response = message;
-    loop.quit();
-  }
-};
-
 namespace {
 
 // Carries out one portal request: `call` is sent with its options holding
@@ -156,16 +134,10 @@ Result<QVariantMap> run_request(QDBusConnection& bus, const QString& method, QLi
   const QString token = QString("melvo_%1_%2").arg(pid_text()).arg(next_token());
   const QString unique = bus.baseService();
   if (unique.isEmpty()) return Result<QVariantMap>::failure("No unique bus name");
-  const QString request_path = QString("%1/request/%2/%3").arg(kPortalPath, sender_part(unique), token);
+  const QString path = portal::request_path(unique, token);
 
-  ResponseWaiter waiter;
-  // Subscribed before the call, so a Response that beats the reply is kept;
-  // only the portal's own name may answer.
-  if (!bus.connect(kPortalService, request_path, kRequestInterface, "Response", &waiter, SLOT(take(QDBusMessage))))
-    return Result<QVariantMap>::failure(error_text(QDBusMessage::createError(bus.lastError())));
-  const auto unsubscribe = [&] {
-    bus.disconnect(kPortalService, request_path, kRequestInterface, "Response", &waiter, SLOT(take(QDBusMessage)));
-  };
+  portal::ResponseWatch watch(bus, path);
+  if (!watch.subscribed()) return Result<QVariantMap>::failure(error_text(QDBusMessage::createError(bus.lastError())));
 
   options.insert("handle_token", token);
   QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface, method);
@@ -174,33 +146,16 @@ Result<QVariantMap> run_request(QDBusConnection& bus, const QString& method, QLi
   args << trailing_args;
   call.setArguments(args);
   const QDBusMessage reply = bus.call(call, QDBus::Block, kNoTimeLimit);
-  if (reply.type() != QDBusMessage::ReplyMessage) {
-    unsubscribe();
-    return Result<QVariantMap>::failure(error_text(reply));
-  }
-  if (reply.signature() != QLatin1String("o") ||
-      reply.arguments().value(0).value<QDBusObjectPath>().path() != request_path) {
-    unsubscribe();
+  if (reply.type() != QDBusMessage::ReplyMessage) return Result<QVariantMap>::failure(error_text(reply));
+  // Never a request object at another path: its Response could come from
+  // anywhere the portal did not say.
+  if (reply.signature() != QLatin1String("o") || reply.arguments().value(0).value<QDBusObjectPath>().path() != path)
     return Result<QVariantMap>::failure("Unexpected portal request path");
-  }
 
-  QTimer poll;
-  poll.callOnTimeout([&] {
-    if (!bus.isConnected()) waiter.loop.quit();
-  });
-  poll.start(kConnectionPollMs);
-  if (!waiter.response) waiter.loop.exec();
-  poll.stop();
-  unsubscribe();
-  if (!waiter.response) return Result<QVariantMap>::failure("Portal closed");
-  const QDBusMessage& response = *waiter.response;
-  if (response.signature() != QLatin1String("ua{sv}"))
-    return Result<QVariantMap>::failure("Unexpected Response body: " + response.signature().toStdString());
-  if (response.arguments().value(0).toUInt() != 0)
-    return Result<QVariantMap>::failure("Portal denied or cancelled request");
-  const QVariant results = response.arguments().value(1);
-  if (results.canConvert<QDBusArgument>()) return qdbus_cast<QVariantMap>(results.value<QDBusArgument>());
-  return results.toMap();
+  Result<portal::Response> response = watch.wait();
+  if (!response) return Result<QVariantMap>::failure(response.message());
+  if (response->code != 0) return Result<QVariantMap>::failure("Portal denied or cancelled request");
+  return response->results;
 }
 
 }  // namespace

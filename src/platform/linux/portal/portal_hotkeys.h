@@ -14,6 +14,7 @@
 #include <QVariantMap>
 
 #include "platform/linux/hotkeys/hotkeys.h"
+#include "platform/linux/portal/portal_request.h"
 #include "util/channel.h"
 #include "util/status.h"
 
@@ -21,10 +22,10 @@ class QDBusConnection;
 
 namespace melvo::wayland_hotkeys {
 
-inline constexpr const char* kPortalService = "org.freedesktop.portal.Desktop";
-inline constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+inline constexpr const char* kPortalService = portal::kService;
+inline constexpr const char* kPortalPath = portal::kPath;
 inline constexpr const char* kShortcutsInterface = "org.freedesktop.portal.GlobalShortcuts";
-inline constexpr const char* kRequestInterface = "org.freedesktop.portal.Request";
+inline constexpr const char* kRequestInterface = portal::kRequestInterface;
 inline constexpr const char* kSessionInterface = "org.freedesktop.portal.Session";
 
 // One element of the portal's a(sa{sv}) shortcut lists: an action id with
@@ -49,10 +50,6 @@ extern const std::array<PortalAction, hotkeys::kActionCount> kPortalActions;
 // The portal's spelling of a chord ("CTRL+ALT+k"); "Invalid shortcut" when
 // there is no chord or its key has no portal name.
 Result<std::string> portal_trigger(const std::optional<settings::ShortcutChord>& chord);
-
-// The unique bus name as it appears in request paths: every leading ':'
-// dropped, dots made underscores.
-QString sender_part(const QString& unique_name);
 
 // Tokens of this process: one counter for session and handle tokens alike.
 unsigned next_token();

@@ -1,0 +1,76 @@
+#include "platform/linux/portal/portal_request.h"
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
+#include <QTimer>
+
+namespace melvo::portal {
+namespace {
+
+// How often a waiting request looks whether its connection still stands.
+constexpr int kConnectionPollMs = 100;
+
+}  // namespace
+
+QString sender_part(const QString& unique_name) {
+  QString part = unique_name;
+  qsizetype colons = 0;
+  while (colons < part.size() && part[colons] == QChar(':')) ++colons;
+  part.remove(0, colons);
+  return part.replace(QChar('.'), QChar('_'));
+}
+
+QString request_path(const QString& unique_name, const QString& handle_token) {
+  return QStringLiteral("%1/request/%2/%3").arg(QLatin1String(kPath), sender_part(unique_name), handle_token);
+}
+
+ResponseWatch::ResponseWatch(QDBusConnection bus, QString path) : bus_(std::move(bus)), path_(std::move(path)) {
+  subscribed_ =
+      bus_.connect(kService, path_, kRequestInterface, QStringLiteral("Response"), this, SLOT(take(QDBusMessage)));
+}
+
+ResponseWatch::~ResponseWatch() {
+  if (subscribed_)
+    bus_.disconnect(kService, path_, kRequestInterface, QStringLiteral("Response"), this, SLOT(take(QDBusMessage)));
+}
+
+void ResponseWatch::take(const QDBusMessage& message) {
+  if (response_) return;
+  response_ = message;
+  loop_.quit();
+}
+
+void ResponseWatch::gone() {
+  closed_ = true;
+  loop_.quit();
+}
+
+Result<Response> ResponseWatch::wait() {
+  if (!subscribed_) return Result<Response>::failure("Portal closed");
+  // A portal that quits while the desktop is asking never answers; neither
+  // does a closed connection. Either ends the wait.
+  QDBusServiceWatcher watcher(kService, bus_, QDBusServiceWatcher::WatchForUnregistration);
+  connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, this, &ResponseWatch::gone);
+  QTimer poll;
+  poll.callOnTimeout(this, [this] {
+    if (!bus_.isConnected()) gone();
+  });
+  poll.start(kConnectionPollMs);
+  // The portal may have gone before the watcher was there to see it.
+  const QDBusConnectionInterface* daemon = bus_.interface();
+  if (!bus_.isConnected() || daemon == nullptr || !daemon->isServiceRegistered(kService).value()) closed_ = true;
+  while (!response_ && !closed_) loop_.exec();
+  poll.stop();
+  if (!response_) return Result<Response>::failure("Portal closed");
+  if (response_->signature() != QLatin1String("ua{sv}"))
+    return Result<Response>::failure("Unexpected Response body: " + response_->signature().toStdString());
+  Response out;
+  out.code = response_->arguments().value(0).toUInt();
+  const QVariant results = response_->arguments().value(1);
+  out.results =
+      results.canConvert<QDBusArgument>() ? qdbus_cast<QVariantMap>(results.value<QDBusArgument>()) : results.toMap();
+  return out;
+}
+
+}  // namespace melvo::portal

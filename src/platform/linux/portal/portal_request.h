@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QEventLoop>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include "util/status.h"
+
+// The desktop portal's request protocol: a method returns the path of a
+// Request object at once, and the answer comes later as that object's
+// Response signal. Shared by every portal caller of the program.
+namespace melvo::portal {
+
+inline constexpr const char* kService = "org.freedesktop.portal.Desktop";
+inline constexpr const char* kPath = "/org/freedesktop/portal/desktop";
+inline constexpr const char* kRequestInterface = "org.freedesktop.portal.Request";
+
+// The unique bus name as it appears in request paths: every leading ':'
+// dropped, dots made underscores (":1.42" gives "1_42").
+QString sender_part(const QString& unique_name);
+
+// Where the portal puts the Request object of a call that carries
+// `handle_token` from the connection with `unique_name`.
+QString request_path(const QString& unique_name, const QString& handle_token);
+
+// The answer of one request: the portal's response code (0 granted) and
+// its results.
+struct Response {
+  uint code = 0;
+  QVariantMap results;
+};
+
+// The Response of one Request object. Made before the method call, so an
+// answer that beats the method's reply is kept; only the portal's own name
+// may answer, since anyone on the bus can emit a signal on that path.
+// Lives on, and is waited for on, one thread.
+class ResponseWatch : public QObject {
+  Q_OBJECT
+ public:
+  ResponseWatch(QDBusConnection bus, QString path);
+  ~ResponseWatch() override;
+  ResponseWatch(const ResponseWatch&) = delete;
+  ResponseWatch& operator=(const ResponseWatch&) = delete;
+
+  // False when the bus refused the subscription.
+  bool subscribed() const { return subscribed_; }
+  const QString& path() const { return path_; }
+
+  // Runs the calling thread's event loop until the Response is there. When
+  // no Response can come any more (the connection closed, or the portal
+  // left the bus) the outcome is "Portal closed"; a Response body that is
+  // not (u, a{sv}) is an error too.
+  Result<Response> wait();
+
+ private slots:
+  void take(const QDBusMessage& message);
+  void gone();
+
+ private:
+  QDBusConnection bus_;
+  QString path_;
+  bool subscribed_ = false;
+  bool closed_ = false;
+  std::optional<QDBusMessage> response_;
+  QEventLoop loop_;
+};
+
+}  // namespace melvo::portal
