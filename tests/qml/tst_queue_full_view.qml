@@ -153,7 +153,7 @@ TestCase {
         compare(part(view, "queue_filter_field").placeholderText, data.english ? "Search the queue…" : "Buscar en la cola…")
         compare(part(view, "save_queue_button").label, data.english ? "Save as playlist" : "Guardar como PlayList")
         compare(part(view, "clear_queue_button").label, data.english ? "Clear" : "Limpiar")
-        compare(part(view, "close_queue_button").label, data.english ? "Close queue" : "Cerrar cola")
+        compare(part(view, "close_queue_button").tooltip, data.english ? "Close queue" : "Cerrar cola")
         view.toggle_save_form()
         view.toggle_clear_confirmation()
         compare(part(view, "playlist_name_field").placeholderText, data.english ? "Playlist name" : "Nombre de la PlayList")
@@ -320,6 +320,13 @@ TestCase {
         view.window_notice = "No se pudo guardar la cola. Comprueba el nombre y que haya canciones pendientes"
         verify(shown(view, "queue_window_notice"))
         compare(part(view, "queue_window_notice").textFormat, Text.PlainText)
+        // The window repeats every notice, the bar's own among them: a
+        // removal's notice stands once, in the bar.
+        QueueState.notice = "Canción quitada de la cola"
+        view.window_notice = "Canción quitada de la cola"
+        verify(shown(view, "queue_notice_bar"))
+        verify(!shown(view, "queue_window_notice"))
+        QueueState.notice = ""
     }
 
     // The window's notice line starts clean before each save and clear, so

@@ -167,12 +167,12 @@ FocusScope {
                                 view.drag_panel_to(mouse.x, mouse.y)
                         }
                     }
-                    TitleBarButton {
+                    ToolbarButton {
                         id: close_button
                         objectName: "close_queue_button"
                         x: header_row.width - width
-                        icon_name: "close"
-                        label: qsTr("Cerrar cola")
+                        icon: "close"
+                        tooltip: qsTr("Cerrar cola")
                         onClicked: view.close()
                     }
                 }
@@ -387,7 +387,8 @@ FocusScope {
 
                 Text {
                     objectName: "queue_window_notice"
-                    visible: view.window_notice !== ""
+                    // A notice the bar above already shows is not said twice.
+                    visible: view.window_notice !== "" && view.window_notice !== QueueState.notice
                     Layout.fillWidth: true
                     text: view.window_notice
                     font.pixelSize: Theme.px(13)
