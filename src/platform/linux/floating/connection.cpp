@@ -1,0 +1,218 @@
+#include "platform/linux/floating/connection.h"
+
+#include <cerrno>
+
+#include <poll.h>
+
+#include <QQuickWindow>
+#include <QTimer>
+#include <QWindow>
+
+#include "platform/linux/floating/protocol.h"
+#include "platform/linux/floating/surface.h"
+#include "platform/linux/hotkeys/hotkeys.h"
+
+namespace melvo::floating {
+
+namespace {
+
+constexpr int kPumpIntervalMs = 16;
+
+struct Installed {
+  std::unique_ptr<FloatingPlatform> platform;
+  std::weak_ptr<FloatingConnection> connection;
+};
+
+Installed& installed() {
+  static thread_local Installed value;
+  return value;
+}
+
+}  // namespace
+
+FloatingKind& pending_kind() {
+  static thread_local FloatingKind kind = FloatingKind::none;
+  return kind;
+}
+
+std::shared_ptr<FloatingConnection> FloatingConnection::open(const char* display_name) {
+  wl_display* display = wl_display_connect(display_name);
+  if (display == nullptr) return nullptr;
+  std::shared_ptr<FloatingConnection> connection(new FloatingConnection);
+  connection->display_ = display;
+  connection->queue_ = wl_display_create_queue(display);
+  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), connection->queue_);
+  connection->registry_ = wl_display_get_registry(wrapper);
+  wl_proxy_wrapper_destroy(wrapper);
+  wl_registry_add_listener(connection->registry_, &protocol::registry_listener, connection.get());
+
+  for (int i = 0; i < 2; ++i) {
+    if (wl_display_roundtrip_queue(display, connection->queue_) < 0) return nullptr;
+  }
+  const FloatingState& state = connection->state_;
+  if (state.compositor == nullptr || state.shm == nullptr || state.layer_shell == nullptr || state.outputs.empty()) {
+    return nullptr;
+  }
+  connection->default_output_ = state.outputs.begin()->second;
+  return connection;
+}
+
+FloatingConnection::~FloatingConnection() {
+  pump_timer_.reset();
+  FloatingState& s = state_;
+  s.outputs.clear();
+  default_output_ = OutputInfo{};
+  if (s.cursor_shape_device != nullptr) wp_cursor_shape_device_v1_destroy(s.cursor_shape_device);
+  if (s.cursor_shape_manager != nullptr) wp_cursor_shape_manager_v1_destroy(s.cursor_shape_manager);
+  if (s.pointer != nullptr) wl_pointer_destroy(s.pointer);
+  if (s.keyboard) wl_keyboard_destroy(s.keyboard->second);
+  if (s.xdg_output_manager != nullptr) zxdg_output_manager_v1_destroy(s.xdg_output_manager);
+  if (s.layer_shell != nullptr) zwlr_layer_shell_v1_destroy(s.layer_shell);
+  if (s.shm != nullptr) wl_shm_destroy(s.shm);
+  if (s.compositor != nullptr) wl_compositor_destroy(s.compositor);
+  if (registry_ != nullptr) wl_registry_destroy(registry_);
+  if (queue_ != nullptr) wl_event_queue_destroy(queue_);
+  if (display_ != nullptr) wl_display_disconnect(display_);
+}
+
+OutputInfo FloatingConnection::choose_output(const std::optional<std::string>& name) const {
+  if (name) {
+    for (const auto& [registry_name, output] : state_.outputs) {
+      if (output.name == *name) return output;
+    }
+  }
+  if (!state_.outputs.empty()) return state_.outputs.begin()->second;
+  return default_output_;
+}
+
+void FloatingConnection::start_pump() {
+  if (!pump_timer_) {
+    pump_timer_ = std::make_unique<QTimer>();
+    pump_timer_->setInterval(kPumpIntervalMs);
+    pump_timer_->callOnTimeout([weak = weak_from_this()] {
+      if (auto self = weak.lock()) self->pump();
+    });
+  }
+  if (!pump_timer_->isActive()) pump_timer_->start();
+}
+
+bool FloatingConnection::pump_running() const { return pump_timer_ && pump_timer_->isActive(); }
+
+void FloatingConnection::report_failure() {
+  if (failing_) return;
+  failing_ = true;
+  if (log_failure_) log_failure_();
+}
+
+void FloatingConnection::flush() { (void)wl_display_flush(display_); }
+
+bool FloatingConnection::dispatch_pending() { return wl_display_dispatch_queue_pending(display_, queue_) >= 0; }
+
+void FloatingConnection::pump() {
+  auto fail = [this] {
+    if (pump_timer_) pump_timer_->stop();
+    report_failure();
+  };
+  if (!dispatch_pending()) return fail();
+  // Read what has arrived without ever waiting on the socket.
+  if (wl_display_prepare_read_queue(display_, queue_) == 0) {
+    pollfd pfd{wl_display_get_fd(display_), POLLIN, 0};
+    if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLIN) != 0) {
+      (void)wl_display_read_events(display_);
+    } else {
+      wl_display_cancel_read(display_);
+    }
+  }
+  if (!dispatch_pending()) return fail();
+
+  std::vector<FloatingEvent> events = coalesce_motion(std::exchange(state_.events, {}));
+  std::vector<QPointer<FloatingSurface>> windows;
+  for (const auto& s : surfaces_) {
+    if (s) windows.push_back(s);
+  }
+  auto find = [&windows](std::uint64_t key) -> FloatingSurface* {
+    for (const auto& w : windows) {
+      if (w && w->key_ == key) return w.data();
+    }
+    return nullptr;
+  };
+
+  for (const FloatingEvent& e : events) {
+    FloatingSurface* window = find(e.key);
+    if (window == nullptr) continue;
+    switch (e.tag) {
+      case FloatingEvent::Tag::configure:
+        if (e.generation == window->layer_generation_) window->apply_configure(e.generation);
+        break;
+      case FloatingEvent::Tag::closed:
+        if (e.generation == window->layer_generation_) emit window->close_requested();
+        break;
+      case FloatingEvent::Tag::buffer_released:
+        if (e.generation == window->buffer_generation_ && e.slot < 2 && window->buffers_[e.slot]) {
+          window->buffers_[e.slot]->busy = false;
+        }
+        break;
+      case FloatingEvent::Tag::pointer:
+        if (window->visible_) window->deliver(e.event);
+        break;
+      case FloatingEvent::Tag::keyboard:
+        if (window->visible_ && window->kind_ == FloatingKind::compact) window->deliver(e.event);
+        break;
+    }
+  }
+
+  bool any_shown = false;
+  for (const auto& w : windows) {
+    if (!w || !w->visible_) continue;
+    any_shown = true;
+    if (!w->draw()) report_failure();
+  }
+  flush();
+  if (!any_shown && pump_timer_) pump_timer_->stop();
+}
+
+std::unique_ptr<FloatingSurface> FloatingPlatform::create_window_adapter() {
+  const FloatingKind kind = pending_kind();
+  if (kind == FloatingKind::none) return nullptr;
+  if (kind == FloatingKind::compact &&
+      (connection_->state().layer_shell == nullptr || connection_->state().layer_shell_version < 4)) {
+    return nullptr;
+  }
+  auto surface = std::make_unique<FloatingSurface>(connection_, connection_->next_key(), kind,
+                                                   connection_->choose_output(std::nullopt));
+  connection_->add_surface(surface.get());
+  return surface;
+}
+
+void install(std::shared_ptr<FloatingConnection> connection) {
+  Installed& slot = installed();
+  slot.connection = connection;
+  slot.platform = std::make_unique<FloatingPlatform>(std::move(connection));
+}
+
+void connect(std::function<void()> log_failure) {
+  if (!hotkeys::is_wayland_session()) return;
+  std::shared_ptr<FloatingConnection> connection = FloatingConnection::open();
+  if (!connection) return;
+  connection->set_failure_logger(std::move(log_failure));
+  install(std::move(connection));
+}
+
+FloatingPlatform* platform() { return installed().platform.get(); }
+
+std::shared_ptr<FloatingConnection> connection() { return installed().connection.lock(); }
+
+FloatingSurface* surface_for_window(const QWindow* window) {
+  std::shared_ptr<FloatingConnection> c = connection();
+  if (!c || window == nullptr) return nullptr;
+  for (const auto& s : c->surfaces()) {
+    if (!s) continue;
+    if (static_cast<const QWindow*>(s->window()) == window ||
+        (s->host_window() != nullptr && s->host_window() == window))
+      return s.data();
+  }
+  return nullptr;
+}
+
+}  // namespace melvo::floating

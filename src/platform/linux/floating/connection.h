@@ -1,0 +1,129 @@
+#pragma once
+
+// The floating connection: a Wayland connection of our own, next to Qt's,
+// on which the compact player and the playback notice are layer surfaces.
+// It exists for the whole run or not at all.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+
+#include "platform/linux/floating/records.h"
+
+class QTimer;
+class QWindow;
+struct wl_display;
+struct wl_event_queue;
+struct wl_registry;
+
+namespace melvo::floating {
+
+class FloatingSurface;
+
+class FloatingConnection : public std::enable_shared_from_this<FloatingConnection> {
+ public:
+  ~FloatingConnection();
+  FloatingConnection(const FloatingConnection&) = delete;
+  FloatingConnection& operator=(const FloatingConnection&) = delete;
+
+  // Connects to the compositor named by the environment (or `display_name`)
+  // and binds the globals. Nothing when the compositor lacks wl_compositor,
+  // wl_shm, the layer shell or any output; nothing is logged then.
+  static std::shared_ptr<FloatingConnection> open(const char* display_name = nullptr);
+
+  wl_display* display() const { return display_; }
+  FloatingState& state() { return state_; }
+  const FloatingState& state() const { return state_; }
+  const OutputInfo& default_output() const { return default_output_; }
+
+  // Every floating window made on this connection, in creation order; gone
+  // ones stay as empty entries so keys are never reused.
+  const std::vector<QPointer<FloatingSurface>>& surfaces() const { return surfaces_; }
+  std::uint64_t next_key() const { return surfaces_.size(); }
+  void add_surface(FloatingSurface* surface) { surfaces_.emplace_back(surface); }
+
+  // A copy of the output named `name`, else of the first output, else of
+  // the output known at start-up.
+  OutputInfo choose_output(const std::optional<std::string>& name) const;
+
+  // The 16 ms pump timer: started when a window is shown, stopped by the
+  // pump when none is.
+  void start_pump();
+  bool pump_running() const;
+  // One run of the pump: dispatch, hand events to windows, draw.
+  void pump();
+
+  // Records a failure of the floating surfaces: logged once per streak of
+  // failures, again after a frame succeeded or a window was shown anew.
+  void report_failure();
+  void end_failure_streak() { failing_ = false; }
+  void set_failure_logger(std::function<void()> logger) { log_failure_ = std::move(logger); }
+
+  void flush();
+
+ private:
+  FloatingConnection() = default;
+  bool dispatch_pending();
+
+  wl_display* display_ = nullptr;
+  wl_event_queue* queue_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  FloatingState state_;
+  OutputInfo default_output_;
+  std::vector<QPointer<FloatingSurface>> surfaces_;
+  std::unique_ptr<QTimer> pump_timer_;
+  std::function<void()> log_failure_;
+  bool failing_ = false;
+};
+
+// The window kind the next window adapter is made for; 0 except while the
+// compact player or the notice is being made.
+FloatingKind& pending_kind();
+
+// Sets the pending kind for one scope and puts the old one back.
+class PendingKindScope {
+ public:
+  explicit PendingKindScope(FloatingKind kind) : saved_(pending_kind()) { pending_kind() = kind; }
+  ~PendingKindScope() { pending_kind() = saved_; }
+  PendingKindScope(const PendingKindScope&) = delete;
+  PendingKindScope& operator=(const PendingKindScope&) = delete;
+
+ private:
+  FloatingKind saved_;
+};
+
+// Chooses, for a window about to be made, between a layer surface and an
+// ordinary window, by the pending kind.
+class FloatingPlatform {
+ public:
+  explicit FloatingPlatform(std::shared_ptr<FloatingConnection> connection) : connection_(std::move(connection)) {}
+  // A new floating surface, or nothing when the window is to be an
+  // ordinary Qt window (kind 0, or a compact player with a layer shell
+  // older than version 4).
+  std::unique_ptr<FloatingSurface> create_window_adapter();
+  const std::shared_ptr<FloatingConnection>& connection() const { return connection_; }
+
+ private:
+  std::shared_ptr<FloatingConnection> connection_;
+};
+
+// Start-up: in a Wayland session, opens the floating connection and
+// installs the floating platform; failures leave ordinary windows, without
+// a log line. `log_failure` later writes the floating_surface_failed event.
+void connect(std::function<void()> log_failure);
+// Installs a platform over an already open connection (also for tests).
+void install(std::shared_ptr<FloatingConnection> connection);
+// The platform installed at start-up, or none.
+FloatingPlatform* platform();
+std::shared_ptr<FloatingConnection> connection();
+
+// The floating surface that serves a Qt window, or none (ordinary windows,
+// and everything when there is no floating connection).
+FloatingSurface* surface_for_window(const QWindow* window);
+
+}  // namespace melvo::floating

@@ -1,0 +1,96 @@
+#include "platform/linux/floating/frame.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <QQuickItem>
+#include <QQuickRenderControl>
+#include <QQuickWindow>
+
+namespace melvo::floating {
+
+FrameRenderer::FrameRenderer()
+    : control_(std::make_unique<QQuickRenderControl>()), window_(std::make_unique<QQuickWindow>(control_.get())) {
+  window_->setColor(Qt::transparent);
+  scaler_ = new QQuickItem(window_->contentItem());
+  scaler_->setTransformOrigin(QQuickItem::TopLeft);
+}
+
+FrameRenderer::~FrameRenderer() {
+  // The content belongs to the scene; it goes before the render control.
+  window_.reset();
+  control_.reset();
+}
+
+void FrameRenderer::set_geometry(QSizeF logical, std::int32_t scale) {
+  scale_ = scale < 1 ? 1 : scale;
+  scaler_->setScale(scale_);
+  scaler_->setSize(logical);
+  for (QQuickItem* child : scaler_->childItems()) child->setSize(logical);
+  const QSize physical(static_cast<int>(std::ceil(logical.width() * scale_)),
+                       static_cast<int>(std::ceil(logical.height() * scale_)));
+  window_->setGeometry(QRect(QPoint(0, 0), physical));
+  window_->contentItem()->setSize(physical);
+}
+
+QImage FrameRenderer::render() {
+  control_->polishItems();
+  control_->beginFrame();
+  control_->sync();
+  control_->endFrame();
+  QImage image = window_->grabWindow();
+  if (image.format() != QImage::Format_ARGB32_Premultiplied) {
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+  return image;
+}
+
+std::unique_ptr<ShmFile> ShmFile::create(std::uint64_t bytes, std::string* error) {
+  if (bytes > kLargestBuffer) {
+    *error = "Layer buffer too large";
+    return nullptr;
+  }
+  const int fd = ::memfd_create("melvo-floating", MFD_CLOEXEC);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return nullptr;
+  }
+  int rc = 0;
+  do {
+    rc = ::ftruncate(fd, static_cast<off_t>(bytes));
+  } while (rc < 0 && errno == EINTR);
+  if (rc < 0) {
+    *error = std::strerror(errno);
+    ::close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<ShmFile>(new ShmFile(fd, bytes));
+}
+
+ShmFile::~ShmFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool ShmFile::write_image(const QImage& image) {
+  const auto total = static_cast<std::uint64_t>(image.sizeInBytes());
+  if (total != size_) return false;
+  if (::lseek(fd_, 0, SEEK_SET) < 0) return false;
+  const auto* data = reinterpret_cast<const char*>(image.constBits());
+  std::uint64_t done = 0;
+  while (done < total) {
+    const ssize_t n = ::write(fd_, data + done, total - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    done += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+}  // namespace melvo::floating

@@ -1,0 +1,231 @@
+// Size, placement, output and input rules of the floating windows, without
+// a compositor.
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/linux/floating/placement.h"
+#include "platform/linux/floating/records.h"
+
+namespace melvo::floating {
+namespace {
+
+OutputInfo output(int width = 1920, int height = 1080, int x = 0, int y = 0, int scale = 1) {
+  OutputInfo o;
+  o.name = "HEADLESS-1";
+  o.width = width;
+  o.height = height;
+  o.x = x;
+  o.y = y;
+  o.scale = scale;
+  return o;
+}
+
+using Margins = std::pair<std::int32_t, std::int32_t>;
+
+TEST(FloatingSize, KeepsWholeLogicalPixelsFromOneTo4096) {
+  struct Case {
+    float w, h, want_w, want_h;
+  };
+  const Case cases[] = {
+      {374.2f, 62.5f, 375, 63},
+      {0, 5000, 1, 4096},
+      {-3, 4096, 1, 4096},
+      {std::numeric_limits<float>::quiet_NaN(), 10, 1, 10},
+  };
+  for (const Case& c : cases) {
+    const auto [w, h] = clamp_size(c.w, c.h);
+    EXPECT_EQ(w, c.want_w) << c.w;
+    EXPECT_EQ(h, c.want_h) << c.h;
+  }
+}
+
+TEST(FloatingPlacement, MarginsStayOnTheOutput) {
+  struct Case {
+    const char* what;
+    OutputInfo out;
+    float w, h;
+    std::int32_t x, y;
+    Margins want;
+  };
+  const Case cases[] = {
+      {"negative x is pinned to the left edge", output(), 375, 63, -40, 20, {0, 20}},
+      {"far right is pinned to the right edge", output(), 375, 63, 5000, 20, {1545, 20}},
+      {"far down is pinned to the bottom edge", output(), 375, 63, 10, 5000, {10, 1017}},
+      {"a window wider than its output sits at 0", output(300, 200), 375, 63, 50, 10, {0, 10}},
+      {"a fractional size counts as the next whole pixel", output(), 374.5f, 63, 5000, 0, {1545, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(clamp_margins(c.out, c.w, c.h, c.x, c.y), c.want) << c.what;
+}
+
+TEST(FloatingPlacement, CompactPlayerGoesToItsCornerOrItsLastPlace) {
+  struct Case {
+    const char* what;
+    OutputInfo out;
+    std::optional<QPoint> fallback;
+    Margins want;  // after clamping
+  };
+  const Case cases[] = {
+      {"bottom-right corner by default", output(), std::nullopt, {1531, 953}},
+      {"last place on an output at x 1920", output(1920, 1080, 1920), QPoint(3000, 200), {1080, 200}},
+      {"last place at scale 2, kept on the output", output(1920, 1080, 0, 0, 2), QPoint(3000, 200), {1500, 100}},
+  };
+  for (const Case& c : cases) {
+    const auto [x, y] = compact_show_margins(c.out, 375, 63, c.fallback);
+    EXPECT_EQ(clamp_margins(c.out, 375, 63, x, y), c.want) << c.what;
+  }
+}
+
+TEST(FloatingPlacement, NoticeGoesToItsCorner) {
+  struct Case {
+    std::string corner;
+    float wanted;
+    Margins want;
+  };
+  const Case cases[] = {
+      {"bottom-right", 108, {1590, 914}},
+      {"top-center", 108, {804, 18}},
+      {"top-right", 108, {1590, 18}},
+      {"top-left", 108, {18, 18}},
+      {"bottom-left", 108, {18, 914}},
+      {"bottom-center", 108, {804, 914}},
+      {"", 108, {1590, 914}},
+      {"topmost", 108, {1590, 18}},
+      {"middle", 108, {1590, 914}},
+  };
+  for (const Case& c : cases) {
+    const auto [x, y] = notice_margins(output(), 312, 108, c.corner, c.wanted);
+    EXPECT_EQ(clamp_margins(output(), 312, 108, x, y), c.want) << '"' << c.corner << '"';
+  }
+  // The card is about to grow: the wanted height places it, not the
+  // window's current one.
+  EXPECT_EQ(notice_margins(output(), 312, 85, "bottom-right", 120).second, 1080 - 120 - 58);
+}
+
+TEST(FloatingPlacement, OrdinaryNoticeWindowIsPlacedOnItsMonitor) {
+  const QRect monitor(1920, 0, 1920, 1080);
+  EXPECT_EQ(notice_position(monitor, QSize(312, 85), "bottom-right", 108), QPoint(1920 + 1590, 914));
+  EXPECT_EQ(notice_position(monitor, QSize(312, 85), "top-center", 108), QPoint(1920 + 804, 18));
+  EXPECT_EQ(notice_position(monitor, QSize(312, 85), "bottom-left", 0), QPoint(1920 + 18, 1080 - 85 - 58));
+}
+
+TEST(FloatingGeometry, PhysicalSizeAndPositionFollowTheOutputScale) {
+  EXPECT_EQ(physical_size(375, 63, 2), QSize(750, 126));
+  EXPECT_EQ(physical_size(375, 85, 2), QSize(750, 170));
+  const OutputInfo right = output(1920, 1080, 1920, 0, 1);
+  EXPECT_EQ(physical_position(right, 100, 40), QPoint(2020, 40));
+  EXPECT_EQ(margins_of_physical(right, 2120, 140), Margins(200, 140));
+  EXPECT_EQ(saturate_i32(std::nan("")), 0);
+  EXPECT_EQ(round_i32(-2.5), -3);
+  EXPECT_EQ(saturate_u32(1e12), std::numeric_limits<std::uint32_t>::max());
+}
+
+TEST(FloatingOutputs, WlOutputEventsGiveLogicalGeometryUntilXdgOutputSpeaks) {
+  OutputInfo o;
+  output_geometry(o, 1920, 0);
+  output_mode(o, true, 2560, 1440);
+  output_scale(o, 2);
+  output_name(o, "DP-2");
+  EXPECT_EQ(o.x, 1920);
+  EXPECT_EQ(o.width, 1280);
+  EXPECT_EQ(o.height, 720);
+  EXPECT_EQ(o.scale, 2);
+  EXPECT_EQ(o.name, "DP-2");
+
+  output_mode(o, false, 800, 600);  // not the current mode
+  EXPECT_EQ(o.width, 1280);
+
+  xdg_logical_position(o, 0, 0);
+  xdg_logical_size(o, 1707, 960);
+  output_mode(o, true, 3840, 2160);
+  output_scale(o, 3);
+  output_geometry(o, 55, 55);
+  EXPECT_EQ(o.x, 0);
+  EXPECT_EQ(o.width, 1707);
+  EXPECT_EQ(o.height, 960);
+
+  OutputInfo zero;
+  output_scale(zero, 0);  // never divides by zero
+  EXPECT_EQ(zero.scale, 1);
+  EXPECT_EQ(zero.width, 1920);
+}
+
+FloatingEvent motion(std::uint64_t key, float x) {
+  FloatingEvent e;
+  e.tag = FloatingEvent::Tag::pointer;
+  e.key = key;
+  e.event.type = WindowEvent::Type::pointer_moved;
+  e.event.x = x;
+  return e;
+}
+
+TEST(FloatingInput, OnlyTheLastOfARunOfMotionsOfOneWindowSurvives) {
+  FloatingEvent press = motion(0, 0);
+  press.event.type = WindowEvent::Type::pointer_pressed;
+  const auto out = coalesce_motion({motion(0, 1), motion(0, 2), motion(0, 3), motion(1, 4), press, motion(0, 5)});
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[0].event.x, 3);
+  EXPECT_EQ(out[1].key, 1u);
+  EXPECT_EQ(out[2].event.type, WindowEvent::Type::pointer_pressed);
+  EXPECT_EQ(out[3].event.x, 5);
+}
+
+TEST(FloatingInput, PointerEventsReachOnlyOurSurfaces) {
+  FloatingState s;
+  pointer_enter(s, 0u, 7, 10.5f, 20.25f);
+  pointer_axis(s, true, 10);
+  pointer_axis(s, false, 10);
+  pointer_button(s, 275, true);  // side button: nothing
+  pointer_button(s, 273, true);
+  pointer_button(s, 273, false);
+  pointer_leave(s);
+  pointer_enter(s, std::nullopt, 8, 1, 1);  // someone else's surface
+  pointer_motion(s, 2, 2);
+  pointer_button(s, 272, true);
+
+  ASSERT_EQ(s.events.size(), 6u);
+  EXPECT_EQ(s.pointer_serial, 8u);
+  EXPECT_EQ(s.events[0].event.type, WindowEvent::Type::pointer_moved);
+  EXPECT_EQ(s.events[0].event.x, 10.5f);
+  EXPECT_EQ(s.events[0].event.y, 20.25f);
+  EXPECT_EQ(s.events[1].event.delta_y, -10);
+  EXPECT_EQ(s.events[1].event.delta_x, 0);
+  EXPECT_EQ(s.events[2].event.delta_x, -10);
+  EXPECT_EQ(s.events[3].event.type, WindowEvent::Type::pointer_pressed);
+  EXPECT_EQ(s.events[3].event.button, Qt::RightButton);
+  EXPECT_EQ(s.events[4].event.type, WindowEvent::Type::pointer_released);
+  EXPECT_EQ(s.events[5].event.type, WindowEvent::Type::pointer_exited);
+}
+
+TEST(FloatingInput, SpaceWithoutModifiersIsTheOnlyKey) {
+  FloatingState s;
+  auto* surface = reinterpret_cast<wl_surface*>(0x10);
+  keyboard_enter(s, surface, 0u, {42});  // entered with left shift held
+  keyboard_key(s, 0u, 57, true);         // nothing: shift is held
+  keyboard_key(s, 0u, 42, false);
+  keyboard_key(s, 0u, 57, true);   // space
+  keyboard_key(s, 0u, 57, false);  // no release event
+  keyboard_key(s, 0u, 29, true);
+  keyboard_key(s, 0u, 57, true);  // nothing: control is held
+  keyboard_key(s, 0u, 29, false);
+  keyboard_key(s, 0u, 30, true);  // 'a': nothing
+  keyboard_key(s, 0u, 57, true);  // space
+  clear_keyboard_focus(s, 0u);    // the seat lost its keyboard
+
+  ASSERT_EQ(s.events.size(), 4u);
+  EXPECT_EQ(s.events[0].event.type, WindowEvent::Type::active_changed);
+  EXPECT_TRUE(s.events[0].event.active);
+  EXPECT_EQ(s.events[1].event.type, WindowEvent::Type::key_pressed);
+  EXPECT_EQ(s.events[1].event.text, QStringLiteral(" "));
+  EXPECT_EQ(s.events[2].event.type, WindowEvent::Type::key_pressed);
+  EXPECT_EQ(s.events[3].event.type, WindowEvent::Type::active_changed);
+  EXPECT_FALSE(s.events[3].event.active);
+  EXPECT_EQ(s.keyboard_focus, nullptr);
+  EXPECT_TRUE(s.held_modifiers.empty());
+}
+
+}  // namespace
+}  // namespace melvo::floating
