@@ -1,5 +1,7 @@
 #include "app/events/shortcut_events.h"
 
+#include <chrono>
+
 #include <QPointer>
 #include <QQuickWindow>
 #include <QTimer>
@@ -37,6 +39,9 @@ void handle_event(app::ShellContext& ctx, app::MainWindow& w, const hotkeys::Hot
   } else if (const auto* v = std::get_if<ev::Availability>(&event)) {
     w.set(mw::global_shortcuts_available, v->available);
     if (!v->available) show_notice(w, "El escritorio no ofrece el portal de atajos globales");
+  } else if (const auto* st = std::get_if<ev::Status>(&event)) {
+    // The desktop's own words (its trigger names): shown as they came.
+    w.set(mw::global_shortcuts_portal_text, QString::fromStdString(st->text));
   }
 }
 
@@ -81,9 +86,22 @@ void handle_shortcut_action(app::ShellContext& ctx, app::MainWindow& w, GlobalSh
 
 ShortcutDrain make_shortcut_drain(app::ShellContext& ctx) {
   if (!ctx.hotkeys) return {};
-  return [&ctx](app::MainWindow* w) {
-    if (w == nullptr || !ctx.hotkeys) return;
-    while (std::optional<hotkeys::HotkeyEvent> event = ctx.hotkeys->events.try_recv()) handle_event(ctx, *w, *event);
+  return [&ctx, ended = false](app::MainWindow* w) mutable {
+    if (w == nullptr || !ctx.hotkeys || ended) return;
+    hotkeys::HotkeyEvent event;
+    for (;;) {
+      // A deadline already past: take what waits, and tell an empty channel
+      // from one whose service has ended.
+      const RecvStatus got = ctx.hotkeys->events.recv_until(event, std::chrono::steady_clock::time_point::min());
+      if (got == RecvStatus::Timeout) return;
+      if (got == RecvStatus::Disconnected) break;
+      handle_event(ctx, *w, event);
+    }
+    // Nobody grabs or binds any more, and nobody will answer a waiting
+    // change.
+    ended = true;
+    w->set(mw::global_shortcuts_available, false);
+    if (ctx.hotkeys_closed) ctx.hotkeys_closed();
   };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,6 +103,9 @@ struct ShellContext {
   // handlers, its events are drained by the event pump. Null when no back
   // end started.
   std::shared_ptr<hotkeys::HotkeyService> hotkeys;
+  // Told once when that service has ended, so a settings change that waits
+  // for its answer is dropped; set by the settings handlers.
+  std::function<void()> hotkeys_closed;
 
   // The tray icon; null when the desktop has no tray host. With it,
   // closing the main window only hides the window.

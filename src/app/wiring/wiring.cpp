@@ -197,6 +197,9 @@ void Handlers::register_settings() {
   on(mw::reset_shortcuts, [&s](app::MainWindow&) { settings::restore_local_shortcuts(s); });
   on(mw::global_shortcuts_answer,
      [&s](app::MainWindow&, bool accepted) { settings::apply_global_shortcut_result(s, accepted); });
+  ctx_->hotkeys_closed = [&s, alive = std::weak_ptr<bool>(alive_)] {
+    if (const auto a = alive.lock(); a && *a) settings::global_shortcut_channel_closed(s);
+  };
   on(mw::save_global_shortcuts, [&s](app::MainWindow&, const QString& a, const QString& b, const QString& c,
                                      const QString& d, const QString& e, const QString& f, bool enabled) {
     settings::save_global_shortcuts(s, {to_std(a), to_std(b), to_std(c), to_std(d), to_std(e), to_std(f)}, enabled);

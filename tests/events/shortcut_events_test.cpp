@@ -1,0 +1,71 @@
+// The global shortcut service's reports as the event pump hands them to the
+// main window: the desktop's status text, availability, and the end of the
+// service.
+#include <gtest/gtest.h>
+
+#include "app/events/shortcut_events.h"
+#include "pump_rig.h"
+
+namespace melvo::test {
+namespace {
+
+namespace event = hotkeys::hotkey_event;
+
+class ShortcutEvents : public ScriptedPumpRig {
+ protected:
+  void SetUp() override {
+    ScriptedPumpRig::SetUp();
+    if (HasFatalFailure()) return;
+    auto [command_tx, command_rx] = make_channel<hotkeys::ShortcutChords>();
+    auto [event_tx, event_rx] = make_channel<hotkeys::HotkeyEvent>();
+    commands_ = std::move(command_rx);
+    events_ = std::move(event_tx);
+    ctx.hotkeys =
+        std::make_shared<hotkeys::HotkeyService>(hotkeys::HotkeyService{std::move(command_tx), std::move(event_rx)});
+    ctx.hotkeys_closed = [this] { ++closed_; };
+    qml(*main).set("global_shortcuts_available", true);
+    install_manual();
+  }
+
+  Receiver<hotkeys::ShortcutChords> commands_;
+  Sender<hotkeys::HotkeyEvent> events_;
+  int closed_ = 0;
+};
+
+TEST_F(ShortcutEvents, StatusTextReachesTheShortcutsPageUnchanged) {
+  const std::string summary = "Asignaciones del escritorio: Canción anterior: <b>Ctrl</b>+Alt+, · …";
+  events_.send(event::Status{summary});
+  tick();
+  EXPECT_EQ(text("global_shortcuts_portal_text"), summary);
+  events_.send(event::Status{"Atajos globales desactivados"});
+  tick();
+  EXPECT_EQ(text("global_shortcuts_portal_text"), "Atajos globales desactivados");
+}
+
+TEST_F(ShortcutEvents, LostPortalMakesShortcutsUnavailableWithItsNotice) {
+  events_.send(event::Availability{false});
+  events_.send(event::Status{"Se perdió el portal de atajos; vuelve a abrir Melvo para reconectar"});
+  tick();
+  EXPECT_FALSE(prop("global_shortcuts_available").toBool());
+  EXPECT_EQ(text("notice_text"), "El escritorio no ofrece el portal de atajos globales");
+  EXPECT_EQ(text("global_shortcuts_portal_text"),
+            "Se perdió el portal de atajos; vuelve a abrir Melvo para reconectar");
+  EXPECT_EQ(closed_, 0);
+}
+
+// A service that ends (its X connection failed, or the portal went) leaves
+// nobody to answer a waiting change: the settings are told once, after the
+// service's last reports, and the switch no longer offers the shortcuts.
+TEST_F(ShortcutEvents, EndOfTheServiceIsReportedOnceAfterItsLastEvents) {
+  events_.send(event::Status{"último"});
+  events_ = Sender<hotkeys::HotkeyEvent>();
+  tick();
+  EXPECT_EQ(text("global_shortcuts_portal_text"), "último");
+  EXPECT_EQ(closed_, 1);
+  EXPECT_FALSE(prop("global_shortcuts_available").toBool());
+  tick(3);
+  EXPECT_EQ(closed_, 1);
+}
+
+}  // namespace
+}  // namespace melvo::test
