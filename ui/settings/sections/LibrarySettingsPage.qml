@@ -2,9 +2,11 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Melvo
 
-// The "Biblioteca" section: the music folders, adding one and rescanning, and
-// the scanning options. The page sends every change as an action and shows the
-// values the window hands back.
+// The "Biblioteca" section: the music folders, adding one and rescanning,
+// the scanning options and the catalog options. The page sends every change
+// as an action and shows the values the window hands back; only the song
+// format and sort are written back to the window at once, so the catalog
+// options show the new choice before its handler has run.
 Item {
     id: page
 
@@ -16,9 +18,16 @@ Item {
     readonly property bool scan_at_start: window_state ? window_state.scan_at_start : false
     readonly property bool scan_subfolders: window_state ? window_state.scan_subfolders : false
     readonly property int scan_minimum_mb: window_state ? window_state.scan_minimum_mb : 0
+    // Linked both ways with the window; without one the page keeps them.
+    property string own_display: "title-artist"
+    property string own_sort: "title-asc"
+    readonly property string catalog_display: window_state ? window_state.catalog_display : own_display
+    readonly property string catalog_sort: window_state ? window_state.catalog_sort : own_sort
+    readonly property bool catalog_folder_tree: window_state ? window_state.catalog_folder_tree : false
+    // Folded each time the section is shown anew.
+    property bool catalog_options_visible: false
+
     readonly property var minimum_sizes: [0, 1, 5]
-    // Closed each time the section is shown anew.
-    property bool catalog_options_open: false
     readonly property int minimum_index: minimum_sizes.indexOf(scan_minimum_mb) >= 0
                                          ? minimum_sizes.indexOf(scan_minimum_mb) : 3
 
@@ -27,12 +36,26 @@ Item {
             settings.settings_action(action_id)
     }
 
+    function edit_display(display: string) {
+        if (window_state)
+            window_state.catalog_display = display
+        else
+            own_display = display
+    }
+
+    function edit_sort(sort: string) {
+        if (window_state)
+            window_state.catalog_sort = sort
+        else
+            own_sort = sort
+    }
+
     implicitHeight: content.implicitHeight
 
     component Divider: Rectangle {
         width: parent ? parent.width : 0
         height: 1
-        color: Theme.surface_12
+        color: Theme.surface_5
     }
 
     component Heading: Text {
@@ -47,6 +70,16 @@ Item {
     component ScanRow: SettingsOptionRow {
         width: parent ? parent.width : 0
         height: Theme.px(64)
+    }
+
+    component FolderButton: LibraryPageButton {
+        y: Theme.px(3)
+        width: natural_width
+        height: Theme.px(36)
+        side_padding: Theme.px(14)
+        label_size: Theme.px(13)
+        label_color: Theme.tint_4
+        bordered: true
     }
 
     Column {
@@ -68,13 +101,17 @@ Item {
 
         Heading { text: qsTr("Carpetas de música") }
 
-        Text {
-            objectName: "no_folders_text"
-            visible: page.folders.length === 0
-            width: parent.width
-            text: qsTr("Todavía no hay carpetas de música.")
-            font.pixelSize: Theme.px(15)
-            color: Theme.muted_3
+        Repeater {
+            model: page.folders.length === 0 ? 1 : 0
+            delegate: Text {
+                objectName: "no_folders_text"
+                width: content.width
+                text: qsTr("Todavía no hay carpetas de música.")
+                font.pixelSize: Theme.px(15)
+                color: Theme.muted_3
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
         }
 
         Divider {}
@@ -101,24 +138,19 @@ Item {
             width: parent.width
             height: Theme.px(42)
 
-            Row {
-                y: Theme.px(3)
-                spacing: Theme.px(10)
+            FolderButton {
+                id: add_folder
+                objectName: "add_folder_button"
+                text: qsTr("Agregar carpeta")
+                plus_icon: true
+                onClicked: page.send("add-folder")
+            }
 
-                SettingsRowActionButton {
-                    objectName: "add_folder_button"
-                    height: Theme.px(36)
-                    text: qsTr("Agregar carpeta")
-                    icon: "plus"
-                    onClicked: page.send("add-folder")
-                }
-
-                SettingsRowActionButton {
-                    objectName: "rescan_button"
-                    height: Theme.px(36)
-                    text: qsTr("Revisar biblioteca")
-                    onClicked: page.send("rescan")
-                }
+            FolderButton {
+                objectName: "rescan_button"
+                x: add_folder.width + Theme.px(10)
+                text: qsTr("Revisar biblioteca")
+                onClicked: page.send("rescan")
             }
         }
 
@@ -174,21 +206,36 @@ Item {
             }
         }
 
-        Item {
-            width: 1
-            height: Theme.px(16)
+        LibraryPageButton {
+            objectName: "catalog_options_button"
+            width: Math.min(natural_width, parent.width)
+            text: page.catalog_options_visible ? qsTr("Ocultar opciones del catálogo") : qsTr("Opciones del catálogo")
+            onClicked: page.catalog_options_visible = !page.catalog_options_visible
         }
 
-        // Opens and closes the catalog options under it; it never takes the
-        // keyboard focus, so Tab passes it by.
-        SettingsRowActionButton {
-            objectName: "catalog_options_button"
-            width: parent.width
-            height: Theme.px(38)
-            activeFocusOnTab: false
-            border.width: 0
-            text: page.catalog_options_open ? qsTr("Ocultar opciones del catálogo") : qsTr("Opciones del catálogo")
-            onClicked: page.catalog_options_open = !page.catalog_options_open
+        Repeater {
+            model: page.catalog_options_visible ? 1 : 0
+            delegate: CatalogOptionsPanel {
+                objectName: "catalog_options_panel"
+                width: content.width
+                catalog_display: page.catalog_display
+                catalog_sort: page.catalog_sort
+                catalog_folder_tree: page.catalog_folder_tree
+                onDisplay_edited: (display) => page.edit_display(display)
+                onSort_edited: (sort) => page.edit_sort(sort)
+                onCatalog_view_changed: (display, sort) => {
+                    if (page.settings)
+                        page.settings.set_catalog_options(display, sort)
+                }
+                onCatalog_folder_tree_changed: (tree) => {
+                    if (page.settings)
+                        page.settings.set_catalog_folder_tree(tree)
+                }
+                onRestore_excluded_songs: {
+                    if (page.settings)
+                        page.settings.restore_excluded_tracks()
+                }
+            }
         }
     }
 }

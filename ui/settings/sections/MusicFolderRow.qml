@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Melvo
 
 // One music folder of the library: its path, whether it is the main folder,
@@ -12,12 +12,35 @@ Rectangle {
     property bool is_main_folder: false
 
     readonly property string tooltip_text: qsTr("Opciones de ") + folder_text
+    readonly property string options_label: tooltip_text !== "" ? tooltip_text : "⋯"
+    // The open menu, null while none is open.
+    property FolderOptionsMenu menu_item: null
 
     signal remove_requested()
 
+    // A fresh menu for every opening; the one still open goes first.
+    function open_menu() {
+        close_menu()
+        const made = menu_component.createObject(row, { row: row })
+        if (!made)
+            return
+        menu_item = made
+        made.open()
+    }
+
+    function close_menu() {
+        const old = menu_item
+        menu_item = null
+        if (old)
+            old.close()
+    }
+
+    // A menu never outlives its row.
+    Component.onDestruction: close_menu()
+
     height: Theme.px(54)
     radius: Theme.px(8)
-    color: Theme.surface_16
+    color: Theme.surface_14
 
     Icon {
         x: Theme.px(10)
@@ -28,34 +51,40 @@ Rectangle {
         color: Theme.accent
     }
 
-    Column {
+    Item {
         x: Theme.px(38)
+        y: Theme.px(6)
         width: Math.max(row.width - Theme.px(96), 0)
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: Theme.px(2)
+        height: Theme.px(42)
 
-        Text {
-            objectName: "folder_title"
+        Column {
             width: parent.width
-            text: row.folder_text
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font.pixelSize: Theme.px(14)
-            font.weight: Font.DemiBold
-            color: Theme.ink_7
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-        }
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: Theme.px(2)
 
-        Text {
-            objectName: "folder_subtitle"
-            width: parent.width
-            text: row.is_main_folder ? qsTr("Carpeta principal") : qsTr("Carpeta adicional")
-            clip: true
-            font.pixelSize: Theme.px(13)
-            color: Theme.muted_3
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            Text {
+                objectName: "folder_title"
+                width: parent.width
+                text: row.folder_text
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: Theme.px(14)
+                font.weight: Font.DemiBold
+                color: Theme.ink_7
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            Text {
+                objectName: "folder_subtitle"
+                width: parent.width
+                text: row.is_main_folder ? qsTr("Carpeta principal") : qsTr("Carpeta adicional")
+                clip: true
+                font.pixelSize: Theme.px(13)
+                color: Theme.muted_3
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
         }
     }
 
@@ -68,54 +97,46 @@ Rectangle {
         height: Theme.px(32)
         radius: Theme.px(7)
         color: "transparent"
+        activeFocusOnTab: false
         Accessible.role: Accessible.Button
-        Accessible.name: row.tooltip_text !== "" ? row.tooltip_text : "⋯"
-        Accessible.onPressAction: menu.open()
+        Accessible.name: row.options_label
+        Accessible.onPressAction: row.open_menu()
 
         Text {
             anchors.centerIn: parent
             text: "⋯"
             font.pixelSize: Theme.px(15)
             font.weight: Font.DemiBold
-            color: Theme.muted_3
+            color: Theme.ink_6
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: menu.open()
+            onClicked: row.open_menu()
         }
 
         TooltipTriggerArea {
             anchors.fill: parent
-            text: row.tooltip_text
+            text: row.options_label
         }
     }
 
-    T.Popup {
-        id: menu
-        objectName: "folder_menu"
-        x: options_button.x + options_button.width - width
-        y: options_button.y + options_button.height + Theme.px(4)
-        padding: Theme.px(6)
-        width: Theme.px(208) + leftPadding + rightPadding
-        height: Theme.px(28) + topPadding + bottomPadding
-        closePolicy: T.Popup.CloseOnPressOutside | T.Popup.CloseOnEscape
-
-        background: Rectangle {
-            color: Theme.surface_2
-            border.width: 1
-            border.color: Theme.surface_12
-            radius: Theme.px(8)
-        }
-
-        contentItem: ContextMenuEntry {
-            objectName: "remove_folder_entry"
-            width: Theme.px(208)
-            icon: "trash"
-            text: qsTr("Quitar carpeta")
-            onActivated: {
-                menu.close()
+    Component {
+        id: menu_component
+        FolderOptionsMenu {
+            id: menu
+            objectName: "folder_menu"
+            onClosed: {
+                if (row.menu_item === menu)
+                    row.menu_item = null
+                menu.destroy()
+            }
+            // The menu is gone before the row hears the request.
+            onRemove_chosen: {
+                row.close_menu()
                 row.remove_requested()
             }
         }
