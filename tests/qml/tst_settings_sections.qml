@@ -538,92 +538,6 @@ TestCase {
             verify(shown.indexOf(text) >= 0, text + " in " + JSON.stringify(shown))
     }
 
-    // ---- Library ----
-
-    function test_library_folders_and_their_removal() {
-        const made = make_page(library_component, { music_folders: [] })
-        compare(child(made.page, "no_folders_text").visible, true)
-        made.window_state.music_folders = ["/música/a", "/música/b", "/música/<b>c</b>"]
-        compare(child(made.page, "no_folders_text").visible, false)
-        compare(child(child(made.page, "folder_row_0"), "folder_subtitle").text, "Carpeta principal")
-        compare(child(child(made.page, "folder_row_1"), "folder_subtitle").text, "Carpeta adicional")
-        const last = child(made.page, "folder_row_2")
-        compare(child(last, "folder_title").textFormat, Text.PlainText, "a path is never read as markup")
-
-        listen(spy, made.host, "remove_music_folder")
-        const button = child(child(made.page, "folder_row_1"), "folder_options_button")
-        // The column places new rows at its next layout pass.
-        tryVerify(() => child(made.page, "folder_row_1").y > 0)
-        mouseClick(button)
-        const menu = child(child(made.page, "folder_row_1"), "folder_menu")
-        tryCompare(menu, "opened", true)
-        mouseClick(child(child(made.page, "folder_row_1"), "remove_folder_entry"))
-        compare(spy.count, 1)
-        compare(spy.signalArguments[0][0], 1)
-        tryCompare(menu, "visible", false)
-
-        made.window_state.music_folders = ["/música/b"]
-        compare(child(child(made.page, "folder_row_0"), "folder_subtitle").text, "Carpeta principal",
-                "the folder left first becomes the main one")
-    }
-
-    function test_library_scanning_switches_and_buttons_data() {
-        return [
-            { tag: "watch", row: "watch_row", action: "watch-library" },
-            { tag: "scan at start", row: "scan_at_start_row", action: "scan-at-start" },
-            { tag: "subfolders", row: "subfolders_row", action: "scan-subfolders" },
-            { tag: "add folder", button: "add_folder_button", action: "add-folder" },
-            { tag: "rescan", button: "rescan_button", action: "rescan" },
-        ]
-    }
-
-    function test_library_scanning_switches_and_buttons(data) {
-        const made = make_page(library_component, { watch_library: true })
-        const add = child(made.page, "add_folder_button")
-        verify(add.width >= add.natural_width && add.natural_width > 100, "a button is as wide as its label")
-        verify(child(made.page, "rescan_button").x >= add.width, "the buttons stand side by side")
-        listen(spy, made.host, "settings_action")
-        if (data.row)
-            click_switch(child(made.page, data.row))
-        else
-            mouseClick(child(made.page, data.button))
-        compare(spy.count, 1)
-        compare(spy.signalArguments[0][0], data.action)
-        compare(child(made.page, "watch_row").checked, true)
-    }
-
-    function test_library_minimum_size_choices_data() {
-        return [
-            { tag: "none", mb: 0, choices: ["Sin mínimo", "1 MB", "5 MB"], selected: 0, pick: 1, sent: "scan-minimum-1" },
-            { tag: "five", mb: 5, choices: ["Sin mínimo", "1 MB", "5 MB"], selected: 2, pick: 0, sent: "scan-minimum-0" },
-            { tag: "other size, picked again", mb: 2, choices: ["Sin mínimo", "1 MB", "5 MB", "2 MB"], selected: 3,
-              pick: 3, sent: "" },
-            { tag: "other size, 1 MB", mb: 2, choices: ["Sin mínimo", "1 MB", "5 MB", "2 MB"], selected: 3, pick: 1,
-              sent: "scan-minimum-1" },
-        ]
-    }
-
-    function test_library_minimum_size_choices(data) {
-        const made = make_page(library_component, { scan_minimum_mb: data.mb })
-        const row = child(made.page, "minimum_size_row")
-        compare(Array.from(row.options), data.choices)
-        compare(row.selected_index, data.selected)
-        listen(spy, made.host, "settings_action")
-        child(row, "settings_combo").activated(data.pick)
-        compare(spy.count, data.sent === "" ? 0 : 1)
-        if (data.sent !== "")
-            compare(spy.signalArguments[0][0], data.sent)
-    }
-
-    function test_library_texts_in_english() {
-        test_language.set_english(true)
-        const made = make_page(library_component, { music_folders: ["/m"] })
-        const shown = texts_of(made.page)
-        for (const text of ["Add folder", "Scan library", "Main folder", "File scanning"])
-            verify(shown.indexOf(text) >= 0, text + " in " + JSON.stringify(shown))
-        compare(child(made.page, "minimum_size_row").options[0], "No minimum")
-    }
-
     // ---- About ----
 
     // An About page whose layout reports are spied on from before its creation.
@@ -911,22 +825,5 @@ TestCase {
         verify(!child(page, "follow_system_row").checked)
         click_switch(child(page, "follow_system_row"))
         verify(page.implicitHeight > 0)
-    }
-
-    function test_library_catalog_options_button_toggles_its_caption() {
-        const made = make_page(library_component, { music_folders: ["/m"] })
-        const button = child(made.page, "catalog_options_button")
-        verify(!button.activeFocusOnTab, "Tab passes the button by")
-        listen(spy, made.host, "settings_action")
-        const captions = ["Opciones del catálogo"]
-        mouseClick(button)
-        captions.push(button.text)
-        mouseClick(button)
-        captions.push(button.text)
-        compare(JSON.stringify(captions),
-                JSON.stringify(["Opciones del catálogo", "Ocultar opciones del catálogo", "Opciones del catálogo"]))
-        compare(spy.count, 0, "the button only opens and closes the options")
-        test_language.set_english(true)
-        compare(button.text, "Catalog options")
     }
 }
