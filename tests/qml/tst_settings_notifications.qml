@@ -258,8 +258,120 @@ TestCase {
 
     function test_cover_in_the_style_cards(data) {
         const made = make_page({ has_cover: data.has_cover, notify_show_cover: data.show })
-        for (const id of ["hidden", "hover", "always"])
-            compare(child(child(made.page, "style_card_" + id), "style_cover").visible, data.visible, id)
+        for (const id of ["hidden", "hover", "always"]) {
+            const card = child(made.page, "style_card_" + id)
+            compare(child(card, "style_cover").visible, data.visible, id)
+            compare(child(card, "style_cover_placeholder").visible, !data.visible, "the placeholder takes the square")
+        }
+    }
+
+    // The mock notice of each style: controls unless the style hides them,
+    // the playing track or a sample one, and the caption and line as its name.
+    function test_style_card_mock_notice() {
+        const made = make_page()
+        const hidden = child(made.page, "style_card_hidden")
+        verify(!child(hidden, "style_controls").visible)
+        verify(child(child(made.page, "style_card_hover"), "style_controls").visible)
+        verify(child(child(made.page, "style_card_always"), "style_controls").visible)
+        compare(hidden.Accessible.name, "Solo información. Carátula · título · artista")
+        compare(hidden.height, 181)
+        const sample_track = child(hidden, "style_track_line").text
+        verify(sample_track !== "", "without a track a sample line shows")
+        made.window_state.now_playing_title = "Song <b>one</b>"
+        made.window_state.now_playing_artist = "Band"
+        compare(child(hidden, "style_track_line").text, "Song <b>one</b>")
+        compare(child(hidden, "style_track_line").textFormat, Text.PlainText)
+        compare(child(hidden, "style_artist_line").text, "Band")
+        made.window_state.now_playing_title = ""
+        compare(child(hidden, "style_track_line").text, sample_track)
+        const indicator_dot = child(child(made.page, "style_card_hover"), "style_indicator_dot")
+        verify(indicator_dot.visible, "the chosen style shows its dot")
+        verify(!child(hidden, "style_indicator_dot").visible)
+    }
+
+    // The chips share their row equally, 8 px in from each end at any size.
+    function test_chips_share_their_row_data() {
+        return [
+            { tag: "80 %", scale: 80 },
+            { tag: "100 %", scale: 100 },
+            { tag: "150 %", scale: 150 },
+        ]
+    }
+
+    function test_chips_share_their_row(data) {
+        Theme.interface_scale_percent = data.scale
+        const made = make_page({}, 1200)
+        for (const row of [{ names: [3, 4, 5, 8], prefix: "duration_chip_" },
+                           { names: ["manual", "automatic", "both"], prefix: "mode_chip_" }]) {
+            const chips = row.names.map((n) => child(made.page, row.prefix + n))
+            const first = chips[0]
+            compare(first.x, 8)
+            compare(first.y, 8)
+            compare(first.height, Theme.px(26))
+            const row_width = first.parent.width
+            const last = chips[chips.length - 1]
+            fuzzyCompare(last.x + last.width, row_width - 8, 0.01)
+            for (const chip of chips)
+                fuzzyCompare(chip.width, first.width, 0.01)
+            fuzzyCompare(chips[1].x - (first.x + first.width), Theme.px(6), 0.01)
+        }
+        verify(!child(made.page, "duration_chip_3").selected)
+        compare(child(made.page, "duration_chip_3").border.width, 0, "an unchosen chip has no border")
+        verify(child(made.page, "duration_chip_4").selected)
+        verify(child(made.page, "duration_chip_4").border.width > 0)
+    }
+
+    function test_duration_field_takes_digits_only() {
+        const made = make_page()
+        const field = child(made.page, "duration_field")
+        stage.requestActivate()
+        tryVerify(() => stage.active)
+        mouseClick(field)
+        tryVerify(() => field.activeFocus)
+        compare(field.selectedText, "4", "entering the field selects its text")
+        for (const key of ["a", "-", ".", " "])
+            keySequence(key)
+        compare(field.text, "4", "refused keys leave the text as it was")
+        compare(field.selectedText, "4")
+        keySequence("0")
+        keySequence("8")
+        compare(field.text, "08")
+        keyClick(Qt.Key_Return)
+        compare(made.window_state.notify_duration, 8)
+        compare(field.text, "8")
+        compare(spy.count, 1)
+        keyClick(Qt.Key_Return)
+        compare(spy.count, 1, "Enter again with the same value reports nothing")
+    }
+
+    function test_position_buttons_show_the_chosen_one() {
+        const made = make_page({ notify_position: "top-center" })
+        const chosen = child(made.page, "position_top-center")
+        const other = child(made.page, "position_top-left")
+        verify(chosen.selected)
+        compare(chosen.border.color, Theme.accent)
+        verify(!other.selected)
+        verify(other.border.color !== Theme.accent)
+        compare(child(made.page, "position_summary").text, "Arriba al centro")
+        made.window_state.notify_position = "Top-Center"
+        verify(!chosen.selected, "another letter case is no position")
+    }
+
+    // The footer buttons act on the pointer only; squeezed, they keep the
+    // whole label in their tooltip.
+    function test_footer_buttons_squeeze_and_keep_their_label() {
+        const made = make_page({}, 200)
+        const reset = child(made.page, "reset_notifications_button")
+        const preview = child(made.page, "preview_notification_button")
+        verify(!reset.activeFocusOnTab && !preview.activeFocusOnTab)
+        verify(reset.width < reset.natural_width, "a narrow page squeezes the buttons")
+        compare(reset.x, 8)
+        fuzzyCompare(preview.x + preview.width, 192, 0.01)
+        compare(child(preview, "button_tooltip").text, "Mostrar prueba")
+        const wide = make_page({}, 900)
+        const wide_reset = child(wide.page, "reset_notifications_button")
+        compare(wide_reset.width, wide_reset.natural_width)
+        compare(wide_reset.height, Theme.px(32))
     }
 
     function test_cards_stand_side_by_side_from_680_px_data() {

@@ -3,10 +3,11 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Melvo
 
-// The "Apariencia" section: interface size, the interface font with a sample,
-// the mini player and how the player shows progress and live audio. It holds
-// no preference: each choice is sent on and the value shown comes back from
-// the window or the player's display state.
+// The "Apariencia" section: interface size (slider with its scale, or the
+// exact number typed in its box), the interface font with a sample, the mini
+// player and how the player shows progress and live audio. It holds no
+// preference: each choice is sent on and the value shown comes back from the
+// window or the player's display state.
 Item {
     id: page
 
@@ -16,7 +17,7 @@ Item {
     readonly property var fonts: window_state ? window_state.font_choices : []
     readonly property int font_index: window_state ? window_state.font_index : 0
     readonly property int interface_size: window_state ? window_state.interface_size : 0
-    readonly property var sizes: [80, 85, 90, 95, 100, 105, 110, 115, 120, 125, 130, 135, 140, 145, 150]
+    readonly property var scale_marks: [80, 90, 100, 110, 120, 130, 140, 150]
 
     function send(action_id: string) {
         if (settings)
@@ -31,30 +32,54 @@ Item {
         settings.select_font_family(family === undefined || family === null ? "" : String(family))
     }
 
+    // Sizes are positive, so Math.round rounds their halves away from zero.
+    function commit_size(percent: real) {
+        if (settings)
+            settings.set_interface_size(Math.round(Math.min(Math.max(percent, 80), 150)))
+        show_size_in_force()
+    }
+
+    // The released slider snaps to the 5 % steps of its scale.
+    function commit_slider(value: real) {
+        commit_size(Math.round(value / 5) * 5)
+    }
+
+    // A typed size is read as a number of the user's locale; anything else
+    // (letters, an empty box, a per cent sign) sends nothing.
+    function commit_typed_size() {
+        const typed = size_field.text.trim()
+        let number = NaN
+        if (/^[0-9.,]+$/.test(typed)) {
+            try {
+                number = Number.fromLocaleString(Qt.locale(), typed)
+            } catch (error) {
+                number = NaN
+            }
+        }
+        if (isFinite(number))
+            commit_size(number)
+        else
+            show_size_in_force()
+    }
+
+    function show_size_in_force() {
+        size_field.text = String(page.interface_size)
+    }
+
     implicitHeight: content.implicitHeight
 
-    component Heading: Row {
-        property string icon_name: ""
-        property string heading_text: ""
+    Connections {
+        target: page
+        function onInterface_sizeChanged() {
+            size_slider.value = page.interface_size
+            page.show_size_in_force()
+        }
+    }
+
+    component Separator: Rectangle {
         width: parent ? parent.width : 0
-        height: Theme.px(34)
-        spacing: Theme.px(8)
-        Icon {
-            visible: parent.icon_name !== ""
-            width: Theme.px(20)
-            height: Theme.px(20)
-            anchors.verticalCenter: parent.verticalCenter
-            name: parent.icon_name
-        }
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            text: parent.heading_text
-            font.pixelSize: Theme.px(17)
-            font.weight: Font.Bold
-            color: Theme.ink_7
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-        }
+        height: 1
+        color: Theme.surface_12
     }
 
     component Note: Text {
@@ -66,43 +91,33 @@ Item {
         Accessible.name: text
     }
 
-    component Divider: Item {
-        width: parent ? parent.width : 0
-        height: Theme.px(25)
-        Rectangle {
-            anchors.verticalCenter: parent.verticalCenter
-            width: parent.width
-            height: 1
-            color: Theme.surface_12
-        }
-    }
-
-    component ChipPair: Row {
+    component StripPair: Item {
         id: pair
         property string first_label: ""
         property string second_label: ""
         property bool first_selected: true
-        property real chip_height: Theme.px(42)
-        property real chip_radius: Theme.px(6)
+        property real corner_radius: Theme.px(6)
         signal first_clicked()
         signal second_clicked()
+        readonly property real strip_width: (width - Theme.px(12)) / 2
         width: parent ? parent.width : 0
-        height: chip_height
-        spacing: Theme.px(10)
         OptionStrip {
-            objectName: "first_chip"
-            width: (pair.width - pair.spacing) / 2
-            height: pair.chip_height
-            radius: pair.chip_radius
+            objectName: "first_strip"
+            width: pair.strip_width
+            height: pair.height
+            show_radio: true
+            corner_radius: pair.corner_radius
             label: pair.first_label
             selected: pair.first_selected
             onClicked: pair.first_clicked()
         }
         OptionStrip {
-            objectName: "second_chip"
-            width: (pair.width - pair.spacing) / 2
-            height: pair.chip_height
-            radius: pair.chip_radius
+            objectName: "second_strip"
+            x: pair.strip_width + Theme.px(12)
+            width: pair.strip_width
+            height: pair.height
+            show_radio: true
+            corner_radius: pair.corner_radius
             label: pair.second_label
             selected: !pair.first_selected
             onClicked: pair.second_clicked()
@@ -112,7 +127,7 @@ Item {
     Column {
         id: content
         width: page.width
-        spacing: Theme.px(6)
+        spacing: Theme.px(11)
 
         Text {
             width: parent.width
@@ -124,39 +139,151 @@ Item {
             Accessible.name: text
         }
 
-        Divider {}
+        Separator {}
 
-        SettingsOptionRow {
+        AppearanceSectionHeading {
+            width: parent.width
+            title: qsTr("Tamaño de la interfaz")
+        }
+
+        Text {
+            width: parent.width
+            text: qsTr("Escala simultáneamente los textos, los iconos y los controles.")
+            wrapMode: Text.WordWrap
+            font.pixelSize: Theme.px(15)
+            color: Theme.muted_3
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Item {
+            id: size_row
             objectName: "interface_size_row"
             width: parent.width
-            height: Theme.px(72)
-            title: qsTr("Tamaño de la interfaz")
-            description: qsTr("Escala simultáneamente los textos, los iconos y los controles.")
-            options: page.sizes.map((percent) => percent + " %")
-            selected_index: Math.max(0, page.sizes.indexOf(page.interface_size))
-            onOption_selected: (index) => {
-                if (page.settings && index >= 0 && index < page.sizes.length
-                        && page.sizes[index] !== page.interface_size)
-                    page.settings.set_interface_size(page.sizes[index])
+            height: Math.max(Theme.px(44), slider_column.height)
+
+            Column {
+                id: slider_column
+                width: Math.max(size_row.width - value_box.width - Theme.px(24), 0)
+                spacing: 8
+
+                WaveSlider {
+                    id: size_slider
+                    objectName: "interface_size_slider"
+                    width: Math.max(slider_column.width, Theme.px(32))
+                    minimum: 80
+                    maximum: 150
+                    step: 5
+                    value: page.interface_size
+                    label: qsTr("Tamaño de la interfaz")
+                    onChanged: (v) => size_field.text = String(Math.round(v))
+                    onReleased: (v) => page.commit_slider(v)
+                }
+
+                Row {
+                    id: scale_row
+                    objectName: "interface_size_scale"
+                    width: slider_column.width
+                    spacing: 8
+
+                    Repeater {
+                        model: page.scale_marks
+
+                        InterfaceSizePresetItem {
+                            required property int modelData
+                            required index
+                            value: modelData
+                            width: (scale_row.width - 7 * scale_row.spacing) / 8
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                id: value_box
+                objectName: "interface_size_box"
+                x: size_row.width - width
+                width: Theme.px(120)
+                height: size_row.height
+                radius: Theme.px(8)
+                color: Theme.surface_7
+                border.width: 1
+                border.color: Theme.surface_12
+
+                TextInput {
+                    id: size_field
+                    objectName: "interface_size_field"
+                    x: Theme.px(10)
+                    width: Theme.px(75)
+                    height: Theme.px(44)
+                    anchors.verticalCenter: parent.verticalCenter
+                    horizontalAlignment: TextInput.AlignRight
+                    verticalAlignment: TextInput.AlignVCenter
+                    // The size in force from the start, not an empty box.
+                    text: String(page.interface_size)
+                    font.pixelSize: Theme.px(17)
+                    color: Theme.ink_7
+                    selectByMouse: true
+                    selectionColor: palette.highlight
+                    selectedTextColor: palette.highlightedText
+                    Accessible.role: Accessible.EditableText
+                    Accessible.name: qsTr("Porcentaje de tamaño de interfaz")
+                    onAccepted: page.commit_typed_size()
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            selectAll()
+                        else
+                            page.commit_typed_size()
+                    }
+                }
+
+                Text {
+                    x: size_field.x + size_field.width + Theme.px(4)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "%"
+                    font.pixelSize: Theme.px(17)
+                    color: Theme.ink_7
+                }
             }
         }
 
-        Divider {}
-
-        Heading {
-            icon_name: "appearance"
-            heading_text: qsTr("Tipografía")
+        Note {
+            text: qsTr("Mínimo 80 % · Máximo 150 % · Puedes escribir el valor exacto.")
         }
 
-        SettingsOptionRow {
-            objectName: "font_row"
+        Separator {}
+
+        Item {
+            id: typography_row
             width: parent.width
-            height: Theme.px(64)
-            title: qsTr("Fuente predeterminada")
-            description: qsTr("Fuente predeterminada: la del sistema. También puedes elegir una fuente instalada.")
-            options: page.fonts
-            selected_index: page.font_index
-            onOption_selected: (index) => page.choose_font(index)
+            height: Math.max(Theme.px(40), typography_text.implicitHeight, font_chooser.height)
+
+            Column {
+                id: typography_text
+                width: Math.max(typography_row.width - font_chooser.width - Theme.px(12), 0)
+                spacing: 8
+
+                AppearanceSectionHeading {
+                    width: parent.width
+                    title: qsTr("Tipografía")
+                    icon: "appearance"
+                }
+
+                Note {
+                    text: qsTr("Fuente predeterminada: la del sistema. También puedes elegir una fuente instalada.")
+                }
+            }
+
+            SettingsDropdown {
+                id: font_chooser
+                objectName: "font_chooser"
+                x: typography_row.width - width
+                width: Math.min(0.38 * page.width, Theme.px(270))
+                options: page.fonts
+                current_index: page.font_index
+                label: qsTr("Fuente predeterminada")
+                onOption_selected: (index) => page.choose_font(index)
+            }
         }
 
         Rectangle {
@@ -164,7 +291,7 @@ Item {
             width: parent.width
             height: Theme.px(55)
             radius: Theme.px(8)
-            color: Theme.surface_6
+            color: Theme.surface_7
             border.width: 1
             border.color: Theme.surface_12
             Text {
@@ -175,17 +302,18 @@ Item {
                 text: qsTr("Mi música   ·   Canciones   ·   Álbumes   ·   Artistas")
                 font.pixelSize: Theme.px(15)
                 font.weight: Font.DemiBold
-                color: Theme.ink_2
+                color: Theme.ink_7
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
         }
 
-        Divider {}
+        Separator {}
 
-        Heading {
-            icon_name: "focus"
-            heading_text: qsTr("Mini reproductor")
+        AppearanceSectionHeading {
+            width: parent.width
+            title: qsTr("Mini reproductor")
+            icon: "focus"
         }
 
         SettingsOptionRow {
@@ -198,18 +326,18 @@ Item {
             onActivated: page.send("open-compact-player")
         }
 
-        Divider {}
-
-        Heading {
-            heading_text: qsTr("Visualización del reproductor")
+        AppearanceSectionHeading {
+            width: parent.width
+            title: qsTr("Visualización del reproductor")
         }
 
         Note {
             text: qsTr("Elige cómo se muestra el avance de cada canción.")
         }
 
-        ChipPair {
-            objectName: "progress_style_chips"
+        StripPair {
+            objectName: "progress_style_strips"
+            height: Theme.px(42)
             first_label: qsTr("Mini onda (predeterminada)")
             second_label: qsTr("Barra clásica con pelotita")
             first_selected: VisualisationState.waveform
@@ -231,8 +359,6 @@ Item {
 
         Text {
             width: parent.width
-            height: Theme.px(30)
-            verticalAlignment: Text.AlignVCenter
             text: qsTr("Forma de las barras de Sonido en vivo")
             font.pixelSize: Theme.px(15)
             font.weight: Font.Bold
@@ -241,10 +367,10 @@ Item {
             Accessible.name: text
         }
 
-        ChipPair {
-            objectName: "bar_shape_chips"
-            chip_height: Theme.px(38)
-            chip_radius: Theme.px(14)
+        StripPair {
+            objectName: "bar_shape_strips"
+            height: Theme.px(38)
+            corner_radius: Theme.px(14)
             first_label: qsTr("Redondeadas")
             second_label: qsTr("Rectas")
             first_selected: VisualisationState.rounded_live_levels

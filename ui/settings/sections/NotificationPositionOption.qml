@@ -16,18 +16,19 @@ Rectangle {
 
     signal clicked()
 
+    // The drawing takes the colour of the state: accent when chosen.
+    readonly property string ink: encodeURIComponent(String(selected ? Theme.accent : Theme.icon_color))
+
     width: Theme.px(40)
     height: Theme.px(40)
-    radius: Theme.px(8)
-    color: selected ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.18)
-                    : touch.containsMouse ? Theme.surface_1 : "transparent"
-    border.width: selected ? 2 : 0
-    border.color: Theme.accent
+    radius: Theme.px(7)
+    color: selected ? Theme.surface_15 : Theme.surface_2
+    border.width: Theme.px(1)
+    border.color: selected ? Theme.accent : Theme.surface_12
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.onPressAction: clicked()
 
-    // The drawing keeps its own colours in every theme.
     Image {
         anchors.centerIn: parent
         width: Theme.px(18)
@@ -36,18 +37,15 @@ Rectangle {
         sourceSize.height: Math.ceil(height)
         source: "data:image/svg+xml;utf8,"
                 + "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24' fill='none'"
-                + " stroke='%2329466f' stroke-width='1.8' stroke-linecap='round' stroke-linejoin='round'>"
+                + " stroke='" + option.ink + "' stroke-width='1.8' stroke-linecap='round' stroke-linejoin='round'>"
                 + "<rect x='2' y='3' width='20' height='15' rx='2'/><path d='M9 21h6M12 18v3'/>"
                 + "<rect x='" + option.marker_x + "' y='" + option.marker_y
-                + "' width='4' height='2.5' rx='0.6' fill='%2329466f' stroke='none'/></svg>"
+                + "' width='4' height='2.5' rx='0.6' fill='" + option.ink + "' stroke='none'/></svg>"
         Accessible.role: Accessible.Graphic
-        Accessible.name: option.label
     }
 
     MouseArea {
-        id: touch
         anchors.fill: parent
-        hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onClicked: option.clicked()
     }

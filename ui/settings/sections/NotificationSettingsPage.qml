@@ -83,6 +83,14 @@ Item {
 
     implicitHeight: content.implicitHeight
 
+    // A row of chips sharing its width equally, 8 px in from each end.
+    component ChoiceRow: Item {
+        property int count: 1
+        readonly property real chip_width: Math.max((width - 16 - Theme.px(6) * (count - 1)) / count, 0)
+        width: parent ? parent.width : 0
+        height: Theme.px(26) + 16
+    }
+
     Column {
         id: content
         width: page.width
@@ -142,12 +150,11 @@ Item {
             color: Theme.ink_8
         }
 
-        Row {
+        Item {
             id: style_row
             objectName: "style_cards"
-            x: 8
-            width: parent.width - 16
-            spacing: Theme.px(10)
+            width: parent.width
+            height: Theme.px(181) + 16
 
             Repeater {
                 model: [
@@ -160,16 +167,19 @@ Item {
 
                 NotificationStyleCard {
                     required property var modelData
+                    required property int index
                     objectName: "style_card_" + modelData.value
-                    width: (style_row.width - 2 * style_row.spacing) / 3
-                    value: modelData.value
+                    x: 8 + index * (width + Theme.px(10))
+                    y: 8
+                    width: Math.max((style_row.width - 16 - 2 * Theme.px(10)) / 3, 0)
+                    controls_visibility: modelData.value
                     title: modelData.title
                     description: modelData.description
                     selected: page.controls_visibility === modelData.value
-                    show_cover: page.show_cover && page.preview_has_cover
-                    primary_text: page.preview_title
-                    secondary_text: page.preview_artist
-                    cover: page.preview_cover
+                    show_cover_image: page.show_cover && page.preview_has_cover
+                    track_text: page.preview_title
+                    artist_text: page.preview_artist
+                    cover_image: page.preview_cover
                     onClicked: page.choose("notify_controls", modelData.value)
                 }
             }
@@ -294,17 +304,22 @@ Item {
                         color: Theme.ink_7
                     }
 
-                    Flow {
-                        width: parent.width
-                        spacing: Theme.px(8)
+                    ChoiceRow {
+                        id: duration_row
+                        objectName: "duration_presets"
+                        count: 4
 
                         Repeater {
                             model: [3, 4, 5, 8]
 
-                            NotificationChip {
-                                required property var modelData
+                            OptionStrip {
+                                required property int modelData
+                                required property int index
                                 objectName: "duration_chip_" + modelData
-                                text: modelData + " s"
+                                x: 8 + index * (width + Theme.px(6))
+                                y: 8
+                                width: duration_row.chip_width
+                                label: modelData + " s"
                                 selected: Math.abs(page.duration_seconds - modelData) < 1e-6
                                 onClicked: page.choose("notify_duration", modelData)
                             }
@@ -342,6 +357,7 @@ Item {
                                 x: Theme.px(8)
                                 width: Theme.px(39)
                                 height: parent.height
+                                horizontalAlignment: TextInput.AlignRight
                                 verticalAlignment: TextInput.AlignVCenter
                                 font.pixelSize: Theme.px(15)
                                 color: Theme.ink_8
@@ -351,6 +367,12 @@ Item {
                                 text: String(page.duration_seconds)
                                 Accessible.role: Accessible.EditableText
                                 Accessible.name: custom_label.text
+                                // Only digits go in; a sign, a separator or a letter is refused.
+                                Keys.onPressed: (event) => {
+                                    if (event.text.length > 0 && event.text.charCodeAt(0) >= 32
+                                            && !/^[0-9]+$/.test(event.text))
+                                        event.accepted = true
+                                }
                                 onAccepted: page.apply_duration_text()
                                 onActiveFocusChanged: {
                                     if (activeFocus)
@@ -385,18 +407,23 @@ Item {
                         color: Theme.ink_7
                     }
 
-                    Flow {
-                        width: parent.width
-                        spacing: Theme.px(8)
+                    ChoiceRow {
+                        id: mode_row
+                        objectName: "mode_chips"
+                        count: 3
 
                         Repeater {
                             model: ["manual", "automatic", "both"]
 
-                            NotificationChip {
+                            OptionStrip {
                                 required property string modelData
+                                required property int index
                                 objectName: "mode_chip_" + modelData
-                                text: modelData === "manual" ? qsTr("Manual")
-                                                             : modelData === "automatic" ? qsTr("Automático") : qsTr("Ambos")
+                                x: 8 + index * (width + Theme.px(6))
+                                y: 8
+                                width: mode_row.chip_width
+                                label: modelData === "manual" ? "Manual"
+                                                              : modelData === "automatic" ? qsTr("Automático") : qsTr("Ambos")
                                 selected: page.notice_mode === modelData
                                 onClicked: page.choose("notify_origin", modelData)
                             }
@@ -530,27 +557,34 @@ Item {
             }
         }
 
+        // The two buttons at the ends; a narrow page squeezes the gap between
+        // them first, then the buttons, whose tooltips keep the whole label.
         Item {
+            id: footer
+            objectName: "notifications_footer"
+            readonly property real room: Math.max(width - 32, 0)
+            readonly property real wanted: reset_button.natural_width + preview_button.natural_width
+            readonly property real squeeze: wanted > room && wanted > 0 ? room / wanted : 1
             width: parent.width
-            height: Math.max(reset_button.height, preview_button.height) + 8
+            height: Theme.px(32) + 16
 
-            SettingsRowActionButton {
+            FooterActionButton {
                 id: reset_button
                 objectName: "reset_notifications_button"
+                x: 8
                 y: 8
-                text: qsTr("Restablecer")
-                // The footer acts on the pointer only.
-                activeFocusOnTab: false
+                width: natural_width * footer.squeeze
+                label: qsTr("Restablecer")
                 onClicked: page.send("reset-notifications")
             }
 
-            SettingsRowActionButton {
+            FooterActionButton {
                 id: preview_button
                 objectName: "preview_notification_button"
-                x: parent.width - width
+                x: footer.width - 8 - width
                 y: 8
-                text: qsTr("Mostrar prueba")
-                activeFocusOnTab: false
+                width: natural_width * footer.squeeze
+                label: qsTr("Mostrar prueba")
                 onClicked: page.send("preview-notification")
             }
         }

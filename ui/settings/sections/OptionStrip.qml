@@ -1,51 +1,79 @@
 import QtQuick
 import Melvo
 
-// One selectable chip of a pair of exclusive choices. It never selects itself:
-// it reports the click and shows `selected` as its owner hands it back.
+// One choice of a small set of exclusive choices: a radio choice (mark at the
+// left) or a plain chip (label centred). It never selects itself: it reports
+// the click and shows `selected` as its owner hands it back. Its label is
+// repeated in a tooltip, so a squeezed, elided label can still be read.
 Rectangle {
-    id: chip
+    id: strip
 
     property string label: ""
+    property bool show_radio: false
     property bool selected: false
+    property real corner_radius: Theme.px(6)
 
     signal clicked()
 
-    implicitWidth: caption.implicitWidth + 2 * Theme.px(16)
     implicitHeight: Theme.px(26)
-    radius: Theme.px(6)
-    color: touch.containsMouse ? Theme.surface_14 : Theme.surface_2
-    border.width: chip.selected ? 2 : 1
-    border.color: chip.selected ? Theme.accent : Theme.surface_12
-    activeFocusOnTab: true
+    height: implicitHeight
+    radius: corner_radius
+    color: selected ? Theme.surface_15 : show_radio ? Theme.surface_2 : Theme.surface_7
+    border.width: selected || show_radio ? Theme.px(1) : 0
+    border.color: selected ? Theme.accent : Theme.surface_12
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.onPressAction: clicked()
-    Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-            event.accepted = true
-            chip.clicked()
+
+    Rectangle {
+        objectName: "radio_mark"
+        visible: strip.show_radio
+        x: Theme.px(12)
+        y: (strip.height - height) / 2
+        width: Theme.px(15)
+        height: Theme.px(15)
+        radius: width / 2
+        color: "transparent"
+        border.width: 1
+        border.color: strip.selected ? Theme.accent : Theme.surface_12
+
+        Rectangle {
+            objectName: "radio_dot"
+            visible: strip.selected
+            x: Theme.px(4)
+            y: Theme.px(4)
+            width: Theme.px(7)
+            height: Theme.px(7)
+            radius: width / 2
+            color: Theme.accent
         }
     }
 
     Text {
-        id: caption
-        anchors.centerIn: parent
-        width: Math.min(implicitWidth, chip.width - 2 * Theme.px(8))
-        text: chip.label
+        objectName: "strip_label"
+        x: strip.show_radio ? Theme.px(35) : Theme.px(4)
+        y: (strip.height - height) / 2
+        width: Math.max(0, strip.width - x - Theme.px(4))
+        visible: width > 0
+        horizontalAlignment: strip.show_radio ? Text.AlignLeft : Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        text: strip.label
         elide: Text.ElideRight
-        font.pixelSize: Theme.px(14)
-        font.weight: chip.selected ? Font.DemiBold : Font.Normal
-        color: chip.selected ? Theme.accent : Theme.ink_7
+        font.pixelSize: Theme.px(12)
+        color: strip.selected ? Theme.accent : Theme.ink_7
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
 
     MouseArea {
-        id: touch
         anchors.fill: parent
-        hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: chip.clicked()
+        onClicked: strip.clicked()
+    }
+
+    TooltipTriggerArea {
+        objectName: "strip_tooltip"
+        anchors.fill: parent
+        text: strip.label
     }
 }

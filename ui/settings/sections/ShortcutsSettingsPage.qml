@@ -74,12 +74,12 @@ Item {
         property string subtitle: ""
         property var rows: []
         property string hint: ""
+        readonly property real preferred_height: card_column.implicitHeight + 2 * Theme.px(16)
         signal chord_captured(string name, string value)
         color: "transparent"
         border.width: 1
         border.color: Theme.surface_12
         radius: Theme.px(12)
-        implicitHeight: card_column.implicitHeight + 2 * Theme.px(16)
 
         Column {
             id: card_column
@@ -91,18 +91,20 @@ Item {
             Text {
                 width: parent.width
                 text: card.title
-                wrapMode: Text.WordWrap
                 font.pixelSize: Theme.px(16)
                 font.weight: Font.Bold
-                color: Theme.ink_7
+                color: Theme.ink_8
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             Text {
                 width: parent.width
                 text: card.subtitle
-                wrapMode: Text.WordWrap
                 font.pixelSize: Theme.px(12)
-                color: Theme.ink_1
+                color: Theme.muted_3
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             Repeater {
@@ -124,35 +126,39 @@ Item {
                 text: card.hint
                 wrapMode: Text.WordWrap
                 font.pixelSize: Theme.px(11)
-                color: Theme.ink_1
+                color: Theme.muted_3
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }
 
+    // Side by side on a wide page, one above the other otherwise; the
+    // in-player box keeps a fixed least height so the two line up.
+    readonly property bool wide_layout: width >= Theme.px(680)
+    readonly property real app_card_height: Math.max(app_card.preferred_height, Theme.px(401))
+    readonly property real global_card_height: wide_layout ? Math.max(app_card_height, global_card.preferred_height)
+                                                           : global_card.preferred_height
+
     Column {
         id: content
         width: page.width
-        spacing: Theme.px(14)
+        spacing: Theme.px(12)
 
         Item {
             width: parent.width
-            height: Math.max(restore_button.height, description.implicitHeight)
-
-            Text {
-                id: description
-                width: parent.width - restore_button.width - Theme.px(16)
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("Accesos principales, agrupados según dónde funcionan.")
-                wrapMode: Text.WordWrap
-                font.pixelSize: Theme.px(13)
-                color: Theme.ink_1
-            }
+            height: Theme.px(38) + 16
 
             SettingsRowActionButton {
                 id: restore_button
                 objectName: "restore_shortcuts_button"
-                x: parent.width - width
+                x: 8
+                y: 8
+                width: Math.max(parent.width - 16, 0)
+                height: Theme.px(38)
                 text: qsTr("Restaurar atajos")
+                // The page's buttons act on the pointer only.
+                activeFocusOnTab: false
                 onClicked: {
                     if (page.settings)
                         page.settings.reset_shortcuts()
@@ -160,23 +166,46 @@ Item {
             }
         }
 
-        ShortcutCard {
-            objectName: "app_shortcuts_card"
+        Text {
             width: parent.width
-            title: qsTr("Atajos dentro de Melvo")
-            subtitle: qsTr("Activos mientras usas el reproductor.")
-            rows: page.app_rows
-            hint: qsTr("Tamaño de interfaz · Ctrl + + / Ctrl + − / Ctrl + 0")
-            onChord_captured: (name, value) => page.set_chord(name, value)
+            text: qsTr("Accesos principales, agrupados según dónde funcionan.")
+            wrapMode: Text.WordWrap
+            font.pixelSize: Theme.px(13)
+            color: Theme.muted_3
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
-        ShortcutCard {
-            objectName: "global_shortcuts_card"
+        Item {
+            objectName: "shortcut_cards"
             width: parent.width
-            title: qsTr("Atajos globales")
-            subtitle: qsTr("Disponibles desde otras aplicaciones.")
-            rows: page.global_rows
-            onChord_captured: (name, value) => page.set_chord(name, value)
+            height: page.wide_layout ? Math.max(page.app_card_height, page.global_card_height)
+                                     : page.app_card_height + Theme.px(16) + page.global_card_height
+
+            ShortcutCard {
+                id: app_card
+                objectName: "app_shortcuts_card"
+                width: page.wide_layout ? (parent.width - Theme.px(16)) / 2 : parent.width
+                height: page.app_card_height
+                title: qsTr("Atajos dentro de Melvo")
+                subtitle: qsTr("Activos mientras usas el reproductor.")
+                rows: page.app_rows
+                hint: qsTr("Tamaño de interfaz · Ctrl + + / Ctrl + − / Ctrl + 0")
+                onChord_captured: (name, value) => page.set_chord(name, value)
+            }
+
+            ShortcutCard {
+                id: global_card
+                objectName: "global_shortcuts_card"
+                x: page.wide_layout ? app_card.width + Theme.px(16) : 0
+                y: page.wide_layout ? 0 : page.app_card_height + Theme.px(16)
+                width: parent.width - x
+                height: page.global_card_height
+                title: qsTr("Atajos globales")
+                subtitle: qsTr("Disponibles desde otras aplicaciones.")
+                rows: page.global_rows
+                onChord_captured: (name, value) => page.set_chord(name, value)
+            }
         }
 
         Rectangle {
@@ -231,24 +260,27 @@ Item {
         }
 
         Item {
+            objectName: "shortcuts_actions"
             width: parent.width
-            height: save_global_button.height
+            height: Theme.px(32) + 16
 
-            SettingsRowActionButton {
+            FooterActionButton {
                 id: save_global_button
                 objectName: "save_global_shortcuts_button"
-                x: save_app_button.x - Theme.px(10) - width
-                text: qsTr("Guardar atajos globales")
-                activeFocusOnTab: false
+                x: save_app_button.x - 8 - width
+                y: 8
+                width: Math.max(natural_width, 20)
+                label: qsTr("Guardar atajos globales")
                 onClicked: page.apply_global_shortcuts(page.global_enabled)
             }
 
-            SettingsRowActionButton {
+            FooterActionButton {
                 id: save_app_button
                 objectName: "save_app_shortcuts_button"
-                x: parent.width - width
-                text: qsTr("Guardar atajos")
-                activeFocusOnTab: false
+                x: parent.width - 8 - width
+                y: 8
+                width: Math.max(natural_width, 20)
+                label: qsTr("Guardar atajos")
                 onClicked: page.save_app_shortcuts()
             }
         }

@@ -1,0 +1,54 @@
+import QtQuick
+import Melvo
+
+// A page-wide action of the settings pages: a rounded label button that acts
+// on the pointer only (Tab passes it by, keys do nothing) and repeats its
+// label in a tooltip, so a squeezed, elided label can still be read.
+Rectangle {
+    id: button
+
+    property string label: ""
+
+    signal clicked()
+
+    readonly property real natural_width: label_text.implicitWidth + 2 * Theme.px(10)
+
+    implicitWidth: natural_width
+    implicitHeight: Theme.px(32)
+    radius: Theme.px(7)
+    color: touch.containsMouse ? Theme.surface_1 : Theme.surface_7
+    activeFocusOnTab: false
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.onPressAction: clicked()
+
+    Text {
+        id: label_text
+        x: Theme.px(10)
+        width: Math.max(button.width - 2 * Theme.px(10), 0)
+        height: button.height
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        text: button.label
+        elide: Text.ElideRight
+        font.pixelSize: Theme.px(15)
+        font.weight: Font.DemiBold
+        color: Theme.ink_7
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    MouseArea {
+        id: touch
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.clicked()
+    }
+
+    TooltipTriggerArea {
+        objectName: "button_tooltip"
+        anchors.fill: parent
+        text: button.label
+    }
+}
