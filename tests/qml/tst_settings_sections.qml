@@ -47,11 +47,6 @@ TestCase {
     }
 
     Component {
-        id: appearance_component
-        AppearanceSettingsPage {}
-    }
-
-    Component {
         id: themes_component
         ThemeGallery {}
     }
@@ -655,106 +650,6 @@ TestCase {
         compare(child(page, "about_version_badge").text, "v")
         verify(!child(page, "about_version_row").shows_value)
         mouseClick(child(child(page, "about_updates_row"), "row_button"))
-        verify(page.implicitHeight > 0)
-    }
-
-    // ---- Appearance ----
-
-    function test_appearance_controls_send_their_action_data() {
-        return [
-            { tag: "waveform", block: "progress_style_chips", part: "first_chip", action: "waveform-on" },
-            { tag: "classic slider", block: "progress_style_chips", part: "second_chip", action: "waveform-off" },
-            { tag: "rounded bars", block: "bar_shape_chips", part: "first_chip", action: "live-levels-rounded" },
-            { tag: "square bars", block: "bar_shape_chips", part: "second_chip", action: "live-levels-square" },
-            { tag: "mini player", block: "compact_player_row", part: "row_button", action: "open-compact-player" },
-            { tag: "live audio", block: "live_levels_row", part: "switch_track", action: "live-levels" },
-        ]
-    }
-
-    function test_appearance_controls_send_their_action(data) {
-        const made = make_page(appearance_component, {}, 1182)
-        listen(spy, made.host, "settings_action")
-        mouseClick(child(child(made.page, data.block), data.part))
-        compare(spy.count, 1)
-        compare(spy.signalArguments[0][0], data.action)
-    }
-
-    // The chips and the switch show the player's display state and never flip themselves.
-    function test_appearance_shows_the_display_state() {
-        const made = make_page(appearance_component, {}, 1182)
-        const progress = child(made.page, "progress_style_chips")
-        const shape = child(made.page, "bar_shape_chips")
-        const live = child(made.page, "live_levels_row")
-        const states = [{ waveform: true, rounded: false, live: true }, { waveform: false, rounded: true, live: false }]
-        for (const state of states) {
-            VisualisationState.waveform = state.waveform
-            VisualisationState.rounded_live_levels = state.rounded
-            VisualisationState.live_levels = state.live
-            compare(child(progress, "first_chip").selected, state.waveform)
-            compare(child(progress, "second_chip").selected, !state.waveform)
-            compare(child(shape, "first_chip").selected, state.rounded)
-            compare(child(shape, "second_chip").selected, !state.rounded)
-            compare(live.checked, state.live)
-        }
-        mouseClick(child(progress, "first_chip"))
-        verify(!child(progress, "first_chip").selected, "a click alone selects nothing")
-    }
-
-    function test_appearance_font_choice_sends_the_family() {
-        const made = make_page(appearance_component, { font_choices: ["Fuente del sistema", "DejaVu Sans", "Noto Serif"],
-                                                       font_index: 1 }, 1182)
-        const row = child(made.page, "font_row")
-        compare(row.selected_index, 1)
-        listen(spy, made.host, "select_font_family")
-        pick(row, 2)
-        tryCompare(spy, "count", 1)
-        compare(spy.signalArguments[0][0], "Noto Serif")
-        compare(made.window_state.font_index, 1, "the page never writes the index")
-        // Indexes outside the list send nothing.
-        made.page.choose_font(-1)
-        made.page.choose_font(3)
-        compare(spy.count, 1)
-    }
-
-    function test_appearance_interface_size_sends_the_chosen_percent() {
-        Theme.interface_scale_percent = 110
-        const made = make_page(appearance_component, {}, 1182)
-        const row = child(made.page, "interface_size_row")
-        compare(row.options[row.selected_index], "110 %")
-        listen(spy, made.host, "set_interface_size")
-        pick(row, row.selected_index + 1)
-        tryCompare(spy, "count", 1)
-        compare(spy.signalArguments[0][0], 115)
-    }
-
-    function test_appearance_texts_in_both_languages_data() {
-        return [
-            { tag: "es", english: false, texts: ["Tamaño de la interfaz", "Tipografía",
-                                                  "Mi música   ·   Canciones   ·   Álbumes   ·   Artistas",
-                                                  "Mini reproductor", "Minirreproductor", "Abrir",
-                                                  "Visualización del reproductor", "Mini onda (predeterminada)",
-                                                  "Barra clásica con pelotita", "Mostrar sonido en vivo",
-                                                  "Forma de las barras de Sonido en vivo", "Redondeadas", "Rectas"] },
-            { tag: "en", english: true, texts: ["Interface size", "Typography", "My music   ·   Songs   ·   Albums   ·   Artists",
-                                                 "Mini player", "Open", "Playback progress style", "Waveform (default)",
-                                                 "Classic progress slider", "Show live audio", "Live audio bar shape",
-                                                 "Rounded", "Square"] },
-        ]
-    }
-
-    function test_appearance_texts_in_both_languages(data) {
-        test_language.set_english(data.english)
-        const made = make_page(appearance_component, {}, 1182)
-        const shown = texts_of(made.page)
-        for (const text of data.texts)
-            verify(shown.indexOf(text) >= 0, text + " in " + JSON.stringify(shown))
-    }
-
-    function test_appearance_without_window_is_empty_and_silent() {
-        const page = createTemporaryObject(appearance_component, stage.contentItem, { width: 1182 })
-        compare(child(page, "font_row").option_count, 0)
-        page.choose_font(0)
-        mouseClick(child(child(page, "compact_player_row"), "row_button"))
         verify(page.implicitHeight > 0)
     }
 

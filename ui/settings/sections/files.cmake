@@ -5,7 +5,6 @@ list(APPEND MELVO_QML_FILES
   settings/sections/GeneralSettingsPage.qml
   settings/sections/LibrarySettingsPage.qml
   settings/sections/MusicFolderRow.qml
-  settings/sections/NotificationChip.qml
   settings/sections/NotificationPositionOption.qml
   settings/sections/NotificationSettingsPage.qml
   settings/sections/NotificationStyleCard.qml
