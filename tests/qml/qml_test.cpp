@@ -1,8 +1,10 @@
 #include <QtQml/qqmlextensionplugin.h>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QtQuickTest>
 
 #include "globals/image_providers.h"
@@ -25,6 +27,25 @@ class TestLanguage : public QObject {
   }
 };
 
+// `test_keys.hold(window, key, text, repeats)` presses a key and holds it:
+// the window gets the press, `repeats` auto-repeated presses, then the
+// release, as from a key kept down (the test functions cannot mark a press as
+// a repeat).
+class TestKeys : public QObject {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE void hold(QQuickWindow* window, int key, const QString& text, int repeats, int modifiers = 0) {
+    if (window == nullptr) return;
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    for (int i = 0; i <= repeats; ++i) {
+      QKeyEvent press(QEvent::KeyPress, key, mods, text, i > 0);
+      QCoreApplication::sendEvent(window, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QCoreApplication::sendEvent(window, &release);
+  }
+};
+
 class Setup : public QObject {
   Q_OBJECT
  public slots:
@@ -34,10 +55,12 @@ class Setup : public QObject {
     melvo::ui::install_image_providers(engine);
     language_.engine = engine;
     engine->rootContext()->setContextProperty(QStringLiteral("test_language"), &language_);
+    engine->rootContext()->setContextProperty(QStringLiteral("test_keys"), &keys_);
   }
 
  private:
   TestLanguage language_;
+  TestKeys keys_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(melvo_qml, Setup)

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Melvo
@@ -11,7 +13,9 @@ Rectangle {
 
     property var options: []
     property int current_index: 0
-    property string label: ""
+    property string accessible_label: ""
+    // The older name of `accessible_label`.
+    property alias label: dropdown.accessible_label
 
     readonly property int option_count: options ? (options.length !== undefined ? options.length : (options.count || 0)) : 0
     readonly property bool focused: combo.enabled && (combo.activeFocus || combo.popup.visible)
@@ -32,7 +36,7 @@ Rectangle {
     implicitWidth: Theme.px(240)
     height: Theme.px(40)
     radius: Theme.px(7)
-    color: Theme.surface_7
+    color: Theme.surface_2
     border.width: focused ? 2 : 1
     border.color: focused ? Theme.accent : Theme.surface_8
 
@@ -48,16 +52,52 @@ Rectangle {
             currentIndex: dropdown.current_index
             // Scrolling the page over a dropdown must never change the setting.
             wheelEnabled: false
-            Accessible.name: dropdown.label
+            Accessible.name: dropdown.accessible_label
             onActivated: (index) => {
                 dropdown.option_selected(index)
                 // The shown text waits for the owner; the list mark follows it too.
                 currentIndex = Qt.binding(() => dropdown.current_index)
             }
+            // The stock box opens its list on Space only; Return opens it too,
+            // on its release, which the stock box would take as a pick.
+            property bool opening_by_return: false
+            Keys.onPressed: (event) => {
+                if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !popup.visible) {
+                    event.accepted = true
+                    opening_by_return = !event.isAutoRepeat || opening_by_return
+                }
+            }
+            Keys.onReleased: (event) => {
+                if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && opening_by_return) {
+                    event.accepted = true
+                    opening_by_return = false
+                    popup.open()
+                }
+            }
+
+            // Entries are device and font names from outside: never read as markup.
+            delegate: ItemDelegate {
+                id: entry
+                required property int index
+                width: ListView.view ? ListView.view.width : 0
+                text: String(dropdown.entry_at(index))
+                font.weight: combo.currentIndex === index ? Font.DemiBold : Font.Normal
+                highlighted: combo.highlightedIndex === index
+                hoverEnabled: combo.hoverEnabled
+                contentItem: Text {
+                    text: entry.text
+                    textFormat: Text.PlainText
+                    font: entry.font
+                    color: entry.highlighted ? entry.palette.highlightedText : entry.palette.text
+                    elide: Text.ElideRight
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
         }
     }
 
     Text {
+        objectName: "dropdown_text"
         x: Theme.px(12)
         y: (parent.height - height) / 2
         width: parent.width - Theme.px(40)
@@ -66,15 +106,18 @@ Rectangle {
         elide: Text.ElideRight
         font.pixelSize: Theme.px(15)
         color: Theme.ink_7
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     Icon {
+        objectName: "dropdown_chevron"
         x: parent.width - Theme.px(30)
         y: Theme.px(13)
         width: Theme.px(14)
         height: Theme.px(14)
         name: "chevron-down"
-        color: Theme.muted_3
+        color: Theme.ink_6
     }
 
     // The popup must never be left open over a page that is going away.

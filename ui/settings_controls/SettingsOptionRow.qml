@@ -32,6 +32,12 @@ Item {
     readonly property real spacing: card ? Theme.px(12) : Theme.px(16)
     readonly property real content_height: height - 1
 
+    // Where a part `part_height` high sits in the content height: centred,
+    // but never above the top when the row is lower than the part.
+    function centred_y(part_height: real): real {
+        return Math.max(content_height - part_height, 0) / 2
+    }
+
     signal activated()
     signal secondary_activated()
     signal option_selected(int index)
@@ -40,9 +46,10 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: !row.card ? "transparent" : (row.outlined && !Theme.dark_mode ? "#FFF8F3" : Theme.surface_2)
+        objectName: "row_background"
+        color: !row.card ? "transparent" : (row.outlined && !Theme.dark_mode ? "#FFF8F3" : Theme.surface_16)
         border.width: row.outlined ? 1 : 0
-        border.color: Theme.surface_12
+        border.color: Theme.surface_5
         radius: row.card ? Theme.px(8) : 0
     }
 
@@ -62,11 +69,13 @@ Item {
 
         Icon {
             id: icon_item
+            objectName: "row_icon"
             visible: row.icon !== ""
+            y: row.centred_y(height)
             width: Theme.px(22)
             height: Theme.px(22)
-            anchors.verticalCenter: parent.verticalCenter
             name: row.icon
+            color: Theme.ink_6
         }
 
         Column {
@@ -79,6 +88,7 @@ Item {
                 objectName: "row_title"
                 width: parent.width
                 text: row.title
+                textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font.pixelSize: Theme.px(13)
                 font.weight: Font.DemiBold
@@ -92,9 +102,10 @@ Item {
                 visible: row.description !== ""
                 width: parent.width
                 text: row.description
+                textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font.pixelSize: Theme.px(12)
-                color: Theme.ink_1
+                color: Theme.muted_3
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -104,7 +115,7 @@ Item {
             id: toggle
             objectName: "row_switch"
             visible: row.has_switch
-            anchors.verticalCenter: parent.verticalCenter
+            y: row.centred_y(height)
             checked: row.checked
             active: row.active && visible
             label: row.title
@@ -117,7 +128,7 @@ Item {
             visible: row.option_count > 0
             enabled: visible
             width: Math.min(row.width * 0.46, Theme.px(286))
-            anchors.verticalCenter: parent.verticalCenter
+            y: row.centred_y(height)
             options: row.options
             current_index: row.selected_index
             label: row.title
@@ -128,7 +139,7 @@ Item {
             id: buttons
             objectName: "row_buttons"
             visible: row.shows_buttons
-            anchors.verticalCenter: parent.verticalCenter
+            y: row.centred_y(Theme.px(34))
             spacing: Theme.px(6)
 
             SettingsRowActionButton {
@@ -150,19 +161,23 @@ Item {
             id: value_text
             objectName: "row_value"
             visible: row.shows_value
-            anchors.verticalCenter: parent.verticalCenter
+            height: row.content_height
             text: row.action_text
             textFormat: Text.PlainText
-            font.pixelSize: Theme.px(13)
-            color: Theme.ink_1
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: Theme.px(15)
+            color: Theme.muted_3
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 
     Rectangle {
+        objectName: "row_divider"
         visible: row.show_divider
         y: row.height - 1
         width: row.width
         height: 1
-        color: Theme.surface_12
+        color: Theme.surface_5
     }
 }

@@ -30,28 +30,32 @@ Item {
     Accessible.checked: checked
     Accessible.onPressAction: toggle_now()
     Accessible.onToggleAction: toggle_now()
+    // Modifiers are not looked at. A held key toggles once: its repeats are
+    // swallowed, or the setting would flicker on and off while it is down.
     Keys.onPressed: (event) => {
-        if (event.text === " " || event.text === "\r" || event.text === "\n") {
-            event.accepted = true
+        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat)
             toggle_now()
-        }
     }
 
     Rectangle {
         objectName: "switch_track"
         width: Theme.px(43)
         height: Theme.px(24)
-        radius: height / 2
+        radius: Theme.px(12)
         color: toggle.checked ? Theme.accent : Theme.surface_8
         border.width: toggle.activeFocus ? Theme.px(2) : 0
         border.color: Theme.ink_7
 
         Rectangle {
+            objectName: "switch_knob"
             x: toggle.checked ? Theme.px(43) - Theme.px(16) - Theme.px(4) : Theme.px(4)
             y: Theme.px(4)
             width: Theme.px(16)
             height: Theme.px(16)
-            radius: height / 2
+            radius: Theme.px(8)
             color: "#FFFFFF"
         }
 
