@@ -17,63 +17,6 @@
 #include "main/main_window_handlers.h"
 
 namespace melvo::app {
-namespace {
-
-// The window's signal or function of that name; an invalid method when
-// there is none.
-QMetaMethod find_method(const QObject* object, const char* name, bool signals_only) {
-  const QMetaObject* meta = object->metaObject();
-  const QByteArray wanted(name);
-  for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
-    QMetaMethod method = meta->method(i);
-    if (method.name() != wanted) continue;
-    if (signals_only && method.methodType() != QMetaMethod::Signal) continue;
-    return method;
-  }
-  return {};
-}
-
-// Receives one signal of the window and hands its arguments, as
-// QVariants, to the installed handler.
-class CallbackRelay : public QObject {
- public:
-  CallbackRelay(QObject* sender, const QMetaMethod& signal, MainWindow::Handler handler)
-      : QObject(sender), signal_(signal), handler_(std::move(handler)) {
-    setObjectName(QString::fromLatin1(signal.name()));
-    QMetaObject::connect(sender, signal.methodIndex(), this, QObject::staticMetaObject.methodCount(),
-                         Qt::DirectConnection);
-  }
-
-  void replace(MainWindow::Handler handler) { handler_ = std::move(handler); }
-
-  int qt_metacall(QMetaObject::Call call, int id, void** argv) override {
-    id = QObject::qt_metacall(call, id, argv);
-    if (id < 0 || call != QMetaObject::InvokeMetaMethod) return id;
-    if (id == 0) relay(argv);
-    return -1;
-  }
-
- private:
-  void relay(void** argv) {
-    QVariantList args;
-    for (int i = 0; i < signal_.parameterCount(); ++i) {
-      const QMetaType type = signal_.parameterMetaType(i);
-      if (type == QMetaType::fromType<QVariant>()) {
-        args.append(plain_value(*static_cast<const QVariant*>(argv[i + 1])));
-      } else {
-        args.append(QVariant(type, argv[i + 1]));
-      }
-    }
-    // A copy, so a handler that replaces itself keeps running safely.
-    auto handler = handler_;
-    if (handler) handler(args);
-  }
-
-  QMetaMethod signal_;
-  MainWindow::Handler handler_;
-};
-
-}  // namespace
 
 QVariantMap KeyChord::to_variant() const {
   return {{QStringLiteral("key"), key},
@@ -157,25 +100,7 @@ QVariant MainWindow::get_value(GlobalPropertyName property) const {
 
 bool MainWindow::connect_callback(const char* name, std::size_t arguments, Handler handler) {
   if (!window_) return false;
-  const QMetaMethod signal = find_method(window_.data(), name, true);
-  if (!signal.isValid()) {
-    report_broken_link(name, "is not a signal of the window");
-    return false;
-  }
-  if (std::size_t(signal.parameterCount()) != arguments) {
-    report_broken_link(name, "has " + std::to_string(signal.parameterCount()) + " arguments in the window, " +
-                                 std::to_string(arguments) + " in its handler");
-    return false;
-  }
-  const QString relay_name = QString::fromLatin1(signal.name());
-  for (QObject* child : window_->children()) {
-    if (auto* relay = dynamic_cast<CallbackRelay*>(child); relay != nullptr && relay->objectName() == relay_name) {
-      relay->replace(std::move(handler));
-      return true;
-    }
-  }
-  new CallbackRelay(window_.data(), signal, std::move(handler));
-  return true;
+  return connect_listed_signal(window_.data(), name, arguments, std::move(handler));
 }
 
 bool MainWindow::invoke(const char* name, const QVariantList& args) {

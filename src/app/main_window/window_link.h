@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string_view>
 
+#include <QMetaMethod>
 #include <QQmlEngine>
 #include <QVariant>
+#include <QVariantList>
 
 #include "app/main_window/window_names.h"
 
@@ -25,6 +29,16 @@ void report_broken_link(std::string_view member, std::string_view problem);
 // Writes and reads a listed property of `root`; each failure is reported.
 bool write_listed(QObject* root, QQmlEngine* engine, PropertyName property, const QVariant& value);
 QVariant read_listed(QObject* root, QQmlEngine* engine, PropertyName property);
+
+// The root's signal or function of that name; an invalid method when
+// there is none.
+QMetaMethod find_method(const QObject* object, const char* name, bool signals_only);
+
+// Runs `handler` with the arguments (as QVariants) whenever the root's
+// listed signal fires, replacing the handler installed on it before. A
+// missing signal or another argument count is a broken link.
+using SignalHandler = std::function<void(const QVariantList& args)>;
+bool connect_listed_signal(QObject* root, const char* name, std::size_t arguments, SignalHandler handler);
 
 // A QML `var` value as a plain QVariant (JS arrays and objects arrive as
 // QJSValue).

@@ -1,0 +1,185 @@
+#include "app/windows/compact_window.h"
+
+#include <cmath>
+
+#include <QTimer>
+
+#include "app/event_log.h"
+#include "app/main_window/main_window.h"
+#include "app/settings/preferences.h"
+#include "platform/linux/window/ewmh.h"
+
+namespace melvo::app {
+namespace {
+
+// The forwarded members under the compact window's names, with the main
+// window's value types.
+namespace cwf {
+#define MELVO_COMPACT_PROPERTY(name, main_name) \
+  inline constexpr Property<decltype(mw::main_name)::Type, Access::write> name{#name};
+MELVO_COMPACT_WINDOW_FORWARDED(MELVO_COMPACT_PROPERTY)
+#undef MELVO_COMPACT_PROPERTY
+inline constexpr Property<bool, Access::write> midnight_variant{"midnight_variant"};
+inline constexpr Property<bool, Access::write> custom_palette{"custom_palette"};
+inline constexpr Property<QColor, Access::write> palette_color_3{"palette_color_3"};
+inline constexpr Property<QColor, Access::write> palette_color_5{"palette_color_5"};
+}  // namespace cwf
+
+// Moves that the window system or the placement make while the player is
+// being put on screen are not the user's: only moves after this settle
+// time are saved.
+constexpr int kSettleMs = 500;
+// Moves are saved once the window has stood still this long.
+constexpr int kSaveDelayMs = 450;
+
+// What the move handlers share for the whole run.
+struct MoveTracking {
+  bool track = false;
+  QTimer settle;
+  QTimer save;
+};
+
+}  // namespace
+
+CompactWindow::CompactWindow(WindowInstance instance) : instance_(std::move(instance)) {}
+
+Result<std::unique_ptr<CompactWindow>> CompactWindow::create() {
+  auto instance = create_window(QStringLiteral("mini_player/CompactPlayerWindow.qml"));
+  if (!instance) return instance.status();
+  // The native window exists from the start, so the window system knows
+  // it before it is first shown.
+  instance->window->create();
+  return std::unique_ptr<CompactWindow>(new CompactWindow(std::move(instance.value())));
+}
+
+bool CompactWindow::shown() const { return window() != nullptr && window()->isVisible(); }
+
+bool CompactWindow::write(PropertyName property, const QVariant& value) {
+  return write_listed(window(), instance_.engine.get(), property, value);
+}
+
+void CompactWindow::sync_from(const MainWindow& main) {
+  if (window() == nullptr || main.window() == nullptr) return;
+#define MELVO_COMPACT_COPY(name, main_name) write(cwf::name, main.get_value(mw::main_name));
+  MELVO_COMPACT_WINDOW_FORWARDED(MELVO_COMPACT_COPY)
+#undef MELVO_COMPACT_COPY
+  const QString mode = main.get(mw::theme_mode);
+  write(cwf::midnight_variant, mode == QLatin1String("midnight") || mode == QLatin1String("transparent"));
+  write(cwf::custom_palette, main.get_value(mw::theme::custom_palette));
+  write(cwf::palette_color_3, main.get_value(mw::theme::player_color));
+  write(cwf::palette_color_5, main.get_value(mw::theme::controls_color));
+  set_interface_size(main.get_value(mw::theme::interface_scale_percent).toInt());
+  // A seek drag in progress owns the position.
+  if (!seeking()) write(cw::position_seconds, main.get_value(mw::position_seconds));
+}
+
+void CompactWindow::set_interface_size(int percent) {
+  if (window() == nullptr) return;
+  QMetaObject::invokeMethod(window(), "set_interface_size", Q_ARG(QVariant, QVariant(percent)));
+}
+
+void CompactWindow::set_volume(double volume) { write(cw::volume, volume); }
+
+void CompactWindow::set_active(bool active) { write(cw::active_value, active); }
+
+bool CompactWindow::active() const { return read_listed(window(), instance_.engine.get(), cw::active_value).toBool(); }
+
+bool CompactWindow::seeking() const { return read_listed(window(), instance_.engine.get(), cw::seeking).toBool(); }
+
+void CompactWindow::close() {
+  set_active(false);
+  if (window() != nullptr) window()->hide();
+}
+
+void CompactWindow::on_value(const char* signal, std::function<void(double)> handler) {
+  connect_listed_signal(window(), signal, 1, [handler = std::move(handler)](const QVariantList& args) {
+    handler(args.value(0).toDouble());
+  });
+}
+
+void show_compact_window(CompactWindow& compact, MainWindow& main, const settings::Preferences& prefs) {
+  QQuickWindow* window = compact.window();
+  if (window == nullptr) return;
+  compact.sync_from(main);
+  if (!compact.shown()) {
+    // The saved place first, so the window opens there.
+    if (prefs.mini_position) window->setPosition(prefs.mini_position->x, prefs.mini_position->y);
+    window->show();
+    compact.set_active(true);
+    if (prefs.mini_position) window->setPosition(prefs.mini_position->x, prefs.mini_position->y);
+  } else {
+    window->show();
+  }
+  window->raise();
+  surfaces::spawn_skip_taskbar(*window);
+  surfaces::spawn_keep_above(*window);
+}
+
+void wire_compact_window(CompactWindow& compact, MainWindow& main, std::shared_ptr<settings::Preferences> prefs) {
+  QQuickWindow* window = compact.window();
+  if (window == nullptr || main.window() == nullptr) return;
+  // The compact window outlives every handler here (both live until
+  // shutdown); the main window may go first, so it is checked.
+  const QPointer<QQuickWindow> main_alive(main.window());
+  MainWindow* main_ptr = &main;
+  const auto forward = [main_ptr, main_alive](auto callback) {
+    return [main_ptr, main_alive, callback] {
+      if (main_alive) main_ptr->raise(callback);
+    };
+  };
+  compact.on("play_pause_clicked", forward(mw::play_pause_plain));
+  compact.on("previous_clicked", forward(mw::start_stored_track));
+  compact.on("next_clicked", forward(mw::play_random));
+  compact.on("shuffle_clicked", forward(mw::toggle_shuffle));
+  compact.on("volume_committed", forward(mw::save_volume));
+  compact.on("mute_clicked", forward(mw::toggle_mute));
+  compact.on_value("seek_requested", [main_ptr, main_alive](double seconds) {
+    if (main_alive) main_ptr->raise(mw::seek, seconds);
+  });
+  compact.on_value("volume_changed", [main_ptr, main_alive](double volume) {
+    if (main_alive) main_ptr->raise(mw::set_volume, volume);
+  });
+  CompactWindow* compact_ptr = &compact;
+  compact.on("close_clicked", [compact_ptr] { compact_ptr->close(); });
+  compact.on("open_main_window", [main_alive] {
+    if (main_alive) present_window(main_alive.data());
+  });
+
+  // The main window's volume reaches a shown player at once.
+  main.on(mw::sync_compact_volume, [compact_ptr](double volume) {
+    if (compact_ptr->shown()) compact_ptr->set_volume(volume);
+  });
+
+  auto moves = std::make_shared<MoveTracking>();
+  moves->settle.setSingleShot(true);
+  moves->settle.setInterval(kSettleMs);
+  QObject::connect(&moves->settle, &QTimer::timeout, [tracking = moves.get()] { tracking->track = true; });
+  moves->save.setSingleShot(true);
+  moves->save.setInterval(kSaveDelayMs);
+  QObject::connect(&moves->save, &QTimer::timeout, [prefs] {
+    if (!settings::save_preferences(*prefs)) (void)log_error_code(ErrorCode::preferences_save_failed);
+  });
+
+  main.on(mw::show_compact_player, [compact_ptr, main_ptr, main_alive, prefs, moves] {
+    if (!main_alive) return;
+    const bool was_shown = compact_ptr->shown();
+    if (!was_shown) moves->track = false;
+    show_compact_window(*compact_ptr, *main_ptr, *prefs);
+    if (!was_shown) moves->settle.start();
+  });
+
+  // A move of the shown player after it settled becomes its saved place.
+  const auto moved = [window, prefs, moves] {
+    if (!moves->track || !window->isVisible()) return;
+    const QPoint place = window->position();
+    if (place.isNull()) return;
+    prefs->mini_position = settings::Position{place.x(), place.y()};
+    moves->save.start();
+  };
+  QObject::connect(window, &QWindow::xChanged, window, moved);
+  QObject::connect(window, &QWindow::yChanged, window, moved);
+  // The timers live with the window.
+  QObject::connect(window, &QObject::destroyed, [moves] { moves->save.stop(); });
+}
+
+}  // namespace melvo::app

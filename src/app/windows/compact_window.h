@@ -1,0 +1,106 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QPointer>
+#include <QQuickWindow>
+#include <QString>
+#include <QVariant>
+
+#include "app/main_window/window_link.h"
+#include "app/main_window/window_names.h"
+#include "app/window_factory.h"
+#include "util/status.h"
+
+class QTimer;
+
+namespace melvo::settings {
+struct Preferences;
+}
+
+namespace melvo::app {
+
+class MainWindow;
+
+// The compact player window's own members, by their QML names.
+namespace cw {
+inline constexpr Property<bool, Access::write> active_value{"active_value"};
+inline constexpr Property<double, Access::write> volume{"volume"};
+inline constexpr Property<double, Access::write> position_seconds{"position_seconds"};
+inline constexpr Property<bool, Access::read> seeking{"seeking"};
+inline constexpr Property<bool, Access::write> floating_surface{"floating_surface"};
+}  // namespace cw
+
+// What the compact player copies from the main window on every sync:
+// X(compact window property, main window property).
+#define MELVO_COMPACT_WINDOW_FORWARDED(X) \
+  X(track_title, now_playing_title)       \
+  X(track_artist, now_playing_artist)     \
+  X(cover_image, cover_image)             \
+  X(has_cover, has_cover)                 \
+  X(is_playing, playing)                  \
+  X(track_starting, awaiting_engine)      \
+  X(can_go_previous, can_go_previous)     \
+  X(can_go_next, can_go_next)             \
+  X(shuffle_on, shuffle)                  \
+  X(has_track, track_loaded)              \
+  X(seekable, seekable)                   \
+  X(duration_seconds, duration_seconds)   \
+  X(elapsed_text, position_text)          \
+  X(total_text, duration_text)            \
+  X(status_text, playback_status)         \
+  X(volume, volume)                       \
+  X(dark_mode, dark)                      \
+  X(classic_look, classic_theme)
+
+// The compact player: a frameless strip above other windows with the
+// mini player panel. Made hidden, once, with its own engine; it lives until
+// shutdown and closing it only hides it. UI thread only.
+class CompactWindow {
+ public:
+  static Result<std::unique_ptr<CompactWindow>> create();
+
+  QQuickWindow* window() const { return instance_.window.get(); }
+  // The window system shows it.
+  bool shown() const;
+
+  // Copies the main window's now-playing state, theme flags, palette and
+  // interface size. The position only while no seek drag is under way.
+  void sync_from(const MainWindow& main);
+  void set_interface_size(int percent);
+  void set_volume(double volume);
+  void set_active(bool active);
+  bool active() const;
+  bool seeking() const;
+
+  // Hides it as its close button does.
+  void close();
+
+  // Runs `handler` whenever the window's listed signal fires.
+  template <typename F>
+  void on(const char* signal, F handler) {
+    connect_listed_signal(window(), signal, 0, [handler](const QVariantList&) { handler(); });
+  }
+  void on_value(const char* signal, std::function<void(double)> handler);
+
+ private:
+  explicit CompactWindow(WindowInstance instance);
+  bool write(PropertyName property, const QVariant& value);
+
+  WindowInstance instance_;
+};
+
+// The handlers that tie the compact player to the main window: its
+// controls go to the main window's player callbacks, its close button and
+// window-system close hide it, a double click brings the main window back,
+// the main window's "show mini player" shows it at its saved place, and
+// moves after it settled are saved as its place. `prefs` is the shared
+// record; a move writes its place there and saves it shortly after.
+void wire_compact_window(CompactWindow& compact, MainWindow& main, std::shared_ptr<settings::Preferences> prefs);
+
+// Shows the compact player with fresh state at its saved place, or brings
+// it forward when it is already shown.
+void show_compact_window(CompactWindow& compact, MainWindow& main, const settings::Preferences& prefs);
+
+}  // namespace melvo::app

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+
+#include <QPointer>
+#include <QQuickWindow>
+
+#include "app/shell/context.h"
+#include "app/window_factory.h"
+
+class QTimer;
+
+namespace melvo::app {
+
+class CompactWindow;
+
+// The windows besides the main window. Each has its own engine, is made
+// once at start-up and lives until shutdown; closing one only hides it.
+// They hold no player state of their own: the application copies the main
+// window's state into them and routes their controls to the main window's
+// callbacks. UI thread only.
+struct SecondaryWindows {
+  SecondaryWindows();
+  SecondaryWindows(const SecondaryWindows&) = delete;
+  SecondaryWindows& operator=(const SecondaryWindows&) = delete;
+  ~SecondaryWindows();
+
+  // The compact player; null when it could not be made.
+  std::unique_ptr<CompactWindow> compact;
+
+  // ---- Focus-mode and playback notice windows: their creation adds
+  // their members here. ----
+
+  // The 500 ms timer that keeps a shown secondary window in step with the
+  // main window; runs from the wiring until shutdown.
+  std::unique_ptr<QTimer> sync_timer;
+
+  // Hides the compact player as its own close button does (the tray's
+  // "show main window" does this first).
+  void close_compact();
+};
+
+// Makes the secondary windows (hidden), right after the main window and
+// its language. A window that cannot be made is left out, the failure is
+// logged, and the program runs without it.
+void create_secondary_windows(ShellContext& ctx);
+
+// Connects the secondary windows' controls to the main window's callbacks,
+// handles the main window's "show mini player" and volume changes, and
+// starts the sync timer. Run once, after the settings handlers are
+// registered.
+void wire_secondary_windows(ShellContext& ctx);
+
+// Copies the main window's now-playing state into every secondary window
+// that is shown, as the sync timer does on each tick.
+void sync_secondary_windows(ShellContext& ctx);
+
+}  // namespace melvo::app

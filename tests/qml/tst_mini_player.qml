@@ -1,0 +1,505 @@
+import QtQuick
+import QtTest
+import Melvo
+
+TestCase {
+    id: test_case
+    name: "MiniPlayer"
+    when: windowShown
+    visible: true
+    width: 600
+    height: 200
+
+    Component {
+        id: panel_component
+        MiniPlayerPanel {
+            width: Theme.px(368)
+            height: Theme.px(74)
+            title: "Canción"
+            position_text: "01:05"
+            duration_text: "03:20"
+            duration: 200
+            has_track: true
+            seekable: true
+            has_previous: true
+            has_next: true
+        }
+    }
+
+    Component {
+        id: volume_component
+        VolumeControl {
+            x: 10
+            y: 10
+            width: Theme.px(102)
+            height: Theme.px(37)
+        }
+    }
+
+    Component {
+        id: window_component
+        CompactPlayerWindow {}
+    }
+
+    Component {
+        id: spy_component
+        SignalSpy {}
+    }
+
+    SignalSpy { id: seek_spy; signalName: "seek" }
+    SignalSpy { id: volume_spy; signalName: "volume_changed" }
+    SignalSpy { id: commit_spy; signalName: "volume_committed" }
+
+    function cleanup() {
+        Theme.interface_scale_percent = 100
+        Theme.classic_look = false
+        Theme.dark_mode = false
+        Theme.deep_dark = false
+        test_language.set_english(false)
+        seek_spy.clear()
+        volume_spy.clear()
+        commit_spy.clear()
+    }
+
+    // The first item under `item` (itself included) with that object name,
+    // repeated delegates too.
+    function find(item, name) {
+        if (item.objectName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = find(item.children[i], name)
+            if (found !== null)
+                return found
+        }
+        return null
+    }
+
+    function part(item, name) {
+        const found = find(item, name)
+        verify(found !== null, name)
+        return found
+    }
+
+    function make_panel(props) {
+        const panel = createTemporaryObject(panel_component, test_case, props || {})
+        verify(panel !== null)
+        seek_spy.target = panel
+        return panel
+    }
+
+    function make_volume(volume) {
+        const control = createTemporaryObject(volume_component, test_case, { volume: volume })
+        verify(control !== null)
+        volume_spy.target = control
+        commit_spy.target = control
+        return control
+    }
+
+    function box(panel, name) {
+        const item = part(panel, name)
+        const at = item.mapToItem(panel, 0, 0)
+        return [at.x, at.y, item.width, item.height]
+    }
+
+    function fuzzy(actual, expected, tag) {
+        for (let i = 0; i < expected.length; ++i)
+            fuzzyCompare(actual[i], expected[i], 0.01, tag + " [" + i + "]")
+    }
+
+    // ---- Panel ----
+
+    function test_layout_data() {
+        return [
+            { tag: "100 %", percent: 100, k: 1 },
+            { tag: "200 % counts as 150 %", percent: 200, k: 1.5 },
+            { tag: "50 % counts as 80 %", percent: 50, k: 0.8 },
+        ]
+    }
+
+    function test_layout(data) {
+        Theme.interface_scale_percent = data.percent
+        const panel = make_panel()
+        const k = data.k
+        fuzzy([panel.width, panel.height], [368 * k, 74 * k], "panel")
+        fuzzy(box(panel, "cover_box"), [8 * k, 14 * k, 46 * k, 46 * k], "cover")
+        fuzzy(box(panel, "title_strip"), [62 * k, 6 * k, 175 * k, 17 * k], "title")
+        fuzzy(box(panel, "progress_strip"), [62 * k, 56 * k, 175 * k, 12 * k], "progress")
+        const buttons = ["shuffle_button", "previous_button", "play_button", "next_button", "close_button"]
+        const xs = [254, 275, 297, 321, 345]
+        for (let i = 0; i < buttons.length; ++i)
+            fuzzyCompare(box(panel, buttons[i])[0], xs[i] * k, 0.01, buttons[i])
+        fuzzy(box(panel, "volume_control"), [254 * k, 37 * k, 102 * k, 37 * k], "volume")
+        // The icons are centred in their buttons, the previous one 12 px.
+        const previous_icon = part(part(panel, "previous_button"), "button_icon")
+        fuzzy([previous_icon.x, previous_icon.y, previous_icon.width], [4 * k, 4 * k, 12 * k], "previous icon")
+        const close_icon = part(part(panel, "close_button"), "button_icon")
+        fuzzy([close_icon.x, close_icon.y, close_icon.width, close_icon.height], [4 * k, 4 * k, 9 * k, 12 * k],
+              "close icon")
+    }
+
+    function test_framed_panel_has_a_narrower_text_column() {
+        const panel = make_panel()
+        panel.width = Theme.px(364)
+        panel.height = Theme.px(70)
+        compare(panel.text_column_width, 171)
+        compare(box(panel, "title_strip")[2], 171)
+    }
+
+    function test_title_scroll_time_data() {
+        return [
+            { tag: "fits: still", overflow: 0, time: 600 },
+            { tag: "1 px too wide: raised to 0.6 s", overflow: 1, time: 600 },
+            { tag: "320 px: 10 s", overflow: 320, time: 10000 },
+            { tag: "700 px too wide: capped at 20 s", overflow: 700, time: 20000 },
+        ]
+    }
+
+    function test_title_scroll_time(data) {
+        const panel = make_panel({ shown: true, playing: true, title: "Un título cualquiera" })
+        // The column is narrowed until the title is `overflow` px too wide.
+        panel.width = panel.title_natural_width + 193 - data.overflow
+        fuzzyCompare(panel.title_overflow, data.overflow, 0.01)
+        compare(panel.title_scroll_time, data.time)
+        compare(panel.title_scrolls, data.overflow > 0)
+    }
+
+    function test_title_cycle_rests_moves_and_returns() {
+        const panel = make_panel({ shown: true, playing: true })
+        let title = "Una canción con un título larguísimo que no cabe"
+        while (panel.title_overflow < 64) {
+            title += " otra vez"
+            panel.title = title
+        }
+        const ov = panel.title_overflow
+        const t = panel.title_scroll_time
+        const start = panel.title_scroll_start
+        compare(panel.title_offset_at(start + 1799), 0)
+        fuzzyCompare(panel.title_offset_at(start + 1800 + t / 2), -ov / 2, 0.01)
+        compare(panel.title_offset_at(start + 1800 + t + 500), -ov)
+        fuzzyCompare(panel.title_offset_at(start + 2800 + t + t / 4), -ov * 0.75, 0.01)
+        // A whole period later it rests at the start again.
+        compare(panel.title_offset_at(start + 2 * t + 2800 + 100), 0)
+        // Paused or hidden, the title stands still at its start.
+        panel.playing = false
+        compare(panel.title_offset_at(start + 1800 + t), 0)
+        compare(panel.title_offset, 0)
+        panel.playing = true
+        panel.shown = false
+        compare(panel.title_offset, 0)
+        // A new title starts the cycle again from its rest.
+        panel.shown = true
+        const before = panel.title_scroll_start
+        wait(5)
+        panel.title = title + "!"
+        verify(panel.title_scroll_start > before)
+    }
+
+    function test_texts_data() {
+        return [
+            { tag: "es", english: false, title: "Nada en reproducción", artist: "En reproducción",
+              seek: "Posición: 01:05 de 03:20", play: "Reproducir", close: "Cerrar minirreproductor",
+              shuffle: "Aleatorio desactivado; pulsar para activar" },
+            { tag: "en", english: true, title: "Nothing playing", artist: "Playing",
+              seek: "Position: 01:05 of 03:20", play: "Play", close: "Close mini player",
+              shuffle: "Shuffle off; click to turn on" },
+        ]
+    }
+
+    function test_texts(data) {
+        test_language.set_english(data.english)
+        const panel = make_panel({ title: "", artist: "", status_text: "En reproducción" })
+        compare(part(panel, "title_text").text, data.title)
+        compare(part(panel, "artist_text").text, data.artist)
+        compare(part(panel, "time_text").text, "01:05 / 03:20")
+        compare(panel.seek_tooltip, data.seek)
+        compare(part(panel, "play_button").label, data.play)
+        compare(part(panel, "close_button").label, data.close)
+        compare(panel.shuffle_label, data.shuffle)
+        // A known artist hides the status; outside data stays plain text.
+        panel.artist = "<b>Ana</b>"
+        compare(part(panel, "artist_text").text, "<b>Ana</b>")
+        compare(part(panel, "artist_text").textFormat, Text.PlainText)
+    }
+
+    function test_seek_drag_raises_one_seek_at_release() {
+        const panel = make_panel({ position: 10 })
+        const strip = part(panel, "progress_strip")
+        // The track runs from 4 px to 4 + 167 px of the strip.
+        mousePress(strip, 4 + 167 / 2, 6)
+        verify(panel.dragging)
+        fuzzyCompare(panel.position, 100, 1.5)
+        // The application's updates leave a dragged position alone through
+        // the window; the drag itself moves it.
+        mouseMove(strip, 4 + 167, 6)
+        compare(panel.position, 200)
+        compare(seek_spy.count, 0)
+        mouseRelease(strip, 4 + 167, 6)
+        verify(!panel.dragging)
+        compare(seek_spy.count, 1)
+        compare(seek_spy.signalArguments[0][0], 200)
+        // Beyond the ends the position clamps.
+        mousePress(strip, 1, 6)
+        compare(panel.position, 0)
+        mouseRelease(strip, 1, 6)
+        compare(seek_spy.signalArguments[1][0], 0)
+    }
+
+    function test_seek_with_unknown_length_seeks_to_zero() {
+        const panel = make_panel({ duration: 0, position: 0.5 })
+        fuzzyCompare(part(panel, "progress_fill").width, 167 * 0.5, 0.01)
+        const strip = part(panel, "progress_strip")
+        mouseClick(strip, 100, 6)
+        compare(seek_spy.count, 1)
+        compare(seek_spy.signalArguments[0][0], 0)
+    }
+
+    function test_seek_unavailable_data() {
+        return [
+            { tag: "track starting", props: { track_starting: true } },
+            { tag: "not seekable", props: { seekable: false } },
+            { tag: "no track", props: { has_track: false } },
+        ]
+    }
+
+    function test_seek_unavailable(data) {
+        const panel = make_panel(data.props)
+        panel.position = 10
+        mouseClick(part(panel, "progress_strip"), 100, 6)
+        compare(panel.position, 10)
+        verify(!panel.dragging)
+        compare(seek_spy.count, 0)
+    }
+
+    function test_buttons_follow_their_conditions_data() {
+        return [
+            { tag: "all usable", props: {}, previous: true, play: true, next: true },
+            { tag: "no previous", props: { has_previous: false }, previous: false, play: true, next: true },
+            { tag: "no next", props: { has_next: false }, previous: true, play: true, next: false },
+            { tag: "track starting", props: { track_starting: true }, previous: false, play: false, next: false },
+        ]
+    }
+
+    function test_buttons_follow_their_conditions(data) {
+        const panel = make_panel(data.props)
+        const spies = {}
+        for (const name of ["previous", "play_pause", "next"]) {
+            spies[name] = createTemporaryObject(spy_component, test_case,
+                                                { target: panel, signalName: name })
+        }
+        const cases = [["previous_button", "previous", data.previous], ["play_button", "play_pause", data.play],
+                       ["next_button", "next", data.next]]
+        for (const [button_name, signal_name, usable] of cases) {
+            const button = part(panel, button_name)
+            compare(button.usable, usable, button_name)
+            compare(part(button, "button_icon").color, usable ? Theme.tint_5 : Theme.muted_2, button_name)
+            mouseClick(button)
+            // The accessible press takes the same checked path.
+            button.activate()
+            compare(spies[signal_name].count, usable ? 2 : 0, button_name)
+            compare(button.color, Qt.color("transparent"), button_name)
+        }
+    }
+
+    function test_shuffle_shows_only_its_state() {
+        const panel = make_panel()
+        const spy = createTemporaryObject(spy_component, test_case,
+                                          { target: panel, signalName: "toggle_shuffle" })
+        const button = part(panel, "shuffle_button")
+        compare(button.color, Qt.color("transparent"))
+        mousePress(button)
+        compare(button.color, Qt.color("transparent"))
+        mouseRelease(button)
+        compare(spy.count, 1)
+        panel.shuffle = true
+        compare(button.color, Theme.surface_15)
+        compare(part(panel, "shuffle_icon").color, Theme.accent)
+    }
+
+    function test_double_click_brings_main_window_then_closes() {
+        const panel = make_panel()
+        const order = []
+        panel.show_main_window.connect(() => order.push("main"))
+        panel.close.connect(() => order.push("close"))
+        mouseDoubleClickSequence(part(panel, "drag_area"), 30, 20)
+        compare(order, ["main", "close"])
+    }
+
+    function test_cover_parts_swap_and_icons_stay() {
+        const panel = make_panel()
+        const placeholder = part(panel, "cover_placeholder")
+        fuzzy([placeholder.x, placeholder.y, placeholder.width, placeholder.height], [14, 14, 18, 18],
+              "placeholder")
+        compare(find(panel, "cover_image"), null)
+        const play_icon = part(part(panel, "play_button"), "button_icon")
+        compare(play_icon.name, "play")
+        panel.has_cover = true
+        verify(find(panel, "cover_image") !== null)
+        compare(find(panel, "cover_placeholder"), null)
+        panel.playing = true
+        compare(part(part(panel, "play_button"), "button_icon"), play_icon)
+        compare(play_icon.name, "pause")
+    }
+
+    // ---- Volume control ----
+
+    function test_volume_icon_and_labels_data() {
+        return [
+            { tag: "0.004 rounds to 0", volume: 0.004, icon: "volume-mute", label: "Activar sonido", en: "Unmute" },
+            { tag: "0.006 rounds to 1", volume: 0.006, icon: "volume-min", label: "Silenciar", en: "Mute" },
+            { tag: "0.33", volume: 0.33, icon: "volume-min", label: "Silenciar", en: "Mute" },
+            { tag: "0.34", volume: 0.34, icon: "volume-low", label: "Silenciar", en: "Mute" },
+            { tag: "0.66", volume: 0.66, icon: "volume-low", label: "Silenciar", en: "Mute" },
+            { tag: "0.67", volume: 0.67, icon: "volume", label: "Silenciar", en: "Mute" },
+        ]
+    }
+
+    function test_volume_icon_and_labels(data) {
+        const control = make_volume(data.volume)
+        compare(part(control, "volume_level_icon").name, data.icon)
+        compare(part(control, "volume_level_icon").color,
+                data.icon === "volume-mute" ? Theme.muted_3 : control.level_color)
+        compare(control.mute_label, data.label)
+        // The tick shows the level, not the rounded number.
+        tryCompare(part(control, "level_tick"), "visible", true)
+        test_language.set_english(true)
+        compare(control.mute_label, data.en)
+        compare(control.slider_label, "Volume")
+    }
+
+    function test_volume_wheel_data() {
+        return [
+            { tag: "up at 98 %", volume: 0.98, dy: 120, request: 1.0, commits: 1, handled: true },
+            { tag: "up at 100 %", volume: 1.0, dy: 120, request: -1, commits: 0, handled: true },
+            { tag: "down at 3 %", volume: 0.03, dy: -15, request: 0, commits: 1, handled: true },
+            { tag: "sideways only", volume: 0.5, dy: 0, request: -1, commits: 0, handled: false },
+        ]
+    }
+
+    function test_volume_wheel(data) {
+        const control = make_volume(data.volume)
+        compare(control.wheel_step(data.dy), data.handled)
+        compare(volume_spy.count, data.request < 0 ? 0 : 1)
+        if (data.request >= 0)
+            fuzzyCompare(volume_spy.signalArguments[0][0], data.request, 1e-6)
+        compare(commit_spy.count, data.commits)
+    }
+
+    function test_volume_drag_requests_and_commits_on_release() {
+        const control = make_volume(0.5)
+        const slider = part(control, "slider_touch")
+        mousePress(slider, slider.width / 2, 10)
+        compare(volume_spy.count, 0)
+        mouseMove(slider, slider.width * 0.75, 10)
+        verify(control.dragging)
+        mouseMove(slider, slider.width + 30, 10)
+        verify(volume_spy.count >= 2)
+        compare(volume_spy.signalArguments[volume_spy.count - 1][0], 1)
+        compare(commit_spy.count, 0)
+        // The embedder ignores the requests: the shown volume stays.
+        compare(control.percent, 50)
+        compare(part(control, "percent_text").text, "50%")
+        mouseRelease(slider, slider.width + 30, 10)
+        verify(!control.dragging)
+        compare(commit_spy.count, 1)
+        // A click on the value it has still commits: 39 px of 79 is 49 %.
+        volume_spy.clear()
+        control.volume = 0.49
+        mouseClick(slider, 39, 10)
+        compare(volume_spy.count, 0)
+        compare(commit_spy.count, 2)
+        // The right button changes nothing.
+        mouseClick(slider, 5, 10, Qt.RightButton)
+        compare(volume_spy.count, 0)
+        compare(commit_spy.count, 2)
+    }
+
+    function test_volume_accessible_steps() {
+        const control = make_volume(0.5)
+        control.set_value_text("42.4")
+        fuzzyCompare(volume_spy.signalArguments[0][0], 0.42, 1e-6)
+        compare(commit_spy.count, 1)
+        control.set_value_text("mucho")
+        compare(volume_spy.count, 1)
+        compare(commit_spy.count, 1)
+        control.volume = 1
+        control.step_by(5)
+        compare(volume_spy.count, 1)
+        compare(commit_spy.count, 2)
+    }
+
+    function test_volume_bubble_stays_over_the_slider() {
+        const control = make_volume(0)
+        const slider = part(control, "slider_touch")
+        mouseMove(slider, 10, 10)
+        const bubble = part(control, "percent_bubble")
+        tryCompare(bubble, "visible", true)
+        compare(bubble.x, 23)
+        control.volume = 1
+        tryCompare(bubble, "x", 73)
+        mouseMove(test_case, 590, 190)
+        tryCompare(bubble, "visible", false)
+    }
+
+    // ---- Window ----
+
+    function test_window_size_and_frame_data() {
+        return [
+            { tag: "floating at 100", percent: 100, floating: true, size: [368, 74], card: [2, 2, 364, 70], radius: 9 },
+            { tag: "plain at 100", percent: 100, floating: false, size: [368, 74], card: [0, 0, 368, 74], radius: 0 },
+            { tag: "floating at 50", percent: 50, floating: true, size: [294.4, 59.2],
+              card: [1.6, 1.6, 291.2, 56], radius: 7.2 },
+            { tag: "floating at 200", percent: 200, floating: true, size: [552, 111], card: [3, 3, 546, 105],
+              radius: 13.5 },
+        ]
+    }
+
+    function test_window_size_and_frame(data) {
+        const win = createTemporaryObject(window_component, test_case, { floating_surface: data.floating })
+        win.set_interface_size(data.percent)
+        // Window sizes are whole logical pixels.
+        const sizes = [win.width, win.height, win.minimumWidth, win.maximumWidth, win.minimumHeight, win.maximumHeight]
+        const wanted = [data.size[0], data.size[1], data.size[0], data.size[0], data.size[1], data.size[1]]
+        for (let i = 0; i < sizes.length; ++i)
+            compare(sizes[i], Math.floor(wanted[i]), "window [" + i + "]")
+        const card = part(win.contentItem, "card")
+        fuzzy([card.x, card.y, card.width, card.height], data.card, "card")
+        fuzzyCompare(card.radius, data.radius, 0.01)
+        compare(win.color, data.floating ? Qt.color("transparent") : Theme.surface_16)
+    }
+
+    function test_window_theme_flags_follow_its_properties() {
+        const win = createTemporaryObject(window_component, test_case, { dark_mode: true })
+        const card = part(win.contentItem, "card")
+        compare(card.color, Qt.color("#101E31"))
+        win.midnight_variant = true
+        compare(card.color, Qt.color("#20233D"))
+        compare(card.border.color, Qt.color("#2A3D56"))
+    }
+
+    function test_window_keeps_a_dragged_position_and_hides_on_close_request() {
+        const win = createTemporaryObject(window_component, test_case, { duration_seconds: 100, has_track: true,
+                                                                        seekable: true })
+        const panel = part(win.contentItem, "panel")
+        panel.dragging = true
+        panel.position = 40
+        compare(win.seeking, true)
+        compare(win.position_seconds, 40)
+        win.position_seconds = 12
+        compare(panel.position, 12)
+        const spy = createTemporaryObject(spy_component, test_case,
+                                          { target: win, signalName: "close_clicked" })
+        win.show()
+        win.close()
+        compare(spy.count, 1)
+        // The window stays; hiding is the application's answer.
+        verify(win.visible)
+        win.hide()
+    }
+
+    function test_window_title_in_both_languages() {
+        const win = createTemporaryObject(window_component, test_case)
+        compare(win.title, "Melvo · Reproductor compacto")
+        test_language.set_english(true)
+        compare(win.title, "Melvo · Mini player")
+    }
+}
