@@ -23,6 +23,7 @@
 #include "app/shell/tray.h"
 #include "app/single_instance.h"
 #include "app/window_factory.h"
+#include "app/windows/secondary_windows.h"
 #include "app/wiring/settings_adapter.h"
 #include "app/wiring/wiring.h"
 #include "label_translator.h"
@@ -140,7 +141,7 @@ RunOutcome run(int argc, char** argv) {
 
   // 6. Secondary windows.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
-  not_yet::create_secondary_windows(ctx);
+  create_secondary_windows(ctx);
 
   // 7. Tray, then show requests from later starts bring the main window to
   // the front.
@@ -212,6 +213,7 @@ RunOutcome run(int argc, char** argv) {
   guard->release();
   ctx.window = nullptr;
   main_window.reset();
+  ctx.secondary_windows.reset();
   ctx.prefs.reset();
 
   if (loop_failed) return RunStartupFailed{Status::failure("event loop failed")};

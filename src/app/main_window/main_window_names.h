@@ -267,6 +267,7 @@
   X(show_compact_player)                                                               \
   X(start_stored_track)                                                                \
   X(stop)                                                                              \
+  X(sync_compact_volume, double)                                                       \
   X(toggle_current_group, bool)                                                        \
   X(toggle_favorite, QString)                                                          \
   X(toggle_focus_mode)                                                                 \

@@ -52,6 +52,7 @@ class Controller;
 namespace melvo::app {
 
 class MainWindow;
+struct SecondaryWindows;
 
 // Everything start-up creates and the handlers and event pumps share. All of
 // it lives on the UI thread. Start-up fills the members step by step; a
@@ -110,6 +111,10 @@ struct ShellContext {
   // The tray icon; null when the desktop has no tray host. With it,
   // closing the main window only hides the window.
   std::shared_ptr<platform::tray::TrayWindow> tray;
+
+  // The compact player, focus-mode and playback notice windows; made
+  // right after the main window, released right after it.
+  std::shared_ptr<SecondaryWindows> secondary_windows;
 
   // The start volume (0..1) that start-up sends to the engine.
   float start_volume = 0.8f;

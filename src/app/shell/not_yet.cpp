@@ -4,8 +4,6 @@ namespace melvo::app::not_yet {
 
 void try_layer_shell_platform() {}
 
-void create_secondary_windows(ShellContext&) {}
-
 void spawn_first_use_report() {}
 
 }  // namespace melvo::app::not_yet

@@ -11,10 +11,6 @@ namespace melvo::app::not_yet {
 // nothing yet: the toolkit's default platform is used everywhere.
 void try_layer_shell_platform();
 
-// The compact player, focus-mode and playback notice windows. Does
-// nothing yet.
-void create_secondary_windows(ShellContext& ctx);
-
 // The first-use report thread. Does nothing yet.
 void spawn_first_use_report();
 

@@ -6,6 +6,7 @@
 
 #include "app/main_window/main_window.h"
 #include "app/window_factory.h"
+#include "app/windows/secondary_windows.h"
 #include "app/wiring/property_watch.h"
 #include "platform/linux/tray/tray.h"
 
@@ -39,7 +40,12 @@ void create_tray(ShellContext& ctx) {
     };
   };
   tray::TrayActions actions;
-  actions.show_main = with_main([](MainWindow& w) { present_window(w.window()); });
+  // The main window takes the compact player's place.
+  const std::weak_ptr<SecondaryWindows> secondary = ctx.secondary_windows;
+  actions.show_main = with_main([secondary](MainWindow& w) {
+    if (auto windows = secondary.lock()) windows->close_compact();
+    present_window(w.window());
+  });
   actions.show_mini_player = with_main([](MainWindow& w) { w.raise(mw::show_compact_player); });
   actions.previous = with_main([](MainWindow& w) { w.raise(mw::start_stored_track); });
   actions.play_pause = with_main([](MainWindow& w) { w.raise(mw::play_pause_plain); });

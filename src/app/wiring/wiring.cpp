@@ -16,6 +16,7 @@
 #include "app/settings/apply.h"
 #include "app/settings/handlers.h"
 #include "app/sources/handlers.h"
+#include "app/windows/secondary_windows.h"
 #include "app/wiring/handlers.h"
 #include "app/wiring/playlist_wiring.h"
 #include "app/wiring/property_watch.h"
@@ -209,8 +210,8 @@ void Handlers::register_settings() {
 // ---- secondary windows ----
 
 void Handlers::register_secondary_windows() {
-  // Neither the compact player nor the focus window exists in this build;
-  // only the main window can be brought forward.
+  app::wire_secondary_windows(*ctx_);
+  // Only the main window can be brought forward with a token yet.
   on(mw::activate_with_token, [](app::MainWindow& w, const QString&, bool compact) {
     if (compact) return;
     w.window()->show();
