@@ -23,9 +23,9 @@ using settings::WindowList;
 using settings::WindowNumber;
 using settings::WindowText;
 
-constexpr std::uintmax_t kMaxFileBytes = 32u * 1024 * 1024;
-constexpr int kMaxSide = 8192;
-constexpr std::uint64_t kMaxDecodeBytes = 96u * 1024 * 1024;
+// What a background picture may be: its file, its sides and its decoded memory.
+constexpr library::ImageLimits kPictureLimits{
+    .max_file_bytes = 32u * 1024 * 1024, .max_side = 8192, .max_decode_bytes = 96u * 1024 * 1024};
 constexpr int kTargetWidth = 1536;
 constexpr int kTargetHeight = 1024;
 constexpr double kBlurSigma = 12.0;
@@ -162,8 +162,7 @@ void start_loading(settings::SettingsWindow& window) {
 QImage load_image(const std::string& url) {
   const auto path = file_url_to_path(url);
   if (!path) return {};
-  const auto read = library::read_image_checked(
-      *path, {.max_file_bytes = kMaxFileBytes, .max_side = kMaxSide, .max_decode_bytes = kMaxDecodeBytes});
+  const auto read = library::read_image_checked(*path, kPictureLimits);
   if (!read) return {};
   const QImage& image = read.image;
 
@@ -215,6 +214,12 @@ void handle_action(const settings::SettingsContext& ctx, settings::SettingsWindo
     if (!chosen) return;
     const auto url = path_to_file_url(*chosen);
     if (!url) return;
+    // A file that is no usable picture is not stored: the slot keeps the
+    // picture it had, instead of losing it to one that never loads.
+    if (!library::read_image_checked(*chosen, kPictureLimits)) {
+      settings_tools::show_message(window, "No se pudo abrir la imagen. Se muestra el fondo de Melvo.");
+      return;
+    }
     slot_url(copy, slot) = *url;
     picked = true;
   } else {

@@ -186,5 +186,29 @@ TEST(BackgroundActions, PickUseAndResetSlots) {
   EXPECT_TRUE(loaded(h));
 }
 
+// A chosen file that is no usable picture is refused with the picture
+// message; the slot keeps its picture, in the window and on disk.
+TEST(BackgroundActions, PickingAFileThatIsNoUsablePictureKeepsTheSavedOne) {
+  const auto big = test::dirs().work / "big.png";
+  test::write_file(big, std::string(33u * 1024 * 1024 + 1, 'x'));
+  const auto text = test::dirs().work / "notes.png";
+  test::write_file(text, "not an image");
+  const auto kept = picture("kept.png", 30, 20);
+  for (const fs::path& chosen : {text, big, picture("tall.png", 2, 8193)}) {
+    Harness h;
+    use_transparent(h, 0, "");
+    h.prefs().transparent_background_2 = url_of(kept);
+    ASSERT_TRUE(settings::save_preferences(h.prefs()));
+    const std::string saved = test::read_file(prefs_path());
+    h.dialogs->answers = {chosen};
+    settings_tools::handle_settings_action(h.ctx, "background-pick-2");
+    EXPECT_EQ(h.w().notice(), "No se pudo abrir la imagen. Se muestra el fondo de Melvo.") << chosen;
+    EXPECT_EQ(h.prefs().transparent_background_2, url_of(kept)) << chosen;
+    EXPECT_EQ(h.prefs().transparent_background, 0u) << chosen;
+    EXPECT_EQ(test::read_file(prefs_path()), saved) << chosen;
+    EXPECT_FALSE(h.w().flag(WindowFlag::background_loading)) << chosen;
+  }
+}
+
 }  // namespace
 }  // namespace melvo::theme_background
