@@ -11,5 +11,4 @@ list(APPEND MELVO_QML_FILES
   settings/sections/OptionStrip.qml
   settings/sections/PlaybackSettingsPage.qml
   settings/sections/ShortcutChordRow.qml
-  settings/sections/ShortcutsSettingsPage.qml
-  settings/sections/ThemeGallery.qml)
+  settings/sections/ShortcutsSettingsPage.qml)

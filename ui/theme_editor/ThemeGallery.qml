@@ -1,0 +1,241 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Melvo
+
+// The "Temas" section: six built-in looks as cards, following the desktop's
+// light or dark appearance, the background pictures of the transparent
+// look, the custom palette editor and moving palettes in and out of theme
+// files. The gallery changes no setting: every choice leaves as a settings
+// action (or as the five palette texts), and the new state comes back
+// through its inputs. Only whether the palette editor is open is its own,
+// and it is forgotten with the section.
+Item {
+    id: theme_gallery
+
+    // The settings screen's host; the inputs below follow its window unless
+    // they are set directly.
+    property SettingsHost settings: null
+    readonly property MainWindow window_state: settings ? settings.main_window : null
+
+    property string theme_mode: window_state ? window_state.theme_mode : ""
+    property bool classic_look: window_state ? window_state.classic_theme : false
+    property bool dark: window_state ? window_state.dark : false
+    property bool custom_palette_active: Theme.custom_palette
+    // The saved palette as five "#rrggbb" texts.
+    property var palette_texts: window_state ? window_state.palette_choices : []
+    property real content_width: width
+
+    property bool palette_editor_open: false
+    readonly property int palette_text_count: palette_texts && palette_texts.length !== undefined ? palette_texts.length : 0
+    readonly property bool follows_system: theme_mode === "system" && !classic_look
+
+    signal action(string action_id)
+    signal save_palette(string sidebar, string library, string player, string queue, string controls)
+
+    onAction: (action_id) => {
+        if (settings)
+            settings.settings_action(action_id)
+    }
+    onSave_palette: (sidebar, library, player, queue, controls) => {
+        if (settings)
+            settings.save_palette(sidebar, library, player, queue, controls)
+    }
+
+    // Whether a card stands for the look in use.
+    function card_active(action_id: string): bool {
+        const plain = !custom_palette_active && !classic_look
+        switch (action_id) {
+        case "theme-light":
+            return plain && (theme_mode === "light" || (theme_mode === "system" && !dark))
+        case "theme-dark":
+            return plain && (theme_mode === "dark" || (theme_mode === "system" && dark))
+        case "theme-midnight":
+            return plain && theme_mode === "midnight"
+        case "theme-classic":
+            return classic_look && dark
+        case "theme-classic-light":
+            return classic_look && !dark
+        case "theme-transparent":
+            return theme_mode === "transparent"
+        }
+        return false
+    }
+
+    // Leaving the system mode keeps the variant the interface shows now.
+    function follow_system_clicked() {
+        action(!follows_system ? "theme-system" : (dark ? "theme-dark" : "theme-light"))
+    }
+
+    readonly property var cards: [
+        { title: qsTr("Claro"), action_id: "theme-light", accent: "#4385EF", background: "#F8FBFF", surface: "#E9EFF9" },
+        { title: qsTr("Oscuro"), action_id: "theme-dark", accent: "#76AAFF", background: "#101D31", surface: "#1C2D45" },
+        { title: "Midnight", action_id: "theme-midnight", accent: "#9E97FF", background: "#15182F", surface: "#222344" },
+        { title: qsTr("Clásico"), action_id: "theme-classic", accent: "#08D5E6", background: "#231E35",
+          surface: "#392749", secondary: "#F7488B" },
+        { title: qsTr("Clásico Light"), action_id: "theme-classic-light", accent: "#067584", background: "#F8FBFF",
+          surface: "#EDF5F8", secondary: "#B82760" },
+        { title: qsTr("Atmósfera"), action_id: "theme-transparent", accent: "#8FE7F5", background: "#233954",
+          surface: "#2D3E62", secondary: "#D18FD7" }
+    ]
+
+    implicitWidth: content_width
+    implicitHeight: content.implicitHeight
+
+    component BoxedRow: SettingsOptionRow {
+        width: parent ? parent.width : 0
+        height: Theme.px(63)
+        card: true
+        active: true
+    }
+
+    component Heading: Text {
+        width: parent ? parent.width : 0
+        font.pixelSize: Theme.px(15)
+        font.weight: Font.Bold
+        color: Theme.ink_8
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    Column {
+        id: content
+        width: theme_gallery.content_width
+        spacing: Theme.px(12)
+
+        Text {
+            objectName: "themes_description"
+            width: parent.width
+            text: qsTr("Elige un estilo visual o crea una variante personalizada. La distribución se configura en Apariencia.")
+            wrapMode: Text.WordWrap
+            font.pixelSize: Theme.px(14)
+            color: Theme.muted_3
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Theme.surface_5
+        }
+
+        Heading {
+            text: qsTr("Galería de temas")
+        }
+
+        // The cards share the strip's width down to 145 px each; below that
+        // the row keeps its width and the strip scrolls sideways.
+        Flickable {
+            id: strip
+            objectName: "theme_card_strip"
+            readonly property real view_width: Math.max(theme_gallery.content_width, Theme.px(50))
+            readonly property real gap: Theme.px(14)
+            readonly property real row_minimum: 6 * Theme.px(145) + 5 * gap
+            readonly property bool scrolls: row_minimum > view_width
+            readonly property real card_width: (contentWidth - 5 * gap) / 6
+
+            width: view_width
+            height: scrolls ? Theme.px(250) : Theme.px(236)
+            contentWidth: Math.max(view_width, row_minimum)
+            contentHeight: Theme.px(236)
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            ScrollBar.horizontal: ScrollBar {
+                objectName: "theme_card_scroll_bar"
+                policy: strip.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+
+            Row {
+                spacing: strip.gap
+
+                Repeater {
+                    model: theme_gallery.cards
+                    delegate: ThemePreviewCard {
+                        required property var modelData
+                        objectName: "theme_card_" + modelData.action_id
+                        width: strip.card_width
+                        height: Theme.px(236)
+                        title: modelData.title
+                        accent_color: modelData.accent
+                        preview_background: modelData.background
+                        surface_color: modelData.surface
+                        highlight_color: modelData.secondary ?? modelData.surface
+                        active: theme_gallery.card_active(modelData.action_id)
+                        onApply: theme_gallery.action(modelData.action_id)
+                    }
+                }
+            }
+        }
+
+        SettingsOptionRow {
+            objectName: "follow_system_row"
+            width: parent.width
+            title: qsTr("Seguir la apariencia del sistema")
+            description: qsTr("Usar Claro u Oscuro según el escritorio.")
+            has_switch: true
+            checked: theme_gallery.follows_system
+            active: true
+            onActivated: theme_gallery.follow_system_clicked()
+        }
+
+        Repeater {
+            model: theme_gallery.theme_mode === "transparent" ? 1 : 0
+            delegate: BackgroundGallery {
+                objectName: "background_gallery"
+                width: theme_gallery.content_width
+                content_width: theme_gallery.content_width
+                onAction: (action_id) => theme_gallery.action(action_id)
+            }
+        }
+
+        Heading {
+            text: qsTr("Personalización")
+        }
+
+        BoxedRow {
+            objectName: "create_theme_row"
+            icon: "appearance"
+            title: qsTr("Crear tema propio")
+            description: qsTr("Personaliza los colores del tema actual.")
+            action_text: qsTr("Crear tema")
+            onActivated: theme_gallery.palette_editor_open = true
+        }
+
+        BoxedRow {
+            objectName: "component_editor_row"
+            icon: "settings"
+            title: qsTr("Editor por componentes")
+            description: qsTr("Barra lateral, biblioteca, reproductor, cola y controles.")
+            action_text: theme_gallery.palette_editor_open ? qsTr("Cerrar editor") : qsTr("Abrir editor")
+            onActivated: theme_gallery.palette_editor_open = !theme_gallery.palette_editor_open
+        }
+
+        Repeater {
+            model: theme_gallery.palette_editor_open && theme_gallery.palette_text_count === 5 ? 1 : 0
+            delegate: PaletteEditor {
+                objectName: "palette_editor"
+                width: theme_gallery.content_width
+                height: implicitHeight
+                content_width: theme_gallery.content_width
+                custom_palette_active: theme_gallery.custom_palette_active
+                palette_texts: theme_gallery.palette_texts
+                onAction: (action_id) => theme_gallery.action(action_id)
+                onSave_palette: (sidebar, library, player, queue, controls) =>
+                                theme_gallery.save_palette(sidebar, library, player, queue, controls)
+            }
+        }
+
+        BoxedRow {
+            objectName: "theme_files_row"
+            icon: "arrow-down"
+            title: qsTr("Importar y exportar temas")
+            description: qsTr("Comparte paletas guardadas.")
+            action_text: qsTr("Exportar")
+            secondary_action_text: qsTr("Importar")
+            onActivated: theme_gallery.action("export-theme")
+            onSecondary_activated: theme_gallery.action("import-theme")
+        }
+    }
+}
