@@ -31,19 +31,21 @@ Item {
         width: page.width
 
         Text {
+            objectName: "general_heading"
             width: parent.width
             height: Theme.px(34)
             text: qsTr("Configuración básica del reproductor")
             font.pixelSize: Theme.px(15)
-            color: Theme.ink_1
+            color: Theme.muted_3
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
 
         Rectangle {
+            objectName: "general_divider"
             width: parent.width
             height: 1
-            color: Theme.surface_12
+            color: Theme.surface_5
         }
 
         SettingsOptionRow {
@@ -135,7 +137,8 @@ Item {
 
         SettingsRowActionButton {
             objectName: "update_button"
-            width: Theme.px(213)
+            // Never narrower than its icon and whole label.
+            width: Math.max(Theme.px(213), natural_width)
             height: Theme.px(38)
             text: qsTr("Buscar actualizaciones")
             icon: "refresh"

@@ -62,7 +62,7 @@ Item {
         Rectangle {
             width: parent.width
             height: 1
-            color: Theme.surface_12
+            color: Theme.surface_5
         }
 
         SettingsOptionRow {
@@ -115,7 +115,7 @@ Item {
         Rectangle {
             width: parent.width
             height: 1
-            color: Theme.surface_12
+            color: Theme.surface_5
         }
 
         SettingsOptionRow {
@@ -164,9 +164,9 @@ Item {
         y: page.card_y
         width: page.width - page.card_x
         height: Math.max(card_column.implicitHeight + 2 * Theme.px(22), Theme.px(355))
-        color: Theme.surface_16
+        color: Theme.surface_14
         border.width: 1
-        border.color: Theme.surface_12
+        border.color: Theme.surface_5
         radius: Theme.px(12)
 
         Column {
@@ -252,29 +252,30 @@ Item {
                     Text {
                         id: zero_mark
                         text: "0 s"
-                        color: Theme.ink_1
+                        color: Theme.muted_3
                     }
 
                     Text {
                         width: parent.width - zero_mark.width - fifteen_mark.width - 2 * parent.spacing
                         horizontalAlignment: Text.AlignHCenter
                         text: "5 s"
-                        color: Theme.ink_1
+                        color: Theme.muted_3
                     }
 
                     Text {
                         id: fifteen_mark
                         text: "15 s"
-                        color: Theme.ink_1
+                        color: Theme.muted_3
                     }
                 }
 
                 Text {
+                    objectName: "crossfade_description"
                     width: parent.width
                     text: qsTr("Elige cuántos segundos antes quieres empezar la siguiente canción.")
                     wrapMode: Text.WordWrap
                     font.pixelSize: Theme.px(13)
-                    color: Theme.ink_1
+                    color: Theme.muted_3
                 }
             }
         }
