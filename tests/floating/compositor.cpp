@@ -1,0 +1,170 @@
+#include "floating/compositor.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <wayland-client.h>
+
+#include "support/process.h"
+#include "support/test_dirs.h"
+#include "wlr-virtual-pointer-unstable-v1-client.h"
+
+namespace melvo::test {
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+bool socket_answers(const std::string& path) {
+  wl_display* display = wl_display_connect(path.c_str());
+  if (display == nullptr) return false;
+  const bool ok = wl_display_roundtrip(display) >= 0;
+  wl_display_disconnect(display);
+  return ok;
+}
+
+}  // namespace
+
+HeadlessCompositor::HeadlessCompositor(Kind kind) {
+  // Outside the test's own directories: their parents are closed to
+  // "nobody".
+  char name[] = "/tmp/melvo-compositor-XXXXXX";
+  if (::mkdtemp(name) == nullptr) {
+    error_ = "cannot make a runtime directory";
+    return;
+  }
+  runtime_ = name;
+  const bool root = ::geteuid() == 0;
+  if (root && ::chown(runtime_.c_str(), kNobody, kNobody) != 0) {
+    error_ = "cannot hand the runtime directory to nobody";
+    return;
+  }
+  const std::string width = std::to_string(kWidth);
+  const std::string height = std::to_string(kHeight);
+  QStringList command;
+  QStringList env = {"XDG_RUNTIME_DIR=" + QString::fromStdString(runtime_.string()),
+                     "HOME=" + QString::fromStdString(runtime_.string()), "WAYLAND_DISPLAY", "DISPLAY"};
+  if (kind == Kind::sway) {
+    const auto config = runtime_ / "config";
+    write_file(config, "output HEADLESS-1 mode " + width + "x" + height + "\n");
+    if (root) (void)::chown(config.c_str(), kNobody, kNobody);
+    env << "WLR_BACKENDS=headless"
+        << "WLR_RENDERER=pixman"
+        << "WLR_LIBINPUT_NO_DEVICES=1";
+    command << "sway"
+            << "-c" << QString::fromStdString(config.string());
+  } else {
+    command << "weston"
+            << "--backend=headless-backend.so"
+            << "--socket=wayland-1"
+            << "--width=" + QString::fromStdString(width) << "--height=" + QString::fromStdString(height)
+            << "--idle-time=0"
+            << "--shell=kiosk-shell.so";
+  }
+  if (root) command = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + command;
+  process_.setProcessEnvironment(child_environment(env));
+  process_.setProcessChannelMode(QProcess::MergedChannels);
+  process_.setStandardOutputFile(QString::fromStdString((dirs().work / "compositor.log").string()));
+  process_.start(root ? QStringLiteral("setpriv") : command.takeFirst(), command);
+  if (!process_.waitForStarted(10000)) {
+    error_ = "the compositor did not start";
+    return;
+  }
+  const std::string path = socket();
+  ready_ = eventually([&] { return std::filesystem::exists(path) && socket_answers(path); });
+  if (!ready_) error_ = "no answer on " + path + ": " + read_file(dirs().work / "compositor.log");
+}
+
+HeadlessCompositor::~HeadlessCompositor() {
+  if (process_.state() != QProcess::NotRunning) {
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+  std::error_code ignored;
+  if (!runtime_.empty()) std::filesystem::remove_all(runtime_, ignored);
+}
+
+QStringList HeadlessCompositor::client_env() const {
+  return {"WAYLAND_DISPLAY=" + QString::fromStdString(socket()), "XDG_SESSION_TYPE=wayland", "DISPLAY"};
+}
+
+QImage HeadlessCompositor::screenshot() const {
+  const auto file = dirs().work / "screen.png";
+  std::filesystem::remove(file);
+  const ProcessResult r = run_process("grim", {QString::fromStdString(file.string())},
+                                      {"WAYLAND_DISPLAY=" + QString::fromStdString(socket())}, 20000);
+  if (!r.finished || r.exit_code != 0) return {};
+  return QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
+}
+
+namespace {
+
+struct Globals {
+  zwlr_virtual_pointer_manager_v1* manager = nullptr;
+};
+
+void on_global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+  if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
+    static_cast<Globals*>(data)->manager = static_cast<zwlr_virtual_pointer_manager_v1*>(
+        wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+  }
+}
+void on_global_remove(void*, wl_registry*, uint32_t) {}
+const wl_registry_listener registry_listener = {on_global, on_global_remove};
+
+}  // namespace
+
+VirtualPointer::VirtualPointer(const std::string& socket) {
+  display_ = wl_display_connect(socket.c_str());
+  if (display_ == nullptr) return;
+  Globals globals;
+  registry_ = wl_display_get_registry(display_);
+  wl_registry_add_listener(registry_, &registry_listener, &globals);
+  wl_display_roundtrip(display_);
+  manager_ = globals.manager;
+  if (manager_ == nullptr) return;
+  pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager_, nullptr);
+  wl_display_roundtrip(display_);
+}
+
+VirtualPointer::~VirtualPointer() {
+  if (pointer_ != nullptr) zwlr_virtual_pointer_v1_destroy(pointer_);
+  if (manager_ != nullptr) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(manager_));
+  if (registry_ != nullptr) wl_registry_destroy(registry_);
+  if (display_ != nullptr) wl_display_disconnect(display_);
+}
+
+void VirtualPointer::send() {
+  zwlr_virtual_pointer_v1_frame(pointer_);
+  wl_display_roundtrip(display_);
+}
+
+void VirtualPointer::move_to(int x, int y) {
+  zwlr_virtual_pointer_v1_motion_absolute(pointer_, time_++, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                          HeadlessCompositor::kWidth, HeadlessCompositor::kHeight);
+  send();
+}
+
+void VirtualPointer::press(std::uint32_t button) {
+  zwlr_virtual_pointer_v1_button(pointer_, time_++, button, WL_POINTER_BUTTON_STATE_PRESSED);
+  send();
+}
+
+void VirtualPointer::release(std::uint32_t button) {
+  zwlr_virtual_pointer_v1_button(pointer_, time_++, button, WL_POINTER_BUTTON_STATE_RELEASED);
+  send();
+}
+
+void VirtualPointer::click(std::uint32_t button) {
+  press(button);
+  release(button);
+}
+
+}  // namespace melvo::test

@@ -1,0 +1,77 @@
+#pragma once
+
+// A headless Wayland compositor for one test: sway (wlroots, with the
+// layer shell; pixman rendering, no input devices) or weston (without the
+// layer shell). Compositors refuse to run as root, so a root test starts
+// them as "nobody" in a runtime directory of theirs.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <QImage>
+#include <QProcess>
+#include <QStringList>
+
+struct wl_display;
+struct wl_registry;
+struct wl_seat;
+struct zwlr_virtual_pointer_manager_v1;
+struct zwlr_virtual_pointer_v1;
+
+namespace melvo::test {
+
+class HeadlessCompositor {
+ public:
+  enum class Kind { sway, weston };
+  static constexpr int kWidth = 1280;
+  static constexpr int kHeight = 720;
+
+  explicit HeadlessCompositor(Kind kind);
+  ~HeadlessCompositor();
+  HeadlessCompositor(const HeadlessCompositor&) = delete;
+  HeadlessCompositor& operator=(const HeadlessCompositor&) = delete;
+
+  // False, with `error()` saying why, when the compositor did not come up.
+  bool ready() const { return ready_; }
+  const std::string& error() const { return error_; }
+  // The socket's absolute path: a WAYLAND_DISPLAY any client can use.
+  std::string socket() const { return (runtime_ / "wayland-1").string(); }
+  // The environment of a client of this compositor.
+  QStringList client_env() const;
+  // The whole output, through the screencopy protocol (sway only).
+  QImage screenshot() const;
+
+ private:
+  std::filesystem::path runtime_;
+  QProcess process_;
+  bool ready_ = false;
+  std::string error_;
+};
+
+// A pointer device of the compositor's seat, driven by the test through the
+// virtual-pointer protocol; with it, the seat offers a pointer to clients.
+class VirtualPointer {
+ public:
+  explicit VirtualPointer(const std::string& socket);
+  ~VirtualPointer();
+  VirtualPointer(const VirtualPointer&) = delete;
+  VirtualPointer& operator=(const VirtualPointer&) = delete;
+
+  bool ready() const { return pointer_ != nullptr; }
+  // Output pixels of the headless output.
+  void move_to(int x, int y);
+  void click(std::uint32_t button = 272);
+  void press(std::uint32_t button = 272);
+  void release(std::uint32_t button = 272);
+
+ private:
+  void send();
+  wl_display* display_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  zwlr_virtual_pointer_manager_v1* manager_ = nullptr;
+  zwlr_virtual_pointer_v1* pointer_ = nullptr;
+  std::uint32_t time_ = 1;
+};
+
+}  // namespace melvo::test

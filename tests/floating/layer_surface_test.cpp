@@ -1,0 +1,194 @@
+// The floating windows on a real headless sway: shown as layer surfaces at
+// their place, drawn, clicked through the compositor, and gone when hidden.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "floating/compositor.h"
+#include "platform/linux/floating/connection.h"
+#include "platform/linux/floating/surface.h"
+#include "platform/linux/floating/windows.h"
+
+namespace melvo::floating {
+namespace {
+
+using test::HeadlessCompositor;
+using test::VirtualPointer;
+
+constexpr int kWait = 20000;
+
+// A 200 x 80 red panel that turns blue when clicked.
+constexpr char kPanel[] = R"(
+import QtQuick
+Rectangle {
+  width: 200; height: 80
+  color: "red"
+  MouseArea { anchors.fill: parent; onClicked: parent.color = "blue" }
+}
+)";
+
+class FloatingOnSway : public testing::Test {
+ protected:
+  void SetUp() override {
+    compositor_ = std::make_unique<HeadlessCompositor>(HeadlessCompositor::Kind::sway);
+    ASSERT_TRUE(compositor_->ready()) << compositor_->error();
+    pointer_ = std::make_unique<VirtualPointer>(compositor_->socket());
+    ASSERT_TRUE(pointer_->ready());
+    connection_ = FloatingConnection::open(compositor_->socket().c_str());
+    ASSERT_TRUE(connection_);
+    connection_->set_failure_logger([this] { ++failures_; });
+    install(connection_);
+  }
+
+  void TearDown() override {
+    panel_.reset();
+    surface_.reset();
+    install(nullptr);
+    connection_.reset();
+    pointer_.reset();
+    compositor_.reset();
+  }
+
+  FloatingSurface* make(FloatingKind kind) {
+    PendingKindScope scope(kind);
+    surface_ = platform()->create_window_adapter();
+    EXPECT_TRUE(surface_);
+    QQmlComponent component(&engine_);
+    component.setData(kPanel, QUrl());
+    panel_.reset(qobject_cast<QQuickItem*>(component.create()));
+    EXPECT_TRUE(panel_) << component.errorString().toStdString();
+    surface_->set_content(panel_.get());
+    return surface_.get();
+  }
+
+  // What the compositor shows where no window is.
+  QColor background(QPoint p) {
+    const QImage shot = compositor_->screenshot();
+    return shot.isNull() ? QColor() : shot.pixelColor(p);
+  }
+
+  // The colour the compositor shows at a point of its output, once it is
+  // `want` (or whatever it is at the deadline).
+  QColor screen_at(QPoint p, QColor want) {
+    QColor seen;
+    (void)QTest::qWaitFor(
+        [&] {
+          const QImage shot = compositor_->screenshot();
+          if (shot.isNull()) return false;
+          seen = shot.pixelColor(p);
+          return seen == want;
+        },
+        kWait);
+    return seen;
+  }
+
+  std::unique_ptr<HeadlessCompositor> compositor_;
+  std::unique_ptr<VirtualPointer> pointer_;
+  std::shared_ptr<FloatingConnection> connection_;
+  QQmlEngine engine_;
+  std::unique_ptr<QQuickItem> panel_;
+  std::unique_ptr<FloatingSurface> surface_;
+  int failures_ = 0;
+};
+
+TEST_F(FloatingOnSway, CompactPlayerAppearsAtTheBottomRightTakesClicksAndGoesWhenHidden) {
+  FloatingSurface* s = make(FloatingKind::compact);
+  EXPECT_EQ(surface_for_window(s->window()), s);
+  EXPECT_EQ(s->width(), 200);
+  // 14 px from the right edge, 64 px from the bottom.
+  const int left = HeadlessCompositor::kWidth - 200 - 14;
+  const int top = HeadlessCompositor::kHeight - 80 - 64;
+  const QPoint inside(left + 100, top + 40);
+  // Left of the pointer, which the compositor draws over the window.
+  const QPoint seen(left + 40, top + 40);
+  const QColor empty = background(seen);
+  s->set_visible(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s->configured(); }, kWait));
+
+  EXPECT_EQ(s->margin_x(), left);
+  EXPECT_EQ(s->margin_y(), top);
+  EXPECT_EQ(screen_at(seen, Qt::red), QColor(Qt::red));
+  // Exactly there: the pixels just outside are the desktop's.
+  const QImage shot = compositor_->screenshot();
+  EXPECT_EQ(shot.pixelColor(left, top), QColor(Qt::red));
+  EXPECT_EQ(shot.pixelColor(left + 199, top + 79), QColor(Qt::red));
+  EXPECT_EQ(shot.pixelColor(left - 1, top + 40), empty);
+  EXPECT_EQ(shot.pixelColor(left + 100, top + 80), empty);
+
+  // A click of the compositor's pointer reaches the panel.
+  pointer_->move_to(inside.x(), inside.y());
+  pointer_->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel_->property("color").value<QColor>() == QColor(Qt::blue); }, kWait));
+  EXPECT_EQ(screen_at(seen, Qt::blue), QColor(Qt::blue));
+
+  s->set_visible(false);
+  EXPECT_EQ(s->layer_surface(), nullptr);
+  EXPECT_EQ(screen_at(seen, empty), empty);
+  // The pump stops once nothing is shown.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !connection_->pump_running(); }, kWait));
+  EXPECT_EQ(failures_, 0);
+}
+
+TEST_F(FloatingOnSway, NoticeAppearsAtItsCornerAndAShownWindowComesBackWhereItWas) {
+  FloatingSurface* s = make(FloatingKind::notice);
+  const QPoint middle((HeadlessCompositor::kWidth - 200) / 2 + 100, 18 + 40);
+  const QColor empty = background(middle);
+  s->set_visible(true);
+  s->place_notice("top-center", 0);
+  EXPECT_EQ(screen_at(middle, Qt::red), QColor(Qt::red));
+
+  s->set_visible(false);
+  EXPECT_EQ(screen_at(middle, empty), empty);
+  // A second layer surface of the same window, at the same place.
+  s->set_visible(true);
+  EXPECT_EQ(s->layer_generation(), 2u);
+  EXPECT_EQ(screen_at(middle, Qt::red), QColor(Qt::red));
+}
+
+TEST_F(FloatingOnSway, DraggingTheCompactPlayerMovesItAndReportsTheNewPlace) {
+  FloatingSurface* s = make(FloatingKind::compact);
+  std::vector<std::pair<int, int>> moves;
+  s->set_moved_hook([&](std::int32_t x, std::int32_t y) { moves.emplace_back(x, y); });
+  s->set_visible(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s->configured(); }, kWait));
+  const int left = s->margin_x();
+  const int top = s->margin_y();
+
+  // The panel starts the move when the button goes down, as a drag
+  // handle does; the compositor keeps sending motion while it is held.
+  pointer_->move_to(left + 10, top + 10);
+  pointer_->press();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s->window()->mouseGrabberItem() != nullptr; }, kWait));
+  s->begin_move();
+  pointer_->move_to(left - 90, top - 190);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s->margin_x() == left - 100; }, kWait));
+  pointer_->release();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s->dragging(); }, kWait));
+  EXPECT_EQ(s->margin_y(), top - 200);
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back(), std::make_pair(left - 100, top - 200));
+  ASSERT_TRUE(s->placement().has_value());
+  EXPECT_EQ(s->placement()->output_name, "HEADLESS-1");
+  EXPECT_EQ(screen_at(QPoint(left - 100 + 150, top - 200 + 40), Qt::red), QColor(Qt::red));
+}
+
+TEST_F(FloatingOnSway, SizeChangesOfTheContentResizeTheSurface) {
+  FloatingSurface* s = make(FloatingKind::notice);
+  s->set_visible(true);
+  s->place_notice("top-left", 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s->configured(); }, kWait));
+  const auto generation = s->buffer_generation();
+  panel_->setHeight(120);
+  EXPECT_EQ(s->height(), 120);
+  EXPECT_EQ(s->buffer_generation(), generation + 1);
+  EXPECT_EQ(screen_at(QPoint(18 + 100, 18 + 110), Qt::red), QColor(Qt::red));
+}
+
+}  // namespace
+}  // namespace melvo::floating
