@@ -130,6 +130,15 @@ TestCase {
             { tag: "function key", key: Qt.Key_F5, modifiers: Qt.NoModifier, chord: "F5" },
             { tag: "space", key: Qt.Key_Space, modifiers: Qt.NoModifier, chord: "Space" },
             { tag: "digit", key: Qt.Key_7, modifiers: Qt.AltModifier, chord: "Alt+7" },
+            { tag: "shift with F12", key: Qt.Key_F12, modifiers: Qt.ShiftModifier, chord: "Shift+F12" },
+            { tag: "alt with return", key: Qt.Key_Return, modifiers: Qt.AltModifier, chord: "Alt+Return" },
+            { tag: "meta last", key: Qt.Key_Home, modifiers: Qt.MetaModifier | Qt.ShiftModifier, chord: "Shift+Meta+Home" },
+            { tag: "all four in order", key: Qt.Key_PageDown,
+              modifiers: Qt.MetaModifier | Qt.ShiftModifier | Qt.AltModifier | Qt.ControlModifier,
+              chord: "Control+Alt+Shift+Meta+PageDown" },
+            { tag: "backspace", key: Qt.Key_Backspace, modifiers: Qt.NoModifier, chord: "Backspace" },
+            { tag: "delete", key: Qt.Key_Delete, modifiers: Qt.NoModifier, chord: "Delete" },
+            { tag: "tab", key: Qt.Key_Tab, modifiers: Qt.ControlModifier, chord: "Control+Tab" },
         ]
     }
 
@@ -167,6 +176,82 @@ TestCase {
         compare(made.window_state.shortcut_queue, "A")
         keyClick(Qt.Key_B)
         compare(made.window_state.shortcut_queue, "A", "keys after the capture go elsewhere")
+    }
+
+    // Keys that end nothing: Control+Escape only cancels, a key with no name
+    // leaves the field waiting, and a click elsewhere ends the wait unchanged.
+    function test_capture_ends_without_a_chord() {
+        const made = make_page()
+        const row = child(made.page, "chord_row_shortcut_next")
+        const before = made.window_state.shortcut_next
+        stage.requestActivate()
+        tryVerify(() => stage.active)
+        click(child(row, "chord_field"))
+        verify(row.capturing)
+        tryVerify(() => child(row, "chord_field").activeFocus)
+        keyClick(Qt.Key_Escape, Qt.ControlModifier)
+        verify(!row.capturing)
+        compare(made.window_state.shortcut_next, before)
+        click(child(row, "chord_field"))
+        keyClick(Qt.Key_Shift, Qt.ShiftModifier)
+        keyClick(Qt.Key_Alt, Qt.AltModifier)
+        keyClick(Qt.Key_Meta, Qt.MetaModifier)
+        verify(row.capturing, "modifiers alone never make a chord")
+        const other = child(made.page, "chord_row_shortcut_queue")
+        click(child(other, "chord_field"))
+        verify(!row.capturing, "starting another capture ends the first")
+        verify(other.capturing)
+        mouseClick(made.page, 2, 2)
+        compare(made.window_state.shortcut_next, before)
+    }
+
+    // Space or Return on the focused edit button starts the capture; other keys pass.
+    function test_edit_button_keys_data() {
+        return [
+            { tag: "space", key: Qt.Key_Space, starts: true },
+            { tag: "return", key: Qt.Key_Return, starts: true },
+            { tag: "a letter", key: Qt.Key_X, starts: false },
+        ]
+    }
+
+    function test_edit_button_keys(data) {
+        const made = make_page()
+        const row = child(made.page, "chord_row_global_search")
+        const button = child(row, "chord_edit_button")
+        stage.requestActivate()
+        tryVerify(() => stage.active)
+        button.forceActiveFocus()
+        keyClick(data.key)
+        compare(row.capturing, data.starts)
+    }
+
+    // Side by side from 680 px (1020 px at 150 %), each box at least 401 px high.
+    function test_cards_layout_data() {
+        return [
+            { tag: "679 stacked", width: 679, scale: 100, side_by_side: false },
+            { tag: "680 side by side", width: 680, scale: 100, side_by_side: true },
+            { tag: "1019 at 150 % stacked", width: 1019, scale: 150, side_by_side: false },
+            { tag: "1020 at 150 % side by side", width: 1020, scale: 150, side_by_side: true },
+        ]
+    }
+
+    function test_cards_layout(data) {
+        Theme.interface_scale_percent = data.scale
+        const made = make_page()
+        made.page.width = data.width
+        const app_card = child(made.page, "app_shortcuts_card")
+        const global_card = child(made.page, "global_shortcuts_card")
+        verify(app_card.height >= Theme.px(401) - 0.01)
+        if (data.side_by_side) {
+            compare(global_card.y, 0)
+            fuzzyCompare(app_card.width, (data.width - Theme.px(16)) / 2, 0.01)
+            compare(global_card.height, app_card.height)
+        } else {
+            compare(global_card.x, 0)
+            compare(global_card.y, app_card.height + Theme.px(16))
+            compare(global_card.width, data.width)
+        }
+        compare(child(made.page, "restore_shortcuts_button").width, data.width - 16)
     }
 
     function test_global_note_data() {
@@ -225,6 +310,8 @@ TestCase {
         listen(made.host, "reset_shortcuts")
         click(child(made.page, "restore_shortcuts_button"))
         compare(spy.count, 1)
-        verify(!child(made.page, "save_app_shortcuts_button").activeFocusOnTab)
+        for (const name of ["save_app_shortcuts_button", "save_global_shortcuts_button", "restore_shortcuts_button"])
+            verify(!child(made.page, name).activeFocusOnTab, name + " is passed by with Tab")
+        compare(child(child(made.page, "save_global_shortcuts_button"), "button_tooltip").text, "Guardar atajos globales")
     }
 }

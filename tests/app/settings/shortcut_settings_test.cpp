@@ -65,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A blank text would leave the action without any key.
         Refusal{with_local(4, "   "), kInvalid},
         Refusal{with_local(4, "Control+f"), "Un atajo está asignado a más de una acción"},
+        // The in-player reader takes "Control" only, so "Ctrl+F" is no second Control+F.
+        Refusal{with_local(4, "Ctrl+F"), kInvalid},
+        // Modifiers held alone name no key.
+        Refusal{with_local(4, "Control+Shift"), kInvalid}, Refusal{with_local(4, "Control+"), kInvalid},
         Refusal{with_local(4, "Control+Shift+2"), "Ese atajo está reservado para navegar por la biblioteca"},
         Refusal{with_local(4, "Control+Plus"), "Ese atajo está reservado para cambiar el tamaño de la interfaz"},
         Refusal{with_local(4, "Control+Shift?+Plus"), "Ese atajo está reservado para cambiar el tamaño de la interfaz"},
@@ -122,6 +126,8 @@ TEST(GlobalShortcuts, InvalidOrRepeatedTextsAreRefused) {
   for (const Six& texts :
        {Six{"Control+Alt+,", "Control+5", "Control+Alt+.", "Control+Alt+K", "Control+Alt+M", "Control+Alt+I"},
         Six{"Control+Alt+,", "Control+Alt+-", "Control+Alt+.", "Control+Alt+K", "control+alt+k", "Control+Alt+I"},
+        // Modifiers alone name no key.
+        Six{"Control+Alt+,", "Control+Alt+-", "Control+Alt+.", "Control+Alt", "Control+Alt+M", "Control+Alt+I"},
         // One chord in two spellings is the same shortcut twice.
         Six{"Control+Alt+,", "Control+Alt+-", "Control+Alt+.", "Control+Alt+K", "Ctrl+Alt+K", "Control+Alt+I"}}) {
     h.w().texts[WindowText::global_search] = "typed";
