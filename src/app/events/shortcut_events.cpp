@@ -10,6 +10,7 @@
 #include "app/playback/controller.h"
 #include "app/shell/context.h"
 #include "app/window_factory.h"
+#include "platform/linux/window/activation.h"
 #include "platform/linux/window/ewmh.h"
 
 namespace melvo::events {
@@ -65,7 +66,14 @@ void handle_shortcut_action(app::ShellContext& ctx, app::MainWindow& w, GlobalSh
       app::present_window(w.window());
       w.raise(mw::open_view, QStringLiteral("Canciones"));
       w.focus_search();
-      if (timestamp && w.window() != nullptr) raise_main_window_x11(w.window(), *timestamp);
+      if (w.window() != nullptr) {
+        if (timestamp) {
+          raise_main_window_x11(w.window(), *timestamp);
+        } else if (!has_token && hotkeys::is_wayland_session()) {
+          // No proof of a user action to pass on: ask for attention instead.
+          request_main_window_attention(*w.window());
+        }
+      }
       break;
     case GlobalShortcutAction::mini_player:
       w.raise(mw::show_compact_player);
