@@ -18,7 +18,7 @@ Item {
     property string label: ""
     property color fill_color: Theme.accent
     property color track_color: Theme.surface_5
-    property color knob_color: Theme.surface_2
+    property color knob_color: Theme.surface_16
     property bool show_knob: true
     property var bars: []
 
