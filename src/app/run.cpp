@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSocketNotifier>
@@ -141,6 +142,8 @@ RunOutcome run(int argc, char** argv) {
 
   // 6. Secondary windows.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
+  // Every window and the tray carry the program's own icon.
+  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Melvo/globals/icons/brand.png")));
   create_secondary_windows(ctx);
 
   // 7. Tray, then show requests from later starts bring the main window to

@@ -7,7 +7,11 @@
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
+#include <QPixmap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSystemTrayIcon>
@@ -170,6 +174,18 @@ class TrayMenu : public ::testing::Test {
   void TearDown() override { locale::apply_language(locale::LanguagePreference::Spanish); }
   Calls calls;
 };
+
+// The tray shows the program's own icon, the one its windows carry.
+TEST_F(TrayMenu, IconIsTheApplicationIcon) {
+  QPixmap brand(256, 256);
+  brand.fill(QColor(0x12, 0x34, 0x56));
+  QGuiApplication::setWindowIcon(QIcon(brand));
+  TrayWindow tray(calls.actions());
+  QGuiApplication::setWindowIcon(QIcon());
+  const QImage shown = tray.icon().icon().pixmap(64, 64).toImage();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.pixelColor(32, 32), QColor(0x12, 0x34, 0x56));
+}
 
 TEST_F(TrayMenu, NothingLoadedGreysOutPlaybackAndSaysSo) {
   TrayWindow tray(calls.actions());

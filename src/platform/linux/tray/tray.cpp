@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
@@ -121,7 +122,10 @@ TrayWindow::TrayWindow(TrayActions actions)
   click_timer_->setInterval(kDoubleClickMs);
   connect(click_timer_, &QTimer::timeout, this, [this] { run(actions_.show_mini_player); });
 
-  icon_->setIcon(line_icon(kPlay, 256));
+  // The program's own icon, the one its windows carry; a line drawing only
+  // when the program has set none.
+  const QIcon app_icon = QGuiApplication::windowIcon();
+  icon_->setIcon(app_icon.isNull() ? line_icon(kPlay, 256) : app_icon);
   icon_->setContextMenu(menu_.get());
   connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Trigger) activated();
