@@ -26,7 +26,7 @@
 #include "app/playlists/queue_table.h"
 #include "app/settings/preferences.h"
 #include "library/database.h"
-#include "real_window/paced_output.h"
+#include "real_window/real_window_fixture.h"
 #include "real_window/x_input.h"
 #include "support/audio_fixtures.h"
 #include "support/process.h"
@@ -48,11 +48,7 @@ using namespace std::chrono_literals;
 // column captions and the folder group's heading.
 constexpr QPoint kSongsNavigation{75, 160};
 constexpr QPoint kAddFolderButton{671, 102};
-constexpr int kFirstRowY = 312;
-constexpr int kRowPitch = 49;
-constexpr int kRowTitleX = 350;
 constexpr QPoint kPlayButton{909, 428};
-constexpr QRect kNowPlayingText{770, 250, 310, 45};
 constexpr QRect kPlayButtonArea{889, 408, 40, 40};
 constexpr QRect kTimes{775, 360, 300, 25};
 constexpr QRect kSongList{212, 195, 512, 300};
@@ -78,175 +74,8 @@ constexpr QPoint kSearchClear{721, 35};
 constexpr QPoint kMenuOffset{8, 6};
 constexpr QPoint kQueueEntry{60, 12 + 28 + 14};
 constexpr QPoint kFavouriteEntry{60, 12 + 2 * 28 + 14};
-// The sidebar's entries from "Mi música" down to "Ajustes", 54 px apart,
-// the support entry at its foot, and the content area between the sidebar
-// and the player column.
-constexpr int kSidebarEntryX = 90;
-constexpr int kFirstSidebarEntryY = 105;
-constexpr int kSidebarEntryPitch = 54;
-constexpr QPoint kSupportNavigation{106, 668};
-constexpr QRect kContentArea{212, 76, 548, 644};
 
-// Songs that are played last this long, so that they are still playing
-// when a loaded machine gets round to looking.
-constexpr double kPlayedSeconds = 30;
 
-AudioFixture song(const std::string& title, double seconds = kPlayedSeconds) {
-  AudioFixture f;
-  f.seconds = seconds;
-  f.tags = {title, "Intérprete", "Álbum", "", "", "", 0};
-  return f;
-}
-
-class RealWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(bus.running());
-    ASSERT_TRUE(display.running()) << "Xvfb did not start";
-    ASSERT_TRUE(output.ready());
-    music = dirs().work / "música";
-    fs::create_directories(music);
-    prefs = settings::default_preferences();
-    prefs.startup_sound = false;
-    prefs.interface_size = 100;
-    prefs.window_width = 1100;
-    prefs.window_height = 720;
-    prefs.window_maximized = false;
-    // One song per request, in list order.
-    prefs.advance_after_track = false;
-    prefs.remember_shuffle = true;
-    prefs.last_shuffle = false;
-  }
-
-  void TearDown() override {
-    if (HasFailure()) {
-      // Kept with MELVO_KEEP_TEST_DIRS for a look at what was on screen.
-      const QImage last = screenshot();
-      if (!last.isNull()) last.save(QString::fromStdString((dirs().work / "failure.png").string()));
-    }
-    if (melvo && melvo->state() != QProcess::NotRunning) quit();
-    const std::string errors = program_errors();
-    if (!errors.empty()) std::cerr << "--- the program's standard error ---\n" << errors;
-  }
-
-  // What the program wrote to its standard error so far, every run of the
-  // test in one.
-  std::string program_errors() const { return read_file(errors_file()); }
-  static fs::path errors_file() { return dirs().work / "melvo.stderr"; }
-
-  // Starts the program on the private display with the saved preferences
-  // and waits for its window; positions are then relative to it.
-  void start(const QStringList& args = {}, const QStringList& extra_env = {}) {
-    ASSERT_TRUE(settings::save_preferences(prefs));
-    melvo = std::make_unique<QProcess>();
-    // One device pixel per logical pixel, whatever the screen reports.
-    melvo->setProcessEnvironment(child_environment(QStringList{"QT_QPA_PLATFORM=xcb", "QT_QUICK_BACKEND=software",
-                                                               "QT_QUICK_CONTROLS_STYLE=Basic", "QT_SCALE_FACTOR=1",
-                                                               "QT_ENABLE_HIGHDPI_SCALING=0"} +
-                                                   extra_env));
-    std::optional<std::string> window;
-    ASSERT_TRUE(start_x_client(*melvo, QStringLiteral(MELVO_EXECUTABLE), args, errors_file(),
-                               [&] { return (window = find_x_window("Melvo", melvo->processId())).has_value(); }))
-        << "no window appeared on " << display.display() << "\n"
-        << program_errors();
-    const auto frame = x_window_geometry(*window);
-    ASSERT_TRUE(frame);
-    origin = QPoint(frame->x, frame->y);
-    ASSERT_EQ(QSize(frame->width, frame->height), QSize(prefs.window_width, prefs.window_height));
-    // The first frame comes after the window is mapped (the screen is black
-    // before it).
-    QImage black(kNowPlayingText.size(), QImage::Format_RGB32);
-    black.fill(Qt::black);
-    ASSERT_TRUE(drawn_differently(black, kNowPlayingText)) << "the window was never drawn";
-    ASSERT_TRUE(eventually([] { return !playerctl({"status"}).empty(); })) << "no MPRIS service";
-  }
-
-  void quit() {
-    melvo->terminate();
-    ASSERT_TRUE(melvo->waitForFinished(20000));
-    EXPECT_EQ(melvo->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(melvo->exitCode(), 0);
-  }
-
-  QPoint at(QPoint in_window) const { return origin + in_window; }
-  static QPoint row(int index) { return {kRowTitleX, kFirstRowY + index * kRowPitch}; }
-  // A part of the window as drawn now.
-  QImage screen(const QRect& area) const {
-    const QImage all = screenshot();
-    return all.isNull() ? QImage() : all.copy(area.translated(origin));
-  }
-  // Waits until at least `least` pixels of a part of the window differ
-  // from `before`.
-  bool drawn_differently(const QImage& before, const QRect& area, std::chrono::milliseconds timeout = 20s,
-                         int least = 20) const {
-    return eventually(
-        [&] {
-          const QImage now = screen(area);
-          return !now.isNull() && changed_pixels(before, now, now.rect()) >= least;
-        },
-        timeout);
-  }
-
-  // Writes the song and saves it as the one to come back to, paused.
-  bool remember_song(const fs::path& file, const std::string& title, double seconds) {
-    if (write_audio_fixture(file, song(title, seconds)).empty()) return false;
-    playback::ResumeSnapshot last;
-    last.remember_track = true;
-    last.current_path = file.string();
-    last.duration = playback::PlayTime{static_cast<std::uint64_t>(seconds), 0};
-    last.title = title;
-    last.artist = "Intérprete";
-    return playback::save_resume_point(last, {});
-  }
-
-  fs::path library_file() const { return *settings::config_dir() / "library.sqlite3"; }
-  int count(const std::string& table) const {
-    const std::string n = query_text(library_file(), "SELECT COUNT(*) FROM " + table);
-    return n.empty() ? 0 : std::stoi(n);
-  }
-  std::string title_of(const std::string& where) const {
-    return query_text(library_file(), "SELECT title FROM tracks WHERE " + where);
-  }
-
-  // Watches the output for the song named: it is announced as playing and
-  // sound reaches the device.
-  void expect_playing(const std::string& title, std::size_t from_frame) {
-    EXPECT_TRUE(eventually([&] {
-      return playerctl({"metadata", "title"}) == title;
-    })) << "playing "
-        << playerctl({"metadata", "title"}) << ", not " << title;
-    EXPECT_TRUE(eventually([&] { return playerctl({"status"}) == "Playing"; })) << playerctl({"status"});
-    EXPECT_TRUE(eventually([&] { return output.peak(from_frame) > 1000; })) << "no sound reached the device";
-  }
-
-  // A double click on a row plays its song, heard from that moment on.
-  void double_click_plays(QPoint where, const std::string& title) {
-    const std::size_t mark = output.frames();
-    pointer_double_click(at(where));
-    expect_playing(title, mark);
-  }
-
-  // The desktop's file chooser: no portal on this bus, so the program asks
-  // zenity, which here records its arguments in `zenity_log` and answers
-  // `answer`. The program finds it through the environment returned.
-  QString answering_zenity(const fs::path& answer) {
-    const fs::path bin = dirs().work / "bin";
-    fs::create_directories(bin);
-    write_file(bin / "zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + zenity_log().string() +
-                                   "'; done\nprintf '%s\\n' '" + answer.string() + "'\n");
-    chmod((bin / "zenity").c_str(), 0755);
-    return QString::fromStdString("PATH=" + bin.string() + ":" + std::getenv("PATH"));
-  }
-  static fs::path zenity_log() { return dirs().work / "zenity.log"; }
-
-  SessionBus bus;
-  Xvfb display{1280, 800};
-  PacedOutput output;
-  fs::path music;
-  settings::Preferences prefs;
-  std::unique_ptr<QProcess> melvo;
-  QPoint origin;
-};
 
 TEST_F(RealWindow, SongsPageListsTheLibraryInTheSavedOrderAndPlaysTheDoubleClickedRow) {
   // File order, title order and the saved order (titles descending) differ.
@@ -462,16 +291,6 @@ TEST_F(RealWindow, FoldersViewOpensAFolderPageByPageAndASubfolderAndGoesBack) {
   play_entry(2, "Pista 002");
 }
 
-// The lines of a program's standard error that are QML's warnings and
-// errors (a script error, a binding loop, a component that did not load).
-std::string qml_warnings(const std::string& errors) {
-  static const std::regex kQml(R"(qrc:|\.qml|TypeError|ReferenceError|Binding loop|QQmlComponent)");
-  std::istringstream lines(errors);
-  std::string found;
-  for (std::string line; std::getline(lines, line);)
-    if (std::regex_search(line, kQml)) found += line + "\n";
-  return found;
-}
 
 // A window wide enough for the playlists' side panel (1280×760 at 100 %):
 // the panel fills the left of the content area under the playlists
@@ -1027,7 +846,6 @@ TEST_F(QueueViewWindow, KeysMoveASongTheQueueIsSavedAsAPlaylistAndClearedAfterCo
 // under the "Ajustes" heading is wider than the frame, so it shows General
 // to Avanzado and scrolls to "Acerca de" by its bar; the search results
 // list from under the strip, the first row's middle at y 256.
-constexpr int kSettingsStripY = 146;
 constexpr QRect kSettingsStrip{236, 123, 1020, 40};
 constexpr QPoint kSettingsStripBarEnd{1245, 167};
 constexpr QRect kSettingsBelowStrip{236, 185, 1020, 200};

@@ -1,0 +1,229 @@
+// The fixture of the tests that run the real program on a private X server:
+// a session bus, a paced ALSA sink, a music folder and saved preferences;
+// it starts the program, finds its window and looks at what it drew.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+
+#include "app/config_dir.h"
+#include "app/library/resume_point.h"
+#include "app/settings/preferences.h"
+#include "real_window/paced_output.h"
+#include "real_window/x_input.h"
+#include "support/audio_fixtures.h"
+#include "support/process.h"
+#include "support/program_probes.h"
+#include "support/session_bus.h"
+#include "support/test_dirs.h"
+#include "support/xvfb.h"
+
+namespace melvo::test {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The player column's line that names the song, drawn once the window is.
+constexpr QRect kNowPlayingText{770, 250, 310, 45};
+// The sidebar's entries from "Mi música" down to "Ajustes", 54 px apart,
+// the support entry at its foot, and the content area between the sidebar
+// and the player column.
+constexpr int kSidebarEntryX = 90;
+constexpr int kFirstSidebarEntryY = 105;
+constexpr int kSidebarEntryPitch = 54;
+constexpr QPoint kSupportNavigation{106, 668};
+constexpr QRect kContentArea{212, 76, 548, 644};
+// The song list's rows, 49 px apart, and where their titles are.
+constexpr int kFirstRowY = 312;
+constexpr int kRowPitch = 49;
+constexpr int kRowTitleX = 350;
+// The settings' strip of sections, at the height of its labels.
+constexpr int kSettingsStripY = 146;
+
+// Songs that are played last this long, so that they are still playing
+// when a loaded machine gets round to looking.
+constexpr double kPlayedSeconds = 30;
+
+inline AudioFixture song(const std::string& title, double seconds = kPlayedSeconds) {
+  AudioFixture f;
+  f.seconds = seconds;
+  f.tags = {title, "Intérprete", "Álbum", "", "", "", 0};
+  return f;
+}
+
+// The lines of a program's standard error that are QML's warnings and
+// errors (a script error, a binding loop, a component that did not load).
+inline std::string qml_warnings(const std::string& errors) {
+  static const std::regex kQml(R"(qrc:|\.qml|TypeError|ReferenceError|Binding loop|QQmlComponent)");
+  std::istringstream lines(errors);
+  std::string found;
+  for (std::string line; std::getline(lines, line);)
+    if (std::regex_search(line, kQml)) found += line + "\n";
+  return found;
+}
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(bus.running());
+    ASSERT_TRUE(display.running()) << "Xvfb did not start";
+    ASSERT_TRUE(output.ready());
+    music = dirs().work / "música";
+    fs::create_directories(music);
+    prefs = settings::default_preferences();
+    prefs.startup_sound = false;
+    prefs.interface_size = 100;
+    prefs.window_width = 1100;
+    prefs.window_height = 720;
+    prefs.window_maximized = false;
+    // One song per request, in list order.
+    prefs.advance_after_track = false;
+    prefs.remember_shuffle = true;
+    prefs.last_shuffle = false;
+  }
+
+  void TearDown() override {
+    if (HasFailure()) {
+      // Kept with MELVO_KEEP_TEST_DIRS for a look at what was on screen.
+      const QImage last = screenshot();
+      if (!last.isNull()) last.save(QString::fromStdString((dirs().work / "failure.png").string()));
+    }
+    if (melvo && melvo->state() != QProcess::NotRunning) quit();
+    const std::string errors = program_errors();
+    if (!errors.empty()) std::cerr << "--- the program's standard error ---\n" << errors;
+  }
+
+  // What the program wrote to its standard error so far, every run of the
+  // test in one.
+  std::string program_errors() const { return read_file(errors_file()); }
+  static fs::path errors_file() { return dirs().work / "melvo.stderr"; }
+
+  // Starts the program on the private display with the saved preferences
+  // and waits for its window; positions are then relative to it.
+  void start(const QStringList& args = {}, const QStringList& extra_env = {}) {
+    ASSERT_TRUE(settings::save_preferences(prefs));
+    melvo = std::make_unique<QProcess>();
+    // One device pixel per logical pixel, whatever the screen reports.
+    melvo->setProcessEnvironment(child_environment(QStringList{"QT_QPA_PLATFORM=xcb", "QT_QUICK_BACKEND=software",
+                                                               "QT_QUICK_CONTROLS_STYLE=Basic", "QT_SCALE_FACTOR=1",
+                                                               "QT_ENABLE_HIGHDPI_SCALING=0"} +
+                                                   extra_env));
+    std::optional<std::string> window;
+    ASSERT_TRUE(start_x_client(*melvo, QStringLiteral(MELVO_EXECUTABLE), args, errors_file(),
+                               [&] { return (window = find_x_window("Melvo", melvo->processId())).has_value(); }))
+        << "no window appeared on " << display.display() << "\n"
+        << program_errors();
+    const auto frame = x_window_geometry(*window);
+    ASSERT_TRUE(frame);
+    origin = QPoint(frame->x, frame->y);
+    ASSERT_EQ(QSize(frame->width, frame->height), QSize(prefs.window_width, prefs.window_height));
+    // The first frame comes after the window is mapped (the screen is black
+    // before it).
+    QImage black(kNowPlayingText.size(), QImage::Format_RGB32);
+    black.fill(Qt::black);
+    ASSERT_TRUE(drawn_differently(black, kNowPlayingText)) << "the window was never drawn";
+    ASSERT_TRUE(eventually([] { return !playerctl({"status"}).empty(); })) << "no MPRIS service";
+  }
+
+  void quit() {
+    melvo->terminate();
+    ASSERT_TRUE(melvo->waitForFinished(20000));
+    EXPECT_EQ(melvo->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(melvo->exitCode(), 0);
+  }
+
+  QPoint at(QPoint in_window) const { return origin + in_window; }
+  static QPoint row(int index) { return {kRowTitleX, kFirstRowY + index * kRowPitch}; }
+  // A part of the window as drawn now.
+  QImage screen(const QRect& area) const {
+    const QImage all = screenshot();
+    return all.isNull() ? QImage() : all.copy(area.translated(origin));
+  }
+  // Waits until at least `least` pixels of a part of the window differ
+  // from `before`.
+  bool drawn_differently(const QImage& before, const QRect& area, std::chrono::milliseconds timeout = 20s,
+                         int least = 20) const {
+    return eventually(
+        [&] {
+          const QImage now = screen(area);
+          return !now.isNull() && changed_pixels(before, now, now.rect()) >= least;
+        },
+        timeout);
+  }
+
+  // Writes the song and saves it as the one to come back to, paused.
+  bool remember_song(const fs::path& file, const std::string& title, double seconds) {
+    if (write_audio_fixture(file, song(title, seconds)).empty()) return false;
+    playback::ResumeSnapshot last;
+    last.remember_track = true;
+    last.current_path = file.string();
+    last.duration = playback::PlayTime{static_cast<std::uint64_t>(seconds), 0};
+    last.title = title;
+    last.artist = "Intérprete";
+    return playback::save_resume_point(last, {});
+  }
+
+  fs::path library_file() const { return *settings::config_dir() / "library.sqlite3"; }
+  int count(const std::string& table) const {
+    const std::string n = query_text(library_file(), "SELECT COUNT(*) FROM " + table);
+    return n.empty() ? 0 : std::stoi(n);
+  }
+  std::string title_of(const std::string& where) const {
+    return query_text(library_file(), "SELECT title FROM tracks WHERE " + where);
+  }
+
+  // Watches the output for the song named: it is announced as playing and
+  // sound reaches the device.
+  void expect_playing(const std::string& title, std::size_t from_frame) {
+    EXPECT_TRUE(eventually([&] {
+      return playerctl({"metadata", "title"}) == title;
+    })) << "playing "
+        << playerctl({"metadata", "title"}) << ", not " << title;
+    EXPECT_TRUE(eventually([&] { return playerctl({"status"}) == "Playing"; })) << playerctl({"status"});
+    EXPECT_TRUE(eventually([&] { return output.peak(from_frame) > 1000; })) << "no sound reached the device";
+  }
+
+  // A double click on a row plays its song, heard from that moment on.
+  void double_click_plays(QPoint where, const std::string& title) {
+    const std::size_t mark = output.frames();
+    pointer_double_click(at(where));
+    expect_playing(title, mark);
+  }
+
+  // The desktop's file chooser: no portal on this bus, so the program asks
+  // zenity, which here records its arguments in `zenity_log` and answers
+  // `answer`. The program finds it through the environment returned.
+  QString answering_zenity(const fs::path& answer) {
+    const fs::path bin = dirs().work / "bin";
+    fs::create_directories(bin);
+    write_file(bin / "zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + zenity_log().string() +
+                                   "'; done\nprintf '%s\\n' '" + answer.string() + "'\n");
+    chmod((bin / "zenity").c_str(), 0755);
+    return QString::fromStdString("PATH=" + bin.string() + ":" + std::getenv("PATH"));
+  }
+  static fs::path zenity_log() { return dirs().work / "zenity.log"; }
+
+  SessionBus bus;
+  Xvfb display{1280, 800};
+  PacedOutput output;
+  fs::path music;
+  settings::Preferences prefs;
+  std::unique_ptr<QProcess> melvo;
+  QPoint origin;
+};
+
+}  // namespace melvo::test
