@@ -190,5 +190,22 @@ TEST_F(FloatingOnSway, SizeChangesOfTheContentResizeTheSurface) {
   EXPECT_EQ(screen_at(QPoint(18 + 100, 18 + 110), Qt::red), QColor(Qt::red));
 }
 
+TEST_F(FloatingOnSway, ALostCompositorIsLoggedOncePerFailureStreak) {
+  FloatingSurface* s = make(FloatingKind::compact);
+  s->set_visible(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s->configured(); }, kWait));
+  pointer_.reset();
+  compositor_.reset();
+  // The pump stops and reports once; the window itself stays.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return failures_ == 1 && !connection_->pump_running(); }, kWait));
+  QTest::qWait(100);
+  EXPECT_EQ(failures_, 1);
+  EXPECT_TRUE(s->visible());
+  // Shown anew, the next failure is a new streak.
+  s->set_visible(false);
+  s->set_visible(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return failures_ == 2; }, kWait));
+}
+
 }  // namespace
 }  // namespace melvo::floating
