@@ -285,38 +285,6 @@ TEST_F(FacadeTest, WaylandParentIsANoOpElsewhere) {
   EXPECT_EQ(child.transientParent(), nullptr);
 }
 
-TEST_F(FacadeTest, FocusWindowTakesThePlayerStateAndThemeFlags) {
-  auto focus = app::create_window(QStringLiteral("focus_mode/FocusModeWindow.qml"));
-  ASSERT_TRUE(focus) << focus.message();
-  main->set(mw::now_playing_title, QStringLiteral("Canción"));
-  main->set(mw::awaiting_engine, true);
-  main->set(mw::can_go_next, true);
-  main->set(mw::dark, true);
-  QImage backdrop(4, 4, QImage::Format_ARGB32);
-  backdrop.fill(Qt::red);
-  main->set(mw::cover_backdrop_2, backdrop);
-  app::forward_player_state(*main, focus->window.get());
-  QQuickWindow* window = focus->window.get();
-  EXPECT_EQ(window->property("now_playing_title").toString(), QStringLiteral("Canción"));
-  EXPECT_TRUE(window->property("has_cover_backdrop").toBool());
-  QObject* panel = window->findChild<QObject*>(QStringLiteral("focus_panel"));
-  ASSERT_NE(panel, nullptr);
-  EXPECT_FALSE(panel->property("next_enabled").toBool()) << "a pending engine command disables the transport";
-  main->set(mw::awaiting_engine, false);
-  app::forward_player_state(*main, window);
-  EXPECT_TRUE(panel->property("next_enabled").toBool());
-  EXPECT_FALSE(panel->property("previous_enabled").toBool());
-
-  // The focus window's own Theme follows its flags; the main window's is its own.
-  QQmlExpression expression(qmlContext(window), window, QStringLiteral("Theme"));
-  QObject* focus_theme = expression.evaluate().value<QObject*>();
-  ASSERT_NE(focus_theme, nullptr);
-  EXPECT_TRUE(focus_theme->property("dark_mode").toBool());
-  main->set(mw::dark, false);
-  EXPECT_TRUE(focus_theme->property("dark_mode").toBool());
-  EXPECT_FALSE(global_value("Theme", "dark_mode").toBool());
-}
-
 }  // namespace
 }  // namespace melvo::test
 

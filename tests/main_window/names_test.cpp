@@ -112,12 +112,6 @@ TEST_F(ListedNamesTest, EveryListedMainWindowMemberMatchesTheWindowRoot) {
   expect_listed_members_match(main->window(), app::main_window_members());
 }
 
-TEST(ListedNames, EveryForwardedFocusWindowMemberMatchesTheWindowRoot) {
-  auto focus = app::create_window(QStringLiteral("focus_mode/FocusModeWindow.qml"));
-  ASSERT_TRUE(focus) << focus.message();
-  expect_listed_members_match(focus->window.get(), app::focus_window_members());
-}
-
 // Members the window does not have, as a misspelt or outdated list entry
 // would name them.
 constexpr app::Property<int, app::Access::write> kMissingProperty{"no_such_property"};

@@ -94,15 +94,15 @@ TestCase {
         compare(part(bar, "theme_label").text, "Claro")
         compare(part(bar, "theme_icon").name, "sun")
 
-        compare(part(bar, "maximize_control").label, "Maximizar ventana")
+        compare(part(bar, "maximize_control").tooltip, "Maximizar ventana")
         bar.window_maximized = true
-        compare(part(bar, "maximize_control").label, "Restaurar ventana")
-        compare(part(bar, "focus_mode_control").label, "Activar modo concentración")
+        compare(part(bar, "maximize_control").tooltip, "Restaurar ventana")
+        compare(part(bar, "focus_mode_control").tooltip, "Activar modo concentración")
         bar.focus_mode_active = true
-        compare(part(bar, "focus_mode_control").label, "Salir del modo concentración")
-        compare(part(bar, "mini_player_control").label, "Mostrar minirreproductor compacto")
-        compare(part(bar, "close_control").danger, true)
-        compare(part(bar, "minimize_control").danger, false)
+        compare(part(bar, "focus_mode_control").tooltip, "Salir del modo concentración")
+        compare(part(bar, "mini_player_control").tooltip, "Mostrar minirreproductor compacto")
+        compare(part(bar, "close_control").accent, true)
+        compare(part(bar, "minimize_control").accent, false)
     }
 
     function test_buttons_raise_signals_data() {
@@ -212,7 +212,7 @@ TestCase {
     function test_hover_fills_data() {
         return [
             { tag: "close", control: "close_control", fill: "#EF5565", x: 5, y: 5 },
-            { tag: "minimize", control: "minimize_control", fill: "surface_1", x: 5, y: 5 },
+            { tag: "minimize", control: "minimize_control", fill: "surface_9", x: 5, y: 5 },
             { tag: "theme toggle", control: "theme_pill", fill: "surface_1", x: 10, y: 10 },
             { tag: "clear search", control: "clear_search_button", fill: "surface_1", x: 5, y: 5 },
         ]

@@ -1,98 +1,180 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Melvo
 
-// The focus-mode window. It has no player state of its own: the shell
-// copies the main window's state into these properties on every sync, and
-// the window keeps its own theme flags in step with them.
+// The focus-mode window: a frameless, resizable window around the focus
+// panel. It has no player state of its own: the shell copies the main
+// window's state into these properties while the window is shown, and
+// routes its signals to the main window's player callbacks. The window adds
+// the card and its cover look, a strip along the top that moves the window,
+// the round exit button, and keeps its own theme flags in step.
 Window {
     id: root
 
-    property string now_playing_title: ""
-    property string now_playing_artist: ""
-    property string playback_status: ""
-    property string position_text: ""
-    property string duration_text: ""
+    property string track_title: ""
+    property string track_artist: ""
+    property string status_text: ""
+    property string elapsed_text: ""
+    property string total_text: ""
     property real duration_seconds: 0
+    // The panel's own seek state, under the window's names.
+    property alias position_seconds: panel.position
+    readonly property alias seeking: panel.dragging
+    property bool is_playing: false
+    property bool track_starting: false
+    property bool has_track: false
     property bool seekable: false
-    property bool playing: false
-    property bool track_loaded: false
-    property bool shuffle: false
-    property bool awaiting_engine: false
-    property bool can_go_next: false
     property bool can_go_previous: false
-    property color cover_accent: "#4A91F5"
-    property color cover_accent_soft: "#994A91F5"
-    property color cover_accent_3: "#FFFFFF"
-    property var cover_backdrop
-    property var cover_backdrop_2
-    property bool has_cover_backdrop: false
-    property bool classic_theme: false
-    property bool dark: false
-    property bool transparent_window: true
+    property bool can_go_next: false
+    property bool shuffle_on: false
+    property var cover_image
+    property bool has_cover: false
+    property var backdrop_image
+    property color cover_accent_color: "transparent"
+    property color cover_accent_soft_color: "transparent"
+    property color cover_foreground_color: "transparent"
+    property bool dark_mode: false
+    property bool classic_look: false
+    property bool floating_surface: true
 
-    readonly property real inner_width: transparent_window ? width - 16 * Theme.scale : width
-    readonly property real inner_height: transparent_window ? height - 16 * Theme.scale : height
+    readonly property real card_inset: floating_surface ? Theme.px(8) : 0
+    readonly property real card_width: floating_surface ? width - Theme.px(16) : width
+    readonly property real card_height: floating_surface ? height - Theme.px(16) : height
+    readonly property real exit_x: card_width - Theme.px(58)
+    readonly property string exit_label: qsTr("Salir del modo concentración")
 
-    signal seek(real seconds)
-    signal previous_requested()
-    signal play_pause_requested()
-    signal next_requested()
-    signal shuffle_requested()
-    signal exit_requested()
+    signal previous_clicked()
+    signal play_pause_clicked()
+    signal next_clicked()
+    signal shuffle_clicked()
+    signal seek_requested(real seconds)
+    signal exit_clicked()
+    // The window system asked to close the window; it stays and the shell
+    // decides.
+    signal close_requested()
 
-    onClassic_themeChanged: Theme.classic_look = classic_theme
-    onDarkChanged: Theme.dark_mode = dark
+    function set_interface_size(percent: int) {
+        Theme.interface_scale_percent = percent
+    }
 
-    color: "transparent"
+    onClosing: (close) => {
+        close.accepted = false
+        root.close_requested()
+    }
+    onClassic_lookChanged: Theme.classic_look = classic_look
+    onDark_modeChanged: Theme.dark_mode = dark_mode
+
+    title: qsTr("Melvo · Modo concentración")
+    flags: Qt.Window | Qt.FramelessWindowHint
+    color: floating_surface ? "transparent" : Theme.surface_13
     visible: false
-    width: 1000
-    height: 700
+    minimumWidth: Theme.px(400)
+    minimumHeight: Theme.px(400)
+    width: Theme.px(520)
+    height: Theme.px(460)
 
     Rectangle {
-        id: frame
-        objectName: "focus_frame"
-        x: (root.width - root.inner_width) / 2
-        y: (root.height - root.inner_height) / 2
-        width: root.inner_width
-        height: root.inner_height
-        radius: root.transparent_window ? 18 * Theme.scale : 0
-        border.width: 1 * Theme.scale
+        id: card
+        objectName: "focus_card"
+        x: root.card_inset
+        y: root.card_inset
+        width: root.card_width
+        height: root.card_height
+        radius: root.floating_surface ? Theme.px(18) : 0
+        border.width: Theme.px(1)
         border.color: Theme.surface_5
-        color: root.has_cover_backdrop ? "#0B1728" : Theme.surface_16
-        clip: true
+        color: root.has_cover ? "#0B1728" : Theme.surface_16
 
-        FocusModePanel {
-            id: panel
-            objectName: "focus_panel"
-            width: root.inner_width
-            height: root.inner_height
-            title: root.now_playing_title
-            artist: root.now_playing_artist
-            status_line: root.playback_status
-            position_text: root.position_text
-            duration_text: root.duration_text
-            duration_seconds: root.duration_seconds
-            seekable: root.seekable
-            playing: root.playing
-            song_loaded: root.track_loaded
-            shuffle: root.shuffle
-            awaiting_engine: root.awaiting_engine
-            next_available: root.can_go_next
-            previous_available: root.can_go_previous
-            backdrop_present: root.has_cover_backdrop
-            onSeek_requested: (seconds) => root.seek(seconds)
-            onPrevious_clicked: root.previous_requested()
-            onPlay_pause_clicked: root.play_pause_requested()
-            onNext_clicked: root.next_requested()
-            onShuffle_clicked: root.shuffle_requested()
-            onExit_clicked: root.exit_requested()
+        OptionalPart {
+            objectName: "focus_backdrop"
+            active: root.has_cover
+            FittedImage {
+                width: root.card_width
+                height: root.card_height
+                image: root.backdrop_image
+                crop: true
+                radius: card.radius
+            }
         }
 
         Rectangle {
-            anchors.fill: parent
-            radius: frame.radius
-            color: root.has_cover_backdrop ? Qt.rgba(0xC4 / 255, 0x07 / 255, 0x11 / 255, 0x1F / 255) : "transparent"
+            objectName: "focus_scrim"
+            width: root.card_width
+            height: root.card_height
+            radius: card.radius
+            color: root.has_cover ? "#1FC40711" : "transparent"
+        }
+
+        WindowDragRegion {
+            objectName: "focus_drag_strip"
+            width: root.card_width
+            height: Theme.px(36)
+        }
+
+        Rectangle {
+            id: exit_button
+            objectName: "focus_exit_button"
+            x: root.exit_x
+            y: Theme.px(12)
+            width: Theme.px(44)
+            height: Theme.px(44)
+            radius: Theme.px(22)
+            color: root.has_cover ? (exit_touch.containsMouse ? root.cover_accent_color : root.cover_accent_soft_color)
+                                  : (exit_touch.containsMouse ? Theme.surface_9 : Theme.surface_7)
+            Accessible.role: Accessible.Button
+            Accessible.name: root.exit_label
+
+            Icon {
+                objectName: "focus_exit_icon"
+                x: Theme.px(13)
+                y: Theme.px(13)
+                width: Theme.px(18)
+                height: Theme.px(18)
+                name: "close"
+                color: root.has_cover ? root.cover_foreground_color : Theme.ink_6
+            }
+
+            MouseArea {
+                id: exit_touch
+                objectName: "focus_exit_touch"
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.exit_clicked()
+            }
+        }
+
+        // The panel's root takes no pointer input, so the strip and the exit
+        // button stay usable wherever no panel control covers them.
+        FocusModePanel {
+            id: panel
+            objectName: "focus_panel"
+            area_width: root.card_width
+            area_height: root.card_height
+            title: root.track_title
+            artist: root.track_artist
+            status_text: root.status_text
+            position_text: root.elapsed_text
+            duration_text: root.total_text
+            duration: root.duration_seconds
+            cover_image: root.cover_image
+            has_cover: root.has_cover
+            cover_color: root.cover_accent_color
+            cover_color_soft: root.cover_accent_soft_color
+            cover_on_color: root.cover_foreground_color
+            playing: root.is_playing
+            shuffle: root.shuffle_on
+            has_previous: root.can_go_previous
+            has_next: root.can_go_next
+            has_track: root.has_track
+            seekable: root.seekable
+            track_starting: root.track_starting
+            onToggle_shuffle: root.shuffle_clicked()
+            onPrevious: root.previous_clicked()
+            onPlay_pause: root.play_pause_clicked()
+            onNext: root.next_clicked()
+            onSeek: (position) => root.seek_requested(position)
         }
     }
 }

@@ -225,7 +225,7 @@ Rectangle {
                 elide: Text.ElideRight
             }
 
-            TextInput {
+            TitleSearchInput {
                 id: library_field
                 objectName: "library_search_field"
                 visible: !bar.settings_mode
@@ -233,14 +233,9 @@ Rectangle {
                 width: Math.max(0, pill.width - Theme.px(36) - Theme.px(bar.library_search_text === "" ? 10 : 36))
                 height: pill.height
                 text: bar.library_search_text
-                font.pixelSize: Math.round(Theme.px(13))
-                color: Theme.ink_6
-                verticalAlignment: TextInput.AlignVCenter
-                clip: true
-                Accessible.role: Accessible.EditableText
-                Accessible.name: qsTr("Buscar música")
-                onTextEdited: bar.library_search_edited(text)
-                Keys.onPressed: function(event) {
+                accessible_label: qsTr("Buscar música")
+                onEdited: bar.library_search_edited(text)
+                onKey_pressed: function(event) {
                     if (event.key === Qt.Key_Down || event.key === Qt.Key_Up) {
                         bar.step_into_list(event.key === Qt.Key_Down ? 1 : -1)
                         event.accepted = true
@@ -304,7 +299,7 @@ Rectangle {
                 }
             }
 
-            TextInput {
+            TitleSearchInput {
                 id: settings_field
                 objectName: "settings_search_field"
                 visible: bar.settings_mode
@@ -312,17 +307,16 @@ Rectangle {
                 width: Math.max(0, pill.width - Theme.px(46))
                 height: pill.height
                 text: bar.settings_search_text
-                font.pixelSize: Math.round(Theme.px(13))
-                color: Theme.ink_6
-                verticalAlignment: TextInput.AlignVCenter
-                clip: true
-                Accessible.role: Accessible.EditableText
-                Accessible.name: qsTr("Buscar ajustes")
-                onTextEdited: bar.settings_search_edited(text)
-                onAccepted: bar.accept_settings_search()
-                Keys.onEscapePressed: function(event) {
-                    bar.go_to_list()
-                    event.accepted = true
+                accessible_label: qsTr("Buscar ajustes")
+                onEdited: bar.settings_search_edited(text)
+                onKey_pressed: function(event) {
+                    if (event.key === Qt.Key_Escape) {
+                        bar.go_to_list()
+                        event.accepted = true
+                    } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                        bar.accept_settings_search()
+                        event.accepted = true
+                    }
                 }
             }
 
@@ -347,16 +341,18 @@ Rectangle {
         x: bar.buttons_x
         y: Theme.px(7)
 
-        TitleBarButton {
+        ToolbarButton {
             objectName: "focus_mode_control"
-            label: bar.focus_mode_active ? qsTr("Salir del modo concentración") : qsTr("Activar modo concentración")
-            icon_name: "focus"
+            tooltip: bar.focus_mode_active ? qsTr("Salir del modo concentración") : qsTr("Activar modo concentración")
+            icon: "focus"
+            text: bar.focus_mode_active ? "◉" : "◎"
             onClicked: bar.focus_mode_clicked()
         }
-        TitleBarButton {
+        ToolbarButton {
             objectName: "mini_player_control"
-            label: qsTr("Mostrar minirreproductor compacto")
-            icon_name: "panel-right"
+            tooltip: qsTr("Mostrar minirreproductor compacto")
+            icon: "panel-right"
+            text: "▣"
             onClicked: bar.mini_player_clicked()
         }
 
@@ -412,23 +408,26 @@ Rectangle {
             }
         }
 
-        TitleBarButton {
+        ToolbarButton {
             objectName: "minimize_control"
-            label: qsTr("Minimizar ventana")
-            icon_name: "minus"
+            tooltip: qsTr("Minimizar ventana")
+            icon: "minus"
+            text: "−"
             onClicked: bar.minimize_clicked()
         }
-        TitleBarButton {
+        ToolbarButton {
             objectName: "maximize_control"
-            label: bar.window_maximized ? qsTr("Restaurar ventana") : qsTr("Maximizar ventana")
-            icon_name: "maximize"
+            tooltip: bar.window_maximized ? qsTr("Restaurar ventana") : qsTr("Maximizar ventana")
+            icon: "maximize"
+            text: bar.window_maximized ? "❐" : "□"
             onClicked: bar.maximize_toggled(!bar.window_maximized)
         }
-        TitleBarButton {
+        ToolbarButton {
             objectName: "close_control"
-            label: qsTr("Cerrar ventana")
-            icon_name: "close"
-            danger: true
+            tooltip: qsTr("Cerrar ventana")
+            icon: "close"
+            text: "×"
+            accent: true
             onClicked: bar.close_clicked()
         }
     }

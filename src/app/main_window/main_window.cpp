@@ -201,13 +201,4 @@ void set_wayland_parent(QWindow* child, QWindow* parent) {
   child->setTransientParent(parent);
 }
 
-void forward_player_state(const MainWindow& main, QQuickWindow* focus_window) {
-  if (focus_window == nullptr || main.window() == nullptr) return;
-#define MELVO_FORWARD(name) write_listed(focus_window, nullptr, fw::name, main.get_value(mw::name));
-  MELVO_FOCUS_WINDOW_FORWARDED(MELVO_FORWARD)
-#undef MELVO_FORWARD
-  const QImage backdrop = main.get(mw::cover_backdrop_2).value<QImage>();
-  write_listed(focus_window, nullptr, fw::has_cover_backdrop, !backdrop.isNull());
-}
-
 }  // namespace melvo::app

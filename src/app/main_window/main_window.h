@@ -152,8 +152,4 @@ class MainWindow {
 // nothing on any other platform, or while either window is missing.
 void set_wayland_parent(QWindow* child, QWindow* parent);
 
-// Copies the player state and theme flags of the main window into the
-// focus-mode window.
-void forward_player_state(const MainWindow& main, QQuickWindow* focus_window);
-
 }  // namespace melvo::app

@@ -30,14 +30,4 @@ std::vector<ListedMember> main_window_members() {
   };
 }
 
-std::vector<ListedMember> focus_window_members() {
-  using Kind = ListedMember::Kind;
-  return {
-#define MELVO_FORWARDED_ENTRY(name) {Kind::property, #name, QMetaType::fromType<decltype(fw::name)::Type>(), true, {}},
-      MELVO_FOCUS_WINDOW_FORWARDED(MELVO_FORWARDED_ENTRY)
-#undef MELVO_FORWARDED_ENTRY
-          {Kind::property, "has_cover_backdrop", QMetaType::fromType<bool>(), true, {}},
-  };
-}
-
 }  // namespace melvo::app

@@ -331,30 +331,6 @@
   X(VisualisationState, visualisation_state, waveform, write)                \
   X(VisualisationState, visualisation_state, waveform_values, write)
 
-// The focus-mode window (ui/focus_mode/FocusModeWindow.qml): the player
-// state it copies from the main window, by the same names.
-#define MELVO_FOCUS_WINDOW_FORWARDED(X) \
-  X(now_playing_title)                  \
-  X(now_playing_artist)                 \
-  X(playback_status)                    \
-  X(position_text)                      \
-  X(duration_text)                      \
-  X(duration_seconds)                   \
-  X(seekable)                           \
-  X(playing)                            \
-  X(track_loaded)                       \
-  X(shuffle)                            \
-  X(awaiting_engine)                    \
-  X(can_go_next)                        \
-  X(can_go_previous)                    \
-  X(cover_accent)                       \
-  X(cover_accent_soft)                  \
-  X(cover_accent_3)                     \
-  X(cover_backdrop)                     \
-  X(cover_backdrop_2)                   \
-  X(classic_theme)                      \
-  X(dark)
-
 namespace melvo::mw {
 
 #define MELVO_LISTED_PROPERTY(name, type, access) inline constexpr app::Property<type, app::Access::access> name{#name};
@@ -379,21 +355,9 @@ MELVO_MAIN_WINDOW_GLOBAL_PROPERTIES(MELVO_LISTED_GLOBAL_PROPERTY)
 
 }  // namespace melvo::mw
 
-namespace melvo::fw {
-
-// The forwarded members carry the main window's value types, all written.
-#define MELVO_FORWARDED_PROPERTY(name) \
-  inline constexpr app::Property<decltype(mw::name)::Type, app::Access::write> name{#name};
-MELVO_FOCUS_WINDOW_FORWARDED(MELVO_FORWARDED_PROPERTY)
-#undef MELVO_FORWARDED_PROPERTY
-inline constexpr app::Property<bool, app::Access::write> has_cover_backdrop{"has_cover_backdrop"};
-
-}  // namespace melvo::fw
-
 namespace melvo::app {
 
-// The whole lists, for the cross-check.
+// The whole list, for the cross-check.
 std::vector<ListedMember> main_window_members();
-std::vector<ListedMember> focus_window_members();
 
 }  // namespace melvo::app

@@ -1,11 +1,15 @@
 #include "app/windows/secondary_windows.h"
 
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "app/event_log.h"
 #include "app/main_window/main_window.h"
 #include "app/settings/preferences.h"
 #include "app/windows/compact_window.h"
+#include "app/windows/focus_window.h"
+#include "app/windows/notice_window.h"
+#include "platform/linux/floating/windows.h"
 
 namespace melvo::app {
 namespace {
@@ -34,8 +38,22 @@ void create_secondary_windows(ShellContext& ctx) {
     qWarning("compact player window: %s", compact.message().c_str());
   }
 
-  // ---- The focus-mode window is made here, after the compact player,
-  // then the playback notice window. ----
+  // The focus-mode window, then the playback notice. The focus window is a
+  // floating card (transparent, inset) off Wayland.
+  if (auto focus = FocusWindow::create()) {
+    windows->focus = std::move(focus.value());
+    windows->focus->set_interface_size(interface_size);
+    write_listed(windows->focus->window(), windows->focus->engine(), fw::floating_surface,
+                 !QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
+    floating::reset_event_hook(windows->focus->window());
+  } else {
+    qWarning("focus-mode window: %s", focus.message().c_str());
+  }
+  if (auto notice = NoticeWindow::create()) {
+    windows->notice = std::move(notice.value());
+  } else {
+    qWarning("playback notice window: %s", notice.message().c_str());
+  }
 
   ctx.secondary_windows = std::move(windows);
 }
@@ -44,11 +62,10 @@ void sync_secondary_windows(ShellContext& ctx) {
   SecondaryWindows* windows = ctx.secondary_windows.get();
   if (windows == nullptr || ctx.window == nullptr || ctx.window->window() == nullptr) return;
   const bool compact_shown = windows->compact && windows->compact->shown();
-  // ---- A shown focus-mode window also asks for the copy. ----
-  const bool any_shown = compact_shown;
-  if (!any_shown) return;
+  const bool focus_shown = windows->focus && windows->focus->shown();
+  if (!compact_shown && !focus_shown) return;
   if (windows->compact) windows->compact->sync_from(*ctx.window);
-  // ---- The focus-mode window takes its copy here. ----
+  if (windows->focus) windows->focus->sync_from(*ctx.window);
 }
 
 void wire_secondary_windows(ShellContext& ctx) {
@@ -56,7 +73,7 @@ void wire_secondary_windows(ShellContext& ctx) {
   if (windows == nullptr || ctx.window == nullptr) return;
   if (windows->compact) wire_compact_window(*windows->compact, *ctx.window, ctx.prefs);
 
-  // ---- The focus-mode window's controls are wired here. ----
+  if (windows->focus) wire_focus_window(*windows->focus, *ctx.window);
 
   windows->sync_timer = std::make_unique<QTimer>();
   windows->sync_timer->setInterval(kSyncIntervalMs);

@@ -13,6 +13,8 @@ class QTimer;
 namespace melvo::app {
 
 class CompactWindow;
+class FocusWindow;
+class NoticeWindow;
 
 // The windows besides the main window. Each has its own engine, is made
 // once at start-up and lives until shutdown; closing one only hides it.
@@ -28,8 +30,10 @@ struct SecondaryWindows {
   // The compact player; null when it could not be made.
   std::unique_ptr<CompactWindow> compact;
 
-  // ---- Focus-mode and playback notice windows: their creation adds
-  // their members here. ----
+  // The focus-mode window and the playback notice; null when they could
+  // not be made.
+  std::unique_ptr<FocusWindow> focus;
+  std::unique_ptr<NoticeWindow> notice;
 
   // The 500 ms timer that keeps a shown secondary window in step with the
   // main window; runs from the wiring until shutdown.

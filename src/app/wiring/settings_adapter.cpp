@@ -13,6 +13,9 @@
 #include "app/main_window/main_window.h"
 #include "app/shell/context.h"
 #include "app/shell/global_shortcuts.h"
+#include "app/windows/compact_window.h"
+#include "app/windows/focus_window.h"
+#include "app/windows/secondary_windows.h"
 #include "app/wiring/window_ref.h"
 #include "audio/backend.h"
 #include "globals/theme_followers.h"
@@ -281,7 +284,8 @@ QStringList qtexts(const std::vector<std::string>& texts) {
 
 class WindowSettings final : public settings::SettingsWindow {
  public:
-  explicit WindowSettings(app::MainWindow& main) : window_(main) {}
+  WindowSettings(app::MainWindow& main, std::weak_ptr<app::SecondaryWindows> secondary)
+      : window_(main), secondary_(std::move(secondary)) {}
 
   bool flag(WindowFlag f) const override { return read(member(f)).toBool(); }
   void set_flag(WindowFlag f, bool v) override { write(member(f), v); }
@@ -351,11 +355,25 @@ class WindowSettings final : public settings::SettingsWindow {
     if (updates != nullptr) emit updates->update_action(qtext(action));
   }
 
-  // No compact player or focus window is created yet.
-  bool secondary_windows_exist() const override { return false; }
-  void set_secondary_interface_size(int) override {}
-  void show_focus_window() override {}
-  void hide_focus_window() override {}
+  bool secondary_windows_exist() const override {
+    auto windows = secondary_.lock();
+    return windows && (windows->compact || windows->focus);
+  }
+  void set_secondary_interface_size(int percent) override {
+    auto windows = secondary_.lock();
+    if (!windows) return;
+    if (windows->compact) windows->compact->set_interface_size(percent);
+    if (windows->focus) windows->focus->set_interface_size(percent);
+  }
+  void show_focus_window() override {
+    auto windows = secondary_.lock();
+    app::MainWindow* main = window_.get();
+    if (windows && windows->focus && main != nullptr) windows->focus->show(*main);
+  }
+  void hide_focus_window() override {
+    auto windows = secondary_.lock();
+    if (windows && windows->focus) windows->focus->hide();
+  }
 
   void install_page_handlers(settings::SettingsPageHandlers handlers) override {
     app::MainWindow* main = window_.get();
@@ -393,6 +411,7 @@ class WindowSettings final : public settings::SettingsWindow {
   }
 
   WindowRef window_;
+  std::weak_ptr<app::SecondaryWindows> secondary_;
 };
 
 class EngineSettings final : public settings::EngineCommands {
@@ -522,8 +541,9 @@ int key_code_for(const settings::KeyBinding& binding) {
   return int(key.toUpper().front().unicode());
 }
 
-std::shared_ptr<settings::SettingsWindow> make_settings_window(app::MainWindow& main) {
-  return std::make_shared<WindowSettings>(main);
+std::shared_ptr<settings::SettingsWindow> make_settings_window(app::MainWindow& main,
+                                                               std::weak_ptr<app::SecondaryWindows> secondary) {
+  return std::make_shared<WindowSettings>(main, std::move(secondary));
 }
 
 settings::SettingsContext make_settings_context(app::ShellContext& ctx,

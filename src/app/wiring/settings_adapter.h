@@ -6,6 +6,7 @@
 
 namespace melvo::app {
 class MainWindow;
+struct SecondaryWindows;
 struct ShellContext;
 }  // namespace melvo::app
 
@@ -13,8 +14,10 @@ namespace melvo::wiring {
 
 // The settings logic's view of the main window, over its properties, its
 // UI globals and its callbacks. Once the window is gone, reads give zero
-// values and writes do nothing.
-std::shared_ptr<settings::SettingsWindow> make_settings_window(app::MainWindow& main);
+// values and writes do nothing. The focus-mode window and the other
+// secondary windows are reached through `secondary` while it exists.
+std::shared_ptr<settings::SettingsWindow> make_settings_window(app::MainWindow& main,
+                                                               std::weak_ptr<app::SecondaryWindows> secondary = {});
 
 // The Qt key code the window's key bindings compare for a parsed key text.
 int key_code_for(const settings::KeyBinding& binding);

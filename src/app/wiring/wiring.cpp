@@ -16,6 +16,7 @@
 #include "app/settings/apply.h"
 #include "app/settings/handlers.h"
 #include "app/sources/handlers.h"
+#include "app/windows/notice_window.h"
 #include "app/windows/secondary_windows.h"
 #include "app/wiring/handlers.h"
 #include "app/wiring/playlist_wiring.h"
@@ -25,6 +26,8 @@
 #include "library/database.h"
 #include "locale/format.h"
 #include "main/main_window_handlers.h"
+#include "platform/linux/floating/connection.h"
+#include "platform/linux/floating/surface.h"
 
 namespace melvo::wiring {
 namespace {
@@ -175,7 +178,7 @@ void Handlers::register_navigation() {
 void Handlers::register_settings() {
   app::MainWindow* main = window_.get();
   if (main == nullptr) return;
-  settings_window_ = make_settings_window(*main);
+  settings_window_ = make_settings_window(*main, ctx_->secondary_windows);
   settings_ctx_ = make_settings_context(*ctx_, settings_window_);
   const settings::SettingsContext& s = settings_ctx_;
   on(mw::set_interface_size, [&s](app::MainWindow&, int percent) { settings::set_interface_size(s, percent); });
@@ -224,16 +227,30 @@ void Handlers::register_secondary_windows() {
 
 void Handlers::register_notices() {
   // The desktop sender replaces the notice window only on Wayland sessions
-  // without a layer-shell surface for it; no notice window exists yet.
+  // without a layer-shell surface for it.
+  app::NoticeWindow* notice = ctx_->secondary_windows ? ctx_->secondary_windows->notice.get() : nullptr;
+  const bool layer_surface = notice != nullptr && floating::surface_for_window(notice->window()) != nullptr;
   notices_.native = notifications::start_native_notices(
-      {false, QGuiApplication::platformName().startsWith(QLatin1String("wayland"))});
+      {layer_surface, QGuiApplication::platformName().startsWith(QLatin1String("wayland"))});
+  app::MainWindow* main = window_.get();
+  if (notice != nullptr && main != nullptr) {
+    install_notice_window(
+        [this, notice](app::MainWindow& w, NoticeKind kind) { notice->show_notice(w, prefs(), kind); },
+        [notice] { notice->hide(); });
+    app::wire_notice_window(*notice, *main, [this, alive = std::weak_ptr<bool>(alive_)] {
+      return alive.expired() ? NoticeKind::test : notices_.last_kind;
+    });
+  }
   on(mw::notify_track, [this](app::MainWindow& w, bool automatic) {
     show_playback_notice(w, notices_, NoticeKind::now_playing, automatic);
   });
   on(mw::notify_pause_state,
      [this](app::MainWindow& w) { show_playback_notice(w, notices_, NoticeKind::playback_toggle, false); });
   on(mw::preview_notice, [this](app::MainWindow& w) { show_playback_notice(w, notices_, NoticeKind::test, false); });
-  on(mw::refresh_notice_title, [](app::MainWindow&) {});
+  // A notice on screen is refilled, for the new cover.
+  on(mw::refresh_notice_title, [this, notice](app::MainWindow& w) {
+    if (notice != nullptr && notice->shown()) notice->fill(w, prefs(), notices_.last_kind);
+  });
   on(mw::close_notice, [this](app::MainWindow&) { hide_playback_notice(notices_); });
 }
 

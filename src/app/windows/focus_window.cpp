@@ -1,0 +1,107 @@
+#include "app/windows/focus_window.h"
+
+#include <QImage>
+
+#include "app/main_window/main_window.h"
+#include "platform/linux/window/ewmh.h"
+
+namespace melvo::app {
+namespace {
+
+// The forwarded members under the focus window's names, with the main
+// window's value types.
+namespace fwf {
+#define MELVO_FOCUS_PROPERTY(name, main_name) \
+  inline constexpr Property<decltype(mw::main_name)::Type, Access::write> name{#name};
+MELVO_FOCUS_WINDOW_FORWARDED(MELVO_FOCUS_PROPERTY)
+#undef MELVO_FOCUS_PROPERTY
+}  // namespace fwf
+
+bool has_picture(const QVariant& value) {
+  const QImage image = value.value<QImage>();
+  return !image.isNull() && !image.size().isEmpty();
+}
+
+}  // namespace
+
+FocusWindow::FocusWindow(WindowInstance instance) : instance_(std::move(instance)) {}
+
+Result<std::unique_ptr<FocusWindow>> FocusWindow::create() {
+  auto instance = create_window(QStringLiteral("focus_mode/FocusModeWindow.qml"));
+  if (!instance) return instance.status();
+  instance->window->create();
+  return std::unique_ptr<FocusWindow>(new FocusWindow(std::move(instance.value())));
+}
+
+bool FocusWindow::shown() const { return window() != nullptr && window()->isVisible(); }
+
+bool FocusWindow::write(PropertyName property, const QVariant& value) {
+  return write_listed(window(), instance_.engine.get(), property, value);
+}
+
+void FocusWindow::sync_from(const MainWindow& main) {
+  if (window() == nullptr || main.window() == nullptr) return;
+  // On Wayland the focus window follows the main window's toplevel.
+  set_wayland_parent(window(), main.window());
+#define MELVO_FOCUS_COPY(name, main_name) write(fwf::name, main.get_value(mw::main_name));
+  MELVO_FOCUS_WINDOW_FORWARDED(MELVO_FOCUS_COPY)
+#undef MELVO_FOCUS_COPY
+  write(fw::has_cover, has_picture(main.get_value(mw::cover_backdrop)));
+  // A seek drag in progress owns the position.
+  if (!seeking()) write(fw::position_seconds, main.get_value(mw::position_seconds));
+}
+
+void FocusWindow::set_interface_size(int percent) {
+  if (window() == nullptr) return;
+  QMetaObject::invokeMethod(window(), "set_interface_size", Q_ARG(int, percent));
+}
+
+bool FocusWindow::seeking() const { return read_listed(window(), instance_.engine.get(), fw::seeking).toBool(); }
+
+void FocusWindow::show(const MainWindow& main) {
+  if (window() == nullptr) return;
+  sync_from(main);
+  window()->show();
+  window()->raise();
+  surfaces::spawn_skip_taskbar(*window());
+}
+
+void FocusWindow::hide() {
+  if (window() == nullptr) return;
+  window()->hide();
+  write(fwf::cover_image, QVariant::fromValue(QImage()));
+  write(fwf::backdrop_image, QVariant::fromValue(QImage()));
+  write(fw::has_cover, false);
+}
+
+void wire_focus_window(FocusWindow& focus, MainWindow& main) {
+  QQuickWindow* window = focus.window();
+  if (window == nullptr || main.window() == nullptr) return;
+  // The focus window outlives every handler here; the main window may go
+  // first, so it is checked.
+  const QPointer<QQuickWindow> main_alive(main.window());
+  MainWindow* main_ptr = &main;
+  const auto forward = [window, main_ptr, main_alive](const char* signal, auto callback) {
+    connect_listed_signal(window, signal, 0, [main_ptr, main_alive, callback](const QVariantList&) {
+      if (main_alive) main_ptr->raise(callback);
+    });
+  };
+  forward("play_pause_clicked", mw::play_pause_plain);
+  forward("previous_clicked", mw::start_stored_track);
+  forward("next_clicked", mw::play_random);
+  forward("shuffle_clicked", mw::toggle_shuffle);
+  connect_listed_signal(window, "seek_requested", 1, [main_ptr, main_alive](const QVariantList& args) {
+    if (main_alive) main_ptr->raise(mw::seek, args.value(0).toDouble());
+  });
+  const auto leave_focus_mode = [main_ptr, main_alive] {
+    if (main_alive && main_ptr->get(mw::focus_mode_active)) main_ptr->raise(mw::toggle_focus_mode);
+  };
+  connect_listed_signal(window, "exit_clicked", 0, [leave_focus_mode](const QVariantList&) { leave_focus_mode(); });
+  FocusWindow* focus_ptr = &focus;
+  connect_listed_signal(window, "close_requested", 0, [focus_ptr, leave_focus_mode](const QVariantList&) {
+    focus_ptr->hide();
+    leave_focus_mode();
+  });
+}
+
+}  // namespace melvo::app

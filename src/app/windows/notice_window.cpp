@@ -1,0 +1,177 @@
+#include "app/windows/notice_window.h"
+
+#include <algorithm>
+
+#include <QImage>
+
+#include "app/main_window/main_window.h"
+#include "app/main_window/window_link.h"
+#include "app/settings/preferences.h"
+#include "locale/format.h"
+#include "platform/linux/floating/connection.h"
+#include "platform/linux/floating/surface.h"
+#include "platform/linux/floating/windows.h"
+#include "platform/linux/window/ewmh.h"
+
+namespace melvo::app {
+namespace {
+
+// The card's members, by their QML names.
+namespace nw {
+inline constexpr Property<QString, Access::write> notice_title{"notice_title"};
+inline constexpr Property<QString, Access::write> track_title{"track_title"};
+inline constexpr Property<QString, Access::write> track_artist{"track_artist"};
+inline constexpr Property<QVariant, Access::write> cover_image{"cover_image"};
+inline constexpr Property<bool, Access::write> has_cover{"has_cover"};
+inline constexpr Property<bool, Access::write> show_cover{"show_cover"};
+inline constexpr Property<bool, Access::write> is_playing{"is_playing"};
+inline constexpr Property<QString, Access::write> controls_mode{"controls_mode"};
+inline constexpr Property<double, Access::write> background_opacity{"background_opacity"};
+inline constexpr Property<bool, Access::write> classic_look{"classic_look"};
+inline constexpr Property<bool, Access::write> dark_mode{"dark_mode"};
+inline constexpr Property<bool, Access::read> hovered{"hovered"};
+inline constexpr Property<double, Access::read> surface_height{"surface_height"};
+}  // namespace nw
+
+constexpr int kTickMs = 100;
+
+// A layer surface draws the window's content; the window itself is never
+// shown then.
+bool on_layer_surface(const QWindow* window) { return floating::surface_for_window(window) != nullptr; }
+
+QString heading(const MainWindow& main, wiring::NoticeKind kind) {
+  switch (kind) {
+    case wiring::NoticeKind::playback_toggle:
+      return locale::tr_q(main.get(mw::playing) ? "Melvo · Reproducción reanudada" : "Melvo · Reproducción pausada");
+    case wiring::NoticeKind::test:
+      return locale::tr_q("Melvo · Notificación de prueba");
+    case wiring::NoticeKind::now_playing:
+      break;
+  }
+  return locale::tr_q("Melvo · Ahora suena");
+}
+
+}  // namespace
+
+NoticeWindow::NoticeWindow(WindowInstance instance) : instance_(std::move(instance)) {
+  countdown_.setInterval(kTickMs);
+  QObject::connect(&countdown_, &QTimer::timeout, [this] { tick(); });
+  clock_.start();
+}
+
+NoticeWindow::~NoticeWindow() { countdown_.stop(); }
+
+Result<std::unique_ptr<NoticeWindow>> NoticeWindow::create() {
+  std::optional<Result<WindowInstance>> made;
+  floating::create_notice_window(
+      [&made]() -> QObject* {
+        made.emplace(create_window(QStringLiteral("playback_notice/PlaybackNoticeWindow.qml")));
+        return *made ? (*made)->window.get() : nullptr;
+      },
+      [](QObject* object) { return qobject_cast<QQuickWindow*>(object); });
+  if (!made || !*made) return made ? made->status() : Status::failure("notice window not made");
+  WindowInstance instance = std::move(made->value());
+  // An ordinary window exists natively from the start, so it can be
+  // placed before it is first shown.
+  if (!on_layer_surface(instance.window.get())) instance.window->create();
+  floating::reset_event_hook(instance.window.get());
+  return std::unique_ptr<NoticeWindow>(new NoticeWindow(std::move(instance)));
+}
+
+bool NoticeWindow::shown() const { return floating::window_visible(window()); }
+
+bool NoticeWindow::hovered() const { return read_listed(window(), engine(), nw::hovered).toBool(); }
+
+void NoticeWindow::fill(const MainWindow& main, const settings::Preferences& prefs, wiring::NoticeKind kind) {
+  QQuickWindow* w = window();
+  if (w == nullptr) return;
+  write_listed(w, engine(), nw::notice_title, heading(main, kind));
+  QMetaObject::invokeMethod(w, "set_interface_size",
+                            Q_ARG(int, main.get_value(mw::theme::interface_scale_percent).toInt()));
+  write_listed(w, engine(), nw::dark_mode, main.get_value(mw::dark));
+  write_listed(w, engine(), nw::classic_look, main.get_value(mw::classic_theme));
+  QString title = main.get(mw::now_playing_title);
+  QString artist = main.get(mw::now_playing_artist);
+  if (kind == wiring::NoticeKind::test && title.isEmpty()) {
+    title = locale::tr_q("Canción de prueba");
+    artist = QStringLiteral("Melvo");
+  }
+  write_listed(w, engine(), nw::track_title, title);
+  write_listed(w, engine(), nw::track_artist, artist);
+  write_listed(w, engine(), nw::cover_image, main.get_value(mw::cover_image));
+  write_listed(w, engine(), nw::has_cover, main.get_value(mw::has_cover));
+  write_listed(w, engine(), nw::show_cover, prefs.notify_show_cover);
+  write_listed(w, engine(), nw::is_playing, main.get_value(mw::playing));
+  write_listed(w, engine(), nw::controls_mode, QString::fromStdString(prefs.notify_controls));
+  write_listed(w, engine(), nw::background_opacity, static_cast<double>(prefs.notify_opacity));
+}
+
+void NoticeWindow::show_notice(const MainWindow& main, const settings::Preferences& prefs, wiring::NoticeKind kind) {
+  QQuickWindow* w = window();
+  if (w == nullptr) return;
+  fill(main, prefs, kind);
+  corner_ = prefs.notify_position;
+  duration_ms_ = static_cast<int>(prefs.notify_duration) * 1000;
+  // Placed before it shows, so it never flashes at another place, and
+  // again once the window system knows it.
+  place();
+  floating::set_window_visible(w, true);
+  if (!on_layer_surface(w)) surfaces::spawn_skip_taskbar(*w);
+  place();
+  last_tick_ms_ = clock_.elapsed();
+  hide_at_ms_ = last_tick_ms_ + duration_ms_;
+  last_hovered_ = hovered();
+  countdown_.start();
+}
+
+void NoticeWindow::hide() {
+  countdown_.stop();
+  floating::set_window_visible(window(), false);
+}
+
+void NoticeWindow::restart_countdown() { hide_at_ms_ = clock_.elapsed() + duration_ms_; }
+
+void NoticeWindow::place() {
+  const double wanted = read_listed(window(), engine(), nw::surface_height).toDouble();
+  floating::place_notice(window(), corner_, static_cast<float>(wanted));
+}
+
+void NoticeWindow::tick() {
+  const std::int64_t now = clock_.elapsed();
+  const std::int64_t elapsed = std::max<std::int64_t>(now - last_tick_ms_, 0);
+  last_tick_ms_ = now;
+  const bool over = hovered();
+  // Time under the pointer does not count.
+  if (over) hide_at_ms_ += elapsed;
+  if (over != last_hovered_) {
+    last_hovered_ = over;
+    place();
+  }
+  if (!over && now >= hide_at_ms_) hide();
+}
+
+void wire_notice_window(NoticeWindow& notice, MainWindow& main, std::function<wiring::NoticeKind()> last_kind) {
+  QQuickWindow* window = notice.window();
+  if (window == nullptr || main.window() == nullptr) return;
+  const QPointer<QQuickWindow> main_alive(main.window());
+  MainWindow* main_ptr = &main;
+  const auto forward = [window, main_ptr, main_alive, last_kind](const char* signal, auto callback) {
+    connect_listed_signal(window, signal, 0, [main_ptr, main_alive, last_kind, callback](const QVariantList&) {
+      // The test notice's buttons only keep it up.
+      if (main_alive && last_kind() != wiring::NoticeKind::test) main_ptr->raise(callback);
+    });
+  };
+  forward("previous_clicked", mw::start_stored_track);
+  forward("play_pause_clicked", mw::play_pause_plain);
+  forward("next_clicked", mw::play_random);
+  NoticeWindow* notice_ptr = &notice;
+  connect_listed_signal(window, "controls_used", 0,
+                        [notice_ptr](const QVariantList&) { notice_ptr->restart_countdown(); });
+  connect_listed_signal(window, "close_clicked", 0, [notice_ptr](const QVariantList&) { notice_ptr->hide(); });
+  connect_listed_signal(window, "close_requested", 0, [notice_ptr](const QVariantList&) { notice_ptr->hide(); });
+  connect_listed_signal(window, "card_double_clicked", 0, [main_alive](const QVariantList&) {
+    if (main_alive) present_window(main_alive.data());
+  });
+}
+
+}  // namespace melvo::app

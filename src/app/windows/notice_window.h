@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <QElapsedTimer>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include "app/window_factory.h"
+#include "app/wiring/notices.h"
+#include "util/status.h"
+
+namespace melvo::settings {
+struct Preferences;
+}
+
+namespace melvo::app {
+
+class MainWindow;
+
+// The playback notice: a small card in a corner of the screen that
+// announces a track, a pause or resume, or a test from the settings. Made
+// hidden, once, with its own engine (a layer surface where the floating
+// platform runs); it lives until shutdown. It stays up for the notice
+// duration of the preferences, not counting the time the pointer rests on
+// it. UI thread only.
+class NoticeWindow {
+ public:
+  static Result<std::unique_ptr<NoticeWindow>> create();
+  ~NoticeWindow();
+
+  QQuickWindow* window() const { return instance_.window.get(); }
+  QQmlEngine* engine() const { return instance_.engine.get(); }
+  bool shown() const;
+  bool hovered() const;
+
+  // Fills the card for a notice of `kind` from the main window and the
+  // preferences.
+  void fill(const MainWindow& main, const settings::Preferences& prefs, wiring::NoticeKind kind);
+  // Fills, shows and places the card, and starts its countdown from the
+  // full duration (a notice already up is refilled and starts again).
+  void show_notice(const MainWindow& main, const settings::Preferences& prefs, wiring::NoticeKind kind);
+  // Hides the card and stops the countdown.
+  void hide();
+  // The time left starts again from the full duration.
+  void restart_countdown();
+
+ private:
+  explicit NoticeWindow(WindowInstance instance);
+  void place();
+  void tick();
+
+  WindowInstance instance_;
+  QTimer countdown_;
+  QElapsedTimer clock_;
+  std::int64_t hide_at_ms_ = 0;
+  std::int64_t last_tick_ms_ = 0;
+  bool last_hovered_ = false;
+  int duration_ms_ = 4000;
+  std::string corner_ = "bottom-right";
+};
+
+// The card's buttons: previous, play/pause and next reach the main window's
+// player callbacks (never for the test notice), each also giving the card
+// its full time again; close and the window system's close request hide
+// it; a double click brings the main window forward. `last_kind` tells
+// which notice is up.
+void wire_notice_window(NoticeWindow& notice, MainWindow& main, std::function<wiring::NoticeKind()> last_kind);
+
+}  // namespace melvo::app

@@ -1,0 +1,224 @@
+#include <QImage>
+#include <QQmlExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/settings/preferences.h"
+#include "app/windows/focus_window.h"
+#include "app/windows/notice_window.h"
+#include "locale/language.h"
+#include "window_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+QVariant root_value(QQuickWindow* window, const char* name) { return window->property(name); }
+
+QObject* theme_of(QQuickWindow* window) {
+  QQmlExpression expression(qmlContext(window), window, QStringLiteral("Theme"));
+  return expression.evaluate().value<QObject*>();
+}
+
+QImage picture(int w, int h) {
+  QImage image(w, h, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  return image;
+}
+
+class FocusWindowTest : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    auto made = app::FocusWindow::create();
+    ASSERT_TRUE(made) << made.message();
+    focus = std::move(made.value());
+  }
+  void TearDown() override { focus.reset(); }
+
+  std::unique_ptr<app::FocusWindow> focus;
+};
+
+// Every forwarded member reaches the window under its own name (a broken
+// link stops the test), the cover look follows the square cover, and the
+// theme flags reach the window's own Theme only.
+TEST_F(FocusWindowTest, SyncCopiesThePlayerStateUnderTheWindowsNames) {
+  main->set(mw::now_playing_title, QStringLiteral("Canción"));
+  main->set(mw::awaiting_engine, true);
+  main->set(mw::can_go_next, true);
+  main->set(mw::dark, true);
+  main->set(mw::position_seconds, 12.0);
+  main->set(mw::cover_backdrop, picture(4, 4));
+  focus->sync_from(*main);
+  QQuickWindow* window = focus->window();
+  EXPECT_EQ(root_value(window, "track_title").toString(), QStringLiteral("Canción"));
+  EXPECT_TRUE(root_value(window, "track_starting").toBool());
+  EXPECT_TRUE(root_value(window, "has_cover").toBool());
+  EXPECT_DOUBLE_EQ(root_value(window, "position_seconds").toDouble(), 12.0);
+  QObject* panel = window->findChild<QObject*>(QStringLiteral("focus_panel"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->property("next_enabled").toBool()) << "a starting track disables the transport";
+  QObject* theme = theme_of(window);
+  ASSERT_NE(theme, nullptr);
+  EXPECT_TRUE(theme->property("dark_mode").toBool());
+  // The window's Theme is its own, not the main window's.
+  EXPECT_NE(theme, qml(*main).global("Theme"));
+
+  main->set(mw::cover_backdrop, QImage());
+  main->set(mw::awaiting_engine, false);
+  focus->sync_from(*main);
+  EXPECT_FALSE(root_value(window, "has_cover").toBool());
+  EXPECT_TRUE(panel->property("next_enabled").toBool());
+}
+
+// A seek drag owns the position until it ends.
+TEST_F(FocusWindowTest, SyncLeavesThePositionAloneDuringADrag) {
+  QObject* panel = focus->window()->findChild<QObject*>(QStringLiteral("focus_panel"));
+  ASSERT_NE(panel, nullptr);
+  main->set(mw::position_seconds, 5.0);
+  focus->sync_from(*main);
+  panel->setProperty("dragging", true);
+  EXPECT_TRUE(focus->seeking());
+  main->set(mw::position_seconds, 50.0);
+  focus->sync_from(*main);
+  EXPECT_DOUBLE_EQ(root_value(focus->window(), "position_seconds").toDouble(), 5.0);
+  panel->setProperty("dragging", false);
+  focus->sync_from(*main);
+  EXPECT_DOUBLE_EQ(root_value(focus->window(), "position_seconds").toDouble(), 50.0);
+}
+
+TEST_F(FocusWindowTest, HidingLetsGoOfThePictures) {
+  main->set(mw::cover_backdrop, picture(4, 4));
+  main->set(mw::cover_backdrop_2, picture(8, 4));
+  focus->show(*main);
+  EXPECT_TRUE(focus->shown());
+  focus->hide();
+  EXPECT_FALSE(focus->shown());
+  EXPECT_TRUE(root_value(focus->window(), "cover_image").value<QImage>().isNull());
+  EXPECT_TRUE(root_value(focus->window(), "backdrop_image").value<QImage>().isNull());
+  EXPECT_FALSE(root_value(focus->window(), "has_cover").toBool());
+}
+
+// The controls reach the main window's player callbacks; the exit button
+// and the close request leave focus mode only while it is on.
+TEST_F(FocusWindowTest, ControlsAndExitReachTheMainWindow) {
+  app::wire_focus_window(*focus, *main);
+  record({"play_pause_plain", "start_stored_track", "play_random", "toggle_shuffle", "seek", "toggle_focus_mode"});
+  QQuickWindow* window = focus->window();
+  for (const char* signal : {"play_pause_clicked", "previous_clicked", "next_clicked", "shuffle_clicked"}) {
+    QMetaObject::invokeMethod(window, signal);
+  }
+  QMetaObject::invokeMethod(window, "seek_requested", Q_ARG(double, 42.5));
+  QMetaObject::invokeMethod(window, "exit_clicked");
+  main->set(mw::focus_mode_active, true);
+  QMetaObject::invokeMethod(window, "exit_clicked");
+  focus->show(*main);
+  QMetaObject::invokeMethod(window, "close_requested");
+  EXPECT_FALSE(focus->shown());
+  EXPECT_EQ(raised,
+            (std::vector<std::string>{"play_pause_plain()", "start_stored_track()", "play_random()", "toggle_shuffle()",
+                                      "seek(42.5)", "toggle_focus_mode()", "toggle_focus_mode()"}));
+}
+
+class NoticeWindowTest : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    auto made = app::NoticeWindow::create();
+    ASSERT_TRUE(made) << made.message();
+    notice = std::move(made.value());
+    prefs = settings::default_preferences();
+  }
+  void TearDown() override {
+    notice.reset();
+    locale::apply_language(locale::LanguagePreference::Spanish);
+  }
+  QVariant value(const char* name) { return notice->window()->property(name); }
+
+  std::unique_ptr<app::NoticeWindow> notice;
+  settings::Preferences prefs;
+};
+
+struct FillCase {
+  wiring::NoticeKind kind;
+  bool playing;
+  const char* title;
+  bool english;
+  const char* heading;
+  const char* shown_title;
+  const char* shown_artist;
+};
+
+// The heading by kind and language; a test notice without a track shows
+// its sample texts.
+TEST_F(NoticeWindowTest, FillsTheCardByKind) {
+  const FillCase cases[] = {
+      {wiring::NoticeKind::now_playing, true, "Uno", false, "Melvo · Ahora suena", "Uno", "Artista"},
+      {wiring::NoticeKind::playback_toggle, true, "Uno", false, "Melvo · Reproducción reanudada", "Uno", "Artista"},
+      {wiring::NoticeKind::playback_toggle, false, "Uno", true, "Melvo · Playback paused", "Uno", "Artista"},
+      {wiring::NoticeKind::test, false, "", false, "Melvo · Notificación de prueba", "Canción de prueba", "Melvo"},
+      {wiring::NoticeKind::test, false, "Uno", false, "Melvo · Notificación de prueba", "Uno", "Artista"},
+  };
+  for (const FillCase& c : cases) {
+    locale::apply_language(c.english ? locale::LanguagePreference::English : locale::LanguagePreference::Spanish);
+    main->set(mw::playing, c.playing);
+    main->set(mw::now_playing_title, QString::fromUtf8(c.title));
+    main->set(mw::now_playing_artist, QStringLiteral("Artista"));
+    notice->fill(*main, prefs, c.kind);
+    EXPECT_EQ(value("notice_title").toString(), QString::fromUtf8(c.heading));
+    EXPECT_EQ(value("track_title").toString(), QString::fromUtf8(c.shown_title));
+    EXPECT_EQ(value("track_artist").toString(), QString::fromUtf8(c.shown_artist));
+    EXPECT_EQ(value("is_playing").toBool(), c.playing);
+  }
+}
+
+TEST_F(NoticeWindowTest, TakesThePreferencesAndTheMainWindowsLook) {
+  prefs.notify_show_cover = false;
+  prefs.notify_controls = "always";
+  prefs.notify_opacity = 0.5f;
+  main->set(mw::classic_theme, true);
+  set_global("Theme", "interface_scale_percent", 150);
+  notice->fill(*main, prefs, wiring::NoticeKind::now_playing);
+  EXPECT_FALSE(value("show_cover").toBool());
+  EXPECT_EQ(value("controls_mode").toString(), QStringLiteral("always"));
+  EXPECT_DOUBLE_EQ(value("background_opacity").toDouble(), 0.5);
+  EXPECT_TRUE(value("classic_look").toBool());
+  QObject* theme = theme_of(notice->window());
+  ASSERT_NE(theme, nullptr);
+  EXPECT_EQ(theme->property("interface_scale_percent").toInt(), 150);
+  EXPECT_TRUE(theme->property("classic_look").toBool());
+}
+
+// Shown for the saved time; the buttons give it its full time again.
+TEST_F(NoticeWindowTest, HidesAfterTheSavedDuration) {
+  prefs.notify_duration = 1;
+  QElapsedTimer clock;
+  clock.start();
+  notice->show_notice(*main, prefs, wiring::NoticeKind::now_playing);
+  EXPECT_TRUE(notice->shown());
+  QTRY_VERIFY_WITH_TIMEOUT(!notice->shown(), 10000);
+  EXPECT_GE(clock.elapsed(), 900);
+}
+
+TEST_F(NoticeWindowTest, ButtonsReachThePlayerExceptOnTheTestNotice) {
+  wiring::NoticeKind kind = wiring::NoticeKind::now_playing;
+  app::wire_notice_window(*notice, *main, [&kind] { return kind; });
+  record({"play_pause_plain", "start_stored_track", "play_random"});
+  QQuickWindow* window = notice->window();
+  QMetaObject::invokeMethod(window, "previous_clicked");
+  QMetaObject::invokeMethod(window, "play_pause_clicked");
+  QMetaObject::invokeMethod(window, "next_clicked");
+  kind = wiring::NoticeKind::test;
+  QMetaObject::invokeMethod(window, "play_pause_clicked");
+  EXPECT_EQ(raised, (std::vector<std::string>{"start_stored_track()", "play_pause_plain()", "play_random()"}));
+
+  notice->show_notice(*main, prefs, kind);
+  ASSERT_TRUE(notice->shown());
+  QMetaObject::invokeMethod(window, "close_clicked");
+  EXPECT_FALSE(notice->shown());
+  notice->show_notice(*main, prefs, kind);
+  QMetaObject::invokeMethod(window, "close_requested");
+  EXPECT_FALSE(notice->shown());
+}
+
+}  // namespace
+}  // namespace melvo::test

@@ -1,0 +1,78 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Melvo
+
+// The small borderless button of the window chrome and of a few tool rows:
+// an icon, or a short text when no icon is named, on a fill that shows while
+// the pointer is over it. It has no pressed or checked look and takes no
+// keyboard focus; a toggle built from it changes its icon and tooltip from
+// outside.
+Rectangle {
+    id: button
+
+    // Second hover look, for the window's close button.
+    property bool accent: false
+    property string tooltip: ""
+    property string icon: ""
+    property string text: ""
+    // The trigger area lies on top and sees the pointer first.
+    readonly property bool hovered: tooltip_area.has_hover
+    readonly property color content_color: hovered && accent ? "#FFFFFF" : Theme.ink_6
+
+    signal clicked()
+
+    width: Theme.px(39)
+    height: Theme.px(36)
+    radius: Theme.px(7)
+    color: !hovered ? "transparent" : (accent ? "#EF5565" : Theme.surface_9)
+    Accessible.role: Accessible.Button
+    Accessible.name: tooltip
+    Accessible.onPressAction: button.clicked()
+
+    OptionalPart {
+        objectName: "toolbar_button_icon"
+        active: button.icon !== ""
+        x: (button.width - Theme.px(14)) / 2
+        y: (button.height - Theme.px(14)) / 2
+        Icon {
+            width: Theme.px(14)
+            height: Theme.px(14)
+            name: button.icon
+            color: button.content_color
+        }
+    }
+
+    OptionalPart {
+        objectName: "toolbar_button_label"
+        active: button.icon === ""
+        x: (button.width - width) / 2
+        y: (button.height - height) / 2
+        width: implicitWidth
+        height: implicitHeight
+        Text {
+            objectName: "toolbar_button_text"
+            width: implicitWidth
+            height: implicitHeight
+            text: button.text
+            textFormat: Text.PlainText
+            font.pixelSize: Math.round(Theme.px(17))
+            color: button.content_color
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.clicked()
+    }
+
+    TooltipTriggerArea {
+        id: tooltip_area
+        anchors.fill: parent
+        text: button.tooltip
+    }
+}
