@@ -962,7 +962,7 @@ TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARest
 
   // Temas: "Seguir la apariencia del sistema".
   pointer_click(at({770, kSettingsStripY}));
-  pointer_click(at({1200, 308}));
+  pointer_click(at({1200, 567}));
   ASSERT_TRUE(eventually([&] { return saved().theme_mode == "system"; })) << "following the system was not saved";
 
   // Notificaciones saves its whole record: "Mostrar carátula" and the "5 s" duration.

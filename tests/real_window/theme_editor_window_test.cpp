@@ -1,0 +1,86 @@
+// The Themes section of the real program: a theme card and a custom accent
+// colour change what the window draws, and both are found in the
+// preferences after a restart.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "real_window/real_window_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+// Places in a 1280 x 720 window at 100 %, with the Themes section open: the
+// "Aplicar" button of the "Oscuro" card and "Crear tema" above the fold,
+// and, with the palette editor open and the section scrolled to its end,
+// the text box of the "Controles" colour, "Guardar tema" and the accent
+// coloured "Importar" and "Exportar" under it.
+constexpr int kThemesTabX = 770;
+constexpr QPoint kDarkCardApply{526, 482};
+constexpr QPoint kCreateTheme{1153, 674};
+constexpr QPoint kControlsColourText{1118, 522};
+constexpr QPoint kSaveTheme{745, 571};
+constexpr QRect kWindow{0, 0, 1280, 720};
+constexpr QRect kFileButtons{1010, 625, 205, 45};
+
+TEST_F(RealWindow, ThemeCardAndCustomAccentChangeTheWindowAndHoldAfterARestart) {
+  prefs.window_width = 1280;
+  prefs.language = settings::LanguageChoice::es;
+  prefs.theme_mode = "light";
+  prefs.classic_theme = false;
+  prefs.dark = false;
+  start();
+  const auto saved = [] {
+    return settings::parse_preferences(read_file(*settings::config_dir() / "preferences.conf"));
+  };
+  const QImage library = screen(kContentArea);
+  pointer_click(at({kSidebarEntryX, kFirstSidebarEntryY + 6 * kSidebarEntryPitch}));
+  ASSERT_TRUE(drawn_differently(library, kContentArea)) << "Ajustes did not open";
+  const QImage general = screen(kContentArea);
+  pointer_click(at({kThemesTabX, kSettingsStripY}));
+  ASSERT_TRUE(drawn_differently(general, kContentArea)) << "Temas did not open";
+
+  // The dark card turns the whole window dark.
+  const QImage light = screen(kWindow);
+  pointer_click(at(kDarkCardApply));
+  ASSERT_TRUE(eventually([&] { return saved().theme_mode == "dark"; })) << "the dark theme was not saved";
+  EXPECT_TRUE(drawn_differently(light, kWindow, 20s, 200000)) << "the window did not turn dark";
+
+  // The editor opens under its row; the wheel brings it up, and a press
+  // during a flick only stops it, so the rows are used once the section
+  // stands still.
+  pointer_click(at(kCreateTheme));
+  for (int i = 0; i < 15; ++i) pointer_click(at({746, 500}), 5);
+  QImage last;
+  int still = 0;
+  ASSERT_TRUE(eventually([&] {
+    const QImage now = screen(kWindow);
+    still = !last.isNull() && !now.isNull() && changed_pixels(last, now, now.rect()) == 0 ? still + 1 : 0;
+    last = now;
+    return still >= 5;
+  })) << "the section did not settle after scrolling";
+
+  // A custom colour for the controls is the new accent.
+  const QImage dark_accent = screen(kFileButtons);
+  pointer_click(at(kControlsColourText));
+  keyboard_key(QStringLiteral("ctrl+a"));
+  keyboard_type(QStringLiteral("#E0115F"));
+  pointer_click(at(kSaveTheme));
+  ASSERT_TRUE(eventually([&] { return saved().custom_palette; })) << "the palette was not saved";
+  EXPECT_EQ(saved().theme_colors, "2877ef,3788f5,4a91f5,4a91f5,e0115f");
+  EXPECT_TRUE(drawn_differently(dark_accent, kFileButtons)) << "the accent did not change";
+  quit();
+
+  prefs = saved();
+  start();
+  quit();
+  const settings::Preferences after = saved();
+  EXPECT_EQ(after.theme_mode, "dark");
+  EXPECT_TRUE(after.dark);
+  EXPECT_TRUE(after.custom_palette);
+  EXPECT_EQ(after.theme_colors, "2877ef,3788f5,4a91f5,4a91f5,e0115f");
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+}  // namespace
+}  // namespace melvo::test
