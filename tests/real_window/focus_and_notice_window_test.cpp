@@ -1,0 +1,124 @@
+// Focus mode and the playback notice of the real program on a private X
+// server: focus mode opens from the title bar and closes from its exit
+// button; it is saved as on, and a restart opens the main window alone. A
+// song started shows the notice at its saved corner for its saved time,
+// and the notice's play/pause button drives playback (seen through MPRIS).
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include "app/config_dir.h"
+#include "app/settings/preferences.h"
+#include "real_window/real_window_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+// The title bar's focus-mode button in the main window, left of the mini
+// player's.
+constexpr QPoint kFocusButton{830, 25};
+constexpr QSize kFocusSize{520, 460};
+constexpr QSize kNoticeSize{312, 76};
+constexpr QSize kNoticeWithRowSize{312, 108};
+// Inside the focus window at 100 %, a floating card 8 px in from the
+// window's edges: the centre of the round exit button.
+constexpr QPoint kFocusExit{476, 42};
+// Inside the notice at 100 %: the centre of the play/pause button of the
+// control row.
+constexpr QPoint kNoticePlayPause{156, 85};
+
+class FocusAndNoticeWindows : public RealWindow {
+ protected:
+  // The program's viewable top-level window of one of these sizes. Window
+  // titles with "·" are not found reliably by title here, so the size
+  // tells the windows apart.
+  static std::optional<XWindowGeometry> shown_window(std::initializer_list<QSize> sizes) {
+    for (const std::string& id : x_windows_top_down()) {
+      const auto frame = x_window_geometry(id);
+      if (!frame) continue;
+      bool wanted = false;
+      for (const QSize& size : sizes)
+        wanted = wanted || (frame->width == size.width() && frame->height == size.height());
+      if (!wanted) continue;
+      const ProcessResult r =
+          run_x_client(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::fromStdString(id)}, {}, 10000);
+      if (r.out.find("IsViewable") != std::string::npos) return frame;
+    }
+    return std::nullopt;
+  }
+  static std::optional<XWindowGeometry> focus_window() { return shown_window({kFocusSize}); }
+  static std::optional<XWindowGeometry> notice_window() { return shown_window({kNoticeSize, kNoticeWithRowSize}); }
+  settings::Preferences saved_preferences() const {
+    return settings::parse_preferences(read_file(*settings::config_dir() / settings::kPreferencesFileName));
+  }
+};
+
+TEST_F(FocusAndNoticeWindows, FocusModeOpensFromTheTitleBarAndClosesFromItsExitButton) {
+  start();
+  pointer_click(at(kFocusButton));
+  std::optional<XWindowGeometry> focus;
+  ASSERT_TRUE(eventually([&] { return (focus = focus_window()).has_value(); })) << "focus mode did not open";
+  EXPECT_TRUE(eventually([&] { return saved_preferences().focus_mode; })) << "focus mode was not saved as on";
+
+  pointer_click(QPoint(focus->x, focus->y) + kFocusExit);
+  EXPECT_TRUE(eventually([&] { return !focus_window().has_value(); })) << "focus mode did not close";
+  EXPECT_TRUE(eventually([&] { return !saved_preferences().focus_mode; })) << "focus mode was not saved as off";
+
+  // Open when the program ends: the next start shows the main window alone,
+  // and the button opens focus mode again.
+  pointer_click(at(kFocusButton));
+  ASSERT_TRUE(eventually([&] { return focus_window().has_value(); }));
+  quit();
+  prefs = saved_preferences();
+  EXPECT_TRUE(prefs.focus_mode);
+  start();
+  EXPECT_FALSE(focus_window().has_value());
+  pointer_click(at(kFocusButton));
+  EXPECT_TRUE(eventually([&] { return focus_window().has_value(); }));
+}
+
+TEST_F(FocusAndNoticeWindows, AStartedSongShowsTheNoticeAtItsCornerForItsTime) {
+  write_audio_fixture(music / "1.wav", song("Primera", 30));
+  prefs.view = "Canciones";
+  prefs.notify_position = "top-left";
+  prefs.notify_duration = 2;
+  prefs.notify_controls = "hidden";
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 1; }));
+  EXPECT_FALSE(notice_window().has_value());
+
+  QElapsedTimer clock;
+  double_click_plays(row(0), "Primera");
+  std::optional<XWindowGeometry> notice;
+  ASSERT_TRUE(eventually([&] { return (notice = notice_window()).has_value(); })) << "no notice for the started song";
+  clock.start();
+  EXPECT_EQ(*notice, (XWindowGeometry{18, 18, 312, 76}));
+  ASSERT_TRUE(eventually([&] { return !notice_window().has_value(); }, std::chrono::seconds(15)))
+      << "the notice stayed up";
+  EXPECT_GE(clock.elapsed(), 1000);
+}
+
+TEST_F(FocusAndNoticeWindows, TheNoticesPlayPauseButtonPausesPlayback) {
+  write_audio_fixture(music / "1.wav", song("Primera", 30));
+  prefs.view = "Canciones";
+  prefs.notify_position = "bottom-right";
+  prefs.notify_duration = 30;
+  prefs.notify_controls = "always";
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 1; }));
+  double_click_plays(row(0), "Primera");
+  std::optional<XWindowGeometry> notice;
+  ASSERT_TRUE(eventually([&] { return (notice = notice_window()).has_value(); }));
+  // 1280 x 800 screen, 18 px from the right and 58 px from the bottom.
+  EXPECT_EQ(*notice, (XWindowGeometry{1280 - 312 - 18, 800 - 108 - 58, 312, 108}));
+  pointer_click(QPoint(notice->x, notice->y) + kNoticePlayPause);
+  EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+  // The notice is still up: its buttons give it its full time again.
+  EXPECT_TRUE(notice_window().has_value());
+}
+
+}  // namespace
+}  // namespace melvo::test
