@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "app/config_dir.h"
+#include "app/event_log.h"
 #include "app/events/pump.h"
 #include "app/main_window/main_window.h"
 #include "app/settings/apply.h"
@@ -30,6 +31,7 @@
 #include "label_translator.h"
 #include "locale/language.h"
 #include "platform/linux/display.h"
+#include "platform/linux/floating/connection.h"
 
 namespace melvo::app {
 namespace {
@@ -115,7 +117,10 @@ RunOutcome run(int argc, char** argv) {
 
   // 3. Toolkit platform: software rendering everywhere, chosen before any
   // window exists. Qt aborts when no platform can start, so check first.
-  not_yet::try_layer_shell_platform();
+  // On a Wayland compositor with the layer shell, the compact player and
+  // the notice float on a connection of our own; without one nothing is
+  // logged and they are ordinary windows.
+  floating::connect([] { (void)log_error_code(ErrorCode::floating_surface_failed); });
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   if (!platform::graphical_session_reachable()) return RunStartupFailed{Status::failure("no graphical session")};
   QApplication app(argc, argv);

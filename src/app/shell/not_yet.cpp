@@ -2,8 +2,6 @@
 
 namespace melvo::app::not_yet {
 
-void try_layer_shell_platform() {}
-
 void spawn_first_use_report() {}
 
 }  // namespace melvo::app::not_yet

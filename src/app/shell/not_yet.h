@@ -7,10 +7,6 @@
 // does nothing for now.
 namespace melvo::app::not_yet {
 
-// The layer-shell platform for the floating windows on Wayland. Does
-// nothing yet: the toolkit's default platform is used everywhere.
-void try_layer_shell_platform();
-
 // The first-use report thread. Does nothing yet.
 void spawn_first_use_report();
 

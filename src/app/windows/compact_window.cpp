@@ -7,6 +7,10 @@
 #include "app/event_log.h"
 #include "app/main_window/main_window.h"
 #include "app/settings/preferences.h"
+#include "platform/linux/floating/connection.h"
+#include "platform/linux/floating/surface.h"
+#include "platform/linux/floating/windows.h"
+#include "platform/linux/hotkeys/hotkeys.h"
 #include "platform/linux/window/ewmh.h"
 
 namespace melvo::app {
@@ -46,13 +50,23 @@ CompactWindow::CompactWindow(WindowInstance instance) : instance_(std::move(inst
 Result<std::unique_ptr<CompactWindow>> CompactWindow::create() {
   auto instance = create_window(QStringLiteral("mini_player/CompactPlayerWindow.qml"));
   if (!instance) return instance.status();
-  // The native window exists from the start, so the window system knows
-  // it before it is first shown.
-  instance->window->create();
-  return std::unique_ptr<CompactWindow>(new CompactWindow(std::move(instance.value())));
+  // Where the compositor offers the layer shell the player floats: a layer
+  // surface of our own draws the window's content and the window itself is
+  // never shown.
+  floating::FloatingSurface* surface = nullptr;
+  {
+    floating::PendingKindScope kind(floating::FloatingKind::compact);
+    surface = floating::adopt_window(instance->window.get());
+  }
+  // An ordinary window exists natively from the start, so the window system
+  // knows it before it is first shown.
+  if (surface == nullptr) instance->window->create();
+  auto compact = std::unique_ptr<CompactWindow>(new CompactWindow(std::move(instance.value())));
+  compact->write(cw::floating_surface, surface != nullptr || !hotkeys::is_wayland_session());
+  return compact;
 }
 
-bool CompactWindow::shown() const { return window() != nullptr && window()->isVisible(); }
+bool CompactWindow::shown() const { return floating::window_visible(window()); }
 
 bool CompactWindow::write(PropertyName property, const QVariant& value) {
   return write_listed(window(), instance_.engine.get(), property, value);
@@ -88,7 +102,7 @@ bool CompactWindow::seeking() const { return read_listed(window(), instance_.eng
 
 void CompactWindow::close() {
   set_active(false);
-  if (window() != nullptr) window()->hide();
+  floating::set_window_visible(window(), false);
 }
 
 void CompactWindow::on_value(const char* signal, std::function<void(double)> handler) {
@@ -101,6 +115,23 @@ void show_compact_window(CompactWindow& compact, MainWindow& main, const setting
   QQuickWindow* window = compact.window();
   if (window == nullptr) return;
   compact.sync_from(main);
+  if (floating::FloatingSurface* surface = floating::surface_for_window(window)) {
+    // A layer surface: on the output and margins the user last dragged it
+    // to, else at its last place as an ordinary window, else in the corner.
+    if (compact.shown()) return;
+    std::optional<floating::FloatingPlacement> placement;
+    if (prefs.mini_layer_position) {
+      placement = floating::FloatingPlacement{prefs.mini_layer_position->name, prefs.mini_layer_position->x,
+                                              prefs.mini_layer_position->y};
+    }
+    surface->restore_placement(placement);
+    surface->set_visible(true);
+    compact.set_active(true);
+    std::optional<QPoint> fallback;
+    if (prefs.mini_position) fallback = QPoint(prefs.mini_position->x, prefs.mini_position->y);
+    surface->place_on_show(fallback);
+    return;
+  }
   if (!compact.shown()) {
     // The saved place first, so the window opens there.
     if (prefs.mini_position) window->setPosition(prefs.mini_position->x, prefs.mini_position->y);
@@ -167,6 +198,15 @@ void wire_compact_window(CompactWindow& compact, MainWindow& main, std::shared_p
     show_compact_window(*compact_ptr, *main_ptr, *prefs);
     if (!was_shown) moves->settle.start();
   });
+
+  // A layer surface reports only the user's drags: each is its saved place
+  // on its output.
+  if (floating::FloatingSurface* surface = floating::surface_for_window(window)) {
+    surface->set_moved_hook([surface, prefs, moves](std::int32_t x, std::int32_t y) {
+      prefs->mini_layer_position = settings::LayerPosition{surface->output().name, x, y};
+      moves->save.start();
+    });
+  }
 
   // A move of the shown player after it settled becomes its saved place.
   const auto moved = [window, prefs, moves] {
