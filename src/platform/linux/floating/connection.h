@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include "platform/linux/floating/records.h"
+#include "platform/linux/floating/surface.h"
 
 class QTimer;
 class QWindow;
@@ -22,8 +23,6 @@ struct wl_event_queue;
 struct wl_registry;
 
 namespace melvo::floating {
-
-class FloatingSurface;
 
 class FloatingConnection : public std::enable_shared_from_this<FloatingConnection> {
  public:
