@@ -119,6 +119,8 @@ Item {
         width: Theme.px(106)
         height: Math.max(Theme.px(37), 32)
         placeholderText: "#RRGGBB"
+        // The text follows the interface size like the rest of the row.
+        font.pixelSize: Math.round(Theme.px(13))
         Accessible.role: Accessible.EditableText
         Accessible.name: field.hex_accessible_label
         Accessible.description: placeholderText
