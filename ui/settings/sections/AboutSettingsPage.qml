@@ -5,8 +5,8 @@ import Melvo
 
 // The "Acerca de" section: a banner with the logo, name and version, then six
 // information rows whose buttons only send their action. The page tells the
-// window whether its banner shows the live level bars, so the level feed runs
-// only while someone can see it.
+// window whether its banner can show the live level bars (wide enough and
+// scrolled into view), so the level feed runs only while someone can see it.
 Item {
     id: page
 
@@ -15,9 +15,28 @@ Item {
     readonly property MainWindow window_state: settings ? settings.main_window : null
     readonly property string app_version: window_state ? window_state.app_version : ""
     readonly property bool levels_active: window_state ? window_state.about_levels_active : false
-    // The level bars exist only on a banner this wide; below it there is
-    // nothing for the level feed to draw.
-    readonly property bool logo_in_view: hero.wide
+
+    // The scrolled view the page is shown in; without one, the window.
+    property Flickable viewport: null
+    readonly property real visible_top: {
+        if (!viewport)
+            return 0
+        viewport.y
+        return viewport.mapToItem(null, 0, 0).y
+    }
+    readonly property real visible_bottom: visible_top + (viewport ? viewport.height : Window.height)
+    // Where the banner stands in the window; re-read as the view scrolls.
+    readonly property real header_top: {
+        if (viewport)
+            viewport.contentY
+        page.y
+        page.height
+        hero.y
+        return hero.mapToItem(null, 0, 0).y
+    }
+    readonly property bool header_in_view: page.width >= Theme.px(595)
+                                           && header_top + Theme.px(97) > visible_top
+                                           && visible_bottom > header_top + Theme.px(43)
 
     function send(action_id: string) {
         if (settings)
@@ -32,48 +51,34 @@ Item {
     function report_layout() {
         if (!reporting || !settings)
             return
-        last_reported = logo_in_view
-        settings.set_about_levels_request(logo_in_view)
+        last_reported = header_in_view
+        settings.set_about_levels_request(header_in_view)
     }
 
     implicitHeight: content.implicitHeight
 
-    onLogo_in_viewChanged: {
-        if (logo_in_view !== last_reported)
+    onHeader_in_viewChanged: {
+        if (header_in_view !== last_reported)
             report_layout()
     }
     Component.onCompleted: {
+        for (let up = parent; up; up = up.parent) {
+            if (up instanceof Flickable) {
+                viewport = up as Flickable
+                break
+            }
+        }
         reporting = true
         report_layout()
     }
 
-    // The small rounded label of the banner's version and of a row's value.
-    component PillLabel: Rectangle {
-        property alias text: pill_text.text
-        width: Math.max(pill_text.implicitWidth + Theme.px(22), Theme.px(74))
-        height: Theme.px(26)
-        radius: height / 2
-        color: Theme.surface_1
-        border.width: 1
-        border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.38)
-        Text {
-            id: pill_text
-            anchors.centerIn: parent
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.px(13)
-            font.weight: Font.DemiBold
-            color: Theme.ink_7
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-        }
+    component InfoRow: AboutInfoRow {
+        width: parent ? parent.width : 0
     }
 
-    component InfoRow: SettingsOptionRow {
-        width: parent ? parent.width : 0
-        height: Theme.px(60)
-        card: true
-        active: true
-    }
+    readonly property color teal: Theme.dark_mode ? "#69D4DF" : "#008B9C"
+    readonly property color magenta: Theme.dark_mode ? "#F089D4" : "#C938A8"
+    readonly property color violet: Theme.dark_mode ? "#BEAFFF" : "#7356CF"
 
     Column {
         id: content
@@ -86,7 +91,7 @@ Item {
             elide: Text.ElideRight
             font.pixelSize: Theme.px(25)
             font.weight: Font.Bold
-            color: Theme.ink_7
+            color: Theme.ink_8
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -106,134 +111,12 @@ Item {
             height: Theme.px(16)
         }
 
-        Rectangle {
+        AboutPageCard {
             id: hero
             objectName: "about_hero"
-
-            readonly property bool wide: width >= Theme.px(595)
-
             width: parent.width
-            height: Theme.px(135)
-            radius: Theme.px(14)
-            color: Theme.surface_2
-            border.width: 1
-            border.color: Theme.surface_12
-            clip: true
-
-            Item {
-                id: waveform
-                objectName: "about_waveform"
-                readonly property real band_width: Math.min(hero.width - Theme.px(400), Theme.px(411))
-                readonly property var rest_heights: [7, 12, 17, 25, 19, 33, 46, 54, 40, 30,
-                                                     22, 30, 18, 13, 25, 33, 23, 15, 10, 6]
-                readonly property var live: VisualisationState.live_level_values
-                visible: hero.wide
-                x: hero.width - band_width
-                width: band_width
-                height: hero.height
-
-                Rectangle {
-                    anchors.fill: parent
-                    radius: hero.radius
-                    gradient: Gradient {
-                        orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: "transparent" }
-                        GradientStop { position: 0.45; color: "#60B8B6F4" }
-                        GradientStop { position: 1; color: "#9496E7F0" }
-                    }
-                }
-
-                Repeater {
-                    model: hero.wide ? waveform.rest_heights.length : 0
-                    Rectangle {
-                        required property int index
-                        readonly property real kx: waveform.width / 411
-                        readonly property real ky: waveform.height / 135
-                        // While the window feeds live levels, the bars follow them
-                        // instead of their resting shape.
-                        readonly property real level: page.levels_active && waveform.live
-                                                      && waveform.live.length > index
-                                                      ? Math.max(4, Math.min(1, Number(waveform.live[index]) || 0) * 110)
-                                                      : waveform.rest_heights[index]
-                        x: (226 + 8 * index) * kx
-                        width: 4 * kx
-                        radius: 2 * kx
-                        height: level * ky
-                        y: 70 * ky - height / 2
-                        color: "#D9FFFFFF"
-                    }
-                }
-            }
-
-            Image {
-                x: Theme.px(23)
-                y: Theme.px(20)
-                width: Theme.px(90)
-                height: Theme.px(90)
-                source: "image://melvo-icon/brand/256x256"
-                sourceSize.width: 256
-                sourceSize.height: 256
-                fillMode: Image.PreserveAspectFit
-                Accessible.role: Accessible.Graphic
-            }
-
-            Row {
-                x: Theme.px(128)
-                y: Theme.px(18)
-                width: hero.width - Theme.px(144)
-                height: Theme.px(47)
-                spacing: Theme.px(16)
-
-                Text {
-                    width: Theme.px(122)
-                    height: parent.height
-                    text: "Melvo"
-                    verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: Theme.px(39)
-                    font.weight: 750
-                    color: Theme.dark_mode ? Theme.ink_7 : "#202344"
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: "Melvo"
-                }
-
-                Item {
-                    width: version_pill.width
-                    height: parent.height
-                    PillLabel {
-                        id: version_pill
-                        objectName: "about_version_badge"
-                        y: (parent.height - height) / 2
-                        text: "v" + page.app_version
-                    }
-                }
-            }
-
-            Text {
-                x: Theme.px(129)
-                y: Theme.px(67)
-                width: hero.width - Theme.px(145)
-                text: qsTr("Tu música. Tu espacio. Sin complicaciones.")
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                font.pixelSize: Theme.px(16)
-                color: Theme.ink_3
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-
-            Text {
-                x: Theme.px(129)
-                y: Theme.px(96)
-                width: hero.width - Theme.px(145)
-                // The brand is a name, never translated.
-                text: qsTr("Desarrollado por:") + " Melvo Studio"
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                font.pixelSize: Theme.px(13)
-                color: Theme.muted_3
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
+            version: page.app_version
+            waveform_active: page.levels_active
         }
 
         Item {
@@ -247,55 +130,60 @@ Item {
 
             InfoRow {
                 objectName: "about_developer_row"
-                icon: "user"
+                icon_name: "user"
+                tint: page.teal
                 title: qsTr("Desarrollado por")
+                // The brand is a name, never translated.
                 description: "Melvo Studio"
-                active: false
             }
 
             InfoRow {
                 objectName: "about_player_row"
-                icon: "music"
+                icon_name: "music"
+                tint: page.magenta
                 title: "Melvo Music Player"
                 description: qsTr("Construido con Qt, SQLite, ALSA, TagLib, libmpg123 y libsndfile.")
-                action_text: qsTr("Escuchar Echo")
+                action_label: qsTr("Escuchar Echo")
                 onActivated: page.send("play-echo")
             }
 
             InfoRow {
                 objectName: "about_version_row"
-                icon: "info"
+                icon_name: "info"
+                tint: page.violet
                 title: qsTr("Versión")
                 description: qsTr("Versión instalada")
-                active: false
-                // An empty version shows no value at all.
-                action_text: page.app_version
+                value: page.app_version
             }
 
             InfoRow {
                 objectName: "about_credits_row"
-                icon: "check-circle"
+                icon_name: "check-circle"
+                tint: page.violet
                 title: qsTr("Licencias y créditos")
                 description: qsTr("Bibliotecas y colaboradores detrás de Melvo.")
-                action_text: qsTr("Ver créditos")
+                action_label: qsTr("Ver créditos")
                 onActivated: page.send("credits")
             }
 
             InfoRow {
                 objectName: "about_updates_row"
-                icon: "refresh"
+                icon_name: "refresh"
+                tint: page.teal
                 title: qsTr("Actualizaciones")
                 description: qsTr("Buscar una versión más reciente.")
-                action_text: qsTr("Buscar actualizaciones")
+                action_label: qsTr("Buscar actualizaciones")
+                primary_action: true
                 onActivated: page.send("updates")
             }
 
             InfoRow {
                 objectName: "about_privacy_row"
-                icon: "shield"
+                icon_name: "shield"
+                tint: page.magenta
                 title: qsTr("Privacidad")
                 description: qsTr("Melvo reproduce y organiza tu biblioteca local.")
-                action_text: qsTr("Términos y privacidad")
+                action_label: qsTr("Términos y privacidad")
                 onActivated: page.send("legal")
             }
         }
