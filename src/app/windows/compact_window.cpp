@@ -89,7 +89,7 @@ void CompactWindow::sync_from(const MainWindow& main) {
 
 void CompactWindow::set_interface_size(int percent) {
   if (window() == nullptr) return;
-  QMetaObject::invokeMethod(window(), "set_interface_size", Q_ARG(QVariant, QVariant(percent)));
+  QMetaObject::invokeMethod(window(), "set_interface_size", Q_ARG(int, percent));
 }
 
 void CompactWindow::set_volume(double volume) { write(cw::volume, volume); }

@@ -1,0 +1,139 @@
+// The compact player window with a real main window: its controls reach
+// the main window's player callbacks, it shows and hides as the shell asks,
+// copies the main window's state and takes Space for play/pause.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/settings/preferences.h"
+#include "app/windows/compact_window.h"
+#include "main_window/window_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+class CompactWindowTest : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    auto made = app::CompactWindow::create();
+    ASSERT_TRUE(made) << made.message();
+    compact = std::move(*made);
+    prefs = std::make_shared<settings::Preferences>(settings::default_preferences());
+    app::wire_compact_window(*compact, *main, prefs);
+    record({"play_pause_plain", "start_stored_track", "play_random", "toggle_shuffle", "seek", "set_volume",
+            "save_volume", "toggle_mute"});
+  }
+
+  QVariant value(const char* name) const { return compact->window()->property(name); }
+  void emit_signal(const char* name, const QVariantList& args = {}) {
+    const QMetaMethod method = app::find_method(compact->window(), name, true);
+    ASSERT_TRUE(method.isValid()) << name;
+    if (args.isEmpty()) {
+      ASSERT_TRUE(method.invoke(compact->window(), Qt::DirectConnection));
+    } else {
+      ASSERT_TRUE(method.invoke(compact->window(), Qt::DirectConnection, Q_ARG(double, args[0].toDouble())));
+    }
+  }
+  void show_compact() {
+    ASSERT_TRUE(qml(*main).raise("show_compact_player"));
+    ASSERT_TRUE(compact->shown());
+  }
+
+  std::unique_ptr<app::CompactWindow> compact;
+  std::shared_ptr<settings::Preferences> prefs;
+};
+
+TEST_F(CompactWindowTest, ControlsReachTheMainWindowsPlayerCallbacks) {
+  const struct {
+    const char* signal;
+    QVariantList args;
+    std::string raised;
+  } cases[] = {
+      {"play_pause_clicked", {}, "play_pause_plain()"},
+      {"previous_clicked", {}, "start_stored_track()"},
+      {"next_clicked", {}, "play_random()"},
+      {"shuffle_clicked", {}, "toggle_shuffle()"},
+      {"seek_requested", {12.5}, "seek(12.5)"},
+      {"volume_changed", {0.3}, "set_volume(0.3)"},
+      {"volume_committed", {}, "save_volume()"},
+      {"mute_clicked", {}, "toggle_mute()"},
+  };
+  for (const auto& c : cases) {
+    raised.clear();
+    emit_signal(c.signal, c.args);
+    EXPECT_EQ(raised, std::vector<std::string>{c.raised}) << c.signal;
+  }
+}
+
+TEST_F(CompactWindowTest, ShowsWithTheMainWindowsStateAtItsSavedPlaceAndCloseOnlyHides) {
+  qml(*main).set("now_playing_title", QStringLiteral("Primera"));
+  qml(*main).set("awaiting_engine", true);
+  qml(*main).set("volume", 0.4);
+  prefs->mini_position = settings::Position{130, 140};
+  show_compact();
+  EXPECT_EQ(value("track_title").toString(), QStringLiteral("Primera"));
+  EXPECT_TRUE(value("track_starting").toBool());
+  EXPECT_DOUBLE_EQ(value("volume").toDouble(), 0.4);
+  EXPECT_TRUE(compact->active());
+  EXPECT_EQ(compact->window()->position(), QPoint(130, 140));
+
+  // The close button hides it; the window stays and opens again.
+  emit_signal("close_clicked");
+  EXPECT_FALSE(compact->shown());
+  EXPECT_FALSE(compact->active());
+  show_compact();
+  // A close request of the window system does the same.
+  compact->window()->close();
+  EXPECT_FALSE(compact->shown());
+  EXPECT_FALSE(compact->active());
+  ASSERT_NE(compact->window(), nullptr);
+}
+
+TEST_F(CompactWindowTest, VolumeChangesReachOnlyAShownPlayerAtOnce) {
+  qml(*main).set("volume", 0.5);
+  EXPECT_DOUBLE_EQ(value("volume").toDouble(), 0.0);
+  show_compact();
+  qml(*main).set("volume", 0.25);
+  EXPECT_DOUBLE_EQ(value("volume").toDouble(), 0.25);
+}
+
+TEST_F(CompactWindowTest, SyncLeavesADraggedPositionAlone) {
+  show_compact();
+  qml(*main).set("position_seconds", 30.0);
+  compact->sync_from(*main);
+  EXPECT_DOUBLE_EQ(value("position_seconds").toDouble(), 30.0);
+  QObject* panel = compact->window()->findChild<QObject*>(QStringLiteral("panel"));
+  ASSERT_NE(panel, nullptr);
+  panel->setProperty("dragging", true);
+  panel->setProperty("position", 80.0);
+  qml(*main).set("position_seconds", 31.0);
+  compact->sync_from(*main);
+  EXPECT_DOUBLE_EQ(value("position_seconds").toDouble(), 80.0);
+  panel->setProperty("dragging", false);
+  compact->sync_from(*main);
+  EXPECT_DOUBLE_EQ(value("position_seconds").toDouble(), 31.0);
+}
+
+TEST_F(CompactWindowTest, SpacePlaysOrPausesOncePerPressUnlessATrackIsStarting) {
+  show_compact();
+  compact->window()->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(compact->window()));
+  QTest::keyClick(compact->window(), Qt::Key_Space, Qt::NoModifier);
+  EXPECT_EQ(raised, std::vector<std::string>{"play_pause_plain()"});
+  // A held key repeats: only the first press counts.
+  raised.clear();
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+  QCoreApplication::sendEvent(compact->window(), &repeat);
+  QTest::keyClick(compact->window(), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_TRUE(raised.empty());
+  compact->window()->setProperty("track_starting", true);
+  QTest::keyClick(compact->window(), Qt::Key_Space, Qt::NoModifier);
+  EXPECT_TRUE(raised.empty());
+}
+
+}  // namespace
+}  // namespace melvo::test

@@ -1,0 +1,147 @@
+// The compact player of the real program on a private X server: opened
+// from the title bar, it shows the song and its buttons, seek bar and
+// volume drive playback, heard at the (paced) ALSA device and seen through
+// MPRIS; the place it was moved to is where it opens after a restart.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/config_dir.h"
+#include "app/settings/preferences.h"
+#include "real_window/real_window_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+// The title bar's "show mini player" button in the main window.
+constexpr QPoint kMiniPlayerButton{869, 25};
+// Inside the compact player at 100 %, drawn as a floating card 2 px in
+// from the window's edges: the play button, the title line, the seek
+// strip's track (from 68 to 235 px, at the height of its knob) and the
+// mute button of the volume control.
+constexpr QPoint kCompactPlay{310, 26};
+constexpr QRect kCompactTitle{64, 8, 171, 17};
+constexpr int kSeekTrackLeft = 68;
+constexpr int kSeekTrackWidth = 163;
+constexpr int kSeekY = 60;
+constexpr QPoint kCompactMute{266, 49};
+constexpr QSize kCompactSize{368, 74};
+const std::string kCompactTitleText = "Melvo · Reproductor compacto";
+
+double playerctl_number(const QStringList& args) {
+  const std::string text = playerctl(args);
+  return text.empty() ? -1 : std::stod(text);
+}
+
+class CompactPlayerWindow : public RealWindow {
+ protected:
+  // Opens the compact player from the title bar and finds it on screen.
+  XWindowGeometry open_compact() {
+    pointer_click(at(kMiniPlayerButton));
+    XWindowGeometry found;
+    EXPECT_TRUE(eventually([&] {
+      // The program's shown window of the compact player's size.
+      for (const std::string& id : x_windows_top_down()) {
+        const auto frame = x_window_geometry(id);
+        if (!frame || frame->width != kCompactSize.width() || frame->height != kCompactSize.height()) continue;
+        if (find_x_window(kCompactTitleText, melvo->processId()) != id && !window_is_viewable(id)) continue;
+        compact_id = id;
+        found = *frame;
+        return true;
+      }
+      return false;
+    })) << "the compact player did not open";
+    return found;
+  }
+
+  static bool window_is_viewable(const std::string& id) {
+    const ProcessResult r =
+        run_x_client(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::fromStdString(id)}, {}, 10000);
+    return r.out.find("IsViewable") != std::string::npos;
+  }
+
+  QImage compact_screen(const XWindowGeometry& compact, const QRect& area) const {
+    const QImage all = screenshot();
+    return all.isNull() ? QImage() : all.copy(area.translated(compact.x, compact.y));
+  }
+
+  std::string compact_id;
+};
+
+TEST_F(CompactPlayerWindow, OpensFromTheTitleBarAndItsControlsDrivePlayback) {
+  ASSERT_TRUE(remember_song(music / "1.wav", "Primera", 30));
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+
+  const XWindowGeometry compact = open_compact();
+  ASSERT_EQ(QSize(compact.width, compact.height), kCompactSize);
+  // The title line carries the song's title: not the empty card colour.
+  const QImage title = compact_screen(compact, kCompactTitle);
+  ASSERT_FALSE(title.isNull());
+  QImage empty(title.size(), title.format());
+  empty.fill(title.pixel(title.width() - 1, title.height() - 1));
+  EXPECT_GT(changed_pixels(empty, title, title.rect()), 20) << "the title line is empty";
+
+  // Its play button plays the song, heard at the device.
+  const std::size_t mark = output.frames();
+  pointer_click(QPoint(compact.x, compact.y) + kCompactPlay);
+  expect_playing("Primera", mark);
+
+  // A click in the middle of the seek strip goes to the middle of the song.
+  pointer_click(QPoint(compact.x + kSeekTrackLeft + kSeekTrackWidth / 2, compact.y + kSeekY));
+  EXPECT_TRUE(eventually([] {
+    const double at = playerctl_number({"position"});
+    return at > 13 && at < 18;
+  })) << playerctl({"position"});
+
+  // The mute button silences the output, and a second click brings it back.
+  pointer_click(QPoint(compact.x, compact.y) + kCompactMute);
+  ASSERT_TRUE(eventually([] { return playerctl_number({"volume"}) == 0; })) << playerctl({"volume"});
+  // What was already on its way to the device plays out first.
+  const std::size_t muted = output.frames();
+  ASSERT_TRUE(eventually([&] { return output.frames() > muted + output.rate(); }));
+  const std::size_t silent_from = output.frames();
+  ASSERT_TRUE(eventually([&] { return output.frames() > silent_from + output.rate() / 2; }));
+  EXPECT_LT(output.peak(silent_from), 50) << "sound went on after the mute";
+  pointer_click(QPoint(compact.x, compact.y) + kCompactMute);
+  EXPECT_TRUE(eventually([] { return playerctl_number({"volume"}) > 0.7; })) << playerctl({"volume"});
+  const std::size_t loud_from = output.frames();
+  EXPECT_TRUE(eventually([&] { return output.peak(loud_from) > 1000; })) << "the sound did not come back";
+}
+
+TEST_F(CompactPlayerWindow, OpensAfterARestartWhereItWasMoved) {
+  start();
+  XWindowGeometry compact = open_compact();
+  ASSERT_FALSE(compact_id.empty());
+  // Moved as a window manager would, once the player has settled.
+  XWindowGeometry moved = compact;
+  moved.x = 120;
+  moved.y = 510;
+  settings::Preferences saved;
+  const auto saved_there = [&] {
+    saved = settings::parse_preferences(read_file(*settings::config_dir() / settings::kPreferencesFileName));
+    return saved.mini_position && saved.mini_position->x == moved.x && saved.mini_position->y == moved.y;
+  };
+  // Each try is a real move, then a wait for the save: moves before the
+  // player settled are not saved.
+  bool stored = false;
+  for (int attempt = 0; attempt < 10 && !stored; ++attempt) {
+    XWindowGeometry aside = moved;
+    aside.x += 1;
+    place_x_window(compact_id, aside);
+    place_x_window(compact_id, moved);
+    stored = eventually(saved_there, 2s);
+  }
+  ASSERT_TRUE(stored) << "the place was not saved";
+  quit();
+
+  // The next start keeps what the program saved.
+  prefs = saved;
+  start();
+  compact = open_compact();
+  EXPECT_EQ(compact.x, moved.x);
+  EXPECT_EQ(compact.y, moved.y);
+}
+
+}  // namespace
+}  // namespace melvo::test
