@@ -348,6 +348,13 @@ TestCase {
         fuzzyCompare(win.height, data.h, 0.01)
         fuzzyCompare(win.minimumWidth, data.min, 0.01)
         fuzzyCompare(win.minimumHeight, data.min, 0.01)
+        // Frameless, it is resized from its four edges and corners.
+        const handles = []
+        const frame = part(win.contentItem, "focus_resize_frame")
+        for (let i = 0; i < frame.children.length; ++i)
+            if (frame.children[i].objectName === "resize_handle")
+                handles.push(frame.children[i])
+        compare(handles.length, 8)
     }
 
     function test_window_card_data() {

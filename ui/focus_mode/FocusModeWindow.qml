@@ -177,4 +177,11 @@ Window {
             onSeek: (position) => root.seek_requested(position)
         }
     }
+
+    // The frameless window is resized from its edges.
+    WindowResizeFrame {
+        objectName: "focus_resize_frame"
+        width: root.width
+        height: root.height
+    }
 }
