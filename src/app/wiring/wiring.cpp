@@ -16,6 +16,7 @@
 #include "app/settings/apply.h"
 #include "app/settings/handlers.h"
 #include "app/sources/handlers.h"
+#include "app/windows/compact_window.h"
 #include "app/windows/notice_window.h"
 #include "app/windows/secondary_windows.h"
 #include "app/wiring/handlers.h"
@@ -28,6 +29,7 @@
 #include "main/main_window_handlers.h"
 #include "platform/linux/floating/connection.h"
 #include "platform/linux/floating/surface.h"
+#include "platform/linux/window/activation.h"
 
 namespace melvo::wiring {
 namespace {
@@ -214,9 +216,18 @@ void Handlers::register_settings() {
 
 void Handlers::register_secondary_windows() {
   app::wire_secondary_windows(*ctx_);
-  // Only the main window can be brought forward with a token yet.
-  on(mw::activate_with_token, [](app::MainWindow& w, const QString&, bool compact) {
-    if (compact) return;
+  // A desktop shortcut's token brings its window forward: the compact
+  // player's for the mini player shortcut (which has just shown it), the
+  // main window's otherwise. A layer surface takes no activation.
+  on(mw::activate_with_token, [this](app::MainWindow& w, const QString& token, bool compact) {
+    if (compact) {
+      app::SecondaryWindows* windows = ctx_->secondary_windows.get();
+      QQuickWindow* target = windows && windows->compact ? windows->compact->window() : nullptr;
+      if (target != nullptr && floating::surface_for_window(target) == nullptr) {
+        window::activate_wayland(*target, token.toStdString());
+      }
+      return;
+    }
     w.window()->show();
     w.window()->raise();
     w.window()->requestActivate();
