@@ -1,6 +1,9 @@
 // The global shortcut service's reports as the event pump hands them to the
 // main window: the desktop's status text, availability, and the end of the
 // service.
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "app/events/shortcut_events.h"
@@ -51,6 +54,23 @@ TEST_F(ShortcutEvents, LostPortalMakesShortcutsUnavailableWithItsNotice) {
   EXPECT_EQ(text("global_shortcuts_portal_text"),
             "Se perdió el portal de atajos; vuelve a abrir Melvo para reconectar");
   EXPECT_EQ(closed_, 0);
+}
+
+// A portal key press hands its activation token, exactly as it came, to
+// the window it shows; an empty or missing token reaches no window.
+TEST_F(ShortcutEvents, ActivationTokenGoesToTheWindowTheShortcutShows) {
+  std::vector<std::pair<QString, bool>> tokens;
+  main->on(mw::activate_with_token,
+           [&tokens](const QString& token, bool compact) { tokens.emplace_back(token, compact); });
+  using hotkeys::GlobalShortcutAction;
+  const event::ActivatedWithToken presses[] = {
+      {"tok 1", GlobalShortcutAction::search},     {"tok-2", GlobalShortcutAction::mini_player},
+      {"", GlobalShortcutAction::search},          {std::nullopt, GlobalShortcutAction::mini_player},
+      {"tok-3", GlobalShortcutAction::play_pause},
+  };
+  for (const auto& press : presses) events_.send(press);
+  tick();
+  EXPECT_EQ(tokens, (std::vector<std::pair<QString, bool>>{{"tok 1", false}, {"tok-2", true}}));
 }
 
 // A service that ends (its X connection failed, or the portal went) leaves
