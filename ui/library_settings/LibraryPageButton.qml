@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Melvo
 
@@ -46,7 +47,7 @@ Rectangle {
             model: button.plus_icon ? 1 : 0
             delegate: AddFolderPlusIcon {
                 objectName: "add_folder_plus"
-                anchors.verticalCenter: parent.verticalCenter
+                y: (content.height - height) / 2
             }
         }
 

@@ -1,0 +1,108 @@
+// The Library and Advanced settings pages of the real program: a folder
+// added and removed there reaches the library, the library check runs, and
+// the options chosen there are found in the preferences after a restart.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "real_window/real_window_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+// Places in a 1280 x 720 window at an interface size of 80 %, where the
+// whole Library page with its catalog options fits without scrolling: the
+// sidebar's "Ajustes", the strip's "Biblioteca" and "Avanzado", and on the
+// Library page without folders its add-folder button, the watch switch,
+// the catalog options button and, under it, the song format button. With
+// one folder its row's "⋯" button and the menu entry under the row's right
+// end; on the Advanced page the library check's button; and the window's
+// notice line under the settings.
+constexpr QPoint kSettingsEntry{72, 343};
+constexpr QPoint kLibraryEntry{410, 117};
+constexpr QPoint kAdvancedEntry{962, 117};
+constexpr QRect kStrip{190, 100, 1000, 36};
+constexpr QRect kSettingsPage{190, 155, 1000, 530};
+constexpr QPoint kAddFolder{280, 272};
+constexpr QPoint kWatchSwitch{719, 346};
+constexpr QPoint kCatalogOptions{298, 545};
+constexpr QPoint kFormatButton{348, 625};
+constexpr QPoint kFolderOptions{713, 251};
+constexpr QPoint kRemoveEntry{666, 293};
+constexpr QPoint kCheckLibrary{1107, 327};
+constexpr QRect kNoticeLine{189, 698, 600, 22};
+
+TEST_F(RealWindow, LibraryPageAddsAndRemovesAFolderAdvancedChecksTheLibraryAndTheOptionsHoldAfterARestart) {
+  write_audio_fixture(music / "a.wav", song("Primera", 2));
+  write_audio_fixture(music / "b.wav", song("Segunda", 2));
+  const QString chooser = answering_zenity(music);
+  prefs.interface_size = 80;
+  prefs.window_width = 1280;
+  prefs.language = settings::LanguageChoice::es;
+  prefs.watch_library = true;
+  prefs.catalog_display = "title-artist";
+  start({}, {chooser});
+  const auto saved = [] {
+    return settings::parse_preferences(read_file(*settings::config_dir() / "preferences.conf"));
+  };
+  const auto folders = [this] {
+    return query_text(library_file(), "SELECT COUNT(*) FROM sources WHERE kind = 'local-folder'");
+  };
+  const QImage library = screen(kContentArea);
+  pointer_click(at(kSettingsEntry));
+  ASSERT_TRUE(drawn_differently(library, kContentArea)) << "Ajustes did not open";
+  const QImage general = screen(kSettingsPage);
+  pointer_click(at(kLibraryEntry));
+  ASSERT_TRUE(drawn_differently(general, kSettingsPage)) << "Biblioteca did not open";
+
+  // The add-folder button asks the chooser; its folder's songs fill the library.
+  const QImage empty = screen(kSettingsPage);
+  pointer_click(at(kAddFolder));
+  ASSERT_TRUE(eventually([&] { return fs::exists(zenity_log()); })) << "no folder chooser was asked";
+  EXPECT_NE(read_file(zenity_log()).find("--directory\n"), std::string::npos) << read_file(zenity_log());
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 2; })) << count("tracks");
+  EXPECT_EQ(query_text(library_file(), "SELECT locator FROM sources WHERE kind = 'local-folder'"), music.string());
+  ASSERT_TRUE(drawn_differently(empty, kSettingsPage)) << "the folder's row was not drawn";
+
+  // Its row's menu removes it, and its songs go with it.
+  const QImage with_row = screen(kSettingsPage);
+  pointer_click(at(kFolderOptions));
+  ASSERT_TRUE(drawn_differently(with_row, kSettingsPage)) << "the folder menu did not open";
+  pointer_click(at(kRemoveEntry));
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 0; })) << count("tracks");
+  EXPECT_EQ(folders(), "0");
+  // The row goes from the page with its folder.
+  ASSERT_TRUE(drawn_differently(with_row, kSettingsPage)) << "the removed folder's row stayed";
+
+  // The watch switch and the next song format are saved at once.
+  pointer_click(at(kWatchSwitch));
+  ASSERT_TRUE(eventually([&] { return !saved().watch_library; })) << "the watch switch was not saved";
+  const QImage folded = screen(kSettingsPage);
+  pointer_click(at(kCatalogOptions));
+  ASSERT_TRUE(drawn_differently(folded, kSettingsPage)) << "the catalog options did not unfold";
+  pointer_click(at(kFormatButton));
+  ASSERT_TRUE(eventually([&] { return saved().catalog_display == "filename"; })) << saved().catalog_display;
+
+  // Avanzado's library check reports on the notice line.
+  const QImage library_page = screen(kSettingsPage);
+  pointer_click(at(kAdvancedEntry));
+  ASSERT_TRUE(drawn_differently(library_page, kSettingsPage)) << "Avanzado did not open";
+  const QImage notice = screen(kNoticeLine);
+  pointer_click(at(kCheckLibrary));
+  ASSERT_TRUE(drawn_differently(notice, kNoticeLine)) << "the library check said nothing";
+  quit();
+
+  // A restart keeps what the pages changed.
+  prefs = saved();
+  start();
+  quit();
+  const settings::Preferences after = saved();
+  EXPECT_FALSE(after.watch_library);
+  EXPECT_EQ(after.catalog_display, "filename");
+  EXPECT_EQ(folders(), "0");
+  EXPECT_EQ(count("tracks"), 0);
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+}  // namespace
+}  // namespace melvo::test
