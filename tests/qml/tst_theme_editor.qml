@@ -430,6 +430,28 @@ TestCase {
         tryVerify(() => !popup || !popup.visible)
     }
 
+    function test_field_and_picker_texts_in_both_languages_data() {
+        return [
+            { tag: "es", english: false, texts: ["Color hexadecimal de Cola", "Elegir color de Cola", "Elegir color · Cola",
+                                                  "Usar color"] },
+            { tag: "en", english: true, texts: ["Hex color for Cola", "Choose color for Cola", "Choose color · Cola",
+                                                 "Use color"] },
+        ]
+    }
+
+    function test_field_and_picker_texts_in_both_languages(data) {
+        test_language.set_english(data.english)
+        const field = createTemporaryObject(field_component, stage.contentItem, { hex_value: "#2877ef" })
+        mouseClick(child(field, "colour_swatch"))
+        const popup = field.picker_popup
+        tryVerify(() => popup.opened)
+        const use = item_named(popup.contentItem, "use_color_button")
+        compare(JSON.stringify([field.hex_accessible_label, field.swatch_accessible_label,
+                                item_named(popup.contentItem, "picker_title").text, use.text]),
+                JSON.stringify(data.texts))
+        compare(child(use, "text_button_tooltip").text, use.text, "the tooltip repeats the label")
+    }
+
     function test_opening_twice_keeps_one_picker_and_an_outside_click_writes_nothing() {
         const field = createTemporaryObject(field_component, stage.contentItem, { hex_value: "#2877ef" })
         const swatch = child(field, "colour_swatch")
