@@ -55,14 +55,19 @@ TestCase {
         return out
     }
 
+    // The slots as the settings side names them: file names or the
+    // untranslated built-in names.
+    function init() {
+        BackgroundState.slot = 0
+        BackgroundState.slot_names = ["Azul nocturno", "Cian y rosa"]
+    }
+
     function cleanup() {
         Theme.interface_scale_percent = 100
         Theme.classic_look = false
         Theme.dark_mode = false
         Theme.deep_dark = false
         Theme.custom_palette = false
-        BackgroundState.slot = 0
-        BackgroundState.slot_names = ["Azul nocturno", "Cian y rosa"]
         test_language.set_english(false)
     }
 
