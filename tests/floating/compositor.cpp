@@ -29,7 +29,7 @@ bool socket_answers(const std::string& path) {
 
 }  // namespace
 
-HeadlessCompositor::HeadlessCompositor(Kind kind) {
+HeadlessCompositor::HeadlessCompositor(Kind kind, int scale) {
   // Outside the test's own directories: their parents are closed to
   // "nobody".
   char name[] = "/tmp/melvo-compositor-XXXXXX";
@@ -50,7 +50,7 @@ HeadlessCompositor::HeadlessCompositor(Kind kind) {
                      "HOME=" + QString::fromStdString(runtime_.string()), "WAYLAND_DISPLAY", "DISPLAY"};
   if (kind == Kind::sway) {
     const auto config = runtime_ / "config";
-    write_file(config, "output HEADLESS-1 mode " + width + "x" + height + "\n");
+    write_file(config, "output HEADLESS-1 mode " + width + "x" + height + " scale " + std::to_string(scale) + "\n");
     if (root) (void)::chown(config.c_str(), kNobody, kNobody);
     env << "WLR_BACKENDS=headless"
         << "WLR_RENDERER=pixman"

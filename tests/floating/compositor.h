@@ -27,7 +27,8 @@ class HeadlessCompositor {
   static constexpr int kWidth = 1280;
   static constexpr int kHeight = 720;
 
-  explicit HeadlessCompositor(Kind kind);
+  // `scale`: the integer scale of sway's output.
+  explicit HeadlessCompositor(Kind kind, int scale = 1);
   ~HeadlessCompositor();
   HeadlessCompositor(const HeadlessCompositor&) = delete;
   HeadlessCompositor& operator=(const HeadlessCompositor&) = delete;

@@ -190,6 +190,40 @@ TEST_F(FloatingOnSway, SizeChangesOfTheContentResizeTheSurface) {
   EXPECT_EQ(screen_at(QPoint(18 + 100, 18 + 110), Qt::red), QColor(Qt::red));
 }
 
+TEST(FloatingOnSwayAtScale2, ABufferTooLargeIsLoggedOncePerFailureStreak) {
+  HeadlessCompositor compositor(HeadlessCompositor::Kind::sway, 2);
+  ASSERT_TRUE(compositor.ready()) << compositor.error();
+  auto connection = FloatingConnection::open(compositor.socket().c_str());
+  ASSERT_TRUE(connection);
+  int failures = 0;
+  connection->set_failure_logger([&] { ++failures; });
+  install(connection);
+  {
+    PendingKindScope scope(FloatingKind::notice);
+    std::unique_ptr<FloatingSurface> s = platform()->create_window_adapter();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->output().scale, 2);
+    EXPECT_EQ(s->size(), QSize(750, 170));  // 375 x 85 at scale 2
+    s->set_visible(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->configured(); }, kWait));
+    // 4096 logical pixels a side fit at scale 1, not at scale 2: every tick
+    // fails to make the buffer, and the failure is logged once.
+    s->set_size(4096, 4096);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failures == 1; }, kWait));
+    QTest::qWait(200);
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(s->needs_redraw());
+    // A frame that is drawn ends the streak; the next failure is logged.
+    bool drawn = false;
+    QObject::connect(s.get(), &FloatingSurface::frame_presented, [&] { drawn = true; });
+    s->set_size(100, 50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawn; }, kWait));
+    s->set_size(4096, 4096);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failures == 2; }, kWait));
+  }
+  install(nullptr);
+}
+
 TEST_F(FloatingOnSway, ALostCompositorIsLoggedOncePerFailureStreak) {
   FloatingSurface* s = make(FloatingKind::compact);
   s->set_visible(true);
