@@ -300,6 +300,21 @@ TestCase {
         }
     }
 
+    function test_button_tooltip_follows_the_label() {
+        const panel = make_panel()
+        const button = part(panel, "play_button")
+        const tip = part(button, "button_tooltip")
+        mouseMove(test_case, 590, 190)
+        mouseMove(button, 10, 10)
+        tryVerify(function() { return tip.popup_item !== null }, 2000)
+        compare(tip.popup_item.bubble.text, "Reproducir")
+        // A click that changes the label changes the open tooltip.
+        panel.playing = true
+        compare(tip.popup_item.bubble.text, "Pausar")
+        mouseMove(test_case, 590, 190)
+        tryCompare(tip, "popup_item", null)
+    }
+
     function test_shuffle_shows_only_its_state() {
         const panel = make_panel()
         const spy = createTemporaryObject(spy_component, test_case,
