@@ -20,7 +20,6 @@
 #include "app/settings/preferences.h"
 #include "app/shell/context.h"
 #include "app/shell/global_shortcuts.h"
-#include "app/shell/not_yet.h"
 #include "app/shell/startup.h"
 #include "app/shell/tray.h"
 #include "app/single_instance.h"
@@ -196,7 +195,7 @@ RunOutcome run(int argc, char** argv) {
   // 17. Event pumps, the start-up sound and the first-use report.
   std::optional<events::PumpsHandle> pumps(events::install_pumps(ctx));
   play_startup_sound(ctx);
-  not_yet::spawn_first_use_report();
+  spawn_first_use_report();
 
   // 18. Event loop.
   window->show();

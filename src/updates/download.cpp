@@ -12,14 +12,12 @@
 #include <unistd.h>
 
 #include <QCryptographicHash>
-#include <QRandomGenerator>
 
 namespace melvo::updates {
 namespace {
 
 constexpr std::size_t kPiece = 65536;
 constexpr auto kProgressEvery = std::chrono::milliseconds(150);
-constexpr int kTemporaryNameTries = 65536;
 
 Status errno_failure() { return Status::failure(std::strerror(errno)); }
 
@@ -54,34 +52,7 @@ Result<std::shared_ptr<OpenFile>> open_for_reading(const std::filesystem::path& 
   return std::make_shared<OpenFile>(fd);
 }
 
-std::string temporary_name(PackageKind kind) {
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string name = ".melvo-update-";
-  for (int i = 0; i < 6; ++i) name += kLetters[QRandomGenerator::system()->bounded(62)];
-  return name + "." + std::string(package_extension(kind));
-}
-
-// Gives `from` the name `to` only when nothing is called `to` yet.
-Status rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Status::ok();
-  if (errno != EINVAL && errno != ENOSYS) return errno_failure();
-  // File systems without the flag: a hard link never replaces either.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno_failure();
-  ::unlink(from.c_str());
-  return Status::ok();
-}
-
 }  // namespace
-
-OpenFile::~OpenFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-int OpenFile::release() {
-  const int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
 
 Status check_open_package_kind(PackageKind kind, int fd) {
   if (kind != PackageKind::LinuxAppImage) return Status::failure("Authenticode requires Windows");
@@ -140,15 +111,11 @@ Status download_to(const UpdatePackage& package, const std::filesystem::path& de
   if (error) return Status::failure(error.message());
   if (!destination.has_filename()) return Status::failure("Missing download folder");
 
-  std::filesystem::path temporary;
-  int fd = -1;
-  for (int tries = 0; fd < 0; ++tries) {
-    if (tries == kTemporaryNameTries) return Status::failure("too many temporary files exist");
-    temporary = folder / temporary_name(package.kind);
-    fd = ::open(temporary.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) return errno_failure();
-  }
-  OpenFile file(fd);
+  const std::string suffix = "." + std::string(package_extension(package.kind));
+  auto made = create_private_file(folder, ".melvo-update-", suffix);
+  if (!made) return made.status();
+  const std::filesystem::path temporary = made->path;
+  OpenFile file(made->fd);
   struct Cleanup {
     const std::filesystem::path& path;
     bool keep = false;

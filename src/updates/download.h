@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "updates/feed.h"
+#include "updates/files.h"
 #include "updates/http.h"
 #include "util/status.h"
 
@@ -15,21 +16,6 @@ struct DownloadSettings {
   HttpTrust trust;
   std::chrono::milliseconds whole_call{1200000};
   std::chrono::milliseconds stall{30000};
-};
-
-// A file descriptor that closes itself.
-class OpenFile {
- public:
-  explicit OpenFile(int fd = -1) : fd_(fd) {}
-  ~OpenFile();
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int get() const { return fd_; }
-  // Hands the descriptor to the caller, who closes it.
-  int release();
-
- private:
-  int fd_;
 };
 
 // Size, SHA-256 and kind of the file against what the feed promised.

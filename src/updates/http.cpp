@@ -14,12 +14,9 @@ namespace {
 
 constexpr qint64 kPiece = 65536;
 
-}  // namespace
-
-Status http_get(const HttpRequest& request, const std::function<Status(const QByteArray& piece)>& sink) {
-  QNetworkAccessManager manager;
-  manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-
+// The request as the network layer takes it: no redirect followed, the
+// stall limit, the caller's headers, and certificates always checked.
+QNetworkRequest network_request(const HttpRequest& request) {
   QNetworkRequest req(request.url);
   req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   req.setTransferTimeout(static_cast<int>(request.limits.stall.count()));
@@ -28,6 +25,16 @@ Status http_get(const HttpRequest& request, const std::function<Status(const QBy
   tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
   if (!request.trust.extra_authorities.isEmpty()) tls.addCaCertificates(request.trust.extra_authorities);
   req.setSslConfiguration(tls);
+  return req;
+}
+
+}  // namespace
+
+Status http_get(const HttpRequest& request, const std::function<Status(const QByteArray& piece)>& sink) {
+  QNetworkAccessManager manager;
+  manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+
+  const QNetworkRequest req = network_request(request);
 
   QEventLoop loop;
   std::optional<Status> outcome;
@@ -89,6 +96,48 @@ Status http_get(const HttpRequest& request, const std::function<Status(const QBy
   if (!reply->isFinished()) reply->abort();
   delete reply;
   return outcome ? *outcome : Status::failure("Request did not finish");
+}
+
+Result<int> http_post_status(const HttpRequest& request, const QByteArray& body) {
+  if (request.url.scheme() != QLatin1String("https") || request.url.host().isEmpty())
+    return Result<int>::failure("Only https addresses are accepted");
+  QNetworkAccessManager manager;
+  manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+  QEventLoop loop;
+  std::optional<Result<int>> outcome;
+  QNetworkReply* reply = manager.post(network_request(request), body);
+
+  const auto finish = [&](Result<int> result) {
+    if (outcome) return;
+    outcome = std::move(result);
+    loop.quit();
+  };
+  const auto head = [&] {
+    const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!code.isValid()) return;
+    const int status = code.toInt();
+    if (status >= 400 && status <= 599) {
+      finish(Result<int>::failure("HTTP status " + std::to_string(status)));
+    } else {
+      finish(status);
+    }
+  };
+  QTimer whole_call;
+  whole_call.setSingleShot(true);
+  QObject::connect(&whole_call, &QTimer::timeout, &loop, [&] { finish(Result<int>::failure("Request timed out")); });
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, head);
+  QObject::connect(reply, &QNetworkReply::finished, &loop, [&] {
+    head();
+    if (reply->error() != QNetworkReply::NoError) finish(Result<int>::failure(reply->errorString().toStdString()));
+    finish(Result<int>::failure("No response"));
+  });
+  whole_call.start(request.limits.whole_call);
+  if (!reply->isFinished()) loop.exec();
+  if (!outcome) head();
+  reply->disconnect(&loop);
+  if (!reply->isFinished()) reply->abort();
+  delete reply;
+  return outcome ? std::move(*outcome) : Result<int>::failure("Request did not finish");
 }
 
 }  // namespace melvo::updates

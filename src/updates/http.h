@@ -44,4 +44,11 @@ struct HttpRequest {
 // 400-599 and every time limit fail the call.
 Status http_get(const HttpRequest& request, const std::function<Status(const QByteArray& piece)>& sink);
 
+// A POST of `body` on the calling thread that waits only for the head of
+// the answer (its body is never read) and gives its status. Only https
+// addresses are asked, anything else fails before a connection is made;
+// `whole_call` runs until the head has arrived; a redirect is an ordinary
+// answer; statuses 400-599 fail the call.
+Result<int> http_post_status(const HttpRequest& request, const QByteArray& body);
+
 }  // namespace melvo::updates

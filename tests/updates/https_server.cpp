@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 #include <QFile>
 #include <QMetaObject>
@@ -24,7 +25,7 @@ struct HttpsServer::Impl {
   quint16 port = 0;
   mutable std::mutex mutex;
   std::map<std::string, CannedAnswer> answers;
-  std::vector<std::string> requested;
+  std::vector<HttpsServer::Received> requested;
 
   void make_certificate() {
     const QString cert_path = dir.filePath("cert.pem");
@@ -44,20 +45,34 @@ struct HttpsServer::Impl {
   }
 
   void serve(QSslSocket* socket) {
-    auto* received = new QByteArray;
-    QObject::connect(socket, &QObject::destroyed, [received] { delete received; });
-    QObject::connect(socket, &QSslSocket::readyRead, socket, [this, socket, received] {
-      *received += socket->readAll();
-      const qsizetype end = received->indexOf("\r\n\r\n");
-      if (end < 0 || received->isEmpty()) return;
-      const QList<QByteArray> first = received->left(received->indexOf("\r\n")).split(' ');
-      received->clear();
-      const std::string path = first.size() > 1 ? first[1].toStdString() : "";
+    auto* buffer = new QByteArray;
+    QObject::connect(socket, &QObject::destroyed, [buffer] { delete buffer; });
+    QObject::connect(socket, &QSslSocket::readyRead, socket, [this, socket, buffer] {
+      *buffer += socket->readAll();
+      const qsizetype end = buffer->indexOf("\r\n\r\n");
+      if (end < 0) return;
+      HttpsServer::Received request;
+      const QList<QByteArray> lines = buffer->left(end).split('\n');
+      const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+      request.method = first.value(0).toStdString();
+      request.path = first.value(1).toStdString();
+      for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+          request.headers[lines[i].left(colon).trimmed().toLower().toStdString()] =
+              lines[i].mid(colon + 1).trimmed().toStdString();
+      }
+      // Answer once the whole body is in.
+      const auto length = request.headers.find("content-length");
+      const qsizetype body_size = length == request.headers.end() ? 0 : std::stoll(length->second);
+      if (buffer->size() < end + 4 + body_size) return;
+      request.body = buffer->mid(end + 4, body_size);
+      buffer->clear();
       CannedAnswer answer;
       {
         std::lock_guard lock(mutex);
-        requested.push_back(path);
-        const auto it = answers.find(path);
+        requested.push_back(request);
+        const auto it = answers.find(request.path);
         if (it != answers.end()) {
           answer = it->second;
         } else {
@@ -154,6 +169,13 @@ std::string HttpsServer::base_url() const { return "https://127.0.0.1:" + std::t
 QList<QSslCertificate> HttpsServer::authority() const { return {impl_->certificate}; }
 
 std::vector<std::string> HttpsServer::requests() const {
+  std::lock_guard lock(impl_->mutex);
+  std::vector<std::string> paths;
+  for (const auto& r : impl_->requested) paths.push_back(r.path);
+  return paths;
+}
+
+std::vector<HttpsServer::Received> HttpsServer::received() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->requested;
 }

@@ -48,6 +48,15 @@ class HttpsServer {
   QList<QSslCertificate> authority() const;
   // Paths requested so far, in order.
   std::vector<std::string> requests() const;
+  // The same requests whole: method, path, headers (names in lower case)
+  // and body.
+  struct Received {
+    std::string method;
+    std::string path;
+    std::map<std::string, std::string> headers;
+    QByteArray body;
+  };
+  std::vector<Received> received() const;
 
   struct Impl;
 

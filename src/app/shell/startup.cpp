@@ -1,9 +1,12 @@
 #include "app/shell/startup.h"
 
+#include <thread>
+
 #include <QStringList>
 
 #include "app/catalog/view.h"
 #include "app/catalog/worker.h"
+#include "app/config_dir.h"
 #include "app/event_log.h"
 #include "app/library/cover_worker.h"
 #include "app/library/library_db.h"
@@ -23,6 +26,8 @@
 #include "library/thumbnails.h"
 #include "locale/format.h"
 #include "platform/linux/mpris/service.h"
+#include "platform/linux/threads.h"
+#include "updates/first_use.h"
 
 namespace melvo::app {
 namespace {
@@ -265,6 +270,19 @@ void release_context(ShellContext& ctx) {
   ctx.lookups.reset();
   ctx.player_window.reset();
   ctx.library.reset();
+}
+
+void spawn_first_use_report() {
+  const auto dir = settings::config_dir();
+  if (!dir) return;
+  try {
+    std::thread([dir = *dir] {
+      platform::set_thread_name("melvo-first-use");
+      updates::send_first_use_report(dir);
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread, no report: it is tried again at the next start.
+  }
 }
 
 }  // namespace melvo::app

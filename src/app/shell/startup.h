@@ -60,6 +60,11 @@ void play_startup_sound(ShellContext& ctx);
 // Stops a chime that still plays (within one cancel poll).
 void stop_startup_sound(ShellContext& ctx);
 
+// 17. The first-use report, on a detached thread of its own that start-up
+// does not wait for (an AppImage or Flatpak build tells the update service
+// once per version that it runs).
+void spawn_first_use_report();
+
 // Saves the resume point once the event loop is over, unless the quit
 // action already saved these very values; nothing without a controller.
 void save_resume_point_at_exit(ShellContext& ctx);
