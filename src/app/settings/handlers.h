@@ -109,7 +109,6 @@ Result<std::uintmax_t> export_error_log(const std::filesystem::path& destination
 Status clear_image_caches();
 std::string system_summary();
 
-inline constexpr std::string_view kAppVersion = "1.0.0";
 // Prepares the settings pages once at start-up.
 void start_page_workers(const settings::SettingsContext& ctx);
 

@@ -8,6 +8,7 @@
 #include "app/settings/handlers.h"
 #include "app/settings/notice.h"
 #include "locale/translation_table.h"
+#include "updates/version.h"
 
 namespace melvo::settings_tools {
 namespace {
@@ -146,7 +147,7 @@ void start_page_workers(const settings::SettingsContext& ctx) {
   auto w = ctx.window.lock();
   if (!w) return;
   w->install_colour_helpers({parse_colour_text, format_colour_text});
-  w->set_text(WindowText::app_version, std::string(kAppVersion));
+  w->set_text(WindowText::app_version, std::string(updates::kRunningVersion));
   w->set_flag(WindowFlag::autostart_busy, true);
   const settings::WindowHandle handle = ctx.window;
   if (ctx.system) {
