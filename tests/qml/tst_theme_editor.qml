@@ -457,6 +457,14 @@ TestCase {
         compare(child(use, "text_button_tooltip").text, use.text, "the tooltip repeats the label")
     }
 
+    function test_picker_stays_inside_the_window_beside_its_left_edge() {
+        const field = createTemporaryObject(field_component, stage.contentItem, { x: 0, width: 200 })
+        mouseClick(child(field, "colour_swatch"))
+        const popup = field.picker_popup
+        tryVerify(() => popup.opened)
+        compare(popup.contentItem.mapToItem(stage.contentItem, 0, 0).x, 0)
+    }
+
     function test_opening_twice_keeps_one_picker_and_an_outside_click_writes_nothing() {
         const field = createTemporaryObject(field_component, stage.contentItem, { hex_value: "#2877ef" })
         const swatch = child(field, "colour_swatch")

@@ -39,6 +39,8 @@ Popup {
     width: Theme.px(282)
     height: Theme.px(249)
     padding: 0
+    // Kept inside the window when the swatch is near its edge.
+    margins: 0
     modal: false
     focus: false
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
