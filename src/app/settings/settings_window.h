@@ -293,6 +293,13 @@ struct PendingGlobalShortcuts {
   // time-out itself stops it.
   QPointer<QTimer> timeout;
   int timeout_ms = 120'000;
+  // Answers still to come for requests given up on at the time-out: the
+  // desktop may yet answer them, so no new request goes out meanwhile, or
+  // a late answer would be taken for the new request's.
+  int abandoned = 0;
+  // Requests that put the stored shortcuts back after the desktop accepted
+  // an abandoned one; waited for the same way.
+  int restoring = 0;
 };
 
 // Everything the settings handlers capture when they are registered.

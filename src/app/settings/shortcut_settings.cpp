@@ -46,6 +46,7 @@ void arm_pending_timeout(const SettingsContext& ctx) {
     // The time-out ends the wait by itself; its timer goes once this returns.
     ctx.pending->timeout = nullptr;
     timer->deleteLater();
+    ++ctx.pending->abandoned;
     if (auto w = ctx.window.lock()) {
       drop_pending(ctx, *w);
     } else {
@@ -116,7 +117,7 @@ void save_global_shortcuts(const SettingsContext& ctx, const std::array<std::str
   if (!w) return;
   // Every refusal puts the stored shortcuts back on the page, so the switch
   // and the texts show what is registered and saved.
-  if (ctx.pending->record) {
+  if (ctx.pending->record || ctx.pending->abandoned > 0 || ctx.pending->restoring > 0) {
     apply_to_main_window(*w, *ctx.prefs);
     show_message(*w, "Hay una solicitud de atajos pendiente; responde al diálogo del escritorio");
     return;
@@ -178,6 +179,18 @@ void save_global_shortcuts(const SettingsContext& ctx, const std::array<std::str
 void apply_global_shortcut_result(const SettingsContext& ctx, bool accepted) {
   auto w = ctx.window.lock();
   if (!w) return;
+  if (ctx.pending->abandoned > 0) {
+    --ctx.pending->abandoned;
+    // The desktop took shortcuts that were never stored: put the stored
+    // ones back, so what it holds is what the preferences say.
+    if (accepted && ctx.hotkeys && ctx.hotkeys->send(global_shortcut_settings(*ctx.prefs))) ++ctx.pending->restoring;
+    return;
+  }
+  if (ctx.pending->restoring > 0) {
+    --ctx.pending->restoring;
+    if (!accepted) show_message(*w, "No se pudieron restaurar los atajos anteriores");
+    return;
+  }
   std::optional<Preferences> pending = take_pending(ctx);
   if (!pending) {
     if (!accepted) show_message(*w, "No se pudieron restaurar los atajos anteriores");
@@ -205,6 +218,9 @@ void apply_global_shortcut_result(const SettingsContext& ctx, bool accepted) {
 }
 
 void global_shortcut_channel_closed(const SettingsContext& ctx) {
+  // No answer comes any more.
+  ctx.pending->abandoned = 0;
+  ctx.pending->restoring = 0;
   if (auto w = ctx.window.lock()) drop_pending(ctx, *w);
 }
 

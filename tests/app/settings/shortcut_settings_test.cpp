@@ -240,6 +240,7 @@ TEST(GlobalShortcuts, AClosedOrSilentServiceDoesNotBlockForever) {
   EXPECT_TRUE(pump_until([&] { return !h.ctx.pending->record.has_value(); }));
   EXPECT_EQ(h.w().notice(), "No se guardaron los atajos: el escritorio rechazó o canceló el registro");
 
+  apply_global_shortcut_result(h.ctx, false);  // the desktop's late answer
   save_global_shortcuts(h.ctx, kGlobalDefaults, true);
   global_shortcut_channel_closed(h.ctx);
   EXPECT_FALSE(h.ctx.pending->record);
@@ -248,6 +249,58 @@ TEST(GlobalShortcuts, AClosedOrSilentServiceDoesNotBlockForever) {
   save_global_shortcuts(h.ctx, kGlobalDefaults, true);
   pump_for(200);
   EXPECT_TRUE(h.ctx.pending->record);
+}
+
+// The desktop may still answer a request given up on after the time-out.
+// Until it has, a new request could be mistaken for it and is refused; an
+// acceptance of the abandoned shortcuts is undone, so what the desktop
+// holds stays what is stored.
+TEST(GlobalShortcuts, LateAnswerToAnAbandonedRequestKeepsTheStoredShortcutsInForce) {
+  struct Case {
+    const char* name;
+    bool late_answer;
+    std::optional<bool> restore_answer;  // none: no restore is asked for
+    const char* notice;                  // none: the answers show nothing
+  };
+  const Case cases[] = {
+      {"late refusal", false, std::nullopt, nullptr},
+      {"late acceptance, restored", true, true, nullptr},
+      {"late acceptance, restore refused", true, false, "No se pudieron restaurar los atajos anteriores"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.ctx.pending->timeout_ms = 30;
+    Six texts = kGlobalDefaults;
+    texts[2] = "Super+N";
+    save_global_shortcuts(h.ctx, texts, true);
+    ASSERT_TRUE(pump_until([&] { return !h.ctx.pending->record.has_value(); })) << c.name;
+
+    save_global_shortcuts(h.ctx, texts, true);
+    EXPECT_EQ(h.w().notice(), "Hay una solicitud de atajos pendiente; responde al diálogo del escritorio") << c.name;
+    EXPECT_EQ(h.w().text(WindowText::global_next), "Control+Alt+.") << c.name;
+    ASSERT_EQ(h.hotkeys->sent.size(), 1u) << c.name;
+
+    const std::string before = h.w().notice();
+    apply_global_shortcut_result(h.ctx, c.late_answer);
+    if (c.restore_answer) {
+      ASSERT_EQ(h.hotkeys->sent.size(), 2u) << c.name;
+      EXPECT_EQ(h.hotkeys->sent[1], global_shortcut_settings(h.prefs())) << c.name;
+      save_global_shortcuts(h.ctx, texts, true);  // still waiting for the restore
+      EXPECT_EQ(h.hotkeys->sent.size(), 2u) << c.name;
+      apply_global_shortcut_result(h.ctx, *c.restore_answer);
+    } else {
+      EXPECT_EQ(h.hotkeys->sent.size(), 1u) << c.name;
+    }
+    EXPECT_EQ(h.w().notice(), c.notice ? std::string(c.notice) : before) << c.name;
+    EXPECT_EQ(h.prefs().global_next, "Control+Alt+.") << c.name;
+
+    // Every answer is in: a new request goes out and is its own.
+    const std::size_t sent = h.hotkeys->sent.size();
+    save_global_shortcuts(h.ctx, texts, true);
+    ASSERT_EQ(h.hotkeys->sent.size(), sent + 1) << c.name;
+    apply_global_shortcut_result(h.ctx, true);
+    EXPECT_EQ(h.prefs().global_next, "Super+N") << c.name;
+  }
 }
 
 // The time-out runs only while a request waits for the desktop, whichever
