@@ -368,6 +368,8 @@ TestCase {
             { tag: "wide row caps at 168", props: { action_label: "Ver" }, button: 168 },
             { tag: "primary caps at 206", props: { action_label: "Ver", primary_action: true }, button: 206 },
             { tag: "spaces still make a button", props: { action_label: " " }, button: 168 },
+            { tag: "a long label widens its button", props: { action_label: "Términos y privacidad y algo más" },
+              longer: true },
         ]
     }
 
@@ -384,6 +386,12 @@ TestCase {
             const pill = child(row, "row_value")
             compare(pill.parent.x, texts.x + texts.width + 15)
             compare(pill.parent.x + pill.width, row.width - 16)
+        }
+        if (data.longer) {
+            const button = child(row, "row_button")
+            const label = button.children[0]
+            verify(button.width > 168)
+            verify(!label.truncated, "the label is shown whole")
         }
         if (data.button) {
             const button = child(row, "row_button")

@@ -19,10 +19,20 @@ Rectangle {
 
     signal activated()
 
-    readonly property real button_width: Math.min(0.43 * width, Theme.px(primary_action ? 206 : 168))
+    // A label longer than the capped width widens its button rather than
+    // being cut.
+    readonly property real button_width: Math.max(Math.min(0.43 * width, Theme.px(primary_action ? 206 : 168)),
+                                                  label_metrics.advanceWidth + 2 * Theme.px(10))
     // The cells to the right of the texts, each with the gap before it.
     readonly property real trailing_width: (value !== "" ? value_cell.width + Theme.px(15) : 0)
                                            + (action_label !== "" ? button_width + Theme.px(15) : 0)
+
+    TextMetrics {
+        id: label_metrics
+        text: row.action_label
+        font.pixelSize: Theme.px(13)
+        font.weight: Font.DemiBold
+    }
 
     height: Theme.px(60)
     radius: Theme.px(10)

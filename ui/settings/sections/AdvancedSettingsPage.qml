@@ -59,7 +59,7 @@ Item {
         Rectangle {
             width: parent.width
             height: 1
-            color: Theme.surface_12
+            color: Theme.surface_5
         }
 
         GroupHeading { text: qsTr("Almacenamiento y rendimiento") }
