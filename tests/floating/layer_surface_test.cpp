@@ -224,6 +224,35 @@ TEST(FloatingOnSwayAtScale2, ABufferTooLargeIsLoggedOncePerFailureStreak) {
   install(nullptr);
 }
 
+TEST_F(FloatingOnSway, OnlyTheCompactPlayerAndTheNoticeFloatAndKeysAreNeverReused) {
+  std::unique_ptr<FloatingSurface> first;
+  std::unique_ptr<FloatingSurface> second;
+  {
+    PendingKindScope scope(FloatingKind::compact);
+    first = platform()->create_window_adapter();
+    {
+      PendingKindScope inner(FloatingKind::none);
+      EXPECT_FALSE(platform()->create_window_adapter());  // the focus-mode window, made in between
+    }
+    EXPECT_EQ(pending_kind(), FloatingKind::compact);
+  }
+  EXPECT_EQ(pending_kind(), FloatingKind::none);
+  {
+    PendingKindScope scope(FloatingKind::notice);
+    second = platform()->create_window_adapter();
+  }
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->key(), 0u);
+  EXPECT_EQ(second->key(), 1u);
+  EXPECT_EQ(connection_->state().layer_shell_version, 4u);
+
+  QWindow* second_window = second->window();
+  first.reset();
+  EXPECT_EQ(surface_for_window(second_window), second.get());
+  PendingKindScope scope(FloatingKind::notice);
+  EXPECT_EQ(platform()->create_window_adapter()->key(), 2u);
+}
+
 TEST_F(FloatingOnSway, ALostCompositorIsLoggedOncePerFailureStreak) {
   FloatingSurface* s = make(FloatingKind::compact);
   s->set_visible(true);
