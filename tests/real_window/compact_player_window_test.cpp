@@ -139,8 +139,12 @@ TEST_F(CompactPlayerWindow, OpensAfterARestartWhereItWasMoved) {
   prefs = saved;
   start();
   compact = open_compact();
-  EXPECT_EQ(compact.x, moved.x);
-  EXPECT_EQ(compact.y, moved.y);
+  ASSERT_FALSE(compact_id.empty());
+  EXPECT_TRUE(eventually([&] {
+    const auto frame = x_window_geometry(compact_id);
+    return frame && frame->x == moved.x && frame->y == moved.y;
+  })) << "opened at "
+      << x_window_geometry(compact_id).value_or(XWindowGeometry{});
 }
 
 }  // namespace
