@@ -64,7 +64,9 @@ TEST_F(RealWindow, LibraryPageAddsAndRemovesAFolderAdvancedChecksTheLibraryAndTh
   EXPECT_EQ(query_text(library_file(), "SELECT locator FROM sources WHERE kind = 'local-folder'"), music.string());
   ASSERT_TRUE(drawn_differently(empty, kSettingsPage)) << "the folder's row was not drawn";
 
-  // Its row's menu removes it, and its songs go with it.
+  // Its row's menu removes it, and its songs go with it, also when the
+  // folder has gone from the disk meanwhile.
+  fs::rename(music, dirs().work / "movida");
   const QImage with_row = screen(kSettingsPage);
   pointer_click(at(kFolderOptions));
   ASSERT_TRUE(drawn_differently(with_row, kSettingsPage)) << "the folder menu did not open";
