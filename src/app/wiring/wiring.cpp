@@ -228,9 +228,8 @@ void Handlers::register_secondary_windows() {
       }
       return;
     }
-    w.window()->show();
-    w.window()->raise();
-    w.window()->requestActivate();
+    // The search shortcut has shown the main window already.
+    if (QQuickWindow* main = w.window()) window::activate_wayland(*main, token.toStdString());
   });
 }
 
