@@ -1,10 +1,39 @@
 #include "app/window_factory.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QQmlComponent>
 
 #include "globals/image_providers.h"
+#include "globals/label_translator.h"
 
 namespace melvo::app {
+namespace {
+
+// Installing or removing the English catalogue tells the application that
+// the language changed; each window engine then re-reads its texts, so a
+// language chosen in the settings shows at once in every window, not only
+// after a restart. Owned by its engine.
+class LanguageFollower : public QObject {
+ public:
+  explicit LanguageFollower(QQmlEngine* engine) : QObject(engine), engine_(engine) {
+    if (auto* app = QCoreApplication::instance()) app->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LanguageChange && watched == QCoreApplication::instance()) {
+      engine_->retranslate();
+      ui::notify_language_changed();
+    }
+    return false;
+  }
+
+ private:
+  QQmlEngine* engine_;
+};
+
+}  // namespace
 
 std::unique_ptr<QQmlEngine> make_window_engine() {
   auto engine = std::make_unique<QQmlEngine>();
@@ -12,6 +41,7 @@ std::unique_ptr<QQmlEngine> make_window_engine() {
   engine->addImportPath(QStringLiteral("qrc:/"));
   // The icon pictures and tinted images of the window's own globals.
   ui::install_image_providers(engine.get());
+  new LanguageFollower(engine.get());
   return engine;
 }
 

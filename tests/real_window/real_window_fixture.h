@@ -178,6 +178,16 @@ class RealWindow : public ::testing::Test {
   }
 
   fs::path library_file() const { return *settings::config_dir() / "library.sqlite3"; }
+  // The preferences as the program has saved them by now.
+  static settings::Preferences saved_preferences() {
+    return settings::parse_preferences(read_file(*settings::config_dir() / "preferences.conf"));
+  }
+  // Opens "Ajustes" from the sidebar and waits until the settings are drawn.
+  void open_settings() {
+    const QImage library = screen(kContentArea);
+    pointer_click(at({kSidebarEntryX, kFirstSidebarEntryY + 6 * kSidebarEntryPitch}));
+    ASSERT_TRUE(drawn_differently(library, kContentArea)) << "Ajustes did not open";
+  }
   int count(const std::string& table) const {
     const std::string n = query_text(library_file(), "SELECT COUNT(*) FROM " + table);
     return n.empty() ? 0 : std::stoi(n);

@@ -1,0 +1,130 @@
+// The General and Playback settings pages of the real program: the UI
+// language switched there changes the window at once and holds after a
+// restart, and an output device and a playback option chosen there are found
+// in the preferences after a restart, also when the saved device is gone.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "real_window/real_window_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+// Places in a 1280 x 720 window at 100 %: the strip's "General" and
+// "Reproducción" entries, the General page's heading and its language
+// dropdown, and the Playback page's output device and initial repeat
+// dropdowns.
+constexpr QPoint kGeneralEntry{293, kSettingsStripY};
+constexpr QPoint kPlaybackEntry{532, kSettingsStripY};
+constexpr QRect kGeneralHeading{236, 214, 480, 34};
+constexpr QPoint kLanguageBox{776, 286};
+constexpr QPoint kOutputDeviceBox{1080, 278};
+constexpr QPoint kInitialRepeatBox{1080, 606};
+// An output device that was saved while it existed and has since gone.
+constexpr const char* kGoneDevice = "alsa:hw:CARD=Gone,DEV=0";
+
+class SettingsWindow : public RealWindow {
+ protected:
+  void SetUp() override {
+    RealWindow::SetUp();
+    // The click places are those of a 1280 px wide window.
+    prefs.window_width = 1280;
+    prefs.scan_at_start = false;
+  }
+
+  // A dropdown opens on a click; an arrow key moves to the entry next to the
+  // current one and Return picks it.
+  void pick_beside(QPoint box, const char* arrow) {
+    pointer_click(at(box));
+    keyboard_key(QString::fromLatin1(arrow));
+    keyboard_key(QStringLiteral("Return"));
+  }
+
+  // The heading once it has been drawn the same twice in a row.
+  QImage settled_heading() const {
+    QImage last;
+    EXPECT_TRUE(eventually([&] {
+      const QImage now = screen(kGeneralHeading);
+      const bool same = !last.isNull() && !now.isNull() && changed_pixels(last, now, now.rect()) == 0;
+      last = now;
+      return same;
+    }));
+    return last;
+  }
+
+  // Quits, starts again with what was saved and opens the settings.
+  void restart() {
+    quit();
+    prefs = saved_preferences();
+    prefs.window_width = 1280;
+    prefs.window_height = 720;
+    // The settings were the view at quit; start elsewhere to open them again.
+    prefs.view = "Canciones";
+    start();
+    open_settings();
+  }
+};
+
+TEST_F(SettingsWindow, LanguageSwitchedToEnglishAndBackHoldsAfterEachRestart) {
+  prefs.language = settings::LanguageChoice::es;
+  start();
+  open_settings();
+  const QImage spanish = settled_heading();
+
+  // "Sistema", "Español", "English": one step down from Spanish.
+  pick_beside(kLanguageBox, "Down");
+  ASSERT_TRUE(eventually([&] { return saved_preferences().language == settings::LanguageChoice::en; }))
+      << "English was not saved";
+  ASSERT_TRUE(drawn_differently(spanish, kGeneralHeading)) << "the page did not turn English";
+  const QImage english = settled_heading();
+
+  restart();
+  EXPECT_EQ(saved_preferences().language, settings::LanguageChoice::en);
+  EXPECT_TRUE(eventually([&] { return changed_pixels(english, screen(kGeneralHeading), english.rect()) == 0; }))
+      << "the restarted window does not read in English";
+
+  pick_beside(kLanguageBox, "Up");
+  ASSERT_TRUE(eventually([&] { return saved_preferences().language == settings::LanguageChoice::es; }))
+      << "Spanish was not saved";
+  restart();
+  EXPECT_EQ(saved_preferences().language, settings::LanguageChoice::es);
+  EXPECT_TRUE(eventually([&] { return changed_pixels(spanish, screen(kGeneralHeading), spanish.rect()) == 0; }))
+      << "the restarted window does not read in Spanish";
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+TEST_F(SettingsWindow, GoneOutputDeviceStaysSavedUntilAnotherIsChosenAndBothHoldAfterARestart) {
+  prefs.language = settings::LanguageChoice::es;
+  prefs.audio_output = kGoneDevice;
+  prefs.initial_repeat = false;
+  start();
+  open_settings();
+  pointer_click(at(kPlaybackEntry));
+
+  // Saving another playback option keeps the device the user chose, even
+  // while it cannot be found; the player uses the default one meanwhile.
+  pick_beside(kInitialRepeatBox, "Down");
+  ASSERT_TRUE(eventually([&] { return saved_preferences().initial_repeat; })) << "initial repeat was not saved";
+  EXPECT_EQ(saved_preferences().audio_output, kGoneDevice);
+  restart();
+  EXPECT_TRUE(saved_preferences().initial_repeat);
+  EXPECT_EQ(saved_preferences().audio_output, kGoneDevice);
+
+  // The list starts with the system default (shown for the gone device);
+  // the entry under it is the first device the system offers.
+  pointer_click(at(kPlaybackEntry));
+  pick_beside(kOutputDeviceBox, "Down");
+  ASSERT_TRUE(eventually([&] { return saved_preferences().audio_output != kGoneDevice; })) << "no device was saved";
+  const std::string chosen = saved_preferences().audio_output;
+  EXPECT_FALSE(chosen.empty()) << "the system default was saved in place of a device";
+  restart();
+  EXPECT_EQ(saved_preferences().audio_output, chosen);
+  EXPECT_TRUE(saved_preferences().initial_repeat);
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+}  // namespace
+}  // namespace melvo::test
