@@ -4,6 +4,7 @@
 
 #include <poll.h>
 
+#include <QCoreApplication>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QWindow>
@@ -59,7 +60,7 @@ std::shared_ptr<FloatingConnection> FloatingConnection::open(const char* display
 }
 
 FloatingConnection::~FloatingConnection() {
-  pump_timer_.reset();
+  delete pump_timer_.data();
   FloatingState& s = state_;
   s.outputs.clear();
   default_output_ = OutputInfo{};
@@ -88,7 +89,7 @@ OutputInfo FloatingConnection::choose_output(const std::optional<std::string>& n
 
 void FloatingConnection::start_pump() {
   if (!pump_timer_) {
-    pump_timer_ = std::make_unique<QTimer>();
+    pump_timer_ = new QTimer(QCoreApplication::instance());
     pump_timer_->setInterval(kPumpIntervalMs);
     pump_timer_->callOnTimeout([weak = weak_from_this()] {
       if (auto self = weak.lock()) self->pump();

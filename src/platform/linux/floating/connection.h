@@ -12,11 +12,11 @@
 #include <vector>
 
 #include <QPointer>
+#include <QTimer>
 
 #include "platform/linux/floating/records.h"
 #include "platform/linux/floating/surface.h"
 
-class QTimer;
 class QWindow;
 struct wl_display;
 struct wl_event_queue;
@@ -75,7 +75,9 @@ class FloatingConnection : public std::enable_shared_from_this<FloatingConnectio
   FloatingState state_;
   OutputInfo default_output_;
   std::vector<QPointer<FloatingSurface>> surfaces_;
-  std::unique_ptr<QTimer> pump_timer_;
+  // Owned by the application object when there is one, so it goes with
+  // the event loop even when the connection outlives it.
+  QPointer<QTimer> pump_timer_;
   std::function<void()> log_failure_;
   bool failing_ = false;
 };
