@@ -453,34 +453,27 @@ void on_global_remove(void* data, wl_registry*, uint32_t name) { state_of(data).
 void on_surface_enter(void*, wl_surface*, wl_output*) {}
 void on_surface_leave(void*, wl_surface*, wl_output*) {}
 
-void on_buffer_release(void* data, wl_buffer*) {
+// Queues an event of the object whose tag is `data`, with the tag's key,
+// generation and slot: the pump decides whether it still applies.
+void queue_tagged(void* data, FloatingEvent::Tag kind) {
   ObjectTag* tag = tag_of(data);
   FloatingEvent e;
-  e.tag = FloatingEvent::Tag::buffer_released;
+  e.tag = kind;
   e.key = tag->key;
   e.slot = tag->slot;
   e.generation = tag->generation;
   tag->connection->state().events.push_back(std::move(e));
 }
 
+void on_buffer_release(void* data, wl_buffer*) { queue_tagged(data, FloatingEvent::Tag::buffer_released); }
+
 void on_layer_configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t, uint32_t) {
+  // The suggested size is not used: the window keeps its layout's size.
   zwlr_layer_surface_v1_ack_configure(layer, serial);
-  ObjectTag* tag = tag_of(data);
-  FloatingEvent e;
-  e.tag = FloatingEvent::Tag::configure;
-  e.key = tag->key;
-  e.generation = tag->generation;
-  tag->connection->state().events.push_back(std::move(e));
+  queue_tagged(data, FloatingEvent::Tag::configure);
 }
 
-void on_layer_closed(void* data, zwlr_layer_surface_v1*) {
-  ObjectTag* tag = tag_of(data);
-  FloatingEvent e;
-  e.tag = FloatingEvent::Tag::closed;
-  e.key = tag->key;
-  e.generation = tag->generation;
-  tag->connection->state().events.push_back(std::move(e));
-}
+void on_layer_closed(void* data, zwlr_layer_surface_v1*) { queue_tagged(data, FloatingEvent::Tag::closed); }
 
 }  // namespace
 
