@@ -69,7 +69,8 @@ HeadlessCompositor::HeadlessCompositor(Kind kind, int scale) {
   process_.setProcessEnvironment(child_environment(env));
   process_.setProcessChannelMode(QProcess::MergedChannels);
   process_.setStandardOutputFile(QString::fromStdString((dirs().work / "compositor.log").string()));
-  process_.start(root ? QStringLiteral("setpriv") : command.takeFirst(), command);
+  const QString program = root ? QStringLiteral("setpriv") : command.takeFirst();
+  process_.start(program, command);
   if (!process_.waitForStarted(10000)) {
     error_ = "the compositor did not start";
     return;
