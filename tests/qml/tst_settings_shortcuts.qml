@@ -33,6 +33,15 @@ TestCase {
         visible: true
     }
 
+    // Stands for the window's key handling above the page.
+    Component {
+        id: catcher_component
+        Item {
+            property int caught: 0
+            Keys.onPressed: (event) => caught++
+        }
+    }
+
     SignalSpy { id: spy }
 
     function cleanup() {
@@ -216,6 +225,8 @@ TestCase {
 
     function test_edit_button_keys(data) {
         const made = make_page()
+        const catcher = createTemporaryObject(catcher_component, stage.contentItem)
+        made.page.parent = catcher
         const row = child(made.page, "chord_row_global_search")
         const button = child(row, "chord_edit_button")
         stage.requestActivate()
@@ -223,6 +234,7 @@ TestCase {
         button.forceActiveFocus()
         keyClick(data.key)
         compare(row.capturing, data.starts)
+        compare(catcher.caught, data.starts ? 0 : 1, "a key the button does not take goes on to the window")
     }
 
     // Side by side from 680 px (1020 px at 150 %), each box at least 401 px high.

@@ -383,7 +383,7 @@ Item {
                             }
 
                             Text {
-                                x: duration_input.x + duration_input.width
+                                x: Theme.px(51)
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "s"
                                 font.pixelSize: Theme.px(13)

@@ -1,0 +1,154 @@
+// The Appearance, Notifications and Shortcuts settings pages of the real
+// program: an interface size typed there scales the window, a shortcut
+// recorded there works in the window, a notice position and duration chosen
+// there show in the page's preview, and each is found in the preferences
+// after a restart.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "real_window/real_window_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+// Places in a 1280 px wide window at 100 %: the section strip's entries,
+// the interface-size box, and, with the page scrolled to its end, the first
+// in-player chord field with the save button (720 px high window), and the
+// notice position, its name, the duration presets and the custom duration
+// box (600 px high window).
+constexpr QPoint kAppearanceEntry{662, kSettingsStripY};
+constexpr QPoint kNotificationsEntry{890, kSettingsStripY};
+constexpr QPoint kShortcutsEntry{1010, kSettingsStripY};
+constexpr QPoint kInterfaceSizeBox{1160, 336};
+constexpr QPoint kPlayPauseChord{625, 146};
+constexpr QPoint kSaveShortcuts{1140, 654};
+constexpr QPoint kTopLeftPosition{797, 243};
+constexpr QRect kPositionName{930, 211, 280, 30};
+constexpr QPoint kCustomDuration{686, 389};
+constexpr QRect kDurationPresets{290, 328, 430, 32};
+// Wheel steps that take any of these pages to its end.
+constexpr int kToTheEnd = 20;
+constexpr QPoint kPageMiddle{700, 500};
+
+class SettingsPagesWindow : public RealWindow {
+ protected:
+  void SetUp() override {
+    RealWindow::SetUp();
+    prefs.window_width = 1280;
+    prefs.scan_at_start = false;
+    prefs.language = settings::LanguageChoice::es;
+  }
+
+  static settings::Preferences saved() {
+    return settings::parse_preferences(read_file(*settings::config_dir() / "preferences.conf"));
+  }
+
+  void open_settings() {
+    const QImage library = screen(kContentArea);
+    pointer_click(at({kSidebarEntryX, kFirstSidebarEntryY + 6 * kSidebarEntryPitch}));
+    ASSERT_TRUE(drawn_differently(library, kContentArea)) << "Ajustes did not open";
+  }
+
+  void open_section(QPoint entry, int wheel_steps_down) {
+    const QImage before = screen(kContentArea);
+    pointer_click(at(entry));
+    ASSERT_TRUE(drawn_differently(before, kContentArea)) << "the section did not open";
+    for (int i = 0; i < wheel_steps_down; ++i) pointer_click(at(kPageMiddle), 5);
+    // The page has come to rest once two pictures in a row are the same.
+    QImage last;
+    ASSERT_TRUE(eventually([&] {
+      const QImage now = screen(kContentArea);
+      const bool same = !last.isNull() && !now.isNull() && changed_pixels(last, now, now.rect()) == 0;
+      last = now;
+      return same;
+    }));
+  }
+
+  std::optional<XWindowGeometry> window_geometry() const {
+    const auto window = find_x_window("Melvo", melvo->processId());
+    return window ? x_window_geometry(*window) : std::nullopt;
+  }
+
+  // Quits and starts again with what was saved.
+  void restart() {
+    quit();
+    prefs = saved();
+    start();
+  }
+};
+
+TEST_F(SettingsPagesWindow, InterfaceSizeTypedInItsBoxGrowsTheWindowAndHoldsAfterARestart) {
+  prefs.window_height = 600;
+  start();
+  open_settings();
+  open_section(kAppearanceEntry, 0);
+
+  pointer_click(at(kInterfaceSizeBox));
+  keyboard_key(QStringLiteral("ctrl+a"));
+  keyboard_type(QStringLiteral("150"));
+  keyboard_key(QStringLiteral("Return"));
+  ASSERT_TRUE(eventually([&] { return saved().interface_size == 150; })) << "150 % was not saved";
+  // At 150 % the window may not be lower than 720 px.
+  EXPECT_TRUE(eventually([&] {
+    const auto frame = window_geometry();
+    return frame && frame->height >= 720 && frame->width == 1280;
+  })) << "the window kept its size";
+
+  restart();
+  EXPECT_EQ(saved().interface_size, 150);
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+TEST_F(SettingsPagesWindow, RecordedPlayPauseShortcutIsSavedAndPlaysAfterARestart) {
+  ASSERT_TRUE(remember_song(music / "1.wav", "Primera", 30));
+  start();
+  open_settings();
+  open_section(kShortcutsEntry, kToTheEnd);
+
+  pointer_click(at(kPlayPauseChord));
+  keyboard_key(QStringLiteral("alt+p"));
+  pointer_click(at(kSaveShortcuts));
+  ASSERT_TRUE(eventually([&] { return saved().shortcut_play_pause == "Alt+P"; }))
+      << "the recorded chord was not saved: " << saved().shortcut_play_pause;
+
+  // After a restart the library plays the remembered song on the new chord.
+  restart();
+  EXPECT_EQ(saved().shortcut_play_pause, "Alt+P");
+  pointer_click(at({kSidebarEntryX, kFirstSidebarEntryY}));
+  const std::size_t mark = output.frames();
+  keyboard_key(QStringLiteral("alt+p"));
+  expect_playing("Primera", mark);
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+TEST_F(SettingsPagesWindow, NoticePositionAndDurationShowInThePageAndHoldAfterARestart) {
+  prefs.window_height = 600;
+  start();
+  open_settings();
+  open_section(kNotificationsEntry, kToTheEnd);
+
+  const QImage bottom_right = screen(kPositionName);
+  pointer_click(at(kTopLeftPosition));
+  ASSERT_TRUE(eventually([&] { return saved().notify_position == "top-left"; })) << "the position was not saved";
+  EXPECT_TRUE(drawn_differently(bottom_right, kPositionName)) << "the position's name did not follow";
+
+  const QImage four_seconds = screen(kDurationPresets);
+  pointer_click(at(kCustomDuration));
+  keyboard_key(QStringLiteral("ctrl+a"));
+  keyboard_type(QStringLiteral("12"));
+  keyboard_key(QStringLiteral("Return"));
+  ASSERT_TRUE(eventually([&] { return saved().notify_duration == 12; })) << "the duration was not saved";
+  EXPECT_TRUE(drawn_differently(four_seconds, kDurationPresets)) << "the 4 s preset still shows as chosen";
+
+  restart();
+  EXPECT_EQ(saved().notify_position, "top-left");
+  EXPECT_EQ(saved().notify_duration, 12);
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+}  // namespace
+}  // namespace melvo::test
