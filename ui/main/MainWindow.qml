@@ -486,6 +486,16 @@ Window {
     height: 720 * ui_scale
     minimumWidth: Math.max(820, 820 * ui_scale)
     minimumHeight: Math.max(480, 480 * ui_scale)
+    // A larger interface size raises the least size; a window left smaller
+    // than that would cut its content, so it grows to it.
+    onMinimumWidthChanged: {
+        if (width < minimumWidth)
+            width = minimumWidth
+    }
+    onMinimumHeightChanged: {
+        if (height < minimumHeight)
+            height = minimumHeight
+    }
     visible: false
     title: window_title
     color: transparent_window ? "transparent" : Theme.surface_12
