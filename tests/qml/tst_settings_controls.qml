@@ -488,6 +488,7 @@ TestCase {
         const area = child(child(card, "theme_apply_button"), "tooltip_area")
         compare(area.text, "Apply")
         compare(child(card, "theme_active_badge").text, "Active")
+        compare(child(card, "theme_in_use_text").text, "In use")
         mouseMove(area, 5, 5)
         tryVerify(() => area.popup_item !== null && area.popup_item.opened, 5000)
         compare(area.popup_item.text, "Apply")

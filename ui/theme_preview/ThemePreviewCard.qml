@@ -148,6 +148,7 @@ Rectangle {
             border.color: Theme.surface_5
 
             Text {
+                objectName: "theme_in_use_text"
                 x: (parent.width - width) / 2
                 y: (parent.height - height) / 2
                 text: qsTr("En uso")
