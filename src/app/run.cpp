@@ -23,6 +23,7 @@
 #include "app/shell/startup.h"
 #include "app/shell/tray.h"
 #include "app/single_instance.h"
+#include "app/updater/updater.h"
 #include "app/window_factory.h"
 #include "app/windows/secondary_windows.h"
 #include "app/wiring/settings_adapter.h"
@@ -189,8 +190,10 @@ RunOutcome run(int argc, char** argv) {
     return RunStartupFailed{started};
   }
 
-  // 16. The remaining handlers.
+  // 16. The remaining handlers, and the updater with its check a moment
+  // after start.
   wiring::register_second_groups(handlers, ctx);
+  std::shared_ptr<updater::Updater> updates = updater::start_updater(ctx);
 
   // 17. Event pumps, the start-up sound and the first-use report.
   std::optional<events::PumpsHandle> pumps(events::install_pumps(ctx));
@@ -214,6 +217,7 @@ RunOutcome run(int argc, char** argv) {
   // 21. Release: the pumps, the handlers, the workers and the engine, the
   // single-instance lock, then the window and the preferences.
   pumps.reset();
+  updates.reset();
   { wiring::HandlersHandle released = std::move(handlers); }
   release_context(ctx);
   show_requests.stop();
