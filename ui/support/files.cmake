@@ -1,1 +1,11 @@
-list(APPEND MELVO_QML_FILES support/SupportDialog.qml support/CreditsDialog.qml)
+# The support view with its text styles, and the credits dialog with its
+# two pages and text styles.
+list(APPEND MELVO_QML_FILES
+  support/CreditsDialog.qml
+  support/CreditsSmallText.qml
+  support/CreditsTitleText.qml
+  support/SupportBodyText.qml
+  support/SupportDialog.qml
+  support/SupportHeadingText.qml
+  support/SupportIconRow.qml
+  support/SupportNotice.qml)
