@@ -643,11 +643,11 @@ TestCase {
         const win = make_window()
         win.current_view = "Apoyar a Melvo"
         const dialog = child(win, "support_loader").item
-        compare(dialog.contributions_available, false)
-        dialog.continue_to_payment()
+        compare(dialog.support_available, false)
+        dialog.activate_donation()
         compare(dialog.open_failed, false)
         win.support_available = true
-        dialog.continue_to_payment()
+        dialog.activate_donation()
         compare(dialog.open_failed, true)
     }
 
