@@ -1,7 +1,11 @@
 // Indexing speed: a generated music folder of 10,000 tagged files (the four
 // formats, 100 folders of 100), read from a warm cache. One case indexes
-// the folder into an empty library, the other rescans it unchanged.
+// the folder into an empty library, the other rescans it unchanged; a third
+// indexes collections of 5,000 and 20,000 files so growth with size shows.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,7 +31,7 @@ struct MusicFolder {
   fs::path root;
   fs::path music;
 
-  MusicFolder() {
+  explicit MusicFolder(int folders = kFolders) {
     std::string tmpl = (fs::temp_directory_path() / "melvo-bench-XXXXXX").string();
     root = mkdtemp(tmpl.data());
     music = root / "music";
@@ -41,7 +45,7 @@ struct MusicFolder {
       f.tags = {"Canción", "Artista", "Álbum", "Álbum Artista", "Rock", "3/12", 2019};
       templates.push_back(test::write_audio_fixture(root / (std::string("template.") + test::extension(format)), f));
     }
-    for (int d = 0; d < kFolders; ++d) {
+    for (int d = 0; d < folders; ++d) {
       const fs::path dir = music / ("artist " + std::to_string(d / 10)) / ("album " + std::to_string(d));
       fs::create_directories(dir);
       for (int i = 0; i < kFilesPerFolder; ++i) {
@@ -78,30 +82,69 @@ MusicFolder& folder() {
   return f;
 }
 
-void scan_once(benchmark::State& state, library::Database& db, std::uint64_t expected_changes) {
+// CPU time of the whole process (every thread), in microseconds.
+double process_cpu_us() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto us = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec); };
+  return us(usage.ru_utime) + us(usage.ru_stime);
+}
+
+// Scans, adding the CPU the scan cost on every thread to `cpu_us`.
+void scan_once(benchmark::State& state, library::Database& db, std::uint64_t expected_changes,
+               const MusicFolder& from, double& cpu_us) {
   sources::VanishedSet vanished;
-  auto event = sources::scan_folder_source(db, folder().music.string(), {}, vanished);
+  const double before = process_cpu_us();
+  auto event = sources::scan_folder_source(db, from.music.string(), {}, vanished);
+  cpu_us += process_cpu_us() - before;
   if (!event || !event->ok || event->changes != expected_changes) state.SkipWithError("scan went wrong");
 }
 
+void report_cpu(benchmark::State& state, double cpu_us, std::int64_t files_per_run) {
+  state.counters["cpu_us_per_file"] =
+      cpu_us / static_cast<double>(std::max<std::int64_t>(1, state.iterations() * files_per_run));
+}
+
 void BM_IndexNewFolder(benchmark::State& state) {
+  double cpu_us = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto conn = folder().fresh_library("index.sqlite3");
     state.ResumeTiming();
-    scan_once(state, conn.db, kFolders * kFilesPerFolder);
+    scan_once(state, conn.db, kFolders * kFilesPerFolder, folder(), cpu_us);
   }
   state.SetItemsProcessed(state.iterations() * kFolders * kFilesPerFolder);
+  report_cpu(state, cpu_us, kFolders * kFilesPerFolder);
 }
 BENCHMARK(BM_IndexNewFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_RescanUnchangedFolder(benchmark::State& state) {
   auto conn = folder().fresh_library("rescan.sqlite3");
-  scan_once(state, conn.db, kFolders * kFilesPerFolder);
-  for (auto _ : state) scan_once(state, conn.db, 0);
+  double first_cpu_us = 0;
+  scan_once(state, conn.db, kFolders * kFilesPerFolder, folder(), first_cpu_us);
+  double cpu_us = 0;
+  for (auto _ : state) scan_once(state, conn.db, 0, folder(), cpu_us);
   state.SetItemsProcessed(state.iterations() * kFolders * kFilesPerFolder);
+  report_cpu(state, cpu_us, kFolders * kFilesPerFolder);
 }
 BENCHMARK(BM_RescanUnchangedFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// A first scan of a whole collection through the real scan path, from an
+// empty library until every row is written.
+void BM_IndexCollection(benchmark::State& state) {
+  const int files = static_cast<int>(state.range(0));
+  const MusicFolder collection(files / kFilesPerFolder);
+  double cpu_us = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto conn = collection.fresh_library("collection.sqlite3");
+    state.ResumeTiming();
+    scan_once(state, conn.db, static_cast<std::uint64_t>(files), collection, cpu_us);
+  }
+  state.SetItemsProcessed(state.iterations() * files);
+  report_cpu(state, cpu_us, files);
+}
+BENCHMARK(BM_IndexCollection)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // Tags and exact length of one three-minute file per format: what a new
 // file of a real library costs beyond the generated one-second files.
