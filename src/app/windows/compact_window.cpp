@@ -45,7 +45,7 @@ struct MoveTracking {
 
 }  // namespace
 
-CompactWindow::CompactWindow(WindowInstance instance) : instance_(std::move(instance)) {}
+CompactWindow::CompactWindow(WindowInstance instance) : OwnEngineWindow(std::move(instance)) {}
 
 Result<std::unique_ptr<CompactWindow>> CompactWindow::create() {
   auto instance = create_window(QStringLiteral("mini_player/CompactPlayerWindow.qml"));
@@ -68,10 +68,6 @@ Result<std::unique_ptr<CompactWindow>> CompactWindow::create() {
 
 bool CompactWindow::shown() const { return floating::window_visible(window()); }
 
-bool CompactWindow::write(PropertyName property, const QVariant& value) {
-  return write_listed(window(), instance_.engine.get(), property, value);
-}
-
 void CompactWindow::sync_from(const MainWindow& main) {
   if (window() == nullptr || main.window() == nullptr) return;
 #define MELVO_COMPACT_COPY(name, main_name) write(cwf::name, main.get_value(mw::main_name));
@@ -87,28 +83,17 @@ void CompactWindow::sync_from(const MainWindow& main) {
   if (!seeking()) write(cw::position_seconds, main.get_value(mw::position_seconds));
 }
 
-void CompactWindow::set_interface_size(int percent) {
-  if (window() == nullptr) return;
-  QMetaObject::invokeMethod(window(), "set_interface_size", Q_ARG(int, percent));
-}
-
 void CompactWindow::set_volume(double volume) { write(cw::volume, volume); }
 
 void CompactWindow::set_active(bool active) { write(cw::active_value, active); }
 
-bool CompactWindow::active() const { return read_listed(window(), instance_.engine.get(), cw::active_value).toBool(); }
+bool CompactWindow::active() const { return read(cw::active_value).toBool(); }
 
-bool CompactWindow::seeking() const { return read_listed(window(), instance_.engine.get(), cw::seeking).toBool(); }
+bool CompactWindow::seeking() const { return read(cw::seeking).toBool(); }
 
 void CompactWindow::close() {
   set_active(false);
   floating::set_window_visible(window(), false);
-}
-
-void CompactWindow::on_value(const char* signal, std::function<void(double)> handler) {
-  connect_listed_signal(window(), signal, 1, [handler = std::move(handler)](const QVariantList& args) {
-    handler(args.value(0).toDouble());
-  });
 }
 
 void show_compact_window(CompactWindow& compact, MainWindow& main, const settings::Preferences& prefs) {
@@ -149,30 +134,21 @@ void show_compact_window(CompactWindow& compact, MainWindow& main, const setting
 void wire_compact_window(CompactWindow& compact, MainWindow& main, std::shared_ptr<settings::Preferences> prefs) {
   QQuickWindow* window = compact.window();
   if (window == nullptr || main.window() == nullptr) return;
+  forward_to_main(window, "play_pause_clicked", main, mw::play_pause_plain);
+  forward_to_main(window, "previous_clicked", main, mw::start_stored_track);
+  forward_to_main(window, "next_clicked", main, mw::play_random);
+  forward_to_main(window, "shuffle_clicked", main, mw::toggle_shuffle);
+  forward_to_main(window, "volume_committed", main, mw::save_volume);
+  forward_to_main(window, "mute_clicked", main, mw::toggle_mute);
+  forward_to_main(window, "seek_requested", main, mw::seek);
+  forward_to_main(window, "volume_changed", main, mw::set_volume);
   // The compact window outlives every handler here (both live until
   // shutdown); the main window may go first, so it is checked.
   const QPointer<QQuickWindow> main_alive(main.window());
   MainWindow* main_ptr = &main;
-  const auto forward = [main_ptr, main_alive](auto callback) {
-    return [main_ptr, main_alive, callback] {
-      if (main_alive) main_ptr->raise(callback);
-    };
-  };
-  compact.on("play_pause_clicked", forward(mw::play_pause_plain));
-  compact.on("previous_clicked", forward(mw::start_stored_track));
-  compact.on("next_clicked", forward(mw::play_random));
-  compact.on("shuffle_clicked", forward(mw::toggle_shuffle));
-  compact.on("volume_committed", forward(mw::save_volume));
-  compact.on("mute_clicked", forward(mw::toggle_mute));
-  compact.on_value("seek_requested", [main_ptr, main_alive](double seconds) {
-    if (main_alive) main_ptr->raise(mw::seek, seconds);
-  });
-  compact.on_value("volume_changed", [main_ptr, main_alive](double volume) {
-    if (main_alive) main_ptr->raise(mw::set_volume, volume);
-  });
   CompactWindow* compact_ptr = &compact;
-  compact.on("close_clicked", [compact_ptr] { compact_ptr->close(); });
-  compact.on("open_main_window", [main_alive] {
+  connect_listed_signal(window, "close_clicked", 0, [compact_ptr](const QVariantList&) { compact_ptr->close(); });
+  connect_listed_signal(window, "open_main_window", 0, [main_alive](const QVariantList&) {
     if (main_alive) present_window(main_alive.data());
   });
 

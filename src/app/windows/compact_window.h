@@ -10,7 +10,7 @@
 
 #include "app/main_window/window_link.h"
 #include "app/main_window/window_names.h"
-#include "app/window_factory.h"
+#include "app/windows/own_engine_window.h"
 #include "util/status.h"
 
 class QTimer;
@@ -57,18 +57,16 @@ inline constexpr Property<bool, Access::write> floating_surface{"floating_surfac
 // The compact player: a frameless strip above other windows with the
 // mini player panel. Made hidden, once, with its own engine; it lives until
 // shutdown and closing it only hides it. UI thread only.
-class CompactWindow {
+class CompactWindow : public OwnEngineWindow {
  public:
   static Result<std::unique_ptr<CompactWindow>> create();
 
-  QQuickWindow* window() const { return instance_.window.get(); }
   // The window system shows it.
   bool shown() const;
 
   // Copies the main window's now-playing state, theme flags, palette and
   // interface size. The position only while no seek drag is under way.
   void sync_from(const MainWindow& main);
-  void set_interface_size(int percent);
   void set_volume(double volume);
   void set_active(bool active);
   bool active() const;
@@ -77,18 +75,8 @@ class CompactWindow {
   // Hides it as its close button does.
   void close();
 
-  // Runs `handler` whenever the window's listed signal fires.
-  template <typename F>
-  void on(const char* signal, F handler) {
-    connect_listed_signal(window(), signal, 0, [handler](const QVariantList&) { handler(); });
-  }
-  void on_value(const char* signal, std::function<void(double)> handler);
-
  private:
   explicit CompactWindow(WindowInstance instance);
-  bool write(PropertyName property, const QVariant& value);
-
-  WindowInstance instance_;
 };
 
 // The handlers that tie the compact player to the main window: its

@@ -24,7 +24,7 @@ bool has_picture(const QVariant& value) {
 
 }  // namespace
 
-FocusWindow::FocusWindow(WindowInstance instance) : instance_(std::move(instance)) {}
+FocusWindow::FocusWindow(WindowInstance instance) : OwnEngineWindow(std::move(instance)) {}
 
 Result<std::unique_ptr<FocusWindow>> FocusWindow::create() {
   auto instance = create_window(QStringLiteral("focus_mode/FocusModeWindow.qml"));
@@ -34,10 +34,6 @@ Result<std::unique_ptr<FocusWindow>> FocusWindow::create() {
 }
 
 bool FocusWindow::shown() const { return window() != nullptr && window()->isVisible(); }
-
-bool FocusWindow::write(PropertyName property, const QVariant& value) {
-  return write_listed(window(), instance_.engine.get(), property, value);
-}
 
 void FocusWindow::sync_from(const MainWindow& main) {
   if (window() == nullptr || main.window() == nullptr) return;
@@ -51,12 +47,7 @@ void FocusWindow::sync_from(const MainWindow& main) {
   if (!seeking()) write(fw::position_seconds, main.get_value(mw::position_seconds));
 }
 
-void FocusWindow::set_interface_size(int percent) {
-  if (window() == nullptr) return;
-  QMetaObject::invokeMethod(window(), "set_interface_size", Q_ARG(int, percent));
-}
-
-bool FocusWindow::seeking() const { return read_listed(window(), instance_.engine.get(), fw::seeking).toBool(); }
+bool FocusWindow::seeking() const { return read(fw::seeking).toBool(); }
 
 void FocusWindow::show(const MainWindow& main) {
   if (window() == nullptr) return;
@@ -81,18 +72,11 @@ void wire_focus_window(FocusWindow& focus, MainWindow& main) {
   // first, so it is checked.
   const QPointer<QQuickWindow> main_alive(main.window());
   MainWindow* main_ptr = &main;
-  const auto forward = [window, main_ptr, main_alive](const char* signal, auto callback) {
-    connect_listed_signal(window, signal, 0, [main_ptr, main_alive, callback](const QVariantList&) {
-      if (main_alive) main_ptr->raise(callback);
-    });
-  };
-  forward("play_pause_clicked", mw::play_pause_plain);
-  forward("previous_clicked", mw::start_stored_track);
-  forward("next_clicked", mw::play_random);
-  forward("shuffle_clicked", mw::toggle_shuffle);
-  connect_listed_signal(window, "seek_requested", 1, [main_ptr, main_alive](const QVariantList& args) {
-    if (main_alive) main_ptr->raise(mw::seek, args.value(0).toDouble());
-  });
+  forward_to_main(window, "play_pause_clicked", main, mw::play_pause_plain);
+  forward_to_main(window, "previous_clicked", main, mw::start_stored_track);
+  forward_to_main(window, "next_clicked", main, mw::play_random);
+  forward_to_main(window, "shuffle_clicked", main, mw::toggle_shuffle);
+  forward_to_main(window, "seek_requested", main, mw::seek);
   const auto leave_focus_mode = [main_ptr, main_alive] {
     if (main_alive && main_ptr->get(mw::focus_mode_active)) main_ptr->raise(mw::toggle_focus_mode);
   };

@@ -6,7 +6,7 @@
 
 #include "app/main_window/window_link.h"
 #include "app/main_window/window_names.h"
-#include "app/window_factory.h"
+#include "app/windows/own_engine_window.h"
 #include "util/status.h"
 
 namespace melvo::app {
@@ -49,18 +49,15 @@ inline constexpr Property<bool, Access::write> floating_surface{"floating_surfac
 // The focus-mode window: a frameless, resizable window with the current
 // track large. Made hidden, once, with its own engine; it lives until
 // shutdown, and closing it only hides it. UI thread only.
-class FocusWindow {
+class FocusWindow : public OwnEngineWindow {
  public:
   static Result<std::unique_ptr<FocusWindow>> create();
 
-  QQuickWindow* window() const { return instance_.window.get(); }
-  QQmlEngine* engine() const { return instance_.engine.get(); }
   bool shown() const;
 
   // Copies the main window's now-playing state and theme flags; the
   // position only while no seek drag is under way.
   void sync_from(const MainWindow& main);
-  void set_interface_size(int percent);
   bool seeking() const;
 
   // Shows it with fresh state and keeps it off the taskbar.
@@ -70,9 +67,6 @@ class FocusWindow {
 
  private:
   explicit FocusWindow(WindowInstance instance);
-  bool write(PropertyName property, const QVariant& value);
-
-  WindowInstance instance_;
 };
 
 // Ties the focus-mode window to the main window: its transport and seek go

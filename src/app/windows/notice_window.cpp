@@ -53,7 +53,7 @@ QString heading(const MainWindow& main, wiring::NoticeKind kind) {
 
 }  // namespace
 
-NoticeWindow::NoticeWindow(WindowInstance instance) : instance_(std::move(instance)) {
+NoticeWindow::NoticeWindow(WindowInstance instance) : OwnEngineWindow(std::move(instance)) {
   countdown_.setInterval(kTickMs);
   QObject::connect(&countdown_, &QTimer::timeout, [this] { tick(); });
   clock_.start();
@@ -80,30 +80,28 @@ Result<std::unique_ptr<NoticeWindow>> NoticeWindow::create() {
 
 bool NoticeWindow::shown() const { return floating::window_visible(window()); }
 
-bool NoticeWindow::hovered() const { return read_listed(window(), engine(), nw::hovered).toBool(); }
+bool NoticeWindow::hovered() const { return read(nw::hovered).toBool(); }
 
 void NoticeWindow::fill(const MainWindow& main, const settings::Preferences& prefs, wiring::NoticeKind kind) {
-  QQuickWindow* w = window();
-  if (w == nullptr) return;
-  write_listed(w, engine(), nw::notice_title, heading(main, kind));
-  QMetaObject::invokeMethod(w, "set_interface_size",
-                            Q_ARG(int, main.get_value(mw::theme::interface_scale_percent).toInt()));
-  write_listed(w, engine(), nw::dark_mode, main.get_value(mw::dark));
-  write_listed(w, engine(), nw::classic_look, main.get_value(mw::classic_theme));
+  if (window() == nullptr) return;
+  write(nw::notice_title, heading(main, kind));
+  set_interface_size(main.get_value(mw::theme::interface_scale_percent).toInt());
+  write(nw::dark_mode, main.get_value(mw::dark));
+  write(nw::classic_look, main.get_value(mw::classic_theme));
   QString title = main.get(mw::now_playing_title);
   QString artist = main.get(mw::now_playing_artist);
   if (kind == wiring::NoticeKind::test && title.isEmpty()) {
     title = locale::tr_q("Canción de prueba");
     artist = QStringLiteral("Melvo");
   }
-  write_listed(w, engine(), nw::track_title, title);
-  write_listed(w, engine(), nw::track_artist, artist);
-  write_listed(w, engine(), nw::cover_image, main.get_value(mw::cover_image));
-  write_listed(w, engine(), nw::has_cover, main.get_value(mw::has_cover));
-  write_listed(w, engine(), nw::show_cover, prefs.notify_show_cover);
-  write_listed(w, engine(), nw::is_playing, main.get_value(mw::playing));
-  write_listed(w, engine(), nw::controls_mode, QString::fromStdString(prefs.notify_controls));
-  write_listed(w, engine(), nw::background_opacity, static_cast<double>(prefs.notify_opacity));
+  write(nw::track_title, title);
+  write(nw::track_artist, artist);
+  write(nw::cover_image, main.get_value(mw::cover_image));
+  write(nw::has_cover, main.get_value(mw::has_cover));
+  write(nw::show_cover, prefs.notify_show_cover);
+  write(nw::is_playing, main.get_value(mw::playing));
+  write(nw::controls_mode, QString::fromStdString(prefs.notify_controls));
+  write(nw::background_opacity, static_cast<double>(prefs.notify_opacity));
 }
 
 void NoticeWindow::show_notice(const MainWindow& main, const settings::Preferences& prefs, wiring::NoticeKind kind) {
@@ -132,7 +130,7 @@ void NoticeWindow::hide() {
 void NoticeWindow::restart_countdown() { hide_at_ms_ = clock_.elapsed() + duration_ms_; }
 
 void NoticeWindow::place() {
-  const double wanted = read_listed(window(), engine(), nw::surface_height).toDouble();
+  const double wanted = read(nw::surface_height).toDouble();
   floating::place_notice(window(), corner_, static_cast<float>(wanted));
 }
 
@@ -153,17 +151,12 @@ void NoticeWindow::tick() {
 void wire_notice_window(NoticeWindow& notice, MainWindow& main, std::function<wiring::NoticeKind()> last_kind) {
   QQuickWindow* window = notice.window();
   if (window == nullptr || main.window() == nullptr) return;
+  // The test notice's buttons only keep it up.
+  const auto not_test = [last_kind = std::move(last_kind)] { return last_kind() != wiring::NoticeKind::test; };
+  forward_to_main(window, "previous_clicked", main, mw::start_stored_track, not_test);
+  forward_to_main(window, "play_pause_clicked", main, mw::play_pause_plain, not_test);
+  forward_to_main(window, "next_clicked", main, mw::play_random, not_test);
   const QPointer<QQuickWindow> main_alive(main.window());
-  MainWindow* main_ptr = &main;
-  const auto forward = [window, main_ptr, main_alive, last_kind](const char* signal, auto callback) {
-    connect_listed_signal(window, signal, 0, [main_ptr, main_alive, last_kind, callback](const QVariantList&) {
-      // The test notice's buttons only keep it up.
-      if (main_alive && last_kind() != wiring::NoticeKind::test) main_ptr->raise(callback);
-    });
-  };
-  forward("previous_clicked", mw::start_stored_track);
-  forward("play_pause_clicked", mw::play_pause_plain);
-  forward("next_clicked", mw::play_random);
   NoticeWindow* notice_ptr = &notice;
   connect_listed_signal(window, "controls_used", 0,
                         [notice_ptr](const QVariantList&) { notice_ptr->restart_countdown(); });

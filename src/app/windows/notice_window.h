@@ -8,7 +8,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-#include "app/window_factory.h"
+#include "app/windows/own_engine_window.h"
 #include "app/wiring/notices.h"
 #include "util/status.h"
 
@@ -26,13 +26,11 @@ class MainWindow;
 // platform runs); it lives until shutdown. It stays up for the notice
 // duration of the preferences, not counting the time the pointer rests on
 // it. UI thread only.
-class NoticeWindow {
+class NoticeWindow : public OwnEngineWindow {
  public:
   static Result<std::unique_ptr<NoticeWindow>> create();
   ~NoticeWindow();
 
-  QQuickWindow* window() const { return instance_.window.get(); }
-  QQmlEngine* engine() const { return instance_.engine.get(); }
   bool shown() const;
   bool hovered() const;
 
@@ -52,7 +50,6 @@ class NoticeWindow {
   void place();
   void tick();
 
-  WindowInstance instance_;
   QTimer countdown_;
   QElapsedTimer clock_;
   std::int64_t hide_at_ms_ = 0;
