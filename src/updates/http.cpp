@@ -104,40 +104,47 @@ Result<int> http_post_status(const HttpRequest& request, const QByteArray& body)
   QNetworkAccessManager manager;
   manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
   QEventLoop loop;
-  std::optional<Result<int>> outcome;
+  // The answer's status, or why there is none; the first outcome counts.
+  bool done = false;
+  int status = 0;
+  std::string failure;
   QNetworkReply* reply = manager.post(network_request(request), body);
 
-  const auto finish = [&](Result<int> result) {
-    if (outcome) return;
-    outcome = std::move(result);
+  const auto fail = [&](std::string text) {
+    if (done) return;
+    done = true;
+    failure = std::move(text);
     loop.quit();
   };
   const auto head = [&] {
     const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!code.isValid()) return;
-    const int status = code.toInt();
-    if (status >= 400 && status <= 599) {
-      finish(Result<int>::failure("HTTP status " + std::to_string(status)));
-    } else {
-      finish(status);
+    if (done || !code.isValid()) return;
+    if (code.toInt() >= 400 && code.toInt() <= 599) {
+      fail("HTTP status " + std::to_string(code.toInt()));
+      return;
     }
+    done = true;
+    status = code.toInt();
+    loop.quit();
   };
   QTimer whole_call;
   whole_call.setSingleShot(true);
-  QObject::connect(&whole_call, &QTimer::timeout, &loop, [&] { finish(Result<int>::failure("Request timed out")); });
+  QObject::connect(&whole_call, &QTimer::timeout, &loop, [&] { fail("Request timed out"); });
   QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, head);
   QObject::connect(reply, &QNetworkReply::finished, &loop, [&] {
     head();
-    if (reply->error() != QNetworkReply::NoError) finish(Result<int>::failure(reply->errorString().toStdString()));
-    finish(Result<int>::failure("No response"));
+    if (reply->error() != QNetworkReply::NoError) fail(reply->errorString().toStdString());
+    fail("No response");
   });
   whole_call.start(request.limits.whole_call);
   if (!reply->isFinished()) loop.exec();
-  if (!outcome) head();
+  if (!done) head();
   reply->disconnect(&loop);
   if (!reply->isFinished()) reply->abort();
   delete reply;
-  return outcome ? std::move(*outcome) : Result<int>::failure("Request did not finish");
+  if (!done) return Result<int>::failure("Request did not finish");
+  if (!failure.empty()) return Result<int>::failure(failure);
+  return status;
 }
 
 }  // namespace melvo::updates
