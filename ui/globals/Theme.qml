@@ -28,6 +28,11 @@ QtObject {
     function px(base: real): real {
         return Math.fround(base * (effective_scale_percent / 100))
     }
+    // Rounds halves away from zero, as every shown percentage and count
+    // does; Math.round alone would take -2.5 to -2.
+    function round_half_away(value: real): real {
+        return value < 0 ? -Math.round(-value) : Math.round(value)
+    }
     // Shares `room` among cells that each need a width: equally while every
     // cell's need fits an equal share, else each cell gets its need and an
     // equal part of what is left; only when the needs exceed the room are

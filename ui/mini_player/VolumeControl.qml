@@ -16,7 +16,7 @@ Item {
 
     // The rounded percentage that every number, label and icon shows; the
     // level drawn follows `shown_level` instead.
-    readonly property real percent: control.round_half(control.volume * 100)
+    readonly property real percent: Theme.round_half_away(control.volume * 100)
     readonly property bool silent: Math.abs(percent) < 0.000001
     readonly property string mute_label: silent ? qsTr("Activar sonido") : qsTr("Silenciar")
     readonly property string slider_label: qsTr("Volumen")
@@ -42,14 +42,9 @@ Item {
     signal volume_committed()
     signal toggle_mute()
 
-    // Halves go away from zero, as the percentage is shown everywhere.
-    function round_half(v: real): real {
-        return v < 0 ? -Math.floor(-v + 0.5) : Math.floor(v + 0.5)
-    }
-
     // The one way the control asks for another volume.
     function set_percent(p: real) {
-        const wanted = round_half(Math.min(Math.max(p, 0), 100))
+        const wanted = Theme.round_half_away(Math.min(Math.max(p, 0), 100))
         if (Math.abs(wanted - percent) < 0.000001)
             return
         volume_changed(wanted / 100)

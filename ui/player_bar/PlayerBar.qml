@@ -158,11 +158,7 @@ Item {
     readonly property string repeat_tooltip: repeat_one ? qsTr("Repetir pista (clic para desactivar)")
                                                         : qsTr("Repetición desactivada (clic para repetir pista)")
     readonly property string mute_tooltip: muted ? qsTr("Activar sonido") : qsTr("Silenciar")
-    // Rounded half away from zero.
-    readonly property string volume_text: {
-        const v = volume * 100
-        return (v < 0 ? -Math.floor(-v + 0.5) : Math.floor(v + 0.5)) + "%"
-    }
+    readonly property string volume_text: Theme.round_half_away(volume * 100) + "%"
 
     // Fills of the round buttons by the touch area's state.
     function plain_fill(enabled: bool, pressed: bool, hovered: bool): color {

@@ -24,8 +24,7 @@ FocusScope {
         if (!panel)
             return 0
         const f = (panel.pointer_y - viewport_y) / pitch
-        const r = f < 0 ? -Math.floor(-f + 0.5) : Math.floor(f + 0.5)
-        return Math.min(Math.max(r, 0), row_count)
+        return Math.min(Math.max(Theme.round_half_away(f), 0), row_count)
     }
 
     function key_at(i: int): string {

@@ -38,8 +38,7 @@ Item {
     function whole_seconds(value: real): int {
         if (isNaN(value))
             return 0
-        const rounded = value < 0 ? -Math.round(-value) : Math.round(value)
-        return Math.trunc(Math.min(Math.max(rounded, -2147483648), 2147483647))
+        return Math.trunc(Math.min(Math.max(Theme.round_half_away(value), -2147483648), 2147483647))
     }
 
     function change_mix(enabled: bool, seconds: int) {
