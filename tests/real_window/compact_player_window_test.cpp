@@ -119,7 +119,7 @@ TEST_F(CompactPlayerWindow, OpensAfterARestartWhereItWasMoved) {
   moved.y = 510;
   settings::Preferences saved;
   const auto saved_there = [&] {
-    saved = settings::parse_preferences(read_file(*settings::config_dir() / settings::kPreferencesFileName));
+    saved = saved_preferences();
     return saved.mini_position && saved.mini_position->x == moved.x && saved.mini_position->y == moved.y;
   };
   // Each try is a real move, then a wait for the save: moves before the

@@ -51,9 +51,6 @@ class FocusAndNoticeWindows : public RealWindow {
   }
   static std::optional<XWindowGeometry> focus_window() { return shown_window({kFocusSize}); }
   static std::optional<XWindowGeometry> notice_window() { return shown_window({kNoticeSize, kNoticeWithRowSize}); }
-  settings::Preferences saved_preferences() const {
-    return settings::parse_preferences(read_file(*settings::config_dir() / settings::kPreferencesFileName));
-  }
 };
 
 TEST_F(FocusAndNoticeWindows, FocusModeOpensFromTheTitleBarAndClosesFromItsExitButton) {

@@ -43,14 +43,9 @@ class SettingsWindow : public RealWindow {
 
   // The heading once it has been drawn the same twice in a row.
   QImage settled_heading() const {
-    QImage last;
-    EXPECT_TRUE(eventually([&] {
-      const QImage now = screen(kGeneralHeading);
-      const bool same = !last.isNull() && !now.isNull() && changed_pixels(last, now, now.rect()) == 0;
-      last = now;
-      return same;
-    }));
-    return last;
+    const QImage heading = stood_still(kGeneralHeading, 1);
+    EXPECT_FALSE(heading.isNull());
+    return heading;
   }
 
   // Quits, starts again with what was saved and opens the settings.

@@ -42,9 +42,6 @@ TEST_F(RealWindow, LibraryPageAddsAndRemovesAFolderAdvancedChecksTheLibraryAndTh
   prefs.watch_library = true;
   prefs.catalog_display = "title-artist";
   start({}, {chooser});
-  const auto saved = [] {
-    return settings::parse_preferences(read_file(*settings::config_dir() / "preferences.conf"));
-  };
   const auto folders = [this] {
     return query_text(library_file(), "SELECT COUNT(*) FROM sources WHERE kind = 'local-folder'");
   };
@@ -78,12 +75,13 @@ TEST_F(RealWindow, LibraryPageAddsAndRemovesAFolderAdvancedChecksTheLibraryAndTh
 
   // The watch switch and the next song format are saved at once.
   pointer_click(at(kWatchSwitch));
-  ASSERT_TRUE(eventually([&] { return !saved().watch_library; })) << "the watch switch was not saved";
+  ASSERT_TRUE(eventually([&] { return !saved_preferences().watch_library; })) << "the watch switch was not saved";
   const QImage folded = screen(kSettingsPage);
   pointer_click(at(kCatalogOptions));
   ASSERT_TRUE(drawn_differently(folded, kSettingsPage)) << "the catalog options did not unfold";
   pointer_click(at(kFormatButton));
-  ASSERT_TRUE(eventually([&] { return saved().catalog_display == "filename"; })) << saved().catalog_display;
+  ASSERT_TRUE(eventually([&] { return saved_preferences().catalog_display == "filename"; }))
+      << saved_preferences().catalog_display;
 
   // Avanzado's library check reports on the notice line.
   const QImage library_page = screen(kSettingsPage);
@@ -92,13 +90,11 @@ TEST_F(RealWindow, LibraryPageAddsAndRemovesAFolderAdvancedChecksTheLibraryAndTh
   const QImage notice = screen(kNoticeLine);
   pointer_click(at(kCheckLibrary));
   ASSERT_TRUE(drawn_differently(notice, kNoticeLine)) << "the library check said nothing";
-  quit();
 
   // A restart keeps what the pages changed.
-  prefs = saved();
-  start();
+  restart();
   quit();
-  const settings::Preferences after = saved();
+  const settings::Preferences after = saved_preferences();
   EXPECT_FALSE(after.watch_library);
   EXPECT_EQ(after.catalog_display, "filename");
   EXPECT_EQ(folders(), "0");

@@ -164,6 +164,20 @@ class RealWindow : public ::testing::Test {
         },
         timeout);
   }
+  // Waits until a part of the window has been drawn the same `repeats`
+  // times in a row after a first picture, as a page once its wheel flick
+  // has ended; returns the last picture, null when it never stood still.
+  QImage stood_still(const QRect& area, int repeats = 5) const {
+    QImage last;
+    int same = 0;
+    const bool still = eventually([&] {
+      const QImage now = screen(area);
+      same = !last.isNull() && !now.isNull() && changed_pixels(last, now, now.rect()) == 0 ? same + 1 : 0;
+      last = now;
+      return same >= repeats;
+    });
+    return still ? last : QImage();
+  }
 
   // Writes the song and saves it as the one to come back to, paused.
   bool remember_song(const fs::path& file, const std::string& title, double seconds) {
@@ -181,6 +195,12 @@ class RealWindow : public ::testing::Test {
   // The preferences as the program has saved them by now.
   static settings::Preferences saved_preferences() {
     return settings::parse_preferences(read_file(*settings::config_dir() / "preferences.conf"));
+  }
+  // Quits and starts again with what was saved.
+  void restart() {
+    quit();
+    prefs = saved_preferences();
+    start();
   }
   // Opens "Ajustes" from the sidebar and waits until the settings are drawn.
   void open_settings() {

@@ -502,7 +502,7 @@ TEST_F(RealWindow, TimedNoticeIsDrawnUnderTheLibraryAndGoesAfterFourSeconds) {
   // Shown for its four seconds from the key press (the timer may fire a
   // little early), then gone.
   EXPECT_GE(std::chrono::steady_clock::now() - pressed, 3800ms);
-  EXPECT_EQ(settings::parse_preferences(read_file(*settings::config_dir() / "preferences.conf")).interface_size, 100);
+  EXPECT_EQ(saved_preferences().interface_size, 100);
 }
 
 TEST_F(RealWindow, LibraryThatCannotBeOpenedIsReportedOnScreenAndLeftAsItWas) {
@@ -922,9 +922,6 @@ TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARest
   prefs.scan_at_start = false;
   prefs.scan_minimum_mb = 0;
   start({QString::fromStdString(music.string())});
-  const auto saved = [] {
-    return settings::parse_preferences(read_file(*settings::config_dir() / "preferences.conf"));
-  };
   // A dropdown opens on a click; the arrow key moves to the next entry and Return picks it.
   const auto pick_next = [this](QPoint box) {
     pointer_click(at(box));
@@ -937,41 +934,42 @@ TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARest
 
   // General: "Sonido al iniciar" and "Comportamiento de la ventana".
   pointer_click(at({898, 425}));
-  ASSERT_TRUE(eventually([&] { return saved().startup_sound; })) << "startup sound was not saved";
+  ASSERT_TRUE(eventually([&] { return saved_preferences().startup_sound; })) << "startup sound was not saved";
   pick_next({776, 562});
-  ASSERT_TRUE(eventually([&] { return !saved().remember_window; })) << "window behaviour was not saved";
+  ASSERT_TRUE(eventually([&] { return !saved_preferences().remember_window; })) << "window behaviour was not saved";
 
   // Reproducción: "Volumen al iniciar" and "Repetición inicial".
   pointer_click(at({532, kSettingsStripY}));
   pointer_click(at({1200, 347}));
-  ASSERT_TRUE(eventually([&] { return saved().remember_volume; })) << "startup volume was not saved";
+  ASSERT_TRUE(eventually([&] { return saved_preferences().remember_volume; })) << "startup volume was not saved";
   pick_next({1080, 606});
-  ASSERT_TRUE(eventually([&] { return saved().initial_repeat; })) << "initial repeat was not saved";
+  ASSERT_TRUE(eventually([&] { return saved_preferences().initial_repeat; })) << "initial repeat was not saved";
 
   // Biblioteca: "Escanear al iniciar" and "Archivos de tamaño mínimo".
   pointer_click(at({405, kSettingsStripY}));
   pointer_click(at({898, 534}));
-  ASSERT_TRUE(eventually([&] { return saved().scan_at_start; })) << "scan at start was not saved";
+  ASSERT_TRUE(eventually([&] { return saved_preferences().scan_at_start; })) << "scan at start was not saved";
   pick_next({776, 661});
-  ASSERT_TRUE(eventually([&] { return saved().scan_minimum_mb == 1; })) << "minimum size was not saved";
+  ASSERT_TRUE(eventually([&] { return saved_preferences().scan_minimum_mb == 1; })) << "minimum size was not saved";
 
   // Apariencia: "Fuente predeterminada" moves from the system font to the first installed one.
   pointer_click(at({662, kSettingsStripY}));
   pick_next({1078, 449});
-  ASSERT_TRUE(eventually([&] { return !saved().font_family.empty(); })) << "the font was not saved";
+  ASSERT_TRUE(eventually([&] { return !saved_preferences().font_family.empty(); })) << "the font was not saved";
 
   // Temas: "Seguir la apariencia del sistema".
   pointer_click(at({770, kSettingsStripY}));
   pointer_click(at({1200, 567}));
-  ASSERT_TRUE(eventually([&] { return saved().theme_mode == "system"; })) << "following the system was not saved";
+  ASSERT_TRUE(eventually([&] { return saved_preferences().theme_mode == "system"; }))
+      << "following the system was not saved";
 
   // Notificaciones saves its whole record: "Mostrar carátula" and the "5 s" duration.
   pointer_click(at({888, kSettingsStripY}));
   pointer_click(at({700, 523}));
-  ASSERT_TRUE(eventually([&] { return !saved().notify_show_cover; })) << "the cover switch was not saved";
+  ASSERT_TRUE(eventually([&] { return !saved_preferences().notify_show_cover; })) << "the cover switch was not saved";
   pointer_click(at({415, 645}));
-  ASSERT_TRUE(eventually([&] { return saved().notify_duration == 5; })) << "the duration was not saved";
-  ASSERT_FALSE(saved().notify_show_cover) << "saving the duration lost the cover switch";
+  ASSERT_TRUE(eventually([&] { return saved_preferences().notify_duration == 5; })) << "the duration was not saved";
+  ASSERT_FALSE(saved_preferences().notify_show_cover) << "saving the duration lost the cover switch";
 
   // Atajos: the global shortcuts switch, at the end of the section, which the
   // wheel reaches; this X session can grab keys, so the switch is live.
@@ -981,27 +979,20 @@ TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARest
   ASSERT_TRUE(drawn_differently(top, kContentArea)) << "Atajos did not scroll";
   // The wheel flicks and a press during a flick only stops it, so the switch
   // is clicked once several pictures in a row match.
-  QImage last;
-  int still = 0;
-  ASSERT_TRUE(eventually([&] {
-    const QImage now = screen(kContentArea);
-    still = !last.isNull() && !now.isNull() && changed_pixels(last, now, now.rect()) == 0 ? still + 1 : 0;
-    last = now;
-    return still >= 5;
-  })) << "the section did not settle after scrolling";
+  ASSERT_FALSE(stood_still(kContentArea).isNull()) << "the section did not settle after scrolling";
   pointer_click(at({1186, 600}));
-  ASSERT_TRUE(eventually([&] { return !saved().global_shortcuts_enabled; }))
+  ASSERT_TRUE(eventually([&] { return !saved_preferences().global_shortcuts_enabled; }))
       << "the global shortcuts switch was not saved";
   // Avanzado and "Acerca de" hold no saved option: their buttons act at once.
   quit();
 
   // A restart loads what was saved and keeps it; the window now opens at its initial size.
-  prefs = saved();
+  prefs = saved_preferences();
   prefs.window_width = 1100;
   prefs.window_height = 720;
   start();
   quit();
-  const settings::Preferences after = saved();
+  const settings::Preferences after = saved_preferences();
   EXPECT_TRUE(after.startup_sound);
   EXPECT_FALSE(after.remember_window);
   EXPECT_TRUE(after.remember_volume);

@@ -30,12 +30,7 @@ TEST_F(RealWindow, ThemeCardAndCustomAccentChangeTheWindowAndHoldAfterARestart) 
   prefs.classic_theme = false;
   prefs.dark = false;
   start();
-  const auto saved = [] {
-    return settings::parse_preferences(read_file(*settings::config_dir() / "preferences.conf"));
-  };
-  const QImage library = screen(kContentArea);
-  pointer_click(at({kSidebarEntryX, kFirstSidebarEntryY + 6 * kSidebarEntryPitch}));
-  ASSERT_TRUE(drawn_differently(library, kContentArea)) << "Ajustes did not open";
+  open_settings();
   const QImage general = screen(kContentArea);
   pointer_click(at({kThemesTabX, kSettingsStripY}));
   ASSERT_TRUE(drawn_differently(general, kContentArea)) << "Temas did not open";
@@ -43,7 +38,7 @@ TEST_F(RealWindow, ThemeCardAndCustomAccentChangeTheWindowAndHoldAfterARestart) 
   // The dark card turns the whole window dark.
   const QImage light = screen(kWindow);
   pointer_click(at(kDarkCardApply));
-  ASSERT_TRUE(eventually([&] { return saved().theme_mode == "dark"; })) << "the dark theme was not saved";
+  ASSERT_TRUE(eventually([&] { return saved_preferences().theme_mode == "dark"; })) << "the dark theme was not saved";
   EXPECT_TRUE(drawn_differently(light, kWindow, 20s, 200000)) << "the window did not turn dark";
 
   // The editor opens under its row; the wheel brings it up, and a press
@@ -51,14 +46,7 @@ TEST_F(RealWindow, ThemeCardAndCustomAccentChangeTheWindowAndHoldAfterARestart) 
   // stands still.
   pointer_click(at(kCreateTheme));
   for (int i = 0; i < 15; ++i) pointer_click(at({746, 500}), 5);
-  QImage last;
-  int still = 0;
-  ASSERT_TRUE(eventually([&] {
-    const QImage now = screen(kWindow);
-    still = !last.isNull() && !now.isNull() && changed_pixels(last, now, now.rect()) == 0 ? still + 1 : 0;
-    last = now;
-    return still >= 5;
-  })) << "the section did not settle after scrolling";
+  ASSERT_FALSE(stood_still(kWindow).isNull()) << "the section did not settle after scrolling";
 
   // A custom colour for the controls is the new accent.
   const QImage dark_accent = screen(kFileButtons);
@@ -66,15 +54,13 @@ TEST_F(RealWindow, ThemeCardAndCustomAccentChangeTheWindowAndHoldAfterARestart) 
   keyboard_key(QStringLiteral("ctrl+a"));
   keyboard_type(QStringLiteral("#E0115F"));
   pointer_click(at(kSaveTheme));
-  ASSERT_TRUE(eventually([&] { return saved().custom_palette; })) << "the palette was not saved";
-  EXPECT_EQ(saved().theme_colors, "2877ef,3788f5,4a91f5,4a91f5,e0115f");
+  ASSERT_TRUE(eventually([&] { return saved_preferences().custom_palette; })) << "the palette was not saved";
+  EXPECT_EQ(saved_preferences().theme_colors, "2877ef,3788f5,4a91f5,4a91f5,e0115f");
   EXPECT_TRUE(drawn_differently(dark_accent, kFileButtons)) << "the accent did not change";
-  quit();
 
-  prefs = saved();
-  start();
+  restart();
   quit();
-  const settings::Preferences after = saved();
+  const settings::Preferences after = saved_preferences();
   EXPECT_EQ(after.theme_mode, "dark");
   EXPECT_TRUE(after.dark);
   EXPECT_TRUE(after.custom_palette);
