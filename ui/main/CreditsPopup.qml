@@ -20,8 +20,10 @@ T.Popup {
     contentItem: CreditsDialog {
         objectName: "credits_dialog"
         focus: true
-        licences_shown: popup.licences_shown
-        onLicences_shownChanged: popup.licences_shown = licences_shown
-        onClose_requested: popup.close_requested()
+        width: popup.width
+        height: popup.height
+        showing_licences: popup.licences_shown
+        onShowing_licencesChanged: popup.licences_shown = showing_licences
+        onClose: popup.close_requested()
     }
 }

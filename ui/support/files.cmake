@@ -2,8 +2,13 @@
 # two pages and text styles.
 list(APPEND MELVO_QML_FILES
   support/CreditsDialog.qml
+  support/CreditsDialogButton.qml
+  support/CreditsPage.qml
   support/CreditsSmallText.qml
+  support/CreditsTechRow.qml
   support/CreditsTitleText.qml
+  support/LicenceRow.qml
+  support/LicencesPage.qml
   support/SupportBodyText.qml
   support/SupportDialog.qml
   support/SupportHeadingText.qml
