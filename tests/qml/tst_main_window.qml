@@ -437,7 +437,7 @@ TestCase {
         win.run_settings_action("credits")
         verify(child(win, "credits").popup !== first)
         compare(spy.count, 3)
-        child(win, "credits").popup.contentItem.close_requested()
+        child(win, "credits").popup.contentItem.close()
         compare(win.credits_open, false)
         compare(child(win, "credits").popup, null)
     }
