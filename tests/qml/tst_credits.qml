@@ -250,7 +250,11 @@ TestCase {
         verify(host.popup !== first)
         compare(host.popup.contentItem.showing_licences, false)
         compare(host.popup.contentItem.width, 1100)
-        host.popup.contentItem.close()
+        // The open dialog has the keyboard at once: Escape closes it.
+        stage.requestActivate()
+        tryVerify(() => stage.active)
+        tryVerify(() => findChild(host.popup.contentItem, "key_scope").activeFocus)
+        keyClick(Qt.Key_Escape)
         compare(host.popup, null)
         compare(opened, [true, true, false])
     }
