@@ -78,7 +78,7 @@ void CompactWindow::sync_from(const MainWindow& main) {
   write(cwf::custom_palette, main.get_value(mw::theme::custom_palette));
   write(cwf::palette_color_3, main.get_value(mw::theme::player_color));
   write(cwf::palette_color_5, main.get_value(mw::theme::controls_color));
-  set_interface_size(main.get_value(mw::theme::interface_scale_percent).toInt());
+  copy_look(main);
   // A seek drag in progress owns the position.
   if (!seeking()) write(cw::position_seconds, main.get_value(mw::position_seconds));
 }

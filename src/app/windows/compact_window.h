@@ -50,9 +50,7 @@ inline constexpr Property<bool, Access::write> floating_surface{"floating_surfac
   X(elapsed_text, position_text)          \
   X(total_text, duration_text)            \
   X(status_text, playback_status)         \
-  X(volume, volume)                       \
-  X(dark_mode, dark)                      \
-  X(classic_look, classic_theme)
+  X(volume, volume)
 
 // The compact player: a frameless strip above other windows with the
 // mini player panel. Made hidden, once, with its own engine; it lives until
@@ -64,8 +62,7 @@ class CompactWindow : public OwnEngineWindow {
   // The window system shows it.
   bool shown() const;
 
-  // Copies the main window's now-playing state, theme flags, palette and
-  // interface size. The position only while no seek drag is under way.
+  // Copies the main window's now-playing state, look and palette. The position only while no seek drag is under way.
   void sync_from(const MainWindow& main);
   void set_volume(double volume);
   void set_active(bool active);

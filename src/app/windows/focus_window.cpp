@@ -43,6 +43,7 @@ void FocusWindow::sync_from(const MainWindow& main) {
   MELVO_FOCUS_WINDOW_FORWARDED(MELVO_FOCUS_COPY)
 #undef MELVO_FOCUS_COPY
   write(fw::has_cover, has_picture(main.get_value(mw::cover_backdrop)));
+  copy_look(main);
   // A seek drag in progress owns the position.
   if (!seeking()) write(fw::position_seconds, main.get_value(mw::position_seconds));
 }

@@ -34,9 +34,7 @@ class MainWindow;
   X(backdrop_image, cover_backdrop_2)           \
   X(cover_accent_color, cover_accent)           \
   X(cover_accent_soft_color, cover_accent_soft) \
-  X(cover_foreground_color, cover_accent_3)     \
-  X(dark_mode, dark)                            \
-  X(classic_look, classic_theme)
+  X(cover_foreground_color, cover_accent_3)
 
 // The focus-mode window's own members, by their QML names.
 namespace fw {
@@ -55,7 +53,7 @@ class FocusWindow : public OwnEngineWindow {
 
   bool shown() const;
 
-  // Copies the main window's now-playing state and theme flags; the
+  // Copies the main window's now-playing state and look; the
   // position only while no seek drag is under way.
   void sync_from(const MainWindow& main);
   bool seeking() const;

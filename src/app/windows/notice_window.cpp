@@ -27,8 +27,6 @@ inline constexpr Property<bool, Access::write> show_cover{"show_cover"};
 inline constexpr Property<bool, Access::write> is_playing{"is_playing"};
 inline constexpr Property<QString, Access::write> controls_mode{"controls_mode"};
 inline constexpr Property<double, Access::write> background_opacity{"background_opacity"};
-inline constexpr Property<bool, Access::write> classic_look{"classic_look"};
-inline constexpr Property<bool, Access::write> dark_mode{"dark_mode"};
 inline constexpr Property<bool, Access::read> hovered{"hovered"};
 inline constexpr Property<double, Access::read> surface_height{"surface_height"};
 }  // namespace nw
@@ -85,9 +83,7 @@ bool NoticeWindow::hovered() const { return read(nw::hovered).toBool(); }
 void NoticeWindow::fill(const MainWindow& main, const settings::Preferences& prefs, wiring::NoticeKind kind) {
   if (window() == nullptr) return;
   write(nw::notice_title, heading(main, kind));
-  set_interface_size(main.get_value(mw::theme::interface_scale_percent).toInt());
-  write(nw::dark_mode, main.get_value(mw::dark));
-  write(nw::classic_look, main.get_value(mw::classic_theme));
+  copy_look(main);
   QString title = main.get(mw::now_playing_title);
   QString artist = main.get(mw::now_playing_artist);
   if (kind == wiring::NoticeKind::test && title.isEmpty()) {

@@ -6,6 +6,13 @@
 #include "app/main_window/window_link.h"
 
 namespace melvo::app {
+namespace {
+
+// The look's members, by the same QML names in every such window.
+inline constexpr Property<bool, Access::write> dark_mode{"dark_mode"};
+inline constexpr Property<bool, Access::write> classic_look{"classic_look"};
+
+}  // namespace
 
 OwnEngineWindow::OwnEngineWindow(WindowInstance instance) : instance_(std::move(instance)) {}
 
@@ -14,6 +21,12 @@ OwnEngineWindow::~OwnEngineWindow() = default;
 void OwnEngineWindow::set_interface_size(int percent) {
   if (window() == nullptr) return;
   QMetaObject::invokeMethod(window(), "set_interface_size", Q_ARG(int, percent));
+}
+
+void OwnEngineWindow::copy_look(const MainWindow& main) {
+  write(dark_mode, main.get_value(mw::dark));
+  write(classic_look, main.get_value(mw::classic_theme));
+  set_interface_size(main.get_value(mw::theme::interface_scale_percent).toInt());
 }
 
 bool OwnEngineWindow::write(PropertyName property, const QVariant& value) {

@@ -25,6 +25,9 @@ class OwnEngineWindow {
 
   // Scales the window's content as the interface size of the preferences.
   void set_interface_size(int percent);
+  // Takes the main window's look: dark mode, the classic look and the
+  // interface size.
+  void copy_look(const MainWindow& main);
 
  protected:
   explicit OwnEngineWindow(WindowInstance instance);
