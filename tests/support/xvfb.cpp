@@ -120,7 +120,19 @@ std::optional<std::string> find_x_window(const std::string& title, long long pid
   QStringList args{QStringLiteral("search"), QStringLiteral("--onlyvisible")};
   if (pid > 0) args << QStringLiteral("--pid") << QString::number(pid);
   args << QStringLiteral("--name") << QStringLiteral("^%1$").arg(QString::fromStdString(title));
-  return first_line(run_x_client(QStringLiteral("xdotool"), args, {}, 10000));
+  const ProcessResult found = run_x_client(QStringLiteral("xdotool"), args, {}, 10000);
+  if (found.exit_code != 0) return std::nullopt;
+  // xdotool's name pattern has let the playback notice ("Melvo · Aviso de
+  // reproducción") through for "Melvo", listed before the main window: only
+  // a window whose title reads exactly so is the one asked for.
+  std::istringstream ids(found.out);
+  for (std::string id; std::getline(ids, id);) {
+    if (id.empty()) continue;
+    const ProcessResult name = run_x_client(QStringLiteral("xdotool"),
+                                            {QStringLiteral("getwindowname"), QString::fromStdString(id)}, {}, 10000);
+    if (first_line(name) == title) return id;
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> x_windows_top_down() {
