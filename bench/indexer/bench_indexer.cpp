@@ -91,8 +91,8 @@ double process_cpu_us() {
 }
 
 // Scans, adding the CPU the scan cost on every thread to `cpu_us`.
-void scan_once(benchmark::State& state, library::Database& db, std::uint64_t expected_changes,
-               const MusicFolder& from, double& cpu_us) {
+void scan_once(benchmark::State& state, library::Database& db, std::uint64_t expected_changes, const MusicFolder& from,
+               double& cpu_us) {
   sources::VanishedSet vanished;
   const double before = process_cpu_us();
   auto event = sources::scan_folder_source(db, from.music.string(), {}, vanished);

@@ -154,6 +154,34 @@ TEST_F(FolderScan, WritesSixtyFourFilesPerTransaction) {
   sqlite3_commit_hook(library::DatabaseTestAccess::handle(db()), nullptr, nullptr);
 }
 
+// Tags are read on several threads; each row must still get its own
+// file's tags, and rows are written in the order the walk found the files.
+TEST_F(FolderScan, TagsReadInParallelLandOnTheirOwnRowsInWalkOrder) {
+  const AudioFormat formats[] = {AudioFormat::Wav, AudioFormat::Flac, AudioFormat::OggVorbis, AudioFormat::Mp3};
+  const char* extensions[] = {".wav", ".flac", ".ogg", ".mp3"};
+  constexpr int kFiles = 150;  // three batches, the last one short
+  for (int i = 0; i < kFiles; ++i)
+    make_song(at("song " + std::to_string(i) + extensions[i % 4]), "Title " + std::to_string(i),
+              "Artist " + std::to_string(i), formats[i % 4], 1.0 + i % 3);
+
+  std::vector<std::string> walk_order;
+  for (const auto& entry : fs::directory_iterator(music_)) walk_order.push_back(entry.path().string());
+
+  EXPECT_EQ(scan(), IndexerEvent::of(kFiles, true));
+  for (int i = 0; i < kFiles; ++i) {
+    const auto row = track(db(), at("song " + std::to_string(i) + extensions[i % 4]));
+    ASSERT_TRUE(row) << i;
+    EXPECT_EQ(row->title, "Title " + std::to_string(i));
+    EXPECT_EQ(row->artist, "Artist " + std::to_string(i));
+    EXPECT_EQ(row->duration_seconds, 1 + i % 3) << row->title;
+  }
+  std::vector<std::string> by_id;
+  auto stmt = db().prepare("SELECT local_path FROM tracks ORDER BY id");
+  ASSERT_TRUE(stmt);
+  by_id = stmt->read_texts().value();
+  EXPECT_EQ(by_id, walk_order);
+}
+
 TEST_F(FolderScan, MinimumSizeAndSubfolderOptions) {
   test::write_file(at("exact.mp3"), std::string(1'000'000, 'x'));
   test::write_file(at("under.mp3"), std::string(999'999, 'x'));

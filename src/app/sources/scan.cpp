@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <memory>
+#include <utility>
 
 #include "app/sources/music_files.h"
+#include "app/sources/tag_readers.h"
 
 namespace melvo::sources {
 
@@ -69,12 +71,136 @@ struct Candidate {
   std::optional<TrackTags> tags;
 };
 
+// One batch of up to 64 walked files between its two passes. Without a
+// source (removed meanwhile) nothing is written.
+struct PreparedBatch {
+  std::optional<std::int64_t> source_id;
+  std::vector<Candidate> candidates;
+  std::vector<std::size_t> to_read;  // the candidates whose tags are read
+};
+
+// First pass, outside the transaction: the file checks, and which files
+// look new or changed and so need their tags read.
+Result<std::unique_ptr<PreparedBatch>> prepare_folder_batch(Database& db, const std::string& locator,
+                                                            const std::vector<std::string>& paths) {
+  auto batch = std::make_unique<PreparedBatch>();
+  auto source = folder_source_id(db, locator);
+  if (!source) return source.status();
+  if (!*source) return batch;
+  batch->source_id = **source;
+
+  auto find = db.prepare(kFindTrack);
+  auto excluded = db.prepare("SELECT EXISTS(SELECT 1 FROM excluded_tracks WHERE local_path = ?1)");
+  if (!find) return find.status();
+  if (!excluded) return excluded.status();
+
+  std::vector<Candidate>& candidates = batch->candidates;
+  candidates.reserve(paths.size());
+  for (const std::string& path : paths) {
+    if (!is_supported_audio_file(path)) continue;
+    auto rel = relative_below(path, locator);
+    if (!rel || !is_valid_text(path) || !is_valid_text(*rel)) continue;
+    auto skip = is_excluded(*excluded, path);
+    if (!skip) return skip.status();
+    if (*skip) continue;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) continue;
+    Candidate c{path, std::move(*rel), clamped_size(st), modified_seconds(st), std::nullopt};
+    auto stored = lookup(*find, path);
+    if (!stored) return stored.status();
+    if (!unchanged(*stored, c.size, c.modified)) batch->to_read.push_back(candidates.size());
+    candidates.push_back(std::move(c));
+  }
+  return batch;
+}
+
+// Has the tag reader threads read the tags of the batch's new or changed
+// files; the batch must stay where it is until the job is finished.
+void start_reading(TagReaderPool& readers, PreparedBatch& batch) {
+  readers.start(batch.to_read.size(), [&batch](std::size_t i) {
+    Candidate& c = batch.candidates[batch.to_read[i]];
+    c.tags = read_track_tags(c.path);
+  });
+}
+
+// Second pass: writes the batch in one transaction, in walk order.
+Result<std::uint64_t> write_folder_batch(Database& db, PreparedBatch& batch) {
+  if (!batch.source_id) return std::uint64_t{0};
+  const std::int64_t source_id = *batch.source_id;
+  auto find = db.prepare(kFindTrack);
+  auto excluded = db.prepare("SELECT EXISTS(SELECT 1 FROM excluded_tracks WHERE local_path = ?1)");
+  if (!find) return find.status();
+  if (!excluded) return excluded.status();
+
+  auto tx = library::Transaction::begin(db, kBeginWrite);
+  if (!tx) return tx.status();
+  if (Status s = db.exec(kCreateScanSeen); !s) return s;
+  auto upsert = db.prepare(kUpsertTrack);
+  auto track_id = db.prepare("SELECT id FROM tracks WHERE local_path = ?1");
+  auto link = db.prepare("INSERT OR IGNORE INTO source_tracks(source_id, track_id, locator) VALUES (?1, ?2, ?3)");
+  auto seen = db.prepare("INSERT OR IGNORE INTO scan_seen(source_id, locator) VALUES (?1, ?2)");
+  auto clear_issue = db.prepare("DELETE FROM track_issues WHERE local_path = ?1");
+  for (auto* s : {&upsert, &track_id, &link, &seen, &clear_issue})
+    if (!*s) return s->status();
+
+  std::uint64_t changes = 0;
+  for (Candidate& c : batch.candidates) {
+    auto skip = is_excluded(*excluded, c.path);
+    if (!skip) return skip.status();
+    if (*skip) continue;
+
+    // Checked again under the transaction: the row may have changed since.
+    auto stored = lookup(*find, c.path);
+    if (!stored) return stored.status();
+    bool written = false;
+    std::int64_t id = 0;
+    if (unchanged(*stored, c.size, c.modified)) {
+      id = (*stored)->id;
+    } else {
+      if (!c.tags) c.tags = read_track_tags(c.path);
+      const TrackTags& t = *c.tags;
+      upsert->reset();
+      upsert->bind(1, c.path)
+          .bind(2, parent_text(c.path))
+          .bind(3, t.title ? *t.title : stem_title(c.path))
+          .bind(4, t.artist)
+          .bind(5, t.album)
+          .bind(6, t.genre)
+          .bind(7, t.duration_seconds)
+          .bind(8, t.track_number)
+          .bind(9, to_i64(t.year))
+          .bind(10, c.size)
+          .bind(11, c.modified);
+      if (Status s = upsert->run(); !s) return s;
+      track_id->reset();
+      track_id->bind(1, c.path);
+      auto row = track_id->step();
+      if (!row) return row.status();
+      if (!*row) return Status::failure("track row missing after upsert");
+      id = track_id->column_int(0);
+      written = true;
+    }
+    link->reset();
+    if (Status s = link->bind(1, source_id).bind(2, id).bind(3, c.rel).run(); !s) return s;
+    const bool linked = db.changes() > 0;
+    seen->reset();
+    if (Status s = seen->bind(1, source_id).bind(2, c.rel).run(); !s) return s;
+    clear_issue->reset();
+    if (Status s = clear_issue->bind(1, c.path).run(); !s) return s;
+    if (linked || written) ++changes;
+  }
+  if (Status s = tx->commit(); !s) return s;
+  return changes;
+}
+
 class FolderWalk {
  public:
   FolderWalk(Database& db, const std::string& locator, const ScanSettings& settings)
       : db_(db), locator_(locator), settings_(settings) {}
 
-  // Walks the folder, handing full batches to index_folder_batch.
+  // Walks the folder, handing full batches to the tag readers; each batch
+  // is written while the readers read the next one, so batches are still
+  // written one transaction each, in walk order.
   Result<std::uint64_t> run() {
     std::vector<std::string> stack{locator_};
     while (!stack.empty()) {
@@ -83,6 +209,7 @@ class FolderWalk {
       if (Status s = list(dir, stack); !s) return s;
     }
     if (Status s = flush(); !s) return s;
+    if (Status s = write_reading(); !s) return s;
     return changes_;
   }
 
@@ -136,8 +263,24 @@ class FolderWalk {
 
   Status flush() {
     if (batch_.empty()) return Status::ok();
-    auto written = index_folder_batch(db_, locator_, batch_);
+    readers_.finish();
+    auto next = prepare_folder_batch(db_, locator_, batch_);
     batch_.clear();
+    if (!next) return next.status();
+    std::unique_ptr<PreparedBatch> read = std::exchange(reading_, std::move(*next));
+    start_reading(readers_, *reading_);
+    return write(read);
+  }
+
+  // Waits for the batch being read and writes it.
+  Status write_reading() {
+    readers_.finish();
+    return write(std::exchange(reading_, nullptr));
+  }
+
+  Status write(const std::unique_ptr<PreparedBatch>& batch) {
+    if (!batch) return Status::ok();
+    auto written = write_folder_batch(db_, *batch);
     if (!written) return written.status();
     changes_ += *written;
     return Status::ok();
@@ -149,6 +292,9 @@ class FolderWalk {
   std::vector<std::string> batch_;
   std::uint64_t changes_ = 0;
   bool error_ = false;
+  std::unique_ptr<PreparedBatch> reading_;
+  // Last, so that its threads end before the batch they read goes.
+  TagReaderPool readers_;
 };
 
 // Counts the links of a source that the finished scan did not see; each
@@ -199,95 +345,12 @@ Result<std::optional<StoredTrack>> find_track_by_path(Database& db, const std::s
 
 Result<std::uint64_t> index_folder_batch(Database& db, const std::string& locator,
                                          const std::vector<std::string>& paths) {
-  auto source = folder_source_id(db, locator);
-  if (!source) return source.status();
-  if (!*source) return std::uint64_t{0};
-  const std::int64_t source_id = **source;
-
-  auto find = db.prepare(kFindTrack);
-  auto excluded = db.prepare("SELECT EXISTS(SELECT 1 FROM excluded_tracks WHERE local_path = ?1)");
-  if (!find) return find.status();
-  if (!excluded) return excluded.status();
-
-  // First pass, outside the transaction: the file checks, and the tags of
-  // every file that looks new or changed.
-  std::vector<Candidate> candidates;
-  candidates.reserve(paths.size());
-  for (const std::string& path : paths) {
-    if (!is_supported_audio_file(path)) continue;
-    auto rel = relative_below(path, locator);
-    if (!rel || !is_valid_text(path) || !is_valid_text(*rel)) continue;
-    auto skip = is_excluded(*excluded, path);
-    if (!skip) return skip.status();
-    if (*skip) continue;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) continue;
-    Candidate c{path, std::move(*rel), clamped_size(st), modified_seconds(st), std::nullopt};
-    auto stored = lookup(*find, path);
-    if (!stored) return stored.status();
-    if (!unchanged(*stored, c.size, c.modified)) c.tags = read_track_tags(path);
-    candidates.push_back(std::move(c));
-  }
-
-  auto tx = library::Transaction::begin(db, kBeginWrite);
-  if (!tx) return tx.status();
-  if (Status s = db.exec(kCreateScanSeen); !s) return s;
-  auto upsert = db.prepare(kUpsertTrack);
-  auto track_id = db.prepare("SELECT id FROM tracks WHERE local_path = ?1");
-  auto link = db.prepare("INSERT OR IGNORE INTO source_tracks(source_id, track_id, locator) VALUES (?1, ?2, ?3)");
-  auto seen = db.prepare("INSERT OR IGNORE INTO scan_seen(source_id, locator) VALUES (?1, ?2)");
-  auto clear_issue = db.prepare("DELETE FROM track_issues WHERE local_path = ?1");
-  for (auto* s : {&upsert, &track_id, &link, &seen, &clear_issue})
-    if (!*s) return s->status();
-
-  std::uint64_t changes = 0;
-  for (Candidate& c : candidates) {
-    auto skip = is_excluded(*excluded, c.path);
-    if (!skip) return skip.status();
-    if (*skip) continue;
-
-    // Checked again under the transaction: the row may have changed since.
-    auto stored = lookup(*find, c.path);
-    if (!stored) return stored.status();
-    bool written = false;
-    std::int64_t id = 0;
-    if (unchanged(*stored, c.size, c.modified)) {
-      id = (*stored)->id;
-    } else {
-      if (!c.tags) c.tags = read_track_tags(c.path);
-      const TrackTags& t = *c.tags;
-      upsert->reset();
-      upsert->bind(1, c.path)
-          .bind(2, parent_text(c.path))
-          .bind(3, t.title ? *t.title : stem_title(c.path))
-          .bind(4, t.artist)
-          .bind(5, t.album)
-          .bind(6, t.genre)
-          .bind(7, t.duration_seconds)
-          .bind(8, t.track_number)
-          .bind(9, to_i64(t.year))
-          .bind(10, c.size)
-          .bind(11, c.modified);
-      if (Status s = upsert->run(); !s) return s;
-      track_id->reset();
-      track_id->bind(1, c.path);
-      auto row = track_id->step();
-      if (!row) return row.status();
-      if (!*row) return Status::failure("track row missing after upsert");
-      id = track_id->column_int(0);
-      written = true;
-    }
-    link->reset();
-    if (Status s = link->bind(1, source_id).bind(2, id).bind(3, c.rel).run(); !s) return s;
-    const bool linked = db.changes() > 0;
-    seen->reset();
-    if (Status s = seen->bind(1, source_id).bind(2, c.rel).run(); !s) return s;
-    clear_issue->reset();
-    if (Status s = clear_issue->bind(1, c.path).run(); !s) return s;
-    if (linked || written) ++changes;
-  }
-  if (Status s = tx->commit(); !s) return s;
-  return changes;
+  auto batch = prepare_folder_batch(db, locator, paths);
+  if (!batch) return batch.status();
+  TagReaderPool readers;
+  start_reading(readers, **batch);
+  readers.finish();
+  return write_folder_batch(db, **batch);
 }
 
 Result<IndexerEvent> scan_folder_source(Database& db, const std::string& locator, const ScanSettings& settings,
