@@ -40,12 +40,13 @@ class FocusWindowTest : public MainWindowFixture {
 
 // Every forwarded member reaches the window under its own name (a broken
 // link stops the test), the cover look follows the square cover, and the
-// theme flags reach the window's own Theme only.
+// theme flags and the interface size reach the window's own Theme only.
 TEST_F(FocusWindowTest, SyncCopiesThePlayerStateUnderTheWindowsNames) {
   main->set(mw::now_playing_title, QStringLiteral("Canción"));
   main->set(mw::awaiting_engine, true);
   main->set(mw::can_go_next, true);
   main->set(mw::dark, true);
+  set_global("Theme", "interface_scale_percent", 150);
   main->set(mw::position_seconds, 12.0);
   main->set(mw::cover_backdrop, picture(4, 4));
   focus->sync_from(*main);
@@ -60,6 +61,7 @@ TEST_F(FocusWindowTest, SyncCopiesThePlayerStateUnderTheWindowsNames) {
   QObject* theme = theme_of(window);
   ASSERT_NE(theme, nullptr);
   EXPECT_TRUE(theme->property("dark_mode").toBool());
+  EXPECT_EQ(theme->property("interface_scale_percent").toInt(), 150);
   // The window's Theme is its own, not the main window's.
   EXPECT_NE(theme, qml(*main).global("Theme"));
 
