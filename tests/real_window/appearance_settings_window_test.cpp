@@ -101,7 +101,7 @@ TEST_F(SettingsPagesWindow, InterfaceSizeTypedInItsBoxGrowsTheWindowAndHoldsAfte
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 
-TEST_F(SettingsPagesWindow, RecordedPlayPauseShortcutIsSavedAndPlaysAfterARestart) {
+TEST_F(SettingsPagesWindow, RecordedPlayPauseShortcutPlaysAtOnceAndAfterARestart) {
   ASSERT_TRUE(remember_song(music / "1.wav", "Primera", 30));
   start();
   open_settings();
@@ -113,13 +113,23 @@ TEST_F(SettingsPagesWindow, RecordedPlayPauseShortcutIsSavedAndPlaysAfterARestar
   ASSERT_TRUE(eventually([&] { return saved().shortcut_play_pause == "Alt+P"; }))
       << "the recorded chord was not saved: " << saved().shortcut_play_pause;
 
-  // After a restart the library plays the remembered song on the new chord.
+  // In the library the chord plays the remembered song, heard from then on.
+  // The song is outside the library, so the title it goes by may change
+  // once it has played; the one shown while paused is the one to play.
+  const auto chord_plays_remembered_song = [&] {
+    pointer_click(at({kSidebarEntryX, kFirstSidebarEntryY}));
+    ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+    const std::string title = playerctl({"metadata", "title"});
+    const std::size_t mark = output.frames();
+    keyboard_key(QStringLiteral("alt+p"));
+    expect_playing(title, mark);
+  };
+  // The saved chord works at once, in the same session.
+  chord_plays_remembered_song();
+
   restart();
   EXPECT_EQ(saved().shortcut_play_pause, "Alt+P");
-  pointer_click(at({kSidebarEntryX, kFirstSidebarEntryY}));
-  const std::size_t mark = output.frames();
-  keyboard_key(QStringLiteral("alt+p"));
-  expect_playing("Primera", mark);
+  chord_plays_remembered_song();
   quit();
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
