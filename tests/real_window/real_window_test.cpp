@@ -954,7 +954,7 @@ TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARest
 
   // Apariencia: "Fuente predeterminada" moves from the system font to the first installed one.
   pointer_click(at({662, kSettingsStripY}));
-  pick_next({1078, 449});
+  pick_next({1078, 427});
   ASSERT_TRUE(eventually([&] { return !saved_preferences().font_family.empty(); })) << "the font was not saved";
 
   // Temas: "Seguir la apariencia del sistema".
