@@ -75,8 +75,6 @@ constexpr QPoint kMenuOffset{8, 6};
 constexpr QPoint kQueueEntry{60, 12 + 28 + 14};
 constexpr QPoint kFavouriteEntry{60, 12 + 2 * 28 + 14};
 
-
-
 TEST_F(RealWindow, SongsPageListsTheLibraryInTheSavedOrderAndPlaysTheDoubleClickedRow) {
   // File order, title order and the saved order (titles descending) differ.
   write_audio_fixture(music / "1.wav", song("Bravo"));
@@ -290,7 +288,6 @@ TEST_F(RealWindow, FoldersViewOpensAFolderPageByPageAndASubfolderAndGoesBack) {
   ASSERT_TRUE(redraws(kFolderBack + QPoint{0, toolbar_line}, kFolderEntries)) << "the back link did not go back";
   play_entry(2, "Pista 002");
 }
-
 
 // A window wide enough for the playlists' side panel (1280×760 at 100 %):
 // the panel fills the left of the content area under the playlists
