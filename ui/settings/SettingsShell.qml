@@ -151,6 +151,9 @@ Item {
                 x: shell.section_column_x
                 y: shell.section_column_y
                 width: shell.page_width
+                // Only one section's view exists at a time; were there more,
+                // they would stand this far apart.
+                spacing: Theme.px(12)
 
                 Repeater {
                     model: shell.current_section === "General" ? 1 : 0
