@@ -40,41 +40,18 @@ class SettingsPagesWindow : public RealWindow {
     prefs.language = settings::LanguageChoice::es;
   }
 
-  static settings::Preferences saved() {
-    return settings::parse_preferences(read_file(*settings::config_dir() / "preferences.conf"));
-  }
-
-  void open_settings() {
-    const QImage library = screen(kContentArea);
-    pointer_click(at({kSidebarEntryX, kFirstSidebarEntryY + 6 * kSidebarEntryPitch}));
-    ASSERT_TRUE(drawn_differently(library, kContentArea)) << "Ajustes did not open";
-  }
-
   void open_section(QPoint entry, int wheel_steps_down) {
     const QImage before = screen(kContentArea);
     pointer_click(at(entry));
     ASSERT_TRUE(drawn_differently(before, kContentArea)) << "the section did not open";
     for (int i = 0; i < wheel_steps_down; ++i) pointer_click(at(kPageMiddle), 5);
     // The page has come to rest once two pictures in a row are the same.
-    QImage last;
-    ASSERT_TRUE(eventually([&] {
-      const QImage now = screen(kContentArea);
-      const bool same = !last.isNull() && !now.isNull() && changed_pixels(last, now, now.rect()) == 0;
-      last = now;
-      return same;
-    }));
+    ASSERT_FALSE(stood_still(kContentArea, 1).isNull());
   }
 
   std::optional<XWindowGeometry> window_geometry() const {
     const auto window = find_x_window("Melvo", melvo->processId());
     return window ? x_window_geometry(*window) : std::nullopt;
-  }
-
-  // Quits and starts again with what was saved.
-  void restart() {
-    quit();
-    prefs = saved();
-    start();
   }
 };
 
@@ -88,7 +65,7 @@ TEST_F(SettingsPagesWindow, InterfaceSizeTypedInItsBoxGrowsTheWindowAndHoldsAfte
   keyboard_key(QStringLiteral("ctrl+a"));
   keyboard_type(QStringLiteral("150"));
   keyboard_key(QStringLiteral("Return"));
-  ASSERT_TRUE(eventually([&] { return saved().interface_size == 150; })) << "150 % was not saved";
+  ASSERT_TRUE(eventually([&] { return saved_preferences().interface_size == 150; })) << "150 % was not saved";
   // At 150 % the window may not be lower than 720 px.
   EXPECT_TRUE(eventually([&] {
     const auto frame = window_geometry();
@@ -96,7 +73,7 @@ TEST_F(SettingsPagesWindow, InterfaceSizeTypedInItsBoxGrowsTheWindowAndHoldsAfte
   })) << "the window kept its size";
 
   restart();
-  EXPECT_EQ(saved().interface_size, 150);
+  EXPECT_EQ(saved_preferences().interface_size, 150);
   quit();
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
@@ -110,8 +87,8 @@ TEST_F(SettingsPagesWindow, RecordedPlayPauseShortcutPlaysAtOnceAndAfterARestart
   pointer_click(at(kPlayPauseChord));
   keyboard_key(QStringLiteral("alt+p"));
   pointer_click(at(kSaveShortcuts));
-  ASSERT_TRUE(eventually([&] { return saved().shortcut_play_pause == "Alt+P"; }))
-      << "the recorded chord was not saved: " << saved().shortcut_play_pause;
+  ASSERT_TRUE(eventually([&] { return saved_preferences().shortcut_play_pause == "Alt+P"; }))
+      << "the recorded chord was not saved: " << saved_preferences().shortcut_play_pause;
 
   // In the library the chord plays the remembered song, heard from then on.
   // The song is outside the library, so the title it goes by may change
@@ -128,7 +105,7 @@ TEST_F(SettingsPagesWindow, RecordedPlayPauseShortcutPlaysAtOnceAndAfterARestart
   chord_plays_remembered_song();
 
   restart();
-  EXPECT_EQ(saved().shortcut_play_pause, "Alt+P");
+  EXPECT_EQ(saved_preferences().shortcut_play_pause, "Alt+P");
   chord_plays_remembered_song();
   quit();
   EXPECT_EQ(qml_warnings(program_errors()), "");
@@ -142,7 +119,8 @@ TEST_F(SettingsPagesWindow, NoticePositionAndDurationShowInThePageAndHoldAfterAR
 
   const QImage bottom_right = screen(kPositionName);
   pointer_click(at(kTopLeftPosition));
-  ASSERT_TRUE(eventually([&] { return saved().notify_position == "top-left"; })) << "the position was not saved";
+  ASSERT_TRUE(eventually([&] { return saved_preferences().notify_position == "top-left"; }))
+      << "the position was not saved";
   EXPECT_TRUE(drawn_differently(bottom_right, kPositionName)) << "the position's name did not follow";
 
   const QImage four_seconds = screen(kDurationPresets);
@@ -150,12 +128,12 @@ TEST_F(SettingsPagesWindow, NoticePositionAndDurationShowInThePageAndHoldAfterAR
   keyboard_key(QStringLiteral("ctrl+a"));
   keyboard_type(QStringLiteral("12"));
   keyboard_key(QStringLiteral("Return"));
-  ASSERT_TRUE(eventually([&] { return saved().notify_duration == 12; })) << "the duration was not saved";
+  ASSERT_TRUE(eventually([&] { return saved_preferences().notify_duration == 12; })) << "the duration was not saved";
   EXPECT_TRUE(drawn_differently(four_seconds, kDurationPresets)) << "the 4 s preset still shows as chosen";
 
   restart();
-  EXPECT_EQ(saved().notify_position, "top-left");
-  EXPECT_EQ(saved().notify_duration, 12);
+  EXPECT_EQ(saved_preferences().notify_position, "top-left");
+  EXPECT_EQ(saved_preferences().notify_duration, 12);
   quit();
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
