@@ -261,6 +261,20 @@ TEST_F(FolderScan, DatabaseFailureFailsTheScanAndKeepsEarlierBatches) {
   EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM tracks"), 64);
 }
 
+// A scan works with a larger page cache; the idle indexer must get its
+// usual small one back whether the scan succeeded or failed.
+TEST_F(FolderScan, TheUsualPageCacheComesBackAfterEveryScan) {
+  const std::int64_t usual = count(db(), "PRAGMA cache_size");
+  for (int i = 0; i < 70; ++i) make_song(at("s" + std::to_string(i) + ".wav"), "S");
+  EXPECT_EQ(scan(), IndexerEvent::of(70, true));
+  EXPECT_EQ(count(db(), "PRAGMA cache_size"), usual);
+
+  ASSERT_TRUE(db().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON tracks BEGIN SELECT RAISE(ABORT, 'full'); END;"));
+  make_song(at("new.wav"), "New");
+  EXPECT_FALSE(scan_folder_source(db(), music_, {}, vanished_).is_ok());
+  EXPECT_EQ(count(db(), "PRAGMA cache_size"), usual);
+}
+
 TEST_F(FolderScan, AWriteByAnotherConnectionDuringABatchDoesNotFailIt) {
   make_song(at("a.wav"), "A");
   // The UI's connection commits between the batch's reads and its first

@@ -193,6 +193,33 @@ Result<std::uint64_t> write_folder_batch(Database& db, PreparedBatch& batch) {
   return changes;
 }
 
+// The connection's small page cache makes a scan read the same tree
+// pages back through the file system for every file it looks up or
+// writes; a scan runs with a larger one, and gives the memory back when
+// it ends so the idle indexer keeps its usual cache.
+constexpr std::string_view kScanPageCache = "PRAGMA cache_size = -8192";
+
+class ScanPageCache {
+ public:
+  explicit ScanPageCache(Database& db) : db_(db) {
+    auto usual = db_.query_int("PRAGMA cache_size");
+    if (!usual) return;
+    usual_ = *usual;
+    (void)db_.exec(kScanPageCache);
+  }
+  ~ScanPageCache() {
+    if (!usual_) return;
+    (void)db_.exec("PRAGMA cache_size = " + std::to_string(*usual_));
+    (void)db_.exec("PRAGMA shrink_memory");
+  }
+  ScanPageCache(const ScanPageCache&) = delete;
+  ScanPageCache& operator=(const ScanPageCache&) = delete;
+
+ private:
+  Database& db_;
+  std::optional<std::int64_t> usual_;
+};
+
 class FolderWalk {
  public:
   FolderWalk(Database& db, const std::string& locator, const ScanSettings& settings)
@@ -355,6 +382,7 @@ Result<std::uint64_t> index_folder_batch(Database& db, const std::string& locato
 
 Result<IndexerEvent> scan_folder_source(Database& db, const std::string& locator, const ScanSettings& settings,
                                         VanishedSet& vanished) {
+  const ScanPageCache cache(db);
   const auto scan = [&]() -> Result<IndexerEvent> {
     if (Status s = set_folder_state(db, locator, IndexState::Scanning); !s) return s;
     auto source = folder_source_id(db, locator);
