@@ -962,11 +962,22 @@ TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARest
 
   // Notificaciones saves its whole record: "Mostrar carátula" and the "5 s" duration.
   pointer_click(at({888, kSettingsStripY}));
-  pointer_click(at({700, 523}));
+  pointer_click(at({700, 593}));
   ASSERT_TRUE(eventually([&] { return !saved_preferences().notify_show_cover; })) << "the cover switch was not saved";
-  pointer_click(at({415, 645}));
+  // The duration choices lie below the window's edge: three wheel steps
+  // reach the end of the section, where "5 s" stands.
+  const QImage unscrolled = screen(kContentArea);
+  for (int i = 0; i < 3; ++i) pointer_click(at({746, 500}), 5);
+  ASSERT_TRUE(drawn_differently(unscrolled, kContentArea)) << "Notificaciones did not scroll";
+  ASSERT_FALSE(stood_still(kContentArea).isNull()) << "the section did not settle after scrolling";
+  pointer_click(at({557, 431}));
   ASSERT_TRUE(eventually([&] { return saved_preferences().notify_duration == 5; })) << "the duration was not saved";
   ASSERT_FALSE(saved_preferences().notify_show_cover) << "saving the duration lost the cover switch";
+  // Back to the top, where the section strip is.
+  const QImage bottom = screen(kContentArea);
+  for (int i = 0; i < 3; ++i) pointer_click(at({746, 500}), 4);
+  ASSERT_TRUE(drawn_differently(bottom, kContentArea)) << "Notificaciones did not scroll back";
+  ASSERT_FALSE(stood_still(kContentArea).isNull()) << "the section did not settle after scrolling back";
 
   // Atajos: the global shortcuts switch, at the end of the section, which the
   // wheel reaches; this X session can grab keys, so the switch is live.
@@ -977,7 +988,7 @@ TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARest
   // The wheel flicks and a press during a flick only stops it, so the switch
   // is clicked once several pictures in a row match.
   ASSERT_FALSE(stood_still(kContentArea).isNull()) << "the section did not settle after scrolling";
-  pointer_click(at({1186, 600}));
+  pointer_click(at({1186, 588}));
   ASSERT_TRUE(eventually([&] { return !saved_preferences().global_shortcuts_enabled; }))
       << "the global shortcuts switch was not saved";
   // Avanzado and "Acerca de" hold no saved option: their buttons act at once.
