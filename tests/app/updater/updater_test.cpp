@@ -114,8 +114,21 @@ class UpdaterTest : public testing::Test {
   int quits_ = 0;
 };
 
-TEST_F(UpdaterTest, ANewerVersionIsOfferedDownloadedVerifiedAndHandedOverWithItsCheckedDescriptor) {
-  serve("1.0.1");
+// A real program with the AppImage type 2 mark in its ELF head (the bytes
+// the kernel leaves alone), so the whole path ends in a start.
+QByteArray runnable_appimage() {
+  std::ifstream in(MELVO_HANDOVER_PROBE, std::ios::binary);
+  QByteArray bytes = QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+  if (bytes.size() > 10) {
+    bytes[8] = 'A';
+    bytes[9] = 'I';
+    bytes[10] = 2;
+  }
+  return bytes;
+}
+
+TEST_F(UpdaterTest, ANewerVersionIsOfferedDownloadedVerifiedAndStartedFromItsCheckedDescriptor) {
+  serve("1.0.1", runnable_appimage());
   auto updater = register_callbacks(ports_);
   EXPECT_TRUE(state_->property("appimage_package").toBool());
   // The automatic check a moment after start.
@@ -147,7 +160,13 @@ TEST_F(UpdaterTest, ANewerVersionIsOfferedDownloadedVerifiedAndHandedOverWithIts
   ASSERT_EQ(::fstat((*launch_)->verified_fd, &held), 0);
   ASSERT_EQ(::stat((*launch_)->path.c_str(), &named), 0);
   EXPECT_EQ(held.st_ino, named.st_ino);
-  ::close((*launch_)->verified_fd);
+
+  // What program entry does once the windows are closed.
+  const fs::path marker = folder_ / "started";
+  ::setenv("MELVO_HANDOVER_MARKER", marker.c_str(), 1);
+  ASSERT_TRUE(launch_update(**launch_));
+  ASSERT_TRUE(wait_for([&] { return fs::exists(marker) && fs::file_size(marker) > 0; }));
+  ::unsetenv("MELVO_HANDOVER_MARKER");
 }
 
 TEST_F(UpdaterTest, APackageChangedAfterItsDownloadOrAnUnsavedSessionIsNotHandedOver) {
