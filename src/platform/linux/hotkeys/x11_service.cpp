@@ -90,7 +90,9 @@ void ungrab_all(xcb_connection_t* conn, std::uint32_t root, const std::vector<Ke
   for (const KeyGrab& grab : grabs) {
     for (std::uint16_t variant : kLockVariants) xcb_ungrab_key(conn, grab.keycode, root, grab.modifiers | variant);
   }
-  xcb_flush(conn);
+  // A round trip rather than a flush: by the time the service reports, the
+  // server has let go of the keys, so another program may take them at once.
+  CPtr<xcb_get_input_focus_reply_t> synced(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
 }
 
 void run_x11_service(ShortcutChords initial, xcb_connection_t* conn, std::uint32_t root,
