@@ -39,7 +39,7 @@ bool is_version_number(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> first_use_format() {
+std::optional<std::string> running_format() {
   if (is_set("FLATPAK_ID")) return "flatpak";
   if (is_set("APPIMAGE")) return "appimage";
   return std::nullopt;
@@ -80,7 +80,7 @@ std::string first_use_body(std::string_view format, std::string_view os_version)
 }
 
 void send_first_use_report(const std::filesystem::path& config_dir, const FirstUseSettings& settings) {
-  const auto format = first_use_format();
+  const auto format = running_format();
   if (!format) return;
   const std::filesystem::path marker = first_use_marker(config_dir, *format);
   std::error_code error;

@@ -25,9 +25,10 @@ struct FirstUseSettings {
   std::filesystem::path os_release;
 };
 
-// "flatpak" when FLATPAK_ID is set (even empty), else "appimage" when
-// APPIMAGE is set, else none: other builds never report.
-std::optional<std::string> first_use_format();
+// How this build was packaged: "flatpak" when FLATPAK_ID is set (even
+// empty), else "appimage" when APPIMAGE is set, else none. Other builds
+// never report and cannot update themselves.
+std::optional<std::string> running_format();
 
 // The VERSION_ID of an os-release text when it is one to three parts of one
 // to five digits (quotes around it dropped), else "unknown".

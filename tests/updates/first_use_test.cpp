@@ -71,16 +71,16 @@ TEST(FirstUseReport, OsVersionIsOneToThreeShortNumbersOrUnknown) {
 TEST(FirstUseReport, FormatFollowsThePackaging) {
   {
     Packaging none(nullptr, nullptr);
-    EXPECT_FALSE(first_use_format());
+    EXPECT_FALSE(running_format());
   }
   {
     Packaging appimage(nullptr, "/opt/Melvo.AppImage");
-    EXPECT_EQ(first_use_format(), "appimage");
+    EXPECT_EQ(running_format(), "appimage");
   }
   {
     // Present but empty still counts, and a Flatpak wins over an AppImage.
     Packaging both("", "/opt/Melvo.AppImage");
-    EXPECT_EQ(first_use_format(), "flatpak");
+    EXPECT_EQ(running_format(), "flatpak");
   }
   EXPECT_EQ(first_use_body("appimage", "22.04"),
             R"({"format":"appimage","os":"linux","os_version":"22.04","version":"1.0.0"})");

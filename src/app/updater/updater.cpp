@@ -10,13 +10,12 @@
 #include "globals/theme_followers.h"
 #include "locale/format.h"
 #include "platform/linux/threads.h"
+#include "updates/first_use.h"
 
 namespace melvo::app::updater {
 namespace {
 
 constexpr std::chrono::milliseconds kPollEvery{80};
-
-bool env_present(const char* name) { return std::getenv(name) != nullptr; }
 
 // Nothing at the path, not even a dangling link: its metadata cannot be read.
 bool nothing_at(const fs::path& path) {
@@ -50,9 +49,10 @@ bool is_https_with_host(const std::string& address) {
 }  // namespace
 
 void read_packaging(UpdaterPorts& ports) {
-  ports.flatpak = env_present("FLATPAK_ID");
+  const auto format = updates::running_format();
+  ports.flatpak = format == "flatpak";
   ports.edition.reset();
-  if (!ports.flatpak && env_present("APPIMAGE")) ports.edition = updates::PackageKind::LinuxAppImage;
+  if (format == "appimage") ports.edition = updates::PackageKind::LinuxAppImage;
 }
 
 Updater::Updater(UpdaterPorts ports) : ports_(std::move(ports)) {
