@@ -109,6 +109,149 @@ constexpr std::string_view kToVersion7 =
     "PRAGMA user_version = 7;";
 constexpr std::string_view kToVersion8 = "PRAGMA user_version = 8;";
 
+// Whole-library figures of the group sections and the sources, kept in
+// step with every write by triggers of plain SQL (any connection, any
+// build that writes the file keeps them right, with no function of ours).
+// A summary row exists while its group holds a track. A cover is the
+// smallest path of its group; deleting that track leaves it NULL ("not
+// known") rather than searching the group again inside the delete, which
+// a removal of many tracks of one big group would pay once per track; the
+// browser looks the few unknown covers up when it shows them. Being
+// derived, they are made afresh from the rows (a file that already holds
+// some of them, say from a newer build, loses nothing).
+constexpr std::string_view kSummaryTables = R"sql(
+DROP TRIGGER IF EXISTS summary_sources_gone;
+DROP TRIGGER IF EXISTS summary_track_added;
+DROP TRIGGER IF EXISTS summary_track_removed;
+DROP TRIGGER IF EXISTS summary_track_changed;
+DROP TRIGGER IF EXISTS summary_source_track_added;
+DROP TRIGGER IF EXISTS summary_source_track_removed;
+DROP TRIGGER IF EXISTS summary_source_track_moved;
+DROP TABLE IF EXISTS summary_library;
+DROP TABLE IF EXISTS summary_albums;
+DROP TABLE IF EXISTS summary_artists;
+DROP TABLE IF EXISTS summary_genres;
+DROP TABLE IF EXISTS summary_sources;
+CREATE TABLE summary_library (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  tracks INTEGER NOT NULL);
+CREATE TABLE summary_albums (
+  album TEXT NOT NULL,
+  artist TEXT NOT NULL,
+  artist_known INTEGER NOT NULL,
+  songs INTEGER NOT NULL,
+  cover TEXT,
+  UNIQUE(album, artist_known, artist));
+CREATE INDEX summary_albums_order_idx ON summary_albums(album COLLATE NOCASE, artist_known, artist COLLATE NOCASE, album, artist);
+CREATE TABLE summary_artists (
+  artist TEXT NOT NULL UNIQUE,
+  songs INTEGER NOT NULL,
+  cover TEXT);
+CREATE INDEX summary_artists_order_idx ON summary_artists(artist COLLATE NOCASE, artist);
+CREATE TABLE summary_genres (
+  genre TEXT NOT NULL UNIQUE,
+  songs INTEGER NOT NULL,
+  cover TEXT,
+  album_cover TEXT);
+CREATE INDEX summary_genres_order_idx ON summary_genres(genre COLLATE NOCASE, genre);
+CREATE TABLE summary_sources (
+  source_id INTEGER PRIMARY KEY,
+  tracks INTEGER NOT NULL);
+INSERT INTO summary_library (id, tracks) SELECT 1, COUNT(*) FROM tracks;
+INSERT INTO summary_albums (album, artist, artist_known, songs, cover)
+  SELECT album, COALESCE(artist, ''), artist IS NOT NULL, COUNT(*), MIN(local_path) FROM tracks
+  WHERE album IS NOT NULL AND trim(album) != '' GROUP BY album, artist;
+INSERT INTO summary_artists (artist, songs, cover)
+  SELECT artist, COUNT(*), MIN(local_path) FROM tracks
+  WHERE artist IS NOT NULL AND trim(artist) != '' GROUP BY artist;
+INSERT INTO summary_genres (genre, songs, cover, album_cover)
+  SELECT COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar'), COUNT(*), MIN(local_path),
+         MIN(CASE WHEN NULLIF(trim(album), '') IS NOT NULL THEN local_path END)
+  FROM tracks GROUP BY 1;
+INSERT INTO summary_sources (source_id, tracks) SELECT source_id, COUNT(*) FROM source_tracks GROUP BY source_id;
+CREATE TRIGGER summary_sources_gone AFTER DELETE ON sources BEGIN
+  DELETE FROM summary_sources WHERE source_id = old.id;
+END;
+)sql";
+
+// A track (`{row}`: new or old) entering or leaving the group figures.
+constexpr std::string_view kSummaryAddTrack = R"sql(
+  UPDATE summary_library SET tracks = tracks + 1;
+  INSERT INTO summary_albums (album, artist, artist_known, songs, cover)
+    SELECT {row}.album, COALESCE({row}.artist, ''), {row}.artist IS NOT NULL, 1, {row}.local_path
+    WHERE {row}.album IS NOT NULL AND trim({row}.album) != ''
+    ON CONFLICT (album, artist_known, artist) DO UPDATE SET songs = songs + 1, cover = min(cover, excluded.cover);
+  INSERT INTO summary_artists (artist, songs, cover)
+    SELECT {row}.artist, 1, {row}.local_path WHERE {row}.artist IS NOT NULL AND trim({row}.artist) != ''
+    ON CONFLICT (artist) DO UPDATE SET songs = songs + 1, cover = min(cover, excluded.cover);
+  INSERT INTO summary_genres (genre, songs, cover, album_cover)
+    SELECT COALESCE(NULLIF(trim({row}.genre), ''), 'Sin clasificar'), 1, {row}.local_path,
+           CASE WHEN NULLIF(trim({row}.album), '') IS NOT NULL THEN {row}.local_path END
+    WHERE 1
+    ON CONFLICT (genre) DO UPDATE SET songs = songs + 1, cover = min(cover, excluded.cover),
+      album_cover = CASE WHEN cover IS NULL THEN NULL
+                         WHEN album_cover IS NULL OR excluded.album_cover IS NULL
+                           THEN COALESCE(album_cover, excluded.album_cover)
+                         ELSE min(album_cover, excluded.album_cover) END;
+)sql";
+constexpr std::string_view kSummaryRemoveTrack = R"sql(
+  UPDATE summary_library SET tracks = tracks - 1;
+  DELETE FROM summary_albums
+    WHERE album = {row}.album AND artist_known = ({row}.artist IS NOT NULL) AND artist = COALESCE({row}.artist, '')
+      AND songs <= 1;
+  UPDATE summary_albums SET songs = songs - 1, cover = NULLIF(cover, {row}.local_path)
+    WHERE album = {row}.album AND artist_known = ({row}.artist IS NOT NULL) AND artist = COALESCE({row}.artist, '');
+  DELETE FROM summary_artists WHERE artist = {row}.artist AND songs <= 1;
+  UPDATE summary_artists SET songs = songs - 1, cover = NULLIF(cover, {row}.local_path)
+    WHERE artist = {row}.artist;
+  DELETE FROM summary_genres WHERE genre = COALESCE(NULLIF(trim({row}.genre), ''), 'Sin clasificar') AND songs <= 1;
+  UPDATE summary_genres SET songs = songs - 1,
+      cover = CASE WHEN {row}.local_path IN (cover, album_cover) THEN NULL ELSE cover END,
+      album_cover = CASE WHEN {row}.local_path IN (cover, album_cover) THEN NULL ELSE album_cover END
+    WHERE genre = COALESCE(NULLIF(trim({row}.genre), ''), 'Sin clasificar');
+)sql";
+
+// The trigger that keeps the figures, with its body made of the two parts
+// above (each for its row).
+std::string summary_trigger(std::string_view head,
+                            std::initializer_list<std::pair<std::string_view, std::string_view>> parts) {
+  std::string sql = std::string(head) + " BEGIN";
+  for (const auto& [part, row] : parts) {
+    std::string body(part);
+    for (std::size_t at = body.find("{row}"); at != std::string::npos; at = body.find("{row}", at)) {
+      body.replace(at, 5, row);
+    }
+    sql += body;
+  }
+  return sql + "END;\n";
+}
+
+std::string summary_script() {
+  std::string sql(kSummaryTables);
+  sql += summary_trigger("CREATE TRIGGER summary_track_added AFTER INSERT ON tracks", {{kSummaryAddTrack, "new"}});
+  sql += summary_trigger("CREATE TRIGGER summary_track_removed AFTER DELETE ON tracks", {{kSummaryRemoveTrack, "old"}});
+  sql += summary_trigger(
+      "CREATE TRIGGER summary_track_changed AFTER UPDATE OF local_path, artist, album, genre ON tracks\n"
+      "WHEN old.local_path IS NOT new.local_path OR old.artist IS NOT new.artist OR old.album IS NOT new.album\n"
+      "  OR old.genre IS NOT new.genre",
+      {{kSummaryRemoveTrack, "old"}, {kSummaryAddTrack, "new"}});
+  sql +=
+      "CREATE TRIGGER summary_source_track_added AFTER INSERT ON source_tracks BEGIN\n"
+      "  INSERT INTO summary_sources (source_id, tracks) VALUES (new.source_id, 1)\n"
+      "    ON CONFLICT (source_id) DO UPDATE SET tracks = tracks + 1;\n"
+      "END;\n"
+      "CREATE TRIGGER summary_source_track_removed AFTER DELETE ON source_tracks BEGIN\n"
+      "  UPDATE summary_sources SET tracks = tracks - 1 WHERE source_id = old.source_id;\n"
+      "END;\n"
+      "CREATE TRIGGER summary_source_track_moved AFTER UPDATE OF source_id ON source_tracks\n"
+      "WHEN old.source_id IS NOT new.source_id BEGIN\n"
+      "  UPDATE summary_sources SET tracks = tracks - 1 WHERE source_id = old.source_id;\n"
+      "  INSERT INTO summary_sources (source_id, tracks) VALUES (new.source_id, 1)\n"
+      "    ON CONFLICT (source_id) DO UPDATE SET tracks = tracks + 1;\n"
+      "END;\n";
+  return sql + "PRAGMA user_version = 10;";
+}
+
 // The indexes the library browser walks: one per sort order of the song
 // lists (each ending in local_path, the last tie-break, so a page is read
 // straight off the index), the group keys of albums, artists, genres and
@@ -268,6 +411,9 @@ Status migrate_in_transaction(Database& db, const Layout& layout) {
     if (Status s = add_column_if_missing(db, "recent_tracks", "played_at", "INTEGER"); !s) return s;
     if (Status s = add_column_if_missing(db, "playlists", "description", "TEXT NOT NULL DEFAULT ''"); !s) return s;
     if (Status s = db.exec("PRAGMA user_version = 9;"); !s) return s;
+  }
+  if (v < 10) {
+    if (Status s = db.exec(summary_script()); !s) return s;
   }
   // An index already there is left alone: no write lock for an open that
   // changes nothing. The browser works without them, only slower, so a

@@ -19,6 +19,9 @@ using test::int_of;
 using test::raw_db;
 using test::rows_of;
 
+// The version every open brings a file up to.
+constexpr int kCurrentVersion = 10;
+
 std::filesystem::path library_file() { return dirs().work / "library.sqlite3"; }
 
 library::LibraryConnection connect_ok(const std::filesystem::path& path = library_file()) {
@@ -65,7 +68,38 @@ void make_file_at_version(const std::filesystem::path& path, int version) {
               std::to_string(version));
   // Files before 7 never had the folder index.
   if (version < 7) exec_ok(db, "DROP INDEX tracks_folder_path_idx");
+  // Nor did files before 10 keep the group figures.
+  if (version < 10) {
+    for (const std::string& trigger : rows_of(db, "SELECT name FROM sqlite_master WHERE type = 'trigger'")) {
+      exec_ok(db, "DROP TRIGGER " + trigger);
+    }
+    for (const std::string& table :
+         rows_of(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'summary!_%' ESCAPE '!'")) {
+      exec_ok(db, "DROP TABLE " + table);
+    }
+  }
 }
+
+// The group figures as they are kept, and as the rows give them. A cover
+// the figures lost to a delete reads as "?".
+constexpr const char* kKeptFigures =
+    "SELECT 'library', tracks, NULL, NULL FROM summary_library\n"
+    "UNION ALL SELECT 'album', album || '|' || artist_known || '|' || artist, songs, COALESCE(cover, '?')\n"
+    "  FROM summary_albums\n"
+    "UNION ALL SELECT 'artist', artist, songs, COALESCE(cover, '?') FROM summary_artists\n"
+    "UNION ALL SELECT 'genre', genre, songs, COALESCE(album_cover, cover, '?') FROM summary_genres\n"
+    "UNION ALL SELECT 'source', source_id, tracks, NULL FROM summary_sources\n"
+    "ORDER BY 1, 2";
+constexpr const char* kCountedFigures =
+    "SELECT 'library', COUNT(*), NULL, NULL FROM tracks\n"
+    "UNION ALL SELECT 'album', album || '|' || (artist IS NOT NULL) || '|' || COALESCE(artist, ''), COUNT(*),\n"
+    "  MIN(local_path) FROM tracks WHERE trim(album) != '' GROUP BY album, artist\n"
+    "UNION ALL SELECT 'artist', artist, COUNT(*), MIN(local_path) FROM tracks WHERE trim(artist) != '' GROUP BY "
+    "artist\n"
+    "UNION ALL SELECT 'genre', COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar'), COUNT(*),\n"
+    "  COALESCE(MIN(CASE WHEN trim(album) != '' THEN local_path END), MIN(local_path)) FROM tracks GROUP BY 2\n"
+    "UNION ALL SELECT 'source', source_id, COUNT(*), NULL FROM source_tracks GROUP BY source_id\n"
+    "ORDER BY 1, 2";
 
 // The single-source layout of the oldest files: sources keyed by path,
 // tracks that name their source, no duration column. Source ids have gaps
@@ -101,19 +135,24 @@ TEST(LibraryDatabase, NewFileGetsTheWholeSchemaAndConnectionSettings) {
   auto conn = connect_ok();
   auto& db = conn.db;
   EXPECT_EQ(conn.path, library_file());
-  EXPECT_EQ(int_of(db, "PRAGMA user_version"), 9);
-  EXPECT_EQ(
-      rows_of(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"),
-      (std::vector<std::string>{"excluded_tracks", "favorites", "playlist_artwork", "playlist_tracks", "playlists",
-                                "queue", "recent_tracks", "source_tracks", "sources", "track_issues", "tracks"}));
-  EXPECT_EQ(
-      rows_of(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
-      (std::vector<std::string>{
-          "catalog_album_desc_idx", "catalog_album_idx", "catalog_album_order_idx", "catalog_artist_desc_idx",
-          "catalog_artist_idx", "catalog_artist_order_idx", "catalog_duration_desc_idx", "catalog_duration_order_idx",
-          "catalog_folder_key_idx", "catalog_genre_idx", "catalog_source_backslash_idx", "catalog_source_track_idx",
-          "catalog_title_desc_idx", "favorites_order_idx", "playlist_tracks_order_idx", "recent_tracks_order_idx",
-          "source_tracks_source_idx", "tracks_folder_path_idx", "tracks_title_idx"}));
+  EXPECT_EQ(int_of(db, "PRAGMA user_version"), kCurrentVersion);
+  EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"),
+            (std::vector<std::string>{"excluded_tracks", "favorites", "playlist_artwork", "playlist_tracks",
+                                      "playlists", "queue", "recent_tracks", "source_tracks", "sources",
+                                      "summary_albums", "summary_artists", "summary_genres", "summary_library",
+                                      "summary_sources", "track_issues", "tracks"}));
+  EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
+            (std::vector<std::string>{"catalog_album_desc_idx",       "catalog_album_idx",
+                                      "catalog_album_order_idx",      "catalog_artist_desc_idx",
+                                      "catalog_artist_idx",           "catalog_artist_order_idx",
+                                      "catalog_duration_desc_idx",    "catalog_duration_order_idx",
+                                      "catalog_folder_key_idx",       "catalog_genre_idx",
+                                      "catalog_source_backslash_idx", "catalog_source_track_idx",
+                                      "catalog_title_desc_idx",       "favorites_order_idx",
+                                      "playlist_tracks_order_idx",    "recent_tracks_order_idx",
+                                      "source_tracks_source_idx",     "summary_albums_order_idx",
+                                      "summary_artists_order_idx",    "summary_genres_order_idx",
+                                      "tracks_folder_path_idx",       "tracks_title_idx"}));
   EXPECT_EQ(rows_of(db, "SELECT name, coll FROM pragma_index_xinfo('tracks_title_idx') WHERE key"),
             (std::vector<std::string>{"title|NOCASE", "local_path|BINARY"}));
   EXPECT_EQ(columns(db, "recent_tracks"), (std::vector<std::string>{"track_id", "played_order", "played_at"}));
@@ -161,7 +200,7 @@ TEST(LibraryDatabase, OlderVersionsClimbTheLadder) {
     make_file_at_version(path, c.version);
     auto conn = connect_ok(path);
     auto& db = conn.db;
-    EXPECT_EQ(int_of(db, "PRAGMA user_version"), 9);
+    EXPECT_EQ(int_of(db, "PRAGMA user_version"), kCurrentVersion);
     EXPECT_EQ(
         rows_of(db, "SELECT id, modified_seconds FROM tracks ORDER BY id"),
         c.times_cleared ? (std::vector<std::string>{"1|∅", "2|∅"}) : (std::vector<std::string>{"1|111", "2|222"}));
@@ -170,6 +209,63 @@ TEST(LibraryDatabase, OlderVersionsClimbTheLadder) {
     EXPECT_EQ(rows_of(db, "SELECT track_id, played_order, played_at FROM recent_tracks"),
               std::vector<std::string>{"2|1|∅"});
   }
+}
+
+// A version-9 library, tags odd ones included, keeps every row on its way
+// up and gains the group figures its rows give; writes after that keep them.
+TEST(LibraryDatabase, GroupFiguresAreMadeFromTheRowsOfAnOlderFile) {
+  make_file_at_version(library_file(), 9);
+  {
+    auto db = raw_db(library_file());
+    exec_ok(db,
+            "INSERT INTO sources (id, kind, locator, display_name) VALUES (1, 'local-folder', '/m', 'M'),"
+            " (2, 'local-file', '/x/c.mp3', 'c');"
+            "INSERT INTO tracks (id, local_path, title, artist, album, genre) VALUES"
+            " (3, '/x/c.mp3', 'C', 'Ann', 'First', ' Rock '), (4, '/m/d.mp3', 'D', NULL, 'First', 'Rock'),"
+            " (5, '/m/e.mp3', 'E', '', 'First', '  '), (6, '/m/f.mp3', 'F', 'ann', '  ', NULL),"
+            " (7, '/m/g.mp3', 'G', 'Ann', 'First', 'Rock');"
+            "UPDATE tracks SET album = 'Second', artist = 'Bo' WHERE id = 1;"
+            "INSERT INTO source_tracks (source_id, track_id, locator) VALUES (1, 1, 'a.mp3'), (1, 2, 'b.mp3'),"
+            " (2, 3, ''), (1, 4, 'd.mp3'), (1, 5, 'e.mp3'), (1, 6, 'f.mp3'), (1, 7, 'g.mp3');");
+  }
+  const auto rows_before = [](library::Database& db) {
+    std::vector<std::string> all;
+    for (const char* table : {"tracks", "source_tracks", "sources", "playlists", "recent_tracks"}) {
+      for (const std::string& row : rows_of(db, std::string("SELECT * FROM ") + table + " ORDER BY 1, 2")) {
+        all.push_back(std::string(table) + ": " + row);
+      }
+    }
+    return all;
+  };
+  std::vector<std::string> before;
+  {
+    auto db = raw_db(library_file());
+    before = rows_before(db);
+  }
+  auto conn = connect_ok();
+  auto& db = conn.db;
+  EXPECT_EQ(int_of(db, "PRAGMA user_version"), kCurrentVersion);
+  EXPECT_EQ(rows_before(db), before);
+  EXPECT_EQ(rows_of(db, kKeptFigures), rows_of(db, kCountedFigures));
+  EXPECT_EQ(rows_of(db, "SELECT album, artist_known, artist, songs, cover FROM summary_albums ORDER BY 1, 2, 3"),
+            (std::vector<std::string>{"First|0||1|/m/d.mp3", "First|1||1|/m/e.mp3", "First|1|Ann|2|/m/g.mp3",
+                                      "Second|1|Bo|1|/m/a.mp3"}));
+  EXPECT_EQ(rows_of(db, "SELECT genre, songs FROM summary_genres ORDER BY 1"),
+            (std::vector<std::string>{"Rock|3", "Sin clasificar|4"}));
+
+  // Later writes keep them: a retag, a move, deletes (one the cover of its
+  // group) and a source removed with its links.
+  exec_ok(db,
+          "UPDATE tracks SET genre = 'Jazz', album = 'Second', artist = 'Bo' WHERE id = 4;"
+          "UPDATE tracks SET local_path = '/m/0.mp3' WHERE id = 7;"
+          "DELETE FROM tracks WHERE id IN (2, 5);"
+          "DELETE FROM sources WHERE id = 2;"
+          "DELETE FROM tracks WHERE id = 3;");
+  EXPECT_EQ(
+      rows_of(db, kKeptFigures),
+      (std::vector<std::string>{"album|First|1|Ann|1|?", "album|Second|1|Bo|2|/m/a.mp3", "artist|Ann|1|?",
+                                "artist|Bo|2|/m/a.mp3", "artist|ann|1|/m/f.mp3", "genre|Jazz|1|/m/d.mp3",
+                                "genre|Rock|1|?", "genre|Sin clasificar|2|/m/a.mp3", "library|4|∅|∅", "source|1|4|∅"}));
 }
 
 // A file of the current version written by a build that did not make the
@@ -188,7 +284,7 @@ TEST(LibraryDatabase, BrowserIndexesComeWithTheOpenOfACurrentFile) {
   ASSERT_FALSE(made.empty());
   auto conn = connect_ok();
   EXPECT_EQ(rows_of(conn.db, kCatalogIndexes), made);
-  EXPECT_EQ(int_of(conn.db, "PRAGMA user_version"), 9);
+  EXPECT_EQ(int_of(conn.db, "PRAGMA user_version"), kCurrentVersion);
   EXPECT_EQ(rows_of(conn.db, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
@@ -217,7 +313,7 @@ TEST(LibraryDatabase, LegacyLayoutKeepsEveryPlaylistFavouriteAndHistoryRow) {
   }
   auto conn = connect_ok();
   auto& db = conn.db;
-  EXPECT_EQ(int_of(db, "PRAGMA user_version"), 9);
+  EXPECT_EQ(int_of(db, "PRAGMA user_version"), kCurrentVersion);
   EXPECT_EQ(rows_of(db, "SELECT id, kind, locator, display_name, index_state FROM sources ORDER BY id"),
             (std::vector<std::string>{"1|local-folder|/music/rock|/music/rock|pending",
                                       "2|local-folder|/music/jazz|/music/jazz|pending"}));

@@ -411,6 +411,10 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
     const CatalogFilter filter = section == kFiles ? CatalogFilter{kIndividual, "", ""} : request.filter;
     total = memo_count(memo, memo_key({"filtered", request.search, filter.category, filter.value, filter.detail}),
                        [&] { return count_filtered_tracks(db, request.search, filter); });
+  } else if (is_group_section(section) && request.search.empty()) {
+    // The library keeps these figures: a count and a page are each one
+    // short read, so the whole list is never gathered.
+    total = count_groups(db, memo, section, "");
   } else if (is_group_section(section)) {
     auto list = category_list(db, memo, section, request.search);
     if (!list) return list.status();
@@ -451,6 +455,10 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
     auto playlists = query_playlist_page(db, offset);
     if (!playlists) return playlists.status();
     for (auto& p : *playlists) page.rows.emplace_back(std::move(p));
+  } else if (is_group_section(section) && request.search.empty()) {
+    auto groups = query_category_page(db, section, offset, "");
+    if (!groups) return groups.status();
+    for (auto& g : *groups) page.rows.emplace_back(std::move(g));
   } else if (is_group_section(section)) {
     auto list = category_list(db, memo, section, request.search);
     if (!list) return list.status();
@@ -475,16 +483,8 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
     if (category == kSource) {
       // Judged on the whole source and library, whatever the search.
       auto all = memo_count(memo, memo_key({"all", ""}), [&] { return count_all_tracks(db, ""); });
-      auto linked = memo_count(memo, memo_key({"source size", request.filter.value}), [&] {
-        auto stmt = db.prepare(
-            "SELECT COUNT(*) FROM source_tracks\n"
-            "WHERE source_id IN (SELECT id FROM sources WHERE kind = 'local-folder' AND locator = ?1)");
-        if (!stmt) return Result<std::int64_t>(stmt.status());
-        stmt->bind(1, request.filter.value);
-        auto row = stmt->step();
-        if (!row) return Result<std::int64_t>(row.status());
-        return Result<std::int64_t>(*row ? stmt->column_int(0) : 0);
-      });
+      auto linked = memo_count(memo, memo_key({"source size", request.filter.value}),
+                               [&] { return count_source_tracks(db, request.filter.value); });
       dense = all && linked && *all <= *linked * 8;
     }
     if (Status s =

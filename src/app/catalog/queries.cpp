@@ -101,6 +101,42 @@ std::optional<CategoryClauses> category_clauses(std::string_view category) {
   return std::nullopt;
 }
 
+// The group sections without a search, read from the figures the library
+// keeps for them (see the library schema): a page is a walk of a small
+// ordered table instead of grouping every track. A cover the figures do not
+// know (its track was deleted) is looked up in its group alone.
+const char* summary_page(std::string_view category) {
+  if (category == kAlbums) {
+    return "SELECT s.album, CASE WHEN s.artist_known THEN s.artist END, s.songs,\n"
+           "       COALESCE(s.cover, (SELECT MIN(t.local_path) FROM tracks t WHERE t.album = s.album\n"
+           "                          AND t.artist IS (CASE WHEN s.artist_known THEN s.artist END)))\n"
+           "FROM summary_albums s\n"
+           "ORDER BY s.album COLLATE NOCASE, s.artist_known, s.artist COLLATE NOCASE, s.album, s.artist\n"
+           "LIMIT ?1 OFFSET ?2";
+  }
+  if (category == kArtists) {
+    return "SELECT s.artist, NULL, s.songs,\n"
+           "       COALESCE(s.cover, (SELECT MIN(t.local_path) FROM tracks t WHERE t.artist = s.artist))\n"
+           "FROM summary_artists s ORDER BY s.artist COLLATE NOCASE, s.artist LIMIT ?1 OFFSET ?2";
+  }
+  if (category == kGenres) {
+    return "SELECT s.genre, NULL, s.songs,\n"
+           "       COALESCE(s.album_cover, s.cover, (\n"
+           "         SELECT COALESCE(MIN(CASE WHEN NULLIF(trim(t.album), '') IS NOT NULL THEN t.local_path END),\n"
+           "                         MIN(t.local_path))\n"
+           "         FROM tracks t WHERE COALESCE(NULLIF(trim(t.genre), ''), 'Sin clasificar') = s.genre))\n"
+           "FROM summary_genres s ORDER BY s.genre COLLATE NOCASE, s.genre LIMIT ?1 OFFSET ?2";
+  }
+  return nullptr;
+}
+
+const char* summary_group_count(std::string_view category) {
+  if (category == kAlbums) return "SELECT COUNT(*) FROM summary_albums";
+  if (category == kArtists) return "SELECT COUNT(*) FROM summary_artists";
+  if (category == kGenres) return "SELECT COUNT(*) FROM summary_genres";
+  return nullptr;
+}
+
 Status column_error(int column) { return Status::failure("columna " + std::to_string(column) + ": tipo inesperado"); }
 
 bool is_text_or_null(const Statement& s, int c) {
@@ -285,12 +321,17 @@ Result<bool> track_is_unavailable(Database& db, std::string_view path) {
 }
 
 Result<std::int64_t> count_all_tracks(Database& db, std::string_view search) {
-  // Without a condition SQLite counts the table's pages instead of its rows.
-  if (search.empty()) return plain_count(db, "SELECT COUNT(*) FROM tracks");
+  if (search.empty()) {
+    // A library without the kept figures (a file of a newer version made
+    // without them) is counted; SQLite counts the table's pages then.
+    if (auto kept = plain_count(db, "SELECT tracks FROM summary_library")) return kept;
+    return plain_count(db, "SELECT COUNT(*) FROM tracks");
+  }
   return count_with_search(db, std::string("SELECT COUNT(*) FROM tracks\nWHERE ") + search_condition(search), search);
 }
 
 Result<std::int64_t> count_filtered_tracks(Database& db, std::string_view search, const CatalogFilter& filter) {
+  if (search.empty() && filter.category == kSource) return count_source_tracks(db, filter.value);
   const FilterClause clause = filter_clause(filter.category);
   auto stmt = db.prepare(std::string("SELECT COUNT(*) FROM tracks\nWHERE ") + search_condition(search) + clause.sql);
   if (!stmt) return stmt.status();
@@ -299,7 +340,27 @@ Result<std::int64_t> count_filtered_tracks(Database& db, std::string_view search
   return single_count(*stmt);
 }
 
+Result<std::int64_t> count_source_tracks(Database& db, std::string_view locator) {
+  // Each link of a source is a track of its own (one link per source and
+  // track), so the source's kept size is its count of songs.
+  auto kept = db.prepare(
+      "SELECT COALESCE(SUM(ss.tracks), 0) FROM summary_sources ss JOIN sources s ON s.id = ss.source_id\n"
+      "WHERE s.kind = 'local-folder' AND s.locator = ?1");
+  auto stmt = kept ? std::move(kept)
+                   : db.prepare(
+                         "SELECT COUNT(*) FROM source_tracks\n"
+                         "WHERE source_id IN (SELECT id FROM sources WHERE kind = 'local-folder' AND locator = ?1)");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, locator);
+  return single_count(*stmt);
+}
+
 Result<std::int64_t> count_category_groups(Database& db, std::string_view category, std::string_view search) {
+  if (search.empty()) {
+    if (const char* kept = summary_group_count(category)) {
+      if (auto count = plain_count(db, kept)) return count;
+    }
+  }
   const auto clauses = category_clauses(category);
   if (!clauses) return std::int64_t{0};
   auto stmt =
@@ -366,11 +427,19 @@ Result<std::vector<CategoryRow>> category_rows(Database& db, std::string_view ca
   std::vector<CategoryRow> rows;
   const auto clauses = category_clauses(category);
   if (!clauses) return rows;
-  auto stmt = db.prepare(std::string("SELECT ") + clauses->columns + ", COUNT(*), " + clauses->cover +
-                         " FROM tracks\nWHERE " + search_condition(search) + "\n  AND " + clauses->condition +
-                         "\nGROUP BY " + clauses->grouping + "\nORDER BY " + clauses->ordering + " LIMIT ?2 OFFSET ?3");
+  const char* kept = search.empty() ? summary_page(category) : nullptr;
+  auto summary = kept ? db.prepare(kept) : Result<Statement>(Status::failure(""));
+  auto stmt = summary ? std::move(summary)
+                      : db.prepare(std::string("SELECT ") + clauses->columns + ", COUNT(*), " + clauses->cover +
+                                   " FROM tracks\nWHERE " + search_condition(search) + "\n  AND " + clauses->condition +
+                                   "\nGROUP BY " + clauses->grouping + "\nORDER BY " + clauses->ordering +
+                                   " LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();
-  stmt->bind(1, search).bind(2, limit).bind(3, offset);
+  if (summary) {
+    stmt->bind(1, limit).bind(2, offset);
+  } else {
+    stmt->bind(1, search).bind(2, limit).bind(3, offset);
+  }
   for (;;) {
     auto more = stmt->step();
     if (!more) return more.status();

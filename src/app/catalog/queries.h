@@ -50,6 +50,8 @@ Result<bool> track_is_unavailable(library::Statement& issues, std::string_view p
 
 Result<std::int64_t> count_all_tracks(Database& db, std::string_view search);
 Result<std::int64_t> count_filtered_tracks(Database& db, std::string_view search, const CatalogFilter& filter);
+// Songs of the music folder with this locator.
+Result<std::int64_t> count_source_tracks(Database& db, std::string_view locator);
 // "Álbumes", "Artistas" or "Géneros"; any other key counts 0.
 Result<std::int64_t> count_category_groups(Database& db, std::string_view category, std::string_view search);
 Result<std::int64_t> count_favorites(Database& db, std::string_view search);
