@@ -135,5 +135,39 @@ TEST_F(CompactWindowTest, SpacePlaysOrPausesOncePerPressUnlessATrackIsStarting) 
   EXPECT_TRUE(raised.empty());
 }
 
+// The player the program makes on its first show: nothing of it exists
+// until the main window asks for it, the calls that come before reach
+// nothing, and once shown it is a whole player: the main window's state,
+// its controls wired, closed by its own button and the same window again
+// on the next show.
+TEST_F(MainWindowFixture, ADeferredPlayerIsMadeOnItsFirstShowAndThenWorksAsOneMadeAtOnce) {
+  auto compact = app::CompactWindow::deferred();
+  auto prefs = std::make_shared<settings::Preferences>(settings::default_preferences());
+  app::wire_compact_window(*compact, *main, prefs);
+  record({"play_pause_plain", "set_volume"});
+  qml(*main).set("volume", 0.5);
+  compact->sync_from(*main);
+  compact->close();
+  EXPECT_EQ(compact->window(), nullptr);
+  EXPECT_FALSE(compact->shown());
+
+  qml(*main).set("now_playing_title", QStringLiteral("Primera"));
+  ASSERT_TRUE(qml(*main).raise("show_compact_player"));
+  QQuickWindow* window = compact->window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(compact->shown());
+  EXPECT_EQ(window->property("track_title").toString(), QStringLiteral("Primera"));
+  EXPECT_DOUBLE_EQ(window->property("volume").toDouble(), 0.5);
+  raised.clear();
+  ASSERT_TRUE(QMetaObject::invokeMethod(window, "play_pause_clicked"));
+  ASSERT_TRUE(QMetaObject::invokeMethod(window, "volume_changed", Q_ARG(double, 0.3)));
+  EXPECT_EQ(raised, (std::vector<std::string>{"play_pause_plain()", "set_volume(0.3)"}));
+  ASSERT_TRUE(QMetaObject::invokeMethod(window, "close_clicked"));
+  EXPECT_FALSE(compact->shown());
+  ASSERT_TRUE(qml(*main).raise("show_compact_player"));
+  EXPECT_EQ(compact->window(), window);
+  EXPECT_TRUE(compact->shown());
+}
+
 }  // namespace
 }  // namespace melvo::test

@@ -121,6 +121,30 @@ TEST_F(FocusWindowTest, ControlsAndExitReachTheMainWindow) {
                                       "seek(42.5)", "toggle_focus_mode()", "toggle_focus_mode()"}));
 }
 
+// The focus-mode window the program makes on its first show: before it
+// nothing exists and hiding does nothing; shown, it carries the main
+// window's state and its controls and exit button are wired.
+TEST_F(MainWindowFixture, ADeferredFocusWindowIsMadeOnItsFirstShowWithItsControlsWired) {
+  auto focus = app::FocusWindow::deferred();
+  app::wire_focus_window(*focus, *main);
+  record({"play_pause_plain", "toggle_focus_mode"});
+  focus->hide();
+  focus->sync_from(*main);
+  EXPECT_EQ(focus->window(), nullptr);
+  EXPECT_FALSE(focus->shown());
+
+  main->set(mw::now_playing_title, QStringLiteral("Canción"));
+  main->set(mw::focus_mode_active, true);
+  focus->show(*main);
+  QQuickWindow* window = focus->window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(focus->shown());
+  EXPECT_EQ(root_value(window, "track_title").toString(), QStringLiteral("Canción"));
+  ASSERT_TRUE(QMetaObject::invokeMethod(window, "play_pause_clicked"));
+  ASSERT_TRUE(QMetaObject::invokeMethod(window, "exit_clicked"));
+  EXPECT_EQ(raised, (std::vector<std::string>{"play_pause_plain()", "toggle_focus_mode()"}));
+}
+
 class NoticeWindowTest : public MainWindowFixture {
  protected:
   void SetUp() override {

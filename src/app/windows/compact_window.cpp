@@ -45,11 +45,11 @@ struct MoveTracking {
 
 }  // namespace
 
-CompactWindow::CompactWindow(WindowInstance instance) : OwnEngineWindow(std::move(instance)) {}
+CompactWindow::CompactWindow() : OwnEngineWindow(&make_instance, "compact player window") {}
 
-Result<std::unique_ptr<CompactWindow>> CompactWindow::create() {
+Result<WindowInstance> CompactWindow::make_instance() {
   auto instance = create_window(QStringLiteral("mini_player/CompactPlayerWindow.qml"));
-  if (!instance) return instance.status();
+  if (!instance) return instance;
   // Where the compositor offers the layer shell the player floats: a layer
   // surface of our own draws the window's content and the window itself is
   // never shown.
@@ -61,8 +61,20 @@ Result<std::unique_ptr<CompactWindow>> CompactWindow::create() {
   // An ordinary window exists natively from the start, so the window system
   // knows it before it is first shown.
   if (surface == nullptr) instance->window->create();
-  auto compact = std::unique_ptr<CompactWindow>(new CompactWindow(std::move(instance.value())));
-  compact->write(cw::floating_surface, surface != nullptr || !hotkeys::is_wayland_session());
+  return instance;
+}
+
+std::unique_ptr<CompactWindow> CompactWindow::deferred() {
+  auto compact = std::unique_ptr<CompactWindow>(new CompactWindow());
+  compact->when_made([c = compact.get()](QQuickWindow& window) {
+    c->write(cw::floating_surface, floating::surface_for_window(&window) != nullptr || !hotkeys::is_wayland_session());
+  });
+  return compact;
+}
+
+Result<std::unique_ptr<CompactWindow>> CompactWindow::create() {
+  auto compact = deferred();
+  if (!compact->make()) return Status::failure(compact->failure());
   return compact;
 }
 
@@ -92,13 +104,14 @@ bool CompactWindow::active() const { return read(cw::active_value).toBool(); }
 bool CompactWindow::seeking() const { return read(cw::seeking).toBool(); }
 
 void CompactWindow::close() {
+  if (window() == nullptr) return;
   set_active(false);
   floating::set_window_visible(window(), false);
 }
 
 void show_compact_window(CompactWindow& compact, MainWindow& main, const settings::Preferences& prefs) {
+  if (!compact.make()) return;
   QQuickWindow* window = compact.window();
-  if (window == nullptr) return;
   compact.sync_from(main);
   if (floating::FloatingSurface* surface = floating::surface_for_window(window)) {
     // A layer surface: on the output and margins the user last dragged it
@@ -132,25 +145,12 @@ void show_compact_window(CompactWindow& compact, MainWindow& main, const setting
 }
 
 void wire_compact_window(CompactWindow& compact, MainWindow& main, std::shared_ptr<settings::Preferences> prefs) {
-  QQuickWindow* window = compact.window();
-  if (window == nullptr || main.window() == nullptr) return;
-  forward_to_main(window, "play_pause_clicked", main, mw::play_pause_plain);
-  forward_to_main(window, "previous_clicked", main, mw::start_stored_track);
-  forward_to_main(window, "next_clicked", main, mw::play_random);
-  forward_to_main(window, "shuffle_clicked", main, mw::toggle_shuffle);
-  forward_to_main(window, "volume_committed", main, mw::save_volume);
-  forward_to_main(window, "mute_clicked", main, mw::toggle_mute);
-  forward_to_main(window, "seek_requested", main, mw::seek);
-  forward_to_main(window, "volume_changed", main, mw::set_volume);
+  if (main.window() == nullptr) return;
   // The compact window outlives every handler here (both live until
   // shutdown); the main window may go first, so it is checked.
   const QPointer<QQuickWindow> main_alive(main.window());
   MainWindow* main_ptr = &main;
   CompactWindow* compact_ptr = &compact;
-  connect_listed_signal(window, "close_clicked", 0, [compact_ptr](const QVariantList&) { compact_ptr->close(); });
-  connect_listed_signal(window, "open_main_window", 0, [main_alive](const QVariantList&) {
-    if (main_alive) present_window(main_alive.data());
-  });
 
   // The main window's volume reaches a shown player at once.
   main.on(mw::sync_compact_volume, [compact_ptr](double volume) {
@@ -175,27 +175,40 @@ void wire_compact_window(CompactWindow& compact, MainWindow& main, std::shared_p
     if (!was_shown) moves->settle.start();
   });
 
-  // A layer surface reports only the user's drags: each is its saved place
-  // on its output.
-  if (floating::FloatingSurface* surface = floating::surface_for_window(window)) {
-    surface->set_moved_hook([surface, prefs, moves](std::int32_t x, std::int32_t y) {
-      prefs->mini_layer_position = settings::LayerPosition{surface->output().name, x, y};
-      moves->save.start();
+  // The window's own controls, once it is made (on its first show).
+  compact.when_made([main_ptr, main_alive, compact_ptr, prefs, moves](QQuickWindow& made) {
+    QQuickWindow* window = &made;
+    forward_transport_to_main(window, *main_ptr);
+    forward_to_main(window, "volume_committed", *main_ptr, mw::save_volume);
+    forward_to_main(window, "mute_clicked", *main_ptr, mw::toggle_mute);
+    forward_to_main(window, "volume_changed", *main_ptr, mw::set_volume);
+    connect_listed_signal(window, "close_clicked", 0, [compact_ptr](const QVariantList&) { compact_ptr->close(); });
+    connect_listed_signal(window, "open_main_window", 0, [main_alive](const QVariantList&) {
+      if (main_alive) present_window(main_alive.data());
     });
-  }
 
-  // A move of the shown player after it settled becomes its saved place.
-  const auto moved = [window, prefs, moves] {
-    if (!moves->track || !window->isVisible()) return;
-    const QPoint place = window->position();
-    if (place.isNull()) return;
-    prefs->mini_position = settings::Position{place.x(), place.y()};
-    moves->save.start();
-  };
-  QObject::connect(window, &QWindow::xChanged, window, moved);
-  QObject::connect(window, &QWindow::yChanged, window, moved);
-  // The timers live with the window.
-  QObject::connect(window, &QObject::destroyed, [moves] { moves->save.stop(); });
+    // A layer surface reports only the user's drags: each is its saved
+    // place on its output.
+    if (floating::FloatingSurface* surface = floating::surface_for_window(window)) {
+      surface->set_moved_hook([surface, prefs, moves](std::int32_t x, std::int32_t y) {
+        prefs->mini_layer_position = settings::LayerPosition{surface->output().name, x, y};
+        moves->save.start();
+      });
+    }
+
+    // A move of the shown player after it settled becomes its saved place.
+    const auto moved = [window, prefs, moves] {
+      if (!moves->track || !window->isVisible()) return;
+      const QPoint place = window->position();
+      if (place.isNull()) return;
+      prefs->mini_position = settings::Position{place.x(), place.y()};
+      moves->save.start();
+    };
+    QObject::connect(window, &QWindow::xChanged, window, moved);
+    QObject::connect(window, &QWindow::yChanged, window, moved);
+    // The timers live with the window.
+    QObject::connect(window, &QObject::destroyed, [moves] { moves->save.stop(); });
+  });
 }
 
 }  // namespace melvo::app

@@ -57,7 +57,10 @@ inline constexpr Property<bool, Access::write> floating_surface{"floating_surfac
 // shutdown and closing it only hides it. UI thread only.
 class CompactWindow : public OwnEngineWindow {
  public:
+  // Made now.
   static Result<std::unique_ptr<CompactWindow>> create();
+  // Made when it is first shown.
+  static std::unique_ptr<CompactWindow> deferred();
 
   // The window system shows it.
   bool shown() const;
@@ -73,7 +76,8 @@ class CompactWindow : public OwnEngineWindow {
   void close();
 
  private:
-  explicit CompactWindow(WindowInstance instance);
+  CompactWindow();
+  static Result<WindowInstance> make_instance();
 };
 
 // The handlers that tie the compact player to the main window: its

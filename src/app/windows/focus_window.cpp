@@ -24,13 +24,20 @@ bool has_picture(const QVariant& value) {
 
 }  // namespace
 
-FocusWindow::FocusWindow(WindowInstance instance) : OwnEngineWindow(std::move(instance)) {}
+FocusWindow::FocusWindow() : OwnEngineWindow(&make_instance, "focus-mode window") {}
+
+Result<WindowInstance> FocusWindow::make_instance() {
+  auto instance = create_window(QStringLiteral("focus_mode/FocusModeWindow.qml"));
+  if (instance) instance->window->create();
+  return instance;
+}
+
+std::unique_ptr<FocusWindow> FocusWindow::deferred() { return std::unique_ptr<FocusWindow>(new FocusWindow()); }
 
 Result<std::unique_ptr<FocusWindow>> FocusWindow::create() {
-  auto instance = create_window(QStringLiteral("focus_mode/FocusModeWindow.qml"));
-  if (!instance) return instance.status();
-  instance->window->create();
-  return std::unique_ptr<FocusWindow>(new FocusWindow(std::move(instance.value())));
+  auto focus = deferred();
+  if (!focus->make()) return Status::failure(focus->failure());
+  return focus;
 }
 
 bool FocusWindow::shown() const { return window() != nullptr && window()->isVisible(); }
@@ -51,7 +58,7 @@ void FocusWindow::sync_from(const MainWindow& main) {
 bool FocusWindow::seeking() const { return read(fw::seeking).toBool(); }
 
 void FocusWindow::show(const MainWindow& main) {
-  if (window() == nullptr) return;
+  if (!make()) return;
   sync_from(main);
   window()->show();
   window()->raise();
@@ -67,25 +74,24 @@ void FocusWindow::hide() {
 }
 
 void wire_focus_window(FocusWindow& focus, MainWindow& main) {
-  QQuickWindow* window = focus.window();
-  if (window == nullptr || main.window() == nullptr) return;
+  if (main.window() == nullptr) return;
   // The focus window outlives every handler here; the main window may go
   // first, so it is checked.
   const QPointer<QQuickWindow> main_alive(main.window());
   MainWindow* main_ptr = &main;
-  forward_to_main(window, "play_pause_clicked", main, mw::play_pause_plain);
-  forward_to_main(window, "previous_clicked", main, mw::start_stored_track);
-  forward_to_main(window, "next_clicked", main, mw::play_random);
-  forward_to_main(window, "shuffle_clicked", main, mw::toggle_shuffle);
-  forward_to_main(window, "seek_requested", main, mw::seek);
-  const auto leave_focus_mode = [main_ptr, main_alive] {
-    if (main_alive && main_ptr->get(mw::focus_mode_active)) main_ptr->raise(mw::toggle_focus_mode);
-  };
-  connect_listed_signal(window, "exit_clicked", 0, [leave_focus_mode](const QVariantList&) { leave_focus_mode(); });
   FocusWindow* focus_ptr = &focus;
-  connect_listed_signal(window, "close_requested", 0, [focus_ptr, leave_focus_mode](const QVariantList&) {
-    focus_ptr->hide();
-    leave_focus_mode();
+  // The window's controls, once it is made (on its first show).
+  focus.when_made([main_ptr, main_alive, focus_ptr](QQuickWindow& made) {
+    QQuickWindow* window = &made;
+    forward_transport_to_main(window, *main_ptr);
+    const auto leave_focus_mode = [main_ptr, main_alive] {
+      if (main_alive && main_ptr->get(mw::focus_mode_active)) main_ptr->raise(mw::toggle_focus_mode);
+    };
+    connect_listed_signal(window, "exit_clicked", 0, [leave_focus_mode](const QVariantList&) { leave_focus_mode(); });
+    connect_listed_signal(window, "close_requested", 0, [focus_ptr, leave_focus_mode](const QVariantList&) {
+      focus_ptr->hide();
+      leave_focus_mode();
+    });
   });
 }
 

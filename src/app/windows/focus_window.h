@@ -49,7 +49,10 @@ inline constexpr Property<bool, Access::write> floating_surface{"floating_surfac
 // shutdown, and closing it only hides it. UI thread only.
 class FocusWindow : public OwnEngineWindow {
  public:
+  // Made now.
   static Result<std::unique_ptr<FocusWindow>> create();
+  // Made when it is first shown.
+  static std::unique_ptr<FocusWindow> deferred();
 
   bool shown() const;
 
@@ -64,7 +67,8 @@ class FocusWindow : public OwnEngineWindow {
   void hide();
 
  private:
-  explicit FocusWindow(WindowInstance instance);
+  FocusWindow();
+  static Result<WindowInstance> make_instance();
 };
 
 // Ties the focus-mode window to the main window: its transport and seek go

@@ -16,9 +16,42 @@ inline constexpr Property<bool, Access::write> classic_look{"classic_look"};
 
 OwnEngineWindow::OwnEngineWindow(WindowInstance instance) : instance_(std::move(instance)) {}
 
+OwnEngineWindow::OwnEngineWindow(std::function<Result<WindowInstance>()> maker, std::string what)
+    : maker_(std::move(maker)), what_(std::move(what)) {}
+
 OwnEngineWindow::~OwnEngineWindow() = default;
 
+bool OwnEngineWindow::make() {
+  if (window() != nullptr) return true;
+  if (!maker_ || !failure_.empty()) return false;
+  Result<WindowInstance> made = maker_();
+  if (!made || made->window == nullptr) {
+    failure_ = made ? std::string("no window") : made.message();
+    qWarning("%s: %s", what_.c_str(), failure_.c_str());
+    return false;
+  }
+  instance_ = std::move(made.value());
+  maker_ = nullptr;
+  // A hook may add another; each runs once.
+  for (std::size_t i = 0; i < made_hooks_.size(); ++i) {
+    auto hook = std::move(made_hooks_[i]);
+    hook(*window());
+  }
+  made_hooks_.clear();
+  if (interface_size_) set_interface_size(*interface_size_);
+  return true;
+}
+
+void OwnEngineWindow::when_made(std::function<void(QQuickWindow&)> hook) {
+  if (window() != nullptr) {
+    hook(*window());
+  } else if (maker_) {
+    made_hooks_.push_back(std::move(hook));
+  }
+}
+
 void OwnEngineWindow::set_interface_size(int percent) {
+  interface_size_ = percent;
   if (window() == nullptr) return;
   QMetaObject::invokeMethod(window(), "set_interface_size", Q_ARG(int, percent));
 }
@@ -53,6 +86,14 @@ void forward_to_main(QQuickWindow* window, const char* signal, MainWindow& main,
   connect_listed_signal(window, signal, 1, [main_ptr, main_alive, callback](const QVariantList& args) {
     if (main_alive) main_ptr->raise(callback, args.value(0).toDouble());
   });
+}
+
+void forward_transport_to_main(QQuickWindow* window, MainWindow& main) {
+  forward_to_main(window, "play_pause_clicked", main, mw::play_pause_plain);
+  forward_to_main(window, "previous_clicked", main, mw::start_stored_track);
+  forward_to_main(window, "next_clicked", main, mw::play_random);
+  forward_to_main(window, "shuffle_clicked", main, mw::toggle_shuffle);
+  forward_to_main(window, "seek_requested", main, mw::seek);
 }
 
 }  // namespace melvo::app

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <QQuickWindow>
 #include <QVariant>
@@ -15,6 +18,10 @@ class MainWindow;
 // A window besides the main window, made from one QML file with an engine
 // of its own: what the compact player, the focus-mode window and the
 // playback notice share. UI thread only.
+//
+// An engine with its window holds several MiB, so a window that most runs
+// never show can be deferred: it is made the first time it is shown, and
+// until then window() and engine() are null and writes to it go nowhere.
 class OwnEngineWindow {
  public:
   OwnEngineWindow(const OwnEngineWindow&) = delete;
@@ -23,7 +30,15 @@ class OwnEngineWindow {
   QQuickWindow* window() const { return instance_.window.get(); }
   QQmlEngine* engine() const { return instance_.engine.get(); }
 
-  // Scales the window's content as the interface size of the preferences.
+  // Makes a deferred window now unless it exists; false when it cannot be
+  // made (reported once; it is not tried again).
+  bool make();
+  // Runs `hook` on the window once it is made: at once when it exists,
+  // else right after it is made, in the order the hooks were given.
+  void when_made(std::function<void(QQuickWindow&)> hook);
+
+  // Scales the window's content as the interface size of the preferences
+  // (a deferred window takes it when it is made).
   void set_interface_size(int percent);
   // Takes the main window's look: dark mode, the classic look and the
   // interface size.
@@ -31,7 +46,13 @@ class OwnEngineWindow {
 
  protected:
   explicit OwnEngineWindow(WindowInstance instance);
+  // A deferred window: `maker` makes it on first use; `what` names it when
+  // that fails.
+  OwnEngineWindow(std::function<Result<WindowInstance>()> maker, std::string what);
   ~OwnEngineWindow();
+
+  // Why the window could not be made; empty while nothing failed.
+  const std::string& failure() const { return failure_; }
 
   // A listed member of the window's root; a broken link is reported.
   bool write(PropertyName property, const QVariant& value);
@@ -39,6 +60,11 @@ class OwnEngineWindow {
 
  private:
   WindowInstance instance_;
+  std::function<Result<WindowInstance>()> maker_;
+  std::string what_;
+  std::string failure_;
+  std::optional<int> interface_size_;
+  std::vector<std::function<void(QQuickWindow&)>> made_hooks_;
 };
 
 // Raises the main window's `callback` whenever the window's listed
@@ -47,5 +73,9 @@ class OwnEngineWindow {
 void forward_to_main(QQuickWindow* window, const char* signal, MainWindow& main, Callback<> callback,
                      std::function<bool()> allowed = {});
 void forward_to_main(QQuickWindow* window, const char* signal, MainWindow& main, Callback<double> callback);
+
+// The transport every player window has: play/pause, previous, next,
+// shuffle and seek, to the main window's player callbacks.
+void forward_transport_to_main(QQuickWindow* window, MainWindow& main);
 
 }  // namespace melvo::app

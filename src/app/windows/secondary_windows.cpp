@@ -29,26 +29,21 @@ void create_secondary_windows(ShellContext& ctx) {
   auto windows = std::make_shared<SecondaryWindows>();
   const int interface_size = ctx.prefs ? ctx.prefs->interface_size : 100;
 
-  // The compact player. Off Wayland it is always drawn as a floating
-  // surface (transparent window, inset rounded card).
-  if (auto compact = CompactWindow::create()) {
-    windows->compact = std::move(compact.value());
-    windows->compact->set_interface_size(interface_size);
-  } else {
-    qWarning("compact player window: %s", compact.message().c_str());
-  }
-
-  // The focus-mode window, then the playback notice. The focus window is a
-  // floating card (transparent, inset) off Wayland.
-  if (auto focus = FocusWindow::create()) {
-    windows->focus = std::move(focus.value());
-    windows->focus->set_interface_size(interface_size);
-    write_listed(windows->focus->window(), windows->focus->engine(), fw::floating_surface,
+  // The compact player and the focus-mode window are made when they are
+  // first shown: most runs never show them, and each engine holds several
+  // MiB. Off Wayland both are drawn as floating cards (transparent window,
+  // inset rounded card).
+  windows->compact = CompactWindow::deferred();
+  windows->compact->set_interface_size(interface_size);
+  windows->focus = FocusWindow::deferred();
+  windows->focus->set_interface_size(interface_size);
+  windows->focus->when_made([focus = windows->focus.get()](QQuickWindow& window) {
+    write_listed(&window, focus->engine(), fw::floating_surface,
                  !QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
-    floating::reset_event_hook(windows->focus->window());
-  } else {
-    qWarning("focus-mode window: %s", focus.message().c_str());
-  }
+    floating::reset_event_hook(&window);
+  });
+  // The notice is made now: whether it got a layer surface decides, when
+  // the handlers are registered, between it and the desktop's notices.
   if (auto notice = NoticeWindow::create()) {
     windows->notice = std::move(notice.value());
   } else {

@@ -17,7 +17,8 @@ class FocusWindow;
 class NoticeWindow;
 
 // The windows besides the main window. Each has its own engine, is made
-// once at start-up and lives until shutdown; closing one only hides it.
+// once (the notice at start-up, the others when first shown) and lives
+// until shutdown; closing one only hides it.
 // They hold no player state of their own: the application copies the main
 // window's state into them and routes their controls to the main window's
 // callbacks. UI thread only.
@@ -27,11 +28,11 @@ struct SecondaryWindows {
   SecondaryWindows& operator=(const SecondaryWindows&) = delete;
   ~SecondaryWindows();
 
-  // The compact player; null when it could not be made.
+  // The compact player, made on its first show.
   std::unique_ptr<CompactWindow> compact;
 
-  // The focus-mode window and the playback notice; null when they could
-  // not be made.
+  // The focus-mode window, made on its first show, and the playback
+  // notice, null when it could not be made.
   std::unique_ptr<FocusWindow> focus;
   std::unique_ptr<NoticeWindow> notice;
 
@@ -44,9 +45,10 @@ struct SecondaryWindows {
   void close_compact();
 };
 
-// Makes the secondary windows (hidden), right after the main window and
-// its language. A window that cannot be made is left out, the failure is
-// logged, and the program runs without it.
+// Makes the notice (hidden) and readies the compact player and the
+// focus-mode window, right after the main window and its language. A window
+// that cannot be made is left out, the failure is logged, and the program
+// runs without it.
 void create_secondary_windows(ShellContext& ctx);
 
 // Connects the secondary windows' controls to the main window's callbacks,

@@ -1,0 +1,359 @@
+// Resident memory of the real program: starts it on a private X server and
+// session bus with a fresh HOME, and reads /proc/PID/status and smaps once
+// it has settled, either with an empty library or at idle after indexing a
+// generated collection given on its command line.
+//
+//   bench_memory [--program PATH] [--files N] [--collection DIR]
+//                [--settle SECONDS] [--top K]
+//
+// --files 0 (the default) measures an empty library SECONDS (5) after the
+// start. With N files the collection (folders of 100, the four formats,
+// tags of their own per folder) is made in DIR, or reused when DIR already
+// holds it, handed to the program as a folder to add, and measured SECONDS
+// after the library holds every file and the program's CPU has gone quiet.
+// --top lists the K mappings that hold the most.
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include "support/audio_fixtures.h"
+#include "support/process.h"
+#include "support/session_bus.h"
+#include "support/xvfb.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFilesPerFolder = 100;
+
+struct Options {
+  std::string program = MELVO_EXECUTABLE;
+  int files = 0;
+  std::optional<fs::path> collection;
+  int settle_seconds = 5;
+  int top = 0;
+};
+
+std::optional<Options> parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return std::nullopt;
+    const std::string value = argv[++i];
+    if (arg == "--program") {
+      o.program = value;
+    } else if (arg == "--files") {
+      o.files = std::atoi(value.c_str());
+    } else if (arg == "--collection") {
+      o.collection = value;
+    } else if (arg == "--settle") {
+      o.settle_seconds = std::atoi(value.c_str());
+    } else if (arg == "--top") {
+      o.top = std::atoi(value.c_str());
+    } else {
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+// Folders of 100 files; each folder gets an album, artist and genre of its
+// own (four encoded templates, copied), so the catalog has as many albums
+// as folders rather than one.
+void make_collection(const fs::path& music, int files) {
+  const fs::path marker = music / ".complete";
+  std::string made;
+  std::ifstream(marker) >> made;
+  if (made == std::to_string(files)) return;
+  fs::remove_all(music);
+  const melvo::test::AudioFormat formats[] = {melvo::test::AudioFormat::Mp3, melvo::test::AudioFormat::Flac,
+                                              melvo::test::AudioFormat::OggVorbis, melvo::test::AudioFormat::Wav};
+  const int folders = (files + kFilesPerFolder - 1) / kFilesPerFolder;
+  int written = 0;
+  for (int d = 0; d < folders; ++d) {
+    const std::string artist = "Artista " + std::to_string(d / 10);
+    const std::string album = "Álbum " + std::to_string(d);
+    const fs::path dir = music / artist / album;
+    fs::create_directories(dir);
+    std::vector<fs::path> templates;
+    for (melvo::test::AudioFormat format : formats) {
+      melvo::test::AudioFixture f;
+      f.format = format;
+      f.seconds = 1.0;
+      f.tags = {"Canción " + std::to_string(d),     artist, album,        artist,
+                "Género " + std::to_string(d % 20), "1/4",  2000 + d % 25};
+      templates.push_back(
+          melvo::test::write_audio_fixture(music / (std::string(".template.") + melvo::test::extension(format)), f));
+    }
+    for (int i = 0; i < kFilesPerFolder && written < files; ++i, ++written) {
+      const fs::path& from = templates[static_cast<std::size_t>(i) % templates.size()];
+      fs::copy_file(from, dir / ("pista " + std::to_string(i) + from.extension().string()));
+    }
+  }
+  for (const char* ext : {"mp3", "flac", "ogg", "wav"}) fs::remove(music / (std::string(".template.") + ext));
+  std::ofstream(marker) << files;
+}
+
+// The number of rows in the library's track table, or -1 while it cannot
+// be read.
+long long library_tracks(const fs::path& db_file) {
+  if (!fs::exists(db_file)) return -1;
+  sqlite3* db = nullptr;
+  long long count = -1;
+  if (sqlite3_open_v2(db_file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 1000);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM tracks", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+      count = sqlite3_column_int64(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return count;
+}
+
+// User and system CPU ticks of a process so far.
+long long cpu_ticks(qint64 pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto close = all.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(all.substr(close + 2));
+  std::string field;
+  // Fields 3..13 come before utime (14) and stime (15).
+  for (int i = 3; i <= 13; ++i) rest >> field;
+  long long utime = 0;
+  long long stime = 0;
+  rest >> utime >> stime;
+  return utime + stime;
+}
+
+void sleep_pumping(std::chrono::milliseconds d) {
+  const auto end = Clock::now() + d;
+  while (Clock::now() < end) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+// Waits until the process used less than 2 % of one core in each of three
+// seconds in a row.
+bool wait_quiet(qint64 pid, std::chrono::seconds timeout) {
+  const auto end = Clock::now() + timeout;
+  const long ticks_per_second = sysconf(_SC_CLK_TCK);
+  int quiet = 0;
+  long long last = cpu_ticks(pid);
+  while (Clock::now() < end) {
+    sleep_pumping(1s);
+    const long long now = cpu_ticks(pid);
+    if (now < 0) return false;
+    quiet = (now - last) * 50 < ticks_per_second ? quiet + 1 : 0;
+    last = now;
+    if (quiet >= 3) return true;
+  }
+  return false;
+}
+
+std::map<std::string, long long> status_fields(qint64 pid) {
+  std::map<std::string, long long> fields;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::istringstream value(line.substr(colon + 1));
+    long long n = 0;
+    if (value >> n) fields[line.substr(0, colon)] = n;
+  }
+  return fields;
+}
+
+struct Mapping {
+  std::string name;
+  long long rss_kb = 0;
+  long long anonymous_kb = 0;  // written pages: heap, stacks, relocated data
+  long long size_kb = 0;
+};
+
+std::vector<Mapping> mappings(qint64 pid) {
+  std::vector<Mapping> all;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string first;
+    words >> first;
+    if (first.empty()) continue;
+    if (first.back() != ':') {
+      Mapping m;
+      std::string perms, offset, dev, inode;
+      words >> perms >> offset >> dev >> inode;
+      std::getline(words, m.name);
+      m.name.erase(0, m.name.find_first_not_of(' '));
+      if (m.name.empty()) m.name = "[anon]";
+      all.push_back(m);
+    } else if (!all.empty()) {
+      long long kb = 0;
+      words >> kb;
+      if (first == "Rss:") all.back().rss_kb = kb;
+      if (first == "Anonymous:") all.back().anonymous_kb = kb;
+      if (first == "Size:") all.back().size_kb = kb;
+    }
+  }
+  return all;
+}
+
+std::string category(const Mapping& m, const std::string& program) {
+  const std::string& n = m.name;
+  if (n == "[heap]") return "heap: main arena";
+  if (n == "[stack]") return "stack of the main thread";
+  if (n.find("JSGCHeap") != std::string::npos) return "QML JavaScript heaps";
+  if (n.rfind("/memfd:", 0) == 0 || n.rfind("/dev/shm", 0) == 0 || n.rfind("/SYSV", 0) == 0)
+    return "shared memory (window buffers)";
+  if (n == "[anon]") {
+    // glibc gives each further arena a 64 MiB reservation; thread stacks
+    // are 8 MiB (plus guard) and the rest is engine and image memory.
+    if (m.size_kb >= 8 * 1024 && m.size_kb <= 8 * 1024 + 8) return "thread stacks";
+    return "other anonymous (thread arenas, mmap'd blocks)";
+  }
+  if (n.rfind('[', 0) == 0) return "kernel ([vdso] …)";
+  if (fs::path(n) == fs::path(program)) return "program file";
+  if (n.find("library.sqlite3") != std::string::npos) return "library database (mmap)";
+  if (n.find("libQt6") != std::string::npos || n.find("/qt6/") != std::string::npos) return "Qt libraries and plugins";
+  if (n.find(".so") != std::string::npos) return "other libraries";
+  if (n.find("/fonts/") != std::string::npos || n.find("fontconfig") != std::string::npos) return "fonts";
+  return "other files";
+}
+
+void report(qint64 pid, const std::string& program, int top) {
+  const auto status = status_fields(pid);
+  const auto mib = [](long long kb) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%8.1f", static_cast<double>(kb) / 1024.0);
+    return std::string(text);
+  };
+  for (const char* field : {"VmRSS", "RssAnon", "RssFile", "RssShmem", "VmHWM"})
+    std::cout << field << std::string(10 - std::char_traits<char>::length(field), ' ') << mib(status.at(field))
+              << " MiB\n";
+  std::cout << "Threads     " << status.at("Threads") << "\n\n";
+
+  const auto all = mappings(pid);
+  std::map<std::string, std::pair<long long, long long>> by_category;
+  for (const Mapping& m : all) {
+    auto& [rss, anon] = by_category[category(m, program)];
+    rss += m.rss_kb;
+    anon += m.anonymous_kb;
+  }
+  std::vector<std::pair<std::string, std::pair<long long, long long>>> sorted(by_category.begin(), by_category.end());
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
+  std::cout << "| what | RSS MiB | of it written (anonymous) MiB |\n|---|---:|---:|\n";
+  for (const auto& [name, sizes] : sorted)
+    std::cout << "| " << name << " | " << mib(sizes.first) << " | " << mib(sizes.second) << " |\n";
+
+  if (top > 0) {
+    std::map<std::string, long long> by_name;
+    for (const Mapping& m : all) by_name[m.name] += m.rss_kb;
+    std::vector<std::pair<std::string, long long>> names(by_name.begin(), by_name.end());
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::cout << "\n";
+    for (int i = 0; i < top && i < static_cast<int>(names.size()); ++i)
+      std::cout << mib(names[static_cast<std::size_t>(i)].second) << " MiB  "
+                << names[static_cast<std::size_t>(i)].first << "\n";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto options = parse(argc, argv);
+  if (!options) {
+    std::cerr << "usage: bench_memory [--program PATH] [--files N] [--collection DIR] [--settle SECONDS] [--top K]\n";
+    return 2;
+  }
+  std::string tmpl = (fs::temp_directory_path() / "melvo-memory-XXXXXX").string();
+  const fs::path home = mkdtemp(tmpl.data());
+  for (const char* sub : {"config", "data", "cache", "run"}) fs::create_directories(home / sub);
+  fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+  QCoreApplication app(argc, argv);
+
+  QStringList args;
+  fs::path music;
+  if (options->files > 0) {
+    music = options->collection.value_or(home / "music");
+    std::cerr << "collection of " << options->files << " files in " << music << "\n";
+    make_collection(music, options->files);
+    args << QString::fromStdString(music.string());
+  }
+
+  melvo::test::SessionBus bus;
+  melvo::test::Xvfb display;
+  if (!bus.running() || !display.running()) {
+    std::cerr << "no session bus or X server\n";
+    return 1;
+  }
+  QProcess melvo;
+  melvo.setProcessEnvironment(melvo::test::child_environment({"QT_QPA_PLATFORM=xcb"}));
+  melvo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  melvo.start(QString::fromStdString(options->program), args);
+  if (!melvo.waitForStarted(10000)) {
+    std::cerr << "the program did not start\n";
+    return 1;
+  }
+  const qint64 pid = melvo.processId();
+  int status = 0;
+  if (options->files > 0) {
+    const fs::path db_file = home / "config" / "melvo" / "library.sqlite3";
+    const auto indexed = [&] { return library_tracks(db_file) >= options->files; };
+    if (!melvo::test::eventually(indexed, 600s)) {
+      std::cerr << "the library never held every file\n";
+      status = 1;
+    } else if (!wait_quiet(pid, 120s)) {
+      std::cerr << "the program never went quiet\n";
+      status = 1;
+    }
+  }
+  if (status == 0) {
+    sleep_pumping(std::chrono::seconds(options->settle_seconds));
+    if (melvo.state() != QProcess::Running) {
+      std::cerr << "the program ended\n";
+      status = 1;
+    } else {
+      std::cout << options->program << ", "
+                << (options->files > 0 ? std::to_string(options->files) + " files indexed, "
+                                       : std::string("empty library, "))
+                << options->settle_seconds << " s later\n\n";
+      report(pid, options->program, options->top);
+    }
+  }
+  melvo.terminate();
+  if (!melvo.waitForFinished(20000)) melvo.kill();
+  melvo.waitForFinished(5000);
+  if (!options->collection) fs::remove_all(music);
+  fs::remove_all(home);
+  return status;
+}
