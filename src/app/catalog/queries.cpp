@@ -613,10 +613,12 @@ Result<std::optional<std::string>> random_library_track(Database& db, const std:
 }
 
 void configure_worker_connection(Database& db) {
-  // The worker only reads: mapping the file spares a copy of every page a
-  // whole-library scan touches, and the larger cache keeps the indexes of
-  // the orders resident.
-  (void)db.exec("PRAGMA cache_size = -16384; PRAGMA mmap_size = 268435456;");
+  // The larger cache keeps the indexes of the orders resident. The file is
+  // not mapped: every page a whole-library scan or a search touched would
+  // stay in the program's resident memory (the whole file, 120 MiB at
+  // 100,000 tracks), and a search over a mapped file measured slower than
+  // one reading through the cache (bench_library's two search cases).
+  (void)db.exec("PRAGMA cache_size = -16384; PRAGMA mmap_size = 0;");
 }
 
 }  // namespace melvo::catalog

@@ -93,7 +93,7 @@ Result<std::optional<std::string>> random_library_track(Database& db, const std:
 
 // Sets up the worker's own, read-only connection: a page cache large
 // enough for the whole-library scans of counts and folder headers
-// (16 MiB) and a memory-mapped file. The indexes the catalog walks come
+// (16 MiB), and no memory-mapped file. The indexes the catalog walks come
 // with the library schema.
 void configure_worker_connection(Database& db);
 
