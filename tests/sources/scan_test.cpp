@@ -127,6 +127,28 @@ TEST_F(FolderScan, RescanSkipsUnchangedFilesAndRereadsChangedOnes) {
   EXPECT_EQ(track(db(), at("two.wav"))->title, "Two");
 }
 
+// An unchanged file may still need a write: a link from this folder (the
+// file was added on its own first) or a playback issue to clear. Files
+// that need none stay untouched.
+TEST_F(FolderScan, UnchangedFilesStillGetTheirLinkAndLoseTheirIssue) {
+  make_song(at("loose.wav"), "Loose tag");
+  make_song(at("kept.wav"), "Kept");
+  ASSERT_EQ(add_individual_files(db(), {at("loose.wav")}).value(), 1);
+  EXPECT_EQ(scan(), IndexerEvent::of(2, true));
+  // Registered with its size and time, so the scan did not read it again.
+  EXPECT_EQ(track(db(), at("loose.wav"))->title, "loose");
+  EXPECT_EQ(link_locators(db(), music_), (std::vector<std::string>{"kept.wav", "loose.wav"}));
+
+  ASSERT_TRUE(db().exec("INSERT INTO track_issues(local_path, reason) VALUES ('" + at("kept.wav") + "', 'damaged')"));
+  EXPECT_EQ(scan(), IndexerEvent::of(0, true));
+  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM track_issues"), 0);
+
+  ASSERT_TRUE(db().exec("DELETE FROM source_tracks WHERE locator = 'kept.wav'"));
+  EXPECT_EQ(scan(), IndexerEvent::of(1, true));
+  EXPECT_EQ(link_locators(db(), music_), (std::vector<std::string>{"kept.wav", "loose.wav"}));
+  EXPECT_EQ(track(db(), at("kept.wav"))->title, "Kept");
+}
+
 TEST_F(FolderScan, WritesSixtyFourFilesPerTransaction) {
   for (int i = 0; i < 130; ++i) test::write_file(at("f" + std::to_string(i) + ".mp3"), "x");
   // Track rows written between two commits of the scan's connection.

@@ -31,6 +31,17 @@ constexpr std::string_view kUpsertTrack =
 
 constexpr std::string_view kFindTrack = "SELECT id, file_size, modified_seconds FROM tracks WHERE local_path = ?1";
 
+// The stored row of a walked file together with what a batch would write
+// besides it: whether the source already links the track and whether the
+// path has a playback issue to clear.
+constexpr std::string_view kProbeTrack =
+    "SELECT id, file_size, modified_seconds, EXISTS(SELECT 1 FROM source_tracks WHERE source_id = ?2 AND track_id = "
+    "tracks.id), EXISTS(SELECT 1 FROM track_issues WHERE local_path = ?1) FROM tracks WHERE local_path = ?1";
+
+constexpr std::string_view kIsExcluded = "SELECT EXISTS(SELECT 1 FROM excluded_tracks WHERE local_path = ?1)";
+constexpr std::string_view kAnyExcluded = "SELECT EXISTS(SELECT 1 FROM excluded_tracks)";
+constexpr std::string_view kInsertSeen = "INSERT OR IGNORE INTO scan_seen(source_id, locator) VALUES (?1, ?2)";
+
 Result<std::optional<StoredTrack>> lookup(library::Statement& stmt, const std::string& path) {
   stmt.reset();
   stmt.bind(1, path);
@@ -60,6 +71,40 @@ std::optional<std::int64_t> to_i64(const std::optional<std::int32_t>& v) {
   return v ? std::optional<std::int64_t>(*v) : std::nullopt;
 }
 
+// The statements of a folder scan, prepared once for the whole walk rather
+// than once per batch.
+struct ScanStatements {
+  library::Statement probe;
+  library::Statement find;
+  library::Statement excluded;
+  library::Statement upsert;
+  library::Statement track_id;
+  library::Statement link;
+  library::Statement seen;
+  library::Statement clear_issue;
+
+  static Result<std::unique_ptr<ScanStatements>> prepare(Database& db) {
+    if (Status s = db.exec(kCreateScanSeen); !s) return s;
+    auto out = std::make_unique<ScanStatements>();
+    const std::pair<library::Statement*, std::string_view> all[] = {
+        {&out->probe, kProbeTrack},
+        {&out->find, kFindTrack},
+        {&out->excluded, kIsExcluded},
+        {&out->upsert, kUpsertTrack},
+        {&out->track_id, "SELECT id FROM tracks WHERE local_path = ?1"},
+        {&out->link, "INSERT OR IGNORE INTO source_tracks(source_id, track_id, locator) VALUES (?1, ?2, ?3)"},
+        {&out->seen, kInsertSeen},
+        {&out->clear_issue, "DELETE FROM track_issues WHERE local_path = ?1"},
+    };
+    for (const auto& [stmt, sql] : all) {
+      auto prepared = db.prepare(sql);
+      if (!prepared) return prepared.status();
+      *stmt = std::move(*prepared);
+    }
+    return out;
+  }
+};
+
 // What the walk learnt about one file before the batch transaction starts.
 // Tags of files that look new or changed are read here, so the write lock
 // is not held while files are parsed.
@@ -77,40 +122,69 @@ struct PreparedBatch {
   std::optional<std::int64_t> source_id;
   std::vector<Candidate> candidates;
   std::vector<std::size_t> to_read;  // the candidates whose tags are read
+  // False when, as the first pass saw the library, every file is unchanged
+  // and linked and has no issue: the write pass would only note the files
+  // as seen, so no write transaction is needed.
+  bool needs_write = false;
 };
 
-// First pass, outside the transaction: the file checks, and which files
-// look new or changed and so need their tags read.
-Result<std::unique_ptr<PreparedBatch>> prepare_folder_batch(Database& db, const std::string& locator,
+Result<bool> any_excluded(Database& db) {
+  auto any = db.query_int(kAnyExcluded);
+  if (!any) return any.status();
+  return *any != 0;
+}
+
+// First pass, in one read transaction: the file checks, and which files
+// look new or changed and so need their tags read. Statements outside a
+// transaction would take and drop the read lock for every file.
+Result<std::unique_ptr<PreparedBatch>> prepare_folder_batch(Database& db, ScanStatements& stmts,
+                                                            const std::string& locator,
                                                             const std::vector<std::string>& paths) {
   auto batch = std::make_unique<PreparedBatch>();
+  auto tx = library::Transaction::begin(db);
+  if (!tx) return tx.status();
   auto source = folder_source_id(db, locator);
   if (!source) return source.status();
   if (!*source) return batch;
   batch->source_id = **source;
-
-  auto find = db.prepare(kFindTrack);
-  auto excluded = db.prepare("SELECT EXISTS(SELECT 1 FROM excluded_tracks WHERE local_path = ?1)");
-  if (!find) return find.status();
-  if (!excluded) return excluded.status();
+  auto check_excluded = any_excluded(db);
+  if (!check_excluded) return check_excluded.status();
 
   std::vector<Candidate>& candidates = batch->candidates;
   candidates.reserve(paths.size());
+  library::Statement& probe = stmts.probe;
   for (const std::string& path : paths) {
     if (!is_supported_audio_file(path)) continue;
     auto rel = relative_below(path, locator);
     if (!rel || !is_valid_text(path) || !is_valid_text(*rel)) continue;
-    auto skip = is_excluded(*excluded, path);
-    if (!skip) return skip.status();
-    if (*skip) continue;
+    if (*check_excluded) {
+      auto skip = is_excluded(stmts.excluded, path);
+      if (!skip) return skip.status();
+      if (*skip) continue;
+    }
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) continue;
     Candidate c{path, std::move(*rel), clamped_size(st), modified_seconds(st), std::nullopt};
-    auto stored = lookup(*find, path);
-    if (!stored) return stored.status();
-    if (!unchanged(*stored, c.size, c.modified)) batch->to_read.push_back(candidates.size());
+
+    probe.reset();
+    probe.bind(1, path).bind(2, **source);
+    auto row = probe.step();
+    if (!row) return row.status();
+    std::optional<StoredTrack> stored;
+    bool settled = false;  // nothing to write for this file
+    if (*row) {
+      stored = StoredTrack{probe.column_int(0), probe.column_optional_int(1), probe.column_optional_int(2)};
+      settled = probe.column_int(3) != 0 && probe.column_int(4) == 0;
+    }
+    probe.reset();
+    if (!unchanged(stored, c.size, c.modified)) {
+      batch->to_read.push_back(candidates.size());
+      settled = false;
+    }
+    if (!settled) batch->needs_write = true;
     candidates.push_back(std::move(c));
   }
+  if (Status s = tx->commit(); !s) return s;
   return batch;
 }
 
@@ -124,33 +198,25 @@ void start_reading(TagReaderPool& readers, PreparedBatch& batch) {
 }
 
 // Second pass: writes the batch in one transaction, in walk order.
-Result<std::uint64_t> write_folder_batch(Database& db, PreparedBatch& batch) {
+Result<std::uint64_t> write_folder_batch(Database& db, ScanStatements& stmts, PreparedBatch& batch) {
   if (!batch.source_id) return std::uint64_t{0};
   const std::int64_t source_id = *batch.source_id;
-  auto find = db.prepare(kFindTrack);
-  auto excluded = db.prepare("SELECT EXISTS(SELECT 1 FROM excluded_tracks WHERE local_path = ?1)");
-  if (!find) return find.status();
-  if (!excluded) return excluded.status();
 
   auto tx = library::Transaction::begin(db, kBeginWrite);
   if (!tx) return tx.status();
-  if (Status s = db.exec(kCreateScanSeen); !s) return s;
-  auto upsert = db.prepare(kUpsertTrack);
-  auto track_id = db.prepare("SELECT id FROM tracks WHERE local_path = ?1");
-  auto link = db.prepare("INSERT OR IGNORE INTO source_tracks(source_id, track_id, locator) VALUES (?1, ?2, ?3)");
-  auto seen = db.prepare("INSERT OR IGNORE INTO scan_seen(source_id, locator) VALUES (?1, ?2)");
-  auto clear_issue = db.prepare("DELETE FROM track_issues WHERE local_path = ?1");
-  for (auto* s : {&upsert, &track_id, &link, &seen, &clear_issue})
-    if (!*s) return s->status();
+  auto check_excluded = any_excluded(db);
+  if (!check_excluded) return check_excluded.status();
 
   std::uint64_t changes = 0;
   for (Candidate& c : batch.candidates) {
-    auto skip = is_excluded(*excluded, c.path);
-    if (!skip) return skip.status();
-    if (*skip) continue;
+    if (*check_excluded) {
+      auto skip = is_excluded(stmts.excluded, c.path);
+      if (!skip) return skip.status();
+      if (*skip) continue;
+    }
 
     // Checked again under the transaction: the row may have changed since.
-    auto stored = lookup(*find, c.path);
+    auto stored = lookup(stmts.find, c.path);
     if (!stored) return stored.status();
     bool written = false;
     std::int64_t id = 0;
@@ -159,8 +225,9 @@ Result<std::uint64_t> write_folder_batch(Database& db, PreparedBatch& batch) {
     } else {
       if (!c.tags) c.tags = read_track_tags(c.path);
       const TrackTags& t = *c.tags;
-      upsert->reset();
-      upsert->bind(1, c.path)
+      library::Statement& upsert = stmts.upsert;
+      upsert.reset();
+      upsert.bind(1, c.path)
           .bind(2, parent_text(c.path))
           .bind(3, t.title ? *t.title : stem_title(c.path))
           .bind(4, t.artist)
@@ -171,22 +238,24 @@ Result<std::uint64_t> write_folder_batch(Database& db, PreparedBatch& batch) {
           .bind(9, to_i64(t.year))
           .bind(10, c.size)
           .bind(11, c.modified);
-      if (Status s = upsert->run(); !s) return s;
-      track_id->reset();
-      track_id->bind(1, c.path);
-      auto row = track_id->step();
+      if (Status s = upsert.run(); !s) return s;
+      library::Statement& track_id = stmts.track_id;
+      track_id.reset();
+      track_id.bind(1, c.path);
+      auto row = track_id.step();
       if (!row) return row.status();
       if (!*row) return Status::failure("track row missing after upsert");
-      id = track_id->column_int(0);
+      id = track_id.column_int(0);
+      track_id.reset();
       written = true;
     }
-    link->reset();
-    if (Status s = link->bind(1, source_id).bind(2, id).bind(3, c.rel).run(); !s) return s;
+    stmts.link.reset();
+    if (Status s = stmts.link.bind(1, source_id).bind(2, id).bind(3, c.rel).run(); !s) return s;
     const bool linked = db.changes() > 0;
-    seen->reset();
-    if (Status s = seen->bind(1, source_id).bind(2, c.rel).run(); !s) return s;
-    clear_issue->reset();
-    if (Status s = clear_issue->bind(1, c.path).run(); !s) return s;
+    stmts.seen.reset();
+    if (Status s = stmts.seen.bind(1, source_id).bind(2, c.rel).run(); !s) return s;
+    stmts.clear_issue.reset();
+    if (Status s = stmts.clear_issue.bind(1, c.path).run(); !s) return s;
     if (linked || written) ++changes;
   }
   if (Status s = tx->commit(); !s) return s;
@@ -241,6 +310,8 @@ class FolderWalk {
   }
 
   bool error_mark() const { return error_; }
+  // Locators of files seen but not yet noted in scan_seen.
+  const std::vector<std::string>& unnoted_seen() const { return seen_; }
 
  private:
   Status list(const std::string& dir, std::vector<std::string>& stack) {
@@ -291,7 +362,12 @@ class FolderWalk {
   Status flush() {
     if (batch_.empty()) return Status::ok();
     readers_.finish();
-    auto next = prepare_folder_batch(db_, locator_, batch_);
+    if (!stmts_) {
+      auto prepared = ScanStatements::prepare(db_);
+      if (!prepared) return prepared.status();
+      stmts_ = std::move(*prepared);
+    }
+    auto next = prepare_folder_batch(db_, *stmts_, locator_, batch_);
     batch_.clear();
     if (!next) return next.status();
     std::unique_ptr<PreparedBatch> read = std::exchange(reading_, std::move(*next));
@@ -306,8 +382,12 @@ class FolderWalk {
   }
 
   Status write(const std::unique_ptr<PreparedBatch>& batch) {
-    if (!batch) return Status::ok();
-    auto written = write_folder_batch(db_, *batch);
+    if (!batch || !batch->source_id) return Status::ok();
+    if (!batch->needs_write) {
+      for (Candidate& c : batch->candidates) seen_.push_back(std::move(c.rel));
+      return Status::ok();
+    }
+    auto written = write_folder_batch(db_, *stmts_, *batch);
     if (!written) return written.status();
     changes_ += *written;
     return Status::ok();
@@ -319,6 +399,10 @@ class FolderWalk {
   std::vector<std::string> batch_;
   std::uint64_t changes_ = 0;
   bool error_ = false;
+  std::unique_ptr<ScanStatements> stmts_;
+  // Files of batches that needed no write, to be noted as seen before the
+  // vanished files are counted.
+  std::vector<std::string> seen_;
   std::unique_ptr<PreparedBatch> reading_;
   // Last, so that its threads end before the batch they read goes.
   TagReaderPool readers_;
@@ -327,9 +411,18 @@ class FolderWalk {
 // Counts the links of a source that the finished scan did not see; each
 // vanished file counts once per indexer run, and again only after it came
 // back and vanished anew.
-Result<std::uint64_t> count_vanished(Database& db, std::int64_t source_id, VanishedSet& counted) {
+Result<std::uint64_t> count_vanished(Database& db, std::int64_t source_id, const std::vector<std::string>& unnoted,
+                                     VanishedSet& counted) {
   auto tx = library::Transaction::begin(db);
   if (!tx) return tx.status();
+  if (!unnoted.empty()) {
+    auto seen = db.prepare(kInsertSeen);
+    if (!seen) return seen.status();
+    for (const std::string& rel : unnoted) {
+      seen->reset();
+      if (Status s = seen->bind(1, source_id).bind(2, rel).run(); !s) return s;
+    }
+  }
   auto stmt = db.prepare(
       "SELECT locator FROM source_tracks WHERE source_id = ?1 AND NOT EXISTS (SELECT 1 FROM scan_seen WHERE "
       "scan_seen.source_id = source_tracks.source_id AND scan_seen.locator = source_tracks.locator)");
@@ -372,12 +465,14 @@ Result<std::optional<StoredTrack>> find_track_by_path(Database& db, const std::s
 
 Result<std::uint64_t> index_folder_batch(Database& db, const std::string& locator,
                                          const std::vector<std::string>& paths) {
-  auto batch = prepare_folder_batch(db, locator, paths);
+  auto stmts = ScanStatements::prepare(db);
+  if (!stmts) return stmts.status();
+  auto batch = prepare_folder_batch(db, **stmts, locator, paths);
   if (!batch) return batch.status();
   TagReaderPool readers;
   start_reading(readers, **batch);
   readers.finish();
-  return write_folder_batch(db, **batch);
+  return write_folder_batch(db, **stmts, **batch);
 }
 
 Result<IndexerEvent> scan_folder_source(Database& db, const std::string& locator, const ScanSettings& settings,
@@ -398,7 +493,7 @@ Result<IndexerEvent> scan_folder_source(Database& db, const std::string& locator
     if (!changes) return changes.status();
     std::uint64_t total = *changes;
     if (*source && !walk.error_mark()) {
-      auto gone = count_vanished(db, **source, vanished);
+      auto gone = count_vanished(db, **source, walk.unnoted_seen(), vanished);
       if (!gone) return gone.status();
       total += *gone;
     }

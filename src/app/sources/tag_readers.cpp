@@ -13,11 +13,12 @@ unsigned tag_reader_count() {
   return std::clamp(cores, 1u, kMaxTagReaders);
 }
 
-TagReaderPool::TagReaderPool(unsigned readers) {
-  const unsigned extra = std::max(readers, 1u) - 1;
-  threads_.reserve(extra);
+TagReaderPool::TagReaderPool(unsigned readers) : extra_(std::max(readers, 1u) - 1) {}
+
+void TagReaderPool::start_threads() {
+  threads_.reserve(extra_);
   try {
-    for (unsigned t = 0; t < extra; ++t)
+    for (unsigned t = 0; t < extra_; ++t)
       threads_.emplace_back([this] {
         platform::set_thread_name(kTagReaderThreadName);
         serve();
@@ -25,6 +26,7 @@ TagReaderPool::TagReaderPool(unsigned readers) {
   } catch (const std::system_error&) {
     // Fewer threads only make the scan slower.
   }
+  extra_ = 0;
 }
 
 TagReaderPool::~TagReaderPool() {
@@ -38,6 +40,9 @@ TagReaderPool::~TagReaderPool() {
 }
 
 void TagReaderPool::start(std::size_t count, std::function<void(std::size_t)> work) {
+  // A rescan of unchanged files never has anything to read, so the
+  // threads are started with the first job that has.
+  if (count > 0 && extra_ > 0) start_threads();
   {
     std::lock_guard lock(mutex_);
     work_ = std::move(work);

@@ -20,7 +20,8 @@ unsigned tag_reader_count();
 // goes on writing the previous batch meanwhile; finish() joins in and
 // returns once every file of the job is done. The thread that owns the
 // pool counts as one of the `readers`; when no extra thread can be
-// started it does all the work itself in finish().
+// started it does all the work itself in finish(). The extra threads start
+// with the first job that has files to read.
 class TagReaderPool {
  public:
   explicit TagReaderPool(unsigned readers = tag_reader_count());
@@ -35,6 +36,7 @@ class TagReaderPool {
   void finish();
 
  private:
+  void start_threads();
   void serve();
 
   std::mutex mutex_;
@@ -45,6 +47,7 @@ class TagReaderPool {
   std::size_t next_ = 0;
   std::size_t finished_ = 0;
   bool stopping_ = false;
+  unsigned extra_ = 0;  // threads still to be started
   // Last, so that the threads end before the state they use goes.
   std::vector<std::jthread> threads_;
 };
