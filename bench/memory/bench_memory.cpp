@@ -6,8 +6,8 @@
 //   bench_memory [--program PATH] [--files N] [--collection DIR]
 //                [--settle SECONDS] [--top K]
 //
-// --files 0 (the default) measures an empty library SECONDS (5) after the
-// start. With N files the collection (folders of 100, the four formats,
+// --files 0 (the default) measures an empty library SECONDS (5) after its
+// window appeared. With N files the collection (folders of 100, the four formats,
 // tags of their own per folder) is made in DIR, or reused when DIR already
 // holds it, handed to the program as a folder to add, and measured SECONDS
 // after the library holds every file and the program's CPU has gone quiet.
@@ -318,10 +318,13 @@ int main(int argc, char** argv) {
   }
   QProcess melvo;
   melvo.setProcessEnvironment(melvo::test::child_environment({"QT_QPA_PLATFORM=xcb"}));
-  melvo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  melvo.start(QString::fromStdString(options->program), args);
-  if (!melvo.waitForStarted(10000)) {
-    std::cerr << "the program did not start\n";
+  // Started again should the fresh server refuse its first client; its
+  // standard error goes to a file beside the HOME.
+  const fs::path errors = home / "melvo.stderr";
+  if (!melvo::test::start_x_client(
+          melvo, QString::fromStdString(options->program), args, errors,
+          [&] { return melvo::test::find_x_window("Melvo", melvo.processId()).has_value(); }, 60s)) {
+    std::cerr << "the program's window never appeared\n";
     return 1;
   }
   const qint64 pid = melvo.processId();
