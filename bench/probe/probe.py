@@ -85,7 +85,11 @@ class Screen:
                                      ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
         self.x.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
         self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.dpy = self.x.XOpenDisplay(display.encode())
+        for _ in range(100):
+            self.dpy = self.x.XOpenDisplay(display.encode())
+            if self.dpy:
+                break
+            time.sleep(0.1)
         if not self.dpy:
             raise RuntimeError("cannot open display " + display)
         self.root = self.x.XDefaultRootWindow(self.dpy)
@@ -200,7 +204,9 @@ def one_run(program, template, root, base_env, screen, cpus, measure=True, keep_
             xdotool(env, "type", "--delay", "20", text)
             settle(screen, LIST_AREA)
         if proc.poll() is not None:
-            raise RuntimeError(f"the program ended during the searches ({proc.returncode})")
+            # What was measured before stands; the table shows the rest as "-".
+            print(f"{program}: ended during the searches ({proc.returncode})", file=sys.stderr)
+            return result
         result["search"] = rss_kib(pid)
         result["anon"] = rss_kib(pid, "RssAnon")
         result["file"] = rss_kib(pid, "RssFile")
@@ -219,6 +225,26 @@ def one_run(program, template, root, base_env, screen, cpus, measure=True, keep_
         shutil.rmtree(home, ignore_errors=True)
 
 
+def start_xvfb():
+    """A private X server on a free display. Other programs may pick the same
+    number at the same moment; the loser of that race exits, so it is tried
+    again."""
+    for _ in range(10):
+        r, w = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+                                 "-nolisten", "tcp"], pass_fds=(w,), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = os.read(r, 64).decode().split()
+        os.close(r)
+        time.sleep(0.5)
+        if number and xvfb.poll() is None:
+            return xvfb, ":" + number[0]
+        xvfb.kill()
+        xvfb.wait()
+    raise RuntimeError("no X server could start")
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     project = os.path.dirname(os.path.dirname(here))
@@ -235,12 +261,7 @@ def main():
     cache = args.keep or root
     os.makedirs(cache, exist_ok=True)
 
-    r, w = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-                             "-nolisten", "tcp"], pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    display = ":" + os.read(r, 64).decode().split()[0]
-    os.close(r)
+    xvfb, display = start_xvfb()
     bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
                            stderr=subprocess.DEVNULL)
     base_env = dict(os.environ, DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=bus.stdout.readline().decode().strip())
@@ -267,17 +288,26 @@ def main():
             runs = {label: [] for label, _ in programs}
             for _ in range(args.runs):
                 for label, program in programs:
-                    runs[label].append(one_run(program, warmed[label], root, base_env, screen, args.taskset))
+                    try:
+                        runs[label].append(one_run(program, warmed[label], root, base_env, screen, args.taskset))
+                    except RuntimeError as e:
+                        print(f"{label}, {tracks} tracks: {e}", file=sys.stderr)
             for label, _ in programs:
                 got = runs[label]
-                med = {k: statistics.median(r[k] for r in got) for k in got[0]}
+                if not got:
+                    continue
+                keys = {k for r in got for k in r}
+                med = {k: statistics.median(r[k] for r in got if k in r) for k in keys}
                 rows.append((tracks, label, med, [r["drawn"] for r in got]))
         print(f"{'tracks':>7} {'program':<8} {'drawn s':>8} {'songs MiB':>10} {'scroll MiB':>11} "
               f"{'search MiB':>11} {'(anon':>6} {'file)':>6} {'peak MiB':>9}  drawn per run")
+        def mib(med, key, width):
+            return f"{med[key] / 1024:>{width}.1f}" if key in med else f"{'-':>{width}}"
+
         for tracks, label, med, drawn in rows:
-            print(f"{tracks:>7} {label:<8} {med['drawn']:>8.3f} {med['songs'] / 1024:>10.1f} "
-                  f"{med['scroll'] / 1024:>11.1f} {med['search'] / 1024:>11.1f} {med['anon'] / 1024:>6.1f} "
-                  f"{med['file'] / 1024:>6.1f} {med['peak'] / 1024:>9.1f}  " + " ".join(f"{d:.3f}" for d in drawn))
+            print(f"{tracks:>7} {label:<8} {med['drawn']:>8.3f} {mib(med, 'songs', 10)} {mib(med, 'scroll', 11)} "
+                  f"{mib(med, 'search', 11)} {mib(med, 'anon', 6)} {mib(med, 'file', 6)} {mib(med, 'peak', 9)}  "
+                  + " ".join(f"{d:.3f}" for d in drawn))
     finally:
         screen.close()
         bus.terminate()
