@@ -32,8 +32,8 @@ namespace {
 
 using library::Database;
 
-// Every table in its current shape. Indexes here are the older ones; the
-// ladder step to 5 brings the title index to its two-column form.
+// Every table in its current shape, with the indexes of its constraints and
+// of the side lists; the browser's indexes on tracks come after the ladder.
 constexpr std::string_view kCreationScript = R"sql(
 CREATE TABLE IF NOT EXISTS sources (
   id INTEGER PRIMARY KEY,
@@ -90,22 +90,16 @@ CREATE TABLE IF NOT EXISTS excluded_tracks (
 CREATE TABLE IF NOT EXISTS track_issues (
   local_path TEXT PRIMARY KEY NOT NULL,
   reason TEXT NOT NULL);
-CREATE INDEX IF NOT EXISTS tracks_title_idx ON tracks(title);
-CREATE INDEX IF NOT EXISTS source_tracks_source_idx ON source_tracks(source_id);
 CREATE INDEX IF NOT EXISTS recent_tracks_order_idx ON recent_tracks(played_order DESC);
 CREATE INDEX IF NOT EXISTS favorites_order_idx ON favorites(added_order DESC);
 )sql";
 
 constexpr std::string_view kToVersion5 =
-    "DROP INDEX IF EXISTS tracks_title_idx;"
-    "CREATE INDEX tracks_title_idx ON tracks(title COLLATE NOCASE, local_path);"
-    "CREATE INDEX IF NOT EXISTS tracks_folder_path_idx ON tracks(folder_path, local_path);"
     "CREATE INDEX IF NOT EXISTS playlist_tracks_order_idx ON playlist_tracks(playlist_id, position);"
     "PRAGMA user_version = 5;";
 constexpr std::string_view kToVersion6 = "PRAGMA user_version = 6;";
 constexpr std::string_view kToVersion7 =
     "UPDATE tracks SET modified_seconds = NULL;"
-    "CREATE INDEX IF NOT EXISTS tracks_folder_path_idx ON tracks(folder_path, local_path);"
     "PRAGMA user_version = 7;";
 constexpr std::string_view kToVersion8 = "PRAGMA user_version = 8;";
 
@@ -252,31 +246,44 @@ std::string summary_script() {
   return sql + "PRAGMA user_version = 10;";
 }
 
-// The indexes the library browser walks: one per sort order of the song
-// lists (each ending in local_path, the last tie-break, so a page is read
-// straight off the index), the group keys of albums, artists, genres and
-// folders, the way from a track to its sources, and the rare source paths
-// holding a backslash (the folder listing reads the others as a range). Older readers of the
-// same schema version simply ignore them, so they come with every open
-// and leave user_version alone.
+// The indexes the library browser walks: one per sort key of the song lists,
+// the group keys of albums, artists, genres and folders, the folder of a
+// track, the way from a track to its sources, and the rare source paths
+// holding a backslash (the folder listing reads the others as a range).
+// Older readers of the same schema version simply ignore them, so they
+// come with every open and leave user_version alone.
+//
+// A sort key's index serves both directions (read backwards for the
+// descending order) and holds the key alone: the last tie-break, local_path,
+// is sorted among the few rows of equal key as the page is read. Carrying
+// the path in every sort index, and one index per direction, made the
+// indexes take over two thirds of a library file.
 struct CatalogIndex {
   std::string_view name;
   std::string_view definition;
 };
 constexpr CatalogIndex kCatalogIndexes[] = {
-    {"catalog_artist_order_idx", "tracks(COALESCE(artist, '') COLLATE NOCASE, local_path)"},
-    {"catalog_album_order_idx", "tracks(COALESCE(album, '') COLLATE NOCASE, local_path)"},
-    {"catalog_duration_order_idx", "tracks(COALESCE(duration_seconds, 0), local_path)"},
-    {"catalog_title_desc_idx", "tracks(title COLLATE NOCASE DESC, local_path)"},
-    {"catalog_artist_desc_idx", "tracks(COALESCE(artist, '') COLLATE NOCASE DESC, local_path)"},
-    {"catalog_album_desc_idx", "tracks(COALESCE(album, '') COLLATE NOCASE DESC, local_path)"},
-    {"catalog_duration_desc_idx", "tracks(COALESCE(duration_seconds, 0) DESC, local_path)"},
+    {"catalog_title_sort_idx", "tracks(title COLLATE NOCASE)"},
+    {"catalog_artist_sort_idx", "tracks(COALESCE(artist, '') COLLATE NOCASE)"},
+    {"catalog_album_sort_idx", "tracks(COALESCE(album, '') COLLATE NOCASE)"},
+    {"catalog_duration_sort_idx", "tracks(COALESCE(duration_seconds, 0))"},
     {"catalog_album_idx", "tracks(album, artist)"},
     {"catalog_artist_idx", "tracks(artist)"},
     {"catalog_genre_idx", "tracks(COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar'))"},
     {"catalog_folder_key_idx", "tracks(COALESCE(folder_path, local_path), duration_seconds)"},
+    {"catalog_folder_idx", "tracks(folder_path)"},
     {"catalog_source_track_idx", "source_tracks(track_id)"},
     {"catalog_source_backslash_idx", "source_tracks(source_id) WHERE instr(locator, char(92)) > 0"},
+};
+
+// Indexes earlier builds made that nothing needs any more (the source
+// index repeats the first column of source_tracks' primary key): dropped at
+// open like the list above is made, so their pages become free space that
+// existing libraries fill again before the file grows.
+constexpr std::string_view kRetiredIndexes[] = {
+    "tracks_title_idx",        "tracks_folder_path_idx",     "source_tracks_source_idx", "catalog_artist_order_idx",
+    "catalog_album_order_idx", "catalog_duration_order_idx", "catalog_title_desc_idx",   "catalog_artist_desc_idx",
+    "catalog_album_desc_idx",  "catalog_duration_desc_idx",
 };
 
 bool contains(const std::vector<std::string>& names, std::string_view name) {
@@ -415,22 +422,36 @@ Status migrate_in_transaction(Database& db, const Layout& layout) {
   if (v < 10) {
     if (Status s = db.exec(summary_script()); !s) return s;
   }
-  // An index already there is left alone: no write lock for an open that
-  // changes nothing. The browser works without them, only slower, so a
-  // failure (a file of a newer version lacking a column, a file that cannot
-  // be written now) ends the attempt without failing the open; a later open
-  // tries again.
+  // An index already there is left alone, and a retired one is dropped only
+  // when present: no write lock for an open that changes nothing. The
+  // browser works without them, only slower, so a failure (a file of a
+  // newer version lacking a column, a file that cannot be written now) ends
+  // the attempt without failing the open; a later open tries again. The old
+  // indexes go only once the new ones stand.
   auto present = db.prepare("SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1)");
   if (!present) return present.status();
-  for (const CatalogIndex& index : kCatalogIndexes) {
+  const auto exists = [&](std::string_view name) -> Result<bool> {
     present->reset();
-    present->bind(1, index.name);
+    present->bind(1, name);
     auto row = present->step();
     if (!row) return row.status();
-    if (*row && present->column_int(0) != 0) continue;
+    const bool found = *row && present->column_int(0) != 0;
+    // A statement still running would keep the schema locked (a DROP fails).
+    present->reset();
+    return found;
+  };
+  for (const CatalogIndex& index : kCatalogIndexes) {
+    auto found = exists(index.name);
+    if (!found) return found.status();
+    if (*found) continue;
     if (!db.exec("CREATE INDEX IF NOT EXISTS " + std::string(index.name) + " ON " + std::string(index.definition))) {
-      break;
+      return Status::ok();
     }
+  }
+  for (std::string_view name : kRetiredIndexes) {
+    auto found = exists(name);
+    if (!found) return found.status();
+    if (*found && !db.exec("DROP INDEX IF EXISTS " + std::string(name))) break;
   }
   return Status::ok();
 }

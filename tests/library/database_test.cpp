@@ -51,6 +51,30 @@ std::vector<std::string> columns(library::Database& db, const std::string& table
   return names ? *names : std::vector<std::string>{};
 }
 
+// The sort indexes of earlier builds: each key twice (one per direction),
+// each ending in the path.
+constexpr const char* kEarlierCatalogIndexes = R"sql(
+CREATE INDEX catalog_artist_order_idx ON tracks(COALESCE(artist, '') COLLATE NOCASE, local_path);
+CREATE INDEX catalog_album_order_idx ON tracks(COALESCE(album, '') COLLATE NOCASE, local_path);
+CREATE INDEX catalog_duration_order_idx ON tracks(COALESCE(duration_seconds, 0), local_path);
+CREATE INDEX catalog_title_desc_idx ON tracks(title COLLATE NOCASE DESC, local_path);
+CREATE INDEX catalog_artist_desc_idx ON tracks(COALESCE(artist, '') COLLATE NOCASE DESC, local_path);
+CREATE INDEX catalog_album_desc_idx ON tracks(COALESCE(album, '') COLLATE NOCASE DESC, local_path);
+CREATE INDEX catalog_duration_desc_idx ON tracks(COALESCE(duration_seconds, 0) DESC, local_path);
+)sql";
+
+// Names of the browser's indexes and of those earlier builds made, the
+// ones the open makes and drops.
+constexpr const char* kTrackIndexes =
+    "SELECT name FROM sqlite_master WHERE type = 'index' AND (name LIKE 'catalog!_%' ESCAPE '!' "
+    "OR name LIKE 'tracks!_%' ESCAPE '!' OR name LIKE 'source!_tracks!_%' ESCAPE '!') ORDER BY name";
+
+const std::vector<std::string> kCurrentTrackIndexes = {
+    "catalog_album_idx",        "catalog_album_sort_idx",    "catalog_artist_idx",
+    "catalog_artist_sort_idx",  "catalog_duration_sort_idx", "catalog_folder_idx",
+    "catalog_folder_key_idx",   "catalog_genre_idx",         "catalog_source_backslash_idx",
+    "catalog_source_track_idx", "catalog_title_sort_idx"};
+
 // A current file taken back to an older version: without what later steps
 // add, and with two tracks whose modification
 // times the step to 7 clears.
@@ -66,8 +90,13 @@ void make_file_at_version(const std::filesystem::path& path, int version) {
           "ALTER TABLE playlists DROP COLUMN description;"
           "PRAGMA user_version = " +
               std::to_string(version));
-  // Files before 7 never had the folder index.
-  if (version < 7) exec_ok(db, "DROP INDEX tracks_folder_path_idx");
+  // The indexes earlier builds made, each as the builds of that version
+  // had it; the open drops them all.
+  exec_ok(db, version < 5 ? "CREATE INDEX tracks_title_idx ON tracks(title)"
+                          : "CREATE INDEX tracks_title_idx ON tracks(title COLLATE NOCASE, local_path)");
+  exec_ok(db, "CREATE INDEX source_tracks_source_idx ON source_tracks(source_id)");
+  if (version >= 7) exec_ok(db, "CREATE INDEX tracks_folder_path_idx ON tracks(folder_path, local_path)");
+  if (version >= 9) exec_ok(db, kEarlierCatalogIndexes);
   // Nor did files before 10 keep the group figures.
   if (version < 10) {
     for (const std::string& trigger : rows_of(db, "SELECT name FROM sqlite_master WHERE type = 'trigger'")) {
@@ -142,19 +171,16 @@ TEST(LibraryDatabase, NewFileGetsTheWholeSchemaAndConnectionSettings) {
                                       "summary_albums", "summary_artists", "summary_genres", "summary_library",
                                       "summary_sources", "track_issues", "tracks"}));
   EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
-            (std::vector<std::string>{"catalog_album_desc_idx",       "catalog_album_idx",
-                                      "catalog_album_order_idx",      "catalog_artist_desc_idx",
-                                      "catalog_artist_idx",           "catalog_artist_order_idx",
-                                      "catalog_duration_desc_idx",    "catalog_duration_order_idx",
-                                      "catalog_folder_key_idx",       "catalog_genre_idx",
-                                      "catalog_source_backslash_idx", "catalog_source_track_idx",
-                                      "catalog_title_desc_idx",       "favorites_order_idx",
-                                      "playlist_tracks_order_idx",    "recent_tracks_order_idx",
-                                      "source_tracks_source_idx",     "summary_albums_order_idx",
-                                      "summary_artists_order_idx",    "summary_genres_order_idx",
-                                      "tracks_folder_path_idx",       "tracks_title_idx"}));
-  EXPECT_EQ(rows_of(db, "SELECT name, coll FROM pragma_index_xinfo('tracks_title_idx') WHERE key"),
-            (std::vector<std::string>{"title|NOCASE", "local_path|BINARY"}));
+            (std::vector<std::string>{
+                "catalog_album_idx", "catalog_album_sort_idx", "catalog_artist_idx", "catalog_artist_sort_idx",
+                "catalog_duration_sort_idx", "catalog_folder_idx", "catalog_folder_key_idx", "catalog_genre_idx",
+                "catalog_source_backslash_idx", "catalog_source_track_idx", "catalog_title_sort_idx",
+                "favorites_order_idx", "playlist_tracks_order_idx", "recent_tracks_order_idx",
+                "summary_albums_order_idx", "summary_artists_order_idx", "summary_genres_order_idx"}));
+  // A sort index holds its key alone and serves both directions; the path,
+  // the last tie-break, is not repeated in it.
+  EXPECT_EQ(rows_of(db, "SELECT name, coll, desc FROM pragma_index_xinfo('catalog_title_sort_idx') WHERE key"),
+            std::vector<std::string>{"title|NOCASE|0"});
   EXPECT_EQ(columns(db, "recent_tracks"), (std::vector<std::string>{"track_id", "played_order", "played_at"}));
   EXPECT_EQ(columns(db, "playlists"), (std::vector<std::string>{"id", "name", "description"}));
   EXPECT_EQ(columns(db, "tracks"),
@@ -204,7 +230,7 @@ TEST(LibraryDatabase, OlderVersionsClimbTheLadder) {
     EXPECT_EQ(
         rows_of(db, "SELECT id, modified_seconds FROM tracks ORDER BY id"),
         c.times_cleared ? (std::vector<std::string>{"1|∅", "2|∅"}) : (std::vector<std::string>{"1|111", "2|222"}));
-    EXPECT_EQ(int_of(db, "SELECT count(*) FROM sqlite_master WHERE name='tracks_folder_path_idx'"), 1);
+    EXPECT_EQ(rows_of(db, kTrackIndexes), kCurrentTrackIndexes);
     EXPECT_EQ(rows_of(db, "SELECT name, description FROM playlists"), std::vector<std::string>{"Mix|"});
     EXPECT_EQ(rows_of(db, "SELECT track_id, played_order, played_at FROM recent_tracks"),
               std::vector<std::string>{"2|1|∅"});
@@ -286,6 +312,39 @@ TEST(LibraryDatabase, BrowserIndexesComeWithTheOpenOfACurrentFile) {
   EXPECT_EQ(rows_of(conn.db, kCatalogIndexes), made);
   EXPECT_EQ(int_of(conn.db, "PRAGMA user_version"), kCurrentVersion);
   EXPECT_EQ(rows_of(conn.db, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+// A current file from a build that kept the path in every sort index, one
+// per direction, loses those indexes at the next open, with no version
+// step and no row lost; the pages they took are free for the library to
+// grow into.
+TEST(LibraryDatabase, IndexesOfEarlierBuildsAreDroppedAtOpen) {
+  { connect_ok(); }
+  {
+    auto db = raw_db(library_file());
+    exec_ok(db, kEarlierCatalogIndexes);
+    exec_ok(db,
+            "CREATE INDEX tracks_title_idx ON tracks(title COLLATE NOCASE, local_path);"
+            "CREATE INDEX tracks_folder_path_idx ON tracks(folder_path, local_path);"
+            "CREATE INDEX source_tracks_source_idx ON source_tracks(source_id);"
+            "INSERT INTO sources (id, kind, locator, display_name) VALUES (1, 'local-folder', '/m', 'm');"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+            "INSERT INTO tracks (id, local_path, folder_path, title, artist) "
+            "SELECT i, '/m/a long folder name/' || i || '.mp3', '/m/a long folder name', 'T' || i, 'A' FROM n;"
+            "INSERT INTO source_tracks (source_id, track_id, locator) SELECT 1, id, local_path FROM tracks;");
+  }
+  std::vector<std::string> tracks_before;
+  {
+    auto db = raw_db(library_file());
+    tracks_before = rows_of(db, "SELECT * FROM tracks ORDER BY id");
+  }
+  auto conn = connect_ok();
+  auto& db = conn.db;
+  EXPECT_EQ(rows_of(db, kTrackIndexes), kCurrentTrackIndexes);
+  EXPECT_EQ(int_of(db, "PRAGMA user_version"), kCurrentVersion);
+  EXPECT_EQ(rows_of(db, "SELECT * FROM tracks ORDER BY id"), tracks_before);
+  EXPECT_GT(int_of(db, "PRAGMA freelist_count"), 0);
+  EXPECT_EQ(rows_of(db, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
 TEST(LibraryDatabase, NewerVersionIsKeptButMissingPiecesAreAdded) {
