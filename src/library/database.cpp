@@ -246,6 +246,103 @@ std::string summary_script() {
   return sql + "PRAGMA user_version = 10;";
 }
 
+// The folder groups of the song list (a track's folder, or its own path
+// when it has none) with their song count, seconds and the label of their
+// header, kept by triggers of plain SQL like the group figures above. A
+// header is labelled after the folder's first track (smallest id): the
+// local-folder source holding it deepest names it, so the name of that
+// source and the track's path in it are kept with the folder (NULL when no
+// local-folder source holds the track). Labels follow the first track, its
+// links and its sources through triggers of their own. Removing a folder's
+// first track finds the next one through the folder key's index, made here
+// because the triggers rely on it.
+constexpr std::string_view kFolderSummaryTables = R"sql(
+DROP TRIGGER IF EXISTS summary_folder_track_added;
+DROP TRIGGER IF EXISTS summary_folder_track_removed;
+DROP TRIGGER IF EXISTS summary_folder_track_changed;
+DROP TRIGGER IF EXISTS summary_folder_added;
+DROP TRIGGER IF EXISTS summary_folder_first_changed;
+DROP TRIGGER IF EXISTS summary_folder_link_added;
+DROP TRIGGER IF EXISTS summary_folder_link_removed;
+DROP TRIGGER IF EXISTS summary_folder_link_changed;
+DROP TRIGGER IF EXISTS summary_folder_source_changed;
+DROP TRIGGER IF EXISTS summary_folder_source_removed;
+DROP TABLE IF EXISTS summary_folders;
+CREATE INDEX IF NOT EXISTS summary_folder_tracks_idx ON tracks(COALESCE(folder_path, local_path));
+CREATE TABLE summary_folders (
+  folder TEXT NOT NULL PRIMARY KEY,
+  songs INTEGER NOT NULL,
+  seconds INTEGER NOT NULL,
+  first_id INTEGER,
+  label_name TEXT,
+  label_locator TEXT) WITHOUT ROWID;
+CREATE INDEX summary_folders_order_idx ON summary_folders(folder COLLATE NOCASE);
+CREATE INDEX summary_folders_first_idx ON summary_folders(first_id);
+)sql";
+
+// Reads a folder's label source again for the folders `{row}` selects.
+constexpr std::string_view kFolderRelabel = R"sql(
+  UPDATE summary_folders SET (label_name, label_locator) = (
+    SELECT s.display_name, st.locator FROM source_tracks st JOIN sources s ON s.id = st.source_id
+    WHERE st.track_id = summary_folders.first_id AND s.kind = 'local-folder'
+    ORDER BY length(s.locator) DESC LIMIT 1)
+  WHERE {row};
+)sql";
+
+// A track (`{row}`: new or old) entering or leaving its folder's figures.
+constexpr std::string_view kFolderAddTrack = R"sql(
+  INSERT INTO summary_folders (folder, songs, seconds, first_id)
+    VALUES (COALESCE({row}.folder_path, {row}.local_path), 1, COALESCE({row}.duration_seconds, 0), {row}.id)
+    ON CONFLICT (folder) DO UPDATE SET songs = songs + 1, seconds = seconds + excluded.seconds,
+      first_id = min(first_id, excluded.first_id);
+)sql";
+constexpr std::string_view kFolderRemoveTrack = R"sql(
+  DELETE FROM summary_folders WHERE folder = COALESCE({row}.folder_path, {row}.local_path) AND songs <= 1;
+  UPDATE summary_folders SET songs = songs - 1, seconds = seconds - COALESCE({row}.duration_seconds, 0),
+      first_id = CASE WHEN first_id = {row}.id
+                      THEN (SELECT MIN(id) FROM tracks WHERE COALESCE(folder_path, local_path) = summary_folders.folder)
+                      ELSE first_id END
+    WHERE folder = COALESCE({row}.folder_path, {row}.local_path);
+)sql";
+
+std::string folder_summary_script() {
+  std::string sql(kFolderSummaryTables);
+  // A new folder row reads its label: the rows filled from the tracks too.
+  sql += summary_trigger("CREATE TRIGGER summary_folder_added AFTER INSERT ON summary_folders",
+                         {{kFolderRelabel, "folder = new.folder"}});
+  sql +=
+      "INSERT INTO summary_folders (folder, songs, seconds, first_id)\n"
+      "  SELECT COALESCE(folder_path, local_path), COUNT(*), COALESCE(SUM(duration_seconds), 0), MIN(id)\n"
+      "  FROM tracks GROUP BY 1;\n";
+  sql +=
+      summary_trigger("CREATE TRIGGER summary_folder_track_added AFTER INSERT ON tracks", {{kFolderAddTrack, "new"}});
+  sql += summary_trigger("CREATE TRIGGER summary_folder_track_removed AFTER DELETE ON tracks",
+                         {{kFolderRemoveTrack, "old"}});
+  sql += summary_trigger(
+      "CREATE TRIGGER summary_folder_track_changed AFTER UPDATE OF local_path, folder_path, duration_seconds ON "
+      "tracks\n"
+      "WHEN old.local_path IS NOT new.local_path OR old.folder_path IS NOT new.folder_path\n"
+      "  OR old.duration_seconds IS NOT new.duration_seconds",
+      {{kFolderRemoveTrack, "old"}, {kFolderAddTrack, "new"}});
+  sql += summary_trigger(
+      "CREATE TRIGGER summary_folder_first_changed AFTER UPDATE OF first_id ON summary_folders\n"
+      "WHEN old.first_id IS NOT new.first_id",
+      {{kFolderRelabel, "folder = new.folder"}});
+  sql += summary_trigger("CREATE TRIGGER summary_folder_link_added AFTER INSERT ON source_tracks",
+                         {{kFolderRelabel, "first_id = new.track_id"}});
+  sql += summary_trigger("CREATE TRIGGER summary_folder_link_removed AFTER DELETE ON source_tracks",
+                         {{kFolderRelabel, "first_id = old.track_id"}});
+  sql += summary_trigger("CREATE TRIGGER summary_folder_link_changed AFTER UPDATE ON source_tracks",
+                         {{kFolderRelabel, "first_id IN (old.track_id, new.track_id)"}});
+  sql += summary_trigger(
+      "CREATE TRIGGER summary_folder_source_changed AFTER UPDATE OF kind, locator, display_name ON sources",
+      {{kFolderRelabel, "first_id IN (SELECT track_id FROM source_tracks WHERE source_id = new.id)"}});
+  sql +=
+      summary_trigger("CREATE TRIGGER summary_folder_source_removed AFTER DELETE ON sources",
+                      {{kFolderRelabel, "first_id IN (SELECT track_id FROM source_tracks WHERE source_id = old.id)"}});
+  return sql + "PRAGMA user_version = 11;";
+}
+
 // The indexes the library browser walks: one per sort key of the song lists,
 // the group keys of albums, artists, genres and folders, the folder of a
 // track, the way from a track to its sources, and the rare source paths
@@ -421,6 +518,9 @@ Status migrate_in_transaction(Database& db, const Layout& layout) {
   }
   if (v < 10) {
     if (Status s = db.exec(summary_script()); !s) return s;
+  }
+  if (v < 11) {
+    if (Status s = db.exec(folder_summary_script()); !s) return s;
   }
   // An index already there is left alone, and a retired one is dropped only
   // when present: no write lock for an open that changes nothing. The

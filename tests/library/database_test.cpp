@@ -20,7 +20,7 @@ using test::raw_db;
 using test::rows_of;
 
 // The version every open brings a file up to.
-constexpr int kCurrentVersion = 10;
+constexpr int kCurrentVersion = 11;
 
 std::filesystem::path library_file() { return dirs().work / "library.sqlite3"; }
 
@@ -107,6 +107,15 @@ void make_file_at_version(const std::filesystem::path& path, int version) {
       exec_ok(db, "DROP TABLE " + table);
     }
   }
+  // Nor did files before 11 keep the folder figures.
+  if (version == 10) {
+    for (const std::string& trigger : rows_of(
+             db,
+             "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'summary!_folder!_%' ESCAPE '!'")) {
+      exec_ok(db, "DROP TRIGGER " + trigger);
+    }
+    exec_ok(db, "DROP TABLE summary_folders; DROP INDEX summary_folder_tracks_idx;");
+  }
 }
 
 // The group figures as they are kept, and as the rows give them. A cover
@@ -168,15 +177,17 @@ TEST(LibraryDatabase, NewFileGetsTheWholeSchemaAndConnectionSettings) {
   EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"),
             (std::vector<std::string>{"excluded_tracks", "favorites", "playlist_artwork", "playlist_tracks",
                                       "playlists", "queue", "recent_tracks", "source_tracks", "sources",
-                                      "summary_albums", "summary_artists", "summary_genres", "summary_library",
-                                      "summary_sources", "track_issues", "tracks"}));
+                                      "summary_albums", "summary_artists", "summary_folders", "summary_genres",
+                                      "summary_library", "summary_sources", "track_issues", "tracks"}));
   EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
             (std::vector<std::string>{
-                "catalog_album_idx", "catalog_album_sort_idx", "catalog_artist_idx", "catalog_artist_sort_idx",
-                "catalog_duration_sort_idx", "catalog_folder_idx", "catalog_folder_key_idx", "catalog_genre_idx",
-                "catalog_source_backslash_idx", "catalog_source_track_idx", "catalog_title_sort_idx",
-                "favorites_order_idx", "playlist_tracks_order_idx", "recent_tracks_order_idx",
-                "summary_albums_order_idx", "summary_artists_order_idx", "summary_genres_order_idx"}));
+                "catalog_album_idx",         "catalog_album_sort_idx",    "catalog_artist_idx",
+                "catalog_artist_sort_idx",   "catalog_duration_sort_idx", "catalog_folder_idx",
+                "catalog_folder_key_idx",    "catalog_genre_idx",         "catalog_source_backslash_idx",
+                "catalog_source_track_idx",  "catalog_title_sort_idx",    "favorites_order_idx",
+                "playlist_tracks_order_idx", "recent_tracks_order_idx",   "summary_albums_order_idx",
+                "summary_artists_order_idx", "summary_folder_tracks_idx", "summary_folders_first_idx",
+                "summary_folders_order_idx", "summary_genres_order_idx"}));
   // A sort index holds its key alone and serves both directions; the path,
   // the last tie-break, is not repeated in it.
   EXPECT_EQ(rows_of(db, "SELECT name, coll, desc FROM pragma_index_xinfo('catalog_title_sort_idx') WHERE key"),
@@ -297,6 +308,43 @@ TEST(LibraryDatabase, GroupFiguresAreMadeFromTheRowsOfAnOlderFile) {
 // A file of the current version written by a build that did not make the
 // browser's indexes gets them on open, without a version step (older
 // readers of version 9 simply ignore them).
+// A version-10 library keeps every row on its way up and gains the folder
+// figures its rows give: songs, seconds and first song per folder, and the
+// music folder (the innermost one) and path that label the folder's header.
+TEST(LibraryDatabase, FolderFiguresAreMadeFromTheRowsOfAVersion10File) {
+  make_file_at_version(library_file(), 10);
+  {
+    auto db = raw_db(library_file());
+    exec_ok(db,
+            "INSERT INTO sources (id, kind, locator, display_name) VALUES (1, 'local-folder', '/m', 'M'),"
+            " (2, 'local-folder', '/m/in', 'In'), (3, 'local-file', '/x/c.mp3', 'c');"
+            "UPDATE tracks SET folder_path = '/m', duration_seconds = 30 WHERE id IN (1, 2);"
+            "INSERT INTO tracks (id, local_path, folder_path, title, duration_seconds) VALUES"
+            " (3, '/x/c.mp3', NULL, 'C', 7), (4, '/m/in/d.mp3', '/m/in', 'D', NULL),"
+            " (5, '/m/in/e.mp3', '/m/in', 'E', 12), (6, '/m/IN/f.mp3', '/m/IN', 'F', 1);"
+            "INSERT INTO source_tracks (source_id, track_id, locator) VALUES (1, 1, 'a.mp3'), (1, 2, 'b.mp3'),"
+            " (3, 3, ''), (1, 4, 'in/d.mp3'), (2, 4, 'd.mp3'), (1, 5, 'in/e.mp3'), (2, 5, 'e.mp3'),"
+            " (1, 6, 'IN/f.mp3');");
+  }
+  const std::string every_row =
+      "SELECT 'track', id, local_path, folder_path, duration_seconds FROM tracks UNION ALL\n"
+      "SELECT 'link', source_id, track_id, locator, NULL FROM source_tracks ORDER BY 1, 2, 3";
+  std::vector<std::string> before;
+  {
+    auto db = raw_db(library_file());
+    before = rows_of(db, every_row);
+  }
+  auto conn = connect_ok();
+  auto& db = conn.db;
+  EXPECT_EQ(int_of(db, "PRAGMA user_version"), kCurrentVersion);
+  EXPECT_EQ(rows_of(db, every_row), before);
+  EXPECT_EQ(rows_of(db,
+                    "SELECT folder, songs, seconds, first_id, label_name, label_locator FROM summary_folders\n"
+                    "ORDER BY folder COLLATE NOCASE, folder"),
+            (std::vector<std::string>{"/m|2|60|1|M|a.mp3", "/m/IN|1|1|6|M|IN/f.mp3", "/m/in|2|12|4|In|d.mp3",
+                                      "/x/c.mp3|1|7|3|∅|∅"}));
+}
+
 TEST(LibraryDatabase, BrowserIndexesComeWithTheOpenOfACurrentFile) {
   const char* kCatalogIndexes =
       "SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'catalog!_%' ESCAPE '!'";

@@ -50,10 +50,42 @@ std::string folder_name(const std::string& key) {
   return name;
 }
 
+// Every folder of the grouped list, in its order, with the figures and the
+// header labels the library keeps up to date: a short read of one index
+// instead of grouping every track after each change. Fails when the file
+// holds no such figures.
+Result<std::vector<FolderStats>> kept_folder_stats(Database& db) {
+  auto stmt = db.prepare(
+      "SELECT folder, first_id, songs, seconds, label_name, label_locator FROM summary_folders\n"
+      "ORDER BY folder COLLATE NOCASE, folder COLLATE BINARY");
+  if (!stmt) return stmt.status();
+  std::vector<FolderStats> folders;
+  for (;;) {
+    auto more = stmt->step();
+    if (!more) return more.status();
+    if (!*more) break;
+    FolderStats f{stmt->column_text(0), stmt->column_int(1), stmt->column_int(2), stmt->column_int(3), 0, {}};
+    f.matches = f.count;
+    const auto name = stmt->column_optional_text(4);
+    const auto locator = stmt->column_optional_text(5);
+    f.label = name && locator ? folder_tree::label_of_link(*name, *locator) : folder_name(f.folder);
+    folders.push_back(std::move(f));
+  }
+  return folders;
+}
+
 // The folders of the grouped list with their figures for one search, read
 // once per library state and search.
 Result<const std::vector<FolderStats>*> folder_stats(Database& db, CatalogMemo& memo, const std::string& search) {
   if (auto it = memo.folders.find(search); it != memo.folders.end()) return &it->second;
+  // Each search typed keeps one list of every folder: keep only a few.
+  const auto keep = [&](std::vector<FolderStats> folders) {
+    if (memo.folders.size() >= 4) memo.folders.clear();
+    return &memo.folders.emplace(search, std::move(folders)).first->second;
+  };
+  if (search.empty()) {
+    if (auto kept = kept_folder_stats(db)) return keep(std::move(*kept));
+  }
   auto stmt =
       db.prepare(std::string("SELECT folder, MIN(id), COUNT(*), COALESCE(SUM(duration_seconds), 0), SUM(matches)\n"
                              "FROM (\n"
@@ -74,11 +106,9 @@ Result<const std::vector<FolderStats>*> folder_stats(Database& db, CatalogMemo& 
     if (!more) return more.status();
     if (!*more) break;
     folders.push_back(
-        {stmt->column_text(0), stmt->column_int(1), stmt->column_int(2), stmt->column_int(3), stmt->column_int(4)});
+        {stmt->column_text(0), stmt->column_int(1), stmt->column_int(2), stmt->column_int(3), stmt->column_int(4), {}});
   }
-  // Each search typed keeps one list of every folder: keep only a few.
-  if (memo.folders.size() >= 4) memo.folders.clear();
-  return &memo.folders.emplace(search, std::move(folders)).first->second;
+  return keep(std::move(folders));
 }
 
 // Refills the folder headers when the library or the search changed since
@@ -93,6 +123,11 @@ Status refresh_group_cache(Database& db, const std::string& search, CatalogMemo&
   groups.reserve((*folders)->size());
   std::int64_t end = 0;
   for (const FolderStats& f : **folders) {
+    end += f.matches;
+    if (f.label) {
+      groups.push_back({f.folder, *f.label, f.count, f.seconds, end});
+      continue;
+    }
     auto known = memo.folder_labels.find(f.folder);
     if (known == memo.folder_labels.end()) {
       const std::string name = folder_name(f.folder);
@@ -100,7 +135,6 @@ Status refresh_group_cache(Database& db, const std::string& search, CatalogMemo&
                                              : Result<std::string>(label_stmt.status());
       known = memo.folder_labels.emplace(f.folder, label ? std::move(*label) : name).first;
     }
-    end += f.matches;
     groups.push_back({f.folder, known->second, f.count, f.seconds, end});
   }
   cache.groups = std::move(groups);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +22,8 @@ struct FolderStats {
   std::int64_t count = 0;
   std::int64_t seconds = 0;
   std::int64_t matches = 0;
+  // The header's label when it came with the figures.
+  std::optional<std::string> label;
 };
 
 // Answers that only change when the library does. The worker reads the

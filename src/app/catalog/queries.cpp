@@ -922,8 +922,10 @@ Result<std::string> folder_label(library::Statement& stmt, std::int64_t track_id
   auto row = stmt.step();
   if (!row) return row.status();
   if (!*row) return std::string(fallback);
-  std::string name = stmt.column_text(0);
-  std::string locator = stmt.column_text(1);
+  return label_of_link(stmt.column_text(0), stmt.column_text(1));
+}
+
+std::string label_of_link(const std::string& name, std::string locator) {
   for (char& c : locator) {
     if (c == '\\') c = '/';
   }

@@ -153,5 +153,8 @@ Result<std::string> folder_label(Database& db, std::int64_t track_id, std::strin
 // The same with its statement prepared once for many labels.
 Result<library::Statement> prepare_folder_label(Database& db);
 Result<std::string> folder_label(library::Statement& stmt, std::int64_t track_id, std::string_view fallback);
+// The label of a header whose first track the music folder `name` holds
+// at `locator` (its path in that folder).
+std::string label_of_link(const std::string& name, std::string locator);
 
 }  // namespace melvo::folder_tree
