@@ -225,6 +225,30 @@ TEST_F(NoticeWindowTest, HidesAfterTheSavedDuration) {
   EXPECT_GE(clock.elapsed(), 900);
 }
 
+// The notice the program makes on the first notice: before it nothing
+// exists and hiding does nothing; the first notice makes the card, fills
+// and shows it, and its buttons are wired.
+TEST_F(MainWindowFixture, ADeferredNoticeIsMadeByTheFirstNoticeWithItsButtonsWired) {
+  auto notice = app::NoticeWindow::deferred();
+  const settings::Preferences prefs = settings::default_preferences();
+  app::wire_notice_window(*notice, *main, [] { return wiring::NoticeKind::now_playing; });
+  record({"play_pause_plain"});
+  notice->hide();
+  EXPECT_EQ(notice->window(), nullptr);
+  EXPECT_FALSE(notice->shown());
+
+  main->set(mw::now_playing_title, QStringLiteral("Canción"));
+  notice->show_notice(*main, prefs, wiring::NoticeKind::now_playing);
+  QQuickWindow* window = notice->window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(notice->shown());
+  EXPECT_EQ(root_value(window, "track_title").toString(), QStringLiteral("Canción"));
+  ASSERT_TRUE(QMetaObject::invokeMethod(window, "play_pause_clicked"));
+  EXPECT_EQ(raised, std::vector<std::string>{"play_pause_plain()"});
+  ASSERT_TRUE(QMetaObject::invokeMethod(window, "close_clicked"));
+  EXPECT_FALSE(notice->shown());
+}
+
 TEST_F(NoticeWindowTest, ButtonsReachThePlayerExceptOnTheTestNotice) {
   wiring::NoticeKind kind = wiring::NoticeKind::now_playing;
   app::wire_notice_window(*notice, *main, [&kind] { return kind; });

@@ -72,11 +72,7 @@ std::unique_ptr<CompactWindow> CompactWindow::deferred() {
   return compact;
 }
 
-Result<std::unique_ptr<CompactWindow>> CompactWindow::create() {
-  auto compact = deferred();
-  if (!compact->make()) return Status::failure(compact->failure());
-  return compact;
-}
+Result<std::unique_ptr<CompactWindow>> CompactWindow::create() { return made_now(deferred()); }
 
 bool CompactWindow::shown() const { return floating::window_visible(window()); }
 

@@ -34,11 +34,7 @@ Result<WindowInstance> FocusWindow::make_instance() {
 
 std::unique_ptr<FocusWindow> FocusWindow::deferred() { return std::unique_ptr<FocusWindow>(new FocusWindow()); }
 
-Result<std::unique_ptr<FocusWindow>> FocusWindow::create() {
-  auto focus = deferred();
-  if (!focus->make()) return Status::failure(focus->failure());
-  return focus;
-}
+Result<std::unique_ptr<FocusWindow>> FocusWindow::create() { return made_now(deferred()); }
 
 bool FocusWindow::shown() const { return window() != nullptr && window()->isVisible(); }
 

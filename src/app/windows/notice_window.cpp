@@ -51,7 +51,7 @@ QString heading(const MainWindow& main, wiring::NoticeKind kind) {
 
 }  // namespace
 
-NoticeWindow::NoticeWindow(WindowInstance instance) : OwnEngineWindow(std::move(instance)) {
+NoticeWindow::NoticeWindow() : OwnEngineWindow(&make_instance, "playback notice window") {
   countdown_.setInterval(kTickMs);
   QObject::connect(&countdown_, &QTimer::timeout, [this] { tick(); });
   clock_.start();
@@ -59,7 +59,7 @@ NoticeWindow::NoticeWindow(WindowInstance instance) : OwnEngineWindow(std::move(
 
 NoticeWindow::~NoticeWindow() { countdown_.stop(); }
 
-Result<std::unique_ptr<NoticeWindow>> NoticeWindow::create() {
+Result<WindowInstance> NoticeWindow::make_instance() {
   std::optional<Result<WindowInstance>> made;
   floating::create_notice_window(
       [&made]() -> QObject* {
@@ -73,8 +73,12 @@ Result<std::unique_ptr<NoticeWindow>> NoticeWindow::create() {
   // placed before it is first shown.
   if (!on_layer_surface(instance.window.get())) instance.window->create();
   floating::reset_event_hook(instance.window.get());
-  return std::unique_ptr<NoticeWindow>(new NoticeWindow(std::move(instance)));
+  return instance;
 }
+
+std::unique_ptr<NoticeWindow> NoticeWindow::deferred() { return std::unique_ptr<NoticeWindow>(new NoticeWindow()); }
+
+Result<std::unique_ptr<NoticeWindow>> NoticeWindow::create() { return made_now(deferred()); }
 
 bool NoticeWindow::shown() const { return floating::window_visible(window()); }
 
@@ -101,8 +105,8 @@ void NoticeWindow::fill(const MainWindow& main, const settings::Preferences& pre
 }
 
 void NoticeWindow::show_notice(const MainWindow& main, const settings::Preferences& prefs, wiring::NoticeKind kind) {
+  if (!make()) return;
   QQuickWindow* w = window();
-  if (w == nullptr) return;
   fill(main, prefs, kind);
   corner_ = prefs.notify_position;
   duration_ms_ = static_cast<int>(prefs.notify_duration) * 1000;
@@ -145,21 +149,25 @@ void NoticeWindow::tick() {
 }
 
 void wire_notice_window(NoticeWindow& notice, MainWindow& main, std::function<wiring::NoticeKind()> last_kind) {
-  QQuickWindow* window = notice.window();
-  if (window == nullptr || main.window() == nullptr) return;
-  // The test notice's buttons only keep it up.
-  const auto not_test = [last_kind = std::move(last_kind)] { return last_kind() != wiring::NoticeKind::test; };
-  forward_to_main(window, "previous_clicked", main, mw::start_stored_track, not_test);
-  forward_to_main(window, "play_pause_clicked", main, mw::play_pause_plain, not_test);
-  forward_to_main(window, "next_clicked", main, mw::play_random, not_test);
+  if (main.window() == nullptr) return;
   const QPointer<QQuickWindow> main_alive(main.window());
+  MainWindow* main_ptr = &main;
   NoticeWindow* notice_ptr = &notice;
-  connect_listed_signal(window, "controls_used", 0,
-                        [notice_ptr](const QVariantList&) { notice_ptr->restart_countdown(); });
-  connect_listed_signal(window, "close_clicked", 0, [notice_ptr](const QVariantList&) { notice_ptr->hide(); });
-  connect_listed_signal(window, "close_requested", 0, [notice_ptr](const QVariantList&) { notice_ptr->hide(); });
-  connect_listed_signal(window, "card_double_clicked", 0, [main_alive](const QVariantList&) {
-    if (main_alive) present_window(main_alive.data());
+  // The card's buttons, once it is made.
+  notice.when_made([main_ptr, main_alive, notice_ptr, last_kind = std::move(last_kind)](QQuickWindow& made) {
+    QQuickWindow* window = &made;
+    // The test notice's buttons only keep it up.
+    const auto not_test = [last_kind] { return last_kind() != wiring::NoticeKind::test; };
+    forward_to_main(window, "previous_clicked", *main_ptr, mw::start_stored_track, not_test);
+    forward_to_main(window, "play_pause_clicked", *main_ptr, mw::play_pause_plain, not_test);
+    forward_to_main(window, "next_clicked", *main_ptr, mw::play_random, not_test);
+    connect_listed_signal(window, "controls_used", 0,
+                          [notice_ptr](const QVariantList&) { notice_ptr->restart_countdown(); });
+    connect_listed_signal(window, "close_clicked", 0, [notice_ptr](const QVariantList&) { notice_ptr->hide(); });
+    connect_listed_signal(window, "close_requested", 0, [notice_ptr](const QVariantList&) { notice_ptr->hide(); });
+    connect_listed_signal(window, "card_double_clicked", 0, [main_alive](const QVariantList&) {
+      if (main_alive) present_window(main_alive.data());
+    });
   });
 }
 

@@ -28,7 +28,10 @@ class MainWindow;
 // it. UI thread only.
 class NoticeWindow : public OwnEngineWindow {
  public:
+  // Made now.
   static Result<std::unique_ptr<NoticeWindow>> create();
+  // Made when the first notice comes.
+  static std::unique_ptr<NoticeWindow> deferred();
   ~NoticeWindow();
 
   bool shown() const;
@@ -46,7 +49,8 @@ class NoticeWindow : public OwnEngineWindow {
   void restart_countdown();
 
  private:
-  explicit NoticeWindow(WindowInstance instance);
+  NoticeWindow();
+  static Result<WindowInstance> make_instance();
   void place();
   void tick();
 

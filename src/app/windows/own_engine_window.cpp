@@ -14,8 +14,6 @@ inline constexpr Property<bool, Access::write> classic_look{"classic_look"};
 
 }  // namespace
 
-OwnEngineWindow::OwnEngineWindow(WindowInstance instance) : instance_(std::move(instance)) {}
-
 OwnEngineWindow::OwnEngineWindow(std::function<Result<WindowInstance>()> maker, std::string what)
     : maker_(std::move(maker)), what_(std::move(what)) {}
 

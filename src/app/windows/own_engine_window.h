@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +20,9 @@ class MainWindow;
 // of its own: what the compact player, the focus-mode window and the
 // playback notice share. UI thread only.
 //
-// An engine with its window holds several MiB, so a window that most runs
-// never show can be deferred: it is made the first time it is shown, and
-// until then window() and engine() are null and writes to it go nowhere.
+// An engine with its window holds a few MiB, so a window can be deferred:
+// it is made the first time it is shown (tens of milliseconds), and until
+// then window() and engine() are null and writes to it go nowhere.
 class OwnEngineWindow {
  public:
   OwnEngineWindow(const OwnEngineWindow&) = delete;
@@ -36,6 +37,8 @@ class OwnEngineWindow {
   // Runs `hook` on the window once it is made: at once when it exists,
   // else right after it is made, in the order the hooks were given.
   void when_made(std::function<void(QQuickWindow&)> hook);
+  // Why the window could not be made; empty while nothing failed.
+  const std::string& failure() const { return failure_; }
 
   // Scales the window's content as the interface size of the preferences
   // (a deferred window takes it when it is made).
@@ -45,14 +48,10 @@ class OwnEngineWindow {
   void copy_look(const MainWindow& main);
 
  protected:
-  explicit OwnEngineWindow(WindowInstance instance);
   // A deferred window: `maker` makes it on first use; `what` names it when
   // that fails.
   OwnEngineWindow(std::function<Result<WindowInstance>()> maker, std::string what);
   ~OwnEngineWindow();
-
-  // Why the window could not be made; empty while nothing failed.
-  const std::string& failure() const { return failure_; }
 
   // A listed member of the window's root; a broken link is reported.
   bool write(PropertyName property, const QVariant& value);
@@ -66,6 +65,13 @@ class OwnEngineWindow {
   std::optional<int> interface_size_;
   std::vector<std::function<void(QQuickWindow&)>> made_hooks_;
 };
+
+// A deferred window made at once, or why it could not be.
+template <typename Window>
+Result<std::unique_ptr<Window>> made_now(std::unique_ptr<Window> window) {
+  if (!window->make()) return Status::failure(window->failure());
+  return window;
+}
 
 // Raises the main window's `callback` whenever the window's listed
 // `signal` fires, while the main window lives and `allowed` (when set)

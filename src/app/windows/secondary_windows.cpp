@@ -9,6 +9,7 @@
 #include "app/windows/compact_window.h"
 #include "app/windows/focus_window.h"
 #include "app/windows/notice_window.h"
+#include "platform/linux/floating/connection.h"
 #include "platform/linux/floating/windows.h"
 
 namespace melvo::app {
@@ -42,12 +43,13 @@ void create_secondary_windows(ShellContext& ctx) {
                  !QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
     floating::reset_event_hook(&window);
   });
-  // The notice is made now: whether it got a layer surface decides, when
-  // the handlers are registered, between it and the desktop's notices.
-  if (auto notice = NoticeWindow::create()) {
+  // The notice too, unless it floats on a layer surface: whether it got
+  // one decides, when the handlers are registered, between it and the
+  // desktop's notices, so there it is made now.
+  if (floating::platform() == nullptr) {
+    windows->notice = NoticeWindow::deferred();
+  } else if (auto notice = NoticeWindow::create()) {
     windows->notice = std::move(notice.value());
-  } else {
-    qWarning("playback notice window: %s", notice.message().c_str());
   }
 
   ctx.secondary_windows = std::move(windows);

@@ -17,8 +17,8 @@ class FocusWindow;
 class NoticeWindow;
 
 // The windows besides the main window. Each has its own engine, is made
-// once (the notice at start-up, the others when first shown) and lives
-// until shutdown; closing one only hides it.
+// once, when it is first shown (the notice at start-up where it floats on a
+// layer surface), and lives until shutdown; closing one only hides it.
 // They hold no player state of their own: the application copies the main
 // window's state into them and routes their controls to the main window's
 // callbacks. UI thread only.
@@ -32,7 +32,8 @@ struct SecondaryWindows {
   std::unique_ptr<CompactWindow> compact;
 
   // The focus-mode window, made on its first show, and the playback
-  // notice, null when it could not be made.
+  // notice, made on the first notice; null when it floats and could not be
+  // made.
   std::unique_ptr<FocusWindow> focus;
   std::unique_ptr<NoticeWindow> notice;
 
@@ -45,10 +46,10 @@ struct SecondaryWindows {
   void close_compact();
 };
 
-// Makes the notice (hidden) and readies the compact player and the
-// focus-mode window, right after the main window and its language. A window
-// that cannot be made is left out, the failure is logged, and the program
-// runs without it.
+// Readies the secondary windows, right after the main window and its
+// language; only a notice that floats on a layer surface is made (hidden)
+// now. A window that cannot be made is left out, the failure is logged, and
+// the program runs without it.
 void create_secondary_windows(ShellContext& ctx);
 
 // Connects the secondary windows' controls to the main window's callbacks,
