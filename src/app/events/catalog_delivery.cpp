@@ -23,6 +23,9 @@ void install_catalog_delivery(Pumps& p) {
     auto view = weak.lock();
     if (!view || pumps->window() != window) return;
     view->hand_over_page();
+    // The worker freed the page it built and, after a search, the figures
+    // it no longer keeps (about 10 MiB at 100,000 tracks).
+    release_freed_memory_soon();
   });
   // The worker's own wake-up hook (set up with the view) posts the same
   // hand-over to the event loop; a page that was finished before then

@@ -1,8 +1,4 @@
-#include <malloc.h>
-
 #include <algorithm>
-
-#include <QTimer>
 
 #include "app/catalog/view.h"
 #include "app/event_log.h"
@@ -14,29 +10,12 @@
 // The indexer's finished passes: refresh what the library browser shows
 // and tell the user how the pass went.
 namespace melvo::events {
-namespace {
-
-// A pass frees what its reader threads and its larger page cache held, but
-// the allocator keeps freed memory inside each thread's arena (about 10 MiB
-// after 20,000 new files). A moment after the pass, once the browser has
-// refreshed, it goes back to the system.
-constexpr int kReleaseDelayMs = 2000;
-
-void release_freed_memory_soon() {
-  static bool pending = false;
-  if (pending) return;
-  pending = true;
-  QTimer::singleShot(kReleaseDelayMs, [] {
-    pending = false;
-    (void)malloc_trim(0);
-  });
-}
-
-}  // namespace
 
 void run_indexer_events(Pumps& p) {
   if (!p.indexer_events) return;
   while (auto event = p.indexer_events->try_recv()) {
+    // A pass frees what its reader threads and its larger page cache held
+    // (about 10 MiB after 20,000 new files).
     release_freed_memory_soon();
     app::MainWindow* w = p.window();
     if (w == nullptr) continue;

@@ -1,8 +1,13 @@
 #include "app/events/pump.h"
 
+#include <malloc.h>
+
 #include <filesystem>
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QQmlProperty>
+#include <QTimer>
 
 #include "app/events/pump_state.h"
 #include "app/events/shortcut_events.h"
@@ -52,6 +57,20 @@ void Pumps::tick() {
 }
 
 void show_notice(app::MainWindow& w, std::string_view spanish) { w.show_notice(locale::tr_q(spanish)); }
+
+void release_freed_memory_soon() {
+  constexpr int kReleaseDelayMs = 2000;
+  static QPointer<QTimer> timer;
+  if (!timer) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return;
+    timer = new QTimer(app);
+    timer->setSingleShot(true);
+    timer->setInterval(kReleaseDelayMs);
+    QObject::connect(timer, &QTimer::timeout, [] { (void)malloc_trim(0); });
+  }
+  timer->start();
+}
 
 bool same_path(const std::optional<std::string>& a, const std::optional<std::string>& b) {
   if (!a || !b) return !a && !b;

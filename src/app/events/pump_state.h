@@ -126,6 +126,12 @@ std::string read_text(const app::MainWindow& w, app::Property<QString, A> proper
 // Translates a Spanish text and shows it in the window's notice line.
 void show_notice(app::MainWindow& w, std::string_view spanish);
 
+// Gives the memory that worker threads freed back to the system a moment
+// after the last call: the allocator otherwise keeps it in each thread's
+// arena for good. A burst of calls (pages while scrolling) ends in one
+// release once it is over.
+void release_freed_memory_soon();
+
 // Two paths are equal when their components are; two absent paths too.
 bool same_path(const std::optional<std::string>& a, const std::optional<std::string>& b);
 
