@@ -32,8 +32,8 @@ namespace {
 
 using library::Database;
 
-// Every table in its current shape, with the indexes of its constraints and
-// of the side lists; the browser's indexes on tracks come after the ladder.
+// Every table in its current shape. Indexes here are the older ones; the
+// ladder step to 5 brings the title index to its two-column form.
 constexpr std::string_view kCreationScript = R"sql(
 CREATE TABLE IF NOT EXISTS sources (
   id INTEGER PRIMARY KEY,
@@ -90,11 +90,14 @@ CREATE TABLE IF NOT EXISTS excluded_tracks (
 CREATE TABLE IF NOT EXISTS track_issues (
   local_path TEXT PRIMARY KEY NOT NULL,
   reason TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS tracks_title_idx ON tracks(title);
 CREATE INDEX IF NOT EXISTS recent_tracks_order_idx ON recent_tracks(played_order DESC);
 CREATE INDEX IF NOT EXISTS favorites_order_idx ON favorites(added_order DESC);
 )sql";
 
 constexpr std::string_view kToVersion5 =
+    "DROP INDEX IF EXISTS tracks_title_idx;"
+    "CREATE INDEX tracks_title_idx ON tracks(title COLLATE NOCASE, local_path);"
     "CREATE INDEX IF NOT EXISTS playlist_tracks_order_idx ON playlist_tracks(playlist_id, position);"
     "PRAGMA user_version = 5;";
 constexpr std::string_view kToVersion6 = "PRAGMA user_version = 6;";
@@ -343,27 +346,30 @@ std::string folder_summary_script() {
   return sql + "PRAGMA user_version = 11;";
 }
 
-// The indexes the library browser walks: one per sort key of the song lists,
-// the group keys of albums, artists, genres and folders, the folder of a
-// track, the way from a track to its sources, and the rare source paths
-// holding a backslash (the folder listing reads the others as a range).
-// Older readers of the same schema version simply ignore them, so they
-// come with every open and leave user_version alone.
+// The indexes the library browser walks: one per sort order of the song
+// lists (each ending in local_path, the last tie-break, so a page is read
+// straight off the index), the group keys of albums, artists, genres and
+// folders, the folder of a track, the way from a track to its sources, and
+// the rare source paths holding a backslash (the folder listing reads the
+// others as a range). Older readers of the same schema version simply
+// ignore them, so they come with every open and leave user_version alone.
 //
-// A sort key's index serves both directions (read backwards for the
-// descending order) and holds the key alone: the last tie-break, local_path,
-// is sorted among the few rows of equal key as the page is read. Carrying
-// the path in every sort index, and one index per direction, made the
-// indexes take over two thirds of a library file.
+// The sort indexes take over half of a library file, yet each pays: read
+// backwards, an index on a key gives the key descending but the path
+// descending too, and a key alone leaves SQLite to sort every row a page
+// deep in the list skips; both made such a page over ten times slower.
 struct CatalogIndex {
   std::string_view name;
   std::string_view definition;
 };
 constexpr CatalogIndex kCatalogIndexes[] = {
-    {"catalog_title_sort_idx", "tracks(title COLLATE NOCASE)"},
-    {"catalog_artist_sort_idx", "tracks(COALESCE(artist, '') COLLATE NOCASE)"},
-    {"catalog_album_sort_idx", "tracks(COALESCE(album, '') COLLATE NOCASE)"},
-    {"catalog_duration_sort_idx", "tracks(COALESCE(duration_seconds, 0))"},
+    {"catalog_artist_order_idx", "tracks(COALESCE(artist, '') COLLATE NOCASE, local_path)"},
+    {"catalog_album_order_idx", "tracks(COALESCE(album, '') COLLATE NOCASE, local_path)"},
+    {"catalog_duration_order_idx", "tracks(COALESCE(duration_seconds, 0), local_path)"},
+    {"catalog_title_desc_idx", "tracks(title COLLATE NOCASE DESC, local_path)"},
+    {"catalog_artist_desc_idx", "tracks(COALESCE(artist, '') COLLATE NOCASE DESC, local_path)"},
+    {"catalog_album_desc_idx", "tracks(COALESCE(album, '') COLLATE NOCASE DESC, local_path)"},
+    {"catalog_duration_desc_idx", "tracks(COALESCE(duration_seconds, 0) DESC, local_path)"},
     {"catalog_album_idx", "tracks(album, artist)"},
     {"catalog_artist_idx", "tracks(artist)"},
     {"catalog_genre_idx", "tracks(COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar'))"},
@@ -373,14 +379,15 @@ constexpr CatalogIndex kCatalogIndexes[] = {
     {"catalog_source_backslash_idx", "source_tracks(source_id) WHERE instr(locator, char(92)) > 0"},
 };
 
-// Indexes earlier builds made that nothing needs any more (the source
-// index repeats the first column of source_tracks' primary key): dropped at
-// open like the list above is made, so their pages become free space that
-// existing libraries fill again before the file grows.
+// Indexes earlier builds made that nothing needs any more: the folder index
+// also held the path (no query reads a folder's tracks in path order), the
+// source index repeats the first column of source_tracks' primary key, and
+// the key-only sort indexes were tried and given up. Dropped at open like
+// the list above is made, so their pages become free space that existing
+// libraries fill again before the file grows.
 constexpr std::string_view kRetiredIndexes[] = {
-    "tracks_title_idx",        "tracks_folder_path_idx",     "source_tracks_source_idx", "catalog_artist_order_idx",
-    "catalog_album_order_idx", "catalog_duration_order_idx", "catalog_title_desc_idx",   "catalog_artist_desc_idx",
-    "catalog_album_desc_idx",  "catalog_duration_desc_idx",
+    "tracks_folder_path_idx",  "source_tracks_source_idx", "catalog_title_sort_idx",
+    "catalog_artist_sort_idx", "catalog_album_sort_idx",   "catalog_duration_sort_idx",
 };
 
 bool contains(const std::vector<std::string>& names, std::string_view name) {

@@ -51,18 +51,6 @@ std::vector<std::string> columns(library::Database& db, const std::string& table
   return names ? *names : std::vector<std::string>{};
 }
 
-// The sort indexes of earlier builds: each key twice (one per direction),
-// each ending in the path.
-constexpr const char* kEarlierCatalogIndexes = R"sql(
-CREATE INDEX catalog_artist_order_idx ON tracks(COALESCE(artist, '') COLLATE NOCASE, local_path);
-CREATE INDEX catalog_album_order_idx ON tracks(COALESCE(album, '') COLLATE NOCASE, local_path);
-CREATE INDEX catalog_duration_order_idx ON tracks(COALESCE(duration_seconds, 0), local_path);
-CREATE INDEX catalog_title_desc_idx ON tracks(title COLLATE NOCASE DESC, local_path);
-CREATE INDEX catalog_artist_desc_idx ON tracks(COALESCE(artist, '') COLLATE NOCASE DESC, local_path);
-CREATE INDEX catalog_album_desc_idx ON tracks(COALESCE(album, '') COLLATE NOCASE DESC, local_path);
-CREATE INDEX catalog_duration_desc_idx ON tracks(COALESCE(duration_seconds, 0) DESC, local_path);
-)sql";
-
 // Names of the browser's indexes and of those earlier builds made, the
 // ones the open makes and drops.
 constexpr const char* kTrackIndexes =
@@ -70,10 +58,16 @@ constexpr const char* kTrackIndexes =
     "OR name LIKE 'tracks!_%' ESCAPE '!' OR name LIKE 'source!_tracks!_%' ESCAPE '!') ORDER BY name";
 
 const std::vector<std::string> kCurrentTrackIndexes = {
-    "catalog_album_idx",        "catalog_album_sort_idx",    "catalog_artist_idx",
-    "catalog_artist_sort_idx",  "catalog_duration_sort_idx", "catalog_folder_idx",
-    "catalog_folder_key_idx",   "catalog_genre_idx",         "catalog_source_backslash_idx",
-    "catalog_source_track_idx", "catalog_title_sort_idx"};
+    "catalog_album_desc_idx",   "catalog_album_idx",        "catalog_album_order_idx",   "catalog_artist_desc_idx",
+    "catalog_artist_idx",       "catalog_artist_order_idx", "catalog_duration_desc_idx", "catalog_duration_order_idx",
+    "catalog_folder_idx",       "catalog_folder_key_idx",   "catalog_genre_idx",         "catalog_source_backslash_idx",
+    "catalog_source_track_idx", "catalog_title_desc_idx",   "tracks_title_idx"};
+
+// The indexes of earlier builds that the open drops: the folder index that
+// also held the path, and the source index.
+constexpr const char* kRetiredIndexes =
+    "CREATE INDEX source_tracks_source_idx ON source_tracks(source_id);"
+    "CREATE INDEX tracks_folder_path_idx ON tracks(folder_path, local_path);";
 
 // A current file taken back to an older version: without what later steps
 // add, and with two tracks whose modification
@@ -91,12 +85,10 @@ void make_file_at_version(const std::filesystem::path& path, int version) {
           "PRAGMA user_version = " +
               std::to_string(version));
   // The indexes earlier builds made, each as the builds of that version
-  // had it; the open drops them all.
-  exec_ok(db, version < 5 ? "CREATE INDEX tracks_title_idx ON tracks(title)"
-                          : "CREATE INDEX tracks_title_idx ON tracks(title COLLATE NOCASE, local_path)");
+  // had it; the open drops the ones no longer used.
+  if (version < 5) exec_ok(db, "DROP INDEX tracks_title_idx; CREATE INDEX tracks_title_idx ON tracks(title)");
   exec_ok(db, "CREATE INDEX source_tracks_source_idx ON source_tracks(source_id)");
   if (version >= 7) exec_ok(db, "CREATE INDEX tracks_folder_path_idx ON tracks(folder_path, local_path)");
-  if (version >= 9) exec_ok(db, kEarlierCatalogIndexes);
   // Nor did files before 10 keep the group figures.
   if (version < 10) {
     for (const std::string& trigger : rows_of(db, "SELECT name FROM sqlite_master WHERE type = 'trigger'")) {
@@ -181,17 +173,16 @@ TEST(LibraryDatabase, NewFileGetsTheWholeSchemaAndConnectionSettings) {
                                       "summary_library", "summary_sources", "track_issues", "tracks"}));
   EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
             (std::vector<std::string>{
-                "catalog_album_idx",         "catalog_album_sort_idx",    "catalog_artist_idx",
-                "catalog_artist_sort_idx",   "catalog_duration_sort_idx", "catalog_folder_idx",
-                "catalog_folder_key_idx",    "catalog_genre_idx",         "catalog_source_backslash_idx",
-                "catalog_source_track_idx",  "catalog_title_sort_idx",    "favorites_order_idx",
-                "playlist_tracks_order_idx", "recent_tracks_order_idx",   "summary_albums_order_idx",
-                "summary_artists_order_idx", "summary_folder_tracks_idx", "summary_folders_first_idx",
-                "summary_folders_order_idx", "summary_genres_order_idx"}));
-  // A sort index holds its key alone and serves both directions; the path,
-  // the last tie-break, is not repeated in it.
-  EXPECT_EQ(rows_of(db, "SELECT name, coll, desc FROM pragma_index_xinfo('catalog_title_sort_idx') WHERE key"),
-            std::vector<std::string>{"title|NOCASE|0"});
+                "catalog_album_desc_idx",    "catalog_album_idx",          "catalog_album_order_idx",
+                "catalog_artist_desc_idx",   "catalog_artist_idx",         "catalog_artist_order_idx",
+                "catalog_duration_desc_idx", "catalog_duration_order_idx", "catalog_folder_idx",
+                "catalog_folder_key_idx",    "catalog_genre_idx",          "catalog_source_backslash_idx",
+                "catalog_source_track_idx",  "catalog_title_desc_idx",     "favorites_order_idx",
+                "playlist_tracks_order_idx", "recent_tracks_order_idx",    "summary_albums_order_idx",
+                "summary_artists_order_idx", "summary_folder_tracks_idx",  "summary_folders_first_idx",
+                "summary_folders_order_idx", "summary_genres_order_idx",   "tracks_title_idx"}));
+  EXPECT_EQ(rows_of(db, "SELECT name, coll FROM pragma_index_xinfo('tracks_title_idx') WHERE key"),
+            (std::vector<std::string>{"title|NOCASE", "local_path|BINARY"}));
   EXPECT_EQ(columns(db, "recent_tracks"), (std::vector<std::string>{"track_id", "played_order", "played_at"}));
   EXPECT_EQ(columns(db, "playlists"), (std::vector<std::string>{"id", "name", "description"}));
   EXPECT_EQ(columns(db, "tracks"),
@@ -362,19 +353,16 @@ TEST(LibraryDatabase, BrowserIndexesComeWithTheOpenOfACurrentFile) {
   EXPECT_EQ(rows_of(conn.db, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
-// A current file from a build that kept the path in every sort index, one
-// per direction, loses those indexes at the next open, with no version
-// step and no row lost; the pages they took are free for the library to
-// grow into.
+// A current file from a build that made the folder index with the path in
+// it and the source index loses both at the next open, with no version step
+// and no row lost; the pages they took are free for the library to grow
+// into.
 TEST(LibraryDatabase, IndexesOfEarlierBuildsAreDroppedAtOpen) {
   { connect_ok(); }
   {
     auto db = raw_db(library_file());
-    exec_ok(db, kEarlierCatalogIndexes);
+    exec_ok(db, kRetiredIndexes);
     exec_ok(db,
-            "CREATE INDEX tracks_title_idx ON tracks(title COLLATE NOCASE, local_path);"
-            "CREATE INDEX tracks_folder_path_idx ON tracks(folder_path, local_path);"
-            "CREATE INDEX source_tracks_source_idx ON source_tracks(source_id);"
             "INSERT INTO sources (id, kind, locator, display_name) VALUES (1, 'local-folder', '/m', 'm');"
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
             "INSERT INTO tracks (id, local_path, folder_path, title, artist) "
