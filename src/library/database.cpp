@@ -110,10 +110,11 @@ constexpr std::string_view kToVersion8 = "PRAGMA user_version = 8;";
 // step with every write by triggers of plain SQL (any connection, any
 // build that writes the file keeps them right, with no function of ours).
 // A summary row exists while its group holds a track. A cover is the
-// smallest path of its group; deleting that track leaves it NULL ("not
-// known") rather than searching the group again inside the delete, which
-// a removal of many tracks of one big group would pay once per track; the
-// browser looks the few unknown covers up when it shows them. Being
+// smallest path of its group. When that track leaves, the next one is the
+// first track of the group after it in path order: a short walk of the
+// path index (the group's tracks mostly lie side by side there), where
+// searching the whole group again would cost a removal of many tracks of
+// one big group once per track. Being
 // derived, they are made afresh from the rows (a file that already holds
 // some of them, say from a newer build, loses nothing).
 constexpr std::string_view kSummaryTables = R"sql(
@@ -186,25 +187,36 @@ constexpr std::string_view kSummaryAddTrack = R"sql(
            CASE WHEN NULLIF(trim({row}.album), '') IS NOT NULL THEN {row}.local_path END
     WHERE 1
     ON CONFLICT (genre) DO UPDATE SET songs = songs + 1, cover = min(cover, excluded.cover),
-      album_cover = CASE WHEN cover IS NULL THEN NULL
-                         WHEN album_cover IS NULL OR excluded.album_cover IS NULL
-                           THEN COALESCE(album_cover, excluded.album_cover)
-                         ELSE min(album_cover, excluded.album_cover) END;
+      album_cover = COALESCE(min(album_cover, excluded.album_cover), album_cover, excluded.album_cover);
 )sql";
 constexpr std::string_view kSummaryRemoveTrack = R"sql(
   UPDATE summary_library SET tracks = tracks - 1;
   DELETE FROM summary_albums
     WHERE album = {row}.album AND artist_known = ({row}.artist IS NOT NULL) AND artist = COALESCE({row}.artist, '')
       AND songs <= 1;
-  UPDATE summary_albums SET songs = songs - 1, cover = NULLIF(cover, {row}.local_path)
+  UPDATE summary_albums SET songs = songs - 1,
+      cover = CASE WHEN cover = {row}.local_path THEN (
+        SELECT t.local_path FROM tracks t
+        WHERE t.local_path > {row}.local_path AND +t.album = {row}.album AND +t.artist IS {row}.artist
+        ORDER BY t.local_path LIMIT 1) ELSE cover END
     WHERE album = {row}.album AND artist_known = ({row}.artist IS NOT NULL) AND artist = COALESCE({row}.artist, '');
   DELETE FROM summary_artists WHERE artist = {row}.artist AND songs <= 1;
-  UPDATE summary_artists SET songs = songs - 1, cover = NULLIF(cover, {row}.local_path)
+  UPDATE summary_artists SET songs = songs - 1,
+      cover = CASE WHEN cover = {row}.local_path THEN (
+        SELECT t.local_path FROM tracks t WHERE t.local_path > {row}.local_path AND +t.artist = {row}.artist
+        ORDER BY t.local_path LIMIT 1) ELSE cover END
     WHERE artist = {row}.artist;
   DELETE FROM summary_genres WHERE genre = COALESCE(NULLIF(trim({row}.genre), ''), 'Sin clasificar') AND songs <= 1;
   UPDATE summary_genres SET songs = songs - 1,
-      cover = CASE WHEN {row}.local_path IN (cover, album_cover) THEN NULL ELSE cover END,
-      album_cover = CASE WHEN {row}.local_path IN (cover, album_cover) THEN NULL ELSE album_cover END
+      cover = CASE WHEN cover = {row}.local_path THEN (
+        SELECT t.local_path FROM tracks t
+        WHERE t.local_path > {row}.local_path AND +COALESCE(NULLIF(trim(t.genre), ''), 'Sin clasificar') = summary_genres.genre
+        ORDER BY t.local_path LIMIT 1) ELSE cover END,
+      album_cover = CASE WHEN album_cover = {row}.local_path THEN (
+        SELECT t.local_path FROM tracks t
+        WHERE t.local_path > {row}.local_path AND +COALESCE(NULLIF(trim(t.genre), ''), 'Sin clasificar') = summary_genres.genre
+          AND NULLIF(trim(t.album), '') IS NOT NULL
+        ORDER BY t.local_path LIMIT 1) ELSE album_cover END
     WHERE genre = COALESCE(NULLIF(trim({row}.genre), ''), 'Sin clasificar');
 )sql";
 

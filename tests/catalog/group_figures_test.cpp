@@ -148,6 +148,11 @@ TEST(CatalogGroupFigures, SectionsAndCountsReadAsTheRowsGiveThemAfterEveryKindOf
     into.link(source, id, rel);
   };
   for (int i = 0; i < 500; ++i) add(f, i % 5 == 0 ? other : music, i % 5 == 0 ? "/other" : "/music");
+  // A genre none of whose songs has an album takes its cover from all of them.
+  for (int i = 0; i < 6; ++i) {
+    const std::string rel = "d" + std::to_string(i) + "/solo.mp3";
+    f.link(music, f.add_track({.path = "/music/" + rel, .title = "solo", .genre = "Solo"}), rel);
+  }
 
   // The worker reads on its own connection and keeps its memo between
   // the rounds; the writes come from the fixture's connection.

@@ -110,14 +110,13 @@ void make_file_at_version(const std::filesystem::path& path, int version) {
   }
 }
 
-// The group figures as they are kept, and as the rows give them. A cover
-// the figures lost to a delete reads as "?".
+// The group figures as they are kept, and as the rows give them.
 constexpr const char* kKeptFigures =
     "SELECT 'library', tracks, NULL, NULL FROM summary_library\n"
-    "UNION ALL SELECT 'album', album || '|' || artist_known || '|' || artist, songs, COALESCE(cover, '?')\n"
+    "UNION ALL SELECT 'album', album || '|' || artist_known || '|' || artist, songs, cover\n"
     "  FROM summary_albums\n"
-    "UNION ALL SELECT 'artist', artist, songs, COALESCE(cover, '?') FROM summary_artists\n"
-    "UNION ALL SELECT 'genre', genre, songs, COALESCE(album_cover, cover, '?') FROM summary_genres\n"
+    "UNION ALL SELECT 'artist', artist, songs, cover FROM summary_artists\n"
+    "UNION ALL SELECT 'genre', genre, songs, COALESCE(album_cover, cover) FROM summary_genres\n"
     "UNION ALL SELECT 'source', source_id, tracks, NULL FROM summary_sources\n"
     "ORDER BY 1, 2";
 constexpr const char* kCountedFigures =
@@ -281,19 +280,20 @@ TEST(LibraryDatabase, GroupFiguresAreMadeFromTheRowsOfAnOlderFile) {
   EXPECT_EQ(rows_of(db, "SELECT genre, songs FROM summary_genres ORDER BY 1"),
             (std::vector<std::string>{"Rock|3", "Sin clasificar|4"}));
 
-  // Later writes keep them: a retag, a move, deletes (one the cover of its
-  // group) and a source removed with its links.
+  // Later writes keep them: a retag, a move, deletes (of tracks that gave
+  // their groups the cover) and a source removed with its links.
   exec_ok(db,
           "UPDATE tracks SET genre = 'Jazz', album = 'Second', artist = 'Bo' WHERE id = 4;"
           "UPDATE tracks SET local_path = '/m/0.mp3' WHERE id = 7;"
           "DELETE FROM tracks WHERE id IN (2, 5);"
           "DELETE FROM sources WHERE id = 2;"
           "DELETE FROM tracks WHERE id = 3;");
-  EXPECT_EQ(
-      rows_of(db, kKeptFigures),
-      (std::vector<std::string>{"album|First|1|Ann|1|?", "album|Second|1|Bo|2|/m/a.mp3", "artist|Ann|1|?",
-                                "artist|Bo|2|/m/a.mp3", "artist|ann|1|/m/f.mp3", "genre|Jazz|1|/m/d.mp3",
-                                "genre|Rock|1|?", "genre|Sin clasificar|2|/m/a.mp3", "library|4|∅|∅", "source|1|4|∅"}));
+  EXPECT_EQ(rows_of(db, kKeptFigures), rows_of(db, kCountedFigures));
+  EXPECT_EQ(rows_of(db, kKeptFigures),
+            (std::vector<std::string>{"album|First|1|Ann|1|/m/0.mp3", "album|Second|1|Bo|2|/m/a.mp3",
+                                      "artist|Ann|1|/m/0.mp3", "artist|Bo|2|/m/a.mp3", "artist|ann|1|/m/f.mp3",
+                                      "genre|Jazz|1|/m/d.mp3", "genre|Rock|1|/m/0.mp3",
+                                      "genre|Sin clasificar|2|/m/a.mp3", "library|4|∅|∅", "source|1|4|∅"}));
 }
 
 // A file of the current version written by a build that did not make the

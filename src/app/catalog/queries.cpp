@@ -103,29 +103,19 @@ std::optional<CategoryClauses> category_clauses(std::string_view category) {
 
 // The group sections without a search, read from the figures the library
 // keeps for them (see the library schema): a page is a walk of a small
-// ordered table instead of grouping every track. A cover the figures do not
-// know (its track was deleted) is looked up in its group alone.
+// ordered table instead of grouping every track.
 const char* summary_page(std::string_view category) {
   if (category == kAlbums) {
-    return "SELECT s.album, CASE WHEN s.artist_known THEN s.artist END, s.songs,\n"
-           "       COALESCE(s.cover, (SELECT MIN(t.local_path) FROM tracks t WHERE t.album = s.album\n"
-           "                          AND t.artist IS (CASE WHEN s.artist_known THEN s.artist END)))\n"
-           "FROM summary_albums s\n"
-           "ORDER BY s.album COLLATE NOCASE, s.artist_known, s.artist COLLATE NOCASE, s.album, s.artist\n"
-           "LIMIT ?1 OFFSET ?2";
+    return "SELECT album, CASE WHEN artist_known THEN artist END, songs, cover FROM summary_albums\n"
+           "ORDER BY album COLLATE NOCASE, artist_known, artist COLLATE NOCASE, album, artist LIMIT ?1 OFFSET ?2";
   }
   if (category == kArtists) {
-    return "SELECT s.artist, NULL, s.songs,\n"
-           "       COALESCE(s.cover, (SELECT MIN(t.local_path) FROM tracks t WHERE t.artist = s.artist))\n"
-           "FROM summary_artists s ORDER BY s.artist COLLATE NOCASE, s.artist LIMIT ?1 OFFSET ?2";
+    return "SELECT artist, NULL, songs, cover FROM summary_artists\n"
+           "ORDER BY artist COLLATE NOCASE, artist LIMIT ?1 OFFSET ?2";
   }
   if (category == kGenres) {
-    return "SELECT s.genre, NULL, s.songs,\n"
-           "       COALESCE(s.album_cover, s.cover, (\n"
-           "         SELECT COALESCE(MIN(CASE WHEN NULLIF(trim(t.album), '') IS NOT NULL THEN t.local_path END),\n"
-           "                         MIN(t.local_path))\n"
-           "         FROM tracks t WHERE COALESCE(NULLIF(trim(t.genre), ''), 'Sin clasificar') = s.genre))\n"
-           "FROM summary_genres s ORDER BY s.genre COLLATE NOCASE, s.genre LIMIT ?1 OFFSET ?2";
+    return "SELECT genre, NULL, songs, COALESCE(album_cover, cover) FROM summary_genres\n"
+           "ORDER BY genre COLLATE NOCASE, genre LIMIT ?1 OFFSET ?2";
   }
   return nullptr;
 }
