@@ -72,6 +72,7 @@ struct MusicFolder {
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path.string() + suffix);
     auto conn = app::connect_library_db(path);
     if (!conn) std::abort();
+    if (!sources::keep_scan_scratch_in_memory(conn->db)) std::abort();
     if (!sources::add_folder_source(conn->db, music.string()).value()) std::abort();
     return std::move(*conn);
   }

@@ -109,6 +109,8 @@ class Indexer {
 void indexer_loop(CommandReceiver commands, EventSender events, std::filesystem::path library_path,
                   std::chrono::milliseconds watch_interval) {
   auto connection = app::connect_library_db(library_path);
+  // Without it scans only write more slowly.
+  if (connection) (void)keep_scan_scratch_in_memory(connection->db);
   Indexer indexer(events, connection ? &connection->db : nullptr);
   while (true) {
     // The deadline counts from the end of the last command or pass.

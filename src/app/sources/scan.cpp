@@ -457,6 +457,12 @@ bool can_open(const std::string& path) {
 
 }  // namespace
 
+Status keep_scan_scratch_in_memory(Database& db) {
+  // With auto-vacuum the temporary database shrinks again when the scan
+  // clears scan_seen, so its pages do not stay in memory between scans.
+  return db.exec("PRAGMA temp_store = MEMORY; PRAGMA temp.auto_vacuum = FULL;");
+}
+
 Result<std::optional<StoredTrack>> find_track_by_path(Database& db, const std::string& path) {
   auto stmt = db.prepare(kFindTrack);
   if (!stmt) return stmt.status();

@@ -33,6 +33,13 @@ struct ScanSettings {
   bool scan_subfolders = true;
 };
 
+// Readies the indexer's own connection, before it makes any temporary
+// table: statement journals and the scan's temporary table are kept in
+// memory. A track write fires the library's summary triggers, whose page
+// changes outgrow the in-memory statement journal and would otherwise be
+// written to a temporary file for every file indexed.
+Status keep_scan_scratch_in_memory(Database& db);
+
 // Walks a folder source (symbolic links are neither indexed nor followed),
 // writes new and changed files 64 per transaction, and counts vanished
 // files. A database failure is an error; file-system trouble only makes
