@@ -296,9 +296,6 @@ TEST(LibraryDatabase, GroupFiguresAreMadeFromTheRowsOfAnOlderFile) {
                                       "genre|Sin clasificar|2|/m/a.mp3", "library|4|∅|∅", "source|1|4|∅"}));
 }
 
-// A file of the current version written by a build that did not make the
-// browser's indexes gets them on open, without a version step (older
-// readers of version 9 simply ignore them).
 // A version-10 library keeps every row on its way up and gains the folder
 // figures its rows give: songs, seconds and first song per folder, and the
 // music folder (the innermost one) and path that label the folder's header.
@@ -336,6 +333,9 @@ TEST(LibraryDatabase, FolderFiguresAreMadeFromTheRowsOfAVersion10File) {
                                       "/x/c.mp3|1|7|3|∅|∅"}));
 }
 
+// A file of the current version written by a build that did not make the
+// browser's indexes gets them on open, without a version step (older
+// readers of the same version simply ignore them).
 TEST(LibraryDatabase, BrowserIndexesComeWithTheOpenOfACurrentFile) {
   const char* kCatalogIndexes =
       "SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'catalog!_%' ESCAPE '!'";
