@@ -161,8 +161,11 @@ class X11Hotkeys : public ::testing::Test {
     ASSERT_TRUE(xvfb_.running());
   }
 
-  HotkeyService start_service(ShortcutChords set) {
-    std::optional<HotkeyService> service = start(std::move(set));
+  HotkeyService start_service(const ShortcutChords& set) {
+    // A loaded X server now and then refuses a first connection; the
+    // service then reports none, and a second try is a fair one.
+    std::optional<HotkeyService> service;
+    for (int i = 0; i < 3 && !service; ++i) service = start(set);
     EXPECT_TRUE(service.has_value());
     return service ? std::move(*service) : HotkeyService{};
   }

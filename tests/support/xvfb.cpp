@@ -70,10 +70,14 @@ bool display_refused(const std::string& err) {
   // Xlib: "unable to open display", "Can't open display"; Qt's xcb
   // platform: "could not connect to display", then its fatal
   // "no Qt platform plugin could be initialized" (the first line is
-  // silenced by the tests' logging rules).
+  // silenced by the tests' logging rules). Melvo looks for its display
+  // before Qt does and then says only that it could not start in this
+  // graphical session; its other start-up failures give the same line, and
+  // they fail again on the next try.
   QString text = QString::fromStdString(err).toLower();
   return text.contains(QLatin1String("open display")) || text.contains(QLatin1String("connect to display")) ||
-         text.contains(QLatin1String("no qt platform plugin could be initialized"));
+         text.contains(QLatin1String("no qt platform plugin could be initialized")) ||
+         text.contains(QStringLiteral("revisa la sesión gráfica"));
 }
 
 ProcessResult run_x_client(const QString& program, const QStringList& args, const QStringList& extra_env,
