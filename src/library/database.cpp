@@ -360,8 +360,9 @@ std::string folder_summary_script() {
 
 // The indexes the library browser walks: one per sort order of the song
 // lists (each ending in local_path, the last tie-break, so a page is read
-// straight off the index), the group keys of albums, artists, genres and
-// folders, the folder of a track, the way from a track to its sources, and
+// straight off the index), the group keys of albums, artists and genres
+// (the folder key's index comes with the folder figures), the folder of a
+// track, the way from a track to its sources, and
 // the rare source paths holding a backslash (the folder listing reads the
 // others as a range). Older readers of the same schema version simply
 // ignore them, so they come with every open and leave user_version alone.
@@ -385,7 +386,6 @@ constexpr CatalogIndex kCatalogIndexes[] = {
     {"catalog_album_idx", "tracks(album, artist)"},
     {"catalog_artist_idx", "tracks(artist)"},
     {"catalog_genre_idx", "tracks(COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar'))"},
-    {"catalog_folder_key_idx", "tracks(COALESCE(folder_path, local_path), duration_seconds)"},
     {"catalog_folder_idx", "tracks(folder_path)"},
     {"catalog_source_track_idx", "source_tracks(track_id)"},
     {"catalog_source_backslash_idx", "source_tracks(source_id) WHERE instr(locator, char(92)) > 0"},
@@ -393,13 +393,15 @@ constexpr CatalogIndex kCatalogIndexes[] = {
 
 // Indexes earlier builds made that nothing needs any more: the folder index
 // also held the path (no query reads a folder's tracks in path order), the
-// source index repeats the first column of source_tracks' primary key, and
-// the key-only sort indexes were tried and given up. Dropped at open like
+// source index repeats the first column of source_tracks' primary key, the
+// folder key index with the length repeats the folder figures' index on the
+// key (and cost every track write a second index), and the key-only sort
+// indexes were tried and given up. Dropped at open like
 // the list above is made, so their pages become free space that existing
 // libraries fill again before the file grows.
 constexpr std::string_view kRetiredIndexes[] = {
-    "tracks_folder_path_idx",  "source_tracks_source_idx", "catalog_title_sort_idx",
-    "catalog_artist_sort_idx", "catalog_album_sort_idx",   "catalog_duration_sort_idx",
+    "tracks_folder_path_idx", "source_tracks_source_idx",  "catalog_title_sort_idx", "catalog_artist_sort_idx",
+    "catalog_album_sort_idx", "catalog_duration_sort_idx", "catalog_folder_key_idx",
 };
 
 bool contains(const std::vector<std::string>& names, std::string_view name) {

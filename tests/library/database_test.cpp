@@ -58,16 +58,18 @@ constexpr const char* kTrackIndexes =
     "OR name LIKE 'tracks!_%' ESCAPE '!' OR name LIKE 'source!_tracks!_%' ESCAPE '!') ORDER BY name";
 
 const std::vector<std::string> kCurrentTrackIndexes = {
-    "catalog_album_desc_idx",   "catalog_album_idx",        "catalog_album_order_idx",   "catalog_artist_desc_idx",
-    "catalog_artist_idx",       "catalog_artist_order_idx", "catalog_duration_desc_idx", "catalog_duration_order_idx",
-    "catalog_folder_idx",       "catalog_folder_key_idx",   "catalog_genre_idx",         "catalog_source_backslash_idx",
-    "catalog_source_track_idx", "catalog_title_desc_idx",   "tracks_title_idx"};
+    "catalog_album_desc_idx", "catalog_album_idx",        "catalog_album_order_idx",      "catalog_artist_desc_idx",
+    "catalog_artist_idx",     "catalog_artist_order_idx", "catalog_duration_desc_idx",    "catalog_duration_order_idx",
+    "catalog_folder_idx",     "catalog_genre_idx",        "catalog_source_backslash_idx", "catalog_source_track_idx",
+    "catalog_title_desc_idx", "tracks_title_idx"};
 
 // The indexes of earlier builds that the open drops: the folder index that
-// also held the path, and the source index.
+// also held the path, the source index, and the folder key index with the
+// length.
 constexpr const char* kRetiredIndexes =
     "CREATE INDEX source_tracks_source_idx ON source_tracks(source_id);"
-    "CREATE INDEX tracks_folder_path_idx ON tracks(folder_path, local_path);";
+    "CREATE INDEX tracks_folder_path_idx ON tracks(folder_path, local_path);"
+    "CREATE INDEX catalog_folder_key_idx ON tracks(COALESCE(folder_path, local_path), duration_seconds);";
 
 // A current file taken back to an older version: without what later steps
 // add, and with two tracks whose modification
@@ -171,15 +173,29 @@ TEST(LibraryDatabase, NewFileGetsTheWholeSchemaAndConnectionSettings) {
                                       "summary_albums", "summary_artists", "summary_folders", "summary_genres",
                                       "summary_library", "summary_sources", "track_issues", "tracks"}));
   EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
-            (std::vector<std::string>{
-                "catalog_album_desc_idx",    "catalog_album_idx",          "catalog_album_order_idx",
-                "catalog_artist_desc_idx",   "catalog_artist_idx",         "catalog_artist_order_idx",
-                "catalog_duration_desc_idx", "catalog_duration_order_idx", "catalog_folder_idx",
-                "catalog_folder_key_idx",    "catalog_genre_idx",          "catalog_source_backslash_idx",
-                "catalog_source_track_idx",  "catalog_title_desc_idx",     "favorites_order_idx",
-                "playlist_tracks_order_idx", "recent_tracks_order_idx",    "summary_albums_order_idx",
-                "summary_artists_order_idx", "summary_folder_tracks_idx",  "summary_folders_first_idx",
-                "summary_folders_order_idx", "summary_genres_order_idx",   "tracks_title_idx"}));
+            (std::vector<std::string>{"catalog_album_desc_idx",
+                                      "catalog_album_idx",
+                                      "catalog_album_order_idx",
+                                      "catalog_artist_desc_idx",
+                                      "catalog_artist_idx",
+                                      "catalog_artist_order_idx",
+                                      "catalog_duration_desc_idx",
+                                      "catalog_duration_order_idx",
+                                      "catalog_folder_idx",
+                                      "catalog_genre_idx",
+                                      "catalog_source_backslash_idx",
+                                      "catalog_source_track_idx",
+                                      "catalog_title_desc_idx",
+                                      "favorites_order_idx",
+                                      "playlist_tracks_order_idx",
+                                      "recent_tracks_order_idx",
+                                      "summary_albums_order_idx",
+                                      "summary_artists_order_idx",
+                                      "summary_folder_tracks_idx",
+                                      "summary_folders_first_idx",
+                                      "summary_folders_order_idx",
+                                      "summary_genres_order_idx",
+                                      "tracks_title_idx"}));
   EXPECT_EQ(rows_of(db, "SELECT name, coll FROM pragma_index_xinfo('tracks_title_idx') WHERE key"),
             (std::vector<std::string>{"title|NOCASE", "local_path|BINARY"}));
   EXPECT_EQ(columns(db, "recent_tracks"), (std::vector<std::string>{"track_id", "played_order", "played_at"}));
