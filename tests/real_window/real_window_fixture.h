@@ -157,6 +157,11 @@ class RealWindow : public ::testing::Test {
   // from `before`.
   bool drawn_differently(const QImage& before, const QRect& area, std::chrono::milliseconds timeout = 20s,
                          int least = 20) const {
+    // Nothing can differ from a picture that was never read.
+    if (before.isNull()) {
+      ADD_FAILURE() << "the screen could not be read before the change";
+      return false;
+    }
     return eventually(
         [&] {
           const QImage now = screen(area);

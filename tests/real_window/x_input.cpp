@@ -45,7 +45,7 @@ void keyboard_key(const QString& chord) { xdotool({"key", "--", chord}); }
 
 QImage screenshot() {
   // A screen is a few MiB: run_x_client's text output would copy it twice.
-  for (int tries = 0; tries < 3; ++tries) {
+  for (int tries = 0; tries < 5; ++tries) {
     QProcess xwd;
     xwd.start(QStringLiteral("xwd"), {"-root", "-silent"});
     if (!xwd.waitForStarted(10000)) return {};
@@ -57,7 +57,10 @@ QImage screenshot() {
       return {};
     }
     if (xwd.exitStatus() == QProcess::NormalExit && xwd.exitCode() == 0) return parse_xwd(xwd.readAllStandardOutput());
-    if (!display_refused(xwd.readAllStandardError().toStdString())) return {};
+    // Reading the root back fails with BadMatch while a window of another
+    // depth (a tooltip's) is being mapped or unmapped; the next read works.
+    const std::string err = xwd.readAllStandardError().toStdString();
+    if (!display_refused(err) && err.find("BadMatch") == std::string::npos) return {};
   }
   return {};
 }
