@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,22 +46,27 @@ std::vector<std::string> headers_from_rows(library::Database& db) {
   }
 }
 
-// The headers the grouped song list serves.
+// The headers the grouped song list serves, window after window from the
+// top: each page carries those of its own window.
 std::vector<std::string> served_headers(library::Database& db, FolderGroupCache& cache) {
   CatalogRequest r;
   r.section = kSongs;
   r.sort = "title-asc";
   r.virtual_scroll = true;
-  const CatalogPage page = execute_request(db, 1, r, cache);
-  EXPECT_TRUE(page.ok);
   std::vector<std::string> out;
-  for (const auto& row : page.rows) {
-    if (const auto* g = std::get_if<FolderGroupRow>(&row)) {
+  std::set<std::string> seen;
+  for (std::uint64_t offset = 0;; offset += kPageRows) {
+    r.offset = offset;
+    const CatalogPage page = execute_request(db, 1, r, cache);
+    EXPECT_TRUE(page.ok);
+    for (const auto& row : page.rows) {
+      const auto* g = std::get_if<FolderGroupRow>(&row);
+      if (g == nullptr || !seen.insert(g->folder).second) continue;
       out.push_back(g->folder + " · " + g->label + " · " + std::to_string(g->song_count) + " · " +
                     std::to_string(g->duration_seconds) + " · " + std::to_string(g->end_position));
     }
+    if (!page.ok || offset + kPageRows >= page.total) return out;
   }
-  return out;
 }
 
 struct Dice {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 
@@ -303,7 +304,9 @@ CatalogRequest virtual_songs(std::uint64_t offset, std::vector<std::string> coll
   return r;
 }
 
-TEST(FolderGroupedList, WindowCarriesSongsThenEveryHeader) {
+// A page carries the headers its window shows, and where every folder of
+// the list lies.
+TEST(FolderGroupedList, WindowCarriesItsSongsThenItsHeaders) {
   auto f = three_folders();
   struct Case {
     std::uint64_t offset;
@@ -312,13 +315,19 @@ TEST(FolderGroupedList, WindowCarriesSongsThenEveryHeader) {
     std::string first_title;
     std::uint64_t first_position;
     std::size_t songs;
+    std::vector<std::string> headers;
   };
   const std::vector<Case> cases = {
-      {40, {}, 40, "b10", 40, 60},
-      {40, {"/m/a"}, 40, "b40", 70, 30},
-      {200, {}, 80, "c00", 80, 20},
+      {0, {}, 0, "a00", 0, 100, {"/m/a", "/m/b", "/m/c"}},
+      {40, {}, 40, "b10", 40, 60, {"/m/b", "/m/c"}},
+      // /b's songs start at visible 0: its header stays above the window.
+      {40, {"/m/a"}, 40, "b40", 70, 30, {"/m/b", "/m/c"}},
+      {200, {}, 80, "c00", 80, 20, {"/m/c"}},
+      // Folded after the last song: its header ends the window.
+      {40, {"/m/c"}, 40, "b10", 40, 40, {"/m/b", "/m/c"}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
     const CatalogPage page = run_request(*f, virtual_songs(c.offset, c.collapsed));
     ASSERT_TRUE(page.ok);
     EXPECT_EQ(page.offset, c.placed);
@@ -327,13 +336,21 @@ TEST(FolderGroupedList, WindowCarriesSongsThenEveryHeader) {
     ASSERT_EQ(songs.size(), c.songs);
     EXPECT_EQ(songs.front(), c.first_title);
     EXPECT_EQ(page.row_positions.front(), c.first_position);
-    EXPECT_EQ(page.row_positions.back(), 99u);
-    ASSERT_EQ(page.rows.size(), c.songs + 3) << "the collapsed folder's header stays";
+    std::vector<std::string> headers;
+    for (std::size_t i = songs.size(); i < page.rows.size(); ++i) {
+      headers.push_back(std::get<FolderGroupRow>(page.rows[i]).folder);
+    }
+    EXPECT_EQ(headers, c.headers);
     const auto& last = std::get<FolderGroupRow>(page.rows.back());
-    EXPECT_EQ(last.folder, "/m/c");
     EXPECT_EQ(last.end_position, 100);
     EXPECT_EQ(last.song_count, 20);
     EXPECT_EQ(last.duration_seconds, 200);
+    ASSERT_TRUE(page.folder_groups);
+    EXPECT_EQ(page.folder_groups->ends, (std::vector<std::uint64_t>{30, 80, 100}));
+    const std::vector<bool> folded = {std::ranges::count(c.collapsed, "/m/a") > 0,
+                                      std::ranges::count(c.collapsed, "/m/b") > 0,
+                                      std::ranges::count(c.collapsed, "/m/c") > 0};
+    EXPECT_EQ(page.folder_groups->folded, folded);
   }
 }
 

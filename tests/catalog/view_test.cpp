@@ -184,14 +184,20 @@ TEST(CatalogView, DayBucketsShowOnTheFirstSongOfEachRun) {
   EXPECT_EQ(view.state().lists.page_section_labels, (std::vector<std::string>{"Hoy", "", "Ayer", ""}));
 }
 
-// A folder-grouped page: songs of the window, then every header.
+struct Folder {
+  std::string key;
+  std::int64_t end;
+  bool folded;
+};
+
+// A folder-grouped page: songs of the window, then the headers (here
+// every one), with where each folder lies.
 CatalogPage grouped_page(std::uint64_t offset, std::uint64_t first_position, int songs,
-                         const std::vector<std::pair<std::string, std::int64_t>>& folders,
-                         std::uint64_t slot_shift = 0) {
+                         const std::vector<Folder>& folders, std::uint64_t slot_shift = 0) {
   CatalogPage page;
   page.ok = true;
   page.offset = offset;
-  page.total = static_cast<std::uint64_t>(folders.back().second);
+  page.total = static_cast<std::uint64_t>(folders.back().end);
   for (int i = 0; i < songs; ++i) {
     const std::uint64_t p = first_position + static_cast<std::uint64_t>(i);
     SongRow s;
@@ -201,12 +207,17 @@ CatalogPage grouped_page(std::uint64_t offset, std::uint64_t first_position, int
     page.rows.emplace_back(std::move(s));
     page.row_positions.push_back(p);
   }
-  for (const auto& [folder, end] : folders) page.rows.emplace_back(FolderGroupRow{folder, folder, 1, 1, end});
+  page.folder_groups.emplace();
+  for (const auto& f : folders) {
+    page.rows.emplace_back(FolderGroupRow{f.key, f.key, 1, 1, f.end});
+    page.folder_groups->ends.push_back(static_cast<std::uint64_t>(f.end));
+    page.folder_groups->folded.push_back(f.folded);
+  }
   return page;
 }
 
 // The songs view over three folders, the first one folded.
-const std::vector<std::pair<std::string, std::int64_t>> kThreeFolders = {{"/a", 30}, {"/b", 80}, {"/c", 100}};
+const std::vector<Folder> kThreeFolders = {{"/a", 30, true}, {"/b", 80, false}, {"/c", 100, false}};
 
 void fold_first_of_three(BrowseState& s) {
   s.current_view = kSongs;
@@ -441,7 +452,6 @@ TEST(CatalogKeys, VirtualMovesSkipCollapsedFolders) {
   s.current_view = kSongs;
   s.list_viewport_height = 10 * 49;
   s.folded_groups = {"/a"};
-  const std::vector<std::pair<std::string, std::int64_t>> folders = {{"/a", 30}, {"/b", 80}, {"/c", 100}};
   view.apply_catalog_page(grouped_page(0, 30, 70, kThreeFolders));
   s.current_row = 30;
   view.move_current_row(-1);

@@ -145,7 +145,9 @@ Status refresh_group_cache(Database& db, const std::string& search, CatalogMemo&
 }
 
 // The virtual-scroll song list: the songs of a 120-row window of the
-// visible (not collapsed) songs, then every folder header of the list.
+// visible (not collapsed) songs, then the headers of the folders that
+// window shows, with where every folder of the list lies. Handing over
+// each header of a large library made every page cost in proportion to it.
 Status folder_grouped_page(Database& db, const CatalogRequest& request, std::optional<std::uint64_t> revealed,
                            CatalogMemo& memo, FolderGroupCache& cache, CatalogPage& page) {
   if (Status s = refresh_group_cache(db, request.search, memo, cache); !s) return s;
@@ -154,27 +156,32 @@ Status folder_grouped_page(Database& db, const CatalogRequest& request, std::opt
     const FolderGroupRow* group;
     std::uint64_t flat_start;
     std::uint64_t visible_start;
-    std::uint64_t count;
+    std::uint64_t count;  // visible songs: none while folded
   };
   std::vector<Segment> segments;
+  segments.reserve(cache.groups.size());
+  FolderGroupLayout layout;
+  layout.ends.reserve(cache.groups.size());
+  layout.folded.reserve(cache.groups.size());
   std::uint64_t flat = 0;
   std::uint64_t visible = 0;
   std::optional<std::uint64_t> revealed_visible;
   for (const auto& g : cache.groups) {
     const auto end = static_cast<std::uint64_t>(std::max<std::int64_t>(g.end_position, 0));
     const bool holds_reveal = revealed && *revealed >= flat && *revealed < end;
-    if (holds_reveal || !collapsed.contains(g.folder)) {
-      const std::uint64_t count = end > flat ? end - flat : 0;
-      segments.push_back({&g, flat, visible, count});
-      if (holds_reveal) revealed_visible = visible + (*revealed - flat);
-      visible += count;
-    }
+    const bool folded = !holds_reveal && collapsed.contains(g.folder);
+    const std::uint64_t count = folded || end <= flat ? 0 : end - flat;
+    segments.push_back({&g, flat, visible, count});
+    layout.ends.push_back(end);
+    layout.folded.push_back(folded);
+    if (holds_reveal) revealed_visible = visible + (*revealed - flat);
+    visible += count;
     flat = std::max(flat, end);
   }
   std::uint64_t offset = revealed_visible ? block_before(*revealed_visible) : request.offset;
   offset = clamp_to_last_block(offset, visible);
   const std::uint64_t window_end = offset + static_cast<std::uint64_t>(kPageRows);
-  page.rows.reserve(static_cast<std::size_t>(kPageRows) + cache.groups.size());
+  page.rows.reserve(static_cast<std::size_t>(kPageRows));
   for (const auto& seg : segments) {
     const std::uint64_t lo = std::max(offset, seg.visible_start);
     const std::uint64_t hi = std::min(seg.visible_start + seg.count, window_end);
@@ -187,7 +194,14 @@ Status folder_grouped_page(Database& db, const CatalogRequest& request, std::opt
     }
     append_songs(page, *songs);
   }
-  for (const auto& g : cache.groups) page.rows.emplace_back(g);
+  // The headers among the window's rows: the folder its first song is in,
+  // every folder starting inside it, and those right after its last song
+  // (where the list's folded folders also stand when its songs end there).
+  for (const auto& seg : segments) {
+    if (seg.visible_start > window_end) break;
+    if (seg.visible_start >= offset || seg.visible_start + seg.count > offset) page.rows.emplace_back(*seg.group);
+  }
+  page.folder_groups = std::move(layout);
   page.offset = offset;
   return Status::ok();
 }

@@ -114,9 +114,21 @@ struct HomeSummary {
   std::int64_t recent_count = 0;
 };
 
+// Where the groups of the folder-grouped song list lie, for the whole list:
+// what the list needs to lay out every header row, scroll and move across
+// groups, while the page itself carries only the headers its window shows.
+struct FolderGroupLayout {
+  // Every group's end position, in list order.
+  std::vector<std::uint64_t> ends;
+  // Per group: shown folded (collapsed, and not holding a revealed song).
+  std::vector<bool> folded;
+};
+
 struct CatalogPage {
   std::optional<std::uint64_t> reveal_row;
   std::vector<CatalogRow> rows;
+  // Present in the virtual-scroll folder-grouped song list only.
+  std::optional<FolderGroupLayout> folder_groups;
   std::vector<std::uint64_t> row_positions;
   std::vector<bool> in_playlist;
   std::optional<HomeSummary> home;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <unordered_map>
 
 #include <QMetaObject>
 
@@ -132,6 +133,7 @@ void CatalogView::apply_catalog_page(CatalogPage page) {
   }
   state_.picker_in_playlist = std::move(page.in_playlist);
   state_.lists = std::move(lists);
+  state_.folder_groups = page.folder_groups ? std::move(*page.folder_groups) : FolderGroupLayout{};
   state_.list_row_count = cap_int(page.total);
   const auto& view = state_.current_view;
   const bool counts_rows = view == kAlbums || view == kArtists || view == kGenres ||
@@ -228,16 +230,22 @@ void CatalogView::rebuild_rows(double previous_y) {
       next.slot_map[static_cast<std::uint64_t>(l.page_row_numbers[slot])] = static_cast<int>(slot);
     }
   }
-  const auto& folded = state_.folded_groups;
-  std::uint64_t prev_end = 0, rows = 0, visible = 0;
+  // The page's headers, by the end position that names their group.
+  std::unordered_map<std::uint64_t, int> header_slots;
   for (std::size_t slot = 0; slot < l.page_group_numbers.size(); ++slot) {
-    const int v = l.page_group_numbers[slot];
-    if (v < 0) continue;
-    const bool collapsed =
-        !folded.empty() && std::find(folded.begin(), folded.end(), l.page_group_keys[slot]) != folded.end();
-    const std::uint64_t end = static_cast<std::uint64_t>(v);
+    if (l.page_group_numbers[slot] >= 0)
+      header_slots[static_cast<std::uint64_t>(l.page_group_numbers[slot])] = cap_int(slot);
+  }
+  const auto& layout = state_.folder_groups;
+  std::uint64_t prev_end = 0, rows = 0, visible = 0;
+  next.groups.reserve(layout.ends.size());
+  for (std::size_t i = 0; i < layout.ends.size(); ++i) {
+    const std::uint64_t end = layout.ends[i];
+    const bool collapsed = i < layout.folded.size() && layout.folded[i];
+    const auto header = header_slots.find(end);
     const std::uint64_t count = end > prev_end ? end - prev_end : 0;
-    next.groups.push_back({prev_end, end, rows, visible, static_cast<int>(slot), collapsed});
+    next.groups.push_back(
+        {prev_end, end, rows, visible, header == header_slots.end() ? -1 : header->second, collapsed});
     rows += collapsed ? 1 : count + 1;
     visible += collapsed ? 0 : count;
     prev_end = std::max(prev_end, end);
@@ -306,7 +314,14 @@ void CatalogView::request_visible_rows() {
   const auto [first, end] = visible_row_range(s.row_count);
   if (first >= end) return;
   const std::uint64_t u = rows.visible_index_of_row(first);
-  if (u >= total) return;
+  if (u >= total) {
+    // Only folded folders after the last song are on screen: their headers
+    // come with a window that reaches that song.
+    if (total > 0 && (loaded == 0 || start + static_cast<std::uint64_t>(kPageRows) < total)) {
+      refresh_view((total - 1) / kBlock * kBlock);
+    }
+    return;
+  }
   const std::uint64_t last = std::min(rows.visible_index_of_row(end - 1), total - 1);
   const bool needed =
       loaded == 0 || (start > 0 && u < start + kMargin) || (start + loaded < total && last + kMargin >= start + loaded);
@@ -377,6 +392,7 @@ void CatalogView::toggle_folder_group(const std::string& folder, int row) {
     folded.erase(it);
   }
   if (state_.song_list_active) {
+    fold_in_layout(folder, collapsing);
     apply_group_visibility();
     rebuild_rows(noted);
     if (state_.current_row >= 0 && !row_for_position(static_cast<std::uint64_t>(state_.current_row))) {
@@ -416,6 +432,22 @@ void CatalogView::toggle_folder_group(const std::string& folder, int row) {
     }
   }
   host_.catalog_changed();
+}
+
+void CatalogView::fold_in_layout(const std::string& folder, bool folded) {
+  // A folder is toggled from its header, which is on screen and so among
+  // the page's; the next page brings the worker's own view of the folds.
+  const auto& l = state_.lists;
+  auto& layout = state_.folder_groups;
+  for (std::size_t slot = 0; slot < l.page_group_numbers.size() && slot < l.page_group_keys.size(); ++slot) {
+    if (l.page_group_numbers[slot] < 0 || l.page_group_keys[slot] != folder) continue;
+    const auto end = static_cast<std::uint64_t>(l.page_group_numbers[slot]);
+    const auto at = std::lower_bound(layout.ends.begin(), layout.ends.end(), end);
+    if (at == layout.ends.end() || *at != end) return;
+    const auto i = static_cast<std::size_t>(at - layout.ends.begin());
+    if (i < layout.folded.size()) layout.folded[i] = folded;
+    return;
+  }
 }
 
 std::pair<std::uint64_t, std::uint64_t> CatalogView::screen_rows(std::uint64_t rows) const {

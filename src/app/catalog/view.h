@@ -53,6 +53,9 @@ struct BrowseState {
   std::string expanded_group_key;
 
   PageLists lists;
+  // Where every folder group of the virtual song list lies (empty for any
+  // other list); the page's lists hold only the headers of its window.
+  FolderGroupLayout folder_groups;
   std::vector<bool> hidden_rows;
   std::vector<bool> collapsed_headers;
   std::vector<int> visible_slots;
@@ -118,6 +121,8 @@ class CatalogView : public QObject {
 
  private:
   std::vector<std::string> collapsed_folders_for_request() const;
+  // Folds or unfolds a group of the layout, found by a header of the page.
+  void fold_in_layout(const std::string& folder, bool folded);
   std::pair<std::uint64_t, std::uint64_t> screen_rows(std::uint64_t rows) const;
   void set_scroll(double y);
 
