@@ -33,7 +33,7 @@ namespace {
 using library::Database;
 
 // Every table in its current shape. Indexes here are the older ones; the
-// ladder step to 5 brings the title index to its two-column form.
+// title order's index comes with the catalog's (see kCatalogIndexes).
 constexpr std::string_view kCreationScript = R"sql(
 CREATE TABLE IF NOT EXISTS sources (
   id INTEGER PRIMARY KEY,
@@ -90,14 +90,12 @@ CREATE TABLE IF NOT EXISTS excluded_tracks (
 CREATE TABLE IF NOT EXISTS track_issues (
   local_path TEXT PRIMARY KEY NOT NULL,
   reason TEXT NOT NULL);
-CREATE INDEX IF NOT EXISTS tracks_title_idx ON tracks(title);
 CREATE INDEX IF NOT EXISTS recent_tracks_order_idx ON recent_tracks(played_order DESC);
 CREATE INDEX IF NOT EXISTS favorites_order_idx ON favorites(added_order DESC);
 )sql";
 
 constexpr std::string_view kToVersion5 =
     "DROP INDEX IF EXISTS tracks_title_idx;"
-    "CREATE INDEX tracks_title_idx ON tracks(title COLLATE NOCASE, local_path);"
     "CREATE INDEX IF NOT EXISTS playlist_tracks_order_idx ON playlist_tracks(playlist_id, position);"
     "PRAGMA user_version = 5;";
 constexpr std::string_view kToVersion6 = "PRAGMA user_version = 6;";
@@ -358,31 +356,25 @@ std::string folder_summary_script() {
   return sql + "PRAGMA user_version = 11;";
 }
 
-// The indexes the library browser walks: one per sort order of the song
-// lists (each ending in local_path, the last tie-break, so a page is read
-// straight off the index), the group keys of albums, artists and genres
-// (the folder key's index comes with the folder figures), the folder of a
-// track, the way from a track to its sources, and
-// the rare source paths holding a backslash (the folder listing reads the
-// others as a range). Older readers of the same schema version simply
-// ignore them, so they come with every open and leave user_version alone.
-//
-// The sort indexes take over half of a library file, yet each pays: read
-// backwards, an index on a key gives the key descending but the path
-// descending too, and a key alone leaves SQLite to sort every row a page
-// deep in the list skips; both made such a page over ten times slower.
+// The indexes the library browser walks: one per sort key of the song
+// lists, the key alone (read forwards or backwards for either direction;
+// the song lists place a page by key, see the catalog's queries, so no
+// index needs the path that breaks ties, which would double each), the
+// group keys of albums, artists and genres (the folder key's index comes
+// with the folder figures), the folder of a track, the way from a track
+// to its sources, and the rare source paths holding a backslash (the
+// folder listing reads the others as a range). Older readers of the same
+// schema version simply ignore them, so they come with every open and
+// leave user_version alone.
 struct CatalogIndex {
   std::string_view name;
   std::string_view definition;
 };
 constexpr CatalogIndex kCatalogIndexes[] = {
-    {"catalog_artist_order_idx", "tracks(COALESCE(artist, '') COLLATE NOCASE, local_path)"},
-    {"catalog_album_order_idx", "tracks(COALESCE(album, '') COLLATE NOCASE, local_path)"},
-    {"catalog_duration_order_idx", "tracks(COALESCE(duration_seconds, 0), local_path)"},
-    {"catalog_title_desc_idx", "tracks(title COLLATE NOCASE DESC, local_path)"},
-    {"catalog_artist_desc_idx", "tracks(COALESCE(artist, '') COLLATE NOCASE DESC, local_path)"},
-    {"catalog_album_desc_idx", "tracks(COALESCE(album, '') COLLATE NOCASE DESC, local_path)"},
-    {"catalog_duration_desc_idx", "tracks(COALESCE(duration_seconds, 0) DESC, local_path)"},
+    {"catalog_title_key_idx", "tracks(title COLLATE NOCASE)"},
+    {"catalog_artist_key_idx", "tracks(COALESCE(artist, '') COLLATE NOCASE)"},
+    {"catalog_album_key_idx", "tracks(COALESCE(album, '') COLLATE NOCASE)"},
+    {"catalog_duration_key_idx", "tracks(COALESCE(duration_seconds, 0))"},
     {"catalog_album_idx", "tracks(album, artist)"},
     {"catalog_artist_idx", "tracks(artist)"},
     {"catalog_genre_idx", "tracks(COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar'))"},
@@ -395,13 +387,18 @@ constexpr CatalogIndex kCatalogIndexes[] = {
 // also held the path (no query reads a folder's tracks in path order), the
 // source index repeats the first column of source_tracks' primary key, the
 // folder key index with the length repeats the folder figures' index on the
-// key (and cost every track write a second index), and the key-only sort
-// indexes were tried and given up. Dropped at open like
+// key (and cost every track write a second index), the key-only sort
+// indexes of an earlier try went under other names, and the sort indexes
+// holding the path, one per order and direction, were over half of the
+// file. Dropped at open like
 // the list above is made, so their pages become free space that existing
 // libraries fill again before the file grows.
 constexpr std::string_view kRetiredIndexes[] = {
-    "tracks_folder_path_idx", "source_tracks_source_idx",  "catalog_title_sort_idx", "catalog_artist_sort_idx",
-    "catalog_album_sort_idx", "catalog_duration_sort_idx", "catalog_folder_key_idx",
+    "tracks_folder_path_idx",    "source_tracks_source_idx",   "catalog_title_sort_idx",
+    "catalog_artist_sort_idx",   "catalog_album_sort_idx",     "catalog_duration_sort_idx",
+    "catalog_folder_key_idx",    "tracks_title_idx",           "catalog_title_desc_idx",
+    "catalog_artist_order_idx",  "catalog_artist_desc_idx",    "catalog_album_order_idx",
+    "catalog_album_desc_idx",    "catalog_duration_order_idx", "catalog_duration_desc_idx",
 };
 
 bool contains(const std::vector<std::string>& names, std::string_view name) {

@@ -58,18 +58,26 @@ constexpr const char* kTrackIndexes =
     "OR name LIKE 'tracks!_%' ESCAPE '!' OR name LIKE 'source!_tracks!_%' ESCAPE '!') ORDER BY name";
 
 const std::vector<std::string> kCurrentTrackIndexes = {
-    "catalog_album_desc_idx", "catalog_album_idx",        "catalog_album_order_idx",      "catalog_artist_desc_idx",
-    "catalog_artist_idx",     "catalog_artist_order_idx", "catalog_duration_desc_idx",    "catalog_duration_order_idx",
-    "catalog_folder_idx",     "catalog_genre_idx",        "catalog_source_backslash_idx", "catalog_source_track_idx",
-    "catalog_title_desc_idx", "tracks_title_idx"};
+    "catalog_album_idx",        "catalog_album_key_idx", "catalog_artist_idx", "catalog_artist_key_idx",
+    "catalog_duration_key_idx", "catalog_folder_idx",    "catalog_genre_idx",  "catalog_source_backslash_idx",
+    "catalog_source_track_idx", "catalog_title_key_idx"};
 
 // The indexes of earlier builds that the open drops: the folder index that
-// also held the path, the source index, and the folder key index with the
-// length.
+// also held the path, the source index, the folder key index with the
+// length, and the sort indexes holding the path, one per order and
+// direction.
 constexpr const char* kRetiredIndexes =
     "CREATE INDEX source_tracks_source_idx ON source_tracks(source_id);"
     "CREATE INDEX tracks_folder_path_idx ON tracks(folder_path, local_path);"
-    "CREATE INDEX catalog_folder_key_idx ON tracks(COALESCE(folder_path, local_path), duration_seconds);";
+    "CREATE INDEX catalog_folder_key_idx ON tracks(COALESCE(folder_path, local_path), duration_seconds);"
+    "CREATE INDEX tracks_title_idx ON tracks(title COLLATE NOCASE, local_path);"
+    "CREATE INDEX catalog_title_desc_idx ON tracks(title COLLATE NOCASE DESC, local_path);"
+    "CREATE INDEX catalog_artist_order_idx ON tracks(COALESCE(artist, '') COLLATE NOCASE, local_path);"
+    "CREATE INDEX catalog_artist_desc_idx ON tracks(COALESCE(artist, '') COLLATE NOCASE DESC, local_path);"
+    "CREATE INDEX catalog_album_order_idx ON tracks(COALESCE(album, '') COLLATE NOCASE, local_path);"
+    "CREATE INDEX catalog_album_desc_idx ON tracks(COALESCE(album, '') COLLATE NOCASE DESC, local_path);"
+    "CREATE INDEX catalog_duration_order_idx ON tracks(COALESCE(duration_seconds, 0), local_path);"
+    "CREATE INDEX catalog_duration_desc_idx ON tracks(COALESCE(duration_seconds, 0) DESC, local_path);";
 
 // A current file taken back to an older version: without what later steps
 // add, and with two tracks whose modification
@@ -88,7 +96,8 @@ void make_file_at_version(const std::filesystem::path& path, int version) {
               std::to_string(version));
   // The indexes earlier builds made, each as the builds of that version
   // had it; the open drops the ones no longer used.
-  if (version < 5) exec_ok(db, "DROP INDEX tracks_title_idx; CREATE INDEX tracks_title_idx ON tracks(title)");
+  exec_ok(db, version < 5 ? "CREATE INDEX tracks_title_idx ON tracks(title)"
+                          : "CREATE INDEX tracks_title_idx ON tracks(title COLLATE NOCASE, local_path)");
   exec_ok(db, "CREATE INDEX source_tracks_source_idx ON source_tracks(source_id)");
   if (version >= 7) exec_ok(db, "CREATE INDEX tracks_folder_path_idx ON tracks(folder_path, local_path)");
   // Nor did files before 10 keep the group figures.
@@ -173,31 +182,15 @@ TEST(LibraryDatabase, NewFileGetsTheWholeSchemaAndConnectionSettings) {
                                       "summary_albums", "summary_artists", "summary_folders", "summary_genres",
                                       "summary_library", "summary_sources", "track_issues", "tracks"}));
   EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
-            (std::vector<std::string>{"catalog_album_desc_idx",
-                                      "catalog_album_idx",
-                                      "catalog_album_order_idx",
-                                      "catalog_artist_desc_idx",
-                                      "catalog_artist_idx",
-                                      "catalog_artist_order_idx",
-                                      "catalog_duration_desc_idx",
-                                      "catalog_duration_order_idx",
-                                      "catalog_folder_idx",
-                                      "catalog_genre_idx",
-                                      "catalog_source_backslash_idx",
-                                      "catalog_source_track_idx",
-                                      "catalog_title_desc_idx",
-                                      "favorites_order_idx",
-                                      "playlist_tracks_order_idx",
-                                      "recent_tracks_order_idx",
-                                      "summary_albums_order_idx",
-                                      "summary_artists_order_idx",
-                                      "summary_folder_tracks_idx",
-                                      "summary_folders_first_idx",
-                                      "summary_folders_order_idx",
-                                      "summary_genres_order_idx",
-                                      "tracks_title_idx"}));
-  EXPECT_EQ(rows_of(db, "SELECT name, coll FROM pragma_index_xinfo('tracks_title_idx') WHERE key"),
-            (std::vector<std::string>{"title|NOCASE", "local_path|BINARY"}));
+            (std::vector<std::string>{
+                "catalog_album_idx", "catalog_album_key_idx", "catalog_artist_idx", "catalog_artist_key_idx",
+                "catalog_duration_key_idx", "catalog_folder_idx", "catalog_genre_idx", "catalog_source_backslash_idx",
+                "catalog_source_track_idx", "catalog_title_key_idx", "favorites_order_idx", "playlist_tracks_order_idx",
+                "recent_tracks_order_idx", "summary_albums_order_idx", "summary_artists_order_idx",
+                "summary_folder_tracks_idx", "summary_folders_first_idx", "summary_folders_order_idx",
+                "summary_genres_order_idx"}));
+  EXPECT_EQ(rows_of(db, "SELECT name, coll FROM pragma_index_xinfo('catalog_title_key_idx') WHERE key"),
+            (std::vector<std::string>{"title|NOCASE"}));
   EXPECT_EQ(columns(db, "recent_tracks"), (std::vector<std::string>{"track_id", "played_order", "played_at"}));
   EXPECT_EQ(columns(db, "playlists"), (std::vector<std::string>{"id", "name", "description"}));
   EXPECT_EQ(columns(db, "tracks"),
@@ -370,9 +363,9 @@ TEST(LibraryDatabase, BrowserIndexesComeWithTheOpenOfACurrentFile) {
 }
 
 // A current file from a build that made the folder index with the path in
-// it and the source index loses both at the next open, with no version step
-// and no row lost; the pages they took are free for the library to grow
-// into.
+// it, the source index and the sort indexes holding the path loses them at
+// the next open, with no version step and no row lost; the pages they took
+// are free for the library to grow into.
 TEST(LibraryDatabase, IndexesOfEarlierBuildsAreDroppedAtOpen) {
   { connect_ok(); }
   {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -249,15 +250,22 @@ CatalogPage failure_page(std::uint64_t generation) {
   return page;
 }
 
-std::string_view sort_clause(std::string_view id) {
-  if (id == "title-desc") return "title COLLATE NOCASE DESC";
-  if (id == "artist-asc") return "COALESCE(artist, '') COLLATE NOCASE";
-  if (id == "artist-desc") return "COALESCE(artist, '') COLLATE NOCASE DESC";
-  if (id == "album-asc") return "COALESCE(album, '') COLLATE NOCASE";
-  if (id == "album-desc") return "COALESCE(album, '') COLLATE NOCASE DESC";
-  if (id == "duration-asc") return "COALESCE(duration_seconds, 0)";
-  if (id == "duration-desc") return "COALESCE(duration_seconds, 0) DESC";
-  return "title COLLATE NOCASE";
+std::string_view sort_clause(std::string_view id) { return sort_order(id).clause; }
+
+SortOrder sort_order(std::string_view id) {
+  static constexpr SortOrder kOrders[] = {
+      {"title-desc", "title COLLATE NOCASE DESC", "title COLLATE NOCASE", true},
+      {"artist-asc", "COALESCE(artist, '') COLLATE NOCASE", "COALESCE(artist, '') COLLATE NOCASE", false},
+      {"artist-desc", "COALESCE(artist, '') COLLATE NOCASE DESC", "COALESCE(artist, '') COLLATE NOCASE", true},
+      {"album-asc", "COALESCE(album, '') COLLATE NOCASE", "COALESCE(album, '') COLLATE NOCASE", false},
+      {"album-desc", "COALESCE(album, '') COLLATE NOCASE DESC", "COALESCE(album, '') COLLATE NOCASE", true},
+      {"duration-asc", "COALESCE(duration_seconds, 0)", "COALESCE(duration_seconds, 0)", false},
+      {"duration-desc", "COALESCE(duration_seconds, 0) DESC", "COALESCE(duration_seconds, 0)", true},
+  };
+  for (const SortOrder& order : kOrders) {
+    if (order.id == id) return order;
+  }
+  return {"title-asc", "title COLLATE NOCASE", "title COLLATE NOCASE", false};
 }
 
 std::string text_from_bytes_lossy(std::string_view bytes) {
@@ -384,9 +392,54 @@ Result<std::int64_t> count_playlist_tracks(Database& db, std::int64_t playlist_i
 
 Result<std::int64_t> count_playlists(Database& db) { return plain_count(db, "SELECT COUNT(*) FROM playlists"); }
 
+namespace {
+
+// The order of a plain list (not grouped by folder), when it has one.
+std::optional<SortOrder> plain_order(std::string_view order) {
+  if (order.substr(0, 7) == "folder:") return std::nullopt;
+  return sort_order(order);
+}
+
+// A page of a plain order without a search, placed by its key instead of
+// by counting rows up to the offset in the full order. The library keeps
+// one index per sort key without the path (a path in each would double
+// the file), so the full order (key, then path) exists in no index and
+// an OFFSET would read and sort every row it skips. Instead the row at
+// the offset is found walking the key's index alone (key and id, no table
+// row): its key is the page's first key, and the rows sharing that key
+// that the walk passed before it (their ids are smaller: the index holds
+// equal keys in id order) are the ones of that key the page skips. So
+// only the page's rows and its first key's ties are read and sorted.
+// `condition` may use the row id only, as the walk reads nothing else.
+Result<std::vector<SongRow>> songs_page_by_key(Database& db, const SortOrder& order, const std::string& condition,
+                                               std::int64_t offset, std::int64_t limit,
+                                               const std::function<void(Statement&)>& bind) {
+  const std::string key(order.key);
+  const std::string direction = order.descending ? " DESC" : "";
+  const std::string anchor = "SELECT " + key + ", id FROM tracks WHERE " + condition + "\n  ORDER BY " + key +
+                             direction + ", id" + direction + " LIMIT 1 OFFSET ?3";
+  const std::string ties = "SELECT COUNT(*) FROM tracks WHERE " + key + " = (SELECT k FROM anchor)\n    AND id " +
+                           (order.descending ? ">" : "<") + " (SELECT id FROM anchor) AND " + condition;
+  const std::string sql = "WITH anchor(k, id) AS MATERIALIZED (\n  " + anchor + "\n), ties(n) AS (\n  " + ties +
+                          "\n)\n" + kSongColumns + "WHERE " + key + (order.descending ? " <= " : " >= ") +
+                          "(SELECT k FROM anchor) AND " + condition + "\nORDER BY " + key + direction +
+                          ", local_path LIMIT ?2 OFFSET (SELECT n FROM ties)";
+  auto stmt = db.prepare(sql);
+  if (!stmt) return stmt.status();
+  stmt->bind(2, limit).bind(3, offset);
+  bind(*stmt);
+  return read_all(*stmt, read_song_row);
+}
+
+}  // namespace
+
 Result<std::vector<SongRow>> query_all_songs_page(Database& db, std::int64_t offset, std::int64_t limit,
                                                   std::string_view search, std::string_view order,
                                                   const std::optional<std::string>& folder) {
+  if (const auto plain = plain_order(order); plain && search.empty() && !folder) {
+    return songs_page_by_key(db, *plain, search_condition(search), offset, limit,
+                             [](Statement& stmt) { stmt.bind(1, ""); });
+  }
   std::string sql = std::string(kSongColumns) + "WHERE " + search_condition(search);
   // The folder form is split so that each branch can use its own index.
   if (folder) sql += "\n  AND (folder_path = ?4 OR (folder_path IS NULL AND local_path = ?4))";
@@ -402,6 +455,16 @@ Result<std::vector<SongRow>> query_song_rows(Database& db, std::int64_t offset, 
                                              std::string_view search, const CatalogFilter& filter,
                                              std::string_view order, bool dense_source) {
   const FilterClause clause = filter_clause(filter.category, dense_source);
+  // The source filters read the row id alone; the group filters have
+  // indexes of their own that hold a group's few rows.
+  const bool by_id = filter.category.empty() || filter.category == kSource || filter.category == kIndividual;
+  if (const auto plain = plain_order(order); plain && search.empty() && by_id) {
+    return songs_page_by_key(db, *plain, std::string(search_condition(search)) + clause.sql, offset, limit,
+                             [&](Statement& stmt) {
+                               stmt.bind(1, search);
+                               bind_filter(stmt, clause, filter);
+                             });
+  }
   auto stmt = db.prepare(std::string(kSongColumns) + "WHERE " + search_condition(search) + clause.sql + "\nORDER BY " +
                          folder_tree::folder_grouped_order(order) + ", local_path LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();
@@ -539,10 +602,31 @@ Result<std::vector<PlaylistPageRow>> query_playlist_page(Database& db, std::int6
 
 Result<std::optional<std::int64_t>> song_position_in_view(Database& db, std::string_view path, std::string_view search,
                                                           std::string_view order, const CatalogFilter& filter) {
+  // The songs before it are counted, each term a range or a tie group of
+  // one index, instead of numbering the whole list in its order (which no
+  // index holds with the path: see songs_page_by_key).
   const FilterClause clause = filter_clause(filter.category);
-  auto stmt = db.prepare(std::string("SELECT pos FROM (\n  SELECT local_path, ROW_NUMBER() OVER (ORDER BY ") +
-                         folder_tree::folder_grouped_order(order) + ", local_path) - 1 AS pos\n  FROM tracks WHERE " +
-                         search_condition(search) + clause.sql + "\n) WHERE local_path = ?2");
+  const std::string condition = std::string(search_condition(search)) + clause.sql;
+  const bool grouped = !plain_order(order);
+  const SortOrder sort = sort_order(grouped ? order.substr(7) : order);
+  const std::string key(sort.key);
+  const std::string folder = "COALESCE(folder_path, local_path)";
+  const auto count = [&](const std::string& before) {
+    return "(SELECT COUNT(*) FROM tracks WHERE " + before + "\n     AND " + condition + ")";
+  };
+  std::string sql = "WITH me AS MATERIALIZED (\n  SELECT " + key + " AS k, local_path AS p, " + folder +
+                    " AS f FROM tracks\n  WHERE local_path = ?2 AND " + condition + "\n)\nSELECT ";
+  std::string same_folder;
+  if (grouped) {
+    sql +=
+        count(folder + " COLLATE NOCASE < (SELECT f FROM me)") + "\n  + " +
+        count(folder + " COLLATE NOCASE = (SELECT f FROM me) AND " + folder + " COLLATE BINARY < (SELECT f FROM me)") +
+        "\n  + ";
+    same_folder = folder + " = (SELECT f FROM me) AND ";
+  }
+  sql += count(same_folder + key + (sort.descending ? " > " : " < ") + "(SELECT k FROM me)") + "\n  + " +
+         count(same_folder + key + " = (SELECT k FROM me) AND local_path < (SELECT p FROM me)") + "\nFROM me";
+  auto stmt = db.prepare(sql);
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, path);
   bind_filter(*stmt, clause, filter);

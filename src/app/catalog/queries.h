@@ -17,7 +17,16 @@ namespace melvo::catalog {
 
 using library::Database;
 
-// ORDER BY expression of a sort id; unknown ids sort by title.
+// A sort id's ORDER BY expression (`clause`), and its key alone with its
+// direction; the path, ascending, breaks every tie after it. Unknown ids
+// sort by title.
+struct SortOrder {
+  std::string_view id;
+  std::string_view clause;
+  std::string_view key;
+  bool descending = false;
+};
+SortOrder sort_order(std::string_view sort_id);
 std::string_view sort_clause(std::string_view sort_id);
 
 // The playlist songs clause (?1 playlist id, ?2 search), shared by the
