@@ -1,7 +1,9 @@
 #include "library/database.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "library/search.h"
@@ -218,24 +220,39 @@ constexpr std::string_view kSummaryRemoveTrack = R"sql(
     WHERE genre = COALESCE(NULLIF(trim({row}.genre), ''), 'Sin clasificar');
 )sql";
 
+// One of the parts above for its row (`{row}` replaced).
+std::string with_row(std::string_view part, std::string_view row) {
+  std::string body(part);
+  for (std::size_t at = body.find("{row}"); at != std::string::npos; at = body.find("{row}", at)) {
+    body.replace(at, 5, row);
+  }
+  return body;
+}
+
 // The trigger that keeps the figures, with its body made of the two parts
 // above (each for its row).
 std::string summary_trigger(std::string_view head,
                             std::initializer_list<std::pair<std::string_view, std::string_view>> parts) {
   std::string sql = std::string(head) + " BEGIN";
-  for (const auto& [part, row] : parts) {
-    std::string body(part);
-    for (std::size_t at = body.find("{row}"); at != std::string::npos; at = body.find("{row}", at)) {
-      body.replace(at, 5, row);
-    }
-    sql += body;
-  }
+  for (const auto& [part, row] : parts) sql += with_row(part, row);
   return sql + "END;\n";
+}
+
+// The triggers that add a new track or link to the group figures; `when`
+// is empty or the clause that makes them stand aside.
+std::string group_insert_triggers(std::string_view when) {
+  return summary_trigger("CREATE TRIGGER summary_track_added AFTER INSERT ON tracks" + std::string(when),
+                         {{kSummaryAddTrack, "new"}}) +
+         "CREATE TRIGGER summary_source_track_added AFTER INSERT ON source_tracks" + std::string(when) +
+         " BEGIN\n"
+         "  INSERT INTO summary_sources (source_id, tracks) VALUES (new.source_id, 1)\n"
+         "    ON CONFLICT (source_id) DO UPDATE SET tracks = tracks + 1;\n"
+         "END;\n";
 }
 
 std::string summary_script() {
   std::string sql(kSummaryTables);
-  sql += summary_trigger("CREATE TRIGGER summary_track_added AFTER INSERT ON tracks", {{kSummaryAddTrack, "new"}});
+  sql += group_insert_triggers("");
   sql += summary_trigger("CREATE TRIGGER summary_track_removed AFTER DELETE ON tracks", {{kSummaryRemoveTrack, "old"}});
   sql += summary_trigger(
       "CREATE TRIGGER summary_track_changed AFTER UPDATE OF local_path, artist, album, genre ON tracks\n"
@@ -243,10 +260,6 @@ std::string summary_script() {
       "  OR old.genre IS NOT new.genre",
       {{kSummaryRemoveTrack, "old"}, {kSummaryAddTrack, "new"}});
   sql +=
-      "CREATE TRIGGER summary_source_track_added AFTER INSERT ON source_tracks BEGIN\n"
-      "  INSERT INTO summary_sources (source_id, tracks) VALUES (new.source_id, 1)\n"
-      "    ON CONFLICT (source_id) DO UPDATE SET tracks = tracks + 1;\n"
-      "END;\n"
       "CREATE TRIGGER summary_source_track_removed AFTER DELETE ON source_tracks BEGIN\n"
       "  UPDATE summary_sources SET tracks = tracks - 1 WHERE source_id = old.source_id;\n"
       "END;\n"
@@ -318,6 +331,15 @@ constexpr std::string_view kFolderRemoveTrack = R"sql(
     WHERE folder = COALESCE({row}.folder_path, {row}.local_path);
 )sql";
 
+// The triggers that add a new track or link to the folder figures; `when`
+// is empty or the clause that makes them stand aside.
+std::string folder_insert_triggers(std::string_view when) {
+  return summary_trigger("CREATE TRIGGER summary_folder_track_added AFTER INSERT ON tracks" + std::string(when),
+                         {{kFolderAddTrack, "new"}}) +
+         summary_trigger("CREATE TRIGGER summary_folder_link_added AFTER INSERT ON source_tracks" + std::string(when),
+                         {{kFolderRelabel, "first_id = new.track_id"}});
+}
+
 std::string folder_summary_script() {
   std::string sql(kFolderSummaryTables);
   // A new folder row reads its label: the rows filled from the tracks too.
@@ -327,8 +349,7 @@ std::string folder_summary_script() {
       "INSERT INTO summary_folders (folder, songs, seconds, first_id)\n"
       "  SELECT COALESCE(folder_path, local_path), COUNT(*), COALESCE(SUM(duration_seconds), 0), MIN(id)\n"
       "  FROM tracks GROUP BY 1;\n";
-  sql +=
-      summary_trigger("CREATE TRIGGER summary_folder_track_added AFTER INSERT ON tracks", {{kFolderAddTrack, "new"}});
+  sql += folder_insert_triggers("");
   sql += summary_trigger("CREATE TRIGGER summary_folder_track_removed AFTER DELETE ON tracks",
                          {{kFolderRemoveTrack, "old"}});
   sql += summary_trigger(
@@ -341,8 +362,6 @@ std::string folder_summary_script() {
       "CREATE TRIGGER summary_folder_first_changed AFTER UPDATE OF first_id ON summary_folders\n"
       "WHEN old.first_id IS NOT new.first_id",
       {{kFolderRelabel, "folder = new.folder"}});
-  sql += summary_trigger("CREATE TRIGGER summary_folder_link_added AFTER INSERT ON source_tracks",
-                         {{kFolderRelabel, "first_id = new.track_id"}});
   sql += summary_trigger("CREATE TRIGGER summary_folder_link_removed AFTER DELETE ON source_tracks",
                          {{kFolderRelabel, "first_id = old.track_id"}});
   sql += summary_trigger("CREATE TRIGGER summary_folder_link_changed AFTER UPDATE ON source_tracks",
@@ -355,6 +374,85 @@ std::string folder_summary_script() {
                       {{kFolderRelabel, "first_id IN (SELECT track_id FROM source_tracks WHERE source_id = old.id)"}});
   return sql + "PRAGMA user_version = 11;";
 }
+
+// The indexer adds a batch of new files to the figures above with a few
+// grouped statements (BatchFigures) instead of the triggers' upserts for
+// every file: while `summary_deferred` holds its row, the triggers that
+// add a new track or link stand aside. Only the indexer writes the row,
+// inside its own write transaction, and removes it before the commit, so
+// no other connection ever sees it: every other writer, and older builds,
+// keep the figures through the triggers as before. Changes and removals
+// always go through the triggers.
+constexpr std::string_view kStandAside = " WHEN NOT EXISTS (SELECT 1 FROM summary_deferred)";
+constexpr std::string_view kStandAsideTable = R"sql(
+CREATE TABLE IF NOT EXISTS summary_deferred (id INTEGER PRIMARY KEY CHECK (id = 1));
+DROP TRIGGER IF EXISTS summary_track_added;
+DROP TRIGGER IF EXISTS summary_source_track_added;
+DROP TRIGGER IF EXISTS summary_folder_track_added;
+DROP TRIGGER IF EXISTS summary_folder_link_added;
+)sql";
+
+std::string stand_aside_script() {
+  return std::string(kStandAsideTable) + group_insert_triggers(kStandAside) + folder_insert_triggers(kStandAside) +
+         "PRAGMA user_version = 12;";
+}
+
+// Whether the four triggers that add new rows stand aside for the flag row
+// (a newer build's file may keep its figures otherwise, or not at all).
+constexpr std::string_view kTriggersStandAside =
+    "SELECT COUNT(*) = 4 FROM sqlite_master WHERE type = 'trigger' AND name IN ('summary_track_added', "
+    "'summary_source_track_added', 'summary_folder_track_added', 'summary_folder_link_added') "
+    "AND sql LIKE '%summary_deferred%'";
+// Where a transaction's new rows begin: tracks and links get rowids above
+// the largest one (SQLite picks at random only once a rowid reaches the
+// largest integer, which the headroom below keeps clear of).
+constexpr std::string_view kLastRowids =
+    "SELECT COALESCE((SELECT max(id) FROM tracks), 0), COALESCE((SELECT max(rowid) FROM source_tracks), 0)";
+constexpr std::int64_t kRowidHeadroom = std::int64_t{1} << 32;
+
+// The grouped counterparts of kSummaryAddTrack, kFolderAddTrack and the
+// insert triggers on source_tracks, over the tracks (or links) with a
+// rowid above ?1: the same groups, counts, first paths and first ids.
+constexpr std::string_view kBatchLibrary =
+    "UPDATE summary_library SET tracks = tracks + added.n FROM (SELECT COUNT(*) AS n FROM tracks WHERE id > ?1) AS "
+    "added WHERE added.n > 0";
+constexpr std::string_view kBatchAlbums = R"sql(
+INSERT INTO summary_albums (album, artist, artist_known, songs, cover)
+  SELECT album, COALESCE(artist, ''), artist IS NOT NULL, COUNT(*), MIN(local_path) FROM tracks
+  WHERE id > ?1 AND album IS NOT NULL AND trim(album) != '' GROUP BY album, artist
+  ON CONFLICT (album, artist_known, artist) DO UPDATE SET songs = songs + excluded.songs,
+    cover = min(cover, excluded.cover)
+)sql";
+constexpr std::string_view kBatchArtists = R"sql(
+INSERT INTO summary_artists (artist, songs, cover)
+  SELECT artist, COUNT(*), MIN(local_path) FROM tracks
+  WHERE id > ?1 AND artist IS NOT NULL AND trim(artist) != '' GROUP BY artist
+  ON CONFLICT (artist) DO UPDATE SET songs = songs + excluded.songs, cover = min(cover, excluded.cover)
+)sql";
+constexpr std::string_view kBatchGenres = R"sql(
+INSERT INTO summary_genres (genre, songs, cover, album_cover)
+  SELECT COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar'), COUNT(*), MIN(local_path),
+         MIN(CASE WHEN NULLIF(trim(album), '') IS NOT NULL THEN local_path END)
+  FROM tracks WHERE id > ?1 GROUP BY 1
+  ON CONFLICT (genre) DO UPDATE SET songs = songs + excluded.songs, cover = min(cover, excluded.cover),
+    album_cover = COALESCE(min(album_cover, excluded.album_cover), album_cover, excluded.album_cover)
+)sql";
+constexpr std::string_view kBatchSources = R"sql(
+INSERT INTO summary_sources (source_id, tracks)
+  SELECT source_id, COUNT(*) FROM source_tracks WHERE rowid > ?1 GROUP BY source_id
+  ON CONFLICT (source_id) DO UPDATE SET tracks = tracks + excluded.tracks
+)sql";
+// A new folder row reads its label through its own trigger, once the
+// batch's links are in.
+constexpr std::string_view kBatchFolders = R"sql(
+INSERT INTO summary_folders (folder, songs, seconds, first_id)
+  SELECT COALESCE(folder_path, local_path), COUNT(*), COALESCE(SUM(duration_seconds), 0), MIN(id)
+  FROM tracks WHERE id > ?1 GROUP BY 1
+  ON CONFLICT (folder) DO UPDATE SET songs = songs + excluded.songs, seconds = seconds + excluded.seconds,
+    first_id = min(first_id, excluded.first_id)
+)sql";
+// Folders whose first track gained a link.
+constexpr std::string_view kBatchLinkedFolders = "first_id IN (SELECT track_id FROM source_tracks WHERE rowid > ?1)";
 
 // The indexes the library browser walks: one per sort key of the song
 // lists, the key alone (read forwards or backwards for either direction;
@@ -540,6 +638,9 @@ Status migrate_in_transaction(Database& db, const Layout& layout) {
   if (v < 11) {
     if (Status s = db.exec(folder_summary_script()); !s) return s;
   }
+  if (v < 12) {
+    if (Status s = db.exec(stand_aside_script()); !s) return s;
+  }
   // An index already there is left alone, and a retired one is dropped only
   // when present: no write lock for an open that changes nothing. The
   // browser works without them, only slower, so a failure (a file of a
@@ -575,6 +676,64 @@ Status migrate_in_transaction(Database& db, const Layout& layout) {
 }
 
 }  // namespace
+
+Result<BatchFigures> BatchFigures::prepare(Database& db) {
+  BatchFigures figures;
+  auto active = db.query_int(kTriggersStandAside);
+  if (!active) return active.status();
+  if (*active == 0) return figures;
+  const std::string labels = with_row(kFolderRelabel, kBatchLinkedFolders);
+  const std::pair<library::Statement*, std::string_view> all[] = {
+      {&figures.last_rowids_, kLastRowids},
+      {&figures.stand_aside_, "INSERT OR IGNORE INTO summary_deferred (id) VALUES (1)"},
+      {&figures.stand_back_, "DELETE FROM summary_deferred"},
+      {&figures.library_, kBatchLibrary},
+      {&figures.albums_, kBatchAlbums},
+      {&figures.artists_, kBatchArtists},
+      {&figures.genres_, kBatchGenres},
+      {&figures.sources_, kBatchSources},
+      {&figures.folders_, kBatchFolders},
+      {&figures.labels_, labels},
+  };
+  for (const auto& [stmt, sql] : all) {
+    auto prepared = db.prepare(sql);
+    if (!prepared) return prepared.status();
+    *stmt = std::move(*prepared);
+  }
+  figures.active_ = true;
+  return figures;
+}
+
+Status BatchFigures::stand_aside() {
+  after_.reset();
+  if (!active_) return Status::ok();
+  last_rowids_.reset();
+  auto row = last_rowids_.step();
+  if (!row) return row.status();
+  const std::pair<std::int64_t, std::int64_t> after{last_rowids_.column_int(0), last_rowids_.column_int(1)};
+  last_rowids_.reset();
+  constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max() - kRowidHeadroom;
+  if (after.first > kHighest || after.second > kHighest) return Status::ok();
+  stand_aside_.reset();
+  if (Status s = stand_aside_.run(); !s) return s;
+  after_ = after;
+  return Status::ok();
+}
+
+Status BatchFigures::add() {
+  if (!after_) return Status::ok();
+  const auto [tracks_after, links_after] = *std::exchange(after_, std::nullopt);
+  const std::pair<library::Statement*, std::int64_t> all[] = {
+      {&library_, tracks_after}, {&albums_, tracks_after},  {&artists_, tracks_after}, {&genres_, tracks_after},
+      {&sources_, links_after},  {&folders_, tracks_after}, {&labels_, links_after},
+  };
+  for (const auto& [stmt, after] : all) {
+    stmt->reset();
+    if (Status s = stmt->bind(1, after).run(); !s) return s;
+  }
+  stand_back_.reset();
+  return stand_back_.run();
+}
 
 Status migrate_library_schema(Database& db) {
   auto layout = inspect(db);

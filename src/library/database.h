@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "library/sqlite.h"
 #include "util/status.h"
@@ -60,5 +61,36 @@ Result<library::LibraryConnection> connect_library_db(const std::filesystem::pat
 // Brings an open library file to the current schema. All of its writes
 // happen in one transaction, so a failure leaves the file as it was.
 Status migrate_library_schema(library::Database& db);
+
+// Adds the tracks and links one write transaction inserts to the library's
+// kept figures (albums, artists, genres, folders, songs per source and in
+// all) with a few grouped statements, where the triggers would run a set
+// of upserts for every row. Prepared once for a connection, then for each
+// transaction: stand_aside() before its first insert, add() right before
+// its commit; a failure between the two must end in a rollback. Rows
+// changed or removed meanwhile still go through the triggers. On a file
+// whose triggers do not stand aside (a newer build's) both do nothing and
+// the triggers keep the figures.
+class BatchFigures {
+ public:
+  static Result<BatchFigures> prepare(library::Database& db);
+  Status stand_aside();
+  Status add();
+
+ private:
+  bool active_ = false;
+  // The largest track id and link rowid before the transaction's inserts.
+  std::optional<std::pair<std::int64_t, std::int64_t>> after_;
+  library::Statement last_rowids_;
+  library::Statement stand_aside_;
+  library::Statement stand_back_;
+  library::Statement library_;
+  library::Statement albums_;
+  library::Statement artists_;
+  library::Statement genres_;
+  library::Statement sources_;
+  library::Statement folders_;
+  library::Statement labels_;
+};
 
 }  // namespace melvo::app

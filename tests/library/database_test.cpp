@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ using test::raw_db;
 using test::rows_of;
 
 // The version every open brings a file up to.
-constexpr int kCurrentVersion = 11;
+constexpr int kCurrentVersion = 12;
 
 std::filesystem::path library_file() { return dirs().work / "library.sqlite3"; }
 
@@ -38,9 +39,9 @@ std::vector<std::string> snapshot(const std::filesystem::path& path) {
     all.push_back(entry);
   }
   for (const std::string& table : rows_of(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name")) {
-    for (const std::string& row : rows_of(db, "SELECT * FROM \"" + table + "\" ORDER BY 1, 2")) {
-      all.push_back(table + ": " + row);
-    }
+    std::vector<std::string> rows = rows_of(db, "SELECT * FROM \"" + table + "\"");
+    std::sort(rows.begin(), rows.end());
+    for (const std::string& row : rows) all.push_back(table + ": " + row);
   }
   return all;
 }
@@ -100,6 +101,18 @@ void make_file_at_version(const std::filesystem::path& path, int version) {
                           : "CREATE INDEX tracks_title_idx ON tracks(title COLLATE NOCASE, local_path)");
   exec_ok(db, "CREATE INDEX source_tracks_source_idx ON source_tracks(source_id)");
   if (version >= 7) exec_ok(db, "CREATE INDEX tracks_folder_path_idx ON tracks(folder_path, local_path)");
+  // Nor did the triggers of files before 12 stand aside for the indexer.
+  if (version < 12) {
+    const std::string guard = " WHEN NOT EXISTS (SELECT 1 FROM summary_deferred)";
+    for (const std::string& row : rows_of(db,
+                                          "SELECT name || '|' || sql FROM sqlite_master WHERE type = 'trigger' "
+                                          "AND instr(sql, 'summary_deferred') > 0")) {
+      std::string sql = row.substr(row.find('|') + 1);
+      ASSERT_NE(sql.find(guard), std::string::npos) << sql;
+      exec_ok(db, "DROP TRIGGER " + row.substr(0, row.find('|')) + ";" + sql.erase(sql.find(guard), guard.size()));
+    }
+    exec_ok(db, "DROP TABLE summary_deferred");
+  }
   // Nor did files before 10 keep the group figures.
   if (version < 10) {
     for (const std::string& trigger : rows_of(db, "SELECT name FROM sqlite_master WHERE type = 'trigger'")) {
@@ -177,10 +190,10 @@ TEST(LibraryDatabase, NewFileGetsTheWholeSchemaAndConnectionSettings) {
   EXPECT_EQ(conn.path, library_file());
   EXPECT_EQ(int_of(db, "PRAGMA user_version"), kCurrentVersion);
   EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"),
-            (std::vector<std::string>{"excluded_tracks", "favorites", "playlist_artwork", "playlist_tracks",
-                                      "playlists", "queue", "recent_tracks", "source_tracks", "sources",
-                                      "summary_albums", "summary_artists", "summary_folders", "summary_genres",
-                                      "summary_library", "summary_sources", "track_issues", "tracks"}));
+            (std::vector<std::string>{
+                "excluded_tracks", "favorites", "playlist_artwork", "playlist_tracks", "playlists", "queue",
+                "recent_tracks", "source_tracks", "sources", "summary_albums", "summary_artists", "summary_deferred",
+                "summary_folders", "summary_genres", "summary_library", "summary_sources", "track_issues", "tracks"}));
   EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
             (std::vector<std::string>{
                 "catalog_album_idx", "catalog_album_key_idx", "catalog_artist_idx", "catalog_artist_key_idx",
@@ -342,6 +355,83 @@ TEST(LibraryDatabase, FolderFiguresAreMadeFromTheRowsOfAVersion10File) {
                                       "/x/c.mp3|1|7|3|∅|∅"}));
 }
 
+// A version-11 library keeps every row and every figure on its way up; its
+// triggers then stand aside for the indexer's batches, which add their new
+// rows themselves, while any other writer's rows still count through them.
+TEST(LibraryDatabase, TriggersOfAVersion11FileStandAsideOnlyForTheIndexersBatches) {
+  make_file_at_version(library_file(), 11);
+  {
+    auto db = raw_db(library_file());
+    exec_ok(db,
+            "INSERT INTO sources (id, kind, locator, display_name) VALUES (1, 'local-folder', '/m', 'M'),"
+            " (2, 'local-folder', '/m/in', 'In');"
+            "UPDATE tracks SET folder_path = '/m', duration_seconds = 30 WHERE id IN (1, 2);"
+            "INSERT INTO tracks (id, local_path, folder_path, title, artist, album, genre, duration_seconds) VALUES"
+            " (3, '/m/in/c.mp3', '/m/in', 'C', 'Ann', 'First', ' Rock ', 7), (4, '/m/d.mp3', '/m', 'D', NULL, 'First',"
+            " 'Rock', NULL), (5, '/m/e.mp3', '/m', 'E', '', 'First', '  ', 12);"
+            "INSERT INTO source_tracks (source_id, track_id, locator) VALUES (1, 1, 'a.mp3'), (1, 3, 'in/c.mp3'),"
+            " (2, 3, 'c.mp3'), (1, 4, 'd.mp3'), (1, 5, 'e.mp3');");
+  }
+  const std::string every_row =
+      "SELECT 'track', id, local_path, folder_path, artist, album, genre, duration_seconds FROM tracks UNION ALL\n"
+      "SELECT 'link', source_id, track_id, locator, NULL, NULL, NULL, NULL FROM source_tracks ORDER BY 1, 2, 3";
+  const std::string folders = "SELECT folder, songs, seconds, first_id, label_name, label_locator FROM summary_folders";
+  std::vector<std::string> before;
+  std::vector<std::string> figures_before;
+  {
+    auto db = raw_db(library_file());
+    before = rows_of(db, every_row);
+    figures_before = rows_of(db, kKeptFigures);
+    for (const std::string& row : rows_of(db, folders + " ORDER BY 1")) figures_before.push_back(row);
+  }
+  auto conn = connect_ok();
+  auto& db = conn.db;
+  EXPECT_EQ(int_of(db, "PRAGMA user_version"), kCurrentVersion);
+  EXPECT_EQ(rows_of(db, every_row), before);
+  std::vector<std::string> figures = rows_of(db, kKeptFigures);
+  for (const std::string& row : rows_of(db, folders + " ORDER BY 1")) figures.push_back(row);
+  EXPECT_EQ(figures, figures_before);
+  EXPECT_EQ(rows_of(db, kKeptFigures), rows_of(db, kCountedFigures));
+
+  // While the flag row stands, a new track and link leave the figures alone.
+  const std::vector<std::string> kept = rows_of(db, kKeptFigures);
+  exec_ok(db,
+          "BEGIN; INSERT INTO summary_deferred (id) VALUES (1);"
+          "INSERT INTO tracks (id, local_path, folder_path, title) VALUES (6, '/m/f.mp3', '/m', 'F');"
+          "INSERT INTO source_tracks (source_id, track_id, locator) VALUES (1, 6, 'f.mp3');");
+  EXPECT_EQ(rows_of(db, kKeptFigures), kept);
+  EXPECT_EQ(int_of(db, "SELECT songs FROM summary_folders WHERE folder = '/m'"), 4);
+  exec_ok(db, "ROLLBACK");
+
+  // A batch adds its new rows in one go: a new folder, a song before the
+  // group's first, a link to an old track whose folder it heads.
+  auto batch = BatchFigures::prepare(db);
+  ASSERT_TRUE(batch) << batch.message();
+  exec_ok(db, "BEGIN IMMEDIATE");
+  ASSERT_TRUE(batch->stand_aside());
+  exec_ok(db,
+          "INSERT INTO tracks (id, local_path, folder_path, title, artist, album, genre, duration_seconds) VALUES"
+          " (6, '/m/0.mp3', '/m', 'Z', 'Ann', 'First', 'Rock', 3), (7, '/m/new/g.mp3', '/m/new', 'G', NULL, 'First',"
+          " NULL, 4), (8, '/m/new/h.mp3', '/m/new', 'H', 'ann', 'Second', 'Jazz', NULL);"
+          "INSERT INTO source_tracks (source_id, track_id, locator) VALUES (1, 6, '0.mp3'), (1, 7, 'new/g.mp3'),"
+          " (1, 8, 'new/h.mp3');"
+          "DELETE FROM source_tracks WHERE source_id = 2 AND locator = 'c.mp3';"
+          "INSERT INTO source_tracks (source_id, track_id, locator) VALUES (2, 3, 'again/c.mp3');");
+  ASSERT_TRUE(batch->add());
+  exec_ok(db, "COMMIT");
+  EXPECT_EQ(rows_of(db, kKeptFigures), rows_of(db, kCountedFigures));
+  EXPECT_EQ(rows_of(db, folders + " ORDER BY 1"),
+            (std::vector<std::string>{"/m|5|75|1|M|a.mp3", "/m/in|1|7|3|In|again/c.mp3", "/m/new|2|4|7|M|new/g.mp3"}));
+  EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM summary_deferred"), 0);
+
+  // Another writer's rows count through the triggers, as before.
+  exec_ok(db,
+          "INSERT INTO tracks (id, local_path, folder_path, title, album) VALUES (9, '/m/i.mp3', '/m', 'I', 'Second');"
+          "INSERT INTO source_tracks (source_id, track_id, locator) VALUES (1, 9, 'i.mp3');");
+  EXPECT_EQ(rows_of(db, kKeptFigures), rows_of(db, kCountedFigures));
+  EXPECT_EQ(int_of(db, "SELECT songs FROM summary_folders WHERE folder = '/m'"), 6);
+}
+
 // A file of the current version written by a build that did not make the
 // browser's indexes gets them on open, without a version step (older
 // readers of the same version simply ignore them).
@@ -399,10 +489,11 @@ TEST(LibraryDatabase, NewerVersionIsKeptButMissingPiecesAreAdded) {
             "CREATE TABLE tracks (id INTEGER PRIMARY KEY, local_path TEXT NOT NULL UNIQUE, title TEXT NOT NULL, "
             "modified_seconds INTEGER);"
             "INSERT INTO tracks VALUES (1, '/m/a.mp3', 'A', 77);"
-            "PRAGMA user_version = 12;");
+            "PRAGMA user_version = " +
+                std::to_string(kCurrentVersion + 1));
   }
   auto conn = connect_ok();
-  EXPECT_EQ(int_of(conn.db, "PRAGMA user_version"), 12);
+  EXPECT_EQ(int_of(conn.db, "PRAGMA user_version"), kCurrentVersion + 1);
   EXPECT_EQ(rows_of(conn.db,
                     "SELECT local_path, modified_seconds, track_number, year, folder_path, duration_seconds "
                     "FROM tracks"),

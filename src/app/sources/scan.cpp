@@ -12,6 +12,7 @@
 
 #include "app/sources/music_files.h"
 #include "app/sources/tag_readers.h"
+#include "library/database.h"
 
 namespace melvo::sources {
 
@@ -82,10 +83,16 @@ struct ScanStatements {
   library::Statement link;
   library::Statement seen;
   library::Statement clear_issue;
+  // A batch's new tracks and links go into the library's figures together,
+  // before its commit, rather than one trigger run per file.
+  app::BatchFigures figures;
 
   static Result<std::unique_ptr<ScanStatements>> prepare(Database& db) {
     if (Status s = db.exec(kCreateScanSeen); !s) return s;
     auto out = std::make_unique<ScanStatements>();
+    auto figures = app::BatchFigures::prepare(db);
+    if (!figures) return figures.status();
+    out->figures = std::move(*figures);
     const std::pair<library::Statement*, std::string_view> all[] = {
         {&out->probe, kProbeTrack},
         {&out->find, kFindTrack},
@@ -206,6 +213,7 @@ Result<std::uint64_t> write_folder_batch(Database& db, ScanStatements& stmts, Pr
   if (!tx) return tx.status();
   auto check_excluded = any_excluded(db);
   if (!check_excluded) return check_excluded.status();
+  if (Status s = stmts.figures.stand_aside(); !s) return s;
 
   std::uint64_t changes = 0;
   for (Candidate& c : batch.candidates) {
@@ -258,6 +266,7 @@ Result<std::uint64_t> write_folder_batch(Database& db, ScanStatements& stmts, Pr
     if (Status s = stmts.clear_issue.bind(1, c.path).run(); !s) return s;
     if (linked || written) ++changes;
   }
+  if (Status s = stmts.figures.add(); !s) return s;
   if (Status s = tx->commit(); !s) return s;
   return changes;
 }
