@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "app/catalog/execute.h"
+#include "app/catalog/page_rows.h"
 #include "app/catalog/queries.h"
+#include "app/catalog/view.h"
 #include "library/database.h"
 #include "library_fixture.h"
 #include "support/database_access.h"
@@ -100,6 +102,46 @@ void bench_request(benchmark::State& state, CatalogRequest request, bool cold_gr
   report_memory(state, lib);
 }
 
+struct QuietHost : catalog::CatalogHost {
+  void show_notice(std::string_view) override {}
+  void catalog_changed() override {}
+};
+
+// The UI thread taking the first page of the folder-grouped Songs list, as
+// the window does at start: the rows converted, the list laid out and the
+// page model filled. `every_header` hands over every folder header of the
+// list with the page, as pages once did.
+void bench_handover(benchmark::State& state, bool every_header) {
+  Library& lib = shared_library();
+  CatalogRequest r;
+  r.section = "Canciones";
+  r.sort = "title-asc";
+  r.virtual_scroll = true;
+  const catalog::CatalogPage page = [&] {
+    auto p = run(lib, r);
+    if (every_header) {
+      std::erase_if(p.rows, [](const auto& row) { return std::holds_alternative<catalog::FolderGroupRow>(row); });
+      for (const auto& group : lib.cache.groups) p.rows.emplace_back(group);
+    }
+    return p;
+  }();
+  QuietHost host;
+  catalog::CatalogView view(host, nullptr);
+  view.state().current_view = "Canciones";
+  view.state().list_viewport_height = 490;
+  for (auto _ : state) {
+    state.PauseTiming();
+    catalog::CatalogPage taken = page;
+    state.ResumeTiming();
+    view.apply_catalog_page(std::move(taken));
+    catalog::PageRows model;
+    const auto& s = view.state();
+    model.replace(s.lists, s.hidden_rows, s.collapsed_headers);
+    benchmark::DoNotOptimize(model.rowCount());
+  }
+  state.counters["rows"] = static_cast<double>(page.rows.size());
+}
+
 CatalogRequest request(std::string section, std::string sort, std::string search, std::uint64_t offset = 0) {
   CatalogRequest r;
   r.section = std::move(section);
@@ -169,6 +211,12 @@ void register_all() {
     add("after_change/folder_top" + tag, folder, true);
     folder.filter = {"Directorio", "/music", "Artista 7/Álbum 70"};
     add("after_change/folder_inner" + tag, folder, true);
+  }
+  for (const bool every_header : {false, true}) {
+    const std::string name = every_header ? "handover/songs_grouped_every_header" : "handover/songs_grouped";
+    benchmark::RegisterBenchmark(name.c_str(), [every_header](benchmark::State& s) { bench_handover(s, every_header); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   for (const auto& sort : sorts) {
     auto deep = request("Canciones", sort, "", 90'000);
