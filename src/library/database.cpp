@@ -492,11 +492,10 @@ constexpr CatalogIndex kCatalogIndexes[] = {
 // the list above is made, so their pages become free space that existing
 // libraries fill again before the file grows.
 constexpr std::string_view kRetiredIndexes[] = {
-    "tracks_folder_path_idx",    "source_tracks_source_idx",   "catalog_title_sort_idx",
-    "catalog_artist_sort_idx",   "catalog_album_sort_idx",     "catalog_duration_sort_idx",
-    "catalog_folder_key_idx",    "tracks_title_idx",           "catalog_title_desc_idx",
-    "catalog_artist_order_idx",  "catalog_artist_desc_idx",    "catalog_album_order_idx",
-    "catalog_album_desc_idx",    "catalog_duration_order_idx", "catalog_duration_desc_idx",
+    "tracks_folder_path_idx", "source_tracks_source_idx",   "catalog_title_sort_idx",    "catalog_artist_sort_idx",
+    "catalog_album_sort_idx", "catalog_duration_sort_idx",  "catalog_folder_key_idx",    "tracks_title_idx",
+    "catalog_title_desc_idx", "catalog_artist_order_idx",   "catalog_artist_desc_idx",   "catalog_album_order_idx",
+    "catalog_album_desc_idx", "catalog_duration_order_idx", "catalog_duration_desc_idx",
 };
 
 bool contains(const std::vector<std::string>& names, std::string_view name) {
