@@ -106,6 +106,26 @@ TestCase {
         verify(findChild(host, "results_page") !== null)
     }
 
+    // The window opens on the home page, which shows no header: the headers
+    // are made on the first other view, also when the window names its view
+    // only after making the host, and kept after it.
+    function test_headers_are_made_on_the_first_view_that_shows_one() {
+        const host = make()
+        const headers = slot(host, "headers")
+        host.content_view_name = "Mi música"
+        compare(headers.item, null)
+        compare(host.list_top, Theme.px(7))
+        host.content_view_name = "Canciones"
+        verify(headers.item !== null)
+        verify(slot(host, "toolbar_slot") !== null)
+        verify(host.list_top > Theme.px(7))
+        const column = headers.item
+        host.content_view_name = "Mi música"
+        compare(headers.item, column)
+        compare(present(host, "toolbar_slot"), null)
+        compare(host.list_top, Theme.px(7))
+    }
+
     function test_pages_that_stay_keep_their_instance() {
         const host = make({ content_view_name: "Canciones" })
         const toolbar = slot(host, "toolbar_slot")

@@ -352,107 +352,30 @@ Item {
         return Qt.createComponent(file_name).createObject(host, { host: host }) as T.Popup
     }
 
-    Column {
+    // The headers over the pages hold this host typed, so the host loads
+    // them from their file by name. The home page shows none of them: they
+    // are read on the first other view (not while the window has yet to name
+    // its view) and kept after. Read from the view's own values, not from
+    // the flags derived from them, which may still hold the previous view's.
+    readonly property bool headers_needed: content_view_name !== "" && (content_view_name !== CatalogKeys.view_home
+        || (filter_category !== "" && filter_category !== CatalogKeys.filter_playlist))
+    readonly property real headers_spacing: Theme.px(6)
+    // Set, not bound: the column's making must not run inside the
+    // evaluation of a binding that the new headers' bindings feed again.
+    onHeaders_neededChanged: {
+        if (headers_needed)
+            headers.active = true
+    }
+
+    Loader {
         id: headers
         objectName: "headers"
         y: Theme.px(7)
         width: host.width
-        spacing: Theme.px(6)
-
-        Repeater {
-            model: host.library_header_visible && !host.collection_detail ? 1 : 0
-            delegate: LibraryToolbar {
-                id: toolbar_slot
-                objectName: "toolbar_slot"
-                content_view_name: host.content_view_name
-                filter_category: host.filter_category
-                filter_label: host.shown_filter_title
-                shown_playlist_name: host.filter_category === CatalogKeys.filter_playlist ? host.filter_title : ""
-                shown_folder_name: host.filter_category === CatalogKeys.filter_directory ? host.filter_value : ""
-                results_page_shown: host.adding_songs
-                row_count: host.row_count
-                folder_selection_count: host.folder_selection_count
-                playing_playlist_id: host.playing_playlist_id
-                shown_playlist_id: host.shown_playlist_id
-                content_width: host.width
-                clear_history_armed: host.clear_history_armed
-                grid_view_shown: host.category_overview && !host.category_overview_blocked
-                tree_view_shown: host.catalog_folder_tree
-                onOpen_list_picker: host.show_playlist_switcher()
-                onOpen_playing_playlist: host.open_playlist()
-                onPlay_collection: host.play_collection()
-                onSave_as_playlist: (proposed_name) => {
-                    host.playlist_name_input = proposed_name
-                    host.playlist_action = "collection"
-                }
-                onPlay_selected_folders: host.play_selected_folders()
-                onClear_history: host.clear_history()
-                onSet_clear_history_armed: (armed) => { host.clear_history_armed = armed }
-                onToggle_grid_view: host.category_overview_blocked = !host.category_overview_blocked
-                onSet_tree_view: (shown) => host.set_catalog_folder_tree(shown)
-                onAdd_music_files: host.add_music_files()
-                onAdd_music_folders: host.add_music_folders()
-            }
-        }
-
-        Repeater {
-            model: host.library_header_visible ? 1 : 0
-            delegate: LibraryHeaderStrip {
-                objectName: "tabs_slot"
-                content_view_name: host.content_view_name
-                filter_category: host.filter_category
-                content_width: host.width
-                onOpen_view: (view_name) => host.open_view(view_name)
-            }
-        }
-
-        Repeater {
-            model: host.library_header_visible ? 1 : 0
-            delegate: LibraryHeaderDivider {
-                objectName: "divider_slot"
-                content_width: host.width
-            }
-        }
-
-        Repeater {
-            model: host.heading_shown ? 1 : 0
-            delegate: LibrarySourceHeading {
-                objectName: "heading_slot"
-                content_view_name: host.content_view_name
-                row_count: host.row_count
-                content_width: host.width
-            }
-        }
-
-        Repeater {
-            model: host.filter_category !== "" && host.filter_category !== CatalogKeys.filter_playlist ? 1 : 0
-            delegate: FolderBreadcrumb {
-                objectName: "breadcrumb_slot"
-                filter_category: host.filter_category
-                content_width: host.width
-                onBack_clicked: host.close_collection()
-            }
-        }
-
-        // An open album's value is its artist.
-        Repeater {
-            model: host.collection_detail ? 1 : 0
-            delegate: CollectionHeader {
-                objectName: "collection_slot"
-                x: host.side_padding
-                width: host.page_width
-                collection_kind: host.filter_category
-                collection_name: host.filter_title
-                collection_artist: host.filter_value
-                song_count: host.row_count
-                cover_images: host.collection_covers
-                onPlay_clicked: host.play_collection()
-                onEnqueue_clicked: host.enqueue_collection()
-            }
-        }
+        active: false
     }
 
-    readonly property real list_top: headers.y + (headers.height > 0 ? headers.height + headers.spacing : 0)
+    readonly property real list_top: headers.y + (headers.height > 0 ? headers.height + host.headers_spacing : 0)
     // Height of the notice line while it exists (more than one line for a
     // long notice).
     property real notice_line_height: Theme.px(24)
@@ -475,7 +398,13 @@ Item {
             id: results_page
             objectName: "results_page"
             anchors.fill: parent
-            Component.onCompleted: setSource("../library_results/LibraryResultsPage.qml", { host: host })
+            // The headers first: the pages take the height they leave.
+            Component.onCompleted: {
+                headers.setSource("LibraryHeaderColumn.qml", { host: host })
+                if (host.headers_needed)
+                    headers.active = true
+                setSource("../library_results/LibraryResultsPage.qml", { host: host })
+            }
         }
     }
 

@@ -15,8 +15,9 @@ Item {
     // Two-way with the host's library search text.
     property string search_text: host ? String(host.search_text) : ""
     // The picker's search field has the keyboard focus.
-    readonly property bool search_focused: picker_loader.item !== null
-                                           && (picker_loader.item as PickerHeader).field_focused === true
+    readonly property bool search_focused: picker_loader.item !== null && picker_field_focused
+    // The loaded header's own focus flag, as it last reported it.
+    property bool picker_field_focused: false
     // The user edited the picker's search field; the argument is its text.
     signal search_edited(string text)
     // The library list, for the host's watch of its visible height.
@@ -82,11 +83,15 @@ Item {
             x: page.side_margin
             width: page.header_width
             // The header reaches the page through bindings set here, so it
-            // holds no reference of its own to an outer scope.
-            sourceComponent: PickerHeader {}
+            // holds no reference of its own to an outer scope; it is read
+            // from its file on the first picking, not with the window.
+            source: "PickerHeader.qml"
             onLoaded: {
-                item.search_text = Qt.binding(() => page.search_text)
-                item.search_typed.connect(page.type_search)
+                const header = item
+                page.picker_field_focused = header.field_focused === true
+                header.field_focusedChanged.connect(() => { page.picker_field_focused = header.field_focused === true })
+                header.search_text = Qt.binding(() => page.search_text)
+                header.search_typed.connect(page.type_search)
             }
         }
 
@@ -183,32 +188,40 @@ Item {
         width: page.width
         height: Math.max(0, page.pages_bottom - y)
         host: page.host
-        artist_browser_component: collection_grid
-        header_component: playlist_header
-        side_panel_component: playlist_panel
+        artist_browser_component: page.collection_grid
+        header_component: page.playlist_header
+        side_panel_component: page.playlist_panel
     }
 
     // The albums, artists and genres as cards, which the list page shows
-    // in place of its rows while the grid is chosen; the page hands it its
-    // content host.
-    Component {
-        id: collection_grid
-        GenreArtistList {}
+    // in place of its rows while the grid is chosen; the "Mis PlayList"
+    // panel, which it shows beside the playlists while it is wide enough;
+    // and the head of an open playlist, which it shows above its songs. The
+    // list page hands each its content host. Each is read from its file on
+    // the first visit of a view that shows it and kept after, so a window
+    // that never opens those views never reads them.
+    property Component collection_grid: null
+    property Component playlist_panel: null
+    property Component playlist_header: null
+
+    function file_component(path: string): Component {
+        return Qt.createComponent(path, Component.PreferSynchronous, page)
     }
 
-    // The "Mis PlayList" panel, which the list page shows beside the
-    // playlists while it is wide enough; the list page hands it its host.
-    Component {
-        id: playlist_panel
-        PlaylistPanel {}
+    function make_view_parts() {
+        if (collection_grid === null && (view_name === CatalogKeys.view_albums
+                || view_name === CatalogKeys.view_artists || view_name === CatalogKeys.view_genres))
+            collection_grid = file_component("../collection_grid/GenreArtistList.qml")
+        if (view_name === CatalogKeys.view_playlists) {
+            if (playlist_panel === null)
+                playlist_panel = file_component("../playlist_panel/PlaylistPanel.qml")
+            if (playlist_header === null)
+                playlist_header = file_component("../playlist_page/PlaylistHeader.qml")
+        }
     }
 
-    // The head of an open playlist, which the list page shows above its
-    // songs while one is open and hands its host.
-    Component {
-        id: playlist_header
-        PlaylistHeader {}
-    }
+    onView_nameChanged: make_view_parts()
+    Component.onCompleted: make_view_parts()
 
     Loader {
         objectName: "empty_state"
@@ -217,7 +230,8 @@ Item {
         y: page.pages_top + list_page.list_viewport_y
         width: page.header_width
         height: Math.max(0, page.pages_bottom - y)
-        sourceComponent: LibraryEmptyState {}
+        // Read from its file on the first empty view, not with the window.
+        source: "../section_pages/LibraryEmptyState.qml"
         onLoaded: {
             item.view_name = Qt.binding(() => page.view_name)
             item.library_scope = Qt.binding(() => page.view_scope)

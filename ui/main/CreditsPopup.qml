@@ -3,15 +3,28 @@ import QtQuick.Templates as T
 import Melvo
 
 // The credits dialog over the whole main window. Clicks never close it;
-// only the dialog's own close request does.
+// only the dialog's own close request does. It fills the window part that
+// made it and reports to it.
 T.Popup {
     id: popup
 
-    property bool licences_shown: false
+    property WindowCredits owner: null
+    property bool licences_shown: owner ? owner.licences_shown : false
     signal close_requested()
+
+    onLicences_shownChanged: {
+        if (owner)
+            owner.licences_shown_edited(licences_shown)
+    }
+    onClose_requested: {
+        if (owner)
+            owner.close_credits()
+    }
 
     x: 0
     y: 0
+    width: owner ? owner.width : 0
+    height: owner ? owner.height : 0
     padding: 0
     modal: true
     focus: true

@@ -169,7 +169,8 @@ Item {
             y: body.support_y - body.banner_height - 8 * body.ui_scale
             width: Math.max(0, 212 * body.ui_scale - 2 * 8 * body.ui_scale)
             height: body.banner_height
-            sourceComponent: UpdateBanner {}
+            // Read from its file when an update is first offered.
+            source: "../titlebar/UpdateBanner.qml"
         }
 
         OpenViewButton {

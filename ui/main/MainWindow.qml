@@ -557,9 +557,10 @@ Window {
                     objectName: "backdrop_loader"
                     anchors.fill: parent
                     active: root.theme_transparent
-                    sourceComponent: TransparentBackdrop {
-                selected_background: BackgroundState.slot
-            }
+                    // Read from its file when the transparent theme is first
+                    // chosen: the other themes never draw it.
+                    source: "TransparentBackdrop.qml"
+                    onLoaded: item.selected_background = Qt.binding(() => BackgroundState.slot)
                 }
 
                 TitleBar {

@@ -26,7 +26,10 @@ Item {
         popup = null
         if (previous)
             previous.destroy()
-        const created = popup_component.createObject(part) as CreditsPopup
+        // Made from its file by name: the dialog and its pages are read on
+        // their first showing rather than with the window, and the popup
+        // holds this part typed, which a file named here could not.
+        const created = Qt.createComponent("CreditsPopup.qml").createObject(part, { owner: part }) as T.Popup
         popup = created
         created.open()
         created.forceActiveFocus()
@@ -40,17 +43,5 @@ Item {
             open_popup.destroy()
         }
         shown_changed(false)
-    }
-
-    Component {
-        id: popup_component
-
-        CreditsPopup {
-            width: part.width
-            height: part.height
-            licences_shown: part.licences_shown
-            onLicences_shownChanged: part.licences_shown_edited(licences_shown)
-            onClose_requested: part.close_credits()
-        }
     }
 }

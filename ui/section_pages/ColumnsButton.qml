@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Melvo
 
 // The "Columnas" button at the right end of the song list: opens the
@@ -12,7 +13,7 @@ Rectangle {
     // The content host the dialog reads its column set and height from.
     property MainContentHost host: null
     // The dialog open now, null while none is.
-    property ColumnsDialog open_dialog: null
+    property T.Popup open_dialog: null
 
     signal activated()
 
@@ -21,8 +22,13 @@ Rectangle {
 
     function open_columns() {
         close_columns()
-        const opened = dialog_component.createObject(button) as ColumnsDialog
-        opened.host = Qt.binding(() => button.host)
+        // Made from its file by name: the dialog's types are read on its
+        // first opening, not with every song list.
+        const made = Qt.createComponent("../columns_dialog/ColumnsDialog.qml").createObject(button)
+        made.host = Qt.binding(() => button.host)
+        const opened = made as T.Popup
+        // A closed panel is done with; the next opening builds a new one.
+        opened.closed.connect(() => opened.destroy())
         open_dialog = opened
         opened.open()
     }
@@ -93,13 +99,5 @@ Rectangle {
         id: tooltip_area
         anchors.fill: parent
         text: button.text
-    }
-
-    Component {
-        id: dialog_component
-        // A closed panel is done with; the next opening builds a new one.
-        ColumnsDialog {
-            onClosed: destroy()
-        }
     }
 }

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Templates as T
 import Melvo
 
 // The library list of the current view: one reused row per visible line of
@@ -35,7 +36,7 @@ Item {
     property Component header_component: null
     property Component artist_browser_component: null
     // The song context menu open now, null while none is.
-    property SongContextMenu song_menu: null
+    property T.Popup song_menu: null
 
     signal song_menu_requested()
     signal columns_dialog_requested()
@@ -148,16 +149,13 @@ Item {
             list_page.song_menu = null
             old.close()
         }
-        list_page.song_menu = menu_component.createObject(list_page, { host: list_page.host }) as SongContextMenu
+        // Made from its file by name, so the menu's types are read on its
+        // first opening rather than with the page.
+        const menu = Qt.createComponent("SongContextMenu.qml").createObject(list_page, { host: list_page.host }) as T.Popup
+        menu.closed.connect(() => menu.destroy())
+        list_page.song_menu = menu
         list_page.song_menu.open()
         list_page.song_menu_requested()
-    }
-
-    Component {
-        id: menu_component
-        SongContextMenu {
-            onClosed: destroy()
-        }
     }
 
     // The host's scroll offset and the list's are one value.

@@ -1,13 +1,15 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Melvo
 
 // One open tooltip: a popup whose top left corner sits `popup_offset` below
 // the pointer of its trigger area and that follows it. The popup is sized to
 // its bubble, so keeping it inside the window keeps the whole bubble there.
 // Like every popup it is drawn in the window's overlay, above the content,
-// so no clipping ancestor of its trigger area cuts it.
-Popup {
+// so no clipping ancestor of its trigger area cuts it. A template popup
+// sized by its bubble alone: nothing of the controls style is needed, so
+// the first tooltip, not the window, brings it in.
+T.Popup {
     id: popup
 
     // Set by the trigger area, in its own coordinates; the popup is its child.
@@ -17,6 +19,10 @@ Popup {
     property string text: ""
     readonly property TooltipBubble bubble: contentItem as TooltipBubble
 
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
     x: pointer_x
     y: pointer_y + popup_offset
     // Above menus and dialogs, whose controls have tooltips too.
@@ -24,7 +30,7 @@ Popup {
     padding: 0
     // Margins of 0 hold the popup inside the window.
     margins: 0
-    closePolicy: Popup.NoAutoClose
+    closePolicy: T.Popup.NoAutoClose
     modal: false
     focus: false
     background: null

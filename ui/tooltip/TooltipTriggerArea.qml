@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Melvo
 
 // Laid over a control that explains itself on hover. After the pointer has
@@ -18,7 +19,7 @@ Item {
     property real pointer_x: 0
     property real pointer_y: 0
     // The open tooltip, null while none is shown.
-    property TooltipPopup popup_item: null
+    property T.Popup popup_item: null
     property bool shown: false
 
     signal show()
@@ -26,12 +27,14 @@ Item {
 
     function open_popup() {
         close_popup()
-        popup_item = popup_component.createObject(area, {
+        // The popup is made from its file by name, so its types are read
+        // when the first tooltip of the window opens.
+        popup_item = Qt.createComponent("TooltipPopup.qml").createObject(area, {
             pointer_x: Qt.binding(function() { return area.pointer_x }),
             pointer_y: Qt.binding(function() { return area.pointer_y }),
             popup_offset: Qt.binding(function() { return area.popup_offset }),
             text: Qt.binding(function() { return area.text })
-        })
+        }) as T.Popup
         popup_item.open()
     }
 
@@ -108,10 +111,5 @@ Item {
             drag.accepted = false
             area.set_hover(false)
         }
-    }
-
-    Component {
-        id: popup_component
-        TooltipPopup {}
     }
 }

@@ -1,0 +1,108 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Melvo
+
+// The column of headers over the library pages of the content host: the
+// toolbar, the section tabs and their divider, the section heading, the
+// back link of an open selection and the open album's or artist's header,
+// each present only while its condition on the host's view state holds.
+// It holds the host typed, so the host loads it from its file by name.
+Column {
+    id: headers
+
+    property MainContentHost host: null
+
+    spacing: host ? host.headers_spacing : 0
+
+    Repeater {
+        model: headers.host.library_header_visible && !headers.host.collection_detail ? 1 : 0
+        delegate: LibraryToolbar {
+            id: toolbar_slot
+            objectName: "toolbar_slot"
+            content_view_name: headers.host.content_view_name
+            filter_category: headers.host.filter_category
+            filter_label: headers.host.shown_filter_title
+            shown_playlist_name: headers.host.filter_category === CatalogKeys.filter_playlist ? headers.host.filter_title : ""
+            shown_folder_name: headers.host.filter_category === CatalogKeys.filter_directory ? headers.host.filter_value : ""
+            results_page_shown: headers.host.adding_songs
+            row_count: headers.host.row_count
+            folder_selection_count: headers.host.folder_selection_count
+            playing_playlist_id: headers.host.playing_playlist_id
+            shown_playlist_id: headers.host.shown_playlist_id
+            content_width: headers.host.width
+            clear_history_armed: headers.host.clear_history_armed
+            grid_view_shown: headers.host.category_overview && !headers.host.category_overview_blocked
+            tree_view_shown: headers.host.catalog_folder_tree
+            onOpen_list_picker: headers.host.show_playlist_switcher()
+            onOpen_playing_playlist: headers.host.open_playlist()
+            onPlay_collection: headers.host.play_collection()
+            onSave_as_playlist: (proposed_name) => {
+                headers.host.playlist_name_input = proposed_name
+                headers.host.playlist_action = "collection"
+            }
+            onPlay_selected_folders: headers.host.play_selected_folders()
+            onClear_history: headers.host.clear_history()
+            onSet_clear_history_armed: (armed) => { headers.host.clear_history_armed = armed }
+            onToggle_grid_view: headers.host.category_overview_blocked = !headers.host.category_overview_blocked
+            onSet_tree_view: (shown) => headers.host.set_catalog_folder_tree(shown)
+            onAdd_music_files: headers.host.add_music_files()
+            onAdd_music_folders: headers.host.add_music_folders()
+        }
+    }
+
+    Repeater {
+        model: headers.host.library_header_visible ? 1 : 0
+        delegate: LibraryHeaderStrip {
+            objectName: "tabs_slot"
+            content_view_name: headers.host.content_view_name
+            filter_category: headers.host.filter_category
+            content_width: headers.host.width
+            onOpen_view: (view_name) => headers.host.open_view(view_name)
+        }
+    }
+
+    Repeater {
+        model: headers.host.library_header_visible ? 1 : 0
+        delegate: LibraryHeaderDivider {
+            objectName: "divider_slot"
+            content_width: headers.host.width
+        }
+    }
+
+    Repeater {
+        model: headers.host.heading_shown ? 1 : 0
+        delegate: LibrarySourceHeading {
+            objectName: "heading_slot"
+            content_view_name: headers.host.content_view_name
+            row_count: headers.host.row_count
+            content_width: headers.host.width
+        }
+    }
+
+    Repeater {
+        model: headers.host.filter_category !== "" && headers.host.filter_category !== CatalogKeys.filter_playlist ? 1 : 0
+        delegate: FolderBreadcrumb {
+            objectName: "breadcrumb_slot"
+            filter_category: headers.host.filter_category
+            content_width: headers.host.width
+            onBack_clicked: headers.host.close_collection()
+        }
+    }
+
+    // An open album's value is its artist.
+    Repeater {
+        model: headers.host.collection_detail ? 1 : 0
+        delegate: CollectionHeader {
+            objectName: "collection_slot"
+            x: headers.host.side_padding
+            width: headers.host.page_width
+            collection_kind: headers.host.filter_category
+            collection_name: headers.host.filter_title
+            collection_artist: headers.host.filter_value
+            song_count: headers.host.row_count
+            cover_images: headers.host.collection_covers
+            onPlay_clicked: headers.host.play_collection()
+            onEnqueue_clicked: headers.host.enqueue_collection()
+        }
+    }
+}
