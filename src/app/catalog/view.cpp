@@ -317,7 +317,7 @@ void CatalogView::request_visible_rows() {
   if (u >= total) {
     // Only folded folders after the last song are on screen: their headers
     // come with a window that reaches that song.
-    if (total > 0 && (loaded == 0 || start + static_cast<std::uint64_t>(kPageRows) < total)) {
+    if (total > 0 && start + static_cast<std::uint64_t>(kPageRows) < total) {
       refresh_view((total - 1) / kBlock * kBlock);
     }
     return;
