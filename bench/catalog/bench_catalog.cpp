@@ -16,7 +16,9 @@
 #include "app/catalog/page_rows.h"
 #include "app/catalog/queries.h"
 #include "app/catalog/view.h"
+#include "app/playlists/collections.h"
 #include "library/database.h"
+#include "library/search.h"
 #include "library_fixture.h"
 #include "support/database_access.h"
 
@@ -48,6 +50,13 @@ Library& shared_library() {
     if (!connection) std::abort();
     l->connection = std::move(*connection);
     catalog::configure_worker_connection(l->connection.db);
+    // The catalog's connection folds the kept search text of new tracks
+    // while idle; a library at rest holds none stale.
+    for (;;) {
+      auto more = library::refresh_search_text(l->connection.db, kTracks);
+      if (!more) std::abort();
+      if (!*more) break;
+    }
     (void)l->connection.db.exec("ANALYZE");
     std::atexit([] { std::filesystem::remove_all(shared_library().dir); });
     return l;
@@ -92,6 +101,15 @@ void bench_request(benchmark::State& state, CatalogRequest request, bool cold_gr
   bool ok = true;
   for (auto _ : state) {
     if (cold_groups) lib.cache = {};
+    // With a search, the change is a real one: a retag (left stale in the
+    // kept search text) makes the connection's match sets out of date too.
+    if (cold_groups && !request.search.empty()) {
+      state.PauseTiming();
+      (void)lib.connection.db.exec(
+          "UPDATE tracks SET title = CASE WHEN title GLOB '*~' THEN rtrim(title, '~') ELSE title || '~' END "
+          "WHERE id = (SELECT min(id) FROM tracks)");
+      state.ResumeTiming();
+    }
     auto page = run(lib, request);
     ok = ok && page.ok;
     rows = page.rows.size();
@@ -140,6 +158,29 @@ void bench_handover(benchmark::State& state, bool every_header) {
     benchmark::DoNotOptimize(model.rowCount());
   }
   state.counters["rows"] = static_cast<double>(page.rows.size());
+}
+
+// Playing the whole music folder from its first song, as the UI thread
+// does: the queue becomes the rest of the library in title order. Runs on a
+// connection of its own with the library's default settings, like the
+// window's.
+void bench_whole_library_queue(benchmark::State& state) {
+  Library& lib = shared_library();
+  auto connection = app::connect_library_db(lib.path);
+  if (!connection) return state.SkipWithError("no connection");
+  library::Database& db = connection->db;
+  const playlists::PlaybackCollection collection{
+      playlists::PlaybackCollection::Kind::Folders, -1, "", "", {{"/music", ""}}};
+  const auto first = db.query_text("SELECT local_path FROM tracks ORDER BY title COLLATE NOCASE, local_path LIMIT 1");
+  if (!first || first->empty()) return state.SkipWithError("empty library");
+  bool ok = true;
+  for (auto _ : state) {
+    auto replaced = collections::replace_queue_with_rest(db, collection, *first);
+    ok = ok && replaced && *replaced;
+  }
+  if (!ok) state.SkipWithError("queue not replaced");
+  const auto rows = db.query_int("SELECT COUNT(*) FROM queue");
+  state.counters["rows"] = rows ? static_cast<double>(*rows) : 0;
 }
 
 CatalogRequest request(std::string section, std::string sort, std::string search, std::uint64_t offset = 0) {
@@ -212,6 +253,9 @@ void register_all() {
     folder.filter = {"Directorio", "/music", "Artista 7/Álbum 70"};
     add("after_change/folder_inner" + tag, folder, true);
   }
+  benchmark::RegisterBenchmark("collection_queue/whole_library", bench_whole_library_queue)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
   for (const bool every_header : {false, true}) {
     const std::string name = every_header ? "handover/songs_grouped_every_header" : "handover/songs_grouped";
     benchmark::RegisterBenchmark(name.c_str(), [every_header](benchmark::State& s) { bench_handover(s, every_header); })

@@ -14,6 +14,7 @@
 
 #include "library/covers.h"
 #include "library/database.h"
+#include "library/search.h"
 
 namespace {
 
@@ -108,6 +109,57 @@ void BM_ScanWithoutSearch(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScanWithoutSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same search through the match sets: melvo_in_matches tests each row
+// id against the set of matching tracks, built in one pass over the kept
+// search text. "first" searches a text the connection holds no set for
+// (the same words with different spacing each time: the same pass), "again"
+// the same text, whose set is kept; "stale" a first search while every
+// track's kept text is stale (right after a scan, before the catalog's
+// connection folded it again), which reads the tracks' rows instead.
+void BM_SearchMatchSets(benchmark::State& state) {
+  generated_library();
+  // A connection set up as the catalog worker's, where searches run.
+  static auto opened = melvo::app::connect_library_db(scratch_dir() / "library.sqlite3");
+  if (!opened) std::abort();
+  auto& db = opened->db;
+  if (!db.exec("PRAGMA cache_size = -16384; PRAGMA mmap_size = 0;")) std::abort();
+  const auto mode = state.range(0);
+  if (mode == 2) {
+    if (!db.exec("UPDATE track_search SET folded = NULL")) std::abort();
+  }
+  for (;;) {
+    if (mode == 2) break;
+    auto more = melvo::library::refresh_search_text(db, 100'000);
+    if (!more) std::abort();
+    if (!*more) break;
+  }
+  auto query = db.prepare("SELECT count(*) FROM tracks WHERE ?1 = '' OR melvo_in_matches(?1, id)");
+  std::int64_t matched = 0;
+  std::size_t round = 0;
+  for (auto _ : state) {
+    const std::string search = "river" + std::string(mode == 1 ? 1 : 1 + round++ % 8, ' ') + "NIGHT";
+    query->reset();
+    query->bind(1, search);
+    (void)query->step();
+    matched = query->column_int(0);
+  }
+  state.counters["matched"] = static_cast<double>(matched);
+  if (mode == 2) {
+    while (true) {
+      auto more = melvo::library::refresh_search_text(db, 100'000);
+      if (!more) std::abort();
+      if (!*more) break;
+    }
+  }
+}
+BENCHMARK(BM_SearchMatchSets)
+    ->ArgName("first0_again1_stale2")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A cached cover: its data file is in place, so a request only reads it back.
 void BM_CoverCacheHit(benchmark::State& state) {

@@ -413,19 +413,21 @@ constexpr std::int64_t kRowidHeadroom = std::int64_t{1} << 32;
 // The grouped counterparts of kSummaryAddTrack, kFolderAddTrack and the
 // insert triggers on source_tracks, over the tracks (or links) with a
 // rowid above ?1: the same groups, counts, first paths and first ids.
+// NOT INDEXED keeps them on that short rowid range: the group keys'
+// indexes would spare a sort only by walking every row of the library.
 constexpr std::string_view kBatchLibrary =
     "UPDATE summary_library SET tracks = tracks + added.n FROM (SELECT COUNT(*) AS n FROM tracks WHERE id > ?1) AS "
     "added WHERE added.n > 0";
 constexpr std::string_view kBatchAlbums = R"sql(
 INSERT INTO summary_albums (album, artist, artist_known, songs, cover)
-  SELECT album, COALESCE(artist, ''), artist IS NOT NULL, COUNT(*), MIN(local_path) FROM tracks
+  SELECT album, COALESCE(artist, ''), artist IS NOT NULL, COUNT(*), MIN(local_path) FROM tracks NOT INDEXED
   WHERE id > ?1 AND album IS NOT NULL AND trim(album) != '' GROUP BY album, artist
   ON CONFLICT (album, artist_known, artist) DO UPDATE SET songs = songs + excluded.songs,
     cover = min(cover, excluded.cover)
 )sql";
 constexpr std::string_view kBatchArtists = R"sql(
 INSERT INTO summary_artists (artist, songs, cover)
-  SELECT artist, COUNT(*), MIN(local_path) FROM tracks
+  SELECT artist, COUNT(*), MIN(local_path) FROM tracks NOT INDEXED
   WHERE id > ?1 AND artist IS NOT NULL AND trim(artist) != '' GROUP BY artist
   ON CONFLICT (artist) DO UPDATE SET songs = songs + excluded.songs, cover = min(cover, excluded.cover)
 )sql";
@@ -433,13 +435,13 @@ constexpr std::string_view kBatchGenres = R"sql(
 INSERT INTO summary_genres (genre, songs, cover, album_cover)
   SELECT COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar'), COUNT(*), MIN(local_path),
          MIN(CASE WHEN NULLIF(trim(album), '') IS NOT NULL THEN local_path END)
-  FROM tracks WHERE id > ?1 GROUP BY 1
+  FROM tracks NOT INDEXED WHERE id > ?1 GROUP BY 1
   ON CONFLICT (genre) DO UPDATE SET songs = songs + excluded.songs, cover = min(cover, excluded.cover),
     album_cover = COALESCE(min(album_cover, excluded.album_cover), album_cover, excluded.album_cover)
 )sql";
 constexpr std::string_view kBatchSources = R"sql(
 INSERT INTO summary_sources (source_id, tracks)
-  SELECT source_id, COUNT(*) FROM source_tracks WHERE rowid > ?1 GROUP BY source_id
+  SELECT source_id, COUNT(*) FROM source_tracks NOT INDEXED WHERE rowid > ?1 GROUP BY source_id
   ON CONFLICT (source_id) DO UPDATE SET tracks = tracks + excluded.tracks
 )sql";
 // A new folder row reads its label through its own trigger, once the
@@ -447,12 +449,48 @@ INSERT INTO summary_sources (source_id, tracks)
 constexpr std::string_view kBatchFolders = R"sql(
 INSERT INTO summary_folders (folder, songs, seconds, first_id)
   SELECT COALESCE(folder_path, local_path), COUNT(*), COALESCE(SUM(duration_seconds), 0), MIN(id)
-  FROM tracks WHERE id > ?1 GROUP BY 1
+  FROM tracks NOT INDEXED WHERE id > ?1 GROUP BY 1
   ON CONFLICT (folder) DO UPDATE SET songs = songs + excluded.songs, seconds = seconds + excluded.seconds,
     first_id = min(first_id, excluded.first_id)
 )sql";
 // Folders whose first track gained a link.
-constexpr std::string_view kBatchLinkedFolders = "first_id IN (SELECT track_id FROM source_tracks WHERE rowid > ?1)";
+constexpr std::string_view kBatchLinkedFolders =
+    "first_id IN (SELECT track_id FROM source_tracks NOT INDEXED WHERE rowid > ?1)";
+
+// Each track's text as a search reads it (title, artist, album and path,
+// folded: see library/search.h), so that a search walks one short row per
+// track instead of the track rows. Triggers of plain SQL keep it in step
+// with every writer, whatever build or tool: a new or changed track's text
+// becomes NULL (stale) and a removed track's goes. A search reads stale
+// ones from the tracks themselves, and the catalog's connection folds them
+// again while the library is idle. The column has no type, so that a track
+// whose fields are not valid UTF-8 can hold the integer 0.
+constexpr std::string_view kSearchTextScript = R"sql(
+DROP TRIGGER IF EXISTS search_track_added;
+DROP TRIGGER IF EXISTS search_track_changed;
+DROP TRIGGER IF EXISTS search_track_removed;
+DROP TABLE IF EXISTS track_search;
+CREATE TABLE track_search (
+  track_id INTEGER PRIMARY KEY,
+  folded);
+CREATE INDEX track_search_stale_idx ON track_search(track_id) WHERE folded IS NULL;
+INSERT INTO track_search (track_id, folded)
+  SELECT id, melvo_search_text(title, artist, album, local_path) FROM tracks;
+CREATE TRIGGER search_track_added AFTER INSERT ON tracks BEGIN
+  DELETE FROM track_search WHERE track_id = new.id;
+  INSERT INTO track_search (track_id, folded) VALUES (new.id, NULL);
+END;
+CREATE TRIGGER search_track_changed AFTER UPDATE OF id, title, artist, album, local_path ON tracks
+WHEN old.id IS NOT new.id OR old.title IS NOT new.title OR old.artist IS NOT new.artist
+  OR old.album IS NOT new.album OR old.local_path IS NOT new.local_path BEGIN
+  DELETE FROM track_search WHERE track_id IN (old.id, new.id);
+  INSERT INTO track_search (track_id, folded) VALUES (new.id, NULL);
+END;
+CREATE TRIGGER search_track_removed AFTER DELETE ON tracks BEGIN
+  DELETE FROM track_search WHERE track_id = old.id;
+END;
+PRAGMA user_version = 13;
+)sql";
 
 // The indexes the library browser walks: one per sort key of the song
 // lists, the key alone (read forwards or backwards for either direction;
@@ -639,6 +677,9 @@ Status migrate_in_transaction(Database& db, const Layout& layout) {
   }
   if (v < 12) {
     if (Status s = db.exec(stand_aside_script()); !s) return s;
+  }
+  if (v < 13) {
+    if (Status s = db.exec(kSearchTextScript); !s) return s;
   }
   // An index already there is left alone, and a retired one is dropped only
   // when present: no write lock for an open that changes nothing. The

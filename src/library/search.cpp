@@ -7,9 +7,17 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <QString>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "library/sqlite.h"
 
@@ -276,19 +284,17 @@ struct Search {
   std::string haystack;  // only its first bytes hold the current row's
 };
 
-Search* tokenize(std::string_view folded) {
-  auto* search = new Search;
+void tokenize(std::string_view folded, Search& search) {
   std::size_t start = 0;
   std::size_t i = 0;
   while (i < folded.size()) {
     const std::size_t at = i;
     if (is_white_space(next_scalar(folded, i))) {
-      if (at > start) search->tokens.emplace_back(folded.substr(start, at - start));
+      if (at > start) search.tokens.emplace_back(folded.substr(start, at - start));
       start = i;
     }
   }
-  if (folded.size() > start) search->tokens.emplace_back(folded.substr(start));
-  return search;
+  if (folded.size() > start) search.tokens.emplace_back(folded.substr(start));
 }
 
 std::string_view text_of(sqlite3_value* value) {
@@ -298,65 +304,458 @@ std::string_view text_of(sqlite3_value* value) {
 
 void delete_search(void* search) { delete static_cast<Search*>(search); }
 
+// Folds the text values among `values` into `buf`, each followed by a
+// space: the text a search looks for its tokens in (a token holds no
+// space, so none runs from one field into the next). None when a value is
+// not valid UTF-8.
+std::optional<std::string_view> haystack_of(sqlite3_value** values, int count, std::string& buf) {
+  std::size_t used = 0;
+  for (int a = 0; a < count; ++a) {
+    if (sqlite3_value_type(values[a]) != SQLITE_TEXT) continue;
+    if (!fold(text_of(values[a]), buf, used)) return std::nullopt;
+    if (buf.size() == used) buf.push_back(' ');
+    buf[used++] = ' ';
+  }
+  return std::string_view(buf.data(), used);
+}
+
+// Whether `needle` occurs in `hay`. A search over the kept text of a whole
+// library runs this on every track: sixteen places are tried at once by
+// their first and last bytes, and only those are compared in full.
+bool contains(std::string_view hay, std::string_view needle) {
+  const std::size_t n = needle.size();
+  if (n == 0) return true;
+  if (hay.size() < n) return false;
+  if (n == 1) return std::memchr(hay.data(), needle[0], hay.size()) != nullptr;
+  const char* s = hay.data();
+  const std::size_t places = hay.size() - n + 1;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(needle[0]);
+  const __m128i last = _mm_set1_epi8(needle[n - 1]);
+  for (; i + 16 <= places; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + n - 1));
+    auto mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+    while (mask != 0) {
+      const auto at = static_cast<std::size_t>(std::countr_zero(mask));
+      if (std::memcmp(s + i + at + 1, needle.data() + 1, n - 2) == 0) return true;
+      mask &= mask - 1;
+    }
+  }
+#endif
+  for (; i < places; ++i) {
+    if (s[i] == needle[0] && std::memcmp(s + i, needle.data(), n) == 0) return true;
+  }
+  return false;
+}
+
+bool holds_every(std::string_view haystack, const std::vector<std::string>& tokens) {
+  for (const std::string& token : tokens) {
+    if (!contains(haystack, token)) return false;
+  }
+  return true;
+}
+
+constexpr const char* kInvalidField = "melvo_matches: texto UTF-8 no válido";
+
+// Checks the search text of a call and reads its tokens; false (with the
+// statement's error set) when it is not valid text.
+bool read_search(sqlite3_context* ctx, sqlite3_value* value, Search& search) {
+  if (sqlite3_value_type(value) != SQLITE_TEXT) {
+    sqlite3_result_error(ctx, "melvo_matches: el texto de búsqueda no es texto", -1);
+    return false;
+  }
+  const std::string_view text = text_of(value);
+  if (!valid_utf8(text)) {
+    sqlite3_result_error(ctx, "melvo_matches: texto UTF-8 no válido", -1);
+    return false;
+  }
+  std::string folded;
+  app::fold_text(prefix_characters(text, kSearchCharacters), folded);
+  tokenize(folded, search);
+  return true;
+}
+
 void melvo_matches(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (argc < 1) {
     sqlite3_result_error(ctx, "melvo_matches: falta el texto de búsqueda", -1);
     return;
   }
   auto* search = static_cast<Search*>(sqlite3_get_auxdata(ctx, 0));
-  Search* fresh = nullptr;
+  std::unique_ptr<Search> fresh;
   if (search == nullptr) {
-    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
-      sqlite3_result_error(ctx, "melvo_matches: el texto de búsqueda no es texto", -1);
-      return;
-    }
-    const std::string_view text = text_of(argv[0]);
-    if (!valid_utf8(text)) {
-      sqlite3_result_error(ctx, "melvo_matches: texto UTF-8 no válido", -1);
-      return;
-    }
-    std::string folded;
-    app::fold_text(prefix_characters(text, kSearchCharacters), folded);
-    fresh = tokenize(folded);
-    search = fresh;
+    fresh = std::make_unique<Search>();
+    if (!read_search(ctx, argv[0], *fresh)) return;
+    search = fresh.get();
   }
 
   // SQLite may free auxiliary data as soon as it is handed over, so a fresh
   // list is handed over only after its last use in this call.
   const auto finish = [&](int result) {
     sqlite3_result_int(ctx, result);
-    if (fresh != nullptr) sqlite3_set_auxdata(ctx, 0, fresh, delete_search);
+    if (fresh != nullptr) sqlite3_set_auxdata(ctx, 0, fresh.release(), delete_search);
   };
-  const auto fail = [&](const char* message) {
-    sqlite3_result_error(ctx, message, -1);
-    if (fresh != nullptr) sqlite3_set_auxdata(ctx, 0, fresh, delete_search);
-  };
-
   if (search->tokens.empty()) return finish(1);
+  const auto haystack = haystack_of(argv + 1, argc - 1, search->haystack);
+  if (!haystack) {
+    sqlite3_result_error(ctx, kInvalidField, -1);
+    if (fresh != nullptr) sqlite3_set_auxdata(ctx, 0, fresh.release(), delete_search);
+    return;
+  }
+  finish(holds_every(*haystack, search->tokens) ? 1 : 0);
+}
 
-  std::string& haystack = search->haystack;
-  std::size_t used = 0;
-  for (int a = 1; a < argc; ++a) {
-    if (sqlite3_value_type(argv[a]) != SQLITE_TEXT) continue;
-    if (!fold(text_of(argv[a]), haystack, used)) return fail("melvo_matches: texto UTF-8 no válido");
-    if (haystack.size() == used) haystack.push_back(' ');
-    haystack[used++] = ' ';
+void melvo_search_text(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  std::string buf;
+  const auto haystack = haystack_of(argv, argc, buf);
+  if (!haystack) return sqlite3_result_int(ctx, 0);
+  sqlite3_result_text(ctx, haystack->data(), static_cast<int>(haystack->size()), SQLITE_TRANSIENT);
+}
+
+// ---- Match sets ----------------------------------------------------------
+//
+// A catalog request runs several statements with the same search (count,
+// page, folder figures, position), and the requests after it repeat them
+// while the library stays as it is. Each would fold and search every
+// track's four fields. Instead the answer for every track is worked out
+// once per search text and library state, from the folded text the
+// library keeps per track, and each statement tests one byte per row.
+
+// What a set knows of one track id.
+constexpr std::uint8_t kUnknown = 0;
+constexpr std::uint8_t kMatch = 1;
+constexpr std::uint8_t kMiss = 2;
+constexpr std::uint8_t kInvalid = 3;
+
+// Ids above this are answered row by row, so that a set stays small
+// whatever ids a file holds.
+constexpr std::int64_t kLargestSetId = std::int64_t{1} << 24;
+
+struct MatchSet {
+  std::string search;
+  Search parsed;
+  // Indexed by track id.
+  std::vector<std::uint8_t> state;
+
+  std::uint8_t at(std::int64_t id) const {
+    return id >= 0 && static_cast<std::uint64_t>(id) < state.size() ? state[static_cast<std::size_t>(id)] : kUnknown;
   }
-  const std::string_view hay(haystack.data(), used);
-  for (const std::string& token : search->tokens) {
-    if (hay.find(token) == std::string_view::npos) return finish(0);
+  void set(std::int64_t id, std::uint8_t value) {
+    if (id < 0 || id > kLargestSetId) return;
+    const auto at = static_cast<std::size_t>(id);
+    if (at >= state.size()) state.resize(std::max(at + 1, state.size() * 2), kUnknown);
+    state[at] = value;
   }
-  finish(1);
+  // The answer for a track read from `tracks` (title, artist, album, path
+  // from column `first` on).
+  std::uint8_t judge(sqlite3_stmt* row, int first) {
+    std::array<sqlite3_value*, 4> fields{};
+    for (int i = 0; i < 4; ++i) fields[static_cast<std::size_t>(i)] = sqlite3_column_value(row, first + i);
+    const auto haystack = haystack_of(fields.data(), 4, parsed.haystack);
+    if (!haystack) return kInvalid;
+    return holds_every(*haystack, parsed.tokens) ? kMatch : kMiss;
+  }
+};
+
+// The sets of one connection, all of one library state: PRAGMA
+// data_version (commits of other connections) and the connection's own
+// change count.
+struct SearchSets {
+  sqlite3* db = nullptr;
+  std::int64_t data_version = -1;
+  std::int64_t changes = -1;
+  std::vector<std::shared_ptr<MatchSet>> sets;  // the newest last
+};
+
+constexpr std::size_t kKeptSets = 4;
+
+// One prepared statement for the length of a pass; never kept with the
+// connection, whose closing would otherwise wait for it.
+struct Prepared {
+  sqlite3_stmt* stmt = nullptr;
+  Prepared(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
+  ~Prepared() { sqlite3_finalize(stmt); }
+  Prepared(const Prepared&) = delete;
+  Prepared& operator=(const Prepared&) = delete;
+};
+
+// Past this many stale rows (right after a scan, before they were folded
+// again) reading every track costs less than the kept text plus the stale
+// tracks one by one.
+constexpr std::int64_t kMostStale = 20'000;
+
+// One pass over the kept text, for melvo_note_kept.
+struct KeptPass {
+  MatchSet* set;
+  bool stale;  // some kept text is stale
+};
+constexpr const char* kKeptPass = "melvo_kept_pass";
+
+// melvo_note_kept(pass, track_id, folded): notes one track's answer in the
+// set the pass (a bound pointer) fills; always 0.
+void melvo_note_kept(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* pass = argc == 3 ? static_cast<KeptPass*>(sqlite3_value_pointer(argv[0], kKeptPass)) : nullptr;
+  if (pass == nullptr) {
+    sqlite3_result_error(ctx, "melvo_note_kept: solo para la búsqueda", -1);
+    return;
+  }
+  const std::int64_t id = sqlite3_value_int64(argv[1]);
+  switch (sqlite3_value_type(argv[2])) {
+    case SQLITE_TEXT:
+      pass->set->set(id, holds_every(text_of(argv[2]), pass->set->parsed.tokens) ? kMatch : kMiss);
+      break;
+    case SQLITE_NULL:
+      pass->stale = true;
+      break;
+    default:
+      pass->set->set(id, kInvalid);
+  }
+  sqlite3_result_int(ctx, 0);
+}
+
+// The number of tracks whose kept text is stale, or -1 without kept text.
+std::int64_t stale_rows(sqlite3* db) {
+  Prepared count(db, "SELECT COUNT(*) FROM track_search WHERE folded IS NULL");
+  if (count.stmt == nullptr || sqlite3_step(count.stmt) != SQLITE_ROW) return -1;
+  return sqlite3_column_int64(count.stmt, 0);
+}
+
+// Fills a set from the kept text, then the tracks whose kept text is stale
+// from their rows. A file without the kept text, or with much of it stale,
+// is read from its rows.
+int fill(sqlite3* db, MatchSet& set) {
+  const std::int64_t stale_count = stale_rows(db);
+  // The rows are handed to melvo_note_kept as they lie in the table's
+  // pages, without a result row (and its copy of the text) for each.
+  Prepared kept(db, stale_count >= 0 && stale_count <= kMostStale
+                        ? "SELECT count(*) FROM track_search WHERE melvo_note_kept(?1, track_id, folded)"
+                        : "");
+  if (kept.stmt == nullptr) {
+    Prepared all(db, "SELECT id, title, artist, album, local_path FROM tracks");
+    if (all.stmt == nullptr) return sqlite3_errcode(db);
+    int rc;
+    while ((rc = sqlite3_step(all.stmt)) == SQLITE_ROW) {
+      set.set(sqlite3_column_int64(all.stmt, 0), set.judge(all.stmt, 1));
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+  KeptPass pass{&set, false};
+  sqlite3_bind_pointer(kept.stmt, 1, &pass, kKeptPass, nullptr);
+  int rc = sqlite3_step(kept.stmt);
+  if (rc == SQLITE_ROW) rc = SQLITE_DONE;
+  if (rc != SQLITE_DONE) return rc;
+  if (!pass.stale) return SQLITE_OK;
+  Prepared rows(db,
+                "SELECT t.id, t.title, t.artist, t.album, t.local_path FROM track_search s JOIN tracks t ON t.id = "
+                "s.track_id WHERE s.folded IS NULL");
+  if (rows.stmt == nullptr) return sqlite3_errcode(db);
+  while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
+    set.set(sqlite3_column_int64(rows.stmt, 0), set.judge(rows.stmt, 1));
+  }
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+Result<std::int64_t> data_version(sqlite3* db) {
+  Prepared pragma(db, "PRAGMA data_version");
+  if (pragma.stmt == nullptr || sqlite3_step(pragma.stmt) != SQLITE_ROW) {
+    return Status::failure(std::string("melvo_in_matches: ") + sqlite3_errmsg(db));
+  }
+  return sqlite3_column_int64(pragma.stmt, 0);
+}
+
+// The set of a search text for the library as the statement sees it.
+Result<std::shared_ptr<MatchSet>> current_set(sqlite3* db, SearchSets& sets, std::string_view text) {
+  auto version = data_version(db);
+  if (!version) return version.status();
+  const std::int64_t changes = sqlite3_total_changes64(db);
+  if (*version != sets.data_version || changes != sets.changes) {
+    sets.sets.clear();
+    sets.data_version = *version;
+    sets.changes = changes;
+  }
+  for (auto it = sets.sets.begin(); it != sets.sets.end(); ++it) {
+    if ((*it)->search != text) continue;
+    std::shared_ptr<MatchSet> found = *it;
+    sets.sets.erase(it);
+    sets.sets.push_back(found);
+    return found;
+  }
+  auto set = std::make_shared<MatchSet>();
+  set->search = std::string(text);
+  std::string folded;
+  app::fold_text(prefix_characters(text, kSearchCharacters), folded);
+  tokenize(folded, set->parsed);
+  if (!set->parsed.tokens.empty()) {
+    if (int rc = fill(db, *set); rc != SQLITE_OK) {
+      return Status::failure(std::string("melvo_in_matches: ") + sqlite3_errstr(rc));
+    }
+  }
+  if (sets.sets.size() >= kKeptSets) sets.sets.erase(sets.sets.begin());
+  sets.sets.push_back(set);
+  return set;
+}
+
+// A track the set holds no answer for (no kept text, or an id out of its
+// range): read from its row.
+std::uint8_t judge_by_row(sqlite3* db, MatchSet& set, std::int64_t id) {
+  Prepared row(db, "SELECT title, artist, album, local_path FROM tracks WHERE id = ?1");
+  if (row.stmt == nullptr) return kUnknown;
+  sqlite3_bind_int64(row.stmt, 1, id);
+  const int rc = sqlite3_step(row.stmt);
+  if (rc == SQLITE_DONE) return kMiss;  // as melvo_matches over no text
+  if (rc != SQLITE_ROW) return kUnknown;
+  const std::uint8_t answer = set.judge(row.stmt, 0);
+  set.set(id, answer);
+  return answer;
+}
+
+void delete_held_set(void* held) { delete static_cast<std::shared_ptr<MatchSet>*>(held); }
+
+void melvo_in_matches(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc != 2) {
+    sqlite3_result_error(ctx, "melvo_in_matches: se esperan el texto de búsqueda y la pista", -1);
+    return;
+  }
+  // The set, once found for a statement, is held by it to its end.
+  auto* held = static_cast<std::shared_ptr<MatchSet>*>(sqlite3_get_auxdata(ctx, 0));
+  std::unique_ptr<std::shared_ptr<MatchSet>> fresh;
+  if (held == nullptr) {
+    Search checked;
+    if (!read_search(ctx, argv[0], checked)) return;
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    auto set = current_set(db, *static_cast<SearchSets*>(sqlite3_user_data(ctx)), text_of(argv[0]));
+    if (!set) {
+      sqlite3_result_error(ctx, set.message().c_str(), -1);
+      return;
+    }
+    fresh = std::make_unique<std::shared_ptr<MatchSet>>(std::move(*set));
+    held = fresh.get();
+  }
+  MatchSet& set = **held;
+  const auto finish = [&] {
+    if (fresh != nullptr) sqlite3_set_auxdata(ctx, 0, fresh.release(), delete_held_set);
+  };
+
+  std::uint8_t answer = kMatch;
+  if (!set.parsed.tokens.empty()) {
+    if (sqlite3_value_type(argv[1]) != SQLITE_INTEGER) {
+      answer = kMiss;  // no such track: no text to find a token in
+    } else {
+      const std::int64_t id = sqlite3_value_int64(argv[1]);
+      answer = set.at(id);
+      if (answer == kUnknown) answer = judge_by_row(sqlite3_context_db_handle(ctx), set, id);
+    }
+  }
+  if (answer == kUnknown) {
+    sqlite3_result_error(ctx, "melvo_in_matches: no se pudo leer la pista", -1);
+  } else if (answer == kInvalid) {
+    sqlite3_result_error(ctx, kInvalidField, -1);
+  } else {
+    sqlite3_result_int(ctx, answer == kMatch ? 1 : 0);
+  }
+  finish();
+}
+
+// The sets of each open connection, for refresh_search_text.
+std::mutex sets_mutex;
+std::unordered_map<sqlite3*, SearchSets*>& all_sets() {
+  static auto* sets = new std::unordered_map<sqlite3*, SearchSets*>;
+  return *sets;
+}
+
+void delete_sets(void* data) {
+  auto* sets = static_cast<SearchSets*>(data);
+  {
+    std::lock_guard lock(sets_mutex);
+    auto it = all_sets().find(sets->db);
+    if (it != all_sets().end() && it->second == sets) all_sets().erase(it);
+  }
+  delete sets;
 }
 
 }  // namespace
 
 Status register_search_function(Database& connection) {
   sqlite3* db = connection.db_;
-  const int rc = sqlite3_create_function_v2(db, "melvo_matches", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                            melvo_matches, nullptr, nullptr, nullptr);
+  int rc = sqlite3_create_function_v2(db, "melvo_matches", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                      melvo_matches, nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_create_function_v2(db, "melvo_search_text", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                    melvo_search_text, nullptr, nullptr, nullptr);
+  }
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_create_function_v2(db, "melvo_note_kept", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, melvo_note_kept,
+                                    nullptr, nullptr, nullptr);
+  }
+  if (rc == SQLITE_OK) {
+    // Its answers depend on the library's rows: not deterministic, and
+    // only for statements of the program itself (no trigger or view may
+    // rely on a function other connections lack).
+    auto* sets = new SearchSets;
+    sets->db = db;
+    {
+      std::lock_guard lock(sets_mutex);
+      all_sets()[db] = sets;
+    }
+    // SQLite frees the data through delete_sets, also when this fails.
+    rc = sqlite3_create_function_v2(db, "melvo_in_matches", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, sets, melvo_in_matches,
+                                    nullptr, nullptr, delete_sets);
+  }
   if (rc != SQLITE_OK) return Status::failure(std::string("melvo_matches: ") + sqlite3_errmsg(db));
   return Status::ok();
+}
+
+namespace {
+
+// Restored after a refresh: the library connections' usual wait.
+constexpr int kBusyTimeoutMs = 2000;
+
+// The refresh changes no answer: sets current before it stay current.
+void keep_sets_current(sqlite3* db, std::int64_t changes_before) {
+  std::lock_guard lock(sets_mutex);
+  auto it = all_sets().find(db);
+  if (it == all_sets().end() || it->second->changes != changes_before) return;
+  it->second->changes = sqlite3_total_changes64(db);
+}
+
+}  // namespace
+
+Result<bool> refresh_search_text(Database& connection, int limit) {
+  sqlite3* db = connection.db_;
+  auto stale = connection.query_int("SELECT EXISTS(SELECT 1 FROM track_search WHERE folded IS NULL)");
+  if (!stale) return stale.status();
+  if (*stale == 0) return false;
+  // Waiting for another writer would hold up the next catalog request.
+  if (Status s = connection.set_busy_timeout(0); !s) return s;
+  const std::int64_t changes_before = sqlite3_total_changes64(db);
+  Status outcome = [&]() -> Status {
+    auto tx = Transaction::begin(connection, "BEGIN IMMEDIATE");
+    if (!tx) return tx.status();
+    // Kept text of a track that no longer exists (a row replaced without
+    // its delete trigger) goes; the others are folded from their rows.
+    if (Status s = connection.exec(
+            "DELETE FROM track_search WHERE folded IS NULL AND NOT EXISTS (SELECT 1 FROM tracks t WHERE t.id = "
+            "track_search.track_id)");
+        !s) {
+      return s;
+    }
+    auto update = connection.prepare(
+        "UPDATE track_search SET folded = (SELECT melvo_search_text(t.title, t.artist, t.album, t.local_path) FROM "
+        "tracks t WHERE t.id = track_search.track_id)\n"
+        "WHERE track_id IN (SELECT track_id FROM track_search WHERE folded IS NULL LIMIT ?1)");
+    if (!update) return update.status();
+    update->bind(1, std::int64_t{limit});
+    if (Status s = update->run(); !s) return s;
+    return tx->commit();
+  }();
+  (void)connection.set_busy_timeout(kBusyTimeoutMs);
+  if (!outcome) return outcome;
+  keep_sets_current(db, changes_before);
+  auto more = connection.query_int("SELECT EXISTS(SELECT 1 FROM track_search WHERE folded IS NULL)");
+  if (!more) return more.status();
+  return *more != 0;
 }
 
 }  // namespace melvo::library

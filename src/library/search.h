@@ -26,9 +26,26 @@ bool valid_utf8(std::string_view text);
 // moves `i` past it.
 char32_t next_scalar(std::string_view text, std::size_t& i);
 
-// Registers melvo_matches(search, field, …) on one connection: 1 when every
-// white-space separated token of the folded search text (its first 128
-// characters) occurs in the folded fields, else 0.
+// Registers on one connection:
+// - melvo_matches(search, field, …): 1 when every white-space separated
+//   token of the folded search text (its first 128 characters) occurs in
+//   the folded fields, else 0;
+// - melvo_search_text(field, …): the folded text melvo_matches searches
+//   those fields in, kept in `track_search` for title, artist, album and
+//   path; the integer 0 when a field is not valid UTF-8;
+// - melvo_in_matches(search, track_id): melvo_matches(search, title,
+//   artist, album, local_path) of that track, with the same errors, from
+//   a set of the matching tracks built once per search text and library
+//   state in one pass over the kept text (tracks whose kept text is stale
+//   or missing are read from `tracks`). A statement testing the row id
+//   alone needs no table row to know whether a track matches.
 Status register_search_function(Database& db);
+
+// Folds the kept search text of at most `limit` tracks whose text the
+// triggers marked stale, in one write transaction taken only when no
+// other connection holds the write lock (else it fails at once). True
+// when stale rows remain, false when every kept text is current. The sets
+// of melvo_in_matches stay valid across it: no answer changes.
+Result<bool> refresh_search_text(Database& db, int limit);
 
 }  // namespace melvo::library

@@ -61,6 +61,7 @@ class Database {
  private:
   friend class Transaction;
   friend Status register_search_function(Database& db);
+  friend Result<bool> refresh_search_text(Database& db, int limit);
   // Tests that watch the connection's statements define this.
   friend struct DatabaseTestAccess;
   Result<Statement> first_row(std::string_view sql);

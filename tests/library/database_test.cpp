@@ -21,7 +21,7 @@ using test::raw_db;
 using test::rows_of;
 
 // The version every open brings a file up to.
-constexpr int kCurrentVersion = 12;
+constexpr int kCurrentVersion = 13;
 
 std::filesystem::path library_file() { return dirs().work / "library.sqlite3"; }
 
@@ -101,6 +101,12 @@ void make_file_at_version(const std::filesystem::path& path, int version) {
                           : "CREATE INDEX tracks_title_idx ON tracks(title COLLATE NOCASE, local_path)");
   exec_ok(db, "CREATE INDEX source_tracks_source_idx ON source_tracks(source_id)");
   if (version >= 7) exec_ok(db, "CREATE INDEX tracks_folder_path_idx ON tracks(folder_path, local_path)");
+  // Nor did files before 13 keep the search text.
+  if (version < 13) {
+    exec_ok(db,
+            "DROP TRIGGER search_track_added; DROP TRIGGER search_track_changed; DROP TRIGGER search_track_removed;"
+            "DROP TABLE track_search;");
+  }
   // Nor did the triggers of files before 12 stand aside for the indexer.
   if (version < 12) {
     const std::string guard = " WHEN NOT EXISTS (SELECT 1 FROM summary_deferred)";
@@ -189,19 +195,21 @@ TEST(LibraryDatabase, NewFileGetsTheWholeSchemaAndConnectionSettings) {
   auto& db = conn.db;
   EXPECT_EQ(conn.path, library_file());
   EXPECT_EQ(int_of(db, "PRAGMA user_version"), kCurrentVersion);
-  EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"),
-            (std::vector<std::string>{
-                "excluded_tracks", "favorites", "playlist_artwork", "playlist_tracks", "playlists", "queue",
-                "recent_tracks", "source_tracks", "sources", "summary_albums", "summary_artists", "summary_deferred",
-                "summary_folders", "summary_genres", "summary_library", "summary_sources", "track_issues", "tracks"}));
+  EXPECT_EQ(
+      rows_of(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"),
+      (std::vector<std::string>{"excluded_tracks", "favorites", "playlist_artwork", "playlist_tracks", "playlists",
+                                "queue", "recent_tracks", "source_tracks", "sources", "summary_albums",
+                                "summary_artists", "summary_deferred", "summary_folders", "summary_genres",
+                                "summary_library", "summary_sources", "track_issues", "track_search", "tracks"}));
   EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
             (std::vector<std::string>{
-                "catalog_album_idx", "catalog_album_key_idx", "catalog_artist_idx", "catalog_artist_key_idx",
-                "catalog_duration_key_idx", "catalog_folder_idx", "catalog_genre_idx", "catalog_source_backslash_idx",
-                "catalog_source_track_idx", "catalog_title_key_idx", "favorites_order_idx", "playlist_tracks_order_idx",
-                "recent_tracks_order_idx", "summary_albums_order_idx", "summary_artists_order_idx",
-                "summary_folder_tracks_idx", "summary_folders_first_idx", "summary_folders_order_idx",
-                "summary_genres_order_idx"}));
+                "catalog_album_idx",         "catalog_album_key_idx",        "catalog_artist_idx",
+                "catalog_artist_key_idx",    "catalog_duration_key_idx",     "catalog_folder_idx",
+                "catalog_genre_idx",         "catalog_source_backslash_idx", "catalog_source_track_idx",
+                "catalog_title_key_idx",     "favorites_order_idx",          "playlist_tracks_order_idx",
+                "recent_tracks_order_idx",   "summary_albums_order_idx",     "summary_artists_order_idx",
+                "summary_folder_tracks_idx", "summary_folders_first_idx",    "summary_folders_order_idx",
+                "summary_genres_order_idx",  "track_search_stale_idx"}));
   EXPECT_EQ(rows_of(db, "SELECT name, coll FROM pragma_index_xinfo('catalog_title_key_idx') WHERE key"),
             (std::vector<std::string>{"title|NOCASE"}));
   EXPECT_EQ(columns(db, "recent_tracks"), (std::vector<std::string>{"track_id", "played_order", "played_at"}));
@@ -430,6 +438,42 @@ TEST(LibraryDatabase, TriggersOfAVersion11FileStandAsideOnlyForTheIndexersBatche
           "INSERT INTO source_tracks (source_id, track_id, locator) VALUES (1, 9, 'i.mp3');");
   EXPECT_EQ(rows_of(db, kKeptFigures), rows_of(db, kCountedFigures));
   EXPECT_EQ(int_of(db, "SELECT songs FROM summary_folders WHERE folder = '/m'"), 6);
+}
+
+// A version-12 library keeps every row on its way up and gains each track's
+// folded search text, made from its rows, however odd their text; later
+// writes leave the text of the tracks they touch stale.
+TEST(LibraryDatabase, SearchTextIsMadeFromTheRowsOfAVersion12File) {
+  make_file_at_version(library_file(), 12);
+  {
+    auto db = raw_db(library_file());
+    exec_ok(db,
+            "INSERT INTO tracks (id, local_path, title, artist, album) VALUES"
+            " (3, '/m/AC\\DC/x.mp3', 'Back In Black', 'AC/DC', NULL),"
+            " (4, '/m/Música/ñ\\y.flac', 'CANCIÓN', 'MU\u0301SICA', ''),"
+            " (5, '/m/z.mp3', CAST(x'42ff' AS TEXT), NULL, NULL);"
+            "INSERT INTO tracks (id, local_path, title) VALUES (6, '/m/blob.mp3', CAST('Blob' AS BLOB));");
+  }
+  const std::string every_track = "SELECT * FROM tracks ORDER BY id";
+  std::vector<std::string> before;
+  {
+    auto db = raw_db(library_file());
+    before = rows_of(db, every_track);
+  }
+  auto conn = connect_ok();
+  auto& db = conn.db;
+  EXPECT_EQ(int_of(db, "PRAGMA user_version"), kCurrentVersion);
+  EXPECT_EQ(rows_of(db, every_track), before);
+  EXPECT_EQ(rows_of(db, "SELECT track_id, typeof(folded), folded FROM track_search ORDER BY 1"),
+            (std::vector<std::string>{
+                "1|text|a /m/a.mp3 ", "2|text|b /m/b.mp3 ", "3|text|back in black ac/dc /m/ac/dc/x.mp3 ",
+                "4|text|canción música  /m/música/ñ\\y.flac ", "5|integer|0", "6|text|/m/blob.mp3 "}));
+  exec_ok(db,
+          "UPDATE tracks SET year = 1999 WHERE id = 1; UPDATE tracks SET album = 'X' WHERE id = 2;"
+          "INSERT INTO tracks (id, local_path, title) VALUES (7, '/m/c.mp3', 'C'); DELETE FROM tracks WHERE id = 3;");
+  EXPECT_EQ(rows_of(db, "SELECT track_id FROM track_search WHERE folded IS NULL ORDER BY 1"),
+            (std::vector<std::string>{"2", "7"}));
+  EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM track_search"), int_of(db, "SELECT COUNT(*) FROM tracks"));
 }
 
 // A file of the current version written by a build that did not make the

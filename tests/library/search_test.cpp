@@ -119,6 +119,119 @@ TEST(SearchFunction, TokensFollowTheBoundSearchText) {
   }
 }
 
+// The ids of the tracks a search finds through `function` (melvo_matches
+// over the four fields, or melvo_in_matches over the id), or the failure.
+std::string found_by(library::Database& db, const std::string& condition, std::string_view search) {
+  auto stmt = db.prepare("SELECT group_concat(id) FROM (SELECT id FROM tracks WHERE " + condition + " ORDER BY id)");
+  if (!stmt) return "prepare: " + stmt.message();
+  stmt->bind(1, search);
+  auto row = stmt->step();
+  if (!row) return "failed";
+  return stmt->is_null(0) ? "" : stmt->column_text(0);
+}
+
+constexpr const char* kByFields = "melvo_matches(?1, title, artist, album, local_path)";
+constexpr const char* kById = "melvo_in_matches(?1, id)";
+
+// Every search finds through the kept text and the match sets exactly
+// what the fields give, on the connection that keeps the sets, before and
+// after each kind of write by another connection or by itself.
+TEST(SearchSets, AgreeWithTheFieldsAfterEveryKindOfWrite) {
+  auto reader = open_db();
+  auto writer = open_db();
+  exec_ok(writer.db,
+          "INSERT INTO tracks (id, local_path, title, artist, album) VALUES"
+          " (1, '/m/AC\\DC/Back.mp3', 'Back In Black', 'AC/DC', NULL),"
+          " (2, '/m/Música/canción.flac', 'CANCIÓN', 'Niño', 'Ñandú'),"
+          " (3, '/m/x/b.ogg', 'MU\u0301SICA', NULL, ''),"
+          " (4, '/m/ß/σ.mp3', 'STRAßE', 'ΟΔΟΣ', 'İstanbul'),"
+          " (5, '/m/ñ\\x/y.mp3', 'plain', 'road', 'beat');"
+          "INSERT INTO tracks (id, local_path, title) VALUES (6, '/m/blob.mp3', CAST('blob title' AS BLOB))");
+  // The sets of the last searches are kept: those below are built before
+  // each write and asked first after it (each write changes what one of
+  // them finds), then every other search.
+  const std::vector<std::string> kept = {"black", "straße", "canción", "música"};
+  const std::vector<std::string> others = {
+      "ac/dc", "AC\\DC", "mu\u0301sica", "ñandú niño", "οδοσ", "i\u0307stanbul", "ñ\\x",        "beat road",
+      "blob",  "/m/",    "σοφια",        "canción 2",  " ",    "x\u3000y",       "nothing here"};
+  const auto agree = [&](const char* after) {
+    for (const auto* group : {&kept, &others, &kept}) {
+      for (const std::string& search : *group) {
+        EXPECT_EQ(found_by(reader.db, kById, search), found_by(reader.db, kByFields, search))
+            << after << ": " << search;
+      }
+    }
+  };
+  agree("first sets");
+
+  struct Write {
+    const char* what;
+    bool by_reader;
+    const char* sql;
+  };
+  const std::vector<Write> writes = {
+      {"insert", false, "INSERT INTO tracks (id, local_path, title, artist) VALUES (7, '/n/a.mp3', 'Música', 'ac/dc')"},
+      {"retag", false, "UPDATE tracks SET title = 'Road Of Ñandú', artist = 'ΣΟΦΙΑ' WHERE id = 1"},
+      {"retag by the reader", true, "UPDATE tracks SET album = 'CANCIÓN' WHERE id = 3"},
+      {"rename", false, "UPDATE tracks SET local_path = '/beat/straße.mp3' WHERE id = 5"},
+      {"new id", false, "UPDATE tracks SET id = 70 WHERE id = 7"},
+      {"delete", false, "DELETE FROM tracks WHERE id IN (2, 4)"},
+      {"insert into a freed id", true, "INSERT INTO tracks (id, local_path, title) VALUES (4, '/m/four.mp3', 'nada')"},
+  };
+  for (const Write& w : writes) {
+    exec_ok(w.by_reader ? reader.db : writer.db, w.sql);
+    agree(w.what);
+  }
+  // A kept row lost (a file some tool changed without the triggers) is read
+  // from its track.
+  exec_ok(writer.db, "DELETE FROM track_search WHERE track_id = 1");
+  agree("kept row missing");
+
+  // Folding the stale rows again changes no answer and leaves none stale.
+  auto more = library::refresh_search_text(reader.db, 2);
+  ASSERT_TRUE(more) << more.message();
+  EXPECT_TRUE(*more);
+  agree("part refreshed");
+  for (;;) {
+    auto again = library::refresh_search_text(reader.db, 2);
+    ASSERT_TRUE(again) << again.message();
+    if (!*again) break;
+  }
+  EXPECT_EQ(test::int_of(reader.db, "SELECT COUNT(*) FROM track_search WHERE folded IS NULL"), 0);
+  EXPECT_EQ(test::int_of(reader.db,
+                         "SELECT COUNT(*) FROM tracks t JOIN track_search s ON s.track_id = t.id"
+                         " WHERE s.folded IS melvo_search_text(t.title, t.artist, t.album, t.local_path)"),
+            test::int_of(reader.db, "SELECT COUNT(*) FROM tracks") - 1);  // the one without a kept row
+  agree("refreshed");
+}
+
+// A track whose text is not UTF-8 fails every search that reaches it, as
+// melvo_matches does, whether its kept text is stale or folded again; an
+// empty search still lists it.
+TEST(SearchSets, TextThatIsNotUtf8FailsTheSearchLikeTheFields) {
+  auto conn = open_db();
+  auto& db = conn.db;
+  exec_ok(db,
+          "INSERT INTO tracks (id, local_path, title) VALUES (1, '/m/a.mp3', 'Alpha'),"
+          " (2, '/m/b.mp3', CAST(x'42ff' AS TEXT))");
+  for (int refreshed = 0; refreshed < 2; ++refreshed) {
+    SCOPED_TRACE(refreshed);
+    EXPECT_EQ(found_by(db, kById, "alpha"), "failed");
+    EXPECT_EQ(found_by(db, kByFields, "alpha"), "failed");
+    EXPECT_EQ(found_by(db, kById, " "), "1,2");
+    EXPECT_EQ(test::int_of(db, "SELECT melvo_in_matches('alpha', 1)"), 1);
+    for (const char* bad : {"SELECT melvo_in_matches('b', 2)", "SELECT melvo_in_matches(CAST(x'ff' AS TEXT), 1)",
+                            "SELECT melvo_in_matches(NULL, 1)"}) {
+      auto stmt = db.prepare(bad);
+      ASSERT_TRUE(stmt);
+      EXPECT_FALSE(stmt->step()) << bad;
+    }
+    ASSERT_TRUE(library::refresh_search_text(db, 100));
+  }
+  EXPECT_EQ(test::rows_of(db, "SELECT track_id, typeof(folded) FROM track_search ORDER BY 1"),
+            (std::vector<std::string>{"1|text", "2|integer"}));
+}
+
 TEST(FoldText, FollowsTheDefaultLowercaseMappingThenNfc) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"AC\\DC", "ac/dc"},

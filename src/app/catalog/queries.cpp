@@ -19,7 +19,7 @@ namespace {
 
 using library::Statement;
 
-constexpr const char* kSearchGuard = "(?1 = '' OR melvo_matches(?1, title, artist, album, local_path))";
+constexpr const char* kSearchGuard = "(?1 = '' OR melvo_in_matches(?1, id))";
 
 // Song columns of the all-songs and filtered queries, in the order
 // read_song_row expects; the folder key rides along last.
@@ -372,14 +372,14 @@ Result<std::int64_t> count_category_groups(Database& db, std::string_view catego
 Result<std::int64_t> count_favorites(Database& db, std::string_view search) {
   return count_with_search(db,
                            "SELECT COUNT(*) FROM favorites f JOIN tracks t ON t.id = f.track_id\n"
-                           "WHERE ?1 = '' OR melvo_matches(?1, t.title, t.artist, t.album, t.local_path)",
+                           "WHERE ?1 = '' OR melvo_in_matches(?1, t.id)",
                            search);
 }
 
 Result<std::int64_t> count_recent(Database& db, std::string_view search) {
   return count_with_search(db,
                            "SELECT COUNT(*) FROM recent_tracks r JOIN tracks t ON t.id = r.track_id\n"
-                           "WHERE ?1 = '' OR melvo_matches(?1, t.title, t.artist, t.album, t.local_path)",
+                           "WHERE ?1 = '' OR melvo_in_matches(?1, t.id)",
                            search);
 }
 
@@ -542,7 +542,7 @@ Result<std::vector<SongRow>> query_recent_page(Database& db, std::int64_t offset
                          "          ELSE 'Anteriores'\n"
                          "       END, COALESCE(t.folder_path, t.local_path)\n"
                          "FROM recent_tracks r JOIN tracks t ON t.id = r.track_id\n"
-                         "WHERE ?1 = '' OR melvo_matches(?1, t.title, t.artist, t.album, t.local_path)\n"
+                         "WHERE ?1 = '' OR melvo_in_matches(?1, t.id)\n"
                          "ORDER BY r.played_order DESC LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, limit).bind(3, offset);
@@ -560,7 +560,7 @@ Result<std::vector<SongRow>> query_favorite_page(Database& db, std::int64_t offs
       "SELECT t.id, t.local_path, t.title, t.artist, t.album, t.genre,\n"
       "       t.duration_seconds, t.file_size, 1, COALESCE(t.folder_path, t.local_path)\n"
       "FROM favorites f JOIN tracks t ON t.id = f.track_id\n"
-      "WHERE ?1 = '' OR melvo_matches(?1, t.title, t.artist, t.album, t.local_path)\n"
+      "WHERE ?1 = '' OR melvo_in_matches(?1, t.id)\n"
       "ORDER BY f.added_order DESC LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, kPageRows).bind(3, offset);

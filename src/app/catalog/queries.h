@@ -34,7 +34,7 @@ std::string_view sort_clause(std::string_view sort_id);
 inline constexpr const char* kPlaylistSongsFrom =
     "\n    FROM playlist_tracks pt JOIN tracks t ON t.id = pt.track_id\n"
     "    WHERE pt.playlist_id = ?1\n"
-    "      AND (?2 = '' OR melvo_matches(?2, t.title, t.artist, t.album, t.local_path))";
+    "      AND (?2 = '' OR melvo_in_matches(?2, t.id))";
 
 // The WHERE condition of a search (?1): the empty search matches every row
 // without touching a column, so the orders' indexes can serve it alone.

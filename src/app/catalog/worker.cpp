@@ -3,11 +3,33 @@
 #include <system_error>
 
 #include "app/catalog/execute.h"
+#include "app/catalog/memo.h"
 #include "app/catalog/queries.h"
 #include "library/database.h"
+#include "library/search.h"
 #include "platform/linux/threads.h"
 
 namespace melvo::catalog {
+namespace {
+
+// Tracks whose search text is folded again per write transaction: a few
+// milliseconds of holding the write lock.
+constexpr int kRefreshRows = 2000;
+
+// While no request waits, the kept search text of tracks written since is
+// folded again, so that the searches after it read that text instead of
+// the tracks. Only the kept text changes, so the memo stays current.
+template <typename Idle>
+void refresh_search_text(library::Database& db, FolderGroupCache& cache, Idle idle) {
+  while (idle()) {
+    const std::int64_t before = db.total_changes();
+    auto more = library::refresh_search_text(db, kRefreshRows);
+    if (cache.memo && cache.memo->changes == before) cache.memo->changes = db.total_changes();
+    if (!more || !*more) return;
+  }
+}
+
+}  // namespace
 
 Result<std::unique_ptr<CatalogWorker>> CatalogWorker::spawn(const std::filesystem::path& library_path,
                                                             Executor executor) {
@@ -68,8 +90,15 @@ void CatalogWorker::loop(std::shared_ptr<Shared> shared, std::filesystem::path p
         shared->requests.inspect([&](const auto& waiting) { return !waiting || waiting->first <= generation; });
     if (!current) continue;
     shared->page.put(std::move(page));
-    std::lock_guard lock(shared->notifier_mutex);
-    if (shared->notifier) shared->notifier();
+    {
+      std::lock_guard lock(shared->notifier_mutex);
+      if (shared->notifier) shared->notifier();
+    }
+    if (connection) {
+      refresh_search_text(connection->db, cache, [&] {
+        return !shared->stop.load() && shared->requests.inspect([](const auto& waiting) { return !waiting; });
+      });
+    }
   }
 }
 
