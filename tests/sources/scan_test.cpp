@@ -538,5 +538,38 @@ TEST_F(ScanFigures, EveryFigureReadsAsTheRowsGiveItAfterScansOfOddlyTaggedFolder
   }
 }
 
+// A batch's figures come from its own rows: the work of adding a few new
+// files must not grow with the library they join.
+TEST_F(ScanFigures, ABatchAddsItsFiguresFromItsOwnRowsAlone) {
+  ASSERT_TRUE(
+      db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                "INSERT INTO tracks (local_path, folder_path, title, artist, album, genre) "
+                "SELECT '/old/' || (i % 50) || '/' || i || '.mp3', '/old/' || (i % 50), 't', 'A' || (i % 40), "
+                "'Al' || (i % 300), 'G' || (i % 20) FROM n;"
+                "INSERT INTO source_tracks (source_id, track_id, locator) SELECT 1, id, 'old' || id FROM tracks;"));
+  for (int i = 0; i < 3; ++i) add_song_in(dice_.folder());
+  // The library statements of the scan that write the figures, by the
+  // virtual machine steps each took.
+  struct Steps {
+    std::vector<std::pair<std::string, int>> figures;
+  } steps;
+  sqlite3_trace_v2(
+      library::DatabaseTestAccess::handle(db()), SQLITE_TRACE_PROFILE,
+      [](unsigned, void* p, void* stmt, void*) {
+        auto* s = static_cast<sqlite3_stmt*>(stmt);
+        const std::string sql = sqlite3_sql(s);
+        if (sql.find("summary_") != std::string::npos && sql.find("sqlite_master") == std::string::npos)
+          static_cast<Steps*>(p)->figures.emplace_back(sql, sqlite3_stmt_status(s, SQLITE_STMTSTATUS_VM_STEP, 0));
+        return 0;
+      },
+      &steps);
+  scan_source(music_);
+  sqlite3_trace_v2(library::DatabaseTestAccess::handle(db()), 0, nullptr, nullptr);
+  EXPECT_EQ(batches_stood_aside(), 1);
+  EXPECT_GE(steps.figures.size(), 6u);
+  for (const auto& [sql, vm_steps] : steps.figures) EXPECT_LT(vm_steps, 2000) << sql;
+  expect_figures_as_counted();
+}
+
 }  // namespace
 }  // namespace melvo::sources
