@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Melvo
 
 // A library page that scrolls as one column (the home page, the folder
@@ -7,7 +7,7 @@ import Melvo
 // column is taller than the page, and both offsets at 0 when the page is
 // created. A column wider than the page widens the scrollable area; the
 // column itself keeps the page's width, centred in that area.
-ScrollView {
+PlainScrollView {
     id: view
 
     // The column's content, top to bottom.
@@ -18,8 +18,8 @@ ScrollView {
 
     contentWidth: Math.max(width, column_minimum_width)
     contentHeight: column.implicitHeight
-    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-    ScrollBar.vertical.policy: ScrollBar.AsNeeded
+    T.ScrollBar.horizontal.policy: T.ScrollBar.AlwaysOff
+    T.ScrollBar.vertical.policy: T.ScrollBar.AsNeeded
 
     Column {
         id: column
