@@ -459,9 +459,9 @@ struct MatchSet {
   }
 };
 
-// The sets of one connection, all of one library state: PRAGMA
-// data_version (commits of other connections) and the connection's own
-// change count.
+// The sets of one connection, all of one library state: the file's change
+// counter and the connection's own change count (its writes inside a
+// transaction not yet committed).
 struct SearchSets {
   sqlite3* db = nullptr;
   std::int64_t data_version = -1;
@@ -557,12 +557,18 @@ int fill(sqlite3* db, MatchSet& set) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// The pager's change counter of the main file, read without a statement
+// (each statement of a request asks): it moves with every commit, this
+// connection's or, once a transaction starts after it, another's.
 Result<std::int64_t> data_version(sqlite3* db) {
+  unsigned int version = 0;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK) return version;
   Prepared pragma(db, "PRAGMA data_version");
   if (pragma.stmt == nullptr || sqlite3_step(pragma.stmt) != SQLITE_ROW) {
     return Status::failure(std::string("melvo_in_matches: ") + sqlite3_errmsg(db));
   }
-  return sqlite3_column_int64(pragma.stmt, 0);
+  // Kept apart from the counter's values.
+  return -2 - sqlite3_column_int64(pragma.stmt, 0);
 }
 
 // The set of a search text for the library as the statement sees it.
@@ -712,12 +718,17 @@ namespace {
 // Restored after a refresh: the library connections' usual wait.
 constexpr int kBusyTimeoutMs = 2000;
 
-// The refresh changes no answer: sets current before it stay current.
-void keep_sets_current(sqlite3* db, std::int64_t changes_before) {
+// The refresh changes no answer: sets current before it (no commit of
+// another connection came between) stay current.
+void keep_sets_current(sqlite3* db, std::int64_t changes_before, std::int64_t version_before) {
   std::lock_guard lock(sets_mutex);
   auto it = all_sets().find(db);
-  if (it == all_sets().end() || it->second->changes != changes_before) return;
-  it->second->changes = sqlite3_total_changes64(db);
+  if (it == all_sets().end()) return;
+  SearchSets& sets = *it->second;
+  auto version = data_version(db);
+  if (!version || sets.changes != changes_before || sets.data_version != version_before) return;
+  sets.changes = sqlite3_total_changes64(db);
+  sets.data_version = *version;
 }
 
 }  // namespace
@@ -730,6 +741,7 @@ Result<bool> refresh_search_text(Database& connection, int limit) {
   // Waiting for another writer would hold up the next catalog request.
   if (Status s = connection.set_busy_timeout(0); !s) return s;
   const std::int64_t changes_before = sqlite3_total_changes64(db);
+  std::int64_t version_before = -1;
   Status outcome = [&]() -> Status {
     auto tx = Transaction::begin(connection, "BEGIN IMMEDIATE");
     if (!tx) return tx.status();
@@ -741,6 +753,11 @@ Result<bool> refresh_search_text(Database& connection, int limit) {
         !s) {
       return s;
     }
+    // The state the transaction started from, other connections' commits
+    // included.
+    auto version = data_version(db);
+    if (!version) return version.status();
+    version_before = *version;
     auto update = connection.prepare(
         "UPDATE track_search SET folded = (SELECT melvo_search_text(t.title, t.artist, t.album, t.local_path) FROM "
         "tracks t WHERE t.id = track_search.track_id)\n"
@@ -752,7 +769,7 @@ Result<bool> refresh_search_text(Database& connection, int limit) {
   }();
   (void)connection.set_busy_timeout(kBusyTimeoutMs);
   if (!outcome) return outcome;
-  keep_sets_current(db, changes_before);
+  keep_sets_current(db, changes_before, version_before);
   auto more = connection.query_int("SELECT EXISTS(SELECT 1 FROM track_search WHERE folded IS NULL)");
   if (!more) return more.status();
   return *more != 0;

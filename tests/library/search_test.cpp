@@ -182,6 +182,10 @@ TEST(SearchSets, AgreeWithTheFieldsAfterEveryKindOfWrite) {
     exec_ok(w.by_reader ? reader.db : writer.db, w.sql);
     agree(w.what);
   }
+  // The reader's own write, not yet committed.
+  exec_ok(reader.db, "BEGIN; UPDATE tracks SET title = 'Black' WHERE id = 5");
+  agree("write in an open transaction");
+  exec_ok(reader.db, "COMMIT");
   // A kept row lost (a file some tool changed without the triggers) is read
   // from its track.
   exec_ok(writer.db, "DELETE FROM track_search WHERE track_id = 1");
