@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSocketNotifier>
@@ -28,6 +29,7 @@
 #include "app/windows/secondary_windows.h"
 #include "app/wiring/settings_adapter.h"
 #include "app/wiring/wiring.h"
+#include "globals/icon_set.h"
 #include "label_translator.h"
 #include "locale/language.h"
 #include "platform/linux/display.h"
@@ -148,7 +150,9 @@ RunOutcome run(int argc, char** argv) {
   // 6. Secondary windows.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
   // Every window and the tray carry the program's own icon.
-  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Melvo/globals/icons/brand.png")));
+  // Read as PNG outright, so that no image format plugin is loaded for it.
+  QGuiApplication::setWindowIcon(
+      QIcon(QPixmap::fromImage(ui::read_own_png(QStringLiteral(":/Melvo/globals/icons/brand.png")))));
   create_secondary_windows(ctx);
 
   // 7. Tray, then show requests from later starts bring the main window to

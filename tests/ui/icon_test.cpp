@@ -135,6 +135,22 @@ TEST(IconSet, BrandMarkIsAColourfulSquarePicture) {
   EXPECT_EQ(bottom.alpha(), 255);
 }
 
+// The program's own pictures are read as PNG outright: a reader that finds
+// the format itself loads every image format plugin, with its libraries,
+// to ask each about the file, and the window draws its icons at start.
+TEST(IconSet, OwnPicturesAreReadWithoutLoadingTheImageFormatPlugins) {
+  const auto plugins_loaded = [] {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+  };
+  ASSERT_FALSE(plugins_loaded());
+  const QImage brand = read_own_png(icon_resource_path(*find_icon(u"brand")));
+  EXPECT_EQ(brand.size(), QSize(256, 256));
+  EXPECT_FALSE(render_icon(u"brand", QSize(48, 48), Qt::red).isNull());
+  EXPECT_TRUE(read_own_png(QStringLiteral(":/Melvo/globals/icons/none.png")).isNull());
+  EXPECT_FALSE(plugins_loaded());
+}
+
 TEST(IconSet, SharedAndSiblingDrawings) {
   auto image = [](const char16_t* name) { return render_icon(QStringView(name), QSize(48, 48), Qt::black); };
   EXPECT_EQ(image(u"artists"), image(u"user"));

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtMath>
@@ -112,6 +113,12 @@ QString icon_resource_path(const IconEntry& entry) {
   return QStringLiteral(":/Melvo/globals/icons/") + QLatin1StringView(entry.file.data(), qsizetype(entry.file.size()));
 }
 
+QImage read_own_png(const QString& path) {
+  QImageReader reader(path, "png");
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
 QImage render_icon(QStringView name, QSize size, const QColor& color) {
   const IconEntry* entry = find_icon(name);
   if (entry == nullptr || size.isEmpty()) return {};
@@ -122,7 +129,7 @@ QImage render_icon(QStringView name, QSize size, const QColor& color) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const QString path = icon_resource_path(*entry);
   if (entry->file.ends_with(".png")) {
-    const QImage picture(path);
+    const QImage picture = read_own_png(path);
     if (picture.isNull()) return {};
     painter.drawImage(fitted(picture.size(), size), picture);
   } else {

@@ -34,6 +34,12 @@ const IconEntry* find_icon(QStringView name);
 // The resource path of a picture's file.
 QString icon_resource_path(const IconEntry& entry);
 
+// Reads one of the program's own PNG resources as PNG and nothing else: a
+// reader that may find the format itself first loads every image format
+// plugin (and their libraries) to ask each about the file. A null image
+// when it cannot be read.
+QImage read_own_png(const QString& path);
+
 // Draws a picture fitted into `size` (aspect ratio kept, centred). Tinted
 // pictures are drawn in `color` with their own coverage; the others keep
 // their colours. An unknown name, or an empty size, gives a null image.
