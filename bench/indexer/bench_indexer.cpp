@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/sources/scan.h"
 #include "app/sources/sources.h"
@@ -67,14 +69,35 @@ struct MusicFolder {
     }
   }
 
-  library::LibraryConnection fresh_library(const std::string& name) const {
+  library::LibraryConnection fresh_library(const std::string& name, bool per_file_figures = false) const {
     const fs::path path = root / name;
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path.string() + suffix);
     auto conn = app::connect_library_db(path);
     if (!conn) std::abort();
+    if (per_file_figures) keep_figures_per_file(conn->db);
     if (!sources::keep_scan_scratch_in_memory(conn->db)) std::abort();
     if (!sources::add_folder_source(conn->db, music.string()).value()) std::abort();
     return std::move(*conn);
+  }
+
+  // The triggers that add a new track or link to the library's figures no
+  // longer stand aside for the indexer's batches: every file then costs
+  // their upserts, as a file written by any other writer does.
+  static void keep_figures_per_file(library::Database& db) {
+    const std::string guard = " WHEN NOT EXISTS (SELECT 1 FROM summary_deferred)";
+    auto triggers = db.prepare("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND instr(sql, ?1) > 0");
+    if (!triggers) std::abort();
+    triggers->bind(1, guard);
+    std::vector<std::pair<std::string, std::string>> found;
+    if (!triggers->for_each_row(
+            [&](const library::Statement& row) { found.emplace_back(row.column_text(0), row.column_text(1)); }))
+      std::abort();
+    triggers->reset();
+    if (found.empty()) std::abort();
+    for (auto& [name, sql] : found) {
+      sql.erase(sql.find(guard), guard.size());
+      if (!db.exec("DROP TRIGGER " + name + ";" + sql)) std::abort();
+    }
   }
 };
 
@@ -131,21 +154,27 @@ void BM_RescanUnchangedFolder(benchmark::State& state) {
 BENCHMARK(BM_RescanUnchangedFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // A first scan of a whole collection through the real scan path, from an
-// empty library until every row is written.
+// empty library until every row is written. The second argument 1 has the
+// library's figures kept per file by the triggers, as before the indexer
+// added each batch's figures in one go.
 void BM_IndexCollection(benchmark::State& state) {
   const int files = static_cast<int>(state.range(0));
   const MusicFolder collection(files / kFilesPerFolder);
   double cpu_us = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto conn = collection.fresh_library("collection.sqlite3");
+    auto conn = collection.fresh_library("collection.sqlite3", state.range(1) != 0);
     state.ResumeTiming();
     scan_once(state, conn.db, static_cast<std::uint64_t>(files), collection, cpu_us);
   }
   state.SetItemsProcessed(state.iterations() * files);
   report_cpu(state, cpu_us, files);
 }
-BENCHMARK(BM_IndexCollection)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_IndexCollection)
+    ->ArgsProduct({{5000, 20000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 // Tags and exact length of one three-minute file per format: what a new
 // file of a real library costs beyond the generated one-second files.
