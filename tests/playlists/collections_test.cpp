@@ -63,6 +63,49 @@ TEST_F(CollectionsTest, GenreFolderAndFavouriteMembership) {
   EXPECT_EQ(walk({Kind::Genre, -1, "Sin clasificar", "", {}}), std::vector<std::string>{});
 }
 
+// Titles equal but for their case play in path order, in every collection
+// kind ordered by title and every way of playing one; songs outside it stay
+// out.
+TEST_F(CollectionsTest, TitleOrderBreaksCaseBlindTiesByPath) {
+  f.exec("INSERT INTO sources(id, kind, locator, display_name) VALUES (1, 'local-folder', '/m', 'm')");
+  // Added out of play order, so that the rows' own order gives nothing away.
+  for (const auto& [file, title] : std::vector<std::pair<std::string, std::string>>{
+           {"a.mp3", "gamma"}, {"e.mp3", "BETA"}, {"c.mp3", "beta"}, {"b.mp3", "Beta"}, {"d.mp3", "alpha"}}) {
+    const auto id = f.add_track(p(file), title, true, ", artist, genre", ", 'Band', 'Pop'");
+    f.exec("INSERT INTO source_tracks VALUES (1, " + std::to_string(id) + ", '" + file + "')");
+  }
+  f.add_track(p("outside.mp3"), "alpha", true, ", artist, genre", ", 'Other', 'Jazz'");
+  const std::vector<std::string> order = {p("d.mp3"), p("b.mp3"), p("c.mp3"), p("e.mp3"), p("a.mp3")};
+  const std::vector<std::string> rest(order.begin() + 1, order.end());
+
+  for (const PlaybackCollection& c : std::vector<PlaybackCollection>{{Kind::Artist, -1, "Band", "", {}},
+                                                                     {Kind::Genre, -1, "Pop", "", {}},
+                                                                     {Kind::Folders, -1, "", "", {{"/m", ""}}}}) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    EXPECT_EQ(walk(c), order);
+    auto counted = collections::count_collection(f.db(), c);
+    ASSERT_TRUE(counted.is_ok()) << counted.message();
+    EXPECT_EQ(*counted, 5);
+
+    f.queue({"/q/0.mp3"});
+    auto replaced = collections::replace_queue_with_rest(f.db(), c, p("outside.mp3"));
+    ASSERT_TRUE(replaced.is_ok()) << replaced.message();
+    EXPECT_FALSE(*replaced);
+    EXPECT_EQ(f.queue_paths(), std::vector<std::string>{"/q/0.mp3"});
+    replaced = collections::replace_queue_with_rest(f.db(), c, order[0]);
+    ASSERT_TRUE(replaced.is_ok()) << replaced.message();
+    EXPECT_TRUE(*replaced);
+    EXPECT_EQ(f.queue_paths(), rest);
+
+    f.exec("DELETE FROM queue");
+    auto added = collections::enqueue_collection(f.db(), c);
+    ASSERT_TRUE(added.is_ok()) << added.message();
+    EXPECT_EQ(*added, 5);
+    EXPECT_EQ(f.queue_paths(), order);
+    f.exec("DELETE FROM queue");
+  }
+}
+
 TEST_F(CollectionsTest, PlaylistNextTrackFollowsPositionsWithGaps) {
   const auto pl = f.add_playlist("P");
   const auto a = f.add_track(p("a.mp3"), "a");

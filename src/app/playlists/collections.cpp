@@ -12,32 +12,58 @@ namespace melvo::collections {
 
 using Kind = PlaybackCollection::Kind;
 
-const char* items_query(Kind kind) {
+namespace {
+// A kind's rows in parts, so that a look-up of members goes without the
+// ordering, which sorts every row of the collection.
+struct ItemsSql {
+  const char* path;
+  const char* ordering;
+  const char* from;
+  // The tables as the ordered rows read them, when not as `from`.
+  const char* ordered_from;
+  const char* where;
+};
+
+ItemsSql items_sql(Kind kind) {
   switch (kind) {
     case Kind::Playlist:
-      return "SELECT t.local_path path, pt.position ordering FROM playlist_tracks pt JOIN tracks t ON t.id = "
-             "pt.track_id WHERE pt.playlist_id = ?1";
+      return {"t.local_path", "pt.position", "playlist_tracks pt JOIN tracks t ON t.id = pt.track_id", nullptr,
+              "pt.playlist_id = ?1"};
     case Kind::Favorites:
-      return "SELECT t.local_path path, -f.added_order ordering FROM favorites f JOIN tracks t ON t.id = f.track_id";
+      return {"t.local_path", "-f.added_order", "favorites f JOIN tracks t ON t.id = f.track_id", nullptr, "1"};
     case Kind::Album:
-      return "SELECT local_path path, ROW_NUMBER() OVER (ORDER BY COALESCE(CAST(track_number AS INTEGER), 0) <= 0, "
-             "CAST(track_number AS INTEGER), title COLLATE NOCASE, local_path) ordering FROM tracks WHERE album = ?2 "
-             "AND COALESCE(artist, '') = ?3";
+      return {"local_path",
+              "ROW_NUMBER() OVER (ORDER BY COALESCE(CAST(track_number AS INTEGER), 0) <= 0, CAST(track_number AS "
+              "INTEGER), title COLLATE NOCASE, local_path)",
+              "tracks", nullptr, "album = ?2 AND COALESCE(artist, '') = ?3"};
     case Kind::Artist:
-      return "SELECT local_path path, ROW_NUMBER() OVER (ORDER BY title COLLATE NOCASE, local_path) ordering FROM "
-             "tracks WHERE artist = ?2";
+      return {"local_path", "ROW_NUMBER() OVER (ORDER BY title COLLATE NOCASE, local_path)", "tracks", nullptr,
+              "artist = ?2"};
     case Kind::Genre:
-      return "SELECT local_path path, ROW_NUMBER() OVER (ORDER BY title COLLATE NOCASE, local_path) ordering FROM "
-             "tracks WHERE COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') = ?2";
+      return {"local_path", "ROW_NUMBER() OVER (ORDER BY title COLLATE NOCASE, local_path)", "tracks", nullptr,
+              "COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') = ?2"};
     case Kind::Folders:
-      return "SELECT t.local_path path, ROW_NUMBER() OVER (ORDER BY t.title COLLATE NOCASE, t.local_path) ordering "
-             "FROM tracks t WHERE EXISTS (SELECT 1 FROM source_tracks st JOIN sources s ON s.id = st.source_id JOIN "
-             "json_each(?2) folder ON s.locator = json_extract(folder.value, '$[0]') WHERE st.track_id = t.id AND "
-             "s.kind = 'local-folder' AND (json_extract(folder.value, '$[1]') = '' OR substr(replace(st.locator, "
-             "char(92), '/'), 1, length(json_extract(folder.value, '$[1]')) + 1) = json_extract(folder.value, '$[1]') "
-             "|| '/'))";
+      // Every track is tested against the selection, so the ordered rows
+      // read the table in its own order and sort it once: walking the title
+      // index instead fetches each row at random, which at 100,000 tracks
+      // costs more than the sort.
+      return {"t.local_path", "ROW_NUMBER() OVER (ORDER BY t.title COLLATE NOCASE, t.local_path)", "tracks t",
+              "tracks t NOT INDEXED",
+              "EXISTS (SELECT 1 FROM source_tracks st JOIN sources s ON s.id = st.source_id JOIN json_each(?2) folder "
+              "ON s.locator = json_extract(folder.value, '$[0]') WHERE st.track_id = t.id AND s.kind = 'local-folder' "
+              "AND (json_extract(folder.value, '$[1]') = '' OR substr(replace(st.locator, char(92), '/'), 1, "
+              "length(json_extract(folder.value, '$[1]')) + 1) = json_extract(folder.value, '$[1]') || '/'))"};
   }
-  return "";
+  return {"NULL", "NULL", "tracks", nullptr, "0"};
+}
+}  // namespace
+
+std::string items_query(Kind kind, Items items) {
+  const ItemsSql sql = items_sql(kind);
+  if (items == Items::Members)
+    return std::string("SELECT ") + sql.path + " path FROM " + sql.from + " WHERE " + sql.where;
+  return std::string("SELECT ") + sql.path + " path, " + sql.ordering + " ordering FROM " +
+         (sql.ordered_from != nullptr ? sql.ordered_from : sql.from) + " WHERE " + sql.where;
 }
 
 std::string folder_selection_json(const FolderSelection& selection) {
@@ -48,10 +74,10 @@ std::string folder_selection_json(const FolderSelection& selection) {
 }
 
 Result<library::Statement> prepare_with_items(library::Database& db, const PlaybackCollection& c,
-                                              const std::string& tail) {
+                                              const std::string& tail, Items items) {
   std::string sql = "WITH args(id, title, detail) AS (VALUES (?1, ?2, ?3))" + tail;
   const std::size_t hole = sql.find("{}");
-  if (hole != std::string::npos) sql.replace(hole, 2, items_query(c.kind));
+  if (hole != std::string::npos) sql.replace(hole, 2, items_query(c.kind, items));
   auto stmt = db.prepare(sql);
   if (!stmt) return stmt;
   std::int64_t id = 0;
@@ -154,7 +180,8 @@ Result<bool> replace_queue_with_rest(library::Database& db, const PlaybackCollec
                                      const std::string& path) {
   auto tx = library::Transaction::begin(db);
   if (!tx) return tx.status();
-  auto member = prepare_with_items(db, collection, " SELECT EXISTS(SELECT 1 FROM ({}) WHERE path = ?4)");
+  auto member =
+      prepare_with_items(db, collection, " SELECT EXISTS(SELECT 1 FROM ({}) WHERE path = ?4)", Items::Members);
   if (!member) return member.status();
   member->bind(4, path);
   auto row = member->step();
@@ -184,7 +211,7 @@ Result<std::int64_t> enqueue_collection(library::Database& db, const PlaybackCol
 }
 
 Result<std::int64_t> count_collection(library::Database& db, const PlaybackCollection& collection) {
-  auto stmt = prepare_with_items(db, collection, " SELECT COUNT(*) FROM ({})");
+  auto stmt = prepare_with_items(db, collection, " SELECT COUNT(*) FROM ({})", Items::Members);
   if (!stmt) return stmt.status();
   auto row = stmt->step();
   if (!row) return row.status();

@@ -18,8 +18,11 @@ namespace melvo::collections {
 using catalog::PlaybackCollection;
 using FolderSelection = std::vector<std::pair<std::string, std::string>>;  // (locator, relative folder)
 
+// Whether the items rows carry their ordering, or only the paths of the
+// members: the ordering sorts every row of the collection.
+enum class Items { Ordered, Members };
 // The items query of a kind; it reads ?1 (id), ?2 (title) and ?3 (detail).
-const char* items_query(PlaybackCollection::Kind kind);
+std::string items_query(PlaybackCollection::Kind kind, Items items = Items::Ordered);
 // The JSON array of [locator, folder] pairs, without spaces.
 std::string folder_selection_json(const FolderSelection& selection);
 
@@ -27,7 +30,7 @@ std::string folder_selection_json(const FolderSelection& selection);
 // values of the collection bound; `tail` follows the header and holds the
 // items query in place of "{}".
 Result<library::Statement> prepare_with_items(library::Database& db, const PlaybackCollection& collection,
-                                              const std::string& tail);
+                                              const std::string& tail, Items items = Items::Ordered);
 
 // The first playable song (no current path) or the one after `current`.
 Result<std::optional<std::string>> collection_next_path(library::Database& db, const PlaybackCollection& collection,
