@@ -106,24 +106,25 @@ TestCase {
         verify(findChild(host, "results_page") !== null)
     }
 
-    // The window opens on the home page, which shows no header: the headers
-    // are made on the first other view, also when the window names its view
-    // only after making the host, and kept after it.
-    function test_headers_are_made_on_the_first_view_that_shows_one() {
+    // The window opens on the home page, which shows no header, yet the
+    // headers are made with the host and kept: the list never moves down
+    // under headers made while it is drawn.
+    function test_headers_are_made_with_the_host_and_kept() {
         const host = make()
         const headers = slot(host, "headers")
         host.content_view_name = "Mi música"
-        compare(headers.item, null)
+        const column = headers.item
+        verify(column !== null)
+        compare(present(host, "toolbar_slot"), null)
         compare(host.list_top, Theme.px(7))
         host.content_view_name = "Canciones"
-        verify(headers.item !== null)
+        compare(headers.item, column)
         verify(slot(host, "toolbar_slot") !== null)
-        verify(host.list_top > Theme.px(7))
-        const column = headers.item
+        tryVerify(() => host.list_top > Theme.px(7))
         host.content_view_name = "Mi música"
         compare(headers.item, column)
         compare(present(host, "toolbar_slot"), null)
-        compare(host.list_top, Theme.px(7))
+        tryCompare(host, "list_top", Theme.px(7))
     }
 
     function test_pages_that_stay_keep_their_instance() {

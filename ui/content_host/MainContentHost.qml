@@ -353,19 +353,12 @@ Item {
     }
 
     // The headers over the pages hold this host typed, so the host loads
-    // them from their file by name. The home page shows none of them: they
-    // are read on the first other view (not while the window has yet to name
-    // its view) and kept after. Read from the view's own values, not from
-    // the flags derived from them, which may still hold the previous view's.
-    readonly property bool headers_needed: content_view_name !== "" && (content_view_name !== CatalogKeys.view_home
-        || (filter_category !== "" && filter_category !== CatalogKeys.filter_playlist))
+    // them from their file by name. They are made with the host even though
+    // the home page shows none of them: made on the first other view, they
+    // moved the list down under them while it was being drawn, which left
+    // stale lines in the software-drawn rows and the hover out of step with
+    // the pointer.
     readonly property real headers_spacing: Theme.px(6)
-    // Set, not bound: the column's making must not run inside the
-    // evaluation of a binding that the new headers' bindings feed again.
-    onHeaders_neededChanged: {
-        if (headers_needed)
-            headers.active = true
-    }
 
     Loader {
         id: headers
@@ -401,8 +394,7 @@ Item {
             // The headers first: the pages take the height they leave.
             Component.onCompleted: {
                 headers.setSource("LibraryHeaderColumn.qml", { host: host })
-                if (host.headers_needed)
-                    headers.active = true
+                headers.active = true
                 setSource("../library_results/LibraryResultsPage.qml", { host: host })
             }
         }
