@@ -360,6 +360,14 @@ bool holds_every(std::string_view haystack, const std::vector<std::string>& toke
 
 constexpr const char* kInvalidField = "melvo_matches: texto UTF-8 no válido";
 
+// The tokens of a search text that is valid UTF-8: its first characters,
+// folded.
+void read_tokens(std::string_view text, Search& search) {
+  std::string folded;
+  app::fold_text(prefix_characters(text, kSearchCharacters), folded);
+  tokenize(folded, search);
+}
+
 // Checks the search text of a call and reads its tokens; false (with the
 // statement's error set) when it is not valid text.
 bool read_search(sqlite3_context* ctx, sqlite3_value* value, Search& search) {
@@ -369,12 +377,10 @@ bool read_search(sqlite3_context* ctx, sqlite3_value* value, Search& search) {
   }
   const std::string_view text = text_of(value);
   if (!valid_utf8(text)) {
-    sqlite3_result_error(ctx, "melvo_matches: texto UTF-8 no válido", -1);
+    sqlite3_result_error(ctx, kInvalidField, -1);
     return false;
   }
-  std::string folded;
-  app::fold_text(prefix_characters(text, kSearchCharacters), folded);
-  tokenize(folded, search);
+  read_tokens(text, search);
   return true;
 }
 
@@ -522,6 +528,18 @@ std::int64_t stale_rows(sqlite3* db) {
   return sqlite3_column_int64(count.stmt, 0);
 }
 
+// Notes the answer for each track a statement reads (id, title, artist,
+// album, path).
+int judge_rows(sqlite3* db, MatchSet& set, const char* sql) {
+  Prepared rows(db, sql);
+  if (rows.stmt == nullptr) return sqlite3_errcode(db);
+  int rc;
+  while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
+    set.set(sqlite3_column_int64(rows.stmt, 0), set.judge(rows.stmt, 1));
+  }
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 // Fills a set from the kept text, then the tracks whose kept text is stale
 // from their rows. A file without the kept text, or with much of it stale,
 // is read from its rows.
@@ -533,13 +551,7 @@ int fill(sqlite3* db, MatchSet& set) {
                         ? "SELECT count(*) FROM track_search WHERE melvo_note_kept(?1, track_id, folded)"
                         : "");
   if (kept.stmt == nullptr) {
-    Prepared all(db, "SELECT id, title, artist, album, local_path FROM tracks");
-    if (all.stmt == nullptr) return sqlite3_errcode(db);
-    int rc;
-    while ((rc = sqlite3_step(all.stmt)) == SQLITE_ROW) {
-      set.set(sqlite3_column_int64(all.stmt, 0), set.judge(all.stmt, 1));
-    }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    return judge_rows(db, set, "SELECT id, title, artist, album, local_path FROM tracks");
   }
   KeptPass pass{&set, false};
   sqlite3_bind_pointer(kept.stmt, 1, &pass, kKeptPass, nullptr);
@@ -547,14 +559,9 @@ int fill(sqlite3* db, MatchSet& set) {
   if (rc == SQLITE_ROW) rc = SQLITE_DONE;
   if (rc != SQLITE_DONE) return rc;
   if (!pass.stale) return SQLITE_OK;
-  Prepared rows(db,
-                "SELECT t.id, t.title, t.artist, t.album, t.local_path FROM track_search s JOIN tracks t ON t.id = "
-                "s.track_id WHERE s.folded IS NULL");
-  if (rows.stmt == nullptr) return sqlite3_errcode(db);
-  while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
-    set.set(sqlite3_column_int64(rows.stmt, 0), set.judge(rows.stmt, 1));
-  }
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  return judge_rows(db, set,
+                    "SELECT t.id, t.title, t.artist, t.album, t.local_path FROM track_search s JOIN tracks t ON t.id = "
+                    "s.track_id WHERE s.folded IS NULL");
 }
 
 // The pager's change counter of the main file, read without a statement
@@ -590,9 +597,7 @@ Result<std::shared_ptr<MatchSet>> current_set(sqlite3* db, SearchSets& sets, std
   }
   auto set = std::make_shared<MatchSet>();
   set->search = std::string(text);
-  std::string folded;
-  app::fold_text(prefix_characters(text, kSearchCharacters), folded);
-  tokenize(folded, set->parsed);
+  read_tokens(text, set->parsed);
   if (!set->parsed.tokens.empty()) {
     if (int rc = fill(db, *set); rc != SQLITE_OK) {
       return Status::failure(std::string("melvo_in_matches: ") + sqlite3_errstr(rc));
