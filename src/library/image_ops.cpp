@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
 
 #include <QBuffer>
@@ -152,6 +153,40 @@ std::uint64_t decoded_bytes(QSize size, QImage::Format format) {
 
 bool too_wide(QSize size, int max_side) { return size.width() > max_side || size.height() > max_side; }
 
+// Eight bytes of the picture at `at`; false past its end.
+using ReadAt = std::function<bool(std::uint64_t at, std::uint8_t (&out)[8])>;
+
+std::uint32_t big_endian32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
+}
+
+// libpng allocates each chunk's declared length before it reads the chunk,
+// outside the decoder's allocation cap: a tiny file declaring a chunk of
+// 2 GiB costs 2 GiB and seconds before any pixel. A PNG whose chunk headers
+// declare more than the data holds is refused before the decoder sees it.
+// Anything else passes: its own decoder judges it.
+bool png_chunks_fit(std::uint64_t total, const ReadAt& read_at) {
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::uint8_t head[8];
+  if (!read_at(0, head) || std::memcmp(head, kSignature, sizeof head) != 0) return true;
+  // Past the signature, each chunk: length, type, data, checksum.
+  for (std::uint64_t at = 8; read_at(at, head);) {
+    const std::uint64_t length = big_endian32(head);
+    if (length > 0x7FFF'FFFFu || length + 12 > total - at) return false;
+    if (std::memcmp(head + 4, "IEND", 4) == 0) break;
+    at += length + 12;
+  }
+  return true;
+}
+
+// The formats outside pictures come in. The other plugins installed (SVG,
+// TIFF, icons and more) draw or allocate beyond what the checks here and
+// the allocation cap bound, and no picture of ours needs them.
+bool decoded_format(const QByteArray& format) {
+  return format == "png" || format == "jpeg" || format == "gif" || format == "webp";
+}
+
 CheckedImage decode(QIODevice& device, const ImageLimits& limits) {
   // Every decode of the program is capped by this one process-wide value,
   // which no caller changes; the callers' own, smaller limits are checked
@@ -165,7 +200,7 @@ CheckedImage decode(QIODevice& device, const ImageLimits& limits) {
   QImageReader reader(&device, limits.format != nullptr ? QByteArray(limits.format) : QByteArray());
   reader.setAutoDetectImageFormat(limits.format == nullptr);
   reader.setDecideFormatFromContent(limits.format == nullptr);
-  if (!reader.canRead()) return refused(ImageFailure::UnknownFormat);
+  if (!reader.canRead() || !decoded_format(reader.format())) return refused(ImageFailure::UnknownFormat);
   const QSize size = reader.size();
   if (!size.isValid() || size.isEmpty()) return refused(ImageFailure::Corrupt);
   if (too_wide(size, limits.max_side)) return refused(ImageFailure::TooManyPixels);
@@ -198,6 +233,14 @@ CheckedImage read_image_checked(const std::filesystem::path& file, const ImageLi
     ::close(fd);
     return refused(ImageFailure::FileTooLarge);
   }
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  const bool fits = png_chunks_fit(size, [fd, size](std::uint64_t at, std::uint8_t(&out)[8]) {
+    return at + 8 <= size && ::pread(fd, out, 8, static_cast<off_t>(at)) == 8;
+  });
+  if (!fits) {
+    ::close(fd);
+    return refused(ImageFailure::Corrupt);
+  }
   QFile device;
   if (!device.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(fd);
@@ -208,6 +251,12 @@ CheckedImage read_image_checked(const std::filesystem::path& file, const ImageLi
 
 CheckedImage read_image_checked(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
   if (bytes.size() > limits.max_file_bytes) return refused(ImageFailure::FileTooLarge);
+  const bool fits = png_chunks_fit(bytes.size(), [bytes](std::uint64_t at, std::uint8_t(&out)[8]) {
+    if (at + 8 > bytes.size()) return false;
+    std::memcpy(out, bytes.data() + at, 8);
+    return true;
+  });
+  if (!fits) return refused(ImageFailure::Corrupt);
   QByteArray data =
       QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);

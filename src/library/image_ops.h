@@ -28,7 +28,8 @@ struct ImageLimits {
   std::uint64_t max_file_bytes = std::numeric_limits<std::uint64_t>::max();
   int max_side = 0;                    // pixels, for the width and the height
   std::uint64_t max_decode_bytes = 0;  // memory of the decoded image
-  const char* format = nullptr;        // only this format ("png", "jpeg"); null: the content decides
+  const char* format = nullptr;        // only this format ("png", "jpeg"); null: the content decides,
+                                       // among PNG, JPEG, GIF and WebP
 };
 
 struct CheckedImage {
@@ -41,6 +42,8 @@ struct CheckedImage {
 // background pictures) are decoded. The file size, the header's width and
 // height and the memory the decoded image needs are checked against
 // `limits` before any pixel is decoded; the decoded size is checked again.
+// A PNG whose chunks declare more bytes than it holds is refused as Corrupt
+// before the decoder reads it.
 // Qt's allocation cap is process-wide, so it is set once for the program
 // (to the largest limit any caller uses) and never per call.
 CheckedImage read_image_checked(const std::filesystem::path& file, const ImageLimits& limits);

@@ -1,5 +1,7 @@
 #include "cover_fixtures.h"
 
+#include <sys/resource.h>
+
 #include <QBuffer>
 
 #include <gtest/gtest.h>
@@ -44,6 +46,33 @@ QByteArray tiny_gif() {
                                        0x00, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01,
                                        0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
   return QByteArray(reinterpret_cast<const char*>(kGif), sizeof kGif);
+}
+
+std::uint32_t png_crc32(const QByteArray& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char ch : bytes) {
+    crc ^= static_cast<std::uint8_t>(ch);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+QByteArray png_with_chunk(const char* type, std::uint32_t declared, const QByteArray& data) {
+  const auto be32 = [](std::uint32_t v) {
+    QByteArray out(4, '\0');
+    for (int k = 0; k < 4; ++k) out[k] = static_cast<char>(v >> (24 - 8 * k));
+    return out;
+  };
+  const QByteArray png = encoded(8, 8, Qt::red, "PNG");
+  const QByteArray body = QByteArray(type) + data;
+  // The signature and the header chunk take the first 33 bytes.
+  return png.left(33) + be32(declared) + body + be32(png_crc32(body)) + png.mid(33);
+}
+
+long peak_resident_mib() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
 }
 
 std::filesystem::path mp3_with_pictures(const std::filesystem::path& path, const std::vector<TagPicture>& pictures) {

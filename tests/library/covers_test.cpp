@@ -131,8 +131,12 @@ TEST(CoverCache, TrackWithoutUsablePictureGivesDefaults) {
        test::mp3_with_pictures(dirs().work / "wide.mp3", {{"image/png", encoded(2049, 4, Qt::red, "PNG")}})},
       {"over 2 MiB of picture",
        test::mp3_with_pictures(dirs().work / "big.mp3", {{"image/png", png + QByteArray(2 * 1024 * 1024, '\0')}})},
+      {"PNG declaring a 2 GiB chunk",
+       test::mp3_with_pictures(dirs().work / "chunk.mp3",
+                               {{"image/png", test::png_with_chunk("tEXt", 0x7FFF'FFF0u, "Comment")}})},
       {"missing file", dirs().work / "gone.mp3"},
   };
+  const long peak_before = test::peak_resident_mib();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const CoverResult result = serve(c.audio, true, 7);
@@ -146,6 +150,7 @@ TEST(CoverCache, TrackWithoutUsablePictureGivesDefaults) {
     EXPECT_EQ(result.accent_text, (Rgb{255, 255, 255}));
   }
   EXPECT_TRUE(files_with_extension(cache_dir(), ".rgba").empty());
+  EXPECT_LT(test::peak_resident_mib() - peak_before, 256);
 }
 
 // Tags are read with at most 2 MiB per picture: a picture of exactly 2 MiB

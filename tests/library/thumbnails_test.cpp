@@ -46,6 +46,13 @@ TEST(ListThumbnails, FitInsideTheClampedSizeWithoutEnlarging) {
       make_thumbnail(
           test::mp3_with_pictures(dirs().work / "huge.mp3", {{"image/png", encoded(3000, 10, Qt::red, "PNG")}}), 64)
           .isNull());
+  // A cover whose header declares a 2 GiB chunk costs neither the memory
+  // nor the time.
+  const long peak_before = test::peak_resident_mib();
+  const auto chunk = test::mp3_with_pictures(dirs().work / "chunk.mp3",
+                                             {{"image/png", test::png_with_chunk("tEXt", 0x7FFF'FFF0u, "Comment")}});
+  EXPECT_TRUE(make_thumbnail(chunk, 64).isNull());
+  EXPECT_LT(test::peak_resident_mib() - peak_before, 256);
 }
 
 TEST(ListThumbnails, CacheKeepsAnswersPerPathAndSizeAndEvictsTheLeastRecent) {
