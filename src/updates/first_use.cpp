@@ -1,7 +1,6 @@
 #include "updates/first_use.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -13,12 +12,11 @@
 #include <QString>
 
 #include "updates/files.h"
+#include "updates/packaging.h"
 #include "updates/version.h"
 
 namespace melvo::updates {
 namespace {
-
-bool is_set(const char* name) { return std::getenv(name) != nullptr; }
 
 // One to three parts separated by ".", each one to five ASCII digits.
 bool is_version_number(std::string_view text) {
@@ -38,12 +36,6 @@ bool is_version_number(std::string_view text) {
 }
 
 }  // namespace
-
-std::optional<std::string> running_format() {
-  if (is_set("FLATPAK_ID")) return "flatpak";
-  if (is_set("APPIMAGE")) return "appimage";
-  return std::nullopt;
-}
 
 std::string os_version_of(std::string_view os_release) {
   static constexpr std::string_view kKey = "VERSION_ID=";

@@ -25,11 +25,6 @@ struct FirstUseSettings {
   std::filesystem::path os_release;
 };
 
-// How this build was packaged: "flatpak" when FLATPAK_ID is set (even
-// empty), else "appimage" when APPIMAGE is set, else none. Other builds
-// never report and cannot update themselves.
-std::optional<std::string> running_format();
-
 // The VERSION_ID of an os-release text when it is one to three parts of one
 // to five digits (quotes around it dropped), else "unknown".
 std::string os_version_of(std::string_view os_release);

@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExecCase{"AppImageMissingFile", true, nullptr, "/nonexistent/Melvo.AppImage", nullptr, false},
                       // A stale APPIMAGE inherited from another AppImage that launched us.
                       ExecCase{"ExecutableOutsideAppDir", false, "/tmp/.mount_other", "@", nullptr, false},
-                      ExecCase{"FlatpakWins", true, nullptr, "@", "io.github.qorvath.Melvo", false}),
+                      ExecCase{"FlatpakWins", true, nullptr, "@", "io.github.qorvath.Melvo", false},
+                      ExecCase{"EmptyFlatpakIdWins", true, nullptr, "@", "", false}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Autostart, DisablingRemovesTheEntryAndSucceedsWhenItIsGone) {
@@ -140,7 +141,6 @@ TEST(AutostartExecValue, QuotesSoThatTheDesktopGetsThePathBack) {
       {R"(/a"b)", R"("/a\\"b")"},
       {"/a$HOME", R"("/a\\$HOME")"},
       {"/a`id`", R"("/a\\`id\\`")"},
-      {"/100%/m", R"("/100%%/m")"},
       {R"(/a\b)", R"("/a\\\\b")"},
   };
   for (const Case& c : cases) {
@@ -150,10 +150,13 @@ TEST(AutostartExecValue, QuotesSoThatTheDesktopGetsThePathBack) {
   }
 }
 
-TEST(AutostartExecValue, RefusesControlCharactersAndBrokenUtf8) {
+// A "%" is refused too: written as "%%", as the Desktop Entry rules say,
+// it makes GLib-based desktops drop the whole entry.
+TEST(AutostartExecValue, RefusesControlCharactersBrokenUtf8AndPercentSigns) {
   for (const std::string& path :
-       {std::string("/a\nb"), std::string("/a\tb"), std::string("/a\x7f"), std::string("/a\xc2\x85"),
-        std::string("/a\xff"), std::string("/a\xc3"), std::string("/a\xc0\xaf"), std::string("/a\xed\xa0\x80")}) {
+       {std::string("/100%/melvo"), std::string("/a%%b"), std::string("/a\nb"), std::string("/a\tb"),
+        std::string("/a\x7f"), std::string("/a\xc2\x85"), std::string("/a\xff"), std::string("/a\xc3"),
+        std::string("/a\xc0\xaf"), std::string("/a\xed\xa0\x80")}) {
     const auto got = exec_value(path);
     ASSERT_FALSE(got.is_ok()) << path;
     EXPECT_EQ(got.message(), kUnrepresentablePath);

@@ -9,43 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "https_server.h"
+#include "support/packaging_env.h"
 #include "updates/first_use.h"
 
 namespace melvo::updates {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets or clears the two variables that say how the player was packaged,
-// and puts back what was there.
-class Packaging {
- public:
-  Packaging(const char* flatpak_id, const char* appimage) {
-    save("FLATPAK_ID", flatpak_id);
-    save("APPIMAGE", appimage);
-  }
-  ~Packaging() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
-  }
-
- private:
-  void save(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 TEST(FirstUseReport, OsVersionIsOneToThreeShortNumbersOrUnknown) {
   const struct {
@@ -68,20 +38,7 @@ TEST(FirstUseReport, OsVersionIsOneToThreeShortNumbersOrUnknown) {
   for (const auto& c : cases) EXPECT_EQ(os_version_of(c.release), c.expected) << c.release;
 }
 
-TEST(FirstUseReport, FormatFollowsThePackaging) {
-  {
-    Packaging none(nullptr, nullptr);
-    EXPECT_FALSE(running_format());
-  }
-  {
-    Packaging appimage(nullptr, "/opt/Melvo.AppImage");
-    EXPECT_EQ(running_format(), "appimage");
-  }
-  {
-    // Present but empty still counts, and a Flatpak wins over an AppImage.
-    Packaging both("", "/opt/Melvo.AppImage");
-    EXPECT_EQ(running_format(), "flatpak");
-  }
+TEST(FirstUseReport, BodyIsCompactJsonWithItsKeysInOrder) {
   EXPECT_EQ(first_use_body("appimage", "22.04"),
             R"({"format":"appimage","os":"linux","os_version":"22.04","version":"1.0.0"})");
 }
@@ -108,6 +65,7 @@ class FirstUseService : public testing::Test {
     return names;
   }
 
+  test::PackagingEnv packaging_;
   test::HttpsServer server_;
   fs::path config_;
   fs::path os_release_;
@@ -115,7 +73,7 @@ class FirstUseService : public testing::Test {
 };
 
 TEST_F(FirstUseService, AnAcceptedReportIsSentOncePerVersionAndFormat) {
-  Packaging appimage(nullptr, "/opt/Melvo.AppImage");
+  test::PackagingEnv::enter_appimage();
   server_.answer("/api/v1/first-use", test::canned(204));
   send_first_use_report(config_, settings_);
   const auto received = server_.received();
@@ -135,14 +93,14 @@ TEST_F(FirstUseService, AnAcceptedReportIsSentOncePerVersionAndFormat) {
   EXPECT_EQ(server_.received().size(), 1u);
 
   // The Flatpak of the same version is another format: reported once more.
-  Packaging flatpak("org.example.Melvo", nullptr);
+  test::PackagingEnv::set("FLATPAK_ID", "org.example.Melvo");
   send_first_use_report(config_, settings_);
   ASSERT_EQ(server_.received().size(), 2u);
   EXPECT_NE(server_.received()[1].body.toStdString().find(R"("format":"flatpak")"), std::string::npos);
 }
 
 TEST_F(FirstUseService, AnAnswerOtherThanNoContentLeavesNoMarkerAndTheNextStartAsksAgain) {
-  Packaging appimage(nullptr, "/opt/Melvo.AppImage");
+  test::PackagingEnv::enter_appimage();
   test::CannedAnswer redirect = test::canned(302);
   redirect.headers["Location"] = "https://example.invalid/";
   for (const test::CannedAnswer& answer : {test::canned(200, "ok"), redirect, test::canned(500)}) {
@@ -156,22 +114,26 @@ TEST_F(FirstUseService, AnAnswerOtherThanNoContentLeavesNoMarkerAndTheNextStartA
 
 TEST_F(FirstUseService, OtherBuildsAndUnwritableFoldersSendNothing) {
   server_.answer("/api/v1/first-use", test::canned(204));
-  {
-    Packaging none(nullptr, nullptr);
-    send_first_use_report(config_, settings_);
-    EXPECT_FALSE(fs::exists(config_ / "first-use"));
-  }
+  send_first_use_report(config_, settings_);
+  EXPECT_FALSE(fs::exists(config_ / "first-use"));
+  // A plain build started from an AppImage (a launcher, a terminal)
+  // inherits its APPIMAGE, and its APPDIR holds someone else's program.
+  test::PackagingEnv::set("APPIMAGE", test::PackagingEnv::appimage_file().string());
+  send_first_use_report(config_, settings_);
+  test::PackagingEnv::set("APPDIR", (config_ / "mount").string());
+  send_first_use_report(config_, settings_);
+  EXPECT_FALSE(fs::exists(config_ / "first-use"));
+
+  test::PackagingEnv::enter_appimage();
   if (::geteuid() != 0) {
     // Root writes anywhere; the read-only case means something only for a
     // user.
-    Packaging appimage(nullptr, "/opt/Melvo.AppImage");
     fs::permissions(config_, fs::perms::owner_read | fs::perms::owner_exec);
     send_first_use_report(config_, settings_);
     fs::permissions(config_, fs::perms::owner_all);
   }
   {
     // Not https: refused before any connection.
-    Packaging appimage(nullptr, "/opt/Melvo.AppImage");
     FirstUseSettings plain = settings_;
     plain.service_url = "http://127.0.0.1:1";
     send_first_use_report(config_, plain);

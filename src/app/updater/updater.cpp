@@ -10,7 +10,7 @@
 #include "globals/theme_followers.h"
 #include "locale/format.h"
 #include "platform/linux/threads.h"
-#include "updates/first_use.h"
+#include "updates/packaging.h"
 
 namespace melvo::app::updater {
 namespace {

@@ -15,6 +15,7 @@
 #include "app/updater/updater.h"
 #include "globals/theme_followers.h"
 #include "https_server.h"
+#include "support/packaging_env.h"
 #include "ui/engine_fixture.h"
 
 namespace melvo::app::updater {
@@ -260,6 +261,33 @@ TEST_F(UpdaterTest, BuildsThatCannotUpdateThemselvesSendTheUserWhereTheyCan) {
   EXPECT_EQ(message(), "Consulta las actualizaciones en la tienda o la web oficial desde la que instalaste Melvo.");
   // Never a check without an edition.
   EXPECT_TRUE(server_.requests().empty());
+}
+
+// The AppImage variables that a plain build inherits from an AppImage that
+// started it make no AppImage: it neither offers to replace itself nor
+// checks the feed.
+TEST_F(UpdaterTest, OnlyARealAppImageOrFlatpakIsTakenForOne) {
+  test::PackagingEnv env;
+  test::PackagingEnv::set("APPIMAGE", test::PackagingEnv::appimage_file().string());
+  read_packaging(ports_);
+  EXPECT_FALSE(ports_.edition);
+  EXPECT_FALSE(ports_.flatpak);
+  {
+    auto updater = register_callbacks(ports_);
+    EXPECT_FALSE(state_->property("appimage_package").toBool());
+    emit state_->update_action("updates");
+    EXPECT_EQ(opened_, std::vector<std::string>{"https://melvo.app/#descargar"});
+  }
+  EXPECT_TRUE(server_.requests().empty());
+
+  test::PackagingEnv::enter_appimage();
+  read_packaging(ports_);
+  EXPECT_EQ(ports_.edition, updates::PackageKind::LinuxAppImage);
+  EXPECT_FALSE(ports_.flatpak);
+  test::PackagingEnv::set("FLATPAK_ID", "");
+  read_packaging(ports_);
+  EXPECT_FALSE(ports_.edition);
+  EXPECT_TRUE(ports_.flatpak);
 }
 
 TEST_F(UpdaterTest, TheAutomaticUpdatesSwitchIsSavedOrLeftAsItWas) {

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include "updates/packaging.h"
+
 namespace melvo::platform::autostart {
 namespace {
 
@@ -35,8 +37,11 @@ std::optional<fs::path> home_dir() {
 std::string errno_text(int err) { return std::strerror(err); }
 
 // Valid UTF-8 without C0 controls, DEL or C1 controls: anything else
-// cannot be written into a desktop entry line.
+// cannot be written into a desktop entry line. Nor a "%": written as "%%"
+// as the Desktop Entry rules say, it makes GLib-based desktops refuse the
+// whole entry, and the program would silently not start with the system.
 bool representable(std::string_view path) {
+  if (path.find('%') != std::string_view::npos) return false;
   QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString text = decode(QByteArrayView(path.data(), qsizetype(path.size())));
   if (decode.hasError()) return false;
@@ -90,28 +95,8 @@ Status replace_file(const fs::path& temporary, const fs::path& entry) {
   return Status::ok();
 }
 
-std::optional<fs::path> running_appimage() {
-  if (env("FLATPAK_ID")) return std::nullopt;
-  const auto appdir = env("APPDIR");
-  const auto appimage = env("APPIMAGE");
-  if (!appdir || !appimage || appimage->front() != '/') return std::nullopt;
-  std::error_code ec;
-  if (!fs::is_regular_file(*appimage, ec)) return std::nullopt;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::nullopt;
-  const fs::path root = fs::weakly_canonical(*appdir, ec);
-  if (ec) return std::nullopt;
-  // Component-wise, so "/tmp/.mount_ab" does not contain "/tmp/.mount_abc".
-  auto r = root.begin();
-  auto e = exe.begin();
-  for (; r != root.end() && !r->empty(); ++r, ++e) {
-    if (e == exe.end() || *r != *e) return std::nullopt;
-  }
-  return fs::path(*appimage);
-}
-
 Result<std::string> program_path() {
-  if (auto appimage = running_appimage()) return appimage->string();
+  if (auto appimage = updates::running_appimage()) return appimage->string();
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return Result<std::string>::failure(ec.message());
@@ -130,9 +115,6 @@ Result<std::string> exec_value(std::string_view path) {
       case '`':
         out += "\\\\";
         out += c;
-        break;
-      case '%':
-        out += "%%";
         break;
       case '\\':
         out += "\\\\\\\\";

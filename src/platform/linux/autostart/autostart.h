@@ -32,17 +32,14 @@ Status apply(bool enable);
 // Renames `temporary` over `entry`.
 Status replace_file(const std::filesystem::path& temporary, const std::filesystem::path& entry);
 
-// The AppImage file the program runs from: only when APPDIR is set, the
-// running executable lies inside it, APPIMAGE names a regular file by an
-// absolute path, and the program is not a Flatpak (FLATPAK_ID unset).
-std::optional<std::filesystem::path> running_appimage();
-
-// The path the entry starts: the AppImage, else the running executable.
+// The path the entry starts: the AppImage the program runs from
+// (updates::running_appimage), else the running executable.
 Result<std::string> program_path();
 
 // The Exec value for `path`: quoted and escaped so that a desktop reading
 // the entry gets exactly `path` back; refused with kUnrepresentablePath
-// when the path is not UTF-8 or holds a control character.
+// when the path is not UTF-8, holds a control character or holds a "%":
+// GLib-based desktops refuse a whole entry whose Exec holds a "%%".
 Result<std::string> exec_value(std::string_view path);
 
 // The whole entry for an already quoted Exec value.

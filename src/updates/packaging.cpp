@@ -1,0 +1,46 @@
+#include "updates/packaging.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace melvo::updates {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A variable that is set and not empty.
+std::optional<std::string> env(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || *v == '\0') return std::nullopt;
+  return std::string(v);
+}
+
+}  // namespace
+
+std::optional<fs::path> running_appimage() {
+  if (std::getenv("FLATPAK_ID") != nullptr) return std::nullopt;
+  const auto appdir = env("APPDIR");
+  const auto appimage = env("APPIMAGE");
+  if (!appdir || !appimage || appimage->front() != '/') return std::nullopt;
+  std::error_code ec;
+  if (!fs::is_regular_file(*appimage, ec)) return std::nullopt;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  const fs::path root = fs::weakly_canonical(*appdir, ec);
+  if (ec) return std::nullopt;
+  // Component-wise, so "/tmp/.mount_ab" does not contain "/tmp/.mount_abc".
+  auto r = root.begin();
+  auto e = exe.begin();
+  for (; r != root.end() && !r->empty(); ++r, ++e) {
+    if (e == exe.end() || *r != *e) return std::nullopt;
+  }
+  return fs::path(*appimage);
+}
+
+std::optional<std::string> running_format() {
+  if (std::getenv("FLATPAK_ID") != nullptr) return "flatpak";
+  if (running_appimage()) return "appimage";
+  return std::nullopt;
+}
+
+}  // namespace melvo::updates
