@@ -384,6 +384,13 @@ Status write_whole_file(const fs::path& target, const std::string& text) {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
   if (ec) return Status::failure(ec.message());
+  // QSaveFile follows a link to what it names and reports success for a
+  // device, which keeps nothing (run by root, it even renames its copy over
+  // the device node): only a regular file, or none yet, takes the record.
+  const fs::file_status existing = fs::status(target, ec);
+  if (existing.type() != fs::file_type::not_found && (ec || !fs::is_regular_file(existing))) {
+    return Status::failure("not a regular file");
+  }
   QSaveFile file(QString::fromStdString(target.string()));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return Status::failure(file.errorString().toStdString());

@@ -89,6 +89,19 @@ TEST(NotificationSettings, AFailedResetChangesNothing) {
   EXPECT_EQ(error_log(), "");
 }
 
+// A preferences file that keeps nothing (a link to a pipe, or to
+// /dev/zero) is a failed save, shown as one.
+TEST(NotificationSettings, AResetIntoAFileThatKeepsNothingFailsToo) {
+  Harness h;
+  h.prefs().notify_track_changes = false;
+  const auto pipe = link_prefs_to_pipe();
+  reset_notifications(h.ctx);
+  EXPECT_EQ(h.w().notice(), "No se pudieron restablecer las notificaciones");
+  EXPECT_FALSE(h.prefs().notify_track_changes);
+  EXPECT_TRUE(h.w().raised.empty());
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+}
+
 TEST(OptionHandlers, TrackNoticesSwitchOffDismissesTheNotice) {
   Harness h;
   h.w().flags[WindowFlag::notify_track_changes] = true;

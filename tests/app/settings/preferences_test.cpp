@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <functional>
 
 #include "app/settings/preferences.h"
@@ -315,6 +318,58 @@ TEST(PreferencesStore, FailedSaveLeavesTheOldFileIntact) {
   }
   EXPECT_EQ(read_file(prefs_path()), before);
   EXPECT_EQ(load_preferences_at_startup(), old);
+}
+
+// A preferences file that is a device or a pipe, or a link to one, keeps
+// nothing written to it: the save fails and leaves it as it was. A link to
+// a regular file is written through and stays a link.
+TEST(PreferencesStore, OnlyARegularFileKeepsTheSavedRecord) {
+  namespace fs = std::filesystem;
+  const fs::path work = test::dirs().work;
+  const fs::path pipe = work / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // A device node of the test's own (what /dev/zero is), where the system
+  // allows making one; never the system's own, which a faulty save would
+  // replace when run by root.
+  const fs::path zero = work / "zero";
+  const bool have_device = ::mknod(zero.c_str(), S_IFCHR | 0600, ::makedev(1, 5)) == 0;
+  const fs::path real = work / "real.conf";
+  write_file(real, "interface_size=90\n");
+  fs::create_directories(config());
+
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    fs::path kept;  // what must be left as it was; empty: the save succeeds
+    fs::file_type type;
+  };
+  std::vector<Case> cases = {
+      {"a link to a pipe", [&] { fs::create_symlink(pipe, prefs_path()); }, pipe, fs::file_type::fifo},
+      {"a pipe", [&] { ::mkfifo(prefs_path().c_str(), 0600); }, prefs_path(), fs::file_type::fifo},
+      {"a link to a regular file", [&] { fs::create_symlink(real, prefs_path()); }, {}, fs::file_type::regular},
+  };
+  if (have_device) {
+    cases.push_back(
+        {"a link to a device", [&] { fs::create_symlink(zero, prefs_path()); }, zero, fs::file_type::character});
+  }
+  const Preferences p = all_changed();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(prefs_path());
+    c.make();
+    const Status saved = save_preferences(p);
+    EXPECT_EQ(saved.is_ok(), c.kept.empty());
+    if (!c.kept.empty()) {
+      EXPECT_EQ(fs::symlink_status(c.kept).type(), c.type);
+    } else {
+      EXPECT_TRUE(fs::is_symlink(prefs_path()));
+      EXPECT_EQ(parse_preferences(read_file(real)), p);
+    }
+    // Only the file itself: no copy left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(config()), {}), 1);
+  }
+  EXPECT_FALSE(export_preferences(p, pipe));
+  EXPECT_EQ(fs::symlink_status(pipe).type(), fs::file_type::fifo);
 }
 
 TEST(PreferencesStore, WithoutAnyConfigurationDirectory) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -19,6 +20,16 @@ inline int count_of(const std::string& text, const std::string& needle) {
   int n = 0;
   for (auto pos = text.find(needle); pos != std::string::npos; pos = text.find(needle, pos + 1)) ++n;
   return n;
+}
+
+// Makes preferences.conf a link to a named pipe in the test's folder, which
+// takes writes and keeps nothing; returns the pipe.
+inline std::filesystem::path link_prefs_to_pipe() {
+  const std::filesystem::path pipe = test::dirs().work / "pipe";
+  ::mkfifo(pipe.c_str(), 0600);
+  std::filesystem::create_directories(config());
+  std::filesystem::create_symlink(pipe, prefs_path());
+  return pipe;
 }
 
 // Makes every file write past 100 bytes fail with EFBIG while it lives.
