@@ -106,7 +106,8 @@ Popup {
                 delegate: Text {
                     objectName: "delete_question"
                     width: rows.width
-                    text: qsTr("¿Eliminar la PlayList «") + (popup.host ? popup.host.filter_title : "")
+                    // The open playlist, the one the delete acts on.
+                    text: qsTr("¿Eliminar la PlayList «") + (popup.host ? popup.host.shown_playlist_name : "")
                         + qsTr("»? Los archivos de música se conservarán.")
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap

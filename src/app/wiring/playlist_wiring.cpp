@@ -88,7 +88,7 @@ QVariantList column_list(const std::vector<columns::CatalogColumn>& list) {
 // The window operations the playlist and queue handlers call.
 class PlaylistWiring::Host final : public playlists::WindowHost {
  public:
-  explicit Host(Handlers& handlers) : handlers_(handlers) {}
+  explicit Host(PlaylistWiring& owner) : owner_(owner), handlers_(owner.handlers_) {}
 
   void show_notice(std::string_view text) override {
     if (auto* w = handlers_.window()) wiring::show_notice(*w, text);
@@ -96,6 +96,7 @@ class PlaylistWiring::Host final : public playlists::WindowHost {
   void refresh_view(std::int64_t row_offset) override {
     auto* c = handlers_.catalog();
     if (c == nullptr) return;
+    owner_.hand_browse_to_catalog();
     c->refresh_view(static_cast<std::uint64_t>(std::max<std::int64_t>(row_offset, 0)));
     c->host().catalog_changed();
   }
@@ -142,6 +143,7 @@ class PlaylistWiring::Host final : public playlists::WindowHost {
     if (answer.outcome != dialogs::DialogOutcome::Chosen || answer.paths.empty()) return std::nullopt;
     return answer.paths.front();
   }
+  PlaylistWiring& owner_;
   Handlers& handlers_;
 };
 
@@ -162,11 +164,49 @@ class PlaylistWiring::TreeHost final : public catalog::CatalogHost {
 PlaylistWiring::PlaylistWiring(Handlers& handlers) : handlers_(handlers) {}
 PlaylistWiring::~PlaylistWiring() { *alive_ = false; }
 
-template <typename F>
-void PlaylistWiring::with_state(F body) {
+void PlaylistWiring::with_state(std::function<void()> body) {
+  if (busy_) {
+    deferred_.push_back(std::move(body));
+    return;
+  }
+  busy_ = true;
   pull();
   body();
   push();
+  while (!deferred_.empty()) {
+    std::function<void()> next = std::move(deferred_.front());
+    deferred_.erase(deferred_.begin());
+    pull();
+    next();
+    push();
+  }
+  busy_ = false;
+}
+
+void PlaylistWiring::hand_browse_to_catalog() {
+  catalog::CatalogView* catalog = handlers_.catalog();
+  if (catalog == nullptr || !before_) return;
+  catalog::BrowseState& c = catalog->state();
+  const playlists::WindowState& s = state_;
+  const playlists::WindowState& b = *before_;
+  // Only what the handler changed: the rest may have moved on in the
+  // catalog since the pull (a collection the handler opened itself).
+  const bool collection_changed = s.current_view != b.current_view ||
+                                  s.catalog_filter_kind != b.catalog_filter_kind ||
+                                  s.catalog_filter_value != b.catalog_filter_value;
+  if (s.current_view != b.current_view) c.current_view = s.current_view;
+  if (s.library_search_text != b.library_search_text) c.library_search_text = s.library_search_text;
+  if (s.catalog_filter_kind != b.catalog_filter_kind) c.catalog_filter_kind = s.catalog_filter_kind;
+  if (s.catalog_filter_label != b.catalog_filter_label) c.catalog_filter_label = s.catalog_filter_label;
+  if (s.catalog_filter_value != b.catalog_filter_value) c.catalog_filter_value = s.catalog_filter_value;
+  if (s.list_scroll != b.list_scroll) c.list_scroll = s.list_scroll;
+  if (s.open_playlist_id != b.open_playlist_id) c.open_playlist_id = s.open_playlist_id;
+  if (s.open_playlist_name != b.open_playlist_name) c.open_playlist_name = s.open_playlist_name;
+  if (s.picker.picker_playlist_id != b.picker.picker_playlist_id) {
+    c.picker_target_playlist = s.picker.picker_playlist_id;
+  }
+  // A row number of another list names no row of this one.
+  if (collection_changed) c.current_row = -1;
 }
 
 void PlaylistWiring::pull() {
@@ -328,7 +368,7 @@ void PlaylistWiring::push_columns() {
 
 void PlaylistWiring::queue_changed(std::int64_t length) {
   if (!queue_) return;
-  with_state([&] {
+  with_state([this, length] {
     queue_->recompute_transport(length);
     queue_->queue_refresh();
   });
@@ -337,18 +377,20 @@ void PlaylistWiring::queue_changed(std::int64_t length) {
 void PlaylistWiring::register_callbacks() {
   app::MainWindow* main = handlers_.window();
   if (main == nullptr) return;
-  host_ = std::make_unique<Host>(handlers_);
+  host_ = std::make_unique<Host>(*this);
   queue_ = std::make_unique<queue_view::QueueHandlers>(state_, *host_, handlers_.library());
   playlists_ =
       std::make_unique<playlists::PlaylistHandlers>(state_, *host_, handlers_.library(), *queue_, main->window());
   Handlers& h = handlers_;
+  // The arguments are copied: a callback raised while another handler
+  // works runs after it.
   auto run = [this](auto action) {
-    return [this, action](app::MainWindow&, auto... args) { with_state([&] { action(args...); }); };
+    return [this, action](app::MainWindow&, auto... args) { with_state([action, args...] { action(args...); }); };
   };
   // Signals of the window's globals: the connection outlives this object.
   auto guard = [this](auto action) {
     return [this, alive = std::weak_ptr<bool>(alive_), action](auto... args) {
-      if (!alive.expired() && handlers_.window() != nullptr) with_state([&] { action(args...); });
+      if (!alive.expired() && handlers_.window() != nullptr) with_state([action, args...] { action(args...); });
     };
   };
   playlists::PlaylistHandlers& p = *playlists_;
@@ -400,14 +442,16 @@ void PlaylistWiring::register_callbacks() {
     answers->set_folder_selection_state([this, alive](const QString& source, const QString& folder, int) {
       return alive.expired() || !playlists_ ? 0 : playlists_->folder_selection_state(to_std(source), to_std(folder));
     });
+    // Answers are needed at once: one asked for while a handler works
+    // (which no click does) is refused.
     answers->set_save_collection_as_playlist([this, alive](const QString& name) {
-      if (alive.expired() || handlers_.window() == nullptr) return false;
+      if (alive.expired() || handlers_.window() == nullptr || busy_) return false;
       bool saved = false;
       with_state([&] { saved = playlists_->save_collection_as_playlist(to_std(name)); });
       return saved;
     });
     answers->set_save_playlist_details([this, alive](const QString& name, int id, const QString& description) {
-      if (alive.expired() || handlers_.window() == nullptr) return false;
+      if (alive.expired() || handlers_.window() == nullptr || busy_) return false;
       bool saved = false;
       with_state([&] { saved = playlists_->save_playlist_details(to_std(name), id, to_std(description)); });
       return saved;

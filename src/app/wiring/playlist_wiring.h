@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/catalog/columns.h"
 #include "app/catalog/folder_tree.h"
@@ -32,10 +34,19 @@ class PlaylistWiring {
   class TreeHost;
 
   // Runs `body` between a pull of the window's members and a push back.
-  template <typename F>
-  void with_state(F body);
+  // A callback the window raises while a handler works (a push that
+  // changes the open playlist makes the window ask for its editor and the
+  // side panel for its page) runs after that handler's push, on a fresh
+  // pull: run inside, its pull and push would interleave with the running
+  // handler's and drop or revert what that handler wrote.
+  void with_state(std::function<void()> body);
   void pull();
   void push();
+  // What the running handler changed of the view, collection, search and
+  // open playlist, handed to the catalog before it is asked for a page:
+  // the catalog builds the page from its own browsing state, and the
+  // window's copy is written from that state.
+  void hand_browse_to_catalog();
   void push_tree_rows();
   void push_columns();
 
@@ -44,6 +55,8 @@ class PlaylistWiring {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   playlists::WindowState state_;
   std::unique_ptr<playlists::WindowState> before_;
+  bool busy_ = false;
+  std::vector<std::function<void()>> deferred_;
   std::unique_ptr<Host> host_;
   std::unique_ptr<queue_view::QueueHandlers> queue_;
   std::unique_ptr<playlists::PlaylistHandlers> playlists_;

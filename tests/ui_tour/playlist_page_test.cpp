@@ -1,0 +1,308 @@
+// The open playlist's page acts on the playlist it shows: its header's
+// buttons and the delete dialog, driven through the whole program, change
+// that playlist's rows in the library and no other's, after an import, a
+// rename or a switch to another playlist as well.
+#include <fstream>
+#include <ostream>
+
+#include "platform/linux/dialogs/file_dialogs.h"
+#include "ui_tour/tour_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+// One playlist as the library holds it: its row and its songs in order.
+struct StoredPlaylist {
+  std::int64_t id = 0;
+  std::string name;
+  std::string description;
+  std::vector<std::string> titles;
+  bool operator==(const StoredPlaylist&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const StoredPlaylist& p) {
+  out << "{" << p.id << " '" << p.name << "' '" << p.description << "' [";
+  for (const std::string& t : p.titles) out << t << ";";
+  return out << "]}";
+}
+
+// File choosers that answer with the file the test names, and remember
+// what they were asked for.
+struct ChosenFile : dialogs::FileDialogs {
+  std::string path;
+  std::vector<dialogs::DialogKind> asked;
+  dialogs::DialogAnswer choose(const dialogs::DialogRequest& request) override {
+    asked.push_back(request.kind);
+    return {dialogs::DialogOutcome::Chosen, {path}};
+  }
+  dialogs::Answer ask_yes_no(const std::string&, const std::string&) override { return dialogs::Answer::No; }
+};
+
+class PlaylistPage : public UiTour {
+ protected:
+  void SetUp() override {
+    UiTour::SetUp();
+    if (HasFatalFailure()) return;
+    dialogs::set_file_dialogs(chooser);
+  }
+  void TearDown() override {
+    dialogs::set_file_dialogs(nullptr);
+    UiTour::TearDown();
+  }
+
+  std::optional<library::Database> library_connection() const {
+    auto db = library::Database::open(ctx.library->path.string(), library::OpenMode::ReadWrite);
+    if (!db) return std::nullopt;
+    (void)db->set_busy_timeout(10000);
+    return std::move(*db);
+  }
+
+  // Every playlist of the library, by id.
+  std::vector<StoredPlaylist> stored() const {
+    std::vector<StoredPlaylist> out;
+    auto db = library_connection();
+    if (!db) return out;
+    auto lists = db->prepare("SELECT id, name, COALESCE(description, '') FROM playlists ORDER BY id");
+    if (!lists) return out;
+    (void)lists->for_each_row([&](const library::Statement& row) {
+      out.push_back({row.column_int(0), row.column_text(1), row.column_text(2), {}});
+    });
+    for (StoredPlaylist& p : out) {
+      auto songs = db->prepare(
+          "SELECT t.title FROM playlist_tracks pt JOIN tracks t ON t.id = pt.track_id WHERE pt.playlist_id = ?1 "
+          "ORDER BY pt.position");
+      if (!songs) continue;
+      songs->bind(1, p.id);
+      if (auto titles = songs->read_texts()) p.titles = *titles;
+    }
+    return out;
+  }
+
+  StoredPlaylist make_playlist(const std::string& name, const std::string& description,
+                               const std::vector<std::string>& titles) {
+    auto db = library_connection();
+    EXPECT_TRUE(db);
+    if (!db) return {};
+    auto insert = db->prepare("INSERT INTO playlists(name, description) VALUES (?1, ?2)");
+    EXPECT_TRUE(insert && insert->bind(1, name).bind(2, description).run());
+    const std::int64_t id = db->last_insert_rowid();
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+      auto add = db->prepare(
+          "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, ?2 FROM tracks WHERE title = "
+          "?3");
+      EXPECT_TRUE(add && add->bind(1, id).bind(2, std::int64_t(i)).bind(3, titles[i]).run());
+    }
+    return {id, name, description, titles};
+  }
+
+  std::string track_id(const std::string& title) const {
+    auto db = library_connection();
+    auto stmt = db ? db->prepare("SELECT id FROM tracks WHERE title = ?1") : Result<library::Statement>::failure("");
+    if (!stmt) return {};
+    stmt->bind(1, title);
+    auto row = stmt->step();
+    return row && *row ? stmt->column_text(0) : std::string();
+  }
+
+  QQuickItem* header() const {
+    QQuickItem* slot = item_named(content_host(), QStringLiteral("playlist_header"));
+    return slot != nullptr ? slot->property("item").value<QQuickItem*>() : nullptr;
+  }
+  QString header_text(const char* name) const {
+    QQuickItem* h = header();
+    QQuickItem* text = h != nullptr ? item_named(h, QString::fromLatin1(name)) : nullptr;
+    return text != nullptr ? text->property("text").toString() : QString();
+  }
+
+  // The titles of the open playlist's rows on show, top to bottom.
+  std::vector<std::string> shown_titles() const {
+    std::vector<std::string> out;
+    for (QQuickItem* row : rows_of(QStringLiteral("Track")))
+      out.push_back(row->property("title").toString().toStdString());
+    return out;
+  }
+
+  // The page shows this playlist: the view, the collection, the open
+  // playlist, the header and the rows all name it.
+  ::testing::AssertionResult shows(const StoredPlaylist& p) const {
+    const bool settled = wait_until([&] {
+      return qml(*main).get("current_view").toString() == QLatin1String("Listas") &&
+             qml(*main).get("catalog_filter_kind").toString() == QLatin1String("Lista") &&
+             qml(*main).get("catalog_filter_value").toString() == QString::number(p.id) &&
+             qml(*main).get("open_playlist_id").toInt() == p.id && !qml(*main).get("catalog_busy").toBool() &&
+             header_text("title_text") == QString::fromStdString(p.name) && shown_titles() == p.titles;
+    });
+    if (settled) return ::testing::AssertionSuccess();
+    std::string titles;
+    for (const std::string& t : shown_titles()) titles += t + ";";
+    return ::testing::AssertionFailure() << "the page shows view '"
+                                         << qml(*main).get("current_view").toString().toStdString() << "', collection '"
+                                         << qml(*main).get("catalog_filter_kind").toString().toStdString() << "' "
+                                         << qml(*main).get("catalog_filter_value").toString().toStdString()
+                                         << ", open playlist " << qml(*main).get("open_playlist_id").toInt()
+                                         << ", header '" << header_text("title_text").toStdString() << "', rows ["
+                                         << titles << "], not " << p;
+  }
+
+  // Opens a playlist as the playlists panel and switcher rows do.
+  void open_playlist(const StoredPlaylist& p) {
+    ASSERT_TRUE(QMetaObject::invokeMethod(content_host(), "open_collection", Q_ARG(QString, QStringLiteral("Lista")),
+                                          Q_ARG(QString, QString::fromStdString(p.name)),
+                                          Q_ARG(QString, QString::number(p.id))));
+    ASSERT_TRUE(shows(p));
+  }
+
+  void press(const char* button) {
+    QQuickItem* h = header();
+    ASSERT_NE(h, nullptr) << "no playlist header";
+    QQuickItem* b = item_named(h, QString::fromLatin1(button));
+    ASSERT_NE(b, nullptr) << button;
+    click_centre(b);
+  }
+
+  QQuickItem* dialog_item(const char* name) const {
+    return item_named(window()->contentItem(), QString::fromLatin1(name));
+  }
+
+  // "Eliminar", the question naming the playlist, then its confirmation.
+  void delete_shown(const std::string& name) {
+    press("delete_button");
+    ASSERT_TRUE(wait_until([&] { return dialog_item("delete_question") != nullptr; })) << "no question was asked";
+    EXPECT_EQ(dialog_item("delete_question")->property("text").toString().toStdString(),
+              "¿Eliminar la PlayList «" + name + "»? Los archivos de música se conservarán.");
+    click_centre(dialog_item("confirm_button"));
+    ASSERT_TRUE(wait_until([&] { return dialog_item("confirm_button") == nullptr; }));
+  }
+
+  // "Editar PlayList", a new name, then "Guardar PlayList".
+  void rename_shown(const std::string& name) {
+    press("edit_button");
+    ASSERT_TRUE(wait_until([&] { return dialog_item("name_field") != nullptr; }));
+    ASSERT_TRUE(content_host()->setProperty("playlist_name_input", QString::fromStdString(name)));
+    click_centre(dialog_item("confirm_button"));
+    ASSERT_TRUE(wait_until([&] { return dialog_item("confirm_button") == nullptr; }));
+  }
+
+  // "Importar M3U" of the playlists' header, answered with a file listing
+  // two songs.
+  void import_list(const std::string& stem) {
+    const fs::path file = dirs().work / (stem + ".m3u");
+    std::ofstream(file) << "#EXTM3U\n"
+                        << (dirs().work / "musica" / "extra" / "duna.wav").string() << "\n"
+                        << (dirs().work / "suelta" / "eco.wav").string() << "\n";
+    chooser->path = file.string();
+    QQuickItem* import = item_named(content_host(), QStringLiteral("import_button"));
+    ASSERT_NE(import, nullptr);
+    click_centre(import);
+  }
+
+  // Back at the list of playlists, with no playlist open.
+  ::testing::AssertionResult on_the_playlists() const {
+    if (wait_until([&] {
+          return qml(*main).get("current_view").toString() == QLatin1String("Listas") &&
+                 qml(*main).get("catalog_filter_kind").toString().isEmpty() &&
+                 qml(*main).get("open_playlist_id").toInt() == -1 && header() == nullptr;
+        })) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "still on '"
+                                         << qml(*main).get("catalog_filter_kind").toString().toStdString() << "' "
+                                         << qml(*main).get("open_playlist_id").toInt();
+  }
+
+  std::shared_ptr<ChosenFile> chooser = std::make_shared<ChosenFile>();
+};
+
+TEST_F(PlaylistPage, DeleteRemovesTheShownPlaylistAfterAnImportARenameOrASwitch) {
+  for (const std::string way : {"import", "rename", "switch"}) {
+    SCOPED_TRACE(way);
+    const std::vector<StoredPlaylist> before = stored();
+    const StoredPlaylist first = make_playlist("Viaje " + way, "Por la costa", {"Cierzo", "Alba"});
+    const StoredPlaylist second = make_playlist("Noche " + way, "", {"Brisa"});
+    open_view(QStringLiteral("Listas"));
+    open_playlist(first);
+
+    // What the page shows when "Eliminar" is pressed, and what must stay.
+    StoredPlaylist shown;
+    std::vector<StoredPlaylist> kept = before;
+    if (way == "import") {
+      import_list("importada " + way);
+      shown = {second.id + 1, "importada " + way, "", {"Duna", "Eco"}};
+      kept.insert(kept.end(), {first, second});
+    } else if (way == "rename") {
+      rename_shown("Viaje renombrado");
+      shown = first;
+      shown.name = "Viaje renombrado";
+      kept.push_back(second);
+    } else {
+      open_playlist(second);
+      shown = second;
+      kept.push_back(first);
+    }
+    ASSERT_TRUE(shows(shown));
+    std::vector<StoredPlaylist> all = kept;
+    all.push_back(shown);
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    ASSERT_EQ(stored(), all);
+
+    delete_shown(shown.name);
+    EXPECT_TRUE(on_the_playlists());
+    EXPECT_EQ(stored(), kept);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tracks"), 5);
+  }
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+// After an import opened the new playlist over another one, each of the
+// header's actions takes the new one: export writes its songs, add-songs
+// fills it and comes back to its page, rename renames it, play plays it.
+TEST_F(PlaylistPage, EveryHeaderActionAfterAnImportTakesTheImportedPlaylist) {
+  const StoredPlaylist first = make_playlist("Viaje", "Por la costa", {"Cierzo", "Alba"});
+  open_view(QStringLiteral("Listas"));
+  open_playlist(first);
+  EXPECT_EQ(header_text("title_extra_text"), QStringLiteral("Por la costa"));
+  import_list("importada");
+  StoredPlaylist imported{first.id + 1, "importada", "", {"Duna", "Eco"}};
+  ASSERT_TRUE(shows(imported));
+  // The header describes the playlist it names: this one has no description.
+  EXPECT_TRUE(wait_until([&] { return header_text("title_extra_text").isEmpty(); }));
+
+  const fs::path exported = dirs().work / "salida" / "lista.m3u8";
+  fs::create_directories(exported.parent_path());
+  chooser->path = exported.string();
+  press("export_button");
+  ASSERT_TRUE(wait_until([&] { return fs::exists(exported); })) << "nothing was exported";
+  EXPECT_EQ(read_file(exported), "#EXTM3U\n" + (dirs().work / "musica" / "extra" / "duna.wav").string() + "\n" +
+                                     (dirs().work / "suelta" / "eco.wav").string() + "\n");
+  EXPECT_EQ(chooser->asked.back(), dialogs::DialogKind::SaveFile);
+
+  // "Añadir canciones", one song picked, "Añadir selección": back on the
+  // playlist's page with the song at its end.
+  QObject* picker = main->global(mw::PlaylistPickerState);
+  ASSERT_NE(picker, nullptr);
+  press("add_songs_button");
+  ASSERT_TRUE(wait_until([&] {
+    return picker->property("picker_playlist_id").toInt() == imported.id &&
+           qml(*main).get("current_view").toString() == QLatin1String("Canciones");
+  }));
+  ASSERT_TRUE(QMetaObject::invokeMethod(picker, "toggle_picked",
+                                        Q_ARG(QString, QString::fromStdString(track_id("Alba"))), Q_ARG(bool, false)));
+  ASSERT_TRUE(QMetaObject::invokeMethod(picker, "add_picked", Q_ARG(bool, true)));
+  imported.titles.push_back("Alba");
+  EXPECT_TRUE(shows(imported));
+  EXPECT_EQ(picker->property("picker_playlist_id").toInt(), -1);
+
+  rename_shown("importada y renombrada");
+  imported.name = "importada y renombrada";
+  EXPECT_TRUE(shows(imported));
+  EXPECT_EQ(stored(), (std::vector<StoredPlaylist>{first, imported}));
+
+  press("play_button");
+  EXPECT_TRUE(wait_until([&] { return qml(*main).get("playing_playlist_id").toInt() == imported.id; }))
+      << qml(*main).get("playing_playlist_id").toInt();
+  EXPECT_EQ(qml(*main).get("playing_playlist_name").toString().toStdString(), imported.name);
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace melvo::test
