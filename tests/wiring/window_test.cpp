@@ -159,7 +159,9 @@ TEST_F(WindowWiring, ReleasedHandlersLeaveTheWindowAlone) {
 
 TEST_F(WindowWiring, SupportLinkIsOffered) {
   register_first();
-  EXPECT_TRUE(qml(*main).get("support_available").toBool());
+  EXPECT_TRUE(qml(*main).get("support_available").toBool())
+      << "the tests build with a test donation page: configure with "
+         "-DMELVO_DONATION_PAGE_URL=https://www.paypal.com/ncp/payment/MELVOTEST0001 (scripts/test does)";
 }
 
 // The window's now-playing callback carries the engine's "automatic" flag as
