@@ -140,14 +140,22 @@ TEST_F(KeyboardTest, QueueViewTakesTheKeysWhileOpen) {
   EXPECT_FALSE(view->property("moving").toBool());
   EXPECT_TRUE(queue_open());
 
-  // The queue view holds the focus; playback, list and search keys are off.
+  // The queue view holds the focus; the list and search keys are off, and
+  // the player's keys act as with the view closed.
   main->set(mw::current_view, QStringLiteral("Canciones"));
   main->set(mw::list_row_count, 10);
   raised.clear();
-  for (Qt::Key key : {Qt::Key_Space, Qt::Key_Down, Qt::Key_Home}) press(key);
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Home}) press(key);
   press(Qt::Key_F, Qt::ControlModifier);
   EXPECT_TRUE(raised.empty());
   EXPECT_NE(main->window()->activeFocusItem(), field("library_search_field"));
+  press(Qt::Key_Space);
+  press(Qt::Key_J, Qt::AltModifier);
+  press(Qt::Key_K, Qt::AltModifier);
+  EXPECT_EQ(raised, (std::vector<std::string>{"play_pause_plain()", "start_stored_track()", "play_random()"}));
+  EXPECT_TRUE(view->hasActiveFocus()) << "the player's keys took the keyboard from the view";
+  EXPECT_TRUE(queue_open());
+  raised.clear();
 
   // Escape closes it even with a search text; Control+Q toggles it.
   main->set(mw::library_search_text, QStringLiteral("abc"));

@@ -26,6 +26,18 @@ TestCase {
         QueueActionButton {}
     }
 
+    // What lies under the view where the window has its player column.
+    Component {
+        id: player_stand_in
+        Rectangle {
+            property int clicks: 0
+            MouseArea {
+                anchors.fill: parent
+                onClicked: parent.clicks += 1
+            }
+        }
+    }
+
     SignalSpy { id: reloads; target: QueueState; signalName: "reload_page" }
     SignalSpy { id: saves; target: QueueState; signalName: "save_as_playlist" }
     SignalSpy { id: clears; target: QueueState; signalName: "clear_queue" }
@@ -108,6 +120,50 @@ TestCase {
         const view = make({ width: data.w, height: data.h })
         const panel = part(view, "queue_panel")
         compare(Qt.rect(panel.x, panel.y, panel.width, panel.height), data.panel)
+    }
+
+    // The view leaves the window's player column bare: the panel is centred
+    // in what lies left of it, a click on the player reaches the player and
+    // keeps the view open, and the dimmed title bar above it still closes
+    // the view.
+    function test_player_column_stays_bare_data() {
+        return [
+            { tag: "100 %", size: 100, w: 1100, h: 720, player: Qt.point(752, 76), panel: Qt.rect(20, 20, 712, 680) },
+            { tag: "150 %", size: 150, w: 1650, h: 1080, player: Qt.point(1128, 114), panel: Qt.rect(30, 30, 1068, 1020) },
+        ]
+    }
+    function test_player_column_stays_bare(data) {
+        Theme.interface_scale_percent = data.size
+        const player = createTemporaryObject(player_stand_in, test_case, {
+            x: data.player.x, y: data.player.y, width: data.w - data.player.x, height: data.h - data.player.y })
+        const view = make({ width: data.w, height: data.h, player_x: data.player.x, player_y: data.player.y })
+        const panel = part(view, "queue_panel")
+        compare(Qt.rect(panel.x, panel.y, panel.width, panel.height), data.panel)
+        // Dragged as far right as it goes, the panel stops at the player.
+        const handle = part(view, "panel_drag_handle")
+        mousePress(handle, 20, 10)
+        mouseMove(handle, 20 + 2000, 10)
+        mouseRelease(handle, 20 + 2000, 10)
+        compare(panel.x + panel.width, data.player.x)
+        mouseClick(view, data.player.x + 22, data.player.y + 200)
+        compare(player.clicks, 1)
+        verify(QueueState.view_open, "a click on the player closed the view")
+        mouseClick(view, data.player.x + 22, data.player.y / 2)
+        compare(player.clicks, 1)
+        verify(!QueueState.view_open, "the title bar over the player does not close the view")
+    }
+
+    // A window too narrow for the actions row beside the player lets the
+    // panel reach over the player column rather than cut the row.
+    function test_narrow_window_keeps_the_actions_row_whole() {
+        const view = make({ width: 820, height: 480, player_x: 472, player_y: 76 })
+        const panel = part(view, "queue_panel")
+        compare(panel.x, 0)
+        verify(panel.width > 472 - 40)
+        const clear = part(view, "clear_queue_button")
+        const field = part(view, "queue_filter_field")
+        compare(clear.mapToItem(panel, 0, 0).x + clear.width, panel.width - Theme.px(18))
+        verify(field.width >= 160)
     }
 
     function test_dragging_the_header_stops_at_the_edges() {
@@ -256,9 +312,17 @@ TestCase {
         verify(shown(view, "queue_save_form"))
     }
 
-    function test_save_hands_over_the_name_as_typed_and_stays_open() {
+    // The name goes over as typed. A refusal answers on the window's notice
+    // line (cleared by the host before each save) and leaves the form open
+    // with its text to mend; a save that made the playlist closes the form,
+    // so the next one starts empty.
+    function test_save_hands_over_the_name_as_typed_and_closes_once_saved() {
         fill(2)
-        const view = make()
+        const view = make({ window_notice: "old refusal" })
+        view.notice_reset.connect(() => { view.window_notice = "" })
+        let refusal = "No se pudo guardar la cola. Comprueba el nombre y que haya canciones pendientes"
+        const answer = () => { if (refusal !== "") view.window_notice = refusal }
+        QueueState.save_as_playlist.connect(answer)
         view.toggle_save_form()
         const field = part(view, "playlist_name_field")
         // Enter in an empty field saves the empty text.
@@ -272,13 +336,51 @@ TestCase {
         compare(saves.count, 3)
         compare(saves.signalArguments[1][0], "  Mix  ")
         compare(saves.signalArguments[2][0], "  Mix  ")
-        verify(shown(view, "queue_save_form"))
+        verify(view.save_form_open)
+        verify(findChild(view, "playlist_name_field") === field, "a refusal made the form again")
         compare(field.text, "  Mix  ")
-        // Closed and opened again, the form starts empty.
-        view.toggle_save_form()
+        // Saved: the form goes with its name.
+        refusal = ""
+        mouseClick(part(view, "save_playlist_button"))
+        compare(saves.count, 4)
+        compare(saves.signalArguments[3][0], "  Mix  ")
+        verify(!view.save_form_open)
         tryVerify(() => findChild(view, "playlist_name_field") === null)
         view.toggle_save_form()
         compare(part(view, "playlist_name_field").text, "")
+        // Enter saves and closes alike.
+        part(view, "playlist_name_field").text = "Otra"
+        part(view, "playlist_name_field").forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        compare(saves.signalArguments[4][0], "Otra")
+        verify(!view.save_form_open)
+        QueueState.save_as_playlist.disconnect(answer)
+    }
+
+    // "Deshacer" clears the window's line before it asks the song back: the
+    // removal's "Canción quitada de la cola" would otherwise stand beside
+    // the bar's "Canción restaurada en la cola".
+    function test_undo_takes_the_removals_line_away() {
+        fill(2)
+        const view = make()
+        view.notice_reset.connect(() => { view.window_notice = "" })
+        QueueState.removed_path = "/music/5.mp3"
+        QueueState.notice = "Canción quitada de la cola"
+        view.window_notice = "Canción quitada de la cola"
+        let line_at_restore = null
+        const restore = () => {
+            line_at_restore = view.window_notice
+            QueueState.removed_path = ""
+            QueueState.notice = "Canción restaurada en la cola"
+        }
+        QueueState.restore_removed.connect(restore)
+        waitForRendering(view)
+        mouseClick(part(view, "undo_button"))
+        QueueState.restore_removed.disconnect(restore)
+        compare(line_at_restore, "", "the line was still there when the song was asked back")
+        compare(part(view, "notice_text").text, "Canción restaurada en la cola")
+        verify(!shown(view, "queue_window_notice"))
+        QueueState.notice = ""
     }
 
     function test_confirming_clears_once_and_closes_whatever_the_answer() {

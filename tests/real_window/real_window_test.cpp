@@ -641,24 +641,25 @@ TEST_F(RealWindow, AlbumOpenedFromTheAlbumsShowsItsCoverAndItsPlayButtonPlaysIt)
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 
-// The full-size queue view over the window (Control+Q) at 100 %: its rows
-// 42 px apart from the first row's middle, each with its grip at the left
-// and its actions button ("⋯") at the right; a row's menu opens under the
-// row, its entries 28 px apart after an 8-px inset; the footer's page
-// buttons at the panel's foot with the notice bar and its "Deshacer" above.
+// The full-size queue view over the window (Control+Q) at 100 %, its panel
+// centred left of the player column: its rows 42 px apart from the first
+// row's middle, each with its grip at the left and its actions button ("⋯")
+// at the right; a row's menu opens under the row, its entries 28 px apart
+// after an 8-px inset; the footer's page buttons at the panel's foot with
+// the notice bar and its "Deshacer" above.
 constexpr int kQueueFirstRowY = 197;
 constexpr int kQueueRowPitch = 42;
-constexpr int kQueueGripX = 216;
-constexpr int kQueueActionsX = 837;
-constexpr int kQueueMenuX = 760;
+constexpr int kQueueGripX = 43;
+constexpr int kQueueActionsX = 662;
+constexpr int kQueueMenuX = 585;
 constexpr int kQueueMenuTop = 44 - 21 + 8;
 // "Deshacer" right above the footer, or one line higher while the window's
 // own notice line stands between them.
-constexpr QPoint kQueueUndo{856, 624};
-constexpr QPoint kQueueUndoOverNotice{856, 599};
-constexpr QPoint kQueueNextPage{845, 666};
-constexpr QPoint kQueuePreviousPage{255, 666};
-constexpr QRect kQueueRows{211, 176, 678, 420};
+constexpr QPoint kQueueUndo{681, 624};
+constexpr QPoint kQueueUndoOverNotice{681, 599};
+constexpr QPoint kQueueNextPage{670, 666};
+constexpr QPoint kQueuePreviousPage{82, 666};
+constexpr QRect kQueueRows{38, 176, 676, 420};
 
 class QueueViewWindow : public RealWindow {
  protected:
@@ -766,11 +767,11 @@ TEST_F(QueueViewWindow, RowsMoveByDragAreRemovedAndPutBackAndPageThroughTheQueue
 // The queue view's actions row at 100 %: "Guardar como PlayList" and
 // "Limpiar" right of the filter field; the save form's name field and the
 // clear confirmation's "Vaciar cola" in the row under it.
-constexpr QPoint kQueueSaveToggle{670, 125};
-constexpr QPoint kQueueClearToggle{836, 125};
-constexpr QPoint kQueueNameField{400, 167};
-constexpr QPoint kQueueConfirmClear{845, 167};
-constexpr QRect kQueuePanelTop{211, 100, 678, 120};
+constexpr QPoint kQueueSaveToggle{495, 125};
+constexpr QPoint kQueueClearToggle{661, 125};
+constexpr QPoint kQueueNameField{227, 167};
+constexpr QPoint kQueueConfirmClear{670, 167};
+constexpr QRect kQueuePanelTop{38, 100, 676, 120};
 
 TEST_F(QueueViewWindow, KeysMoveASongTheQueueIsSavedAsAPlaylistAndClearedAfterConfirming) {
   write_audio_fixture(music / "00.wav", song("Alfa", 2));
@@ -807,19 +808,26 @@ TEST_F(QueueViewWindow, KeysMoveASongTheQueueIsSavedAsAPlaylistAndClearedAfterCo
   keyboard_key(QStringLiteral("Up"));
   EXPECT_TRUE(dense());
 
-  // The queue saved as a playlist, in queue order; the same name again is
-  // refused and the form keeps the typed name, so " 2" makes a new one.
+  // The queue saved as a playlist, in queue order, and the form goes; the
+  // same name again is refused and the form keeps the typed name, so " 2"
+  // makes a new one and the form goes again.
   const auto playlist = [&](const std::string& name) {
     return query_text(library_file(),
                       "SELECT group_concat(n, ' ') FROM (SELECT substr(t.local_path, -6) AS n FROM playlist_tracks pt "
                       "JOIN tracks t ON t.id = pt.track_id JOIN playlists p ON p.id = pt.playlist_id WHERE p.name = '" +
                           name + "' ORDER BY pt.position)");
   };
+  const QImage no_form = screen(kQueuePanelTop);
   ASSERT_TRUE(redraws(kQueueSaveToggle, kQueuePanelTop)) << "the save form did not open";
   pointer_click(at(kQueueNameField));
   keyboard_type(QStringLiteral("Mezcla"));
   keyboard_key(QStringLiteral("Return"));
   EXPECT_TRUE(eventually([&] { return playlist("Mezcla") == "01.wav 02.wav 00.wav"; })) << playlist("Mezcla");
+  EXPECT_TRUE(eventually([&] { return changed_pixels(no_form, screen(kQueuePanelTop), no_form.rect()) < 20; }))
+      << "the save form stayed after the playlist was saved";
+  ASSERT_TRUE(redraws(kQueueSaveToggle, kQueuePanelTop)) << "the save form did not open again";
+  pointer_click(at(kQueueNameField));
+  keyboard_type(QStringLiteral("Mezcla"));
   keyboard_key(QStringLiteral("Return"));
   keyboard_type(QStringLiteral(" 2"));
   keyboard_key(QStringLiteral("Return"));
@@ -827,13 +835,66 @@ TEST_F(QueueViewWindow, KeysMoveASongTheQueueIsSavedAsAPlaylistAndClearedAfterCo
   EXPECT_EQ(count("playlists"), 2);
 
   // "Limpiar" asks first; "Vaciar cola" empties the queue and nothing else.
-  ASSERT_TRUE(redraws(kQueueSaveToggle, kQueuePanelTop)) << "the save form did not close";
+  // Its question takes the row under the actions only because the saved
+  // form has gone from there.
   ASSERT_TRUE(redraws(kQueueClearToggle, kQueuePanelTop)) << "the confirmation did not open";
   EXPECT_EQ(count("queue"), 3);
   pointer_click(at(kQueueConfirmClear));
   EXPECT_TRUE(eventually([&] { return count("queue") == 0; })) << count("queue");
   EXPECT_EQ(count("tracks"), 3);
   EXPECT_EQ(count("playlist_tracks"), 6);
+
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+// With the queue view open the player is still the player: Space and its
+// play button pause and play the song, Alt+K plays the song queued next and
+// the view's page lets it go, and none of it closes the view, whose Escape
+// still does.
+TEST_F(QueueViewWindow, PlayerKeysAndButtonsActWhileTheViewIsOpen) {
+  ASSERT_TRUE(remember_song(music / "1.wav", "Primera", kPlayedSeconds));
+  ASSERT_FALSE(write_audio_fixture(music / "2.wav", song("Segunda")).empty());
+  fs::create_directories(library_file().parent_path());
+  {
+    auto library = app::connect_library_db(library_file());
+    ASSERT_TRUE(library.is_ok());
+    ASSERT_TRUE(queue_view::insert_at_position(library->db, (music / "2.wav").string(), 0).is_ok());
+  }
+  prefs.view = "Canciones";
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+  ASSERT_EQ(playerctl({"metadata", "title"}), "Primera");
+
+  // A click in the window gives it the keyboard.
+  pointer_click(at(kSongsNavigation));
+  const QImage closed = stood_still(kQueueRows);
+  keyboard_key(QStringLiteral("ctrl+q"));
+  ASSERT_TRUE(drawn_differently(closed, kQueueRows)) << "the queue view did not open";
+  const QImage open = stood_still(kQueueRows);
+  ASSERT_FALSE(open.isNull());
+  const auto still_open = [&] { return changed_pixels(open, screen(kQueueRows), open.rect()) < 20; };
+
+  std::size_t mark = output.frames();
+  keyboard_key(QStringLiteral("space"));
+  expect_playing("Primera", mark);
+  pointer_click(at(kPlayButton));
+  EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+  EXPECT_TRUE(still_open()) << "a click on the player's button closed the queue view";
+  mark = output.frames();
+  pointer_click(at(kPlayButton));
+  expect_playing("Primera", mark);
+
+  // Next is the queue's head, which leaves the queue as it starts.
+  mark = output.frames();
+  keyboard_key(QStringLiteral("alt+k"));
+  expect_playing("Segunda", mark);
+  EXPECT_TRUE(eventually([&] { return count("queue") == 0; })) << count("queue");
+  EXPECT_TRUE(drawn_differently(open, kQueueRows)) << "the view still lists the song that left the queue";
+  const QImage emptied = stood_still(kQueueRows);
+  ASSERT_FALSE(emptied.isNull());
+  keyboard_key(QStringLiteral("Escape"));
+  EXPECT_TRUE(drawn_differently(emptied, kQueueRows)) << "Escape found no queue view to close";
 
   quit();
   EXPECT_EQ(qml_warnings(program_errors()), "");

@@ -3,7 +3,9 @@ import Melvo
 
 // Holds the full-size queue view over the window's content while the queue
 // view is open; the window makes it fresh at every opening. The view takes
-// the keyboard, and its play and move requests go to the window.
+// the keyboard, and its play and move requests go to the window. The
+// player column under the title bar stays bare: the player's buttons, and
+// the keys the view leaves to the window, work as with the view closed.
 Item {
     id: host
 
@@ -13,6 +15,8 @@ Item {
         id: view
         objectName: "queue_view"
         anchors.fill: parent
+        player_x: host.main_window ? host.main_window.width - host.main_window.right_panel_width : width
+        player_y: host.main_window ? host.main_window.height - host.main_window.body_height : 0
         queue_length: host.main_window ? host.main_window.queue_length : 0
         window_notice: host.main_window ? host.main_window.notice_text : ""
         onPlay_queue_position: (position) => {

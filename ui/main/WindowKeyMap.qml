@@ -20,7 +20,9 @@ Item {
     }
 
     readonly property bool keys_free: !main_window.search_field_focused && !main_window.content_captures_keyboard
-    readonly property bool playback_keys_enabled: !main_window.queue_view_open && keys_free && main_window.current_view !== CatalogKeys.view_settings
+    // The player's keys work with the queue view open as its buttons do:
+    // the view keeps only the keys it handles itself.
+    readonly property bool playback_keys_enabled: keys_free && main_window.current_view !== CatalogKeys.view_settings
     readonly property bool row_keys_enabled: !main_window.queue_view_open && main_window.content_visible && keys_free && main_window.current_row >= 0
     readonly property bool group_keys_enabled: !main_window.queue_view_open && main_window.current_view === CatalogKeys.view_songs
         && main_window.list_keyboard_active && keys_free

@@ -13,6 +13,9 @@ Item {
 
     readonly property bool can_undo: QueueState.removed_path !== ""
 
+    // Raised right before the removed song is asked back.
+    signal restoring()
+
     implicitHeight: can_undo ? Theme.px(32) : notice_text.implicitHeight
     height: implicitHeight
 
@@ -41,7 +44,10 @@ Item {
         QueueActionButton {
             objectName: "undo_button"
             label: qsTr("Deshacer")
-            onClicked: QueueState.restore_removed()
+            onClicked: {
+                bar.restoring()
+                QueueState.restore_removed()
+            }
         }
     }
 }

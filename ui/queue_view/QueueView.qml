@@ -25,14 +25,27 @@ FocusScope {
     property alias moving: selection.moving
     property alias selected_path: selection.selected_path
 
-    readonly property real panel_width: Math.min(Theme.px(714), width - Theme.px(40))
+    // The top-left corner of the window's player column. The view leaves
+    // that column bare, so the player's buttons, tooltips and the queue
+    // panel beside it keep working while the view is open; the panel is
+    // centred in what lies left of it.
+    property real player_x: width
+    property real player_y: 0
+    readonly property real area_width: clamp(player_x, 0, width)
+    // The actions row at its least: the filter field's own floor and the
+    // two buttons. A window too narrow for it lets the panel reach over the
+    // player column rather than cut the row.
+    readonly property real least_panel_width: Theme.px(36) + filter_field.Layout.minimumWidth
+        + save_queue_button.width + clear_queue_button.width + 2 * Theme.px(8)
+    readonly property real panel_width: Math.max(Math.min(Theme.px(714), area_width - Theme.px(40)),
+                                                 Math.min(least_panel_width, width - Theme.px(40)))
     readonly property real panel_height: Math.min(Theme.px(690), height - Theme.px(40))
     // The panel's displacement from the centre, set by dragging its header.
     property real drag_offset_x: 0
     property real drag_offset_y: 0
     property real drag_start_x: 0
     property real drag_start_y: 0
-    readonly property real panel_x: clamp(drag_offset_x + (width - panel_width) / 2, 0, Math.max(width - panel_width, 0))
+    readonly property real panel_x: clamp(drag_offset_x + (area_width - panel_width) / 2, 0, Math.max(area_width - panel_width, 0))
     readonly property real panel_y: clamp(drag_offset_y + (height - panel_height) / 2, 0, Math.max(height - panel_height, 0))
     readonly property real inner_width: panel_width - Theme.px(36)
     // The page as a list, read once per rebuild; a page without a model
@@ -43,8 +56,9 @@ FocusScope {
 
     signal play_queue_position(int position)
     signal move_song(string path, string target_path, bool after)
-    // Raised before a save or a clear is asked for: the window's notice
-    // line starts clean, so what it shows next is that action's answer.
+    // Raised before a save, a clear or an undo is asked for: the window's
+    // notice line starts clean, so what it shows next is that action's
+    // answer.
     signal notice_reset()
 
     function clamp(value: real, low: real, high: real): real {
@@ -77,9 +91,9 @@ FocusScope {
     // Drags the panel by its header; the handle moves with the panel, so
     // the press position stays valid for the whole drag.
     function drag_panel_to(pointer_x: real, pointer_y: real) {
-        const new_x = clamp(panel_x + pointer_x - drag_start_x, 0, Math.max(width - panel_width, 0))
+        const new_x = clamp(panel_x + pointer_x - drag_start_x, 0, Math.max(area_width - panel_width, 0))
         const new_y = clamp(panel_y + pointer_y - drag_start_y, 0, Math.max(height - panel_height, 0))
-        drag_offset_x = new_x - (width - panel_width) / 2
+        drag_offset_x = new_x - (area_width - panel_width) / 2
         drag_offset_y = new_y - (height - panel_height) / 2
     }
 
@@ -95,338 +109,366 @@ FocusScope {
         }
     }
 
+    // The dimmed backdrop: everything left of the player column, and the
+    // title bar above it. A click on it closes the view; the library behind
+    // shows no hover and no tooltips.
     Rectangle {
-        id: backdrop
         objectName: "queue_backdrop"
-        anchors.fill: parent
+        width: view.area_width
+        height: view.height
         color: "#4D101729"
 
         MouseArea {
             objectName: "backdrop_touch"
             anchors.fill: parent
-            // The library behind shows no hover and no tooltips.
             hoverEnabled: true
             onClicked: view.close()
         }
+    }
+    Rectangle {
+        objectName: "queue_backdrop_top"
+        x: view.area_width
+        width: view.width - view.area_width
+        height: view.clamp(view.player_y, 0, view.height)
+        color: "#4D101729"
 
-        Rectangle {
-            id: panel
-            objectName: "queue_panel"
-            x: view.panel_x
-            y: view.panel_y
-            width: view.panel_width
-            height: view.panel_height
-            color: Theme.surface_2
-            border.width: 1
-            border.color: Theme.surface_5
-            radius: Theme.px(14)
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: view.close()
+        }
+    }
 
-            // Clicks inside the panel never reach the backdrop.
-            MouseArea {
-                anchors.fill: parent
-                hoverEnabled: true
-            }
+    Rectangle {
+        id: panel
+        objectName: "queue_panel"
+        x: view.panel_x
+        y: view.panel_y
+        width: view.panel_width
+        height: view.panel_height
+        color: Theme.surface_2
+        border.width: 1
+        border.color: Theme.surface_5
+        radius: Theme.px(14)
 
-            ColumnLayout {
-                id: column
-                x: Theme.px(18)
-                y: Theme.px(18)
-                width: view.inner_width
-                height: Math.max(view.panel_height - Theme.px(36), 0)
-                spacing: Theme.px(10)
+        // Clicks inside the panel never reach the backdrop.
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+        }
 
-                Item {
-                    id: header_row
-                    objectName: "queue_header"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: Math.max(Theme.px(30), close_button.height)
+        ColumnLayout {
+            id: column
+            x: Theme.px(18)
+            y: Theme.px(18)
+            width: view.inner_width
+            height: Math.max(view.panel_height - Theme.px(36), 0)
+            spacing: Theme.px(10)
 
-                    Text {
-                        objectName: "queue_view_title"
-                        y: (header_row.height - height) / 2
-                        width: header_row.width - close_button.width - 8
-                        text: qsTr("Cola de reproducción")
-                        font.pixelSize: Math.round(Theme.px(20))
-                        font.weight: Font.Bold
-                        color: Theme.ink_7
-                        wrapMode: Text.Wrap
-                        Accessible.role: Accessible.Heading
-                        Accessible.name: text
-                    }
-                    MouseArea {
-                        objectName: "panel_drag_handle"
-                        width: header_row.width - close_button.width - 8
-                        height: header_row.height
-                        cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
-                        onPressed: (mouse) => {
-                            view.drag_start_x = mouse.x
-                            view.drag_start_y = mouse.y
-                        }
-                        onPositionChanged: (mouse) => {
-                            if (pressed)
-                                view.drag_panel_to(mouse.x, mouse.y)
-                        }
-                    }
-                    ToolbarButton {
-                        id: close_button
-                        objectName: "close_queue_button"
-                        x: header_row.width - width
-                        icon: "close"
-                        tooltip: qsTr("Cerrar cola")
-                        onClicked: view.close()
-                    }
-                }
-
-                Item {
-                    id: subtitle_row
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: Math.max(hint.implicitHeight, count.implicitHeight)
-
-                    Text {
-                        id: hint
-                        objectName: "queue_hint"
-                        width: Math.max(subtitle_row.width - count.width - Theme.px(8), 0)
-                        text: view.moving ? qsTr("Usa ↑ y ↓ para mover la canción. Pulsa Enter o Esc para terminar.")
-                                          : qsTr("Canciones que se reproducirán a continuación")
-                        font.pixelSize: Math.round(Theme.px(13))
-                        color: Theme.muted_3
-                        // A narrow panel wraps the hint rather than cut it.
-                        wrapMode: Text.Wrap
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                    }
-                    Text {
-                        id: count
-                        objectName: "queue_view_count"
-                        x: subtitle_row.width - width
-                        text: LabelTranslator.count_text(view.queue_length, "{} canción", "{} canciones")
-                        font.pixelSize: Math.round(Theme.px(13))
-                        color: Theme.muted_3
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                    }
-                }
-
-                RowLayout {
-                    id: actions_row
-                    Layout.fillWidth: true
-                    Layout.fillHeight: false
-                    Layout.preferredHeight: Math.max(32, Theme.px(32))
-                    spacing: Theme.px(8)
-
-                    TextField {
-                        id: filter_field
-                        objectName: "queue_filter_field"
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        Layout.minimumWidth: Math.max(160, implicitBackgroundWidth)
-                        placeholderText: qsTr("Buscar en la cola…")
-                        // The window's default size at the interface scale.
-                        font.pixelSize: Theme.px(13)
-                        text: QueueState.filter_text
-                        onTextEdited: {
-                            QueueState.filter_text = text
-                            QueueState.page_offset = 0
-                            view.selected_path = ""
-                            QueueState.reload_page()
-                        }
-                        onAccepted: {
-                            view.focus_keys()
-                            view.focus_row(0)
-                        }
-                    }
-                    QueueActionButton {
-                        objectName: "save_queue_button"
-                        Layout.alignment: Qt.AlignVCenter
-                        label: qsTr("Guardar como PlayList")
-                        onClicked: view.toggle_save_form()
-                    }
-                    QueueActionButton {
-                        objectName: "clear_queue_button"
-                        Layout.alignment: Qt.AlignVCenter
-                        icon: "trash"
-                        label: qsTr("Limpiar")
-                        onClicked: view.toggle_clear_confirmation()
-                    }
-                }
-
-                OptionalPart {
-                    objectName: "save_form_slot"
-                    active: view.save_form_open
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: implicitHeight
-                    QueueSaveForm {
-                        objectName: "queue_save_form"
-                        width: view.inner_width
-                        height: implicitHeight
-                        onSaving: view.notice_reset()
-                    }
-                }
-
-                OptionalPart {
-                    objectName: "clear_confirm_slot"
-                    active: view.confirm_clear_open
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: implicitHeight
-                    QueueClearConfirm {
-                        objectName: "queue_clear_confirm"
-                        width: view.inner_width
-                        height: implicitHeight
-                        onClearing: view.notice_reset()
-                        onAnswered: view.confirm_clear_open = false
-                    }
-                }
-
-                Item {
-                    id: column_heads
-                    objectName: "queue_column_heads"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: song_head.implicitHeight
-                    // The rows' cells: handle 30, title and artist sharing
-                    // the rest 3 : 2, duration 64, actions 68.
-                    readonly property real free_width: Math.max(width - Theme.px(30 + 64 + 68) - 4 * Theme.px(8), 0)
-
-                    Text {
-                        width: Theme.px(30)
-                        text: "#"
-                        color: Theme.muted_3
-                        font.pixelSize: Theme.px(13)
-                    }
-                    Text {
-                        id: song_head
-                        x: Theme.px(38)
-                        width: column_heads.free_width * 3 / 5
-                        text: qsTr("Canción")
-                        color: Theme.muted_3
-                        font.pixelSize: Theme.px(13)
-                    }
-                    Text {
-                        x: song_head.x + song_head.width + Theme.px(8)
-                        width: column_heads.free_width * 2 / 5
-                        text: qsTr("Artista")
-                        color: Theme.muted_3
-                        font.pixelSize: Theme.px(13)
-                    }
-                    Text {
-                        x: column_heads.width - Theme.px(68 + 8 + 64)
-                        width: Theme.px(64)
-                        text: qsTr("Duración")
-                        color: Theme.muted_3
-                        font.pixelSize: Theme.px(13)
-                    }
-                }
-
-                OptionalPart {
-                    objectName: "empty_notice_slot"
-                    active: row_list.count === 0
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: implicitHeight
-                    QueueEmptyNotice {
-                        objectName: "queue_empty_notice"
-                        width: view.inner_width
-                        queue_length: view.queue_length
-                    }
-                }
-
-                ListView {
-                    id: row_list
-                    objectName: "queue_row_list"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.minimumHeight: 50
-                    clip: true
-                    // The rows are counted, not handed over as a list: a
-                    // rebuilt page of the same length (every move) keeps the
-                    // row instances and only gives each its new record.
-                    model: view.page_rows.length
-                    // Only the rows in sight are made: opening the view then
-                    // fits in a frame; the page holds at most 30 rows, so a
-                    // scroll makes few.
-                    cacheBuffer: 0
-                    boundsBehavior: Flickable.StopAtBounds
-                    // Keys stay with the view's key handler.
-                    keyNavigationEnabled: false
-                    activeFocusOnTab: false
-                    onContentYChanged: selection.scroll_y = contentY
-                    ScrollBar.vertical: ScrollBar {}
-
-                    delegate: QueueViewRow {
-                        row: view.page_rows[index]
-                        width: row_list.width
-                        selected_path: view.selected_path
-                        onRow_clicked: (index) => {
-                            view.moving = false
-                            view.focus_row(index)
-                            view.focus_keys()
-                        }
-                        onGrip_pressed: (path) => {
-                            view.moving = false
-                            view.selected_path = path
-                            view.focus_keys()
-                        }
-                        onMenu_requested: (index) => {
-                            view.focus_row(index)
-                            view.focus_keys()
-                        }
-                        onPlay_queue_position: (position) => view.play_queue_position(position)
-                        onMove_song: (path, target_path, after) => view.move_song(path, target_path, after)
-                        onDequeue_song: (path) => view.dequeue_song(path)
-                    }
-                }
-
-                OptionalPart {
-                    objectName: "notice_bar_slot"
-                    active: QueueState.removed_path !== "" || QueueState.notice !== ""
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: implicitHeight
-                    QueueNoticeBar {
-                        objectName: "queue_notice_bar"
-                        width: view.inner_width
-                    }
-                }
+            Item {
+                id: header_row
+                objectName: "queue_header"
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.max(Theme.px(30), close_button.height)
 
                 Text {
-                    objectName: "queue_window_notice"
-                    // A notice the bar above already shows is not said twice.
-                    visible: view.window_notice !== "" && view.window_notice !== QueueState.notice
-                    Layout.fillWidth: true
-                    text: view.window_notice
-                    font.pixelSize: Theme.px(13)
-                    // Notices can name songs and files.
-                    textFormat: Text.PlainText
-                    color: Theme.ink_4
+                    objectName: "queue_view_title"
+                    y: (header_row.height - height) / 2
+                    width: header_row.width - close_button.width - 8
+                    text: qsTr("Cola de reproducción")
+                    font.pixelSize: Math.round(Theme.px(20))
+                    font.weight: Font.Bold
+                    color: Theme.ink_7
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                MouseArea {
+                    objectName: "panel_drag_handle"
+                    width: header_row.width - close_button.width - 8
+                    height: header_row.height
+                    cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+                    onPressed: (mouse) => {
+                        view.drag_start_x = mouse.x
+                        view.drag_start_y = mouse.y
+                    }
+                    onPositionChanged: (mouse) => {
+                        if (pressed)
+                            view.drag_panel_to(mouse.x, mouse.y)
+                    }
+                }
+                ToolbarButton {
+                    id: close_button
+                    objectName: "close_queue_button"
+                    x: header_row.width - width
+                    icon: "close"
+                    tooltip: qsTr("Cerrar cola")
+                    onClicked: view.close()
+                }
+            }
+
+            Item {
+                id: subtitle_row
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.max(hint.implicitHeight, count.implicitHeight)
+
+                Text {
+                    id: hint
+                    objectName: "queue_hint"
+                    width: Math.max(subtitle_row.width - count.width - Theme.px(8), 0)
+                    text: view.moving ? qsTr("Usa ↑ y ↓ para mover la canción. Pulsa Enter o Esc para terminar.")
+                                      : qsTr("Canciones que se reproducirán a continuación")
+                    font.pixelSize: Math.round(Theme.px(13))
+                    color: Theme.muted_3
+                    // A narrow panel wraps the hint rather than cut it.
                     wrapMode: Text.Wrap
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
+                Text {
+                    id: count
+                    objectName: "queue_view_count"
+                    x: subtitle_row.width - width
+                    text: LabelTranslator.count_text(view.queue_length, "{} canción", "{} canciones")
+                    font.pixelSize: Math.round(Theme.px(13))
+                    color: Theme.muted_3
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
 
-                Item {
-                    id: footer
-                    objectName: "queue_footer"
-                    visible: previous_slot.item !== null || next_slot.item !== null
+            RowLayout {
+                id: actions_row
+                Layout.fillWidth: true
+                Layout.fillHeight: false
+                Layout.preferredHeight: Math.max(32, Theme.px(32))
+                spacing: Theme.px(8)
+
+                TextField {
+                    id: filter_field
+                    objectName: "queue_filter_field"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: Math.max(previous_slot.height, next_slot.height)
-
-                    OptionalPart {
-                        id: previous_slot
-                        objectName: "previous_page_slot"
-                        active: QueueState.page_offset > 0
-                        QueuePageButton {
-                            objectName: "previous_page_button"
-                            forward: false
-                            onPage_turning: view.selected_path = ""
-                        }
+                    Layout.fillHeight: true
+                    Layout.minimumWidth: Math.max(160, implicitBackgroundWidth)
+                    placeholderText: qsTr("Buscar en la cola…")
+                    // The window's default size at the interface scale.
+                    font.pixelSize: Theme.px(13)
+                    text: QueueState.filter_text
+                    onTextEdited: {
+                        QueueState.filter_text = text
+                        QueueState.page_offset = 0
+                        view.selected_path = ""
+                        QueueState.reload_page()
                     }
-                    OptionalPart {
-                        id: next_slot
-                        objectName: "next_page_slot"
-                        active: QueueState.has_next_page
-                        x: footer.width - width
-                        QueuePageButton {
-                            objectName: "next_page_button"
-                            forward: true
-                            onPage_turning: view.selected_path = ""
-                        }
+                    onAccepted: {
+                        view.focus_keys()
+                        view.focus_row(0)
+                    }
+                }
+                QueueActionButton {
+                    id: save_queue_button
+                    objectName: "save_queue_button"
+                    Layout.alignment: Qt.AlignVCenter
+                    label: qsTr("Guardar como PlayList")
+                    onClicked: view.toggle_save_form()
+                }
+                QueueActionButton {
+                    id: clear_queue_button
+                    objectName: "clear_queue_button"
+                    Layout.alignment: Qt.AlignVCenter
+                    icon: "trash"
+                    label: qsTr("Limpiar")
+                    onClicked: view.toggle_clear_confirmation()
+                }
+            }
+
+            OptionalPart {
+                objectName: "save_form_slot"
+                active: view.save_form_open
+                Layout.fillWidth: true
+                Layout.preferredHeight: implicitHeight
+                QueueSaveForm {
+                    objectName: "queue_save_form"
+                    width: view.inner_width
+                    height: implicitHeight
+                    onSaving: view.notice_reset()
+                    // The queue logic answers a refused save on the window's
+                    // notice line, cleared just before: a line still empty
+                    // means the playlist was made, and the form goes with
+                    // the name it was given.
+                    onAsked: {
+                        if (view.window_notice === "")
+                            view.save_form_open = false
+                    }
+                }
+            }
+
+            OptionalPart {
+                objectName: "clear_confirm_slot"
+                active: view.confirm_clear_open
+                Layout.fillWidth: true
+                Layout.preferredHeight: implicitHeight
+                QueueClearConfirm {
+                    objectName: "queue_clear_confirm"
+                    width: view.inner_width
+                    height: implicitHeight
+                    onClearing: view.notice_reset()
+                    onAnswered: view.confirm_clear_open = false
+                }
+            }
+
+            Item {
+                id: column_heads
+                objectName: "queue_column_heads"
+                Layout.fillWidth: true
+                Layout.preferredHeight: song_head.implicitHeight
+                // The rows' cells: handle 30, title and artist sharing
+                // the rest 3 : 2, duration 64, actions 68.
+                readonly property real free_width: Math.max(width - Theme.px(30 + 64 + 68) - 4 * Theme.px(8), 0)
+
+                Text {
+                    width: Theme.px(30)
+                    text: "#"
+                    color: Theme.muted_3
+                    font.pixelSize: Theme.px(13)
+                }
+                Text {
+                    id: song_head
+                    x: Theme.px(38)
+                    width: column_heads.free_width * 3 / 5
+                    text: qsTr("Canción")
+                    color: Theme.muted_3
+                    font.pixelSize: Theme.px(13)
+                }
+                Text {
+                    x: song_head.x + song_head.width + Theme.px(8)
+                    width: column_heads.free_width * 2 / 5
+                    text: qsTr("Artista")
+                    color: Theme.muted_3
+                    font.pixelSize: Theme.px(13)
+                }
+                Text {
+                    x: column_heads.width - Theme.px(68 + 8 + 64)
+                    width: Theme.px(64)
+                    text: qsTr("Duración")
+                    color: Theme.muted_3
+                    font.pixelSize: Theme.px(13)
+                }
+            }
+
+            OptionalPart {
+                objectName: "empty_notice_slot"
+                active: row_list.count === 0
+                Layout.fillWidth: true
+                Layout.preferredHeight: implicitHeight
+                QueueEmptyNotice {
+                    objectName: "queue_empty_notice"
+                    width: view.inner_width
+                    queue_length: view.queue_length
+                }
+            }
+
+            ListView {
+                id: row_list
+                objectName: "queue_row_list"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumHeight: 50
+                clip: true
+                // The rows are counted, not handed over as a list: a
+                // rebuilt page of the same length (every move) keeps the
+                // row instances and only gives each its new record.
+                model: view.page_rows.length
+                // Only the rows in sight are made: opening the view then
+                // fits in a frame; the page holds at most 30 rows, so a
+                // scroll makes few.
+                cacheBuffer: 0
+                boundsBehavior: Flickable.StopAtBounds
+                // Keys stay with the view's key handler.
+                keyNavigationEnabled: false
+                activeFocusOnTab: false
+                onContentYChanged: selection.scroll_y = contentY
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: QueueViewRow {
+                    row: view.page_rows[index]
+                    width: row_list.width
+                    selected_path: view.selected_path
+                    onRow_clicked: (index) => {
+                        view.moving = false
+                        view.focus_row(index)
+                        view.focus_keys()
+                    }
+                    onGrip_pressed: (path) => {
+                        view.moving = false
+                        view.selected_path = path
+                        view.focus_keys()
+                    }
+                    onMenu_requested: (index) => {
+                        view.focus_row(index)
+                        view.focus_keys()
+                    }
+                    onPlay_queue_position: (position) => view.play_queue_position(position)
+                    onMove_song: (path, target_path, after) => view.move_song(path, target_path, after)
+                    onDequeue_song: (path) => view.dequeue_song(path)
+                }
+            }
+
+            OptionalPart {
+                objectName: "notice_bar_slot"
+                active: QueueState.removed_path !== "" || QueueState.notice !== ""
+                Layout.fillWidth: true
+                Layout.preferredHeight: implicitHeight
+                QueueNoticeBar {
+                    objectName: "queue_notice_bar"
+                    width: view.inner_width
+                    // The removal's own line would stay beside the bar's
+                    // answer to its undo.
+                    onRestoring: view.notice_reset()
+                }
+            }
+
+            Text {
+                objectName: "queue_window_notice"
+                // A notice the bar above already shows is not said twice.
+                visible: view.window_notice !== "" && view.window_notice !== QueueState.notice
+                Layout.fillWidth: true
+                text: view.window_notice
+                font.pixelSize: Theme.px(13)
+                // Notices can name songs and files.
+                textFormat: Text.PlainText
+                color: Theme.ink_4
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            Item {
+                id: footer
+                objectName: "queue_footer"
+                visible: previous_slot.item !== null || next_slot.item !== null
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.max(previous_slot.height, next_slot.height)
+
+                OptionalPart {
+                    id: previous_slot
+                    objectName: "previous_page_slot"
+                    active: QueueState.page_offset > 0
+                    QueuePageButton {
+                        objectName: "previous_page_button"
+                        forward: false
+                        onPage_turning: view.selected_path = ""
+                    }
+                }
+                OptionalPart {
+                    id: next_slot
+                    objectName: "next_page_slot"
+                    active: QueueState.has_next_page
+                    x: footer.width - width
+                    QueuePageButton {
+                        objectName: "next_page_button"
+                        forward: true
+                        onPage_turning: view.selected_path = ""
                     }
                 }
             }

@@ -6,6 +6,7 @@
 #include "app/events/pump_state.h"
 #include "app/main_window/main_window.h"
 #include "app/playlists/queue_handlers.h"
+#include "globals/state_globals.h"
 #include "globals/window_picture.h"
 
 // The queue side panel after the pump changed the queue.
@@ -44,6 +45,12 @@ void rebuild_queue_panel(Pumps& p, app::MainWindow& w, std::int64_t first_row) {
   w.set(mw::queue_panel_covers, covers);
   w.set(mw::queue_panel_flags, flags);
   w.set(mw::queue_window_start, panel.queue_window_start);
+  // The player keeps working while the full-size queue view is open, so
+  // the page it shows follows the queue too; the queue logic rebuilds it
+  // with the view's filter and page.
+  if (w.get_value(mw::queue_state::view_open).toBool()) {
+    if (auto* queue = qobject_cast<ui::QueueState*>(w.global(mw::QueueState))) emit queue->reload_page();
+  }
 }
 
 }  // namespace melvo::events
