@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/linux/autostart/autostart.h"
+#include "support/packaging_env.h"
 #include "support/test_dirs.h"
 
 namespace melvo::platform::autostart {
@@ -12,27 +13,15 @@ namespace {
 namespace fs = std::filesystem;
 using test::dirs;
 
-const char* const kAppImageVars[] = {"APPDIR", "APPIMAGE", "FLATPAK_ID"};
-
 class Autostart : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* v : kAppImageVars) test::unset_env(v);
-  }
-  void TearDown() override {
-    for (const char* v : kAppImageVars) test::unset_env(v);
-  }
   static fs::path entry() { return dirs().config_home / "autostart" / "io.github.qorvath.Melvo.desktop"; }
   static std::string content_for(const std::string& program) {
     return "[Desktop Entry]\nType=Application\nName=Melvo\nExec=\"" + program + "\"\nTerminal=false\nHidden=false\n";
   }
   static std::string self() { return fs::read_symlink("/proc/self/exe").string(); }
-  // A fake AppImage file and an APPDIR that holds the running executable.
-  static fs::path fake_appimage() {
-    const fs::path image = dirs().work / "Melvo-x86_64.AppImage";
-    test::write_file(image, "not really an image");
-    return image;
-  }
+
+  test::PackagingEnv packaging_;
 };
 
 TEST_F(Autostart, EntryPathFollowsAnAbsoluteConfigHomeElseHome) {
@@ -57,8 +46,8 @@ class AutostartExec : public Autostart, public ::testing::WithParamInterface<Exe
 
 TEST_P(AutostartExec, EnablingWritesTheEntryStartingTheRightProgram) {
   const ExecCase& c = GetParam();
-  const fs::path image = fake_appimage();
-  if (c.appdir_holds_exe) test::set_env("APPDIR", fs::path(self()).parent_path().string());
+  const fs::path image = test::PackagingEnv::appimage_file();
+  if (c.appdir_holds_exe) test::set_env("APPDIR", test::PackagingEnv::executable_dir().string());
   if (c.appdir) test::set_env("APPDIR", c.appdir);
   if (c.appimage) test::set_env("APPIMAGE", std::string(c.appimage) == "@" ? image.string() : c.appimage);
   if (c.flatpak) test::set_env("FLATPAK_ID", c.flatpak);
