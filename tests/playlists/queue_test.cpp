@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/playlists/queue_table.h"
+#include "locale/language.h"
 #include "playlists/fixture.h"
 #include "support/test_dirs.h"
 
@@ -319,6 +320,12 @@ TEST_F(QueueTest, SidePanelWindowAndMissingFiles) {
   EXPECT_EQ(f.state.queue_panel_subtitles, (std::vector<std::string>{"", "Archivo no disponible"}));
   EXPECT_EQ(f.state.queue_panel_covers.size(), 2u);
   EXPECT_EQ(f.state.queue_panel_flags, (std::vector<bool>{false, false}));
+  // The missing file's texts come from the translation table like any other.
+  ASSERT_TRUE(locale::apply_language(locale::LanguagePreference::English));
+  f.queue_handlers.rebuild_queue_model(20);
+  locale::apply_language(locale::LanguagePreference::Spanish);
+  EXPECT_EQ(f.state.queue_panel_titles, (std::vector<std::string>{"k", "a.b · file not available"}));
+  EXPECT_EQ(f.state.queue_panel_subtitles, (std::vector<std::string>{"", "File not available"}));
 
   f.exec("DELETE FROM queue");
   f.queue_handlers.queue_refresh();
