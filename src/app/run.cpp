@@ -125,6 +125,7 @@ RunOutcome run(int argc, char** argv) {
   floating::connect([] { (void)log_error_code(ErrorCode::floating_surface_failed); });
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   if (!platform::graphical_session_reachable()) return RunStartupFailed{Status::failure("no graphical session")};
+  platform::avoid_seatless_wayland_text_input();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("melvo"));
   QApplication::setApplicationDisplayName(QStringLiteral("Melvo"));

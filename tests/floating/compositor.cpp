@@ -58,12 +58,13 @@ HeadlessCompositor::HeadlessCompositor(Kind kind, int scale) {
     command << "sway"
             << "-c" << QString::fromStdString(config.string());
   } else {
-    command << "weston"
-            << "--backend=headless-backend.so"
-            << "--socket=wayland-1"
+    const bool on_x = kind == Kind::weston_desktop_keyboard;
+    if (on_x) env << "DISPLAY=" + qEnvironmentVariable("DISPLAY");
+    command << "weston" << (on_x ? "--backend=x11-backend.so" : "--backend=headless-backend.so") << "--socket=wayland-1"
             << "--width=" + QString::fromStdString(width) << "--height=" + QString::fromStdString(height)
-            << "--idle-time=0"
-            << "--shell=kiosk-shell.so";
+            << "--idle-time=0";
+    if (on_x) command << "--use-pixman";
+    if (kind == Kind::weston) command << "--shell=kiosk-shell.so";
   }
   if (root) command = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + command;
   process_.setProcessEnvironment(child_environment(env));

@@ -23,7 +23,11 @@ namespace melvo::test {
 
 class HeadlessCompositor {
  public:
-  enum class Kind { sway, weston };
+  // weston: the kiosk shell, no seat. weston_desktop: its desktop shell,
+  // which offers the text-input protocol, still without a seat.
+  // weston_desktop_keyboard: the same on the test's X server (weston's X11
+  // back end, a window on DISPLAY), whose seat has a keyboard and a pointer.
+  enum class Kind { sway, weston, weston_desktop, weston_desktop_keyboard };
   static constexpr int kWidth = 1280;
   static constexpr int kHeight = 720;
 

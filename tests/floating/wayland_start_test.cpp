@@ -1,0 +1,155 @@
+// The real program started on weston, which has no layer shell: headless
+// with the text-input protocol but no seat at all, and on the X11 back end
+// with a seat that has a keyboard. Each time the main window is made and
+// shown, the media service answers, and a terminate ends the program
+// cleanly; keys pressed on the seat's keyboard reach the window.
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "app/library/resume_point.h"
+#include "app/settings/preferences.h"
+#include "floating/compositor.h"
+#include "real_window/paced_output.h"
+#include "support/audio_fixtures.h"
+#include "support/process.h"
+#include "support/program_probes.h"
+#include "support/session_bus.h"
+#include "support/test_dirs.h"
+#include "support/xvfb.h"
+
+namespace melvo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether a client's protocol log (WAYLAND_DEBUG=client) shows a picture
+// attached to a surface that was made a desktop window.
+bool window_shown(const std::string& log) {
+  static const std::regex kWindow(R"(get_xdg_surface\(new id xdg_surface@\d+, wl_surface@(\d+)\))");
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), kWindow); it != std::sregex_iterator(); ++it) {
+    if (log.find(" -> wl_surface@" + (*it)[1].str() + ".attach(wl_buffer@", it->position()) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+class WestonStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(bus.running());
+    ASSERT_TRUE(x.running()) << "Xvfb did not start";
+    ASSERT_TRUE(output.ready());
+    settings::Preferences prefs = settings::default_preferences();
+    prefs.startup_sound = false;
+    ASSERT_TRUE(settings::save_preferences(prefs));
+    // A song to come back to, paused: a key on the keyboard plays it.
+    const fs::path song = dirs().work / "canción.wav";
+    AudioFixture f;
+    f.seconds = 60;
+    f.tags = {"Canción", "Intérprete", "Álbum", "", "", "", 0};
+    ASSERT_FALSE(write_audio_fixture(song, f).empty());
+    playback::ResumeSnapshot last;
+    last.remember_track = true;
+    last.current_path = song.string();
+    last.duration = playback::PlayTime{60, 0};
+    last.title = "Canción";
+    last.artist = "Intérprete";
+    ASSERT_TRUE(playback::save_resume_point(last, {}));
+  }
+
+  void TearDown() override {
+    if (melvo && melvo->state() != QProcess::NotRunning) {
+      melvo->kill();
+      melvo->waitForFinished(5000);
+    }
+    if (!HasFailure()) return;
+    // Without the protocol log, which is long.
+    static const std::regex kProtocol(R"(^\[ *\d+\.\d+\] )");
+    std::istringstream lines(read_file(errors_file()));
+    std::cerr << "--- the program's standard error ---\n";
+    for (std::string line; std::getline(lines, line);)
+      if (!std::regex_search(line, kProtocol)) std::cerr << line << "\n";
+  }
+
+  static fs::path errors_file() { return dirs().work / "melvo.stderr"; }
+
+  // Starts the program on the compositor and waits until its main window
+  // has been given a picture and its media service has restored the song.
+  void start_on(const HeadlessCompositor& weston) {
+    melvo = std::make_unique<QProcess>();
+    // The client's own protocol log tells when the window got its picture.
+    melvo->setProcessEnvironment(child_environment(weston.client_env() << "QT_QPA_PLATFORM=wayland"
+                                                                       << "WAYLAND_DEBUG=client"));
+    melvo->setStandardErrorFile(QString::fromStdString(errors_file().string()));
+    melvo->start(QStringLiteral(MELVO_EXECUTABLE), {});
+    ASSERT_TRUE(melvo->waitForStarted(20000));
+    // Shown, or ended: a QProcess learns of the end only when it waits.
+    ASSERT_TRUE(eventually([&] { return melvo->waitForFinished(0) || window_shown(read_file(errors_file())); },
+                           std::chrono::seconds(60)))
+        << "the window was never shown";
+    ASSERT_EQ(melvo->state(), QProcess::Running)
+        << "the program ended at start: "
+        << (melvo->exitStatus() == QProcess::CrashExit ? "it crashed" : "status " + std::to_string(melvo->exitCode()));
+    ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+  }
+
+  void quit() {
+    melvo->terminate();
+    ASSERT_TRUE(melvo->waitForFinished(20000)) << "still running";
+    EXPECT_EQ(melvo->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(melvo->exitCode(), 0);
+  }
+
+  SessionBus bus;
+  Xvfb x;
+  PacedOutput output;
+  std::unique_ptr<QProcess> melvo;
+};
+
+TEST_F(WestonStart, WithTheTextInputProtocolAndNoSeatTheProgramStarts) {
+  HeadlessCompositor weston(HeadlessCompositor::Kind::weston_desktop);
+  ASSERT_TRUE(weston.ready()) << weston.error();
+  start_on(weston);
+  quit();
+}
+
+TEST_F(WestonStart, WithAKeyboardTheProgramStartsAndTakesItsKeys) {
+  HeadlessCompositor weston(HeadlessCompositor::Kind::weston_desktop_keyboard);
+  ASSERT_TRUE(weston.ready()) << weston.error();
+  start_on(weston);
+  // weston's output is a window on the X server: the key reaches weston
+  // while that window holds the X focus, and the program once weston has
+  // given it the keyboard.
+  std::string output_window;
+  ASSERT_TRUE(eventually([&] {
+    // weston names it in _NET_WM_NAME alone, which xdotool's name search skips.
+    const ProcessResult r =
+        run_x_client(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "^Weston Compositor$"});
+    output_window = r.out.substr(0, r.out.find('\n'));
+    return r.exit_code == 0 && !output_window.empty();
+  })) << "weston's window is not on the X server";
+  const auto focused = [&] {
+    const ProcessResult r = run_x_client(QStringLiteral("xdotool"), {"getwindowfocus"});
+    return r.exit_code == 0 && r.out.substr(0, r.out.find('\n')) == output_window;
+  };
+  run_x_client(QStringLiteral("xdotool"), {"windowfocus", QString::fromStdString(output_window)});
+  ASSERT_TRUE(eventually(focused)) << "weston's window did not take the X focus";
+  ASSERT_TRUE(eventually([] {
+    return std::regex_search(read_file(errors_file()), std::regex(R"(wl_keyboard@\d+\.enter\()"));
+  })) << "the window was never given the keyboard";
+  run_x_client(QStringLiteral("xdotool"), {"key", "space"});
+  EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Playing"; }))
+      << "Space did not play the song, " << playerctl({"status"});
+  quit();
+}
+
+}  // namespace
+}  // namespace melvo::test
