@@ -59,13 +59,6 @@ TestCase {
                 list_viewport_y: fixture_page.list_viewport_y
                 list_content_offset: fixture_page.list_content_offset
                 page_height: fixture_page.height
-                // As the list page answers: the song the target row shows.
-                onMove_requested: (song_key, target_row, after) => {
-                    const item = list.itemAtIndex(target_row) as LibraryListRow
-                    const target_key = item ? item.song_key : ""
-                    if (target_key !== "" && fixture_page.host)
-                        fixture_page.host.move_playlist_track(song_key, target_key, after)
-                }
             }
             width: 800
             height: 400
@@ -279,53 +272,27 @@ TestCase {
         compare(even.row.color, Qt.rgba(0, 0, 0, 0))
     }
 
-    // The grip counts rows of 34 px × s from its own row, half a row being
-    // the threshold; the target song is the one the target row shows.
-    function test_drag_grip_moves_song_data() {
-        // Rows 0..5 hold slots 0, 5, 6, 1, 6, 5 unless a case says otherwise.
-        return [
-            { tag: "released in place", percent: 100, row: 0, y: 16, moved: null },
-            { tag: "half a row down", percent: 100, row: 0, y: 17, moved: ["11", "16", true] },
-            { tag: "two rows down", percent: 100, row: 0, y: 51, moved: ["11", "15", true] },
-            { tag: "one row up", percent: 100, row: 5, y: -18, moved: ["16", "15", false] },
-            { tag: "above the first row", percent: 100, row: 0, y: -18, moved: null },
-            { tag: "past the last row", percent: 100, row: 5, y: 40, moved: null },
-            { tag: "target page not loaded", percent: 100, row: 0, y: 20, moved: null, slots: [0, -1] },
-            { tag: "scaled rows", percent: 150, row: 0, y: 26, moved: ["11", "16", true] }
-        ]
-    }
-
-    function test_drag_grip_moves_song(data) {
-        Theme.interface_scale_percent = data.percent
-        const r = make_list(data.slots || [0, 5, 6, 1, 6, 5], data.row)
+    // The grip hands its drag to the page: where the pointer is while it
+    // is held past 4 px, then the release; the page finds the row there.
+    function test_drag_grip_reports_its_drag() {
+        const r = make_list([0, 5, 6], 0)
         r.host.song_list_view = false
         r.host.content_view_name = "Listas"
         r.host.filter_category = "Lista"
         const grip = findChild(findChild(r.row, "action_bar").item, "grip_touch")
-        // The bar's row places its cells when it is polished.
         waitForItemPolished(grip.parent.parent)
-        const moved = spy(r.host, "move_playlist_track")
+        const moved = spy(r.page.place, "drag_moved")
+        const released = spy(r.page.place, "drag_released")
         mousePress(grip, 5, 5)
-        mouseRelease(grip, 5, data.y)
-        if (data.moved === null) {
-            compare(moved.count, 0)
-        } else {
-            compare(moved.count, 1)
-            compare(Array.from(moved.signalArguments[0]), data.moved)
-        }
-    }
-
-    function test_drag_grip_ignores_other_buttons() {
-        const r = make_row(0)
-        r.host.song_list_view = false
-        r.host.content_view_name = "Listas"
-        r.host.filter_category = "Lista"
-        const grip = findChild(findChild(r.row, "action_bar").item, "grip_touch")
-        waitForItemPolished(grip.parent.parent)
-        const moved = spy(r.host, "move_playlist_track")
-        mousePress(grip, 5, 5, Qt.RightButton)
-        mouseRelease(grip, 5, 40, Qt.RightButton)
+        mouseMove(grip, 5, 8, -1, Qt.LeftButton)
         compare(moved.count, 0)
+        mouseMove(grip, 5, 40, -1, Qt.LeftButton)
+        compare(moved.count, 1)
+        const scene_y = grip.mapToItem(null, 5, 40).y
+        compare(Array.from(moved.signalArguments[0]), ["11", "Uno · A", 0, scene_y])
+        mouseRelease(grip, 5, 40)
+        compare(released.count, 1)
+        compare(Array.from(released.signalArguments[0]), ["11", 0, scene_y])
     }
 
     // While songs are picked for a playlist each song row has its pick box.

@@ -34,6 +34,9 @@ Item {
 
     width: row_width
     height: host ? host.list_row_height : 0
+    // The song being dragged stays dimmed in its place while the moving
+    // row follows the pointer.
+    opacity: page !== null && song_key !== "" && page.dragged_key === song_key ? 0.35 : 1.0
 
     // The song actions of the bar's buttons, raised on the host.
     function act(name: string) {
@@ -51,15 +54,31 @@ Item {
             host.remove_individual_file(song_key)
     }
 
-    // Reorder by the grip: the release point, counted in rows of 34 px × s
-    // from the grip's own row, names the target list position; the page
-    // finds the song its row shows.
-    function drop_at(pointer_y) {
-        const delta = Math.floor((17 * s + pointer_y) / (34 * s))
-        const target = row_index + delta
-        if (delta === 0 || row_index < 0 || target < 0 || !page || song_key === "")
+    // Reorder by the grip: once the pointer has moved 4 px × s the page
+    // shows the moving row and where it would land, and the release drops
+    // it there; the page finds the row under the pointer.
+    property real press_y: 0
+    property bool dragging: false
+    function grip_moved(mouse_y: real, scene_y: real) {
+        if (!page || song_key === "" || row_index < 0)
             return
-        page.move_requested(song_key, target, target > row_index)
+        if (!dragging && Math.abs(mouse_y - press_y) < 4 * s)
+            return
+        dragging = true
+        page.drag_moved(song_key, label, row_index, scene_y)
+    }
+    function grip_released(mouse_y: real, scene_y: real) {
+        const dragged = dragging || Math.abs(mouse_y - press_y) >= 4 * s
+        dragging = false
+        if (dragged && page && song_key !== "" && row_index >= 0)
+            page.drag_released(song_key, row_index, scene_y)
+        else if (page)
+            page.drag_cancelled()
+    }
+    function grip_cancelled() {
+        dragging = false
+        if (page)
+            page.drag_cancelled()
     }
 
     Text {
@@ -131,12 +150,21 @@ Item {
                 Accessible.name: text
             }
             MouseArea {
+                id: grip_touch
                 objectName: "grip_touch"
                 anchors.fill: parent
                 enabled: bar.grip_shown
                 acceptedButtons: Qt.LeftButton
-                cursorShape: Qt.OpenHandCursor
-                onReleased: mouse => bar.drop_at(mouse.y)
+                // The list would take a vertical drag for a scroll.
+                preventStealing: true
+                cursorShape: bar.dragging ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+                onPressed: mouse => {
+                    bar.press_y = mouse.y
+                    bar.dragging = false
+                }
+                onPositionChanged: mouse => bar.grip_moved(mouse.y, grip_touch.mapToItem(null, mouse.x, mouse.y).y)
+                onReleased: mouse => bar.grip_released(mouse.y, grip_touch.mapToItem(null, mouse.x, mouse.y).y)
+                onCanceled: bar.grip_cancelled()
             }
         }
         RowIconButton {

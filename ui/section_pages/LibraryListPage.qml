@@ -90,20 +90,73 @@ Item {
         return item ? item.song_key : ""
     }
 
+    // A song dragged by its grip: its key, label and list position, and
+    // the pointer's height in the list's own coordinates.
+    property string drag_key: ""
+    property string drag_label: ""
+    property int drag_row: -1
+    property real drag_y: 0
+    readonly property var drop_place: drag_key !== "" ? drop_place_at(drag_y) : null
+
+    // Where a song dropped at `y` (the list's own coordinates) lands: next
+    // to the row under the pointer, after it on its lower half and before
+    // it on its upper half; below the last row, after the last one. None
+    // outside the list and on a row whose page is not loaded.
+    function drop_place_at(y: real): var {
+        if (y < 0 || y > list.height || list.count === 0)
+            return null
+        const content_y = y + list.contentY
+        let row = list.indexAt(1, content_y)
+        let past_end = false
+        if (row < 0) {
+            const last = list.itemAtIndex(list.count - 1)
+            if (!last || content_y < last.y + last.height)
+                return null
+            row = list.count - 1
+            past_end = true
+        }
+        const item = list.itemAtIndex(row) as LibraryListRow
+        if (!item || item.song_key === "")
+            return null
+        const after = past_end || content_y - item.y >= item.height / 2
+        return { row: row, key: item.song_key, after: after,
+                 line_y: item.y - list.contentY + (after ? item.height : 0) }
+    }
+
+    function end_drag() {
+        drag_key = ""
+        drag_label = ""
+        drag_row = -1
+    }
+
+    // The drop: nothing moves onto itself or next to itself on the side
+    // it already is.
+    function drop_dragged(song_key: string, row: int, scene_y: real) {
+        const place = drop_place_at(list.mapFromItem(null, 0, scene_y).y)
+        end_drag()
+        if (!place || !host || song_key === "" || place.key === song_key)
+            return
+        if ((place.row === row - 1 && place.after) || (place.row === row + 1 && !place.after))
+            return
+        host.move_playlist_track(song_key, place.key, place.after)
+    }
+
     // What the rows know of the page.
     readonly property RowPlace row_place: RowPlace {
         list_width: list_page.list_width
         list_viewport_y: list_page.list_viewport_y
         list_content_offset: list_page.list_content_offset
         page_height: list_page.height
+        dragged_key: list_page.drag_key
         onSong_menu_requested: list_page.open_song_menu()
-        // The target's song is the one its row shows, so a drop on a row
-        // whose page is not loaded (or past either end) is ignored.
-        onMove_requested: (song_key, target_row, after) => {
-            const target_key = list_page.song_key_at_row(target_row)
-            if (song_key !== "" && target_key !== "" && list_page.host)
-                list_page.host.move_playlist_track(song_key, target_key, after)
+        onDrag_moved: (song_key, label, row, scene_y) => {
+            list_page.drag_key = song_key
+            list_page.drag_label = label
+            list_page.drag_row = row
+            list_page.drag_y = list.mapFromItem(null, 0, scene_y).y
         }
+        onDrag_released: (song_key, row, scene_y) => list_page.drop_dragged(song_key, row, scene_y)
+        onDrag_cancelled: list_page.end_drag()
     }
 
     function scroll_list_to(y) {
@@ -323,6 +376,45 @@ Item {
                 host: list_page.host
                 page: list_page.row_place
             }
+        }
+
+        // The moving row: the dragged song's line under the pointer, kept
+        // within the list; the drop line is drawn over it.
+        Rectangle {
+            objectName: "drag_row"
+            visible: list_page.drag_key !== ""
+            width: Math.max(0, list_page.list_width - 28 * list_page.s)
+            height: list_page.host ? list_page.host.list_row_height : 34 * list_page.s
+            y: list.y + Math.max(0, Math.min(list_page.drag_y - height / 2, list.height - height))
+            radius: 5 * list_page.s
+            color: Theme.surface_9
+            border.width: 1
+            border.color: Theme.accent
+            Text {
+                objectName: "drag_row_label"
+                x: 8
+                width: Math.max(0, parent.width - 16)
+                height: parent.height
+                text: list_page.drag_label
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                verticalAlignment: Text.AlignVCenter
+                font.pixelSize: 13 * list_page.s
+                color: Theme.ink_10
+            }
+        }
+
+        // The line between the rows where the dragged song would land.
+        Rectangle {
+            objectName: "drop_line"
+            visible: list_page.drop_place !== null
+            x: 2 * list_page.s
+            y: list.y + (list_page.drop_place ? list_page.drop_place.line_y : 0) - height / 2
+            width: Math.max(0, list_page.list_width - 32 * list_page.s)
+            height: 2 * list_page.s
+            radius: height / 2
+            color: Theme.accent
         }
 
         ListScrollBar {
