@@ -4,7 +4,30 @@ set(prefix "${CMAKE_INSTALL_PREFIX}")
 if(NOT IS_ABSOLUTE "${prefix}")
   get_filename_component(prefix "${prefix}" ABSOLUTE)
 endif()
-set(MELVO_INSTALLED_PROGRAM "${prefix}/${MELVO_INSTALL_BINDIR}/melvo")
+set(program "${prefix}/${MELVO_INSTALL_BINDIR}/melvo")
+
+# The Exec key's rules: "%" starts a field code, a path with a reserved
+# character is quoted (with ", `, $ and \ escaped inside the quotes), and
+# the key's own string escaping then doubles each backslash.
+string(REPLACE "%" "%%" exec "${program}")
+set(quote FALSE)
+foreach(reserved " " "\t" "\"" "'" "\\" ">" "<" "~" "|" "&" "$" "*" "?" "#" "(" ")" "`")
+  string(FIND "${exec}" "${reserved}" at)
+  if(at GREATER -1)
+    set(quote TRUE)
+  endif()
+endforeach()
+string(FIND "${exec}" ";" at)
+if(quote OR at GREATER -1)
+  string(REPLACE "\\" "\\\\" exec "${exec}")
+  string(REPLACE "\"" "\\\"" exec "${exec}")
+  string(REPLACE "`" "\\`" exec "${exec}")
+  string(REPLACE "$" "\\$" exec "${exec}")
+  set(exec "\"${exec}\"")
+  string(REPLACE "\\" "\\\\" exec "${exec}")
+endif()
+set(MELVO_INSTALLED_PROGRAM "${exec}")
+
 # One folder per destination: installs into two places at once must not
 # write each other's entry.
 string(MD5 destination_key "$ENV{DESTDIR}${prefix}")

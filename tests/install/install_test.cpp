@@ -37,14 +37,15 @@ std::vector<std::string> expected_files() {
 
 struct InstallCase {
   const char* name;
-  bool staged;  // below a DESTDIR, as a package build: prefix /usr
+  bool staged;         // below a DESTDIR, as a package build: prefix /usr
+  const char* folder;  // else the prefix, in the home folder
 };
 
 class InstalledTree : public ::testing::TestWithParam<InstallCase> {};
 
 TEST_P(InstalledTree, EveryFileLandsWhereTheDesktopLooksAndValidates) {
   const fs::path destdir = GetParam().staged ? dirs().work / "stage" : fs::path();
-  const fs::path prefix = GetParam().staged ? fs::path("/usr") : dirs().home / ".local";
+  const fs::path prefix = GetParam().staged ? fs::path("/usr") : dirs().home / GetParam().folder;
   const ProcessResult install = install_build(prefix, destdir);
   ASSERT_EQ(install.exit_code, 0) << install.out << install.err;
   // Where the files are now; what the entry names is the prefix itself.
@@ -63,7 +64,10 @@ TEST_P(InstalledTree, EveryFileLandsWhereTheDesktopLooksAndValidates) {
 
   const fs::path entry = root / "share/applications/io.github.qorvath.Melvo.desktop";
   const std::string text = read_file(entry);
-  EXPECT_EQ(desktop_entry_value(text, "Exec"), (prefix / "bin/melvo").string());
+  // A path with a space is quoted, or the desktop would start "…/Mis".
+  const std::string program = (prefix / "bin/melvo").string();
+  EXPECT_EQ(desktop_entry_value(text, "Exec"),
+            program.find(' ') == std::string::npos ? program : "\"" + program + "\"");
   EXPECT_EQ(desktop_entry_value(text, "Icon"), kAppId);
   EXPECT_EQ(desktop_entry_value(text, "MimeType"), "") << "a second start drops the files it is given";
   // The strict validators: any warning fails, not only an error.
@@ -84,7 +88,9 @@ TEST_P(InstalledTree, EveryFileLandsWhereTheDesktopLooksAndValidates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Installs, InstalledTree,
-                         ::testing::Values(InstallCase{"ForOneUser", false}, InstallCase{"StagedForAPackage", true}),
+                         ::testing::Values(InstallCase{"ForOneUser", false, ".local"},
+                                           InstallCase{"InAFolderWithASpace", false, "Mis programas"},
+                                           InstallCase{"StagedForAPackage", true, ""}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
