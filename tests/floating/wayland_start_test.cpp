@@ -124,10 +124,10 @@ TEST_F(WestonStart, WithTheTextInputProtocolAndNoSeatTheProgramStarts) {
 TEST_F(WestonStart, WithAKeyboardTheProgramStartsAndTakesItsKeys) {
   HeadlessCompositor weston(HeadlessCompositor::Kind::weston_desktop_keyboard);
   ASSERT_TRUE(weston.ready()) << weston.error();
-  start_on(weston);
-  // weston's output is a window on the X server: the key reaches weston
-  // while that window holds the X focus, and the program once weston has
-  // given it the keyboard.
+  // weston's output is a window on the X server, which hands weston the
+  // keys while that window holds the X focus. It takes the focus before the
+  // program starts: a focus that moves later makes weston take the keyboard
+  // from the window for a while.
   std::string output_window;
   ASSERT_TRUE(eventually([&] {
     // weston names it in _NET_WM_NAME alone, which xdotool's name search skips.
@@ -136,14 +136,20 @@ TEST_F(WestonStart, WithAKeyboardTheProgramStartsAndTakesItsKeys) {
     output_window = r.out.substr(0, r.out.find('\n'));
     return r.exit_code == 0 && !output_window.empty();
   })) << "weston's window is not on the X server";
-  const auto focused = [&] {
+  run_x_client(QStringLiteral("xdotool"), {"windowfocus", QString::fromStdString(output_window)});
+  ASSERT_TRUE(eventually([&] {
     const ProcessResult r = run_x_client(QStringLiteral("xdotool"), {"getwindowfocus"});
     return r.exit_code == 0 && r.out.substr(0, r.out.find('\n')) == output_window;
-  };
-  run_x_client(QStringLiteral("xdotool"), {"windowfocus", QString::fromStdString(output_window)});
-  ASSERT_TRUE(eventually(focused)) << "weston's window did not take the X focus";
+  })) << "weston's window did not take the X focus";
+  start_on(weston);
+  // The window holds the keyboard once weston's last word on it was "enter".
   ASSERT_TRUE(eventually([] {
-    return std::regex_search(read_file(errors_file()), std::regex(R"(wl_keyboard@\d+\.enter\()"));
+    const std::string log = read_file(errors_file());
+    static const std::regex kKeyboardFocus(R"(wl_keyboard@\d+\.(enter|leave)\()");
+    std::string last;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), kKeyboardFocus); it != std::sregex_iterator(); ++it)
+      last = (*it)[1].str();
+    return last == "enter";
   })) << "the window was never given the keyboard";
   run_x_client(QStringLiteral("xdotool"), {"key", "space"});
   EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Playing"; }))
