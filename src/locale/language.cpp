@@ -65,6 +65,12 @@ Language resolve_language(LanguagePreference preference) { return resolve_langua
 
 bool apply_language(LanguagePreference preference) {
   const Language lang = resolve_language(preference);
+  // Installing or removing the catalogue tells every window at once that the
+  // language changed, and their texts are read again right then: the active
+  // language must already be the new one, or labels translated outside the
+  // catalogue keep the old language.
+  set_english(lang == Language::English);
+  g_active = lang;
   // The generated UI is written in Spanish, so Spanish needs no catalogue.
   static TableTranslator* translator = nullptr;
   if (auto* app = QCoreApplication::instance()) {
@@ -75,8 +81,6 @@ bool apply_language(LanguagePreference preference) {
       QCoreApplication::removeTranslator(translator);
     }
   }
-  set_english(lang == Language::English);
-  g_active = lang;
   return true;
 }
 

@@ -396,5 +396,38 @@ TEST_F(UiTour, SettingsShowTheWindowNoticeButThePausedOne) {
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 
+// A language chosen in the settings re-labels the open settings at once,
+// the heading and every tab of the section strip, there and back.
+TEST_F(UiTour, ALanguageChosenInTheSettingsRelabelsTheOpenSettings) {
+  ASSERT_TRUE(main->raise(mw::open_view, QStringLiteral("Ajustes")));
+  ASSERT_TRUE(wait_until([&] { return item_named(window()->contentItem(), QStringLiteral("settings_screen")); }));
+  const auto tab_label = [&](const char* section) {
+    QQuickItem* tab = item_named(window()->contentItem(), QStringLiteral("settings_nav_") + QString::fromUtf8(section));
+    QQuickItem* label = tab != nullptr ? item_named(tab, QStringLiteral("label")) : nullptr;
+    return label != nullptr ? label->property("text").toString() : QStringLiteral("(no tab)");
+  };
+  const auto heading = [&] {
+    QQuickItem* h = item_named(window()->contentItem(), QStringLiteral("settings_heading"));
+    return h != nullptr ? h->property("text").toString() : QString();
+  };
+  ASSERT_EQ(tab_label("Biblioteca"), QStringLiteral("Biblioteca"));
+  ASSERT_TRUE(main->raise(mw::select_language, 2));
+  EXPECT_TRUE(wait_until([&] { return heading() == QStringLiteral("Settings"); })) << heading().toStdString();
+  const std::vector<std::pair<const char*, const char*>> tabs = {
+      {"General", "General"},       {"Biblioteca", "Library"}, {"Reproducción", "Playback"},
+      {"Apariencia", "Appearance"}, {"Temas", "Themes"},       {"Notificaciones", "Notifications"},
+      {"Atajos", "Shortcuts"},      {"Avanzado", "Advanced"},  {"Acerca de", "About"}};
+  for (const auto& [section, english] : tabs) {
+    EXPECT_EQ(tab_label(section), QString::fromUtf8(english)) << section;
+  }
+  ASSERT_TRUE(main->raise(mw::select_language, 1));
+  EXPECT_TRUE(wait_until([&] { return heading() == QStringLiteral("Ajustes"); }));
+  for (const auto& [section, english] : tabs) {
+    EXPECT_EQ(tab_label(section), QString::fromUtf8(section)) << section;
+  }
+  QTest::qWait(150);
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace melvo::test
