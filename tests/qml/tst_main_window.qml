@@ -52,6 +52,10 @@ TestCase {
 
     function cleanup() {
         Theme.interface_scale_percent = 100
+        test_language.set_english(false)
+        UpdateState.banner_shown = false
+        UpdateState.banner_state = ""
+        UpdateState.message = ""
         Theme.transparent_mode = false
         Theme.deep_dark = false
         QueueState.view_open = false
@@ -308,13 +312,80 @@ TestCase {
         compare(child(win, "entry_3").y, 3 * 54)
         compare(scroll.interactive, false)
         win.minimumHeight = 0
-        // The column (368) needs a body of 8 + 368 + 8 + 38 + 24 + 8.
+        // The column (368) fits a body of 8 + 368 + 8 + 38 + 24 + 8; below
+        // that the entries close up, down to 2 px apart (a column of 320),
+        // before the column has to scroll.
+        // (The window is not shown, so its columns are not laid out again:
+        // the gap is read where the column takes it from.)
         win.height = 76 + 454
+        compare(sidebar.entry_gap, 10)
+        win.height = 76 + 430
         compare(scroll.interactive, false)
-        win.height = 76 + 453
+        compare(sidebar.entry_gap, 6)
+        win.height = 76 + 406
+        compare(scroll.interactive, false)
+        compare(sidebar.entry_gap, 2)
+        win.height = 76 + 405
         compare(scroll.interactive, true)
         win.height = 100
         compare(sidebar.room, 0)
+    }
+
+    // The update card shows its title and its message whole, at its own
+    // height or taller, and the seven entries above it stay whole on screen
+    // at the window's usual height, in both languages and at 100 and 150 %.
+    function test_update_card_shows_whole_texts_above_the_support_entry_data() {
+        const cases = []
+        const messages = [
+            { state: "offer", message: "" },
+            { state: "download", message: "" },
+            { state: "message", message: "No se pudo consultar la versión publicada de Melvo" },
+            { state: "message", message: "Consulta las actualizaciones en la tienda o la web oficial desde la que instalaste Melvo." },
+            { state: "error", message: "Elige otro nombre para guardar el paquete de Melvo" },
+        ]
+        for (const english of [false, true]) {
+            for (const scale of [100, 150]) {
+                for (const m of messages)
+                    cases.push({ tag: (english ? "en " : "es ") + scale + " " + m.state + " " + m.message.slice(0, 24),
+                                 english: english, scale: scale, state: m.state, message: m.message })
+            }
+        }
+        return cases
+    }
+    function test_update_card_shows_whole_texts_above_the_support_entry(data) {
+        test_language.set_english(data.english)
+        Theme.interface_scale_percent = data.scale
+        const s = data.scale / 100
+        const win = make_window()
+        win.width = 1100 * s
+        win.height = 720 * s
+        UpdateState.banner_state = data.state
+        UpdateState.message = data.message === "" ? "" : qsTr(data.message)
+        UpdateState.banner_shown = true
+        const slot = child(win, "banner_slot")
+        tryVerify(() => slot.item !== null)
+        const card = slot.item
+        const title = findChild(card, "banner_title")
+        const body = findChild(card, "banner_body")
+        verify(title.y + title.contentHeight <= body.y + 0.5)
+        verify(title.contentWidth <= title.width + 0.5, "the title runs past the card")
+        compare(body.truncated, false)
+        verify(body.contentWidth <= body.width + 0.5, "the message runs past the card")
+        // The message ends above the first part at the bottom (or the padding).
+        const parts_top = card.parts_height > 0 ? card.progress_top - card.gap : card.height - card.pad
+        verify(body.y + body.contentHeight <= parts_top + 0.5,
+               "body ends at " + (body.y + body.contentHeight) + ", parts start at " + parts_top)
+        verify(card.height >= UpdateState.banner_height - 0.01)
+        // The seven entries fit above the card without scrolling.
+        const sidebar = child(win, "sidebar")
+        const scroll = child(win, "sidebar_scroll")
+        compare(scroll.interactive, false)
+        verify(sidebar.column_height <= scroll.height + 0.01, "the last entry is cut")
+        verify(slot.y >= scroll.y + scroll.height - 0.01, "the card covers the entries")
+        verify(slot.y + slot.height <= child(win, "entry_support").y + 0.01)
+        UpdateState.banner_shown = false
+        UpdateState.banner_state = ""
+        UpdateState.message = ""
     }
 
     function test_notice_restart_keeps_the_last_text_for_a_full_interval() {

@@ -19,13 +19,20 @@ Item {
     signal open_view(string view_name)
 
     readonly property real entry_height: 44 * ui_scale
-    readonly property real entry_spacing: 10 * ui_scale
-    readonly property real column_height: 7 * entry_height + 6 * entry_spacing
+    readonly property real column_height: 7 * entry_height + 6 * entry_gap
     readonly property real inner_width: Math.max(0, 212 * ui_scale - 2 * 8 * ui_scale)
     readonly property real version_reserve: version_text !== "" ? 24 * ui_scale : 0
     readonly property real support_y: sidebar_height - 8 * ui_scale - 38 * ui_scale - version_reserve
-    readonly property real banner_reserve: banner_visible ? banner_height + 8 * ui_scale : 0
+    // The card is never shorter than its texts need: a long message makes
+    // it taller than the state's own height.
+    readonly property real banner_shown_height: banner_visible
+        ? Math.max(banner_height, banner_slot.item ? banner_slot.item.implicitHeight : 0) : 0
+    readonly property real banner_reserve: banner_visible ? banner_shown_height + 8 * ui_scale : 0
     readonly property real room: Math.max(0, support_y - 2 * 8 * ui_scale - banner_reserve)
+    // The entries close up (down to 2 px apart) before the column has to
+    // scroll, so a banner does not hide the last entry at the window's
+    // usual height.
+    readonly property real entry_gap: Math.max(2 * ui_scale, Math.min(10 * ui_scale, (room - 7 * entry_height) / 6))
 
     Rectangle {
         id: background
@@ -81,7 +88,7 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
 
             Column {
-                spacing: body.entry_spacing
+                spacing: body.entry_gap
 
                 OpenViewButton {
                     objectName: "entry_0"
@@ -163,12 +170,13 @@ Item {
         }
 
         Loader {
+            id: banner_slot
             objectName: "banner_slot"
             active: body.banner_visible
             x: 8 * body.ui_scale
-            y: body.support_y - body.banner_height - 8 * body.ui_scale
+            y: body.support_y - body.banner_shown_height - 8 * body.ui_scale
             width: Math.max(0, 212 * body.ui_scale - 2 * 8 * body.ui_scale)
-            height: body.banner_height
+            height: body.banner_shown_height
             // Read from its file when an update is first offered.
             source: "../titlebar/UpdateBanner.qml"
         }

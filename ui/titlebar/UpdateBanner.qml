@@ -59,6 +59,14 @@ Rectangle {
     readonly property real secondary_top: height - pad - (secondary_shown ? Theme.px(25) : 0)
     readonly property real primary_top: secondary_top - (primary_shown ? Theme.px(33) + (secondary_shown ? gap : 0) : 0)
     readonly property real progress_top: primary_top - (is_downloading ? Theme.px(5) + (primary_shown || secondary_shown ? gap : 0) : 0)
+    // The height that shows the title and the body whole above the parts
+    // at the bottom; the host gives the card at least this much, so a long
+    // message wraps instead of losing its end.
+    readonly property real parts_height: (secondary_shown ? Theme.px(25) : 0)
+        + (primary_shown ? Theme.px(33) + (secondary_shown ? gap : 0) : 0)
+        + (is_downloading ? Theme.px(5) + (primary_shown || secondary_shown ? gap : 0) : 0)
+    implicitHeight: body.y + (body_text !== "" ? body.implicitHeight : 0)
+                    + (parts_height > 0 ? gap + parts_height : 0) + pad
 
     Item {
         objectName: "banner_header"
@@ -136,6 +144,8 @@ Rectangle {
         y: banner.pad + banner.header_height + banner.gap
         width: Math.max(0, banner.inner_width)
         text: banner.title_text
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
         font.pixelSize: Theme.px(13)
         font.weight: 650
         color: Theme.ink_7
@@ -144,6 +154,7 @@ Rectangle {
     }
 
     Text {
+        id: body
         objectName: "banner_body"
         x: banner.pad
         y: title.y + title.height + banner.gap
@@ -153,7 +164,7 @@ Rectangle {
         textFormat: Text.PlainText
         font.pixelSize: Theme.px(12)
         color: Theme.ink_4
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
         verticalAlignment: Text.AlignTop
         Accessible.role: Accessible.StaticText
         Accessible.name: text
