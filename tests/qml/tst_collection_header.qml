@@ -177,20 +177,33 @@ TestCase {
         compare(header.height, 197)
     }
 
-    // A long artist name gives way first; the kind and the count stay whole.
-    function test_long_artist_gives_way_to_kind_and_count() {
+    // A long artist name gives way first; the separator after it, the kind
+    // and the count stay whole. A name that fits is never cut.
+    function test_artist_gives_way_to_kind_and_count_data() {
+        return [
+            { tag: "long name", width: 260, artist: "An Orchestra With A Name Longer Than Any Column", cut: true },
+            { tag: "fitting name", width: 600, artist: "Amélie Durand", cut: false },
+            { tag: "fitting name, odd width", width: 600, artist: "Los Niños Índigo", cut: false },
+        ]
+    }
+    function test_artist_gives_way_to_kind_and_count(data) {
         test_language.set_english(true)
-        const header = make({ collection_kind: "Álbumes", collection_name: "X", song_count: 12, width: 196 + 260,
-                              collection_artist: "An Orchestra With A Name Longer Than Any Column" })
+        const header = make({ collection_kind: "Álbumes", collection_name: "X", song_count: 12, width: 196 + data.width,
+                              collection_artist: data.artist })
         const artist = part(header, "subtitle_artist")
+        const separator = part(header, "subtitle_separator")
         const tail = part(header, "subtitle_tail")
+        compare(artist.text, data.artist)
+        compare(separator.text, " · ")
         compare(tail.text, "Album · 12 songs")
-        verify(tail.width >= tail.implicitWidth)
-        verify(artist.width < artist.implicitWidth)
+        compare(tail.truncated, false)
+        compare(artist.truncated, data.cut)
         compare(artist.elide, Text.ElideRight)
-        fuzzyCompare(artist.width + tail.width, 260, 0.5)
-        compare(part(header, "collection_subtitle").Accessible.name,
-                "An Orchestra With A Name Longer Than Any Column · Album · 12 songs")
+        fuzzyCompare(separator.x, artist.width, 0.01)
+        verify(tail.x >= separator.x + separator.implicitWidth - 0.01)
+        if (data.cut)
+            fuzzyCompare(artist.width + separator.width + tail.width, data.width, 0.5)
+        compare(part(header, "collection_subtitle").Accessible.name, data.artist + " · Album · 12 songs")
     }
 
     function test_buttons_raise_their_callbacks_once_and_take_no_keys() {

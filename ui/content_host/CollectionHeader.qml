@@ -89,8 +89,9 @@ Item {
             Accessible.name: text
         }
 
-        // The album's artist gives way first: the kind and the count stay
-        // whole while the column can hold them.
+        // The album's artist gives way first: the separator after it, the
+        // kind and the count stay whole while the column can hold them. The
+        // whole line is the subtitle's accessible name.
         Item {
             objectName: "collection_subtitle"
             readonly property string text: header.subtitle
@@ -102,8 +103,11 @@ Item {
             Text {
                 id: subtitle_artist
                 objectName: "subtitle_artist"
-                width: Math.min(implicitWidth, Math.max(0, parent.width - subtitle_tail.implicitWidth))
-                text: header.artist_prefix
+                // Rounded up: a width a fraction short of the text's own
+                // would cut a name that fits.
+                width: Math.min(Math.ceil(implicitWidth),
+                                Math.max(0, parent.width - subtitle_separator.width - subtitle_tail.implicitWidth))
+                text: header.artist_prefix === "" ? "" : header.collection_artist
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.px(15)
                 color: Theme.muted_3
@@ -112,9 +116,20 @@ Item {
             }
 
             Text {
+                id: subtitle_separator
+                objectName: "subtitle_separator"
+                x: subtitle_artist.width
+                width: Math.ceil(implicitWidth)
+                text: header.artist_prefix === "" ? "" : " · "
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.px(15)
+                color: Theme.muted_3
+            }
+
+            Text {
                 id: subtitle_tail
                 objectName: "subtitle_tail"
-                x: subtitle_artist.width
+                x: subtitle_separator.x + subtitle_separator.width
                 width: Math.max(0, parent.width - x)
                 text: header.kind_and_count
                 textFormat: Text.PlainText
