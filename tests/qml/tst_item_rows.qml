@@ -108,6 +108,7 @@ TestCase {
 
     function cleanup() {
         Theme.interface_scale_percent = 100
+        test_language.set_english(false)
         PlaylistPickerState.picker_added_flags = undefined
         PlaylistPickerState.picker_playlist_id = -1
     }
@@ -135,6 +136,26 @@ TestCase {
             const on = child.active !== undefined ? child.active : child.visible
             compare(on, name === data.shown, name)
         }
+    }
+
+    // The row's own tooltip, made on the first hover: a group row names the
+    // collection it opens; songs and folders keep the row's general hint.
+    function test_row_tooltip_by_kind_data() {
+        return [
+            { tag: "track", slot: 0, list: true, text: "Seleccionar canción o abrir/plegar carpeta" },
+            { tag: "group", slot: 3, list: false, text: "Abrir Rock" },
+            { tag: "group in English", slot: 3, list: false, english: true, text: "Open Rock" },
+            { tag: "folder group", slot: 4, list: true, text: "Seleccionar canción o abrir/plegar carpeta" },
+        ]
+    }
+    function test_row_tooltip_by_kind(data) {
+        test_language.set_english(data.english === true)
+        const r = make_row(data.slot)
+        r.host.song_list_view = data.list
+        mouseMove(r.row, r.row.width - 40, r.row.height / 2)
+        let area = null
+        tryVerify(() => (area = findChild(r.row, "tooltip_area")) !== null)
+        compare(area.text, data.text)
     }
 
     function test_click_selects_song_and_double_click_plays_track_id() {

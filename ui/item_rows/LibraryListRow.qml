@@ -125,8 +125,11 @@ Rectangle {
         }
     }
 
+    // A group row (an album, artist or genre of a list) only opens its
+    // collection, so it names what it opens.
     LazyTooltip {
-        text: qsTr("Seleccionar canción o abrir/plegar carpeta")
+        text: row.kind === CatalogKeys.row_group ? qsTr("Abrir ") + row.value
+                                                 : qsTr("Seleccionar canción o abrir/plegar carpeta")
     }
 
     Rectangle {
