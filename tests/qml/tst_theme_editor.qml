@@ -224,6 +224,27 @@ TestCase {
         verify(item_named(gallery, "background_gallery") !== null, "a new section for the mode")
     }
 
+    // The colour's text box takes the theme's colours, light and dark alike:
+    // its text stands out from its own fill, and in the dark theme the box
+    // is dark, not the standard white.
+    function test_colour_box_follows_the_theme_data() {
+        return [{ tag: "light", dark: false }, { tag: "dark", dark: true }]
+    }
+    function test_colour_box_follows_the_theme(data) {
+        Theme.dark_mode = data.dark
+        const field = createTemporaryObject(field_component, stage.contentItem, { hex_value: "#2877ef" })
+        const box = findChild(field, "colour_text")
+        const fill = findChild(field, "colour_text_background")
+        verify(fill !== null)
+        compare(box.color, Theme.ink_7)
+        compare(fill.color, Theme.surface_7)
+        const lightness = c => 0.299 * c.r + 0.587 * c.g + 0.114 * c.b
+        verify(Math.abs(lightness(box.color) - lightness(fill.color)) > 0.4,
+               "text " + box.color + " on " + fill.color)
+        if (data.dark)
+            verify(lightness(fill.color) < 0.35, "a light box in the dark theme: " + fill.color)
+    }
+
     function test_palette_editor_opens_with_five_texts_and_its_buttons() {
         const gallery = make_gallery({ palette_texts: ["#112233", "#445566", "#778899", "#aabbcc"] })
         const create_row = child(gallery, "create_theme_row")

@@ -122,6 +122,19 @@ Item {
         placeholderText: "#RRGGBB"
         // The text follows the interface size like the rest of the row.
         font.pixelSize: Math.round(Theme.px(13))
+        // The box takes the theme's colours, as the page's other boxes do:
+        // the standard white box stays white in the dark theme.
+        color: Theme.ink_7
+        placeholderTextColor: Theme.muted_3
+        selectionColor: palette.highlight
+        selectedTextColor: palette.highlightedText
+        background: Rectangle {
+            objectName: "colour_text_background"
+            radius: Theme.px(8)
+            color: Theme.surface_7
+            border.width: 1
+            border.color: box.activeFocus ? Theme.accent : Theme.surface_12
+        }
         Accessible.role: Accessible.EditableText
         Accessible.name: field.hex_accessible_label
         Accessible.description: placeholderText
