@@ -527,6 +527,10 @@ OutputDeviceList list_output_devices(const std::string& configured_id,
     }
     std::string label = d.description.substr(0, d.description.find('\n'));
     if (!label.empty() && label.back() == '\r') label.pop_back();
+    // A device without a description (a PCM of the user's own asoundrc)
+    // goes by its name: a blank entry could not be told apart or chosen
+    // knowingly.
+    if (label.empty()) label = d.name;
     list.labels.push_back(label);
     list.ids.push_back(id);
   }

@@ -70,15 +70,17 @@ TEST(OutputDevices, SettingsListStartsWithTheSystemDefault) {
   auto paced = std::make_shared<test::PacedBackend>();
   paced->add_device("front:CARD=PCH,DEV=0", "HDA Intel PCH, ALC892 Analog\r\nFront output / input");
   paced->add_device("bad\tname", "Tab in the name");
+  // A PCM of the user's own asoundrc comes without a description.
+  paced->add_device("mixed", "");
   const struct {
     const char* configured;
     int selected;
   } cases[] = {{"", 0}, {"alsa:front:CARD=PCH,DEV=0", 2}, {"alsa:unplugged", 0}, {"alsa:default", 1}};
   for (const auto& c : cases) {
     const auto list = list_output_devices(c.configured, paced);
-    EXPECT_EQ(list.ids, (std::vector<std::string>{"", "alsa:default", "alsa:front:CARD=PCH,DEV=0"}));
+    EXPECT_EQ(list.ids, (std::vector<std::string>{"", "alsa:default", "alsa:front:CARD=PCH,DEV=0", "alsa:mixed"}));
     EXPECT_EQ(list.labels, (std::vector<std::string>{"Predeterminado del sistema", "Default ALSA Output",
-                                                     "HDA Intel PCH, ALC892 Analog"}));
+                                                     "HDA Intel PCH, ALC892 Analog", "mixed"}));
     EXPECT_EQ(list.selected, c.selected) << c.configured;
   }
 }
