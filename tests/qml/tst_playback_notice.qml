@@ -275,8 +275,8 @@ TestCase {
         return [
             { tag: "es", english: false, heading: "Melvo · Ahora suena", close: "Cerrar aviso", previous: "Canción anterior",
               pause: "Pausar", resume: "Reanudar", next: "Canción siguiente", title: "Melvo · Aviso de reproducción" },
-            { tag: "en", english: true, heading: "Melvo · Now playing", close: "Close notice", previous: "Previous track",
-              pause: "Pause", resume: "Resume", next: "Next track", title: "Melvo · Playback notice" },
+            { tag: "en", english: true, heading: "Melvo · Now playing", close: "Close notification", previous: "Previous track",
+              pause: "Pause", resume: "Resume", next: "Next track", title: "Melvo · Playback notification" },
         ]
     }
 

@@ -260,11 +260,11 @@ TestCase {
         test_language.set_english(true)
         UpdateState.banner_state = "offer"
         const banner = make()
-        compare(part(banner, "banner_title").text, "New update")
+        compare(part(banner, "banner_title").text, "Update available")
         compare(part(banner, "banner_body").text, "A new version of Melvo is available.")
         compare(button(banner, "UpdateBannerPrimaryButton").label, "Update")
-        compare(button(banner, "UpdateBannerSecondaryButton").label, "See what’s new")
-        compare(part(banner, "banner_close").Accessible.name, "Close update notice")
+        compare(button(banner, "UpdateBannerSecondaryButton").label, "What’s new")
+        compare(part(banner, "banner_close").Accessible.name, "Dismiss update notice")
         UpdateState.banner_state = "download"
         UpdateState.progress = 7
         compare(part(banner, "banner_body").text, "Downloading… 7%\nYou can keep listening.")
