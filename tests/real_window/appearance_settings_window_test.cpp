@@ -27,9 +27,6 @@ constexpr QPoint kTopLeftPosition{797, 243};
 constexpr QRect kPositionName{930, 211, 280, 30};
 constexpr QPoint kCustomDuration{686, 389};
 constexpr QRect kDurationPresets{290, 328, 430, 32};
-// Wheel steps that take any of these pages to its end.
-constexpr int kToTheEnd = 20;
-constexpr QPoint kPageMiddle{700, 500};
 
 class SettingsPagesWindow : public RealWindow {
  protected:
@@ -40,13 +37,14 @@ class SettingsPagesWindow : public RealWindow {
     prefs.language = settings::LanguageChoice::es;
   }
 
-  void open_section(QPoint entry, int wheel_steps_down) {
+  // Opens a section, at its top or scrolled to its end.
+  void open_section(QPoint entry, bool at_its_end) {
     const QImage before = screen(kContentArea);
     pointer_click(at(entry));
     ASSERT_TRUE(drawn_differently(before, kContentArea)) << "the section did not open";
-    for (int i = 0; i < wheel_steps_down; ++i) pointer_click(at(kPageMiddle), 5);
-    // The page has come to rest once two pictures in a row are the same.
-    ASSERT_FALSE(stood_still(kContentArea, 1).isNull());
+    if (at_its_end) {
+      ASSERT_NO_FATAL_FAILURE(scroll_settings_to(true));
+    }
   }
 
   std::optional<XWindowGeometry> window_geometry() const {
@@ -59,7 +57,7 @@ TEST_F(SettingsPagesWindow, InterfaceSizeTypedInItsBoxGrowsTheWindowAndHoldsAfte
   prefs.window_height = 600;
   start();
   open_settings();
-  open_section(kAppearanceEntry, 0);
+  open_section(kAppearanceEntry, false);
 
   pointer_click(at(kInterfaceSizeBox));
   keyboard_key(QStringLiteral("ctrl+a"));
@@ -82,7 +80,7 @@ TEST_F(SettingsPagesWindow, RecordedPlayPauseShortcutPlaysAtOnceAndAfterARestart
   ASSERT_TRUE(remember_song(music / "1.wav", "Primera", 30));
   start();
   open_settings();
-  open_section(kShortcutsEntry, kToTheEnd);
+  open_section(kShortcutsEntry, true);
 
   pointer_click(at(kPlayPauseChord));
   keyboard_key(QStringLiteral("alt+p"));
@@ -115,7 +113,7 @@ TEST_F(SettingsPagesWindow, NoticePositionAndDurationShowInThePageAndHoldAfterAR
   prefs.window_height = 600;
   start();
   open_settings();
-  open_section(kNotificationsEntry, kToTheEnd);
+  open_section(kNotificationsEntry, true);
 
   const QImage bottom_right = screen(kPositionName);
   pointer_click(at(kTopLeftPosition));

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -184,6 +185,46 @@ class RealWindow : public ::testing::Test {
     return still ? last : QImage();
   }
 
+  // Takes the settings page to its end, or back to its top, by dragging its
+  // scroll bar (the window's last 10 px, of which the outer 6 resize the
+  // window) from one end of the page to past the other. A wheel step starts
+  // a flick, and a page that a loaded machine has not drawn for a moment
+  // looks at rest while the flick has still to run (a press then only stops
+  // it); the bar puts the page in place at the release, before the program
+  // reads any input that follows.
+  // For 4 s after a save the settings column ends in a line that says so
+  // ("Preferencias guardadas"), which at the page's end lifts everything
+  // above it by 31 px: places at the end are those without it, and the page
+  // is used once the line has gone.
+  void scroll_settings_to(bool end) {
+    const int x = static_cast<int>(prefs.window_width) - 8;
+    const int height = static_cast<int>(prefs.window_height);
+    const QPoint top = at({x, kContentArea.top() + 3});
+    // Past the window's edges, on the screen: the drag holds on to the bar.
+    const QPoint below(top.x(), std::min(origin.y() + height + 60, kScreenHeight - 1));
+    const QImage before = screen(kContentArea);
+    if (end) {
+      pointer_drag(top, below);
+    } else {
+      pointer_drag(at({x, height - 10}), QPoint(top.x(), 0));
+    }
+    ASSERT_TRUE(drawn_differently(before, kContentArea)) << "the settings page did not scroll";
+    if (!end) return;
+    // Where the line stands at the end; without it, inside the last card.
+    const QRect notice(250, height - 17, 150, 12);
+    const auto plain = [](const QImage& line) {
+      if (line.isNull()) return false;
+      QImage same(line.size(), line.format());
+      same.fill(line.pixel(0, 0));
+      return changed_pixels(same, line, line.rect()) == 0;
+    };
+    ASSERT_TRUE(eventually([&] {
+      if (!plain(screen(notice))) return false;
+      const QImage still = stood_still(kContentArea);
+      return plain(still.copy(notice.translated(-kContentArea.topLeft())));
+    })) << "the page's end did not come to rest without the saved notice";
+  }
+
   // Writes the song and saves it as the one to come back to, paused.
   bool remember_song(const fs::path& file, const std::string& title, double seconds) {
     if (write_audio_fixture(file, song(title, seconds)).empty()) return false;
@@ -253,7 +294,8 @@ class RealWindow : public ::testing::Test {
   static fs::path zenity_log() { return dirs().work / "zenity.log"; }
 
   SessionBus bus;
-  Xvfb display{1280, 800};
+  static constexpr int kScreenHeight = 800;
+  Xvfb display{1280, kScreenHeight};
   PacedOutput output;
   fs::path music;
   settings::Preferences prefs;

@@ -1025,30 +1025,19 @@ TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARest
   pointer_click(at({888, kSettingsStripY}));
   pointer_click(at({700, 593}));
   ASSERT_TRUE(eventually([&] { return !saved_preferences().notify_show_cover; })) << "the cover switch was not saved";
-  // The duration choices lie below the window's edge: three wheel steps
-  // reach the end of the section, where "5 s" stands.
-  const QImage unscrolled = screen(kContentArea);
-  for (int i = 0; i < 3; ++i) pointer_click(at({746, 500}), 5);
-  ASSERT_TRUE(drawn_differently(unscrolled, kContentArea)) << "Notificaciones did not scroll";
-  ASSERT_FALSE(stood_still(kContentArea).isNull()) << "the section did not settle after scrolling";
-  pointer_click(at({557, 431}));
+  // The duration choices lie below the window's edge, at the end of the
+  // section, where "5 s" stands.
+  ASSERT_NO_FATAL_FAILURE(scroll_settings_to(true));
+  pointer_click(at({557, 462}));
   ASSERT_TRUE(eventually([&] { return saved_preferences().notify_duration == 5; })) << "the duration was not saved";
   ASSERT_FALSE(saved_preferences().notify_show_cover) << "saving the duration lost the cover switch";
   // Back to the top, where the section strip is.
-  const QImage bottom = screen(kContentArea);
-  for (int i = 0; i < 3; ++i) pointer_click(at({746, 500}), 4);
-  ASSERT_TRUE(drawn_differently(bottom, kContentArea)) << "Notificaciones did not scroll back";
-  ASSERT_FALSE(stood_still(kContentArea).isNull()) << "the section did not settle after scrolling back";
+  ASSERT_NO_FATAL_FAILURE(scroll_settings_to(false));
 
-  // Atajos: the global shortcuts switch, at the end of the section, which the
-  // wheel reaches; this X session can grab keys, so the switch is live.
+  // Atajos: the global shortcuts switch, at the end of the section; this X
+  // session can grab keys, so the switch is live.
   pointer_click(at({1005, kSettingsStripY}));
-  const QImage top = screen(kContentArea);
-  for (int i = 0; i < 15; ++i) pointer_click(at({746, 500}), 5);
-  ASSERT_TRUE(drawn_differently(top, kContentArea)) << "Atajos did not scroll";
-  // The wheel flicks and a press during a flick only stops it, so the switch
-  // is clicked once several pictures in a row match.
-  ASSERT_FALSE(stood_still(kContentArea).isNull()) << "the section did not settle after scrolling";
+  ASSERT_NO_FATAL_FAILURE(scroll_settings_to(true));
   pointer_click(at({1186, 588}));
   ASSERT_TRUE(eventually([&] { return !saved_preferences().global_shortcuts_enabled; }))
       << "the global shortcuts switch was not saved";

@@ -41,12 +41,9 @@ TEST_F(RealWindow, ThemeCardAndCustomAccentChangeTheWindowAndHoldAfterARestart) 
   ASSERT_TRUE(eventually([&] { return saved_preferences().theme_mode == "dark"; })) << "the dark theme was not saved";
   EXPECT_TRUE(drawn_differently(light, kWindow, 20s, 200000)) << "the window did not turn dark";
 
-  // The editor opens under its row; the wheel brings it up, and a press
-  // during a flick only stops it, so the rows are used once the section
-  // stands still.
+  // The editor opens under its row, at the section's end.
   pointer_click(at(kCreateTheme));
-  for (int i = 0; i < 15; ++i) pointer_click(at({746, 500}), 5);
-  ASSERT_FALSE(stood_still(kWindow).isNull()) << "the section did not settle after scrolling";
+  ASSERT_NO_FATAL_FAILURE(scroll_settings_to(true));
 
   // A custom colour for the controls is the new accent.
   const QImage dark_accent = screen(kFileButtons);
