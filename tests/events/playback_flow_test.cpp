@@ -1,6 +1,8 @@
 // The pump over the real audio engine playing into ALSA's file device.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "pump_rig.h"
 #include "support/alsa_capture.h"
 #include "support/audio_fixtures.h"
@@ -44,17 +46,20 @@ TEST_F(PlaybackFlowTest, AFileThatIsGoneStopsWithTheFileMessage) {
   EXPECT_EQ(*ctx.library->db.query_text("SELECT reason FROM track_issues"), "missing");
 }
 
-// Damaged files as a user meets them: started from a song list with nothing
-// playing before, each ends stopped with its failure under its title on
-// the player bar, the "damaged" record and the log line.
+// Damaged files as a user meets them: started from a song list, each ends
+// stopped with its failure under its own title on the player bar (with
+// nothing shown before, and in place of the song shown before, whose
+// artist and cover go), the "damaged" record and the log line.
 TEST_F(PlaybackFlowTest, ADamagedSongStopsWithTheDecodeMessageUnderItsTitle) {
   const struct {
     const char* name;
     AudioFormat format;
     const char* title;
+    const char* shown_before;
   } cases[] = {
-      {"frames-overwritten.flac", AudioFormat::Flac, "Flac roto"},
-      {"noise-behind-tag.mp3", AudioFormat::Mp3, "Mp3 roto"},
+      {"frames-overwritten.flac", AudioFormat::Flac, "Flac roto", ""},
+      {"noise-behind-tag.mp3", AudioFormat::Mp3, "Mp3 roto", ""},
+      {"frames-overwritten-2.flac", AudioFormat::Flac, "Otro flac roto", "Canción anterior"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,13 +70,21 @@ TEST_F(PlaybackFlowTest, ADamagedSongStopsWithTheDecodeMessageUnderItsTitle) {
     write_audio_fixture(path(c.name), fixture);
     overwrite_audio(path(c.name), 17);
     library->add_track({.path = path(c.name), .title = c.title});
-    main->set(mw::now_playing_title, QString());
+    main->set(mw::now_playing_title, QString::fromUtf8(c.shown_before));
+    main->set(mw::now_playing_artist, QString::fromUtf8(*c.shown_before != 0 ? "Artista anterior" : ""));
+    QImage cover(8, 8, QImage::Format_RGB32);
+    cover.fill(Qt::red);
+    main->set(mw::cover_image, *c.shown_before != 0 ? cover : QImage());
+    main->set(mw::has_cover, *c.shown_before != 0);
     library->exec("DELETE FROM track_issues");
 
     ASSERT_TRUE(ctx.controller->start_track({.path = path(c.name)}));
     ASSERT_TRUE(wait_for([&] { return !prop("awaiting_engine").toBool(); }));
     EXPECT_EQ(text("playback_status"), "El archivo de audio no se pudo decodificar");
     EXPECT_EQ(text("now_playing_title"), c.title);
+    EXPECT_EQ(text("now_playing_artist"), "");
+    EXPECT_FALSE(prop("has_cover").toBool());
+    EXPECT_TRUE(prop("cover_image").value<QImage>().isNull());
     EXPECT_FALSE(prop("playing").toBool());
     EXPECT_EQ(*ctx.library->db.query_text("SELECT reason FROM track_issues"), "damaged");
     EXPECT_NE(errors_log().find("audio_decode_failed"), std::string::npos);

@@ -1,5 +1,7 @@
 #include <string_view>
 
+#include <QImage>
+
 #include "app/event_log.h"
 #include "app/events/engine_events.h"
 #include "app/events/pump_state.h"
@@ -47,10 +49,14 @@ bool track_problem(EngineFailure kind) { return kind == EngineFailure::File || k
 // about a track.
 void show_failure(Pumps& p, app::MainWindow& w, EngineFailure kind, const std::optional<std::string>& failed_path) {
   const bool had_request = failed_path.has_value();
-  // The player bar shows its status only under a title: with nothing shown
-  // before, the track that failed is named, so its failure can be read.
-  if (failed_path && track_problem(kind) && read_text(w, mw::now_playing_title).empty()) {
+  // The failure is read under the title of the track that failed, never
+  // under the one that played before it, whose cover goes with it.
+  if (failed_path && track_problem(kind)) {
     show_labels(p, w, *failed_path);
+    w.set(mw::cover_image, QImage());
+    w.set(mw::cover_backdrop, QImage());
+    w.set(mw::cover_backdrop_2, QImage());
+    w.set(mw::has_cover, false);
   }
   const std::string_view message = failure_text(kind).message;
   const std::string_view status =
