@@ -4,9 +4,7 @@
 // scanned before instead of retrying the scan of a folder that is not there.
 //   probe_library OUT.sqlite3 TRACKS
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
-#include <string>
 
 #include "library_fixture.h"
 
@@ -15,15 +13,6 @@ int main(int argc, char** argv) {
     std::cerr << "usage: probe_library OUT.sqlite3 TRACKS\n";
     return 2;
   }
-  const std::filesystem::path out = argv[1];
-  const int tracks = std::atoi(argv[2]);
-  std::error_code ec;
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(out.string() + suffix, ec);
-  {
-    melvo::test::LibraryFixture fixture(out);
-    melvo::test::generate_library(fixture, tracks);
-    fixture.exec("UPDATE sources SET index_state = 'complete'");
-    fixture.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-  }
+  melvo::test::write_scanned_library(argv[1], std::atoi(argv[2]));
   return 0;
 }

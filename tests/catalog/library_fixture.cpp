@@ -1,7 +1,9 @@
 #include "library_fixture.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 namespace melvo::test {
 namespace {
@@ -131,6 +133,15 @@ void generate_library(LibraryFixture& f, int tracks) {
     if (i % 500 == 0) f.add_to_playlist(playlist, id, i / 500);
   }
   f.exec("COMMIT");
+}
+
+void write_scanned_library(const std::filesystem::path& out, int tracks) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(out.string() + suffix, ec);
+  LibraryFixture fixture(out);
+  generate_library(fixture, tracks);
+  fixture.exec("UPDATE sources SET index_state = 'complete'");
+  fixture.exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 }  // namespace melvo::test

@@ -50,4 +50,10 @@ class LibraryFixture {
 // non-ASCII), a few favourites, plays and one playlist.
 void generate_library(LibraryFixture& fixture, int tracks);
 
+// Writes `out` afresh as the generated library of `tracks` songs with its
+// music folder marked as indexed, so the program starts on it as on a
+// library it has scanned before instead of scanning a folder that is not
+// there (and dropping its songs); the files of its songs do not exist.
+void write_scanned_library(const std::filesystem::path& out, int tracks);
+
 }  // namespace melvo::test

@@ -27,9 +27,14 @@ Flickable {
     readonly property real available_height: height
     // What the grid shows, from the host: the view, the entries of the
     // whole list, the loaded page's rows and where that page starts.
+    // Until this view's first page arrives after a song list, the host
+    // still holds that list, whose rows on demand are one per song of the
+    // whole library: the grid builds nothing from them, or it would make a
+    // card for every song at once (a hundred thousand of them freeze the
+    // window for minutes and take gigabytes).
     property string view_name: host ? host.content_view_name : ""
     property int entry_count: host ? Math.max(host.row_count, 0) : 0
-    property var rows_model: host ? host.song_rows : null
+    property var rows_model: host && !host.rows_on_demand ? host.song_rows : null
     property int page_start: host ? Math.max(host.row_window_start, 0) : 0
     readonly property bool artists_view: view_name === CatalogKeys.view_artists
 
