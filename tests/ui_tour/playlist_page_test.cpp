@@ -304,5 +304,46 @@ TEST_F(PlaylistPage, EveryHeaderActionAfterAnImportTakesTheImportedPlaylist) {
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 
+// A song dragged by its grip in the window lands next to the row it is
+// dropped on, in the library: after it on its lower half, before it on its
+// upper half, the last and the first row included.
+TEST_F(PlaylistPage, DraggedSongLandsBesideTheRowItIsDroppedOn) {
+  StoredPlaylist list = make_playlist("Orden", "", {"Alba", "Brisa", "Cierzo", "Duna"});
+  open_view(QStringLiteral("Listas"));
+  open_playlist(list);
+  const auto drag = [&](int from, int onto, double at) {
+    const std::vector<QQuickItem*> shown = rows_of(QStringLiteral("Track"));
+    ASSERT_GT(int(shown.size()), std::max(from, onto));
+    QQuickItem* grip = item_named(shown[std::size_t(from)], QStringLiteral("grip_touch"));
+    ASSERT_NE(grip, nullptr);
+    const QPoint start = grip->mapToScene(QPointF(grip->width() / 2, grip->height() / 2)).toPoint();
+    QQuickItem* target = shown[std::size_t(onto)];
+    const QPoint end = target->mapToScene(QPointF(10, target->height() * at)).toPoint();
+    QTest::mousePress(window(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(window(), start + QPoint(0, end.y() > start.y() ? 6 : -6));
+    QTest::mouseMove(window(), end);
+    QTest::mouseRelease(window(), Qt::LeftButton, {}, end);
+  };
+  struct Case {
+    int from, onto;
+    double at;
+    std::vector<std::string> order;
+  };
+  const std::vector<Case> cases = {
+      {0, 2, 0.75, {"Brisa", "Cierzo", "Alba", "Duna"}},
+      {0, 3, 0.8, {"Cierzo", "Alba", "Duna", "Brisa"}},
+      {3, 0, 0.2, {"Brisa", "Cierzo", "Alba", "Duna"}},
+      {2, 1, 0.3, {"Brisa", "Alba", "Cierzo", "Duna"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " onto " + std::to_string(c.onto));
+    drag(c.from, c.onto, c.at);
+    list.titles = c.order;
+    ASSERT_TRUE(shows(list));
+    EXPECT_EQ(stored().back(), list);
+  }
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace melvo::test
