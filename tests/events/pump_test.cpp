@@ -8,6 +8,8 @@
 
 #include "app/catalog/view.h"
 #include "app/catalog/worker.h"
+#include "app/windows/compact_window.h"
+#include "app/windows/secondary_windows.h"
 #include "platform/linux/mpris/service.h"
 #include "pump_rig.h"
 
@@ -143,6 +145,41 @@ TEST_F(PumpTest, IndexerReportsRefreshTheListAndSayHowThePassWent) {
     EXPECT_EQ(text("notice_text"), c.notice);
     EXPECT_EQ(ctx.catalog->state().catalog_busy, c.refreshed);
     EXPECT_EQ(errors_log().find("library_scan_failed") != std::string::npos, c.logged);
+  }
+}
+
+// The compact player follows the song on each tick, not only with the
+// slower sync: every value it shows of the song and its transport, each
+// distinct, on both sides of a change.
+TEST_F(PumpTest, EachTickCopiesTheSongAndTransportIntoTheCompactPlayer) {
+  ctx.secondary_windows = std::make_shared<app::SecondaryWindows>();
+  auto made = app::CompactWindow::create();
+  ASSERT_TRUE(made) << made.message();
+  ctx.secondary_windows->compact = std::move(*made);
+  QQuickWindow* compact = ctx.secondary_windows->compact->window();
+  install_manual();
+  struct Shown {
+    QString title, artist;
+    bool playing, has_track, can_go_previous, can_go_next;
+    bool operator==(const Shown&) const = default;
+  };
+  const auto shown = [compact] {
+    return Shown{compact->property("track_title").toString(),   compact->property("track_artist").toString(),
+                 compact->property("is_playing").toBool(),      compact->property("has_track").toBool(),
+                 compact->property("can_go_previous").toBool(), compact->property("can_go_next").toBool()};
+  };
+  const Shown states[] = {{"Alfa", "Intérprete uno", true, true, false, true},
+                          {"Beta", "Intérprete dos", false, true, true, false},
+                          {"", "", false, false, false, false}};
+  for (const Shown& s : states) {
+    qml(*main).set("now_playing_title", s.title);
+    qml(*main).set("now_playing_artist", s.artist);
+    qml(*main).set("playing", s.playing);
+    qml(*main).set("track_loaded", s.has_track);
+    qml(*main).set("can_go_previous", s.can_go_previous);
+    qml(*main).set("can_go_next", s.can_go_next);
+    tick();
+    EXPECT_EQ(shown(), s) << s.title.toStdString();
   }
 }
 

@@ -169,5 +169,45 @@ TEST_F(MainWindowFixture, ADeferredPlayerIsMadeOnItsFirstShowAndThenWorksAsOneMa
   EXPECT_TRUE(compact->shown());
 }
 
+// Where the player opens as an ordinary window: a saved place that lies on
+// a monitor (its first and last pixel included, the pixel beyond not) is
+// kept, moved so that the whole window stays on that monitor; anything
+// else opens in the current monitor's bottom-right corner.
+TEST(CompactPlace, SavedPlacesOnAMonitorAreKeptInsideItElseTheCornerIsUsed) {
+  const QSize window(360, 120);
+  const QRect left(0, 0, 1920, 1080);
+  const QRect right(1920, -200, 1280, 1024);
+  const std::vector<QRect> monitors = {left, right};
+  const QPoint left_corner(1920 - 14 - 360, 1080 - 64 - 120);
+  const struct {
+    const char* what;
+    std::optional<QPoint> saved;
+    std::optional<QRect> current;
+    std::optional<QPoint> place;
+  } cases[] = {
+      {"nothing saved", std::nullopt, left, left_corner},
+      {"nothing saved, on the other monitor", std::nullopt, right, QPoint(3200 - 14 - 360, 824 - 64 - 120)},
+      {"inside", QPoint(100, 200), left, QPoint(100, 200)},
+      {"partly past the bottom-right edges", QPoint(1800, 1000), left, QPoint(1560, 960)},
+      {"the first pixel", QPoint(0, 0), left, QPoint(0, 0)},
+      {"left of the first pixel", QPoint(-1, 0), left, left_corner},
+      {"above the first pixel", QPoint(0, -1), left, left_corner},
+      {"the last pixel", QPoint(1919, 1079), left, QPoint(1560, 960)},
+      {"past the last pixel on no monitor", QPoint(1800, 1080), left, left_corner},
+      {"past the first monitor onto the second", QPoint(1920, 0), left, QPoint(1920, 0)},
+      {"the second monitor's last pixel", QPoint(3199, 823), left, QPoint(3200 - 360, 824 - 120)},
+      {"the second monitor's first row", QPoint(2000, -200), left, QPoint(2000, -200)},
+      {"above the second monitor", QPoint(2000, -201), right, QPoint(3200 - 14 - 360, 824 - 64 - 120)},
+      {"no monitor known", std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<QPoint> place = app::compact_place(c.saved, window, monitors, c.current);
+    EXPECT_EQ(place, c.place) << c.what;
+  }
+  // A window larger than its monitor starts at the monitor's origin.
+  EXPECT_EQ(app::compact_place(std::nullopt, QSize(2000, 1200), monitors, left), QPoint(0, 0));
+  EXPECT_EQ(app::compact_place(QPoint(10, 10), QSize(2000, 1200), monitors, left), QPoint(0, 0));
+}
+
 }  // namespace
 }  // namespace melvo::test

@@ -5,6 +5,8 @@
 #include "app/playback/controller.h"
 #include "app/playback/repeat_label.h"
 #include "app/shell/context.h"
+#include "app/windows/compact_window.h"
+#include "app/windows/secondary_windows.h"
 #include "platform/linux/mpris/remote.h"
 #include "platform/linux/mpris/service.h"
 
@@ -87,14 +89,29 @@ void run_state_publication(Pumps& p) {
   (void)p.ctx.mpris->publish(mpris::player_state_from(view));
 }
 
-// No compact player window exists yet: the last copied values are kept so
-// that a window added later is written only on change.
+// The compact player follows the song at the pump's pace rather than the
+// 500 ms sync's: its title and playing state when they change, the rest on
+// every tick. The last values are kept without a window too, so a window
+// made later is written only on change.
 void run_compact_sync(Pumps& p) {
   app::MainWindow* w = p.window();
   if (w == nullptr) return;
-  const std::string title = read_text(*w, mw::now_playing_title);
-  if (title != p.state.compact_title) p.state.compact_title = title;
-  p.state.compact_playing = w->get(mw::playing);
+  const QString title = w->get(mw::now_playing_title);
+  const std::string title_text = title.toStdString();
+  const bool playing = w->get(mw::playing);
+  app::CompactWindow* compact = p.ctx.secondary_windows ? p.ctx.secondary_windows->compact.get() : nullptr;
+  if (compact != nullptr) {
+    app::CompactWindow::NowPlaying state;
+    if (title_text != p.state.compact_title) state.title = title;
+    if (playing != p.state.compact_playing) state.playing = playing;
+    state.artist = w->get(mw::now_playing_artist);
+    state.has_track = w->get(mw::track_loaded);
+    state.can_go_previous = w->get(mw::can_go_previous);
+    state.can_go_next = w->get(mw::can_go_next);
+    compact->mirror(state);
+  }
+  if (title_text != p.state.compact_title) p.state.compact_title = title_text;
+  p.state.compact_playing = playing;
 }
 
 void run_shortcut_events(Pumps& p) {

@@ -57,7 +57,9 @@ void handle_shortcut_action(app::ShellContext& ctx, app::MainWindow& w, GlobalSh
       if (ctx.controller) ctx.controller->previous();
       break;
     case GlobalShortcutAction::play_pause:
-      if (ctx.controller) ctx.controller->toggle_play_pause(false);
+      // Away from the window the user sees nothing else: the pause or
+      // resume is announced.
+      w.raise(mw::play_pause_from_shortcut);
       break;
     case GlobalShortcutAction::next:
       if (ctx.controller) ctx.controller->play_next(false);

@@ -1,7 +1,10 @@
 #include "app/windows/compact_window.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include "app/event_log.h"
@@ -35,6 +38,11 @@ inline constexpr Property<QColor, Access::write> palette_color_5{"palette_color_
 constexpr int kSettleMs = 500;
 // Moves are saved once the window has stood still this long.
 constexpr int kSaveDelayMs = 450;
+
+// The default place's distance from the monitor's right and bottom edges,
+// in the desktop's logical pixels (clear of a bottom panel).
+constexpr int kCornerRightMargin = 14;
+constexpr int kCornerBottomMargin = 64;
 
 // What the move handlers share for the whole run.
 struct MoveTracking {
@@ -91,6 +99,16 @@ void CompactWindow::sync_from(const MainWindow& main) {
   if (!seeking()) write(cw::position_seconds, main.get_value(mw::position_seconds));
 }
 
+void CompactWindow::mirror(const NowPlaying& state) {
+  if (window() == nullptr) return;
+  if (state.title) write(cwf::track_title, *state.title);
+  if (state.playing) write(cwf::is_playing, *state.playing);
+  write(cwf::track_artist, state.artist);
+  write(cwf::has_track, state.has_track);
+  write(cwf::can_go_previous, state.can_go_previous);
+  write(cwf::can_go_next, state.can_go_next);
+}
+
 void CompactWindow::set_volume(double volume) { write(cw::volume, volume); }
 
 void CompactWindow::set_active(bool active) { write(cw::active_value, active); }
@@ -103,6 +121,20 @@ void CompactWindow::close() {
   if (window() == nullptr) return;
   set_active(false);
   floating::set_window_visible(window(), false);
+}
+
+std::optional<QPoint> compact_place(std::optional<QPoint> saved, QSize window, const std::vector<QRect>& monitors,
+                                    std::optional<QRect> current) {
+  if (saved) {
+    for (const QRect& m : monitors) {
+      if (!m.contains(*saved)) continue;
+      return QPoint(std::clamp(saved->x(), m.x(), m.x() + std::max(m.width() - window.width(), 0)),
+                    std::clamp(saved->y(), m.y(), m.y() + std::max(m.height() - window.height(), 0)));
+    }
+  }
+  if (!current) return std::nullopt;
+  return QPoint(std::max(current->x(), current->x() + current->width() - kCornerRightMargin - window.width()),
+                std::max(current->y(), current->y() + current->height() - kCornerBottomMargin - window.height()));
 }
 
 void show_compact_window(CompactWindow& compact, MainWindow& main, const settings::Preferences& prefs) {
@@ -127,11 +159,22 @@ void show_compact_window(CompactWindow& compact, MainWindow& main, const setting
     return;
   }
   if (!compact.shown()) {
-    // The saved place first, so the window opens there.
-    if (prefs.mini_position) window->setPosition(prefs.mini_position->x, prefs.mini_position->y);
+    // Placed first, so the window opens there, and again once the window
+    // manager has put it where it likes.
+    std::optional<QPoint> saved;
+    if (prefs.mini_position) saved = QPoint(prefs.mini_position->x, prefs.mini_position->y);
+    std::vector<QRect> monitors;
+    for (const QScreen* screen : QGuiApplication::screens()) monitors.push_back(screen->geometry());
+    std::optional<QRect> current;
+    if (const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
+      current = screen->geometry();
+    }
+    const std::optional<QPoint> place = compact_place(saved, window->frameGeometry().size(), monitors, current);
+    if (place) window->setFramePosition(*place);
+    surfaces::mark_unmapped_window(*window, true);
     window->show();
     compact.set_active(true);
-    if (prefs.mini_position) window->setPosition(prefs.mini_position->x, prefs.mini_position->y);
+    if (place) window->setFramePosition(*place);
   } else {
     window->show();
   }

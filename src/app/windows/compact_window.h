@@ -2,9 +2,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include <QPoint>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 
@@ -67,6 +72,18 @@ class CompactWindow : public OwnEngineWindow {
 
   // Copies the main window's now-playing state, look and palette. The position only while no seek drag is under way.
   void sync_from(const MainWindow& main);
+  // The event pump's share, on every tick: the song's artist and the
+  // transport state always, the title and the playing state only when
+  // given (they changed). Nothing while the window is not made.
+  struct NowPlaying {
+    std::optional<QString> title;
+    std::optional<bool> playing;
+    QString artist;
+    bool has_track = false;
+    bool can_go_previous = false;
+    bool can_go_next = false;
+  };
+  void mirror(const NowPlaying& state);
   void set_volume(double volume);
   void set_active(bool active);
   bool active() const;
@@ -87,6 +104,15 @@ class CompactWindow : public OwnEngineWindow {
 // moves after it settled are saved as its place. `prefs` is the shared
 // record; a move writes its place there and saves it shortly after.
 void wire_compact_window(CompactWindow& compact, MainWindow& main, std::shared_ptr<settings::Preferences> prefs);
+
+// Where the compact player opens as an ordinary window, in the desktop's
+// logical pixels: the saved place when it lies on one of the monitors,
+// moved so that the whole window stays on that monitor; otherwise the
+// bottom-right corner of the `current` monitor (never past its top-left
+// corner, so a window larger than the monitor starts at its origin). None
+// without a current monitor: the window system places it.
+std::optional<QPoint> compact_place(std::optional<QPoint> saved, QSize window, const std::vector<QRect>& monitors,
+                                    std::optional<QRect> current);
 
 // Shows the compact player with fresh state at its saved place, or brings
 // it forward when it is already shown.

@@ -113,6 +113,7 @@ void NoticeWindow::show_notice(const MainWindow& main, const settings::Preferenc
   // Placed before it shows, so it never flashes at another place, and
   // again once the window system knows it.
   place();
+  if (!on_layer_surface(w)) surfaces::mark_unmapped_window(*w, false);
   floating::set_window_visible(w, true);
   if (!on_layer_surface(w)) surfaces::spawn_skip_taskbar(*w);
   place();

@@ -1,5 +1,6 @@
 #include "platform/linux/window/ewmh.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include <xcb/xcb.h>
+#include <QGuiApplication>
+#include <QWindow>
 
 #include "platform/linux/native_window.h"
 #include "platform/linux/threads.h"
@@ -113,6 +116,9 @@ void activate_x11(std::uint32_t id, std::uint32_t timestamp) {
 namespace melvo::surfaces {
 namespace {
 
+template <typename T>
+using CReply = std::unique_ptr<T, decltype(&std::free)>;
+
 template <typename F>
 void spawn_for(const QWindow& w, const char* thread_name, F body) {
   const NativeWindowId native = native_window_id(w);
@@ -135,6 +141,43 @@ void spawn_skip_taskbar(const QWindow& w) { spawn_for(w, "melvo-x11-taskbar", wi
 
 void spawn_activate_x11(const QWindow& w, std::uint32_t timestamp) {
   spawn_for(w, "melvo-x11-activate", [timestamp](std::uint32_t id) { window::activate_x11(id, timestamp); });
+}
+
+void mark_unmapped_window(const QWindow& w, bool keep_above) {
+  if (w.isVisible()) return;
+  const NativeWindowId native = native_window_id(w);
+  if (native.kind != NativeWindowId::Kind::X11 || qGuiApp == nullptr) return;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* conn = x11 != nullptr ? x11->connection() : nullptr;
+  if (conn == nullptr) return;
+
+  std::vector<std::string_view> names = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
+  if (keep_above) names.emplace_back("_NET_WM_STATE_ABOVE");
+  std::vector<xcb_intern_atom_cookie_t> cookies;
+  for (std::string_view name : names)
+    cookies.push_back(xcb_intern_atom(conn, 0, static_cast<std::uint16_t>(name.size()), name.data()));
+  std::vector<xcb_atom_t> atoms;
+  for (xcb_intern_atom_cookie_t cookie : cookies) {
+    CReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(conn, cookie, nullptr), &std::free);
+    if (reply) atoms.push_back(reply->atom);
+  }
+  if (atoms.size() != names.size()) return;
+
+  // What the window carries already stays.
+  std::vector<xcb_atom_t> states;
+  CReply<xcb_get_property_reply_t> current(
+      xcb_get_property_reply(conn, xcb_get_property(conn, 0, native.x11_id, atoms[0], XCB_ATOM_ATOM, 0, 1024), nullptr),
+      &std::free);
+  if (current && current->type == XCB_ATOM_ATOM && current->format == 32) {
+    const auto* held = static_cast<const xcb_atom_t*>(xcb_get_property_value(current.get()));
+    states.assign(held, held + xcb_get_property_value_length(current.get()) / 4);
+  }
+  for (std::size_t i = 1; i < atoms.size(); ++i) {
+    if (std::find(states.begin(), states.end(), atoms[i]) == states.end()) states.push_back(atoms[i]);
+  }
+  xcb_change_property(conn, XCB_PROP_MODE_REPLACE, native.x11_id, atoms[0], XCB_ATOM_ATOM, 32,
+                      static_cast<std::uint32_t>(states.size()), states.data());
+  xcb_flush(conn);
 }
 
 }  // namespace melvo::surfaces

@@ -29,4 +29,13 @@ void spawn_skip_taskbar(const QWindow& window);
 // Asks the window manager to make the window the active one.
 void spawn_activate_x11(const QWindow& window, std::uint32_t timestamp);
 
+// A window that is not mapped yet carries its states itself: window
+// managers read them when it is mapped and ignore requests about a window
+// they do not manage yet, so the first showing needs this, right before
+// show(). Adds skip-taskbar and skip-pager (and keep-above when asked) to
+// the window's own _NET_WM_STATE on the toolkit's X connection, so the
+// toolkit's map request comes after it; the toolkit keeps what it finds
+// there. UI thread only; nothing off X11 or once the window is shown.
+void mark_unmapped_window(const QWindow& window, bool keep_above);
+
 }  // namespace melvo::surfaces
