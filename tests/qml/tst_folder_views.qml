@@ -424,14 +424,22 @@ TestCase {
         verify(page.list_page.visible)
         const tree = findChild(page, "folder_tree_page").item
         verify(tree !== null)
-        compare(tree.folder_name, "blues/delta")
-        verify(tree.expanded && tree.top_level)
+        compare(tree.tree_root_folder, "blues/delta")
+        compare(findChild(tree, "name").text, "blues/delta")
+        // Subfolders shown, the header indented as a top-level folder.
+        verify(tree.subfolders_expanded && tree.compact_indent)
+        compare(findChild(tree, "chevron_icon").name, "chevron-down")
+        compare(tree.Accessible.description, "Plegar subcarpetas")
+        compare(findChild(tree, "cells").x, 14)
         host.filter_category = "Fuente"
         compare(findChild(page, "folder_tree_page").item, tree)
-        compare(tree.folder_name, "/musica/rock")
-        listen(spy, host, "close_collection")
+        compare(tree.tree_root_folder, "/musica/rock")
+        compare(findChild(tree, "name").text, "/musica/rock")
+        listen(spy, tree, "header_clicked")
+        listen(spy_2, host, "close_collection")
         centre_click(tree)
         compare(spy.count, 1)
+        compare(spy_2.count, 1)
     }
 
     function test_folder_browser_page_forwards_to_the_host() {

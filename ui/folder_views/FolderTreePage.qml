@@ -1,17 +1,19 @@
 import QtQuick
 import Melvo
 
-// The open folder (or source) above its song list: one top-level row with
-// the chevron pointing down. A click on it leaves the folder.
-FolderTreeRow {
+// The open folder (or source) above its song list: the folder's tree with
+// its subfolders shown, headed by one top-level row with the chevron
+// pointing down. A click on the header leaves the folder.
+FolderTree {
     id: page
 
     property MainContentHost host: null
 
     readonly property string kind: host ? String(host.filter_category) : ""
-    // A folder inside a source shows its path there; a source its locator.
-    folder_name: !host ? "" : kind === CatalogKeys.filter_directory ? String(host.filter_value) : String(host.filter_title)
-    expanded: true
-    top_level: true
-    onClicked: if (host) host.close_collection()
+    // A folder inside a source shows its path there; a source its own
+    // folder, which is the open collection's title (its locator).
+    tree_root_folder: !host ? "" : kind === CatalogKeys.filter_directory ? String(host.filter_value) : String(host.filter_title)
+    subfolders_expanded: true
+    compact_indent: true
+    onHeader_clicked: if (host) host.close_collection()
 }
