@@ -129,6 +129,14 @@ RunOutcome run(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("melvo"));
   QApplication::setApplicationDisplayName(QStringLiteral("Melvo"));
+  // Before any window exists: a window takes the icon and the desktop file
+  // name (its Wayland app id, matched to the installed entry) when it is
+  // made, and an X11 window made earlier keeps no icon. Every window and the
+  // tray carry the one application icon, read as PNG outright, so that no
+  // image format plugin is loaded for it.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
+  QGuiApplication::setWindowIcon(
+      QIcon(QPixmap::fromImage(ui::read_own_png(QStringLiteral(":/icons/io.github.qorvath.Melvo.png")))));
   // Closing the main window decides by itself whether the program ends.
   QApplication::setQuitOnLastWindowClosed(false);
   QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -149,11 +157,6 @@ RunOutcome run(int argc, char** argv) {
   ui::notify_language_changed();
 
   // 6. Secondary windows.
-  QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
-  // Every window and the tray carry the program's own icon.
-  // Read as PNG outright, so that no image format plugin is loaded for it.
-  QGuiApplication::setWindowIcon(
-      QIcon(QPixmap::fromImage(ui::read_own_png(QStringLiteral(":/Melvo/globals/icons/brand.png")))));
   create_secondary_windows(ctx);
 
   // 7. Tray, then show requests from later starts bring the main window to
