@@ -128,7 +128,9 @@ RunOutcome run(int argc, char** argv) {
   platform::avoid_seatless_wayland_text_input();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("melvo"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Melvo"));
+  // No display name: the X11 platform would append " — " and it to every
+  // window title that does not already end with it, and each window's title
+  // is already the whole text it should show.
   // Before any window exists: a window takes the icon and the desktop file
   // name (its Wayland app id, matched to the installed entry) when it is
   // made, and an X11 window made earlier keeps no icon. Every window and the
@@ -164,9 +166,13 @@ RunOutcome run(int argc, char** argv) {
   create_tray(ctx);
   QTimer show_requests;
   show_requests.setInterval(kShowRequestIntervalMs);
-  QObject::connect(&show_requests, &QTimer::timeout, [&guard, w = QPointer<QQuickWindow>(window)] {
-    if (guard->take_show_requests() > 0 && w) present_window(w);
-  });
+  QObject::connect(&show_requests, &QTimer::timeout,
+                   [&guard, w = QPointer<QQuickWindow>(window), secondary = std::weak_ptr(ctx.secondary_windows)] {
+                     if (guard->take_show_requests() == 0 || !w) return;
+                     // The main window takes the compact player's place.
+                     if (auto windows = secondary.lock()) windows->close_compact();
+                     present_window(w);
+                   });
   show_requests.start();
 
   // 8. Global shortcuts and the first values.

@@ -1,8 +1,11 @@
 // The General and Playback settings pages of the real program: the UI
 // language switched there changes the window at once and holds after a
 // restart, and an output device and a playback option chosen there are found
-// in the preferences after a restart, also when the saved device is gone.
+// in the preferences after a restart, also when the saved device is gone;
+// the windows' titles read as their own texts in either language.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,50 @@ class SettingsWindow : public RealWindow {
     open_settings();
   }
 };
+
+// The titles of the program's windows as the X server holds them, for the
+// windows whose title names the program.
+std::vector<std::string> program_window_titles() {
+  std::vector<std::string> titles;
+  for (const std::string& id : x_windows_top_down()) {
+    const ProcessResult r = run_x_client(QStringLiteral("xprop"),
+                                         {QStringLiteral("-id"), QString::fromStdString(id),
+                                          QStringLiteral("_NET_WM_NAME")},
+                                         {QStringLiteral("LC_ALL=C.UTF-8")}, 10000);
+    const std::string marker = "= \"";
+    const auto from = r.out.find(marker);
+    const auto to = r.out.rfind('"');
+    if (from == std::string::npos || to == std::string::npos || to < from + marker.size()) continue;
+    std::string title = r.out.substr(from + marker.size(), to - from - marker.size());
+    if (title.starts_with("Melvo")) titles.push_back(title);
+  }
+  std::sort(titles.begin(), titles.end());
+  titles.erase(std::unique(titles.begin(), titles.end()), titles.end());
+  return titles;
+}
+
+// Every window's title is its own text in the UI language, with nothing
+// added to it (the toolkit would append " — " and the program's name).
+TEST_F(RealWindow, WindowTitlesAreTheirOwnTextsInBothLanguages) {
+  const struct {
+    settings::LanguageChoice language;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {settings::LanguageChoice::es, {"Melvo", "Melvo · Modo concentración", "Melvo · Reproductor compacto"}},
+      {settings::LanguageChoice::en, {"Melvo", "Melvo · Focus mode", "Melvo · Mini player"}},
+  };
+  for (const auto& c : cases) {
+    prefs.language = c.language;
+    prefs.focus_mode = false;
+    start();
+    // Focus mode and the compact player from the title bar's buttons.
+    pointer_click(at({830, 25}));
+    pointer_click(at({869, 25}));
+    EXPECT_TRUE(eventually([&] { return program_window_titles() == c.titles; }))
+        << ::testing::PrintToString(program_window_titles());
+    quit();
+  }
+}
 
 TEST_F(SettingsWindow, LanguageSwitchedToEnglishAndBackHoldsAfterEachRestart) {
   prefs.language = settings::LanguageChoice::es;
