@@ -69,10 +69,9 @@ class SettingsWindow : public RealWindow {
 std::vector<std::string> program_window_titles() {
   std::vector<std::string> titles;
   for (const std::string& id : x_windows_top_down()) {
-    const ProcessResult r = run_x_client(QStringLiteral("xprop"),
-                                         {QStringLiteral("-id"), QString::fromStdString(id),
-                                          QStringLiteral("_NET_WM_NAME")},
-                                         {QStringLiteral("LC_ALL=C.UTF-8")}, 10000);
+    const ProcessResult r = run_x_client(
+        QStringLiteral("xprop"), {QStringLiteral("-id"), QString::fromStdString(id), QStringLiteral("_NET_WM_NAME")},
+        {QStringLiteral("LC_ALL=C.UTF-8")}, 10000);
     const std::string marker = "= \"";
     const auto from = r.out.find(marker);
     const auto to = r.out.rfind('"');
