@@ -32,22 +32,10 @@ constexpr QPoint kNoticePlayPause{156, 85};
 
 class FocusAndNoticeWindows : public RealWindow {
  protected:
-  // The program's viewable top-level window of one of these sizes. Window
-  // titles with "·" are not found reliably by title here, so the size
-  // tells the windows apart.
+  // The program's viewable top-level window of one of these sizes.
   static std::optional<XWindowGeometry> shown_window(std::initializer_list<QSize> sizes) {
-    for (const std::string& id : x_windows_top_down()) {
-      const auto frame = x_window_geometry(id);
-      if (!frame) continue;
-      bool wanted = false;
-      for (const QSize& size : sizes)
-        wanted = wanted || (frame->width == size.width() && frame->height == size.height());
-      if (!wanted) continue;
-      const ProcessResult r =
-          run_x_client(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::fromStdString(id)}, {}, 10000);
-      if (r.out.find("IsViewable") != std::string::npos) return frame;
-    }
-    return std::nullopt;
+    const std::optional<std::string> id = shown_window_id(sizes);
+    return id ? x_window_geometry(*id) : std::nullopt;
   }
   static std::optional<XWindowGeometry> focus_window() { return shown_window({kFocusSize}); }
   static std::optional<XWindowGeometry> notice_window() { return shown_window({kNoticeSize, kNoticeWithRowSize}); }

@@ -124,7 +124,7 @@ class RealWindow : public ::testing::Test {
                                                                "QT_ENABLE_HIGHDPI_SCALING=0"} +
                                                    extra_env));
     std::optional<std::string> window;
-    ASSERT_TRUE(start_x_client(*melvo, QStringLiteral(MELVO_EXECUTABLE), args, errors_file(),
+    ASSERT_TRUE(start_x_client(*melvo, program, args, errors_file(),
                                [&] { return (window = find_x_window("Melvo", melvo->processId())).has_value(); }))
         << "no window appeared on " << display.display() << "\n"
         << program_errors();
@@ -145,6 +145,24 @@ class RealWindow : public ::testing::Test {
     ASSERT_TRUE(melvo->waitForFinished(20000));
     EXPECT_EQ(melvo->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(melvo->exitCode(), 0);
+  }
+
+  // The id of a viewable top-level window of one of these sizes. Window
+  // titles with "·" are not found reliably by title here, so the size
+  // tells the program's windows apart.
+  static std::optional<std::string> shown_window_id(std::initializer_list<QSize> sizes) {
+    for (const std::string& id : x_windows_top_down()) {
+      const auto frame = x_window_geometry(id);
+      if (!frame) continue;
+      bool wanted = false;
+      for (const QSize& size : sizes)
+        wanted = wanted || (frame->width == size.width() && frame->height == size.height());
+      if (!wanted) continue;
+      const ProcessResult r =
+          run_x_client(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::fromStdString(id)}, {}, 10000);
+      if (r.out.find("IsViewable") != std::string::npos) return id;
+    }
+    return std::nullopt;
   }
 
   QPoint at(QPoint in_window) const { return origin + in_window; }
@@ -293,6 +311,8 @@ class RealWindow : public ::testing::Test {
   }
   static fs::path zenity_log() { return dirs().work / "zenity.log"; }
 
+  // The program started: the build's own, or an installed copy.
+  QString program = QStringLiteral(MELVO_EXECUTABLE);
   SessionBus bus;
   static constexpr int kScreenHeight = 800;
   Xvfb display{1280, kScreenHeight};
