@@ -51,7 +51,7 @@ TestCase {
         const host = createTemporaryObject(host_component, test, {
             content_view_name: view, row_count: total, row_window_start: start, row_window_size: loaded })
         const grid = createTemporaryObject(grid_component, test, {
-            host: host, rows_model: rows, width: (o.width || 1000) + 2 * Theme.px(36), height: o.height || 600 })
+            host: host, rows_model: rows, width: o.width || 1000, height: o.height || 600 })
         return { host: host, grid: grid, rows: rows }
     }
 
@@ -107,7 +107,7 @@ TestCase {
     function test_cards_fill_rows_in_order() {
         const r = make("Álbumes", 7, { width: 678 })
         compare(r.grid.columns, 2)
-        r.grid.width = 679 + 72
+        r.grid.width = 679
         compare(r.grid.columns, 3)
         const shown = cards(r.grid)
         compare(shown.length, 7)
@@ -134,6 +134,43 @@ TestCase {
         compare(shown[0].x, 0)
         compare(findChild(shown[5], "grid_card").title, "Entrada 125")
         fuzzyCompare(r.grid.contentHeight, 250 * 247 - 17, 0.01)
+    }
+
+    // A songs list keeps its rows on demand, one per song of the whole
+    // library, in the host until the new view's page arrives: the grid
+    // builds nothing from them, and its cards and A–Z rows from that page.
+    function test_no_cards_from_a_song_list_on_demand_data() {
+        return [
+            { tag: "albums", view: "Álbumes", cards: 12, alphabet: 0 },
+            { tag: "artists", view: "Artistas", cards: 4, alphabet: 8 },
+            { tag: "genres", view: "Géneros", cards: 12, alphabet: 0 }
+        ]
+    }
+
+    function test_no_cards_from_a_song_list_on_demand(data) {
+        const songs = createTemporaryObject(rows_component, test)
+        for (let i = 0; i < 500; ++i)
+            songs.append({ value: "Canción " + i, subtitle: "", open_key: "" + i, cover: "" })
+        const host = createTemporaryObject(host_component, test, {
+            content_view_name: data.view, row_count: 500, rows_on_demand: true, song_rows: songs })
+        const grid = createTemporaryObject(grid_component, test, { host: host, width: 1000, height: 600 })
+        compare(findChild(grid, "cards").count, 0)
+        compare(findChild(grid, "alphabet_rows").count, 0)
+
+        const page = createTemporaryObject(rows_component, test)
+        for (let i = 0; i < 12; ++i)
+            page.append({ value: "Entrada " + i, subtitle: "", open_key: "clave " + i, cover: "" })
+        host.rows_on_demand = false
+        host.row_count = 12
+        host.row_window_size = 12
+        host.song_rows = page
+        const shown = cards(grid)
+        compare(shown.length, data.cards)
+        compare(findChild(shown[data.cards - 1], "grid_card").title, "Entrada " + (data.cards - 1))
+        const rows = alphabet_rows(grid)
+        compare(rows.length, data.alphabet)
+        if (data.alphabet > 0)
+            compare(findChild(rows[0], "artist_name").text, "Entrada " + data.cards)
     }
 
     function test_visible_window_data() {
@@ -175,7 +212,7 @@ TestCase {
         compare(rows[0].artist_name, "Entrada 5")
         fuzzyCompare(rows[1].y - rows[0].y, 55, 0.01)
         compare(rows[0].width, 1200)
-        compare(findChild(r.grid, "grid_content").x, 36)
+        compare(findChild(r.grid, "grid_content").x, 0)
         compare(r.grid.window_first, 0)
 
         r.grid.contentY = section.y + section.rows_top + 100 * 55
