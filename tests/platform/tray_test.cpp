@@ -21,6 +21,7 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,29 @@ void read_layout(const QDBusArgument& arg, std::map<QString, int>& out) {
   arg.endStructure();
 }
 
+// A StatusNotifierItem's IconPixmap, a(iiay): each picture's width, height
+// and ARGB pixels in network byte order.
+std::vector<QImage> sni_pixmaps(const QDBusArgument& arg) {
+  std::vector<QImage> out;
+  arg.beginArray();
+  while (!arg.atEnd()) {
+    int width = 0, height = 0;
+    QByteArray bytes;
+    arg.beginStructure();
+    arg >> width >> height >> bytes;
+    arg.endStructure();
+    if (width <= 0 || height <= 0 || bytes.size() != qsizetype(width) * height * 4) continue;
+    QImage picture(width, height, QImage::Format_ARGB32);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x, p += 4) picture.setPixel(x, y, qRgba(p[1], p[2], p[3], p[0]));
+    }
+    out.push_back(picture);
+  }
+  arg.endArray();
+  return out;
+}
+
 // The toolkit's tray item needs a real window system platform: the parent
 // test below runs this body in a child on a private X server.
 TEST(TrayItemChild, Body) {
@@ -292,6 +316,10 @@ TEST(TrayItemChild, Body) {
   test::SessionBus bus;
   WatcherThread watcher(bus.address(), QVariant(true));
   ASSERT_TRUE(host_registered());
+  // The program's own icon, set before the tray is made, as at start-up.
+  const QIcon app_icon(QStringLiteral(MELVO_APP_ICON_PNG));
+  ASSERT_FALSE(app_icon.isNull());
+  QGuiApplication::setWindowIcon(app_icon);
   Calls calls;
   TrayWindow tray(calls.actions());
   TrayState s;
@@ -303,10 +331,26 @@ TEST(TrayItemChild, Body) {
   const auto [service, path] = watcher.watcher().item();
 
   QDBusConnection reader = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "tb-reader");
-  QDBusMessage get = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                    QStringLiteral("Get"));
-  get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu");
-  QDBusMessage menu_path = reader.call(get, QDBus::BlockWithGui, 5000);
+  const auto item_property = [&](const char* name) {
+    QDBusMessage get = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierItem") << QString::fromLatin1(name);
+    return reader.call(get, QDBus::BlockWithGui, 5000);
+  };
+
+  // The host draws the pictures the item offers: each is the application
+  // icon at that size, not a stand-in drawing.
+  const QDBusMessage pixmaps = item_property("IconPixmap");
+  ASSERT_EQ(pixmaps.type(), QDBusMessage::ReplyMessage) << pixmaps.errorMessage().toStdString();
+  const std::vector<QImage> offered =
+      sni_pixmaps(qvariant_cast<QDBusArgument>(pixmaps.arguments().front().value<QDBusVariant>().variant()));
+  ASSERT_FALSE(offered.empty()) << "the item offers no picture";
+  for (const QImage& picture : offered) {
+    const QImage expected = app_icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(picture, expected) << "the " << picture.width() << " px picture is not the application icon";
+  }
+
+  QDBusMessage menu_path = item_property("Menu");
   ASSERT_EQ(menu_path.type(), QDBusMessage::ReplyMessage) << menu_path.errorMessage().toStdString();
   const QString menu_object =
       qvariant_cast<QDBusObjectPath>(menu_path.arguments().front().value<QDBusVariant>().variant()).path();
