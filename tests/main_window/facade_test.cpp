@@ -188,14 +188,14 @@ TEST_F(FacadeTest, CallbackHandlersReceiveTheArgumentsAndReplaceEachOther) {
 }
 
 TEST_F(FacadeTest, ChangeHandlersRaiseCallbacksOnRealChangesOnly) {
-  record({"sync_compact_volume", "set_tray_flag", "load_playlist_editor", "load_folder_tree"});
+  record({"sync_compact_volume", "load_playlist_editor", "load_folder_tree"});
   ASSERT_TRUE(main->set(mw::volume, 0.8));
   ASSERT_TRUE(main->set(mw::volume, 0.5));
   ASSERT_TRUE(main->set(mw::startup_sound, true));
   ASSERT_TRUE(main->set(mw::open_playlist_id, 4));
   ASSERT_TRUE(main->set(mw::music_folders, QStringList{QStringLiteral("/music")}));
-  EXPECT_EQ(raised, (std::vector<std::string>{"sync_compact_volume(0.5)", "set_tray_flag(true)",
-                                              "load_playlist_editor()", "load_folder_tree()"}));
+  EXPECT_EQ(raised,
+            (std::vector<std::string>{"sync_compact_volume(0.5)", "load_playlist_editor()", "load_folder_tree()"}));
 }
 
 TEST_F(FacadeTest, PostedTasksRunOnTheWindowThreadWhileTheWindowExists) {

@@ -271,7 +271,6 @@ Window {
     signal toggle_shuffle()
     signal play_echo()
     signal set_startup_sound()
-    signal set_tray_flag(bool value)
 
     // ---- Callbacks: queue ----
     signal enqueue_song(string song_key)
@@ -288,7 +287,6 @@ Window {
     signal jump_current_row(int code)
     signal load_catalog_page(int direction)
     signal reset_list(string text)
-    signal reset_list_model()
     signal play_current_row()
     signal enqueue_current_row()
     signal remove_current_row()
@@ -460,7 +458,6 @@ Window {
     onOpen_playlist_idChanged: load_playlist_editor()
     onSettings_sectionChanged: settings_search_scroll = 0
     onMusic_foldersChanged: load_folder_tree()
-    onStartup_soundChanged: set_tray_flag(startup_sound)
     onSystem_prefers_darkChanged: {
         if (theme_mode === "system")
             dark = system_prefers_dark

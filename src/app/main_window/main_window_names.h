@@ -240,7 +240,6 @@
   X(request_visible_rows)                                                              \
   X(reset_cover_editor, bool)                                                          \
   X(reset_list, QString)                                                               \
-  X(reset_list_model)                                                                  \
   X(reset_shortcuts)                                                                   \
   X(restore_excluded_tracks)                                                           \
   X(reveal_song, QString)                                                              \

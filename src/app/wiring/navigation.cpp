@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include <QVariantList>
-
 #include "app/catalog/view.h"
 #include "app/event_log.h"
 #include "app/main_window/main_window.h"
@@ -121,12 +119,6 @@ void restart_from_top(app::MainWindow& main, catalog::CatalogView* catalog) {
   if (catalog == nullptr) return;
   catalog->state().library_search_text = text_of(main, mw::library_search_text);
   catalog->search_edited();
-}
-
-void reset_folder_groups(app::MainWindow& main, catalog::CatalogView* catalog) {
-  main.set(mw::folded_groups, QVariantList());
-  if (catalog != nullptr) catalog->state().folded_groups.clear();
-  restart_from_top(main, catalog);
 }
 
 PageRequester catalog_requester(catalog::CatalogView* catalog) {

@@ -66,8 +66,6 @@ void apply_scroll_restore(app::MainWindow& main, NavigationState& state, catalog
 
 // A new search text: no selection, back to the top, first page.
 void restart_from_top(app::MainWindow& main, catalog::CatalogView* catalog);
-// Every folder group unfolded, then back to the top.
-void reset_folder_groups(app::MainWindow& main, catalog::CatalogView* catalog);
 // Places the catalog's request for the current view from a first row: the
 // request's generation, or none when no request could be placed.
 using PageRequester = std::function<std::optional<std::uint64_t>(std::int64_t first_row)>;

@@ -369,7 +369,6 @@ void Handlers::register_catalog() {
   on(mw::move_current_row, with_catalog([](catalog::CatalogView& c, int step) { c.move_current_row(step); }));
   on(mw::jump_current_row, with_catalog([](catalog::CatalogView& c, int code) { c.jump_current_row(code); }));
   on(mw::play_current_row, [this](app::MainWindow& w) { navigation::play_selected_row(w, catalog()); });
-  on(mw::reset_list_model, [this](app::MainWindow& w) { navigation::reset_folder_groups(w, catalog()); });
   on(mw::enqueue_current_row, [this](app::MainWindow& w) { navigation::enqueue_selected_row(w, catalog()); });
   on(mw::reveal_song, with_songs([](catalog::SongActions& a, const QString& id) { a.reveal_track(to_std(id)); }));
   on(mw::open_collection, [this](app::MainWindow&, const QString& kind, const QString& label, const QString& value) {

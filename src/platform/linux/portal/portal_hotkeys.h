@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -85,9 +84,6 @@ struct ActiveSessionHandle {
     return handle && *handle == candidate;
   }
 };
-
-// True while the Activated listener runs.
-extern std::atomic<bool> PORTAL_ACTIVE;
 
 // The body of the portal service thread. `bus_address` empty: the session
 // bus that DBUS_SESSION_BUS_ADDRESS names.
