@@ -8,6 +8,7 @@
 
 #include "app/config_dir.h"
 #include "app/settings/preferences.h"
+#include "app/single_instance.h"
 #include "real_window/real_window_fixture.h"
 
 namespace melvo::test {
@@ -65,11 +66,40 @@ class CompactPlayerWindow : public RealWindow {
     return all.isNull() ? QImage() : all.copy(area.translated(compact.x, compact.y));
   }
 
+  // Moves the settled player as a window manager would and waits until the
+  // program has saved the place. Each try is a real move, then a wait for
+  // the save: moves before the player settled are not saved.
+  ::testing::AssertionResult move_and_wait_saved(const XWindowGeometry& moved) {
+    const auto saved_there = [&] {
+      const settings::Preferences saved = saved_preferences();
+      return saved.mini_position && saved.mini_position->x == moved.x && saved.mini_position->y == moved.y;
+    };
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      XWindowGeometry aside = moved;
+      aside.x += 1;
+      place_x_window(compact_id, aside);
+      place_x_window(compact_id, moved);
+      if (eventually(saved_there, 2s)) return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the place " << moved << " was not saved";
+  }
+
+  // Starts the program again while it runs, as a user would from the menu:
+  // the new start hands over to the running one and ends.
+  void start_again() {
+    const ProcessResult second = run_x_client(QStringLiteral(MELVO_EXECUTABLE), {}, {}, 30000);
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.exit_code, 0);
+    EXPECT_NE(second.err.find(app::kSecondInstanceLine), std::string::npos) << second.err;
+  }
+
   std::string compact_id;
 };
 
 TEST_F(CompactPlayerWindow, OpensFromTheTitleBarAndItsControlsDrivePlayback) {
   ASSERT_TRUE(remember_song(music / "1.wav", "Primera", 30));
+  // The song's notice opens in another corner than the player.
+  prefs.notify_position = "top-left";
   start({QString::fromStdString(music.string())});
   ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
 
@@ -117,22 +147,8 @@ TEST_F(CompactPlayerWindow, OpensAfterARestartWhereItWasMoved) {
   XWindowGeometry moved = compact;
   moved.x = 120;
   moved.y = 510;
-  settings::Preferences saved;
-  const auto saved_there = [&] {
-    saved = saved_preferences();
-    return saved.mini_position && saved.mini_position->x == moved.x && saved.mini_position->y == moved.y;
-  };
-  // Each try is a real move, then a wait for the save: moves before the
-  // player settled are not saved.
-  bool stored = false;
-  for (int attempt = 0; attempt < 10 && !stored; ++attempt) {
-    XWindowGeometry aside = moved;
-    aside.x += 1;
-    place_x_window(compact_id, aside);
-    place_x_window(compact_id, moved);
-    stored = eventually(saved_there, 2s);
-  }
-  ASSERT_TRUE(stored) << "the place was not saved";
+  ASSERT_TRUE(move_and_wait_saved(moved));
+  const settings::Preferences saved = saved_preferences();
   quit();
 
   // The next start keeps what the program saved.
@@ -145,6 +161,46 @@ TEST_F(CompactPlayerWindow, OpensAfterARestartWhereItWasMoved) {
     return frame && frame->x == moved.x && frame->y == moved.y;
   })) << "opened at "
       << x_window_geometry(compact_id).value_or(XWindowGeometry{});
+}
+
+// With no place saved the player opens in the bottom-right corner of its
+// monitor (14 px from the right, 64 px from the bottom); a saved place on
+// the monitor is kept, moved so the whole player stays on it, and one off
+// the monitor gives the corner again. It never shows in the taskbar or the
+// pager, from its first showing on. A second start of the program hides it
+// and brings the main window forward.
+TEST_F(CompactPlayerWindow, OpensInItsMonitorsCornerKeepsSavedPlacesOnItAndASecondStartHidesIt) {
+  start();
+  const XWindowGeometry corner{1280 - 14 - kCompactSize.width(), 800 - 64 - kCompactSize.height(), kCompactSize.width(),
+                               kCompactSize.height()};
+  EXPECT_EQ(open_compact(), corner);
+  ASSERT_FALSE(compact_id.empty());
+  const std::string states = x_window_states(compact_id);
+  EXPECT_NE(states.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << states;
+  EXPECT_NE(states.find("_NET_WM_STATE_SKIP_PAGER"), std::string::npos) << states;
+  EXPECT_NE(states.find("_NET_WM_STATE_ABOVE"), std::string::npos) << states;
+
+  const std::string main_id = find_x_window("Melvo", melvo->processId()).value_or("");
+  const struct {
+    QPoint moved_to;
+    QPoint opens_at;
+  } cases[] = {
+      {{0, 5}, {0, 5}},                       // the monitor's first column
+      {{-1, 5}, {corner.x, corner.y}},        // just left of it
+      {{1279, 799}, {1280 - 368, 800 - 74}},  // the last pixel: pulled back inside
+      {{1280, 799}, {corner.x, corner.y}},    // just past it
+  };
+  for (const auto& c : cases) {
+    XWindowGeometry moved = corner;
+    moved.x = c.moved_to.x();
+    moved.y = c.moved_to.y();
+    ASSERT_TRUE(move_and_wait_saved(moved));
+    start_again();
+    EXPECT_TRUE(eventually([&] { return !window_is_viewable(compact_id); })) << "a second start left the player up";
+    EXPECT_TRUE(window_is_viewable(main_id));
+    const XWindowGeometry opened = open_compact();
+    EXPECT_EQ(QPoint(opened.x, opened.y), c.opens_at) << "saved at " << moved;
+  }
 }
 
 }  // namespace

@@ -20,6 +20,11 @@ QStringList pointer_at(QPoint at) { return {"mousemove", QString::number(at.x())
 
 void pointer_move(QPoint at) { xdotool(pointer_at(at)); }
 
+std::string x_window_states(const std::string& window_id) {
+  return run_x_client(QStringLiteral("xprop"), {"-id", QString::fromStdString(window_id), "_NET_WM_STATE"}, {}, 10000)
+      .out;
+}
+
 void pointer_click(QPoint at, int button) {
   pointer_move(at);
   xdotool({"click", QString::number(button)});

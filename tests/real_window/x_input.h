@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QByteArray>
 #include <QImage>
 #include <QPoint>
@@ -21,6 +23,10 @@ void pointer_drag(QPoint from, QPoint to);
 void keyboard_type(const QString& text);
 // Presses one key or chord in xdotool's names ("ctrl+3", "Escape").
 void keyboard_key(const QString& chord);
+
+// The states a window carries for the window manager: xprop's
+// _NET_WM_STATE line, empty when it could not be read.
+std::string x_window_states(const std::string& window_id);
 
 // The whole screen as it is drawn now (null image when xwd failed).
 QImage screenshot();
