@@ -191,8 +191,7 @@ void PlaylistWiring::hand_browse_to_catalog() {
   const playlists::WindowState& b = *before_;
   // Only what the handler changed: the rest may have moved on in the
   // catalog since the pull (a collection the handler opened itself).
-  const bool collection_changed = s.current_view != b.current_view ||
-                                  s.catalog_filter_kind != b.catalog_filter_kind ||
+  const bool collection_changed = s.current_view != b.current_view || s.catalog_filter_kind != b.catalog_filter_kind ||
                                   s.catalog_filter_value != b.catalog_filter_value;
   if (s.current_view != b.current_view) c.current_view = s.current_view;
   if (s.library_search_text != b.library_search_text) c.library_search_text = s.library_search_text;
