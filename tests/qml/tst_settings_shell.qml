@@ -286,6 +286,91 @@ TestCase {
         tryVerify(() => general.mapToItem(scroll, 0, 0).x >= 0)
     }
 
+    // A strip too narrow for its entries scrolls with the wheel, both ways
+    // and no further than its ends; a strip that holds them leaves the
+    // wheel alone.
+    function test_narrow_strip_scrolls_with_the_wheel() {
+        const shell = make_shell("General")
+        const scroll = child(shell, "settings_nav_scroll")
+        compare(child(shell, "settings_nav_wheel").enabled, false)
+        shell.width = 500
+        waitForRendering(shell)
+        compare(child(shell, "settings_nav_wheel").enabled, true)
+        compare(scroll.contentX, 0)
+        mouseWheel(scroll, scroll.width / 2, scroll.height / 2, 0, -120)
+        tryVerify(() => scroll.contentX > 0)
+        for (let i = 0; i < 40; ++i)
+            mouseWheel(scroll, scroll.width / 2, scroll.height / 2, 0, -120)
+        tryCompare(scroll, "contentX", scroll.contentWidth - scroll.width)
+        for (let i = 0; i < 40; ++i)
+            mouseWheel(scroll, scroll.width / 2, scroll.height / 2, 0, 120)
+        tryCompare(scroll, "contentX", 0)
+    }
+
+    // The arrow keys walk the strip's entries; the one with the focus is
+    // scrolled into view, and Return opens it.
+    function test_keys_walk_the_strip() {
+        const shell = make_shell("General")
+        shell.width = 500
+        const scroll = child(shell, "settings_nav_scroll")
+        stage.requestActivate()
+        tryVerify(() => stage.active)
+        waitForRendering(shell)
+        child(shell, "settings_nav_General").forceActiveFocus()
+        for (let i = 0; i < 8; ++i)
+            keyClick(Qt.Key_Right)
+        const about = child(shell, "settings_nav_Acerca de")
+        verify(about.activeFocus)
+        tryVerify(() => {
+            const left = about.mapToItem(scroll, 0, 0).x
+            return left >= 0 && left + about.width <= scroll.width + 0.5
+        })
+        keyClick(Qt.Key_Right)
+        verify(about.activeFocus, "the last entry keeps the focus")
+        spy.clear()
+        spy.target = shell
+        spy.signalName = "section_selected"
+        keyClick(Qt.Key_Return)
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], "Acerca de")
+        keyClick(Qt.Key_Left)
+        verify(child(shell, "settings_nav_Avanzado").activeFocus)
+    }
+
+    // The notice on show when a search starts belongs to the section the
+    // results replace: it goes; a notice raised during the search shows.
+    function test_search_drops_the_earlier_notice() {
+        const shell = make_shell("General")
+        shell.status_text = "Tema guardado"
+        verify(findChild(shell, "settings_notice_line") !== null)
+        shell.search_results = []
+        shell.search_text = "fuente"
+        compare(findChild(shell, "settings_notice_line"), null)
+        shell.status_text = "Idioma guardado"
+        compare(child(shell, "settings_notice_line").text, "Idioma guardado")
+    }
+
+    // A notice under the section's page comes into the screen's view when
+    // it appears and when its text changes, and the page stays where it is.
+    function test_screen_scrolls_a_new_notice_into_view() {
+        const screen = createTemporaryObject(screen_component, stage.contentItem)
+        const scroller = child(screen, "settings_scroller")
+        const shell = screen.shell
+        compare(scroller.contentY, 0)
+        tryVerify(() => shell.settled)
+        shell.status_text = "Carpeta añadida a la biblioteca"
+        const line = child(shell, "settings_notice_line")
+        const bottom = () => line.mapToItem(scroller, 0, line.height).y
+        verify(scroller.contentY > 0)
+        verify(bottom() <= scroller.height + 0.5, "the notice ends at " + bottom())
+        verify(line.mapToItem(scroller, 0, 0).y >= 0)
+        verify(line.y >= child(shell, "settings_section_frame").y + child(shell, "settings_section_frame").height)
+        // Scrolled back up, a new text brings it down into view again.
+        scroller.contentY = 0
+        shell.status_text = "Tema guardado"
+        verify(bottom() <= scroller.height + 0.5)
+    }
+
     // Every request of a section view leaves through the screen under the
     // same name with the same arguments.
     function test_screen_passes_requests_on_data() {

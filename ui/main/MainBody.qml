@@ -26,7 +26,7 @@ Item {
     // The card is never shorter than its texts need: a long message makes
     // it taller than the state's own height.
     readonly property real banner_shown_height: banner_visible
-        ? Math.max(banner_height, banner_slot.item ? banner_slot.item.implicitHeight : 0) : 0
+        ? Math.max(banner_height, banner_slot.item ? (banner_slot.item as Item).implicitHeight : 0) : 0
     readonly property real banner_reserve: banner_visible ? banner_shown_height + 8 * ui_scale : 0
     readonly property real room: Math.max(0, support_y - 2 * 8 * ui_scale - banner_reserve)
     // The entries close up (down to 2 px apart) before the column has to

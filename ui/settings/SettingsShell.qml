@@ -31,9 +31,46 @@ Item {
                                                 Theme.px(narrow_section ? 650 : 1182))
     readonly property real section_frame_height: search_idle
                                                  ? Math.max(section_column.implicitHeight + Theme.px(64), Theme.px(675)) : 0
-    // The notice leaves out the paused-playback message of the UI language.
+    // The notice leaves out the paused-playback message of the UI language,
+    // and the one that was on show when a search began: it spoke of the
+    // section the results replaced. A notice raised later shows again.
+    property string notice_before_search: ""
     readonly property bool show_status_notice: status_text !== "" && status_text !== qsTr("Reproducción en pausa")
+                                               && status_text !== notice_before_search
+    onSearch_idleChanged: notice_before_search = search_idle ? "" : status_text
+    // True once the shell and what it showed at its creation are complete.
+    property bool settled: false
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: shell.settled = true
+    }
+    onStatus_textChanged: notice_before_search = ""
     readonly property real preferred_height: column.implicitHeight
+
+    // Scrolls the view the shell lies in the least that brings that span of
+    // the shell, with a margin under it, into view. A new notice sits under
+    // the section's page, often below the window's edge.
+    function reveal_span(top: real, bottom: real) {
+        let view = shell.parent
+        while (view !== null && !(view instanceof Flickable))
+            view = view.parent
+        if (view === null)
+            return
+        const from = shell.mapToItem(view.contentItem, 0, top).y
+        const to = shell.mapToItem(view.contentItem, 0, bottom).y + Theme.px(12)
+        const most = Math.max(0, view.contentHeight - view.height)
+        if (to > view.contentY + view.height)
+            view.contentY = Math.min(most, Math.max(to - view.height, 0))
+        else if (from < view.contentY)
+            view.contentY = Math.max(0, from)
+    }
+
+    function focus_nav_entry(index: int) {
+        const entry = nav_repeater.itemAt(index)
+        if (entry)
+            entry.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     readonly property SettingsHost host: SettingsHost {
         main_window: shell.main_window
@@ -91,6 +128,25 @@ Item {
                     policy: nav_scroll.contentWidth > nav_scroll.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                 }
 
+                // A strip too narrow for its entries also scrolls with the
+                // wheel, which would otherwise scroll the page under it; a
+                // strip that holds them all leaves the wheel to the page.
+                WheelHandler {
+                    objectName: "settings_nav_wheel"
+                    enabled: nav_scroll.contentWidth > nav_scroll.width
+                    acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                    onWheel: (event) => {
+                        const delta = Math.abs(event.angleDelta.x) > Math.abs(event.angleDelta.y)
+                            ? event.angleDelta.x : event.angleDelta.y
+                        const step = event.pixelDelta.x !== 0 || event.pixelDelta.y !== 0
+                            ? (Math.abs(event.pixelDelta.x) > Math.abs(event.pixelDelta.y)
+                               ? event.pixelDelta.x : event.pixelDelta.y)
+                            : delta / 120 * Theme.px(60)
+                        nav_scroll.contentX = Math.max(0, Math.min(nav_scroll.contentWidth - nav_scroll.width,
+                                                                   nav_scroll.contentX - step))
+                    }
+                }
+
                 Row {
                     id: nav_row
                     objectName: "settings_nav_row"
@@ -99,6 +155,7 @@ Item {
                     spacing: Theme.px(8)
 
                     Repeater {
+                        id: nav_repeater
                         model: shell.section_labels
                         delegate: SettingsNavItem {
                             required property int index
@@ -115,6 +172,12 @@ Item {
                             Component.onCompleted: if (active) nav_scroll.reveal(this)
                             onXChanged: if (active) nav_scroll.reveal(this)
                             onWidthChanged: if (active) nav_scroll.reveal(this)
+                            // The keyboard walks the strip: an entry that takes the
+                            // focus comes into view, and the arrow keys move the
+                            // focus to the entry beside it.
+                            onActiveFocusChanged: if (activeFocus) nav_scroll.reveal(this)
+                            Keys.onLeftPressed: shell.focus_nav_entry(index - 1)
+                            Keys.onRightPressed: shell.focus_nav_entry(index + 1)
                         }
                     }
                 }
@@ -233,9 +296,21 @@ Item {
         Repeater {
             model: shell.show_status_notice ? 1 : 0
             delegate: SettingsNoticeLine {
+                id: notice_line
                 objectName: "settings_notice_line"
                 width: shell.width
                 notice_text: shell.status_text
+                function reveal() {
+                    // A notice already up when the settings open leaves the
+                    // page at its top.
+                    if (!shell.settled)
+                        return
+                    // Placed now, not at the column's next layout pass.
+                    column.forceLayout()
+                    shell.reveal_span(notice_line.y, notice_line.y + notice_line.height)
+                }
+                Component.onCompleted: reveal()
+                onNotice_textChanged: reveal()
             }
         }
     }
