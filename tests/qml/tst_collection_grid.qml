@@ -51,7 +51,7 @@ TestCase {
         const host = createTemporaryObject(host_component, test, {
             content_view_name: view, row_count: total, row_window_start: start, row_window_size: loaded })
         const grid = createTemporaryObject(grid_component, test, {
-            host: host, rows_model: rows, width: (o.width || 1000) + 2 * Theme.px(36), height: o.height || 600 })
+            host: host, rows_model: rows, width: o.width || 1000, height: o.height || 600 })
         return { host: host, grid: grid, rows: rows }
     }
 
@@ -107,7 +107,7 @@ TestCase {
     function test_cards_fill_rows_in_order() {
         const r = make("Álbumes", 7, { width: 678 })
         compare(r.grid.columns, 2)
-        r.grid.width = 679 + 72
+        r.grid.width = 679
         compare(r.grid.columns, 3)
         const shown = cards(r.grid)
         compare(shown.length, 7)
@@ -212,7 +212,7 @@ TestCase {
         compare(rows[0].artist_name, "Entrada 5")
         fuzzyCompare(rows[1].y - rows[0].y, 55, 0.01)
         compare(rows[0].width, 1200)
-        compare(findChild(r.grid, "grid_content").x, 36)
+        compare(findChild(r.grid, "grid_content").x, 0)
         compare(r.grid.window_first, 0)
 
         r.grid.contentY = section.y + section.rows_top + 100 * 55

@@ -465,6 +465,42 @@ TestCase {
 
     // --- scroll watch --------------------------------------------------------
 
+    // The library list lines up with the headings above it: inset 36 px
+    // (scaled) on both sides, so its column captions, its rows and the "Mis
+    // PlayList" panel start under the headers' left edge, clear of the
+    // sidebar.
+    function test_list_lines_up_with_the_headings_data() {
+        return [
+            { tag: "songs at 100 %", view: "Canciones", percent: 100 },
+            { tag: "songs at 150 %", view: "Canciones", percent: 150 },
+            { tag: "playlists at 100 %", view: "Listas", percent: 100 },
+            { tag: "playlists at 150 %", view: "Listas", percent: 150 }
+        ]
+    }
+
+    function test_list_lines_up_with_the_headings(data) {
+        Theme.interface_scale_percent = data.percent
+        const host = make_host({ content_view_name: data.view, song_list_view: data.view === "Canciones" })
+        const page = createTemporaryObject(page_component, test, { host: host, width: 1400 })
+        const inset = Theme.px(36)
+        const left = (item) => item.mapToItem(page, 0, 0).x
+        const list_page = page.list_page
+        compare(left(list_page), inset)
+        compare(left(list_page) + list_page.width, page.width - inset)
+        if (data.view === "Listas") {
+            const header = findChild(page, "playlists_header")
+            compare(left(header), inset)
+            const panel = findChild(list_page, "side_panel")
+            tryVerify(() => panel.item !== null)
+            compare(left(panel.item), left(header))
+        } else {
+            const captions = findChild(list_page, "column_header")
+            verify(captions.visible)
+            compare(left(captions), inset)
+            compare(left(findChild(list_page, "list")), inset)
+        }
+    }
+
     function test_scrolling_requests_rows_only_for_the_paged_list_data() {
         return [
             { tag: "paged list", paged: true, requests: 1 },

@@ -82,8 +82,9 @@ TestCase {
         return Array.from(refreshes.signalArguments[refreshes.count - 1])
     }
 
-    // The side band exists only in the playlists view and from 620 px × the
-    // interface size on; the select prompt only while none is open.
+    // The side band exists only in the playlists view and from a page of
+    // 620 px × the interface size on (the host's width less the page's
+    // 36 px insets); the select prompt only while none is open.
     function test_hosting_data() {
         return [
             { tag: "overview", view: "Listas", scope: "", width: 900, percent: 100, panel: 236, prompt: true },
@@ -102,7 +103,8 @@ TestCase {
 
     function test_hosting(data) {
         Theme.interface_scale_percent = data.percent
-        const host = make_host({ content_view_name: data.view, filter_category: data.scope, width: data.width })
+        const host = make_host({ content_view_name: data.view, filter_category: data.scope,
+                                 width: data.width + 2 * Theme.px(36) })
         const panel = panel_of(host)
         compare(panel !== null, data.panel > 0)
         compare(findChild(host, "playlist_prompt").visible, data.prompt)
@@ -378,7 +380,7 @@ TestCase {
         Theme.interface_scale_percent = 150
         PlaylistPickerState.playlists = entries(1)
         PlaylistPickerState.many_playlists = true
-        const host = make_host({ content_view_name: "Listas", width: 1000, playlist_page_offset: 0 })
+        const host = make_host({ content_view_name: "Listas", width: 1000 + 2 * Theme.px(36), playlist_page_offset: 0 })
         const panel = panel_of(host)
         compare(panel.width, 354)
         compare(panel.border.width, 1)

@@ -20,10 +20,8 @@ Flickable {
     property MainContentHost host: null
 
     readonly property real s: Theme.scale
-    // The cards keep the library pages' side margins; the scroll bar stays
-    // at the right edge.
-    readonly property real side_margin: 36 * s
-    readonly property real available_width: Math.max(width - 2 * side_margin, 0)
+    // The list page around the grid keeps the library pages' side margins.
+    readonly property real available_width: Math.max(width, 0)
     readonly property real available_height: height
     // What the grid shows, from the host: the view, the entries of the
     // whole list, the loaded page's rows and where that page starts.
@@ -117,7 +115,6 @@ Flickable {
     Item {
         id: column
         objectName: "grid_content"
-        x: list.side_margin
         width: list.available_width
         height: list.rows_height + (list.show_alphabet_section ? (list.row_total > 0 ? list.spacing : 0) + alphabet.implicitHeight : 0)
 

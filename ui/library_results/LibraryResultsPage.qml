@@ -180,12 +180,15 @@ Item {
         onLoaded: item.host = Qt.binding(() => page.host)
     }
 
+    // Inset like the headers above it, so the rows, the "Mis PlayList"
+    // panel and the column captions line up with the headings.
     LibraryListPage {
         id: list_page
         objectName: "list_page"
         visible: !page.home_shown && !page.folder_browser_shown
+        x: page.side_margin
         y: page.pages_top
-        width: page.width
+        width: page.header_width
         height: Math.max(0, page.pages_bottom - y)
         host: page.host
         artist_browser_component: page.collection_grid

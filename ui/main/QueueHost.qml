@@ -16,7 +16,8 @@ Item {
         objectName: "queue_view"
         anchors.fill: parent
         player_x: host.main_window ? host.main_window.width - host.main_window.right_panel_width : width
-        player_y: host.main_window ? host.main_window.height - host.main_window.body_height : 0
+        // The player's card reaches 22 px (scaled) up into the title bar.
+        player_y: host.main_window ? host.main_window.height - host.main_window.body_height - 22 * host.main_window.ui_scale : 0
         queue_length: host.main_window ? host.main_window.queue_length : 0
         window_notice: host.main_window ? host.main_window.notice_text : ""
         onPlay_queue_position: (position) => {
