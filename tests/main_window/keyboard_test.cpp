@@ -156,6 +156,14 @@ TEST_F(KeyboardTest, QueueViewTakesTheKeysWhileOpen) {
   EXPECT_TRUE(view->hasActiveFocus()) << "the player's keys took the keyboard from the view";
   EXPECT_TRUE(queue_open());
   raised.clear();
+  // Typed into the view's filter field, a space is text, not the shortcut.
+  QQuickItem* filter = field("queue_filter_field");
+  ASSERT_NE(filter, nullptr);
+  filter->forceActiveFocus();
+  press(Qt::Key_Space);
+  EXPECT_TRUE(raised.empty());
+  EXPECT_EQ(filter->property("text").toString(), QStringLiteral(" "));
+  ASSERT_TRUE(QMetaObject::invokeMethod(view, "focus_keys"));
 
   // Escape closes it even with a search text; Control+Q toggles it.
   main->set(mw::library_search_text, QStringLiteral("abc"));
