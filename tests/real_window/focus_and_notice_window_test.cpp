@@ -105,5 +105,47 @@ TEST_F(FocusAndNoticeWindows, TheNoticesPlayPauseButtonPausesPlayback) {
   EXPECT_TRUE(notice_window().has_value());
 }
 
+// The global play/pause chord, pressed as an X key event away from the
+// window's keyboard: it pauses the song and the notice says so, then
+// resumes it and the notice says that. The notice keeps out of the taskbar
+// and the pager.
+TEST_F(FocusAndNoticeWindows, TheGlobalPlayPauseChordAnnouncesThePauseAndTheResume) {
+  ASSERT_TRUE(remember_song(music / "1.wav", "Primera", 30));
+  prefs.global_shortcuts_enabled = true;
+  prefs.global_play_pause = "Control+Alt+-";
+  prefs.notify_track_changes = false;
+  // Without a window manager the main window stays above the notice: the
+  // notice opens clear of it.
+  prefs.window_width = 900;
+  prefs.window_height = 620;
+  prefs.notify_position = "bottom-right";
+  prefs.notify_duration = 30;
+  prefs.notify_controls = "hidden";
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+  playerctl({"play"});
+  ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Playing"; })) << playerctl({"status"});
+  // 18 px from the right and 58 px from the bottom of the 1280 x 800 screen.
+  const QRect card = QRect(1280 - 312 - 18, 800 - 76 - 58, 312, 76).translated(-origin);
+  const QImage before = stood_still(card);
+  ASSERT_FALSE(before.isNull());
+
+  keyboard_key(QStringLiteral("ctrl+alt+minus"));
+  EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+  EXPECT_TRUE(drawn_differently(before, card)) << "the pause was not announced";
+  const std::optional<std::string> notice = shown_window_id({kNoticeSize});
+  ASSERT_TRUE(notice.has_value());
+  const std::string states = x_window_states(*notice);
+  EXPECT_NE(states.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << states;
+  EXPECT_NE(states.find("_NET_WM_STATE_SKIP_PAGER"), std::string::npos) << states;
+  const QImage paused = stood_still(card);
+  ASSERT_FALSE(paused.isNull());
+
+  // The notice on screen takes the resume's own heading.
+  keyboard_key(QStringLiteral("ctrl+alt+minus"));
+  EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Playing"; })) << playerctl({"status"});
+  EXPECT_TRUE(drawn_differently(paused, card)) << "the resume was not announced";
+}
+
 }  // namespace
 }  // namespace melvo::test
