@@ -36,6 +36,23 @@ TEST_F(GroupWiring, SettingsChangesAreSavedAndShown) {
   EXPECT_EQ(*saved, *ctx.prefs) << "the preferences in force are the saved ones";
 }
 
+// "Guardar tema" hands the editor's five colours (sidebar, library, player,
+// queue, controls) through the adapter to the saved record; five distinct
+// colours make a swap or a drop on the way show in the whole record.
+TEST_F(GroupWiring, SavingAThemeStoresItsFiveColoursInTheirOrder) {
+  register_all();
+  settings::Preferences expected = *ctx.prefs;
+  ASSERT_TRUE(main->raise(mw::save_palette, QStringLiteral("#102030"), QStringLiteral("#405060"),
+                          QStringLiteral("#708090"), QStringLiteral("#A0B0C0"), QStringLiteral("#D0E0F0")));
+  expected.theme_colors = "102030,405060,708090,a0b0c0,d0e0f0";
+  expected.custom_palette = true;
+  const auto saved = saved_preferences();
+  ASSERT_TRUE(saved);
+  // Compared as written, so a failure shows the line that differs.
+  EXPECT_EQ(*settings::format_preferences(*saved), *settings::format_preferences(expected));
+  EXPECT_EQ(*ctx.prefs, expected) << "the preferences in force are the saved ones";
+}
+
 TEST_F(GroupWiring, TurningTheStartupSoundOffStopsItAndTurningItOnDoesNotPlayIt) {
   ctx.prefs->startup_sound = true;
   ctx.startup_sound = std::make_shared<audio::cue::CueSlot>();
