@@ -199,10 +199,13 @@ TestCase {
         compare(tail.truncated, false)
         compare(artist.truncated, data.cut)
         compare(artist.elide, Text.ElideRight)
-        fuzzyCompare(separator.x, artist.width, 0.01)
-        verify(tail.x >= separator.x + separator.implicitWidth - 0.01)
+        verify(separator.x <= artist.width + 0.01)
+        verify(separator.x >= artist.contentWidth - 0.01)
+        compare(findChild(header, "subtitle_artist_tooltip") !== null, data.cut)
         if (data.cut)
-            fuzzyCompare(artist.width + separator.width + tail.width, data.width, 0.5)
+            compare(findChild(header, "subtitle_artist_tooltip").text, data.artist)
+        verify(tail.x >= separator.x + separator.implicitWidth - 0.01)
+        fuzzyCompare(tail.x + tail.width, data.width, 0.5)
         compare(part(header, "collection_subtitle").Accessible.name, data.artist + " · Album · 12 songs")
     }
 

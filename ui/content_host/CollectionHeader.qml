@@ -113,12 +113,23 @@ Item {
                 color: Theme.muted_3
                 elide: Text.ElideRight
                 maximumLineCount: 1
+
+                // A cut name shows whole under the pointer.
+                Repeater {
+                    model: subtitle_artist.truncated ? 1 : 0
+                    delegate: TooltipTriggerArea {
+                        objectName: "subtitle_artist_tooltip"
+                        anchors.fill: parent
+                        text: header.collection_artist
+                    }
+                }
             }
 
             Text {
                 id: subtitle_separator
                 objectName: "subtitle_separator"
-                x: subtitle_artist.width
+                // Right after the drawn name: a cut name ends short of its box.
+                x: Math.min(subtitle_artist.width, Math.ceil(subtitle_artist.contentWidth))
                 width: Math.ceil(implicitWidth)
                 text: header.artist_prefix === "" ? "" : " · "
                 textFormat: Text.PlainText
