@@ -377,7 +377,6 @@ TestCase {
         return [
             { tag: "settings_action", args: ["export-log"] },
             { tag: "set_about_levels_request", args: [true] },
-            { tag: "apply_theme", args: ["theme-dark"] },
             { tag: "set_interface_size", args: [125] },
             { tag: "select_language", args: [2] },
             { tag: "select_font_family", args: ["Serif"] },

@@ -33,7 +33,6 @@ Item {
     onMain_windowChanged: {
         if (!main_window)
             return
-        screen.apply_theme.connect(main_window.apply_theme)
         screen.set_interface_size.connect(main_window.set_interface_size)
         screen.select_language.connect(main_window.select_language)
         screen.select_font_family.connect(main_window.select_font_family)
@@ -48,8 +47,6 @@ Item {
         screen.save_global_shortcuts.connect(main_window.save_global_shortcuts)
         screen.save_notification_settings.connect(main_window.save_notification_settings)
         screen.save_palette.connect(main_window.save_palette)
-        screen.search_settings.connect(main_window.search_settings)
-        screen.toggle_focus_mode.connect(main_window.toggle_focus_mode)
         screen.toggle_track_notices.connect(main_window.toggle_track_notices)
     }
 }

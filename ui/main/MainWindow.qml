@@ -245,7 +245,6 @@ Window {
     // ---- Callbacks: navigation, window and theme ----
     signal open_view(string view_name)
     signal toggle_theme()
-    signal apply_theme(string theme_id)
     signal minimize_window()
     signal save_window_state()
     signal persist_state()

@@ -15,7 +15,6 @@ QtObject {
 
     signal settings_action(string action_id)
     signal set_about_levels_request(bool shown)
-    signal apply_theme(string theme_id)
     signal set_interface_size(int percent)
     signal select_language(int index)
     signal select_font_family(string family)

@@ -19,7 +19,6 @@ Item {
     signal set_about_levels_request(bool shown)
     signal settings_action(string action_id)
     signal scroll_offset_edited(real value)
-    signal apply_theme(string theme_id)
     signal set_interface_size(int percent)
     signal select_language(int index)
     signal select_font_family(string family)
@@ -37,8 +36,6 @@ Item {
     signal save_notification_settings(string controls, int duration, real opacity, string position,
                                       bool show_cover, string mode)
     signal save_palette(string colour_1, string colour_2, string colour_3, string colour_4, string colour_5)
-    signal search_settings(string text)
-    signal toggle_focus_mode()
     signal toggle_track_notices()
 
     readonly property SettingsShell shell: settings_shell
@@ -82,7 +79,6 @@ Item {
         const host = settings_shell.host
         host.settings_action.connect(screen.settings_action)
         host.set_about_levels_request.connect(screen.set_about_levels_request)
-        host.apply_theme.connect(screen.apply_theme)
         host.set_interface_size.connect(screen.set_interface_size)
         host.select_language.connect(screen.select_language)
         host.select_font_family.connect(screen.select_font_family)

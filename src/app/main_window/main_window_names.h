@@ -185,7 +185,6 @@
   X(add_music_folders)                                                                 \
   X(add_track_to_playlist, QString)                                                    \
   X(apply_cover_image, int, QVariant)                                                  \
-  X(apply_theme, QString)                                                              \
   X(catalog_page_ready)                                                                \
   X(clear_history)                                                                     \
   X(clear_pending_cover)                                                               \

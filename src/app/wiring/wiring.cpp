@@ -188,7 +188,6 @@ void Handlers::register_settings() {
     settings::set_catalog_view(s, to_std(display), to_std(sort));
   });
   on(mw::set_catalog_folder_tree, [&s](app::MainWindow&, bool on) { settings::set_folder_tree(s, on); });
-  on(mw::apply_theme, [&s](app::MainWindow&, const QString& mode) { settings::choose_theme_mode(s, to_std(mode)); });
   on(mw::toggle_focus_mode, [&s](app::MainWindow&) { settings::toggle_focus_mode(s); });
   on(mw::toggle_track_notices, [&s](app::MainWindow&) { settings::toggle_track_notices(s); });
   on(mw::save_notification_settings, [&s](app::MainWindow&, const QString& controls, int duration, double opacity,
