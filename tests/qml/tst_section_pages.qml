@@ -453,6 +453,33 @@ TestCase {
             r.page.song_menu.close()
     }
 
+    // A page that goes while its song menu is open (the view changed under
+    // it) takes the menu with it, and nothing of the menu's closing runs
+    // against what is already gone.
+    function test_page_torn_down_with_its_song_menu_open() {
+        failOnWarning(/TypeError|ReferenceError|Cannot/)
+        const host = createTemporaryObject(host_component, tc, { plain_song_list_shown: true })
+        const page = page_component.createObject(tc, { host: host, width: 900, height: 500, model: rows_of([0, 1]) })
+        const list = findChild(page, "list")
+        tryCompare(list, "count", 2)
+        const more = findChild(list.itemAtIndex(0), "more_button")
+        const centre = more.mapToItem(page, more.width / 2, more.height / 2)
+        mouseClick(page, centre.x, centre.y)
+        verify(page.song_menu !== null)
+        tryCompare(page.song_menu, "opened", true)
+        // An object property reads null once its object is gone.
+        const watch = createTemporaryObject(watch_component, tc, { held: page.song_menu })
+        page.destroy()
+        tryVerify(() => watch.held === null)
+    }
+
+    Component {
+        id: watch_component
+        QtObject {
+            property QtObject held: null
+        }
+    }
+
     // Each caption stands over its column's cells, whatever the display and
     // width: "#" over the numbers, nothing over the covers, the headings in
     // the interface language.
@@ -680,7 +707,7 @@ TestCase {
     function test_columns_button_opens_dialog_once_per_press() {
         const r = make_page({ plain_song_list_shown: true }, { model: [0] })
         const button = findChild(r.page, "columns_button")
-        const open = spy(r.page, "columns_dialog_requested")
+        const open = spy(button, "activated")
         mouseClick(button)
         compare(open.count, 1)
         const first = button.open_dialog

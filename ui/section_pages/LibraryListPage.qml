@@ -35,11 +35,18 @@ Item {
     property Component side_panel_component: null
     property Component header_component: null
     property Component artist_browser_component: null
-    // The song context menu open now, null while none is.
+    // The song context menu open now, null while none is, and what destroys
+    // it once it is closed.
     property T.Popup song_menu: null
+    property var song_menu_done: null
+    // A menu still open when the page goes is deleted with the page and
+    // closes while it is being deleted, when destroying it fails.
+    Component.onDestruction: {
+        if (song_menu && song_menu_done)
+            song_menu.closed.disconnect(song_menu_done)
+    }
 
     signal song_menu_requested()
-    signal columns_dialog_requested()
 
     readonly property real s: Theme.scale
     readonly property string view_name: host ? host.content_view_name : ""
@@ -205,7 +212,9 @@ Item {
         // Made from its file by name, so the menu's types are read on its
         // first opening rather than with the page.
         const menu = Qt.createComponent("SongContextMenu.qml").createObject(list_page, { host: list_page.host }) as T.Popup
-        menu.closed.connect(() => menu.destroy())
+        const done = () => menu.destroy()
+        menu.closed.connect(done)
+        list_page.song_menu_done = done
         list_page.song_menu = menu
         list_page.song_menu.open()
         list_page.song_menu_requested()
@@ -308,7 +317,6 @@ Item {
             width: 112 * list_page.s
             height: 34 * list_page.s
             host: list_page.host
-            onActivated: list_page.columns_dialog_requested()
         }
 
         Loader {
