@@ -274,7 +274,12 @@ TestCase {
         const expected = ["Mi música", "Canciones", "Recientes", "Favoritos", "Archivos", "Listas", "Ajustes"]
         for (let i = 0; i < 7; ++i)
             mouseClick(child(win, "entry_" + i))
-        mouseClick(child(win, "entry_support"))
+        // A build without a donation page shows no support entry.
+        const support = child(win, "entry_support")
+        compare(support.visible, false)
+        win.support_available = true
+        compare(support.visible, true)
+        mouseClick(support)
         compare(spy.count, 8)
         for (let i = 0; i < 7; ++i)
             compare(spy.signalArguments[i][0], expected[i])

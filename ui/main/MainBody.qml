@@ -15,6 +15,9 @@ Item {
     property bool transparent_theme: false
     property bool banner_visible: false
     property real banner_height: 0
+    // The window has a donation page to offer; a build without one shows
+    // no support entry.
+    property bool support_available: false
 
     signal open_view(string view_name)
 
@@ -184,6 +187,7 @@ Item {
         OpenViewButton {
             id: support_entry
             objectName: "entry_support"
+            visible: body.support_available
             x: 8 * body.ui_scale
             y: body.support_y
             width: Math.max(0, 212 - 2 * 8) * body.ui_scale

@@ -615,6 +615,7 @@ Window {
                         window_maximized: root.window_maximized
                         sidebar_height: root.body_height
                         version_text: root.app_version
+                        support_available: root.support_available
                         ui_scale: root.ui_scale
                         transparent_theme: root.theme_transparent
                         banner_visible: UpdateState.banner_shown
