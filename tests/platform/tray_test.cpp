@@ -244,7 +244,7 @@ TEST_F(TrayMenu, InEnglishTheEntriesReadTheirTranslation) {
             (QStringList{"Show Melvo", "Show mini player", "-", "Previous", "Play", "Next", "Focus mode",
                          "Turn on startup sound", "-", "Quit Melvo"}));
   EXPECT_EQ(tray.icon().toolTip(), "Melvo — music player");
-  EXPECT_EQ(entry_texts(tray.menu())[1], "Nothing playing");
+  EXPECT_EQ(entry_texts(tray.menu()).mid(0, 2), (QStringList{"No track", "Nothing playing"}));
 }
 
 TEST_F(TrayMenu, OneClickShowsTheMiniPlayerLaterAndTwoShowTheMainWindow) {
