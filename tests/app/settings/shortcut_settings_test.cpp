@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{with_local(4, "Control+Shift+2"), "Ese atajo está reservado para navegar por la biblioteca"},
         Refusal{with_local(4, "Control+Plus"), "Ese atajo está reservado para cambiar el tamaño de la interfaz"},
         Refusal{with_local(4, "Control+Shift?+Plus"), "Ese atajo está reservado para cambiar el tamaño de la interfaz"},
+        // The first slot is compared with the last.
+        Refusal{with_local(6, "Space"), "Un atajo está asignado a más de una acción"},
         // Checked in order: the duplicate comes before the invalid text.
         Refusal{Seven{"Space", "Alt+J", "Alt+K", "Alt+J", "bad+bad", "LeftArrow", "RightArrow"},
                 "Un atajo está asignado a más de una acción"}));
@@ -124,10 +126,13 @@ TEST(LocalShortcuts, RestoreBringsBackTheDefaultsOnly) {
 TEST(GlobalShortcuts, InvalidOrRepeatedTextsAreRefused) {
   Harness h;
   for (const Six& texts :
-       {Six{"Control+Alt+,", "Control+5", "Control+Alt+.", "Control+Alt+K", "Control+Alt+M", "Control+Alt+I"},
-        Six{"Control+Alt+,", "Control+Alt+-", "Control+Alt+.", "Control+Alt+K", "control+alt+k", "Control+Alt+I"},
+       {// Every slot is read, the first and the last too.
+        Six{"Control+5", "Control+Alt+-", "Control+Alt+.", "Control+Alt+K", "Control+Alt+M", "Control+Alt+I"},
+        Six{"Control+Alt+,", "Control+Alt+-", "Control+Alt+.", "Control+Alt+K", "Control+Alt+M", "Control+5"},
         // Modifiers alone name no key.
         Six{"Control+Alt+,", "Control+Alt+-", "Control+Alt+.", "Control+Alt", "Control+Alt+M", "Control+Alt+I"},
+        // Every pair is compared: the first with the last, and neighbours.
+        Six{"Control+Alt+,", "Control+Alt+-", "Control+Alt+.", "Control+Alt+K", "Control+Alt+M", "control+alt+,"},
         // One chord in two spellings is the same shortcut twice.
         Six{"Control+Alt+,", "Control+Alt+-", "Control+Alt+.", "Control+Alt+K", "Ctrl+Alt+K", "Control+Alt+I"}}) {
     h.w().texts[WindowText::global_search] = "typed";
