@@ -26,18 +26,27 @@ void save(Harness& h, const NoticeOptions& o) {
   save_notification_options(h.ctx, o.controls, o.duration, o.opacity, o.position, o.show_cover, o.mode);
 }
 
+// Each record differs from the defaults in every field, and the two take the
+// ends of every range and list, so a dropped, swapped or off-by-one field
+// shows in the whole saved record.
 TEST(NotificationSettings, StoresValidOptionsWithoutAMessage) {
-  for (auto [duration, opacity] : {std::pair{2, 0.5f}, std::pair{30, 1.0f}}) {
+  NoticeOptions low;
+  low.duration = 2;
+  low.opacity = 0.5f;
+  NoticeOptions high{"hidden", 30, 1.0f, "bottom-center", false, "automatic"};
+  for (const NoticeOptions& o : {low, high}) {
     Harness h;
-    NoticeOptions o;
-    o.duration = duration;
-    o.opacity = opacity;
     save(h, o);
+    Preferences expected = default_preferences();
+    expected.notify_controls = o.controls;
+    expected.notify_duration = static_cast<std::uint8_t>(o.duration);
+    expected.notify_opacity = o.opacity;
+    expected.notify_position = o.position;
+    expected.notify_show_cover = o.show_cover;
+    expected.notify_origin = o.mode;
     EXPECT_EQ(h.w().notice(), "");
-    EXPECT_EQ(saved().notify_duration, duration);
-    EXPECT_EQ(saved().notify_opacity, opacity);
-    EXPECT_EQ(saved().notify_origin, "manual");
-    EXPECT_FALSE(h.prefs().notify_show_cover);
+    EXPECT_EQ(*format_preferences(saved()), *format_preferences(expected));
+    EXPECT_EQ(h.prefs(), expected);
   }
 }
 
