@@ -350,27 +350,6 @@ TestCase {
         compare(child(shell, "settings_notice_line").text, "Idioma guardado")
     }
 
-    // A notice under the section's page comes into the screen's view when
-    // it appears and when its text changes, and the page stays where it is.
-    function test_screen_scrolls_a_new_notice_into_view() {
-        const screen = createTemporaryObject(screen_component, stage.contentItem)
-        const scroller = child(screen, "settings_scroller")
-        const shell = screen.shell
-        compare(scroller.contentY, 0)
-        tryVerify(() => shell.settled)
-        shell.status_text = "Carpeta añadida a la biblioteca"
-        const line = child(shell, "settings_notice_line")
-        const bottom = () => line.mapToItem(scroller, 0, line.height).y
-        verify(scroller.contentY > 0)
-        verify(bottom() <= scroller.height + 0.5, "the notice ends at " + bottom())
-        verify(line.mapToItem(scroller, 0, 0).y >= 0)
-        verify(line.y >= child(shell, "settings_section_frame").y + child(shell, "settings_section_frame").height)
-        // Scrolled back up, a new text brings it down into view again.
-        scroller.contentY = 0
-        shell.status_text = "Tema guardado"
-        verify(bottom() <= scroller.height + 0.5)
-    }
-
     // Every request of a section view leaves through the screen under the
     // same name with the same arguments.
     function test_screen_passes_requests_on_data() {

@@ -38,33 +38,8 @@ Item {
     readonly property bool show_status_notice: status_text !== "" && status_text !== qsTr("Reproducción en pausa")
                                                && status_text !== notice_before_search
     onSearch_idleChanged: notice_before_search = search_idle ? "" : status_text
-    // True once the shell and what it showed at its creation are complete.
-    property bool settled: false
-    Timer {
-        interval: 0
-        running: true
-        onTriggered: shell.settled = true
-    }
     onStatus_textChanged: notice_before_search = ""
     readonly property real preferred_height: column.implicitHeight
-
-    // Scrolls the view the shell lies in the least that brings that span of
-    // the shell, with a margin under it, into view. A new notice sits under
-    // the section's page, often below the window's edge.
-    function reveal_span(top: real, bottom: real) {
-        let view = shell.parent
-        while (view !== null && !(view instanceof Flickable))
-            view = view.parent
-        if (view === null)
-            return
-        const from = shell.mapToItem(view.contentItem, 0, top).y
-        const to = shell.mapToItem(view.contentItem, 0, bottom).y + Theme.px(12)
-        const most = Math.max(0, view.contentHeight - view.height)
-        if (to > view.contentY + view.height)
-            view.contentY = Math.min(most, Math.max(to - view.height, 0))
-        else if (from < view.contentY)
-            view.contentY = Math.max(0, from)
-    }
 
     function focus_nav_entry(index: int) {
         const entry = nav_repeater.itemAt(index)
@@ -296,21 +271,9 @@ Item {
         Repeater {
             model: shell.show_status_notice ? 1 : 0
             delegate: SettingsNoticeLine {
-                id: notice_line
                 objectName: "settings_notice_line"
                 width: shell.width
                 notice_text: shell.status_text
-                function reveal() {
-                    // A notice already up when the settings open leaves the
-                    // page at its top.
-                    if (!shell.settled)
-                        return
-                    // Placed now, not at the column's next layout pass.
-                    column.forceLayout()
-                    shell.reveal_span(notice_line.y, notice_line.y + notice_line.height)
-                }
-                Component.onCompleted: reveal()
-                onNotice_textChanged: reveal()
             }
         }
     }
