@@ -86,7 +86,15 @@ TEST(LocalShortcuts, AClashWithAGlobalShortcutKeepsTheTypedTexts) {
     EXPECT_EQ(h.w().notice(), "Un atajo local coincide con uno global") << clash;
     EXPECT_EQ(h.w().text(WindowText::shortcut_queue), clash);
   }
-  EXPECT_EQ(h.prefs().shortcut_queue, "Q");
+  // Every global slot is compared with every local one: the first local
+  // slot with the last global one, and the last with the first.
+  for (const auto& [slot, chord] :
+       {std::pair{std::size_t{0}, "Control+Alt+I"}, std::pair{std::size_t{6}, "Control+Alt+,"}}) {
+    save_local_shortcuts(h.ctx, with_local(slot, chord));
+    EXPECT_EQ(h.w().notice(), "Un atajo local coincide con uno global") << chord;
+  }
+  EXPECT_EQ(h.prefs(), default_preferences());
+  EXPECT_FALSE(std::filesystem::exists(prefs_path()));
 }
 
 TEST(LocalShortcuts, AFailedSaveIsLoggedButTheNewShortcutsStayActive) {
