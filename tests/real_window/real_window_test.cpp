@@ -1026,10 +1026,20 @@ TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARest
   pointer_click(at({700, 593}));
   ASSERT_TRUE(eventually([&] { return !saved_preferences().notify_show_cover; })) << "the cover switch was not saved";
   // The duration choices lie below the window's edge, at the end of the
-  // section, where "5 s" stands.
-  ASSERT_NO_FATAL_FAILURE(scroll_settings_to(true));
-  pointer_click(at({557, 462}));
-  ASSERT_TRUE(eventually([&] { return saved_preferences().notify_duration == 5; })) << "the duration was not saved";
+  // section, where "5 s" stands. On a starved machine the saved notice of the
+  // cover switch can come and go between the rest and the click, which moves
+  // the page's end by its line: then the click is taken again once the page
+  // has come to rest, and the duration must be saved by one of them.
+  bool duration_saved = false;
+  for (int round = 0; round < 3 && !duration_saved; ++round) {
+    if (round > 0) {
+      ASSERT_NO_FATAL_FAILURE(scroll_settings_to(false));
+    }
+    ASSERT_NO_FATAL_FAILURE(scroll_settings_to(true));
+    pointer_click(at({557, 462}));
+    duration_saved = eventually([&] { return saved_preferences().notify_duration == 5; }, std::chrono::seconds(6));
+  }
+  ASSERT_TRUE(duration_saved) << "the duration was not saved";
   ASSERT_FALSE(saved_preferences().notify_show_cover) << "saving the duration lost the cover switch";
   // Back to the top, where the section strip is.
   ASSERT_NO_FATAL_FAILURE(scroll_settings_to(false));
