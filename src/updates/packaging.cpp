@@ -3,24 +3,16 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "util/env.h"
+
 namespace melvo::updates {
-namespace {
 
 namespace fs = std::filesystem;
 
-// A variable that is set and not empty.
-std::optional<std::string> env(const char* name) {
-  const char* v = std::getenv(name);
-  if (v == nullptr || *v == '\0') return std::nullopt;
-  return std::string(v);
-}
-
-}  // namespace
-
 std::optional<fs::path> running_appimage() {
   if (std::getenv("FLATPAK_ID") != nullptr) return std::nullopt;
-  const auto appdir = env("APPDIR");
-  const auto appimage = env("APPIMAGE");
+  const auto appdir = non_empty_env("APPDIR");
+  const auto appimage = non_empty_env("APPIMAGE");
   if (!appdir || !appimage || appimage->front() != '/') return std::nullopt;
   std::error_code ec;
   if (!fs::is_regular_file(*appimage, ec)) return std::nullopt;

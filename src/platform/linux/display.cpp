@@ -7,13 +7,12 @@
 #include <wayland-client.h>
 #include <xcb/xcb.h>
 
+#include "util/env.h"
+
 namespace melvo::platform {
 namespace {
 
-bool env_set(const char* name) {
-  const char* v = std::getenv(name);
-  return v != nullptr && *v != '\0';
-}
+bool env_set(const char* name) { return non_empty_env(name).has_value(); }
 
 bool wayland_reachable() {
   if (!env_set("WAYLAND_DISPLAY") && !env_set("WAYLAND_SOCKET")) return false;

@@ -13,6 +13,7 @@
 #include <QStringDecoder>
 
 #include "updates/packaging.h"
+#include "util/env.h"
 
 namespace melvo::platform::autostart {
 namespace {
@@ -21,15 +22,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kEntryName = "autostart/io.github.qorvath.Melvo.desktop";
 
-// A variable that is set and not empty.
-std::optional<std::string> env(const char* name) {
-  const char* v = std::getenv(name);
-  if (!v || !*v) return std::nullopt;
-  return std::string(v);
-}
-
 std::optional<fs::path> home_dir() {
-  if (auto home = env("HOME")) return fs::path(*home);
+  if (auto home = non_empty_env("HOME")) return fs::path(*home);
   if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return fs::path(pw->pw_dir);
   return std::nullopt;
 }
@@ -75,7 +69,7 @@ Status write_whole(const fs::path& path, std::string_view bytes) {
 }  // namespace
 
 Result<fs::path> entry_path() {
-  if (auto xdg = env("XDG_CONFIG_HOME"); xdg && xdg->front() == '/') return fs::path(*xdg) / kEntryName;
+  if (auto xdg = non_empty_env("XDG_CONFIG_HOME"); xdg && xdg->front() == '/') return fs::path(*xdg) / kEntryName;
   if (auto home = home_dir()) return *home / ".config" / kEntryName;
   return Result<fs::path>::failure(std::string(kNoConfigDir));
 }

@@ -19,6 +19,14 @@
 #include "platform/linux/native_window.h"
 #include "platform/linux/threads.h"
 
+namespace {
+
+// A reply of xcb's, which the caller frees.
+template <typename T>
+using CReply = std::unique_ptr<T, decltype(&std::free)>;
+
+}  // namespace
+
 namespace melvo::window {
 namespace {
 
@@ -46,7 +54,7 @@ class Connection {
   bool ok() const { return root_ != 0 && xcb_connection_has_error(conn_) == 0; }
 
   std::optional<xcb_atom_t> atom(std::string_view name) {
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+    CReply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(name.size()), name.data()),
                               nullptr),
         &std::free);
@@ -115,9 +123,6 @@ void activate_x11(std::uint32_t id, std::uint32_t timestamp) {
 
 namespace melvo::surfaces {
 namespace {
-
-template <typename T>
-using CReply = std::unique_ptr<T, decltype(&std::free)>;
 
 template <typename F>
 void spawn_for(const QWindow& w, const char* thread_name, F body) {
