@@ -14,8 +14,6 @@
 namespace melvo::test {
 namespace {
 
-// The title bar's "show mini player" button in the main window.
-constexpr QPoint kMiniPlayerButton{869, 25};
 // Inside the compact player at 100 %, drawn as a floating card 2 px in
 // from the window's edges: the play button, the title line, the seek
 // strip's track (from 68 to 235 px, at the height of its knob) and the
@@ -26,7 +24,6 @@ constexpr int kSeekTrackLeft = 68;
 constexpr int kSeekTrackWidth = 163;
 constexpr int kSeekY = 60;
 constexpr QPoint kCompactMute{266, 49};
-constexpr QSize kCompactSize{368, 74};
 const std::string kCompactTitleText = "Melvo · Reproductor compacto";
 
 double playerctl_number(const QStringList& args) {
@@ -38,7 +35,7 @@ class CompactPlayerWindow : public RealWindow {
  protected:
   // Opens the compact player from the title bar and finds it on screen.
   XWindowGeometry open_compact() {
-    pointer_click(at(kMiniPlayerButton));
+    pointer_click(at(kCompactPlayerButton));
     XWindowGeometry found;
     EXPECT_TRUE(eventually([&] {
       // The program's shown window of the compact player's size.

@@ -17,11 +17,6 @@
 namespace melvo::test {
 namespace {
 
-// The title bar's focus-mode button in the main window, left of the mini
-// player's.
-constexpr QPoint kFocusButton{830, 25};
-constexpr QSize kFocusSize{520, 460};
-constexpr QSize kNoticeSize{312, 76};
 constexpr QSize kNoticeWithRowSize{312, 108};
 // Inside the focus window at 100 %, a floating card 8 px in from the
 // window's edges: the centre of the round exit button.
@@ -43,7 +38,7 @@ class FocusAndNoticeWindows : public RealWindow {
 
 TEST_F(FocusAndNoticeWindows, FocusModeOpensFromTheTitleBarAndClosesFromItsExitButton) {
   start();
-  pointer_click(at(kFocusButton));
+  pointer_click(at(kFocusModeButton));
   std::optional<XWindowGeometry> focus;
   ASSERT_TRUE(eventually([&] { return (focus = focus_window()).has_value(); })) << "focus mode did not open";
   EXPECT_TRUE(eventually([&] { return saved_preferences().focus_mode; })) << "focus mode was not saved as on";
@@ -54,14 +49,14 @@ TEST_F(FocusAndNoticeWindows, FocusModeOpensFromTheTitleBarAndClosesFromItsExitB
 
   // Open when the program ends: the next start shows the main window alone,
   // and the button opens focus mode again.
-  pointer_click(at(kFocusButton));
+  pointer_click(at(kFocusModeButton));
   ASSERT_TRUE(eventually([&] { return focus_window().has_value(); }));
   quit();
   prefs = saved_preferences();
   EXPECT_TRUE(prefs.focus_mode);
   start();
   EXPECT_FALSE(focus_window().has_value());
-  pointer_click(at(kFocusButton));
+  pointer_click(at(kFocusModeButton));
   EXPECT_TRUE(eventually([&] { return focus_window().has_value(); }));
 }
 

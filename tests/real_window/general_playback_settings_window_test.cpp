@@ -99,8 +99,8 @@ TEST_F(RealWindow, WindowTitlesAreTheirOwnTextsInBothLanguages) {
     prefs.focus_mode = false;
     start();
     // Focus mode and the compact player from the title bar's buttons.
-    pointer_click(at({830, 25}));
-    pointer_click(at({869, 25}));
+    pointer_click(at(kFocusModeButton));
+    pointer_click(at(kCompactPlayerButton));
     EXPECT_TRUE(eventually([&] { return program_window_titles() == c.titles; }))
         << ::testing::PrintToString(program_window_titles());
     quit();

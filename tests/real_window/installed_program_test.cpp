@@ -19,13 +19,7 @@
 namespace melvo::test {
 namespace {
 
-// The title bar's buttons that open the compact player and focus mode.
-constexpr QPoint kCompactButton{869, 25};
-constexpr QPoint kFocusModeButton{830, 25};
 constexpr QSize kMainSize{1100, 720};
-constexpr QSize kNoticeSize{312, 76};
-constexpr QSize kCompactSize{368, 74};
-constexpr QSize kFocusSize{520, 460};
 
 // The pictures of a window's _NET_WM_ICON: width, height, then width x
 // height ARGB values, for each size it offers. xprop shows only the first
@@ -125,7 +119,7 @@ TEST_F(InstalledProgram, EveryWindowCarriesTheApplicationIconAndTheEntrysWindowC
   ASSERT_TRUE(eventually([&] { return count("tracks") == 1; }));
   double_click_plays(row(0), "Primera");
   expect_desktop_identity("the playback notice", kNoticeSize);
-  pointer_click(at(kCompactButton));
+  pointer_click(at(kCompactPlayerButton));
   expect_desktop_identity("the compact player", kCompactSize);
   pointer_click(at(kFocusModeButton));
   expect_desktop_identity("focus mode", kFocusSize);

@@ -54,6 +54,13 @@ constexpr int kRowPitch = 49;
 constexpr int kRowTitleX = 350;
 // The settings' strip of sections, at the height of its labels.
 constexpr int kSettingsStripY = 146;
+// The title bar's buttons that open focus mode and the compact player, and
+// the sizes of those windows and of the playback notice at 100 %.
+constexpr QPoint kFocusModeButton{830, 25};
+constexpr QPoint kCompactPlayerButton{869, 25};
+constexpr QSize kCompactSize{368, 74};
+constexpr QSize kFocusSize{520, 460};
+constexpr QSize kNoticeSize{312, 76};
 
 // Songs that are played last this long, so that they are still playing
 // when a loaded machine gets round to looking.
