@@ -337,6 +337,9 @@ TEST_F(PlaylistPage, DraggedSongLandsBesideTheRowItIsDroppedOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " onto " + std::to_string(c.onto));
+    // Dragged only once the page has settled on the list as it stands: a
+    // drop on rows whose page has not arrived yet is ignored by design.
+    ASSERT_TRUE(shows(list));
     drag(c.from, c.onto, c.at);
     list.titles = c.order;
     ASSERT_TRUE(shows(list));
