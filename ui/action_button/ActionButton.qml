@@ -1,0 +1,127 @@
+import QtQuick
+import Melvo
+
+// What every button of the program shares: a face whose fill follows the
+// pointer and the press, the pointing hand, a tooltip that explains the
+// button, the accessible button with its press action, and, for a button
+// that takes the keyboard focus, a focus ring and Return, Enter or Space
+// pressing it once per physical press (held keys repeat nothing). What the
+// face shows is the button's own. A disabled button (`button_enabled`, not
+// the item's `enabled`, so that it still explains itself) shows the arrow
+// and takes no click, key or accessible press.
+Rectangle {
+    id: button
+
+    property string tooltip: ""
+    property string accessible_name: tooltip
+    // The tooltip area's object name, by which its users' tests find it.
+    property string tooltip_name: "tooltip_area"
+    // Made on the first hover instead of with the button: a list row shows
+    // several buttons that are mostly never pointed at, and every item of a
+    // row costs time on each scrolled frame.
+    property bool lazy_tooltip: false
+    property bool button_enabled: true
+    property bool keyboard_focusable: false
+    // A press gives a focusable button the keyboard focus.
+    property bool focus_on_press: false
+    property bool focus_ring: true
+    property color rest_fill: "transparent"
+    property color hover_fill: Theme.surface_1
+    property color pressed_fill: hover_fill
+    property color disabled_fill: "transparent"
+    property bool animate_fill: false
+    // The fill's easing curve while animated; empty is an ease-out cubic.
+    property var fill_curve: []
+
+    readonly property bool pressed: touch.pressed
+    // The tooltip area lies on top and takes the hover from the touch area
+    // under it, so the pointer's presence is read from the tooltip area; a
+    // lazy one does not exist before the first hover, so the button's own
+    // hover handler tells it then.
+    readonly property bool hovered: lazy_tooltip ? hover.hovered
+                                                 : tooltip_area !== null && tooltip_area.has_hover
+    // The tooltip area once made; never set from outside.
+    property TooltipTriggerArea tooltip_area: null
+
+    // Every way of pressing the button ends here, only while it is enabled.
+    signal triggered(bool from_keyboard)
+
+    function trigger(from_keyboard: bool) {
+        if (button.button_enabled)
+            button.triggered(from_keyboard)
+    }
+
+    function make_tooltip_area() {
+        if (button.tooltip_area !== null)
+            return
+        button.tooltip_area = tooltip_component.createObject(button, {
+            objectName: button.tooltip_name,
+            text: Qt.binding(() => button.tooltip)
+        }) as TooltipTriggerArea
+    }
+
+    color: !button_enabled ? disabled_fill
+         : pressed ? pressed_fill
+         : hovered ? hover_fill
+         : rest_fill
+    Behavior on color {
+        enabled: button.animate_fill
+        ColorAnimation {
+            duration: 130
+            easing.type: button.fill_curve.length > 0 ? Easing.Bezier : Easing.OutCubic
+            easing.bezierCurve: button.fill_curve
+        }
+    }
+    border.width: focus_ring && activeFocus ? 1 : 0
+    border.color: Theme.accent
+    activeFocusOnTab: keyboard_focusable
+
+    Accessible.role: Accessible.Button
+    Accessible.name: accessible_name
+    Accessible.onPressAction: button.trigger(false)
+
+    Keys.onPressed: event => {
+        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space
+                && event.text !== "\r" && event.text !== "\n" && event.text !== " ") {
+            event.accepted = false
+            return
+        }
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            button.trigger(true)
+    }
+
+    Component.onCompleted: {
+        if (!button.lazy_tooltip)
+            button.make_tooltip_area()
+    }
+
+    MouseArea {
+        id: touch
+        anchors.fill: parent
+        hoverEnabled: button.button_enabled
+        enabled: button.button_enabled
+        cursorShape: button.button_enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onPressed: {
+            if (button.focus_on_press && button.activeFocusOnTab)
+                button.forceActiveFocus()
+        }
+        onClicked: button.trigger(false)
+    }
+
+    HoverHandler {
+        id: hover
+        enabled: button.lazy_tooltip
+        onHoveredChanged: {
+            if (hovered)
+                button.make_tooltip_area()
+        }
+    }
+
+    Component {
+        id: tooltip_component
+        TooltipTriggerArea {
+            anchors.fill: parent
+        }
+    }
+}

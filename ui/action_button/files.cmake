@@ -1,0 +1,1 @@
+list(APPEND MELVO_QML_FILES action_button/ActionButton.qml)
