@@ -13,10 +13,12 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,130 @@ TEST(PortalRequestPath, SenderPartDropsEveryLeadingColonAndReplacesDots) {
   EXPECT_EQ(portal::sender_part("::1.2.3"), "1_2_3");
   EXPECT_EQ(portal::sender_part("a:b.c"), "a:b_c");
   EXPECT_EQ(portal::request_path(":1.87", "melvo_7_2"), "/org/freedesktop/portal/desktop/request/1_87/melvo_7_2");
+}
+
+// A stand-in portal that keeps the one call it gets until the test answers.
+class HeldCall : public QDBusVirtualObject {
+ public:
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+    std::lock_guard lock(mutex_);
+    call_ = message;
+    return true;
+  }
+  std::optional<QDBusMessage> call() {
+    std::lock_guard lock(mutex_);
+    return call_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::optional<QDBusMessage> call_;
+};
+
+QDBusMessage response_on(const QString& path, uint code, const QString& who) {
+  QDBusMessage response = QDBusMessage::createSignal(path, kRequestInterface, "Response");
+  response << code << QVariantMap{{"who", who}};
+  return response;
+}
+
+// A private bus with the held-call portal on it and a client that asks it
+// one question.
+struct HeldPortalBus {
+  test::SessionBus bus;
+  QString address = QString::fromStdString(bus.address());
+  HeldCall stand_in;
+  platform::BusConnection portal_bus{address};
+  platform::BusConnection client_bus{address};
+
+  bool ready() {
+    return bus.running() && portal_bus.get().registerVirtualObject(kPortalPath, &stand_in, QDBusConnection::SubPath) &&
+           portal_bus.get().registerService(kPortalService);
+  }
+  Result<portal::Response> ask(const QString& token) {
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface, "Ask");
+    call << QVariantMap{{"handle_token", token}};
+    return portal::run_request(client_bus.get(), token, call, QDBus::BlockWithGui, 20000);
+  }
+};
+
+// Where a Response is taken from: the Request object the handle token names
+// (watched before the call goes out, so an answer that beats the reply
+// counts), the one the reply names when an older portal chose another, and
+// only from the portal's own bus name.
+TEST(PortalRequestReply, AnswerComesFromThePortalOnTheExpectedOrTheReturnedPath) {
+  enum class Path { Expected, Other };
+  struct Case {
+    const char* name;
+    Path returned;     // the path the reply names
+    Path answered_on;  // where the portal's Response goes
+    bool impostor;     // another connection answers first on the expected path
+  };
+  const Case cases[] = {
+      {"Response on the expected path before the reply", Path::Expected, Path::Expected, false},
+      {"reply names another path, Response there after the reply", Path::Other, Path::Other, false},
+      {"reply names another path, Response on the expected one before it", Path::Other, Path::Expected, false},
+      {"Response from another sender on the expected path", Path::Expected, Path::Expected, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeldPortalBus held;
+    ASSERT_TRUE(held.ready());
+    platform::BusConnection impostor_bus(held.address);
+
+    const QString token = "melvo_reply_path";
+    const QString expected = portal::request_path(held.client_bus.get().baseService(), token);
+    const QString other = QString("%1/request/elsewhere/%2").arg(kPortalPath, token);
+    const QString returned = c.returned == Path::Expected ? expected : other;
+    const QString answer_path = c.answered_on == Path::Expected ? expected : other;
+
+    // The portal answers from this thread once the call is there. A Response
+    // after the reply goes out again on every tick: it counts only once the
+    // client has taken up the path the reply named.
+    bool replied = false;
+    QTimer portal;
+    portal.callOnTimeout([&] {
+      if (replied) {
+        if (c.answered_on == Path::Other) held.portal_bus.get().send(response_on(answer_path, 0, "portal"));
+        return;
+      }
+      const std::optional<QDBusMessage> call = held.stand_in.call();
+      if (!call) return;
+      if (c.impostor) {
+        impostor_bus.get().send(response_on(expected, 7, "impostor"));
+        // A round trip behind it: the bus has routed the impostor's
+        // signal before the portal's answer below.
+        ASSERT_TRUE(impostor_bus.get().interface()->isServiceRegistered(kPortalService).value());
+      }
+      if (c.answered_on == Path::Expected) held.portal_bus.get().send(response_on(answer_path, 0, "portal"));
+      held.portal_bus.get().send(call->createReply(QVariant::fromValue(QDBusObjectPath(returned))));
+      replied = true;
+    });
+    portal.start(5);
+
+    const Result<portal::Response> response = held.ask(token);
+    portal.stop();
+    ASSERT_TRUE(response) << response.message();
+    EXPECT_EQ(response->code, 0u);
+    EXPECT_EQ(response->results, (QVariantMap{{"who", "portal"}}));
+  }
+}
+
+// A reply that is not one object path leaves nothing to wait for.
+TEST(PortalRequestReply, ReplyWithoutARequestPathFails) {
+  HeldPortalBus held;
+  ASSERT_TRUE(held.ready());
+  QTimer portal;
+  portal.callOnTimeout([&] {
+    if (const std::optional<QDBusMessage> call = held.stand_in.call()) {
+      held.portal_bus.get().send(call->createReply(QString("/not/a/path")));
+      portal.stop();
+    }
+  });
+  portal.start(5);
+  const Result<portal::Response> response = held.ask("melvo_t");
+  ASSERT_FALSE(response);
+  EXPECT_EQ(response.message(), "Unexpected portal request path");
 }
 
 // The stand-in portal: CreateSession, BindShortcuts, Session.Close, the

@@ -1,15 +1,9 @@
 #include "platform/linux/dialogs/portal_file_chooser.h"
 
 #include <atomic>
-#include <memory>
 
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QEventLoop>
-#include <QObject>
 #include <QUrl>
 
 #include "platform/linux/portal/portal_request.h"
@@ -98,24 +92,11 @@ std::optional<DialogAnswer> choose_with_portal(QDBusConnection& bus, const Dialo
   register_portal_types();
   static std::atomic<unsigned> counter{0};
   const QString token = QString("melvo%1").arg(++counter);
-  auto watch = std::make_unique<portal::ResponseWatch>(bus, portal::request_path(bus.baseService(), token));
-  if (!watch->subscribed()) return std::nullopt;
-
   QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kFileChooserInterface,
                                                      request.kind == DialogKind::SaveFile ? "SaveFile" : "OpenFile");
   call << QString() << QString::fromStdString(request.title) << options_of(request, token);
-  QDBusPendingCallWatcher pending(bus.asyncCall(call, 10000));
-  QEventLoop loop;
-  QObject::connect(&pending, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-  while (!pending.isFinished()) loop.exec();
-  const QDBusPendingReply<QDBusObjectPath> reply = pending;
-  if (reply.isError()) return std::nullopt;
-  // Older portals choose the request path themselves.
-  if (reply.value().path() != watch->path()) {
-    watch = std::make_unique<portal::ResponseWatch>(bus, reply.value().path());
-    if (!watch->subscribed()) return std::nullopt;
-  }
-  const Result<portal::Response> response = watch->wait();
+  // The calling thread goes on serving its events while the desktop asks.
+  const Result<portal::Response> response = portal::run_request(bus, token, call, QDBus::BlockWithGui, 10000);
   if (!response) return std::nullopt;
 
   DialogAnswer answer;

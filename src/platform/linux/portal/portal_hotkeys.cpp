@@ -119,10 +119,6 @@ bool valid_object_path(const QString& path) {
   return !element_empty;
 }
 
-std::string error_text(const QDBusMessage& reply) {
-  return (reply.errorName() + ": " + reply.errorMessage()).toStdString();
-}
-
 }  // namespace
 
 namespace {
@@ -132,27 +128,13 @@ namespace {
 Result<QVariantMap> run_request(QDBusConnection& bus, const QString& method, QList<QVariant> leading_args,
                                 QVariantMap options, QList<QVariant> trailing_args = {}) {
   const QString token = QString("melvo_%1_%2").arg(pid_text()).arg(next_token());
-  const QString unique = bus.baseService();
-  if (unique.isEmpty()) return Result<QVariantMap>::failure("No unique bus name");
-  const QString path = portal::request_path(unique, token);
-
-  portal::ResponseWatch watch(bus, path);
-  if (!watch.subscribed()) return Result<QVariantMap>::failure(error_text(QDBusMessage::createError(bus.lastError())));
-
   options.insert("handle_token", token);
   QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface, method);
   QList<QVariant> args = std::move(leading_args);
   args << QVariant(options);
   args << trailing_args;
   call.setArguments(args);
-  const QDBusMessage reply = bus.call(call, QDBus::Block, kNoTimeLimit);
-  if (reply.type() != QDBusMessage::ReplyMessage) return Result<QVariantMap>::failure(error_text(reply));
-  // Never a request object at another path: its Response could come from
-  // anywhere the portal did not say.
-  if (reply.signature() != QLatin1String("o") || reply.arguments().value(0).value<QDBusObjectPath>().path() != path)
-    return Result<QVariantMap>::failure("Unexpected portal request path");
-
-  Result<portal::Response> response = watch.wait();
+  Result<portal::Response> response = portal::run_request(bus, token, call, QDBus::Block, kNoTimeLimit);
   if (!response) return Result<QVariantMap>::failure(response.message());
   if (response->code != 0) return Result<QVariantMap>::failure("Portal denied or cancelled request");
   return response->results;

@@ -2,6 +2,8 @@
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 #include <QTimer>
 
@@ -33,6 +35,18 @@ ResponseWatch::ResponseWatch(QDBusConnection bus, QString path) : bus_(std::move
 ResponseWatch::~ResponseWatch() {
   if (subscribed_)
     bus_.disconnect(kService, path_, kRequestInterface, QStringLiteral("Response"), this, SLOT(take(QDBusMessage)));
+  if (!other_path_.isEmpty())
+    bus_.disconnect(kService, other_path_, kRequestInterface, QStringLiteral("Response"), this,
+                    SLOT(take(QDBusMessage)));
+}
+
+bool ResponseWatch::also_watch(const QString& path) {
+  if (path == path_ || path == other_path_) return true;
+  if (!other_path_.isEmpty()) return false;
+  if (!bus_.connect(kService, path, kRequestInterface, QStringLiteral("Response"), this, SLOT(take(QDBusMessage))))
+    return false;
+  other_path_ = path;
+  return true;
 }
 
 void ResponseWatch::take(const QDBusMessage& message) {
@@ -71,6 +85,28 @@ Result<Response> ResponseWatch::wait() {
   out.results =
       results.canConvert<QDBusArgument>() ? qdbus_cast<QVariantMap>(results.value<QDBusArgument>()) : results.toMap();
   return out;
+}
+
+namespace {
+
+std::string error_text(const QDBusError& error) { return (error.name() + ": " + error.message()).toStdString(); }
+
+}  // namespace
+
+Result<Response> run_request(QDBusConnection& bus, const QString& handle_token, const QDBusMessage& call,
+                             QDBus::CallMode mode, int timeout_ms) {
+  const QString unique = bus.baseService();
+  if (unique.isEmpty()) return Result<Response>::failure("No unique bus name");
+  ResponseWatch watch(bus, request_path(unique, handle_token));
+  if (!watch.subscribed()) return Result<Response>::failure(error_text(bus.lastError()));
+
+  const QDBusMessage reply = bus.call(call, mode, timeout_ms);
+  if (reply.type() != QDBusMessage::ReplyMessage) return Result<Response>::failure(error_text(QDBusError(reply)));
+  if (reply.signature() != QLatin1String("o")) return Result<Response>::failure("Unexpected portal request path");
+  // Older portals choose the request path themselves.
+  const QString returned = reply.arguments().value(0).value<QDBusObjectPath>().path();
+  if (!watch.also_watch(returned)) return Result<Response>::failure(error_text(bus.lastError()));
+  return watch.wait();
 }
 
 }  // namespace melvo::portal
