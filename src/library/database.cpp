@@ -457,14 +457,29 @@ INSERT INTO summary_folders (folder, songs, seconds, first_id)
 constexpr std::string_view kBatchLinkedFolders =
     "first_id IN (SELECT track_id FROM source_tracks NOT INDEXED WHERE rowid > ?1)";
 
+// The search text a batch made stale (its new and retagged tracks), folded
+// before its commit: a search right after a scan then reads it from the
+// kept text instead of folding those tracks' fields itself. The newest
+// stale rows first, and only a few more than a batch writes, so that text
+// other writers left stale (folded by the catalog's connection while idle)
+// never makes a batch hold the write lock longer.
+constexpr std::string_view kBatchSearchText = R"sql(
+UPDATE track_search SET folded = (
+    SELECT melvo_search_text(t.title, t.artist, t.album, t.local_path) FROM tracks t WHERE t.id = track_search.track_id)
+  WHERE track_id IN (SELECT track_id FROM track_search WHERE folded IS NULL ORDER BY track_id DESC LIMIT ?1)
+)sql";
+constexpr std::int64_t kBatchSearchRows = 256;
+
 // Each track's text as a search reads it (title, artist, album and path,
 // folded: see library/search.h), so that a search walks one short row per
 // track instead of the track rows. Triggers of plain SQL keep it in step
 // with every writer, whatever build or tool: a new or changed track's text
 // becomes NULL (stale) and a removed track's goes. A search reads stale
-// ones from the tracks themselves, and the catalog's connection folds them
-// again while the library is idle. The column has no type, so that a track
-// whose fields are not valid UTF-8 can hold the integer 0.
+// ones from the tracks themselves; a folder scan folds what each of its
+// batches wrote before the batch commits (BatchFigures), and the catalog's
+// connection folds the rest again while the library is idle. The column
+// has no type, so that a track whose fields are not valid UTF-8 can hold
+// the integer 0.
 constexpr std::string_view kSearchTextScript = R"sql(
 DROP TRIGGER IF EXISTS search_track_added;
 DROP TRIGGER IF EXISTS search_track_changed;
@@ -719,6 +734,9 @@ Status migrate_in_transaction(Database& db, const Layout& layout) {
 
 Result<BatchFigures> BatchFigures::prepare(Database& db) {
   BatchFigures figures;
+  // A file without the kept search text (a newer build's) is written
+  // without it.
+  if (auto fold = db.prepare(kBatchSearchText)) figures.search_text_ = std::move(*fold);
   auto active = db.query_int(kTriggersStandAside);
   if (!active) return active.status();
   if (*active == 0) return figures;
@@ -761,6 +779,10 @@ Status BatchFigures::stand_aside() {
 }
 
 Status BatchFigures::add() {
+  if (search_text_) {
+    search_text_->reset();
+    if (Status s = search_text_->bind(1, kBatchSearchRows).run(); !s) return s;
+  }
   if (!after_) return Status::ok();
   const auto [tracks_after, links_after] = *std::exchange(after_, std::nullopt);
   const std::pair<library::Statement*, std::int64_t> all[] = {

@@ -70,7 +70,9 @@ Status migrate_library_schema(library::Database& db);
 // its commit; a failure between the two must end in a rollback. Rows
 // changed or removed meanwhile still go through the triggers. On a file
 // whose triggers do not stand aside (a newer build's) both do nothing and
-// the triggers keep the figures.
+// the triggers keep the figures. add() also folds the kept search text of
+// the tracks the transaction wrote (see library/search.h), whatever the
+// triggers do.
 class BatchFigures {
  public:
   static Result<BatchFigures> prepare(library::Database& db);
@@ -91,6 +93,7 @@ class BatchFigures {
   library::Statement sources_;
   library::Statement folders_;
   library::Statement labels_;
+  std::optional<library::Statement> search_text_;
 };
 
 }  // namespace melvo::app

@@ -131,6 +131,45 @@ TEST_F(FolderScan, RescanSkipsUnchangedFilesAndRereadsChangedOnes) {
   EXPECT_EQ(track(db(), at("two.wav"))->title, "Two");
 }
 
+// A scan leaves the search text of what it wrote folded (and what another
+// writer left stale with it), so the first search after it, here on a
+// connection of its own as the catalog's with no idle folding in between,
+// finds new and retagged songs by their folded words in the kept text.
+TEST_F(FolderScan, SearchTextOfNewAndRetaggedSongsIsFoldedByTheScan) {
+  const auto kept_text_is_current = [&] {
+    EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM track_search WHERE folded IS NULL"), 0);
+    EXPECT_EQ(count(db(),
+                    "SELECT COUNT(*) FROM tracks t JOIN track_search s ON s.track_id = t.id WHERE s.folded IS "
+                    "melvo_search_text(t.title, t.artist, t.album, t.local_path)"),
+              count(db(), "SELECT COUNT(*) FROM tracks"));
+  };
+  library::LibraryConnection reader = open_library();
+  const auto found = [&](const std::string& search) {
+    auto rows = reader.db.prepare("SELECT local_path FROM tracks WHERE melvo_in_matches(?1, id) ORDER BY local_path");
+    EXPECT_TRUE(rows.is_ok());
+    rows->bind(1, search);
+    return rows->read_texts().value();
+  };
+  make_song(at("tree.wav"), "ÁRBOL de Navidad", "ÑANDÚ");
+  // Enough songs for a second batch.
+  for (int i = 0; i < 70; ++i) make_song(at("more/" + std::to_string(i) + ".wav"), "Otra " + std::to_string(i));
+  ASSERT_TRUE(db().exec("INSERT INTO tracks (local_path, title) VALUES ('/elsewhere/x.mp3', 'Hand Made')"));
+
+  EXPECT_EQ(scan(), IndexerEvent::of(71, true));
+  kept_text_is_current();
+  EXPECT_EQ(found("árbol ñandú"), std::vector<std::string>{at("tree.wav")});
+
+  make_song(at("tree.wav"), "CAMIÓN Rojo", "ÑANDÚ");
+  const struct utimbuf times { 1'000'000'000, 1'000'000'000 };
+  ASSERT_EQ(utime(at("tree.wav").c_str(), &times), 0);
+  ASSERT_TRUE(db().exec("UPDATE tracks SET title = 'Hand Edited' WHERE local_path = '/elsewhere/x.mp3'"));
+  EXPECT_EQ(scan(), IndexerEvent::of(1, true));
+  kept_text_is_current();
+  EXPECT_EQ(found("camión"), std::vector<std::string>{at("tree.wav")});
+  EXPECT_TRUE(found("árbol").empty());
+  EXPECT_EQ(found("HAND edited"), std::vector<std::string>{"/elsewhere/x.mp3"});
+}
+
 // An unchanged file may still need a write: a link from this folder (the
 // file was added on its own first) or a playback issue to clear. Files
 // that need none stay untouched.
