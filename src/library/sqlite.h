@@ -5,7 +5,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "util/status.h"
@@ -99,6 +101,15 @@ class Statement {
   Status for_each_row(Fn&& fn);
   // Column `column` of every remaining row, as text.
   Result<std::vector<std::string>> read_texts(int column = 0);
+  // Every remaining row, its first columns read in order as `Cols...` (see
+  // column<T>) into `Row{…}`: a struct whose members take them in order, or
+  // std::tuple<Cols...> itself. The first failing step is returned.
+  template <typename Row, typename... Cols>
+  Result<std::vector<Row>> rows();
+  template <typename... Cols>
+  Result<std::vector<std::tuple<Cols...>>> tuples() {
+    return rows<std::tuple<Cols...>, Cols...>();
+  }
   void reset();
 
   bool is_null(int column) const;
@@ -111,10 +122,24 @@ class Statement {
   int column_count() const;
   // SQLITE_INTEGER, SQLITE_TEXT, … of the current row's column.
   int column_type(int column) const;
+  // The current row's column as `T`: std::int64_t, double, bool (not 0),
+  // std::string, a blob as std::vector<std::uint8_t>, or std::optional of
+  // one of these, which a NULL leaves empty.
+  template <typename T>
+  T column(int column) const;
+  // The current row's first columns, in order.
+  template <typename... Cols>
+  std::tuple<Cols...> read_row() const {
+    return read_row<Cols...>(std::index_sequence_for<Cols...>{});
+  }
 
  private:
   friend class Database;
   Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
+  template <typename... Cols, std::size_t... I>
+  std::tuple<Cols...> read_row(std::index_sequence<I...>) const {
+    return std::tuple<Cols...>(column<Cols>(static_cast<int>(I))...);
+  }
   sqlite3_stmt* stmt_ = nullptr;
   sqlite3* db_ = nullptr;
   int bind_error_ = 0;  // the first failed bind, reported by step()
@@ -132,6 +157,42 @@ Status Statement::for_each_row(Fn&& fn) {
       fn(static_cast<const Statement&>(*this));
     }
   }
+}
+
+namespace detail {
+template <typename T>
+struct is_optional : std::false_type {};
+template <typename T>
+struct is_optional<std::optional<T>> : std::true_type {};
+}  // namespace detail
+
+template <typename T>
+T Statement::column(int column) const {
+  if constexpr (detail::is_optional<T>::value) {
+    if (is_null(column)) return std::nullopt;
+    return this->column<typename T::value_type>(column);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return column_int(column) != 0;
+  } else if constexpr (std::is_same_v<T, std::int64_t>) {
+    return column_int(column);
+  } else if constexpr (std::is_same_v<T, double>) {
+    return column_double(column);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return column_text(column);
+  } else {
+    static_assert(std::is_same_v<T, std::vector<std::uint8_t>>, "no column reader for this type");
+    return column_blob(column);
+  }
+}
+
+template <typename Row, typename... Cols>
+Result<std::vector<Row>> Statement::rows() {
+  std::vector<Row> out;
+  const Status read = for_each_row([&](const Statement& row) {
+    std::apply([&](Cols&&... values) { out.push_back(Row{std::move(values)...}); }, row.read_row<Cols...>());
+  });
+  if (!read) return read;
+  return out;
 }
 
 // BEGIN … COMMIT; rolled back when the object goes away uncommitted.

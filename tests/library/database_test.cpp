@@ -1,8 +1,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -677,6 +680,50 @@ TEST(StatementRows, WalkStopsWhenAskedAndReportsAFailingStep) {
   });
   EXPECT_TRUE(stopped) << stopped.message();
   EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2}));
+}
+
+// The typed reader takes each row's columns in order into the row's own
+// type: every kind it reads, NULL against a value in the optional ones, the
+// integer ends and text with a NUL byte, and a failing step as a failure.
+TEST(StatementRows, TypedRowsReadEveryColumnKindInOrder) {
+  auto db = raw_db(library_file());
+  exec_ok(db,
+          "CREATE TABLE r (id INTEGER, name TEXT, score REAL, flag INTEGER, note TEXT, size INTEGER, pic BLOB);"
+          "INSERT INTO r VALUES (9223372036854775807, 'a' || char(0) || 'b', 2.5, 7, NULL, 42, x'00ff10');"
+          "INSERT INTO r VALUES (-9223372036854775808, '', -0.25, 0, 'nota', NULL, NULL);");
+  struct Row {
+    std::int64_t id;
+    std::string name;
+    double score;
+    bool flag;
+    std::optional<std::string> note;
+    std::optional<std::int64_t> size;
+    std::vector<std::uint8_t> pic;
+    bool operator==(const Row&) const = default;
+  };
+  auto stmt = db.prepare("SELECT id, name, score, flag, note, size, pic FROM r ORDER BY rowid");
+  ASSERT_TRUE(stmt);
+  auto rows = stmt->rows<Row, std::int64_t, std::string, double, bool, std::optional<std::string>,
+                         std::optional<std::int64_t>, std::vector<std::uint8_t>>();
+  ASSERT_TRUE(rows) << rows.message();
+  const std::vector<Row> expected{
+      {INT64_MAX, std::string("a\0b", 3), 2.5, true, std::nullopt, 42, {0x00, 0xff, 0x10}},
+      {INT64_MIN, "", -0.25, false, "nota", std::nullopt, {}},
+  };
+  EXPECT_EQ(*rows, expected);
+
+  auto pairs = db.prepare("SELECT name, id FROM r ORDER BY rowid DESC");
+  ASSERT_TRUE(pairs);
+  auto tuples = pairs->tuples<std::string, std::int64_t>();
+  ASSERT_TRUE(tuples) << tuples.message();
+  EXPECT_EQ(*tuples,
+            (std::vector<std::tuple<std::string, std::int64_t>>{{"", INT64_MIN}, {std::string("a\0b", 3), INT64_MAX}}));
+
+  auto failing = db.prepare("SELECT CASE WHEN id > 0 THEN id ELSE abs(id) END FROM r ORDER BY rowid");
+  ASSERT_TRUE(failing);
+  const auto read = failing->rows<std::int64_t, std::int64_t>();
+  ASSERT_FALSE(read);
+  EXPECT_NE(read.message().find("overflow"), std::string::npos) << read.message();
 }
 
 }  // namespace

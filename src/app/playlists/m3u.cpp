@@ -119,14 +119,15 @@ void PlaylistHandlers::export_m3u() {
   const std::string base = base_folder(*chosen);
   QByteArray content = "#EXTM3U\n";
   std::int64_t count = 0;
-  const Status read = stmt->for_each_row([&](const library::Statement& row) {
-    const auto line = export_line(row.column_text(0), base);
-    if (!line) return;
+  const auto paths = stmt->read_texts();
+  if (!paths) return read_failed();
+  for (const std::string& path : *paths) {
+    const auto line = export_line(path, base);
+    if (!line) continue;
     content += QByteArray::fromStdString(*line);
     content += '\n';
     ++count;
-  });
-  if (!read) return read_failed();
+  }
   QSaveFile file(QString::fromStdString(*chosen));
   // Unbuffered, so a short write (a full disk) is seen here and not
   // committed as a whole file.

@@ -61,19 +61,17 @@ Result<std::vector<QueuePageRow>> query_queue_page(Database& db, const std::stri
       "ORDER BY q.position LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, kQueuePageRows + 1).bind(3, offset < 0 ? 0 : offset);
+  auto read = stmt->tuples<std::int64_t, std::string, std::optional<std::string>, std::optional<std::string>,
+                           std::optional<std::int64_t>>();
+  if (!read) return read.status();
   std::vector<QueuePageRow> rows;
-  Status read = stmt->for_each_row([&](const library::Statement& result) {
-    QueuePageRow row;
-    row.position = result.column_int(0);
-    row.path = result.column_text(1);
-    auto title = result.column_optional_text(2);
-    row.title = title ? *title : stem_or_empty(row.path);
-    row.artist = result.column_optional_text(3);
-    row.duration_seconds = result.column_optional_int(4);
-    row.available = is_regular_file(row.path);
-    rows.push_back(std::move(row));
-  });
-  if (!read) return read;
+  rows.reserve(read->size());
+  for (auto& [position, path, title, artist, duration_seconds] : *read) {
+    const bool available = is_regular_file(path);
+    std::string shown = title ? std::move(*title) : stem_or_empty(path);
+    rows.push_back(
+        QueuePageRow{position, std::move(path), std::move(shown), std::move(artist), duration_seconds, available});
+  }
   return rows;
 }
 
@@ -83,13 +81,8 @@ Result<std::vector<QueuePanelRow>> query_queue_panel(Database& db, std::int64_t 
       "ORDER BY q.position LIMIT ?1 OFFSET ?2");
   if (!stmt) return stmt.status();
   stmt->bind(1, limit).bind(2, start);
-  std::vector<QueuePanelRow> rows;
-  Status read = stmt->for_each_row([&](const library::Statement& row) {
-    rows.push_back(QueuePanelRow{row.column_text(0), row.column_optional_text(1), row.column_optional_text(2),
-                                 row.column_optional_int(3)});
-  });
-  if (!read) return read;
-  return rows;
+  return stmt->rows<QueuePanelRow, std::string, std::optional<std::string>, std::optional<std::string>,
+                    std::optional<std::int64_t>>();
 }
 
 Result<bool> append_track(Database& db, std::int64_t track_id) {

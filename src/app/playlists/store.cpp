@@ -171,10 +171,7 @@ Result<std::vector<std::int64_t>> tracks_not_in_playlist(Database& db, std::int6
       "t.folder_path COLLATE NOCASE, t.title COLLATE NOCASE, t.local_path");
   if (!stmt) return stmt.status();
   stmt->bind(1, playlist).bind(2, search);
-  std::vector<std::int64_t> found;
-  if (Status s = stmt->for_each_row([&](const library::Statement& row) { found.push_back(row.column_int(0)); }); !s)
-    return s;
-  return found;
+  return stmt->rows<std::int64_t, std::int64_t>();
 }
 
 Result<std::int64_t> add_to_playlist(Database& db, std::int64_t playlist, const std::vector<std::int64_t>& tracks,
@@ -216,12 +213,7 @@ Result<std::vector<PlaylistSummary>> list_playlists(Database& db, const std::str
       "OFFSET ?3");
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, limit).bind(3, offset);
-  std::vector<PlaylistSummary> rows;
-  const Status read = stmt->for_each_row([&](const library::Statement& row) {
-    rows.push_back(PlaylistSummary{row.column_int(0), row.column_text(1), row.column_int(2)});
-  });
-  if (!read) return read;
-  return rows;
+  return stmt->rows<PlaylistSummary, std::int64_t, std::string, std::int64_t>();
 }
 
 Result<std::int64_t> delete_playlist(Database& db, std::int64_t id) {
