@@ -110,6 +110,14 @@ TestCase {
         compare(o.spy.count, 1, "other keys pass on")
     }
 
+    function test_button_off_the_tab_chain_takes_no_keys() {
+        const o = make({ keyboard_focusable: false })
+        o.button.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        keyClick(Qt.Key_Space)
+        compare(o.spy.count, 0)
+    }
+
     function test_press_focuses_only_a_focusable_button_that_asks_data() {
         return [
             { tag: "focusable, focus on press", focusable: true, on_press: true, focused: true },

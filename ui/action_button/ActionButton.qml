@@ -13,6 +13,8 @@ Rectangle {
     id: button
 
     property string tooltip: ""
+    // A button whose label says it all shows no tooltip.
+    property bool has_tooltip: true
     property string accessible_name: tooltip
     // The tooltip area's object name, by which its users' tests find it.
     property string tooltip_name: "tooltip_area"
@@ -36,10 +38,11 @@ Rectangle {
     readonly property bool pressed: touch.pressed
     // The tooltip area lies on top and takes the hover from the touch area
     // under it, so the pointer's presence is read from the tooltip area; a
-    // lazy one does not exist before the first hover, so the button's own
-    // hover handler tells it then.
-    readonly property bool hovered: lazy_tooltip ? hover.hovered
-                                                 : tooltip_area !== null && tooltip_area.has_hover
+    // lazy one does not exist before the first hover, and without a tooltip
+    // there is none, so the button's own hover handler tells it then.
+    readonly property bool own_hover: lazy_tooltip || !has_tooltip
+    readonly property bool hovered: own_hover ? hover.hovered
+                                              : tooltip_area !== null && tooltip_area.has_hover
     // The tooltip area once made; never set from outside.
     property TooltipTriggerArea tooltip_area: null
 
@@ -52,7 +55,7 @@ Rectangle {
     }
 
     function make_tooltip_area() {
-        if (button.tooltip_area !== null)
+        if (button.tooltip_area !== null || !button.has_tooltip)
             return
         button.tooltip_area = tooltip_component.createObject(button, {
             objectName: button.tooltip_name,
@@ -64,8 +67,10 @@ Rectangle {
          : pressed ? pressed_fill
          : hovered ? hover_fill
          : rest_fill
+    // Only on screen: start values that arrive after the window is made and
+    // before it is shown would otherwise keep the first frames changing.
     Behavior on color {
-        enabled: button.animate_fill
+        enabled: button.animate_fill && button.Window.window !== null && button.Window.window.visible
         ColorAnimation {
             duration: 130
             easing.type: button.fill_curve.length > 0 ? Easing.Bezier : Easing.OutCubic
@@ -80,6 +85,9 @@ Rectangle {
     Accessible.name: accessible_name
     Accessible.onPressAction: button.trigger(false)
 
+    // A button the keyboard cannot reach takes no keys either, even when
+    // something gives it the focus.
+    Keys.enabled: activeFocusOnTab
     Keys.onPressed: event => {
         if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space
                 && event.text !== "\r" && event.text !== "\n" && event.text !== " ") {
@@ -111,9 +119,9 @@ Rectangle {
 
     HoverHandler {
         id: hover
-        enabled: button.lazy_tooltip
+        enabled: button.own_hover
         onHoveredChanged: {
-            if (hovered)
+            if (hovered && button.lazy_tooltip)
                 button.make_tooltip_area()
         }
     }

@@ -4,7 +4,7 @@ import Melvo
 // A page-wide action of the settings pages: a rounded label button that acts
 // on the pointer only (Tab passes it by, keys do nothing) and repeats its
 // label in a tooltip, so a squeezed, elided label can still be read.
-Rectangle {
+ActionButton {
     id: button
 
     property string label: ""
@@ -16,11 +16,10 @@ Rectangle {
     implicitWidth: natural_width
     implicitHeight: Theme.px(32)
     radius: Theme.px(7)
-    color: touch.containsMouse ? Theme.surface_1 : Theme.surface_7
-    activeFocusOnTab: false
-    Accessible.role: Accessible.Button
-    Accessible.name: label
-    Accessible.onPressAction: clicked()
+    rest_fill: Theme.surface_7
+    tooltip: label
+    tooltip_name: "button_tooltip"
+    onTriggered: button.clicked()
 
     Text {
         id: label_text
@@ -36,19 +35,5 @@ Rectangle {
         color: Theme.ink_7
         Accessible.role: Accessible.StaticText
         Accessible.name: text
-    }
-
-    MouseArea {
-        id: touch
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: button.clicked()
-    }
-
-    TooltipTriggerArea {
-        objectName: "button_tooltip"
-        anchors.fill: parent
-        text: button.label
     }
 }

@@ -4,37 +4,23 @@ import Melvo
 // A small glyph button that moves its row's column one place. It takes the
 // keyboard focus, so the columns can be reordered without a pointer: Return
 // or Space fire it once per press (held keys repeat nothing).
-Rectangle {
+ActionButton {
     id: button
 
     property string text: ""
-    property string tooltip: ""
 
     signal clicked(bool from_keyboard)
 
     readonly property real s: Theme.scale
-    readonly property string shown_tooltip: tooltip !== "" ? tooltip : text
 
     width: Theme.px(28)
     height: Theme.px(28)
     radius: 7 * s
-    // The tooltip area over the touch area takes the hover from it.
-    color: tooltip_area.has_hover ? Theme.surface_1 : Theme.surface_7
-    border.width: activeFocus ? 1 : 0
-    border.color: Theme.accent
-    activeFocusOnTab: true
-    Accessible.role: Accessible.Button
-    Accessible.name: shown_tooltip
-    Accessible.onPressAction: button.clicked(false)
-
-    Keys.onPressed: event => {
-        if (event.text !== "\r" && event.text !== "\n" && event.text !== " "
-                && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-            return
-        event.accepted = true
-        if (!event.isAutoRepeat)
-            button.clicked(true)
-    }
+    rest_fill: Theme.surface_7
+    keyboard_focusable: true
+    focus_on_press: true
+    tooltip: text
+    onTriggered: from_keyboard => button.clicked(from_keyboard)
 
     Text {
         anchors.fill: parent
@@ -48,21 +34,5 @@ Rectangle {
         maximumLineCount: 1
         Accessible.role: Accessible.StaticText
         Accessible.name: text
-    }
-    MouseArea {
-        id: touch
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: {
-            button.forceActiveFocus()
-            button.clicked(false)
-        }
-    }
-    TooltipTriggerArea {
-        id: tooltip_area
-        objectName: "tooltip_area"
-        anchors.fill: parent
-        text: button.shown_tooltip
     }
 }

@@ -3,7 +3,7 @@ import Melvo
 
 // The pill-shaped link "Ver recientes ›" beside the recently played
 // heading. It never takes the keyboard focus and never stretches.
-Rectangle {
+ActionButton {
     id: link
 
     property string label: ""
@@ -16,11 +16,9 @@ Rectangle {
     width: label_width + Theme.px(6) + Theme.px(14) + Theme.px(20)
     height: Theme.px(32)
     radius: Theme.px(7)
-    // The tooltip area over the touch area takes the hover from it.
-    color: tooltip_area.has_hover ? Theme.surface_1 : Theme.surface_7
-    Accessible.role: Accessible.Button
-    Accessible.name: label
-    Accessible.onPressAction: link.clicked()
+    rest_fill: Theme.surface_7
+    tooltip: label
+    onTriggered: link.clicked()
 
     // Label and chevron centred as one block between the paddings.
     Text {
@@ -45,17 +43,5 @@ Rectangle {
         height: Theme.px(14)
         name: "chevron-right"
         color: Theme.tint_5
-    }
-    MouseArea {
-        id: touch
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: link.clicked()
-    }
-    TooltipTriggerArea {
-        id: tooltip_area
-        anchors.fill: parent
-        text: link.label
     }
 }

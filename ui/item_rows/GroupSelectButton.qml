@@ -3,7 +3,7 @@ import Melvo
 
 // Selects or deselects a whole folder group for the playlist songs are
 // picked for; a group the playlist already holds cannot be picked again.
-Rectangle {
+ActionButton {
     id: button
 
     // The page slot the row shows.
@@ -29,12 +29,9 @@ Rectangle {
     width: caption.implicitWidth + 20 * s
     height: 27 * s
     radius: 7 * s
-    // The tooltip area over the touch area takes the hover from it, so the
-    // pointer's presence is read from the tooltip area.
-    color: tooltip_area.has_hover ? Theme.surface_1 : Theme.surface_7
-    Accessible.role: Accessible.Button
-    Accessible.name: label
-    Accessible.onPressAction: activate()
+    rest_fill: Theme.surface_7
+    tooltip: label
+    onTriggered: button.activate()
 
     Text {
         id: caption
@@ -48,17 +45,5 @@ Rectangle {
         font.pixelSize: 15 * button.s
         font.weight: Font.DemiBold
         color: Theme.ink_6
-    }
-    MouseArea {
-        id: touch
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: button.activate()
-    }
-    TooltipTriggerArea {
-        id: tooltip_area
-        anchors.fill: parent
-        text: button.label
     }
 }

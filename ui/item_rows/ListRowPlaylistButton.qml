@@ -3,12 +3,11 @@ import Melvo
 
 // What a playlist row shows: one wide button with the playlist's name that
 // opens it. It never takes keyboard focus.
-Rectangle {
+ActionButton {
     id: button
 
     property string label: ""
     property string tooltip_text: ""
-    readonly property string accessible_text: tooltip_text !== "" ? tooltip_text : label
 
     signal clicked()
 
@@ -16,13 +15,9 @@ Rectangle {
     radius: Theme.px(7)
     border.width: 1
     border.color: Theme.surface_5
-    // The tooltip area over the touch area takes the hover from it, so the
-    // pointer's presence is read from the tooltip area.
-    color: tooltip_area.has_hover ? Theme.surface_1 : Theme.surface_16
-
-    Accessible.role: Accessible.Button
-    Accessible.name: accessible_text
-    Accessible.onPressAction: button.clicked()
+    rest_fill: Theme.surface_16
+    tooltip: tooltip_text !== "" ? tooltip_text : label
+    onTriggered: button.clicked()
 
     Icon {
         id: glyph
@@ -47,19 +42,5 @@ Rectangle {
         font.pixelSize: Theme.px(15)
         font.weight: Font.DemiBold
         color: Theme.ink_6
-    }
-
-    MouseArea {
-        id: touch
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: button.clicked()
-    }
-
-    TooltipTriggerArea {
-        id: tooltip_area
-        anchors.fill: parent
-        text: button.accessible_text
     }
 }

@@ -4,7 +4,7 @@ import Melvo
 // The pick box of a song row while songs are chosen for a playlist: "□",
 // or "✓" once picked. A song already in the playlist, or picked with its
 // whole folder group, shows "✓" and ignores clicks.
-Rectangle {
+ActionButton {
     id: button
 
     // The height of the row the box is centred in.
@@ -41,12 +41,9 @@ Rectangle {
     width: 28 * s
     height: 27 * s
     radius: 7 * s
-    // The tooltip area over the touch area takes the hover from it, so the
-    // pointer's presence is read from the tooltip area.
-    color: tooltip_area.has_hover ? Theme.surface_1 : Theme.surface_7
-    Accessible.role: Accessible.Button
-    Accessible.name: tooltip_text
-    Accessible.onPressAction: activate()
+    rest_fill: Theme.surface_7
+    tooltip: tooltip_text
+    onTriggered: button.activate()
 
     Text {
         anchors.fill: parent
@@ -56,17 +53,5 @@ Rectangle {
         font.pixelSize: 15 * button.s
         font.weight: Font.DemiBold
         color: Theme.ink_6
-    }
-    MouseArea {
-        id: touch
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: button.activate()
-    }
-    TooltipTriggerArea {
-        id: tooltip_area
-        anchors.fill: parent
-        text: button.tooltip_text
     }
 }

@@ -25,9 +25,7 @@ Item {
     readonly property real icon_part: has_icon ? icon_size + gap : 0
     readonly property real natural_width: 2 * padding + icon_part + preferred_label_width
     readonly property string effective_tooltip: tooltip !== "" ? tooltip : text
-    // The tooltip's hover handler lies on top and takes the hover from the
-    // touch area under it, so the pointer's presence is read from the tooltip.
-    readonly property bool hovered: tooltip_area.has_hover
+    readonly property bool hovered: body.hovered
 
     signal clicked()
 
@@ -38,16 +36,14 @@ Item {
     activeFocusOnTab: keyboard_focusable
     focus: false
 
-    Rectangle {
+    ActionButton {
         id: body
         objectName: "body"
         anchors.fill: parent
         radius: Theme.px(7)
-        color: button.hovered ? Theme.surface_1 : button.rest_colour
-
-        Accessible.role: Accessible.Button
-        Accessible.name: button.effective_tooltip
-        Accessible.onPressAction: button.clicked()
+        rest_fill: button.rest_colour
+        tooltip: button.effective_tooltip
+        onTriggered: button.clicked()
     }
 
     // The icon and the label are centred as one group between the side
@@ -84,22 +80,5 @@ Item {
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: text
-    }
-
-    MouseArea {
-        id: touch
-        objectName: "touch"
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: button.clicked()
-    }
-
-    TooltipTriggerArea {
-        id: tooltip_area
-        objectName: "tooltip_area"
-        anchors.fill: parent
-        text: button.effective_tooltip
-        delay: 500
     }
 }

@@ -7,7 +7,7 @@ import Melvo
 // between equal side paddings, and a tooltip with the whole label. These
 // buttons never take the keyboard focus; the pointer and the accessible
 // default action press them.
-Rectangle {
+ActionButton {
     id: button
 
     property string text: ""
@@ -24,18 +24,16 @@ Rectangle {
     readonly property real label_width: label.implicitWidth
     readonly property real icon_room: plus_icon ? Theme.px(13) + (text !== "" ? Theme.px(6) : 0) : 0
     readonly property real natural_width: 2 * side_padding + icon_room + label_width
-    readonly property bool hovered: touch.containsMouse
 
     implicitWidth: natural_width
     implicitHeight: Theme.px(32)
     radius: Theme.px(7)
-    color: hovered ? Theme.surface_1 : Theme.surface_7
+    rest_fill: Theme.surface_7
     border.width: bordered ? 1 : 0
     border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, bordered ? 0.38 : 1)
-    activeFocusOnTab: false
-    Accessible.role: Accessible.Button
-    Accessible.name: text
-    Accessible.onPressAction: button.clicked()
+    tooltip: text
+    tooltip_name: "button_tooltip"
+    onTriggered: button.clicked()
 
     Row {
         id: content
@@ -67,19 +65,5 @@ Rectangle {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-    }
-
-    MouseArea {
-        id: touch
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: button.clicked()
-    }
-
-    TooltipTriggerArea {
-        objectName: "button_tooltip"
-        anchors.fill: parent
-        text: button.text
     }
 }

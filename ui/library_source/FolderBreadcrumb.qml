@@ -22,18 +22,14 @@ Item {
     width: Math.max(0, content_width - 2 * Theme.px(36))
     height: Theme.px(30)
 
-    Rectangle {
+    ActionButton {
         id: back_button
         objectName: "back_button"
         width: breadcrumb.back_button_width
         height: parent.height
         radius: Theme.px(7)
-        color: tip.has_hover ? Theme.surface_1 : "transparent"
-        activeFocusOnTab: false
-
-        Accessible.role: Accessible.Button
-        Accessible.name: breadcrumb.label
-        Accessible.onPressAction: breadcrumb.back_clicked()
+        tooltip: breadcrumb.label
+        onTriggered: breadcrumb.back_clicked()
 
         Icon {
             objectName: "icon"
@@ -61,23 +57,6 @@ Item {
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text
-        }
-
-        MouseArea {
-            id: touch
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: breadcrumb.back_clicked()
-        }
-
-        // Lies on top and takes the hover from the touch area, so the
-        // pointer's presence is read from here.
-        TooltipTriggerArea {
-            id: tip
-            objectName: "tooltip_area"
-            anchors.fill: parent
-            text: breadcrumb.label
         }
     }
 }

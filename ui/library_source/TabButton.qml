@@ -5,7 +5,7 @@ import Melvo
 // One tab of a row of tabs: a label, optionally after an icon, and an
 // underline while it is the current tab. The container places it, says which
 // tab is current and handles `clicked`; the tab never changes `active`.
-Item {
+ActionButton {
     id: tab
 
     property string name: ""
@@ -40,28 +40,14 @@ Item {
 
     implicitWidth: content_width
     height: Theme.px(37)
-    activeFocusOnTab: true
-
-    Keys.onPressed: event => {
-        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-            return;
-        event.accepted = true;
-        if (!event.isAutoRepeat)
-            tab.clicked();
-    }
-
-    Rectangle {
-        objectName: "body"
-        anchors.fill: parent
-        radius: Theme.px(4)
-        color: tab.activeFocus ? Theme.surface_1 : "transparent"
-        border.width: tab.activeFocus ? Theme.px(1) : 0
-        border.color: Theme.accent
-
-        Accessible.role: Accessible.Button
-        Accessible.name: tab.name
-        Accessible.onPressAction: tab.clicked()
-    }
+    // The tab lights up for the keyboard focus only, not under the pointer.
+    radius: Theme.px(4)
+    color: activeFocus ? Theme.surface_1 : "transparent"
+    border.width: activeFocus ? Theme.px(1) : 0
+    keyboard_focusable: true
+    tooltip: qsTr("Abrir pestaña: ") + name
+    accessible_name: name
+    onTriggered: tab.clicked()
 
     Repeater {
         model: tab.has_icon ? 1 : 0
@@ -119,18 +105,5 @@ Item {
         height: Theme.px(3)
         radius: Theme.px(2)
         color: tab.underline_color
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: tab.clicked()
-    }
-
-    TooltipTriggerArea {
-        id: tip
-        objectName: "tooltip_area"
-        anchors.fill: parent
-        text: qsTr("Abrir pestaña: ") + tab.name
     }
 }

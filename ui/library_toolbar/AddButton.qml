@@ -10,7 +10,7 @@ Item {
     property string label: ""
     property string full_text: ""
     property real inner_padding: Theme.px(10)
-    readonly property bool hovered: tip.has_hover
+    readonly property bool hovered: frame.hovered
 
     signal clicked()
 
@@ -27,17 +27,16 @@ Item {
     height: Theme.px(38)
     activeFocusOnTab: false
 
-    Rectangle {
+    ActionButton {
+        id: frame
         objectName: "frame"
         anchors.fill: parent
         radius: Theme.px(9)
         border.width: 1
         border.color: Theme.accent_glow
-        color: tip.has_hover ? Theme.surface_1 : Theme.surface_10
-
-        Accessible.role: Accessible.Button
-        Accessible.name: button.full_text
-        Accessible.onPressAction: button.clicked()
+        rest_fill: Theme.surface_10
+        tooltip: button.full_text
+        onTriggered: button.clicked()
 
         Icon {
             objectName: "icon"
@@ -65,23 +64,6 @@ Item {
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text
-        }
-
-        MouseArea {
-            id: touch
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: button.clicked()
-        }
-
-        // Lies on top and takes the hover from the touch area, so the
-        // pointer's presence is read from here.
-        TooltipTriggerArea {
-            id: tip
-            objectName: "tooltip_area"
-            anchors.fill: parent
-            text: button.full_text
         }
     }
 }

@@ -15,7 +15,7 @@ Item {
     property color content_color: Theme.ink_6
     // Actions with a floor under their width centre their content in it.
     property real minimum_width: 0
-    readonly property bool hovered: tip.has_hover
+    readonly property bool hovered: frame.hovered
 
     signal clicked()
 
@@ -31,16 +31,14 @@ Item {
     implicitHeight: height
     activeFocusOnTab: false
 
-    Rectangle {
+    ActionButton {
         id: frame
         objectName: "frame"
         anchors.fill: parent
         radius: Theme.px(7)
-        color: tip.has_hover ? Theme.surface_1 : button.idle_fill
-
-        Accessible.role: Accessible.Button
-        Accessible.name: button.label
-        Accessible.onPressAction: button.clicked()
+        rest_fill: button.idle_fill
+        tooltip: button.label
+        onTriggered: button.clicked()
 
         // Icon and label are centred as one group; at the content width the
         // group fills the button between its paddings.
@@ -71,23 +69,6 @@ Item {
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text
-        }
-
-        MouseArea {
-            id: touch
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: button.clicked()
-        }
-
-        // Lies on top and takes the hover from the touch area, so the
-        // pointer's presence is read from here.
-        TooltipTriggerArea {
-            id: tip
-            objectName: "tooltip_area"
-            anchors.fill: parent
-            text: button.label
         }
     }
 }

@@ -11,7 +11,7 @@ Item {
     property string shown_playlist_name: ""
     property string shown_folder_name: ""
     property string filter_label: ""
-    readonly property bool hovered: tip.has_hover
+    readonly property bool hovered: frame.hovered
 
     signal clicked()
 
@@ -42,17 +42,16 @@ Item {
     height: Theme.px(38)
     activeFocusOnTab: false
 
-    Rectangle {
+    ActionButton {
+        id: frame
         objectName: "frame"
         anchors.fill: parent
         radius: Theme.px(9)
         border.width: 1
         border.color: Theme.accent_glow
-        color: tip.has_hover ? Theme.surface_1 : Theme.surface_10
-
-        Accessible.role: Accessible.Button
-        Accessible.name: picker.label
-        Accessible.onPressAction: picker.clicked()
+        rest_fill: Theme.surface_10
+        tooltip: picker.label
+        onTriggered: picker.clicked()
 
         Icon {
             objectName: "leading_icon"
@@ -96,23 +95,6 @@ Item {
             width: picker.icon_size
             height: picker.icon_size
             anchors.verticalCenter: parent.verticalCenter
-        }
-
-        MouseArea {
-            id: touch
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: picker.clicked()
-        }
-
-        // Lies on top and takes the hover from the touch area, so the
-        // pointer's presence is read from here.
-        TooltipTriggerArea {
-            id: tip
-            objectName: "tooltip_area"
-            anchors.fill: parent
-            text: picker.label
         }
     }
 }

@@ -2,43 +2,30 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Melvo
 
-// A round button of the player bar: a box whose fill follows the pointer,
-// an icon (or a fallback glyph while the icon name is empty), a touch area
-// and the tooltip trigger on top. A click and the accessible default action
-// both activate it, the latter only while it is enabled.
-Item {
+// A round button of the player bar: a face whose fill the bar computes from
+// its pointer and press, and an icon (or a fallback glyph while the icon
+// name is empty). A click and the accessible default action both activate
+// it, only while it is enabled; a disabled one still shows its tooltip.
+ActionButton {
     id: button
 
     property string icon_name: ""
     property real icon_base: 15
     property color icon_color: Theme.tint_5
     property string fallback_text: ""
-    property string tooltip: ""
-    // Not the item's own `enabled`: a disabled button still shows its tooltip.
-    property bool button_enabled: true
-    readonly property bool pressed: touch.pressed
-    // The tooltip trigger lies on top and sees the pointer first.
-    readonly property bool hovered: tooltip_trigger.has_hover
     // The fill for the touch area's state; the bar computes it per button.
     property color fill: "transparent"
 
     signal activated()
 
-    Rectangle {
-        objectName: "button_box"
-        anchors.fill: parent
-        radius: Math.min(width, height) / 2
-        color: button.fill
-        Behavior on color {
-            ColorAnimation { duration: 130; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
-        }
-        Accessible.role: Accessible.Button
-        Accessible.name: button.tooltip
-        Accessible.onPressAction: {
-            if (button.button_enabled)
-                button.activated()
-        }
-    }
+    radius: Math.min(width, height) / 2
+    color: fill
+    // The start values (the theme's accent, the shuffle and repeat states)
+    // arrive before the window shows; the face fades only on screen.
+    animate_fill: true
+    fill_curve: [0, 0, 0.58, 1, 1, 1]
+    tooltip_name: "tooltip_trigger"
+    onTriggered: button.activated()
 
     Repeater {
         model: (button.icon_name !== "") ? 1 : 0
@@ -65,22 +52,5 @@ Item {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-    }
-
-    MouseArea {
-        id: touch
-        objectName: "touch_area"
-        anchors.fill: parent
-        hoverEnabled: true
-        enabled: button.button_enabled
-        cursorShape: button.button_enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onClicked: button.activated()
-    }
-
-    TooltipTriggerArea {
-        id: tooltip_trigger
-        objectName: "tooltip_trigger"
-        anchors.fill: parent
-        text: button.tooltip
     }
 }

@@ -6,11 +6,10 @@ import Melvo
 // in a tooltip. It never takes the keyboard focus; a click or the
 // accessibility action raises `clicked`. Its natural width is its label
 // plus the side paddings; a parent that squeezes it elides the label.
-Rectangle {
+ActionButton {
     id: button
 
     property string label: ""
-    property string tooltip: label
     property real font_size: Theme.px(15)
     property color label_color: Theme.ink_4
 
@@ -24,11 +23,10 @@ Rectangle {
     width: implicitWidth
     height: implicitHeight
     radius: Theme.px(7)
-    // The tooltip area lies on top and sees the pointer first.
-    color: tooltip_area.has_hover ? Theme.surface_1 : Theme.surface_7
-    Accessible.role: Accessible.Button
-    Accessible.name: label
-    Accessible.onPressAction: button.clicked()
+    rest_fill: Theme.surface_7
+    tooltip: label
+    accessible_name: label
+    onTriggered: button.clicked()
 
     Text {
         id: label_text
@@ -44,17 +42,5 @@ Rectangle {
         elide: Text.ElideRight
         Accessible.role: Accessible.StaticText
         Accessible.name: text
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: button.clicked()
-    }
-
-    TooltipTriggerArea {
-        id: tooltip_area
-        anchors.fill: parent
-        text: button.tooltip
     }
 }

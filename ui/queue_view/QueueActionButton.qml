@@ -6,15 +6,13 @@ import Melvo
 // a tooltip (the label unless `tooltip` says otherwise) after the pointer
 // rests on it. It never takes the keyboard focus; a click or an assistive
 // technology's press raises `clicked`.
-Rectangle {
+ActionButton {
     id: button
 
     property string label: ""
-    property string tooltip: label
     property string icon: ""
     readonly property bool has_icon: icon !== ""
     readonly property real icon_room: has_icon ? Theme.px(14) + (label !== "" ? Theme.px(6) : 0) : 0
-    readonly property bool hovered: tooltip_area.has_hover
 
     signal clicked()
 
@@ -23,11 +21,10 @@ Rectangle {
     width: implicitWidth
     height: implicitHeight
     radius: Theme.px(7)
-    color: hovered ? Theme.surface_1 : Theme.surface_7
-    activeFocusOnTab: false
-    Accessible.role: Accessible.Button
-    Accessible.name: tooltip
-    Accessible.onPressAction: button.clicked()
+    rest_fill: Theme.surface_7
+    tooltip: label
+    tooltip_name: "action_tooltip"
+    onTriggered: button.clicked()
 
     Row {
         id: content
@@ -58,18 +55,5 @@ Rectangle {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: button.clicked()
-    }
-
-    TooltipTriggerArea {
-        id: tooltip_area
-        objectName: "action_tooltip"
-        anchors.fill: parent
-        text: button.tooltip
     }
 }

@@ -7,7 +7,7 @@ import Melvo
 // press). Each opening replaces the dialog it opened before with a fresh one
 // built from the current column set; the dialog goes when it is closed, when
 // the button is hidden and when the button itself goes.
-Rectangle {
+ActionButton {
     id: button
 
     // The content host the dialog reads its column set and height from.
@@ -47,24 +47,12 @@ Rectangle {
     }
     Component.onDestruction: close_columns()
 
-    activeFocusOnTab: true
+    keyboard_focusable: true
+    focus_on_press: true
     radius: 9 * s
-    // The tooltip area over the touch area takes the hover from it, so the
-    // pointer's presence is read from the tooltip area.
-    color: tooltip_area.has_hover ? Theme.surface_1 : Theme.surface_7
-    border.width: activeFocus ? 1 : 0
-    border.color: activeFocus ? Theme.accent : Theme.accent_glow
-    Accessible.role: Accessible.Button
-    Accessible.name: text
-    Accessible.onPressAction: button.activated()
-
-    Keys.onPressed: event => {
-        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-            return
-        event.accepted = true
-        if (!event.isAutoRepeat)
-            button.activated()
-    }
+    rest_fill: Theme.surface_7
+    tooltip: text
+    onTriggered: button.activated()
 
     Row {
         anchors.centerIn: parent
@@ -84,20 +72,5 @@ Rectangle {
             name: "more-vertical"
             color: Theme.tint_5
         }
-    }
-    MouseArea {
-        id: touch
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: {
-            button.forceActiveFocus()
-            button.activated()
-        }
-    }
-    TooltipTriggerArea {
-        id: tooltip_area
-        anchors.fill: parent
-        text: button.text
     }
 }

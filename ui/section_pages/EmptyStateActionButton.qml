@@ -20,15 +20,13 @@ Item {
 
     height: 32 * s
 
-    Rectangle {
+    ActionButton {
         objectName: "face"
         anchors.fill: parent
         radius: 7 * button.s
-        // The tooltip area over the touch area takes the hover from it.
-        color: tooltip_area.has_hover ? Theme.surface_1 : Theme.surface_7
-        Accessible.role: Accessible.Button
-        Accessible.name: button.label
-        Accessible.onPressAction: button.clicked()
+        rest_fill: Theme.surface_7
+        tooltip: button.label
+        onTriggered: button.clicked()
 
         Icon {
             objectName: "icon"
@@ -53,18 +51,6 @@ Item {
             font.pixelSize: 15 * button.s
             font.weight: Font.DemiBold
             color: Theme.ink_6
-        }
-        MouseArea {
-            id: touch
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: button.clicked()
-        }
-        TooltipTriggerArea {
-            id: tooltip_area
-            anchors.fill: parent
-            text: button.label
         }
     }
 }

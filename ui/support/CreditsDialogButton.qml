@@ -4,7 +4,7 @@ import Melvo
 // The button of the credits dialog: an optional icon, a one-line label, a
 // tooltip, and a focus target that acts on Return and Space once per press.
 // A click acts without moving the keyboard focus.
-Rectangle {
+ActionButton {
     id: button
 
     property string icon_name: ""
@@ -16,18 +16,16 @@ Rectangle {
     property real side_padding: 0
     property bool underlined: false
     readonly property real label_width: label_metrics.advanceWidth
-    readonly property bool hovered: tooltip.has_hover
 
     signal activated()
 
     radius: Theme.px(7)
     // The dialog's own blue darkens on hover; every other base takes the
     // theme's hover fill.
-    color: !hovered ? base_color
-           : Qt.colorEqual(base_color, "#2673CF") ? "#1E63B5" : Theme.surface_1
-    Accessible.role: Accessible.Button
-    Accessible.name: tooltip_text
-    Accessible.onPressAction: button.activated()
+    rest_fill: base_color
+    hover_fill: Qt.colorEqual(base_color, "#2673CF") ? "#1E63B5" : Theme.surface_1
+    tooltip: tooltip_text
+    onTriggered: button.activated()
 
     TextMetrics {
         id: label_metrics
@@ -69,18 +67,6 @@ Rectangle {
         }
     }
 
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: button.activated()
-    }
-
-    TooltipTriggerArea {
-        id: tooltip
-        anchors.fill: parent
-        text: button.tooltip_text
-    }
-
     FocusScope {
         id: focus_target
         objectName: "focus_target"
@@ -96,7 +82,7 @@ Rectangle {
             }
             event.accepted = true
             if (!event.isAutoRepeat)
-                button.activated()
+                button.trigger(true)
         }
     }
 

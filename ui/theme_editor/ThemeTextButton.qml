@@ -6,7 +6,7 @@ import Melvo
 // the pointer or through accessibility: it takes no keyboard focus, so Tab
 // passes it by and no key presses it. Resting the pointer on it shows its
 // label as a tooltip.
-Rectangle {
+ActionButton {
     id: button
 
     property string text: ""
@@ -15,17 +15,15 @@ Rectangle {
 
     // The label's own one-line width and the 10 px on each side.
     readonly property real natural_width: label.implicitWidth + 2 * Theme.px(10)
-    readonly property bool hovered: touch.containsMouse
 
     implicitWidth: natural_width
     implicitHeight: Theme.px(32)
     height: Theme.px(32)
     radius: Theme.px(7)
-    color: hovered ? Theme.surface_1 : Theme.surface_7
-    activeFocusOnTab: false
-    Accessible.role: Accessible.Button
-    Accessible.name: text
-    Accessible.onPressAction: clicked()
+    rest_fill: Theme.surface_7
+    tooltip: text
+    tooltip_name: "text_button_tooltip"
+    onTriggered: button.clicked()
 
     Text {
         id: label
@@ -42,19 +40,5 @@ Rectangle {
         color: Theme.ink_6
         Accessible.role: Accessible.StaticText
         Accessible.name: button.text
-    }
-
-    MouseArea {
-        id: touch
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: button.clicked()
-    }
-
-    TooltipTriggerArea {
-        objectName: "text_button_tooltip"
-        anchors.fill: parent
-        text: button.text
     }
 }

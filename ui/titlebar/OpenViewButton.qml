@@ -5,7 +5,7 @@ import Melvo
 // of the view on screen, a hover fill and the tooltip "Abrir vista: …". The
 // user decides what a click opens. Only an entry with `activeFocusOnTab`
 // takes the keyboard focus, from Tab or from a press.
-Rectangle {
+ActionButton {
     id: button
 
     property string icon_name: ""
@@ -20,24 +20,15 @@ Rectangle {
 
     implicitHeight: 39 * ui_scale
     radius: 7 * ui_scale
-    // The active fill wins over the hover fill; the tooltip area lies on top
-    // and sees the pointer first.
-    color: active ? Theme.surface_15 : (tooltip_area.has_hover ? Theme.surface_1 : "transparent")
-    border.width: activeFocus ? 1 : 0
-    border.color: Theme.accent
-    activeFocusOnTab: false
-
-    Accessible.role: Accessible.Button
-    Accessible.name: label
-    Accessible.onPressAction: button.clicked()
-
-    Keys.onPressed: (event) => {
-        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-            return
-        event.accepted = true
-        if (!event.isAutoRepeat)
-            button.clicked()
-    }
+    // The active fill wins over the hover fill.
+    rest_fill: active ? Theme.surface_15 : "transparent"
+    hover_fill: active ? Theme.surface_15 : Theme.surface_1
+    focus_on_press: true
+    // The label comes translated already; only the prefix is looked up.
+    tooltip: qsTr("Abrir vista: ") + label
+    tooltip_name: "entry_tooltip"
+    accessible_name: label
+    onTriggered: button.clicked()
 
     Icon {
         objectName: "entry_icon"
@@ -62,23 +53,5 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: button.label
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onPressed: {
-            if (button.activeFocusOnTab)
-                button.forceActiveFocus()
-        }
-        onClicked: button.clicked()
-    }
-
-    TooltipTriggerArea {
-        id: tooltip_area
-        objectName: "entry_tooltip"
-        anchors.fill: parent
-        // The label comes translated already; only the prefix is looked up.
-        text: qsTr("Abrir vista: ") + button.label
     }
 }

@@ -3,24 +3,20 @@ import Melvo
 
 // A rounded text button of the update card. It takes no keyboard focus: the
 // pointer and assistive technology reach it.
-Rectangle {
+ActionButton {
     id: button
 
     property string label: ""
     property real side_inset: 0
     property int font_weight: Font.Normal
     property color label_color: "transparent"
-    property color rest_fill: "transparent"
-    property color hover_fill: "transparent"
 
     signal clicked()
 
     radius: Theme.px(7)
-    // The tooltip area lies on top and sees the pointer first.
-    color: tooltip_area.has_hover ? hover_fill : rest_fill
-    Accessible.role: Accessible.Button
-    Accessible.name: label
-    Accessible.onPressAction: button.clicked()
+    tooltip: label
+    tooltip_name: "button_tooltip"
+    onTriggered: button.clicked()
 
     Text {
         objectName: "button_label"
@@ -34,18 +30,5 @@ Rectangle {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: button.clicked()
-    }
-
-    TooltipTriggerArea {
-        id: tooltip_area
-        objectName: "button_tooltip"
-        anchors.fill: parent
-        text: button.label
     }
 }

@@ -3,7 +3,7 @@ import Melvo
 
 // Small square icon button of the library rows: tinted fill on hover and
 // press, never takes keyboard focus, one `clicked` per click.
-Rectangle {
+ActionButton {
     id: button
 
     property string icon: ""
@@ -14,31 +14,17 @@ Rectangle {
 
     signal clicked()
 
-    function activate() {
-        if (button.enabled_value)
-            button.clicked()
-    }
-
     implicitWidth: Theme.px(32)
     implicitHeight: Theme.px(30)
     width: implicitWidth
     height: implicitHeight
     radius: Theme.px(4)
-    // The pointer's presence comes from the button's own hover handler: the
-    // tooltip area laid over the touch area takes the hover from it once it
-    // exists, so the touch area's hover flag would light up only after a
-    // press and then stay lit after the pointer left or a menu opened by
-    // the button took it away.
-    readonly property bool hovered: enabled_value && tooltip.hovered
-    color: !enabled_value ? "transparent"
-         : touch.pressed ? Theme.surface_15
-         : hovered ? Theme.surface_1
-         : "transparent"
-    Behavior on color { ColorAnimation { duration: 130; easing.type: Easing.OutCubic } }
-
-    Accessible.role: Accessible.Button
-    Accessible.name: tooltip_text
-    Accessible.onPressAction: activate()
+    button_enabled: enabled_value
+    pressed_fill: Theme.surface_15
+    animate_fill: true
+    lazy_tooltip: true
+    tooltip: tooltip_text
+    onTriggered: button.clicked()
 
     // The picture directly, without the Icon wrapper: one item less in
     // every button of every list row.
@@ -52,19 +38,5 @@ Rectangle {
         smooth: true
         source: IconSet.source(button.icon, button.icon_color, width, height)
         Accessible.role: Accessible.Graphic
-    }
-
-    MouseArea {
-        id: touch
-        anchors.fill: parent
-        hoverEnabled: button.enabled_value
-        enabled: button.enabled_value
-        cursorShape: button.enabled_value ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onClicked: button.activate()
-    }
-
-    LazyTooltip {
-        id: tooltip
-        text: button.tooltip_text
     }
 }
