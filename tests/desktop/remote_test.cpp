@@ -148,31 +148,25 @@ TEST(MprisRemote, PublishedStateFollowsThePlayer) {
   }
 }
 
-// The repeat mode's two texts: the window's label (read back for the
-// desktop) and the desktop's LoopStatus (written and published). Only the
-// exact texts name a mode.
-TEST(RepeatTexts, LabelsAndLoopStatusesMapToTheModeAndBack) {
+// The repeat mode's two texts: the window's label (only written) and the
+// desktop's LoopStatus (written and published). Only the exact LoopStatus
+// texts name a mode.
+TEST(RepeatTexts, TheModeGivesItsLabelAndLoopStatusAndTheLoopStatusTheMode) {
   using playback::repeat_label;
-  using playback::repeat_mode_of_label;
-  struct LabelCase {
-    const char* label;
+  struct ModeCase {
     RepeatMode mode;
+    const char* label;
     const char* published;
   };
-  const std::vector<LabelCase> labels = {
-      {"Repetir: pista", RepeatMode::Track, "Track"},
-      {"Repetir: no", RepeatMode::Off, "None"},
-      {"", RepeatMode::Off, "None"},
-      {"Repetir: todo", RepeatMode::Off, "None"},
-      {"repetir: pista", RepeatMode::Off, "None"},
-      {"Repetir: pista ", RepeatMode::Off, "None"},
-      {"Repeat: track", RepeatMode::Off, "None"},
+  const std::vector<ModeCase> modes = {
+      {RepeatMode::Off, "Repetir: no", "None"},
+      {RepeatMode::Track, "Repetir: pista", "Track"},
   };
-  for (const LabelCase& c : labels) {
+  for (const ModeCase& c : modes) {
     SCOPED_TRACE(c.label);
     PlaybackView view;
-    view.repeat = repeat_mode_of_label(QString::fromUtf8(c.label));
-    EXPECT_EQ(view.repeat, c.mode);
+    view.repeat = c.mode;
+    EXPECT_EQ(repeat_label(c.mode), QString::fromUtf8(c.label));
     EXPECT_EQ(loop_status_text(player_state_from(view).repeat), QString::fromUtf8(c.published));
   }
 
@@ -201,7 +195,6 @@ TEST(RepeatTexts, LabelsAndLoopStatusesMapToTheModeAndBack) {
   }
 
   for (const RepeatMode mode : {RepeatMode::Off, RepeatMode::Track}) {
-    EXPECT_EQ(repeat_mode_of_label(repeat_label(mode)), mode);
     EXPECT_EQ(repeat_mode_of_loop_status(loop_status_text(mode)), mode);
   }
 }

@@ -172,12 +172,12 @@ TEST_F(PumpTest, EachTickCopiesTheSongAndTransportIntoTheCompactPlayer) {
                           {"Beta", "Intérprete dos", false, true, true, false},
                           {"", "", false, false, false, false}};
   for (const Shown& s : states) {
-    qml(*main).set("now_playing_title", s.title);
-    qml(*main).set("now_playing_artist", s.artist);
-    qml(*main).set("playing", s.playing);
-    qml(*main).set("track_loaded", s.has_track);
-    qml(*main).set("can_go_previous", s.can_go_previous);
-    qml(*main).set("can_go_next", s.can_go_next);
+    main->set(mw::now_playing_title, s.title);
+    main->set(mw::now_playing_artist, s.artist);
+    main->set(mw::playing, s.playing);
+    main->set(mw::track_loaded, s.has_track);
+    main->set(mw::can_go_previous, s.can_go_previous);
+    main->set(mw::can_go_next, s.can_go_next);
     tick();
     EXPECT_EQ(shown(), s) << s.title.toStdString();
   }

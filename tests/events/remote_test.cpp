@@ -91,6 +91,40 @@ TEST_F(RemoteTest, RequestsRunThroughTheControllerAndTheStateIsPublished) {
   EXPECT_EQ(ctx.mpris->state().snapshot().repeat, RepeatMode::Off);
 }
 
+// The desktop is told the controller's own repeat mode, shuffle and
+// playing state, for each repeat mode: a window whose label and switches
+// say otherwise (a binding, a stale text) changes nothing the desktop sees.
+TEST_F(RemoteTest, TheDesktopFollowsThePlaybackStateNotTheWindow) {
+  struct Case {
+    RepeatMode mode;
+    bool shuffle;
+    const char* loop;
+    const char* shuffle_text;
+    const char* other_label;
+  };
+  const Case cases[] = {
+      {RepeatMode::Off, false, "None", "Off", "Repetir: pista"},
+      {RepeatMode::Track, true, "Track", "On", "Repetir: no"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.loop);
+    if (ctx.playback->repeat_mode != c.mode) ctx.controller->toggle_repeat();
+    if (ctx.playback->shuffle != c.shuffle) ctx.controller->toggle_shuffle();
+    ASSERT_EQ(ctx.playback->repeat_mode, c.mode);
+    ASSERT_EQ(ctx.playback->shuffle, c.shuffle);
+    ASSERT_TRUE(qml(*main).set("repeat_status", QString::fromUtf8(c.other_label)));
+    ASSERT_TRUE(qml(*main).set("shuffle", !c.shuffle));
+    ASSERT_TRUE(qml(*main).set("playing", true));
+    ASSERT_TRUE(wait_for([&] {
+      const auto s = ctx.mpris->state().snapshot();
+      return s.repeat == c.mode && s.shuffle == c.shuffle;
+    }));
+    EXPECT_EQ(playerctl({"loop"}), c.loop);
+    EXPECT_EQ(playerctl({"shuffle"}), c.shuffle_text);
+    EXPECT_EQ(playerctl({"status"}), "Stopped") << "nothing plays, whatever the window says";
+  }
+}
+
 TEST_F(RemoteTest, AVolumeFromTheDesktopIsShownSentAndSaved) {
   run_process(QStringLiteral("playerctl"), {"--player=melvo", "volume", "0.4"});
   EXPECT_EQ(wait_command("SetVolume"), std::vector<std::string>{"SetVolume 0.4"});

@@ -87,9 +87,7 @@ class VisualsTest : public PumpRig {
     ctx.thumbnail_worker = std::move(*thumbs);
     ctx.engine = engine_.handle;
     make_controller();
-    QObject* visuals = main->global(mw::VisualisationState);
-    ASSERT_NE(visuals, nullptr);
-    QQmlProperty(visuals, QStringLiteral("waveform"), main->engine()).write(true);
+    ASSERT_TRUE(main->set_value(mw::visualisation_state::waveform, true));
     main->window()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main->window()));
     install_running();

@@ -70,9 +70,9 @@ TEST_F(CompactWindowTest, ControlsReachTheMainWindowsPlayerCallbacks) {
 }
 
 TEST_F(CompactWindowTest, ShowsWithTheMainWindowsStateAtItsSavedPlaceAndCloseOnlyHides) {
-  qml(*main).set("now_playing_title", QStringLiteral("Primera"));
-  qml(*main).set("awaiting_engine", true);
-  qml(*main).set("volume", 0.4);
+  main->set(mw::now_playing_title, QStringLiteral("Primera"));
+  main->set(mw::awaiting_engine, true);
+  main->set(mw::volume, 0.4);
   prefs->mini_position = settings::Position{130, 140};
   show_compact();
   EXPECT_EQ(value("track_title").toString(), QStringLiteral("Primera"));
@@ -94,23 +94,23 @@ TEST_F(CompactWindowTest, ShowsWithTheMainWindowsStateAtItsSavedPlaceAndCloseOnl
 }
 
 TEST_F(CompactWindowTest, VolumeChangesReachOnlyAShownPlayerAtOnce) {
-  qml(*main).set("volume", 0.5);
+  main->set(mw::volume, 0.5);
   EXPECT_DOUBLE_EQ(value("volume").toDouble(), 0.0);
   show_compact();
-  qml(*main).set("volume", 0.25);
+  main->set(mw::volume, 0.25);
   EXPECT_DOUBLE_EQ(value("volume").toDouble(), 0.25);
 }
 
 TEST_F(CompactWindowTest, SyncLeavesADraggedPositionAlone) {
   show_compact();
-  qml(*main).set("position_seconds", 30.0);
+  main->set(mw::position_seconds, 30.0);
   compact->sync_from(*main);
   EXPECT_DOUBLE_EQ(value("position_seconds").toDouble(), 30.0);
   QObject* panel = compact->window()->findChild<QObject*>(QStringLiteral("panel"));
   ASSERT_NE(panel, nullptr);
   panel->setProperty("dragging", true);
   panel->setProperty("position", 80.0);
-  qml(*main).set("position_seconds", 31.0);
+  main->set(mw::position_seconds, 31.0);
   compact->sync_from(*main);
   EXPECT_DOUBLE_EQ(value("position_seconds").toDouble(), 80.0);
   panel->setProperty("dragging", false);
@@ -145,13 +145,13 @@ TEST_F(MainWindowFixture, ADeferredPlayerIsMadeOnItsFirstShowAndThenWorksAsOneMa
   auto prefs = std::make_shared<settings::Preferences>(settings::default_preferences());
   app::wire_compact_window(*compact, *main, prefs);
   record({"play_pause_plain", "set_volume"});
-  qml(*main).set("volume", 0.5);
+  main->set(mw::volume, 0.5);
   compact->sync_from(*main);
   compact->close();
   EXPECT_EQ(compact->window(), nullptr);
   EXPECT_FALSE(compact->shown());
 
-  qml(*main).set("now_playing_title", QStringLiteral("Primera"));
+  main->set(mw::now_playing_title, QStringLiteral("Primera"));
   ASSERT_TRUE(qml(*main).raise("show_compact_player"));
   QQuickWindow* window = compact->window();
   ASSERT_NE(window, nullptr);

@@ -153,7 +153,7 @@ TEST_F(FacadeTest, PicturesInListsSurviveLaterScriptsAndReadBack) {
     QQmlExpression read(main->engine()->rootContext(), main->window(),
                         QStringLiteral("%1[2]").arg(QLatin1String(list.name)));
     EXPECT_EQ(ui::picture_of(read.evaluate()).size(), QSize(4, 8));
-    const QVariantList back = main->get(list).toList();
+    const QVariantList back = qml(*main).get(list.name).toList();
     ASSERT_EQ(back.size(), 3);
     EXPECT_EQ(ui::picture_of(back[0]).pixelColor(0, 0), QColor(Qt::red));
     EXPECT_TRUE(ui::picture_of(back[1]).isNull());

@@ -46,7 +46,7 @@ TEST_F(FocusWindowTest, SyncCopiesThePlayerStateUnderTheWindowsNames) {
   main->set(mw::awaiting_engine, true);
   main->set(mw::can_go_next, true);
   main->set(mw::dark, true);
-  set_global("Theme", "interface_scale_percent", 150);
+  main->set_value(mw::theme::interface_scale_percent, 150);
   main->set(mw::position_seconds, 12.0);
   main->set(mw::cover_backdrop, picture(4, 4));
   focus->sync_from(*main);
@@ -202,7 +202,7 @@ TEST_F(NoticeWindowTest, TakesThePreferencesAndTheMainWindowsLook) {
   prefs.notify_controls = "always";
   prefs.notify_opacity = 0.5f;
   main->set(mw::classic_theme, true);
-  set_global("Theme", "interface_scale_percent", 150);
+  main->set_value(mw::theme::interface_scale_percent, 150);
   notice->fill(*main, prefs, wiring::NoticeKind::now_playing);
   EXPECT_FALSE(value("show_cover").toBool());
   EXPECT_EQ(value("controls_mode").toString(), QStringLiteral("always"));

@@ -112,9 +112,54 @@ TEST_F(ListedNamesTest, EveryListedMainWindowMemberMatchesTheWindowRoot) {
   expect_listed_members_match(main->window(), app::main_window_members());
 }
 
+// Only what the window writes is read back from it; a read of a member
+// only the shell writes does not compile, its value comes from the shell's
+// own record.
+template <typename P>
+concept ReadBackFromWindow = requires(const app::MainWindow& w, P property) {
+  w.get(property);
+};
+template <typename P>
+concept ShownByShell = requires(const app::MainWindow& w, P property) {
+  w.shown(property);
+};
+static_assert(ReadBackFromWindow<decltype(mw::library_search_text)>, "text the user types");
+static_assert(ReadBackFromWindow<decltype(mw::interface_scale)>, "what the window works out");
+static_assert(!ReadBackFromWindow<decltype(mw::playing)>, "shell state is not read back");
+static_assert(!ReadBackFromWindow<decltype(mw::repeat_status)>, "shell state is not read back");
+static_assert(ShownByShell<decltype(mw::repeat_status)>);
+static_assert(!ShownByShell<decltype(mw::library_search_text)>, "user input has no record");
+
+// What the window itself does to a member only the shell writes (a QML
+// binding, a stale assignment) never reaches what the shell reads; what
+// the user writes is read from the window.
+TEST_F(ListedNamesTest, TheShellReadsItsOwnMembersFromItsRecordAndUserInputFromTheWindow) {
+  const WindowProbe window = qml(*main);
+  EXPECT_EQ(main->shown(mw::repeat_status), QStringLiteral("Repetir: no")) << "the declared value before any write";
+  EXPECT_EQ(main->shown(mw::mix_seconds), 5);
+  EXPECT_EQ(main->get_value(mw::current_row), QVariant(-1)) << "tables read the record too";
+
+  ASSERT_TRUE(main->set(mw::now_playing_title, QStringLiteral("Alfa")));
+  ASSERT_TRUE(main->set(mw::mix_seconds, 12));
+  ASSERT_TRUE(main->set_value(mw::queue_state::removed_path, QStringLiteral("/m/a.wav")));
+  ASSERT_TRUE(window.set("now_playing_title", QStringLiteral("Beta")));
+  ASSERT_TRUE(window.set("mix_seconds", 3));
+  ASSERT_TRUE(main->global(mw::QueueState)->setProperty("removed_path", QStringLiteral("/m/b.wav")));
+  EXPECT_EQ(main->shown(mw::now_playing_title), QStringLiteral("Alfa"));
+  EXPECT_EQ(main->shown(mw::mix_seconds), 12);
+  EXPECT_EQ(main->get_value(mw::queue_state::removed_path).toString(), QStringLiteral("/m/a.wav"));
+
+  ASSERT_TRUE(main->set(mw::library_search_text, QStringLiteral("lluvia")));
+  ASSERT_TRUE(window.set("library_search_text", QStringLiteral("sol")));
+  ASSERT_TRUE(main->global(mw::QueueState)->setProperty("filter_text", QStringLiteral("mar")));
+  EXPECT_EQ(main->get(mw::library_search_text), QStringLiteral("sol"));
+  EXPECT_EQ(main->get_value(mw::queue_state::filter_text).toString(), QStringLiteral("mar"));
+}
+
 // Members the window does not have, as a misspelt or outdated list entry
 // would name them.
 constexpr app::Property<int, app::Access::write> kMissingProperty{"no_such_property"};
+constexpr app::Property<int, app::Access::read> kMissingReadProperty{"no_such_property"};
 constexpr app::Property<QString, app::Access::write> kComputedProperty{"support_view_active"};
 constexpr app::Property<int, app::Access::write> kWrongType{"playing_playlist_id"};
 constexpr app::Callback<> kMissingCallback{"no_such_callback"};
@@ -129,7 +174,7 @@ struct BrokenLink {
 
 const BrokenLink kBrokenLinks[] = {
     {"no_such_property", [](app::MainWindow& w) { return w.set(kMissingProperty, 1); }},
-    {"no_such_property", [](app::MainWindow& w) { return w.get_value(kMissingProperty).isValid(); }},
+    {"no_such_property", [](app::MainWindow& w) { return w.get_value(kMissingReadProperty).isValid(); }},
     {"support_view_active", [](app::MainWindow& w) { return w.set(kComputedProperty, QStringLiteral("x")); }},
     {"playing_playlist_id", [](app::MainWindow& w) { return w.set_value(kWrongType, QStringLiteral("seven")); }},
     {"no_such_callback", [](app::MainWindow& w) { return w.on(kMissingCallback, [] {}); }},
@@ -171,10 +216,12 @@ TEST_F(ListedNamesTest, ABrokenLinkStopsTheProgramUnderStrictChecking) {
 }
 
 TEST_F(ListedNamesTest, AGoneWindowIsNoBrokenLink) {
+  main->set(mw::now_playing_title, QStringLiteral("Alfa"));
   delete main->window();
   EXPECT_FALSE(main->set(mw::current_view, QStringLiteral("Canciones")));
   EXPECT_FALSE(main->raise(mw::open_view, QStringLiteral("Canciones")));
-  EXPECT_EQ(main->get(mw::current_view), QString());
+  EXPECT_EQ(main->get(mw::library_search_text), QString());
+  EXPECT_EQ(main->shown(mw::now_playing_title), QString());
   EXPECT_FALSE(main->on(mw::open_view, [](const QString&) {}));
   EXPECT_EQ(main->global(mw::QueueState), nullptr);
 }

@@ -82,16 +82,16 @@ void on_stopped(Pumps& p, app::MainWindow& w, Duration position) {
   w.set(mw::seekable, state.duration.has_value());
   w.set(mw::playback_status,
         QString::fromUtf8(playback::kStoppedStatus.data(), qsizetype(playback::kStoppedStatus.size())));
-  if (saved && w.get(mw::remember_track)) show_notice(w, "Punto de reproducción guardado");
+  if (saved && w.shown(mw::remember_track)) show_notice(w, "Punto de reproducción guardado");
 }
 
 // With mixing on, the next track is started while this one still has the
 // fade length left, once per track and never in its first half.
 bool advance_early(Pumps& p, app::MainWindow& w) {
   PlaybackState& state = *p.ctx.playback;
-  const int mix_seconds = w.get(mw::mix_seconds);
+  const int mix_seconds = w.shown(mw::mix_seconds);
   const Duration fade{static_cast<std::uint64_t>(std::clamp(mix_seconds, 0, playback::kMaxMixSeconds)), 0};
-  if (!w.get(mw::advance_after_track) || !w.get(mw::mix_tracks) || mix_seconds <= 0) return false;
+  if (!w.shown(mw::advance_after_track) || !w.shown(mw::mix_tracks) || mix_seconds <= 0) return false;
   if (!state.playing || state.pending_toggle || state.stop_pending || state.advance_started || !state.duration) {
     return false;
   }
@@ -274,7 +274,7 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
   }
   show_labels(p, w, path);
   refresh_queue_summary(p, w);
-  rebuild_queue_panel(p, w, std::max(w.get(mw::queue_window_start), 0));
+  rebuild_queue_panel(p, w, std::max(w.shown(mw::queue_window_start), 0));
 
   w.set(mw::playback_status, QStringLiteral("En reproducción"));
   w.set(mw::awaiting_engine, false);
@@ -292,7 +292,7 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
                                             : QStringLiteral("--:--"));
 
   w.raise(mw::notify_track, request ? request->automatic : false);
-  if (w.get(mw::notify_track_changes)) show_notice(w, "Reproducción local activa");
+  if (w.shown(mw::notify_track_changes)) show_notice(w, "Reproducción local activa");
   if (replace_failed) show_notice(w, "Empezó la canción, pero no se pudo reemplazar la cola");
   if (queued) {
     p.ctx.controller->start_track(std::move(*queued));

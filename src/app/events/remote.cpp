@@ -3,7 +3,6 @@
 #include "app/events/pump_state.h"
 #include "app/main_window/main_window.h"
 #include "app/playback/controller.h"
-#include "app/playback/repeat_label.h"
 #include "app/shell/context.h"
 #include "app/windows/compact_window.h"
 #include "app/windows/secondary_windows.h"
@@ -16,14 +15,16 @@
 namespace melvo::events {
 namespace {
 
+// The desktop reads the playback state the controller keeps, never the
+// window's copy of it.
 class WindowRemote final : public mpris::RemoteTarget {
  public:
   WindowRemote(app::MainWindow& window, playback::Controller& controller) : w_(window), c_(controller) {}
 
-  bool is_playing() const override { return w_.get(mw::playing); }
-  double position_seconds() const override { return w_.get(mw::position_seconds); }
-  bool shuffle_enabled() const override { return w_.get(mw::shuffle); }
-  RepeatMode repeat_mode() const override { return playback::repeat_mode_of_label(w_.get(mw::repeat_status)); }
+  bool is_playing() const override { return c_.state().playing; }
+  double position_seconds() const override { return c_.state().position.seconds(); }
+  bool shuffle_enabled() const override { return c_.state().shuffle; }
+  RepeatMode repeat_mode() const override { return c_.state().repeat_mode; }
   void play_pause() override { c_.toggle_play_pause(false); }
   void stop() override { c_.stop(); }
   void next() override { c_.play_next(false); }
@@ -72,19 +73,21 @@ void run_state_publication(Pumps& p) {
   app::MainWindow* w = p.window();
   if (w == nullptr) return;
   mpris::PlaybackView view;
-  view.title = w->get(mw::now_playing_title);
-  view.artist = w->get(mw::now_playing_artist);
-  view.playing = w->get(mw::playing);
-  view.paused = p.ctx.playback && p.ctx.playback->paused;
-  view.repeat = playback::repeat_mode_of_label(w->get(mw::repeat_status));
+  view.title = w->shown(mw::now_playing_title);
+  view.artist = w->shown(mw::now_playing_artist);
+  if (const auto& playback = p.ctx.playback) {
+    view.playing = playback->playing;
+    view.paused = playback->paused;
+    view.repeat = playback->repeat_mode;
+    view.position_seconds = playback->position.seconds();
+    view.shuffle = playback->shuffle;
+  }
   if (p.state.art_url) view.art_url = QString::fromStdString(*p.state.art_url);
-  view.position_seconds = p.ctx.playback ? p.ctx.playback->position.seconds() : 0.0;
-  view.duration_seconds = static_cast<float>(w->get(mw::duration_seconds));
-  view.volume = w->get(mw::volume);
-  view.can_go_next = w->get(mw::can_go_next);
-  view.can_go_previous = w->get(mw::can_go_previous);
-  view.has_duration = w->get(mw::seekable);
-  view.shuffle = w->get(mw::shuffle);
+  view.duration_seconds = static_cast<float>(w->shown(mw::duration_seconds));
+  view.volume = w->shown(mw::volume);
+  view.can_go_next = w->shown(mw::can_go_next);
+  view.can_go_previous = w->shown(mw::can_go_previous);
+  view.has_duration = w->shown(mw::seekable);
   // A damaged shared state keeps its last value; readers fall back on theirs.
   (void)p.ctx.mpris->publish(mpris::player_state_from(view));
 }
@@ -96,18 +99,18 @@ void run_state_publication(Pumps& p) {
 void run_compact_sync(Pumps& p) {
   app::MainWindow* w = p.window();
   if (w == nullptr) return;
-  const QString title = w->get(mw::now_playing_title);
+  const QString title = w->shown(mw::now_playing_title);
   const std::string title_text = title.toStdString();
-  const bool playing = w->get(mw::playing);
+  const bool playing = w->shown(mw::playing);
   app::CompactWindow* compact = p.ctx.secondary_windows ? p.ctx.secondary_windows->compact.get() : nullptr;
   if (compact != nullptr) {
     app::CompactWindow::NowPlaying state;
     if (title_text != p.state.compact_title) state.title = title;
     if (playing != p.state.compact_playing) state.playing = playing;
-    state.artist = w->get(mw::now_playing_artist);
-    state.has_track = w->get(mw::track_loaded);
-    state.can_go_previous = w->get(mw::can_go_previous);
-    state.can_go_next = w->get(mw::can_go_next);
+    state.artist = w->shown(mw::now_playing_artist);
+    state.has_track = w->shown(mw::track_loaded);
+    state.can_go_previous = w->shown(mw::can_go_previous);
+    state.can_go_next = w->shown(mw::can_go_next);
     compact->mirror(state);
   }
   if (title_text != p.state.compact_title) p.state.compact_title = title_text;

@@ -81,7 +81,7 @@ void handle_shortcut_action(app::ShellContext& ctx, app::MainWindow& w, GlobalSh
       w.raise(mw::show_compact_player);
       break;
     case GlobalShortcutAction::track_notice:
-      if (w.get(mw::now_playing_title).isEmpty()) {
+      if (w.shown(mw::now_playing_title).isEmpty()) {
         show_notice(w, "No hay ninguna canción en reproducción");
       } else {
         w.raise(mw::notify_track, false);

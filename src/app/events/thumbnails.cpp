@@ -76,7 +76,7 @@ bool clear_images(QVariantList& images) {
 
 // The page's row model on the window, whose `cover` role the answers fill.
 catalog::PageRows* page_rows_of(app::MainWindow& w) {
-  return qobject_cast<catalog::PageRows*>(w.get(mw::page_rows).value<QObject*>());
+  return qobject_cast<catalog::PageRows*>(w.shown(mw::page_rows).value<QObject*>());
 }
 
 void release(Pumps& p, app::MainWindow& w) {
@@ -85,9 +85,9 @@ void release(Pumps& p, app::MainWindow& w) {
   if (p.ctx.thumbnail_worker) p.ctx.thumbnail_worker->cancel();
   s.thumbnails_sent = false;
   if (catalog::PageRows* rows = page_rows_of(w)) rows->clear_covers();
-  QVariantList queue = w.get(mw::queue_panel_covers).toList();
+  QVariantList queue = w.shown(mw::queue_panel_covers).toList();
   if (clear_images(queue)) w.set(mw::queue_panel_covers, queue);
-  QVariantList flags = w.get(mw::queue_panel_flags).toList();
+  QVariantList flags = w.shown(mw::queue_panel_flags).toList();
   if (std::any_of(flags.begin(), flags.end(), [](const QVariant& f) { return f.toBool(); })) {
     for (QVariant& f : flags) f = false;
     w.set(mw::queue_panel_flags, flags);
@@ -116,7 +116,7 @@ void run_thumbnail_requests(Pumps& p) {
   app::MainWindow* w = p.window();
   if (w == nullptr) return;
   PumpState& s = p.state;
-  if (!w->get(mw::window_active)) {
+  if (!w->shown(mw::window_active)) {
     if (s.thumbnail_request) release(p, *w);
     return;
   }
@@ -124,7 +124,7 @@ void run_thumbnail_requests(Pumps& p) {
   if (worker == nullptr) return;
 
   catalog::CatalogView* view = p.ctx.catalog.get();
-  const std::string current = read_text(*w, mw::current_view);
+  const std::string current = w->shown(mw::current_view).toStdString();
   const bool paged = view != nullptr && view->state().song_list_active;
   RowOrder order;
   if (view != nullptr) {
@@ -138,7 +138,7 @@ void run_thumbnail_requests(Pumps& p) {
 
   ThumbnailKey key;
   key.view = current;
-  key.queue_paths = texts_of(w->get(mw::queue_panel_paths));
+  key.queue_paths = texts_of(w->shown(mw::queue_panel_paths));
   std::uint64_t first = 0;
   const bool from_scroll = paged || current == catalog::kSongs;
   if (from_scroll) {
@@ -149,7 +149,7 @@ void run_thumbnail_requests(Pumps& p) {
   if (grid_view(current)) {
     // The grid names entries of the whole list; the loaded page holds them
     // from its start on.
-    const std::int64_t page_start = std::max(w->get(mw::catalog_page_start), 0);
+    const std::int64_t page_start = std::max(w->shown(mw::catalog_page_start), 0);
     const std::int64_t grid_first = std::max(w->get(mw::grid_first_item), 0);
     first = static_cast<std::uint64_t>(std::max<std::int64_t>(grid_first - page_start, 0));
     const std::int64_t before_page = std::max<std::int64_t>(page_start - grid_first, 0);
@@ -168,8 +168,8 @@ void run_thumbnail_requests(Pumps& p) {
   const double device = w->window() ? w->window()->devicePixelRatio() : 1.0;
   const double scale = device * w->get(mw::interface_scale);
   key.scale = static_cast<float>(scale);
-  key.first_row = w->get(mw::catalog_page_start);
-  key.queue_first_row = w->get(mw::queue_window_start);
+  key.first_row = w->shown(mw::catalog_page_start);
+  key.queue_first_row = w->shown(mw::queue_window_start);
   const std::vector<std::string> page_keys =
       view != nullptr ? view->state().lists.page_song_keys : std::vector<std::string>{};
   if (s.thumbnail_request && *s.thumbnail_request == key && s.thumbnails_sent && s.thumbnail_page_keys == page_keys)
@@ -187,7 +187,7 @@ void run_thumbnail_requests(Pumps& p) {
     const std::uint64_t count = grid ? static_cast<std::uint64_t>(std::min<std::int64_t>(visible_items, kGridItems))
                                      : static_cast<std::uint64_t>(kSongRows);
     const std::uint64_t end = std::min(start + count, order.size());
-    const int home_tracks = std::max(w->get(mw::home_track_count), 0);
+    const int home_tracks = std::max(w->shown(mw::home_track_count), 0);
     const auto& paths = view->track_paths();
     for (std::uint64_t r = start; r < end; ++r) {
       const auto slot = order.at(r);
@@ -220,15 +220,15 @@ void run_thumbnail_results(Pumps& p) {
   auto results = worker->take_results();
   if (!results) return;
   app::MainWindow* w = p.window();
-  if (results->generation != worker->current_generation() || w == nullptr || !w->get(mw::window_active) ||
+  if (results->generation != worker->current_generation() || w == nullptr || !w->shown(mw::window_active) ||
       !p.state.thumbnails_sent) {
     return;
   }
   const std::size_t page_rows = p.state.thumbnail_page_keys.size();
   catalog::PageRows* rows = page_rows_of(*w);
-  QVariantList queue = w->get(mw::queue_panel_covers).toList();
-  QVariantList flags = w->get(mw::queue_panel_flags).toList();
-  const std::vector<QString> shown_queue = texts_of(w->get(mw::queue_panel_paths));
+  QVariantList queue = w->shown(mw::queue_panel_covers).toList();
+  QVariantList flags = w->shown(mw::queue_panel_flags).toList();
+  const std::vector<QString> shown_queue = texts_of(w->shown(mw::queue_panel_paths));
   const PumpState& s = p.state;
   std::vector<bool> answered(page_rows, false);
   bool queue_changed = false;

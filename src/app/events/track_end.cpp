@@ -85,7 +85,7 @@ void drop_from_queue(Pumps& p, app::MainWindow& w, const std::string& path) {
   }
   w.set(mw::queue_length, static_cast<int>(std::min<std::uint64_t>(state.queue_length, INT32_MAX)));
   w.set(mw::track_loaded, state.current_path.has_value() || state.queue_length > 0);
-  rebuild_queue_panel(p, w, std::max(w.get(mw::queue_window_start), 0));
+  rebuild_queue_panel(p, w, std::max(w.shown(mw::queue_window_start), 0));
 }
 
 // The engine no longer holds the track: Play starts it again from the
@@ -124,7 +124,7 @@ void on_track_ended(Pumps& p, app::MainWindow& w) {
     return;
   }
   (void)p.ctx.controller->save_resume_point();
-  const bool advance = w.get(mw::advance_after_track);
+  const bool advance = w.shown(mw::advance_after_track);
   if (advance && p.ctx.controller->play_next(true)) return;
 
   w.set(mw::playing, false);

@@ -132,9 +132,10 @@ void run_visuals(Pumps& p) {
   app::MainWindow* w = p.window();
   if (w == nullptr) return;
   const bool shown = window_shown(*w);
-  if (shown != w->get(mw::window_active)) w->set(mw::window_active, shown);
-  const bool active = shown && catalog::view_key(read_text(*w, mw::current_view)) != catalog::ViewKey::Settings;
-  const bool playing = active && w->get(mw::playing);
+  if (shown != w->shown(mw::window_active)) w->set(mw::window_active, shown);
+  const bool active =
+      shown && catalog::view_key(w->shown(mw::current_view).toStdString()) != catalog::ViewKey::Settings;
+  const bool playing = active && w->shown(mw::playing);
   request_waveform(p, *w, active && w->get_value(mw::visualisation_state::waveform).toBool());
   request_cover(p, *w);
   take_waveform(p, *w);

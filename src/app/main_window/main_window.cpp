@@ -40,7 +40,29 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create() {
   std::unique_ptr<MainWindow> main(new MainWindow());
   main->engine_ = std::move(instance->engine);
   main->window_ = instance->window.release();
+  main->record_declared_values();
   return main;
+}
+
+namespace {
+
+std::string global_key(GlobalPropertyName property) { return std::string(property.global.name) + "." + property.name; }
+
+}  // namespace
+
+void MainWindow::record_declared_values() {
+#define MELVO_RECORD_PROPERTY(name, type, access)                         \
+  if constexpr (Access::access == Access::write) {                        \
+    shown_[#name] = read_listed(window_.data(), engine_.get(), mw::name); \
+  }
+  MELVO_MAIN_WINDOW_PROPERTIES(MELVO_RECORD_PROPERTY)
+#undef MELVO_RECORD_PROPERTY
+#define MELVO_RECORD_GLOBAL_PROPERTY(global_name, space, name, access)  \
+  if constexpr (Access::access == Access::write) {                      \
+    shown_[global_key(mw::space::name)] = read_global(mw::space::name); \
+  }
+  MELVO_MAIN_WINDOW_GLOBAL_PROPERTIES(MELVO_RECORD_GLOBAL_PROPERTY)
+#undef MELVO_RECORD_GLOBAL_PROPERTY
 }
 
 MainWindow::~MainWindow() {
@@ -55,6 +77,7 @@ ui::MainWindowHandlers* MainWindow::handlers() const {
 }
 
 bool MainWindow::set_value(PropertyName property, const QVariant& value) {
+  if (property.written() && !property.readable()) shown_[property.name()] = value;
   return write_listed(window_.data(), engine_.get(), property, value);
 }
 
@@ -63,15 +86,19 @@ bool MainWindow::set_chord(Property<QVariant, Access::write> property, const Key
 }
 
 QVariant MainWindow::get_value(PropertyName property) const {
-  return read_listed(window_.data(), engine_.get(), property);
+  if (property.readable()) return read_listed(window_.data(), engine_.get(), property);
+  if (!window_) return {};
+  const auto found = shown_.find(property.name());
+  return found != shown_.end() ? found->second : QVariant();
 }
 
 bool MainWindow::set_value(GlobalPropertyName property, const QVariant& value) {
-  const std::string member = std::string(property.global.name) + "." + property.name;
+  const std::string member = global_key(property);
   if (!property.written) {
     report_broken_link(member, "is listed as read-only but was written");
     return false;
   }
+  if (!property.readable) shown_[member] = value;
   QObject* object = global(property.global);
   if (object == nullptr) return false;
   QQmlProperty target(object, QString::fromLatin1(property.name), engine_.get());
@@ -88,6 +115,13 @@ bool MainWindow::set_value(GlobalPropertyName property, const QVariant& value) {
 }
 
 QVariant MainWindow::get_value(GlobalPropertyName property) const {
+  if (property.readable) return read_global(property);
+  if (!window_) return {};
+  const auto found = shown_.find(global_key(property));
+  return found != shown_.end() ? found->second : QVariant();
+}
+
+QVariant MainWindow::read_global(GlobalPropertyName property) const {
   QObject* object = global(property.global);
   if (object == nullptr) return {};
   QQmlProperty source(object, QString::fromLatin1(property.name), engine_.get());

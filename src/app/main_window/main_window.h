@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 #include <QPointer>
@@ -68,21 +70,33 @@ class MainWindow {
   // removed). False while the window is gone; an unknown or read-only
   // property, or a value that does not fit, is a broken link (see
   // window_link.h) and answers false too.
-  template <typename T>
-  bool set(Property<T, Access::write> property, const std::type_identity_t<T>& value) {
+  template <typename T, Access A>
+  requires(A != Access::read) bool set(Property<T, A> property, const std::type_identity_t<T>& value) {
     return set_value(property, QVariant::fromValue(value));
   }
   bool set_chord(Property<QVariant, Access::write> property, const KeyChord& chord);
-  // The value, or T's zero value while the window is gone or the link is
-  // broken.
+  // The value the window holds, for members the window writes (what the
+  // user typed, moved or scrolled; what the window works out itself). A
+  // member only the shell writes has no reader here: its owner keeps it.
+  // T's zero value while the window is gone or the link is broken.
   template <typename T, Access A>
-  T get(Property<T, A> property) const {
+  requires(A != Access::write) T get(Property<T, A> property)
+  const { return get_value(property).template value<T>(); }
+  // What the shell last wrote to a member only it writes (the window's
+  // declared value before the first write), from the shell's own record:
+  // the window only receives these values, so nothing the window does
+  // changes what the shell reads here. T's zero value once the window is
+  // gone.
+  template <typename T>
+  T shown(Property<T, Access::write> property) const {
     return get_value(property).template value<T>();
   }
-  // The same, for tables that move values of several types.
+  // The same, for tables that move values of several types: the window's
+  // value for a member it writes, the shell's record for one only the
+  // shell writes.
   bool set_value(PropertyName property, const QVariant& value);
   QVariant get_value(PropertyName property) const;
-  // A property of one of the window's UI globals.
+  // A property of one of the window's UI globals, kept the same way.
   bool set_value(GlobalPropertyName property, const QVariant& value);
   QVariant get_value(GlobalPropertyName property) const;
 
@@ -143,10 +157,30 @@ class MainWindow {
     handler(args.value(qsizetype(I)).template value<Args>()...);
   }
 
+  // Starts the record of shell-written members from the values the
+  // window declares.
+  void record_declared_values();
+  QVariant read_global(GlobalPropertyName property) const;
+
   std::unique_ptr<QQmlEngine> engine_;
   QPointer<QQuickWindow> window_;
+  // The members only the shell writes, by name ("Global.name" for a
+  // global's), as last written.
+  std::unordered_map<std::string, QVariant> shown_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+// For helpers that take members of either kind: the window's value of a
+// member the window writes, the shell's record of one only the shell
+// writes.
+template <typename T, Access A>
+T current_value(const MainWindow& window, Property<T, A> property) {
+  if constexpr (A == Access::write) {
+    return window.shown(property);
+  } else {
+    return window.get(property);
+  }
+}
 
 // Makes `child` a child window of `parent` for a Wayland compositor. Does
 // nothing on any other platform, or while either window is missing.

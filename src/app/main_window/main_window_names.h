@@ -10,8 +10,8 @@
 #include "app/main_window/window_names.h"
 
 // Every member of the main window (ui/main/MainWindow.qml) that the shell
-// uses, each once: X(name, value type, whether the shell writes it) for
-// properties, X(name, argument types…) for signals and functions, X(name)
+// uses, each once: X(name, value type, who writes it: read, input or write,
+// see Access) for properties, X(name, argument types…) for signals and functions, X(name)
 // for the window's UI globals. main_window_test checks the whole list
 // against the window's QML root.
 
@@ -27,13 +27,13 @@
   X(can_go_next, bool, write)                     \
   X(can_go_previous, bool, write)                 \
   X(catalog_busy, bool, write)                    \
-  X(catalog_display, QString, write)              \
+  X(catalog_display, QString, input)              \
   X(catalog_filter_kind, QString, write)          \
   X(catalog_filter_label, QString, write)         \
   X(catalog_filter_value, QString, write)         \
   X(catalog_folder_tree, bool, write)             \
   X(catalog_page_start, int, write)               \
-  X(catalog_sort, QString, write)                 \
+  X(catalog_sort, QString, input)                 \
   X(classic_theme, bool, write)                   \
   X(clock_seconds, double, write)                 \
   X(collection_covers, QVariant, write)           \
@@ -47,7 +47,7 @@
   X(cover_square_wanted, bool, read)              \
   X(current_row, int, write)                      \
   X(current_view, QString, write)                 \
-  X(dark, bool, write)                            \
+  X(dark, bool, input)                            \
   X(duration_seconds, double, write)              \
   X(duration_text, QString, write)                \
   X(expand_group_keys, QVariant, write)           \
@@ -66,7 +66,7 @@
   X(global_previous, QString, write)              \
   X(global_search, QString, write)                \
   X(global_shortcuts_available, bool, write)      \
-  X(global_shortcuts_enabled, bool, write)        \
+  X(global_shortcuts_enabled, bool, input)        \
   X(global_shortcuts_portal_text, QString, write) \
   X(global_track_notice, QString, write)          \
   X(grid_first_item, int, read)                   \
@@ -83,10 +83,10 @@
   X(interface_scale, double, read)                \
   X(language_choices, QVariant, write)            \
   X(language_index, int, write)                   \
-  X(library_search_text, QString, write)          \
+  X(library_search_text, QString, input)          \
   X(list_row_count, int, write)                   \
-  X(list_scroll, double, write)                   \
-  X(list_viewport_height, double, write)          \
+  X(list_scroll, double, input)                   \
+  X(list_viewport_height, double, input)          \
   X(mix_seconds, int, write)                      \
   X(mix_tracks, bool, write)                      \
   X(music_folders, QVariant, write)               \
@@ -132,8 +132,8 @@
   X(queue_panel_paths, QVariant, write)           \
   X(queue_panel_subtitles, QVariant, write)       \
   X(queue_panel_titles, QVariant, write)          \
-  X(queue_scroll, double, write)                  \
-  X(queue_selected_path, QString, write)          \
+  X(queue_scroll, double, input)                  \
+  X(queue_selected_path, QString, input)          \
   X(queue_window_start, int, write)               \
   X(remember_shuffle, bool, write)                \
   X(remember_track, bool, write)                  \
@@ -144,13 +144,13 @@
   X(scan_minimum_mb, int, write)                  \
   X(scan_subfolders, bool, write)                 \
   X(search_keys, QVariant, write)                 \
-  X(seek_dragging, bool, write)                   \
+  X(seek_dragging, bool, input)                   \
   X(seek_value, double, write)                    \
   X(seekable, bool, write)                        \
   X(selected_folder_count, int, write)            \
   X(settings_search_results, QVariant, write)     \
-  X(settings_search_scroll, double, write)        \
-  X(settings_search_text, QString, write)         \
+  X(settings_search_scroll, double, input)        \
+  X(settings_search_text, QString, input)         \
   X(shortcut_collapse_group, QString, write)      \
   X(shortcut_expand_group, QString, write)        \
   X(shortcut_next, QString, write)                \
@@ -261,7 +261,7 @@
   X(set_mix, bool, int)                                                                \
   X(set_startup_sound)                                                                 \
   X(set_volume, double)                                                                \
-  X(settings_action, QString)                                                          \
+  X(settings_action, int)                                                              \
   X(show_compact_player)                                                               \
   X(start_stored_track)                                                                \
   X(stop)                                                                              \
@@ -290,7 +290,7 @@
   X(VisualisationState)
 
 // Properties of the window's UI globals the shell reads or writes:
-// X(global, its namespace here, property, whether the shell writes it).
+// X(global, its namespace here, property, who writes it).
 #define MELVO_MAIN_WINDOW_GLOBAL_PROPERTIES(X)                               \
   X(BackgroundState, background_state, image, write)                         \
   X(BackgroundState, background_state, image_path, write)                    \
@@ -308,14 +308,14 @@
   X(PlaylistPickerState, playlist_picker_state, picker_playlist_name, write) \
   X(PlaylistPickerState, playlist_picker_state, playlists, write)            \
   X(PlaylistPickerState, playlist_picker_state, selection_revision, write)   \
-  X(QueueState, queue_state, filter_text, write)                             \
+  X(QueueState, queue_state, filter_text, input)                             \
   X(QueueState, queue_state, has_next_page, write)                           \
-  X(QueueState, queue_state, notice, write)                                  \
-  X(QueueState, queue_state, page_offset, write)                             \
+  X(QueueState, queue_state, notice, input)                                  \
+  X(QueueState, queue_state, page_offset, input)                             \
   X(QueueState, queue_state, removed_path, write)                            \
   X(QueueState, queue_state, removed_position, write)                        \
   X(QueueState, queue_state, rows, write)                                    \
-  X(QueueState, queue_state, view_open, write)                               \
+  X(QueueState, queue_state, view_open, input)                               \
   X(Theme, theme, controls_color, write)                                     \
   X(Theme, theme, custom_palette, write)                                     \
   X(Theme, theme, interface_scale_percent, write)                            \
@@ -344,9 +344,10 @@ MELVO_MAIN_WINDOW_GLOBALS(MELVO_LISTED_GLOBAL)
 #undef MELVO_LISTED_FUNCTION
 #undef MELVO_LISTED_GLOBAL
 
-#define MELVO_LISTED_GLOBAL_PROPERTY(global_name, space, name, access)                                          \
-  namespace space {                                                                                             \
-  inline constexpr app::GlobalPropertyName name{global_name, #name, app::Access::access == app::Access::write}; \
+#define MELVO_LISTED_GLOBAL_PROPERTY(global_name, space, name, access)                                        \
+  namespace space {                                                                                           \
+  inline constexpr app::GlobalPropertyName name{global_name, #name, app::Access::access != app::Access::read, \
+                                                app::Access::access != app::Access::write};                   \
   }
 MELVO_MAIN_WINDOW_GLOBAL_PROPERTIES(MELVO_LISTED_GLOBAL_PROPERTY)
 #undef MELVO_LISTED_GLOBAL_PROPERTY

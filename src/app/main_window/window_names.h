@@ -13,13 +13,20 @@ namespace melvo::app {
 // argument list does not compile, and a test checks every listed name
 // against the window's QML root.
 
-// Whether the shell writes a property or only reads it.
-enum class Access { read, write };
+// Who writes a property. `read`: the window alone (the shell only reads
+// it). `input`: the user through the window, and the shell too (a text
+// field, a scroll position the user moves and the shell restores).
+// `write`: the shell alone. Only what the window writes is read back from
+// it: the shell keeps what it alone writes in its own state, so a read of
+// a `write` member does not compile.
+enum class Access { read, input, write };
 
 template <typename T, Access A>
 struct Property {
   using Type = T;
-  static constexpr bool written = A == Access::write;
+  static constexpr Access access = A;
+  static constexpr bool written = A != Access::read;
+  static constexpr bool readable = A != Access::write;
   const char* name;
 };
 
@@ -29,14 +36,17 @@ class PropertyName {
  public:
   template <typename T, Access A>
   constexpr PropertyName(Property<T, A> property)  // NOLINT(google-explicit-constructor)
-      : name_(property.name), written_(A == Access::write) {}
+      : name_(property.name), written_(A != Access::read), readable_(A != Access::write) {}
 
   constexpr const char* name() const { return name_; }
   constexpr bool written() const { return written_; }
+  // False for a member only the shell writes.
+  constexpr bool readable() const { return readable_; }
 
  private:
   const char* name_;
   bool written_;
+  bool readable_;
 };
 
 // A signal of the window: the shell installs a handler for it, and some
@@ -63,6 +73,7 @@ struct GlobalPropertyName {
   Global global;
   const char* name;
   bool written;
+  bool readable;
 };
 
 // One listed name, as the cross-check walks them.
@@ -73,6 +84,7 @@ struct ListedMember {
   QMetaType type;                    // a property's value type
   bool written = false;              // a property the shell writes
   std::vector<QMetaType> arguments;  // a callback's or function's arguments
+  bool readable = true;              // a property the window writes
 };
 
 }  // namespace melvo::app

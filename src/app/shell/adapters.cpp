@@ -24,20 +24,20 @@ namespace {
 
 template <Access A>
 std::string text_of(const MainWindow& window, Property<QString, A> property) {
-  return window.get(property).toStdString();
+  return current_value(window, property).toStdString();
 }
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-float WindowPlayer::volume() const { return static_cast<float>(window_.get(mw::volume)); }
-bool WindowPlayer::volume_zero() const { return window_.get(mw::volume_zero); }
-bool WindowPlayer::awaiting_engine() const { return window_.get(mw::awaiting_engine); }
-bool WindowPlayer::mix_tracks() const { return window_.get(mw::mix_tracks); }
-int WindowPlayer::mix_seconds() const { return window_.get(mw::mix_seconds); }
+float WindowPlayer::volume() const { return static_cast<float>(window_.shown(mw::volume)); }
+bool WindowPlayer::volume_zero() const { return window_.shown(mw::volume_zero); }
+bool WindowPlayer::awaiting_engine() const { return window_.shown(mw::awaiting_engine); }
+bool WindowPlayer::mix_tracks() const { return window_.shown(mw::mix_tracks); }
+int WindowPlayer::mix_seconds() const { return window_.shown(mw::mix_seconds); }
 std::string WindowPlayer::catalog_sort() const { return text_of(window_, mw::catalog_sort); }
-bool WindowPlayer::remember_track() const { return window_.get(mw::remember_track); }
+bool WindowPlayer::remember_track() const { return window_.shown(mw::remember_track); }
 std::string WindowPlayer::now_playing_title() const { return text_of(window_, mw::now_playing_title); }
 std::string WindowPlayer::now_playing_artist() const { return text_of(window_, mw::now_playing_artist); }
 
@@ -259,10 +259,10 @@ void WindowCatalogHost::publish() {
     slot_rows_->replace_state(std::move(unfolded));
     rows = slot_rows_;
   }
-  if (window_.get(mw::song_rows).value<QObject*>() != rows) {
+  if (window_.shown(mw::song_rows).value<QObject*>() != rows) {
     window_.set(mw::song_rows, QVariant::fromValue<QObject*>(rows));
   }
-  if (window_.get(mw::page_rows).value<QObject*>() != page_rows_) {
+  if (window_.shown(mw::page_rows).value<QObject*>() != page_rows_) {
     window_.set(mw::page_rows, QVariant::fromValue<QObject*>(page_rows_));
   }
   publishing_ = false;

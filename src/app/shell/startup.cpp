@@ -242,7 +242,7 @@ void play_startup_sound(ShellContext& ctx) {
   if (!ctx.startup_sound) ctx.startup_sound = std::make_shared<audio::cue::CueSlot>();
   if (!ctx.prefs->startup_sound || ctx.window == nullptr) return;
   audio::cue::play_startup_sound(*ctx.startup_sound, ctx.prefs->audio_output,
-                                 static_cast<float>(ctx.window->get(mw::volume)));
+                                 static_cast<float>(ctx.window->shown(mw::volume)));
 }
 
 void stop_startup_sound(ShellContext& ctx) {

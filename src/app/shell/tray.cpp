@@ -17,13 +17,13 @@ namespace tray = platform::tray;
 
 tray::TrayState read_state(const MainWindow& main) {
   tray::TrayState s;
-  s.can_go_next = main.get(mw::can_go_next);
-  s.can_go_previous = main.get(mw::can_go_previous);
-  s.has_track = main.get(mw::track_loaded);
-  s.playing = main.get(mw::playing);
-  s.artist = main.get(mw::now_playing_artist);
-  s.track_title = main.get(mw::now_playing_title);
-  s.startup_sound_on = main.get(mw::startup_sound);
+  s.can_go_next = main.shown(mw::can_go_next);
+  s.can_go_previous = main.shown(mw::can_go_previous);
+  s.has_track = main.shown(mw::track_loaded);
+  s.playing = main.shown(mw::playing);
+  s.artist = main.shown(mw::now_playing_artist);
+  s.track_title = main.shown(mw::now_playing_title);
+  s.startup_sound_on = main.shown(mw::startup_sound);
   return s;
 }
 

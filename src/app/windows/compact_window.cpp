@@ -89,7 +89,7 @@ void CompactWindow::sync_from(const MainWindow& main) {
 #define MELVO_COMPACT_COPY(name, main_name) write(cwf::name, main.get_value(mw::main_name));
   MELVO_COMPACT_WINDOW_FORWARDED(MELVO_COMPACT_COPY)
 #undef MELVO_COMPACT_COPY
-  const QString mode = main.get(mw::theme_mode);
+  const QString mode = main.shown(mw::theme_mode);
   write(cwf::midnight_variant, mode == QLatin1String("midnight") || mode == QLatin1String("transparent"));
   write(cwf::custom_palette, main.get_value(mw::theme::custom_palette));
   write(cwf::palette_color_3, main.get_value(mw::theme::player_color));

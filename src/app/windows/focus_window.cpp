@@ -81,7 +81,7 @@ void wire_focus_window(FocusWindow& focus, MainWindow& main) {
     QQuickWindow* window = &made;
     forward_transport_to_main(window, *main_ptr);
     const auto leave_focus_mode = [main_ptr, main_alive] {
-      if (main_alive && main_ptr->get(mw::focus_mode_active)) main_ptr->raise(mw::toggle_focus_mode);
+      if (main_alive && main_ptr->shown(mw::focus_mode_active)) main_ptr->raise(mw::toggle_focus_mode);
     };
     connect_listed_signal(window, "exit_clicked", 0, [leave_focus_mode](const QVariantList&) { leave_focus_mode(); });
     connect_listed_signal(window, "close_requested", 0, [focus_ptr, leave_focus_mode](const QVariantList&) {

@@ -40,7 +40,7 @@ bool on_layer_surface(const QWindow* window) { return floating::surface_for_wind
 QString heading(const MainWindow& main, wiring::NoticeKind kind) {
   switch (kind) {
     case wiring::NoticeKind::playback_toggle:
-      return locale::tr_q(main.get(mw::playing) ? "Melvo · Reproducción reanudada" : "Melvo · Reproducción pausada");
+      return locale::tr_q(main.shown(mw::playing) ? "Melvo · Reproducción reanudada" : "Melvo · Reproducción pausada");
     case wiring::NoticeKind::test:
       return locale::tr_q("Melvo · Notificación de prueba");
     case wiring::NoticeKind::now_playing:
@@ -88,8 +88,8 @@ void NoticeWindow::fill(const MainWindow& main, const settings::Preferences& pre
   if (window() == nullptr) return;
   write(nw::notice_title, heading(main, kind));
   copy_look(main);
-  QString title = main.get(mw::now_playing_title);
-  QString artist = main.get(mw::now_playing_artist);
+  QString title = main.shown(mw::now_playing_title);
+  QString artist = main.shown(mw::now_playing_artist);
   if (kind == wiring::NoticeKind::test && title.isEmpty()) {
     title = locale::tr_q("Canción de prueba");
     artist = QStringLiteral("Melvo");

@@ -13,12 +13,12 @@ namespace {
 
 template <app::Access A>
 std::string text_of(const app::MainWindow& main, app::Property<QString, A> property) {
-  return main.get(property).toStdString();
+  return app::current_value(main, property).toStdString();
 }
 
 ViewStateKey key_for(const app::MainWindow& main, const std::string& view) {
   return {view, text_of(main, mw::library_search_text), text_of(main, mw::catalog_sort),
-          main.get(mw::catalog_folder_tree)};
+          main.shown(mw::catalog_folder_tree)};
 }
 
 // Asks for the current view's list from `first_row`; the generation of the
@@ -33,7 +33,7 @@ std::optional<std::uint64_t> request_page(catalog::CatalogView* catalog, std::in
 // The page slot of the selected song: the slot whose list position is the
 // window's current row. Read from the catalog's page, not the window's copy.
 std::optional<std::size_t> selected_slot(const app::MainWindow& main, const catalog::CatalogView* catalog) {
-  const int selected = main.get(mw::current_row);
+  const int selected = main.shown(mw::current_row);
   if (selected < 0 || catalog == nullptr) return std::nullopt;
   const auto& numbers = catalog->state().lists.page_row_numbers;
   for (std::size_t i = 0; i < numbers.size(); ++i) {
@@ -58,15 +58,15 @@ void navigate(app::MainWindow& main, NavigationState& state, catalog::CatalogVie
   if (!settings::is_known_view(view)) return;
   const std::string leaving = text_of(main, mw::current_view);
   const auto leaving_key = catalog::view_key(leaving);
-  const bool remember = !main.get(mw::catalog_busy) && text_of(main, mw::catalog_filter_kind).empty() &&
+  const bool remember = !main.shown(mw::catalog_busy) && text_of(main, mw::catalog_filter_kind).empty() &&
                         leaving_key != catalog::ViewKey::Support && leaving_key != catalog::ViewKey::Home &&
                         leaving_key != catalog::ViewKey::Settings;
   if (remember) {
     const ViewStateKey key = key_for(main, leaving);
     std::erase_if(state.view_states,
                   [&](const auto& entry) { return entry.first.view == leaving && entry.first != key; });
-    state.view_states[key] = ViewState{std::max<std::int64_t>(main.get(mw::catalog_page_start), 0),
-                                       static_cast<float>(main.get(mw::list_scroll)), main.get(mw::current_row)};
+    state.view_states[key] = ViewState{std::max<std::int64_t>(main.shown(mw::catalog_page_start), 0),
+                                       static_cast<float>(main.get(mw::list_scroll)), main.shown(mw::current_row)};
   }
   ViewState target;
   if (auto found = state.view_states.find(key_for(main, view)); found != state.view_states.end()) {
@@ -102,7 +102,7 @@ void navigate(app::MainWindow& main, NavigationState& state, catalog::CatalogVie
 }
 
 void apply_scroll_restore(app::MainWindow& main, NavigationState& state, catalog::CatalogView* catalog) {
-  if (!state.scroll_restore || main.get(mw::catalog_busy)) return;
+  if (!state.scroll_restore || main.shown(mw::catalog_busy)) return;
   const ScrollRestore restore = *state.scroll_restore;
   state.scroll_restore.reset();
   if (catalog != nullptr) {
@@ -126,15 +126,15 @@ PageRequester catalog_requester(catalog::CatalogView* catalog) {
 }
 
 void change_page(app::MainWindow& main, const PageRequester& request, int direction) {
-  if (main.get(mw::catalog_busy)) return;
-  const std::int64_t first = std::max(main.get(mw::catalog_page_start), 0);
+  if (main.shown(mw::catalog_busy)) return;
+  const std::int64_t first = std::max(main.shown(mw::catalog_page_start), 0);
   if (direction < 0) {
-    if (main.get(mw::catalog_page_start) < 1) return;
+    if (main.shown(mw::catalog_page_start) < 1) return;
     request(first < kPageRows ? 0 : first - kPageRows);
     return;
   }
-  const std::int64_t shown = std::max(main.get(mw::page_row_count), 0);
-  if (first + shown >= std::max(main.get(mw::list_row_count), 0)) return;
+  const std::int64_t shown = std::max(main.shown(mw::page_row_count), 0);
+  if (first + shown >= std::max(main.shown(mw::list_row_count), 0)) return;
   request(first + kPageRows);
 }
 
@@ -172,14 +172,14 @@ void set_selected_group_expanded(app::MainWindow& main, const catalog::CatalogVi
     header = first_header([&](std::size_t i) { return group_of(i) == key; });
   }
   if (!header) {
-    const QString last = main.get(mw::expanded_group_key);
+    const QString last = main.shown(mw::expanded_group_key);
     header = first_header([&](std::size_t i) { return group_of(i) == last; });
   }
   if (!header) header = first_header([](std::size_t) { return true; });
   if (!header) return;
 
   const QString key = group_of(*header);
-  const bool folded = main.get(mw::folded_groups).toStringList().contains(key);
+  const bool folded = main.shown(mw::folded_groups).toStringList().contains(key);
   if (expand != folded) return;
   const int number = *header < numbers.size() ? std::max(numbers[*header], 0) : 0;
   main.raise(mw::set_group_expanded, key, number);
@@ -191,7 +191,7 @@ bool song_section_without_selection(app::MainWindow& main) {
     return false;
   // The song list's current row is the window's `current_row`; no list
   // global of its own holds it.
-  return main.get(mw::current_row) < 0;
+  return main.shown(mw::current_row) < 0;
 }
 
 }  // namespace melvo::navigation

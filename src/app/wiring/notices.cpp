@@ -14,7 +14,7 @@ void show_timed_notice(app::MainWindow& main, std::string_view spanish) {
 void show_playback_notice(app::MainWindow& main, PlaybackNoticeState& state, NoticeKind kind, bool automatic) {
   switch (kind) {
     case NoticeKind::playback_toggle:
-      if (!main.get(mw::track_loaded)) return;
+      if (!main.shown(mw::track_loaded)) return;
       break;
     case NoticeKind::now_playing:
       if (automatic && state.preferences &&
@@ -28,15 +28,15 @@ void show_playback_notice(app::MainWindow& main, PlaybackNoticeState& state, Not
   state.last_kind = kind;
   const std::uint8_t seconds = state.preferences ? state.preferences->notify_duration : 4;
   if (state.native) {
-    const QString title = main.get(mw::now_playing_title);
-    const QString artist = main.get(mw::now_playing_artist);
+    const QString title = main.shown(mw::now_playing_title);
+    const QString artist = main.shown(mw::now_playing_artist);
     switch (kind) {
       case NoticeKind::now_playing:
         state.native->send(notifications::NativeNotice::show(title, artist, seconds));
         break;
       case NoticeKind::playback_toggle:
         state.native->send(notifications::NativeNotice::show(
-            locale::tr_q(main.get(mw::playing) ? "Melvo · Reproducción reanudada" : "Melvo · Reproducción pausada"),
+            locale::tr_q(main.shown(mw::playing) ? "Melvo · Reproducción reanudada" : "Melvo · Reproducción pausada"),
             title + QLatin1Char('\n') + artist, seconds));
         break;
       case NoticeKind::test:

@@ -211,8 +211,8 @@ void PlaylistWiring::hand_browse_to_catalog() {
 void PlaylistWiring::pull() {
   app::MainWindow* w = handlers_.window();
   if (w == nullptr) return;
-  auto text = [&](auto property) { return to_std(w->get(property)); };
-  auto number = [&](auto property) { return w->get(property); };
+  auto text = [&](auto property) { return to_std(app::current_value(*w, property)); };
+  auto number = [&](auto property) { return app::current_value(*w, property); };
   playlists::WindowState& s = state_;
   s.current_view = text(mw::current_view);
   s.library_search_text = text(mw::library_search_text);
@@ -225,22 +225,22 @@ void PlaylistWiring::pull() {
   s.queue_window_start = number(mw::queue_window_start);
   s.queue_length = number(mw::queue_length);
   s.playback_source = text(mw::playback_source);
-  s.track_loaded = w->get(mw::track_loaded);
-  s.can_go_next = w->get(mw::can_go_next);
-  s.queue_panel_titles = texts_of(w->get(mw::queue_panel_titles));
-  s.queue_panel_subtitles = texts_of(w->get(mw::queue_panel_subtitles));
-  s.queue_panel_durations = texts_of(w->get(mw::queue_panel_durations));
-  s.queue_panel_paths = texts_of(w->get(mw::queue_panel_paths));
-  s.queue_panel_covers = images_of(w->get(mw::queue_panel_covers));
-  s.queue_panel_flags = flags_of(w->get(mw::queue_panel_flags));
+  s.track_loaded = w->shown(mw::track_loaded);
+  s.can_go_next = w->shown(mw::can_go_next);
+  s.queue_panel_titles = texts_of(w->shown(mw::queue_panel_titles));
+  s.queue_panel_subtitles = texts_of(w->shown(mw::queue_panel_subtitles));
+  s.queue_panel_durations = texts_of(w->shown(mw::queue_panel_durations));
+  s.queue_panel_paths = texts_of(w->shown(mw::queue_panel_paths));
+  s.queue_panel_covers = images_of(w->shown(mw::queue_panel_covers));
+  s.queue_panel_flags = flags_of(w->shown(mw::queue_panel_flags));
   s.open_playlist_id = number(mw::open_playlist_id);
   s.open_playlist_name = text(mw::open_playlist_name);
   s.playing_playlist_id = number(mw::playing_playlist_id);
   s.playing_playlist_name = text(mw::playing_playlist_name);
   s.playlist_editor_description = text(mw::playlist_editor_description);
-  s.playlist_editor_cover = w->get(mw::playlist_editor_cover).value<QImage>();
-  s.playlist_cover_pending = w->get(mw::playlist_cover_pending).value<QImage>();
-  s.playlist_cover_loading = w->get(mw::playlist_cover_loading);
+  s.playlist_editor_cover = w->shown(mw::playlist_editor_cover).value<QImage>();
+  s.playlist_cover_pending = w->shown(mw::playlist_cover_pending).value<QImage>();
+  s.playlist_cover_loading = w->shown(mw::playlist_cover_loading);
   s.playlist_cover_request = number(mw::playlist_cover_request);
   s.selected_folder_count = number(mw::selected_folder_count);
   s.folder_song_count = number(mw::folder_song_count);
@@ -400,7 +400,7 @@ void PlaylistWiring::register_callbacks() {
   if (h.ctx().library) library_path = h.ctx().library->path;
   tree_host_ = std::make_unique<TreeHost>(*this);
   tree_ = std::make_unique<folder_tree::FolderTree>(*tree_host_, library_path, *QThreadPool::globalInstance());
-  auto tree_roots = [this](app::MainWindow& w) { tree_->music_folders() = texts_of(w.get(mw::music_folders)); };
+  auto tree_roots = [this](app::MainWindow& w) { tree_->music_folders() = texts_of(w.shown(mw::music_folders)); };
   h.on(mw::load_folder_tree, [this, tree_roots](app::MainWindow& w) {
     tree_roots(w);
     tree_->refresh_tree();

@@ -63,7 +63,7 @@ bool place_on_primary_monitor(QQuickWindow* w, bool maximized) {
 void place_window(app::MainWindow& main, const DeferredGeometry& geometry) {
   QQuickWindow* w = main.window();
   if (w == nullptr) return;
-  if (main.get(mw::prefer_primary_monitor)) {
+  if (main.shown(mw::prefer_primary_monitor)) {
     if (place_on_primary_monitor(w, geometry.maximized)) return;
   } else if (geometry.has_position && positions_supported()) {
     const QPoint point(geometry.x, geometry.y);

@@ -77,7 +77,7 @@ class WindowSources final : public sources::SourcesWindow {
   template <app::Access A>
   int read(app::Property<int, A> property) const {
     auto* w = const_cast<Handlers&>(handlers_).window();
-    return w != nullptr ? w->get(property) : 0;
+    return w != nullptr ? app::current_value(*w, property) : 0;
   }
   Handlers& handlers_;
 };
@@ -413,7 +413,7 @@ void Handlers::register_startup_sound() {
   });
   on(mw::play_echo, [this](app::MainWindow& w) {
     if (!ctx_->startup_sound) return;
-    audio::cue::play_startup_sound(*ctx_->startup_sound, prefs().audio_output, static_cast<float>(w.get(mw::volume)));
+    audio::cue::play_startup_sound(*ctx_->startup_sound, prefs().audio_output, static_cast<float>(w.shown(mw::volume)));
   });
 }
 
