@@ -1,11 +1,15 @@
 #include "app/window_factory.h"
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QQmlComponent>
 
+#include "globals/globals_access.h"
 #include "globals/image_providers.h"
 #include "globals/label_translator.h"
+#include "main/window_support.h"
 
 namespace melvo::app {
 namespace {
@@ -58,6 +62,18 @@ Result<WindowInstance> create_window(const QString& component_path) {
   }
   instance.window.reset(window);
   return instance;
+}
+
+void make_start_parts(QQmlEngine* engine, QQuickWindow* window) {
+  auto* parts = ui::global<ui::StartParts>(engine);
+  if (parts == nullptr || window == nullptr) return;
+  parts->set_view_known();
+  auto first = std::make_shared<QMetaObject::Connection>();
+  *first = QObject::connect(window, &QQuickWindow::frameSwapped, parts, [parts, first] {
+    QObject::disconnect(*first);
+    // After the frame's own work, not inside it.
+    QMetaObject::invokeMethod(parts, [parts] { parts->set_first_frame_drawn(); }, Qt::QueuedConnection);
+  });
 }
 
 void present_window(QQuickWindow* window) {

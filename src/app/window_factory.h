@@ -31,6 +31,12 @@ std::unique_ptr<QQmlEngine> make_window_engine();
 // as a window with its own engine.
 Result<WindowInstance> create_window(const QString& component_path);
 
+// The main window's start, just before it is first shown: the parts of
+// its first view are made now that it holds its start values, and the
+// parts that view does not show once its first frame is on screen (see
+// ui::StartParts, which holds them while the window is made).
+void make_start_parts(QQmlEngine* engine, QQuickWindow* window);
+
 // Takes a window out of the minimised state, shows it and asks the window
 // system to activate it.
 void present_window(QQuickWindow* window);

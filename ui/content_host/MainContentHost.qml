@@ -353,12 +353,22 @@ Item {
     }
 
     // The headers over the pages hold this host typed, so the host loads
-    // them from their file by name. They are made with the host even though
-    // the home page shows none of them: made on the first other view, they
-    // moved the list down under them while it was being drawn, which left
-    // stale lines in the software-drawn rows and the hover out of step with
-    // the pointer.
+    // them from their file by name. A first view without them (the home
+    // page) has them made just after its first frame, still before any
+    // other view: made on the first other view, they moved the list down
+    // under them while it was being drawn, which left stale lines in the
+    // software-drawn rows and the hover out of step with the pointer.
     readonly property real headers_spacing: Theme.px(6)
+    readonly property bool headers_wanted: StartParts.first_frame_drawn
+        || (StartParts.view_known && library_header_visible)
+    onHeaders_wantedChanged: make_headers()
+
+    function make_headers() {
+        if (!headers_wanted || headers.active)
+            return
+        headers.setSource("LibraryHeaderColumn.qml", { host: host })
+        headers.active = true
+    }
 
     Loader {
         id: headers
@@ -393,8 +403,7 @@ Item {
             anchors.fill: parent
             // The headers first: the pages take the height they leave.
             Component.onCompleted: {
-                headers.setSource("LibraryHeaderColumn.qml", { host: host })
-                headers.active = true
+                host.make_headers()
                 setSource("../library_results/LibraryResultsPage.qml", { host: host })
             }
         }

@@ -20,8 +20,9 @@ Item {
     property bool picker_field_focused: false
     // The user edited the picker's search field; the argument is its text.
     signal search_edited(string text)
-    // The library list, for the host's watch of its visible height.
-    readonly property alias list_page: list_page
+    // The library list, for the host's watch of its visible height; null
+    // until it is made.
+    readonly property LibraryListPage list_page: list_loader.item as LibraryListPage
 
     // Host values, read weakly.
     readonly property string view_name: host ? String(host.content_view_name) : ""
@@ -148,7 +149,7 @@ Item {
 
     Loader {
         objectName: "home_page"
-        active: page.home_shown
+        active: page.home_shown && StartParts.view_known
         x: page.side_margin
         y: page.pages_top
         width: Math.max(50, page.header_width)
@@ -181,19 +182,29 @@ Item {
     }
 
     // Inset like the headers above it, so the rows, the "Mis PlayList"
-    // panel and the column captions line up with the headings.
-    LibraryListPage {
-        id: list_page
-        objectName: "list_page"
-        visible: !page.home_shown && !page.folder_browser_shown
+    // panel and the column captions line up with the headings. Made for the
+    // first view that shows it, or else just after the window's first frame,
+    // and kept from then on.
+    readonly property bool list_page_shown: !page.home_shown && !page.folder_browser_shown
+    Loader {
+        id: list_loader
+        objectName: "list_page_loader"
+        active: StartParts.first_frame_drawn || (StartParts.view_known && page.list_page_shown)
+        visible: page.list_page_shown
         x: page.side_margin
         y: page.pages_top
         width: page.header_width
         height: Math.max(0, page.pages_bottom - y)
-        host: page.host
-        artist_browser_component: page.collection_grid
-        header_component: page.playlist_header
-        side_panel_component: page.playlist_panel
+        sourceComponent: LibraryListPage {
+            objectName: "list_page"
+        }
+        onLoaded: {
+            const list = item as LibraryListPage
+            list.host = Qt.binding(() => page.host)
+            list.artist_browser_component = Qt.binding(() => page.collection_grid)
+            list.header_component = Qt.binding(() => page.playlist_header)
+            list.side_panel_component = Qt.binding(() => page.playlist_panel)
+        }
     }
 
     // The albums, artists and genres as cards, which the list page shows
@@ -230,7 +241,7 @@ Item {
         objectName: "empty_state"
         active: page.empty_state_shown
         x: page.side_margin
-        y: page.pages_top + list_page.list_viewport_y
+        y: page.pages_top + (page.list_page ? page.list_page.list_viewport_y : 0)
         width: page.header_width
         height: Math.max(0, page.pages_bottom - y)
         // Read from its file on the first empty view, not with the window.
@@ -263,7 +274,7 @@ Item {
     // Every move of the list asks for the rows that cover what is now
     // visible, as long as the list is the paged catalog list.
     Connections {
-        target: list_page
+        target: page.list_page
         function onList_content_offsetChanged() {
             if (page.host && page.host.rows_on_demand === true)
                 page.host.request_visible_rows()

@@ -59,6 +59,41 @@ Q_ENUM_NS(Edge)
 
 }  // namespace WindowEdges
 
+// Which parts the main window makes for its first frame. While the program
+// makes the window, the view-dependent parts wait until the window holds
+// its start values (so a start in the songs view never makes the home page
+// first), and the parts the first view does not show wait until that view
+// is on screen. Anywhere else (the tests, the other windows) both hold from
+// the start and every part is made at once.
+class StartParts : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(bool view_known READ view_known NOTIFY view_known_changed FINAL)
+  Q_PROPERTY(bool first_frame_drawn READ first_frame_drawn NOTIFY first_frame_drawn_changed FINAL)
+
+ public:
+  explicit StartParts(QObject* parent = nullptr);
+
+  // Whether the instance made next (the next window's) starts held; the
+  // program sets it around the making of the main window only.
+  static void hold_next(bool hold);
+
+  bool view_known() const { return view_known_; }
+  bool first_frame_drawn() const { return first_frame_drawn_; }
+  void set_view_known();
+  // Implies the view is known.
+  void set_first_frame_drawn();
+
+ signals:
+  void view_known_changed();
+  void first_frame_drawn_changed();
+
+ private:
+  bool view_known_;
+  bool first_frame_drawn_;
+};
+
 // A timer for QML that starts, stops and restarts on request only.
 class IntervalTimer : public QObject {
   Q_OBJECT
