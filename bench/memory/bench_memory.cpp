@@ -15,8 +15,6 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,24 +26,22 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <QCoreApplication>
-#include <QProcess>
+#include <QStringList>
 
-#include "support/audio_fixtures.h"
+#include "real_program.h"
 #include "support/process.h"
-#include "support/session_bus.h"
-#include "support/xvfb.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-constexpr int kFilesPerFolder = 100;
+using melvo::bench::library_tracks;
+using melvo::bench::make_collection;
+using melvo::bench::sleep_pumping;
+using melvo::bench::wait_quiet;
 
 struct Options {
   std::string program = MELVO_EXECUTABLE;
@@ -76,104 +72,6 @@ std::optional<Options> parse(int argc, char** argv) {
     }
   }
   return o;
-}
-
-// Folders of 100 files; each folder gets an album, artist and genre of its
-// own (four encoded templates, copied), so the catalog has as many albums
-// as folders rather than one.
-void make_collection(const fs::path& music, int files) {
-  const fs::path marker = music / ".complete";
-  std::string made;
-  std::ifstream(marker) >> made;
-  if (made == std::to_string(files)) return;
-  fs::remove_all(music);
-  const melvo::test::AudioFormat formats[] = {melvo::test::AudioFormat::Mp3, melvo::test::AudioFormat::Flac,
-                                              melvo::test::AudioFormat::OggVorbis, melvo::test::AudioFormat::Wav};
-  const int folders = (files + kFilesPerFolder - 1) / kFilesPerFolder;
-  int written = 0;
-  for (int d = 0; d < folders; ++d) {
-    const std::string artist = "Artista " + std::to_string(d / 10);
-    const std::string album = "Álbum " + std::to_string(d);
-    const fs::path dir = music / artist / album;
-    fs::create_directories(dir);
-    std::vector<fs::path> templates;
-    for (melvo::test::AudioFormat format : formats) {
-      melvo::test::AudioFixture f;
-      f.format = format;
-      f.seconds = 1.0;
-      f.tags = {"Canción " + std::to_string(d),     artist, album,        artist,
-                "Género " + std::to_string(d % 20), "1/4",  2000 + d % 25};
-      templates.push_back(
-          melvo::test::write_audio_fixture(music / (std::string(".template.") + melvo::test::extension(format)), f));
-    }
-    for (int i = 0; i < kFilesPerFolder && written < files; ++i, ++written) {
-      const fs::path& from = templates[static_cast<std::size_t>(i) % templates.size()];
-      fs::copy_file(from, dir / ("pista " + std::to_string(i) + from.extension().string()));
-    }
-  }
-  for (const char* ext : {"mp3", "flac", "ogg", "wav"}) fs::remove(music / (std::string(".template.") + ext));
-  std::ofstream(marker) << files;
-}
-
-// The number of rows in the library's track table, or -1 while it cannot
-// be read.
-long long library_tracks(const fs::path& db_file) {
-  if (!fs::exists(db_file)) return -1;
-  sqlite3* db = nullptr;
-  long long count = -1;
-  if (sqlite3_open_v2(db_file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_busy_timeout(db, 1000);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM tracks", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW) {
-      count = sqlite3_column_int64(stmt, 0);
-    }
-    sqlite3_finalize(stmt);
-  }
-  sqlite3_close(db);
-  return count;
-}
-
-// User and system CPU ticks of a process so far.
-long long cpu_ticks(qint64 pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto close = all.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream rest(all.substr(close + 2));
-  std::string field;
-  // Fields 3..13 come before utime (14) and stime (15).
-  for (int i = 3; i <= 13; ++i) rest >> field;
-  long long utime = 0;
-  long long stime = 0;
-  rest >> utime >> stime;
-  return utime + stime;
-}
-
-void sleep_pumping(std::chrono::milliseconds d) {
-  const auto end = Clock::now() + d;
-  while (Clock::now() < end) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    std::this_thread::sleep_for(20ms);
-  }
-}
-
-// Waits until the process used less than 2 % of one core in each of three
-// seconds in a row.
-bool wait_quiet(qint64 pid, std::chrono::seconds timeout) {
-  const auto end = Clock::now() + timeout;
-  const long ticks_per_second = sysconf(_SC_CLK_TCK);
-  int quiet = 0;
-  long long last = cpu_ticks(pid);
-  while (Clock::now() < end) {
-    sleep_pumping(1s);
-    const long long now = cpu_ticks(pid);
-    if (now < 0) return false;
-    quiet = (now - last) * 50 < ticks_per_second ? quiet + 1 : 0;
-    last = now;
-    if (quiet >= 3) return true;
-  }
-  return false;
 }
 
 std::map<std::string, long long> status_fields(qint64 pid) {
@@ -282,6 +180,40 @@ void report(qint64 pid, const std::string& program, int top) {
   }
 }
 
+// Starts the program, waits as the options say and reports; the exit status.
+int measure(const Options& options, const QStringList& args, const fs::path& home) {
+  // Its standard error goes to a file beside the HOME.
+  melvo::bench::RunningProgram melvo;
+  if (!melvo.start(options.program, args, home / "melvo.stderr")) return 1;
+  const pid_t pid = melvo.pid();
+  int status = 0;
+  if (options.files > 0) {
+    const fs::path db_file = home / "config" / "melvo" / "library.sqlite3";
+    const auto indexed = [&] { return library_tracks(db_file) >= options.files; };
+    if (!melvo::test::eventually(indexed, 600s)) {
+      std::cerr << "the library never held every file\n";
+      status = 1;
+    } else if (!wait_quiet(pid, 120s)) {
+      std::cerr << "the program never went quiet\n";
+      status = 1;
+    }
+  }
+  if (status == 0) {
+    sleep_pumping(std::chrono::seconds(options.settle_seconds));
+    if (!melvo.running()) {
+      std::cerr << "the program ended\n";
+      status = 1;
+    } else {
+      std::cout << options.program << ", "
+                << (options.files > 0 ? std::to_string(options.files) + " files indexed, "
+                                      : std::string("empty library, "))
+                << options.settle_seconds << " s later\n\n";
+      report(pid, options.program, options.top);
+    }
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -310,52 +242,7 @@ int main(int argc, char** argv) {
     args << QString::fromStdString(music.string());
   }
 
-  melvo::test::SessionBus bus;
-  melvo::test::Xvfb display;
-  if (!bus.running() || !display.running()) {
-    std::cerr << "no session bus or X server\n";
-    return 1;
-  }
-  QProcess melvo;
-  melvo.setProcessEnvironment(melvo::test::child_environment({"QT_QPA_PLATFORM=xcb"}));
-  // Started again should the fresh server refuse its first client; its
-  // standard error goes to a file beside the HOME.
-  const fs::path errors = home / "melvo.stderr";
-  if (!melvo::test::start_x_client(
-          melvo, QString::fromStdString(options->program), args, errors,
-          [&] { return melvo::test::find_x_window("Melvo", melvo.processId()).has_value(); }, 60s)) {
-    std::cerr << "the program's window never appeared\n";
-    return 1;
-  }
-  const qint64 pid = melvo.processId();
-  int status = 0;
-  if (options->files > 0) {
-    const fs::path db_file = home / "config" / "melvo" / "library.sqlite3";
-    const auto indexed = [&] { return library_tracks(db_file) >= options->files; };
-    if (!melvo::test::eventually(indexed, 600s)) {
-      std::cerr << "the library never held every file\n";
-      status = 1;
-    } else if (!wait_quiet(pid, 120s)) {
-      std::cerr << "the program never went quiet\n";
-      status = 1;
-    }
-  }
-  if (status == 0) {
-    sleep_pumping(std::chrono::seconds(options->settle_seconds));
-    if (melvo.state() != QProcess::Running) {
-      std::cerr << "the program ended\n";
-      status = 1;
-    } else {
-      std::cout << options->program << ", "
-                << (options->files > 0 ? std::to_string(options->files) + " files indexed, "
-                                       : std::string("empty library, "))
-                << options->settle_seconds << " s later\n\n";
-      report(pid, options->program, options->top);
-    }
-  }
-  melvo.terminate();
-  if (!melvo.waitForFinished(20000)) melvo.kill();
-  melvo.waitForFinished(5000);
+  const int status = measure(*options, args, home);
   if (!options->collection) fs::remove_all(music);
   fs::remove_all(home);
   return status;

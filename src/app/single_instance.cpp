@@ -78,24 +78,27 @@ Status check_private_dir(const std::filesystem::path& dir) {
   return Status::ok();
 }
 
-void activation_listener(int fd, std::shared_ptr<std::atomic<bool>> stop,
-                         std::shared_ptr<std::atomic<std::size_t>> pending) {
+}  // namespace
+
+// Blocks in its receive until a datagram comes or release() shuts the
+// socket down, which ends the receive at once.
+void InstanceGuard::listen(int fd, std::shared_ptr<Requests> requests) {
   platform::set_thread_name("melvo-instance-activation");
   char buf[16];
-  while (!stop->load()) {
+  while (!requests->stop.load()) {
     const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
     if (n < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
+      if (errno == EINTR) continue;
       break;
     }
-    // Whatever the datagram holds, it asks for the window. The "stop" that
-    // release() sends only wakes the loop; the flag is already set then.
-    if (!stop->load()) pending->fetch_add(1);
+    // Whatever the datagram holds, it asks for the window; a shut-down
+    // socket reads as empty once the flag is set.
+    if (requests->stop.load()) break;
+    requests->pending.fetch_add(1);
+    std::lock_guard lock(requests->wake_mutex);
+    if (requests->wake) requests->wake();
   }
-  ::close(fd);
 }
-
-}  // namespace
 
 std::optional<RuntimeDir> runtime_dir() {
   if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg != nullptr && xdg[0] == '/') {
@@ -155,15 +158,9 @@ InstanceResult acquire_single_instance() {
     ::close(sock);
     return st;
   }
-  timeval timeout{0, 200'000};
-  if (::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) {
-    Status st = os_failure("setsockopt");
-    ::close(sock);
-    ::unlink(socket_path.c_str());
-    return st;
-  }
   try {
-    g.listener_ = std::thread(activation_listener, sock, g.stop_, g.pending_);
+    g.listener_ = std::thread(&InstanceGuard::listen, sock, g.requests_);
+    g.socket_fd_ = sock;
   } catch (const std::system_error&) {
     ::close(sock);
     ::unlink(socket_path.c_str());
@@ -172,17 +169,25 @@ InstanceResult acquire_single_instance() {
   return guard;
 }
 
-std::size_t InstanceGuard::take_show_requests() { return pending_->exchange(0); }
+std::size_t InstanceGuard::take_show_requests() { return requests_->pending.exchange(0); }
+
+void InstanceGuard::set_show_request_wake(std::function<void()> wake) {
+  std::lock_guard lock(requests_->wake_mutex);
+  requests_->wake = std::move(wake);
+}
 
 void InstanceGuard::release() {
   if (released_) return;
   released_ = true;
   if (listener_.joinable()) {
-    stop_->store(true);
-    send_datagram(socket_path_, "stop");
+    requests_->stop.store(true);
+    ::shutdown(socket_fd_, SHUT_RDWR);
     listener_.join();
+    ::close(socket_fd_);
+    socket_fd_ = -1;
     ::unlink(socket_path_.c_str());
   }
+  set_show_request_wake({});
   if (lock_fd_ >= 0) ::close(lock_fd_);
   lock_fd_ = -1;
 }

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -42,6 +44,11 @@ class InstanceGuard {
   // How many show requests arrived since the last call (UI thread).
   std::size_t take_show_requests();
 
+  // Runs `wake` on the listener thread after each show request from now on
+  // (none: no more). It must not block; it usually posts the drain to the
+  // UI thread. Requests that came before are not announced again.
+  void set_show_request_wake(std::function<void()> wake);
+
   const std::filesystem::path& socket_path() const { return socket_path_; }
 
   // Stops the listener, removes the socket and gives up the lock. The lock
@@ -52,10 +59,19 @@ class InstanceGuard {
   friend InstanceResult acquire_single_instance();
   InstanceGuard() = default;
 
+  // What the listener thread shares with the guard.
+  struct Requests {
+    std::atomic<std::size_t> pending{0};
+    std::atomic<bool> stop{false};
+    std::mutex wake_mutex;
+    std::function<void()> wake;
+  };
+  static void listen(int fd, std::shared_ptr<Requests> requests);
+
   std::filesystem::path socket_path_;
-  std::shared_ptr<std::atomic<std::size_t>> pending_ = std::make_shared<std::atomic<std::size_t>>(0);
-  std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<Requests> requests_ = std::make_shared<Requests>();
   std::thread listener_;
+  int socket_fd_ = -1;  // the listener blocks on it; shut down to end it
   int lock_fd_ = -1;
   bool released_ = false;
 };

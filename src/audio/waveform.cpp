@@ -166,6 +166,7 @@ void worker_loop(std::shared_ptr<WaveformShared> shared) {
     } else {
       shared->result = FailedResult{};
     }
+    if (shared->on_result) shared->on_result();
   }
 }
 

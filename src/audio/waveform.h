@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,6 +31,7 @@ struct WaveformShared {
   std::uint64_t result_generation = 0;  // under mutex
   WaveformResult result;                // under mutex
   bool stop = false;                    // under mutex
+  std::function<void()> on_result;      // under mutex: run after each published result
   std::condition_variable wake;
   std::atomic<std::uint64_t> job_counter{0};  // generation of the newest job
 };
@@ -58,6 +60,11 @@ class WaveformWorker {
   std::uint64_t post(const std::string& path) { return post_job(*shared_, path); }
   void clear() { clear_result(*shared_); }
   WaveformReading read() { return read_result(*shared_); }
+  // Runs `wake` on the worker thread after each published result.
+  void on_result(std::function<void()> wake) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->on_result = std::move(wake);
+  }
 
  private:
   std::shared_ptr<WaveformShared> shared_;

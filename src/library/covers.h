@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -104,6 +105,8 @@ class CoverWorkerHandle {
   // The newest published result, if any; the UI applies it only when its
   // generation and path are those it waits for.
   std::optional<CoverResult> take_result();
+  // Runs `wake` on the worker thread after each published result.
+  void on_result(std::function<void()> wake) { shared_->result.set_on_put(std::move(wake)); }
 
   const std::filesystem::path& dir() const { return dir_; }
 

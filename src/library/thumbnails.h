@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,6 +109,8 @@ class ThumbnailWorkerHandle {
   // The window was hidden: drop the waiting batch and empty the cache.
   void cancel();
   std::optional<ThumbnailResults> take_results();
+  // Runs `wake` on the worker thread after each published batch of results.
+  void on_result(std::function<void()> wake) { shared_->result.set_on_put(std::move(wake)); }
   std::uint64_t current_generation() const { return shared_->current_generation.load(); }
 
  private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -50,6 +51,13 @@ class Slot {
   void put(T value) {
     std::lock_guard lock(mutex_);
     value_ = std::move(value);
+    if (on_put_) on_put_();
+  }
+  // Runs `wake` on the putting thread after each put from now on, so the
+  // taker can sleep until there is something to take. It must not block.
+  void set_on_put(std::function<void()> wake) {
+    std::lock_guard lock(mutex_);
+    on_put_ = std::move(wake);
   }
   std::optional<T> take() {
     std::lock_guard lock(mutex_);
@@ -65,6 +73,7 @@ class Slot {
  private:
   std::mutex mutex_;
   std::optional<T> value_;
+  std::function<void()> on_put_;
 };
 
 }  // namespace melvo::library

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,6 +22,9 @@ struct ChannelCore {
   std::deque<T> queue;
   int senders = 0;
   bool receiver_alive = true;
+  // Run after every send and when the last sender leaves, for a receiver
+  // that waits on something other than this channel (a poll, an event loop).
+  std::shared_ptr<const std::function<void()>> wake;
 };
 }  // namespace detail
 
@@ -40,22 +44,27 @@ class Sender {
   // False when the receiver is gone; the value is then dropped.
   bool send(T value) const {
     if (!core_) return false;
+    std::shared_ptr<const std::function<void()>> wake;
     {
       std::lock_guard lock(core_->mutex);
       if (!core_->receiver_alive) return false;
       core_->queue.push_back(std::move(value));
+      wake = core_->wake;
     }
     core_->ready.notify_one();
+    if (wake) (*wake)();
     return true;
   }
 
   void reset() {
     if (!core_) return;
+    std::shared_ptr<const std::function<void()>> wake;
     {
       std::lock_guard lock(core_->mutex);
-      --core_->senders;
+      if (--core_->senders == 0) wake = core_->wake;
     }
     core_->ready.notify_all();
+    if (wake) (*wake)();
     core_.reset();
   }
 
@@ -97,6 +106,17 @@ class Receiver {
     return std::nullopt;
   }
 
+  // Runs `wake` (on the sender's thread, outside the channel's lock) after
+  // each value sent from now on and once every sender is gone, so a
+  // receiver can sleep on its own wait and still learn of both. It must
+  // neither block nor touch this channel's senders.
+  void set_wake(std::function<void()> wake) {
+    if (!core_) return;
+    auto hook = wake ? std::make_shared<const std::function<void()>>(std::move(wake)) : nullptr;
+    std::lock_guard lock(core_->mutex);
+    core_->wake = std::move(hook);
+  }
+
   explicit operator bool() const { return core_ != nullptr; }
 
  private:
@@ -120,6 +140,7 @@ class Receiver {
     std::lock_guard lock(core_->mutex);
     core_->receiver_alive = false;
     core_->queue.clear();
+    core_->wake.reset();
   }
   std::shared_ptr<detail::ChannelCore<T>> core_;
 };

@@ -12,9 +12,14 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "app/single_instance.h"
+#include "platform/linux/threads.h"
 #include "support/process.h"
 #include "support/test_dirs.h"
+#include "support/thread_waits.h"
 
 namespace melvo::app {
 namespace {
@@ -103,6 +108,38 @@ TEST(SingleInstance, SecondStartWithoutSocketGivesUpAfterTwelveTries) {
   EXPECT_GE(elapsed, 12 * 25);
   first.poll(300);
   EXPECT_EQ(first.shows(), 0);
+}
+
+// The listener sleeps in its receive, with no time-out, until a request
+// comes; each request wakes the owner, and release() ends the receive and
+// joins the thread.
+TEST(SingleInstance, TheListenerSleepsUntilARequestWakesItsOwner) {
+  auto result = acquire_single_instance();
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<InstanceGuard>>(result));
+  auto& guard = std::get<std::unique_ptr<InstanceGuard>>(result);
+  std::mutex mutex;
+  std::condition_variable woken;
+  int wakes = 0;
+  guard->set_show_request_wake([&] {
+    std::lock_guard lock(mutex);
+    ++wakes;
+    woken.notify_all();
+  });
+  const std::string name = platform::kernel_thread_name("melvo-instance-activation");
+  const auto asleep = [&] { return test::all_sleep_without_timeout(name); };
+  ASSERT_TRUE(test::eventually(asleep)) << "the listener wakes on a clock";
+
+  for (int request = 1; request <= 2; ++request) {
+    EXPECT_EQ(second_start().exit_code, 0);
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(woken.wait_for(lock, std::chrono::seconds(20), [&] { return wakes == request; }));
+    lock.unlock();
+    EXPECT_EQ(guard->take_show_requests(), 1u);
+    EXPECT_TRUE(test::eventually(asleep));
+  }
+  guard->release();
+  EXPECT_TRUE(test::eventually([&] { return test::threads_named(name).empty(); }));
+  EXPECT_FALSE(std::filesystem::exists(socket_file()));
 }
 
 TEST(SingleInstance, KilledFirstInstanceLeavesNothingThatBlocksTheNext) {

@@ -18,9 +18,11 @@
 #include "platform/linux/mpris/remote.h"
 #include "platform/linux/mpris/service.h"
 #include "platform/linux/mpris/session_bus.h"
+#include "platform/linux/threads.h"
 #include "support/process.h"
 #include "support/session_bus.h"
 #include "support/test_dirs.h"
+#include "support/thread_waits.h"
 
 namespace melvo::mpris {
 namespace {
@@ -264,10 +266,10 @@ TEST_F(MprisServiceTest, DamagedStateReadsAsDefaultsAndRefusesWrites) {
 TEST_F(MprisServiceTest, PropertyWriteAnnouncesTheStoredValueAtOnce) {
   PlayerState s = loaded_track();
   s.volume = 0.25;
-  ASSERT_TRUE(handle_->publish(s));
   test::SignalRecorder changes(kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                QStringLiteral("PropertiesChanged"));
   ASSERT_TRUE(changes.ready());
+  ASSERT_TRUE(handle_->publish(s));
   // Let the publisher announce the published state first.
   ASSERT_TRUE(test::wait_until([&] { return !changes.signals_seen().empty(); }));
   const std::size_t before = changes.signals_seen().size();
@@ -315,6 +317,31 @@ TEST_F(MprisServiceTest, PublisherAnnouncesChangesAndSeeks) {
   handle_->announce_seeked(93'000'000);
   ASSERT_TRUE(test::wait_until([&] { return seeks.signals_seen().size() == 1; }));
   EXPECT_EQ(seeks.signals_seen().front().arguments().at(0).toLongLong(), 93'000'000);
+}
+
+// Between changes the service sleeps on its connection with no time-out; a
+// published change wakes it and exactly what changed is announced, a
+// position still within its second being no change.
+TEST_F(MprisServiceTest, SleepsUntilAPublishedChange) {
+  test::SignalRecorder changes(kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                               QStringLiteral("PropertiesChanged"));
+  ASSERT_TRUE(changes.ready());
+  const std::string name = platform::kernel_thread_name(kThreadName);
+  const auto asleep = [&] { return test::all_sleep_without_timeout(name); };
+  ASSERT_TRUE(test::wait_until(asleep)) << "the publisher polls on a clock";
+
+  PlayerState s = loaded_track();
+  ASSERT_TRUE(handle_->publish(s));
+  ASSERT_TRUE(test::wait_until([&] { return changes.signals_seen().size() == 1; }));
+  EXPECT_TRUE(test::wait_until(asleep));
+  s.position_us += 400'000;
+  ASSERT_TRUE(handle_->publish(s));
+  s.volume = 0.3;
+  ASSERT_TRUE(handle_->publish(s));
+  ASSERT_TRUE(test::wait_until([&] { return changes.signals_seen().size() == 2; }));
+  const QVariantMap second = qdbus_cast<QVariantMap>(changes.signals_seen().back().arguments().at(1));
+  EXPECT_EQ(second.keys(), QStringList{QStringLiteral("Volume")});
+  EXPECT_TRUE(test::wait_until(asleep));
 }
 
 TEST_F(MprisServiceTest, SeventeenthWaitingRequestIsDroppedButAnswered) {

@@ -89,7 +89,8 @@ void PumpRig::make_controller() {
 
 void PumpRig::install_manual() {
   pumps.emplace(events::install_pumps(ctx));
-  pumps->get()->timer->stop();
+  // Without its timer no wake-up ticks behind the test's back.
+  pumps->get()->timer.reset();
 }
 
 void PumpRig::install_running() { pumps.emplace(events::install_pumps(ctx)); }

@@ -51,9 +51,9 @@ class PumpRig : public ::testing::Test {
 
   // The controller over whatever engine ctx.engine holds now.
   void make_controller();
-  // Installs the pumps and stops their timer, so that `tick` drives them.
+  // Installs the pumps without their timer, so that only `tick` drives them.
   void install_manual();
-  // Installs the pumps with their own 100 ms timer running.
+  // Installs the pumps with their own 100 ms timer, woken by their sources.
   void install_running();
   void tick(int times = 1);
   // Runs the event loop until `done` holds or 20 s pass.

@@ -80,6 +80,36 @@ TEST_F(PumpTest, OneTickPublishesTheOldStateBeforeTheEngineReportsChangeIt) {
   EXPECT_EQ(published.length_us, 3'000'000);
 }
 
+// Once a tick has drained everything and nothing plays the pump's timer
+// stops; each source starts it again and is handled: an engine report, an
+// indexer report, a window value the phases compare. While a track plays
+// the timer keeps running.
+TEST_F(PumpTest, SleepsWhileNothingWaitsAndEachSourceWakesIt) {
+  auto service = mpris::start_service(QStringLiteral("unix:path=/nonexistent/bus"));
+  ASSERT_TRUE(service);
+  ctx.mpris = *service;
+  const std::string a = add_song("a.wav", "Alfa");
+  install_running();
+  const QTimer& timer = *pumps->get()->timer;
+  const auto idle = [&] { return !timer.isActive(); };
+  ASSERT_TRUE(wait_for(idle));
+
+  engine_.events.send(engine::TrackStarted{a, Duration{3, 0}});
+  ASSERT_TRUE(wait_for([&] { return ctx.mpris->state().snapshot().title == QStringLiteral("Alfa"); }));
+  EXPECT_TRUE(timer.isActive()) << "the period stopped while the track plays";
+  engine_.events.send(engine::Paused{});
+  ASSERT_TRUE(wait_for([&] { return ctx.mpris->state().snapshot().playback_status == QStringLiteral("Paused"); }));
+  ASSERT_TRUE(wait_for(idle));
+
+  indexer_.send(sources::IndexerEvent::of(0, true));
+  ASSERT_TRUE(wait_for([&] { return text("notice_text") == "Escaneo completado; la biblioteca está actualizada"; }));
+  ASSERT_TRUE(wait_for(idle));
+
+  main->set(mw::volume, 0.375);
+  EXPECT_TRUE(wait_for([&] { return ctx.mpris->state().snapshot().volume == 0.375; }));
+  EXPECT_TRUE(wait_for(idle));
+}
+
 TEST_F(PumpTest, ReportsWhileTheWindowIsGoneAreTakenWithoutEffect) {
   const std::string a = add_song("a.wav", "Alfa");
   install_manual();

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/linux/threads.h"
+#include "support/process.h"
+#include "support/thread_waits.h"
 #include "support/xvfb.h"
 
 namespace melvo::hotkeys {
@@ -279,6 +282,25 @@ TEST_F(X11Hotkeys, DisablingReleasesEveryGrabAndEnablingTakesThemBack) {
   s.commands.send(default_chords(true));
   expect_applied(next_event(s), true);
   expect_activated(press_until_event(s, "ctrl+alt+k"), GlobalShortcutAction::search);
+}
+
+// With nothing to do the service sleeps on the X connection and its
+// command wake-up, with no time-out; a key press and a command each still
+// get their answer, and dropping the last command sender ends it.
+TEST_F(X11Hotkeys, SleepsUntilAKeyOrACommandAndEndsWithItsSenders) {
+  const std::string name = platform::kernel_thread_name("melvo-x11-hotkeys");
+  HotkeyService s = start_service(default_chords());
+  const auto asleep = [&] { return test::all_sleep_without_timeout(name); };
+  ASSERT_TRUE(test::eventually(asleep)) << "the service polls on a clock";
+  expect_activated(press_until_event(s, "ctrl+alt+m"), GlobalShortcutAction::mini_player);
+  EXPECT_TRUE(test::eventually(asleep));
+  s.commands.send(default_chords(false));
+  expect_applied(next_event(s), true);
+  EXPECT_TRUE(test::eventually(asleep));
+  s.commands.reset();
+  EXPECT_TRUE(test::eventually([&] { return test::threads_named(name).empty(); }));
+  HotkeyEvent last;
+  EXPECT_EQ(s.events.recv_for(last, 20s), RecvStatus::Disconnected);
 }
 
 TEST_F(X11Hotkeys, AnUnparsableTextFailsTheWholeSet) {

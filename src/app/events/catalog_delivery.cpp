@@ -23,6 +23,8 @@ void install_catalog_delivery(Pumps& p) {
     auto view = weak.lock();
     if (!view || pumps->window() != window) return;
     view->hand_over_page();
+    // The thumbnails and the header cover follow the new page.
+    pumps->wake();
     // The worker freed the page it built and, after a search, the figures
     // it no longer keeps (about 10 MiB at 100,000 tracks).
     release_freed_memory_soon();

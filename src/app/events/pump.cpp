@@ -7,18 +7,25 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QQmlProperty>
+#include <QQuickWindow>
 #include <QTimer>
 
 #include "app/events/pump_state.h"
 #include "app/events/shortcut_events.h"
 #include "app/main_window/main_window.h"
+#include "app/main_window/window_link.h"
 #include "app/playback/state.h"
 #include "app/shell/context.h"
+#include "audio/backend.h"
 #include "audio/waveform.h"
+#include "library/covers.h"
 #include "library/database.h"
 #include "library/paths.h"
 #include "library/search.h"
+#include "library/thumbnails.h"
 #include "locale/format.h"
+#include "platform/linux/hotkeys/hotkeys.h"
+#include "platform/linux/mpris/service.h"
 
 namespace melvo::events {
 namespace {
@@ -26,13 +33,109 @@ namespace {
 constexpr int kTickMs = 100;
 constexpr int kLevelBands = 32;
 
+// The window values that the phases compare on every tick, with no event
+// of their own behind a change: each change is work for the next tick.
+constexpr app::PropertyName kWatchedValues[] = {
+    // what is shown and wanted (visuals, thumbnails, the header cover); a
+    // page that arrives ends catalog_busy
+    mw::current_view, mw::catalog_busy, mw::catalog_filter_kind, mw::catalog_filter_label, mw::catalog_filter_value,
+    mw::window_active, mw::playing, mw::cover_square_wanted, mw::about_levels_active, mw::interface_scale,
+    mw::page_rows, mw::catalog_page_start, mw::list_scroll, mw::grid_first_item, mw::grid_tile_size,
+    mw::grid_visible_items, mw::home_track_count, mw::queue_panel_paths, mw::queue_window_start,
+    // what the compact player and the desktop are told
+    mw::now_playing_title, mw::now_playing_artist, mw::track_loaded, mw::can_go_previous, mw::can_go_next,
+    mw::repeat_status, mw::duration_seconds, mw::volume, mw::seekable, mw::shuffle};
+constexpr app::GlobalPropertyName kWatchedGlobalValues[] = {mw::visualisation_state::live_levels,
+                                                            mw::visualisation_state::waveform};
+
+void watch(const QQmlProperty& property, QTimer* relay, std::string_view member) {
+  if (!property.isValid() || !property.hasNotifySignal()) {
+    app::report_broken_link(member, "has no change signal for the pump to follow");
+    return;
+  }
+  property.connectNotifySignal(relay, relay->metaObject()->indexOfSlot("start()"));
+}
+
+// Every window change the phases compare, every result a worker hands over
+// and every message a service sends wakes the pump.
+void install_wakes(Pumps& p) {
+  const std::function<void()> wake = p.remote_wake();
+  if (p.ctx.engine) p.ctx.engine->events.set_wake(wake);
+  if (p.indexer_events) p.indexer_events->set_wake(wake);
+  if (p.ctx.hotkeys) p.ctx.hotkeys->events.set_wake(wake);
+  if (p.ctx.mpris) p.ctx.mpris->on_request(wake);
+  if (p.ctx.cover_worker) p.ctx.cover_worker->on_result(wake);
+  if (p.ctx.thumbnail_worker) p.ctx.thumbnail_worker->on_result(wake);
+  if (p.state.waveform_worker) p.state.waveform_worker->on_result(wake);
+  p.state.collection_cover.answer->set_on_put(wake);
+
+  app::MainWindow* w = p.window();
+  if (w == nullptr) return;
+  // A burst of changes in one pass of the event loop is one wake.
+  p.change_relay = std::make_unique<QTimer>();
+  p.change_relay->setSingleShot(true);
+  p.change_relay->setInterval(0);
+  Pumps* raw = &p;
+  QObject::connect(p.change_relay.get(), &QTimer::timeout, p.change_relay.get(), [raw] { raw->wake(); });
+  for (const app::PropertyName& name : kWatchedValues) {
+    watch(QQmlProperty(w->window(), QString::fromLatin1(name.name()), w->engine()), p.change_relay.get(), name.name());
+  }
+  for (const app::GlobalPropertyName& name : kWatchedGlobalValues) {
+    if (QObject* global = w->global(name.global)) {
+      watch(QQmlProperty(global, QString::fromLatin1(name.name), w->engine()), p.change_relay.get(),
+            std::string(name.global.name) + "." + name.name);
+    }
+  }
+  QQuickWindow* win = w->window();
+  QObject::connect(win, &QWindow::visibilityChanged, p.change_relay.get(), [raw] { raw->wake(); });
+  QObject::connect(win, &QWindow::screenChanged, p.change_relay.get(), [raw] { raw->wake(); });
+}
+
 }  // namespace
 
-Pumps::Pumps(app::ShellContext& context) : ctx(context) {}
+Pumps::Pumps(app::ShellContext& context) : ctx(context), wake_target(std::make_unique<QObject>()) {
+  std::lock_guard lock(waker->mutex_);
+  waker->target_ = wake_target.get();
+  waker->pumps_ = this;
+}
 
 Pumps::~Pumps() {
+  {
+    // No thread posts any more; what was posted goes with the target.
+    std::lock_guard lock(waker->mutex_);
+    waker->target_ = nullptr;
+    waker->pumps_ = nullptr;
+  }
+  change_relay.reset();
   timer.reset();
+  wake_target.reset();
   if (state.animation_timer) delete state.animation_timer.data();
+}
+
+void PumpWaker::post() {
+  std::lock_guard lock(mutex_);
+  if (target_ == nullptr || posted_) return;
+  posted_ = true;
+  QMetaObject::invokeMethod(
+      target_,
+      [self = shared_from_this()] {
+        Pumps* pumps = nullptr;
+        {
+          std::lock_guard taken(self->mutex_);
+          self->posted_ = false;
+          pumps = self->pumps_;
+        }
+        if (pumps != nullptr) pumps->wake();
+      },
+      Qt::QueuedConnection);
+}
+
+void Pumps::wake() {
+  if (timer && !timer->isActive()) timer->start();
+}
+
+std::function<void()> Pumps::remote_wake() const {
+  return [waker = waker] { waker->post(); };
 }
 
 app::MainWindow* Pumps::window() const {
@@ -54,6 +157,10 @@ void Pumps::tick() {
   run_remote_requests(*this);
   run_state_publication(*this);
   run_engine_events(*this);
+  // Every source was drained; the next change wakes the pump again. While
+  // a track plays, the position, the live levels and the animation clock
+  // keep the period.
+  if (timer && !(ctx.playback && ctx.playback->playing)) timer->stop();
 }
 
 void show_notice(app::MainWindow& w, std::string_view spanish) { w.show_notice(locale::tr_q(spanish)); }
@@ -118,6 +225,8 @@ PumpsHandle install_pumps(app::ShellContext& ctx) {
   pumps->timer->setInterval(kTickMs);
   Pumps* raw = pumps.get();
   QObject::connect(pumps->timer.get(), &QTimer::timeout, pumps->timer.get(), [raw] { raw->tick(); });
+  install_wakes(*pumps);
+  // The first tick takes what is there already.
   pumps->timer->start();
   return PumpsHandle(std::move(pumps));
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,22 @@ struct PumpState {
 // until then nothing is drained.
 using ShortcutDrain = std::function<void(app::MainWindow* window)>;
 
+class Pumps;
+
+// Wakes the pump from any thread: however often it is posted before the UI
+// thread gets to it, the pump hears it once. Inert once the pumps are gone.
+class PumpWaker : public std::enable_shared_from_this<PumpWaker> {
+ public:
+  void post();
+
+ private:
+  friend class Pumps;
+  std::mutex mutex_;
+  QObject* target_ = nullptr;  // on the UI thread
+  Pumps* pumps_ = nullptr;
+  bool posted_ = false;
+};
+
 class Pumps {
  public:
   explicit Pumps(app::ShellContext& ctx);
@@ -87,7 +104,15 @@ class Pumps {
 
   app::ShellContext& ctx;
   PumpState state;
+  // Ticks every 100 ms while work waits; stopped when a tick leaves nothing
+  // behind and no track plays, started again by a wake. Without a timer
+  // (a test that ticks by hand) a wake starts nothing.
   std::unique_ptr<QTimer> timer;
+  std::shared_ptr<PumpWaker> waker = std::make_shared<PumpWaker>();
+  // Where posted wakes land, and the one-pass relay that turns a burst of
+  // window changes into one wake.
+  std::unique_ptr<QObject> wake_target;
+  std::unique_ptr<QTimer> change_relay;
   std::optional<sources::EventReceiver> indexer_events;
   ShortcutDrain shortcut_drain;
 
@@ -98,6 +123,10 @@ class Pumps {
 
   // One tick, every phase in order.
   void tick();
+  // UI thread: there is work for the next tick.
+  void wake();
+  // A wake that any thread may run.
+  std::function<void()> remote_wake() const;
 };
 
 // ---- the phases, in tick order ---------------------------------------------

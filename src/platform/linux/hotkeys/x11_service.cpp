@@ -1,3 +1,8 @@
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -14,7 +19,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint16_t kLockMask = XCB_MOD_MASK_LOCK;  // Caps Lock
 constexpr std::uint16_t kMod2Mask = XCB_MOD_MASK_2;     // Num Lock
 constexpr std::array<std::uint16_t, 4> kLockVariants = {0, kLockMask, kMod2Mask, kLockMask | kMod2Mask};
-constexpr auto kCommandWait = std::chrono::milliseconds(70);
 constexpr auto kRepeatGap = std::chrono::milliseconds(170);
 
 struct FreeDeleter {
@@ -38,6 +42,33 @@ bool grab_variants(xcb_connection_t* conn, xcb_window_t root, std::uint8_t keyco
 }
 
 bool complete(const std::vector<KeyGrab>& grabs) { return grabs.size() == kActionCount; }
+
+// The command channel's wake-up as a descriptor the service can poll beside
+// the X connection. Shared with the channel's hook, so a sender that comes
+// after the service has ended still writes to this descriptor.
+class WakeFd {
+ public:
+  WakeFd() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  ~WakeFd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  WakeFd(const WakeFd&) = delete;
+  WakeFd& operator=(const WakeFd&) = delete;
+
+  int fd() const { return fd_; }
+  void post() const {
+    const std::uint64_t one = 1;
+    // A full counter already wakes the poll.
+    [[maybe_unused]] const auto n = write(fd_, &one, sizeof one);
+  }
+  void drain() const {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const auto n = read(fd_, &count, sizeof count);
+  }
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -142,20 +173,37 @@ void run_x11_service(ShortcutChords initial, xcb_connection_t* conn, std::uint32
     events.send(hotkey_event::Applied{false});
   };
 
+  // Sleeps until the X server or the UI thread has something: key presses
+  // arrive on the connection, commands and the end of the senders on the
+  // wake descriptor.
+  const auto wake = std::make_shared<WakeFd>();
+  if (wake->fd() < 0) {
+    xcb_disconnect(conn);
+    return;
+  }
+  commands.set_wake([wake] { wake->post(); });
   for (;;) {
     if (xcb_connection_has_error(conn) != 0) break;
-    CPtr<xcb_generic_event_t> event(xcb_poll_for_event(conn));
-    if (event) {
+    // Taken first: replies read while applying a command can leave events
+    // in the library's queue, which the descriptor no longer shows.
+    while (CPtr<xcb_generic_event_t> event{xcb_poll_for_event(conn)}) {
       if ((event->response_type & 0x7f) == XCB_KEY_PRESS) {
         on_key_press(*reinterpret_cast<const xcb_key_press_event_t*>(event.get()));
       }
+    }
+    if (xcb_connection_has_error(conn) != 0) break;
+    ShortcutChords next;
+    const RecvStatus status = commands.recv_until(next, Clock::time_point::min());
+    if (status == RecvStatus::Disconnected) break;
+    if (status == RecvStatus::Value) {
+      apply(std::move(next));
       continue;
     }
-    ShortcutChords next;
-    const RecvStatus status = commands.recv_for(next, kCommandWait);
-    if (status == RecvStatus::Disconnected) break;
-    if (status == RecvStatus::Value) apply(std::move(next));
+    pollfd waits[2] = {{xcb_get_file_descriptor(conn), POLLIN, 0}, {wake->fd(), POLLIN, 0}};
+    if (poll(waits, 2, -1) < 0 && errno != EINTR) break;
+    if ((waits[1].revents & POLLIN) != 0) wake->drain();
   }
+  commands.set_wake({});
   // The server drops the grabs of a closed connection.
   xcb_disconnect(conn);
 }

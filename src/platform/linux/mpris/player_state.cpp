@@ -37,7 +37,13 @@ bool RequestQueue::offer(MprisRequest request) {
   std::lock_guard lock(mutex_);
   if (receiver_gone_ || items_.size() >= kCapacity) return false;
   items_.push_back(std::move(request));
+  if (wake_) wake_();
   return true;
+}
+
+void RequestQueue::set_wake(std::function<void()> wake) {
+  std::lock_guard lock(mutex_);
+  wake_ = std::move(wake);
 }
 
 std::optional<MprisRequest> RequestQueue::take() {
@@ -52,6 +58,7 @@ void RequestQueue::close_receiver() {
   std::lock_guard lock(mutex_);
   receiver_gone_ = true;
   items_.clear();
+  wake_ = nullptr;
 }
 
 }  // namespace melvo::mpris

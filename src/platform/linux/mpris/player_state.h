@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -118,11 +119,15 @@ class RequestQueue {
   bool offer(MprisRequest request);
   std::optional<MprisRequest> take();
   void close_receiver();
+  // Runs `wake` on the offering thread after each request taken in, so the
+  // receiver can sleep until there is one. It must not block.
+  void set_wake(std::function<void()> wake);
 
  private:
   std::mutex mutex_;
   std::deque<MprisRequest> items_;
   bool receiver_gone_ = false;
+  std::function<void()> wake_;
 };
 
 }  // namespace melvo::mpris

@@ -26,7 +26,8 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kIntrospectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
 const QString kPeer = QStringLiteral("org.freedesktop.DBus.Peer");
 const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
-constexpr int kPollMs = 250;
+// A change the bus did not take is offered again after this long.
+constexpr int kRetryMs = 250;
 
 QString root_iface() { return QString::fromLatin1(kRootInterface); }
 QString player_iface() { return QString::fromLatin1(kPlayerInterface); }
@@ -283,29 +284,25 @@ class MprisObject : public QDBusVirtualObject {
   std::shared_ptr<SharedPlayerState> state_;
 };
 
-// Lives on the service thread: runs its loop and the publisher.
+// Lives on the service thread: runs its loop and the publisher, which the
+// UI thread wakes when it replaces the state.
 class ServiceCore : public QObject {
  public:
   ServiceCore(QDBusConnection& connection, std::shared_ptr<SharedPlayerState> state)
       : connection_(connection), state_(std::move(state)) {
-    timer_.setInterval(kPollMs);
-    QObject::connect(&timer_, &QTimer::timeout, this, [this] { publish(); });
+    retry_.setInterval(kRetryMs);
+    retry_.setSingleShot(true);
+    QObject::connect(&retry_, &QTimer::timeout, this, [this] { publish(); });
   }
 
   void run() {
-    timer_.start();
+    // What was published before the loop could be woken.
+    publish();
     loop_.exec();
   }
   void quit() { loop_.quit(); }
 
-  void emit_seeked(std::int64_t position_us) {
-    QDBusMessage signal =
-        QDBusMessage::createSignal(QString::fromLatin1(kObjectPath), player_iface(), QStringLiteral("Seeked"));
-    signal << static_cast<qlonglong>(position_us);
-    connection_.send(signal);
-  }
-
- private:
+  // Announces what changed since the last announcement.
   void publish() {
     const PlayerState now = state_->snapshot();
     const QStringList changed = changed_properties(last_published_, now);
@@ -316,16 +313,27 @@ class ServiceCore : public QObject {
                                                        QStringLiteral("PropertiesChanged"));
       signal << player_iface() << values << QStringList{};
       // Unsent changes stay pending and go out on the next pass.
-      if (!connection_.send(signal)) return;
+      if (!connection_.send(signal)) {
+        retry_.start();
+        return;
+      }
     }
     last_published_ = now;
   }
 
+  void emit_seeked(std::int64_t position_us) {
+    QDBusMessage signal =
+        QDBusMessage::createSignal(QString::fromLatin1(kObjectPath), player_iface(), QStringLiteral("Seeked"));
+    signal << static_cast<qlonglong>(position_us);
+    connection_.send(signal);
+  }
+
+ private:
   QDBusConnection& connection_;
   std::shared_ptr<SharedPlayerState> state_;
   PlayerState last_published_;
   QEventLoop loop_;
-  QTimer timer_;
+  QTimer retry_;
 };
 
 }  // namespace
@@ -335,6 +343,7 @@ class ServiceCore : public QObject {
 struct ServiceControl {
   std::mutex mutex;
   bool stop = false;
+  bool publish_posted = false;  // one wake-up covers every change before it runs
   QPointer<ServiceCore> core;
 };
 
@@ -418,6 +427,30 @@ MprisHandle::~MprisHandle() {
   }
   if (thread_.joinable()) thread_.join();
   queue_->close_receiver();
+}
+
+bool MprisHandle::publish(PlayerState state) {
+  // Only a change the desktop is told about wakes the service: the
+  // position within its second does not.
+  const bool announce = !changed_properties(last_written_, state).isEmpty();
+  if (!state_->write(state)) return false;
+  last_written_ = std::move(state);
+  if (!announce) return true;
+  std::lock_guard lock(control_->mutex);
+  ServiceCore* core = control_->core.data();
+  if (core == nullptr || control_->publish_posted) return true;
+  control_->publish_posted = true;
+  QMetaObject::invokeMethod(
+      core,
+      [core, control = control_] {
+        {
+          std::lock_guard taken(control->mutex);
+          control->publish_posted = false;
+        }
+        core->publish();
+      },
+      Qt::QueuedConnection);
+  return true;
 }
 
 void MprisHandle::announce_seeked(std::int64_t position_us) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -24,7 +25,7 @@ inline constexpr char kThreadName[] = "melvo-mpris";
 struct ServiceControl;
 
 // What start_service hands to the shell. Releasing it stops the service
-// thread (without waiting out its poll period) and gives up the bus name.
+// thread and gives up the bus name.
 class MprisHandle {
  public:
   MprisHandle(std::shared_ptr<RequestQueue> queue, std::shared_ptr<SharedPlayerState> state,
@@ -35,9 +36,12 @@ class MprisHandle {
 
   // UI thread: the next waiting request, without blocking.
   std::optional<MprisRequest> take_request() { return queue_->take(); }
-  // UI thread: replaces the published state as a whole; false when the
-  // shared value is damaged (the stored value then stays as it is).
-  bool publish(PlayerState state) { return state_->write(std::move(state)); }
+  // Runs `wake` on the service thread after each request it queues.
+  void on_request(std::function<void()> wake) { queue_->set_wake(std::move(wake)); }
+  // UI thread: replaces the published state as a whole and wakes the
+  // service when the desktop is to hear of it; false when the shared value
+  // is damaged (the stored value then stays as it is).
+  bool publish(PlayerState state);
   // UI thread, after the engine reported a finished seek: the desktop is
   // told at once through the Seeked signal.
   void announce_seeked(std::int64_t position_us);
@@ -49,6 +53,7 @@ class MprisHandle {
   std::shared_ptr<RequestQueue> queue_;
   std::shared_ptr<SharedPlayerState> state_;
   std::shared_ptr<ServiceControl> control_;
+  PlayerState last_written_;  // UI thread
   std::thread thread_;
 };
 

@@ -1,0 +1,99 @@
+#include "support/thread_waits.h"
+
+#include <linux/futex.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/time.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace melvo::test {
+namespace {
+
+// True unless the descriptor is a socket with a receive time-out.
+bool descriptor_without_timeout(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return false;
+  if (!S_ISSOCK(st.st_mode)) return true;
+  timeval timeout{};
+  socklen_t size = sizeof timeout;
+  if (getsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, &size) != 0) return false;
+  return timeout.tv_sec == 0 && timeout.tv_usec == 0;
+}
+
+// An int argument, whatever the upper half of its register holds.
+int as_int(std::uint64_t arg) { return static_cast<int>(static_cast<std::uint32_t>(arg)); }
+
+}  // namespace
+
+std::vector<pid_t> threads_named(const std::string& kernel_name) {
+  std::vector<pid_t> found;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream in(task.path() / "comm");
+    std::string name;
+    std::getline(in, name);
+    if (name == kernel_name) found.push_back(static_cast<pid_t>(std::atoi(task.path().filename().c_str())));
+  }
+  return found;
+}
+
+bool sleeps_without_timeout(pid_t tid) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  std::string line;
+  std::getline(in, line);
+  std::istringstream words(line);
+  long number = -1;
+  if (!(words >> number) || number < 0) return false;  // "running", or not in a call
+  std::array<std::uint64_t, 6> args{};
+  for (auto& arg : args) {
+    std::string hex;
+    if (!(words >> hex)) return false;
+    arg = std::strtoull(hex.c_str(), nullptr, 16);
+  }
+  switch (number) {
+#ifdef SYS_poll
+    case SYS_poll:
+      return as_int(args[2]) < 0;
+#endif
+    case SYS_ppoll:
+      return args[2] == 0;
+#ifdef SYS_select
+    case SYS_select:
+#endif
+    case SYS_pselect6:
+      return args[4] == 0;
+#ifdef SYS_epoll_wait
+    case SYS_epoll_wait:
+#endif
+    case SYS_epoll_pwait:
+      return as_int(args[3]) < 0;
+    case SYS_futex: {
+      const auto op = static_cast<std::uint32_t>(args[1]) & ~(FUTEX_PRIVATE_FLAG | FUTEX_CLOCK_REALTIME);
+      return (op == FUTEX_WAIT || op == FUTEX_WAIT_BITSET) && args[3] == 0;
+    }
+    case SYS_read:
+    case SYS_recvfrom:
+    case SYS_recvmsg:
+      return descriptor_without_timeout(as_int(args[0]));
+    default:
+      return false;
+  }
+}
+
+bool all_sleep_without_timeout(const std::string& kernel_name) {
+  const std::vector<pid_t> threads = threads_named(kernel_name);
+  if (threads.empty()) return false;
+  for (pid_t tid : threads) {
+    if (!sleeps_without_timeout(tid)) return false;
+  }
+  return true;
+}
+
+}  // namespace melvo::test
