@@ -3,10 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
+// Only ov_open_callbacks with callbacks of our own: the header's static
+// default callbacks would be unused.
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
 
 namespace melvo::audio {
 namespace {
@@ -86,7 +94,58 @@ class HeaderCheck {
   vorbis_comment comment_{};
 };
 
+// The largest Ogg page: its 27-byte header, 255 lacing values and 255
+// segments of 255 bytes.
+constexpr std::size_t kMaxPage = 27 + 255 + 255 * 255;
+
+// Whether the file ends exactly with a complete page that ends its stream.
+bool ends_with_last_page(std::FILE* file) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(file);
+  if (size < 27) return false;
+  const long tail = std::min<long>(size, static_cast<long>(kMaxPage));
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(tail));
+  if (std::fseek(file, size - tail, SEEK_SET) != 0 || std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+    return false;
+  for (std::size_t at = bytes.size() - 27 + 1; at-- > 0;) {
+    if (std::memcmp(&bytes[at], "OggS", 4) != 0) continue;
+    const std::size_t segments = bytes[at + 26];
+    std::size_t end = at + 27 + segments;
+    if (end > bytes.size()) continue;
+    for (std::size_t i = 0; i < segments; ++i) end += bytes[at + 27 + i];
+    // A capture pattern inside a page's data does not end the file.
+    if (end != bytes.size()) continue;
+    constexpr unsigned char kEndOfStream = 0x04;
+    return (bytes[at + 5] & kEndOfStream) != 0;
+  }
+  return false;
+}
+
+size_t read_file(void* to, size_t size, size_t count, void* file) {
+  return std::fread(to, size, count, static_cast<std::FILE*>(file));
+}
+int seek_file(void* file, ogg_int64_t offset, int whence) {
+  return std::fseek(static_cast<std::FILE*>(file), static_cast<long>(offset), whence);
+}
+long tell_file(void* file) { return std::ftell(static_cast<std::FILE*>(file)); }
+
 }  // namespace
+
+std::optional<OggVorbisLength> ogg_vorbis_length(const std::string& path) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"), &std::fclose);
+  if (!file || !ends_with_last_page(file.get()) || std::fseek(file.get(), 0, SEEK_SET) != 0) return std::nullopt;
+  // The library closes nothing: the file stays ours.
+  const ov_callbacks callbacks{read_file, seek_file, nullptr, tell_file};
+  OggVorbis_File vf;
+  if (ov_open_callbacks(file.get(), &vf, nullptr, 0, callbacks) != 0) return std::nullopt;
+  std::optional<OggVorbisLength> length;
+  const vorbis_info* info = ov_info(&vf, -1);
+  const ogg_int64_t frames = ov_pcm_total(&vf, -1);
+  if (ov_streams(&vf) == 1 && info != nullptr && info->rate > 0 && frames > 0)
+    length = OggVorbisLength{static_cast<std::uint64_t>(frames), info->rate};
+  ov_clear(&vf);
+  return length;
+}
 
 bool ogg_vorbis_broken(int fd) {
   char magic[4] = {};

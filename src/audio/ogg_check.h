@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace melvo::audio {
@@ -13,5 +15,17 @@ namespace melvo::audio {
 // those go to the library as before.
 bool ogg_vorbis_broken(int fd);
 bool ogg_vorbis_broken(const std::string& path);
+
+// The sample frames and rate of an Ogg Vorbis file that holds one stream
+// and ends with that stream's last page, read from the page granules with
+// no decoder set-up (libsndfile's open builds the whole decoder for it,
+// most of a scan's time for such files). None for anything else: a
+// chained or multiplexed file, a file cut short or followed by other
+// bytes, a broken one; the library decides those as before.
+struct OggVorbisLength {
+  std::uint64_t frames = 0;
+  long rate = 0;
+};
+std::optional<OggVorbisLength> ogg_vorbis_length(const std::string& path);
 
 }  // namespace melvo::audio

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include "audio/decoder.h"
 #include "audio/ogg_check.h"
@@ -171,6 +172,55 @@ TEST(OggVorbisCheck, RefusedStreamsLeaveNoMemoryBehind) {
   opens(60);
   const std::size_t after = mallinfo2().uordblks;
   EXPECT_LT(after, before + 64 * 1024) << (after - before) << " bytes kept after " << 60 * paths.size() << " opens";
+}
+
+// The length read from the page granules is the frame count libsndfile
+// gives, to the frame, for every rate and channel count; whatever the
+// granules alone cannot settle is left to the library.
+TEST(OggVorbisLength, GranulesGiveTheLibrarysFrameCountAndAnythingElseIsLeftToIt) {
+  const auto library_frames = [](const std::string& path) -> std::pair<sf_count_t, int> {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) return {0, 0};
+    sf_close(file);
+    return {info.frames, info.samplerate};
+  };
+  // Just under a second, a second, and lengths with odd frame counts.
+  const Tone streams[] = {Tone(AudioFormat::OggVorbis, 0.99998), Tone(AudioFormat::OggVorbis, 1.0),
+                          Tone(AudioFormat::OggVorbis, 2.5).rate(48000).mono(),
+                          Tone(AudioFormat::OggVorbis, 7.3123).rate(22050)};
+  std::vector<std::string> whole;
+  for (std::size_t i = 0; i < std::size(streams); ++i) {
+    const std::string path = test::fixture("stream" + std::to_string(i), streams[i]);
+    whole.push_back(test::read_file(path));
+    const auto [frames, rate] = library_frames(path);
+    ASSERT_GT(frames, 0);
+    const auto length = ogg_vorbis_length(path);
+    ASSERT_TRUE(length.has_value()) << path;
+    EXPECT_EQ(length->frames, static_cast<std::uint64_t>(frames)) << path;
+    EXPECT_EQ(length->rate, rate) << path;
+  }
+  EXPECT_EQ(library_frames(test::fixture("stream0", streams[0])).first, 44099);
+
+  const OggCase broken = ogg_cases().front();
+  const struct {
+    const char* name;
+    std::string bytes;
+  } refused[] = {
+      // The library counts only the first of two chained streams.
+      {"chained", whole[1] + whole[2]},
+      // The library decodes a stream cut short to count its frames.
+      {"cut short", whole[3].substr(0, whole[3].size() * 9 / 10)},
+      {"other bytes after the last page", whole[1] + noise(300, 3)},
+      {"broken headers", broken.bytes},
+      {"not Ogg", "RIFF" + noise(2000, 9)},
+      {"empty", ""},
+  };
+  for (const auto& c : refused) {
+    const auto path = (test::dirs().work / "refused.ogg").string();
+    test::write_file(path, c.bytes);
+    EXPECT_FALSE(ogg_vorbis_length(path).has_value()) << c.name;
+  }
 }
 
 }  // namespace

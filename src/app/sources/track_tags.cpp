@@ -454,7 +454,10 @@ TrackTags read_track_tags(const std::string& path) {
     }
   }
   if (!recognised) return {};
-  if (ext != "mp3") {
+  if (ext == "ogg") {
+    const auto length = audio::ogg_vorbis_length(path);
+    tags.duration_seconds = length ? whole_seconds(length->frames, length->rate) : sndfile_duration(path);
+  } else if (ext != "mp3") {
     tags.duration_seconds = sndfile_duration(path);
   } else if (mp3_audio) {
     tags.duration_seconds = mp3_duration(path, mp3_header_frames);
