@@ -24,14 +24,17 @@ using test::LibraryFixture;
 
 // "folder · label · songs · seconds · end" of every header, counted from
 // the rows: each folder's first track names it, as the header label
-// lookup does for one track.
-std::vector<std::string> headers_from_rows(library::Database& db) {
+// lookup does for one track. With a search, the folders holding a match,
+// each ending after its matching songs (the figures stay the folder's).
+std::vector<std::string> headers_from_rows(library::Database& db, const std::string& search = "") {
   std::vector<std::string> out;
   auto stmt = db.prepare(
-      "SELECT COALESCE(folder_path, local_path) AS folder, MIN(id), COUNT(*), COALESCE(SUM(duration_seconds), 0)\n"
-      "FROM tracks GROUP BY folder ORDER BY folder COLLATE NOCASE, folder");
+      "SELECT COALESCE(folder_path, local_path) AS folder, MIN(id), COUNT(*), COALESCE(SUM(duration_seconds), 0),\n"
+      "       SUM(?1 = '' OR melvo_matches(?1, title, artist, album, local_path)) AS matches\n"
+      "FROM tracks GROUP BY folder HAVING matches > 0 ORDER BY folder COLLATE NOCASE, folder");
   EXPECT_TRUE(stmt) << stmt.message();
   if (!stmt) return out;
+  stmt->bind(1, search);
   std::int64_t end = 0;
   for (;;) {
     auto more = stmt->step();
@@ -40,7 +43,7 @@ std::vector<std::string> headers_from_rows(library::Database& db) {
     const std::string folder = stmt->column_text(0);
     auto label = folder_tree::folder_label(db, stmt->column_int(1), folder.substr(folder.rfind('/') + 1));
     EXPECT_TRUE(label) << label.message();
-    end += stmt->column_int(2);
+    end += stmt->column_int(4);
     out.push_back(folder + " · " + (label ? *label : "?") + " · " + std::to_string(stmt->column_int(2)) + " · " +
                   std::to_string(stmt->column_int(3)) + " · " + std::to_string(end));
   }
@@ -48,9 +51,11 @@ std::vector<std::string> headers_from_rows(library::Database& db) {
 
 // The headers the grouped song list serves, window after window from the
 // top: each page carries those of its own window.
-std::vector<std::string> served_headers(library::Database& db, FolderGroupCache& cache) {
+std::vector<std::string> served_headers(library::Database& db, FolderGroupCache& cache,
+                                        const std::string& search = "") {
   CatalogRequest r;
   r.section = kSongs;
+  r.search = search;
   r.sort = "title-asc";
   r.virtual_scroll = true;
   std::vector<std::string> out;
@@ -177,10 +182,15 @@ TEST(CatalogFolderFigures, HeadersReadAsTheRowsGiveThemAfterEveryKindOfWrite) {
          add("A");
        }},
   };
+  // A search, read after each change from the kept figures and the matching
+  // tracks: loose files and songs with their folder's name alike.
+  const std::string search = "1";
+  EXPECT_EQ(served_headers(db, cache, search), headers_from_rows(db, search));
   for (const auto& [name, write] : rounds) {
     SCOPED_TRACE(name);
     write();
     EXPECT_EQ(served_headers(db, cache), headers_from_rows(db));
+    EXPECT_EQ(served_headers(db, cache, search), headers_from_rows(db, search));
   }
 }
 
@@ -197,9 +207,12 @@ TEST(CatalogFolderFigures, AFileWithoutThemIsCounted) {
   FolderGroupCache kept;
   const auto with_figures = served_headers(f.db(), kept);
   EXPECT_EQ(with_figures, headers_from_rows(f.db()));
+  const auto searched = served_headers(f.db(), kept, "1");
+  EXPECT_EQ(searched, headers_from_rows(f.db(), "1"));
   f.exec("DROP TABLE summary_folders");
   FolderGroupCache counted;
   EXPECT_EQ(served_headers(f.db(), counted), with_figures);
+  EXPECT_EQ(served_headers(f.db(), counted, "1"), searched);
 }
 
 }  // namespace

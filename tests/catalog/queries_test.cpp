@@ -573,6 +573,30 @@ TEST(FolderListing, IndexWalkAgreesWithTheSearchForm) {
   EXPECT_EQ(show(*unknown), "0");
 }
 
+// A listing's search looks in the files' locators below the music folder,
+// not in their whole paths; file names holding a backslash (read as a
+// folder separator there, kept as it is in a path outside ASCII) are
+// found by their slash form.
+TEST(FolderListing, SearchLooksInTheLocatorBelowTheMusicFolder) {
+  auto f = fresh_library();
+  const auto music = f->add_source("local-folder", "/music", "Música");
+  for (const std::string rel : {"Ñu\\q.mp3", "A\\b.mp3", "C/d.mp3"}) {
+    f->link(music, f->add_track({.path = "/music/" + rel, .title = "t"}), rel);
+  }
+  const auto show = [&](const std::string& search) {
+    auto s = folder_tree::query_folder_summary(f->db(), "/music", "", search);
+    EXPECT_TRUE(s) << s.message();
+    std::string out = std::to_string(s->songs);
+    for (const auto& c : s->subfolders) out += " " + c.relative_path + "=" + std::to_string(c.track_count);
+    return out;
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"ñu/q", "0 Ñu=1"}, {"a/b", "0 A=1"}, {"c/d", "0 C=1"},
+      {"music", "0"},     {"music/c", "0"}, {"T .MP3", "0 A=1 C=1 Ñu=1"},
+  };
+  for (const auto& [search, expected] : cases) EXPECT_EQ(show(search), expected) << search;
+}
+
 // The paged folder-ordered list reads folder by folder; its songs must be
 // exactly those of the one query in the folder-grouped order, at any
 // offset, for every sort, with folders that differ only in case and songs

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <QString>
@@ -74,6 +75,28 @@ Result<std::vector<FolderStats>> kept_folder_stats(Database& db) {
   return folders;
 }
 
+// How many tracks of each folder key match a search, for the folders that
+// hold a match: a walk of the folder index (key and row id, no track row),
+// each id tested in the search's set of matching tracks. Tracks without a
+// folder are their own folder, keyed by their path.
+Result<std::unordered_map<std::string, std::int64_t>> folder_matches(Database& db, const std::string& search) {
+  std::unordered_map<std::string, std::int64_t> matches;
+  for (const char* sql : {"SELECT folder_path, COUNT(*) FROM tracks\n"
+                          "WHERE folder_path IS NOT NULL AND melvo_in_matches(?1, id) GROUP BY folder_path",
+                          "SELECT local_path, 1 FROM tracks WHERE folder_path IS NULL AND melvo_in_matches(?1, id)"}) {
+    auto stmt = db.prepare(sql);
+    if (!stmt) return stmt.status();
+    stmt->bind(1, search);
+    for (;;) {
+      auto more = stmt->step();
+      if (!more) return more.status();
+      if (!*more) break;
+      matches[stmt->column_text(0)] += stmt->column_int(1);
+    }
+  }
+  return matches;
+}
+
 // The folders of the grouped list with their figures for one search, read
 // once per library state and search.
 Result<const std::vector<FolderStats>*> folder_stats(Database& db, CatalogMemo& memo, const std::string& search) {
@@ -85,6 +108,18 @@ Result<const std::vector<FolderStats>*> folder_stats(Database& db, CatalogMemo& 
   };
   if (search.empty()) {
     if (auto kept = kept_folder_stats(db)) return keep(std::move(*kept));
+  } else if (auto all = folder_stats(db, memo, ""); all && !(*all)->empty() && (*all)->front().label) {
+    // Only how many tracks of each folder match depends on the search.
+    auto matches = folder_matches(db, search);
+    if (!matches) return matches.status();
+    std::vector<FolderStats> folders;
+    for (const FolderStats& f : **all) {
+      const auto found = matches->find(f.folder);
+      if (found == matches->end()) continue;
+      folders.push_back(f);
+      folders.back().matches = found->second;
+    }
+    return keep(std::move(folders));
   }
   auto stmt =
       db.prepare(std::string("SELECT folder, MIN(id), COUNT(*), COALESCE(SUM(duration_seconds), 0), SUM(matches)\n"
@@ -467,6 +502,16 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
     auto list = category_list(db, memo, section, request.search);
     if (!list) return list.status();
     total = static_cast<std::int64_t>((*list)->size());
+  } else if (section == kSongs && !request.search.empty()) {
+    // The song list's page reads the search's folder figures anyway, and
+    // every track is in one folder: their matches add up to the count.
+    total = memo_count(memo, memo_key({"all", request.search}), [&]() -> Result<std::int64_t> {
+      auto folders = folder_stats(db, memo, request.search);
+      if (!folders) return folders.status();
+      std::int64_t matches = 0;
+      for (const FolderStats& f : **folders) matches += f.matches;
+      return matches;
+    });
   } else {
     total = memo_count(memo, memo_key({"all", request.search}), [&] { return count_all_tracks(db, request.search); });
   }

@@ -330,6 +330,18 @@ Result<std::int64_t> count_all_tracks(Database& db, std::string_view search) {
 
 Result<std::int64_t> count_filtered_tracks(Database& db, std::string_view search, const CatalogFilter& filter) {
   if (search.empty() && filter.category == kSource) return count_source_tracks(db, filter.value);
+  if (filter.category == kSource) {
+    // A walk of the source's links (one per track, and none without its
+    // track: the links go with it), each id tested in the search's set,
+    // instead of looking every linked track up.
+    auto stmt = db.prepare(
+        "SELECT COUNT(*) FROM source_tracks\n"
+        "WHERE source_id IN (SELECT id FROM sources WHERE kind = 'local-folder' AND locator = ?2)\n"
+        "  AND melvo_in_matches(?1, track_id)");
+    if (!stmt) return stmt.status();
+    stmt->bind(1, search).bind(2, filter.value);
+    return single_count(*stmt);
+  }
   const FilterClause clause = filter_clause(filter.category);
   auto stmt = db.prepare(std::string("SELECT COUNT(*) FROM tracks\nWHERE ") + search_condition(search) + clause.sql);
   if (!stmt) return stmt.status();
@@ -725,6 +737,16 @@ constexpr const char* kBelowFolder =
     "    AND substr(replace(st.locator, char(92), '/'), 1, length(?2) + 1) = ?2 || '/'\n"
     ")";
 
+// Whether a file of a listing (f) can match the search (?3), from the
+// search's set of tracks matching over their whole path: a link's locator
+// is the end of its track's path, and a token found in a text of the
+// locator is found in the folded path too, whose locator part folds alike
+// (a slash starts it). Locators holding a backslash fold differently from
+// their slash form outside ASCII, so they are always read. The links are
+// walked first (CROSS JOIN keeps that order), so the tracks the set rules
+// out are never looked up or folded.
+constexpr const char* kLinkMayMatch = "(instr(f.locator, char(92)) > 0 OR melvo_in_matches(?3, f.track_id))";
+
 // The files of the folder with their path rest below it, and the path
 // rests of those that match the search (?3). Without a search no track
 // needs to be read.
@@ -737,8 +759,9 @@ std::string folder_files(std::string_view relative_folder, std::string_view sear
          "  FROM under u\n"
          "), matches AS (\n" +
          (search.empty() ? "  SELECT f.rest FROM files f WHERE ?3 = ''\n"
-                         : "  SELECT f.rest FROM files f JOIN tracks t ON t.id = f.track_id\n"
-                           "  WHERE ?3 = '' OR melvo_matches(?3, t.title, t.artist, t.album, f.rel)\n") +
+                         : std::string("  SELECT f.rest FROM files f CROSS JOIN tracks t ON t.id = f.track_id\n"
+                                       "  WHERE ") +
+                               kLinkMayMatch + " AND melvo_matches(?3, t.title, t.artist, t.album, f.rel)\n") +
          ")\n";
 }
 
@@ -771,9 +794,12 @@ namespace {
 Result<FolderSummary> summary_by_search(Database& db, std::string_view locator, std::string_view relative_folder,
                                         std::string_view search) {
   FolderSummary summary;
+  // One pass: the songs directly in the folder are the group without a
+  // subfolder name, which sorts first.
   auto stmt = db.prepare(folder_files(relative_folder, search) +
-                         "SELECT substr(rest, 1, instr(rest || '/', '/') - 1) AS name, COUNT(*)\n"
-                         "FROM matches WHERE instr(rest, '/') > 0 GROUP BY name\n"
+                         "SELECT CASE WHEN instr(rest, '/') > 0 THEN substr(rest, 1, instr(rest, '/') - 1) END AS "
+                         "name, COUNT(*)\n"
+                         "FROM matches GROUP BY name\n"
                          "ORDER BY name COLLATE NOCASE");
   if (!stmt) return stmt.status();
   stmt->bind(1, locator).bind(2, relative_folder).bind(3, search);
@@ -781,15 +807,13 @@ Result<FolderSummary> summary_by_search(Database& db, std::string_view locator, 
     auto more = stmt->step();
     if (!more) return more.status();
     if (!*more) break;
-    summary.subfolders.push_back({stmt->column_text(0), "", std::max<std::int64_t>(stmt->column_int(1), 0)});
+    const std::int64_t count = std::max<std::int64_t>(stmt->column_int(1), 0);
+    if (stmt->is_null(0)) {
+      summary.songs = count;
+    } else {
+      summary.subfolders.push_back({stmt->column_text(0), "", count});
+    }
   }
-  auto songs =
-      db.prepare(folder_files(relative_folder, search) + "SELECT COUNT(*) FROM matches WHERE instr(rest, '/') = 0");
-  if (!songs) return songs.status();
-  songs->bind(1, locator).bind(2, relative_folder).bind(3, search);
-  auto count = one_count(*songs);
-  if (!count) return count.status();
-  summary.songs = *count;
   return summary;
 }
 
