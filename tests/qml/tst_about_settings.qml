@@ -141,10 +141,10 @@ TestCase {
 
     function test_buttons_send_their_action_data() {
         return [
-            { tag: "echo", row: "about_player_row", action: "play-echo" },
-            { tag: "credits", row: "about_credits_row", action: "credits" },
-            { tag: "updates is never the automatic switch", row: "about_updates_row", action: "updates" },
-            { tag: "legal", row: "about_privacy_row", action: "legal" },
+            { tag: "echo", row: "about_player_row", action: SettingsAction.PlayEcho },
+            { tag: "credits", row: "about_credits_row", action: SettingsAction.Credits },
+            { tag: "updates is never the automatic switch", row: "about_updates_row", action: SettingsAction.Updates },
+            { tag: "legal", row: "about_privacy_row", action: SettingsAction.Legal },
         ]
     }
 

@@ -209,11 +209,11 @@ TestCase {
 
     function test_scanning_switches_and_buttons_data() {
         return [
-            { tag: "watch", row: "watch_row", action: "watch-library" },
-            { tag: "scan at start", row: "scan_at_start_row", action: "scan-at-start" },
-            { tag: "subfolders", row: "subfolders_row", action: "scan-subfolders" },
-            { tag: "add folder", button: "add_folder_button", action: "add-folder" },
-            { tag: "rescan", button: "rescan_button", action: "rescan" },
+            { tag: "watch", row: "watch_row", action: SettingsAction.WatchLibrary },
+            { tag: "scan at start", row: "scan_at_start_row", action: SettingsAction.ScanAtStart },
+            { tag: "subfolders", row: "subfolders_row", action: SettingsAction.ScanSubfolders },
+            { tag: "add folder", button: "add_folder_button", action: SettingsAction.AddFolder },
+            { tag: "rescan", button: "rescan_button", action: SettingsAction.Rescan },
         ]
     }
 
@@ -263,12 +263,12 @@ TestCase {
 
     function test_minimum_size_choices_data() {
         return [
-            { tag: "none", mb: 0, choices: ["Sin mínimo", "1 MB", "5 MB"], selected: 0, pick: 1, sent: "scan-minimum-1" },
-            { tag: "five", mb: 5, choices: ["Sin mínimo", "1 MB", "5 MB"], selected: 2, pick: 0, sent: "scan-minimum-0" },
+            { tag: "none", mb: 0, choices: ["Sin mínimo", "1 MB", "5 MB"], selected: 0, pick: 1, sent: SettingsAction.ScanMinimum1 },
+            { tag: "five", mb: 5, choices: ["Sin mínimo", "1 MB", "5 MB"], selected: 2, pick: 0, sent: SettingsAction.ScanMinimum0 },
             { tag: "other size, picked again", mb: 2, choices: ["Sin mínimo", "1 MB", "5 MB", "2 MB"], selected: 3,
               pick: 3, sent: "" },
             { tag: "other size, 1 MB", mb: 2, choices: ["Sin mínimo", "1 MB", "5 MB", "2 MB"], selected: 3, pick: 1,
-              sent: "scan-minimum-1" },
+              sent: SettingsAction.ScanMinimum1 },
         ]
     }
 

@@ -54,7 +54,7 @@ TestCase {
         Theme.interface_scale_percent = 100
         test_language.set_english(false)
         UpdateState.banner_shown = false
-        UpdateState.banner_state = ""
+        UpdateState.banner_state = UpdateStage.Idle
         UpdateState.message = ""
         Theme.transparent_mode = false
         Theme.deep_dark = false
@@ -342,16 +342,16 @@ TestCase {
     function test_update_card_shows_whole_texts_above_the_support_entry_data() {
         const cases = []
         const messages = [
-            { state: "offer", message: "" },
-            { state: "download", message: "" },
-            { state: "message", message: "No se pudo consultar la versión publicada de Melvo" },
-            { state: "message", message: "Consulta las actualizaciones en la tienda o la web oficial desde la que instalaste Melvo." },
-            { state: "error", message: "Elige otro nombre para guardar el paquete de Melvo" },
+            { name: "offer", state: UpdateStage.Offer, message: "" },
+            { name: "download", state: UpdateStage.Download, message: "" },
+            { name: "message", state: UpdateStage.Message, message: "No se pudo consultar la versión publicada de Melvo" },
+            { name: "message", state: UpdateStage.Message, message: "Consulta las actualizaciones en la tienda o la web oficial desde la que instalaste Melvo." },
+            { name: "error", state: UpdateStage.Error, message: "Elige otro nombre para guardar el paquete de Melvo" },
         ]
         for (const english of [false, true]) {
             for (const scale of [100, 150]) {
                 for (const m of messages)
-                    cases.push({ tag: (english ? "en " : "es ") + scale + " " + m.state + " " + m.message.slice(0, 24),
+                    cases.push({ tag: (english ? "en " : "es ") + scale + " " + m.name + " " + m.message.slice(0, 24),
                                  english: english, scale: scale, state: m.state, message: m.message })
             }
         }
@@ -389,7 +389,7 @@ TestCase {
         verify(slot.y >= scroll.y + scroll.height - 0.01, "the card covers the entries")
         verify(slot.y + slot.height <= child(win, "entry_support").y + 0.01)
         UpdateState.banner_shown = false
-        UpdateState.banner_state = ""
+        UpdateState.banner_state = UpdateStage.Idle
         UpdateState.message = ""
     }
 
@@ -497,20 +497,21 @@ TestCase {
         spy.clear()
         spy.target = win
         spy.signalName = "settings_action"
-        win.run_settings_action("play-echo")
-        win.run_settings_action("Credits")
-        win.run_settings_action("credits ")
-        win.run_settings_action("rescan")
+        win.run_settings_action(SettingsAction.PlayEcho)
+        win.run_settings_action(SettingsAction.WatchLibrary)
+        win.run_settings_action(SettingsAction.Rescan)
+        win.run_settings_action(SettingsAction.ResetPreferences)
         compare(echo.count, 1)
         compare(spy.count, 3)
-        compare(spy.signalArguments[0][0], "Credits")
+        compare([spy.signalArguments[0][0], spy.signalArguments[1][0], spy.signalArguments[2][0]],
+                [SettingsAction.WatchLibrary, SettingsAction.Rescan, SettingsAction.ResetPreferences])
 
         win.credits_licences_shown = true
-        win.run_settings_action("credits")
+        win.run_settings_action(SettingsAction.Credits)
         compare(win.credits_open, true)
         compare(win.credits_licences_shown, false)
         const first = child(win, "credits").popup
-        win.run_settings_action("credits")
+        win.run_settings_action(SettingsAction.Credits)
         verify(child(win, "credits").popup !== first)
         compare(spy.count, 3)
         child(win, "credits").popup.contentItem.close()

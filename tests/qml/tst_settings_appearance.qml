@@ -243,12 +243,12 @@ TestCase {
 
     function test_controls_send_their_action_data() {
         return [
-            { tag: "waveform", block: "progress_style_strips", part: "first_strip", action: "waveform-on" },
-            { tag: "classic slider", block: "progress_style_strips", part: "second_strip", action: "waveform-off" },
-            { tag: "rounded bars", block: "bar_shape_strips", part: "first_strip", action: "live-levels-rounded" },
-            { tag: "square bars", block: "bar_shape_strips", part: "second_strip", action: "live-levels-square" },
-            { tag: "mini player", block: "compact_player_row", part: "row_button", action: "open-compact-player" },
-            { tag: "live audio", block: "live_levels_row", part: "switch_track", action: "live-levels" },
+            { tag: "waveform", block: "progress_style_strips", part: "first_strip", action: SettingsAction.WaveformOn },
+            { tag: "classic slider", block: "progress_style_strips", part: "second_strip", action: SettingsAction.WaveformOff },
+            { tag: "rounded bars", block: "bar_shape_strips", part: "first_strip", action: SettingsAction.LiveLevelsRounded },
+            { tag: "square bars", block: "bar_shape_strips", part: "second_strip", action: SettingsAction.LiveLevelsSquare },
+            { tag: "mini player", block: "compact_player_row", part: "row_button", action: SettingsAction.OpenCompactPlayer },
+            { tag: "live audio", block: "live_levels_row", part: "switch_track", action: SettingsAction.LiveLevels },
         ]
     }
 
@@ -279,7 +279,7 @@ TestCase {
         listen(made.host, "settings_action")
         mouseClick(child(progress, "second_strip"))
         mouseClick(child(progress, "second_strip"))
-        compare(sent(), JSON.stringify(["waveform-off", "waveform-off"]))
+        compare(sent(), JSON.stringify([SettingsAction.WaveformOff, SettingsAction.WaveformOff]))
         verify(!child(progress, "first_strip").selected, "a click alone selects nothing")
         compare(child(shape, "first_strip").radius, Theme.px(14))
         compare(child(progress, "first_strip").height, Theme.px(42))

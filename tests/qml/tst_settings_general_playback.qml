@@ -195,7 +195,7 @@ TestCase {
         spy.clear()
         button.Accessible.pressAction()
         compare(spy.count, 1)
-        compare(spy.signalArguments[0][0], "updates")
+        compare(spy.signalArguments[0][0], SettingsAction.Updates)
     }
 
     function test_updates_switch_is_locked_without_self_update_but_shows_the_preference() {

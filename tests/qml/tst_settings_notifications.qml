@@ -422,7 +422,7 @@ TestCase {
         verify(enable.checked)
         click(child(made.page, "reset_notifications_button"))
         click(child(made.page, "preview_notification_button"))
-        compare(actions, ["reset-notifications", "preview-notification"])
+        compare(actions, [SettingsAction.ResetNotifications, SettingsAction.PreviewNotification])
         compare(spy.count, 0)
     }
 

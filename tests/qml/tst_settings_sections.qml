@@ -238,11 +238,11 @@ TestCase {
 
     function test_general_switches_send_their_action_data() {
         return [
-            { tag: "autostart", row: "autostart_row", action: "autostart" },
-            { tag: "startup sound", row: "startup_sound_row", action: "startup-sound" },
-            { tag: "remember track", row: "remember_track_row", action: "remember-track" },
-            { tag: "primary monitor", row: "primary_monitor_row", action: "prefer-primary-monitor" },
-            { tag: "automatic updates", row: "updates_row", action: "updates-auto", self_update: true },
+            { tag: "autostart", row: "autostart_row", action: SettingsAction.Autostart },
+            { tag: "startup sound", row: "startup_sound_row", action: SettingsAction.StartupSound },
+            { tag: "remember track", row: "remember_track_row", action: SettingsAction.RememberTrack },
+            { tag: "primary monitor", row: "primary_monitor_row", action: SettingsAction.PreferPrimaryMonitor },
+            { tag: "automatic updates", row: "updates_row", action: SettingsAction.UpdatesAuto, self_update: true },
         ]
     }
 
@@ -278,7 +278,7 @@ TestCase {
         made.window_state.autostart_busy = false
         click_switch(autostart)
         compare(spy.count, 1)
-        compare(spy.signalArguments[0][0], "autostart")
+        compare(spy.signalArguments[0][0], SettingsAction.Autostart)
     }
 
     function test_general_window_choice_sends_only_a_change() {
@@ -290,7 +290,7 @@ TestCase {
         compare(spy.count, 0, "the current choice sends nothing")
         pick(row, 0)
         compare(spy.count, 1)
-        compare(spy.signalArguments[0][0], "remember-window")
+        compare(spy.signalArguments[0][0], SettingsAction.RememberWindow)
     }
 
     function test_general_language_and_update_button() {
@@ -308,7 +308,7 @@ TestCase {
         verify(button.width >= 213, "at least its fixed width")
         mouseClick(button)
         compare(spy_2.count, 1)
-        compare(spy_2.signalArguments[0][0], "updates")
+        compare(spy_2.signalArguments[0][0], SettingsAction.Updates)
     }
 
     function test_general_without_window_is_empty_and_silent() {
@@ -355,10 +355,10 @@ TestCase {
 
     function test_playback_switches_send_their_action_data() {
         return [
-            { tag: "remember volume", row: "remember_volume_row", action: "remember-volume" },
-            { tag: "normalize", row: "normalize_row", action: "normalize-volume" },
-            { tag: "remember shuffle", row: "remember_shuffle_row", action: "remember-shuffle" },
-            { tag: "skip silence", row: "skip_silence_row", action: "skip-silence" },
+            { tag: "remember volume", row: "remember_volume_row", action: SettingsAction.RememberVolume },
+            { tag: "normalize", row: "normalize_row", action: SettingsAction.NormalizeVolume },
+            { tag: "remember shuffle", row: "remember_shuffle_row", action: SettingsAction.RememberShuffle },
+            { tag: "skip silence", row: "skip_silence_row", action: SettingsAction.SkipSilence },
         ]
     }
 
@@ -375,11 +375,11 @@ TestCase {
             { tag: "advance, current", row: "advance_row", values: { advance_after_track: true }, shown: "Continuar con la cola",
               index: 0, sent: "" },
             { tag: "advance, other", row: "advance_row", values: { advance_after_track: true }, shown: "Continuar con la cola",
-              index: 1, sent: "advance-after-track" },
+              index: 1, sent: SettingsAction.AdvanceAfterTrack },
             { tag: "repeat, current", row: "initial_repeat_row", values: { initial_repeat: true }, shown: "Repetir pista",
               index: 1, sent: "" },
             { tag: "repeat, other", row: "initial_repeat_row", values: { initial_repeat: false }, shown: "Desactivada",
-              index: 1, sent: "initial-repeat" },
+              index: 1, sent: SettingsAction.InitialRepeat },
         ]
     }
 
@@ -498,14 +498,14 @@ TestCase {
 
     function test_advanced_buttons_send_their_action_data() {
         return [
-            { tag: "cover cache", row: "cover_cache_row", button: "row_button", action: "clear-cover-cache" },
-            { tag: "check library", row: "check_library_row", button: "row_button", action: "check-library" },
-            { tag: "export log", row: "export_log_row", button: "row_button", action: "export-log" },
-            { tag: "system info", row: "system_info_row", button: "row_button", action: "system-info" },
-            { tag: "back up", row: "backup_row", button: "row_button", action: "export-preferences" },
+            { tag: "cover cache", row: "cover_cache_row", button: "row_button", action: SettingsAction.ClearCoverCache },
+            { tag: "check library", row: "check_library_row", button: "row_button", action: SettingsAction.CheckLibrary },
+            { tag: "export log", row: "export_log_row", button: "row_button", action: SettingsAction.ExportLog },
+            { tag: "system info", row: "system_info_row", button: "row_button", action: SettingsAction.SystemInfo },
+            { tag: "back up", row: "backup_row", button: "row_button", action: SettingsAction.ExportPreferences },
             { tag: "import is never export", row: "backup_row", button: "row_secondary_button",
-              action: "import-preferences" },
-            { tag: "reset", row: "reset_row", button: "row_button", action: "reset-preferences" },
+              action: SettingsAction.ImportPreferences },
+            { tag: "reset", row: "reset_row", button: "row_button", action: SettingsAction.ResetPreferences },
         ]
     }
 
@@ -537,11 +537,11 @@ TestCase {
 
     function test_themes_follow_system_switch_data() {
         return [
-            { tag: "light: on asks for the system", mode: "light", classic: false, dark: false, on: false, sent: "theme-system" },
-            { tag: "system, light now: off keeps light", mode: "system", classic: false, dark: false, on: true, sent: "theme-light" },
-            { tag: "system, dark now: off keeps dark", mode: "system", classic: false, dark: true, on: true, sent: "theme-dark" },
-            { tag: "system with the classic look reads off", mode: "system", classic: true, dark: true, on: false, sent: "theme-system" },
-            { tag: "a near miss is not the system", mode: "System", classic: false, dark: false, on: false, sent: "theme-system" },
+            { tag: "light: on asks for the system", mode: "light", classic: false, dark: false, on: false, sent: SettingsAction.ThemeSystem },
+            { tag: "system, light now: off keeps light", mode: "system", classic: false, dark: false, on: true, sent: SettingsAction.ThemeLight },
+            { tag: "system, dark now: off keeps dark", mode: "system", classic: false, dark: true, on: true, sent: SettingsAction.ThemeDark },
+            { tag: "system with the classic look reads off", mode: "system", classic: true, dark: true, on: false, sent: SettingsAction.ThemeSystem },
+            { tag: "a near miss is not the system", mode: "System", classic: false, dark: false, on: false, sent: SettingsAction.ThemeSystem },
         ]
     }
 
@@ -563,7 +563,7 @@ TestCase {
         mouseClick(child(files, "row_button"))
         mouseClick(child(files, "row_secondary_button"))
         compare(JSON.stringify([spy.signalArguments[0][0], spy.signalArguments[1][0]]),
-                JSON.stringify(["export-theme", "import-theme"]))
+                JSON.stringify([SettingsAction.ExportTheme, SettingsAction.ImportTheme]))
         // The editor buttons open and close the editor and send nothing.
         const editor = child(made.page, "component_editor_row")
         compare(editor.action_text, "Abrir editor")

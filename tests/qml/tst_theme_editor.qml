@@ -165,8 +165,8 @@ TestCase {
                                        custom_palette_active: data.custom })
         const marked = []
         for (const card of gallery.cards) {
-            if (item_named(gallery, "theme_card_" + card.action_id).active)
-                marked.push(card.action_id)
+            if (item_named(gallery, "theme_card_" + card.key).active)
+                marked.push(card.key)
         }
         compare(JSON.stringify(marked), JSON.stringify(data.marked))
     }
@@ -175,11 +175,12 @@ TestCase {
         const gallery = make_gallery({ theme_mode: "light" })
         listen(gallery, "action")
         for (const card of gallery.cards) {
-            if (card.action_id !== "theme-light")
-                mouseClick(child(item_named(gallery, "theme_card_" + card.action_id), "theme_apply_button"))
+            if (card.key !== "theme-light")
+                mouseClick(child(item_named(gallery, "theme_card_" + card.key), "theme_apply_button"))
         }
-        compare(JSON.stringify(sent()), JSON.stringify(["theme-dark", "theme-midnight", "theme-classic",
-                                                        "theme-classic-light", "theme-transparent"]))
+        compare(JSON.stringify(sent()), JSON.stringify([SettingsAction.ThemeDark, SettingsAction.ThemeMidnight,
+                                                        SettingsAction.ThemeClassic, SettingsAction.ThemeClassicLight,
+                                                        SettingsAction.ThemeTransparent].map(String)))
         verify(item_named(gallery, "theme_card_theme-light").active, "the mark waits for the window")
         gallery.theme_mode = "dark"
         gallery.dark = true
@@ -322,7 +323,7 @@ TestCase {
         listen(gallery, "action")
         mouseClick(item_named(editor, "palette_reset_button"))
         mouseClick(item_named(editor, "palette_reset_button"))
-        compare(JSON.stringify(sent()), JSON.stringify(["theme-default", "theme-default"]))
+        compare(JSON.stringify(sent()), JSON.stringify([SettingsAction.ThemeDefault, SettingsAction.ThemeDefault].map(String)))
     }
 
     function test_a_change_of_look_rewrites_only_the_rows_whose_colour_changes() {
@@ -569,8 +570,9 @@ TestCase {
         mouseClick(child(first, "row_secondary_button"))
         click_row_button(first)
         mouseClick(child(section, "background_reset_button"))
-        compare(JSON.stringify(sent()), JSON.stringify(["background-use-2", "background-pick-1", "background-use-1",
-                                                        "background-reset"]))
+        compare(JSON.stringify(sent()), JSON.stringify([SettingsAction.BackgroundUse2, SettingsAction.BackgroundPick1,
+                                                        SettingsAction.BackgroundUse1, SettingsAction.BackgroundReset]
+                                                       .map(String)))
         BackgroundState.slot = 1
         compare(JSON.stringify([first.action_text, second.action_text]), JSON.stringify(["Usar", "En uso"]))
         BackgroundState.slot_names = ["Azul nocturno", "<b>playa</b>.png"]

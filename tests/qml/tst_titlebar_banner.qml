@@ -35,7 +35,7 @@ TestCase {
     }
 
     function init() {
-        UpdateState.banner_state = ""
+        UpdateState.banner_state = UpdateStage.Idle
         UpdateState.message = ""
         UpdateState.progress = 0
         UpdateState.offered_version = ""
@@ -72,27 +72,25 @@ TestCase {
 
     function test_parts_per_state_data() {
         return [
-            { tag: "offer", state: "offer", title: "Nueva actualización",
+            { tag: "offer", state: UpdateStage.Offer, title: "Nueva actualización",
               body: "Una nueva versión de Melvo está disponible.", progress: false,
-              primary: "Actualizar", primary_action: "download", secondary: "Ver novedades", secondary_action: "notes" },
-            { tag: "download", state: "download", title: "Descargando",
+              primary: "Actualizar", primary_action: UpdateAction.Download, secondary: "Ver novedades", secondary_action: UpdateAction.Notes },
+            { tag: "download", state: UpdateStage.Download, title: "Descargando",
               body: "Descargando… 42%\nPuedes seguir escuchando.", progress: true,
-              primary: null, secondary: "Ocultar aviso", secondary_action: "dismiss" },
-            { tag: "ready", state: "ready", title: "Lista para instalar",
+              primary: null, secondary: "Ocultar aviso", secondary_action: UpdateAction.Dismiss },
+            { tag: "ready", state: UpdateStage.Ready, title: "Lista para instalar",
               body: "La nueva versión está lista para instalarse.", progress: false,
-              primary: "Reiniciar y actualizar", primary_action: "install", secondary: "Más tarde", secondary_action: "dismiss" },
-            { tag: "error", state: "error", title: "No se pudo descargar",
+              primary: "Reiniciar y actualizar", primary_action: UpdateAction.Install, secondary: "Más tarde", secondary_action: UpdateAction.Dismiss },
+            { tag: "error", state: UpdateStage.Error, title: "No se pudo descargar",
               body: "Comprueba tu conexión e inténtalo nuevamente.", progress: false,
-              primary: "Reintentar", primary_action: "retry", secondary: "Más tarde", secondary_action: "dismiss" },
-            { tag: "verify", state: "verify", title: "Verificando actualización…", body: "", progress: false,
+              primary: "Reintentar", primary_action: UpdateAction.Retry, secondary: "Más tarde", secondary_action: UpdateAction.Dismiss },
+            { tag: "verify", state: UpdateStage.Verify, title: "Verificando actualización…", body: "", progress: false,
               primary: null, secondary: null },
-            { tag: "check", state: "check", title: "Buscando actualizaciones…", body: "", progress: false,
+            { tag: "check", state: UpdateStage.Check, title: "Buscando actualizaciones…", body: "", progress: false,
               primary: null, secondary: null },
-            { tag: "message", state: "message", title: "Actualizaciones", body: "", progress: false,
+            { tag: "message", state: UpdateStage.Message, title: "Actualizaciones", body: "", progress: false,
               primary: null, secondary: null },
-            { tag: "empty", state: "", title: "Actualizaciones", body: "", progress: false,
-              primary: null, secondary: null },
-            { tag: "unknown", state: "Offer", title: "Actualizaciones", body: "", progress: false,
+            { tag: "empty", state: UpdateStage.Idle, title: "Actualizaciones", body: "", progress: false,
               primary: null, secondary: null },
         ]
     }
@@ -127,7 +125,7 @@ TestCase {
     }
 
     function test_message_replaces_the_body_only() {
-        UpdateState.banner_state = "error"
+        UpdateState.banner_state = UpdateStage.Error
         UpdateState.message = "El paquete cambió. <b>Descárgalo</b> de nuevo"
         const banner = make()
         compare(part(banner, "banner_title").text, "No se pudo descargar")
@@ -139,7 +137,7 @@ TestCase {
     }
 
     function test_download_text_follows_progress_unclamped() {
-        UpdateState.banner_state = "download"
+        UpdateState.banner_state = UpdateStage.Download
         const banner = make()
         const body = part(banner, "banner_body")
         compare(body.text, "Descargando… 0%\nPuedes seguir escuchando.")
@@ -156,7 +154,7 @@ TestCase {
     }
 
     function test_progress_fill(data) {
-        UpdateState.banner_state = "download"
+        UpdateState.banner_state = UpdateStage.Download
         UpdateState.progress = data.progress
         const banner = make()
         const track = part(banner, "UpdateBannerProgress")
@@ -166,7 +164,7 @@ TestCase {
     }
 
     function test_header_label() {
-        UpdateState.banner_state = "offer"
+        UpdateState.banner_state = UpdateStage.Offer
         const banner = make()
         const label = part(banner, "banner_version")
         compare(label.text, "Melvo")
@@ -176,27 +174,27 @@ TestCase {
     }
 
     function test_close_button_dismisses() {
-        UpdateState.banner_state = "check"
+        UpdateState.banner_state = UpdateStage.Check
         const banner = make()
         const close = part(banner, "banner_close")
         compare(close.Accessible.name, "Cerrar aviso de actualización")
         compare(part(banner, "banner_close_tooltip").text, "Cerrar aviso de actualización")
         mouseClick(close)
         compare(actions.count, 1)
-        compare(actions.signalArguments[0][0], "dismiss")
+        compare(actions.signalArguments[0][0], UpdateAction.Dismiss)
     }
 
     function test_secondary_button_survives_offer_to_download() {
-        UpdateState.banner_state = "offer"
+        UpdateState.banner_state = UpdateStage.Offer
         const banner = make()
         const secondary = button(banner, "UpdateBannerSecondaryButton")
-        UpdateState.banner_state = "download"
+        UpdateState.banner_state = UpdateStage.Download
         compare(button(banner, "UpdateBannerSecondaryButton"), secondary)
         compare(secondary.label, "Ocultar aviso")
         compare(button(banner, "UpdateBannerPrimaryButton"), null)
         // The action is read at the click, so the changed state counts.
         mouseClick(secondary)
-        compare(actions.signalArguments[0][0], "dismiss")
+        compare(actions.signalArguments[0][0], UpdateAction.Dismiss)
     }
 
     function test_sizes_follow_interface_size_data() {
@@ -210,13 +208,13 @@ TestCase {
 
     function test_sizes_follow_interface_size(data) {
         Theme.interface_scale_percent = data.size
-        UpdateState.banner_state = "offer"
+        UpdateState.banner_state = UpdateStage.Offer
         const banner = make()
         fuzzyCompare(banner.width, data.width, 0.01)
         fuzzyCompare(button(banner, "UpdateBannerPrimaryButton").height, data.primary, 0.01)
         fuzzyCompare(button(banner, "UpdateBannerSecondaryButton").height, data.secondary, 0.01)
         fuzzyCompare(button(banner, "UpdateBannerPrimaryButton").width, data.width - 24 * Theme.scale, 0.01)
-        UpdateState.banner_state = "download"
+        UpdateState.banner_state = UpdateStage.Download
         fuzzyCompare(part(banner, "UpdateBannerProgress").height, data.bar, 0.01)
         // The parts stay inside the card.
         const secondary = button(banner, "UpdateBannerSecondaryButton")
@@ -225,7 +223,7 @@ TestCase {
     }
 
     function test_narrow_banner_gives_buttons_no_width() {
-        UpdateState.banner_state = "ready"
+        UpdateState.banner_state = UpdateStage.Ready
         const banner = make()
         banner.width = 20
         compare(button(banner, "UpdateBannerPrimaryButton").width, 0)
@@ -245,7 +243,7 @@ TestCase {
         Theme.classic_look = data.classic
         Theme.dark_mode = data.dark
         Theme.custom_palette = data.custom
-        UpdateState.banner_state = "offer"
+        UpdateState.banner_state = UpdateStage.Offer
         const banner = make()
         const primary = button(banner, "UpdateBannerPrimaryButton")
         verify(Qt.colorEqual(primary.color, data.stock ? "#3D80EF" : Theme.accent))
@@ -258,14 +256,14 @@ TestCase {
     // The English texts are those of the built-in table.
     function test_texts_in_english() {
         test_language.set_english(true)
-        UpdateState.banner_state = "offer"
+        UpdateState.banner_state = UpdateStage.Offer
         const banner = make()
         compare(part(banner, "banner_title").text, "Update available")
         compare(part(banner, "banner_body").text, "A new version of Melvo is available.")
         compare(button(banner, "UpdateBannerPrimaryButton").label, "Update")
         compare(button(banner, "UpdateBannerSecondaryButton").label, "What’s new")
         compare(part(banner, "banner_close").Accessible.name, "Dismiss update notice")
-        UpdateState.banner_state = "download"
+        UpdateState.banner_state = UpdateStage.Download
         UpdateState.progress = 7
         compare(part(banner, "banner_body").text, "Downloading… 7%\nYou can keep listening.")
         compare(button(banner, "UpdateBannerSecondaryButton").label, "Hide notice")

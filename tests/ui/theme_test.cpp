@@ -1,5 +1,6 @@
 // The per-window Theme, its derived tones and the shared-state globals.
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "engine_fixture.h"
 #include "globals/state_globals.h"
 #include "globals/style_palette.h"
+#include "globals/theme_followers.h"
 
 namespace melvo::ui {
 namespace {
@@ -228,20 +230,49 @@ TEST(SurfaceTones, FollowTheDarkFlag) {
 }
 
 TEST(UpdateState, BannerHeightFollowsStateAndScale) {
+  using Stage = UpdateStage::Stage;
   struct Case {
-    const char* state;
+    Stage state;
     int percent;
     double height;
   };
-  const Case cases[] = {{"verify", 100, 124}, {"check", 150, 186},  {"", 100, 124},
-                        {"offer", 100, 193},  {"offer", 80, 154.4}, {"download", 100, 193},
-                        {"ready", 60, 154.4}, {"error", 100, 193},  {"message", 100, 124}};
+  const Case cases[] = {{Stage::Verify, 100, 124}, {Stage::Check, 150, 186},  {Stage::Idle, 100, 124},
+                        {Stage::Offer, 100, 193},  {Stage::Offer, 80, 154.4}, {Stage::Download, 100, 193},
+                        {Stage::Ready, 60, 154.4}, {Stage::Error, 100, 193},  {Stage::Message, 100, 124}};
   UiEngine ui;
+  auto* state = global<UpdateState>(ui.engine.get());
+  ASSERT_NE(state, nullptr);
   for (const Case& c : cases) {
-    ASSERT_TRUE(ui.write("UpdateState", "banner_state", QString::fromUtf8(c.state)));
+    state->set_banner_state(c.state);
     ASSERT_TRUE(ui.write("Theme", "interface_scale_percent", c.percent));
-    EXPECT_FLOAT_EQ(ui.read("UpdateState", "banner_height").toFloat(), float(c.height)) << c.state << " " << c.percent;
+    EXPECT_FLOAT_EQ(state->banner_height(), float(c.height)) << c.state << " " << c.percent;
   }
+}
+
+// What the update card and the settings pages send reaches the updater as
+// the action they name, the first and the last of the list alike.
+TEST(UpdateState, ActionsNamedInQmlArriveAsTheirEnum) {
+  UiEngine ui;
+  auto* state = global<UpdateState>(ui.engine.get());
+  ASSERT_NE(state, nullptr);
+  std::vector<UpdateAction::Action> received;
+  QObject::connect(state, &UpdateState::update_action,
+                   [&received](UpdateAction::Action action) { received.push_back(action); });
+  auto sender = ui.create(
+      "QtObject {\n"
+      "  Component.onCompleted: {\n"
+      "    UpdateState.update_action(UpdateAction.Download)\n"
+      "    UpdateState.update_action(UpdateAction.Dismiss)\n"
+      "    UpdateState.update_action(UpdateAction.ToggleAutomatic)\n"
+      "  }\n"
+      "  readonly property bool offered: UpdateState.banner_state === UpdateStage.Offer\n"
+      "}");
+  ASSERT_TRUE(sender);
+  EXPECT_EQ(received, (std::vector<UpdateAction::Action>{UpdateAction::Download, UpdateAction::Dismiss,
+                                                         UpdateAction::ToggleAutomatic}));
+  EXPECT_FALSE(sender->property("offered").toBool());
+  state->set_banner_state(UpdateStage::Offer);
+  EXPECT_TRUE(sender->property("offered").toBool());
 }
 
 TEST(CatalogColumns, LiveSetsFollowTheCompactDefaultsUntilSet) {

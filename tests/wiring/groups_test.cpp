@@ -23,7 +23,7 @@ TEST_F(GroupWiring, SettingsChangesAreSavedAndShown) {
   ASSERT_TRUE(main->raise(mw::toggle_theme));
   EXPECT_TRUE(qml(*main).get("dark").toBool());
   ASSERT_TRUE(main->raise(mw::set_catalog_options, QStringLiteral("filename"), QStringLiteral("artist-asc")));
-  ASSERT_TRUE(main->raise(mw::settings_action, QStringLiteral("watch-library")));
+  ASSERT_TRUE(main->raise(mw::settings_action, int(settings::SettingsAction::WatchLibrary)));
 
   const auto saved = saved_preferences();
   ASSERT_TRUE(saved);
@@ -81,11 +81,11 @@ TEST_F(GroupWiring, TheStartWithSystemSwitchWritesAndRemovesTheAutostartEntry) {
     });
   };
   ASSERT_TRUE(settled(false)) << "the probe at start-up finds no entry";
-  ASSERT_TRUE(main->raise(mw::settings_action, QStringLiteral("autostart")));
+  ASSERT_TRUE(main->raise(mw::settings_action, int(settings::SettingsAction::Autostart)));
   ASSERT_TRUE(settled(true));
   EXPECT_NE(read_file(entry).find("\nExec=\""), std::string::npos);
 
-  ASSERT_TRUE(main->raise(mw::settings_action, QStringLiteral("autostart")));
+  ASSERT_TRUE(main->raise(mw::settings_action, int(settings::SettingsAction::Autostart)));
   ASSERT_TRUE(settled(false));
   EXPECT_FALSE(std::filesystem::exists(entry));
 }
@@ -106,10 +106,11 @@ TEST_F(GroupWiring, EveryPreferencePushReachesAWindowMember) {
   // update state, as the banner's buttons do.
   auto* updates = qobject_cast<ui::UpdateState*>(main->global(mw::UpdateState));
   ASSERT_NE(updates, nullptr);
-  QStringList asked;
-  QObject::connect(updates, &ui::UpdateState::update_action, [&asked](const QString& a) { asked << a; });
-  window->update_action("updates-auto");
-  EXPECT_EQ(asked, QStringList{QStringLiteral("updates-auto")});
+  std::vector<ui::UpdateAction::Action> asked;
+  QObject::connect(updates, &ui::UpdateState::update_action,
+                   [&asked](ui::UpdateAction::Action a) { asked.push_back(a); });
+  window->update_action(ui::UpdateAction::ToggleAutomatic);
+  EXPECT_EQ(asked, std::vector<ui::UpdateAction::Action>{ui::UpdateAction::ToggleAutomatic});
 }
 
 TEST(KeyCodes, ParsedKeysMapToQtKeys) {

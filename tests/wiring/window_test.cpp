@@ -132,7 +132,7 @@ TEST_F(WindowWiring, NoticesAreShownInTheInterfaceLanguage) {
   EXPECT_TRUE(qml(*main).get("notice_timer_running").toBool());
 
   // A plain notice stays: it stops the timer of the timed one.
-  main->raise(mw::settings_action, QStringLiteral("check-library"));
+  main->raise(mw::settings_action, int(settings::SettingsAction::CheckLibrary));
   EXPECT_EQ(qml(*main).get("notice_text").toString(), QStringLiteral("The library is not available"));
   EXPECT_FALSE(qml(*main).get("notice_transient").toBool());
   EXPECT_FALSE(qml(*main).get("notice_timer_running").toBool());
@@ -142,7 +142,7 @@ TEST_F(WindowWiring, NoticesAreShownInTheInterfaceLanguage) {
 TEST_F(WindowWiring, LibraryCheckReportsTheIntegrityCheckOutcome) {
   open_library();
   register_all();
-  main->raise(mw::settings_action, QStringLiteral("check-library"));
+  main->raise(mw::settings_action, int(settings::SettingsAction::CheckLibrary));
   EXPECT_EQ(qml(*main).get("notice_text").toString(), QStringLiteral("Comprobando la biblioteca…"));
   EXPECT_TRUE(wait_until([&] {
     return qml(*main).get("notice_text").toString() == QStringLiteral("La base de datos pasó la comprobación");

@@ -147,6 +147,16 @@ class QueueState : public QObject {
     return melvo::ui::row_of_key(key, rows);
   }
 
+  // The queue view's own C++ reads and moves the page through these.
+  const QVariant& rows() const { return rows_; }
+  bool has_next_page() const { return has_next_page_; }
+  int page_offset() const { return page_offset_; }
+  void set_page_offset(int offset) {
+    if (offset == page_offset_) return;
+    page_offset_ = offset;
+    emit page_offset_changed();
+  }
+
  signals:
   void clear_queue();
   void move_to_head(const QString& path);

@@ -84,15 +84,15 @@ UpdateState* UpdateState::create(QQmlEngine* qml_engine, QJSEngine*) {
 }
 
 qreal UpdateState::banner_height() const {
-  static const QStringList tall = {QStringLiteral("offer"), QStringLiteral("download"), QStringLiteral("ready"),
-                                   QStringLiteral("error")};
-  const double base = tall.contains(banner_state_) ? 193 : 124;
+  const bool tall = banner_state_ == UpdateStage::Offer || banner_state_ == UpdateStage::Download ||
+                    banner_state_ == UpdateStage::Ready || banner_state_ == UpdateStage::Error;
+  const double base = tall ? 193 : 124;
   const int percent = theme("effective_scale_percent").isValid() ? theme("effective_scale_percent").toInt() : 100;
   // Lengths are figured in double precision and kept in single precision.
   return qreal(float(base * (percent / 100.0)));
 }
 
-void UpdateState::set_banner_state(const QString& state) {
+void UpdateState::set_banner_state(UpdateStage::Stage state) {
   if (state == banner_state_) return;
   banner_state_ = state;
   emit banner_state_changed();

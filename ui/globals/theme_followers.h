@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include "globals/update_keys.h"
+
 class QJSEngine;
 class QQmlEngine;
 
@@ -102,27 +104,42 @@ class UpdateState : public ThemeFollower {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(bool auto_updates_on MEMBER auto_updates_on_ NOTIFY auto_updates_on_changed)
+  Q_PROPERTY(bool auto_updates_on READ auto_updates_on WRITE set_auto_updates_on NOTIFY auto_updates_on_changed)
   Q_PROPERTY(qreal banner_height READ banner_height NOTIFY banner_height_changed)
-  Q_PROPERTY(QString message MEMBER message_ NOTIFY message_changed)
-  Q_PROPERTY(int progress MEMBER progress_ NOTIFY progress_changed)
-  // "check", "offer", "download", "verify", "ready", "error", "message" or "".
-  Q_PROPERTY(QString banner_state READ banner_state WRITE set_banner_state NOTIFY banner_state_changed)
+  Q_PROPERTY(QString message READ message WRITE set_message NOTIFY message_changed)
+  Q_PROPERTY(int progress READ progress WRITE set_progress NOTIFY progress_changed)
+  Q_PROPERTY(
+      melvo::ui::UpdateStage::Stage banner_state READ banner_state WRITE set_banner_state NOTIFY banner_state_changed)
   // Self-update is offered (the program runs as an AppImage).
-  Q_PROPERTY(bool appimage_package MEMBER appimage_package_ NOTIFY appimage_package_changed)
-  Q_PROPERTY(QString offered_version MEMBER offered_version_ NOTIFY offered_version_changed)
-  Q_PROPERTY(bool banner_shown MEMBER banner_shown_ NOTIFY banner_shown_changed)
+  Q_PROPERTY(bool appimage_package READ appimage_package WRITE set_appimage_package NOTIFY appimage_package_changed)
+  Q_PROPERTY(QString offered_version READ offered_version WRITE set_offered_version NOTIFY offered_version_changed)
+  Q_PROPERTY(bool banner_shown READ banner_shown WRITE set_banner_shown NOTIFY banner_shown_changed)
 
  public:
   static UpdateState* create(QQmlEngine* qml_engine, QJSEngine* js_engine);
 
   qreal banner_height() const;
-  QString banner_state() const { return banner_state_; }
-  void set_banner_state(const QString& state);
+  UpdateStage::Stage banner_state() const { return banner_state_; }
+  void set_banner_state(UpdateStage::Stage state);
+  bool auto_updates_on() const { return auto_updates_on_; }
+  void set_auto_updates_on(bool on) { assign(auto_updates_on_, on, &UpdateState::auto_updates_on_changed); }
+  QString message() const { return message_; }
+  void set_message(const QString& text) { assign(message_, text, &UpdateState::message_changed); }
+  int progress() const { return progress_; }
+  void set_progress(int percent) { assign(progress_, percent, &UpdateState::progress_changed); }
+  bool appimage_package() const { return appimage_package_; }
+  void set_appimage_package(bool offered) {
+    assign(appimage_package_, offered, &UpdateState::appimage_package_changed);
+  }
+  QString offered_version() const { return offered_version_; }
+  void set_offered_version(const QString& version) {
+    assign(offered_version_, version, &UpdateState::offered_version_changed);
+  }
+  bool banner_shown() const { return banner_shown_; }
+  void set_banner_shown(bool shown) { assign(banner_shown_, shown, &UpdateState::banner_shown_changed); }
 
  signals:
-  // "download", "install", "retry", "dismiss" or "notes".
-  void update_action(const QString& action);
+  void update_action(melvo::ui::UpdateAction::Action action);
 
   void auto_updates_on_changed();
   void banner_height_changed();
@@ -136,10 +153,18 @@ class UpdateState : public ThemeFollower {
  private:
   UpdateState() = default;
 
+  // Notifies only a real change, as a MEMBER property does.
+  template <typename T>
+  void assign(T& member, const T& value, void (UpdateState::*changed)()) {
+    if (member == value) return;
+    member = value;
+    emit(this->*changed)();
+  }
+
   bool auto_updates_on_ = false;
   QString message_;
   int progress_ = 0;
-  QString banner_state_;
+  UpdateStage::Stage banner_state_ = UpdateStage::Idle;
   bool appimage_package_ = false;
   QString offered_version_;
   bool banner_shown_ = false;

@@ -26,7 +26,7 @@ Item {
             host.main_window.search_settings("")
         }
         onSet_about_levels_request: (shown) => { if (host.main_window) host.main_window.about_visualizer_shown = shown }
-        onSettings_action: (action_id) => { if (host.main_window) host.main_window.run_settings_action(action_id) }
+        onSettings_action: (action) => { if (host.main_window) host.main_window.run_settings_action(action) }
     }
 
     // The screen's callbacks raised on the window under the same name.

@@ -328,7 +328,7 @@ Window {
     signal count_folder_selection(string source, string folder)
 
     // ---- Callbacks: settings ----
-    signal settings_action(string action_id)
+    signal settings_action(int action)
     signal search_settings(string text)
     signal select_language(int index)
     signal select_font_family(string family)
@@ -802,15 +802,15 @@ Window {
     // Routes an action of the settings pages: the credits open over this
     // window, the start-up sound ids go to their own callbacks, the rest to
     // the shell.
-    function run_settings_action(action_id: string) {
-        if (action_id === "credits")
+    function run_settings_action(action: int) {
+        if (action === SettingsAction.Credits)
             credits.open_credits()
-        else if (action_id === "startup-sound")
+        else if (action === SettingsAction.StartupSound)
             set_startup_sound()
-        else if (action_id === "play-echo")
+        else if (action === SettingsAction.PlayEcho)
             play_echo()
         else
-            settings_action(action_id)
+            settings_action(action)
     }
 
     // Gives the keyboard focus back to the window-wide key handling.

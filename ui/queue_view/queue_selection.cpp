@@ -44,7 +44,7 @@ void QueueSelection::set_scroll_y(qreal y) {
 
 int QueueSelection::row_count() const {
   if (!queue_state_) return 0;
-  const QVariant rows = plain(queue_state_->property("rows"));
+  const QVariant rows = plain(queue_state_->rows());
   if (auto* model = rows.value<QAbstractItemModel*>()) return model->rowCount();
   if (rows.metaType().id() == QMetaType::QVariantList) return int(rows.toList().size());
   return 0;
@@ -52,7 +52,7 @@ int QueueSelection::row_count() const {
 
 QString QueueSelection::path_at(int index) const {
   if (!queue_state_ || index < 0) return {};
-  const QVariant rows = plain(queue_state_->property("rows"));
+  const QVariant rows = plain(queue_state_->rows());
   if (auto* model = rows.value<QAbstractItemModel*>()) {
     const int role = model->roleNames().key(QByteArrayLiteral("path"), -1);
     if (role < 0 || index >= model->rowCount()) return {};
@@ -66,14 +66,14 @@ QString QueueSelection::path_at(int index) const {
 
 int QueueSelection::row_of(const QString& path) const {
   if (!queue_state_) return -1;
-  return row_of_key(path, queue_state_->property("rows"));
+  return row_of_key(path, queue_state_->rows());
 }
 
-int QueueSelection::page_offset() const { return queue_state_ ? queue_state_->property("page_offset").toInt() : 0; }
+int QueueSelection::page_offset() const { return queue_state_ ? queue_state_->page_offset() : 0; }
 
 void QueueSelection::load_page(int offset) {
   if (!queue_state_) return;
-  queue_state_->setProperty("page_offset", offset);
+  queue_state_->set_page_offset(offset);
   emit queue_state_->reload_page();
 }
 
@@ -98,7 +98,7 @@ void QueueSelection::move_selection(int step) {
     focus_row(step > 0 ? 0 : n - 1);
     return;
   }
-  const bool has_next = queue_state_ && queue_state_->property("has_next_page").toBool();
+  const bool has_next = queue_state_ && queue_state_->has_next_page();
   const int offset = page_offset();
   if (step < 0 && current == 0 && offset > 0) {
     load_page(std::max(offset - kPageRows, 0));
@@ -122,7 +122,7 @@ void QueueSelection::shift_selected_song(int step) {
   }
   const int old_offset = page_offset();
   const int n = row_count();
-  const bool has_next = queue_state_ && queue_state_->property("has_next_page").toBool();
+  const bool has_next = queue_state_ && queue_state_->has_next_page();
   int target = current + step;
   if (current == 0 && step < 0 && old_offset > 0) {
     load_page(std::max(old_offset - kPageRows, 0));

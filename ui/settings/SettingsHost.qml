@@ -13,7 +13,8 @@ QtObject {
     // The width of the section column, which every page takes.
     property real page_width: 0
 
-    signal settings_action(string action_id)
+    // A SettingsAction.
+    signal settings_action(int action)
     signal set_about_levels_request(bool shown)
     signal set_interface_size(int percent)
     signal select_language(int index)

@@ -17,7 +17,7 @@ Item {
 
     signal select_settings_section(string section)
     signal set_about_levels_request(bool shown)
-    signal settings_action(string action_id)
+    signal settings_action(int action)
     signal scroll_offset_edited(real value)
     signal set_interface_size(int percent)
     signal select_language(int index)

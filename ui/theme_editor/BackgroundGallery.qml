@@ -14,10 +14,18 @@ Item {
     readonly property string reset_label: qsTr("Restaurar fondo en uso")
 
     // Passed on by the gallery.
-    signal action(string action_id)
+    signal action(int action)
 
-    function send(action_id: string) {
-        action(action_id)
+    function send(chosen: int) {
+        action(chosen)
+    }
+
+    // The two slots' actions; a slot past them has none.
+    readonly property var use_actions: [SettingsAction.BackgroundUse1, SettingsAction.BackgroundUse2]
+    readonly property var pick_actions: [SettingsAction.BackgroundPick1, SettingsAction.BackgroundPick2]
+    function send_for_slot(actions: var, slot: int) {
+        if (slot >= 0 && slot < actions.length)
+            send(actions[slot])
     }
 
     implicitWidth: content_width
@@ -53,8 +61,8 @@ Item {
                 active: true
                 action_text: BackgroundState.slot === index ? qsTr("En uso") : qsTr("Usar")
                 secondary_action_text: qsTr("Elegir imagen")
-                onActivated: section.send("background-use-" + (index + 1))
-                onSecondary_activated: section.send("background-pick-" + (index + 1))
+                onActivated: section.send_for_slot(section.use_actions, index)
+                onSecondary_activated: section.send_for_slot(section.pick_actions, index)
             }
         }
 
@@ -66,7 +74,7 @@ Item {
                 objectName: "background_reset_button"
                 width: natural_width
                 text: section.reset_label
-                onClicked: section.send("background-reset")
+                onClicked: section.send(SettingsAction.BackgroundReset)
             }
         }
     }

@@ -19,7 +19,7 @@ Item {
 
     // Passed on by the gallery.
     signal save_palette(string sidebar, string library, string player, string queue, string controls)
-    signal action(string action_id)
+    signal action(int action)
     readonly property string save_label: qsTr("Guardar tema")
     readonly property string reset_label: qsTr("Restaurar paleta")
     readonly property var row_labels: [qsTr("Barra lateral"), qsTr("Biblioteca"), qsTr("Reproductor"), qsTr("Cola"),
@@ -57,7 +57,7 @@ Item {
     }
 
     function reset_palette() {
-        action("theme-default")
+        action(SettingsAction.ThemeDefault)
     }
 
     Text {

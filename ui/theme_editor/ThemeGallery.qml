@@ -30,12 +30,12 @@ Item {
     readonly property int palette_text_count: palette_texts && palette_texts.length !== undefined ? palette_texts.length : 0
     readonly property bool follows_system: theme_mode === "system" && !classic_look
 
-    signal action(string action_id)
+    signal action(int action)
     signal save_palette(string sidebar, string library, string player, string queue, string controls)
 
-    onAction: (action_id) => {
+    onAction: (chosen) => {
         if (settings)
-            settings.settings_action(action_id)
+            settings.settings_action(chosen)
     }
     onSave_palette: (sidebar, library, player, queue, controls) => {
         if (settings)
@@ -43,20 +43,20 @@ Item {
     }
 
     // Whether a card stands for the look in use.
-    function card_active(action_id: string): bool {
+    function card_active(card_action: int): bool {
         const plain = !custom_palette_active && !classic_look
-        switch (action_id) {
-        case "theme-light":
+        switch (card_action) {
+        case SettingsAction.ThemeLight:
             return plain && (theme_mode === "light" || (theme_mode === "system" && !dark))
-        case "theme-dark":
+        case SettingsAction.ThemeDark:
             return plain && (theme_mode === "dark" || (theme_mode === "system" && dark))
-        case "theme-midnight":
+        case SettingsAction.ThemeMidnight:
             return plain && theme_mode === "midnight"
-        case "theme-classic":
+        case SettingsAction.ThemeClassic:
             return classic_look && dark
-        case "theme-classic-light":
+        case SettingsAction.ThemeClassicLight:
             return classic_look && !dark
-        case "theme-transparent":
+        case SettingsAction.ThemeTransparent:
             return theme_mode === "transparent"
         }
         return false
@@ -64,18 +64,25 @@ Item {
 
     // Leaving the system mode keeps the variant the interface shows now.
     function follow_system_clicked() {
-        action(!follows_system ? "theme-system" : (dark ? "theme-dark" : "theme-light"))
+        action(!follows_system ? SettingsAction.ThemeSystem
+                               : (dark ? SettingsAction.ThemeDark : SettingsAction.ThemeLight))
     }
 
     readonly property var cards: [
-        { title: qsTr("Claro"), action_id: "theme-light", accent: "#4385EF", background: "#F8FBFF", surface: "#E9EFF9" },
-        { title: qsTr("Oscuro"), action_id: "theme-dark", accent: "#76AAFF", background: "#101D31", surface: "#1C2D45" },
-        { title: "Midnight", action_id: "theme-midnight", accent: "#9E97FF", background: "#15182F", surface: "#222344" },
-        { title: qsTr("Clásico"), action_id: "theme-classic", accent: "#08D5E6", background: "#231E35",
+        { title: qsTr("Claro"), key: "theme-light", action: SettingsAction.ThemeLight,
+          accent: "#4385EF", background: "#F8FBFF", surface: "#E9EFF9" },
+        { title: qsTr("Oscuro"), key: "theme-dark", action: SettingsAction.ThemeDark,
+          accent: "#76AAFF", background: "#101D31", surface: "#1C2D45" },
+        { title: "Midnight", key: "theme-midnight", action: SettingsAction.ThemeMidnight,
+          accent: "#9E97FF", background: "#15182F", surface: "#222344" },
+        { title: qsTr("Clásico"), key: "theme-classic", action: SettingsAction.ThemeClassic,
+          accent: "#08D5E6", background: "#231E35",
           surface: "#392749", secondary: "#F7488B" },
-        { title: qsTr("Clásico Light"), action_id: "theme-classic-light", accent: "#067584", background: "#F8FBFF",
+        { title: qsTr("Clásico Light"), key: "theme-classic-light", action: SettingsAction.ThemeClassicLight,
+          accent: "#067584", background: "#F8FBFF",
           surface: "#EDF5F8", secondary: "#B82760" },
-        { title: qsTr("Atmósfera"), action_id: "theme-transparent", accent: "#8FE7F5", background: "#233954",
+        { title: qsTr("Atmósfera"), key: "theme-transparent", action: SettingsAction.ThemeTransparent,
+          accent: "#8FE7F5", background: "#233954",
           surface: "#2D3E62", secondary: "#D18FD7" }
     ]
 
@@ -154,7 +161,7 @@ Item {
                     model: theme_gallery.cards
                     delegate: ThemePreviewCard {
                         required property var modelData
-                        objectName: "theme_card_" + modelData.action_id
+                        objectName: "theme_card_" + modelData.key
                         width: strip.card_width
                         height: Theme.px(236)
                         title: modelData.title
@@ -162,8 +169,8 @@ Item {
                         preview_background: modelData.background
                         surface_color: modelData.surface
                         highlight_color: modelData.secondary ?? modelData.surface
-                        active: theme_gallery.card_active(modelData.action_id)
-                        onApply: theme_gallery.action(modelData.action_id)
+                        active: theme_gallery.card_active(modelData.action)
+                        onApply: theme_gallery.action(modelData.action)
                     }
                 }
             }
@@ -186,7 +193,7 @@ Item {
                 objectName: "background_gallery"
                 width: theme_gallery.content_width
                 content_width: theme_gallery.content_width
-                onAction: (action_id) => theme_gallery.action(action_id)
+                onAction: (chosen) => theme_gallery.action(chosen)
             }
         }
 
@@ -221,7 +228,7 @@ Item {
                 content_width: theme_gallery.content_width
                 custom_palette_active: theme_gallery.custom_palette_active
                 palette_texts: theme_gallery.palette_texts
-                onAction: (action_id) => theme_gallery.action(action_id)
+                onAction: (chosen) => theme_gallery.action(chosen)
                 onSave_palette: (sidebar, library, player, queue, controls) =>
                                 theme_gallery.save_palette(sidebar, library, player, queue, controls)
             }
@@ -234,8 +241,8 @@ Item {
             description: qsTr("Comparte paletas guardadas.")
             action_text: qsTr("Exportar")
             secondary_action_text: qsTr("Importar")
-            onActivated: theme_gallery.action("export-theme")
-            onSecondary_activated: theme_gallery.action("import-theme")
+            onActivated: theme_gallery.action(SettingsAction.ExportTheme)
+            onSecondary_activated: theme_gallery.action(SettingsAction.ImportTheme)
         }
     }
 }

@@ -8,16 +8,20 @@ import Melvo
 Rectangle {
     id: banner
 
-    readonly property string state_value: UpdateState.banner_state
-    readonly property bool is_offer: state_value === "offer"
-    readonly property bool is_downloading: state_value === "download"
-    readonly property bool is_ready: state_value === "ready"
-    readonly property bool is_error: state_value === "error"
+    readonly property int state_value: UpdateState.banner_state
+    readonly property bool is_offer: state_value === UpdateStage.Offer
+    readonly property bool is_downloading: state_value === UpdateStage.Download
+    readonly property bool is_ready: state_value === UpdateStage.Ready
+    readonly property bool is_error: state_value === UpdateStage.Error
     // Read straight from the state, so a change between two states that both
     // show a part never drops it for a moment.
-    readonly property bool primary_shown: state_value === "offer" || state_value === "ready" || state_value === "error"
-    readonly property bool secondary_shown: primary_shown || state_value === "download"
-    readonly property string primary_action: is_offer ? "download" : is_ready ? "install" : is_error ? "retry" : ""
+    readonly property bool primary_shown: state_value === UpdateStage.Offer || state_value === UpdateStage.Ready
+                                         || state_value === UpdateStage.Error
+    readonly property bool secondary_shown: primary_shown || state_value === UpdateStage.Download
+    // Only asked while the primary button shows: an offer, a ready package or
+    // a failed download.
+    readonly property int primary_action: is_offer ? UpdateAction.Download
+        : is_ready ? UpdateAction.Install : UpdateAction.Retry
     // The stock blue stays in the plain light look; every other look takes
     // its own accent.
     readonly property color highlight_color: !Theme.classic_look && !Theme.dark_mode && !Theme.custom_palette
@@ -30,8 +34,8 @@ Rectangle {
         : is_downloading ? qsTr("Descargando")
         : is_ready ? qsTr("Lista para instalar")
         : is_error ? qsTr("No se pudo descargar")
-        : state_value === "verify" ? qsTr("Verificando actualización…")
-        : state_value === "check" ? qsTr("Buscando actualizaciones…")
+        : state_value === UpdateStage.Verify ? qsTr("Verificando actualización…")
+        : state_value === UpdateStage.Check ? qsTr("Buscando actualizaciones…")
         : qsTr("Actualizaciones")
     readonly property string body_text: UpdateState.message !== "" ? UpdateState.message
         : is_offer ? qsTr("Una nueva versión de Melvo está disponible.")
@@ -43,7 +47,7 @@ Rectangle {
         : "Melvo " + UpdateState.offered_version
 
     function dismiss() {
-        UpdateState.update_action("dismiss")
+        UpdateState.update_action(UpdateAction.Dismiss)
     }
 
     color: Theme.surface_2
@@ -228,7 +232,7 @@ Rectangle {
             hover_fill: Theme.surface_1
             // Read at the click: a state change between creation and
             // click must not send a stale id.
-            onClicked: UpdateState.update_action(banner.is_offer ? "notes" : "dismiss")
+            onClicked: UpdateState.update_action(banner.is_offer ? UpdateAction.Notes : UpdateAction.Dismiss)
         }
     }
 }

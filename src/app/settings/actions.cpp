@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 
 #include <functional>
-#include <map>
+#include <optional>
 #include <system_error>
 
 #include "app/config_dir.h"
@@ -73,39 +73,79 @@ struct Grouped {
   Toggle change;
 };
 
-const std::map<std::string, Grouped, std::less<>>& grouped_actions() {
-  static const std::map<std::string, Grouped, std::less<>> table = {
-      {"watch-library", {library_group, [](Preferences& c, SettingsWindow&) { c.watch_library = !c.watch_library; }}},
-      {"scan-at-start", {library_group, [](Preferences& c, SettingsWindow&) { c.scan_at_start = !c.scan_at_start; }}},
-      {"scan-subfolders",
-       {library_group, [](Preferences& c, SettingsWindow&) { c.scan_subfolders = !c.scan_subfolders; }}},
-      {"remember-window",
-       {library_group, [](Preferences& c, SettingsWindow&) { c.remember_window = !c.remember_window; }}},
-      {"scan-minimum-0", {library_group, [](Preferences& c, SettingsWindow&) { c.scan_minimum_mb = 0; }}},
-      {"scan-minimum-1", {library_group, [](Preferences& c, SettingsWindow&) { c.scan_minimum_mb = 1; }}},
-      {"scan-minimum-5", {library_group, [](Preferences& c, SettingsWindow&) { c.scan_minimum_mb = 5; }}},
-      {"skip-silence", {playback_group, [](Preferences& c, SettingsWindow&) { c.skip_silence = !c.skip_silence; }}},
-      {"initial-repeat",
-       {playback_group, [](Preferences& c, SettingsWindow&) { c.initial_repeat = !c.initial_repeat; }}},
-      {"remember-volume",
-       {playback_group, [](Preferences& c, SettingsWindow&) { c.remember_volume = !c.remember_volume; }}},
-      {"normalize-volume",
-       {playback_group, [](Preferences& c, SettingsWindow&) { c.normalize_volume = !c.normalize_volume; }}},
-      {"remember-shuffle",
-       {playback_group,
-        [](Preferences& c, SettingsWindow& w) {
-          c.remember_shuffle = !c.remember_shuffle;
-          c.last_shuffle = w.flag(WindowFlag::shuffle);
-        }}},
-      {"advance-after-track",
-       {playback_group, [](Preferences& c, SettingsWindow&) { c.advance_after_track = !c.advance_after_track; }}},
-      {"waveform-on", {visuals_group, [](Preferences& c, SettingsWindow&) { c.waveform = true; }}},
-      {"waveform-off", {visuals_group, [](Preferences& c, SettingsWindow&) { c.waveform = false; }}},
-      {"live-levels", {visuals_group, [](Preferences& c, SettingsWindow&) { c.live_levels = !c.live_levels; }}},
-      {"live-levels-rounded", {visuals_group, [](Preferences& c, SettingsWindow&) { c.rounded_live_levels = true; }}},
-      {"live-levels-square", {visuals_group, [](Preferences& c, SettingsWindow&) { c.rounded_live_levels = false; }}},
-  };
-  return table;
+using settings::SettingsAction::Action;
+
+// The switches that save one preference of a group; nothing for any other
+// action.
+std::optional<Grouped> grouped_action(Action action) {
+  using namespace settings::SettingsAction;
+  switch (action) {
+    case WatchLibrary:
+      return Grouped{library_group, [](Preferences& c, SettingsWindow&) { c.watch_library = !c.watch_library; }};
+    case ScanAtStart:
+      return Grouped{library_group, [](Preferences& c, SettingsWindow&) { c.scan_at_start = !c.scan_at_start; }};
+    case ScanSubfolders:
+      return Grouped{library_group, [](Preferences& c, SettingsWindow&) { c.scan_subfolders = !c.scan_subfolders; }};
+    case RememberWindow:
+      return Grouped{library_group, [](Preferences& c, SettingsWindow&) { c.remember_window = !c.remember_window; }};
+    case ScanMinimum0:
+      return Grouped{library_group, [](Preferences& c, SettingsWindow&) { c.scan_minimum_mb = 0; }};
+    case ScanMinimum1:
+      return Grouped{library_group, [](Preferences& c, SettingsWindow&) { c.scan_minimum_mb = 1; }};
+    case ScanMinimum5:
+      return Grouped{library_group, [](Preferences& c, SettingsWindow&) { c.scan_minimum_mb = 5; }};
+    case SkipSilence:
+      return Grouped{playback_group, [](Preferences& c, SettingsWindow&) { c.skip_silence = !c.skip_silence; }};
+    case InitialRepeat:
+      return Grouped{playback_group, [](Preferences& c, SettingsWindow&) { c.initial_repeat = !c.initial_repeat; }};
+    case RememberVolume:
+      return Grouped{playback_group, [](Preferences& c, SettingsWindow&) { c.remember_volume = !c.remember_volume; }};
+    case NormalizeVolume:
+      return Grouped{playback_group, [](Preferences& c, SettingsWindow&) { c.normalize_volume = !c.normalize_volume; }};
+    case RememberShuffle:
+      return Grouped{playback_group, [](Preferences& c, SettingsWindow& w) {
+                       c.remember_shuffle = !c.remember_shuffle;
+                       c.last_shuffle = w.flag(WindowFlag::shuffle);
+                     }};
+    case AdvanceAfterTrack:
+      return Grouped{playback_group,
+                     [](Preferences& c, SettingsWindow&) { c.advance_after_track = !c.advance_after_track; }};
+    case WaveformOn:
+      return Grouped{visuals_group, [](Preferences& c, SettingsWindow&) { c.waveform = true; }};
+    case WaveformOff:
+      return Grouped{visuals_group, [](Preferences& c, SettingsWindow&) { c.waveform = false; }};
+    case LiveLevels:
+      return Grouped{visuals_group, [](Preferences& c, SettingsWindow&) { c.live_levels = !c.live_levels; }};
+    case LiveLevelsRounded:
+      return Grouped{visuals_group, [](Preferences& c, SettingsWindow&) { c.rounded_live_levels = true; }};
+    case LiveLevelsSquare:
+      return Grouped{visuals_group, [](Preferences& c, SettingsWindow&) { c.rounded_live_levels = false; }};
+    default:
+      return std::nullopt;
+  }
+}
+
+// The theme mode a theme card chooses, as the preferences store it.
+std::optional<std::string> theme_mode_of(Action action) {
+  using namespace settings::SettingsAction;
+  switch (action) {
+    case ThemeLight:
+      return "light";
+    case ThemeDark:
+      return "dark";
+    case ThemeMidnight:
+      return "midnight";
+    case ThemeTransparent:
+      return "transparent";
+    case ThemeSystem:
+      return "system";
+    case ThemeClassic:
+      return "classic";
+    case ThemeClassicLight:
+      return "classic-light";
+    default:
+      return std::nullopt;
+  }
 }
 
 void check_library(const SettingsContext& ctx, SettingsWindow& w) {
@@ -184,69 +224,111 @@ void reset_preferences_tool(const SettingsContext& ctx, SettingsWindow& w) {
 
 }  // namespace
 
-void handle_settings_action(const SettingsContext& ctx, const std::string& action) {
+void handle_settings_action(const SettingsContext& ctx, Action action) {
   auto w = ctx.window.lock();
   if (!w) return;
-  if (const auto it = grouped_actions().find(action); it != grouped_actions().end()) {
-    it->second.group(ctx, *w, it->second.change);
+  if (const auto grouped = grouped_action(action)) {
+    grouped->group(ctx, *w, grouped->change);
     return;
   }
-  if (action == "remember-track") {
-    const bool done = settings::commit_copy(
-        ctx, *w, [](Preferences& c) { c.remember_track = !c.remember_track; }, "No se pudo guardar la preferencia",
-        [&](const Preferences& c) { w->set_flag(WindowFlag::remember_track_switch, c.remember_track); });
-    if (done) show_saved_message(*w, "Preferencia de reproducción guardada");
-  } else if (action == "prefer-primary-monitor") {
-    settings::commit_copy(
-        ctx, *w, [](Preferences& c) { c.prefer_primary_monitor = !c.prefer_primary_monitor; },
-        "No se pudieron guardar las preferencias",
-        [&](const Preferences& c) { w->set_flag(WindowFlag::primary_monitor_switch, c.prefer_primary_monitor); });
-  } else if (action.starts_with("theme-") && action != "theme-default") {
-    // Only the seven mode texts pass; choose_theme_mode ignores the rest.
-    settings::choose_theme_mode(ctx, action.substr(6));
-  } else if (action == "theme-default") {
-    reset_palette(ctx, *w);
-  } else if (action.starts_with("background-")) {
-    theme_background::handle_action(ctx, *w, action);
-  } else if (action == "export-theme") {
-    export_theme(ctx, *w);
-  } else if (action == "import-theme") {
-    import_theme(ctx, *w);
-  } else if (action == "reset-notifications") {
-    settings::reset_notifications(ctx);
-  } else if (action == "preview-notification") {
-    w->raise(settings::WindowSignal::preview_notice);
-  } else if (action == "open-compact-player") {
-    w->raise(settings::WindowSignal::show_compact_player);
-  } else if (action == "add-folder") {
-    w->raise(settings::WindowSignal::add_folder);
-  } else if (action == "updates" || action == "updates-auto") {
-    w->update_action(action);
-  } else if (action == "autostart") {
-    set_autostart(ctx, *w, !w->flag(WindowFlag::start_with_system));
-  } else if (action == "rescan") {
-    show_message(*w, ctx.indexer && ctx.indexer->rescan_folders() ? "Revisión de biblioteca solicitada"
-                                                                  : "El indexador no está disponible");
-  } else if (action == "legal") {
-    const bool english = locale::active_language() == locale::Language::English;
-    if (!w->open_url(std::string(kSiteAddress) + (english ? "/en/legal/" : "/legal/"))) {
-      show_message(*w, "No se pudo abrir el navegador");
-    }
-  } else if (action == "system-info") {
-    show_notice(*w, system_summary(), false);
-  } else if (action == "export-log") {
-    export_log(ctx, *w);
-  } else if (action == "check-library") {
-    check_library(ctx, *w);
-  } else if (action == "clear-cover-cache") {
-    clear_cover_cache(ctx);
-  } else if (action == "export-preferences") {
-    export_preferences_tool(ctx, *w);
-  } else if (action == "import-preferences") {
-    import_preferences_tool(ctx, *w);
-  } else if (action == "reset-preferences") {
-    reset_preferences_tool(ctx, *w);
+  if (const auto mode = theme_mode_of(action)) {
+    settings::choose_theme_mode(ctx, *mode);
+    return;
   }
+  using namespace settings::SettingsAction;
+  switch (action) {
+    case RememberTrack: {
+      const bool done = settings::commit_copy(
+          ctx, *w, [](Preferences& c) { c.remember_track = !c.remember_track; }, "No se pudo guardar la preferencia",
+          [&](const Preferences& c) { w->set_flag(WindowFlag::remember_track_switch, c.remember_track); });
+      if (done) show_saved_message(*w, "Preferencia de reproducción guardada");
+      return;
+    }
+    case PreferPrimaryMonitor:
+      settings::commit_copy(
+          ctx, *w, [](Preferences& c) { c.prefer_primary_monitor = !c.prefer_primary_monitor; },
+          "No se pudieron guardar las preferencias",
+          [&](const Preferences& c) { w->set_flag(WindowFlag::primary_monitor_switch, c.prefer_primary_monitor); });
+      return;
+    case ThemeDefault:
+      reset_palette(ctx, *w);
+      return;
+    case BackgroundUse1:
+    case BackgroundUse2:
+    case BackgroundPick1:
+    case BackgroundPick2:
+    case BackgroundReset:
+      theme_background::handle_action(ctx, *w, action);
+      return;
+    case ExportTheme:
+      export_theme(ctx, *w);
+      return;
+    case ImportTheme:
+      import_theme(ctx, *w);
+      return;
+    case ResetNotifications:
+      settings::reset_notifications(ctx);
+      return;
+    case PreviewNotification:
+      w->raise(settings::WindowSignal::preview_notice);
+      return;
+    case OpenCompactPlayer:
+      w->raise(settings::WindowSignal::show_compact_player);
+      return;
+    case AddFolder:
+      w->raise(settings::WindowSignal::add_folder);
+      return;
+    case Updates:
+      w->update_action(ui::UpdateAction::Check);
+      return;
+    case UpdatesAuto:
+      w->update_action(ui::UpdateAction::ToggleAutomatic);
+      return;
+    case Autostart:
+      set_autostart(ctx, *w, !w->flag(WindowFlag::start_with_system));
+      return;
+    case Rescan:
+      show_message(*w, ctx.indexer && ctx.indexer->rescan_folders() ? "Revisión de biblioteca solicitada"
+                                                                    : "El indexador no está disponible");
+      return;
+    case Legal: {
+      const bool english = locale::active_language() == locale::Language::English;
+      if (!w->open_url(std::string(kSiteAddress) + (english ? "/en/legal/" : "/legal/"))) {
+        show_message(*w, "No se pudo abrir el navegador");
+      }
+      return;
+    }
+    case SystemInfo:
+      show_notice(*w, system_summary(), false);
+      return;
+    case ExportLog:
+      export_log(ctx, *w);
+      return;
+    case CheckLibrary:
+      check_library(ctx, *w);
+      return;
+    case ClearCoverCache:
+      clear_cover_cache(ctx);
+      return;
+    case ExportPreferences:
+      export_preferences_tool(ctx, *w);
+      return;
+    case ImportPreferences:
+      import_preferences_tool(ctx, *w);
+      return;
+    case ResetPreferences:
+      reset_preferences_tool(ctx, *w);
+      return;
+    // The window answers these itself; the grouped switches and the theme
+    // modes were taken above.
+    default:
+      return;
+  }
+}
+
+std::optional<settings::SettingsAction::Action> settings_action_from(int value) {
+  if (value < 0 || value >= settings::SettingsAction::kCount) return std::nullopt;
+  return static_cast<settings::SettingsAction::Action>(value);
 }
 
 std::string system_summary() { return locale::tr_format("Melvo 1.0.0 · {} · {}", {"linux", "x86_64"}); }

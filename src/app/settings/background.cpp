@@ -191,15 +191,17 @@ void finish_loading(settings::SettingsWindow& window, const std::string& url, co
   }
 }
 
-void handle_action(const settings::SettingsContext& ctx, settings::SettingsWindow& window, std::string_view action) {
+void handle_action(const settings::SettingsContext& ctx, settings::SettingsWindow& window,
+                   settings::SettingsAction::Action action) {
+  using namespace settings::SettingsAction;
   settings::Preferences copy = *ctx.prefs;
-  const std::size_t slot = action.ends_with('2') ? 1 : 0;
+  const std::size_t slot = action == BackgroundUse2 || action == BackgroundPick2 ? 1 : 0;
   bool picked = false;
-  if (action == "background-reset") {
+  if (action == BackgroundReset) {
     slot_url(copy, copy.transparent_background).clear();
-  } else if (action == "background-use-1" || action == "background-use-2") {
+  } else if (action == BackgroundUse1 || action == BackgroundUse2) {
     copy.transparent_background = slot;
-  } else if (action == "background-pick-1" || action == "background-pick-2") {
+  } else if (action == BackgroundPick1 || action == BackgroundPick2) {
     copy.transparent_background = slot;
     std::optional<fs::path> start;
     if (auto own = file_url_to_path(slot_url(copy, slot))) {

@@ -30,7 +30,9 @@ QImage load_image(const std::string& url);
 // Runs on the UI thread with the loader's result.
 void finish_loading(settings::SettingsWindow& window, const std::string& url, const QImage& image);
 
-// "background-pick-1/2", "background-use-1/2" and "background-reset".
-void handle_action(const settings::SettingsContext& ctx, settings::SettingsWindow& window, std::string_view action);
+// Picking a picture for a slot, using a slot and taking the shown slot back
+// to its built-in picture; any other action does nothing.
+void handle_action(const settings::SettingsContext& ctx, settings::SettingsWindow& window,
+                   settings::SettingsAction::Action action);
 
 }  // namespace melvo::theme_background

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,7 +102,9 @@ std::uint32_t parse_colour_text(const std::string& text, std::uint32_t fallback)
 std::string format_colour_text(std::uint32_t argb);
 
 // Settings actions and the maintenance tools.
-void handle_settings_action(const settings::SettingsContext& ctx, const std::string& action);
+void handle_settings_action(const settings::SettingsContext& ctx, settings::SettingsAction::Action action);
+// The action a number from QML stands for; nothing outside the list.
+std::optional<settings::SettingsAction::Action> settings_action_from(int value);
 Result<std::uintmax_t> export_error_log(const std::filesystem::path& destination,
                                         const std::filesystem::path& config_dir);
 // The cache-clearing worker's body: removes the ".rgba" files of "covers"

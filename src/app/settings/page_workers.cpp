@@ -182,7 +182,7 @@ void start_page_workers(const settings::SettingsContext& ctx) {
       [ctx](const std::string& t) { search_settings(ctx, t); },
       [ctx](bool on, int s) { set_track_mixing(ctx, on, s); },
       [ctx](const std::array<std::string, 5>& t) { save_accent_colours(ctx, t); },
-      [ctx](const std::string& a) { handle_settings_action(ctx, a); },
+      [ctx](settings::SettingsAction::Action a) { handle_settings_action(ctx, a); },
   });
 }
 

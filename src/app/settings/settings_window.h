@@ -19,115 +19,146 @@
 #include "app/settings/palette.h"
 #include "app/settings/preferences.h"
 #include "app/settings/shortcuts.h"
+#include "globals/settings_actions.h"
+#include "globals/update_keys.h"
 #include "util/status.h"
 
 namespace melvo::settings {
 
-// The main-window members that the settings logic reads and writes. Names
-// follow the main window's canonical property names; members of the main
-// window's UI globals are marked with the global that holds them.
-enum class WindowFlag {
-  remember_track,
-  startup_sound,
-  mix_tracks,
-  watch_library,
-  scan_at_start,
-  scan_subfolders,
-  remember_window,
-  prefer_primary_monitor,
-  sidebar_player,
-  remember_volume,
-  normalize_volume,
-  skip_silence,
-  initial_repeat,
-  remember_shuffle,
-  advance_after_track,
-  notify_track_changes,
-  notify_show_cover,
-  catalog_folder_tree,
-  global_shortcuts_enabled,
-  classic_theme,
-  dark,
-  system_prefers_dark,  // read only: the desktop prefers a dark scheme
-  focus_mode_active,
-  remember_track_switch,
-  primary_monitor_switch,
-  shuffle,  // read only: the player's shuffle state
-  start_with_system,
-  autostart_busy,
-  notice_transient,
-  notice_timer_running,
-  waveform,             // VisualisationState
-  live_levels,          // VisualisationState
-  rounded_live_levels,  // VisualisationState
-  custom_palette,       // Theme
-  background_loading,   // BackgroundState.loading
-};
+// The main-window members that the settings logic reads and writes, each
+// once, with where it lives in the main window: X(name, window, property)
+// for a property of the window, X(name, global, global's list name::
+// property) for one of its UI globals, X(name, none, -) for one the window
+// keeps to itself. The enums below and the adapter's tables that take them
+// to the window (src/app/wiring/settings_adapter.cpp) are made from these
+// lists, so a member is named once.
+#define MELVO_SETTINGS_WINDOW_FLAGS(X)                                     \
+  X(remember_track, window, remember_track)                                \
+  X(startup_sound, window, startup_sound)                                  \
+  X(mix_tracks, window, mix_tracks)                                        \
+  X(watch_library, window, watch_library)                                  \
+  X(scan_at_start, window, scan_at_start)                                  \
+  X(scan_subfolders, window, scan_subfolders)                              \
+  X(remember_window, window, remember_window)                              \
+  X(prefer_primary_monitor, window, prefer_primary_monitor)                \
+  X(sidebar_player, window, sidebar_player)                                \
+  X(remember_volume, window, remember_volume)                              \
+  X(normalize_volume, window, normalize_volume)                            \
+  X(skip_silence, window, skip_silence)                                    \
+  X(initial_repeat, window, initial_repeat)                                \
+  X(remember_shuffle, window, remember_shuffle)                            \
+  X(advance_after_track, window, advance_after_track)                      \
+  X(notify_track_changes, window, notify_track_changes)                    \
+  X(notify_show_cover, window, notify_show_cover)                          \
+  X(catalog_folder_tree, window, catalog_folder_tree)                      \
+  X(global_shortcuts_enabled, window, global_shortcuts_enabled)            \
+  X(classic_theme, window, classic_theme)                                  \
+  X(dark, window, dark)                                                    \
+  /* read only: the desktop prefers a dark scheme */                       \
+  X(system_prefers_dark, window, system_prefers_dark)                      \
+  X(focus_mode_active, window, focus_mode_active)                          \
+  /* the settings switches show the window's own mirrors */                \
+  X(remember_track_switch, window, remember_track)                         \
+  X(primary_monitor_switch, window, prefer_primary_monitor)                \
+  /* read only: the player's shuffle state */                              \
+  X(shuffle, window, shuffle)                                              \
+  X(start_with_system, window, start_with_system)                          \
+  X(autostart_busy, window, autostart_busy)                                \
+  X(notice_transient, window, notice_transient)                            \
+  X(notice_timer_running, window, notice_timer_running)                    \
+  X(waveform, global, visualisation_state::waveform)                       \
+  X(live_levels, global, visualisation_state::live_levels)                 \
+  X(rounded_live_levels, global, visualisation_state::rounded_live_levels) \
+  X(custom_palette, global, theme::custom_palette)                         \
+  X(background_loading, global, background_state::loading)
 
-enum class WindowNumber {
-  mix_seconds,
-  scan_minimum_mb,
-  notify_duration,
-  font_index,
-  audio_output_index,
-  settings_search_selection,
-  language_index,
-  interface_size,   // Theme.interface_scale_percent
-  background_slot,  // BackgroundState.slot
-};
+#define MELVO_SETTINGS_WINDOW_NUMBERS(X)                          \
+  X(mix_seconds, window, mix_seconds)                             \
+  X(scan_minimum_mb, window, scan_minimum_mb)                     \
+  X(notify_duration, window, notify_duration)                     \
+  X(font_index, window, font_index)                               \
+  X(audio_output_index, window, audio_output_index)               \
+  /* the settings search list keeps its highlighted row itself */ \
+  X(settings_search_selection, none, -)                           \
+  X(language_index, window, language_index)                       \
+  X(interface_size, global, theme::interface_scale_percent)       \
+  X(background_slot, global, background_state::slot)
 
-enum class WindowReal { notify_opacity, list_scroll, queue_scroll, settings_search_scroll };
+#define MELVO_SETTINGS_WINDOW_REALS(X)      \
+  X(notify_opacity, window, notify_opacity) \
+  X(list_scroll, window, list_scroll)       \
+  X(queue_scroll, window, queue_scroll)     \
+  X(settings_search_scroll, window, settings_search_scroll)
 
-enum class WindowText {
-  notify_controls,
-  notify_position,
-  notify_origin,
-  catalog_display,
-  catalog_sort,
-  font_family_label,
-  theme_mode,
-  shortcut_play_pause,
-  shortcut_previous,
-  shortcut_next,
-  shortcut_search,
-  shortcut_queue,
-  shortcut_collapse_group,
-  shortcut_expand_group,
-  global_previous,
-  global_play_pause,
-  global_next,
-  global_search,
-  global_mini_player,
-  global_track_notice,
-  notice_text,
-  app_version,
-  settings_search_text,   // read only
-  background_image_path,  // BackgroundState.image_path: the URL shown or loading
-};
+#define MELVO_SETTINGS_WINDOW_TEXTS(X)                        \
+  X(notify_controls, window, notify_controls)                 \
+  X(notify_position, window, notify_position)                 \
+  X(notify_origin, window, notify_origin)                     \
+  X(catalog_display, window, catalog_display)                 \
+  X(catalog_sort, window, catalog_sort)                       \
+  X(font_family_label, window, font_family_label)             \
+  X(theme_mode, window, theme_mode)                           \
+  X(shortcut_play_pause, window, shortcut_play_pause)         \
+  X(shortcut_previous, window, shortcut_previous)             \
+  X(shortcut_next, window, shortcut_next)                     \
+  X(shortcut_search, window, shortcut_search)                 \
+  X(shortcut_queue, window, shortcut_queue)                   \
+  X(shortcut_collapse_group, window, shortcut_collapse_group) \
+  X(shortcut_expand_group, window, shortcut_expand_group)     \
+  X(global_previous, window, global_previous)                 \
+  X(global_play_pause, window, global_play_pause)             \
+  X(global_next, window, global_next)                         \
+  X(global_search, window, global_search)                     \
+  X(global_mini_player, window, global_mini_player)           \
+  X(global_track_notice, window, global_track_notice)         \
+  X(notice_text, window, notice_text)                         \
+  X(app_version, window, app_version)                         \
+  /* read only */                                             \
+  X(settings_search_text, window, settings_search_text)       \
+  /* the URL shown or loading */                              \
+  X(background_image_path, global, background_state::image_path)
 
-enum class WindowList {
-  font_choices,
-  audio_output_choices,
-  audio_output_choices_2,  // the device ids, row for row
-  settings_search_results,
-  language_choices,
-  palette_choices,
-  active_palette_colours,  // PaletteTools: the five accents the UI paints in the active mode
-  background_slot_names,   // BackgroundState.slot_names
-};
+#define MELVO_SETTINGS_WINDOW_LISTS(X)                                       \
+  X(font_choices, window, font_choices)                                      \
+  X(audio_output_choices, window, audio_output_choices)                      \
+  /* the device ids, row for row */                                          \
+  X(audio_output_choices_2, window, audio_output_choices_2)                  \
+  X(settings_search_results, window, settings_search_results)                \
+  X(language_choices, window, language_choices)                              \
+  X(palette_choices, window, palette_choices)                                \
+  /* PaletteTools: the five accents the UI paints in the active mode; the */ \
+  /* theme editor paints them from Theme's five colours */                   \
+  X(active_palette_colours, none, -)                                         \
+  X(background_slot_names, global, background_state::slot_names)
 
-enum class WindowBinding {
-  play_pause_keys,
-  previous_keys,
-  next_keys,
-  search_keys,
-  queue_keys,
-  collapse_group_keys,
-  expand_group_keys,
-};
+// The key bindings: X(name, the window's chord property).
+#define MELVO_SETTINGS_WINDOW_BINDINGS(X)     \
+  X(play_pause_keys, play_pause_keys)         \
+  X(previous_keys, previous_keys)             \
+  X(next_keys, next_keys)                     \
+  X(search_keys, search_keys)                 \
+  X(queue_keys, queue_keys)                   \
+  X(collapse_group_keys, collapse_group_keys) \
+  X(expand_group_keys, expand_group_keys)
 
-// Main-window callbacks without arguments that the settings raise.
-enum class WindowSignal { refresh_notice_title, close_notice, add_folder, show_compact_player, preview_notice };
+// Main-window callbacks without arguments that the settings raise:
+// X(name, the window's callback).
+#define MELVO_SETTINGS_WINDOW_SIGNALS(X)        \
+  X(refresh_notice_title, refresh_notice_title) \
+  X(close_notice, close_notice)                 \
+  X(add_folder, add_music_folders)              \
+  X(show_compact_player, show_compact_player)   \
+  X(preview_notice, preview_notice)
+
+#define MELVO_SETTINGS_ENUM_VALUE(name, ...) name,
+enum class WindowFlag { MELVO_SETTINGS_WINDOW_FLAGS(MELVO_SETTINGS_ENUM_VALUE) };
+enum class WindowNumber { MELVO_SETTINGS_WINDOW_NUMBERS(MELVO_SETTINGS_ENUM_VALUE) };
+enum class WindowReal { MELVO_SETTINGS_WINDOW_REALS(MELVO_SETTINGS_ENUM_VALUE) };
+enum class WindowText { MELVO_SETTINGS_WINDOW_TEXTS(MELVO_SETTINGS_ENUM_VALUE) };
+enum class WindowList { MELVO_SETTINGS_WINDOW_LISTS(MELVO_SETTINGS_ENUM_VALUE) };
+enum class WindowBinding { MELVO_SETTINGS_WINDOW_BINDINGS(MELVO_SETTINGS_ENUM_VALUE) };
+enum class WindowSignal { MELVO_SETTINGS_WINDOW_SIGNALS(MELVO_SETTINGS_ENUM_VALUE) };
+#undef MELVO_SETTINGS_ENUM_VALUE
 
 // Handlers the settings pages call through the main window (installed once
 // by start_page_workers).
@@ -138,7 +169,7 @@ struct SettingsPageHandlers {
   std::function<void(const std::string&)> search_settings;
   std::function<void(bool, int)> set_track_mixing;
   std::function<void(const std::array<std::string, 5>&)> save_accent_colours;
-  std::function<void(const std::string&)> settings_action;
+  std::function<void(SettingsAction::Action)> settings_action;
 };
 
 // The colour text helpers of the theme editor's colour fields. Colours are
@@ -175,8 +206,8 @@ class SettingsWindow : public std::enable_shared_from_this<SettingsWindow> {
   virtual void set_background_image(const QImage&) = 0;
   // Opens an https address in the desktop's browser.
   virtual bool open_url(const std::string& url) = 0;
-  // UpdateState's action callback ("updates", "updates-auto").
-  virtual void update_action(const std::string& action) = 0;
+  // What the user asked of the updater.
+  virtual void update_action(ui::UpdateAction::Action action) = 0;
 
   // The compact player and focus-mode windows.
   virtual bool secondary_windows_exist() const = 0;

@@ -66,11 +66,11 @@ Updater::~Updater() = default;
 void Updater::attach() {
   ui::UpdateState* state = ports_.state();
   if (state == nullptr) return;
-  state->setProperty("appimage_package", ports_.edition.has_value());
-  state->setProperty("auto_updates_on", ports_.auto_updates());
+  state->set_appimage_package(ports_.edition.has_value());
+  state->set_auto_updates_on(ports_.auto_updates());
   std::weak_ptr<Updater> weak = weak_from_this();
-  QObject::connect(state, &ui::UpdateState::update_action, state, [weak](const QString& id) {
-    if (auto self = weak.lock()) self->on_action(id);
+  QObject::connect(state, &ui::UpdateState::update_action, state, [weak](ui::UpdateAction::Action action) {
+    if (auto self = weak.lock()) self->on_action(action);
   });
   if (ports_.edition && ports_.auto_updates()) {
     QTimer::singleShot(ports_.first_check_delay, state, [weak] {
@@ -102,12 +102,25 @@ void Updater::start_job(Job job, updates::UpdaterMessage failed) {
   poll_->start(kPollEvery);
 }
 
+void Updater::set_stage(ui::UpdateStage::Stage stage) {
+  stage_ = stage;
+  if (ui::UpdateState* state = ports_.state()) state->set_banner_state(stage);
+}
+
+void Updater::set_shown(bool shown) {
+  shown_ = shown;
+  if (ui::UpdateState* state = ports_.state()) state->set_banner_shown(shown);
+}
+
+void Updater::set_message(const QString& text) {
+  if (ui::UpdateState* state = ports_.state()) state->set_message(text);
+}
+
 void Updater::show_message(std::string_view spanish) {
-  ui::UpdateState* state = ports_.state();
-  if (state == nullptr) return;
-  state->set_banner_state(QStringLiteral("message"));
-  state->setProperty("message", locale::tr_q(spanish));
-  state->setProperty("banner_shown", true);
+  if (ports_.state() == nullptr) return;
+  set_stage(ui::UpdateStage::Message);
+  set_message(locale::tr_q(spanish));
+  set_shown(true);
 }
 
 void Updater::start_check(bool manual) {
@@ -116,12 +129,13 @@ void Updater::start_check(bool manual) {
   if (ports_.edition) {
     if (manual) {
       dismissed_ = false;
-      state->setProperty("banner_shown", true);
+      set_shown(true);
     }
-    const QString now = state->banner_state();
-    if (now == "check" || now == "download" || now == "verify" || now == "ready") return;
-    state->set_banner_state(QStringLiteral("check"));
-    state->setProperty("message", QString());
+    using ui::UpdateStage::Stage;
+    if (stage_ == Stage::Check || stage_ == Stage::Download || stage_ == Stage::Verify || stage_ == Stage::Ready)
+      return;
+    set_stage(ui::UpdateStage::Check);
+    set_message(QString());
     start_job([edition = *ports_.edition, feed = ports_.feed](
                   const updates::UpdaterSender& sender) { updates::check_feed(edition, sender, feed); },
               updates::CheckResult{updates::CheckFailed{}});
@@ -163,13 +177,13 @@ void Updater::start_download(bool retry) {
     if (state == nullptr) return;
   }
   if (!nothing_at(*path) || !same_ascii_letters(extension_of(*path), extension)) {
-    state->setProperty("message", locale::tr_q("Elige otro nombre para guardar el paquete de Melvo"));
+    set_message(locale::tr_q("Elige otro nombre para guardar el paquete de Melvo"));
     return;
   }
   chosen_path_ = path;
-  state->set_banner_state(QStringLiteral("download"));
-  state->setProperty("progress", 0);
-  state->setProperty("message", QString());
+  set_stage(ui::UpdateStage::Download);
+  state->set_progress(0);
+  set_message(QString());
   start_job(
       [offer, destination = *path, settings = ports_.download](const updates::UpdaterSender& sender) {
         updates::download_package(offer, destination, sender, settings);
@@ -180,8 +194,8 @@ void Updater::start_download(bool retry) {
 void Updater::start_install() {
   ui::UpdateState* state = ports_.state();
   if (state == nullptr || !offer_ || !downloaded_path_) return;
-  state->set_banner_state(QStringLiteral("verify"));
-  state->setProperty("message", QString());
+  set_stage(ui::UpdateStage::Verify);
+  set_message(QString());
   start_job([offer = *offer_, file = *downloaded_path_](
                 const updates::UpdaterSender& sender) { updates::verify_worker(offer, file, sender); },
             updates::Verified{});
@@ -196,30 +210,37 @@ void Updater::toggle_auto_updates() {
     return;
   }
   // Switching on starts no check: the next start does.
-  state->setProperty("auto_updates_on", wanted);
+  state->set_auto_updates_on(wanted);
 }
 
-void Updater::on_action(const QString& id) {
-  ui::UpdateState* state = ports_.state();
-  if (state == nullptr) return;
-  const QString now = state->banner_state();
-  if (id == "download") {
-    if (now == "offer") start_download(false);
-  } else if (id == "retry") {
-    if (now == "error") start_download(true);
-  } else if (id == "install") {
-    if (now == "ready") start_install();
-  } else if (id == "dismiss") {
-    dismissed_ = true;
-    state->setProperty("banner_shown", false);
-  } else if (id == "notes") {
-    const QString address =
-        offer_ && offer_->notes_url ? offer_->notes_url->toString() : QString::fromStdString(ports_.download_page_url);
-    if (!ports_.open_url(address)) state->setProperty("message", locale::tr_q("No se pudieron abrir las novedades"));
-  } else if (id == "updates") {
-    start_check(true);
-  } else if (id == "updates-auto") {
-    toggle_auto_updates();
+void Updater::on_action(ui::UpdateAction::Action action) {
+  if (ports_.state() == nullptr) return;
+  switch (action) {
+    case ui::UpdateAction::Download:
+      if (stage_ == ui::UpdateStage::Offer) start_download(false);
+      return;
+    case ui::UpdateAction::Retry:
+      if (stage_ == ui::UpdateStage::Error) start_download(true);
+      return;
+    case ui::UpdateAction::Install:
+      if (stage_ == ui::UpdateStage::Ready) start_install();
+      return;
+    case ui::UpdateAction::Dismiss:
+      dismissed_ = true;
+      set_shown(false);
+      return;
+    case ui::UpdateAction::Notes: {
+      const QString address = offer_ && offer_->notes_url ? offer_->notes_url->toString()
+                                                          : QString::fromStdString(ports_.download_page_url);
+      if (!ports_.open_url(address)) set_message(locale::tr_q("No se pudieron abrir las novedades"));
+      return;
+    }
+    case ui::UpdateAction::Check:
+      start_check(true);
+      return;
+    case ui::UpdateAction::ToggleAutomatic:
+      toggle_auto_updates();
+      return;
   }
 }
 
@@ -233,7 +254,7 @@ void Updater::poll_messages() {
 void Updater::handle_message(updates::UpdaterMessage message) {
   ui::UpdateState* state = ports_.state();
   if (std::holds_alternative<updates::Progress>(message)) {
-    if (state != nullptr) state->setProperty("progress", int(std::get<updates::Progress>(message).percent));
+    if (state != nullptr) state->set_progress(int(std::get<updates::Progress>(message).percent));
     return;
   }
   if (poll_) poll_->stop();
@@ -242,17 +263,16 @@ void Updater::handle_message(updates::UpdaterMessage message) {
     if (auto* package = std::get_if<updates::UpdatePackage>(&checked->outcome)) {
       offer_ = *package;
       chosen_path_.reset();
-      state->setProperty("offered_version", QString::fromStdString(updates::version_text(package->version)));
-      state->set_banner_state(QStringLiteral("offer"));
-      if (!state->property("banner_shown").toBool())
-        state->setProperty("banner_shown", !dismissed_ && ports_.auto_updates());
+      state->set_offered_version(QString::fromStdString(updates::version_text(package->version)));
+      set_stage(ui::UpdateStage::Offer);
+      if (!shown_) set_shown(!dismissed_ && ports_.auto_updates());
       return;
     }
     offer_.reset();
-    state->setProperty("offered_version", QString());
-    state->set_banner_state(QString());
+    state->set_offered_version(QString());
+    set_stage(ui::UpdateStage::Idle);
     // Only a check the user asked for, or a notice still shown, says so.
-    if (state->property("banner_shown").toBool()) {
+    if (shown_) {
       show_message(std::holds_alternative<updates::NoUpdate>(checked->outcome)
                        ? "No hay una actualización disponible para esta edición de Melvo"
                        : "No se pudo consultar la versión publicada de Melvo");
@@ -262,23 +282,23 @@ void Updater::handle_message(updates::UpdaterMessage message) {
   if (auto* downloaded = std::get_if<updates::Downloaded>(&message)) {
     if (downloaded->path) {
       downloaded_path_ = downloaded->path;
-      state->set_banner_state(QStringLiteral("ready"));
+      set_stage(ui::UpdateStage::Ready);
     } else {
-      state->set_banner_state(QStringLiteral("error"));
+      set_stage(ui::UpdateStage::Error);
     }
     return;
   }
   auto& verified = std::get<updates::Verified>(message);
   if (!verified.path || !verified.file) {
     downloaded_path_.reset();
-    state->set_banner_state(QStringLiteral("error"));
-    state->setProperty("message", locale::tr_q("El paquete cambió. Descárgalo de nuevo"));
+    set_stage(ui::UpdateStage::Error);
+    set_message(locale::tr_q("El paquete cambió. Descárgalo de nuevo"));
     return;
   }
   if (!ports_.save_resume_point()) {
     // The package stays downloaded: installing can be tried again.
-    state->set_banner_state(QStringLiteral("ready"));
-    state->setProperty("message", locale::tr_q("No se pudo guardar la sesión de Melvo"));
+    set_stage(ui::UpdateStage::Ready);
+    set_message(locale::tr_q("No se pudo guardar la sesión de Melvo"));
     return;
   }
   // The descriptor the check read goes along, so the hand-over starts the

@@ -17,6 +17,8 @@
 #include "util/channel.h"
 #include "util/status.h"
 
+#include "globals/update_keys.h"
+
 namespace melvo::ui {
 class UpdateState;
 }
@@ -82,7 +84,7 @@ class Updater : public std::enable_shared_from_this<Updater> {
   void start_check(bool manual);
   void start_download(bool retry);
   void start_install();
-  void on_action(const QString& id);
+  void on_action(ui::UpdateAction::Action action);
   void handle_message(updates::UpdaterMessage message);
   void poll_messages();
   void show_message(std::string_view spanish);
@@ -95,6 +97,10 @@ class Updater : public std::enable_shared_from_this<Updater> {
   template <typename Job>
   void start_job(Job job, updates::UpdaterMessage failed);
   void toggle_auto_updates();
+  // The state machine lives here; the window's update state only shows it.
+  void set_stage(ui::UpdateStage::Stage stage);
+  void set_shown(bool shown);
+  void set_message(const QString& text);
 
   UpdaterPorts ports_;
   Sender<updates::UpdaterMessage> sender_;
@@ -103,6 +109,8 @@ class Updater : public std::enable_shared_from_this<Updater> {
   std::optional<fs::path> downloaded_path_;
   std::optional<fs::path> chosen_path_;
   std::unique_ptr<QTimer> poll_;
+  ui::UpdateStage::Stage stage_ = ui::UpdateStage::Idle;
+  bool shown_ = false;
   bool dismissed_ = false;
 };
 

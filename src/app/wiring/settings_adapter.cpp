@@ -11,6 +11,7 @@
 #include "app/catalog/view.h"
 #include "app/library/integrity_check.h"
 #include "app/main_window/main_window.h"
+#include "app/settings/handlers.h"
 #include "app/shell/context.h"
 #include "app/shell/global_shortcuts.h"
 #include "app/windows/compact_window.h"
@@ -44,234 +45,73 @@ struct Member {
 constexpr Member window_member(app::PropertyName property) { return {property, std::nullopt}; }
 constexpr Member global_member(app::GlobalPropertyName property) { return {std::nullopt, property}; }
 
+// The tables from the settings window's lists (settings_window.h): each
+// enum value to where it lives in the main window.
+#define MELVO_MEMBER_window(name) window_member(mw::name)
+#define MELVO_MEMBER_global(name) global_member(mw::name)
+#define MELVO_MEMBER_none(name) \
+  Member {}
+#define MELVO_MEMBER_CASE(Enum, name, where, place) \
+  case Enum::name:                                  \
+    return MELVO_MEMBER_##where(place);
+#define MELVO_FLAG_CASE(name, where, place) MELVO_MEMBER_CASE(WindowFlag, name, where, place)
+#define MELVO_NUMBER_CASE(name, where, place) MELVO_MEMBER_CASE(WindowNumber, name, where, place)
+#define MELVO_REAL_CASE(name, where, place) MELVO_MEMBER_CASE(WindowReal, name, where, place)
+#define MELVO_TEXT_CASE(name, where, place) MELVO_MEMBER_CASE(WindowText, name, where, place)
+#define MELVO_LIST_CASE(name, where, place) MELVO_MEMBER_CASE(WindowList, name, where, place)
+
 Member member(WindowFlag f) {
-  switch (f) {
-    case WindowFlag::remember_track:
-      return window_member(mw::remember_track);
-    case WindowFlag::startup_sound:
-      return window_member(mw::startup_sound);
-    case WindowFlag::mix_tracks:
-      return window_member(mw::mix_tracks);
-    case WindowFlag::watch_library:
-      return window_member(mw::watch_library);
-    case WindowFlag::scan_at_start:
-      return window_member(mw::scan_at_start);
-    case WindowFlag::scan_subfolders:
-      return window_member(mw::scan_subfolders);
-    case WindowFlag::remember_window:
-      return window_member(mw::remember_window);
-    case WindowFlag::prefer_primary_monitor:
-      return window_member(mw::prefer_primary_monitor);
-    case WindowFlag::sidebar_player:
-      return window_member(mw::sidebar_player);
-    case WindowFlag::remember_volume:
-      return window_member(mw::remember_volume);
-    case WindowFlag::normalize_volume:
-      return window_member(mw::normalize_volume);
-    case WindowFlag::skip_silence:
-      return window_member(mw::skip_silence);
-    case WindowFlag::initial_repeat:
-      return window_member(mw::initial_repeat);
-    case WindowFlag::remember_shuffle:
-      return window_member(mw::remember_shuffle);
-    case WindowFlag::advance_after_track:
-      return window_member(mw::advance_after_track);
-    case WindowFlag::notify_track_changes:
-      return window_member(mw::notify_track_changes);
-    case WindowFlag::notify_show_cover:
-      return window_member(mw::notify_show_cover);
-    case WindowFlag::catalog_folder_tree:
-      return window_member(mw::catalog_folder_tree);
-    case WindowFlag::global_shortcuts_enabled:
-      return window_member(mw::global_shortcuts_enabled);
-    case WindowFlag::classic_theme:
-      return window_member(mw::classic_theme);
-    case WindowFlag::dark:
-      return window_member(mw::dark);
-    case WindowFlag::system_prefers_dark:
-      return window_member(mw::system_prefers_dark);
-    case WindowFlag::focus_mode_active:
-      return window_member(mw::focus_mode_active);
-    // The settings switches show the window's own mirrors.
-    case WindowFlag::remember_track_switch:
-      return window_member(mw::remember_track);
-    case WindowFlag::primary_monitor_switch:
-      return window_member(mw::prefer_primary_monitor);
-    case WindowFlag::shuffle:
-      return window_member(mw::shuffle);
-    case WindowFlag::start_with_system:
-      return window_member(mw::start_with_system);
-    case WindowFlag::autostart_busy:
-      return window_member(mw::autostart_busy);
-    case WindowFlag::notice_transient:
-      return window_member(mw::notice_transient);
-    case WindowFlag::notice_timer_running:
-      return window_member(mw::notice_timer_running);
-    case WindowFlag::waveform:
-      return global_member(mw::visualisation_state::waveform);
-    case WindowFlag::live_levels:
-      return global_member(mw::visualisation_state::live_levels);
-    case WindowFlag::rounded_live_levels:
-      return global_member(mw::visualisation_state::rounded_live_levels);
-    case WindowFlag::custom_palette:
-      return global_member(mw::theme::custom_palette);
-    case WindowFlag::background_loading:
-      return global_member(mw::background_state::loading);
-  }
+  switch (f) { MELVO_SETTINGS_WINDOW_FLAGS(MELVO_FLAG_CASE) }
   return {};
 }
 
 Member member(WindowNumber n) {
-  switch (n) {
-    case WindowNumber::mix_seconds:
-      return window_member(mw::mix_seconds);
-    case WindowNumber::scan_minimum_mb:
-      return window_member(mw::scan_minimum_mb);
-    case WindowNumber::notify_duration:
-      return window_member(mw::notify_duration);
-    case WindowNumber::font_index:
-      return window_member(mw::font_index);
-    case WindowNumber::audio_output_index:
-      return window_member(mw::audio_output_index);
-    // The settings search list keeps its highlighted row itself.
-    case WindowNumber::settings_search_selection:
-      return {};
-    case WindowNumber::language_index:
-      return window_member(mw::language_index);
-    case WindowNumber::interface_size:
-      return global_member(mw::theme::interface_scale_percent);
-    case WindowNumber::background_slot:
-      return global_member(mw::background_state::slot);
-  }
+  switch (n) { MELVO_SETTINGS_WINDOW_NUMBERS(MELVO_NUMBER_CASE) }
   return {};
 }
 
 Member member(WindowReal r) {
-  switch (r) {
-    case WindowReal::notify_opacity:
-      return window_member(mw::notify_opacity);
-    case WindowReal::list_scroll:
-      return window_member(mw::list_scroll);
-    case WindowReal::queue_scroll:
-      return window_member(mw::queue_scroll);
-    case WindowReal::settings_search_scroll:
-      return window_member(mw::settings_search_scroll);
-  }
+  switch (r) { MELVO_SETTINGS_WINDOW_REALS(MELVO_REAL_CASE) }
   return {};
 }
 
 Member member(WindowText t) {
-  switch (t) {
-    case WindowText::notify_controls:
-      return window_member(mw::notify_controls);
-    case WindowText::notify_position:
-      return window_member(mw::notify_position);
-    case WindowText::notify_origin:
-      return window_member(mw::notify_origin);
-    case WindowText::catalog_display:
-      return window_member(mw::catalog_display);
-    case WindowText::catalog_sort:
-      return window_member(mw::catalog_sort);
-    case WindowText::font_family_label:
-      return window_member(mw::font_family_label);
-    case WindowText::theme_mode:
-      return window_member(mw::theme_mode);
-    case WindowText::shortcut_play_pause:
-      return window_member(mw::shortcut_play_pause);
-    case WindowText::shortcut_previous:
-      return window_member(mw::shortcut_previous);
-    case WindowText::shortcut_next:
-      return window_member(mw::shortcut_next);
-    case WindowText::shortcut_search:
-      return window_member(mw::shortcut_search);
-    case WindowText::shortcut_queue:
-      return window_member(mw::shortcut_queue);
-    case WindowText::shortcut_collapse_group:
-      return window_member(mw::shortcut_collapse_group);
-    case WindowText::shortcut_expand_group:
-      return window_member(mw::shortcut_expand_group);
-    case WindowText::global_previous:
-      return window_member(mw::global_previous);
-    case WindowText::global_play_pause:
-      return window_member(mw::global_play_pause);
-    case WindowText::global_next:
-      return window_member(mw::global_next);
-    case WindowText::global_search:
-      return window_member(mw::global_search);
-    case WindowText::global_mini_player:
-      return window_member(mw::global_mini_player);
-    case WindowText::global_track_notice:
-      return window_member(mw::global_track_notice);
-    case WindowText::notice_text:
-      return window_member(mw::notice_text);
-    case WindowText::app_version:
-      return window_member(mw::app_version);
-    case WindowText::settings_search_text:
-      return window_member(mw::settings_search_text);
-    case WindowText::background_image_path:
-      return global_member(mw::background_state::image_path);
-  }
+  switch (t) { MELVO_SETTINGS_WINDOW_TEXTS(MELVO_TEXT_CASE) }
   return {};
 }
 
 Member member(WindowList l) {
-  switch (l) {
-    case WindowList::font_choices:
-      return window_member(mw::font_choices);
-    case WindowList::audio_output_choices:
-      return window_member(mw::audio_output_choices);
-    case WindowList::audio_output_choices_2:
-      return window_member(mw::audio_output_choices_2);
-    case WindowList::settings_search_results:
-      return window_member(mw::settings_search_results);
-    case WindowList::language_choices:
-      return window_member(mw::language_choices);
-    case WindowList::palette_choices:
-      return window_member(mw::palette_choices);
-    // The theme editor paints the accents from Theme's five colours.
-    case WindowList::active_palette_colours:
-      return {};
-    case WindowList::background_slot_names:
-      return global_member(mw::background_state::slot_names);
-  }
+  switch (l) { MELVO_SETTINGS_WINDOW_LISTS(MELVO_LIST_CASE) }
   return {};
 }
 
 std::optional<app::Property<QVariant, app::Access::write>> binding_property(WindowBinding b) {
-  switch (b) {
-    case WindowBinding::play_pause_keys:
-      return mw::play_pause_keys;
-    case WindowBinding::previous_keys:
-      return mw::previous_keys;
-    case WindowBinding::next_keys:
-      return mw::next_keys;
-    case WindowBinding::search_keys:
-      return mw::search_keys;
-    case WindowBinding::queue_keys:
-      return mw::queue_keys;
-    case WindowBinding::collapse_group_keys:
-      return mw::collapse_group_keys;
-    case WindowBinding::expand_group_keys:
-      return mw::expand_group_keys;
-  }
+#define MELVO_BINDING_CASE(name, property) \
+  case WindowBinding::name:                \
+    return mw::property;
+  switch (b) { MELVO_SETTINGS_WINDOW_BINDINGS(MELVO_BINDING_CASE) }
+#undef MELVO_BINDING_CASE
   return std::nullopt;
 }
 
 std::optional<app::Callback<>> signal_name(WindowSignal s) {
-  switch (s) {
-    case WindowSignal::refresh_notice_title:
-      return mw::refresh_notice_title;
-    case WindowSignal::close_notice:
-      return mw::close_notice;
-    case WindowSignal::add_folder:
-      return mw::add_music_folders;
-    case WindowSignal::show_compact_player:
-      return mw::show_compact_player;
-    case WindowSignal::preview_notice:
-      return mw::preview_notice;
-  }
+#define MELVO_SIGNAL_CASE(name, callback) \
+  case WindowSignal::name:                \
+    return mw::callback;
+  switch (s) { MELVO_SETTINGS_WINDOW_SIGNALS(MELVO_SIGNAL_CASE) }
+#undef MELVO_SIGNAL_CASE
   return std::nullopt;
 }
+
+#undef MELVO_FLAG_CASE
+#undef MELVO_NUMBER_CASE
+#undef MELVO_REAL_CASE
+#undef MELVO_TEXT_CASE
+#undef MELVO_LIST_CASE
+#undef MELVO_MEMBER_CASE
+#undef MELVO_MEMBER_window
+#undef MELVO_MEMBER_global
+#undef MELVO_MEMBER_none
 
 QString qtext(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
@@ -349,10 +189,10 @@ class WindowSettings final : public settings::SettingsWindow {
     return main != nullptr && main->open_url(qtext(url));
   }
 
-  void update_action(const std::string& action) override {
+  void update_action(ui::UpdateAction::Action action) override {
     app::MainWindow* main = window_.get();
     auto* updates = qobject_cast<ui::UpdateState*>(main != nullptr ? main->global(mw::UpdateState) : nullptr);
-    if (updates != nullptr) emit updates->update_action(qtext(action));
+    if (updates != nullptr) emit updates->update_action(action);
   }
 
   bool secondary_windows_exist() const override {
@@ -387,7 +227,9 @@ class WindowSettings final : public settings::SettingsWindow {
              [f = handlers.save_accent_colours](QString a, QString b, QString c, QString d, QString e) {
                f({a.toStdString(), b.toStdString(), c.toStdString(), d.toStdString(), e.toStdString()});
              });
-    main->on(mw::settings_action, [f = handlers.settings_action](QString a) { f(a.toStdString()); });
+    main->on(mw::settings_action, [f = handlers.settings_action](int a) {
+      if (const auto action = settings_tools::settings_action_from(a)) f(*action);
+    });
   }
 
   // The theme editor's fields use PaletteTools, which reads colour texts the

@@ -334,9 +334,11 @@ void Handlers::register_page_workers() {
   settings_tools::start_page_workers(settings_ctx_);
   // The library check runs on the shared integrity check, which reads the
   // library through its own connection.
-  on(mw::settings_action, [this](app::MainWindow& w, const QString& action) {
-    if (action != QLatin1String("check-library")) {
-      settings_tools::handle_settings_action(settings_ctx_, to_std(action));
+  on(mw::settings_action, [this](app::MainWindow& w, int value) {
+    const auto action = settings_tools::settings_action_from(value);
+    if (!action) return;
+    if (*action != settings::SettingsAction::CheckLibrary) {
+      settings_tools::handle_settings_action(settings_ctx_, *action);
       return;
     }
     app::MainWindow* target = &w;

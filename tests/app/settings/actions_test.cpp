@@ -24,31 +24,31 @@ Preferences saved() { return settings::parse_preferences(read_file(prefs_path())
 
 TEST(SettingsActions, LibraryGroupSavesAndResendsTheScanOptions) {
   Harness h;
-  handle_settings_action(h.ctx, "scan-minimum-5");
+  handle_settings_action(h.ctx, settings::SettingsAction::ScanMinimum5);
   EXPECT_EQ(h.indexer->sent, std::vector<std::string>{"options 1 1 5000000"});
   EXPECT_EQ(h.w().notice(), "Preferencias guardadas");
   EXPECT_TRUE(h.w().notice_confirmed());
-  handle_settings_action(h.ctx, "remember-window");
+  handle_settings_action(h.ctx, settings::SettingsAction::RememberWindow);
   EXPECT_EQ(h.indexer->sent.back(), "options 1 1 5000000");
   EXPECT_FALSE(saved().remember_window);
   EXPECT_FALSE(h.w().flag(WindowFlag::remember_window));
 
   h.ctx.indexer = nullptr;
-  handle_settings_action(h.ctx, "watch-library");
+  handle_settings_action(h.ctx, settings::SettingsAction::WatchLibrary);
   EXPECT_EQ(h.w().notice(), "Preferencias guardadas");
   EXPECT_FALSE(saved().watch_library);
-  handle_settings_action(h.ctx, "rescan");
+  handle_settings_action(h.ctx, settings::SettingsAction::Rescan);
   EXPECT_EQ(h.w().notice(), "El indexador no está disponible");
 }
 
 TEST(SettingsActions, PlaybackSwitchesSendBothEngineSettings) {
   Harness h;
   h.w().flags[WindowFlag::shuffle] = false;
-  handle_settings_action(h.ctx, "remember-shuffle");
+  handle_settings_action(h.ctx, settings::SettingsAction::RememberShuffle);
   EXPECT_EQ(h.engine->sent, (std::vector<std::string>{"normalize=0", "skip_silence=0"}));
   EXPECT_TRUE(h.prefs().remember_shuffle);
   EXPECT_FALSE(h.prefs().last_shuffle);
-  handle_settings_action(h.ctx, "skip-silence");
+  handle_settings_action(h.ctx, settings::SettingsAction::SkipSilence);
   EXPECT_EQ(h.engine->sent.back(), "skip_silence=1");
   EXPECT_EQ(h.w().notice(), "Preferencias de reproducción guardadas");
   EXPECT_TRUE(h.w().flag(WindowFlag::skip_silence));
@@ -58,29 +58,29 @@ TEST(SettingsActions, AFailedSaveLeavesEverythingSoTheNextClickAsksAgain) {
   Harness h;
   {
     WritesFail guard;
-    handle_settings_action(h.ctx, "normalize-volume");
+    handle_settings_action(h.ctx, settings::SettingsAction::NormalizeVolume);
   }
   EXPECT_EQ(h.w().notice(), "No se pudieron guardar las preferencias");
   EXPECT_TRUE(h.engine->sent.empty());
   EXPECT_FALSE(h.prefs().normalize_volume);
-  handle_settings_action(h.ctx, "normalize-volume");
+  handle_settings_action(h.ctx, settings::SettingsAction::NormalizeVolume);
   EXPECT_TRUE(h.prefs().normalize_volume);
   EXPECT_EQ(error_log(), "");
 }
 
 TEST(SettingsActions, VisualisationAndSingleSwitches) {
   Harness h;
-  handle_settings_action(h.ctx, "waveform-off");
-  handle_settings_action(h.ctx, "live-levels");
-  handle_settings_action(h.ctx, "live-levels-square");
+  handle_settings_action(h.ctx, settings::SettingsAction::WaveformOff);
+  handle_settings_action(h.ctx, settings::SettingsAction::LiveLevels);
+  handle_settings_action(h.ctx, settings::SettingsAction::LiveLevelsSquare);
   EXPECT_FALSE(h.w().flag(WindowFlag::waveform));
   EXPECT_TRUE(h.w().flag(WindowFlag::live_levels));
   EXPECT_FALSE(h.w().flag(WindowFlag::rounded_live_levels));
   EXPECT_EQ(h.w().notice(), "");
-  handle_settings_action(h.ctx, "remember-track");
+  handle_settings_action(h.ctx, settings::SettingsAction::RememberTrack);
   EXPECT_FALSE(h.w().flag(WindowFlag::remember_track_switch));
   EXPECT_EQ(h.w().notice(), "Preferencia de reproducción guardada");
-  handle_settings_action(h.ctx, "prefer-primary-monitor");
+  handle_settings_action(h.ctx, settings::SettingsAction::PreferPrimaryMonitor);
   EXPECT_FALSE(h.w().flag(WindowFlag::primary_monitor_switch));
   const Preferences s = saved();
   EXPECT_FALSE(s.waveform);
@@ -90,11 +90,16 @@ TEST(SettingsActions, VisualisationAndSingleSwitches) {
   EXPECT_FALSE(s.prefer_primary_monitor);
 }
 
-TEST(SettingsActions, UnknownIdentifiersDoNothing) {
+// A number from the window outside the list is no action, and the actions
+// the window answers itself change nothing here.
+TEST(SettingsActions, NumbersOutsideTheListAndTheWindowsOwnActionsDoNothing) {
+  using namespace settings::SettingsAction;
+  EXPECT_EQ(settings_action_from(-1), std::nullopt);
+  EXPECT_EQ(settings_action_from(kCount), std::nullopt);
+  EXPECT_EQ(settings_action_from(0), WatchLibrary);
+  EXPECT_EQ(settings_action_from(kCount - 1), PlayEcho);
   Harness h;
-  for (const char* id : {"theme-Dark", "theme-", "background-use-3", "scan-minimum-2", "WATCH-LIBRARY", "credits"}) {
-    handle_settings_action(h.ctx, id);
-  }
+  for (const Action action : {Credits, StartupSound, PlayEcho}) handle_settings_action(h.ctx, action);
   EXPECT_EQ(h.prefs(), settings::default_preferences());
   EXPECT_FALSE(std::filesystem::exists(prefs_path()));
   EXPECT_EQ(h.w().notice(), "");
@@ -103,29 +108,29 @@ TEST(SettingsActions, UnknownIdentifiersDoNothing) {
 
 TEST(SettingsActions, HandsClicksOnToTheirOwners) {
   Harness h;
-  handle_settings_action(h.ctx, "theme-midnight");
+  handle_settings_action(h.ctx, settings::SettingsAction::ThemeMidnight);
   EXPECT_EQ(h.prefs().theme_mode, "midnight");
-  handle_settings_action(h.ctx, "preview-notification");
-  handle_settings_action(h.ctx, "open-compact-player");
-  handle_settings_action(h.ctx, "add-folder");
+  handle_settings_action(h.ctx, settings::SettingsAction::PreviewNotification);
+  handle_settings_action(h.ctx, settings::SettingsAction::OpenCompactPlayer);
+  handle_settings_action(h.ctx, settings::SettingsAction::AddFolder);
   EXPECT_EQ(h.w().raised,
             (std::vector{WindowSignal::preview_notice, WindowSignal::show_compact_player, WindowSignal::add_folder}));
-  handle_settings_action(h.ctx, "updates-auto");
-  EXPECT_EQ(h.w().update_actions, std::vector<std::string>{"updates-auto"});
-  handle_settings_action(h.ctx, "rescan");
+  handle_settings_action(h.ctx, settings::SettingsAction::UpdatesAuto);
+  EXPECT_EQ(h.w().update_actions, std::vector<ui::UpdateAction::Action>{ui::UpdateAction::ToggleAutomatic});
+  handle_settings_action(h.ctx, settings::SettingsAction::Rescan);
   EXPECT_EQ(h.indexer->sent.back(), "rescan");
   EXPECT_EQ(h.w().notice(), "Revisión de biblioteca solicitada");
-  handle_settings_action(h.ctx, "system-info");
+  handle_settings_action(h.ctx, settings::SettingsAction::SystemInfo);
   EXPECT_EQ(h.w().notice(), "Melvo 1.0.0 · linux · x86_64");
 }
 
 TEST(SettingsActions, LegalPageFollowsTheInterfaceLanguage) {
   Harness h;
   locale::apply_language(locale::LanguagePreference::English);
-  handle_settings_action(h.ctx, "legal");
+  handle_settings_action(h.ctx, settings::SettingsAction::Legal);
   locale::apply_language(locale::LanguagePreference::Spanish);
   h.w().url_opens = false;
-  handle_settings_action(h.ctx, "legal");
+  handle_settings_action(h.ctx, settings::SettingsAction::Legal);
   ASSERT_EQ(h.w().opened_urls.size(), 2u);
   EXPECT_TRUE(h.w().opened_urls[0].ends_with("/en/legal/"));
   EXPECT_TRUE(h.w().opened_urls[1].ends_with("/legal/"));
@@ -137,14 +142,14 @@ TEST(MaintenanceTools, ExportedLogKeepsItsPrivateMode) {
   Harness h;
   const auto out = test::dirs().work / "melvo-diagnostico.log";
   h.dialogs->answers = {out};
-  handle_settings_action(h.ctx, "export-log");
+  handle_settings_action(h.ctx, settings::SettingsAction::ExportLog);
   EXPECT_EQ(h.w().notice(), "No se pudo exportar el registro de errores");  // nothing logged yet
 
   ASSERT_TRUE(app::log_error_code(app::ErrorCode::library_scan_failed));
   write_file(out, "old");
   ::chmod(out.c_str(), 0644);
   h.dialogs->answers = {out};
-  handle_settings_action(h.ctx, "export-log");
+  handle_settings_action(h.ctx, settings::SettingsAction::ExportLog);
   EXPECT_EQ(h.w().notice(), "Registro exportado");
   EXPECT_EQ(read_file(out), error_log());
   struct stat st {};
@@ -153,13 +158,13 @@ TEST(MaintenanceTools, ExportedLogKeepsItsPrivateMode) {
   EXPECT_EQ(h.dialogs->asked[1].suggested, "melvo-diagnostico.log");
 
   h.w().texts[settings::WindowText::notice_text] = "";
-  handle_settings_action(h.ctx, "export-log");  // cancelled
+  handle_settings_action(h.ctx, settings::SettingsAction::ExportLog);  // cancelled
   EXPECT_EQ(h.w().notice(), "");
 }
 
 TEST(MaintenanceTools, LibraryCheckReportsOnTheUiThread) {
   Harness h;
-  handle_settings_action(h.ctx, "check-library");
+  handle_settings_action(h.ctx, settings::SettingsAction::CheckLibrary);
   EXPECT_EQ(h.w().notice(), "La biblioteca no está disponible");
 
   const auto db_path = test::dirs().work / "library.sqlite3";
@@ -169,13 +174,13 @@ TEST(MaintenanceTools, LibraryCheckReportsOnTheUiThread) {
     ASSERT_TRUE(db->exec("CREATE TABLE t(x); INSERT INTO t VALUES (1);"));
   }
   *h.ctx.library_path = db_path;
-  handle_settings_action(h.ctx, "check-library");
+  handle_settings_action(h.ctx, settings::SettingsAction::CheckLibrary);
   EXPECT_EQ(h.w().notice(), "Comprobando la biblioteca…");
   EXPECT_TRUE(pump_until([&] { return h.w().notice() != "Comprobando la biblioteca…"; }));
   EXPECT_EQ(h.w().notice(), "La base de datos pasó la comprobación");
 
   write_file(db_path, std::string(4096, 'x'));
-  handle_settings_action(h.ctx, "check-library");
+  handle_settings_action(h.ctx, settings::SettingsAction::CheckLibrary);
   EXPECT_TRUE(pump_until([&] { return h.w().notice() != "Comprobando la biblioteca…"; }));
   EXPECT_EQ(h.w().notice(), "No se pudo comprobar la base de datos");
 }
@@ -190,7 +195,7 @@ TEST(MaintenanceTools, CacheClearingRemovesOnlyRegularRgbaFiles) {
   write_file(test::dirs().work / "elsewhere" / "keep.rgba", "x");
   std::filesystem::create_directory_symlink(test::dirs().work / "elsewhere", config() / "thumbnails");
 
-  handle_settings_action(h.ctx, "clear-cover-cache");
+  handle_settings_action(h.ctx, settings::SettingsAction::ClearCoverCache);
   EXPECT_TRUE(pump_until([&] { return !h.w().notice().empty(); }));
   EXPECT_EQ(h.w().notice(), "Caché de miniaturas limpiada");
   std::set<std::string> left;
@@ -204,27 +209,27 @@ TEST(MaintenanceTools, BackupRestoreAndReset) {
   h.prefs().volume = 0.33f;
   const auto backup = test::dirs().work / "melvo-preferencias.conf";
   h.dialogs->answers = {backup};
-  handle_settings_action(h.ctx, "export-preferences");
+  handle_settings_action(h.ctx, settings::SettingsAction::ExportPreferences);
   EXPECT_EQ(h.w().notice(), "Respaldo guardado");
   EXPECT_FLOAT_EQ(settings::parse_preferences(read_file(backup)).volume, 0.33f);
 
   h.dialogs->answers = {backup};
-  handle_settings_action(h.ctx, "import-preferences");
+  handle_settings_action(h.ctx, settings::SettingsAction::ImportPreferences);
   EXPECT_EQ(h.w().notice(), "El respaldo se aplicará al volver a abrir Melvo");
   EXPECT_EQ(h.dialogs->asked[1].filter->extensions, std::vector<std::string>{"conf"});
   EXPECT_FLOAT_EQ(settings::parse_preferences(read_file(staged_path())).volume, 0.33f);
 
   write_file(backup, "volume=0.1\n");
   h.dialogs->answers = {backup};
-  handle_settings_action(h.ctx, "import-preferences");
+  handle_settings_action(h.ctx, settings::SettingsAction::ImportPreferences);
   EXPECT_EQ(h.w().notice(), "No se pudo importar el respaldo");
 
   h.dialogs->confirms = false;
   h.w().texts[settings::WindowText::notice_text] = "";
-  handle_settings_action(h.ctx, "reset-preferences");
+  handle_settings_action(h.ctx, settings::SettingsAction::ResetPreferences);
   EXPECT_EQ(h.w().notice(), "");
   h.dialogs->confirms = true;
-  handle_settings_action(h.ctx, "reset-preferences");
+  handle_settings_action(h.ctx, settings::SettingsAction::ResetPreferences);
   EXPECT_EQ(h.w().notice(), "Los valores por defecto se aplicarán al volver a abrir Melvo");
   EXPECT_EQ(settings::parse_preferences(read_file(staged_path())), settings::default_preferences());
   EXPECT_FLOAT_EQ(h.prefs().volume, 0.33f);

@@ -145,7 +145,7 @@ TEST(BackgroundActions, PickUseAndResetSlots) {
   use_transparent(h, 0, "");
   const auto chosen = picture("Fotos/playa.png", 30, 20);
   h.dialogs->answers = {chosen};
-  settings_tools::handle_settings_action(h.ctx, "background-pick-2");
+  settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::BackgroundPick2);
   EXPECT_EQ(h.dialogs->asked[0].title, "Elegir imagen de fondo");
   EXPECT_EQ(h.dialogs->asked[0].filter->extensions, (std::vector<std::string>{"png", "jpg", "jpeg", "jfif"}));
   EXPECT_FALSE(h.dialogs->asked[0].start);
@@ -158,26 +158,26 @@ TEST(BackgroundActions, PickUseAndResetSlots) {
 
   // The same file again is loaded again; the dialog starts in its folder.
   h.dialogs->answers = {chosen};
-  settings_tools::handle_settings_action(h.ctx, "background-pick-2");
+  settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::BackgroundPick2);
   EXPECT_EQ(h.dialogs->asked[1].start, chosen.parent_path());
   ASSERT_TRUE(loaded(h));
   EXPECT_EQ(h.w().background_sets, 4);
 
   // Cancelling changes nothing, not even the selection.
-  settings_tools::handle_settings_action(h.ctx, "background-pick-1");
+  settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::BackgroundPick1);
   EXPECT_EQ(h.prefs().transparent_background, 1u);
   EXPECT_EQ(h.dialogs->asked[2].start, chosen.parent_path());
 
-  settings_tools::handle_settings_action(h.ctx, "background-use-1");
+  settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::BackgroundUse1);
   EXPECT_EQ(h.w().number(WindowNumber::background_slot), 0);
-  settings_tools::handle_settings_action(h.ctx, "background-use-2");
-  settings_tools::handle_settings_action(h.ctx, "background-reset");
+  settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::BackgroundUse2);
+  settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::BackgroundReset);
   EXPECT_EQ(h.prefs().transparent_background_2, "");
   EXPECT_EQ(h.prefs().transparent_background, 1u);
   EXPECT_EQ(h.w().lists[WindowList::background_slot_names][1], "Cian y rosa");
   {
     WritesFail guard;
-    settings_tools::handle_settings_action(h.ctx, "background-use-1");
+    settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::BackgroundUse1);
   }
   EXPECT_EQ(h.w().notice(), "No se pudo guardar el fondo");
   EXPECT_EQ(h.prefs().transparent_background, 1u);
@@ -201,7 +201,7 @@ TEST(BackgroundActions, PickingAFileThatIsNoUsablePictureKeepsTheSavedOne) {
     ASSERT_TRUE(settings::save_preferences(h.prefs()));
     const std::string saved = test::read_file(prefs_path());
     h.dialogs->answers = {chosen};
-    settings_tools::handle_settings_action(h.ctx, "background-pick-2");
+    settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::BackgroundPick2);
     EXPECT_EQ(h.w().notice(), "No se pudo abrir la imagen. Se muestra el fondo de Melvo.") << chosen;
     EXPECT_EQ(h.prefs().transparent_background_2, url_of(kept)) << chosen;
     EXPECT_EQ(h.prefs().transparent_background, 0u) << chosen;

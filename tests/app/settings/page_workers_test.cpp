@@ -109,7 +109,7 @@ TEST(Autostart, OneWriteAtATime) {
   EXPECT_EQ(h.w().notice(), "Inicio con el sistema actualizado");
 
   h.system->write_ok = false;
-  handle_settings_action(h.ctx, "autostart");
+  handle_settings_action(h.ctx, settings::SettingsAction::Autostart);
   EXPECT_TRUE(pump_until([&] { return !h.w().flag(WindowFlag::autostart_busy); }));
   EXPECT_EQ(h.system->writes.back(), false);
   EXPECT_TRUE(h.w().flag(WindowFlag::start_with_system));
@@ -135,7 +135,7 @@ TEST(PageStartUp, FillsTheVersionAndTheListsAndWiresTheHandlers) {
   EXPECT_EQ(h.w().number(WindowNumber::audio_output_index), 2);
 
   ASSERT_TRUE(h.w().handlers.settings_action);
-  h.w().handlers.settings_action("waveform-off");
+  h.w().handlers.settings_action(settings::SettingsAction::WaveformOff);
   EXPECT_FALSE(h.prefs().waveform);
   h.w().handlers.search_settings("tema");
   EXPECT_EQ(h.w().lists[WindowList::settings_search_results].front(), "Temas");

@@ -35,7 +35,7 @@ class RecordingWindow : public SettingsWindow {
   std::map<WindowBinding, KeyBinding> bindings;
   std::vector<WindowSignal> raised;
   std::vector<std::string> opened_urls;
-  std::vector<std::string> update_actions;
+  std::vector<ui::UpdateAction::Action> update_actions;
   int timer_restarts = 0;
   std::optional<settings_tools::Palette> theme_colours;
   QImage background;
@@ -71,7 +71,7 @@ class RecordingWindow : public SettingsWindow {
     opened_urls.push_back(url);
     return url_opens;
   }
-  void update_action(const std::string& action) override { update_actions.push_back(action); }
+  void update_action(ui::UpdateAction::Action action) override { update_actions.push_back(action); }
   bool secondary_windows_exist() const override { return has_secondary; }
   void set_secondary_interface_size(int percent) override {
     if (has_secondary) secondary_size = percent;

@@ -161,7 +161,7 @@ TEST(ThemeFile, ExportWritesTheActivePaletteAndImportSavesIt) {
   // Custom palette off: the colours the UI paints in the active mode.
   h.w().lists[WindowList::active_palette_colours] = {"#111111", "#222222", "#333333", "#444444", "#555555"};
   h.dialogs->answers = {path};
-  settings_tools::handle_settings_action(h.ctx, "export-theme");
+  settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::ExportTheme);
   EXPECT_EQ(h.w().notice(), "Tema exportado");
   EXPECT_EQ(h.dialogs->asked[0].title, "Exportar tema de Melvo");
   EXPECT_EQ(h.dialogs->asked[0].suggested, "melvo.melvotheme");
@@ -169,12 +169,12 @@ TEST(ThemeFile, ExportWritesTheActivePaletteAndImportSavesIt) {
 
   h.w().lists[WindowList::active_palette_colours].pop_back();
   h.w().texts[WindowText::notice_text] = "";
-  settings_tools::handle_settings_action(h.ctx, "export-theme");
+  settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::ExportTheme);
   EXPECT_EQ(h.dialogs->asked.size(), 1u);  // four colours: nothing to export
 
   h.prefs().theme_mode = "dark";
   h.dialogs->answers = {path};
-  settings_tools::handle_settings_action(h.ctx, "import-theme");
+  settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::ImportTheme);
   EXPECT_EQ(h.dialogs->asked[1].filter->extensions, std::vector<std::string>{"melvotheme"});
   EXPECT_EQ(h.w().notice(), "Tema guardado");
   EXPECT_TRUE(saved().custom_palette);
@@ -183,11 +183,11 @@ TEST(ThemeFile, ExportWritesTheActivePaletteAndImportSavesIt) {
 
   test::write_file(path, "not a theme");
   h.dialogs->answers = {path};
-  settings_tools::handle_settings_action(h.ctx, "import-theme");
+  settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::ImportTheme);
   EXPECT_EQ(h.w().notice(), "El tema no contiene una paleta válida");
 
   h.dialogs->answers = {test::dirs().work / "no-such-dir" / "x.melvotheme"};
-  settings_tools::handle_settings_action(h.ctx, "export-theme");
+  settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::ExportTheme);
   EXPECT_EQ(h.w().notice(), "No se pudo exportar el tema");
 }
 

@@ -93,9 +93,9 @@ class UpdaterTest : public testing::Test {
     }
     return true;
   }
-  QString state() const { return state_->banner_state(); }
-  QString message() const { return state_->property("message").toString(); }
-  bool shown() const { return state_->property("banner_shown").toBool(); }
+  ui::UpdateStage::Stage state() const { return state_->banner_state(); }
+  QString message() const { return state_->message(); }
+  bool shown() const { return state_->banner_shown(); }
 
   test::HttpsServer server_;
   test::UiEngine ui_;
@@ -131,26 +131,26 @@ QByteArray runnable_appimage() {
 TEST_F(UpdaterTest, ANewerVersionIsOfferedDownloadedVerifiedAndStartedFromItsCheckedDescriptor) {
   serve("1.0.1", runnable_appimage());
   auto updater = register_callbacks(ports_);
-  EXPECT_TRUE(state_->property("appimage_package").toBool());
+  EXPECT_TRUE(state_->appimage_package());
   // The automatic check a moment after start.
-  ASSERT_TRUE(wait_for([&] { return state() == "offer"; }));
+  ASSERT_TRUE(wait_for([&] { return state() == ui::UpdateStage::Offer; }));
   EXPECT_TRUE(shown());
-  EXPECT_EQ(state_->property("offered_version").toString(), "1.0.1");
+  EXPECT_EQ(state_->offered_version(), "1.0.1");
 
   next_choice_ = folder_ / "Melvo-new.AppImage";
-  emit state_->update_action("download");
+  emit state_->update_action(ui::UpdateAction::Download);
   ASSERT_EQ(asked_.size(), 1u);
   EXPECT_EQ(asked_[0].extension, "AppImage");
   EXPECT_EQ(asked_[0].suggested_name,
             updates::package_file_name(updates::PackageKind::LinuxAppImage, *updates::parse_version("1.0.1")));
-  ASSERT_TRUE(wait_for([&] { return state() == "ready" || state() == "error"; }));
-  ASSERT_EQ(state(), "ready");
-  EXPECT_EQ(state_->property("progress").toInt(), 100);
+  ASSERT_TRUE(wait_for([&] { return state() == ui::UpdateStage::Ready || state() == ui::UpdateStage::Error; }));
+  ASSERT_EQ(state(), ui::UpdateStage::Ready);
+  EXPECT_EQ(state_->progress(), 100);
 
   // Only a ready package installs; a second download request is ignored.
-  emit state_->update_action("download");
+  emit state_->update_action(ui::UpdateAction::Download);
   EXPECT_EQ(asked_.size(), 1u);
-  emit state_->update_action("install");
+  emit state_->update_action(ui::UpdateAction::Install);
   ASSERT_TRUE(wait_for([&] { return quits_ == 1; }));
   ASSERT_TRUE(launch_->has_value());
   EXPECT_EQ((*launch_)->path, fs::canonical(folder_ / "Melvo-new.AppImage"));
@@ -174,49 +174,49 @@ TEST_F(UpdaterTest, APackageChangedAfterItsDownloadOrAnUnsavedSessionIsNotHanded
   serve("1.0.1");
   ports_.first_check_delay = 0ms;
   auto updater = register_callbacks(ports_);
-  ASSERT_TRUE(wait_for([&] { return state() == "offer"; }));
+  ASSERT_TRUE(wait_for([&] { return state() == ui::UpdateStage::Offer; }));
   next_choice_ = folder_ / "Melvo-new.AppImage";
-  emit state_->update_action("download");
-  ASSERT_TRUE(wait_for([&] { return state() == "ready"; }));
+  emit state_->update_action(ui::UpdateAction::Download);
+  ASSERT_TRUE(wait_for([&] { return state() == ui::UpdateStage::Ready; }));
 
   resume_saves_ = false;
-  emit state_->update_action("install");
-  ASSERT_TRUE(wait_for([&] { return state() == "ready" && !message().isEmpty(); }));
+  emit state_->update_action(ui::UpdateAction::Install);
+  ASSERT_TRUE(wait_for([&] { return state() == ui::UpdateStage::Ready && !message().isEmpty(); }));
   EXPECT_EQ(message(), "No se pudo guardar la sesión de Melvo");
   EXPECT_EQ(quits_, 0);
 
   resume_saves_ = true;
   std::ofstream(folder_ / "Melvo-new.AppImage", std::ios::app) << "tampered";
-  emit state_->update_action("install");
-  ASSERT_TRUE(wait_for([&] { return state() == "error"; }));
+  emit state_->update_action(ui::UpdateAction::Install);
+  ASSERT_TRUE(wait_for([&] { return state() == ui::UpdateStage::Error; }));
   EXPECT_EQ(message(), "El paquete cambió. Descárgalo de nuevo");
   EXPECT_EQ(quits_, 0);
   EXPECT_FALSE(launch_->has_value());
   // Installing again needs a new download.
-  emit state_->update_action("install");
-  EXPECT_EQ(state(), "error");
+  emit state_->update_action(ui::UpdateAction::Install);
+  EXPECT_EQ(state(), ui::UpdateStage::Error);
 }
 
 TEST_F(UpdaterTest, OnlyANewNameWithThePackageExtensionIsTakenForTheDownload) {
   serve("1.0.1");
   auto updater = register_callbacks(ports_);
-  ASSERT_TRUE(wait_for([&] { return state() == "offer"; }));
+  ASSERT_TRUE(wait_for([&] { return state() == ui::UpdateStage::Offer; }));
   std::ofstream(folder_ / "taken.AppImage") << "x";
   for (const char* name : {"Melvo.AppImage.part", ".AppImage", "taken.AppImage", "Melvo"}) {
     next_choice_ = folder_ / name;
-    emit state_->update_action("download");
-    EXPECT_EQ(state(), "offer") << name;
+    emit state_->update_action(ui::UpdateAction::Download);
+    EXPECT_EQ(state(), ui::UpdateStage::Offer) << name;
     EXPECT_EQ(message(), "Elige otro nombre para guardar el paquete de Melvo") << name;
   }
   // Cancelled: nothing changes.
   next_choice_.reset();
-  emit state_->update_action("download");
-  EXPECT_EQ(state(), "offer");
+  emit state_->update_action(ui::UpdateAction::Download);
+  EXPECT_EQ(state(), ui::UpdateStage::Offer);
   next_choice_ = folder_ / "lower.appimage";
-  emit state_->update_action("download");
-  EXPECT_EQ(state(), "download");
+  emit state_->update_action(ui::UpdateAction::Download);
+  EXPECT_EQ(state(), ui::UpdateStage::Download);
   EXPECT_TRUE(message().isEmpty());
-  ASSERT_TRUE(wait_for([&] { return state() == "ready"; }));
+  ASSERT_TRUE(wait_for([&] { return state() == ui::UpdateStage::Ready; }));
 }
 
 TEST_F(UpdaterTest, ChecksWithNothingNewerAreSilentUnlessAskedFor) {
@@ -224,18 +224,18 @@ TEST_F(UpdaterTest, ChecksWithNothingNewerAreSilentUnlessAskedFor) {
   auto updater = register_callbacks(ports_);
   // The automatic check finds nothing: no notice.
   ASSERT_TRUE(wait_for([&] { return !server_.requests().empty(); }));
-  ASSERT_TRUE(wait_for([&] { return state() != "check"; }));
-  EXPECT_EQ(state(), "");
+  ASSERT_TRUE(wait_for([&] { return state() != ui::UpdateStage::Check; }));
+  EXPECT_EQ(state(), ui::UpdateStage::Idle);
   EXPECT_FALSE(shown());
 
-  emit state_->update_action("updates");
-  ASSERT_TRUE(wait_for([&] { return state() == "message"; }));
+  emit state_->update_action(ui::UpdateAction::Check);
+  ASSERT_TRUE(wait_for([&] { return state() == ui::UpdateStage::Message; }));
   EXPECT_TRUE(shown());
   EXPECT_EQ(message(), "No hay una actualización disponible para esta edición de Melvo");
 
   server_.answer("/releases.json", test::canned(200, "not json"));
-  emit state_->update_action("updates");
-  ASSERT_TRUE(wait_for([&] { return state() == "message" && message().startsWith("No se pudo"); }));
+  emit state_->update_action(ui::UpdateAction::Check);
+  ASSERT_TRUE(wait_for([&] { return state() == ui::UpdateStage::Message && message().startsWith("No se pudo"); }));
   EXPECT_EQ(message(), "No se pudo consultar la versión publicada de Melvo");
 }
 
@@ -244,20 +244,20 @@ TEST_F(UpdaterTest, BuildsThatCannotUpdateThemselvesSendTheUserWhereTheyCan) {
   {
     ports_.flatpak = true;
     auto updater = register_callbacks(ports_);
-    EXPECT_FALSE(state_->property("appimage_package").toBool());
-    emit state_->update_action("updates");
-    EXPECT_EQ(state(), "message");
+    EXPECT_FALSE(state_->appimage_package());
+    emit state_->update_action(ui::UpdateAction::Check);
+    EXPECT_EQ(state(), ui::UpdateStage::Message);
     EXPECT_EQ(message(), "Actualiza Melvo desde el gestor de software de tu sistema");
     EXPECT_TRUE(opened_.empty());
   }
   ports_.flatpak = false;
   auto updater = register_callbacks(ports_);
-  state_->set_banner_state("");
-  emit state_->update_action("updates");
+  state_->set_banner_state(ui::UpdateStage::Idle);
+  emit state_->update_action(ui::UpdateAction::Check);
   EXPECT_EQ(opened_, std::vector<std::string>{"https://melvo.app/#descargar"});
-  EXPECT_EQ(state(), "");
+  EXPECT_EQ(state(), ui::UpdateStage::Idle);
   browser_works_ = false;
-  emit state_->update_action("updates");
+  emit state_->update_action(ui::UpdateAction::Check);
   EXPECT_EQ(message(), "Consulta las actualizaciones en la tienda o la web oficial desde la que instalaste Melvo.");
   // Never a check without an edition.
   EXPECT_TRUE(server_.requests().empty());
@@ -274,8 +274,8 @@ TEST_F(UpdaterTest, OnlyARealAppImageOrFlatpakIsTakenForOne) {
   EXPECT_FALSE(ports_.flatpak);
   {
     auto updater = register_callbacks(ports_);
-    EXPECT_FALSE(state_->property("appimage_package").toBool());
-    emit state_->update_action("updates");
+    EXPECT_FALSE(state_->appimage_package());
+    emit state_->update_action(ui::UpdateAction::Check);
     EXPECT_EQ(opened_, std::vector<std::string>{"https://melvo.app/#descargar"});
   }
   EXPECT_TRUE(server_.requests().empty());
@@ -293,14 +293,14 @@ TEST_F(UpdaterTest, OnlyARealAppImageOrFlatpakIsTakenForOne) {
 TEST_F(UpdaterTest, TheAutomaticUpdatesSwitchIsSavedOrLeftAsItWas) {
   auto_updates_ = false;
   auto updater = register_callbacks(ports_);
-  EXPECT_FALSE(state_->property("auto_updates_on").toBool());
+  EXPECT_FALSE(state_->auto_updates_on());
   prefs_writable_ = false;
-  emit state_->update_action("updates-auto");
+  emit state_->update_action(ui::UpdateAction::ToggleAutomatic);
   EXPECT_EQ(notices_, std::vector<std::string>{"No se pudo guardar la preferencia de actualizaciones"});
-  EXPECT_FALSE(state_->property("auto_updates_on").toBool());
+  EXPECT_FALSE(state_->auto_updates_on());
   prefs_writable_ = true;
-  emit state_->update_action("updates-auto");
-  EXPECT_TRUE(state_->property("auto_updates_on").toBool());
+  emit state_->update_action(ui::UpdateAction::ToggleAutomatic);
+  EXPECT_TRUE(state_->auto_updates_on());
   EXPECT_TRUE(auto_updates_);
   // Switching on starts no check.
   QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

@@ -38,9 +38,9 @@ Item {
                                            && header_top + Theme.px(97) > visible_top
                                            && visible_bottom > header_top + Theme.px(43)
 
-    function send(action_id: string) {
+    function send(action: int) {
         if (settings)
-            settings.settings_action(action_id)
+            settings.settings_action(action)
     }
 
     // Bindings settle while the page is being made; the window hears the flag
@@ -144,7 +144,7 @@ Item {
                 title: "Melvo Music Player"
                 description: qsTr("Construido con Qt, SQLite, ALSA, TagLib, libmpg123 y libsndfile.")
                 action_label: qsTr("Escuchar Echo")
-                onActivated: page.send("play-echo")
+                onActivated: page.send(SettingsAction.PlayEcho)
             }
 
             InfoRow {
@@ -163,7 +163,7 @@ Item {
                 title: qsTr("Licencias y créditos")
                 description: qsTr("Bibliotecas y colaboradores detrás de Melvo.")
                 action_label: qsTr("Ver créditos")
-                onActivated: page.send("credits")
+                onActivated: page.send(SettingsAction.Credits)
             }
 
             InfoRow {
@@ -174,7 +174,7 @@ Item {
                 description: qsTr("Buscar una versión más reciente.")
                 action_label: qsTr("Buscar actualizaciones")
                 primary_action: true
-                onActivated: page.send("updates")
+                onActivated: page.send(SettingsAction.Updates)
             }
 
             InfoRow {
@@ -184,7 +184,7 @@ Item {
                 title: qsTr("Privacidad")
                 description: qsTr("Melvo reproduce y organiza tu biblioteca local.")
                 action_label: qsTr("Términos y privacidad")
-                onActivated: page.send("legal")
+                onActivated: page.send(SettingsAction.Legal)
             }
         }
     }

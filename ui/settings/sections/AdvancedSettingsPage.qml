@@ -8,9 +8,9 @@ Item {
 
     property SettingsHost settings: null
 
-    function send(action_id: string) {
+    function send(action: int) {
         if (settings)
-            settings.settings_action(action_id)
+            settings.settings_action(action)
     }
 
     implicitHeight: content.implicitHeight
@@ -70,7 +70,7 @@ Item {
             title: qsTr("Caché de carátulas")
             description: qsTr("Limpia las miniaturas temporales de la biblioteca.")
             action_text: qsTr("Limpiar caché")
-            onActivated: page.send("clear-cover-cache")
+            onActivated: page.send(SettingsAction.ClearCoverCache)
         }
 
         ToolRow {
@@ -79,7 +79,7 @@ Item {
             title: qsTr("Base de datos de Melvo")
             description: qsTr("Verificar la integridad de la biblioteca local.")
             action_text: qsTr("Comprobar")
-            onActivated: page.send("check-library")
+            onActivated: page.send(SettingsAction.CheckLibrary)
         }
 
         GroupHeading { text: qsTr("Diagnóstico y soporte") }
@@ -90,7 +90,7 @@ Item {
             title: qsTr("Registros de actividad")
             description: qsTr("Exporta el registro técnico de errores.")
             action_text: qsTr("Exportar")
-            onActivated: page.send("export-log")
+            onActivated: page.send(SettingsAction.ExportLog)
         }
 
         ToolRow {
@@ -99,7 +99,7 @@ Item {
             title: qsTr("Información del sistema")
             description: qsTr("Versión de Melvo y plataforma.")
             action_text: qsTr("Ver detalles")
-            onActivated: page.send("system-info")
+            onActivated: page.send(SettingsAction.SystemInfo)
         }
 
         GroupHeading { text: qsTr("Respaldo y recuperación") }
@@ -111,8 +111,8 @@ Item {
             description: qsTr("Exporta tus preferencias y atajos.")
             action_text: qsTr("Respaldar")
             secondary_action_text: qsTr("Importar")
-            onActivated: page.send("export-preferences")
-            onSecondary_activated: page.send("import-preferences")
+            onActivated: page.send(SettingsAction.ExportPreferences)
+            onSecondary_activated: page.send(SettingsAction.ImportPreferences)
         }
 
         ToolRow {
@@ -121,7 +121,7 @@ Item {
             description: qsTr("Recupera la configuración inicial al volver a abrir Melvo.")
             action_text: qsTr("Restablecer")
             outlined: true
-            onActivated: page.send("reset-preferences")
+            onActivated: page.send(SettingsAction.ResetPreferences)
         }
     }
 }

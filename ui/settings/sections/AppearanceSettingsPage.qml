@@ -19,9 +19,9 @@ Item {
     readonly property int interface_size: window_state ? window_state.interface_size : 0
     readonly property var scale_marks: [80, 90, 100, 110, 120, 130, 140, 150]
 
-    function send(action_id: string) {
+    function send(action: int) {
         if (settings)
-            settings.settings_action(action_id)
+            settings.settings_action(action)
     }
 
     // An index outside the list sends nothing; the window changes the index.
@@ -323,7 +323,7 @@ Item {
             description: qsTr("Abrir los controles de reproducción en una ventana compacta.")
             action_text: qsTr("Abrir")
             active: true
-            onActivated: page.send("open-compact-player")
+            onActivated: page.send(SettingsAction.OpenCompactPlayer)
         }
 
         AppearanceSectionHeading {
@@ -341,8 +341,8 @@ Item {
             first_label: qsTr("Mini onda (predeterminada)")
             second_label: qsTr("Barra clásica con pelotita")
             first_selected: VisualisationState.waveform
-            onFirst_clicked: page.send("waveform-on")
-            onSecond_clicked: page.send("waveform-off")
+            onFirst_clicked: page.send(SettingsAction.WaveformOn)
+            onSecond_clicked: page.send(SettingsAction.WaveformOff)
         }
 
         SettingsOptionRow {
@@ -354,7 +354,7 @@ Item {
             has_switch: true
             checked: VisualisationState.live_levels
             active: true
-            onActivated: page.send("live-levels")
+            onActivated: page.send(SettingsAction.LiveLevels)
         }
 
         Text {
@@ -374,8 +374,8 @@ Item {
             first_label: qsTr("Redondeadas")
             second_label: qsTr("Rectas")
             first_selected: VisualisationState.rounded_live_levels
-            onFirst_clicked: page.send("live-levels-rounded")
-            onSecond_clicked: page.send("live-levels-square")
+            onFirst_clicked: page.send(SettingsAction.LiveLevelsRounded)
+            onSecond_clicked: page.send(SettingsAction.LiveLevelsSquare)
         }
     }
 }

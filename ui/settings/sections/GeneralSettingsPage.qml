@@ -19,9 +19,9 @@ Item {
     readonly property bool remember_window: window_state ? window_state.remember_window : false
     readonly property bool prefer_primary_monitor: window_state ? window_state.prefer_primary_monitor : false
 
-    function send(action_id: string) {
+    function send(action: int) {
         if (settings)
-            settings.settings_action(action_id)
+            settings.settings_action(action)
     }
 
     implicitHeight: content.implicitHeight
@@ -69,7 +69,7 @@ Item {
             has_switch: true
             checked: page.autostart
             active: !page.autostart_busy
-            onActivated: page.send("autostart")
+            onActivated: page.send(SettingsAction.Autostart)
         }
 
         SettingsOptionRow {
@@ -80,7 +80,7 @@ Item {
             has_switch: true
             checked: page.startup_sound
             active: true
-            onActivated: page.send("startup-sound")
+            onActivated: page.send(SettingsAction.StartupSound)
         }
 
         SettingsOptionRow {
@@ -91,7 +91,7 @@ Item {
             has_switch: true
             checked: page.remember_track
             active: true
-            onActivated: page.send("remember-track")
+            onActivated: page.send(SettingsAction.RememberTrack)
         }
 
         SettingsOptionRow {
@@ -104,7 +104,7 @@ Item {
             // The window flips the preference, so only a different choice asks.
             onOption_selected: (index) => {
                 if ((index === 0) !== page.remember_window)
-                    page.send("remember-window")
+                    page.send(SettingsAction.RememberWindow)
             }
         }
 
@@ -116,7 +116,7 @@ Item {
             has_switch: true
             checked: page.prefer_primary_monitor
             active: true
-            onActivated: page.send("prefer-primary-monitor")
+            onActivated: page.send(SettingsAction.PreferPrimaryMonitor)
         }
 
         SettingsOptionRow {
@@ -127,7 +127,7 @@ Item {
             has_switch: true
             checked: UpdateState.auto_updates_on
             active: UpdateState.appimage_package
-            onActivated: page.send("updates-auto")
+            onActivated: page.send(SettingsAction.UpdatesAuto)
         }
 
         Item {
@@ -142,7 +142,7 @@ Item {
             height: Theme.px(38)
             text: qsTr("Buscar actualizaciones")
             icon: "refresh"
-            onClicked: page.send("updates")
+            onClicked: page.send(SettingsAction.Updates)
         }
     }
 }

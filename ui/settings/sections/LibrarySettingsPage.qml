@@ -28,12 +28,14 @@ Item {
     property bool catalog_options_visible: false
 
     readonly property var minimum_sizes: [0, 1, 5]
+    readonly property var minimum_size_actions: [SettingsAction.ScanMinimum0, SettingsAction.ScanMinimum1,
+                                                 SettingsAction.ScanMinimum5]
     readonly property int minimum_index: minimum_sizes.indexOf(scan_minimum_mb) >= 0
                                          ? minimum_sizes.indexOf(scan_minimum_mb) : 3
 
-    function send(action_id: string) {
+    function send(action: int) {
         if (settings)
-            settings.settings_action(action_id)
+            settings.settings_action(action)
     }
 
     function edit_display(display: string) {
@@ -143,14 +145,14 @@ Item {
                 objectName: "add_folder_button"
                 text: qsTr("Agregar carpeta")
                 plus_icon: true
-                onClicked: page.send("add-folder")
+                onClicked: page.send(SettingsAction.AddFolder)
             }
 
             FolderButton {
                 objectName: "rescan_button"
                 x: add_folder.width + Theme.px(10)
                 text: qsTr("Revisar biblioteca")
-                onClicked: page.send("rescan")
+                onClicked: page.send(SettingsAction.Rescan)
             }
         }
 
@@ -168,7 +170,7 @@ Item {
                 has_switch: true
                 active: true
                 checked: page.watch_library
-                onActivated: page.send("watch-library")
+                onActivated: page.send(SettingsAction.WatchLibrary)
             }
 
             ScanRow {
@@ -178,7 +180,7 @@ Item {
                 has_switch: true
                 active: true
                 checked: page.scan_at_start
-                onActivated: page.send("scan-at-start")
+                onActivated: page.send(SettingsAction.ScanAtStart)
             }
 
             ScanRow {
@@ -188,7 +190,7 @@ Item {
                 has_switch: true
                 active: true
                 checked: page.scan_subfolders
-                onActivated: page.send("scan-subfolders")
+                onActivated: page.send(SettingsAction.ScanSubfolders)
             }
 
             ScanRow {
@@ -201,7 +203,7 @@ Item {
                 selected_index: page.minimum_index
                 onOption_selected: (index) => {
                     if (index >= 0 && index < 3)
-                        page.send("scan-minimum-" + page.minimum_sizes[index])
+                        page.send(page.minimum_size_actions[index])
                 }
             }
         }

@@ -46,9 +46,9 @@ Item {
         publish_notification_settings()
     }
 
-    function send(action_id: string) {
+    function send(action: int) {
         if (settings)
-            settings.settings_action(action_id)
+            settings.settings_action(action)
     }
 
     // Text that is no number (an empty field included) keeps the stored duration;
@@ -575,7 +575,7 @@ Item {
                 y: 8
                 width: natural_width * footer.squeeze
                 label: qsTr("Restablecer")
-                onClicked: page.send("reset-notifications")
+                onClicked: page.send(SettingsAction.ResetNotifications)
             }
 
             FooterActionButton {
@@ -585,7 +585,7 @@ Item {
                 y: 8
                 width: natural_width * footer.squeeze
                 label: qsTr("Mostrar prueba")
-                onClicked: page.send("preview-notification")
+                onClicked: page.send(SettingsAction.PreviewNotification)
             }
         }
     }

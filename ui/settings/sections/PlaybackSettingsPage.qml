@@ -29,9 +29,9 @@ Item {
     readonly property real card_y: wide ? 0 : main_column.implicitHeight + Theme.px(18)
     readonly property real card_inner_width: width - card_x - 2 * Theme.px(22)
 
-    function send(action_id: string) {
+    function send(action: int) {
         if (settings)
-            settings.settings_action(action_id)
+            settings.settings_action(action)
     }
 
     // Halves away from zero, kept in the int range; a value that is no number is 0.
@@ -86,7 +86,7 @@ Item {
             has_switch: true
             active: true
             checked: page.remember_volume
-            onActivated: page.send("remember-volume")
+            onActivated: page.send(SettingsAction.RememberVolume)
         }
 
         SettingsOptionRow {
@@ -98,7 +98,7 @@ Item {
             active: true
             show_divider: false
             checked: page.normalize_volume
-            onActivated: page.send("normalize-volume")
+            onActivated: page.send(SettingsAction.NormalizeVolume)
         }
 
         Item {
@@ -126,7 +126,7 @@ Item {
             selected_index: page.advance_after_track ? 0 : 1
             onOption_selected: (index) => {
                 if ((index === 0) !== page.advance_after_track)
-                    page.send("advance-after-track")
+                    page.send(SettingsAction.AdvanceAfterTrack)
             }
         }
 
@@ -139,7 +139,7 @@ Item {
             selected_index: page.initial_repeat ? 1 : 0
             onOption_selected: (index) => {
                 if ((index === 1) !== page.initial_repeat)
-                    page.send("initial-repeat")
+                    page.send(SettingsAction.InitialRepeat)
             }
         }
 
@@ -152,7 +152,7 @@ Item {
             active: true
             show_divider: false
             checked: page.remember_shuffle
-            onActivated: page.send("remember-shuffle")
+            onActivated: page.send(SettingsAction.RememberShuffle)
         }
     }
 
@@ -195,7 +195,7 @@ Item {
                 has_switch: true
                 active: true
                 checked: page.skip_silence
-                onActivated: page.send("skip-silence")
+                onActivated: page.send(SettingsAction.SkipSilence)
             }
 
             SettingsOptionRow {
