@@ -11,6 +11,10 @@
 #include "app/main_window/main_window_names.h"
 #include "app/main_window/window_link.h"
 #include "app/window_factory.h"
+#include "app/windows/compact_window.h"
+#include "app/windows/focus_window.h"
+#include "app/windows/notice_window.h"
+#include "app/windows/secondary_window_names.h"
 #include "window_fixture.h"
 
 namespace melvo::test {
@@ -110,6 +114,28 @@ using ListedNamesTest = MainWindowFixture;
 
 TEST_F(ListedNamesTest, EveryListedMainWindowMemberMatchesTheWindowRoot) {
   expect_listed_members_match(main->window(), app::main_window_members());
+}
+
+// The compact player, focus mode and the notice, each against its own root.
+TEST_F(ListedNamesTest, EveryListedMemberOfTheOtherWindowsMatchesItsRoot) {
+  auto compact = app::CompactWindow::create();
+  ASSERT_TRUE(compact) << compact.message();
+  auto focus = app::FocusWindow::create();
+  ASSERT_TRUE(focus) << focus.message();
+  auto notice = app::NoticeWindow::create();
+  ASSERT_TRUE(notice) << notice.message();
+  {
+    SCOPED_TRACE("compact player");
+    expect_listed_members_match((*compact)->window(), app::compact_window_members());
+  }
+  {
+    SCOPED_TRACE("focus mode");
+    expect_listed_members_match((*focus)->window(), app::focus_window_members());
+  }
+  {
+    SCOPED_TRACE("notice");
+    expect_listed_members_match((*notice)->window(), app::notice_window_members());
+  }
 }
 
 // Only what the window writes is read back from it; a read of a member

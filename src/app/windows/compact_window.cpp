@@ -19,19 +19,6 @@
 namespace melvo::app {
 namespace {
 
-// The forwarded members under the compact window's names, with the main
-// window's value types.
-namespace cwf {
-#define MELVO_COMPACT_PROPERTY(name, main_name) \
-  inline constexpr Property<decltype(mw::main_name)::Type, Access::write> name{#name};
-MELVO_COMPACT_WINDOW_FORWARDED(MELVO_COMPACT_PROPERTY)
-#undef MELVO_COMPACT_PROPERTY
-inline constexpr Property<bool, Access::write> midnight_variant{"midnight_variant"};
-inline constexpr Property<bool, Access::write> custom_palette{"custom_palette"};
-inline constexpr Property<QColor, Access::write> palette_color_3{"palette_color_3"};
-inline constexpr Property<QColor, Access::write> palette_color_5{"palette_color_5"};
-}  // namespace cwf
-
 // Moves that the window system or the placement make while the player is
 // being put on screen are not the user's: only moves after this settle
 // time are saved.
@@ -86,27 +73,27 @@ bool CompactWindow::shown() const { return floating::window_visible(window()); }
 
 void CompactWindow::sync_from(const MainWindow& main) {
   if (window() == nullptr || main.window() == nullptr) return;
-#define MELVO_COMPACT_COPY(name, main_name) write(cwf::name, main.get_value(mw::main_name));
+#define MELVO_COMPACT_COPY(name, main_name) write(cw::name, main.get_value(mw::main_name));
   MELVO_COMPACT_WINDOW_FORWARDED(MELVO_COMPACT_COPY)
 #undef MELVO_COMPACT_COPY
   const QString mode = main.shown(mw::theme_mode);
-  write(cwf::midnight_variant, mode == QLatin1String("midnight") || mode == QLatin1String("transparent"));
-  write(cwf::custom_palette, main.get_value(mw::theme::custom_palette));
-  write(cwf::palette_color_3, main.get_value(mw::theme::player_color));
-  write(cwf::palette_color_5, main.get_value(mw::theme::controls_color));
+  write(cw::midnight_variant, mode == QLatin1String("midnight") || mode == QLatin1String("transparent"));
+  write(cw::custom_palette, main.get_value(mw::theme::custom_palette));
+  write(cw::palette_color_3, main.get_value(mw::theme::player_color));
+  write(cw::palette_color_5, main.get_value(mw::theme::controls_color));
   copy_look(main);
   // A seek drag in progress owns the position.
-  if (!seeking()) write(cw::position_seconds, main.get_value(mw::position_seconds));
+  if (!seeking()) write(cw::position_seconds, main.shown(mw::position_seconds));
 }
 
 void CompactWindow::mirror(const NowPlaying& state) {
   if (window() == nullptr) return;
-  if (state.title) write(cwf::track_title, *state.title);
-  if (state.playing) write(cwf::is_playing, *state.playing);
-  write(cwf::track_artist, state.artist);
-  write(cwf::has_track, state.has_track);
-  write(cwf::can_go_previous, state.can_go_previous);
-  write(cwf::can_go_next, state.can_go_next);
+  if (state.title) write(cw::track_title, *state.title);
+  if (state.playing) write(cw::is_playing, *state.playing);
+  write(cw::track_artist, state.artist);
+  write(cw::has_track, state.has_track);
+  write(cw::can_go_previous, state.can_go_previous);
+  write(cw::can_go_next, state.can_go_next);
 }
 
 void CompactWindow::set_volume(double volume) { write(cw::volume, volume); }
@@ -218,11 +205,11 @@ void wire_compact_window(CompactWindow& compact, MainWindow& main, std::shared_p
   compact.when_made([main_ptr, main_alive, compact_ptr, prefs, moves](QQuickWindow& made) {
     QQuickWindow* window = &made;
     forward_transport_to_main(window, *main_ptr);
-    forward_to_main(window, "volume_committed", *main_ptr, mw::save_volume);
-    forward_to_main(window, "mute_clicked", *main_ptr, mw::toggle_mute);
-    forward_to_main(window, "volume_changed", *main_ptr, mw::set_volume);
-    connect_listed_signal(window, "close_clicked", 0, [compact_ptr](const QVariantList&) { compact_ptr->close(); });
-    connect_listed_signal(window, "open_main_window", 0, [main_alive](const QVariantList&) {
+    forward_to_main(window, cw::volume_committed, *main_ptr, mw::save_volume);
+    forward_to_main(window, cw::mute_clicked, *main_ptr, mw::toggle_mute);
+    forward_to_main(window, cw::volume_changed, *main_ptr, mw::set_volume);
+    on_signal(window, cw::close_clicked, [compact_ptr] { compact_ptr->close(); });
+    on_signal(window, cw::open_main_window, [main_alive] {
       if (main_alive) present_window(main_alive.data());
     });
 

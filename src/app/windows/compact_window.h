@@ -13,9 +13,8 @@
 #include <QString>
 #include <QVariant>
 
-#include "app/main_window/window_link.h"
-#include "app/main_window/window_names.h"
 #include "app/windows/own_engine_window.h"
+#include "app/windows/secondary_window_names.h"
 #include "util/status.h"
 
 class QTimer;
@@ -27,35 +26,6 @@ struct Preferences;
 namespace melvo::app {
 
 class MainWindow;
-
-// The compact player window's own members, by their QML names.
-namespace cw {
-inline constexpr Property<bool, Access::write> active_value{"active_value"};
-inline constexpr Property<double, Access::write> volume{"volume"};
-inline constexpr Property<double, Access::write> position_seconds{"position_seconds"};
-inline constexpr Property<bool, Access::read> seeking{"seeking"};
-inline constexpr Property<bool, Access::write> floating_surface{"floating_surface"};
-}  // namespace cw
-
-// What the compact player copies from the main window on every sync:
-// X(compact window property, main window property).
-#define MELVO_COMPACT_WINDOW_FORWARDED(X) \
-  X(track_title, now_playing_title)       \
-  X(track_artist, now_playing_artist)     \
-  X(cover_image, cover_image)             \
-  X(has_cover, has_cover)                 \
-  X(is_playing, playing)                  \
-  X(track_starting, awaiting_engine)      \
-  X(can_go_previous, can_go_previous)     \
-  X(can_go_next, can_go_next)             \
-  X(shuffle_on, shuffle)                  \
-  X(has_track, track_loaded)              \
-  X(seekable, seekable)                   \
-  X(duration_seconds, duration_seconds)   \
-  X(elapsed_text, position_text)          \
-  X(total_text, duration_text)            \
-  X(status_text, playback_status)         \
-  X(volume, volume)
 
 // The compact player: a frameless strip above other windows with the
 // mini player panel. Made hidden, once, with its own engine; it lives until

@@ -8,15 +8,6 @@
 namespace melvo::app {
 namespace {
 
-// The forwarded members under the focus window's names, with the main
-// window's value types.
-namespace fwf {
-#define MELVO_FOCUS_PROPERTY(name, main_name) \
-  inline constexpr Property<decltype(mw::main_name)::Type, Access::write> name{#name};
-MELVO_FOCUS_WINDOW_FORWARDED(MELVO_FOCUS_PROPERTY)
-#undef MELVO_FOCUS_PROPERTY
-}  // namespace fwf
-
 bool has_picture(const QVariant& value) {
   const QImage image = value.value<QImage>();
   return !image.isNull() && !image.size().isEmpty();
@@ -42,13 +33,13 @@ void FocusWindow::sync_from(const MainWindow& main) {
   if (window() == nullptr || main.window() == nullptr) return;
   // On Wayland the focus window follows the main window's toplevel.
   set_wayland_parent(window(), main.window());
-#define MELVO_FOCUS_COPY(name, main_name) write(fwf::name, main.get_value(mw::main_name));
+#define MELVO_FOCUS_COPY(name, main_name) write(fw::name, main.get_value(mw::main_name));
   MELVO_FOCUS_WINDOW_FORWARDED(MELVO_FOCUS_COPY)
 #undef MELVO_FOCUS_COPY
-  write(fw::has_cover, has_picture(main.get_value(mw::cover_backdrop)));
+  write(fw::has_cover, has_picture(main.shown(mw::cover_backdrop)));
   copy_look(main);
   // A seek drag in progress owns the position.
-  if (!seeking()) write(fw::position_seconds, main.get_value(mw::position_seconds));
+  if (!seeking()) write(fw::position_seconds, main.shown(mw::position_seconds));
 }
 
 bool FocusWindow::seeking() const { return read(fw::seeking).toBool(); }
@@ -64,8 +55,8 @@ void FocusWindow::show(const MainWindow& main) {
 void FocusWindow::hide() {
   if (window() == nullptr) return;
   window()->hide();
-  write(fwf::cover_image, QVariant::fromValue(QImage()));
-  write(fwf::backdrop_image, QVariant::fromValue(QImage()));
+  write(fw::cover_image, QVariant::fromValue(QImage()));
+  write(fw::backdrop_image, QVariant::fromValue(QImage()));
   write(fw::has_cover, false);
 }
 
@@ -83,8 +74,8 @@ void wire_focus_window(FocusWindow& focus, MainWindow& main) {
     const auto leave_focus_mode = [main_ptr, main_alive] {
       if (main_alive && main_ptr->shown(mw::focus_mode_active)) main_ptr->raise(mw::toggle_focus_mode);
     };
-    connect_listed_signal(window, "exit_clicked", 0, [leave_focus_mode](const QVariantList&) { leave_focus_mode(); });
-    connect_listed_signal(window, "close_requested", 0, [focus_ptr, leave_focus_mode](const QVariantList&) {
+    on_signal(window, fw::exit_clicked, leave_focus_mode);
+    on_signal(window, fw::close_requested, [focus_ptr, leave_focus_mode] {
       focus_ptr->hide();
       leave_focus_mode();
     });

@@ -7,6 +7,7 @@
 #include "app/main_window/main_window.h"
 #include "app/main_window/window_link.h"
 #include "app/settings/preferences.h"
+#include "app/windows/secondary_window_names.h"
 #include "locale/format.h"
 #include "platform/linux/floating/connection.h"
 #include "platform/linux/floating/surface.h"
@@ -15,21 +16,6 @@
 
 namespace melvo::app {
 namespace {
-
-// The card's members, by their QML names.
-namespace nw {
-inline constexpr Property<QString, Access::write> notice_title{"notice_title"};
-inline constexpr Property<QString, Access::write> track_title{"track_title"};
-inline constexpr Property<QString, Access::write> track_artist{"track_artist"};
-inline constexpr Property<QVariant, Access::write> cover_image{"cover_image"};
-inline constexpr Property<bool, Access::write> has_cover{"has_cover"};
-inline constexpr Property<bool, Access::write> show_cover{"show_cover"};
-inline constexpr Property<bool, Access::write> is_playing{"is_playing"};
-inline constexpr Property<QString, Access::write> controls_mode{"controls_mode"};
-inline constexpr Property<double, Access::write> background_opacity{"background_opacity"};
-inline constexpr Property<bool, Access::read> hovered{"hovered"};
-inline constexpr Property<double, Access::read> surface_height{"surface_height"};
-}  // namespace nw
 
 constexpr int kTickMs = 100;
 
@@ -96,10 +82,10 @@ void NoticeWindow::fill(const MainWindow& main, const settings::Preferences& pre
   }
   write(nw::track_title, title);
   write(nw::track_artist, artist);
-  write(nw::cover_image, main.get_value(mw::cover_image));
-  write(nw::has_cover, main.get_value(mw::has_cover));
+  write(nw::cover_image, main.shown(mw::cover_image));
+  write(nw::has_cover, main.shown(mw::has_cover));
   write(nw::show_cover, prefs.notify_show_cover);
-  write(nw::is_playing, main.get_value(mw::playing));
+  write(nw::is_playing, main.shown(mw::playing));
   write(nw::controls_mode, QString::fromStdString(prefs.notify_controls));
   write(nw::background_opacity, static_cast<double>(prefs.notify_opacity));
 }
@@ -159,14 +145,13 @@ void wire_notice_window(NoticeWindow& notice, MainWindow& main, std::function<wi
     QQuickWindow* window = &made;
     // The test notice's buttons only keep it up.
     const auto not_test = [last_kind] { return last_kind() != wiring::NoticeKind::test; };
-    forward_to_main(window, "previous_clicked", *main_ptr, mw::start_stored_track, not_test);
-    forward_to_main(window, "play_pause_clicked", *main_ptr, mw::play_pause_plain, not_test);
-    forward_to_main(window, "next_clicked", *main_ptr, mw::play_random, not_test);
-    connect_listed_signal(window, "controls_used", 0,
-                          [notice_ptr](const QVariantList&) { notice_ptr->restart_countdown(); });
-    connect_listed_signal(window, "close_clicked", 0, [notice_ptr](const QVariantList&) { notice_ptr->hide(); });
-    connect_listed_signal(window, "close_requested", 0, [notice_ptr](const QVariantList&) { notice_ptr->hide(); });
-    connect_listed_signal(window, "card_double_clicked", 0, [main_alive](const QVariantList&) {
+    forward_to_main(window, nw::previous_clicked, *main_ptr, mw::start_stored_track, not_test);
+    forward_to_main(window, nw::play_pause_clicked, *main_ptr, mw::play_pause_plain, not_test);
+    forward_to_main(window, nw::next_clicked, *main_ptr, mw::play_random, not_test);
+    on_signal(window, nw::controls_used, [notice_ptr] { notice_ptr->restart_countdown(); });
+    on_signal(window, nw::close_clicked, [notice_ptr] { notice_ptr->hide(); });
+    on_signal(window, nw::close_requested, [notice_ptr] { notice_ptr->hide(); });
+    on_signal(window, nw::card_double_clicked, [main_alive] {
       if (main_alive) present_window(main_alive.data());
     });
   });

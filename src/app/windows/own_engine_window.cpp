@@ -4,15 +4,9 @@
 
 #include "app/main_window/main_window.h"
 #include "app/main_window/window_link.h"
+#include "app/windows/secondary_window_names.h"
 
 namespace melvo::app {
-namespace {
-
-// The look's members, by the same QML names in every such window.
-inline constexpr Property<bool, Access::write> dark_mode{"dark_mode"};
-inline constexpr Property<bool, Access::write> classic_look{"classic_look"};
-
-}  // namespace
 
 OwnEngineWindow::OwnEngineWindow(std::function<Result<WindowInstance>()> maker, std::string what)
     : maker_(std::move(maker)), what_(std::move(what)) {}
@@ -51,12 +45,16 @@ void OwnEngineWindow::when_made(std::function<void(QQuickWindow&)> hook) {
 void OwnEngineWindow::set_interface_size(int percent) {
   interface_size_ = percent;
   if (window() == nullptr) return;
-  QMetaObject::invokeMethod(window(), "set_interface_size", Q_ARG(int, percent));
+  const QMetaMethod function = find_method(window(), look::set_interface_size.name, false);
+  if (!function.isValid() || function.parameterCount() != 1 ||
+      !function.invoke(window(), Qt::DirectConnection, Q_ARG(int, percent))) {
+    report_broken_link(look::set_interface_size.name, "is not a function of the window taking one number");
+  }
 }
 
 void OwnEngineWindow::copy_look(const MainWindow& main) {
-  write(dark_mode, main.get_value(mw::dark));
-  write(classic_look, main.get_value(mw::classic_theme));
+  write(look::dark_mode, main.get_value(mw::dark));
+  write(look::classic_look, main.shown(mw::classic_theme));
   set_interface_size(main.get_value(mw::theme::interface_scale_percent).toInt());
 }
 
@@ -68,30 +66,29 @@ QVariant OwnEngineWindow::read(PropertyName property) const { return read_listed
 
 // The windows outlive every handler here (all live until shutdown); the
 // main window may go first, so it is checked.
-void forward_to_main(QQuickWindow* window, const char* signal, MainWindow& main, Callback<> callback,
+void forward_to_main(QQuickWindow* window, Callback<> signal, MainWindow& main, Callback<> callback,
                      std::function<bool()> allowed) {
   const QPointer<QQuickWindow> main_alive(main.window());
   MainWindow* main_ptr = &main;
-  connect_listed_signal(window, signal, 0,
-                        [main_ptr, main_alive, callback, allowed = std::move(allowed)](const QVariantList&) {
-                          if (main_alive && (!allowed || allowed())) main_ptr->raise(callback);
-                        });
+  on_signal(window, signal, [main_ptr, main_alive, callback, allowed = std::move(allowed)] {
+    if (main_alive && (!allowed || allowed())) main_ptr->raise(callback);
+  });
 }
 
-void forward_to_main(QQuickWindow* window, const char* signal, MainWindow& main, Callback<double> callback) {
+void forward_to_main(QQuickWindow* window, Callback<double> signal, MainWindow& main, Callback<double> callback) {
   const QPointer<QQuickWindow> main_alive(main.window());
   MainWindow* main_ptr = &main;
-  connect_listed_signal(window, signal, 1, [main_ptr, main_alive, callback](const QVariantList& args) {
-    if (main_alive) main_ptr->raise(callback, args.value(0).toDouble());
+  on_signal(window, signal, [main_ptr, main_alive, callback](double value) {
+    if (main_alive) main_ptr->raise(callback, value);
   });
 }
 
 void forward_transport_to_main(QQuickWindow* window, MainWindow& main) {
-  forward_to_main(window, "play_pause_clicked", main, mw::play_pause_plain);
-  forward_to_main(window, "previous_clicked", main, mw::start_stored_track);
-  forward_to_main(window, "next_clicked", main, mw::play_random);
-  forward_to_main(window, "shuffle_clicked", main, mw::toggle_shuffle);
-  forward_to_main(window, "seek_requested", main, mw::seek);
+  forward_to_main(window, transport::play_pause_clicked, main, mw::play_pause_plain);
+  forward_to_main(window, transport::previous_clicked, main, mw::start_stored_track);
+  forward_to_main(window, transport::next_clicked, main, mw::play_random);
+  forward_to_main(window, transport::shuffle_clicked, main, mw::toggle_shuffle);
+  forward_to_main(window, transport::seek_requested, main, mw::seek);
 }
 
 }  // namespace melvo::app

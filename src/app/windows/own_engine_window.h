@@ -1,14 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QQuickWindow>
 #include <QVariant>
 
+#include "app/main_window/window_link.h"
 #include "app/main_window/window_names.h"
 #include "app/window_factory.h"
 
@@ -73,12 +76,23 @@ Result<std::unique_ptr<Window>> made_now(std::unique_ptr<Window> window) {
   return window;
 }
 
+// Runs `handler` with the signal's arguments, typed as listed, whenever
+// the window's listed `signal` fires (replacing the handler before). A
+// signal the window lacks, or one with other arguments, is a broken link.
+template <typename... Args, typename F>
+bool on_signal(QQuickWindow* window, Callback<Args...> signal, F handler) {
+  return connect_listed_signal(window, signal.name, sizeof...(Args), [handler](const QVariantList& args) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) { handler(args.value(qsizetype(I)).template value<Args>()...); }
+    (std::index_sequence_for<Args...>{});
+  });
+}
+
 // Raises the main window's `callback` whenever the window's listed
 // `signal` fires, while the main window lives and `allowed` (when set)
 // agrees. The signal carries the callback's arguments.
-void forward_to_main(QQuickWindow* window, const char* signal, MainWindow& main, Callback<> callback,
+void forward_to_main(QQuickWindow* window, Callback<> signal, MainWindow& main, Callback<> callback,
                      std::function<bool()> allowed = {});
-void forward_to_main(QQuickWindow* window, const char* signal, MainWindow& main, Callback<double> callback);
+void forward_to_main(QQuickWindow* window, Callback<double> signal, MainWindow& main, Callback<double> callback);
 
 // The transport every player window has: play/pause, previous, next,
 // shuffle and seek, to the main window's player callbacks.
