@@ -7,9 +7,13 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "app/settings/preferences.h"
+#include "app/shell/context.h"
 #include "app/windows/compact_window.h"
+#include "app/windows/focus_window.h"
+#include "app/windows/secondary_windows.h"
 #include "main_window/window_fixture.h"
 
 namespace melvo::test {
@@ -207,6 +211,35 @@ TEST(CompactPlace, SavedPlacesOnAMonitorAreKeptInsideItElseTheCornerIsUsed) {
   // A window larger than its monitor starts at the monitor's origin.
   EXPECT_EQ(app::compact_place(std::nullopt, QSize(2000, 1200), monitors, left), QPoint(0, 0));
   EXPECT_EQ(app::compact_place(QPoint(10, 10), QSize(2000, 1200), monitors, left), QPoint(0, 0));
+}
+
+// The secondary windows' sync runs only while one of them is shown: it
+// stops on a tick that finds none, starts with a show and keeps the shown
+// window in step, and stops again once the window is closed.
+using SecondaryWindowsSync = MainWindowFixture;
+
+TEST_F(SecondaryWindowsSync, RunsOnlyWhileOneIsShown) {
+  app::ShellContext ctx;
+  ctx.window = main.get();
+  ctx.prefs = std::make_shared<settings::Preferences>(settings::default_preferences());
+  ctx.secondary_windows = std::make_shared<app::SecondaryWindows>();
+  ctx.secondary_windows->compact = app::CompactWindow::deferred();
+  ctx.secondary_windows->focus = app::FocusWindow::deferred();
+  app::wire_secondary_windows(ctx);
+  const QTimer& sync = *ctx.secondary_windows->sync_timer;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.isActive(); }, 20000)) << "the sync ticks with nothing shown";
+
+  ASSERT_TRUE(qml(*main).raise("show_compact_player"));
+  app::CompactWindow& compact = *ctx.secondary_windows->compact;
+  ASSERT_TRUE(compact.shown());
+  EXPECT_TRUE(sync.isActive());
+  main->set(mw::position_text, QStringLiteral("01:07"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return compact.window()->property("elapsed_text").toString() == "01:07"; }, 20000));
+
+  compact.close();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !sync.isActive(); }, 20000));
+  ctx.secondary_windows.reset();
+  ctx.window = nullptr;
 }
 
 }  // namespace

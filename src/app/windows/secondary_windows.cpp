@@ -5,6 +5,7 @@
 
 #include "app/event_log.h"
 #include "app/main_window/main_window.h"
+#include "app/main_window/window_link.h"
 #include "app/settings/preferences.h"
 #include "app/windows/compact_window.h"
 #include "app/windows/focus_window.h"
@@ -55,14 +56,15 @@ void create_secondary_windows(ShellContext& ctx) {
   ctx.secondary_windows = std::move(windows);
 }
 
-void sync_secondary_windows(ShellContext& ctx) {
+bool sync_secondary_windows(ShellContext& ctx) {
   SecondaryWindows* windows = ctx.secondary_windows.get();
-  if (windows == nullptr || ctx.window == nullptr || ctx.window->window() == nullptr) return;
+  if (windows == nullptr || ctx.window == nullptr || ctx.window->window() == nullptr) return false;
   const bool compact_shown = windows->compact && windows->compact->shown();
   const bool focus_shown = windows->focus && windows->focus->shown();
-  if (!compact_shown && !focus_shown) return;
+  if (!compact_shown && !focus_shown) return false;
   if (windows->compact) windows->compact->sync_from(*ctx.window);
   if (windows->focus) windows->focus->sync_from(*ctx.window);
+  return true;
 }
 
 void wire_secondary_windows(ShellContext& ctx) {
@@ -72,10 +74,29 @@ void wire_secondary_windows(ShellContext& ctx) {
 
   if (windows->focus) wire_focus_window(*windows->focus, *ctx.window);
 
+  // The sync runs while the compact player or the focus-mode window is
+  // shown, and stops on the first tick that finds neither.
   windows->sync_timer = std::make_unique<QTimer>();
-  windows->sync_timer->setInterval(kSyncIntervalMs);
-  QObject::connect(windows->sync_timer.get(), &QTimer::timeout, [&ctx] { sync_secondary_windows(ctx); });
-  windows->sync_timer->start();
+  QTimer* timer = windows->sync_timer.get();
+  timer->setInterval(kSyncIntervalMs);
+  QObject::connect(timer, &QTimer::timeout, [&ctx, timer] {
+    if (!sync_secondary_windows(ctx)) timer->stop();
+  });
+  const auto start_when_shown = [timer](QQuickWindow& made) {
+    QObject::connect(&made, &QWindow::visibleChanged, timer, [timer](bool visible) {
+      if (visible && !timer->isActive()) timer->start();
+    });
+  };
+  if (windows->compact) windows->compact->when_made(start_when_shown);
+  if (windows->focus) windows->focus->when_made(start_when_shown);
+  // On a layer surface the compact player shows without its window
+  // becoming visible: every show of it is asked for through this signal.
+  if (QQuickWindow* main = ctx.window->window()) {
+    const QMetaMethod show = find_method(main, mw::show_compact_player.name, true);
+    const int start = timer->metaObject()->indexOfSlot("start()");
+    if (show.isValid() && start >= 0) QObject::connect(main, show, timer, timer->metaObject()->method(start));
+  }
+  timer->start();
 }
 
 }  // namespace melvo::app

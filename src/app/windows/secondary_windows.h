@@ -54,12 +54,12 @@ void create_secondary_windows(ShellContext& ctx);
 
 // Connects the secondary windows' controls to the main window's callbacks,
 // handles the main window's "show mini player" and volume changes, and
-// starts the sync timer. Run once, after the settings handlers are
-// registered.
+// sets up the sync timer, which runs while either window is shown. Run
+// once, after the settings handlers are registered.
 void wire_secondary_windows(ShellContext& ctx);
 
 // Copies the main window's now-playing state into every secondary window
-// that is shown, as the sync timer does on each tick.
-void sync_secondary_windows(ShellContext& ctx);
+// that is shown, as the sync timer does on each tick; false when none is.
+bool sync_secondary_windows(ShellContext& ctx);
 
 }  // namespace melvo::app
