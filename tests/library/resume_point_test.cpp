@@ -53,9 +53,23 @@ TEST(ResumePoint, SavesOneRowAndReplacesIt) {
   ASSERT_TRUE(save_resume_point(snapshot_at(130, 240), notices.sink()));
   EXPECT_EQ(stored_rows(), std::vector<std::string>{"1|/music/Ana/uno.flac|130250|240000|Uno|Ana"});
 
-  // Played to its end: the point goes back to the start.
-  ASSERT_TRUE(save_resume_point(snapshot_at(240, 240), notices.sink()));
-  EXPECT_EQ(stored_rows(), std::vector<std::string>{"1|/music/Ana/uno.flac|0|240000|Uno|Ana"});
+  // Played to its end, exactly or past it, the point goes back to the
+  // start; a nanosecond before the end it is kept.
+  const struct {
+    const char* what;
+    PlayTime position;
+    const char* stored;
+  } ends[] = {
+      {"one before the end", {239, 999'999'999}, "1|/music/Ana/uno.flac|239999|240000|Uno|Ana"},
+      {"exactly at the end", {240, 0}, "1|/music/Ana/uno.flac|0|240000|Uno|Ana"},
+      {"one after the end", {240, 1}, "1|/music/Ana/uno.flac|0|240000|Uno|Ana"},
+  };
+  for (const auto& end : ends) {
+    ResumeSnapshot at_end = snapshot_at(0, 240);
+    at_end.position = end.position;
+    ASSERT_TRUE(save_resume_point(at_end, notices.sink())) << end.what;
+    EXPECT_EQ(stored_rows(), std::vector<std::string>{end.stored}) << end.what;
+  }
 
   // Unknown length, and a position too large for milliseconds.
   ResumeSnapshot huge = snapshot_at(0, std::nullopt);
@@ -101,30 +115,36 @@ TEST(ResumePoint, FailedSaveIsReportedAndKeepsTheFormerRow) {
   EXPECT_NE(event_log().find("playback_state_save_failed"), std::string::npos);
 }
 
-struct RestoreCase {
-  const char* what;
-  std::string row;  // the VALUES of the stored row
-  std::uint64_t position_ms;
-  std::optional<std::uint64_t> duration_ms;
-  std::string title;
-  std::string position_text;
-  std::string duration_text;
-};
+// A restored point as one line, every field in it, so a case compares the
+// whole record.
+std::string whole(const RestoredPoint& p) {
+  return p.path + "|" + std::to_string(p.position_ms) + "|" +
+         (p.duration_ms ? std::to_string(*p.duration_ms) : std::string("∅")) + "|" + p.title + "|" + p.artist + "|" +
+         p.position_text + "|" + p.duration_text + "|" + p.status_text;
+}
 
 TEST(ResumePoint, RestoresTheStoredPointPaused) {
-  const std::vector<RestoreCase> cases = {
-      {"mid-track", "'/m/a.mp3', 130000, 240000, 'Uno', 'Ana'", 130000, 240000, "Uno", "02:10", "04:00"},
-      {"negative position", "'/m/a.mp3', -500, 240000, 'Uno', 'Ana'", 0, 240000, "Uno", "00:00", "04:00"},
-      {"past the end", "'/m/a.mp3', 300000, 200000, 'Uno', 'Ana'", 200000, 200000, "Uno", "03:20", "03:20"},
-      {"unknown length", "'/m/a.mp3', 1000, NULL, 'Uno', 'Ana'", 1000, std::nullopt, "Uno", "00:01", "--:--"},
-      {"zero length", "'/m/a.mp3', 1000, 0, 'Uno', 'Ana'", 1000, std::nullopt, "Uno", "00:01", "--:--"},
-      {"hours", "'/m/a.mp3', 3725400, 7200000, 'Uno', 'Ana'", 3725400, 7200000, "Uno", "1:02:05", "2:00:00"},
-      {"no title", "'/m/dos tres.ogg', 0, 10000, '', 'Ana'", 0, 10000, "dos tres.ogg", "00:00", "00:10"},
-      {"no usable file name", "'/', 0, 10000, '', ''", 0, 10000, "Archivo local", "00:00", "00:10"},
-      {"file name not UTF-8", "CAST(x'2f6d2fff' AS TEXT), 0, 10000, '', ''", 0, 10000, "Archivo local", "00:00",
-       "00:10"},
+  const struct {
+    const char* what;
+    std::string row;       // the VALUES of the stored row
+    std::string restored;  // the whole point, less its status line
+  } cases[] = {
+      {"mid-track", "'/m/a.mp3', 130000, 240000, 'Uno', 'Ana'", "/m/a.mp3|130000|240000|Uno|Ana|02:10|04:00"},
+      {"negative position", "'/m/b.mp3', -500, 240000, 'Dos', 'Bea'", "/m/b.mp3|0|240000|Dos|Bea|00:00|04:00"},
+      {"one before the end", "'/m/c.mp3', 199999, 200000, 'Tres', 'Cai'",
+       "/m/c.mp3|199999|200000|Tres|Cai|03:19|03:20"},
+      {"exactly at the end", "'/m/c.mp3', 200000, 200000, 'Tres', 'Cai'",
+       "/m/c.mp3|200000|200000|Tres|Cai|03:20|03:20"},
+      {"one after the end", "'/m/c.mp3', 200001, 200000, 'Tres', 'Cai'", "/m/c.mp3|200000|200000|Tres|Cai|03:20|03:20"},
+      {"unknown length", "'/m/d.mp3', 1000, NULL, 'Cuatro', 'Dan'", "/m/d.mp3|1000|∅|Cuatro|Dan|00:01|--:--"},
+      {"zero length", "'/m/e.mp3', 1000, 0, 'Cinco', 'Eva'", "/m/e.mp3|1000|∅|Cinco|Eva|00:01|--:--"},
+      {"hours", "'/m/f.mp3', 3725400, 7200000, 'Seis', 'Fe'", "/m/f.mp3|3725400|7200000|Seis|Fe|1:02:05|2:00:00"},
+      {"no title", "'/m/dos tres.ogg', 0, 10000, '', 'Gil'", "/m/dos tres.ogg|0|10000|dos tres.ogg|Gil|00:00|00:10"},
+      {"no usable file name", "'/', 0, 10000, '', ''", "/|0|10000|Archivo local||00:00|00:10"},
+      {"file name not UTF-8", "CAST(x'2f6d2fff' AS TEXT), 0, 10000, '', ''",
+       "/m/\xff|0|10000|Archivo local||00:00|00:10"},
   };
-  for (const RestoreCase& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     {
       ASSERT_TRUE(save_resume_point(snapshot_at(1, 2), {}));
@@ -134,12 +154,7 @@ TEST(ResumePoint, RestoresTheStoredPointPaused) {
     Notices notices;
     const auto restored = restore_resume_point(notices.sink());
     ASSERT_TRUE(restored);
-    EXPECT_EQ(restored->position_ms, c.position_ms);
-    EXPECT_EQ(restored->duration_ms, c.duration_ms);
-    EXPECT_EQ(restored->title, c.title);
-    EXPECT_EQ(restored->position_text, c.position_text);
-    EXPECT_EQ(restored->duration_text, c.duration_text);
-    EXPECT_EQ(restored->status_text, "En pausa · Pulsa Play para continuar");
+    EXPECT_EQ(whole(*restored), c.restored + "|En pausa · Pulsa Play para continuar");
     EXPECT_TRUE(notices.shown.empty());
   }
 }

@@ -247,6 +247,10 @@ TEST(FoldText, FollowsTheDefaultLowercaseMappingThenNfc) {
       // ASCII is folded eight bytes at a time: the neighbours of A-Z and of
       // the backslash stay, whatever their place in the block.
       {"@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`az{|}~", "@abcdefghijklmnopqrstuvwxyz[/]^_`az{|}~"},
+      // Shorter than a block, byte by byte: the first and last capitals and
+      // their neighbours, before and after a non-ASCII letter.
+      {"@AZ[`z{", "@az[`z{"},
+      {"\u00C9@AZ[`z{", "\u00E9@az[`z{"},
       // Non-ASCII found late: the text is folded again, keeping backslashes.
       {"LONG\\ASCII\\PREFIX\\É", "long\\ascii\\prefix\\é"},
       {"ABCDEFGH\u00C9IJKLMNOPQRSTUVW\u0130\\", "abcdefgh\u00E9ijklmnopqrstuvwi\u0307\\"},
@@ -260,9 +264,11 @@ TEST(FoldText, FollowsTheDefaultLowercaseMappingThenNfc) {
 
 TEST(FoldText, LatinShortcutAgreesWithTheGeneralMapping) {
   // Text below U+0300 takes a character-by-character shortcut; it must give
-  // what lowercase mapping plus NFC gives, letter by letter and in words.
+  // what lowercase mapping plus NFC gives, letter by letter and in words,
+  // from its first character to its last, and so must the combining marks
+  // just past it, which take the general path and join the letter before.
   std::string all;
-  for (char32_t cp = 0x80; cp < 0x300; ++cp) {
+  for (char32_t cp = 0x7F; cp < 0x370; ++cp) {
     const QString one = QString::fromUcs4(&cp, 1);
     const std::string utf8 = one.toStdString();
     std::string out;
