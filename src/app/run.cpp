@@ -32,6 +32,7 @@
 #include "globals/icon_set.h"
 #include "label_translator.h"
 #include "locale/language.h"
+#include "main/window_support.h"
 #include "platform/linux/display.h"
 #include "platform/linux/floating/connection.h"
 
@@ -144,8 +145,11 @@ RunOutcome run(int argc, char** argv) {
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   termination.watch();
 
-  // 4. Main window.
+  // 4. Main window, holding the parts that wait for its start values and
+  // its first frame (make_start_parts below).
+  ui::StartParts::hold_next(true);
   auto created = MainWindow::create();
+  ui::StartParts::hold_next(false);
   if (!created) return RunStartupFailed{created.status()};
   std::unique_ptr<MainWindow> main_window = std::move(created.value());
   QQuickWindow* window = main_window->window();
@@ -215,6 +219,7 @@ RunOutcome run(int argc, char** argv) {
   spawn_first_use_report();
 
   // 18. Event loop.
+  make_start_parts(main_window->engine(), window);
   window->show();
   const int loop_status = app.exec();
 
