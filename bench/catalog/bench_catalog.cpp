@@ -183,6 +183,46 @@ void bench_whole_library_queue(benchmark::State& state) {
   state.counters["rows"] = rows ? static_cast<double>(*rows) : 0;
 }
 
+// The UI thread's library work when a song of the whole music folder starts
+// playing: the collection is remembered in place (no queue is built), and
+// whether a next song follows is looked up after the one that started, here
+// from the first song, the middle and the last. On the window's connection
+// settings.
+void bench_start_song_whole_library(benchmark::State& state) {
+  Library& lib = shared_library();
+  auto connection = app::connect_library_db(lib.path);
+  if (!connection) return state.SkipWithError("no connection");
+  library::Database& db = connection->db;
+  const playlists::PlaybackCollection collection{
+      playlists::PlaybackCollection::Kind::Folders, -1, "", "", {{"/music", ""}}};
+  const auto at = [&](std::int64_t offset) {
+    return db.query_text("SELECT local_path FROM tracks ORDER BY title COLLATE NOCASE, local_path LIMIT 1 OFFSET " +
+                         std::to_string(offset));
+  };
+  const std::vector<std::int64_t> offsets = {0, kTracks / 2, kTracks - 2};
+  std::vector<std::string> starts;
+  for (const std::int64_t offset : offsets) {
+    auto start = at(offset);
+    auto next = at(offset + 1);
+    if (!start || start->empty() || !next || next->empty()) return state.SkipWithError("empty library");
+    starts.push_back(*start);
+    // The library's files are not on this machine: the song after each
+    // start is given one (its place in the order is its title's).
+    const std::filesystem::path file = lib.dir / "files" / std::filesystem::path(*next).relative_path();
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "x";
+    auto moved = db.prepare("UPDATE tracks SET local_path = ?1 WHERE local_path = ?2");
+    if (!moved || !moved->bind(1, file.string()).bind(2, *next).run()) return state.SkipWithError("no file");
+  }
+  bool ok = true;
+  std::size_t round = 0;
+  for (auto _ : state) {
+    auto next = collections::collection_next_path(db, collection, starts[round++ % starts.size()]);
+    ok = ok && next && *next;
+  }
+  if (!ok) state.SkipWithError("no next song");
+}
+
 CatalogRequest request(std::string section, std::string sort, std::string search, std::uint64_t offset = 0) {
   CatalogRequest r;
   r.section = std::move(section);
@@ -254,6 +294,9 @@ void register_all() {
     add("after_change/folder_inner" + tag, folder, true);
   }
   benchmark::RegisterBenchmark("collection_queue/whole_library", bench_whole_library_queue)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("start_song/whole_library", bench_start_song_whole_library)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
   for (const bool every_header : {false, true}) {

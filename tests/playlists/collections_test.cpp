@@ -106,6 +106,42 @@ TEST_F(CollectionsTest, TitleOrderBreaksCaseBlindTiesByPath) {
   }
 }
 
+// A folder selection finds its next song from the title index onwards; the
+// genre of the same songs numbers them all in the same order. From every
+// song (one with a playback issue, one whose file is gone), from outside
+// and from none, both must name the same next song.
+TEST_F(CollectionsTest, FolderNextSongAgreesWithTheNumberedOrder) {
+  f.exec("INSERT INTO sources(id, kind, locator, display_name) VALUES (1, 'local-folder', '/m', 'm')");
+  std::vector<std::optional<std::string>> anchors = {std::nullopt, p("outside.mp3"), "/not/in/library.mp3"};
+  for (const auto& [file, title] : std::vector<std::pair<std::string, std::string>>{{"k.mp3", "Beta"},
+                                                                                    {"a.mp3", "beta"},
+                                                                                    {"m.mp3", "BETA"},
+                                                                                    {"z.mp3", "alpha"},
+                                                                                    {"b.mp3", "gamma"},
+                                                                                    {"gone.mp3", "beta"},
+                                                                                    {"bad.mp3", "Beta"},
+                                                                                    {"c.mp3", "Gamma"},
+                                                                                    {"d.mp3", "ómega"}}) {
+    const auto id = f.add_track(p(file), title, true, ", genre", ", 'Pop'");
+    f.exec("INSERT INTO source_tracks VALUES (1, " + std::to_string(id) + ", '" + file + "')");
+    anchors.push_back(p(file));
+  }
+  f.add_track(p("outside.mp3"), "beta", true, ", genre", ", 'Jazz'");
+  std::filesystem::remove(p("gone.mp3"));
+  f.exec("INSERT INTO track_issues VALUES ('" + p("bad.mp3") + "', 'damaged')");
+  const PlaybackCollection folders{Kind::Folders, -1, "", "", {{"/m", ""}}};
+  const PlaybackCollection genre{Kind::Genre, -1, "Pop", "", {}};
+  for (const auto& anchor : anchors) {
+    SCOPED_TRACE(anchor.value_or("none"));
+    auto from_folders = collections::collection_next_path(f.db(), folders, anchor);
+    auto numbered = collections::collection_next_path(f.db(), genre, anchor);
+    ASSERT_TRUE(from_folders.is_ok() && numbered.is_ok()) << from_folders.message() << numbered.message();
+    EXPECT_EQ(*from_folders, *numbered);
+  }
+  EXPECT_EQ(walk(folders), (std::vector<std::string>{p("z.mp3"), p("a.mp3"), p("k.mp3"), p("m.mp3"), p("b.mp3"),
+                                                     p("c.mp3"), p("d.mp3")}));
+}
+
 TEST_F(CollectionsTest, PlaylistNextTrackFollowsPositionsWithGaps) {
   const auto pl = f.add_playlist("P");
   const auto a = f.add_track(p("a.mp3"), "a");

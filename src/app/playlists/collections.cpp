@@ -140,9 +140,52 @@ Result<std::optional<std::string>> playlist_next_path(library::Database& db, std
   return first_present(*stmt);
 }
 
+namespace {
+// The song after `current` in a folder selection, in its order (title
+// ignoring case, then path): read from the title index onwards from the
+// current song's title, each run of equal titles sorted by path, so that
+// finding the next song does not number the whole selection (every track
+// of a library, for its music folder), as its ordered rows do.
+Result<std::optional<std::string>> folders_next_path(library::Database& db, const PlaybackCollection& c,
+                                                     const std::optional<std::string>& current) {
+  const std::string where = std::string(" FROM tracks t WHERE ") + items_sql(Kind::Folders).where;
+  const std::string members = where + " AND NOT EXISTS (SELECT 1 FROM track_issues WHERE local_path = t.local_path)";
+  // The current song counts where it stands even with a playback issue.
+  std::optional<std::string> title;
+  if (current) {
+    auto anchor = prepare_with_items(db, c, " SELECT t.title" + where + " AND t.local_path = ?4");
+    if (!anchor) return anchor.status();
+    anchor->bind(4, *current);
+    auto row = anchor->step();
+    if (!row) return row.status();
+    if (*row) title = anchor->column_text(0);
+  }
+  if (!title) {
+    auto first =
+        prepare_with_items(db, c, " SELECT t.local_path" + members + " ORDER BY t.title COLLATE NOCASE, t.local_path");
+    if (!first) return first.status();
+    return first_present(*first);
+  }
+  auto ties = prepare_with_items(db, c,
+                                 " SELECT t.local_path" + members +
+                                     " AND t.title = ?5 COLLATE NOCASE AND t.local_path > ?4 ORDER BY t.local_path");
+  if (!ties) return ties.status();
+  ties->bind(4, *current).bind(5, *title);
+  auto found = first_present(*ties);
+  if (!found || *found) return found;
+  auto later = prepare_with_items(db, c,
+                                  " SELECT t.local_path" + members +
+                                      " AND t.title > ?5 COLLATE NOCASE ORDER BY t.title COLLATE NOCASE, t.local_path");
+  if (!later) return later.status();
+  later->bind(5, *title);
+  return first_present(*later);
+}
+}  // namespace
+
 Result<std::optional<std::string>> collection_next_path(library::Database& db, const PlaybackCollection& c,
                                                         const std::optional<std::string>& current) {
   if (c.kind == Kind::Playlist) return playlist_next_path(db, c.playlist_id, current, false);
+  if (c.kind == Kind::Folders) return folders_next_path(db, c, text_or_none(current));
   // A current song outside the collection starts it from its smallest
   // ordering, which for the favourites is negative.
   auto stmt = prepare_with_items(
