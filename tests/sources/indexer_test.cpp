@@ -9,6 +9,7 @@
 #include "platform/linux/threads.h"
 #include "sources_fixtures.h"
 #include "support/test_dirs.h"
+#include "support/thread_waits.h"
 
 namespace melvo::sources {
 namespace {
@@ -128,6 +129,20 @@ TEST_F(IndexerThread, WatchedLibraryReportsOnlyChanges) {
   make_song(music_ + "/c.wav", "C");
   EXPECT_TRUE(events_within(h, 600ms).empty());
   send(h, RescanFolders{});
+  EXPECT_EQ(next(h), IndexerEvent::of(1, true));
+}
+
+// A library that is not watched leaves the indexer asleep with no
+// time-out, and a command still wakes it; watched again, it rescans.
+TEST_F(IndexerThread, AnUnwatchedLibraryLetsTheThreadSleepUntilACommand) {
+  const std::string name = platform::kernel_thread_name(kIndexerThreadName);
+  IndexerHandle h = spawn(150ms);
+  send(h, SetScanOptions{false, true, 0});
+  send(h, IndexFolders{{music_}});
+  EXPECT_EQ(next(h), IndexerEvent::of(2, true));
+  EXPECT_TRUE(eventually([&] { return test::all_sleep_without_timeout(name); })) << "the indexer wakes on a clock";
+  fs::remove(music_ + "/a.wav");
+  send(h, SetScanOptions{true, true, 0});
   EXPECT_EQ(next(h), IndexerEvent::of(1, true));
 }
 

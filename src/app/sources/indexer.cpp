@@ -21,7 +21,8 @@ class Indexer {
     return std::visit([this](const auto& c) { return run(c); }, command);
   }
 
-  bool watch_elapsed() { return !settings_watch_ || db_ == nullptr || run(RescanFolders{}); }
+  bool watch_elapsed() { return !watching() || run(RescanFolders{}); }
+  bool watching() const { return settings_watch_ && db_ != nullptr; }
 
  private:
   bool emit(const IndexerEvent& event) { return events_.send(event); }
@@ -113,9 +114,11 @@ void indexer_loop(CommandReceiver commands, EventSender events, std::filesystem:
   if (connection) (void)keep_scan_scratch_in_memory(connection->db);
   Indexer indexer(events, connection ? &connection->db : nullptr);
   while (true) {
-    // The deadline counts from the end of the last command or pass.
+    // The deadline counts from the end of the last command or pass; a
+    // library that is not watched waits for its next command alone.
     IndexerCommand command;
-    switch (commands.recv_for(command, watch_interval)) {
+    const RecvStatus got = indexer.watching() ? commands.recv_for(command, watch_interval) : commands.recv(command);
+    switch (got) {
       case RecvStatus::Disconnected:
         return;
       case RecvStatus::Timeout:
