@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QTimer>
 
@@ -100,7 +101,16 @@ Result<Response> run_request(QDBusConnection& bus, const QString& handle_token, 
   ResponseWatch watch(bus, request_path(unique, handle_token));
   if (!watch.subscribed()) return Result<Response>::failure(error_text(bus.lastError()));
 
-  const QDBusMessage reply = bus.call(call, mode, timeout_ms);
+  QDBusMessage reply;
+  if (mode == QDBus::BlockWithGui) {
+    QDBusPendingCallWatcher pending(bus.asyncCall(call, timeout_ms));
+    QEventLoop loop;
+    QObject::connect(&pending, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    while (!pending.isFinished()) loop.exec();
+    reply = pending.reply();
+  } else {
+    reply = bus.call(call, mode, timeout_ms);
+  }
   if (reply.type() != QDBusMessage::ReplyMessage) return Result<Response>::failure(error_text(QDBusError(reply)));
   if (reply.signature() != QLatin1String("o")) return Result<Response>::failure("Unexpected portal request path");
   // Older portals choose the request path themselves.

@@ -80,8 +80,9 @@ class ResponseWatch : public QObject {
 // the path the token gives before the call goes out, so an answer that
 // beats the reply counts; when the reply names another Request object, its
 // Response counts too, and only the portal's bus name may answer on either.
-// `mode` and `timeout_ms` are those of the method call (QDBus::BlockWithGui
-// serves the calling thread's events meanwhile). Failures: the bus's error,
+// `mode` and `timeout_ms` are those of the method call; QDBus::BlockWithGui
+// serves every event of the calling thread meanwhile, user input included,
+// as the file chooser always has. Failures: the bus's error,
 // the reply's error, "Unexpected portal request path" for a reply that is
 // not one object path, and those of ResponseWatch::wait.
 Result<Response> run_request(QDBusConnection& bus, const QString& handle_token, const QDBusMessage& call,
