@@ -73,7 +73,7 @@
   X(grid_tile_size, double, read)                 \
   X(grid_visible_items, int, read)                \
   X(has_cover, bool, write)                       \
-  X(height, int, write)                           \
+  X(height, int, input)                           \
   X(home_album_count, int, write)                 \
   X(home_artist_count, int, write)                \
   X(home_recent_count, int, write)                \
@@ -92,9 +92,9 @@
   X(music_folders, QVariant, write)               \
   X(next_keys, QVariant, write)                   \
   X(normalize_volume, bool, write)                \
-  X(notice_text, QString, write)                  \
-  X(notice_timer_running, bool, write)            \
-  X(notice_transient, bool, write)                \
+  X(notice_text, QString, input)                  \
+  X(notice_timer_running, bool, input)            \
+  X(notice_transient, bool, input)                \
   X(notify_controls, QString, write)              \
   X(notify_duration, int, write)                  \
   X(notify_opacity, double, write)                \
@@ -174,7 +174,7 @@
   X(volume_percent, double, write)                \
   X(volume_zero, bool, write)                     \
   X(watch_library, bool, write)                   \
-  X(width, int, write)                            \
+  X(width, int, input)                            \
   X(window_active, bool, write)                   \
   X(window_maximized, bool, read)                 \
   X(window_title, QString, write)

@@ -14,9 +14,9 @@ namespace melvo::app {
 // against the window's QML root.
 
 // Who writes a property. `read`: the window alone (the shell only reads
-// it). `input`: the user through the window, and the shell too (a text
-// field, a scroll position the user moves and the shell restores).
-// `write`: the shell alone. Only what the window writes is read back from
+// it). `input`: the window and the shell both (a text field, a scroll
+// position or a size the user moves and the shell restores, the notice
+// line the window's own function fills). `write`: the shell alone. Only what the window writes is read back from
 // it: the shell keeps what it alone writes in its own state, so a read of
 // a `write` member does not compile.
 enum class Access { read, input, write };
