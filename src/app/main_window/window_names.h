@@ -16,9 +16,10 @@ namespace melvo::app {
 // Who writes a property. `read`: the window alone (the shell only reads
 // it). `input`: the window and the shell both (a text field, a scroll
 // position or a size the user moves and the shell restores, the notice
-// line the window's own function fills). `write`: the shell alone. Only what the window writes is read back from
-// it: the shell keeps what it alone writes in its own state, so a read of
-// a `write` member does not compile.
+// line the window's own function fills). `write`: the shell alone. Only
+// what the window writes is read back from it: the shell keeps what it
+// alone writes in its own state, so a read of a `write` member does not
+// compile.
 enum class Access { read, input, write };
 
 template <typename T, Access A>
