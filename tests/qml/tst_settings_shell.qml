@@ -350,11 +350,77 @@ TestCase {
         compare(child(shell, "settings_notice_line").text, "Idioma guardado")
     }
 
+    // A notice that answers a button's request comes into view under the
+    // section's page; one that answers a switch or a choice leaves the page
+    // where it is, under the pointer. The answer may come before the shell
+    // hears of the request (the window raises it while the request is being
+    // handed on) or long after it (from a file chooser).
+    function test_only_a_buttons_answer_scrolls_into_view_data() {
+        return [
+            { tag: "folder added", request: "settings_action", args: [SettingsAction.AddFolder], reveals: true },
+            { tag: "background picked", request: "settings_action", args: [SettingsAction.BackgroundPick2], reveals: true },
+            { tag: "shortcuts saved", request: "save_shortcuts",
+              args: ["Space", "Ctrl+Left", "Ctrl+Right", "Ctrl+F", "Ctrl+Q", "Ctrl+Up", "Ctrl+Down"], reveals: true },
+            { tag: "theme saved", request: "save_palette",
+              args: ["#111111", "#222222", "#333333", "#444444", "#555555"], reveals: true },
+            { tag: "switch", request: "settings_action", args: [SettingsAction.WatchLibrary], reveals: false },
+            { tag: "choice", request: "set_mix", args: [true, 6], reveals: false },
+        ]
+    }
+    function test_only_a_buttons_answer_scrolls_into_view(data) {
+        for (const answer_first of [false, true]) {
+            const screen = createTemporaryObject(screen_component, stage.contentItem)
+            const scroller = child(screen, "settings_scroller")
+            const shell = screen.shell
+            const text = answer_first ? "Carpeta añadida a la biblioteca" : "Tema guardado"
+            if (answer_first)
+                shell.status_text = text
+            shell.host[data.request](...data.args)
+            if (!answer_first)
+                shell.status_text = text
+            const line = child(shell, "settings_notice_line")
+            const bottom = () => line.mapToItem(scroller, 0, line.height).y
+            const why = data.tag + (answer_first ? ", answer first" : "")
+            if (!data.reveals) {
+                wait(0)
+                compare(scroller.contentY, 0, why)
+                continue
+            }
+            tryVerify(() => scroller.contentY > 0, 5000, why)
+            verify(bottom() <= scroller.height + 0.5, why + ": the notice ends at " + bottom())
+            verify(line.mapToItem(scroller, 0, 0).y >= 0, why)
+            // It keeps its place under the page.
+            const frame = child(shell, "settings_section_frame")
+            verify(line.y >= frame.y + frame.height, why)
+        }
+    }
+
+    // The answer that comes later is still brought into view, unless the
+    // user has worked a switch meanwhile; a notice then stays where it is.
+    function test_a_later_request_leaves_the_page_in_place() {
+        const screen = createTemporaryObject(screen_component, stage.contentItem)
+        const scroller = child(screen, "settings_scroller")
+        const shell = screen.shell
+        shell.host.settings_action(SettingsAction.AddFolder)
+        shell.host.settings_action(SettingsAction.ScanSubfolders)
+        shell.status_text = "Preferencias guardadas"
+        wait(0)
+        compare(scroller.contentY, 0)
+        // Scrolled back up, the next button's answer comes down into view again.
+        shell.host.settings_action(SettingsAction.CheckLibrary)
+        shell.status_text = "La biblioteca está en orden"
+        tryVerify(() => scroller.contentY > 0)
+        scroller.contentY = 0
+        shell.host.save_global_shortcuts("A", "B", "C", "D", "E", "F", true)
+        shell.status_text = "Atajos globales guardados"
+        tryVerify(() => scroller.contentY > 0)
+    }
+
     // Every request of a section view leaves through the screen under the
     // same name with the same arguments.
     function test_screen_passes_requests_on_data() {
         return [
-            { tag: "settings_action", args: ["export-log"] },
+            { tag: "settings_action", args: [SettingsAction.ExportLog] },
             { tag: "set_about_levels_request", args: [true] },
             { tag: "set_interface_size", args: [125] },
             { tag: "select_language", args: [2] },

@@ -1,6 +1,8 @@
 // The Library and Advanced settings pages of the real program: a folder
-// added and removed there reaches the library, the library check runs, and
-// the options chosen there are found in the preferences after a restart.
+// added and removed there reaches the library, the library check runs, the
+// options chosen there are found in the preferences after a restart, and the
+// notice that answers a button comes into view while a switch's leaves the
+// page in place.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -99,6 +101,47 @@ TEST_F(RealWindow, LibraryPageAddsAndRemovesAFolderAdvancedChecksTheLibraryAndTh
   EXPECT_EQ(after.catalog_display, "filename");
   EXPECT_EQ(folders(), "0");
   EXPECT_EQ(count("tracks"), 0);
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+// At the window's usual 1100 x 720 and 100 %, the Library page with one
+// folder: its "Biblioteca" tab, the "Agregar carpeta" button and the watch
+// switch, and the settings heading above the strip. The notice line lies
+// under the page's card, below the window's edge while the page is at its
+// top.
+constexpr QPoint kLibraryTab{413, 146};
+constexpr QPoint kAddFolderAtTop{352, 376};
+constexpr QPoint kWatchSwitchAtTop{898, 469};
+constexpr QRect kSettingsHeading{236, 78, 120, 32};
+
+TEST_F(RealWindow, AFoldersNoticeComesIntoViewAndASwitchsLeavesThePageInPlace) {
+  write_audio_fixture(music / "a.wav", song("Primera", 2));
+  const fs::path more = dirs().work / "más";
+  fs::create_directories(more);
+  write_audio_fixture(more / "b.wav", song("Segunda", 2));
+  const QString chooser = answering_zenity(more);
+  prefs.watch_library = true;
+  start({QString::fromStdString(music.string())}, {chooser});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 1; })) << count("tracks");
+  open_settings();
+  const QImage general = screen(kContentArea);
+  pointer_click(at(kLibraryTab));
+  ASSERT_TRUE(drawn_differently(general, kContentArea)) << "Biblioteca did not open";
+  const QImage heading = stood_still(kSettingsHeading);
+  ASSERT_FALSE(heading.isNull());
+
+  // The switch's saved notice, below the window's edge, moves nothing: the
+  // page is at rest with its heading where it was.
+  pointer_click(at(kWatchSwitchAtTop));
+  ASSERT_TRUE(eventually([&] { return !saved_preferences().watch_library; })) << "the watch switch was not saved";
+  ASSERT_FALSE(stood_still(kContentArea).isNull());
+  EXPECT_EQ(changed_pixels(heading, screen(kSettingsHeading), heading.rect()), 0)
+      << "the switch's notice moved the page";
+
+  // The folder's notice answers the button alone: the page goes down to it.
+  pointer_click(at(kAddFolderAtTop));
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 2; })) << "the chosen folder was not added";
+  EXPECT_TRUE(drawn_differently(heading, kSettingsHeading)) << "the page stayed at its top, the notice out of view";
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 

@@ -38,8 +38,73 @@ Item {
     readonly property bool show_status_notice: status_text !== "" && status_text !== qsTr("Reproducción en pausa")
                                                && status_text !== notice_before_search
     onSearch_idleChanged: notice_before_search = search_idle ? "" : status_text
-    onStatus_textChanged: notice_before_search = ""
+    onStatus_textChanged: {
+        notice_before_search = ""
+        if (reveal_pending) {
+            answer_arrived = true
+            reveal_timer.restart()
+        }
+    }
     readonly property real preferred_height: column.implicitHeight
+
+    // The notice sits under the section's page, often below the window's
+    // edge. A request that only the notice answers (a "Guardar", a folder
+    // added, a file exported, a check run) brings it into view, also when
+    // the answer comes later, from a file chooser. A switch or a choice
+    // shows its answer where it was worked: its notice leaves the page where
+    // it is, under the pointer, and so does any other request made since.
+    readonly property var notice_answered_actions: [
+        SettingsAction.AddFolder, SettingsAction.Rescan, SettingsAction.ClearCoverCache, SettingsAction.CheckLibrary,
+        SettingsAction.ExportLog, SettingsAction.SystemInfo, SettingsAction.ExportPreferences,
+        SettingsAction.ImportPreferences, SettingsAction.ResetPreferences, SettingsAction.ResetNotifications,
+        SettingsAction.ExportTheme, SettingsAction.ImportTheme, SettingsAction.BackgroundPick1,
+        SettingsAction.BackgroundPick2, SettingsAction.BackgroundReset]
+    property bool reveal_pending: false
+    // A new notice while a request waits for one: its answer.
+    property bool answer_arrived: false
+    function note_request(answered_by_notice: bool) {
+        reveal_pending = answered_by_notice
+        answer_arrived = false
+        // Its answer may already be up: the window can raise it while the
+        // request is still being handed on.
+        if (answered_by_notice)
+            reveal_timer.restart()
+    }
+    function note_action(action: int) {
+        note_request(notice_answered_actions.indexOf(action) >= 0)
+    }
+    Component.onCompleted: host.settings_action.connect(shell.note_action)
+    // Once the request and its answer, in whichever order, have both been
+    // handled and the notice has its place.
+    Timer {
+        id: reveal_timer
+        interval: 0
+        onTriggered: {
+            if (!shell.reveal_pending)
+                return
+            if (shell.answer_arrived)
+                shell.reveal_pending = false
+            shell.reveal_notice()
+        }
+    }
+    // Scrolls the view the shell lies in the least that shows the whole
+    // notice, with a margin under it.
+    function reveal_notice() {
+        const line = notice_repeater.itemAt(0)
+        let view = shell.parent
+        while (view !== null && !(view instanceof Flickable))
+            view = view.parent
+        if (line === null || view === null)
+            return
+        column.forceLayout()
+        const from = line.mapToItem(view.contentItem, 0, 0).y
+        const to = line.mapToItem(view.contentItem, 0, line.height).y + Theme.px(12)
+        const most = Math.max(0, view.contentHeight - view.height)
+        if (to > view.contentY + view.height)
+            view.contentY = Math.min(most, to - view.height)
+        else if (from < view.contentY)
+            view.contentY = Math.max(0, from)
+    }
 
     function focus_nav_entry(index: int) {
         const entry = nav_repeater.itemAt(index)
@@ -50,6 +115,21 @@ Item {
     readonly property SettingsHost host: SettingsHost {
         main_window: shell.main_window
         page_width: shell.page_width
+        onSave_shortcuts: shell.note_request(true)
+        onReset_shortcuts: shell.note_request(true)
+        onSave_global_shortcuts: shell.note_request(true)
+        onSave_palette: shell.note_request(true)
+        onRestore_excluded_tracks: shell.note_request(true)
+        onSet_interface_size: shell.note_request(false)
+        onSelect_language: shell.note_request(false)
+        onSelect_font_family: shell.note_request(false)
+        onSelect_audio_output: shell.note_request(false)
+        onSet_mix: shell.note_request(false)
+        onSet_catalog_options: shell.note_request(false)
+        onSet_catalog_folder_tree: shell.note_request(false)
+        onRemove_music_folder: shell.note_request(false)
+        onSave_notification_settings: shell.note_request(false)
+        onToggle_track_notices: shell.note_request(false)
     }
 
     Column {
@@ -269,6 +349,7 @@ Item {
         }
 
         Repeater {
+            id: notice_repeater
             model: shell.show_status_notice ? 1 : 0
             delegate: SettingsNoticeLine {
                 objectName: "settings_notice_line"
