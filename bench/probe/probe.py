@@ -29,6 +29,7 @@ depend on the machine.
 """
 
 import argparse
+import contextlib
 import ctypes
 import hashlib
 import os
@@ -153,12 +154,12 @@ def prepare_home(root, template):
     return home
 
 
-def start_program(program, home, base_env, cpus):
+def start_program(program, home, base_env, cpus, args=()):
     env = dict(base_env)
     env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_RUNTIME_DIR=os.path.join(home, "run"),
                XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
                LANG="es_ES.UTF-8", LC_ALL="es_ES.UTF-8")
-    argv = [program]
+    argv = [program, *args]
     if cpus:
         argv = ["taskset", "-c", cpus] + argv
     errors = open(os.path.join(home, "stderr.txt"), "w+b")
@@ -245,6 +246,28 @@ def start_xvfb():
     raise RuntimeError("no X server could start")
 
 
+@contextlib.contextmanager
+def private_desktop():
+    """A private X server and session bus, the pointer in the screen's far
+    corner: yields the environment for the programs and the screen."""
+    xvfb, display = start_xvfb()
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL)
+    base_env = dict(os.environ, DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=bus.stdout.readline().decode().strip())
+    base_env.pop("WAYLAND_DISPLAY", None)
+    base_env.pop("QT_QPA_PLATFORM", None)
+    screen = Screen(display)
+    xdotool(base_env, "mousemove", str(SCREEN[0] - 1), str(SCREEN[1] - 1))
+    try:
+        yield base_env, screen
+    finally:
+        screen.close()
+        bus.terminate()
+        xvfb.terminate()
+        bus.wait()
+        xvfb.wait()
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     project = os.path.dirname(os.path.dirname(here))
@@ -261,59 +284,47 @@ def main():
     cache = args.keep or root
     os.makedirs(cache, exist_ok=True)
 
-    xvfb, display = start_xvfb()
-    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
-                           stderr=subprocess.DEVNULL)
-    base_env = dict(os.environ, DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=bus.stdout.readline().decode().strip())
-    base_env.pop("WAYLAND_DISPLAY", None)
-    base_env.pop("QT_QPA_PLATFORM", None)
-    screen = Screen(display)
-    xdotool(base_env, "mousemove", str(SCREEN[0] - 1), str(SCREEN[1] - 1))
     try:
-        rows = []
-        for tracks in [int(t) for t in args.tracks.split(",")]:
-            template = None
-            if tracks > 0:
-                template = os.path.join(cache, f"library-{tracks}.sqlite3")
-                if not os.path.exists(template):
-                    print(f"generating {tracks} tracks…", file=sys.stderr)
-                    subprocess.run([args.generator, template, str(tracks)], check=True)
-            # The first start may bring the file to the program's schema (new
-            # indexes, summary tables); each program then starts on its own copy.
-            warmed = {}
-            for label, program in programs:
-                warmed[label] = os.path.join(root, f"warmed-{label}-{tracks}.sqlite3") if template else None
-                one_run(program, template, root, base_env, screen, args.taskset, measure=False,
-                        keep_library=warmed[label])
-            runs = {label: [] for label, _ in programs}
-            for _ in range(args.runs):
+        with private_desktop() as (base_env, screen):
+            rows = []
+            for tracks in [int(t) for t in args.tracks.split(",")]:
+                template = None
+                if tracks > 0:
+                    template = os.path.join(cache, f"library-{tracks}.sqlite3")
+                    if not os.path.exists(template):
+                        print(f"generating {tracks} tracks…", file=sys.stderr)
+                        subprocess.run([args.generator, template, str(tracks)], check=True)
+                # The first start may bring the file to the program's schema (new
+                # indexes, summary tables); each program then starts on its own copy.
+                warmed = {}
                 for label, program in programs:
-                    try:
-                        runs[label].append(one_run(program, warmed[label], root, base_env, screen, args.taskset))
-                    except RuntimeError as e:
-                        print(f"{label}, {tracks} tracks: {e}", file=sys.stderr)
-            for label, _ in programs:
-                got = runs[label]
-                if not got:
-                    continue
-                keys = {k for r in got for k in r}
-                med = {k: statistics.median(r[k] for r in got if k in r) for k in keys}
-                rows.append((tracks, label, med, [r["drawn"] for r in got]))
-        print(f"{'tracks':>7} {'program':<8} {'drawn s':>8} {'songs MiB':>10} {'scroll MiB':>11} "
-              f"{'search MiB':>11} {'(anon':>6} {'file)':>6} {'peak MiB':>9}  drawn per run")
-        def mib(med, key, width):
-            return f"{med[key] / 1024:>{width}.1f}" if key in med else f"{'-':>{width}}"
+                    warmed[label] = os.path.join(root, f"warmed-{label}-{tracks}.sqlite3") if template else None
+                    one_run(program, template, root, base_env, screen, args.taskset, measure=False,
+                            keep_library=warmed[label])
+                runs = {label: [] for label, _ in programs}
+                for _ in range(args.runs):
+                    for label, program in programs:
+                        try:
+                            runs[label].append(one_run(program, warmed[label], root, base_env, screen, args.taskset))
+                        except RuntimeError as e:
+                            print(f"{label}, {tracks} tracks: {e}", file=sys.stderr)
+                for label, _ in programs:
+                    got = runs[label]
+                    if not got:
+                        continue
+                    keys = {k for r in got for k in r}
+                    med = {k: statistics.median(r[k] for r in got if k in r) for k in keys}
+                    rows.append((tracks, label, med, [r["drawn"] for r in got]))
+            print(f"{'tracks':>7} {'program':<8} {'drawn s':>8} {'songs MiB':>10} {'scroll MiB':>11} "
+                  f"{'search MiB':>11} {'(anon':>6} {'file)':>6} {'peak MiB':>9}  drawn per run")
+            def mib(med, key, width):
+                return f"{med[key] / 1024:>{width}.1f}" if key in med else f"{'-':>{width}}"
 
-        for tracks, label, med, drawn in rows:
-            print(f"{tracks:>7} {label:<8} {med['drawn']:>8.3f} {mib(med, 'songs', 10)} {mib(med, 'scroll', 11)} "
-                  f"{mib(med, 'search', 11)} {mib(med, 'anon', 6)} {mib(med, 'file', 6)} {mib(med, 'peak', 9)}  "
-                  + " ".join(f"{d:.3f}" for d in drawn))
+            for tracks, label, med, drawn in rows:
+                print(f"{tracks:>7} {label:<8} {med['drawn']:>8.3f} {mib(med, 'songs', 10)} {mib(med, 'scroll', 11)} "
+                      f"{mib(med, 'search', 11)} {mib(med, 'anon', 6)} {mib(med, 'file', 6)} {mib(med, 'peak', 9)}  "
+                      + " ".join(f"{d:.3f}" for d in drawn))
     finally:
-        screen.close()
-        bus.terminate()
-        xvfb.terminate()
-        bus.wait()
-        xvfb.wait()
         shutil.rmtree(root, ignore_errors=True)
 
 
