@@ -113,6 +113,7 @@ Pumps::~Pumps() {
 }
 
 void PumpWaker::post() {
+  if (ticking_.load()) return;
   std::lock_guard lock(mutex_);
   if (target_ == nullptr || posted_) return;
   posted_ = true;
@@ -146,6 +147,8 @@ app::MainWindow* Pumps::window() const {
 library::Database* Pumps::db() const { return ctx.library ? &ctx.library->db : nullptr; }
 
 void Pumps::tick() {
+  // What arrives from here on, while the phases drain, still posts a wake.
+  waker->ticking_.store(false);
   run_visuals(*this);
   run_thumbnail_requests(*this);
   run_thumbnail_results(*this);
@@ -160,7 +163,12 @@ void Pumps::tick() {
   // Every source was drained; the next change wakes the pump again. While
   // a track plays, the position, the live levels and the animation clock
   // keep the period.
-  if (timer && !(ctx.playback && ctx.playback->playing)) timer->stop();
+  if (!timer) return;
+  if (ctx.playback && ctx.playback->playing) {
+    waker->ticking_.store(true);
+  } else {
+    timer->stop();
+  }
 }
 
 void show_notice(app::MainWindow& w, std::string_view spanish) { w.show_notice(locale::tr_q(spanish)); }

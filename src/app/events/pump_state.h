@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -95,6 +96,9 @@ class PumpWaker : public std::enable_shared_from_this<PumpWaker> {
   QObject* target_ = nullptr;  // on the UI thread
   Pumps* pumps_ = nullptr;
   bool posted_ = false;
+  // Set between ticks while the timer goes on: the next tick drains what
+  // comes, so nothing needs posting. Cleared as a tick begins.
+  std::atomic<bool> ticking_{false};
 };
 
 class Pumps {
