@@ -4,8 +4,12 @@
 #include <cctype>
 #include <memory>
 
+#include <QHash>
+#include <QPointer>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQmlProperty>
 
 namespace melvo::ui {
@@ -18,23 +22,39 @@ bool is_identifier(std::string_view name) {
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
+// The globals a window's engine has handed out, by name, kept with the
+// engine so that it goes with it.
+class GlobalsCache : public QObject {
+ public:
+  using QObject::QObject;
+  QHash<QByteArray, QPointer<QObject>> found;
+};
+
+GlobalsCache* cache_of(QQmlEngine* engine) {
+  for (QObject* child : engine->children()) {
+    if (auto* cache = dynamic_cast<GlobalsCache*>(child)) return cache;
+  }
+  return new GlobalsCache(engine);
+}
+
 }  // namespace
 
 QObject* global_object(QQmlEngine* engine, std::string_view name) {
   if (engine == nullptr || !is_identifier(name)) return nullptr;
   const QByteArray type_name(name.data(), qsizetype(name.size()));
-  const QByteArray cache_key = "_melvo_global_" + type_name;
-  if (auto cached = engine->property(cache_key.constData()).value<QObject*>()) return cached;
-  // The globals written in QML have no type id to look up: let the engine
-  // resolve the name the way a component of the window would.
+  GlobalsCache* cache = cache_of(engine);
+  if (QObject* cached = cache->found.value(type_name)) return cached;
+  // The globals written in QML have no type id to look up: the name is
+  // resolved the way a component of the window resolves it.
   QQmlComponent probe(engine);
-  probe.setData("import QtQml\nimport Melvo\nQtObject { readonly property QtObject target: " + type_name + " }\n",
-                QUrl(QStringLiteral("qrc:/Melvo/globals_probe.qml")));
+  probe.setData("import QtQml\nimport Melvo\nQtObject {}\n", QUrl(QStringLiteral("qrc:/Melvo/globals_probe.qml")));
   std::unique_ptr<QObject> holder(probe.create());
   if (!holder) return nullptr;
-  QObject* instance = holder->property("target").value<QObject*>();
+  QQmlExpression expression(qmlContext(holder.get()), holder.get(), QString::fromLatin1(type_name));
+  const QVariant value = expression.evaluate();
+  QObject* instance = expression.hasError() ? nullptr : value.value<QObject*>();
   if (instance == nullptr) return nullptr;
-  engine->setProperty(cache_key.constData(), QVariant::fromValue(instance));
+  cache->found.insert(type_name, instance);
   return instance;
 }
 
