@@ -53,6 +53,29 @@ TEST_F(GroupWiring, SavingAThemeStoresItsFiveColoursInTheirOrder) {
   EXPECT_EQ(*ctx.prefs, expected) << "the preferences in force are the saved ones";
 }
 
+// The language, the font, the output device (the last of the list) and the
+// track mixing, each chosen on its page, reach the saved record through the
+// adapter, each in its own field: every value differs from its default and
+// from the others, so a swap or a drop on the way shows in the whole record.
+TEST_F(GroupWiring, ChoicesOfTheGeneralPlaybackAndAppearancePagesAreSavedWhole) {
+  register_all();
+  ASSERT_TRUE(main->set(mw::audio_output_choices_2, QVariant(QStringList{"", "hw:0", "hw:CARD=USB,DEV=1"})));
+  settings::Preferences expected = *ctx.prefs;
+  ASSERT_TRUE(main->raise(mw::select_audio_output, 2));
+  ASSERT_TRUE(main->raise(mw::select_font_family, QStringLiteral("DejaVu Serif")));
+  ASSERT_TRUE(main->raise(mw::set_mix, true, 12));
+  ASSERT_TRUE(main->raise(mw::select_language, 2));
+  expected.audio_output = "hw:CARD=USB,DEV=1";
+  expected.font_family = "DejaVu Serif";
+  expected.mix_tracks = true;
+  expected.mix_seconds = 12;
+  expected.language = settings::LanguageChoice::en;
+  const auto saved = saved_preferences();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(*settings::format_preferences(*saved), *settings::format_preferences(expected));
+  EXPECT_EQ(*ctx.prefs, expected) << "the preferences in force are the saved ones";
+}
+
 TEST_F(GroupWiring, TurningTheStartupSoundOffStopsItAndTurningItOnDoesNotPlayIt) {
   ctx.prefs->startup_sound = true;
   ctx.startup_sound = std::make_shared<audio::cue::CueSlot>();
