@@ -71,10 +71,7 @@ MainWindow::~MainWindow() {
   engine_.reset();
 }
 
-ui::MainWindowHandlers* MainWindow::handlers() const {
-  if (!window_) return nullptr;
-  return qobject_cast<ui::MainWindowHandlers*>(window_->property("handlers").value<QObject*>());
-}
+ui::MainWindowHandlers* MainWindow::handlers() const { return get(mw::handlers); }
 
 bool MainWindow::set_value(PropertyName property, const QVariant& value) {
   if (property.written() && !property.readable()) shown_[property.name()] = value;

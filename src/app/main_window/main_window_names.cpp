@@ -1,5 +1,7 @@
 #include "app/main_window/main_window_names.h"
 
+#include "main/main_window_handlers.h"
+
 namespace melvo::app {
 namespace {
 

@@ -9,6 +9,10 @@
 
 #include "app/main_window/window_names.h"
 
+namespace melvo::ui {
+class MainWindowHandlers;
+}
+
 // Every member of the main window (ui/main/MainWindow.qml) that the shell
 // uses, each once: X(name, value type, who writes it: read, input or write,
 // see Access) for properties, X(name, argument types…) for signals and functions, X(name)
@@ -72,6 +76,7 @@
   X(grid_first_item, int, read)                   \
   X(grid_tile_size, double, read)                 \
   X(grid_visible_items, int, read)                \
+  X(handlers, ui::MainWindowHandlers*, read)      \
   X(has_cover, bool, write)                       \
   X(height, int, input)                           \
   X(home_album_count, int, write)                 \
