@@ -603,13 +603,7 @@ Result<std::vector<PlaylistPageRow>> query_playlist_page(Database& db, std::int6
       "FROM playlists p ORDER BY p.name COLLATE NOCASE, p.id LIMIT ?1 OFFSET ?2");
   if (!stmt) return stmt.status();
   stmt->bind(1, kPageRows).bind(2, offset);
-  std::vector<PlaylistPageRow> rows;
-  for (;;) {
-    auto more = stmt->step();
-    if (!more) return more.status();
-    if (!*more) return rows;
-    rows.push_back({stmt->column_int(0), stmt->column_text(1), stmt->column_int(2)});
-  }
+  return stmt->rows<PlaylistPageRow, std::int64_t, std::string, std::int64_t>();
 }
 
 Result<std::optional<std::int64_t>> song_position_in_view(Database& db, std::string_view path, std::string_view search,
