@@ -1,0 +1,89 @@
+// The main window as the program makes it (held start parts): the parts of
+// its start view are made once it holds its start values, the parts that
+// view does not show just after its first frame, and a part of another view
+// never; a window made without holding them has every part at once.
+#include <QQuickItem>
+#include <QTest>
+
+#include "app/window_factory.h"
+#include "main/window_support.h"
+#include "window_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+class StartPartsTest : public ::testing::Test {
+ protected:
+  void make(bool held) {
+    ui::StartParts::hold_next(held);
+    auto created = app::MainWindow::create();
+    ui::StartParts::hold_next(false);
+    ASSERT_TRUE(created) << created.message();
+    main = std::move(*created);
+    main->window()->resize(1100, 720);
+    ASSERT_NE(loader("home_page"), nullptr);
+  }
+
+  // The loader of that name under the window (the results page's header
+  // column shares the headers' name, so only loaders count).
+  QObject* loader(const char* name) const {
+    for (QObject* o : main->window()->findChildren<QObject*>(QString::fromLatin1(name)))
+      if (o->inherits("QQuickLoader")) return o;
+    return nullptr;
+  }
+  bool made(const char* loader_name) const {
+    QObject* l = loader(loader_name);
+    return l != nullptr && l->property("item").value<QObject*>() != nullptr;
+  }
+  bool list_page() const { return main->window()->findChild<QQuickItem*>(QStringLiteral("list_page")) != nullptr; }
+
+  std::unique_ptr<app::MainWindow> main;
+};
+
+TEST_F(StartPartsTest, AHomeStartDrawsTheHomePageFirstAndMakesTheListAndItsHeadersAfterTheFirstFrame) {
+  ASSERT_NO_FATAL_FAILURE(make(true));
+  EXPECT_FALSE(made("home_page"));
+  EXPECT_FALSE(list_page());
+  EXPECT_FALSE(made("headers"));
+
+  app::make_start_parts(main->engine(), main->window());
+  EXPECT_TRUE(made("home_page"));
+  EXPECT_FALSE(list_page());
+  EXPECT_FALSE(made("headers"));
+
+  main->window()->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list_page() && made("headers"); }, 20000));
+  EXPECT_TRUE(made("home_page"));
+}
+
+TEST_F(StartPartsTest, ASongsStartMakesTheListOnceItsViewIsKnownAndTheHomePageNever) {
+  ASSERT_NO_FATAL_FAILURE(make(true));
+  // Made on the window's default view, the home page would be made here.
+  EXPECT_FALSE(made("home_page"));
+  ASSERT_TRUE(qml(*main).set("current_view", QStringLiteral("Canciones")));
+  EXPECT_FALSE(list_page());
+  EXPECT_FALSE(made("headers"));
+
+  app::make_start_parts(main->engine(), main->window());
+  EXPECT_TRUE(list_page());
+  EXPECT_TRUE(made("headers"));
+
+  main->window()->show();
+  QObject* parts = qml(*main).global("StartParts");
+  ASSERT_NE(parts, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return parts->property("first_frame_drawn").toBool(); }, 20000));
+  EXPECT_FALSE(made("home_page"));
+  // The home page is made when the user goes there.
+  ASSERT_TRUE(qml(*main).set("current_view", QStringLiteral("Mi música")));
+  EXPECT_TRUE(made("home_page"));
+}
+
+TEST_F(StartPartsTest, AWindowThatHoldsNothingHasEveryPartAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(make(false));
+  EXPECT_TRUE(made("home_page"));
+  EXPECT_TRUE(list_page());
+  EXPECT_TRUE(made("headers"));
+}
+
+}  // namespace
+}  // namespace melvo::test
