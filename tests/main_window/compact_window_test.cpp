@@ -225,7 +225,7 @@ TEST_F(SecondaryWindowsSync, RunsOnlyWhileOneIsShown) {
   ctx.secondary_windows = std::make_shared<app::SecondaryWindows>();
   ctx.secondary_windows->compact = app::CompactWindow::deferred();
   ctx.secondary_windows->focus = app::FocusWindow::deferred();
-  app::wire_secondary_windows(ctx);
+  app::wire_secondary_windows(*ctx.secondary_windows, {[&ctx] { return ctx.window; }, ctx.prefs});
   const QTimer& sync = *ctx.secondary_windows->sync_timer;
   ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.isActive(); }, 20000)) << "the sync ticks with nothing shown";
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/settings/shortcuts.h"
 #include "platform/linux/threads.h"
 #include "support/process.h"
 #include "support/thread_waits.h"

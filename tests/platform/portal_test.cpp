@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/settings/shortcuts.h"
 #include "platform/linux/mpris/session_bus.h"
 #include "support/session_bus.h"
 

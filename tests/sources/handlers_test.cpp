@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/playlists/queue_table.h"
 #include "app/sources/sources.h"
 #include "platform/linux/dialogs/file_dialogs.h"
 #include "sources_fixtures.h"
@@ -72,6 +73,7 @@ class SourceHandlers : public ::testing::Test {
           "SELECT COUNT(DISTINCT st.track_id) FROM source_tracks st JOIN sources s ON s.id = st.source_id "
           "WHERE s.kind = 'local-file'");
     };
+    c.drop_queued_path = queue_view::drop_queued_path;
     return c;
   }
   library::Database& db() { return conn_.db; }

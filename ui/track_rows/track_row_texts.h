@@ -5,7 +5,7 @@
 #include <QQuickPaintedItem>
 #include <QVariantList>
 
-#include "app/catalog/page_columns.h"
+#include "vocab/page_columns.h"
 
 namespace melvo::ui {
 

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "globals/catalog_keys.h"
+#include "vocab/catalog_keys.h"
 
 namespace melvo::catalog {
 namespace {

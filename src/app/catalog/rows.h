@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/catalog/page_columns.h"
 #include "app/catalog/types.h"
+#include "vocab/page_columns.h"
 
 namespace melvo::catalog {
 

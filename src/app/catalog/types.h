@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "globals/catalog_keys.h"
+#include "vocab/catalog_keys.h"
 
 namespace melvo::catalog {
 

@@ -13,10 +13,10 @@
 #include "app/events/pump_state.h"
 #include "app/main_window/main_window.h"
 #include "app/shell/context.h"
-#include "globals/catalog_keys.h"
 #include "globals/window_picture.h"
 #include "library/short_jobs.h"
 #include "library/thumbnails.h"
+#include "vocab/catalog_keys.h"
 
 namespace melvo::events {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "util/repeat_mode.h"
+#include "vocab/repeat_mode.h"
 
 namespace melvo::playback {
 

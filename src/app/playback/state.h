@@ -8,7 +8,7 @@
 
 #include "app/playlists/playback_collection.h"
 #include "audio/duration.h"
-#include "util/repeat_mode.h"
+#include "vocab/repeat_mode.h"
 
 namespace melvo::settings {
 struct Preferences;

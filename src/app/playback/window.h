@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "util/repeat_mode.h"
+#include "vocab/repeat_mode.h"
 
 // What the transport operations read from and write to the main window. The
 // shell implements it over the window's properties and callbacks.

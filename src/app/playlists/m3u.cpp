@@ -14,8 +14,8 @@
 #include "app/playlists/queue_table.h"
 #include "app/playlists/store.h"
 #include "app/sources/music_files.h"
-#include "globals/catalog_keys.h"
 #include "locale/format.h"
+#include "vocab/catalog_keys.h"
 
 namespace melvo::playlists {
 

@@ -1,6 +1,6 @@
 #include "app/playlists/playback_collection.h"
 
-#include "globals/catalog_keys.h"
+#include "vocab/catalog_keys.h"
 
 namespace melvo::playlists {
 

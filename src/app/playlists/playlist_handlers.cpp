@@ -11,9 +11,9 @@
 #include "app/event_log.h"
 #include "app/playlists/queue_table.h"
 #include "app/playlists/store.h"
-#include "globals/catalog_keys.h"
 #include "locale/format.h"
 #include "locale/translation_table.h"
+#include "vocab/catalog_keys.h"
 
 namespace melvo::playlists {
 

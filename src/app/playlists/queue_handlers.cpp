@@ -6,9 +6,9 @@
 #include "app/playlists/queue_table.h"
 #include "app/playlists/store.h"
 #include "app/sources/music_files.h"
-#include "globals/catalog_keys.h"
 #include "locale/format.h"
 #include "locale/translation_table.h"
+#include "vocab/catalog_keys.h"
 
 namespace melvo::queue_view {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "globals/catalog_keys.h"
 #include "util/status.h"
+#include "vocab/catalog_keys.h"
 
 namespace melvo::settings {
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "vocab/shortcut_chord.h"
+
 namespace melvo::settings {
 
 // A parsed local shortcut: what the main window's key handling compares
@@ -20,18 +22,6 @@ struct KeyBinding {
   bool optional_alt = false;
   bool operator==(const KeyBinding&) const = default;
 };
-
-// A parsed global shortcut: one key character and an X11 modifier mask.
-struct ShortcutChord {
-  char32_t key = 0;
-  std::uint16_t modifiers = 0;
-  bool operator==(const ShortcutChord&) const = default;
-};
-
-inline constexpr std::uint16_t kShiftMask = 1;
-inline constexpr std::uint16_t kControlMask = 4;
-inline constexpr std::uint16_t kAltMask = 8;
-inline constexpr std::uint16_t kSuperMask = 64;
 
 // Reads a local key-binding text ("Control+F", "Alt?+Plus", "LeftArrow").
 // The empty text (or "+" alone) is the empty binding.

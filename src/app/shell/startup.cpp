@@ -22,6 +22,7 @@
 #include "app/shell/adapters.h"
 #include "app/sources/handlers.h"
 #include "app/sources/sources.h"
+#include "app/windows/secondary_windows.h"
 #include "audio/cue.h"
 #include "library/thumbnails.h"
 #include "locale/format.h"
@@ -98,6 +99,10 @@ void apply_first_values(ShellContext& ctx) {
   w.set(mw::volume, static_cast<double>(start.volume));
   w.set(mw::volume_percent, static_cast<double>(start.volume) * 100.0);
   w.set(mw::volume_zero, start.muted);
+}
+
+void create_secondary_windows(ShellContext& ctx) {
+  ctx.secondary_windows = make_secondary_windows(ctx.prefs ? ctx.prefs->interface_size : 100);
 }
 
 void open_library_and_workers(ShellContext& ctx) {

@@ -36,6 +36,10 @@ void apply_first_values(ShellContext& ctx);
 // logged and shown; start-up goes on without the missing piece.
 void open_library_and_workers(ShellContext& ctx);
 
+// Readies the secondary windows at the interface size in force, right after
+// the main window and its language (make_secondary_windows).
+void create_secondary_windows(ShellContext& ctx);
+
 // The indexer's first commands: its scan options, the start-up rescan
 // when asked for, then a retry of unfinished work.
 void send_first_indexer_commands(ShellContext& ctx);

@@ -5,9 +5,9 @@
 #include <QQuickWindow>
 
 #include "app/main_window/main_window.h"
+#include "app/main_window/property_watch.h"
 #include "app/window_factory.h"
 #include "app/windows/secondary_windows.h"
-#include "app/wiring/property_watch.h"
 #include "platform/linux/tray/tray.h"
 
 namespace melvo::app {
@@ -65,7 +65,7 @@ void create_tray(ShellContext& ctx) {
        {PropertyName(mw::can_go_next), PropertyName(mw::can_go_previous), PropertyName(mw::track_loaded),
         PropertyName(mw::playing), PropertyName(mw::now_playing_artist), PropertyName(mw::now_playing_title),
         PropertyName(mw::startup_sound), PropertyName(mw::language_index)}) {
-    new wiring::PropertyWatch(main->window(), property, refresh);
+    new PropertyWatch(main->window(), property, refresh);
   }
   // The icon leaves the tray before the program ends.
   QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, made.get(),

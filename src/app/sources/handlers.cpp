@@ -235,7 +235,8 @@ void on_exclude_track(const SourcesContext& ctx, const QString& track_id) {
   const auto id = parse_track_id(track_id);
   if (!id) return;
   Database* db = library_of(ctx);
-  const auto found = db == nullptr ? Result<bool>::failure("no library") : exclude_track(*db, *id);
+  const auto found = db == nullptr || !ctx.drop_queued_path ? Result<bool>::failure("no library or queue")
+                                                            : exclude_track(*db, *id, ctx.drop_queued_path);
   if (!found) {
     (void)app::log_error_code(ErrorCode::library_write_failed);
     return notice(*w, "No se pudo excluir la canción");

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "app/sources/indexer.h"
+#include "app/sources/sources.h"
 #include "library/sqlite.h"
 
 namespace melvo::sources {
@@ -48,6 +49,8 @@ struct SourcesContext {
   // How many tracks belong to file sources (the catalog's count for the
   // "Individual" filter without search text).
   std::function<Result<std::int64_t>(library::Database&)> count_individual_tracks;
+  // Takes an excluded song's path out of the play queue.
+  DropQueuedPath drop_queued_path;
 };
 
 // Main window callbacks. Each does nothing off the UI thread or once the

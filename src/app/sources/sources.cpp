@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/playlists/queue_table.h"
 #include "app/sources/music_files.h"
 #include "library/track_records.h"
 
@@ -225,7 +224,7 @@ Result<std::int64_t> remove_all_file_sources(Database& db) {
   return removed_count;
 }
 
-Result<bool> exclude_track(Database& db, std::int64_t track_id) {
+Result<bool> exclude_track(Database& db, std::int64_t track_id, const DropQueuedPath& drop_queued_path) {
   bool found = false;
   const Status excluded = in_transaction(db, [&]() -> Status {
     auto read = db.prepare(
@@ -247,7 +246,7 @@ Result<bool> exclude_track(Database& db, std::int64_t track_id) {
                              [&](auto& st) { st.bind(1, path).bind(2, as_file); });
         !s)
       return s;
-    if (Status s = queue_view::drop_queued_path(db, path); !s) return s;
+    if (Status s = drop_queued_path(db, path); !s) return s;
     if (Status s = run_bound(db, "DELETE FROM tracks WHERE id = ?1", [&](auto& st) { st.bind(1, track_id); }); !s)
       return s;
     return library::forget_track_issue(db, path);

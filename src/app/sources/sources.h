@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,9 +60,12 @@ Status remove_folder_source(Database& db, const std::string& locator);
 Result<bool> remove_file_source(Database& db, std::int64_t track_id);
 // How many file sources there were.
 Result<std::int64_t> remove_all_file_sources(Database& db);
-// Takes the track out of the library, the queue and the issue list and
-// keeps its path out of later scans; false when no track has that id.
-Result<bool> exclude_track(Database& db, std::int64_t track_id);
+// Takes a path out of the play queue; the queue's own module provides it.
+using DropQueuedPath = std::function<Status(Database& db, const std::string& path)>;
+// Takes the track out of the library, the queue (through `drop_queued_path`,
+// inside the same transaction) and the issue list and keeps its path out of
+// later scans; false when no track has that id.
+Result<bool> exclude_track(Database& db, std::int64_t track_id, const DropQueuedPath& drop_queued_path);
 Result<std::int64_t> count_excluded_tracks(Database& db);
 // Forgets every exclusion and marks every folder for scanning; answers the
 // excluded paths that were file sources, to be added back as such.

@@ -8,8 +8,8 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include "app/windows/notice_kind.h"
 #include "app/windows/own_engine_window.h"
-#include "app/wiring/notices.h"
 #include "util/status.h"
 
 namespace melvo::settings {

@@ -27,9 +27,8 @@ void SecondaryWindows::close_compact() {
   if (compact) compact->close();
 }
 
-void create_secondary_windows(ShellContext& ctx) {
+std::shared_ptr<SecondaryWindows> make_secondary_windows(int interface_size) {
   auto windows = std::make_shared<SecondaryWindows>();
-  const int interface_size = ctx.prefs ? ctx.prefs->interface_size : 100;
 
   // The compact player and the focus-mode window are made when they are
   // first shown: most runs never show them, and each engine holds several
@@ -53,48 +52,48 @@ void create_secondary_windows(ShellContext& ctx) {
     windows->notice = std::move(notice.value());
   }
 
-  ctx.secondary_windows = std::move(windows);
+  return windows;
 }
 
-bool sync_secondary_windows(ShellContext& ctx) {
-  SecondaryWindows* windows = ctx.secondary_windows.get();
-  if (windows == nullptr || ctx.window == nullptr || ctx.window->window() == nullptr) return false;
-  const bool compact_shown = windows->compact && windows->compact->shown();
-  const bool focus_shown = windows->focus && windows->focus->shown();
+bool sync_secondary_windows(SecondaryWindows& windows, MainWindow* main) {
+  if (main == nullptr || main->window() == nullptr) return false;
+  const bool compact_shown = windows.compact && windows.compact->shown();
+  const bool focus_shown = windows.focus && windows.focus->shown();
   if (!compact_shown && !focus_shown) return false;
-  if (windows->compact) windows->compact->sync_from(*ctx.window);
-  if (windows->focus) windows->focus->sync_from(*ctx.window);
+  if (windows.compact) windows.compact->sync_from(*main);
+  if (windows.focus) windows.focus->sync_from(*main);
   return true;
 }
 
-void wire_secondary_windows(ShellContext& ctx) {
-  SecondaryWindows* windows = ctx.secondary_windows.get();
-  if (windows == nullptr || ctx.window == nullptr) return;
-  if (windows->compact) wire_compact_window(*windows->compact, *ctx.window, ctx.prefs);
+void wire_secondary_windows(SecondaryWindows& windows, const SecondaryWindowsPorts& ports) {
+  MainWindow* main = ports.main_window();
+  if (main == nullptr) return;
+  if (windows.compact) wire_compact_window(*windows.compact, *main, ports.prefs);
 
-  if (windows->focus) wire_focus_window(*windows->focus, *ctx.window);
+  if (windows.focus) wire_focus_window(*windows.focus, *main);
 
   // The sync runs while the compact player or the focus-mode window is
-  // shown, and stops on the first tick that finds neither.
-  windows->sync_timer = std::make_unique<QTimer>();
-  QTimer* timer = windows->sync_timer.get();
+  // shown, and stops on the first tick that finds neither. The timer goes
+  // with the windows, so the tick may hold them by reference.
+  windows.sync_timer = std::make_unique<QTimer>();
+  QTimer* timer = windows.sync_timer.get();
   timer->setInterval(kSyncIntervalMs);
-  QObject::connect(timer, &QTimer::timeout, [&ctx, timer] {
-    if (!sync_secondary_windows(ctx)) timer->stop();
+  QObject::connect(timer, &QTimer::timeout, [&windows, main_window = ports.main_window, timer] {
+    if (!sync_secondary_windows(windows, main_window())) timer->stop();
   });
   const auto start_when_shown = [timer](QQuickWindow& made) {
     QObject::connect(&made, &QWindow::visibleChanged, timer, [timer](bool visible) {
       if (visible && !timer->isActive()) timer->start();
     });
   };
-  if (windows->compact) windows->compact->when_made(start_when_shown);
-  if (windows->focus) windows->focus->when_made(start_when_shown);
+  if (windows.compact) windows.compact->when_made(start_when_shown);
+  if (windows.focus) windows.focus->when_made(start_when_shown);
   // On a layer surface the compact player shows without its window
   // becoming visible: every show of it is asked for through this signal.
-  if (QQuickWindow* main = ctx.window->window()) {
-    const QMetaMethod show = find_method(main, mw::show_compact_player.name, true);
+  if (QQuickWindow* main_quick = main->window()) {
+    const QMetaMethod show = find_method(main_quick, mw::show_compact_player.name, true);
     const int start = timer->metaObject()->indexOfSlot("start()");
-    if (show.isValid() && start >= 0) QObject::connect(main, show, timer, timer->metaObject()->method(start));
+    if (show.isValid() && start >= 0) QObject::connect(main_quick, show, timer, timer->metaObject()->method(start));
   }
   timer->start();
 }

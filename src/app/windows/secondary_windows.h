@@ -1,17 +1,22 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QPointer>
 #include <QQuickWindow>
 
-#include "app/shell/context.h"
 #include "app/window_factory.h"
 
 class QTimer;
 
+namespace melvo::settings {
+struct Preferences;
+}
+
 namespace melvo::app {
 
+class MainWindow;
 class CompactWindow;
 class FocusWindow;
 class NoticeWindow;
@@ -46,20 +51,28 @@ struct SecondaryWindows {
   void close_compact();
 };
 
+// What the secondary windows borrow from the shell when they are wired.
+struct SecondaryWindowsPorts {
+  // The main window; nullptr once it is gone.
+  std::function<MainWindow*()> main_window;
+  // The preferences in force; the compact player saves its place in them.
+  std::shared_ptr<settings::Preferences> prefs;
+};
+
 // Readies the secondary windows, right after the main window and its
-// language; only a notice that floats on a layer surface is made (hidden)
-// now. A window that cannot be made is left out, the failure is logged, and
-// the program runs without it.
-void create_secondary_windows(ShellContext& ctx);
+// language, at the interface size in force; only a notice that floats on a
+// layer surface is made (hidden) now. A window that cannot be made is left
+// out, the failure is logged, and the program runs without it.
+std::shared_ptr<SecondaryWindows> make_secondary_windows(int interface_size);
 
 // Connects the secondary windows' controls to the main window's callbacks,
 // handles the main window's "show mini player" and volume changes, and
 // sets up the sync timer, which runs while either window is shown. Run
 // once, after the settings handlers are registered.
-void wire_secondary_windows(ShellContext& ctx);
+void wire_secondary_windows(SecondaryWindows& windows, const SecondaryWindowsPorts& ports);
 
 // Copies the main window's now-playing state into every secondary window
 // that is shown, as the sync timer does on each tick; false when none is.
-bool sync_secondary_windows(ShellContext& ctx);
+bool sync_secondary_windows(SecondaryWindows& windows, MainWindow* main);
 
 }  // namespace melvo::app

@@ -8,6 +8,7 @@
 
 #include "app/desktop/native_notices.h"
 #include "app/settings/preferences.h"
+#include "app/windows/notice_kind.h"
 
 namespace melvo::app {
 class MainWindow;
@@ -19,9 +20,6 @@ namespace melvo::wiring {
 // A plain notice stays until replaced; a timed one goes after 4 s.
 void show_notice(app::MainWindow& main, std::string_view spanish);
 void show_timed_notice(app::MainWindow& main, std::string_view spanish);
-
-// Which playback notice is shown.
-enum class NoticeKind : std::uint8_t { now_playing = 0, playback_toggle = 1, test = 2 };
 
 // What the playback notice handlers share: the desktop-notification sender
 // when it runs, the kind shown last, and the hook that fills and shows the

@@ -11,6 +11,7 @@
 #include "app/desktop/reveal.h"
 #include "app/event_log.h"
 #include "app/library/integrity_check.h"
+#include "app/main_window/property_watch.h"
 #include "app/playback/controller.h"
 #include "app/playlists/queue_table.h"
 #include "app/settings/apply.h"
@@ -21,7 +22,6 @@
 #include "app/windows/secondary_windows.h"
 #include "app/wiring/handlers.h"
 #include "app/wiring/playlist_wiring.h"
-#include "app/wiring/property_watch.h"
 #include "app/wiring/settings_adapter.h"
 #include "app/wiring/window_state.h"
 #include "library/database.h"
@@ -168,7 +168,7 @@ void Handlers::register_navigation() {
   // The catalog turns idle once the newest request's page is on display:
   // then a pending restore of the navigation applies.
   if (app::MainWindow* main = window_.get()) {
-    new PropertyWatch(main->window(), mw::catalog_busy, [this, alive = std::weak_ptr<bool>(alive_)] {
+    new app::PropertyWatch(main->window(), mw::catalog_busy, [this, alive = std::weak_ptr<bool>(alive_)] {
       if (alive.expired()) return;
       if (app::MainWindow* w = window_.get()) navigation::apply_scroll_restore(*w, *navigation_, catalog());
     });
@@ -214,7 +214,8 @@ void Handlers::register_settings() {
 // ---- secondary windows ----
 
 void Handlers::register_secondary_windows() {
-  app::wire_secondary_windows(*ctx_);
+  if (ctx_->secondary_windows)
+    app::wire_secondary_windows(*ctx_->secondary_windows, {[ctx = ctx_] { return ctx->window; }, ctx_->prefs});
   // A desktop shortcut's token brings its window forward: the compact
   // player's for the mini player shortcut (which has just shown it), the
   // main window's otherwise. A layer surface takes no activation.
@@ -305,6 +306,7 @@ void Handlers::register_sources() {
   sources_ctx_->count_individual_tracks = [](library::Database& db) {
     return catalog::count_filtered_tracks(db, "", catalog::CatalogFilter{catalog::kIndividual, "", ""});
   };
+  sources_ctx_->drop_queued_path = queue_view::drop_queued_path;
   const sources::SourcesContext& s = *sources_ctx_;
   on(mw::add_music_files, [&s](app::MainWindow&) { sources::on_add_music_files(s); });
   on(mw::add_music_folders, [&s](app::MainWindow&) { sources::on_add_music_folders(s); });

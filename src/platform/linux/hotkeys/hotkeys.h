@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/settings/shortcuts.h"
 #include "util/channel.h"
+#include "vocab/shortcut_chord.h"
 
 struct xcb_connection_t;
 

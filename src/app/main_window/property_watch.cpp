@@ -1,18 +1,18 @@
-#include "app/wiring/property_watch.h"
+#include "app/main_window/property_watch.h"
 
 #include <QMetaProperty>
 
 #include "app/main_window/window_link.h"
 
-namespace melvo::wiring {
+namespace melvo::app {
 
-PropertyWatch::PropertyWatch(QObject* target, app::PropertyName property, std::function<void()> on_change)
+PropertyWatch::PropertyWatch(QObject* target, PropertyName property, std::function<void()> on_change)
     : QObject(target), on_change_(std::move(on_change)) {
   const QMetaObject* meta = target->metaObject();
   const int index = meta->indexOfProperty(property.name());
   const QMetaProperty watched = index < 0 ? QMetaProperty() : meta->property(index);
   if (!watched.hasNotifySignal()) {
-    app::report_broken_link(property.name(), "is not a property of the window with a change signal");
+    report_broken_link(property.name(), "is not a property of the window with a change signal");
     return;
   }
   QObject::connect(target, watched.notifySignal(), this,
@@ -23,4 +23,4 @@ void PropertyWatch::changed() {
   if (on_change_) on_change_();
 }
 
-}  // namespace melvo::wiring
+}  // namespace melvo::app

@@ -6,7 +6,7 @@
 
 #include "app/main_window/window_names.h"
 
-namespace melvo::wiring {
+namespace melvo::app {
 
 // Runs `on_change` whenever a property of `target` signals a change. Lives
 // as a child of the target, so it goes with it.
@@ -14,7 +14,7 @@ class PropertyWatch : public QObject {
   Q_OBJECT
 
  public:
-  PropertyWatch(QObject* target, app::PropertyName property, std::function<void()> on_change);
+  PropertyWatch(QObject* target, PropertyName property, std::function<void()> on_change);
 
  private slots:
   void changed();
@@ -23,4 +23,4 @@ class PropertyWatch : public QObject {
   std::function<void()> on_change_;
 };
 
-}  // namespace melvo::wiring
+}  // namespace melvo::app
