@@ -122,7 +122,7 @@ class MainWindowHandlers;
   X(playing_playlist_name, QString, write)        \
   X(playlist_cover_loading, bool, write)          \
   X(playlist_cover_pending, QVariant, write)      \
-  X(playlist_cover_request, int, write)           \
+  X(playlist_cover_request, int, input)           \
   X(playlist_editor_cover, QVariant, write)       \
   X(playlist_editor_description, QString, write)  \
   X(position_seconds, double, write)              \
