@@ -11,7 +11,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include "app/config_dir.h"
 #include "app/event_log.h"
@@ -40,7 +39,6 @@ namespace melvo::app {
 namespace {
 
 constexpr const char* kAppId = "io.github.qorvath.Melvo";
-constexpr int kShowRequestIntervalMs = 100;
 
 // SIGTERM (logout, `kill`) and SIGINT end the event loop like a normal quit,
 // so shutdown still releases the instance and saves state. The handler only
@@ -166,18 +164,26 @@ RunOutcome run(int argc, char** argv) {
   create_secondary_windows(ctx);
 
   // 7. Tray, then show requests from later starts bring the main window to
-  // the front.
+  // the front as soon as the activation thread hears one.
   create_tray(ctx);
-  QTimer show_requests;
-  show_requests.setInterval(kShowRequestIntervalMs);
-  QObject::connect(&show_requests, &QTimer::timeout,
-                   [&guard, w = QPointer<QQuickWindow>(window), secondary = std::weak_ptr(ctx.secondary_windows)] {
-                     if (guard->take_show_requests() == 0 || !w) return;
-                     // The main window takes the compact player's place.
-                     if (auto windows = secondary.lock()) windows->close_compact();
-                     present_window(w);
-                   });
-  show_requests.start();
+  const auto show_requested = [&guard, w = QPointer<QQuickWindow>(window),
+                               secondary = std::weak_ptr(ctx.secondary_windows)] {
+    if (guard->take_show_requests() == 0 || !w) return;
+    // The main window takes the compact player's place.
+    if (auto windows = secondary.lock()) windows->close_compact();
+    present_window(w);
+  };
+  QObject show_requests;
+  const auto post_show = [&show_requests, &show_requested] {
+    QMetaObject::invokeMethod(
+        &show_requests, [&show_requested] { show_requested(); }, Qt::QueuedConnection);
+  };
+  guard->set_show_request_wake(post_show);
+  // Gone before what it posts to, whichever way run() ends.
+  const std::unique_ptr<InstanceGuard, void (*)(InstanceGuard*)> show_wake(
+      guard.get(), [](InstanceGuard* g) { g->set_show_request_wake({}); });
+  // A request that came while the windows were being made.
+  post_show();
 
   // 8. Global shortcuts and the first values.
   start_global_shortcuts(ctx);
@@ -239,7 +245,6 @@ RunOutcome run(int argc, char** argv) {
   updates.reset();
   { wiring::HandlersHandle released = std::move(handlers); }
   release_context(ctx);
-  show_requests.stop();
   guard->release();
   ctx.window = nullptr;
   main_window.reset();
