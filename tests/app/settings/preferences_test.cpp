@@ -26,39 +26,97 @@ std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
+// Every field apart from its default, and every text apart from the others.
 Preferences all_changed() {
   Preferences p;
   p.interface_size = 135;
   p.remember_track = false;
   p.mix_tracks = true;
   p.mix_seconds = 0;
+  p.watch_library = false;
+  p.scan_at_start = true;
+  p.scan_subfolders = false;
   p.scan_minimum_mb = 25;
+  p.remember_window = false;
+  p.prefer_primary_monitor = false;
   p.custom_palette = true;
   p.theme_colors = "000001,abcdef,123456,ffffff,0a0b0c";
   p.font_family = "DejaVu Sans Mono";
+  p.sidebar_player = false;
+  p.waveform = false;
+  p.live_levels = true;
+  p.rounded_live_levels = false;
+  p.remember_volume = false;
+  p.normalize_volume = true;
+  p.skip_silence = true;
   p.audio_output = "alsa:hw:CARD=PCH,DEV=0";
+  p.initial_repeat = true;
+  p.remember_shuffle = true;
+  p.last_shuffle = false;
+  p.advance_after_track = false;
   p.theme_mode = "transparent";
   p.dark = true;
   p.classic_theme = false;
   p.transparent_background_1 = "file:///home/ana/Fotos/playa%20azul.png";
   p.transparent_background_2 = "file://localhost/tmp/b.jpg";
   p.transparent_background = 1;
+  p.focus_mode = true;
+  p.notify_track_changes = false;
+  p.notify_controls = "hidden";
   p.notify_duration = 30;
   p.notify_opacity = 0.5f;
   p.notify_position = "top-center";
+  p.notify_show_cover = false;
   p.notify_origin = "manual";
+  p.shortcut_play_pause = "Control+P";
+  p.shortcut_previous = "Alt+B";
+  p.shortcut_next = "Alt+N";
   p.shortcut_search = "Control+Shift+G";
+  p.shortcut_queue = "W";
+  p.shortcut_collapse_group = "UpArrow";
+  p.shortcut_expand_group = "DownArrow";
+  p.global_shortcuts_enabled = false;
+  p.global_previous = "Control+Alt+1";
+  p.global_play_pause = "Control+Alt+2";
   p.global_next = "Ctrl + Super + x";
+  p.global_search = "Control+Alt+3";
+  p.global_mini_player = "Control+Alt+4";
+  p.global_track_notice = "Control+Alt+5";
+  p.catalog_display = "details";
   p.catalog_columns = "title,artist;duration";
+  p.catalog_compact_columns = "title;album";
   p.catalog_sort = "duration-desc";
+  p.catalog_folder_tree = false;
   p.view = "Apoyar a Melvo";
   p.volume = 0.123f;
+  p.muted = true;
   p.window_width = 8192;
   p.window_height = 480;
+  p.window_maximized = true;
   p.main_position = Position{-20, 15};
+  p.mini_position = Position{300, -40};
   p.mini_layer_position = LayerPosition{"HDMI-A-1", 0, 40};
   p.language = LanguageChoice::en;
+  p.auto_updates = false;
   p.startup_sound = false;
+  return p;
+}
+
+// all_changed() with every other switch, in the file's order, back at its
+// default: two switches next to each other differ in one of the two
+// records, so a swap between them shows. The theme's dark flag follows its
+// mode and stays.
+Preferences every_other_switch_back() {
+  Preferences p = all_changed();
+  const Preferences d;
+  for (bool Preferences::*field :
+       {&Preferences::remember_track, &Preferences::watch_library, &Preferences::scan_subfolders,
+        &Preferences::prefer_primary_monitor, &Preferences::sidebar_player, &Preferences::live_levels,
+        &Preferences::remember_volume, &Preferences::skip_silence, &Preferences::remember_shuffle,
+        &Preferences::advance_after_track, &Preferences::focus_mode, &Preferences::notify_show_cover,
+        &Preferences::catalog_folder_tree, &Preferences::window_maximized, &Preferences::startup_sound}) {
+    p.*field = d.*field;
+  }
   return p;
 }
 
@@ -77,10 +135,14 @@ TEST(PreferencesFile, WritesSeventyLinesInFixedOrderAndReadsThemBack) {
   EXPECT_EQ(lines.back(), "startup_sound=true");
   EXPECT_EQ(parse_preferences(*text), default_preferences());
 
-  const Preferences changed = all_changed();
-  const auto changed_text = format_preferences(changed);
+  for (const Preferences& changed : {all_changed(), every_other_switch_back()}) {
+    const auto written = format_preferences(changed);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*format_preferences(parse_preferences(*written)), *written) << "read back and written again";
+    EXPECT_EQ(parse_preferences(*written), changed);
+  }
+  const auto changed_text = format_preferences(all_changed());
   ASSERT_TRUE(changed_text);
-  EXPECT_EQ(parse_preferences(*changed_text), changed);
   EXPECT_NE(changed_text->find("volume=0.123\n"), std::string::npos);
   EXPECT_NE(changed_text->find("main_position=-20,15\n"), std::string::npos);
   EXPECT_NE(changed_text->find("mini_layer_position=HDMI-A-1,0,40\n"), std::string::npos);
