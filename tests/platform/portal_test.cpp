@@ -126,11 +126,11 @@ struct HeldPortalBus {
   }
 };
 
-// Where a Response is taken from: the Request object the handle token names
-// (watched before the call goes out, so an answer that beats the reply
-// counts), the one the reply names when an older portal chose another, and
-// only from the portal's own bus name.
-TEST(PortalRequestReply, AnswerComesFromThePortalOnTheExpectedOrTheReturnedPath) {
+// Where a Response is taken from: only the Request object the handle token
+// names (watched before the call goes out, so an answer that beats the
+// reply counts), and only from the portal's own bus name. A reply naming
+// another Request object fails, wherever the portal then answers.
+TEST(PortalRequestReply, AnswerComesFromThePortalOnTheExpectedPathOnly) {
   enum class Path { Expected, Other };
   struct Case {
     const char* name;
@@ -182,6 +182,11 @@ TEST(PortalRequestReply, AnswerComesFromThePortalOnTheExpectedOrTheReturnedPath)
 
     const Result<portal::Response> response = held.ask(token);
     portal.stop();
+    if (c.returned == Path::Other) {
+      ASSERT_FALSE(response);
+      EXPECT_EQ(response.message(), "Unexpected portal request path");
+      continue;
+    }
     ASSERT_TRUE(response) << response.message();
     EXPECT_EQ(response->code, 0u);
     EXPECT_EQ(response->results, (QVariantMap{{"who", "portal"}}));

@@ -36,18 +36,6 @@ ResponseWatch::ResponseWatch(QDBusConnection bus, QString path) : bus_(std::move
 ResponseWatch::~ResponseWatch() {
   if (subscribed_)
     bus_.disconnect(kService, path_, kRequestInterface, QStringLiteral("Response"), this, SLOT(take(QDBusMessage)));
-  if (!other_path_.isEmpty())
-    bus_.disconnect(kService, other_path_, kRequestInterface, QStringLiteral("Response"), this,
-                    SLOT(take(QDBusMessage)));
-}
-
-bool ResponseWatch::also_watch(const QString& path) {
-  if (path == path_ || path == other_path_) return true;
-  if (!other_path_.isEmpty()) return false;
-  if (!bus_.connect(kService, path, kRequestInterface, QStringLiteral("Response"), this, SLOT(take(QDBusMessage))))
-    return false;
-  other_path_ = path;
-  return true;
 }
 
 void ResponseWatch::take(const QDBusMessage& message) {
@@ -112,10 +100,11 @@ Result<Response> run_request(QDBusConnection& bus, const QString& handle_token, 
     reply = bus.call(call, mode, timeout_ms);
   }
   if (reply.type() != QDBusMessage::ReplyMessage) return Result<Response>::failure(error_text(QDBusError(reply)));
-  if (reply.signature() != QLatin1String("o")) return Result<Response>::failure("Unexpected portal request path");
-  // Older portals choose the request path themselves.
-  const QString returned = reply.arguments().value(0).value<QDBusObjectPath>().path();
-  if (!watch.also_watch(returned)) return Result<Response>::failure(error_text(bus.lastError()));
+  // Byte for byte: a Request object at any other path is not followed, and
+  // nothing is waited for.
+  if (reply.signature() != QLatin1String("o") ||
+      reply.arguments().value(0).value<QDBusObjectPath>().path() != watch.path())
+    return Result<Response>::failure("Unexpected portal request path");
   return watch.wait();
 }
 

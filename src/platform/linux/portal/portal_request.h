@@ -50,10 +50,6 @@ class ResponseWatch : public QObject {
   // False when the bus refused the subscription.
   bool subscribed() const { return subscribed_; }
   const QString& path() const { return path_; }
-  // Takes the Response on `path` as well (where an older portal put the
-  // Request object); the first Response on either path is the answer.
-  // False when the bus refused the subscription.
-  bool also_watch(const QString& path);
 
   // Runs the calling thread's event loop until the Response is there. When
   // no Response can come any more (the connection closed, or the portal
@@ -68,7 +64,6 @@ class ResponseWatch : public QObject {
  private:
   QDBusConnection bus_;
   QString path_;
-  QString other_path_;
   bool subscribed_ = false;
   bool closed_ = false;
   std::optional<QDBusMessage> response_;
@@ -78,13 +73,14 @@ class ResponseWatch : public QObject {
 // Carries out one portal request: `call` is the method call, its options
 // holding "handle_token" = `handle_token`. The Response is watched for on
 // the path the token gives before the call goes out, so an answer that
-// beats the reply counts; when the reply names another Request object, its
-// Response counts too, and only the portal's bus name may answer on either.
-// `mode` and `timeout_ms` are those of the method call; QDBus::BlockWithGui
-// serves every event of the calling thread meanwhile, user input included,
-// as the file chooser always has. Failures: the bus's error,
-// the reply's error, "Unexpected portal request path" for a reply that is
-// not one object path, and those of ResponseWatch::wait.
+// beats the reply counts, and only the portal's bus name may answer. A
+// reply naming any other Request object fails: the program never follows a
+// request it did not name itself. `mode` and `timeout_ms` are those of the
+// method call; QDBus::BlockWithGui serves every event of the calling thread
+// meanwhile, user input included, as the file chooser always has.
+// Failures: the bus's error, the reply's error, "Unexpected portal request
+// path" for a reply that is not the expected object path, and those of
+// ResponseWatch::wait.
 Result<Response> run_request(QDBusConnection& bus, const QString& handle_token, const QDBusMessage& call,
                              QDBus::CallMode mode, int timeout_ms);
 
