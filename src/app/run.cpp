@@ -126,7 +126,11 @@ RunOutcome run(int argc, char** argv) {
   if (!platform::graphical_session_reachable()) return RunStartupFailed{Status::failure("no graphical session")};
   platform::avoid_seatless_wayland_text_input();
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("melvo"));
+  // The toolkit's tray item reads its title from the application name, and
+  // the X11 platform writes it as the windows' WM_CLASS class, which the
+  // desktop entry's StartupWMClass names. Nothing we store is placed by it:
+  // the configuration folder and the instance socket have their own names.
+  QApplication::setApplicationName(QStringLiteral("Melvo"));
   // No display name: the X11 platform would append " — " and it to every
   // window title that does not already end with it, and each window's title
   // is already the whole text it should show.

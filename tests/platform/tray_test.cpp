@@ -4,7 +4,6 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
-#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -16,10 +15,8 @@
 #include <QProcessEnvironment>
 #include <QSystemTrayIcon>
 #include <QTest>
-#include <QThread>
 
 #include <map>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -28,87 +25,13 @@
 #include "locale/language.h"
 #include "platform/linux/tray/tray.h"
 #include "support/session_bus.h"
+#include "support/tray_watcher.h"
 #include "support/xvfb.h"
 
 namespace melvo::platform::tray {
 namespace {
 
-// A tray host's watcher, as the desktop runs it: answers the question for
-// a registered host with `answer` (no answer at all when it is invalid)
-// and records the items that register. Lives on its own thread, so the
-// blocking probe on the test's thread does not starve it.
-class StandInWatcher final : public QDBusVirtualObject {
- public:
-  explicit StandInWatcher(QVariant answer) : answer_(std::move(answer)) {}
-  QString introspect(const QString&) const override {
-    return QStringLiteral(
-        "<interface name=\"org.kde.StatusNotifierWatcher\">"
-        "<method name=\"RegisterStatusNotifierItem\"><arg name=\"service\" type=\"s\" direction=\"in\"/></method>"
-        "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>"
-        "</interface>");
-  }
-  // The bus name and the object path of the item that registered last.
-  std::pair<QString, QString> item() const {
-    std::lock_guard lock(mutex_);
-    return item_;
-  }
-  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    if (message.member() == QLatin1String("Get")) {
-      if (!answer_.isValid()) {
-        message.setDelayedReply(true);  // and never answer
-        return true;
-      }
-      connection.send(message.createReply(QVariant::fromValue(QDBusVariant(answer_))));
-      return true;
-    }
-    if (message.member() == QLatin1String("RegisterStatusNotifierItem")) {
-      const QString arg = message.arguments().value(0).toString();
-      {
-        std::lock_guard lock(mutex_);
-        // The argument is a bus name or an object path on the sender.
-        item_ = arg.startsWith(u'/') ? std::pair{message.service(), arg}
-                                     : std::pair{arg, QStringLiteral("/StatusNotifierItem")};
-      }
-      connection.send(message.createReply());
-      return true;
-    }
-    return false;
-  }
-
- private:
-  QVariant answer_;
-  mutable std::mutex mutex_;
-  std::pair<QString, QString> item_;
-};
-
-class WatcherThread {
- public:
-  StandInWatcher& watcher() { return *watcher_; }
-  WatcherThread(const std::string& address, QVariant answer) {
-    thread_.start();
-    watcher_ = new StandInWatcher(std::move(answer));
-    watcher_->moveToThread(&thread_);
-    QMetaObject::invokeMethod(
-        watcher_,
-        [this, address] {
-          QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(address), "tb-watcher");
-          bus.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), watcher_);
-          bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
-        },
-        Qt::BlockingQueuedConnection);
-  }
-  ~WatcherThread() {
-    QMetaObject::invokeMethod(
-        watcher_, [] { QDBusConnection::disconnectFromBus("tb-watcher"); }, Qt::BlockingQueuedConnection);
-    watcher_->deleteLater();
-    thread_.quit();
-    thread_.wait();
-  }
-
- private:
-  QThread thread_;
-  StandInWatcher* watcher_ = nullptr;
-};
+using test::WatcherThread;
 
 TEST(TrayProbe, ATrayIsMadeOnlyWhenAHostIsRegistered) {
   test::SessionBus bus;
@@ -331,12 +254,7 @@ TEST(TrayItemChild, Body) {
   const auto [service, path] = watcher.watcher().item();
 
   QDBusConnection reader = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "tb-reader");
-  const auto item_property = [&](const char* name) {
-    QDBusMessage get = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    get << QStringLiteral("org.kde.StatusNotifierItem") << QString::fromLatin1(name);
-    return reader.call(get, QDBus::BlockWithGui, 5000);
-  };
+  const auto item_property = [&](const char* name) { return test::read_item_property(reader, {service, path}, name); };
 
   // The host draws the pictures the item offers: each is the application
   // icon at that size, not a stand-in drawing.

@@ -2,7 +2,8 @@
 // started from PREFIX/bin/melvo, every window it shows (main, playback
 // notice, compact player, focus mode) carries the application's 256 px
 // icon, and its window class is the one the desktop entry names, so task
-// lists and Alt+Tab show Melvo's icon and the entry matches its windows.
+// lists and Alt+Tab show Melvo's icon and the entry matches its windows;
+// the tray host reads the tray item's title as "Melvo".
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -10,11 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusVariant>
 #include <QImage>
 #include <QImageReader>
 
 #include "real_window/real_window_fixture.h"
 #include "support/installed_tree.h"
+#include "support/tray_watcher.h"
 
 namespace melvo::test {
 namespace {
@@ -87,7 +91,9 @@ class InstalledProgram : public RealWindow {
     ASSERT_EQ(icons.size(), 1u) << which << ": the window offers " << icons.size() << " icons";
     EXPECT_EQ(icons.front().size(), QSize(256, 256)) << which;
     EXPECT_TRUE(same_picture(icons.front(), app_icon)) << which << " carries another picture";
-    EXPECT_EQ(window_class(*id), "\"" + wm_class + "\", \"" + wm_class + "\"") << which;
+    // The instance is the program's file name; the class is what the entry
+    // names.
+    EXPECT_EQ(window_class(*id), "\"melvo\", \"" + wm_class + "\"") << which;
   }
 
   QImage app_icon;
@@ -113,8 +119,18 @@ TEST_F(InstalledProgram, EveryWindowCarriesTheApplicationIconAndTheEntrysWindowC
   prefs.notify_position = "top-left";
   prefs.notify_duration = 30;
   prefs.notify_controls = "hidden";
+  WatcherThread tray_host(bus.address(), QVariant(true));
   start({QString::fromStdString(music.string())});
   expect_desktop_identity("the main window", kMainSize);
+  ASSERT_TRUE(eventually([&] { return !tray_host.watcher().item().first.isEmpty(); }))
+      << "the tray item never registered with the host";
+  {
+    QDBusConnection reader = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "ip-reader");
+    const QDBusMessage title = read_item_property(reader, tray_host.watcher().item(), "Title");
+    ASSERT_EQ(title.type(), QDBusMessage::ReplyMessage) << title.errorMessage().toStdString();
+    EXPECT_EQ(title.arguments().front().value<QDBusVariant>().variant().toString(), QStringLiteral("Melvo"));
+  }
+  QDBusConnection::disconnectFromBus("ip-reader");
 
   ASSERT_TRUE(eventually([&] { return count("tracks") == 1; }));
   double_click_plays(row(0), "Primera");

@@ -1,0 +1,54 @@
+// A tray host's watcher on a private session bus, as a desktop runs it:
+// answers whether a host is registered and records the items that
+// register, so a test can read an item's properties as the host does.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QString>
+#include <QThread>
+#include <QVariant>
+
+namespace melvo::test {
+
+// Answers the question for a registered host with `answer` (no answer at
+// all when it is invalid).
+class StandInWatcher final : public QDBusVirtualObject {
+ public:
+  explicit StandInWatcher(QVariant answer) : answer_(std::move(answer)) {}
+  QString introspect(const QString&) const override;
+  // The bus name and the object path of the item that registered last;
+  // empty until one has.
+  std::pair<QString, QString> item() const;
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+ private:
+  QVariant answer_;
+  mutable std::mutex mutex_;
+  std::pair<QString, QString> item_;
+};
+
+// The watcher on a thread of its own, so a blocking probe on the test's
+// thread does not starve it.
+class WatcherThread {
+ public:
+  WatcherThread(const std::string& address, QVariant answer);
+  ~WatcherThread();
+  StandInWatcher& watcher() { return *watcher_; }
+
+ private:
+  QThread thread_;
+  StandInWatcher* watcher_ = nullptr;
+};
+
+// A property of the StatusNotifierItem `item` (bus name, object path) read
+// over `reader` as a tray host reads it; the reply, or the error.
+QDBusMessage read_item_property(const QDBusConnection& reader, const std::pair<QString, QString>& item,
+                                const char* name);
+
+}  // namespace melvo::test
