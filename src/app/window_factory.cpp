@@ -72,7 +72,8 @@ void make_start_parts(QQmlEngine* engine, QQuickWindow* window) {
   *first = QObject::connect(window, &QQuickWindow::frameSwapped, parts, [parts, first] {
     QObject::disconnect(*first);
     // After the frame's own work, not inside it.
-    QMetaObject::invokeMethod(parts, [parts] { parts->set_first_frame_drawn(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        parts, [parts] { parts->set_first_frame_drawn(); }, Qt::QueuedConnection);
   });
 }
 
