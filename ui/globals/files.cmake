@@ -15,8 +15,7 @@ list(APPEND MELVO_UI_SOURCES
   globals/state_globals.cpp globals/state_globals.h
   globals/style_palette.cpp globals/style_palette.h
   globals/theme_followers.cpp globals/theme_followers.h
-  globals/settings_actions.h
-  globals/update_keys.h
+  globals/shared_keys.h
   globals/window_picture.h
 )
 

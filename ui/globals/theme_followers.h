@@ -11,7 +11,7 @@
 #include <QVariant>
 #include <QVariantList>
 
-#include "globals/update_keys.h"
+#include "vocab/update_keys.h"
 
 class QJSEngine;
 class QQmlEngine;

@@ -17,7 +17,7 @@
 #include "app/event_log.h"
 #include "app/settings/palette.h"
 #include "app/settings/text_util.h"
-#include "globals/catalog_keys.h"
+#include "vocab/catalog_keys.h"
 
 namespace melvo::settings {
 namespace {

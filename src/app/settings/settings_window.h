@@ -19,9 +19,9 @@
 #include "app/settings/palette.h"
 #include "app/settings/preferences.h"
 #include "app/settings/shortcuts.h"
-#include "globals/settings_actions.h"
-#include "globals/update_keys.h"
 #include "util/status.h"
+#include "vocab/settings_actions.h"
+#include "vocab/update_keys.h"
 
 namespace melvo::settings {
 

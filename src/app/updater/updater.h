@@ -17,7 +17,7 @@
 #include "util/channel.h"
 #include "util/status.h"
 
-#include "globals/update_keys.h"
+#include "vocab/update_keys.h"
 
 namespace melvo::ui {
 class UpdateState;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QtQml/qqmlregistration.h>
 #include <QObject>
 
 // The updater's vocabulary, shared by the update card, the settings pages
@@ -12,7 +11,6 @@ namespace melvo::ui {
 
 namespace UpdateStage {
 Q_NAMESPACE
-QML_ELEMENT
 // Idle: nothing to show. Message: the card shows the state's message alone.
 enum Stage { Idle, Check, Offer, Download, Verify, Ready, Error, Message };
 Q_ENUM_NS(Stage)
@@ -20,7 +18,6 @@ Q_ENUM_NS(Stage)
 
 namespace UpdateAction {
 Q_NAMESPACE
-QML_ELEMENT
 // Check: the user asked for a check ("Buscar actualizaciones"); ToggleAutomatic
 // switches the automatic check of each start.
 enum Action { Download, Install, Retry, Dismiss, Notes, Check, ToggleAutomatic };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QtQml/qqmlregistration.h>
 #include <QObject>
 
 // What the settings pages ask of the program with one click: the switches
@@ -13,7 +12,6 @@ namespace melvo::settings {
 
 namespace SettingsAction {
 Q_NAMESPACE
-QML_ELEMENT
 enum Action {
   // The library group: saved, then the indexer's scan options are sent again.
   WatchLibrary,
