@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "app/playlists/queue_table.h"
 #include "locale/language.h"
 #include "playlists/fixture.h"
@@ -311,21 +313,47 @@ TEST_F(QueueTest, ViewPageFiltersPagesAndMarksMissingFiles) {
 }
 
 TEST_F(QueueTest, SidePanelWindowAndMissingFiles) {
-  queue_letters("abcdefghijk");
+  // The panel's parallel lists, read back as one record per row, so a field
+  // dropped or taken from a neighbour shows.
+  using PanelRow = std::tuple<std::string, std::string, std::string, std::string, bool>;
+  const auto panel = [&] {
+    std::vector<PanelRow> rows;
+    const auto& s = f.state;
+    EXPECT_EQ(s.queue_panel_covers.size(), s.queue_panel_titles.size());
+    for (std::size_t i = 0; i < s.queue_panel_titles.size(); ++i)
+      rows.emplace_back(s.queue_panel_titles.at(i), s.queue_panel_subtitles.at(i), s.queue_panel_durations.at(i),
+                        s.queue_panel_paths.at(i), s.queue_panel_flags.at(i));
+    return rows;
+  };
+  f.add_track(p("a"), "Alba", true, ", artist, duration_seconds", ", 'Ana', 61");
+  for (char c : std::string("bcdefghij")) f.add_track(p(std::string(1, c)), std::string(1, c));
+  f.add_track(p("k"), "Kilo", true, ", artist, duration_seconds", ", 'Kay', 201");
+  f.add_track(p("l"), "Lima", true, ", duration_seconds", ", 62");  // a duration without an artist
+  f.queue(ps({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}));
   f.queue({"/gone/a.b.mp3"});
   f.queue_handlers.rebuild_queue_model(20);
   EXPECT_EQ(f.state.queue_window_start, 10);
-  EXPECT_EQ(f.state.queue_length, 12);
-  EXPECT_EQ(f.state.queue_panel_titles, (std::vector<std::string>{"k", "a.b · archivo no disponible"}));
-  EXPECT_EQ(f.state.queue_panel_subtitles, (std::vector<std::string>{"", "Archivo no disponible"}));
-  EXPECT_EQ(f.state.queue_panel_covers.size(), 2u);
-  EXPECT_EQ(f.state.queue_panel_flags, (std::vector<bool>{false, false}));
+  EXPECT_EQ(f.state.queue_length, 13);
+  EXPECT_EQ(panel(), (std::vector<PanelRow>{
+                         {"Kilo", "Kay", "3:21", p("k"), false},
+                         {"Lima", "", "1:02", p("l"), false},
+                         {"a.b · archivo no disponible", "Archivo no disponible", "", "/gone/a.b.mp3", false},
+                     }));
+  f.queue_handlers.rebuild_queue_model(0);
+  EXPECT_EQ(f.state.queue_window_start, 0);
+  const auto whole = panel();
+  ASSERT_EQ(whole.size(), 13u);
+  EXPECT_EQ(whole.front(), (PanelRow{"Alba", "Ana", "1:01", p("a"), false}));
+  EXPECT_EQ(whole[1], (PanelRow{"b", "", "", p("b"), false}));
   // The missing file's texts come from the translation table like any other.
   ASSERT_TRUE(locale::apply_language(locale::LanguagePreference::English));
   f.queue_handlers.rebuild_queue_model(20);
   locale::apply_language(locale::LanguagePreference::Spanish);
-  EXPECT_EQ(f.state.queue_panel_titles, (std::vector<std::string>{"k", "a.b · file not available"}));
-  EXPECT_EQ(f.state.queue_panel_subtitles, (std::vector<std::string>{"", "File not available"}));
+  EXPECT_EQ(panel(), (std::vector<PanelRow>{
+                         {"Kilo", "Kay", "3:21", p("k"), false},
+                         {"Lima", "", "1:02", p("l"), false},
+                         {"a.b · file not available", "File not available", "", "/gone/a.b.mp3", false},
+                     }));
 
   f.exec("DELETE FROM queue");
   f.queue_handlers.queue_refresh();
