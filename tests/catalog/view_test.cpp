@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <tuple>
 
 #include "app/catalog/page_rows.h"
 #include "app/catalog/queries.h"
@@ -44,6 +45,28 @@ TEST(CatalogView, FastTypingShowsOnlyTheLastSearch) {
   EXPECT_TRUE(s.song_list_active);
   ASSERT_NE(view.song_rows(), nullptr);
   EXPECT_GT(view.song_rows()->rowCount(), 0);
+}
+
+// The home page's figures travel from the worker's page to what the window
+// shows, each under its own name: three albums by two artists, so a figure
+// taken from its neighbour shows.
+TEST(CatalogView, HomeFiguresReachTheWindowEachUnderItsName) {
+  const auto path = test::dirs().work / "library.sqlite3";
+  {
+    test::LibraryFixture f(path);
+    f.add_track({.path = "/m/1.mp3", .title = "uno", .artist = "Ana", .album = "Alba"});
+    f.add_track({.path = "/m/2.mp3", .title = "dos", .artist = "Ana", .album = "Brisa"});
+    f.add_track({.path = "/m/3.mp3", .title = "tres", .artist = "Bea", .album = "Cima"});
+  }
+  RecordingHost host;
+  CatalogView view(host, spawn(path));
+  auto& s = view.state();
+  s.current_view = kHome;
+  view.search_edited();
+  ASSERT_TRUE(pump_until([&] { return !s.catalog_busy; }));
+  EXPECT_TRUE(host.notices.empty());
+  EXPECT_EQ(std::make_tuple(s.home_album_count, s.home_artist_count, s.home_recent_count, s.home_suggestion_kinds),
+            std::make_tuple(3, 2, 0, std::vector<int>{1}));
 }
 
 // A page published just before a newer request was submitted is dropped
