@@ -150,12 +150,6 @@ void install_catalog_delivery(Pumps& pumps);
 
 // ---- helpers shared by the phases ------------------------------------------
 
-// Typed reads of the window's properties; the zero value when absent.
-template <app::Access A>
-std::string read_text(const app::MainWindow& w, app::Property<QString, A> property) {
-  return w.get(property).toStdString();
-}
-
 // Translates a Spanish text and shows it in the window's notice line.
 void show_notice(app::MainWindow& w, std::string_view spanish);
 
