@@ -229,6 +229,22 @@ TEST(SurfaceTones, FollowTheDarkFlag) {
   EXPECT_EQ(ui.color("SurfaceTones", "tone_b"), QColor("#20233D"));
 }
 
+// The C++ globals read the QML-written Theme through one list of names; a
+// name the Theme lacks, or of another type, would read an empty value and
+// never announce a change.
+TEST(ThemeFollowers, EveryThemeReadIsANotifyingThemePropertyOfItsType) {
+  UiEngine ui;
+  QObject* theme = ui.global("Theme");
+  ASSERT_NE(theme, nullptr);
+  const QMetaObject* meta = theme->metaObject();
+  for (const ThemeRead& read : theme_reads()) {
+    const int index = meta->indexOfProperty(read.name);
+    ASSERT_GE(index, 0) << read.name;
+    EXPECT_EQ(meta->property(index).metaType(), read.type) << read.name;
+    EXPECT_TRUE(meta->property(index).hasNotifySignal()) << read.name;
+  }
+}
+
 TEST(UpdateState, BannerHeightFollowsStateAndScale) {
   using Stage = UpdateStage::Stage;
   struct Case {

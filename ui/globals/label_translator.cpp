@@ -6,6 +6,8 @@
 
 #include <QJSEngine>
 #include <QJSValue>
+#include <QMetaMethod>
+#include <QMetaProperty>
 
 #include "locale/format.h"
 #include "locale/language.h"
@@ -102,13 +104,26 @@ void LabelTranslator::bump_language_revision() {
   emit language_revision_changed();
 }
 
+QString LabelTranslator::language_revision_name() {
+  // Found by its notify signal, so the name is written once, in the
+  // property's declaration.
+  static const QString name = [] {
+    const QMetaObject& meta = staticMetaObject;
+    const int notify = QMetaMethod::fromSignal(&LabelTranslator::language_revision_changed).methodIndex();
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+      if (meta.property(i).notifySignalIndex() == notify) return QString::fromLatin1(meta.property(i).name());
+    }
+    return QString();
+  }();
+  return name;
+}
+
 void LabelTranslator::depend_on_language() const {
   // A call from C++ does not read a property, so a QML binding would not
   // learn that its result depends on the language; reading the revision
   // through the engine records that dependency for the running binding.
   if (QJSEngine* engine = qjsEngine(this)) {
-    engine->toScriptValue(static_cast<QObject*>(const_cast<LabelTranslator*>(this)))
-        .property(QStringLiteral("language_revision"));
+    engine->toScriptValue(static_cast<QObject*>(const_cast<LabelTranslator*>(this))).property(language_revision_name());
   }
 }
 

@@ -42,6 +42,9 @@ class LabelTranslator : public QObject {
   explicit LabelTranslator(QObject* parent = nullptr);
 
   int language_revision() const { return revision_; }
+  // The name QML reads language_revision by (the property whose notify
+  // signal is language_revision_changed).
+  static QString language_revision_name();
   // Raises the revision, so every binding that translated a label runs again.
   void bump_language_revision();
 

@@ -10,43 +10,56 @@
 
 namespace melvo::ui {
 
-void ThemeFollower::follow_theme(QQmlEngine* engine, std::initializer_list<const char*> properties,
-                                 const char* changed) {
+std::span<const ThemeRead> theme_reads() {
+  static const ThemeRead reads[] = {
+#define MELVO_THEME_READ_ENTRY(type, name) {#name, QMetaType::fromType<type>()},
+      MELVO_THEME_READS(MELVO_THEME_READ_ENTRY)
+#undef MELVO_THEME_READ_ENTRY
+  };
+  return reads;
+}
+
+void ThemeFollower::follow_theme(QQmlEngine* engine, std::initializer_list<ThemeProperty> properties,
+                                 QMetaMethod changed) {
   engine_ = engine;
   properties_.assign(properties.begin(), properties.end());
   changed_ = changed;
 }
 
+namespace {
+
+QMetaProperty theme_property(const QObject& theme, ThemeProperty property) {
+  const QMetaObject* meta = theme.metaObject();
+  return meta->property(meta->indexOfProperty(theme_reads()[std::size_t(property)].name));
+}
+
+}  // namespace
+
 void ThemeFollower::attach_theme() const {
   if (theme_ || !engine_) return;
   theme_ = global_object(engine_, "Theme");
   if (!theme_) return;
-  const QMetaObject* meta = theme_->metaObject();
-  const QMetaMethod notify_self = metaObject()->method(metaObject()->indexOfSignal(changed_));
-  for (const char* name : properties_) {
-    const QMetaProperty property = meta->property(meta->indexOfProperty(name));
-    if (property.hasNotifySignal()) connect(theme_, property.notifySignal(), this, notify_self);
+  for (const ThemeProperty property : properties_) {
+    const QMetaProperty meta = theme_property(*theme_, property);
+    if (meta.hasNotifySignal()) connect(theme_, meta.notifySignal(), this, changed_);
   }
 }
 
-QVariant ThemeFollower::theme(const char* property) const {
+QVariant ThemeFollower::theme(ThemeProperty property) const {
   attach_theme();
-  return theme_ ? theme_->property(property) : QVariant();
+  return theme_ ? theme_property(*theme_, property).read(theme_) : QVariant();
 }
 
 SurfaceTones* SurfaceTones::create(QQmlEngine* qml_engine, QJSEngine*) {
   auto* tones = new SurfaceTones;
-  tones->follow_theme(qml_engine, {"dark_mode", "surface_7", "surface_16"}, "tones_changed()");
+  tones->follow_theme(qml_engine, {ThemeProperty::dark_mode, ThemeProperty::surface_7, ThemeProperty::surface_16},
+                      &SurfaceTones::tones_changed);
   return tones;
 }
 
-QColor SurfaceTones::tone_a() const {
-  return theme("dark_mode").toBool() ? theme("surface_7").value<QColor>() : QColor(0xF1F6FC);
-}
+QColor SurfaceTones::tone_a() const { return theme_dark_mode() ? theme_surface_7() : QColor(0xF1F6FC); }
 
-QColor SurfaceTones::tone_b() const {
-  return theme("dark_mode").toBool() ? theme("surface_16").value<QColor>() : QColor(0xF6F8FB);
-}
+QColor SurfaceTones::tone_b() const { return theme_dark_mode() ? theme_surface_16() : QColor(0xF6F8FB); }
 
 std::optional<QColor> parse_color_text(const QString& text) {
   static const QRegularExpression pattern(QStringLiteral("^#?[0-9A-Fa-f]{6}$"));
@@ -65,21 +78,22 @@ QString color_hex_text(const QColor& color) {
 
 PaletteTools* PaletteTools::create(QQmlEngine* qml_engine, QJSEngine*) {
   auto* tools = new PaletteTools;
-  tools->follow_theme(qml_engine, {"classic_look", "dark_mode", "base_accent"}, "default_palette_changed()");
+  tools->follow_theme(qml_engine, {ThemeProperty::classic_look, ThemeProperty::dark_mode, ThemeProperty::base_accent},
+                      &PaletteTools::default_palette_changed);
   return tools;
 }
 
 QVariantList PaletteTools::default_palette() const {
-  const bool classic = theme("classic_look").toBool();
-  const bool dark = theme("dark_mode").toBool();
-  const QVariant accent = theme("base_accent");
+  const bool classic = theme_classic_look();
+  const bool dark = theme_dark_mode();
+  const QColor accent = theme_base_accent();
   const QColor library = classic ? QColor(dark ? 0xF7488B : 0xB82760) : QColor(0x3788F5);
   return {QColor(0x2877EF), library, accent, accent, accent};
 }
 
 UpdateState* UpdateState::create(QQmlEngine* qml_engine, QJSEngine*) {
   auto* state = new UpdateState;
-  state->follow_theme(qml_engine, {"effective_scale_percent"}, "banner_height_changed()");
+  state->follow_theme(qml_engine, {ThemeProperty::effective_scale_percent}, &UpdateState::banner_height_changed);
   return state;
 }
 
@@ -87,7 +101,8 @@ qreal UpdateState::banner_height() const {
   const bool tall = banner_state_ == UpdateStage::Offer || banner_state_ == UpdateStage::Download ||
                     banner_state_ == UpdateStage::Ready || banner_state_ == UpdateStage::Error;
   const double base = tall ? 193 : 124;
-  const int percent = theme("effective_scale_percent").isValid() ? theme("effective_scale_percent").toInt() : 100;
+  const QVariant scale = theme(ThemeProperty::effective_scale_percent);
+  const int percent = scale.isValid() ? scale.toInt() : 100;
   // Lengths are figured in double precision and kept in single precision.
   return qreal(float(base * (percent / 100.0)));
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
+#include <QMetaMethod>
+#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -22,6 +26,31 @@ class QQmlEngine;
 
 namespace melvo::ui {
 
+// The Theme properties the C++ globals read, each once: X(C++ type, name).
+// Theme is written in QML, so it has no C++ type to read; this list is the
+// one place its names are written in C++, and a test checks each against
+// the Theme a window loads (that it exists, has this type and notifies).
+#define MELVO_THEME_READS(X) \
+  X(bool, dark_mode)         \
+  X(bool, classic_look)      \
+  X(QColor, surface_7)       \
+  X(QColor, surface_16)      \
+  X(QColor, base_accent)     \
+  X(int, effective_scale_percent)
+
+enum class ThemeProperty {
+#define MELVO_THEME_READ_ENUM(type, name) name,
+  MELVO_THEME_READS(MELVO_THEME_READ_ENUM)
+#undef MELVO_THEME_READ_ENUM
+};
+
+struct ThemeRead {
+  const char* name;
+  QMetaType type;
+};
+// The list above, in its order (index = the ThemeProperty's value).
+std::span<const ThemeRead> theme_reads();
+
 // A global that reads its window's Theme and re-announces its own values
 // whenever one of the Theme properties it depends on changes.
 class ThemeFollower : public QObject {
@@ -30,18 +59,29 @@ class ThemeFollower : public QObject {
   using QObject::QObject;
 
  protected:
-  // Calls `changed` on this object whenever one of `properties` of the
+  // Emits `changed` on this object whenever one of `properties` of the
   // engine's Theme changes. The Theme is looked up on first read: the
   // engine is still creating this global when this is called.
-  void follow_theme(QQmlEngine* engine, std::initializer_list<const char*> properties, const char* changed);
-  QVariant theme(const char* property) const;
+  template <class Self>
+  void follow_theme(QQmlEngine* engine, std::initializer_list<ThemeProperty> properties, void (Self::*changed)()) {
+    follow_theme(engine, properties, QMetaMethod::fromSignal(changed));
+  }
+  // The property's value; an invalid value before the Theme exists.
+  QVariant theme(ThemeProperty property) const;
+  // The same, typed: theme_dark_mode() and so on, the type's zero value
+  // before the Theme exists.
+#define MELVO_THEME_READ_GETTER(type, name) \
+  type theme_##name() const { return theme(ThemeProperty::name).value<type>(); }
+  MELVO_THEME_READS(MELVO_THEME_READ_GETTER)
+#undef MELVO_THEME_READ_GETTER
 
  private:
+  void follow_theme(QQmlEngine* engine, std::initializer_list<ThemeProperty> properties, QMetaMethod changed);
   void attach_theme() const;
 
   QPointer<QQmlEngine> engine_;
-  std::vector<const char*> properties_;
-  const char* changed_ = nullptr;
+  std::vector<ThemeProperty> properties_;
+  QMetaMethod changed_;
   mutable QPointer<QObject> theme_;
 };
 
