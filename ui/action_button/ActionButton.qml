@@ -27,6 +27,10 @@ Rectangle {
     // A press gives a focusable button the keyboard focus.
     property bool focus_on_press: false
     property bool focus_ring: true
+    // A frame the face keeps at rest; the focus ring takes its place while
+    // the button holds the focus.
+    property real frame_width: 0
+    property color frame_color: "transparent"
     property color rest_fill: "transparent"
     property color hover_fill: Theme.surface_1
     property color pressed_fill: hover_fill
@@ -77,8 +81,9 @@ Rectangle {
             easing.bezierCurve: button.fill_curve
         }
     }
-    border.width: focus_ring && activeFocus ? 1 : 0
-    border.color: Theme.accent
+    readonly property bool shows_focus_ring: focus_ring && activeFocus
+    border.width: shows_focus_ring ? 1 : frame_width
+    border.color: shows_focus_ring ? Theme.accent : frame_color
     activeFocusOnTab: keyboard_focusable
 
     Accessible.role: Accessible.Button

@@ -283,7 +283,6 @@ Item {
             radius: Theme.px(23)
             label: panel.shuffle_label
             usable: !panel.track_starting
-            hover_fill: false
             color: panel.has_cover ? (panel.shuffle ? panel.cover_color : panel.cover_color_soft)
                                    : (panel.shuffle ? Theme.surface_15 : Theme.surface_1)
             icon_name: "shuffle"
@@ -314,7 +313,6 @@ Item {
             radius: Theme.px(28)
             label: panel.play_label
             usable: !panel.track_starting
-            hover_fill: false
             color: panel.has_cover ? panel.cover_color : Theme.accent
             icon_name: panel.play_icon_name
             icon_color: panel.play_icon_color

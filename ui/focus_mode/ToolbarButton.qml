@@ -7,16 +7,13 @@ import Melvo
 // the pointer is over it. It has no pressed or checked look and takes no
 // keyboard focus; a toggle built from it changes its icon and tooltip from
 // outside.
-Rectangle {
+ActionButton {
     id: button
 
     // Second hover look, for the window's close button.
     property bool accent: false
-    property string tooltip: ""
     property string icon: ""
     property string text: ""
-    // The trigger area lies on top and sees the pointer first.
-    readonly property bool hovered: tooltip_area.has_hover
     readonly property color content_color: hovered && accent ? "#FFFFFF" : Theme.ink_6
 
     signal clicked()
@@ -24,10 +21,8 @@ Rectangle {
     width: Theme.px(39)
     height: Theme.px(36)
     radius: Theme.px(7)
-    color: !hovered ? "transparent" : (accent ? "#EF5565" : Theme.surface_9)
-    Accessible.role: Accessible.Button
-    Accessible.name: tooltip
-    Accessible.onPressAction: button.clicked()
+    hover_fill: accent ? "#EF5565" : Theme.surface_9
+    onTriggered: button.clicked()
 
     OptionalPart {
         objectName: "toolbar_button_icon"
@@ -62,17 +57,5 @@ Rectangle {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: button.clicked()
-    }
-
-    TooltipTriggerArea {
-        id: tooltip_area
-        anchors.fill: parent
-        text: button.tooltip
     }
 }

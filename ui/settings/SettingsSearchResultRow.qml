@@ -9,20 +9,26 @@ Item {
 
     property string label: ""
 
+    readonly property string label_text: {
+        LabelTranslator.language_revision
+        return LabelTranslator.translate(row.label)
+    }
+
     signal activated(string label)
 
     implicitHeight: Theme.px(32)
     height: Theme.px(32)
 
-    Rectangle {
+    // The label stays on top of the face; the button's accessible name is
+    // the section's Spanish name, as its request carries it.
+    ActionButton {
         objectName: "background"
         anchors.fill: parent
         radius: Theme.px(7)
-        color: touch.containsMouse ? Theme.surface_1 : Theme.surface_2
-
-        Accessible.role: Accessible.Button
-        Accessible.name: row.label
-        Accessible.onPressAction: row.activated(row.label)
+        rest_fill: Theme.surface_2
+        tooltip: row.label_text
+        accessible_name: row.label
+        onTriggered: row.activated(row.label)
     }
 
     Text {
@@ -30,10 +36,7 @@ Item {
         x: Theme.px(10)
         width: Math.max(row.width - Theme.px(20), 0)
         height: row.height
-        text: {
-            LabelTranslator.language_revision
-            return LabelTranslator.translate(row.label)
-        }
+        text: row.label_text
         textFormat: Text.PlainText
         elide: Text.ElideRight
         font.pixelSize: Theme.px(15)
@@ -43,22 +46,5 @@ Item {
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: text
-    }
-
-    MouseArea {
-        id: touch
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: row.activated(row.label)
-    }
-
-    TooltipTriggerArea {
-        objectName: "tooltip_area"
-        anchors.fill: parent
-        text: {
-            LabelTranslator.language_revision
-            return LabelTranslator.translate(row.label)
-        }
     }
 }

@@ -1,13 +1,13 @@
 import QtQuick
 import Melvo
 
-// The action button of the settings pages: a rounded label button with an
-// optional leading icon and a tooltip after a rest of the pointer.
-Rectangle {
+// The action button of the settings pages: a rounded, framed label button
+// with an optional leading icon. It takes the keyboard focus on Tab and
+// keeps its frame while focused.
+ActionButton {
     id: button
 
     property string text: ""
-    property string tooltip: text
     property string icon: ""
 
     signal clicked()
@@ -16,24 +16,17 @@ Rectangle {
     readonly property real natural_width: 2 * Theme.px(14) + label.implicitWidth
                                           + (icon !== "" ? Theme.px(14) + (text !== "" ? Theme.px(6) : 0) : 0)
 
+    tooltip: text
     implicitWidth: natural_width
     implicitHeight: Theme.px(34)
     radius: Theme.px(7)
-    color: tooltip_area.has_hover ? Theme.surface_1 : Theme.surface_7
-    border.width: 1
-    border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.38)
-    activeFocusOnTab: true
-    Accessible.role: Accessible.Button
-    Accessible.name: tooltip
-    Accessible.onPressAction: clicked()
-    // A held key acts once; its repeats are swallowed.
-    Keys.onPressed: (event) => {
-        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
-            return
-        event.accepted = true
-        if (!event.isAutoRepeat)
-            button.clicked()
-    }
+    rest_fill: Theme.surface_7
+    hover_fill: Theme.surface_1
+    frame_width: 1
+    frame_color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.38)
+    focus_ring: false
+    keyboard_focusable: true
+    onTriggered: button.clicked()
 
     Row {
         id: content
@@ -65,18 +58,5 @@ Rectangle {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: button.clicked()
-    }
-
-    TooltipTriggerArea {
-        id: tooltip_area
-        objectName: "tooltip_area"
-        anchors.fill: parent
-        text: button.tooltip
     }
 }

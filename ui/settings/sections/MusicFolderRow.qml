@@ -88,7 +88,7 @@ Rectangle {
         }
     }
 
-    Rectangle {
+    ActionButton {
         id: options_button
         objectName: "folder_options_button"
         x: row.width - Theme.px(10) - width
@@ -96,11 +96,9 @@ Rectangle {
         width: Theme.px(36)
         height: Theme.px(32)
         radius: Theme.px(7)
-        color: "transparent"
-        activeFocusOnTab: false
-        Accessible.role: Accessible.Button
-        Accessible.name: row.options_label
-        Accessible.onPressAction: row.open_menu()
+        hover_fill: "transparent"
+        tooltip: row.options_label
+        onTriggered: row.open_menu()
 
         Text {
             anchors.centerIn: parent
@@ -110,17 +108,6 @@ Rectangle {
             color: Theme.ink_6
             Accessible.role: Accessible.StaticText
             Accessible.name: text
-        }
-
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: row.open_menu()
-        }
-
-        TooltipTriggerArea {
-            anchors.fill: parent
-            text: row.options_label
         }
     }
 

@@ -3,7 +3,7 @@ import Melvo
 
 // One cell of the screen-position chooser: a small monitor whose marker shows
 // where the notice appears. Selected while `current` is its own `value`.
-Rectangle {
+ActionButton {
     id: option
 
     property string value: ""
@@ -22,12 +22,13 @@ Rectangle {
     width: Theme.px(40)
     height: Theme.px(40)
     radius: Theme.px(7)
-    color: selected ? Theme.surface_15 : Theme.surface_2
-    border.width: Theme.px(1)
-    border.color: selected ? Theme.accent : Theme.surface_12
-    Accessible.role: Accessible.Button
-    Accessible.name: label
-    Accessible.onPressAction: clicked()
+    // No hover or pressed look: the fill shows only the choice.
+    rest_fill: selected ? Theme.surface_15 : Theme.surface_2
+    hover_fill: rest_fill
+    frame_width: Theme.px(1)
+    frame_color: selected ? Theme.accent : Theme.surface_12
+    tooltip: label
+    onTriggered: option.clicked()
 
     Image {
         anchors.centerIn: parent
@@ -42,16 +43,5 @@ Rectangle {
                 + "<rect x='" + option.marker_x + "' y='" + option.marker_y
                 + "' width='4' height='2.5' rx='0.6' fill='" + option.ink + "' stroke='none'/></svg>"
         Accessible.role: Accessible.Graphic
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: option.clicked()
-    }
-
-    TooltipTriggerArea {
-        anchors.fill: parent
-        text: option.label
     }
 }

@@ -5,7 +5,7 @@ import Melvo
 // left) or a plain chip (label centred). It never selects itself: it reports
 // the click and shows `selected` as its owner hands it back. Its label is
 // repeated in a tooltip, so a squeezed, elided label can still be read.
-Rectangle {
+ActionButton {
     id: strip
 
     property string label: ""
@@ -18,12 +18,14 @@ Rectangle {
     implicitHeight: Theme.px(26)
     height: implicitHeight
     radius: corner_radius
-    color: selected ? Theme.surface_15 : show_radio ? Theme.surface_2 : Theme.surface_7
-    border.width: selected || show_radio ? Theme.px(1) : 0
-    border.color: selected ? Theme.accent : Theme.surface_12
-    Accessible.role: Accessible.Button
-    Accessible.name: label
-    Accessible.onPressAction: clicked()
+    // No hover or pressed look: the fill shows only the choice.
+    rest_fill: selected ? Theme.surface_15 : show_radio ? Theme.surface_2 : Theme.surface_7
+    hover_fill: rest_fill
+    frame_width: selected || show_radio ? Theme.px(1) : 0
+    frame_color: selected ? Theme.accent : Theme.surface_12
+    tooltip: label
+    tooltip_name: "strip_tooltip"
+    onTriggered: strip.clicked()
 
     Rectangle {
         objectName: "radio_mark"
@@ -63,17 +65,5 @@ Rectangle {
         color: strip.selected ? Theme.accent : Theme.ink_7
         Accessible.role: Accessible.StaticText
         Accessible.name: text
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: strip.clicked()
-    }
-
-    TooltipTriggerArea {
-        objectName: "strip_tooltip"
-        anchors.fill: parent
-        text: strip.label
     }
 }

@@ -153,7 +153,7 @@ Item {
         }
     }
 
-    Rectangle {
+    ActionButton {
         id: edit_button
         objectName: "chord_edit_button"
         x: parent.width - width
@@ -161,38 +161,15 @@ Item {
         width: Theme.px(24)
         height: Theme.px(32)
         radius: Theme.px(6)
-        color: edit_touch.containsMouse ? Theme.surface_1 : "transparent"
-        border.width: activeFocus ? 1 : 0
-        border.color: Theme.accent
-        activeFocusOnTab: true
-        Accessible.role: Accessible.Button
-        Accessible.name: qsTr("Editar ") + row.action_label
-        Accessible.onPressAction: row.start_capture()
-        Keys.onPressed: (event) => {
-            if (event.text === " " || event.text === "\r" || event.text === "\n") {
-                event.accepted = true
-                row.start_capture()
-            }
-        }
+        keyboard_focusable: true
+        tooltip: qsTr("Editar ") + row.action_label
+        onTriggered: row.start_capture()
 
         Icon {
             anchors.centerIn: parent
             width: Theme.px(16)
             height: Theme.px(16)
             name: "edit"
-        }
-
-        MouseArea {
-            id: edit_touch
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: row.start_capture()
-        }
-
-        TooltipTriggerArea {
-            anchors.fill: parent
-            text: qsTr("Editar ") + row.action_label
         }
     }
 }
