@@ -42,6 +42,9 @@ namespace melvo::catalog {
 class CatalogView;
 class CatalogHost;
 }  // namespace melvo::catalog
+namespace melvo::collections {
+class QueueWriter;
+}
 namespace melvo::playback {
 struct PlaybackState;
 class PlayerWindow;
@@ -52,6 +55,7 @@ class Controller;
 namespace melvo::app {
 
 class MainWindow;
+class PanelState;
 struct SecondaryWindows;
 
 // Everything start-up creates and the handlers and event pumps share. All of
@@ -76,6 +80,11 @@ struct ShellContext {
   std::shared_ptr<catalog::CatalogHost> catalog_host;
   std::shared_ptr<catalog::CatalogView> catalog;
 
+  // Writes the queue of a started collection off the UI thread; null
+  // without a library (or when its thread could not start: the queue is
+  // then written on the UI thread).
+  std::shared_ptr<collections::QueueWriter> queue_writer;
+
   std::shared_ptr<covers::CoverWorkerHandle> cover_worker;
   std::shared_ptr<thumbnails::ThumbnailWorkerHandle> thumbnail_worker;
 
@@ -88,6 +97,9 @@ struct ShellContext {
   std::vector<std::string> command_line_paths;
 
   std::shared_ptr<playback::PlaybackState> playback;
+  // The queue panel's, playlist editor's and queue view's state, which the
+  // window only receives (panel_state.h makes it on first use).
+  std::shared_ptr<PanelState> panel;
   std::shared_ptr<playback::PlayerWindow> player_window;
   std::shared_ptr<playback::CollectionLookups> lookups;
 
