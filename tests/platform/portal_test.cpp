@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -24,7 +25,10 @@
 
 #include "app/settings/shortcuts.h"
 #include "platform/linux/mpris/session_bus.h"
+#include "platform/linux/threads.h"
+#include "support/process.h"
 #include "support/session_bus.h"
+#include "support/thread_waits.h"
 
 namespace melvo::wayland_hotkeys {
 namespace {
@@ -109,14 +113,14 @@ QDBusMessage response_on(const QString& path, uint code, const QString& who) {
 // A private bus with the held-call portal on it and a client that asks it
 // one question.
 struct HeldPortalBus {
-  test::SessionBus bus;
-  QString address = QString::fromStdString(bus.address());
+  std::optional<test::SessionBus> bus{std::in_place};
+  QString address = QString::fromStdString(bus->address());
   HeldCall stand_in;
   platform::BusConnection portal_bus{address};
   platform::BusConnection client_bus{address};
 
   bool ready() {
-    return bus.running() && portal_bus.get().registerVirtualObject(kPortalPath, &stand_in, QDBusConnection::SubPath) &&
+    return bus->running() && portal_bus.get().registerVirtualObject(kPortalPath, &stand_in, QDBusConnection::SubPath) &&
            portal_bus.get().registerService(kPortalService);
   }
   Result<portal::Response> ask(const QString& token) {
@@ -208,6 +212,40 @@ TEST(PortalRequestReply, ReplyWithoutARequestPathFails) {
   const Result<portal::Response> response = held.ask("melvo_t");
   ASSERT_FALSE(response);
   EXPECT_EQ(response.message(), "Unexpected portal request path");
+}
+
+// A request that waits for its Response sleeps on its connection alone,
+// and the connection closing under it ends the request, as a portal that
+// leaves the bus does: nothing can answer it any more.
+TEST(PortalRequestReply, WaitSleepsOnTheConnectionAndEndsWhenItCloses) {
+  HeldPortalBus held;
+  ASSERT_TRUE(held.ready());
+  const QString token = "melvo_closed";
+  const QString expected = portal::request_path(held.client_bus.get().baseService(), token);
+  std::optional<Result<portal::Response>> response;
+  std::thread asker([&] {
+    platform::set_thread_name("melvo-test-ask");
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface, "Ask");
+    call << QVariantMap{{"handle_token", token}};
+    response = portal::run_request(held.client_bus.get(), token, call, QDBus::Block, 20000);
+  });
+  // The stand-in portal is served by this thread's events.
+  const bool called = test::eventually([&] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return held.stand_in.call().has_value();
+  });
+  EXPECT_TRUE(called);
+  if (called) {
+    held.portal_bus.get().send(held.stand_in.call()->createReply(QVariant::fromValue(QDBusObjectPath(expected))));
+    const std::string name = platform::kernel_thread_name("melvo-test-ask");
+    EXPECT_TRUE(test::eventually([&] { return test::all_sleep_without_timeout(name); }))
+        << "the wait looks at its connection on a clock";
+  }
+  held.bus.reset();
+  asker.join();
+  ASSERT_TRUE(response.has_value());
+  ASSERT_FALSE(*response);
+  EXPECT_EQ(response->message(), "Portal closed");
 }
 
 // The stand-in portal: CreateSession, BindShortcuts, Session.Close, the
@@ -528,6 +566,10 @@ TEST_F(PortalService, LosingThePortalIsReportedAndEndsTheService) {
   start(default_chords());
   next_as<event::Availability>();
   next_as<event::Status>();
+  // Until then the listener sleeps on its connection alone.
+  EXPECT_TRUE(test::eventually([] {
+    return test::all_sleep_without_timeout(platform::kernel_thread_name("melvo-portal-activated"));
+  })) << "the listener looks at its connection on a clock";
   portal_.reset();
   bus_.reset();  // the session bus goes away under both threads
   EXPECT_FALSE(next_as<event::Availability>().available);

@@ -15,7 +15,6 @@
 #include <QDBusVariant>
 #include <QEventLoop>
 #include <QObject>
-#include <QTimer>
 
 #include "platform/linux/mpris/session_bus.h"
 #include "platform/linux/portal/portal_request.h"
@@ -98,7 +97,6 @@ namespace {
 
 // The portal may take as long as the desktop spends asking the user.
 constexpr int kNoTimeLimit = std::numeric_limits<int>::max();
-constexpr int kConnectionPollMs = 100;
 
 QString pid_text() { return QString::number(static_cast<unsigned>(::getpid())); }
 
@@ -286,13 +284,10 @@ void listen_activated(Sender<HotkeyEvent> events, ListenerShare share, std::prom
     subscribed.set_value(false);
     return;
   }
+  // Closed before the watch was there, it is seen at once.
+  const bool watching = portal::watch_disconnection(bus, &listener.loop, SLOT(quit()));
   subscribed.set_value(true);
-  QTimer poll;
-  poll.callOnTimeout([&] {
-    if (!bus.isConnected()) listener.loop.quit();
-  });
-  poll.start(kConnectionPollMs);
-  listener.loop.exec();
+  if (watching && bus.isConnected()) listener.loop.exec();
   share.portal_active->store(false, std::memory_order_relaxed);
   listener.lost();
 }

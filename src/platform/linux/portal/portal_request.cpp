@@ -6,15 +6,8 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
-#include <QTimer>
 
 namespace melvo::portal {
-namespace {
-
-// How often a waiting request looks whether its connection still stands.
-constexpr int kConnectionPollMs = 100;
-
-}  // namespace
 
 QString sender_part(const QString& unique_name) {
   QString part = unique_name;
@@ -22,6 +15,24 @@ QString sender_part(const QString& unique_name) {
   while (colons < part.size() && part[colons] == QChar(':')) ++colons;
   part.remove(0, colons);
   return part.replace(QChar('.'), QChar('_'));
+}
+
+namespace {
+
+// The bus library's own signal, raised inside the program when the
+// connection closes; it comes from no sender on the bus.
+const QString kLocalPath = QStringLiteral("/org/freedesktop/DBus/Local");
+const QString kLocalInterface = QStringLiteral("org.freedesktop.DBus.Local");
+const QString kDisconnected = QStringLiteral("Disconnected");
+
+}  // namespace
+
+bool watch_disconnection(QDBusConnection& bus, QObject* receiver, const char* slot) {
+  return bus.connect(QString(), kLocalPath, kLocalInterface, kDisconnected, receiver, slot);
+}
+
+void unwatch_disconnection(QDBusConnection& bus, QObject* receiver, const char* slot) {
+  bus.disconnect(QString(), kLocalPath, kLocalInterface, kDisconnected, receiver, slot);
 }
 
 QString request_path(const QString& unique_name, const QString& handle_token) {
@@ -55,16 +66,15 @@ Result<Response> ResponseWatch::wait() {
   // does a closed connection. Either ends the wait.
   QDBusServiceWatcher watcher(kService, bus_, QDBusServiceWatcher::WatchForUnregistration);
   connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, this, &ResponseWatch::gone);
-  QTimer poll;
-  poll.callOnTimeout(this, [this] {
-    if (!bus_.isConnected()) gone();
-  });
-  poll.start(kConnectionPollMs);
-  // The portal may have gone before the watcher was there to see it.
+  const bool watching_connection = watch_disconnection(bus_, this, SLOT(gone()));
+  // The portal or the connection may have gone before the watches were
+  // there to see it.
   const QDBusConnectionInterface* daemon = bus_.interface();
-  if (!bus_.isConnected() || daemon == nullptr || !daemon->isServiceRegistered(kService).value()) closed_ = true;
+  if (!watching_connection || !bus_.isConnected() || daemon == nullptr ||
+      !daemon->isServiceRegistered(kService).value())
+    closed_ = true;
   while (!response_ && !closed_) loop_.exec();
-  poll.stop();
+  if (watching_connection) unwatch_disconnection(bus_, this, SLOT(gone()));
   if (!response_) return Result<Response>::failure("Portal closed");
   if (response_->signature() != QLatin1String("ua{sv}"))
     return Result<Response>::failure("Unexpected Response body: " + response_->signature().toStdString());

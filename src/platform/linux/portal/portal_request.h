@@ -24,6 +24,12 @@ inline constexpr const char* kRequestInterface = "org.freedesktop.portal.Request
 // dropped, dots made underscores (":1.42" gives "1_42").
 QString sender_part(const QString& unique_name);
 
+// Calls `slot` (no arguments, or one QDBusMessage) of `receiver` on its
+// thread once `bus` closes, so a wait on the connection ends without
+// looking at it on a clock. False when the subscription was refused.
+bool watch_disconnection(QDBusConnection& bus, QObject* receiver, const char* slot);
+void unwatch_disconnection(QDBusConnection& bus, QObject* receiver, const char* slot);
+
 // Where the portal puts the Request object of a call that carries
 // `handle_token` from the connection with `unique_name`.
 QString request_path(const QString& unique_name, const QString& handle_token);
