@@ -4,7 +4,7 @@
 // measured stretch.
 //
 //   bench_wakeups [--program PATH] [--files N] [--collection DIR] [--play]
-//                 [--seconds S] [--settle S]
+//                 [--pause] [--seconds S] [--settle S]
 //
 // Idle (the default): nothing plays; with --files N the library first holds
 // a generated collection of N files (made in DIR, or reused when DIR holds
@@ -12,7 +12,9 @@
 // song (longer than the measurement) through the desktop media controls and
 // measures while it plays with the window shown; ALSA's default device is a
 // file output drained at a sound card's pace, so the engine runs as it
-// would on a real device.
+// would on a real device. --pause starts the song the same way, pauses it
+// through the media controls once it plays, and measures while it stays
+// paused with the window shown.
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +51,7 @@ struct Options {
   int files = 0;
   std::optional<fs::path> collection;
   bool play = false;
+  bool pause = false;
   int seconds = 20;
   int settle_seconds = 5;
 };
@@ -59,6 +62,10 @@ std::optional<Options> parse(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--play") {
       o.play = true;
+      continue;
+    }
+    if (arg == "--pause") {
+      o.play = o.pause = true;
       continue;
     }
     if (i + 1 >= argc) return std::nullopt;
@@ -170,13 +177,19 @@ std::string player_status() {
   return r.exit_code == 0 ? out : std::string();
 }
 
+// Sends a media-control command and waits for the status it leads to.
+bool control(const char* command, const std::string& status) {
+  (void)melvo::test::run_process(QStringLiteral("playerctl"), {"-p", "melvo", command}, {}, 10000);
+  return melvo::test::eventually([&] { return player_status() == status; }, std::chrono::seconds(60));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const auto options = parse(argc, argv);
   if (!options) {
-    std::cerr << "usage: bench_wakeups [--program PATH] [--files N] [--collection DIR] [--play] [--seconds S] "
-                 "[--settle S]\n";
+    std::cerr << "usage: bench_wakeups [--program PATH] [--files N] [--collection DIR] [--play] [--pause] "
+                 "[--seconds S] [--settle S]\n";
     return 2;
   }
   melvo::test::enter_fresh_dirs();
@@ -217,9 +230,11 @@ int main(int argc, char** argv) {
       std::cerr << "the remembered song was not restored\n";
       status = 1;
     } else {
-      (void)melvo::test::run_process(QStringLiteral("playerctl"), {"-p", "melvo", "play"}, {}, 10000);
-      if (!melvo::test::eventually([] { return player_status() == "Playing"; }, 60s)) {
+      if (!control("play", "Playing")) {
         std::cerr << "the song never played\n";
+        status = 1;
+      } else if (options->pause && !control("pause", "Paused")) {
+        std::cerr << "the song never paused\n";
         status = 1;
       }
     }
@@ -231,15 +246,18 @@ int main(int argc, char** argv) {
     melvo::bench::sleep_pumping(std::chrono::seconds(options->seconds));
     const auto after = thread_counts(pid);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!melvo.running() || (options->play && player_status() != "Playing")) {
-      std::cerr << "the program ended or stopped playing during the measurement\n";
+    const std::string expected = options->pause ? "Paused" : "Playing";
+    if (!melvo.running() || (options->play && player_status() != expected)) {
+      std::cerr << "the program ended or left its playback state during the measurement\n";
       status = 1;
     } else {
       std::cout << options->program << ", "
                 << (options->files > 0 ? std::to_string(options->files) + " files indexed, "
                                        : std::string("empty library, "))
-                << (options->play ? "playing" : "nothing playing") << ", " << options->seconds << " s measured after "
-                << options->settle_seconds << " s\n\n";
+                << (options->pause  ? "paused"
+                    : options->play ? "playing"
+                                    : "nothing playing")
+                << ", " << options->seconds << " s measured after " << options->settle_seconds << " s\n\n";
       report(before, after, seconds);
     }
   }

@@ -19,6 +19,10 @@
 // command channel and learns what happened from its event channel.
 namespace melvo::audio::backend {
 
+// The buffer an output device is opened with first, in frames; in
+// output::kPeriodsPerBuffer periods.
+inline constexpr unsigned kFixedBufferFrames = 4096;
+
 enum class EngineFailure : std::uint8_t {
   File = 0,    // the file cannot be opened or read
   Decode = 1,  // no decoder understands it

@@ -314,8 +314,9 @@ std::unique_ptr<Player> Stream::create_player() {
 void Stream::run() {
   platform::set_thread_name("melvo-audio-out");
   const StreamConfig cfg = config_;
-  std::vector<float> mix(kChunkFrames * cfg.channels);
-  std::vector<float> scratch(kChunkFrames * cfg.channels);
+  const std::size_t period = std::max(1u, cfg.period_frames);
+  std::vector<float> mix(period * cfg.channels);
+  std::vector<float> scratch(period * cfg.channels);
   std::vector<std::shared_ptr<PlayerCore>> players;
   bool pending_idle = false;
   bool lost = false;
@@ -332,7 +333,7 @@ void Stream::run() {
       for (const auto& p : players) {
         std::lock_guard lock(p->mutex);
         if (!p->audible()) continue;
-        frames = std::max(frames, p->mix_into(mix.data(), scratch.data(), kChunkFrames, cfg));
+        frames = std::max(frames, p->mix_into(mix.data(), scratch.data(), period, cfg));
       }
     }
     players.clear();
@@ -362,8 +363,8 @@ namespace {
 
 class AlsaSink final : public Sink {
  public:
-  AlsaSink(snd_pcm_t* pcm, snd_pcm_format_t format, StreamConfig config)
-      : pcm_(pcm), format_(format), config_(config) {}
+  AlsaSink(snd_pcm_t* pcm, snd_pcm_format_t format, StreamConfig config, snd_pcm_uframes_t avail_min)
+      : pcm_(pcm), format_(format), config_(config), avail_min_(std::max<snd_pcm_uframes_t>(1, avail_min)) {}
   ~AlsaSink() override {
     snd_pcm_drop(pcm_);
     snd_pcm_close(pcm_);
@@ -371,10 +372,11 @@ class AlsaSink final : public Sink {
 
   StreamConfig config() const override { return config_; }
 
-  // The PCM is non-blocking: waits are short polls, so that a release is not
-  // held up by a full buffer and a device that stops taking frames without
-  // an error (a wedged USB card) is given up as lost instead of hanging the
-  // engine.
+  // The PCM is non-blocking: a write waits in poll until the device has
+  // room for all of it (avail_min is one period, so on a card that is one
+  // wake-up a period), with a time-out, so that a release is not held up by
+  // a full buffer and a device that stops taking frames without an error (a
+  // wedged USB card) is given up as lost instead of hanging the engine.
   WriteResult write(const float* samples, std::size_t frames) override {
     const void* data = convert(samples, frames * config_.channels);
     const std::size_t frame_bytes =
@@ -385,9 +387,22 @@ class AlsaSink final : public Sink {
     int stalled_ms = 0;
     while (done < frames) {
       if (interrupted_) return WriteResult::Ok;
-      if (snd_pcm_state(pcm_) == SND_PCM_STATE_SETUP && snd_pcm_prepare(pcm_) < 0) return WriteResult::Lost;
-      snd_pcm_sframes_t n =
-          snd_pcm_writei(pcm_, bytes + done * frame_bytes, static_cast<snd_pcm_uframes_t>(frames - done));
+      const snd_pcm_state_t state = snd_pcm_state(pcm_);
+      if (state == SND_PCM_STATE_SETUP && snd_pcm_prepare(pcm_) < 0) return WriteResult::Lost;
+      // A part write would cost a second wake-up for the rest, so a running
+      // device is first waited for until it has room for all of it (or for
+      // avail_min frames, which is what poll waits for).
+      snd_pcm_sframes_t n = 0;
+      if (state == SND_PCM_STATE_RUNNING) {
+        const snd_pcm_sframes_t room = snd_pcm_avail_update(pcm_);
+        const std::size_t wanted = std::min<std::size_t>(frames - done, avail_min_);
+        if (room < 0) {
+          n = room;
+        } else if (static_cast<std::size_t>(room) < wanted) {
+          n = -EAGAIN;
+        }
+      }
+      if (n == 0) n = snd_pcm_writei(pcm_, bytes + done * frame_bytes, static_cast<snd_pcm_uframes_t>(frames - done));
       if (n >= 0) {
         done += static_cast<std::size_t>(n);
         stalled_ms = 0;
@@ -470,6 +485,7 @@ class AlsaSink final : public Sink {
   snd_pcm_t* pcm_;
   snd_pcm_format_t format_;
   StreamConfig config_;
+  snd_pcm_uframes_t avail_min_;  // what poll on the PCM waits for
   std::vector<float> f32_;
   std::vector<std::int32_t> s32_;
   std::vector<std::int16_t> s16_;
@@ -508,17 +524,19 @@ class AlsaBackend final : public Backend {
     if (snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
     snd_pcm_format_t format = SND_PCM_FORMAT_UNKNOWN;
     StreamConfig config;
-    if (!configure(pcm, buffer_frames, format, config)) {
+    snd_pcm_uframes_t avail_min = 1;
+    if (!configure(pcm, buffer_frames, format, config, avail_min)) {
       snd_pcm_close(pcm);
       return nullptr;
     }
-    return std::make_unique<AlsaSink>(pcm, format, config);
+    return std::make_unique<AlsaSink>(pcm, format, config, avail_min);
   }
 
  private:
   // The preferred configuration first (float, stereo, 44,100 Hz); where the
   // device lacks it, the nearest one it supports.
-  static bool configure(snd_pcm_t* pcm, unsigned buffer_frames, snd_pcm_format_t& format, StreamConfig& config) {
+  static bool configure(snd_pcm_t* pcm, unsigned buffer_frames, snd_pcm_format_t& format, StreamConfig& config,
+                        snd_pcm_uframes_t& avail_min) {
     snd_pcm_hw_params_t* hw = nullptr;
     snd_pcm_hw_params_alloca(&hw);
     if (snd_pcm_hw_params_any(pcm, hw) < 0) return false;
@@ -537,7 +555,7 @@ class AlsaBackend final : public Backend {
     if (snd_pcm_hw_params_set_rate_near(pcm, hw, &rate, nullptr) < 0 || rate == 0) return false;
     if (buffer_frames != 0) {
       if (snd_pcm_hw_params_set_buffer_size(pcm, hw, buffer_frames) < 0) return false;
-      snd_pcm_uframes_t period = buffer_frames / 4;
+      snd_pcm_uframes_t period = buffer_frames / kPeriodsPerBuffer;
       snd_pcm_hw_params_set_period_size_near(pcm, hw, &period, nullptr);
     }
     if (snd_pcm_hw_params(pcm, hw) < 0) return false;
@@ -548,13 +566,14 @@ class AlsaBackend final : public Backend {
     snd_pcm_hw_params_get_period_size(hw, &period, nullptr);
     snd_pcm_sw_params_t* sw = nullptr;
     snd_pcm_sw_params_alloca(&sw);
+    period = std::max<snd_pcm_uframes_t>(1, period);
     if (snd_pcm_sw_params_current(pcm, sw) == 0) {
       snd_pcm_sw_params_set_start_threshold(pcm, sw, std::max<snd_pcm_uframes_t>(1, buffer / 2));
-      snd_pcm_sw_params_set_avail_min(pcm, sw, std::max<snd_pcm_uframes_t>(1, period));
-      snd_pcm_sw_params(pcm, sw);
+      snd_pcm_sw_params_set_avail_min(pcm, sw, period);
+      if (snd_pcm_sw_params(pcm, sw) == 0) avail_min = period;
     }
     if (snd_pcm_prepare(pcm) < 0) return false;
-    config = {rate, channels};
+    config = {rate, channels, static_cast<unsigned>(period)};
     return true;
   }
 

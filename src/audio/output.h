@@ -19,7 +19,14 @@ namespace melvo::audio::output {
 struct StreamConfig {
   unsigned rate = 44100;
   unsigned channels = 2;
+  // What the device takes at each of its periods: the mixer hands over
+  // whole periods, so a device that wakes its writer once a period has
+  // room for each write when it does.
+  unsigned period_frames = 1024;
 };
+
+// A fixed buffer is asked for in this many periods.
+inline constexpr unsigned kPeriodsPerBuffer = 4;
 
 enum class WriteResult { Ok, Underrun, Lost };
 

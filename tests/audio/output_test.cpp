@@ -55,6 +55,29 @@ TEST(Mixer, SumsPlayersWithTheirGainsAndSpreadsMono) {
   EXPECT_GT(both, 11025u);
 }
 
+// The device is handed whole periods of the size it reports, so a card
+// that wakes its writer once a period finds room for each write: every
+// write but a track's last is one period, and ALSA's sink reports the
+// period the device granted for the fixed buffer.
+TEST(Mixer, HandsTheDeviceWholePeriods) {
+  auto paced = std::make_shared<test::PacedBackend>(44100, 2, 700);
+  {
+    Stream stream(paced->open("default", 4096), nullptr);
+    auto player = stream.create_player();
+    player->append(constant(44100, 2, 0.25f, 0.5));  // 22,050 frames: 31 periods and a half
+    wait_until_played(*player);
+  }
+  const std::vector<std::size_t> writes = paced->write_sizes();
+  ASSERT_EQ(writes.size(), 32u);
+  for (std::size_t i = 0; i + 1 < writes.size(); ++i) EXPECT_EQ(writes[i], 700u) << i;
+  EXPECT_EQ(writes.back(), 350u);
+
+  test::AlsaCapture capture(44100, 2);
+  auto sink = alsa_backend()->open("default", 4096);
+  ASSERT_TRUE(sink);
+  EXPECT_EQ(sink->config().period_frames, 4096u / kPeriodsPerBuffer);
+}
+
 TEST(Mixer, ConvertsTheSampleRateKeepingPitchAndLength) {
   test::AlsaCapture capture(44100, 1);
   auto stream = alsa_default_stream();

@@ -23,6 +23,7 @@ class PacedSink final : public audio::output::Sink {
     {
       std::lock_guard lock(state_->mutex);
       state_->samples.insert(state_->samples.end(), samples, samples + frames * config_.channels);
+      state_->writes.push_back(frames);
     }
     // Sleeps until the device would have room: it holds about 50 ms.
     const auto now = std::chrono::steady_clock::now();
@@ -60,7 +61,7 @@ std::unique_ptr<audio::output::Sink> PacedBackend::open(const std::string& name,
   if (contains(state_->refused, name)) return nullptr;
   if (buffer_frames != 0 && contains(state_->refused_fixed, name)) return nullptr;
   state_->lost = false;
-  return std::make_unique<PacedSink>(state_, StreamConfig{rate_, channels_});
+  return std::make_unique<PacedSink>(state_, StreamConfig{rate_, channels_, period_frames_});
 }
 
 void PacedBackend::add_device(const std::string& name, const std::string& description) {
@@ -84,6 +85,11 @@ void PacedBackend::lose_device() { state_->lost = true; }
 std::vector<PacedBackend::Opened> PacedBackend::opened() const {
   std::lock_guard lock(state_->mutex);
   return state_->opened;
+}
+
+std::vector<std::size_t> PacedBackend::write_sizes() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->writes;
 }
 
 std::vector<float> PacedBackend::samples() const {

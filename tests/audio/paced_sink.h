@@ -22,7 +22,8 @@ class PacedBackend : public audio::output::Backend {
     unsigned buffer_frames;
   };
 
-  explicit PacedBackend(unsigned rate = 44100, unsigned channels = 2) : rate_(rate), channels_(channels) {}
+  explicit PacedBackend(unsigned rate = 44100, unsigned channels = 2, unsigned period_frames = 1024)
+      : rate_(rate), channels_(channels), period_frames_(period_frames) {}
 
   std::string host_name() const override { return "alsa"; }
   std::vector<audio::output::DeviceInfo> devices() override;
@@ -45,8 +46,9 @@ class PacedBackend : public audio::output::Backend {
   // times: how loud a track playing that tone was, whatever else sounded
   // (exact for tones with whole cycles in the span).
   double level_between(double frequency, double from_seconds, double to_seconds) const;
-  // Frames written so far.
+  // Frames written so far, and how many each write brought.
   std::size_t frames() const;
+  std::vector<std::size_t> write_sizes() const;
   unsigned rate() const { return rate_; }
   unsigned channels() const { return channels_; }
 
@@ -55,6 +57,7 @@ class PacedBackend : public audio::output::Backend {
  private:
   unsigned rate_;
   unsigned channels_;
+  unsigned period_frames_;
   std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
@@ -65,6 +68,7 @@ struct PacedBackend::State {
   std::vector<std::string> refused_fixed;
   std::vector<Opened> opened;
   std::vector<float> samples;
+  std::vector<std::size_t> writes;
   std::atomic<int> underruns{0};
   std::atomic<bool> lost{false};
 };

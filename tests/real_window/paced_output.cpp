@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "audio/backend.h"
 #include "support/test_dirs.h"
 
 namespace melvo::test {
@@ -34,22 +35,28 @@ PacedOutput::~PacedOutput() {
 
 void PacedOutput::drain() {
   using clock = std::chrono::steady_clock;
-  const double bytes_per_second = double(rate_) * channels_ * 2;
-  // At most this much may arrive at once after a pause, like a device's
-  // buffer; beyond it the writer waits on the full pipe.
-  const double burst = bytes_per_second / 10;
-  double allowance = 0;
-  auto last = clock::now();
-  std::vector<char> buffer(64 * 1024);
+  // A card takes one period at each period's time. The program asks a
+  // device for its fixed buffer in periods, which the plug device grants;
+  // at the program's own rate (the default here) a period is one whole
+  // pipe page, so a writer waiting on the full pipe wakes once per period,
+  // as on a card.
+  const std::size_t period_frames = audio::backend::kFixedBufferFrames / audio::output::kPeriodsPerBuffer;
+  const std::size_t period_bytes = period_frames * channels_ * 2;
+  const auto period = std::chrono::duration_cast<clock::duration>(
+      std::chrono::duration<double>(static_cast<double>(period_frames) / static_cast<double>(rate_)));
+  std::vector<char> buffer(period_bytes * audio::output::kPeriodsPerBuffer);
   std::string partial;
+  const auto start = clock::now();
+  std::uint64_t periods_taken = 0;
   while (!stop_) {
-    const auto now = clock::now();
-    allowance = std::min(burst, allowance + std::chrono::duration<double>(now - last).count() * bytes_per_second);
-    last = now;
-    const auto want = std::min<std::size_t>(buffer.size(), std::size_t(allowance) & ~std::size_t(3));
-    ssize_t got = want > 0 ? read(fd_, buffer.data(), want) : 0;
+    // The periods that have passed: one, unless this thread was held up,
+    // when the card would have gone on (at most a buffer's worth).
+    const auto due = static_cast<std::uint64_t>((clock::now() - start) / period);
+    const std::uint64_t periods =
+        std::min<std::uint64_t>(due > periods_taken ? due - periods_taken : 0, audio::output::kPeriodsPerBuffer);
+    periods_taken = std::max(due, periods_taken);
+    const ssize_t got = periods > 0 ? read(fd_, buffer.data(), periods * period_bytes) : 0;
     if (got > 0) {
-      allowance -= double(got);
       partial.append(buffer.data(), std::size_t(got));
       std::lock_guard lock(mutex_);
       const std::size_t whole = partial.size() / 2;
@@ -60,7 +67,7 @@ void PacedOutput::drain() {
       }
       partial.erase(0, whole * 2);
     }
-    if (got <= 0 || want < buffer.size()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_until(start + period * static_cast<clock::rep>(periods_taken + 1));
   }
 }
 

@@ -13,13 +13,14 @@ namespace melvo::test {
 
 // ALSA's default device of programs started with the test's HOME, paced
 // like a sound card: the capture's .asoundrc routes default through
-// plug → file, and the file is a named pipe that a reader thread drains at
-// the device's real rate (signed 16-bit little-endian frames). A song thus
-// plays for its own length, so "playing" and a growing position can be seen
-// from outside, and every sample that reached the device is kept.
+// plug → file, and the file is a named pipe that a reader thread drains as
+// a card does, one period of the size the program asks for at each
+// period's time (signed 16-bit little-endian frames). A song thus plays for
+// its own length, so "playing" and a growing position can be seen from
+// outside, and every sample that reached the device is kept.
 class PacedOutput {
  public:
-  explicit PacedOutput(unsigned rate = 48000, unsigned channels = 2);
+  explicit PacedOutput(unsigned rate = 44100, unsigned channels = 2);
   ~PacedOutput();
   PacedOutput(const PacedOutput&) = delete;
   PacedOutput& operator=(const PacedOutput&) = delete;
