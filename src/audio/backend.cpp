@@ -15,7 +15,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kTick = std::chrono::milliseconds(200);
-constexpr unsigned kFixedBufferFrames = 4096;
 
 struct CrossfadeState {
   Duration fade;
@@ -257,7 +256,8 @@ class Loop {
     platform::set_thread_name("melvo-audio");
     for (bool going = true; going;) {
       EngineCommand command;
-      const RecvStatus status = active_ ? commands_.recv_until(command, Clock::now() + kTick) : commands_.recv(command);
+      const RecvStatus status =
+          ticking() ? commands_.recv_until(command, Clock::now() + kTick) : commands_.recv(command);
       if (status == RecvStatus::Disconnected) break;
       if (status == RecvStatus::Timeout) {
         going = tick();
@@ -270,6 +270,11 @@ class Loop {
   }
 
  private:
+  // A paused track changes nothing a tick would report or act on (its
+  // position, a fade's progress and its end all hold), so only a playing
+  // one ticks; the Position after Pause told where it rests.
+  bool ticking() const { return active_ && !(s_.current && s_.current->paused()); }
+
   Duration current_position() const { return s_.current ? s_.current->position() : Duration{}; }
 
   bool send(EngineEvent event) { return events_.send(std::move(event)); }

@@ -7,7 +7,10 @@
 #include "audio_test_util.h"
 #include "engine_harness.h"
 #include "paced_sink.h"
+#include "platform/linux/threads.h"
 #include "support/alsa_capture.h"
+#include "support/process.h"
+#include "support/thread_waits.h"
 
 namespace melvo::audio::backend {
 namespace {
@@ -216,29 +219,39 @@ class EngineProtocol : public ::testing::Test {
   }
 };
 
+// A paused or idle engine sleeps on its channel alone; a playing one reports
+// a position that moves on, and each command's event is followed by where
+// the track is.
 TEST_F(EngineProtocol, PauseResumeStopAndPositions) {
-  // With nothing loaded, Pause and Resume send nothing.
+  const std::string engine_thread = platform::kernel_thread_name("melvo-audio");
+  const auto asleep = [&] { return test::all_sleep_without_timeout(engine_thread); };
+  // With nothing loaded, Pause and Resume send nothing: Stop's answer comes first.
   h.send(Pause{});
   h.send(Resume{});
-  EXPECT_TRUE(h.quiet_for(300ms));
+  h.send(Stop{});
+  EXPECT_EQ(h.expect<Stopped>().position, Duration{});
 
   h.send(Load{two_seconds});
   h.expect<TrackStarted>();
-  std::this_thread::sleep_for(400ms);
+  wait_written(0.3);
   h.send(Pause{});
   h.expect<Paused>();
   const Duration held = h.position();
-  EXPECT_GT(secs(held), 0.0);
-  std::this_thread::sleep_for(400ms);
-  EXPECT_EQ(h.position(), held);  // a paused track holds its place
+  EXPECT_GT(secs(held), 0.2);
+  // A paused track holds its place, so nothing ticks.
+  EXPECT_TRUE(test::eventually(asleep)) << "the paused engine ticks";
   h.send(Resume{});
   h.expect<Resumed>();
+  EXPECT_GE(h.position(), held);
+  // Playing again, the reports move on from where it rested.
+  Duration moved;
+  EXPECT_TRUE(test::eventually([&] { return (moved = h.position()) > held; }, 5s));
   h.send(Stop{});
   const auto stopped = h.expect<Stopped>();
-  EXPECT_GE(stopped.position, held);
-  EXPECT_LT(secs(stopped.position), 1.5);
+  EXPECT_GE(stopped.position, moved);
+  EXPECT_LT(secs(stopped.position), 1.9);
   // Idle again: no ticks, and Stop with nothing loaded reports zero.
-  EXPECT_FALSE(h.next_event(400ms));
+  EXPECT_TRUE(test::eventually(asleep)) << "the idle engine ticks";
   h.send(Stop{});
   EXPECT_EQ(h.expect<Stopped>().position, Duration{});
 }
