@@ -5,7 +5,7 @@ import Melvo
 TestCase {
     id: tc
     name: "ActionButton"
-    width: 400
+    width: 1200
     height: 300
     visible: true
     when: windowShown
@@ -28,6 +28,98 @@ TestCase {
     Component {
         id: spy_component
         SignalSpy { signalName: "triggered" }
+    }
+
+    Component { id: mini_player_button; MiniPlayerButton { width: 22; height: 22; icon_name: "next" } }
+    Component { id: transport_button; TransportButton { width: 42; height: 46; icon_name: "previous"; icon_cap: 24 } }
+    Component { id: player_bar_button; PlayerBarButton { width: 32; height: 32; icon_name: "shuffle" } }
+    Component { id: toolbar_button; ToolbarButton { icon: "close" } }
+    Component { id: settings_row_button; SettingsRowActionButton {} }
+    Component { id: option_strip; OptionStrip { width: 120 } }
+    Component { id: position_option; NotificationPositionOption { value: "top-right" } }
+    Component { id: row_icon_button; RowIconButton { width: 28; height: 28; icon: "heart" } }
+    Component { id: pager_button; PagerButton { width: 90; height: 30 } }
+    Component { id: settings_search_hit; SettingsSearchResultRow { width: 160 } }
+    Component { id: menu_entry; ContextMenuEntry { width: 180 } }
+    Component { id: toolbar_chrome; TitleBar { width: 1100; height: 76 } }
+
+    // Each kind of button as its users configure it: what names it, the
+    // signal its press raises, and (where it has one) what disables it. The
+    // names differ from every other field, so a tooltip that showed the
+    // accessible name or the label instead would fail.
+    function test_every_kind_presses_once_and_explains_itself_data() {
+        return [
+            { tag: "mini player", component: mini_player_button, signal_name: "activated",
+              props: { label: "Siguiente", tooltip_text: "Siguiente canción" },
+              off: { usable: false }, tooltip: "Siguiente canción", name: "Siguiente" },
+            { tag: "transport", component: transport_button, signal_name: "activated",
+              props: { label: "Canción anterior" }, off: { usable: false },
+              tooltip: "Canción anterior", name: "Canción anterior" },
+            { tag: "player bar", component: player_bar_button, signal_name: "activated",
+              props: { tooltip: "Activar aleatorio", accessible_name: "Aleatorio" }, off: { button_enabled: false },
+              tooltip: "Activar aleatorio", name: "Aleatorio" },
+            { tag: "toolbar", component: toolbar_button, signal_name: "clicked",
+              props: { tooltip: "Cerrar cola", text: "×" }, off: null, tooltip: "Cerrar cola", name: "Cerrar cola" },
+            { tag: "settings row", component: settings_row_button, signal_name: "clicked",
+              props: { text: "Exportar", tooltip: "Exportar preferencias" }, off: null,
+              tooltip: "Exportar preferencias", name: "Exportar preferencias" },
+            { tag: "choice strip", component: option_strip, signal_name: "clicked",
+              props: { label: "Compacto", selected: true }, off: null, tooltip: "Compacto", name: "Compacto" },
+            { tag: "position cell", component: position_option, signal_name: "clicked",
+              props: { label: "Arriba a la derecha", current: "top-right" }, off: null,
+              tooltip: "Arriba a la derecha", name: "Arriba a la derecha" },
+            { tag: "row icon", component: row_icon_button, signal_name: "clicked",
+              props: { tooltip_text: "Añadir a favoritos" }, off: { enabled_value: false },
+              tooltip: "Añadir a favoritos", name: "Añadir a favoritos" },
+            { tag: "pager", component: pager_button, signal_name: "clicked",
+              props: { label: "Siguiente página", icon: "next" }, off: { enabled_value: false },
+              tooltip: "Siguiente página", name: "Siguiente página" },
+            { tag: "settings search hit", component: settings_search_hit, signal_name: "activated",
+              face: "background", props: { label: "Temas" }, off: null, tooltip: "Temas", name: "Temas" },
+            { tag: "menu entry without tooltip", component: menu_entry, signal_name: "activated",
+              props: { text: "Añadir a la cola", detail: "Río Über" }, off: null, tooltip: null,
+              name: "Añadir a la cola: Río Über" },
+            { tag: "title bar theme toggle", component: toolbar_chrome, signal_name: "theme_toggle_clicked",
+              face: "theme_toggle", props: { x: 0, y: 0 }, off: null,
+              tooltip: "Cambiar entre tema claro y oscuro", name: "Cambiar a tema oscuro" }
+        ]
+    }
+
+    function test_every_kind_presses_once_and_explains_itself(data) {
+        mouseMove(tc, 390, 290)
+        const props = Object.assign({ x: 40, y: 40 }, data.props)
+        const host = createTemporaryObject(data.component, tc, props)
+        verify(host !== null)
+        const face = data.face ? findChild(host, data.face) : host
+        verify(face instanceof ActionButton, "the kind is the one action button configured")
+        const spy = createTemporaryObject(spy_component, tc, { target: host, signalName: data.signal_name })
+
+        compare(face.Accessible.role, Accessible.Button)
+        compare(face.Accessible.name, data.name)
+
+        mouseMove(face, face.width / 2, face.height / 2)
+        if (data.tooltip === null) {
+            tryVerify(() => face.hovered, 5000, "the pointer is seen without a tooltip area")
+            compare(face.tooltip_area, null)
+        } else {
+            tryVerify(() => face.tooltip_area !== null && face.tooltip_area.shown, 5000, "the tooltip opens on a rest")
+            compare(face.tooltip_area.popup_item.text, data.tooltip)
+        }
+
+        mouseClick(face, face.width / 2, face.height / 2)
+        compare(spy.count, 1, "one click, one press")
+        face.Accessible.pressAction()
+        compare(spy.count, 2, "the accessible press takes the same path")
+
+        if (data.off === null)
+            return
+        for (const key in data.off)
+            host[key] = data.off[key]
+        mouseClick(face, face.width / 2, face.height / 2)
+        face.Accessible.pressAction()
+        compare(spy.count, 2, "a disabled button takes no click and no accessible press")
+        verify(face.tooltip_area.has_hover, "and still explains itself")
+        mouseMove(tc, 390, 290)
     }
 
     // A button with its fills, the pointer far away, and a spy on its presses.

@@ -98,36 +98,25 @@ Rectangle {
 
     Repeater {
         model: row.action_label !== "" ? 1 : 0
-        delegate: Rectangle {
+        delegate: ActionButton {
             id: button
             objectName: "row_button"
             readonly property color outline: Theme.dark_mode ? "#BEAFFF" : "#7356CF"
-            readonly property color normal_fill: row.primary_action ? "#2673CF" : Theme.surface_2
-            readonly property color hover_fill: row.primary_action ? "#1E63B5" : Theme.surface_1
 
             x: row.width - Theme.px(16) - width
             y: Theme.px(13)
             width: row.button_width
             height: Theme.px(34)
             radius: Theme.px(7)
-            color: touch.containsMouse ? hover_fill : normal_fill
-            border.width: row.primary_action ? 0 : 1
-            border.color: outline
-            activeFocusOnTab: true
-            Accessible.role: Accessible.Button
-            Accessible.name: row.action_label
-            Accessible.onPressAction: row.activated()
-            Keys.onPressed: (event) => {
-                if (event.text !== "\r" && event.text !== "\n" && event.text !== " "
-                        && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) {
-                    event.accepted = false
-                    return
-                }
-                event.accepted = true
-                // Holding the key presses once.
-                if (!event.isAutoRepeat)
-                    row.activated()
-            }
+            rest_fill: row.primary_action ? "#2673CF" : Theme.surface_2
+            hover_fill: row.primary_action ? "#1E63B5" : Theme.surface_1
+            frame_width: row.primary_action ? 0 : 1
+            frame_color: outline
+            keyboard_focusable: true
+            // The ring is drawn over the frame, below.
+            focus_ring: false
+            tooltip: row.action_label
+            onTriggered: row.activated()
 
             Text {
                 x: Theme.px(10)
@@ -144,14 +133,6 @@ Rectangle {
                 Accessible.name: text
             }
 
-            MouseArea {
-                id: touch
-                anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
-                onClicked: row.activated()
-            }
-
             Repeater {
                 model: button.activeFocus ? 1 : 0
                 delegate: Rectangle {
@@ -163,11 +144,6 @@ Rectangle {
                     border.width: 1
                     border.color: Theme.accent
                 }
-            }
-
-            TooltipTriggerArea {
-                anchors.fill: parent
-                text: row.action_label
             }
         }
     }

@@ -14,7 +14,7 @@ Item {
 
     readonly property string action_label: qsTr("Ver canciones ›")
     readonly property real pill_width: label.implicitWidth + Theme.px(20)
-    readonly property bool hovered: touch.containsMouse
+    readonly property bool hovered: pill.hovered
 
     implicitHeight: Theme.px(48)
 
@@ -34,7 +34,7 @@ Item {
         Accessible.name: text
     }
 
-    Rectangle {
+    ActionButton {
         id: pill
         objectName: "pill"
         x: row.width - Theme.px(8) - row.pill_width
@@ -42,11 +42,9 @@ Item {
         width: row.pill_width
         height: Theme.px(32)
         radius: Theme.px(7)
-        color: row.hovered ? Theme.surface_1 : Theme.surface_7
-        activeFocusOnTab: false
-        Accessible.role: Accessible.Button
-        Accessible.name: row.action_label
-        Accessible.onPressAction: row.activate()
+        rest_fill: Theme.surface_7
+        tooltip: row.action_label
+        onTriggered: row.activate()
 
         Text {
             id: label
@@ -56,17 +54,6 @@ Item {
             font.pixelSize: Theme.px(15)
             font.weight: Font.DemiBold
             color: Theme.ink_6
-        }
-        MouseArea {
-            id: touch
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: row.activate()
-        }
-        TooltipTriggerArea {
-            anchors.fill: parent
-            text: row.action_label
         }
     }
 }

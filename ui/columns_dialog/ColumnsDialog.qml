@@ -144,7 +144,7 @@ T.Popup {
         }
     }
 
-    Rectangle {
+    ActionButton {
         id: reset_button
         objectName: "reset_button"
         x: 10 * dialog.s
@@ -152,11 +152,10 @@ T.Popup {
         width: Math.max(dialog.width - 20 * dialog.s, 0)
         height: 32 * dialog.s
         radius: 7 * dialog.s
-        // The tooltip area over the touch area takes the hover from it.
-        color: reset_tip.has_hover ? Theme.surface_1 : Theme.surface_7
-        Accessible.role: Accessible.Button
-        Accessible.name: dialog.reset_label
-        Accessible.onPressAction: dialog.reset_columns()
+        rest_fill: Theme.surface_7
+        tooltip: dialog.reset_label
+        tooltip_name: "reset_tooltip"
+        onTriggered: dialog.reset_columns()
 
         Text {
             x: 10 * dialog.s
@@ -170,19 +169,6 @@ T.Popup {
             elide: Text.ElideRight
             Accessible.role: Accessible.StaticText
             Accessible.name: text
-        }
-        MouseArea {
-            id: reset_touch
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: dialog.reset_columns()
-        }
-        TooltipTriggerArea {
-            id: reset_tip
-            objectName: "reset_tooltip"
-            anchors.fill: parent
-            text: dialog.reset_label
         }
     }
 }

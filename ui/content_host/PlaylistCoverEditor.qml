@@ -50,7 +50,7 @@ Item {
         }
     }
 
-    component EditorButton: Rectangle {
+    component EditorButton: ActionButton {
         id: button
 
         property string label: ""
@@ -67,11 +67,10 @@ Item {
         width: label_text.implicitWidth + Theme.px(20)
         height: Theme.px(32)
         radius: Theme.px(7)
-        // The tooltip area over the touch area takes the hover from it.
-        color: tooltip_area.has_hover ? Theme.surface_1 : Theme.surface_7
-        Accessible.role: Accessible.Button
-        Accessible.name: label
-        Accessible.onPressAction: act()
+        // While busy it keeps its look and only ignores presses.
+        rest_fill: Theme.surface_7
+        tooltip: label
+        onTriggered: button.act()
 
         Text {
             id: label_text
@@ -84,20 +83,6 @@ Item {
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text
-        }
-
-        MouseArea {
-            id: touch
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: button.act()
-        }
-
-        TooltipTriggerArea {
-            id: tooltip_area
-            anchors.fill: parent
-            text: button.label
         }
     }
 

@@ -174,7 +174,7 @@ Popup {
 
             Repeater {
                 model: popup.search !== "" ? 1 : 0
-                delegate: Rectangle {
+                delegate: ActionButton {
                     objectName: "PlaylistSearchClearButton"
                     x: popup.inner_width - 28 * popup.s - 4 * popup.s
                     y: (search_box.height - 28 * popup.s) / 2
@@ -183,20 +183,9 @@ Popup {
                     width: 28 * popup.s
                     height: 28 * popup.s
                     radius: 7 * popup.s
-                    color: clear_tooltip.has_hover ? Theme.surface_1 : "transparent"
-                    border.width: activeFocus ? 1 : 0
-                    border.color: Theme.accent
-                    activeFocusOnTab: true
-                    Accessible.role: Accessible.Button
-                    Accessible.name: qsTr("Borrar búsqueda")
-                    Accessible.onPressAction: popup.clear_search()
-                    Keys.onPressed: (event) => {
-                        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                            return
-                        event.accepted = true
-                        if (!event.isAutoRepeat)
-                            popup.clear_search()
-                    }
+                    keyboard_focusable: true
+                    tooltip: qsTr("Borrar búsqueda")
+                    onTriggered: popup.clear_search()
 
                     Icon {
                         anchors.centerIn: parent
@@ -204,18 +193,6 @@ Popup {
                         height: 14 * popup.s
                         name: "close"
                         color: Theme.ink_6
-                    }
-
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: popup.clear_search()
-                    }
-
-                    TooltipTriggerArea {
-                        id: clear_tooltip
-                        anchors.fill: parent
-                        text: qsTr("Borrar búsqueda")
                     }
                 }
             }

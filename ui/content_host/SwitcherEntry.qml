@@ -5,7 +5,7 @@ import Melvo
 // One entry of the playlist switcher: the music icon, the title and a line
 // under it, lit while it is the current choice or under the pointer, with
 // a dot at its right end while it is the collection that plays.
-Rectangle {
+ActionButton {
     id: entry
 
     property string title: ""
@@ -17,10 +17,12 @@ Rectangle {
 
     height: Theme.px(44)
     radius: Theme.px(7)
-    color: current ? Theme.surface_15 : touch.containsMouse ? Theme.surface_9 : "transparent"
-    Accessible.role: Accessible.Button
-    Accessible.name: title + " " + subtitle
-    Accessible.onPressAction: entry.clicked()
+    // The current choice keeps its fill under the pointer; no tooltip.
+    rest_fill: current ? Theme.surface_15 : "transparent"
+    hover_fill: current ? Theme.surface_15 : Theme.surface_9
+    has_tooltip: false
+    accessible_name: title + " " + subtitle
+    onTriggered: entry.clicked()
 
     Icon {
         x: Theme.px(9)
@@ -71,13 +73,5 @@ Rectangle {
             radius: Theme.px(4)
             color: Theme.accent
         }
-    }
-
-    MouseArea {
-        id: touch
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: entry.clicked()
     }
 }

@@ -112,7 +112,8 @@ Window {
             height: Theme.px(36)
         }
 
-        Rectangle {
+        // The exit button explains itself by its icon alone: no tooltip.
+        ActionButton {
             id: exit_button
             objectName: "focus_exit_button"
             x: root.exit_x
@@ -120,10 +121,11 @@ Window {
             width: Theme.px(44)
             height: Theme.px(44)
             radius: Theme.px(22)
-            color: root.has_cover ? (exit_touch.containsMouse ? root.cover_accent_color : root.cover_accent_soft_color)
-                                  : (exit_touch.containsMouse ? Theme.surface_9 : Theme.surface_7)
-            Accessible.role: Accessible.Button
-            Accessible.name: root.exit_label
+            rest_fill: root.has_cover ? root.cover_accent_soft_color : Theme.surface_7
+            hover_fill: root.has_cover ? root.cover_accent_color : Theme.surface_9
+            has_tooltip: false
+            accessible_name: root.exit_label
+            onTriggered: root.exit_clicked()
 
             Icon {
                 objectName: "focus_exit_icon"
@@ -133,15 +135,6 @@ Window {
                 height: Theme.px(18)
                 name: "close"
                 color: root.has_cover ? root.cover_foreground_color : Theme.ink_6
-            }
-
-            MouseArea {
-                id: exit_touch
-                objectName: "focus_exit_touch"
-                anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.exit_clicked()
             }
         }
 

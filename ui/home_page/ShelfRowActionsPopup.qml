@@ -42,33 +42,19 @@ T.Popup {
         onClicked: menu.close()
     }
 
-    Rectangle {
+    // The entry holds the menu's focus, so Return and Space press it.
+    ActionButton {
         id: entry
         objectName: "play_entry"
         y: (menu.height - height) / 2
         width: menu.width
         height: menu.entry_height
         radius: Theme.px(7)
-        // The tooltip area over the touch area takes the hover from it.
-        color: entry_tip.has_hover ? Theme.surface_1 : Theme.surface_7
-        border.width: entry.activeFocus ? 1 : 0
-        border.color: entry.activeFocus ? Theme.accent : Theme.accent_glow
+        rest_fill: Theme.surface_7
         focus: true
-        Accessible.role: Accessible.Button
-        Accessible.name: menu.label
-        Accessible.onPressAction: menu.activate()
-
-        // Return and Space activate once however long they are held;
-        // other keys travel on.
-        Keys.onPressed: (event) => {
-            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) {
-                event.accepted = false
-                return
-            }
-            event.accepted = true
-            if (!event.isAutoRepeat)
-                menu.activate()
-        }
+        keyboard_focusable: true
+        tooltip: menu.label
+        onTriggered: menu.activate()
 
         // Icon and label centred as one block between the paddings.
         Row {
@@ -94,18 +80,6 @@ T.Popup {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-        }
-        MouseArea {
-            id: entry_touch
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: menu.activate()
-        }
-        TooltipTriggerArea {
-            id: entry_tip
-            anchors.fill: parent
-            text: menu.label
         }
     }
 }

@@ -135,21 +135,19 @@ Rectangle {
         active: card.show_cover && card.enabled
         x: card.width - Theme.px(33)
         y: card.height - Theme.px(29)
-        Rectangle {
+        ActionButton {
             id: play_body
             objectName: "play_body"
             readonly property string label: qsTr("Reproducir ") + card.title
             width: Theme.px(24)
             height: Theme.px(22)
             radius: Theme.px(4)
-            // The tooltip area over the touch area takes the hover from it.
-            color: play_touch.pressed ? Theme.surface_15 : play_tip.has_hover ? Theme.surface_1 : "transparent"
-            Behavior on color {
-                ColorAnimation { duration: 130; easing.type: Easing.BezierSpline; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
-            }
-            Accessible.role: Accessible.Button
-            Accessible.name: label
-            Accessible.onPressAction: card.play_clicked()
+            pressed_fill: Theme.surface_15
+            animate_fill: true
+            fill_curve: [0, 0, 0.58, 1, 1, 1]
+            tooltip: label
+            tooltip_name: "play_tooltip"
+            onTriggered: card.play_clicked()
 
             Icon {
                 objectName: "play_icon"
@@ -159,19 +157,6 @@ Rectangle {
                 height: Theme.px(14)
                 name: "play"
                 color: Theme.ink_3
-            }
-            MouseArea {
-                id: play_touch
-                anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
-                onClicked: card.play_clicked()
-            }
-            TooltipTriggerArea {
-                id: play_tip
-                objectName: "play_tooltip"
-                anchors.fill: parent
-                text: play_body.label
             }
         }
     }

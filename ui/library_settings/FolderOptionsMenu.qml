@@ -26,16 +26,14 @@ T.Popup {
     enter: null
     exit: null
 
-    Rectangle {
+    ActionButton {
         objectName: "remove_folder_entry"
         width: menu.width
         height: menu.height
         radius: Theme.px(7)
-        color: touch.containsMouse ? Theme.surface_1 : Theme.surface_7
-        activeFocusOnTab: false
-        Accessible.role: Accessible.Button
-        Accessible.name: label.text
-        Accessible.onPressAction: menu.remove_chosen()
+        rest_fill: Theme.surface_7
+        tooltip: label.text
+        onTriggered: menu.remove_chosen()
 
         Text {
             id: label
@@ -50,19 +48,6 @@ T.Popup {
             color: Theme.ink_6
             Accessible.role: Accessible.StaticText
             Accessible.name: text
-        }
-
-        MouseArea {
-            id: touch
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: menu.remove_chosen()
-        }
-
-        TooltipTriggerArea {
-            anchors.fill: parent
-            text: label.text
         }
     }
 }

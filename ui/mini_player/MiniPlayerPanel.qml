@@ -290,17 +290,19 @@ Rectangle {
         }
     }
 
-    Rectangle {
+    // Its fill shows only whether shuffle is on, never the pointer.
+    ActionButton {
         objectName: "shuffle_button"
         x: panel.width - Theme.px(114)
         y: Theme.px(14)
         width: Theme.px(19)
         height: Theme.px(20)
         radius: Theme.px(5)
-        color: panel.shuffle ? Theme.surface_15 : "transparent"
-        Accessible.role: Accessible.Button
-        Accessible.name: panel.shuffle_label
-        Accessible.onPressAction: panel.toggle_shuffle()
+        rest_fill: panel.shuffle ? Theme.surface_15 : "transparent"
+        hover_fill: rest_fill
+        tooltip: qsTr("Alternar reproducción aleatoria")
+        accessible_name: panel.shuffle_label
+        onTriggered: panel.toggle_shuffle()
 
         Icon {
             objectName: "shuffle_icon"
@@ -310,16 +312,6 @@ Rectangle {
             height: Theme.px(15)
             name: "shuffle"
             color: panel.shuffle ? Theme.accent : Theme.ink_6
-        }
-        MouseArea {
-            objectName: "shuffle_touch"
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: panel.toggle_shuffle()
-        }
-        TooltipTriggerArea {
-            anchors.fill: parent
-            text: qsTr("Alternar reproducción aleatoria")
         }
     }
 

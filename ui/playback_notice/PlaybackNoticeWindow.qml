@@ -153,7 +153,7 @@ Window {
             Accessible.name: text
         }
 
-        Rectangle {
+        ActionButton {
             id: close_button
             objectName: "notice_close_button"
             x: root.close_x
@@ -161,33 +161,14 @@ Window {
             width: Theme.px(21)
             height: Theme.px(20)
             radius: Theme.px(7)
-            color: close_touch.pressed ? Theme.surface_15 : (close_tooltip.has_hover ? Theme.surface_1 : "transparent")
-            Behavior on color {
-                ColorAnimation {
-                    duration: 130
-                    easing.type: Easing.Bezier
-                    easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
-                }
-            }
-            Accessible.role: Accessible.Button
-            Accessible.name: root.close_label
-            Accessible.onPressAction: root.close_clicked()
+            pressed_fill: Theme.surface_15
+            animate_fill: true
+            fill_curve: [0, 0, 0.58, 1, 1, 1]
+            tooltip: root.close_label
+            tooltip_name: "notice_close_tooltip"
+            onTriggered: root.close_clicked()
 
             NoticeCloseIcon {}
-
-            MouseArea {
-                id: close_touch
-                objectName: "notice_close_touch"
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.close_clicked()
-            }
-            TooltipTriggerArea {
-                id: close_tooltip
-                objectName: "notice_close_tooltip"
-                anchors.fill: parent
-                text: root.close_label
-            }
         }
 
         OptionalPart {

@@ -112,20 +112,19 @@ Item {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-        Rectangle {
+        ActionButton {
             objectName: "view_queue_button"
             x: header_row.width - 8 - header_row.button_width
             y: 8
             width: header_row.button_width
             height: Theme.px(22)
             radius: Theme.px(4)
-            color: view_touch.pressed ? Theme.surface_15 : (view_tooltip.has_hover ? Theme.surface_1 : "transparent")
-            Behavior on color {
-                ColorAnimation { duration: 130; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
-            }
-            Accessible.role: Accessible.Button
-            Accessible.name: root.tooltip_text
-            Accessible.onPressAction: root.view_queue()
+            pressed_fill: Theme.surface_15
+            animate_fill: true
+            fill_curve: [0, 0, 0.58, 1, 1, 1]
+            tooltip: root.tooltip_text
+            tooltip_name: "view_queue_tooltip"
+            onTriggered: root.view_queue()
 
             Icon {
                 objectName: "view_queue_icon"
@@ -135,20 +134,6 @@ Item {
                 height: Theme.px(14)
                 name: "queue-panel"
                 color: Theme.ink_3
-            }
-            MouseArea {
-                id: view_touch
-                objectName: "view_queue_touch"
-                anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.view_queue()
-            }
-            TooltipTriggerArea {
-                id: view_tooltip
-                objectName: "view_queue_tooltip"
-                anchors.fill: parent
-                text: root.tooltip_text
             }
         }
     }

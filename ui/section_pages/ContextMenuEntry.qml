@@ -7,7 +7,7 @@ import Melvo
 // (`detail`, outside data: shortened at its end, whole in its accessible
 // name). `required_width` is what the entry needs to show its label and
 // hint whole, so that its menu can be made wide enough.
-Rectangle {
+ActionButton {
     id: entry
 
     property string icon: ""
@@ -18,7 +18,6 @@ Rectangle {
     signal activated()
 
     readonly property real s: Theme.scale
-    readonly property bool hovered: touch.containsMouse
     readonly property real line_height: 28 * s
     readonly property real detail_height: detail !== "" ? 16 * s : 0
     // Label from 29 px, then 3 px, the 36 px hint box and 8 px: 76 px
@@ -27,10 +26,10 @@ Rectangle {
 
     height: line_height + detail_height
     radius: 5 * s
-    color: hovered ? Theme.surface_1 : "transparent"
-    Accessible.role: Accessible.Button
-    Accessible.name: detail !== "" ? text + ": " + detail : text
-    Accessible.onPressAction: entry.activated()
+    // A menu line says what it does; it needs no tooltip.
+    has_tooltip: false
+    accessible_name: detail !== "" ? text + ": " + detail : text
+    onTriggered: entry.activated()
 
     Icon {
         x: 8 * entry.s
@@ -81,12 +80,5 @@ Rectangle {
         color: Theme.muted_3
         Accessible.role: Accessible.StaticText
         Accessible.name: text
-    }
-    MouseArea {
-        id: touch
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: entry.activated()
     }
 }

@@ -252,7 +252,7 @@ Rectangle {
                 }
             }
 
-            Rectangle {
+            ActionButton {
                 id: clear_button
                 objectName: "clear_search_button"
                 // Above the search box's tooltip area, so the pointer
@@ -264,20 +264,9 @@ Rectangle {
                 width: Theme.px(28)
                 height: Theme.px(28)
                 radius: Theme.px(7)
-                color: clear_tooltip.has_hover ? Theme.surface_1 : "transparent"
-                border.width: activeFocus ? 1 : 0
-                border.color: Theme.accent
-                activeFocusOnTab: true
-                Accessible.role: Accessible.Button
-                Accessible.name: qsTr("Borrar búsqueda")
-                Accessible.onPressAction: bar.clear_search()
-                Keys.onPressed: function(event) {
-                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                        return
-                    event.accepted = true
-                    if (!event.isAutoRepeat)
-                        bar.clear_search()
-                }
+                keyboard_focusable: true
+                tooltip: qsTr("Borrar búsqueda")
+                onTriggered: bar.clear_search()
 
                 Icon {
                     anchors.centerIn: parent
@@ -285,17 +274,6 @@ Rectangle {
                     height: Theme.px(14)
                     name: "close"
                     color: Theme.ink_6
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: bar.clear_search()
-                }
-                // On top: it sees the pointer first and drives the fill.
-                TooltipTriggerArea {
-                    id: clear_tooltip
-                    anchors.fill: parent
-                    text: qsTr("Borrar búsqueda")
                 }
             }
 
@@ -356,23 +334,26 @@ Rectangle {
             onClicked: bar.mini_player_clicked()
         }
 
-        // Theme toggle: shows the look a click switches to.
-        Item {
+        // Theme toggle: shows the look a click switches to. It takes the
+        // pointer over the bar's whole height; only its pill lights up.
+        ActionButton {
             id: theme_toggle
             objectName: "theme_toggle"
+            y: -Theme.px(7)
             width: Theme.px(86)
-            height: Theme.px(36)
-            Accessible.role: Accessible.Button
-            Accessible.name: bar.theme_toggle_label
-            Accessible.onPressAction: bar.theme_toggle_clicked()
+            height: Theme.px(50)
+            hover_fill: "transparent"
+            tooltip: qsTr("Cambiar entre tema claro y oscuro")
+            accessible_name: bar.theme_toggle_label
+            onTriggered: bar.theme_toggle_clicked()
 
             Rectangle {
                 objectName: "theme_pill"
-                y: Theme.px(2)
+                y: Theme.px(9)
                 width: Theme.px(86)
                 height: Theme.px(32)
                 radius: Theme.px(7)
-                color: theme_tooltip.has_hover ? Theme.surface_1 : "transparent"
+                color: theme_toggle.hovered ? Theme.surface_1 : "transparent"
                 Icon {
                     objectName: "theme_icon"
                     x: Theme.px(9)
@@ -392,19 +373,6 @@ Rectangle {
                     color: Theme.ink_6
                     verticalAlignment: Text.AlignVCenter
                 }
-            }
-            MouseArea {
-                id: theme_area
-                y: -Theme.px(7)
-                width: Theme.px(86)
-                height: Theme.px(50)
-                cursorShape: Qt.PointingHandCursor
-                onClicked: bar.theme_toggle_clicked()
-            }
-            TooltipTriggerArea {
-                id: theme_tooltip
-                anchors.fill: theme_area
-                text: qsTr("Cambiar entre tema claro y oscuro")
             }
         }
 

@@ -104,17 +104,16 @@ Rectangle {
             Accessible.name: text
         }
 
-        Rectangle {
+        ActionButton {
             id: close_button
             objectName: "banner_close"
             x: banner.inner_width - width
             width: Theme.px(22)
             height: banner.header_height
             radius: Theme.px(7)
-            color: close_tooltip.has_hover ? Theme.surface_1 : "transparent"
-            Accessible.role: Accessible.Button
-            Accessible.name: banner.dismiss_label
-            Accessible.onPressAction: banner.dismiss()
+            tooltip: banner.dismiss_label
+            tooltip_name: "banner_close_tooltip"
+            onTriggered: banner.dismiss()
 
             Icon {
                 objectName: "UpdateBannerCloseGlyph"
@@ -124,19 +123,6 @@ Rectangle {
                 height: Theme.px(15)
                 name: "close"
                 color: Theme.ink_8
-            }
-
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: banner.dismiss()
-            }
-
-            TooltipTriggerArea {
-                id: close_tooltip
-                objectName: "banner_close_tooltip"
-                anchors.fill: parent
-                text: banner.dismiss_label
             }
         }
     }
