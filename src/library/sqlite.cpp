@@ -64,6 +64,15 @@ Status Database::set_busy_timeout(int milliseconds) {
   return Status::ok();
 }
 
+void Database::stop_when(StopCheck stop, void* context) {
+  constexpr int kStepsBetweenChecks = 4000;
+  if (stop == nullptr) {
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    return;
+  }
+  sqlite3_progress_handler(db_, kStepsBetweenChecks, stop, context);
+}
+
 Status Database::exec(std::string_view sql) {
   const std::string text(sql);
   char* message = nullptr;

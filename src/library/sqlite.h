@@ -41,6 +41,12 @@ class Database {
   bool is_read_only() const;
 
   Status set_busy_timeout(int milliseconds);
+  // From now on a statement of this connection stops with an interrupt
+  // error (its transaction then rolls back) as soon as `stop` answers non-zero;
+  // SQLite asks it every few thousand steps, on the connection's thread.
+  // `stop` must outlive the connection or be replaced; null removes it.
+  using StopCheck = int (*)(void* context);
+  void stop_when(StopCheck stop, void* context);
   // Runs one or more statements that return no rows of interest.
   Status exec(std::string_view sql);
   Result<Statement> prepare(std::string_view sql);

@@ -88,6 +88,8 @@ bool Controller::save_final_resume_point() {
 }
 
 bool Controller::start_track(TrackRequest request) {
+  // A start asked for after a Next that waits for the queue wins over it.
+  if (state_.queue_pending) state_.queue_pending->next.reset();
   if (state_.pending_request) {
     const TrackRequest& pending = *state_.pending_request;
     if (library::same_path(request.path, pending.path) && same_collection(request.collection, pending.collection)) {
@@ -151,6 +153,7 @@ void Controller::toggle_play_pause(bool announce) {
 }
 
 void Controller::stop() {
+  if (state_.queue_pending) state_.queue_pending->next.reset();
   if (state_.stop_pending || (window_.awaiting_engine() && !state_.pending_request)) return;
   // A start on its way is stopped too: the engine takes commands in order,
   // so this Stop follows the start, and nothing may start after it.
@@ -237,7 +240,8 @@ void Controller::previous() {
 }
 
 void Controller::play_queue_position(std::int64_t position) {
-  if (!db_) return;
+  // The rows on show are those of the queue being replaced.
+  if (!db_ || state_.queue_pending) return;
   auto path = lookups_.queue_path_at(*db_, std::max<std::int64_t>(position, 0));
   if (!path || !*path) return;
   TrackRequest request{.path = std::move(**path)};

@@ -27,8 +27,15 @@ std::optional<std::string> Controller::next_in_collection(const std::optional<st
 
 bool Controller::play_next(bool automatic, const std::optional<std::string>& override_path) {
   std::optional<TrackRequest> choice;
+  const bool repeats = automatic && !override_path && state_.repeat_mode == RepeatMode::Track;
+  if (db_ && state_.queue_pending && !repeats) {
+    // The queue head is not written yet: the pump asks again with the
+    // answer. The newest Next counts.
+    state_.queue_pending->next = DeferredNext{automatic, override_path};
+    return true;
+  }
   if (db_) {
-    if (automatic && !override_path && state_.repeat_mode == RepeatMode::Track) {
+    if (repeats) {
       if (state_.current_path) choice = TrackRequest{.path = *state_.current_path};
     } else if (auto head = found(lookups_.queue_path_at(*db_, 0))) {
       choice = TrackRequest{.path = std::move(*head)};

@@ -39,6 +39,7 @@ bool same_collection(const std::optional<PlaybackCollection>& a, const std::opti
 }
 
 bool next_available(const PlaybackState& state) {
+  if (state.queue_pending) return state.queue_pending->has_rest;
   return state.queue_length != 0 || state.has_next_in_collection ||
          (!state.queue_from_collection && !state.collection_anchor && state.current_path);
 }

@@ -37,6 +37,35 @@ struct PendingToggle {
   bool announce = false;
 };
 
+// A Next asked for while the queue is being written: it runs, as asked,
+// once the queue is in.
+struct DeferredNext {
+  bool automatic = false;
+  std::optional<std::string> override_path;
+};
+
+// The queue being made the rest of a started collection off the UI thread.
+// Until its answer the table still holds the queue before it (the UI
+// connection reads that snapshot whole), so what reads the queue head waits
+// for the answer.
+struct PendingQueue {
+  std::uint64_t generation = 0;
+  // What is being queued: the songs of `collection` after `path`.
+  PlaybackCollection collection;
+  std::string path;
+  // The collection has songs besides the started one.
+  bool has_rest = false;
+  std::optional<DeferredNext> next;
+  // Another start came after this one: a failed write then leaves the
+  // state that start made.
+  bool later_start = false;
+  // What the start replaced, put back when the write fails.
+  bool before_from_collection = false;
+  PlaybackCollection before_collection;
+  std::optional<std::string> before_anchor;
+  int before_playlist_id = -1;
+};
+
 // The pump keeps at most this many replaced tracks.
 inline constexpr std::size_t kHistoryLimit = 100;
 
@@ -56,6 +85,7 @@ struct PlaybackState {
   // Where current_path must start because the engine does not hold it.
   std::optional<Duration> resume_position;
   std::uint64_t queue_length = 0;
+  std::optional<PendingQueue> queue_pending;
   bool queue_from_collection = false;
   bool has_next_in_collection = false;
   bool playing = false;
@@ -83,8 +113,8 @@ bool same_collection(const PlaybackCollection& a, const PlaybackCollection& b);
 bool same_collection(const std::optional<PlaybackCollection>& a, const std::optional<PlaybackCollection>& b);
 
 // Whether Next can play something: a queued song, a next track in the
-// collection, or the library walk (not once a collection's rest has run
-// out of the queue).
+// collection, the rest of a collection being queued, or the library walk
+// (not once a collection's rest has run out of the queue).
 bool next_available(const PlaybackState& state);
 
 }  // namespace melvo::playback

@@ -242,6 +242,19 @@ Result<bool> replace_queue_with_rest(library::Database& db, const PlaybackCollec
   return true;
 }
 
+Result<Membership> membership(library::Database& db, const PlaybackCollection& collection, const std::string& path) {
+  auto stmt = prepare_with_items(db, collection,
+                                 ", items AS NOT MATERIALIZED ({}) SELECT EXISTS(SELECT 1 FROM items WHERE path = ?4), "
+                                 "EXISTS(SELECT 1 FROM items WHERE path != ?4)",
+                                 Items::Members);
+  if (!stmt) return stmt.status();
+  stmt->bind(4, path);
+  auto row = stmt->step();
+  if (!row) return row.status();
+  if (!*row) return Membership{};
+  return Membership{stmt->column_int(0) != 0, stmt->column_int(1) != 0};
+}
+
 Result<std::int64_t> enqueue_collection(library::Database& db, const PlaybackCollection& collection) {
   auto stmt = prepare_with_items(
       db, collection,

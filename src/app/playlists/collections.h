@@ -44,6 +44,13 @@ Result<std::optional<std::string>> playlist_next_path(library::Database& db, std
 Result<bool> replace_queue_with_rest(library::Database& db, const PlaybackCollection& collection,
                                      const std::string& path);
 
+struct Membership {
+  bool member = false;    // `path` is one of the collection's songs
+  bool has_rest = false;  // the collection has a song besides `path`
+};
+// Both without ordering the collection: a look-up and the first other row.
+Result<Membership> membership(library::Database& db, const PlaybackCollection& collection, const std::string& path);
+
 // Appends the collection's songs that are not queued yet, in collection
 // order; answers how many.
 Result<std::int64_t> enqueue_collection(library::Database& db, const PlaybackCollection& collection);

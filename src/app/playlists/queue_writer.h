@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/playlists/playback_collection.h"
+#include "util/status.h"
+
+// The queue of a started collection, written off the UI thread.
+namespace melvo::collections {
+
+struct QueueWriteResult {
+  std::uint64_t generation = 0;
+  // The queue now holds the collection's songs after the started one;
+  // false: the queue is as it was (the song is not one of the collection's,
+  // or the write failed).
+  bool replaced = false;
+};
+
+// One thread ("melvo-queue-writer") with its own library connection that
+// makes the queue the rest of a collection (replace_queue_with_rest, one
+// transaction) for the UI thread, so that starting a song of a large
+// collection does not stop the window while 100,000 rows are written.
+// Only the newest job counts: one that waits is replaced by a newer one,
+// and one being written stops when a newer one comes (its transaction rolls
+// back), so the queue ends as the newest job writes it and is never a mix
+// of two. A job that ran to its end answers through take_result; a
+// superseded one never answers. Every member is for the UI thread.
+class QueueWriter {
+ public:
+  static Result<std::unique_ptr<QueueWriter>> spawn(const std::filesystem::path& library_path);
+  // A job that waits or is being written is finished first, so the queue
+  // a start asked for is kept for the next run.
+  ~QueueWriter();
+  QueueWriter(const QueueWriter&) = delete;
+  QueueWriter& operator=(const QueueWriter&) = delete;
+
+  // Answers the job's generation, larger than any before it.
+  std::uint64_t submit(const catalog::PlaybackCollection& collection, const std::string& path);
+  // Stops the job being written (it rolls back and never answers) and drops
+  // one that waits: the UI thread is about to write the library itself and
+  // would otherwise wait for the writer's transaction.
+  void interrupt();
+  std::optional<QueueWriteResult> take_result();
+  // Runs `wake` on the writer's thread after each result; it must not block.
+  void on_result(std::function<void()> wake);
+
+  // A held writer takes a job and waits before writing it until release():
+  // lets a test look at the program while a queue is pending.
+  void hold();
+  void release();
+
+ private:
+  struct Shared;
+  QueueWriter() = default;
+  static void loop(std::shared_ptr<Shared> shared, std::filesystem::path library_path);
+
+  std::shared_ptr<Shared> shared_;
+  std::thread thread_;
+  std::uint64_t next_generation_ = 1;
+};
+
+}  // namespace melvo::collections
