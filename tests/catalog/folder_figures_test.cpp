@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/catalog/execute.h"
-#include "app/catalog/queries.h"
+#include "folder_rows.h"
 #include "library/database.h"
 #include "library_fixture.h"
 #include "support/test_dirs.h"
@@ -28,25 +28,11 @@ using test::LibraryFixture;
 // each ending after its matching songs (the figures stay the folder's).
 std::vector<std::string> headers_from_rows(library::Database& db, const std::string& search = "") {
   std::vector<std::string> out;
-  auto stmt = db.prepare(
-      "SELECT COALESCE(folder_path, local_path) AS folder, MIN(id), COUNT(*), COALESCE(SUM(duration_seconds), 0),\n"
-      "       SUM(?1 = '' OR melvo_matches(?1, title, artist, album, local_path)) AS matches\n"
-      "FROM tracks GROUP BY folder HAVING matches > 0 ORDER BY folder COLLATE NOCASE, folder");
-  EXPECT_TRUE(stmt) << stmt.message();
-  if (!stmt) return out;
-  stmt->bind(1, search);
-  std::int64_t end = 0;
-  for (;;) {
-    auto more = stmt->step();
-    EXPECT_TRUE(more) << more.message();
-    if (!more || !*more) return out;
-    const std::string folder = stmt->column_text(0);
-    auto label = folder_tree::folder_label(db, stmt->column_int(1), folder.substr(folder.rfind('/') + 1));
-    EXPECT_TRUE(label) << label.message();
-    end += stmt->column_int(4);
-    out.push_back(folder + " · " + (label ? *label : "?") + " · " + std::to_string(stmt->column_int(2)) + " · " +
-                  std::to_string(stmt->column_int(3)) + " · " + std::to_string(end));
+  for (const auto& f : test::folders_from_rows(db, search)) {
+    out.push_back(f.folder + " · " + f.label + " · " + std::to_string(f.song_count) + " · " +
+                  std::to_string(f.duration_seconds) + " · " + std::to_string(f.end_position));
   }
+  return out;
 }
 
 // The headers the grouped song list serves, window after window from the

@@ -269,43 +269,35 @@ Result<std::vector<SongRow>> folder_ordered_songs(Database& db, CatalogMemo& mem
   return songs;
 }
 
-// The paged folder-ordered list: a header before each change of folder.
-// Counts and positions come from the folder figures of the search; a
-// folder shown here holds a match, so it is among them.
+// The paged folder-ordered list: a header before each change of folder,
+// the one the virtual-scroll list gives that folder, so that a folder
+// reads the same whatever the sort and the page (its label comes from its
+// first track, not the first one shown) and folders that differ only in
+// case keep ends of their own.
 void insert_folder_headers(Database& db, const CatalogRequest& request, std::uint64_t offset, CatalogMemo& memo,
-                           std::vector<SongRow>& songs, CatalogPage& page) {
-  auto folders = folder_stats(db, memo, request.search);
-  auto label_stmt = folder_tree::prepare_folder_label(db);
+                           FolderGroupCache& cache, std::vector<SongRow>& songs, CatalogPage& page) {
+  const bool grouped = refresh_group_cache(db, request.search, memo, cache).is_ok();
+  const auto in_order = [](const FolderGroupRow& g, const std::string& key) {
+    const int nocase = compare_nocase(g.folder, key);
+    return nocase != 0 ? nocase < 0 : g.folder < key;
+  };
   std::optional<std::string> previous;
   for (auto& song : songs) {
     if (!previous || *previous != song.folder_key) {
-      FolderGroupRow header;
-      header.folder = song.folder_key;
-      const auto slash = song.folder_key.rfind('/');
-      std::string name = slash == std::string::npos ? std::string() : song.folder_key.substr(slash + 1);
-      if (name.empty() || !library::valid_utf8(name)) name = "Biblioteca";
-      auto label =
-          label_stmt ? folder_tree::folder_label(*label_stmt, song.id, name) : Result<std::string>(label_stmt.status());
-      header.label = label ? *label : name;
-      header.end_position = as_i64(offset);
-      if (folders) {
-        const std::vector<FolderStats>& list = **folders;
-        // Matching songs whose folder sorts (case-insensitively) at or
-        // before this one: the running sum up to the last such folder.
-        const auto past = std::upper_bound(
-            list.begin(), list.end(), song.folder_key,
-            [](const std::string& key, const FolderStats& f) { return compare_nocase(key, f.folder) < 0; });
-        std::int64_t end = 0;
-        for (auto it = list.begin(); it != past; ++it) end += it->matches;
-        header.end_position = std::max<std::int64_t>(end, 0);
-        const auto same =
-            std::find_if(list.begin(), past, [&](const FolderStats& f) { return f.folder == song.folder_key; });
-        if (same != past) {
-          header.song_count = std::max<std::int64_t>(same->count, 0);
-          header.duration_seconds = std::max<std::int64_t>(same->seconds, 0);
-        }
+      const auto found = grouped ? std::lower_bound(cache.groups.begin(), cache.groups.end(), song.folder_key, in_order)
+                                 : cache.groups.end();
+      if (found != cache.groups.end() && found->folder == song.folder_key) {
+        page.rows.emplace_back(*found);
+      } else {
+        // Only when the figures could not be read: the folder's name and
+        // the page's place.
+        FolderGroupRow header;
+        header.folder = song.folder_key;
+        auto label = folder_tree::folder_label(db, song.id, folder_name(song.folder_key));
+        header.label = label ? *label : folder_name(song.folder_key);
+        header.end_position = as_i64(offset);
+        page.rows.emplace_back(std::move(header));
       }
-      page.rows.emplace_back(std::move(header));
       previous = song.folder_key;
     }
     page.rows.emplace_back(std::move(song));
@@ -591,7 +583,7 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
                          : query_all_songs_page(db, offset, kPageRows, request.search, request.sort, std::nullopt);
     if (!songs) return songs.status();
     if (grouped) {
-      insert_folder_headers(db, request, page.offset, memo, *songs, page);
+      insert_folder_headers(db, request, page.offset, memo, cache, *songs, page);
     } else {
       append_songs(page, *songs);
     }
