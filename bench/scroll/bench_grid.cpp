@@ -66,7 +66,7 @@ struct GridScene {
                                              std::to_string(i));
       lists.page_collection_keys.push_back("Artista " + std::to_string(i % 1000));
       lists.page_group_texts.push_back("Artista " + std::to_string(i % 1000) + " · 10 canciones");
-      lists.page_song_keys.push_back(std::to_string(-(i + 1)));
+      lists.page_song_keys.push_back(-(std::int64_t(i) + 1));
     }
     page->replace(lists);
     melvo::catalog_scroll::RowsState state;

@@ -97,7 +97,7 @@ Scene& scene() {
       lists.page_years.push_back(std::to_string(1970 + i % 50));
       lists.page_row_numbers.push_back(i);
       lists.page_favorites.push_back(i % 5 == 0);
-      lists.page_song_keys.push_back(std::to_string(i + 1));
+      lists.page_song_keys.push_back(std::int64_t(i) + 1);
     }
     out.page = std::make_unique<melvo::catalog::PageRows>();
     out.page->replace(lists);

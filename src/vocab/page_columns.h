@@ -1,10 +1,17 @@
 #pragma once
 
+#include <cstdint>
+
 // Every column of a page row, once: X(C++ type, list name, row name, value
 // of an empty cell). The page holds a column as the list `page_<list>`
 // (PageLists), a row as the field `<row name>` (PageRow), and the page's
 // row model (PageRows) offers it under the role `<row name>`, which the
 // library rows bind as a required property of the same name.
+//
+// `song_key` is the song's library id (> 0), a whole number in C++ and in
+// QML alike. A group row (album, artist, genre) holds a negative number
+// that names its cover for the thumbnails, never a song; every other row
+// holds 0.
 #define MELVO_PAGE_COLUMNS(X)                                                                      \
   X(std::string, group_texts, subtitle, {})           /* subtitle / heading of non-song rows */    \
   X(std::string, group_texts_2, subtitle_2, {})       /* subheading */                             \
@@ -12,7 +19,7 @@
   X(std::string, collection_keys, collection_key, {}) /* file name, artist, playlist id, folder */ \
   X(std::string, group_keys, group_key, {})           /* folder key of songs and folder headers */ \
   X(int, group_numbers, group_end, -1)                /* end position of folder headers */         \
-  X(std::string, song_keys, song_key, {})             /* id in decimal */                          \
+  X(std::int64_t, song_keys, song_key, 0)             /* song id; see below */                     \
   X(bool, favorites, favorite, false)                                                              \
   X(bool, marks, unavailable, false)                                                               \
   X(int, row_numbers, position, -1) /* list position of songs */                                   \

@@ -173,7 +173,8 @@ struct ActionFixture {
     song = library.add_track({.path = file, .title = "Tema"});
     view.track_paths()[song] = file;
   }
-  std::string id() const { return std::to_string(song); }
+  std::int64_t id() const { return song; }
+  std::string id_text() const { return std::to_string(song); }
 };
 
 TEST(SongActions, FavouriteToggleRoundTripsWithTheNextOrder) {
@@ -181,16 +182,24 @@ TEST(SongActions, FavouriteToggleRoundTripsWithTheNextOrder) {
   const auto other = a.library.add_track({.path = "/m/other.mp3", .title = "o"});
   a.library.favorite(other, 7);
   a.actions.toggle_favorite(a.id());
-  EXPECT_EQ(*a.library.db().query_int("SELECT added_order FROM favorites WHERE track_id = " + a.id()), 8);
-  a.actions.toggle_favorite("+" + a.id());
+  EXPECT_EQ(*a.library.db().query_int("SELECT added_order FROM favorites WHERE track_id = " + a.id_text()), 8);
+  a.actions.toggle_favorite(a.id());
   EXPECT_EQ(*a.library.db().query_int("SELECT COUNT(*) FROM favorites"), 1);
   EXPECT_EQ(a.host.notices, (std::vector<std::string>{"Canción añadida a Favoritos", "Canción quitada de Favoritos"}));
 
+  // A group row's cover sits in the same index under a negative key; it
+  // is no song.
+  a.view.track_paths()[-1] = "/m/cover.jpg";
   a.host.notices.clear();
-  for (const char* bad : {"12x", "", "-", "999"}) a.actions.toggle_favorite(bad);
+  for (const std::int64_t bad : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{999}}) {
+    a.actions.toggle_favorite(bad);
+    a.actions.play_track(bad);
+    a.actions.enqueue_track(bad);
+  }
   EXPECT_TRUE(a.host.notices.empty()) << "ids that are not shown songs do nothing";
+  EXPECT_TRUE(a.ports.started.empty());
 
-  a.library.exec("DELETE FROM tracks WHERE id = " + a.id());
+  a.library.exec("DELETE FROM tracks WHERE id = " + a.id_text());
   a.actions.toggle_favorite(a.id());
   EXPECT_EQ(a.host.notices, (std::vector<std::string>{"La canción ya no está en la biblioteca"}));
   EXPECT_EQ(*a.library.db().query_int("SELECT COUNT(*) FROM favorites"), 1);
@@ -242,7 +251,7 @@ TEST(SongActions, RevealAndHistoryMessages) {
   a.actions.reveal_track(a.id());
   a.ports.reveal_ok = false;
   a.actions.reveal_track(a.id());
-  a.actions.reveal_track("12x");
+  a.actions.reveal_track(999);
   a.library.played(a.song, 1, 1);
   a.actions.clear_history();
   EXPECT_EQ(*a.library.db().query_int("SELECT COUNT(*) FROM recent_tracks"), 0);

@@ -66,10 +66,11 @@ TEST(PageRows, EveryColumnReadsAsItsRole) {
       {0, "collection_key", "Música/dir"},
       {0, "subtitle", "3 canciones · 12:30"},
       {0, "section_label", ""},
+      {0, "song_key", QVariant::fromValue(qint64{0})},
       {1, "kind", "Track"},
       {1, "position", 40},
       {1, "group_end", -1},
-      {1, "song_key", "12"},
+      {1, "song_key", QVariant::fromValue(qint64{12})},
       {1, "title", "Uno"},
       {1, "bitrate", "128 kbps"},
       {1, "duration", "04:10"},
@@ -85,7 +86,11 @@ TEST(PageRows, EveryColumnReadsAsItsRole) {
       {3, "unavailable", true},
       {3, "section_label", "Ayer"},
   };
-  for (const Case& c : cases) EXPECT_EQ(cell(model, c.row, c.role), c.value) << c.row << " " << c.role;
+  for (const Case& c : cases) {
+    const QVariant shown = cell(model, c.row, c.role);
+    EXPECT_EQ(shown, c.value) << c.row << " " << c.role;
+    EXPECT_EQ(shown.metaType(), c.value.metaType()) << c.row << " " << c.role;
+  }
   EXPECT_FALSE(cell(model, 4, "title").isValid()) << "past the page";
   EXPECT_FALSE(model.data(model.index(1), Qt::DisplayRole).isValid());
 }
@@ -141,7 +146,7 @@ TEST(PageRows, ShortColumnsReadAsEmpty) {
   const PageRow row = page.row(1);
   EXPECT_EQ(row.kind, "Track");
   EXPECT_EQ(row.group_end, -1);
-  EXPECT_EQ(sample_page().row(2).song_key, "13");
+  EXPECT_EQ(sample_page().row(2).song_key, 13);
 }
 
 // The roles the window adds to a row: the key it hands on, whether it is
@@ -169,7 +174,11 @@ TEST(PageRows, WindowRolesFollowTheirRows) {
       {2, "hidden", false},       {4, "hidden", false},  // past the flags
       {1, "cover", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(cell(model, c.row, c.role), c.value) << c.row << " " << c.role;
+  for (const Case& c : cases) {
+    const QVariant shown = cell(model, c.row, c.role);
+    EXPECT_EQ(shown, c.value) << c.row << " " << c.role;
+    EXPECT_EQ(shown.metaType(), c.value.metaType()) << c.row << " " << c.role;
+  }
 
   QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
   model.set_cover(1, QVariant(QStringLiteral("picture")));
@@ -183,7 +192,7 @@ TEST(PageRows, WindowRolesFollowTheirRows) {
   // The next page of the same length: slot 1 still shows song 12 and keeps
   // its cover; unfolding notifies the header and the song.
   model.set_cover(2, QVariant(QStringLiteral("other")));
-  page.page_song_keys[2] = "99";
+  page.page_song_keys[2] = 99;
   changes.clear();
   model.replace(page);
   EXPECT_EQ(cell(model, 1, "cover"), "picture");

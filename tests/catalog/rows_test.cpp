@@ -60,7 +60,7 @@ TEST(LibraryRows, SongFieldsAndLabelsByDisplayFormat) {
   EXPECT_EQ(build_library_row(batch, song(14, "Nombre")), "Nombre.flac");
 
   EXPECT_EQ(lists.page_row_numbers, (std::vector<int>{40, 41, 42}));
-  EXPECT_EQ(lists.page_song_keys[0], "12");
+  EXPECT_EQ(lists.page_song_keys[0], 12);
   EXPECT_EQ(lists.page_track_numbers[0], "07");
   EXPECT_EQ(lists.page_track_numbers[1], "A1");
   EXPECT_EQ(lists.page_years[0], "1999");
@@ -129,8 +129,9 @@ TEST(LibraryRows, GroupsPlaylistsAndFoldersWithTheirPlurals) {
     EXPECT_EQ(labels, c.labels);
     EXPECT_EQ(lists.page_group_texts, c.group_texts);
     EXPECT_EQ(lists.page_collection_titles[5], "Sin clasificar");
-    EXPECT_EQ(lists.page_song_keys[0], "-1");
-    EXPECT_EQ(lists.page_song_keys[1], "-2");
+    EXPECT_EQ(lists.page_song_keys[0], -1);
+    EXPECT_EQ(lists.page_song_keys[1], -2);
+    EXPECT_EQ(lists.page_song_keys[2], 0) << "a playlist row names no song";
     EXPECT_EQ(index.at(-2), "/c2.mp3");
     EXPECT_EQ(lists.page_collection_keys[2], "9");
     EXPECT_EQ(lists.page_collection_titles[4], "/music");
@@ -144,7 +145,7 @@ TEST(LibraryRows, GroupsPlaylistsAndFoldersWithTheirPlurals) {
   PageLists next;
   RowBatch second{next, index};
   build_library_row(second, CategoryRow{"/c3.mp3", "Nuevo", std::nullopt, 2});
-  EXPECT_EQ(next.page_song_keys[0], "-1") << "every page numbers its groups from -1";
+  EXPECT_EQ(next.page_song_keys[0], -1) << "every page numbers its groups from -1";
 }
 
 }  // namespace

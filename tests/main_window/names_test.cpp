@@ -22,8 +22,10 @@ namespace {
 
 using app::ListedMember;
 
-// A listed type fits a QML type it equals; a QML `var` takes any value.
+// A listed type fits a QML type it equals; a QML `var` takes any value,
+// and a song id (qint64) travels as a QML `double`.
 bool fits(QMetaType declared, QMetaType listed) {
+  if (listed == QMetaType::fromType<qint64>()) return declared == QMetaType::fromType<double>();
   return declared == QMetaType::fromType<QVariant>() || declared == listed;
 }
 

@@ -48,7 +48,7 @@ TEST_F(PlaylistsTest, MovesRenumberTheWholePlaylist) {
       const auto ids = open_abcd(positions);
       f.state.catalog_page_start = 40;
       f.host.refreshes.clear();
-      f.handlers.move_playlist_track(id(ids[c.moved]), id(ids[c.target]), c.after);
+      f.handlers.move_playlist_track(ids[c.moved], ids[c.target], c.after);
       std::vector<std::int64_t> expected;
       for (int i : c.expected) expected.push_back(ids[i]);
       EXPECT_EQ(f.playlist_tracks(pl, true), expected);
@@ -60,8 +60,8 @@ TEST_F(PlaylistsTest, MovesRenumberTheWholePlaylist) {
 TEST_F(PlaylistsTest, MovesThatCannotHappenChangeNothing) {
   const auto ids = open_abcd({0, 2, 5, 9});
   const auto outsider = f.add_track(p("e.mp3"), "e");
-  for (const auto& [moved, target] : std::vector<std::pair<std::string, std::string>>{
-           {id(ids[1]), id(ids[1])}, {"1x", id(ids[0])}, {id(ids[0]), "-"}, {id(outsider), id(ids[0])}}) {
+  for (const auto& [moved, target] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+           {ids[1], ids[1]}, {0, ids[0]}, {ids[0], -1}, {outsider, ids[0]}}) {
     f.handlers.move_playlist_track(moved, target, true);
   }
   EXPECT_EQ(f.playlist_positions(pl), (std::vector<std::int64_t>{0, 2, 5, 9}));
@@ -69,47 +69,30 @@ TEST_F(PlaylistsTest, MovesThatCannotHappenChangeNothing) {
   EXPECT_TRUE(f.host.refreshes.empty());
 }
 
-TEST(TrackIds, ParsingAcceptsOneSignAndDigits) {
-  const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases = {
-      {"42", 42},
-      {"+42", 42},
-      {"-7", -7},
-      {"-", std::nullopt},
-      {"+", std::nullopt},
-      {"", std::nullopt},
-      {"4a", std::nullopt},
-      {" 4", std::nullopt},
-      {"++4", std::nullopt},
-      {"9223372036854775807", INT64_MAX},
-      {"-9223372036854775808", INT64_MIN},
-      {"9223372036854775808", std::nullopt}};
-  for (const auto& [text, value] : cases) EXPECT_EQ(playlists::parse_track_id(text), value) << text;
-}
-
 TEST_F(PlaylistsTest, AddingAndRemovingSongs) {
   const auto ids = open_abcd({0, 2, 5, 7});
   const auto e = f.add_track(p("e.mp3"), "e");
   f.host.shown_tracks = {e, ids[0]};
-  f.handlers.add_track_to_playlist(id(e));
+  f.handlers.add_track_to_playlist(e);
   EXPECT_EQ(f.host.last_notice(), "Canción añadida a la PlayList");
   EXPECT_EQ(f.playlist_positions(pl), (std::vector<std::int64_t>{0, 2, 5, 7, 8}));
-  f.handlers.add_track_to_playlist("+" + id(e));
+  f.handlers.add_track_to_playlist(e);
   EXPECT_EQ(f.host.last_notice(), "La canción ya está en la PlayList");
   EXPECT_EQ(f.host.refreshes, (std::vector<std::int64_t>{0, 0}));
-  f.handlers.add_track_to_playlist(id(ids[2]));  // not among the shown rows
+  f.handlers.add_track_to_playlist(ids[2]);  // not among the shown rows
   EXPECT_EQ(f.host.last_notice(), "Selecciona una PlayList y una canción de la biblioteca");
-  f.handlers.add_track_to_playlist("x");
+  f.handlers.add_track_to_playlist(0);
   EXPECT_EQ(f.host.notices.size(), 3u);
 
-  f.handlers.remove_track_from_playlist(id(ids[1]));
+  f.handlers.remove_track_from_playlist(ids[1]);
   EXPECT_EQ(f.host.last_notice(), "Canción quitada de la PlayList");
   EXPECT_EQ(f.playlist_positions(pl), (std::vector<std::int64_t>{0, 5, 7, 8}));
-  f.handlers.remove_track_from_playlist(id(ids[1]));
+  f.handlers.remove_track_from_playlist(ids[1]);
   EXPECT_EQ(f.host.last_notice(), "La canción ya no está en la PlayList");
 
   // A playlist deleted meanwhile takes nothing.
   f.exec("DELETE FROM playlists");
-  f.handlers.add_track_to_playlist(id(e));
+  f.handlers.add_track_to_playlist(e);
   EXPECT_EQ(f.host.last_notice(), "La canción ya está en la PlayList");
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM playlist_tracks"), 0);
 }
@@ -126,19 +109,20 @@ TEST_F(PlaylistsTest, PickerSelectionAndCommit) {
   EXPECT_EQ(f.state.picker.picker_playlist_id, mix);
   EXPECT_EQ(f.host.views, std::vector<std::string>{"Canciones"});
   const int revision = f.state.picker.selection_revision;
-  f.handlers.toggle_picked(id(x), false);
-  f.handlers.toggle_picked(id(x), false);
+  f.handlers.toggle_picked_song(x);
+  f.handlers.toggle_picked_song(x);
   EXPECT_EQ(f.state.picker.selection_revision, revision + 2);
   EXPECT_EQ(f.state.picker.picked_track_count, 0);
-  f.handlers.toggle_picked("abc", false);
-  EXPECT_FALSE(f.handlers.is_picked("abc", false));
-  EXPECT_EQ(f.state.picker.selection_revision, revision + 3);
+  f.handlers.toggle_picked_song(0);
+  EXPECT_FALSE(f.handlers.is_song_picked(0));
+  EXPECT_EQ(f.state.picker.selection_revision, revision + 2) << "no song is no change";
 
-  f.handlers.toggle_picked(id(x), false);
-  f.handlers.toggle_picked("+" + id(y), false);
-  f.handlers.toggle_picked(p("F"), true);
-  EXPECT_TRUE(f.handlers.is_picked(id(y), false));
-  EXPECT_TRUE(f.handlers.is_picked(p("F"), true));
+  f.handlers.toggle_picked_song(x);
+  f.handlers.toggle_picked_song(y);
+  f.handlers.toggle_picked_folder(p("F"));
+  EXPECT_TRUE(f.handlers.is_song_picked(y));
+  EXPECT_FALSE(f.handlers.is_song_picked(z));
+  EXPECT_TRUE(f.handlers.is_folder_picked(p("F")));
   EXPECT_EQ(f.state.picker.picked_folder_count, 1);
   f.handlers.add_picked(true);
   EXPECT_EQ(f.host.last_notice(), "3 canciones añadidas a la PlayList");
@@ -154,7 +138,7 @@ TEST_F(PlaylistsTest, PickerSelectionAndCommit) {
   f.handlers.open_picker(static_cast<int>(mix), "Mix");
   f.handlers.pick_all_matches("", true);
   EXPECT_EQ(f.state.picker.picked_track_count, 0);
-  f.handlers.toggle_picked(id(x), false);
+  f.handlers.toggle_picked_song(x);
   f.handlers.add_picked(true);
   EXPECT_EQ(f.host.last_notice(), "0 canciones añadidas a la PlayList");
   EXPECT_EQ(f.state.picker.picker_playlist_id, -1);

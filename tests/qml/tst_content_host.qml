@@ -166,7 +166,7 @@ TestCase {
             rows.append({
                 slot: slot, kind: "Track", title: titles[slot], artist: "", album: "", duration: "", bitrate: "",
                 format: "", size: "", year: "", genre: "", position: slot, favorite: false, unavailable: false,
-                cover: "", song_key: String(slot + 1), section_label: "", value: "", subtitle: "", label: "",
+                cover: "", song_key: slot + 1, section_label: "", value: "", subtitle: "", label: "",
                 open_key: "", group_end: -1, hidden: false, folded: false
             })
         }

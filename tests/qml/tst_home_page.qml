@@ -38,7 +38,7 @@ TestCase {
         row_durations: ["1:00", "2:00", "3:00", "4:00", "5:00"],
         row_favourites: [true, false, false, false, false],
         row_disabled: [false, true, false, true, false],
-        row_track_ids: ["11", "12", "13", "14", "15"]
+        row_track_ids: [5000000011, 12, 13, 14, 15]
     })
 
     function cleanup() {
@@ -243,15 +243,15 @@ TestCase {
 
     function test_song_row_actions_data() {
         return [
-            { tag: "double click plays", row: 0, action: "double", signal_name: "play_track", args: ["11"] },
-            { tag: "queue", row: 0, action: "queue_button", signal_name: "queue_track", args: ["11"] },
+            { tag: "double click plays", row: 0, action: "double", signal_name: "play_track", args: [5000000011] },
+            { tag: "queue", row: 0, action: "queue_button", signal_name: "queue_track", args: [5000000011] },
             { tag: "favourite", row: 0, action: "favorite_button", signal_name: "toggle_favourite_track",
-              args: ["11"] },
+              args: [5000000011] },
             { tag: "unavailable song is not played", row: 1, action: "double", signal_name: "play_track", args: null },
             { tag: "unavailable song is not queued", row: 1, action: "queue_button", signal_name: "queue_track",
               args: null },
             { tag: "unavailable song can change its favourite mark", row: 1, action: "favorite_button",
-              signal_name: "toggle_favourite_track", args: ["12"] }
+              signal_name: "toggle_favourite_track", args: [12] }
         ]
     }
 
@@ -270,9 +270,9 @@ TestCase {
 
     function test_more_menu_plays_the_rows_song_data() {
         return [
-            { tag: "click plays", row: 0, action: "click", args: ["11"], stays_open: false },
-            { tag: "return plays", row: 0, action: Qt.Key_Return, args: ["11"], stays_open: false },
-            { tag: "space plays", row: 0, action: Qt.Key_Space, args: ["11"], stays_open: false },
+            { tag: "click plays", row: 0, action: "click", args: [5000000011], stays_open: false },
+            { tag: "return plays", row: 0, action: Qt.Key_Return, args: [5000000011], stays_open: false },
+            { tag: "space plays", row: 0, action: Qt.Key_Space, args: [5000000011], stays_open: false },
             { tag: "a letter does nothing", row: 0, action: Qt.Key_P, args: null, stays_open: true },
             { tag: "unavailable song only closes", row: 1, action: "click", args: null, stays_open: false },
             { tag: "unavailable song only closes by key", row: 1, action: Qt.Key_Return, args: null,
@@ -384,7 +384,7 @@ TestCase {
         fuzzyCompare(shown[1].x - shown[0].x - shown[0].width, 17, 0.01)
         listen(home, "play_track")
         mouseClick(shown[1])
-        compare(Array.prototype.slice.call(spy.signalArguments[0]), ["13"])
+        compare(Array.prototype.slice.call(spy.signalArguments[0]), [13])
         // An unavailable suggestion is not played.
         mouseClick(shown[0])
         compare(spy.count, 1)

@@ -21,24 +21,24 @@ TestCase {
             content_view_name: "Canciones"
             song_list_view: true
             queue_shortcut: "Ctrl+E"
-            context_menu_key: "old"
+            context_menu_key: 99
         }
     }
 
     // The page's rows by slot, under the row model's role names; a role a
     // record leaves out holds the empty cell.
     readonly property var records: [
-        { kind: "Track", title: "Uno", label: "Uno · A", position: 0, song_key: "11" },
+        { kind: "Track", title: "Uno", label: "Uno · A", position: 0, song_key: 5000000011 },
         { kind: "Directory", title: "Música", subtitle: "12 canciones", value: "/música", open_key: "src1" },
         { kind: "Playlist", label: "Mi lista", value: "7", open_key: "7" },
         { kind: "Group", label: "Rock", value: "Rock" },
         { kind: "FolderGroup", subtitle: "3", value: "/música/a", open_key: "/música/a", group_end: 3 },
-        { kind: "Track", title: "Dos", label: "Dos · B", position: 5, unavailable: true, song_key: "16" },
-        { kind: "Track", title: "Tres", label: "Tres · C", position: 4, song_key: "15" }
+        { kind: "Track", title: "Dos", label: "Dos · B", position: 5, unavailable: true, song_key: 16 },
+        { kind: "Track", title: "Tres", label: "Tres · C", position: 4, song_key: 15 }
     ]
     readonly property var empty_record: ({
         kind: "", title: "", artist: "", album: "", duration: "", bitrate: "", format: "", size: "", year: "",
-        genre: "", position: -1, favorite: false, unavailable: false, cover: "", song_key: "", section_label: "",
+        genre: "", position: -1, favorite: false, unavailable: false, cover: "", song_key: 0, section_label: "",
         value: "", subtitle: "", label: "", open_key: "", group_end: -1, hidden: false, folded: false
     })
 
@@ -164,12 +164,12 @@ TestCase {
         const focus = spy(r.host, "return_focus")
         mouseClick(r.row, 10, 10)
         compare(r.host.selected_position, 5)
-        compare(r.host.context_menu_key, "")
+        compare(r.host.context_menu_key, 0)
         compare(r.host.list_focused, true)
         compare(focus.count, 1)
         mouseDoubleClickSequence(r.row, 10, 10)
         compare(play.count, 1)
-        compare(play.signalArguments[0][0], "16")
+        compare(play.signalArguments[0][0], 16)
         compare(r.row.color, Theme.selected_song_fill)
     }
 
@@ -205,7 +205,7 @@ TestCase {
         const play = spy(r.host, "play_song")
         mouseDoubleClickSequence(r.row, 10, 10)
         compare(play.count, 0)
-        compare(r.host.context_menu_key, "old")
+        compare(r.host.context_menu_key, 99)
     }
 
     function test_action_bar_buttons_pass_track_id() {
@@ -220,7 +220,7 @@ TestCase {
             const s = spy(r.host, signal_name)
             mouseClick(findChild(bar, button))
             compare(s.count, 1, button)
-            compare(s.signalArguments[0][0], "11", button)
+            compare(s.signalArguments[0][0], 5000000011, button)
         }
         compare(findChild(bar, "queue_button").tooltip_text, "Añadir a la cola (Ctrl+E): Uno · A")
     }
@@ -262,7 +262,7 @@ TestCase {
         if (data.remove) {
             const removed = spy(r.host, "remove_track_from_playlist")
             mouseClick(findChild(bar, "remove_from_playlist_button"))
-            compare(removed.signalArguments[0][0], "11")
+            compare(removed.signalArguments[0][0], 5000000011)
         }
     }
 
@@ -310,10 +310,10 @@ TestCase {
         mouseMove(grip, 5, 40, -1, Qt.LeftButton)
         compare(moved.count, 1)
         const scene_y = grip.mapToItem(null, 5, 40).y
-        compare(Array.from(moved.signalArguments[0]), ["11", "Uno · A", 0, scene_y])
+        compare(Array.from(moved.signalArguments[0]), [5000000011, "Uno · A", 0, scene_y])
         mouseRelease(grip, 5, 40)
         compare(released.count, 1)
-        compare(Array.from(released.signalArguments[0]), ["11", 0, scene_y])
+        compare(Array.from(released.signalArguments[0]), [5000000011, 0, scene_y])
     }
 
     // While songs are picked for a playlist each song row has its pick box.
@@ -336,11 +336,11 @@ TestCase {
         const box = toggle.item
         compare(box.label, data.label)
         compare(box.tooltip_text, data.tooltip)
-        const toggled = spy(PlaylistPickerState, "toggle_picked")
+        const toggled = spy(PlaylistPickerState, "toggle_picked_song")
         mouseClick(box)
         compare(toggled.count, data.toggled)
         if (data.toggled)
-            compare(Array.from(toggled.signalArguments[0]), ["11", false])
+            compare(Array.from(toggled.signalArguments[0]), [5000000011])
         // The global outlives the spy: let go of it.
         toggled.target = null
     }
@@ -362,11 +362,11 @@ TestCase {
         compare(pick.visible, true)
         compare(pick.label, data.label)
         compare(pick.height, 27)
-        const toggled = spy(PlaylistPickerState, "toggle_picked")
+        const toggled = spy(PlaylistPickerState, "toggle_picked_folder")
         mouseClick(pick)
         compare(toggled.count, data.toggled)
         if (data.toggled)
-            compare(Array.from(toggled.signalArguments[0]), ["/música/a", true])
+            compare(Array.from(toggled.signalArguments[0]), ["/música/a"])
         // The global outlives the spy: let go of it.
         toggled.target = null
     }

@@ -23,11 +23,11 @@ TestCase {
             home_recent_count: 3
             // The page's rows under the catalog's role names: five songs.
             page_rows: ListModel {
-                ListElement { song_key: "7"; title: "Siete"; artist: "A"; duration: "1:07"; cover: ""; favorite: false; unavailable: false }
-                ListElement { song_key: "8"; title: "Ocho"; artist: "B"; duration: "1:08"; cover: ""; favorite: true; unavailable: false }
-                ListElement { song_key: "9"; title: "Nueve"; artist: "C"; duration: "1:09"; cover: ""; favorite: false; unavailable: true }
-                ListElement { song_key: "10"; title: "Diez"; artist: "D"; duration: "1:10"; cover: ""; favorite: false; unavailable: false }
-                ListElement { song_key: "11"; title: "Once"; artist: "E"; duration: "1:11"; cover: ""; favorite: false; unavailable: false }
+                ListElement { song_key: 5000000007; title: "Siete"; artist: "A"; duration: "1:07"; cover: ""; favorite: false; unavailable: false }
+                ListElement { song_key: 8; title: "Ocho"; artist: "B"; duration: "1:08"; cover: ""; favorite: true; unavailable: false }
+                ListElement { song_key: 9; title: "Nueve"; artist: "C"; duration: "1:09"; cover: ""; favorite: false; unavailable: true }
+                ListElement { song_key: 10; title: "Diez"; artist: "D"; duration: "1:10"; cover: ""; favorite: false; unavailable: false }
+                ListElement { song_key: 11; title: "Once"; artist: "E"; duration: "1:11"; cover: ""; favorite: false; unavailable: false }
             }
             playlist_action_text: "old"
         }
@@ -662,10 +662,10 @@ TestCase {
 
     function test_home_shelf_count_data() {
         return [
-            { tag: "limit below the ids", limit: 3, ids: ["1", "2", "3", "4", "5"], count: 3 },
-            { tag: "limit above the ids", limit: 10, ids: ["1", "2", "3", "4", "5"], count: 5 },
+            { tag: "limit below the ids", limit: 3, ids: [1, 2, 3, 4, 5], count: 3 },
+            { tag: "limit above the ids", limit: 10, ids: [1, 2, 3, 4, 5], count: 5 },
             { tag: "no ids", limit: 4, ids: [], count: 0 },
-            { tag: "signed comparison", limit: -1, ids: ["1"], count: -1 }
+            { tag: "signed comparison", limit: -1, ids: [1], count: -1 }
         ]
     }
 
@@ -680,7 +680,7 @@ TestCase {
         const host = make_host({ content_view_name: "Mi música" })
         const page = make_page(host)
         const home = findChild(page, "home_page").item.page
-        compare(home.row_track_ids, ["7", "8", "9", "10", "11"])
+        compare(home.row_track_ids, [5000000007, 8, 9, 10, 11])
         compare(home.row_titles, ["Siete", "Ocho", "Nueve", "Diez", "Once"])
         compare(home.row_artists[1], "B")
         compare(home.row_durations[4], "1:11")
@@ -691,7 +691,7 @@ TestCase {
         compare(home.row_favourites[0], true)
         compare(home.row_titles[3], "Otra")
         host.page_rows.remove(4)
-        compare(home.row_track_ids, ["7", "8", "9", "10"])
+        compare(home.row_track_ids, [5000000007, 8, 9, 10])
     }
 
     function test_home_page_reads_the_host_and_forwards_its_actions_data() {
@@ -711,11 +711,11 @@ TestCase {
         compare(home.artist_count, 2)
         compare(home.shelf_count, 3)
         const calls = createTemporaryObject(spy_component, test, { target: host, signalName: data.callback })
-        home[data.signal]("8")
+        home[data.signal](5000000008)
         compare(calls.count, 1)
-        compare(calls.signalArguments[0][0], "8")
-        // An empty id raises nothing.
-        home[data.signal]("")
+        compare(calls.signalArguments[0][0], 5000000008)
+        // No song's id raises nothing.
+        home[data.signal](0)
         compare(calls.count, 1)
         const views = createTemporaryObject(spy_component, test, { target: host, signalName: "open_view" })
         home.open_view("Álbumes")

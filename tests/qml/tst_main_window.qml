@@ -31,7 +31,7 @@ TestCase {
             rows.append(Object.assign({
                 slot: -1, kind: "", title: "", artist: "", album: "", duration: "", bitrate: "", format: "",
                 size: "", year: "", genre: "", position: -1, favorite: false, unavailable: false, cover: "",
-                song_key: "", section_label: "", value: "", subtitle: "", label: "", open_key: "", group_end: -1,
+                song_key: 0, section_label: "", value: "", subtitle: "", label: "", open_key: "", group_end: -1,
                 hidden: false, folded: false
             }, record))
         }
@@ -602,8 +602,8 @@ TestCase {
         win.list_row_count = 2
         win.song_list_active = true
         win.song_rows = song_rows([
-            { slot: 1, kind: "Track", title: "Dos", song_key: "b", position: 1, hidden: true },
-            { slot: 0, kind: "Track", title: "Uno", song_key: "a", position: 0, favorite: true, unavailable: true }
+            { slot: 1, kind: "Track", title: "Dos", song_key: 2, position: 1, hidden: true },
+            { slot: 0, kind: "Track", title: "Uno", song_key: 1, position: 0, favorite: true, unavailable: true }
         ])
         win.catalog_busy = true
         const host = findChild(child(win, "content_loader").item, "content_host")
@@ -683,8 +683,8 @@ TestCase {
         win.list_row_count = 2
         win.song_list_active = true
         win.song_rows = song_rows([
-            { slot: 0, kind: "Track", title: "Uno", position: 40, song_key: "11" },
-            { slot: 1, kind: "Track", title: "Dos", position: 41, song_key: "12" }
+            { slot: 0, kind: "Track", title: "Uno", position: 40, song_key: 11 },
+            { slot: 1, kind: "Track", title: "Dos", position: 41, song_key: 12 }
         ])
         const rows = list_rows(win, 2)
         mouseClick(rows[1], rows[1].width / 3, rows[1].height / 2)
@@ -698,11 +698,11 @@ TestCase {
         // A right click opens the song's menu, which names the song.
         mouseClick(rows[1], rows[1].width / 3, rows[1].height / 2, Qt.RightButton)
         const host = findChild(child(win, "content_loader").item, "content_host")
-        compare(host.context_menu_key, "12")
+        compare(host.context_menu_key, 12)
         const menu = findChild(host, "list_page").song_menu
         verify(menu !== null)
         tryCompare(menu, "visible", true)
-        compare(menu.song_key, "12")
+        compare(menu.song_key, 12)
         compare(menu.height, host.context_menu_height)
         menu.close()
         // With a playlist selected, the entry that adds to it names it.

@@ -56,7 +56,7 @@ TestCase {
             rows.append({
                 slot: slot, kind: song ? "Track" : "", title: title, artist: "", album: "", duration: "",
                 bitrate: "", format: "", size: "", year: "", genre: "", position: song ? slot : -1,
-                favorite: false, unavailable: false, cover: "", song_key: song ? "1" + slot : "",
+                favorite: false, unavailable: false, cover: "", song_key: song ? 10 + slot : 0,
                 section_label: "", value: "", subtitle: "", label: title, open_key: "", group_end: -1,
                 hidden: false, folded: false
             })
@@ -92,21 +92,21 @@ TestCase {
     function test_drop_data() {
         const five = [0, 1, 2, 3, 4]
         return [
-            { tag: "lower half of a row further down", from: 0, to: { row: 2, at: 0.75 }, moved: ["10", "12", true] },
-            { tag: "upper half of a row further down", from: 0, to: { row: 2, at: 0.25 }, moved: ["10", "12", false] },
-            { tag: "lower half of a row further up", from: 4, to: { row: 1, at: 0.75 }, moved: ["14", "11", true] },
-            { tag: "upper half of the first row", from: 3, to: { row: 0, at: 0.1 }, moved: ["13", "10", false] },
-            { tag: "lower half of the first row", from: 3, to: { row: 0, at: 0.9 }, moved: ["13", "10", true] },
-            { tag: "upper half of the last row", from: 0, to: { row: 4, at: 0.1 }, moved: ["10", "14", false] },
-            { tag: "lower half of the last row", from: 0, to: { row: 4, at: 0.9 }, moved: ["10", "14", true] },
-            { tag: "below the last row", from: 1, to: { row: "below" }, moved: ["11", "14", true] },
+            { tag: "lower half of a row further down", from: 0, to: { row: 2, at: 0.75 }, moved: [10, 12, true] },
+            { tag: "upper half of a row further down", from: 0, to: { row: 2, at: 0.25 }, moved: [10, 12, false] },
+            { tag: "lower half of a row further up", from: 4, to: { row: 1, at: 0.75 }, moved: [14, 11, true] },
+            { tag: "upper half of the first row", from: 3, to: { row: 0, at: 0.1 }, moved: [13, 10, false] },
+            { tag: "lower half of the first row", from: 3, to: { row: 0, at: 0.9 }, moved: [13, 10, true] },
+            { tag: "upper half of the last row", from: 0, to: { row: 4, at: 0.1 }, moved: [10, 14, false] },
+            { tag: "lower half of the last row", from: 0, to: { row: 4, at: 0.9 }, moved: [10, 14, true] },
+            { tag: "below the last row", from: 1, to: { row: "below" }, moved: [11, 14, true] },
             { tag: "on its own row", from: 2, to: { row: 2, at: 0.9 }, moved: null },
             { tag: "just above the row below it", from: 2, to: { row: 3, at: 0.2 }, moved: null },
             { tag: "just below the row above it", from: 2, to: { row: 1, at: 0.8 }, moved: null },
             { tag: "above the list", from: 2, to: { row: "above" }, moved: null },
             { tag: "a row whose page is not loaded", slots: [0, 1, -1, 3], from: 0, to: { row: 2, at: 0.75 },
               moved: null },
-            { tag: "rows at 150 %", percent: 150, from: 0, to: { row: 3, at: 0.6 }, moved: ["10", "13", true] }
+            { tag: "rows at 150 %", percent: 150, from: 0, to: { row: 3, at: 0.6 }, moved: [10, 13, true] }
         ]
     }
 

@@ -86,7 +86,7 @@ TestCase {
             rows.append({
                 slot: slot, kind: song ? "Track" : "", title: song ? titles[slot % 3] : "", artist: "", album: "",
                 duration: "", bitrate: "", format: "", size: "", year: "", genre: "", position: song ? slot : -1,
-                favorite: false, unavailable: false, cover: "", song_key: song ? String(slot % 3 + 1) : "",
+                favorite: false, unavailable: false, cover: "", song_key: song ? slot % 3 + 1 : 0,
                 section_label: "", value: "", subtitle: "", label: "", open_key: "", group_end: -1, hidden: false,
                 folded: false
             })
@@ -584,9 +584,9 @@ TestCase {
         compare(list.itemAtIndex(1).slot, -1)
         compare(list.itemAtIndex(0).width, 800 - 28)
         // The song of a list position is the one its row shows.
-        compare(r.page.song_key_at_row(2), "3")
-        compare(r.page.song_key_at_row(1), "", "a row whose page is not loaded")
-        compare(r.page.song_key_at_row(3), "", "past the end")
+        compare(r.page.song_key_at_row(2), 3)
+        compare(r.page.song_key_at_row(1), 0, "a row whose page is not loaded")
+        compare(r.page.song_key_at_row(3), 0, "past the end")
         // Too short to scroll: no scroll bar.
         compare(findChild(r.page, "scroll_bar").visible, false)
     }
@@ -835,14 +835,14 @@ TestCase {
     // song and closes the menu.
     function test_song_menu_entries(data) {
         const r = make_page({ shown_playlist_id: data.playlist !== undefined ? data.playlist : -1 }, { model: [0] })
-        const menu = open_menu(r, "42")
+        const menu = open_menu(r, 5000000042)
         compare(menu.x, 40)
         compare(menu.y, 60)
         const raised = spy(r.host, data.callback)
         mouseClick(findChild(menu.contentItem, data.entry))
         compare(raised.count, 1)
-        compare(raised.signalArguments[0][0], "42")
-        compare(r.host.context_menu_key, "")
+        compare(raised.signalArguments[0][0], 5000000042)
+        compare(r.host.context_menu_key, 0)
         tryCompare(r.page, "song_menu", null)
     }
 
@@ -858,7 +858,7 @@ TestCase {
     function test_song_menu_shape(data) {
         Theme.interface_scale_percent = data.percent
         const r = make_page({ shown_playlist_id: data.playlist, filter_category: data.scope }, { model: [0] })
-        const menu = open_menu(r, "1")
+        const menu = open_menu(r, 1)
         verify(menu.width >= 196 * Theme.scale)
         compare(menu.height, data.height)
         compare(findChild(menu.contentItem, "playlist_entry").visible, data.sixth)
@@ -880,7 +880,7 @@ TestCase {
             test_language.set_english(true)
         const r = make_page({ shown_playlist_id: 4, shown_playlist_name: "Fiesta", context_menu_x: 790 },
                             { model: [0], width: 800 })
-        const menu = open_menu(r, "1")
+        const menu = open_menu(r, 1)
         for (const name of ["play_entry", "queue_entry", "favorite_entry", "folder_entry", "remove_entry",
                             "playlist_entry"]) {
             const label = findChild(findChild(menu.contentItem, name), "label")
@@ -896,7 +896,7 @@ TestCase {
     // is; without a name it is one line like the others.
     function test_song_menu_names_the_selected_playlist() {
         const r = make_page({ shown_playlist_id: 4, shown_playlist_name: "Fiesta" }, { model: [0] })
-        const menu = open_menu(r, "42")
+        const menu = open_menu(r, 42)
         const entry = findChild(menu.contentItem, "playlist_entry")
         const detail = findChild(entry, "detail")
         verify(detail.visible)
@@ -910,19 +910,19 @@ TestCase {
         const raised = spy(r.host, "add_track_to_playlist")
         mouseClick(entry)
         compare(raised.count, 1)
-        compare(raised.signalArguments[0][0], "42")
+        compare(raised.signalArguments[0][0], 42)
     }
 
     function test_song_menu_one_at_a_time() {
         const r = make_page({}, { model: [0] })
-        const first = open_menu(r, "1")
-        const second = open_menu(r, "2")
+        const first = open_menu(r, 1)
+        const second = open_menu(r, 2)
         verify(first !== second)
         compare(r.page.song_menu, second)
         const raised = spy(r.host, "play_song")
         mouseClick(tc, 900, 550)
         tryCompare(r.page, "song_menu", null)
         compare(raised.count, 0)
-        compare(r.host.context_menu_key, "2")
+        compare(r.host.context_menu_key, 2)
     }
 }

@@ -42,7 +42,7 @@ TestCase {
             property var row_unavailable: [false, true]
             property var row_group_labels: ["Hoy", ""]
             property var row_covers: ["", ""]
-            property var page_song_keys: ["17", "42"]
+            property var page_song_keys: [5000000017, 42]
         }
     }
 
@@ -95,7 +95,7 @@ TestCase {
         bind("format", "row_formats", ""); bind("size", "row_sizes", ""); bind("year", "row_years", "")
         bind("genre", "row_genres", ""); bind("position", "row_positions", 0)
         bind("favorite", "row_favorites", false); bind("unavailable", "row_unavailable", false)
-        bind("cover", "row_covers", ""); bind("song_key", "page_song_keys", "")
+        bind("cover", "row_covers", ""); bind("song_key", "page_song_keys", 0)
         bind("section_label", "row_group_labels", "")
     }
 
@@ -244,9 +244,9 @@ TestCase {
         mouseClick(button(r.row, "queue_button"))
         mouseClick(button(r.row, "favorite_button"))
         compare(enqueue.count, 1)
-        compare(enqueue.signalArguments[0][0], "17")
+        compare(enqueue.signalArguments[0][0], 5000000017)
         compare(favourite.count, 1)
-        compare(favourite.signalArguments[0][0], "17")
+        compare(favourite.signalArguments[0][0], 5000000017)
     }
 
     function test_unavailable_song_is_dimmed_and_cannot_be_queued() {
@@ -261,7 +261,7 @@ TestCase {
         compare(queue.color, Qt.rgba(0, 0, 0, 0))
         mouseClick(button(r.row, "favorite_button"))
         compare(favourite.count, 1)
-        compare(favourite.signalArguments[0][0], "42")
+        compare(favourite.signalArguments[0][0], 42)
     }
 
     function test_favourite_label_follows_the_row() {
@@ -537,7 +537,7 @@ TestCase {
         r.page.height = 400
         r.row.view_y = 380
         r.row.open_context_menu()
-        compare(r.host.context_menu_key, "42")
+        compare(r.host.context_menu_key, 42)
         compare(r.host.context_menu_row, 1)
         compare(r.host.context_menu_favorite, true)
         compare(r.host.selected_position, 41)

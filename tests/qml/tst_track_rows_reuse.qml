@@ -106,7 +106,7 @@ TestCase {
                 album: "Álbum " + slot, duration: "3:" + (10 + slot), bitrate: "", format: slot % 2 ? "FLAC" : "MP3",
                 size: "", year: slot % 4 ? String(1980 + slot) : "", genre: "", position: slot,
                 favorite: slot % 3 === 0, unavailable: slot % 7 === 0, cover: slot % 2 ? picture : "",
-                song_key: String(100 + slot), section_label: "", value: "", subtitle: "", label: "",
+                song_key: 100 + slot, section_label: "", value: "", subtitle: "", label: "",
                 open_key: "", group_end: -1, hidden: false, folded: false
             })
         }

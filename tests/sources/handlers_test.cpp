@@ -83,8 +83,8 @@ class SourceHandlers : public ::testing::Test {
     return out;
   }
   std::string errors_log() { return test::read_file(dirs().config_home / "melvo" / "errors.log"); }
-  std::string id_of(const std::string& path) {
-    return std::to_string(count(db(), "SELECT id FROM tracks WHERE local_path = '" + path + "'"));
+  std::int64_t id_of(const std::string& path) {
+    return count(db(), "SELECT id FROM tracks WHERE local_path = '" + path + "'");
   }
   // A music folder with indexed tracks, as the indexer would leave it.
   std::string indexed_folder(const std::string& name, const std::vector<std::string>& files) {
@@ -230,25 +230,12 @@ TEST_F(SourceHandlers, RemoveMusicFolderUsesTheStoredLocator) {
   EXPECT_TRUE(track(db(), b + "/y.mp3"));
 }
 
-TEST_F(SourceHandlers, TrackIdArguments) {
-  const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
-      {"12", 12},
-      {"+12", 12},
-      {"-0", 0},
-      {"-7", -7},
-      {"9223372036854775807", INT64_MAX},
-      {"9223372036854775808", std::nullopt},
-      {"12a", std::nullopt},
-      {"-", std::nullopt},
-      {"+", std::nullopt},
-      {"", std::nullopt},
-      {" 1", std::nullopt},
-      {"+-1", std::nullopt},
-      {"١٢", std::nullopt},
-  };
-  for (const auto& [text, id] : cases) EXPECT_EQ(parse_track_id(text), id) << text;
-  on_exclude_track(ctx(), "12a");
-  on_remove_individual_file(ctx(), "");
+// An id that is no song's does nothing and says nothing.
+TEST_F(SourceHandlers, IdsOfNoSongDoNothing) {
+  for (const std::int64_t id : {std::int64_t{0}, std::int64_t{-1}}) {
+    on_exclude_track(ctx(), id);
+    on_remove_individual_file(ctx(), id);
+  }
   EXPECT_TRUE(window_.notices.isEmpty());
 }
 
@@ -256,11 +243,11 @@ TEST_F(SourceHandlers, RemoveIndividualFiles) {
   const std::string a = make_song(dirs().work / "a.wav", "A").string();
   const std::string b = make_song(dirs().work / "b.wav", "B").string();
   ASSERT_EQ(add_individual_files(db(), {a, b}).value(), 2);
-  on_remove_individual_file(ctx(), QString::fromStdString("+" + id_of(a)));
+  on_remove_individual_file(ctx(), id_of(a));
   EXPECT_EQ(window_.notices.last(),
             "Archivo quitado de las fuentes individuales; el archivo físico y la cola se conservan");
   EXPECT_FALSE(track(db(), a));
-  on_remove_individual_file(ctx(), "999");
+  on_remove_individual_file(ctx(), 999);
   EXPECT_EQ(window_.notices.last(), "El archivo ya no está entre las fuentes individuales");
 
   // Removing them all asks first.
@@ -288,7 +275,7 @@ TEST_F(SourceHandlers, ExcludeClosesTheQueueGapAndKeepsTheSelectionInRange) {
   window_.selected = 4;
   window_.total = 5;
   window_.first = -3;
-  on_exclude_track(ctx(), QString::fromStdString(id_of(folder + "/4.mp3")));
+  on_exclude_track(ctx(), id_of(folder + "/4.mp3"));
   EXPECT_EQ(window_.notices.last(), "Canción excluida de la biblioteca; el archivo original se conserva");
   EXPECT_EQ(window_.selected, 3);
   EXPECT_EQ(window_.queue_refreshes, 1);
@@ -299,7 +286,7 @@ TEST_F(SourceHandlers, ExcludeClosesTheQueueGapAndKeepsTheSelectionInRange) {
 
   // A row in the middle of the queue: the rows after it move up by one.
   window_.first = 2;
-  on_exclude_track(ctx(), QString::fromStdString(id_of(folder + "/1.mp3")));
+  on_exclude_track(ctx(), id_of(folder + "/1.mp3"));
   EXPECT_EQ(text(db(),
                  "SELECT group_concat(position || ':' || substr(path, -5), ' ') FROM "
                  "(SELECT * FROM queue ORDER BY position)"),
@@ -307,7 +294,7 @@ TEST_F(SourceHandlers, ExcludeClosesTheQueueGapAndKeepsTheSelectionInRange) {
   EXPECT_EQ(text(db(), "SELECT restore_as_file FROM excluded_tracks WHERE local_path LIKE '%1.mp3'"), "0");
   EXPECT_EQ(window_.refreshes.back(), 2);
 
-  on_exclude_track(ctx(), "999");
+  on_exclude_track(ctx(), 999);
   EXPECT_EQ(window_.notices.last(), "La canción ya no está en la biblioteca");
   EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM excluded_tracks"), 2);
 }
@@ -324,8 +311,7 @@ TEST_F(SourceHandlers, RestoreBringsFilesBackAndReindexesFolders) {
   const std::string folder = indexed_folder("m", {"a.mp3", "b.mp3"});
   const std::string loose = make_song(dirs().work / "loose.wav", "L").string();
   ASSERT_EQ(add_individual_files(db(), {loose}).value(), 1);
-  for (const std::string& p : {folder + "/a.mp3", folder + "/b.mp3", loose})
-    on_exclude_track(ctx(), QString::fromStdString(id_of(p)));
+  for (const std::string& p : {folder + "/a.mp3", folder + "/b.mp3", loose}) on_exclude_track(ctx(), id_of(p));
   ASSERT_TRUE(set_folder_state(db(), folder, IndexState::Complete));
   sent();
   on_restore_excluded_tracks(ctx());

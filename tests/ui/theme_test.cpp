@@ -338,20 +338,29 @@ TEST(PlaylistPickerState, IsPickedAsksTheInstalledHandler) {
   auto* picker = global<PlaylistPickerState>(ui.engine.get());
   ASSERT_NE(picker, nullptr);
   auto probe = ui.create(
-      "Item { property bool picked: PlaylistPickerState.is_picked(\"/música\", true, "
+      "Item { property bool folder: PlaylistPickerState.is_folder_picked(\"/música\", "
+      "PlaylistPickerState.selection_revision); property bool song: PlaylistPickerState.is_song_picked(5000000007, "
       "PlaylistPickerState.selection_revision) }");
   ASSERT_TRUE(probe);
-  EXPECT_FALSE(probe->property("picked").toBool());
+  EXPECT_FALSE(probe->property("folder").toBool());
+  EXPECT_FALSE(probe->property("song").toBool());
   QStringList asked;
-  bool answer = true;
-  picker->set_is_picked_handler([&](const QString& key, bool is_folder) {
-    asked << key + (is_folder ? "/" : "");
-    return answer;
-  });
-  // The revision is what makes the binding ask again.
+  picker->set_is_picked_handlers(
+      [&](qint64 id) {
+        asked << QString::number(id);
+        return true;
+      },
+      [&](const QString& path) {
+        asked << path;
+        return true;
+      });
+  // The revision is what makes the bindings ask again; the song's id
+  // arrives whole.
   ASSERT_TRUE(ui.write("PlaylistPickerState", "selection_revision", 1));
-  EXPECT_TRUE(probe->property("picked").toBool());
-  EXPECT_EQ(asked, QStringList{"/música/"});
+  EXPECT_TRUE(probe->property("folder").toBool());
+  EXPECT_TRUE(probe->property("song").toBool());
+  asked.sort();
+  EXPECT_EQ(asked, (QStringList{"/música", "5000000007"}));
 }
 
 TEST(QueueState, RowOfKeyFindsTheFirstExactPath) {

@@ -210,6 +210,22 @@ class PlaylistPage : public UiTour {
                                          << qml(*main).get("open_playlist_id").toInt();
   }
 
+  // Drags the shown song row `from` by its grip and drops it on row
+  // `onto`, at `at` of that row's height.
+  void drag_row(int from, int onto, double at) {
+    const std::vector<QQuickItem*> shown = rows_of(QStringLiteral("Track"));
+    ASSERT_GT(int(shown.size()), std::max(from, onto));
+    QQuickItem* grip = item_named(shown[std::size_t(from)], QStringLiteral("grip_touch"));
+    ASSERT_NE(grip, nullptr);
+    const QPoint start = grip->mapToScene(QPointF(grip->width() / 2, grip->height() / 2)).toPoint();
+    QQuickItem* target = shown[std::size_t(onto)];
+    const QPoint end = target->mapToScene(QPointF(10, target->height() * at)).toPoint();
+    QTest::mousePress(window(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(window(), start + QPoint(0, end.y() > start.y() ? 6 : -6));
+    QTest::mouseMove(window(), end);
+    QTest::mouseRelease(window(), Qt::LeftButton, {}, end);
+  }
+
   std::shared_ptr<ChosenFile> chooser = std::make_shared<ChosenFile>();
 };
 
@@ -285,8 +301,7 @@ TEST_F(PlaylistPage, EveryHeaderActionAfterAnImportTakesTheImportedPlaylist) {
     return picker->property("picker_playlist_id").toInt() == imported.id &&
            qml(*main).get("current_view").toString() == QLatin1String("Canciones");
   }));
-  ASSERT_TRUE(QMetaObject::invokeMethod(picker, "toggle_picked",
-                                        Q_ARG(QString, QString::fromStdString(track_id("Alba"))), Q_ARG(bool, false)));
+  ASSERT_TRUE(QMetaObject::invokeMethod(picker, "toggle_picked_song", Q_ARG(qint64, std::stoll(track_id("Alba")))));
   ASSERT_TRUE(QMetaObject::invokeMethod(picker, "add_picked", Q_ARG(bool, true)));
   imported.titles.push_back("Alba");
   EXPECT_TRUE(shows(imported));
@@ -311,19 +326,6 @@ TEST_F(PlaylistPage, DraggedSongLandsBesideTheRowItIsDroppedOn) {
   StoredPlaylist list = make_playlist("Orden", "", {"Alba", "Brisa", "Cierzo", "Duna"});
   open_view(QStringLiteral("Listas"));
   open_playlist(list);
-  const auto drag = [&](int from, int onto, double at) {
-    const std::vector<QQuickItem*> shown = rows_of(QStringLiteral("Track"));
-    ASSERT_GT(int(shown.size()), std::max(from, onto));
-    QQuickItem* grip = item_named(shown[std::size_t(from)], QStringLiteral("grip_touch"));
-    ASSERT_NE(grip, nullptr);
-    const QPoint start = grip->mapToScene(QPointF(grip->width() / 2, grip->height() / 2)).toPoint();
-    QQuickItem* target = shown[std::size_t(onto)];
-    const QPoint end = target->mapToScene(QPointF(10, target->height() * at)).toPoint();
-    QTest::mousePress(window(), Qt::LeftButton, {}, start);
-    QTest::mouseMove(window(), start + QPoint(0, end.y() > start.y() ? 6 : -6));
-    QTest::mouseMove(window(), end);
-    QTest::mouseRelease(window(), Qt::LeftButton, {}, end);
-  };
   struct Case {
     int from, onto;
     double at;
@@ -340,11 +342,101 @@ TEST_F(PlaylistPage, DraggedSongLandsBesideTheRowItIsDroppedOn) {
     // Dragged only once the page has settled on the list as it stands: a
     // drop on rows whose page has not arrived yet is ignored by design.
     ASSERT_TRUE(shows(list));
-    drag(c.from, c.onto, c.at);
+    drag_row(c.from, c.onto, c.at);
     list.titles = c.order;
     ASSERT_TRUE(shows(list));
     EXPECT_EQ(stored().back(), list);
   }
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+// Song ids are whole 64-bit numbers from the library to the window and
+// back. Duna's id is 5e9 (as a double in text, "5e+09") and Cierzo's 2^32
+// more than Alba's (narrowed to 32 bits, Alba's); each action on them,
+// through the pointer, must reach that very song.
+TEST_F(PlaylistPage, SongIdsPast32BitsArriveWholeThroughDragQueuePlayAndReveal) {
+  constexpr std::int64_t kDuna = 5'000'000'000;
+  const std::int64_t kCierzo = (std::int64_t{1} << 32) + std::stoll(track_id("Alba"));
+  {
+    auto db = library_connection();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec("PRAGMA foreign_keys = OFF"));
+    for (const auto& [title, id] : {std::pair{"Duna", kDuna}, std::pair{"Cierzo", kCierzo}}) {
+      const std::string old_id = track_id(title);
+      ASSERT_FALSE(old_id.empty()) << title;
+      const std::string now = std::to_string(id);
+      ASSERT_TRUE(db->exec("BEGIN; UPDATE source_tracks SET track_id = " + now + " WHERE track_id = " + old_id +
+                           "; UPDATE tracks SET id = " + now + " WHERE id = " + old_id + "; COMMIT"))
+          << title;
+    }
+  }
+  ASSERT_EQ(track_id("Duna"), "5000000000");
+  ASSERT_EQ(track_id("Cierzo"), std::to_string(kCierzo));
+  const fs::path music = dirs().work / "musica";
+  const auto queued = [&] {
+    std::vector<std::string> paths;
+    auto db = library_connection();
+    auto rows = db ? db->prepare("SELECT path FROM queue ORDER BY position") : Result<library::Statement>::failure("");
+    if (rows) {
+      if (auto texts = rows->read_texts()) paths = *texts;
+    }
+    return paths;
+  };
+
+  // The drag: Duna's grip onto the lower half of Cierzo's row.
+  StoredPlaylist list = make_playlist("Grandes", "", {"Duna", "Alba", "Cierzo"});
+  open_view(QStringLiteral("Listas"));
+  open_playlist(list);
+  drag_row(0, 2, 0.75);
+  list.titles = {"Alba", "Cierzo", "Duna"};
+  ASSERT_TRUE(shows(list));
+  EXPECT_EQ(stored().back(), list);
+
+  // The queue button of Cierzo's row.
+  std::vector<std::string> queue = queued();
+  QQuickItem* cierzo = rows_of(QStringLiteral("Track")).at(1);
+  QQuickItem* queue_button = item_named(cierzo, QStringLiteral("queue_button"));
+  ASSERT_NE(queue_button, nullptr);
+  click_centre(queue_button);
+  queue.push_back((music / "cierzo.wav").string());
+  EXPECT_TRUE(wait_until([&] { return queued() == queue; })) << queued().size();
+
+  // A double click on Duna's row plays Duna.
+  double_click(rows_of(QStringLiteral("Track")).at(2));
+  EXPECT_TRUE(wait_until([&] {
+    return qml(*main).get("now_playing_title").toString() == QLatin1String("Duna") &&
+           qml(*main).get("track_loaded").toBool();
+  })) << qml(*main).get("now_playing_title").toString().toStdString();
+
+  // "Abrir ubicación" of Duna's menu in the song list opens Duna's own
+  // folder (musica/extra, where no other song lies); without a file
+  // manager on the bus it goes to xdg-open, here a stand-in that writes
+  // down what it was given.
+  const fs::path bin = dirs().work / "bin";
+  const fs::path opened = dirs().work / "opened.txt";
+  fs::create_directories(bin);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const std::string path_before = qEnvironmentVariable("PATH").toStdString();
+  const QByteArray bus_before = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  qputenv("PATH", QByteArray::fromStdString(bin.string() + ":" + path_before));
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  open_view(QStringLiteral("Canciones"));
+  ASSERT_TRUE(wait_until([&] { return track_row_titled(QStringLiteral("Duna")) != nullptr; }));
+  QQuickItem* duna = track_row_titled(QStringLiteral("Duna"));
+  EXPECT_EQ(item_named(duna, QStringLiteral("track_row"))->property("song_key").toLongLong(), kDuna);
+  click(duna, Qt::RightButton);
+  ASSERT_TRUE(wait_until([&] { return song_menu() != nullptr && song_menu()->property("visible").toBool(); }));
+  EXPECT_EQ(song_menu()->property("song_key").toLongLong(), kDuna);
+  QQuickItem* menu_content = song_menu()->property("contentItem").value<QQuickItem*>();
+  QQuickItem* folder_entry = item_named(menu_content, QStringLiteral("folder_entry"));
+  ASSERT_NE(folder_entry, nullptr);
+  click_centre(folder_entry);
+  EXPECT_TRUE(wait_until([&] { return fs::exists(opened) && !test::read_file(opened).empty(); }));
+  qputenv("PATH", QByteArray::fromStdString(path_before));
+  if (!bus_before.isNull()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus_before);
+  EXPECT_EQ(qml(*main).get("notice_text").toString(), QStringLiteral("Ubicación abierta en el gestor de archivos"));
+  EXPECT_EQ(test::read_file(opened), "file://" + (music / "extra").string() + "\n");
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 

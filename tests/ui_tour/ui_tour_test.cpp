@@ -78,17 +78,17 @@ TEST_F(UiTour, SongRowsSelectOpenTheirMenuKeepFavouritesAndPlay) {
   // A favourite from the song's menu.
   QQuickItem* brisa = track_row_titled(QStringLiteral("Brisa"));
   ASSERT_NE(brisa, nullptr);
-  const QString brisa_id = item_named(brisa, QStringLiteral("track_row"))->property("song_key").toString();
+  const qint64 brisa_id = item_named(brisa, QStringLiteral("track_row"))->property("song_key").toLongLong();
   click(brisa, Qt::RightButton);
   ASSERT_TRUE(wait_until([&] { return song_menu() != nullptr && song_menu()->property("visible").toBool(); }));
-  EXPECT_EQ(song_menu()->property("song_key").toString(), brisa_id);
+  EXPECT_EQ(song_menu()->property("song_key").toLongLong(), brisa_id);
   EXPECT_TRUE(brisa->property("selected").toBool());
   QQuickItem* menu_content = song_menu()->property("contentItem").value<QQuickItem*>();
   QQuickItem* favorite_entry = item_named(menu_content, QStringLiteral("favorite_entry"));
   ASSERT_NE(favorite_entry, nullptr);
   click_centre(favorite_entry);
   EXPECT_TRUE(wait_until(
-      [&] { return count("SELECT COUNT(*) FROM favorites WHERE track_id = " + brisa_id.toStdString()) == 1; }));
+      [&] { return count("SELECT COUNT(*) FROM favorites WHERE track_id = " + std::to_string(brisa_id)) == 1; }));
   EXPECT_TRUE(wait_until([&] { return song_menu() == nullptr; }));
   // The row follows the stored state.
   EXPECT_TRUE(wait_until([&] {
@@ -99,12 +99,12 @@ TEST_F(UiTour, SongRowsSelectOpenTheirMenuKeepFavouritesAndPlay) {
   // A favourite from the row's own heart.
   QQuickItem* cierzo = track_row_titled(QStringLiteral("Cierzo"));
   ASSERT_NE(cierzo, nullptr);
-  const QString cierzo_id = item_named(cierzo, QStringLiteral("track_row"))->property("song_key").toString();
+  const qint64 cierzo_id = item_named(cierzo, QStringLiteral("track_row"))->property("song_key").toLongLong();
   QQuickItem* heart = item_named(cierzo, QStringLiteral("favorite_button"));
   ASSERT_NE(heart, nullptr);
   click_centre(heart);
   EXPECT_TRUE(wait_until(
-      [&] { return count("SELECT COUNT(*) FROM favorites WHERE track_id = " + cierzo_id.toStdString()) == 1; }));
+      [&] { return count("SELECT COUNT(*) FROM favorites WHERE track_id = " + std::to_string(cierzo_id)) == 1; }));
   EXPECT_EQ(count("SELECT COUNT(*) FROM favorites"), 2);
 
   // A double click plays the song and the engine sends it out. A click

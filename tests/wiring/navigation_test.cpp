@@ -93,7 +93,8 @@ TEST_F(NavigationWiring, UnknownViewsChangeNothing) {
 TEST_F(NavigationWiring, SelectedRowKeysReachTheSongCallbacks) {
   // The keys come from the catalog's page.
   ctx.catalog->state().lists.page_row_numbers = {-1, 10, 11};
-  ctx.catalog->state().lists.page_song_keys = {"", "5", "6"};
+  // An id past 32 bits arrives whole, not narrowed or rounded.
+  ctx.catalog->state().lists.page_song_keys = {0, 5, 5'000'000'006};
   record({"play_song", "remove_from_library", "enqueue_song"});
   main->set(mw::current_row, 11);
   main->raise(mw::play_current_row);
@@ -103,7 +104,8 @@ TEST_F(NavigationWiring, SelectedRowKeysReachTheSongCallbacks) {
   main->raise(mw::play_current_row);
   main->set(mw::current_row, -1);
   main->raise(mw::remove_current_row);
-  EXPECT_EQ(raised, (std::vector<std::string>{"play_song(6)", "remove_from_library(6)", "enqueue_song(6)"}));
+  EXPECT_EQ(raised, (std::vector<std::string>{"play_song(5000000006)", "remove_from_library(5000000006)",
+                                              "enqueue_song(5000000006)"}));
 }
 
 TEST_F(NavigationWiring, GroupKeysFoldOnlyWhatChanges) {

@@ -24,7 +24,7 @@ TEST_F(SourcesWiring, ExcludingASongFromTheLibraryTakesItOutOfTheQueue) {
     auto stmt = ctx.library->db.prepare("SELECT id FROM tracks WHERE local_path = ?1");
     stmt->bind(1, path);
     EXPECT_TRUE(stmt->step().value());
-    return QString::number(stmt->column_int(0));
+    return qint64{stmt->column_int(0)};
   };
 
   ASSERT_TRUE(main->raise(mw::remove_from_library, id_of(paths[1])));

@@ -109,9 +109,9 @@ Item {
     property int home_artist_count: 0
     property int home_recent_count: 0
 
-    // The song the context menu acts on and where it opens, written by
-    // the row that opens it just before.
-    property string context_menu_key: ""
+    // The song the context menu acts on (its library id; 0 for none) and
+    // where it opens, written by the row that opens it just before.
+    property double context_menu_key: 0
     property int context_menu_row: -1
     property bool context_menu_favorite: false
     property real context_menu_x: 0
@@ -197,9 +197,9 @@ Item {
 
     signal add_music_folders()
     signal add_music_files()
-    signal add_track_to_playlist(string song_key)
+    signal add_track_to_playlist(double song_key)
     signal enqueue_collection()
-    signal enqueue_song(string song_key)
+    signal enqueue_song(double song_key)
     signal request_visible_rows()
     signal load_catalog_page(int direction)
     signal load_folder_children(string source, string folder, bool load_more)
@@ -209,17 +209,17 @@ Item {
     signal open_collection(string kind, string label, string value)
     signal open_playlist()
     signal close_collection()
-    signal play_song(string song_key)
+    signal play_song(double song_key)
     signal play_collection()
     signal play_selected_folders()
-    signal reveal_song(string song_key)
-    signal toggle_favorite(string song_key)
-    signal remove_from_library(string song_key)
+    signal reveal_song(double song_key)
+    signal toggle_favorite(double song_key)
+    signal remove_from_library(double song_key)
     signal remove_music_folder(int index)
-    signal remove_individual_file(string song_key)
+    signal remove_individual_file(double song_key)
     signal remove_all_individual_files()
-    signal remove_track_from_playlist(string song_key)
-    signal move_playlist_track(string song_key, string target_key, bool place_after)
+    signal remove_track_from_playlist(double song_key)
+    signal move_playlist_track(double song_key, double target_key, bool place_after)
     signal delete_playlist()
     signal pick_cover_image(int token)
     signal reset_cover_editor(bool show_stored)

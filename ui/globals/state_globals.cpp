@@ -55,8 +55,12 @@ void CatalogColumns::set_compact_view_columns(const QVariantList& columns) {
   if (!same) emit compact_view_columns_changed();
 }
 
-bool PlaylistPickerState::is_picked(const QString& key, bool is_folder, int) const {
-  return is_picked_handler_ ? is_picked_handler_(key, is_folder) : false;
+bool PlaylistPickerState::is_song_picked(qint64 id, int) const {
+  return song_picked_handler_ ? song_picked_handler_(id) : false;
+}
+
+bool PlaylistPickerState::is_folder_picked(const QString& path, int) const {
+  return folder_picked_handler_ ? folder_picked_handler_(path) : false;
 }
 
 namespace {

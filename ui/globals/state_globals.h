@@ -78,20 +78,27 @@ class PlaylistPickerState : public QObject {
   Q_PROPERTY(QVariant picker_added_flags MEMBER picker_added_flags_ NOTIFY picker_added_flags_changed)
 
  public:
-  using PickedHandler = std::function<bool(const QString& key, bool is_folder)>;
+  using SongPickedHandler = std::function<bool(qint64 id)>;
+  using FolderPickedHandler = std::function<bool(const QString& path)>;
 
   explicit PlaylistPickerState(QObject* parent = nullptr) : QObject(parent) {}
 
-  void set_is_picked_handler(PickedHandler handler) { is_picked_handler_ = std::move(handler); }
+  void set_is_picked_handlers(SongPickedHandler songs, FolderPickedHandler folders) {
+    song_picked_handler_ = std::move(songs);
+    folder_picked_handler_ = std::move(folders);
+  }
 
-  // Whether a track id or folder path is picked. `revision` only makes the
-  // calling binding run again when the selection changes as a whole.
-  Q_INVOKABLE bool is_picked(const QString& key, bool is_folder, int revision) const;
+  // Whether a song (its library id) or a folder (its path) is picked.
+  // `revision` only makes the calling binding run again when the selection
+  // changes as a whole.
+  Q_INVOKABLE bool is_song_picked(qint64 id, int revision) const;
+  Q_INVOKABLE bool is_folder_picked(const QString& path, int revision) const;
 
  signals:
   void open_picker(const QString& playlist_id);
   void add_picked(bool add);
-  void toggle_picked(const QString& key, bool is_folder);
+  void toggle_picked_song(qint64 id);
+  void toggle_picked_folder(const QString& path);
   void refresh_playlists(const QString& search, int offset);
   void pick_all_matches(bool select, const QString& query);
 
@@ -119,7 +126,8 @@ class PlaylistPickerState : public QObject {
   int match_count_ = 0;
   QVariant playlists_;
   QVariant picker_added_flags_;
-  PickedHandler is_picked_handler_;
+  SongPickedHandler song_picked_handler_;
+  FolderPickedHandler folder_picked_handler_;
 };
 
 // The index of the first row whose "path" equals `key` byte for byte, or -1

@@ -29,9 +29,9 @@ Item {
     // A library view name, never translated.
     signal open_section(string name)
     // A song's track id as decimal text.
-    signal play_track(string id)
-    signal queue_track(string id)
-    signal toggle_favourite_track(string id)
+    signal play_track(double id)
+    signal queue_track(double id)
+    signal toggle_favourite_track(double id)
 
     readonly property real content_width: view.width
     readonly property int suggestion_count: !searching && suggestion_reasons && suggestion_reasons.length !== undefined
@@ -233,7 +233,7 @@ Item {
                         title: home.text_at(home.row_titles, row)
                         cover: home.value_at(home.row_covers, row, "")
                         unavailable: home.value_at(home.row_disabled, row, false) === true
-                        song_key: home.text_at(home.row_track_ids, row)
+                        song_key: Number(home.value_at(home.row_track_ids, row, 0))
                         onPlay_track: id => home.play_track(id)
                     }
                 }

@@ -20,9 +20,9 @@ Column {
     property var row_track_ids: []
 
     // A song's track id as decimal text.
-    signal play_track(string id)
-    signal queue_track(string id)
-    signal toggle_favourite_track(string id)
+    signal play_track(double id)
+    signal queue_track(double id)
+    signal toggle_favourite_track(double id)
 
     readonly property var columns: CatalogColumns.compact_columns
     readonly property real side_padding: Theme.px(6)
@@ -109,7 +109,7 @@ Column {
             cover: section.value_at(section.row_covers, index, "")
             is_favorite: section.value_at(section.row_favourites, index, false) === true
             unavailable: section.value_at(section.row_disabled, index, false) === true
-            song_key: String(section.value_at(section.row_track_ids, index, ""))
+            song_key: Number(section.value_at(section.row_track_ids, index, 0))
             onPlay_track: id => section.play_track(id)
             onQueue_track: id => section.queue_track(id)
             onToggle_favourite_track: id => section.toggle_favourite_track(id)

@@ -18,20 +18,19 @@ Rectangle {
     property var cover: ""
     property bool is_favorite: false
     property bool unavailable: false
-    // The song's track id as decimal text; while it is empty the row
-    // raises nothing.
-    property string song_key: ""
+    // The song's library id; while it is 0 the row raises nothing.
+    property double song_key: 0
     // The table's columns, their widths and which of them show.
     property var columns: []
     property var column_widths: []
     property var shown_columns: []
 
-    signal play_track(string id)
-    signal queue_track(string id)
-    signal toggle_favourite_track(string id)
+    signal play_track(double id)
+    signal queue_track(double id)
+    signal toggle_favourite_track(double id)
 
     function request(name: string) {
-        if (song_key === "")
+        if (song_key <= 0)
             return
         if (name === "play_track")
             play_track(song_key)

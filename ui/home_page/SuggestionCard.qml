@@ -11,17 +11,16 @@ Rectangle {
     property string title: ""
     property var cover: ""
     property bool unavailable: false
-    // The song's track id as decimal text; while it is empty a click
-    // raises nothing.
-    property string song_key: ""
+    // The song's library id; while it is 0 a click raises nothing.
+    property double song_key: 0
 
-    signal play_track(string id)
+    signal play_track(double id)
 
     readonly property string reason_text: reason === 0 ? qsTr("Hace tiempo que no suena")
         : reason === 1 ? qsTr("Joya por descubrir") : reason === 2 ? qsTr("Según tus gustos") : ""
 
     function activate() {
-        if (!unavailable && song_key !== "")
+        if (!unavailable && song_key > 0)
             play_track(song_key)
     }
 

@@ -17,12 +17,12 @@ ActionButton {
         return slot >= 0 && !!flags && slot < flags.length && flags[slot] === true
     }
     readonly property string label: added ? qsTr("Grupo añadido")
-        : group_key !== "" && PlaylistPickerState.is_picked(group_key, true, PlaylistPickerState.selection_revision)
+        : group_key !== "" && PlaylistPickerState.is_folder_picked(group_key, PlaylistPickerState.selection_revision)
             ? qsTr("Grupo seleccionado") : qsTr("Seleccionar grupo")
 
     function activate() {
         if (!added && group_key !== "")
-            PlaylistPickerState.toggle_picked(group_key, true)
+            PlaylistPickerState.toggle_picked_folder(group_key)
     }
 
     y: 8

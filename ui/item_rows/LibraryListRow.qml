@@ -28,7 +28,7 @@ Rectangle {
     required property bool favorite
     required property bool unavailable
     required property var cover
-    required property string song_key
+    required property double song_key
     required property string section_label
     // A folder's source, a group's or playlist's name, a folder heading's folder.
     required property string value
@@ -66,7 +66,7 @@ Rectangle {
     function clicked() {
         if (!host)
             return
-        host.context_menu_key = ""
+        host.context_menu_key = 0
         if (kind === CatalogKeys.row_folder_group) {
             if (open_key !== "")
                 host.set_group_expanded(open_key, group_end)
@@ -84,7 +84,7 @@ Rectangle {
         if (!host)
             return
         if (kind === CatalogKeys.row_track) {
-            if (song_key !== "")
+            if (song_key > 0)
                 host.play_song(song_key)
         } else if (kind === CatalogKeys.row_directory) {
             host.open_collection(CatalogKeys.filter_directory, value, open_key)

@@ -20,7 +20,7 @@ Item {
     property string label: ""
     property bool unavailable: false
     property bool favorite: false
-    property string song_key: ""
+    property double song_key: 0
     // A selected playlist is its database id.
     readonly property bool playlist_enabled: !host || host.shown_playlist_id >= 0
     readonly property bool playlist_open: host !== null && host.filter_category === CatalogKeys.filter_playlist
@@ -36,11 +36,11 @@ Item {
     height: host ? host.list_row_height : 0
     // The song being dragged stays dimmed in its place while the moving
     // row follows the pointer.
-    opacity: page !== null && song_key !== "" && page.dragged_key === song_key ? 0.35 : 1.0
+    opacity: page !== null && song_key > 0 && page.dragged_key === song_key ? 0.35 : 1.0
 
     // The song actions of the bar's buttons, raised on the host.
     function act(name: string) {
-        if (song_key === "" || !host)
+        if (song_key <= 0 || !host)
             return
         if (name === "enqueue_song")
             host.enqueue_song(song_key)
@@ -60,7 +60,7 @@ Item {
     property real press_y: 0
     property bool dragging: false
     function grip_moved(mouse_y: real, scene_y: real) {
-        if (!page || song_key === "" || row_index < 0)
+        if (!page || song_key <= 0 || row_index < 0)
             return
         if (!dragging && Math.abs(mouse_y - press_y) < 4 * s)
             return
@@ -70,7 +70,7 @@ Item {
     function grip_released(mouse_y: real, scene_y: real) {
         const dragged = dragging || Math.abs(mouse_y - press_y) >= 4 * s
         dragging = false
-        if (dragged && page && song_key !== "" && row_index >= 0)
+        if (dragged && page && song_key > 0 && row_index >= 0)
             page.drag_released(song_key, row_index, scene_y)
         else if (page)
             page.drag_cancelled()

@@ -12,14 +12,14 @@ QtObject {
     property real list_viewport_y: 0
     property real list_content_offset: 0
     property real page_height: 0
-    // The song whose grip is being dragged; empty while none is.
-    property string dragged_key: ""
+    // The song whose grip is being dragged; 0 while none is.
+    property double dragged_key: 0
     // Raised after a row has written the menu's song and place to the host.
     signal song_menu_requested()
     // A song's grip dragged from the row at list position `row`, the pointer
     // now at `scene_y` (the window's coordinates); then released there, or
     // the drag given up (the press taken away).
-    signal drag_moved(string song_key, string label, int row, real scene_y)
-    signal drag_released(string song_key, int row, real scene_y)
+    signal drag_moved(double song_key, string label, int row, real scene_y)
+    signal drag_released(double song_key, int row, real scene_y)
     signal drag_cancelled()
 }

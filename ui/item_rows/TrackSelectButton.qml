@@ -14,7 +14,7 @@ ActionButton {
 
     readonly property real s: Theme.scale
     // The row's song, folder group and title, handed on by the row.
-    property string song_key: ""
+    property double song_key: 0
     property string group_key: ""
     property string title: ""
     readonly property bool added: {
@@ -22,18 +22,18 @@ ActionButton {
         return slot >= 0 && !!flags && slot < flags.length && flags[slot] === true
     }
     readonly property bool selected_with_group: group_key !== ""
-        && PlaylistPickerState.is_picked(group_key, true, PlaylistPickerState.selection_revision)
+        && PlaylistPickerState.is_folder_picked(group_key, PlaylistPickerState.selection_revision)
     readonly property bool picked: added || selected_with_group
-        || (song_key !== "" && PlaylistPickerState.is_picked(song_key, false, PlaylistPickerState.selection_revision))
+        || (song_key > 0 && PlaylistPickerState.is_song_picked(song_key, PlaylistPickerState.selection_revision))
     readonly property string label: picked ? "\u2713" : "\u25A1"
     readonly property string tooltip_text: (added ? qsTr("Ya añadida: ")
         : selected_with_group ? qsTr("Seleccionada con su grupo: ")
         : qsTr("Seleccionar ")) + title
 
     function activate() {
-        if (added || selected_with_group || song_key === "")
+        if (added || selected_with_group || song_key <= 0)
             return
-        PlaylistPickerState.toggle_picked(song_key, false)
+        PlaylistPickerState.toggle_picked_song(song_key)
     }
 
     x: 1

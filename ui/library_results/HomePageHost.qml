@@ -49,9 +49,9 @@ Item {
 
     // Raised by the home page's cards and rows; the ids are track ids.
     signal open_view(string view_name)
-    signal play_track(string id)
-    signal enqueue_track(string id)
-    signal toggle_favorite(string id)
+    signal play_track(double id)
+    signal enqueue_track(double id)
+    signal toggle_favorite(double id)
 
     readonly property alias page: home
 

@@ -3,7 +3,7 @@ import QtQuick
 // What the home page shows of one of the page's rows, taken from the row
 // model's roles; it draws nothing.
 Item {
-    required property string song_key
+    required property double song_key
     required property string title
     required property string artist
     required property string duration

@@ -46,8 +46,8 @@ Item {
     }
 
     // Song actions go to the host with the row id; an empty id raises nothing.
-    function song_action(callback: string, id: string) {
-        if (host && id !== "")
+    function song_action(callback: string, id: double) {
+        if (host && id > 0)
             host[callback](id)
     }
 

@@ -17,6 +17,7 @@ Window {
     property bool focus_mode_active: false
     property bool window_active: true
     property real clock_seconds: 0
+    readonly property bool title_scrolling: player_bar.title_scrolling
     property bool dark: false
     property bool classic_theme: false
     property string theme_mode: "light"
@@ -259,7 +260,7 @@ Window {
     signal play_pause_plain()
     signal play_pause_from_shortcut()
     signal stop()
-    signal play_song(string song_key)
+    signal play_song(double song_key)
     signal play_random()
     signal start_stored_track()
     signal seek(real seconds)
@@ -272,7 +273,7 @@ Window {
     signal set_startup_sound()
 
     // ---- Callbacks: queue ----
-    signal enqueue_song(string song_key)
+    signal enqueue_song(double song_key)
     signal remove_from_queue(int position)
     signal queue_row_activated(int position)
     signal move_queue_item(int direction, bool move)
@@ -294,15 +295,15 @@ Window {
     signal catalog_page_ready()
     signal request_visible_rows()
     signal clear_history()
-    signal toggle_favorite(string song_key)
-    signal reveal_song(string song_key)
-    signal remove_from_library(string song_key)
+    signal toggle_favorite(double song_key)
+    signal reveal_song(double song_key)
+    signal remove_from_library(double song_key)
     signal restore_excluded_tracks()
     signal add_music_folders()
     signal add_music_files()
     signal files_dropped(var paths)
     signal remove_music_folder(int index)
-    signal remove_individual_file(string song_key)
+    signal remove_individual_file(double song_key)
     signal remove_all_individual_files()
     signal load_folder_tree()
     signal load_folder_children(string source, string folder, bool load_more)
@@ -310,9 +311,8 @@ Window {
     signal set_catalog_options(string display, string sort)
 
     // ---- Callbacks: playlists ----
-    signal add_track_to_playlist(string song_key)
+    signal add_track_to_playlist(double song_key)
     signal enqueue_collection()
-    signal apply_cover_image(int token, var png_bytes)
     signal pick_cover_image(int token)
     signal delete_playlist()
     signal export_m3u()
@@ -321,8 +321,8 @@ Window {
     signal play_collection()
     signal play_selected_folders()
     signal load_playlist_editor()
-    signal remove_track_from_playlist(string song_key)
-    signal move_playlist_track(string song_key, string target_key, bool place_after)
+    signal remove_track_from_playlist(double song_key)
+    signal move_playlist_track(double song_key, double target_key, bool place_after)
     signal reset_cover_editor(bool show_stored)
     signal clear_pending_cover()
     signal count_folder_selection(string source, string folder)

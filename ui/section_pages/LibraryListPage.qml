@@ -90,20 +90,20 @@ Item {
     readonly property real list_content_offset: list_scroll_y
     readonly property bool list_empty: list.count === 0
 
-    // The song of a list position, read from its row: "" for a position
+    // The song of a list position, read from its row: 0 for a position
     // not on screen, a row whose page is not loaded, or a row of no song.
-    function song_key_at_row(row: int): string {
+    function song_key_at_row(row: int): double {
         const item = row >= 0 ? list.itemAtIndex(row) as LibraryListRow : null
-        return item ? item.song_key : ""
+        return item ? item.song_key : 0
     }
 
     // A song dragged by its grip: its key, label and list position, and
     // the pointer's height in the list's own coordinates.
-    property string drag_key: ""
+    property double drag_key: 0
     property string drag_label: ""
     property int drag_row: -1
     property real drag_y: 0
-    readonly property var drop_place: drag_key !== "" ? drop_place_at(drag_y) : null
+    readonly property var drop_place: drag_key > 0 ? drop_place_at(drag_y) : null
 
     // Where a song dropped at `y` (the list's own coordinates) lands: next
     // to the row under the pointer, after it on its lower half and before
@@ -123,7 +123,7 @@ Item {
             past_end = true
         }
         const item = list.itemAtIndex(row) as LibraryListRow
-        if (!item || item.song_key === "")
+        if (!item || item.song_key <= 0)
             return null
         const after = past_end || content_y - item.y >= item.height / 2
         return { row: row, key: item.song_key, after: after,
@@ -131,17 +131,17 @@ Item {
     }
 
     function end_drag() {
-        drag_key = ""
+        drag_key = 0
         drag_label = ""
         drag_row = -1
     }
 
     // The drop: nothing moves onto itself or next to itself on the side
     // it already is.
-    function drop_dragged(song_key: string, row: int, scene_y: real) {
+    function drop_dragged(song_key: double, row: int, scene_y: real) {
         const place = drop_place_at(list.mapFromItem(null, 0, scene_y).y)
         end_drag()
-        if (!place || !host || song_key === "" || place.key === song_key)
+        if (!place || !host || song_key <= 0 || place.key === song_key)
             return
         if ((place.row === row - 1 && place.after) || (place.row === row + 1 && !place.after))
             return
@@ -390,7 +390,7 @@ Item {
         // within the list; the drop line is drawn over it.
         Rectangle {
             objectName: "drag_row"
-            visible: list_page.drag_key !== ""
+            visible: list_page.drag_key > 0
             width: Math.max(0, list_page.list_width - 28 * list_page.s)
             height: list_page.host ? list_page.host.list_row_height : 34 * list_page.s
             y: list.y + Math.max(0, Math.min(list_page.drag_y - height / 2, list.height - height))

@@ -14,7 +14,7 @@ T.Popup {
     property MainContentHost host: null
 
     readonly property real s: Theme.scale
-    readonly property string song_key: host ? host.context_menu_key : ""
+    readonly property double song_key: host ? host.context_menu_key : 0
     readonly property bool favorite: host !== null && host.context_menu_favorite
     readonly property bool shows_selected_playlist_entry: host !== null && host.shown_playlist_id >= 0
         && host.filter_category !== CatalogKeys.filter_playlist
@@ -30,10 +30,10 @@ T.Popup {
     // song is set), then clears the song and closes.
     function choose(callback: var) {
         const key = song_key
-        if (key !== "" && host)
+        if (key > 0 && host)
             callback(key)
         if (host)
-            host.context_menu_key = ""
+            host.context_menu_key = 0
         close()
     }
 

@@ -28,8 +28,8 @@ Item {
     property bool unavailable: false
     // The thumbnail as an image value; empty shows the note.
     property var cover: ""
-    // Song actions name the song by its track id (decimal text).
-    property string song_key: ""
+    // Song actions name the song by its library id; 0 names none.
+    property double song_key: 0
     property string section_label: ""
 
     signal add_to_queue()

@@ -9,6 +9,8 @@ namespace {
 
 QVariant cell(const std::string& v) { return QString::fromStdString(v); }
 QVariant cell(int v) { return v; }
+// As qint64, which QML reads as a number: exact for every id up to 2^53.
+QVariant cell(std::int64_t v) { return QVariant::fromValue(static_cast<qint64>(v)); }
 QVariant cell(bool v) { return v; }
 
 // A list shorter than the page reads as empty cells.
@@ -51,6 +53,10 @@ bool flag_at(const std::vector<bool>& flags, std::size_t slot) { return slot < f
 
 std::string text_at(const std::vector<std::string>& list, std::size_t slot) {
   return slot < list.size() ? list[slot] : std::string();
+}
+
+std::int64_t key_at(const std::vector<std::int64_t>& list, std::size_t slot) {
+  return slot < list.size() ? list[slot] : 0;
 }
 
 // A folder, group or playlist row is opened with its collection key; a
@@ -123,7 +129,7 @@ void PageRows::replace(const PageLists& next, const std::vector<bool>& hidden, c
   // (or no song) loses it until its own thumbnail arrives.
   std::vector<QVariant> covers(next.size());
   for (std::size_t slot = 0; slot < next.size() && slot < covers_.size(); ++slot) {
-    if (covers_[slot].isValid() && text_at(page_.page_song_keys, slot) == text_at(next.page_song_keys, slot))
+    if (covers_[slot].isValid() && key_at(page_.page_song_keys, slot) == key_at(next.page_song_keys, slot))
       covers[slot] = covers_[slot];
   }
   if (next.size() != page_.size()) {

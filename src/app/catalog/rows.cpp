@@ -47,7 +47,7 @@ std::string build_song(RowBatch& b, SongRow& s) {
   PageRow c;
   c.collection_key = file_name_text(s.local_path);
   c.kind = text_of(RowKind::Track);
-  c.song_key = std::to_string(s.id);
+  c.song_key = s.id;
   c.favorite = s.is_favorite;
   c.unavailable = s.unavailable;
   c.group_key = s.folder_key;
@@ -81,7 +81,7 @@ std::string build_group(RowBatch& b, CategoryRow& g) {
   c.value = g.name;
   c.collection_key = g.artist.value_or("");
   const std::int64_t id = -(static_cast<std::int64_t>(b.built) + 1);
-  c.song_key = std::to_string(id);
+  c.song_key = id;
   b.index[id] = g.cover_path;
   c.kind = text_of(RowKind::Group);
   // Songs without a genre are grouped under a key of ours, shown in the

@@ -17,13 +17,13 @@ constexpr const char* kUnavailable = "El archivo no está disponible; puedes qui
 
 }  // namespace
 
-std::optional<std::pair<std::int64_t, std::string>> SongActions::shown_song(const std::string& id_text) const {
-  const auto id = parse_id(id_text);
-  if (!id) return std::nullopt;
+std::optional<std::pair<std::int64_t, std::string>> SongActions::shown_song(std::int64_t id) const {
+  // The index also holds the groups' covers under negative keys.
+  if (id <= 0) return std::nullopt;
   const auto& paths = view_.track_paths();
-  auto it = paths.find(*id);
+  auto it = paths.find(id);
   if (it == paths.end()) return std::nullopt;
-  return std::pair{*id, it->second};
+  return std::pair{id, it->second};
 }
 
 bool SongActions::unplayable(const std::string& path) {
@@ -38,8 +38,8 @@ void SongActions::refresh_in_place() {
   view_.host().catalog_changed();
 }
 
-void SongActions::play_track(const std::string& id_text) {
-  const auto song = shown_song(id_text);
+void SongActions::play_track(std::int64_t id) {
+  const auto song = shown_song(id);
   if (!song) return;
   if (unplayable(song->second)) {
     view_.host().show_notice(kUnavailable);
@@ -56,8 +56,8 @@ void SongActions::play_track(const std::string& id_text) {
   playback_.start_track(song->second, std::move(collection));
 }
 
-void SongActions::toggle_favorite(const std::string& id_text) {
-  const auto song = shown_song(id_text);
+void SongActions::toggle_favorite(std::int64_t id) {
+  const auto song = shown_song(id);
   if (!song) return;
   auto added = db_ == nullptr ? Result<std::optional<bool>>::failure("sin biblioteca")
                               : library::toggle_favorite(*db_, song->first);
@@ -72,8 +72,8 @@ void SongActions::toggle_favorite(const std::string& id_text) {
   refresh_in_place();
 }
 
-void SongActions::enqueue_track(const std::string& id_text) {
-  const auto song = shown_song(id_text);
+void SongActions::enqueue_track(std::int64_t id) {
+  const auto song = shown_song(id);
   if (!song || db_ == nullptr) return;
   if (unplayable(song->second)) {
     view_.host().show_notice(kUnavailable);
@@ -92,8 +92,8 @@ void SongActions::enqueue_track(const std::string& id_text) {
                                   : "La canción ya estaba en la cola");
 }
 
-void SongActions::reveal_track(const std::string& id_text) {
-  const auto song = shown_song(id_text);
+void SongActions::reveal_track(std::int64_t id) {
+  const auto song = shown_song(id);
   if (!song) {
     view_.host().show_notice("La ubicación de esta canción no está disponible");
     return;

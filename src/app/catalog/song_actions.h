@@ -34,22 +34,22 @@ class RevealPort {
 };
 
 // The song actions of the library lists, on the UI thread's connection
-// (null when the library could not be opened). Songs arrive as their id
-// in decimal text and are found through the view's track paths.
+// (null when the library could not be opened). Songs arrive as their
+// library id and are found through the view's track paths.
 class SongActions {
  public:
   SongActions(CatalogView& view, library::Database* db, PlaybackPort& playback, QueuePort& queue, RevealPort& reveal)
       : view_(view), db_(db), playback_(playback), queue_(queue), reveal_(reveal) {}
 
-  void play_track(const std::string& id_text);
-  void toggle_favorite(const std::string& id_text);
-  void enqueue_track(const std::string& id_text);
-  void reveal_track(const std::string& id_text);
+  void play_track(std::int64_t id);
+  void toggle_favorite(std::int64_t id);
+  void enqueue_track(std::int64_t id);
+  void reveal_track(std::int64_t id);
   void clear_history();
 
  private:
   // The shown song's id and path, or none.
-  std::optional<std::pair<std::int64_t, std::string>> shown_song(const std::string& id_text) const;
+  std::optional<std::pair<std::int64_t, std::string>> shown_song(std::int64_t id) const;
   bool unplayable(const std::string& path);
   void refresh_in_place();
 

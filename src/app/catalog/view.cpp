@@ -121,9 +121,7 @@ void CatalogView::apply_catalog_page(CatalogPage page) {
 
   if (page.reveal_path && !lists.page_song_keys.empty()) {
     for (std::size_t slot = 0; slot < lists.size(); ++slot) {
-      const auto id = parse_id(lists.page_song_keys[slot]);
-      if (!id) continue;
-      auto it = track_paths_.find(*id);
+      auto it = track_paths_.find(lists.page_song_keys[slot]);
       if (it == track_paths_.end() || row_kind(lists.page_row_kinds[slot]) != RowKind::Track) continue;
       if (!same_file_path(it->second, *page.reveal_path)) continue;
       auto& folded = state_.folded_groups;

@@ -8,7 +8,6 @@
 #include <QThreadPool>
 #include <QVariantList>
 
-#include "app/catalog/queries.h"
 #include "app/catalog/view.h"
 #include "app/events/pump_state.h"
 #include "app/main_window/main_window.h"
@@ -39,9 +38,7 @@ std::vector<std::string> leading_song_paths(catalog::CatalogView& view) {
   for (std::size_t slot = 0; slot < lists.size() && paths.size() < kCollectionCoverCandidates; ++slot) {
     if (catalog::row_kind(lists.page_row_kinds[slot]) != catalog::RowKind::Track) continue;
     if (slot >= lists.page_song_keys.size()) break;
-    const auto id = catalog::parse_id(lists.page_song_keys[slot]);
-    if (!id) continue;
-    const auto found = view.track_paths().find(*id);
+    const auto found = view.track_paths().find(lists.page_song_keys[slot]);
     if (found != view.track_paths().end()) paths.push_back(found->second);
   }
   return paths;

@@ -59,7 +59,7 @@ struct PumpState {
   std::uint64_t waveform_generation = 0;
   // Made for these page rows (a new page is a new set of rows).
   bool thumbnails_sent = false;
-  std::vector<std::string> thumbnail_page_keys;
+  std::vector<std::int64_t> thumbnail_page_keys;
   std::optional<std::string> visual_path;
   std::optional<ThumbnailKey> thumbnail_request;
   std::optional<std::string> art_url;
@@ -109,9 +109,12 @@ class Pumps {
   app::ShellContext& ctx;
   PumpState state;
   // Ticks every 100 ms while work waits; stopped when a tick leaves nothing
-  // behind and no track plays, started again by a wake. Without a timer
-  // (a test that ticks by hand) a wake starts nothing.
+  // behind and no live levels are taken from a playing track, started again
+  // by a wake. Without a timer (a test that ticks by hand) a wake starts
+  // nothing.
   std::unique_ptr<QTimer> timer;
+  Clock::time_point last_tick;
+  bool in_tick = false;
   std::shared_ptr<PumpWaker> waker = std::make_shared<PumpWaker>();
   // Where posted wakes land, and the one-pass relay that turns a burst of
   // window changes into one wake.
@@ -127,7 +130,8 @@ class Pumps {
 
   // One tick, every phase in order.
   void tick();
-  // UI thread: there is work for the next tick.
+  // UI thread: there is work. Taken at once after a quiet period, else at
+  // the end of the period since the last tick.
   void wake();
   // A wake that any thread may run.
   std::function<void()> remote_wake() const;

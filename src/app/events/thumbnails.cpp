@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -13,6 +12,7 @@
 #include "app/events/pump_state.h"
 #include "app/main_window/main_window.h"
 #include "app/shell/context.h"
+#include "app/shell/panel_state.h"
 #include "globals/window_picture.h"
 #include "library/thumbnails.h"
 
@@ -42,36 +42,11 @@ std::int32_t edge(double pixels) {
       std::clamp(std::ceil(pixels), double(thumbnails::kMinEdge), double(thumbnails::kMaxEdge)));
 }
 
-// A signed decimal with an optional sign and digits only; anything else,
-// or an overflow, is none.
-std::optional<std::int64_t> parse_key(const std::string& text) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (first != last && *first == '+') ++first;
-  if (first == last || (*first == '-' && first + 1 == last)) return std::nullopt;
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || end != last) return std::nullopt;
-  return value;
-}
-
-std::vector<QString> texts_of(const QVariant& list) {
+std::vector<QString> qtexts(const std::vector<std::string>& texts) {
   std::vector<QString> out;
-  for (const QVariant& v : list.toList()) out.push_back(v.toString());
+  out.reserve(texts.size());
+  for (const std::string& t : texts) out.push_back(QString::fromStdString(t));
   return out;
-}
-
-bool holds_image(const QVariant& v) { return !ui::picture_of(v).isNull(); }
-
-// Empties every image of a list; false when none was set.
-bool clear_images(QVariantList& images) {
-  bool changed = false;
-  for (QVariant& v : images) {
-    if (!holds_image(v)) continue;
-    v = ui::picture_value(QImage());
-    changed = true;
-  }
-  return changed;
 }
 
 // The page's row model on the window, whose `cover` role the answers fill.
@@ -85,12 +60,11 @@ void release(Pumps& p, app::MainWindow& w) {
   if (p.ctx.thumbnail_worker) p.ctx.thumbnail_worker->cancel();
   s.thumbnails_sent = false;
   if (catalog::PageRows* rows = page_rows_of(w)) rows->clear_covers();
-  QVariantList queue = w.shown(mw::queue_panel_covers).toList();
-  if (clear_images(queue)) w.set(mw::queue_panel_covers, queue);
-  QVariantList flags = w.shown(mw::queue_panel_flags).toList();
-  if (std::any_of(flags.begin(), flags.end(), [](const QVariant& f) { return f.toBool(); })) {
-    for (QVariant& f : flags) f = false;
-    w.set(mw::queue_panel_flags, flags);
+  if (app::PanelState* panel = app::panel_state(p.ctx)) {
+    panel->change([](playlists::WindowState& panel_state) {
+      for (QImage& cover : panel_state.queue_panel_covers) cover = QImage();
+      panel_state.queue_panel_flags.assign(panel_state.queue_panel_flags.size(), false);
+    });
   }
 }
 
@@ -124,7 +98,10 @@ void run_thumbnail_requests(Pumps& p) {
   if (worker == nullptr) return;
 
   catalog::CatalogView* view = p.ctx.catalog.get();
-  const std::string current = w->shown(mw::current_view).toStdString();
+  // The list's place as the catalog, its owner, holds it; the scroll and
+  // the grid's window as the user left them.
+  const std::string current = view != nullptr ? view->state().current_view : std::string();
+  const std::int64_t page_start = view != nullptr ? std::max(view->state().catalog_page_start, 0) : 0;
   const bool paged = view != nullptr && view->state().song_list_active;
   RowOrder order;
   if (view != nullptr) {
@@ -138,7 +115,8 @@ void run_thumbnail_requests(Pumps& p) {
 
   ThumbnailKey key;
   key.view = current;
-  key.queue_paths = texts_of(w->shown(mw::queue_panel_paths));
+  const app::PanelState* panel = app::panel_state(p.ctx);
+  if (panel != nullptr) key.queue_paths = qtexts(panel->state().queue_panel_paths);
   std::uint64_t first = 0;
   const bool from_scroll = paged || current == catalog::kSongs;
   if (from_scroll) {
@@ -149,7 +127,6 @@ void run_thumbnail_requests(Pumps& p) {
   if (grid_view(current)) {
     // The grid names entries of the whole list; the loaded page holds them
     // from its start on.
-    const std::int64_t page_start = std::max(w->shown(mw::catalog_page_start), 0);
     const std::int64_t grid_first = std::max(w->get(mw::grid_first_item), 0);
     first = static_cast<std::uint64_t>(std::max<std::int64_t>(grid_first - page_start, 0));
     const std::int64_t before_page = std::max<std::int64_t>(page_start - grid_first, 0);
@@ -168,10 +145,10 @@ void run_thumbnail_requests(Pumps& p) {
   const double device = w->window() ? w->window()->devicePixelRatio() : 1.0;
   const double scale = device * w->get(mw::interface_scale);
   key.scale = static_cast<float>(scale);
-  key.first_row = w->shown(mw::catalog_page_start);
-  key.queue_first_row = w->shown(mw::queue_window_start);
-  const std::vector<std::string> page_keys =
-      view != nullptr ? view->state().lists.page_song_keys : std::vector<std::string>{};
+  key.first_row = view != nullptr ? view->state().catalog_page_start : 0;
+  key.queue_first_row = panel != nullptr ? panel->state().queue_window_start : 0;
+  const std::vector<std::int64_t> page_keys =
+      view != nullptr ? view->state().lists.page_song_keys : std::vector<std::int64_t>{};
   if (s.thumbnail_request && *s.thumbnail_request == key && s.thumbnails_sent && s.thumbnail_page_keys == page_keys)
     return;
 
@@ -187,14 +164,12 @@ void run_thumbnail_requests(Pumps& p) {
     const std::uint64_t count = grid ? static_cast<std::uint64_t>(std::min<std::int64_t>(visible_items, kGridItems))
                                      : static_cast<std::uint64_t>(kSongRows);
     const std::uint64_t end = std::min(start + count, order.size());
-    const int home_tracks = std::max(w->shown(mw::home_track_count), 0);
+    const int home_tracks = std::max(view->state().home_recent_count, 0);
     const auto& paths = view->track_paths();
     for (std::uint64_t r = start; r < end; ++r) {
       const auto slot = order.at(r);
       if (!slot || *slot < 0 || static_cast<std::size_t>(*slot) >= page_keys.size()) continue;
-      const auto id = parse_key(page_keys[static_cast<std::size_t>(*slot)]);
-      if (!id) continue;
-      const auto found = paths.find(*id);
+      const auto found = paths.find(page_keys[static_cast<std::size_t>(*slot)]);
       if (found == paths.end()) continue;
       std::int32_t size = row_size;
       if (grid) {
@@ -226,9 +201,15 @@ void run_thumbnail_results(Pumps& p) {
   }
   const std::size_t page_rows = p.state.thumbnail_page_keys.size();
   catalog::PageRows* rows = page_rows_of(*w);
-  QVariantList queue = w->shown(mw::queue_panel_covers).toList();
-  QVariantList flags = w->shown(mw::queue_panel_flags).toList();
-  const std::vector<QString> shown_queue = texts_of(w->shown(mw::queue_panel_paths));
+  app::PanelState* panel = app::panel_state(p.ctx);
+  std::vector<QImage> queue;
+  std::vector<bool> flags;
+  std::vector<QString> shown_queue;
+  if (panel != nullptr) {
+    queue = panel->state().queue_panel_covers;
+    flags = panel->state().queue_panel_flags;
+    shown_queue = qtexts(panel->state().queue_panel_paths);
+  }
   const PumpState& s = p.state;
   std::vector<bool> answered(page_rows, false);
   bool queue_changed = false;
@@ -245,18 +226,20 @@ void run_thumbnail_results(Pumps& p) {
     const std::uint64_t j = result.key - kQueueBase;
     if (!s.thumbnail_request || j >= s.thumbnail_request->queue_paths.size()) continue;
     const auto row = std::find(shown_queue.begin(), shown_queue.end(), s.thumbnail_request->queue_paths[j]);
-    const auto i = static_cast<qsizetype>(row - shown_queue.begin());
+    const auto i = static_cast<std::size_t>(row - shown_queue.begin());
     if (row == shown_queue.end() || i >= queue.size()) continue;
-    queue[i] = ui::picture_value(result.image);
+    queue[i] = result.image;
     if (i < flags.size()) flags[i] = true;
     queue_changed = true;
   }
   for (std::size_t i = 0; rows != nullptr && i < page_rows; ++i) {
     if (!answered[i]) rows->clear_cover(i);
   }
-  if (queue_changed) {
-    w->set(mw::queue_panel_covers, queue);
-    w->set(mw::queue_panel_flags, flags);
+  if (queue_changed && panel != nullptr) {
+    panel->change([&](playlists::WindowState& panel_state) {
+      panel_state.queue_panel_covers = std::move(queue);
+      panel_state.queue_panel_flags = std::move(flags);
+    });
   }
 }
 

@@ -1,5 +1,6 @@
 #include "app/main_window/main_window.h"
 
+#include <cmath>
 #include <string>
 
 #include <QGuiApplication>
@@ -223,6 +224,22 @@ QObject* MainWindow::global(Global name) const {
   auto* object = expression.hasError() ? nullptr : value.value<QObject*>();
   if (object == nullptr) report_broken_link(name.name, "is not a global of the window");
   return object;
+}
+
+qint64 song_id_value(const QVariant& value) {
+  constexpr double kExact = 9007199254740992.0;  // 2^53
+  switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+      return value.toLongLong();
+    case QMetaType::Double: {
+      const double number = value.toDouble();
+      if (!(number >= -kExact && number <= kExact) || std::trunc(number) != number) return 0;
+      return static_cast<qint64>(number);
+    }
+    default:
+      return 0;
+  }
 }
 
 void set_wayland_parent(QWindow* child, QWindow* parent) {

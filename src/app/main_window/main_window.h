@@ -48,6 +48,11 @@ struct KeyChord {
   QVariantMap to_variant() const;
 };
 
+// A song id as the window sends it: QML numbers are doubles, which hold
+// every whole number up to 2^53 exactly. Anything that is not such a whole
+// number is no song (0), never a rounded or truncated neighbour.
+qint64 song_id_value(const QVariant& value);
+
 // The shell's handle on the main window. Everything here runs on the UI
 // thread, except `post`, which any thread may call. Once the window is gone
 // every operation does nothing and answers with the zero value.
@@ -154,7 +159,15 @@ class MainWindow {
 
   template <typename... Args, typename F, std::size_t... I>
   static void invoke_typed(F& handler, const QVariantList& args, std::index_sequence<I...>) {
-    handler(args.value(qsizetype(I)).template value<Args>()...);
+    handler(argument_value<Args>(args.value(qsizetype(I)))...);
+  }
+  template <typename T>
+  static T argument_value(const QVariant& value) {
+    if constexpr (std::is_same_v<T, qint64>) {
+      return song_id_value(value);
+    } else {
+      return value.template value<T>();
+    }
   }
 
   // Starts the record of shell-written members from the values the

@@ -17,7 +17,8 @@ class MainWindowHandlers;
 // uses, each once: X(name, value type, who writes it: read, input or write,
 // see Access) for properties, X(name, argument types…) for signals and functions, X(name)
 // for the window's UI globals. main_window_test checks the whole list
-// against the window's QML root.
+// against the window's QML root. A song id is listed as qint64 and is a
+// `double` in QML (ui/globals/README.md says why).
 
 #define MELVO_MAIN_WINDOW_PROPERTIES(X)           \
   X(about_levels_active, bool, read)              \
@@ -174,6 +175,7 @@ class MainWindowHandlers;
   X(support_available, bool, write)               \
   X(system_prefers_dark, bool, read)              \
   X(theme_mode, QString, write)                   \
+  X(title_scrolling, bool, read)                  \
   X(track_loaded, bool, write)                    \
   X(volume, double, write)                        \
   X(volume_percent, double, write)                \
@@ -188,8 +190,7 @@ class MainWindowHandlers;
   X(activate_with_token, QString, bool)                                                \
   X(add_music_files)                                                                   \
   X(add_music_folders)                                                                 \
-  X(add_track_to_playlist, QString)                                                    \
-  X(apply_cover_image, int, QVariant)                                                  \
+  X(add_track_to_playlist, qint64)                                                     \
   X(catalog_page_ready)                                                                \
   X(clear_history)                                                                     \
   X(clear_pending_cover)                                                               \
@@ -199,7 +200,7 @@ class MainWindowHandlers;
   X(delete_playlist)                                                                   \
   X(enqueue_collection)                                                                \
   X(enqueue_current_row)                                                               \
-  X(enqueue_song, QString)                                                             \
+  X(enqueue_song, qint64)                                                              \
   X(export_m3u)                                                                        \
   X(files_dropped, QStringList)                                                        \
   X(global_shortcuts_answer, bool)                                                     \
@@ -211,7 +212,7 @@ class MainWindowHandlers;
   X(load_playlist_editor)                                                              \
   X(minimize_window)                                                                   \
   X(move_current_row, int)                                                             \
-  X(move_playlist_track, QString, QString, bool)                                       \
+  X(move_playlist_track, qint64, qint64, bool)                                         \
   X(move_queue_item, int, bool)                                                        \
   X(notify_pause_state)                                                                \
   X(notify_track, bool)                                                                \
@@ -227,7 +228,7 @@ class MainWindowHandlers;
   X(play_pause_plain)                                                                  \
   X(play_random)                                                                       \
   X(play_selected_folders)                                                             \
-  X(play_song, QString)                                                                \
+  X(play_song, qint64)                                                                 \
   X(preview_notice)                                                                    \
   X(queue_move_requested, QString, QString, bool)                                      \
   X(queue_row_activated, int)                                                          \
@@ -236,17 +237,17 @@ class MainWindowHandlers;
   X(refresh_notice_title)                                                              \
   X(remove_all_individual_files)                                                       \
   X(remove_current_row)                                                                \
-  X(remove_from_library, QString)                                                      \
+  X(remove_from_library, qint64)                                                       \
   X(remove_from_queue, int)                                                            \
-  X(remove_individual_file, QString)                                                   \
+  X(remove_individual_file, qint64)                                                    \
   X(remove_music_folder, int)                                                          \
-  X(remove_track_from_playlist, QString)                                               \
+  X(remove_track_from_playlist, qint64)                                                \
   X(request_visible_rows)                                                              \
   X(reset_cover_editor, bool)                                                          \
   X(reset_list, QString)                                                               \
   X(reset_shortcuts)                                                                   \
   X(restore_excluded_tracks)                                                           \
-  X(reveal_song, QString)                                                              \
+  X(reveal_song, qint64)                                                               \
   X(save_global_shortcuts, QString, QString, QString, QString, QString, QString, bool) \
   X(save_notification_settings, QString, int, double, QString, bool, QString)          \
   X(save_palette, QString, QString, QString, QString, QString)                         \
@@ -272,7 +273,7 @@ class MainWindowHandlers;
   X(stop)                                                                              \
   X(sync_compact_volume, double)                                                       \
   X(toggle_current_group, bool)                                                        \
-  X(toggle_favorite, QString)                                                          \
+  X(toggle_favorite, qint64)                                                           \
   X(toggle_focus_mode)                                                                 \
   X(toggle_mute)                                                                       \
   X(toggle_repeat)                                                                     \

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include <QMetaObject>
 #include <QString>
-#include <QVariant>
 
 #include "app/desktop/cover_image.h"
 #include "app/event_log.h"
@@ -124,41 +122,34 @@ void PlaylistHandlers::play_selected_folders() {
 
 // ---- Membership and order ------------------------------------------------
 
-void PlaylistHandlers::add_track_to_playlist(const std::string& id_text) {
-  if (!on_ui_thread()) return;
-  const auto track = parse_track_id(id_text);
-  if (!track) return;
-  if (!host_.track_shown(*track) || state_.open_playlist_id < 0) {
+void PlaylistHandlers::add_track_to_playlist(std::int64_t track) {
+  if (!on_ui_thread() || track <= 0) return;
+  if (!host_.track_shown(track) || state_.open_playlist_id < 0) {
     host_.show_notice("Selecciona una PlayList y una canción de la biblioteca");
     return;
   }
   const std::int64_t playlist = state_.open_playlist_id;
   auto added =
-      db_ == nullptr ? Result<bool>::failure("no library") : playlists::add_track_to_playlist(*db_, playlist, *track);
+      db_ == nullptr ? Result<bool>::failure("no library") : playlists::add_track_to_playlist(*db_, playlist, track);
   host_.show_notice(!added   ? kAddFailed
                     : *added ? "Canción añadida a la PlayList"
                              : "La canción ya está en la PlayList");
   if (catalog::filter_kind(state_.catalog_filter_kind) == catalog::FilterKind::Playlist) host_.refresh_view(0);
 }
 
-void PlaylistHandlers::remove_track_from_playlist(const std::string& id_text) {
-  if (!on_ui_thread()) return;
-  const auto track = parse_track_id(id_text);
-  if (!track) return;
+void PlaylistHandlers::remove_track_from_playlist(std::int64_t track) {
+  if (!on_ui_thread() || track <= 0) return;
   if (db_ == nullptr) return host_.show_notice(kRemoveFailed);
-  auto removed = playlists::remove_track_from_playlist(*db_, state_.open_playlist_id, *track);
+  auto removed = playlists::remove_track_from_playlist(*db_, state_.open_playlist_id, track);
   if (!removed) return host_.show_notice(kRemoveFailed);
   if (*removed == 0) return host_.show_notice("La canción ya no está en la PlayList");
   host_.show_notice("Canción quitada de la PlayList");
   host_.refresh_view(0);
 }
 
-void PlaylistHandlers::move_playlist_track(const std::string& moved_text, const std::string& target_text, bool after) {
-  if (!on_ui_thread()) return;
-  const auto moved = parse_track_id(moved_text);
-  const auto target = parse_track_id(target_text);
-  if (!moved || !target || db_ == nullptr || *moved == *target) return;
-  auto done = move_playlist_track_rows(*db_, state_.open_playlist_id, *moved, *target, after);
+void PlaylistHandlers::move_playlist_track(std::int64_t moved, std::int64_t target, bool after) {
+  if (!on_ui_thread() || moved <= 0 || target <= 0 || db_ == nullptr || moved == target) return;
+  auto done = move_playlist_track_rows(*db_, state_.open_playlist_id, moved, target, after);
   if (!done || !*done) return;
   host_.refresh_view(std::max<std::int64_t>(state_.catalog_page_start, 0));
 }
@@ -190,28 +181,37 @@ void PlaylistHandlers::open_picker(int playlist_id, const std::string& name) {
   host_.refresh_view(0);
 }
 
-void PlaylistHandlers::toggle_picked(const std::string& key, bool is_folder) {
-  if (!on_ui_thread()) return;
-  if (is_folder) {
-    auto& list = picked_.folder_paths;
-    if (auto it = std::find(list.begin(), list.end(), key); it != list.end())
-      list.erase(it);
-    else
-      list.push_back(key);
-  } else if (const auto id = parse_track_id(key)) {
-    auto& list = picked_.track_ids;
-    if (auto it = std::find(list.begin(), list.end(), *id); it != list.end())
-      list.erase(it);
-    else
-      list.push_back(*id);
-  }
+namespace {
+
+// Adds what is not in the list, takes out what is.
+template <typename T>
+void toggle_in(std::vector<T>& list, const T& value) {
+  if (auto it = std::find(list.begin(), list.end(), value); it != list.end())
+    list.erase(it);
+  else
+    list.push_back(value);
+}
+
+}  // namespace
+
+void PlaylistHandlers::toggle_picked_song(std::int64_t id) {
+  if (!on_ui_thread() || id <= 0) return;
+  toggle_in(picked_.track_ids, id);
   picker_changed();
 }
 
-bool PlaylistHandlers::is_picked(const std::string& key, bool is_folder) const {
-  if (is_folder) return std::ranges::find(picked_.folder_paths, key) != picked_.folder_paths.end();
-  const auto id = parse_track_id(key);
-  return id && std::ranges::find(picked_.track_ids, *id) != picked_.track_ids.end();
+void PlaylistHandlers::toggle_picked_folder(const std::string& path) {
+  if (!on_ui_thread()) return;
+  toggle_in(picked_.folder_paths, path);
+  picker_changed();
+}
+
+bool PlaylistHandlers::is_song_picked(std::int64_t id) const {
+  return std::ranges::find(picked_.track_ids, id) != picked_.track_ids.end();
+}
+
+bool PlaylistHandlers::is_folder_picked(const std::string& path) const {
+  return std::ranges::find(picked_.folder_paths, path) != picked_.folder_paths.end();
 }
 
 void PlaylistHandlers::pick_all_matches(const std::string& search, bool select) {
@@ -337,20 +337,15 @@ void PlaylistHandlers::pick_cover_image(int token) {
   state_.playlist_cover_loading = true;
   // The result comes back on the UI thread only while the window and
   // these handlers exist.
-  prepare_cover_image(
-      CoverRequest{QString::fromStdString(*path), token, window_},
-      [this, alive = std::weak_ptr<int>(alive_)](int t, const QByteArray& png) {
-        if (alive.expired()) return;
-        // Through the window's own callback where it has one: the window's
-        // state is read before and written back after each of its
-        // callbacks, so a change made outside one would never show.
-        QObject* window = window_.data();
-        if (window != nullptr && window->metaObject()->indexOfSignal("apply_cover_image(int,QVariant)") >= 0) {
-          QMetaObject::invokeMethod(window, "apply_cover_image", Q_ARG(int, t), Q_ARG(QVariant, QVariant(png)));
-          return;
-        }
-        apply_cover_image(t, png);
-      });
+  prepare_cover_image(CoverRequest{QString::fromStdString(*path), token, window_},
+                      [this, alive = std::weak_ptr<int>(alive_)](int t, const QByteArray& png) {
+                        if (alive.expired()) return;
+                        if (deliver_cover_) {
+                          deliver_cover_([this, t, png] { apply_cover_image(t, png); });
+                          return;
+                        }
+                        apply_cover_image(t, png);
+                      });
 }
 
 void PlaylistHandlers::apply_cover_image(int token, const QByteArray& png) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,14 +57,16 @@ class PlaylistHandlers {
   void play_selected_folders();
 
   // Membership and order of the open playlist.
-  void add_track_to_playlist(const std::string& id_text);
-  void remove_track_from_playlist(const std::string& id_text);
-  void move_playlist_track(const std::string& moved_text, const std::string& target_text, bool after);
+  void add_track_to_playlist(std::int64_t track);
+  void remove_track_from_playlist(std::int64_t track);
+  void move_playlist_track(std::int64_t moved, std::int64_t target, bool after);
 
   // Add-songs picker.
   void open_picker(int playlist_id, const std::string& name);
-  void toggle_picked(const std::string& key, bool is_folder);
-  bool is_picked(const std::string& key, bool is_folder) const;
+  void toggle_picked_song(std::int64_t id);
+  void toggle_picked_folder(const std::string& path);
+  bool is_song_picked(std::int64_t id) const;
+  bool is_folder_picked(const std::string& path) const;
   void pick_all_matches(const std::string& search, bool select);
   void add_picked(bool add);
 
@@ -78,6 +81,11 @@ class PlaylistHandlers {
   void clear_pending_cover();
   void pick_cover_image(int token);
   void apply_cover_image(int token, const QByteArray& png);
+  // A prepared cover arrives outside any of the window's callbacks; the
+  // shell runs it the way it runs them, so the state it changes reaches
+  // the window. Without a delivery the result applies at once.
+  using CoverDelivery = std::function<void(std::function<void()> apply)>;
+  void set_cover_delivery(CoverDelivery deliver) { deliver_cover_ = std::move(deliver); }
   bool save_playlist_details(const std::string& name, std::int64_t id, const std::string& description);
 
   // M3U files.
@@ -110,6 +118,7 @@ class PlaylistHandlers {
   PickerSelection picked_;
   collections::FolderSelection folders_;
   PendingCover pending_;
+  CoverDelivery deliver_cover_;
   // Cover results check this before they reach the handlers.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

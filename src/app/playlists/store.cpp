@@ -29,29 +29,6 @@ Result<std::string> validate_playlist_name(std::string_view name) {
   return trimmed.toStdString();
 }
 
-std::optional<std::int64_t> parse_track_id(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  // Accumulated as a negative number so that the smallest value fits.
-  std::int64_t value = 0;
-  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const int digit = c - '0';
-    if (value < (kMin + digit) / 10) return std::nullopt;
-    value = value * 10 - digit;
-  }
-  if (!negative) {
-    if (value == kMin) return std::nullopt;
-    return -value;
-  }
-  return value;
-}
-
 Result<std::int64_t> create_unique_playlist(Database& db, const std::string& base) {
   for (int n = 1; n <= 100; ++n) {
     const std::string name = n == 1 ? base : locale::fill_placeholders("{} ({})", {base, n});

@@ -28,8 +28,6 @@ inline constexpr std::uint64_t kCoverDecodeBytes = 2'097'152;  // a stored cover
 Result<std::string> validate_playlist_name(std::string_view name);
 // Trimmed, then at most `limit` characters, cut at a character boundary.
 std::string trim_and_cut(std::string_view text, int limit);
-// An optional single sign and decimal digits, as a signed 64-bit value.
-std::optional<std::int64_t> parse_track_id(std::string_view text);
 
 // A new playlist named `base`, or "base (2)" … "base (100)" when taken.
 Result<std::int64_t> create_unique_playlist(library::Database& db, const std::string& base);

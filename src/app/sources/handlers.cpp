@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <climits>
 
 #include <QCoreApplication>
@@ -49,20 +48,6 @@ QStringList folder_texts(const std::vector<std::string>& locators) {
 std::string to_std(const QString& s) { return s.toStdString(); }
 
 }  // namespace
-
-std::optional<std::int64_t> parse_track_id(const QString& text) {
-  std::string s = text.toStdString();
-  // One optional sign; from_chars itself takes only "-".
-  if (!s.empty() && s.front() == '+') {
-    s.erase(0, 1);
-    if (!s.empty() && (s.front() == '-' || s.front() == '+')) return std::nullopt;
-  }
-  if (s.empty() || s == "-") return std::nullopt;
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (error != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return value;
-}
 
 int row_after_exclusion(int selected, int total_rows) {
   if (selected < 0) return selected;
@@ -184,13 +169,11 @@ void on_remove_music_folder(const SourcesContext& ctx, int index) {
   w->refresh_catalog(0);
 }
 
-void on_remove_individual_file(const SourcesContext& ctx, const QString& track_id) {
+void on_remove_individual_file(const SourcesContext& ctx, std::int64_t id) {
   SourcesWindow* w = enter(ctx);
-  if (w == nullptr) return;
-  const auto id = parse_track_id(track_id);
-  if (!id) return;
+  if (w == nullptr || id <= 0) return;
   Database* db = library_of(ctx);
-  const auto matched = db == nullptr ? Result<bool>::failure("no library") : remove_file_source(*db, *id);
+  const auto matched = db == nullptr ? Result<bool>::failure("no library") : remove_file_source(*db, id);
   if (!matched) {
     (void)app::log_error_code(ErrorCode::library_write_failed);
     return notice(*w, "No se pudo quitar el archivo individual");
@@ -229,14 +212,12 @@ void on_remove_all_individual_files(const SourcesContext& ctx) {
                          "Se quitaron {} fuentes individuales; la cola y los archivos físicos se conservan"));
 }
 
-void on_exclude_track(const SourcesContext& ctx, const QString& track_id) {
+void on_exclude_track(const SourcesContext& ctx, std::int64_t id) {
   SourcesWindow* w = enter(ctx);
-  if (w == nullptr) return;
-  const auto id = parse_track_id(track_id);
-  if (!id) return;
+  if (w == nullptr || id <= 0) return;
   Database* db = library_of(ctx);
   const auto found = db == nullptr || !ctx.drop_queued_path ? Result<bool>::failure("no library or queue")
-                                                            : exclude_track(*db, *id, ctx.drop_queued_path);
+                                                            : exclude_track(*db, id, ctx.drop_queued_path);
   if (!found) {
     (void)app::log_error_code(ErrorCode::library_write_failed);
     return notice(*w, "No se pudo excluir la canción");

@@ -58,19 +58,17 @@ struct SourcesContext {
 void on_add_music_files(const SourcesContext& ctx);
 void on_add_music_folders(const SourcesContext& ctx);
 void on_remove_music_folder(const SourcesContext& ctx, int index);
-void on_remove_individual_file(const SourcesContext& ctx, const QString& track_id);
+// A song is named by its library id; an id that is no song's (0 or
+// less) does nothing.
+void on_remove_individual_file(const SourcesContext& ctx, std::int64_t track_id);
 void on_remove_all_individual_files(const SourcesContext& ctx);
-void on_exclude_track(const SourcesContext& ctx, const QString& track_id);
+void on_exclude_track(const SourcesContext& ctx, std::int64_t track_id);
 void on_restore_excluded_tracks(const SourcesContext& ctx);
 // Dropped data: its local file URLs (anything else is left out).
 void on_files_dropped(const SourcesContext& ctx, const QList<QUrl>& urls);
 bool can_drop_files(const QList<QUrl>& urls);
 // Folders become folder sources, supported files file sources; one notice.
 void import_dropped_paths(const SourcesContext& ctx, const std::vector<std::string>& paths);
-
-// A track id argument: signed 64-bit decimal with an optional sign; none
-// for anything else.
-std::optional<std::int64_t> parse_track_id(const QString& text);
 
 // The selected row after the row under it was excluded: the last row of
 // the shorter list at most.

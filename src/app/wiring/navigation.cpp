@@ -43,12 +43,12 @@ std::optional<std::size_t> selected_slot(const app::MainWindow& main, const cata
 }
 
 void raise_with_selected_key(app::MainWindow& main, const catalog::CatalogView* catalog,
-                             app::Callback<QString> callback) {
+                             app::Callback<qint64> callback) {
   const auto slot = selected_slot(main, catalog);
   if (!slot) return;
   const auto& keys = catalog->state().lists.page_song_keys;
-  if (*slot >= keys.size() || keys[*slot].empty()) return;
-  main.raise(callback, QString::fromStdString(keys[*slot]));
+  if (*slot >= keys.size() || keys[*slot] <= 0) return;
+  main.raise(callback, qint64{keys[*slot]});
 }
 
 }  // namespace

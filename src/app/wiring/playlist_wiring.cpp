@@ -10,6 +10,7 @@
 #include "app/catalog/view.h"
 #include "app/desktop/reveal.h"
 #include "app/playback/controller.h"
+#include "app/shell/panel_state.h"
 #include "app/wiring/handlers.h"
 #include "globals/state_globals.h"
 #include "globals/window_picture.h"
@@ -24,56 +25,9 @@ namespace {
 QString qtext(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 std::string to_std(const QString& text) { return text.toStdString(); }
 
-int to_int(std::int64_t value) { return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
-
-QStringList qtexts(const std::vector<std::string>& texts) {
-  QStringList out;
-  for (const auto& t : texts) out.append(qtext(t));
-  return out;
-}
-
 std::vector<std::string> texts_of(const QVariant& value) {
   std::vector<std::string> out;
   for (const QString& t : value.toStringList()) out.push_back(to_std(t));
-  return out;
-}
-
-QVariantList flags(const std::vector<bool>& list) {
-  QVariantList out;
-  for (bool f : list) out.append(f);
-  return out;
-}
-
-std::vector<bool> flags_of(const QVariant& value) {
-  std::vector<bool> out;
-  for (const QVariant& v : value.toList()) out.push_back(v.toBool());
-  return out;
-}
-
-std::vector<QImage> images_of(const QVariant& value) {
-  std::vector<QImage> out;
-  for (const QVariant& v : value.toList()) out.push_back(ui::picture_of(v));
-  return out;
-}
-
-QVariantList queue_rows(const std::vector<playlists::QueueRow>& rows) {
-  QVariantList out;
-  for (const auto& r : rows) {
-    out.append(QVariantMap{{"title", qtext(r.title)},
-                           {"artist", qtext(r.artist)},
-                           {"duration", qtext(r.duration)},
-                           {"path", qtext(r.path)},
-                           {"position", r.position},
-                           {"available", r.available}});
-  }
-  return out;
-}
-
-QVariantList playlist_entries(const std::vector<playlists::PlaylistEntry>& entries) {
-  QVariantList out;
-  for (const auto& e : entries) {
-    out.append(QVariantMap{{"name", qtext(e.name)}, {"song_count", e.song_count}, {"id", e.id}});
-  }
   return out;
 }
 
@@ -161,7 +115,10 @@ class PlaylistWiring::TreeHost final : public catalog::CatalogHost {
   PlaylistWiring& owner_;
 };
 
-PlaylistWiring::PlaylistWiring(Handlers& handlers) : handlers_(handlers) {}
+PlaylistWiring::PlaylistWiring(Handlers& handlers)
+    : handlers_(handlers),
+      panel_(app::panel_state(handlers.ctx()) != nullptr ? handlers.ctx().panel : nullptr),
+      state_(panel_ ? panel_->state() : own_state_) {}
 PlaylistWiring::~PlaylistWiring() { *alive_ = false; }
 
 void PlaylistWiring::with_state(std::function<void()> body) {
@@ -210,52 +167,27 @@ void PlaylistWiring::hand_browse_to_catalog() {
 
 void PlaylistWiring::pull() {
   app::MainWindow* w = handlers_.window();
-  if (w == nullptr) return;
-  auto text = [&](auto property) { return to_std(app::current_value(*w, property)); };
-  auto number = [&](auto property) { return app::current_value(*w, property); };
+  if (w == nullptr || !panel_) return;
+  panel_->take_input();
   playlists::WindowState& s = state_;
-  s.current_view = text(mw::current_view);
-  s.library_search_text = text(mw::library_search_text);
-  s.catalog_filter_kind = text(mw::catalog_filter_kind);
-  s.catalog_filter_label = text(mw::catalog_filter_label);
-  s.catalog_filter_value = text(mw::catalog_filter_value);
-  s.catalog_page_start = number(mw::catalog_page_start);
+  // The browsing members as the catalog holds them; the search text and
+  // the scroll position as the user left them.
+  if (const catalog::CatalogView* catalog = handlers_.catalog()) {
+    const catalog::BrowseState& c = catalog->state();
+    s.current_view = c.current_view;
+    s.catalog_filter_kind = c.catalog_filter_kind;
+    s.catalog_filter_label = c.catalog_filter_label;
+    s.catalog_filter_value = c.catalog_filter_value;
+    s.catalog_page_start = c.catalog_page_start;
+    s.open_playlist_id = c.open_playlist_id;
+    s.open_playlist_name = c.open_playlist_name;
+  }
+  s.library_search_text = to_std(w->get(mw::library_search_text));
   s.list_scroll = w->get(mw::list_scroll);
-  s.queue_selected_path = text(mw::queue_selected_path);
-  s.queue_window_start = number(mw::queue_window_start);
-  s.queue_length = number(mw::queue_length);
-  s.playback_source = text(mw::playback_source);
-  s.track_loaded = w->shown(mw::track_loaded);
-  s.can_go_next = w->shown(mw::can_go_next);
-  s.queue_panel_titles = texts_of(w->shown(mw::queue_panel_titles));
-  s.queue_panel_subtitles = texts_of(w->shown(mw::queue_panel_subtitles));
-  s.queue_panel_durations = texts_of(w->shown(mw::queue_panel_durations));
-  s.queue_panel_paths = texts_of(w->shown(mw::queue_panel_paths));
-  s.queue_panel_covers = images_of(w->shown(mw::queue_panel_covers));
-  s.queue_panel_flags = flags_of(w->shown(mw::queue_panel_flags));
-  s.open_playlist_id = number(mw::open_playlist_id);
-  s.open_playlist_name = text(mw::open_playlist_name);
-  s.playing_playlist_id = number(mw::playing_playlist_id);
-  s.playing_playlist_name = text(mw::playing_playlist_name);
-  s.playlist_editor_description = text(mw::playlist_editor_description);
-  s.playlist_editor_cover = w->shown(mw::playlist_editor_cover).value<QImage>();
-  s.playlist_cover_pending = w->shown(mw::playlist_cover_pending).value<QImage>();
-  s.playlist_cover_loading = w->shown(mw::playlist_cover_loading);
-  s.playlist_cover_request = number(mw::playlist_cover_request);
-  s.selected_folder_count = number(mw::selected_folder_count);
-  s.folder_song_count = number(mw::folder_song_count);
-  s.folder_count_generation = number(mw::folder_count_generation);
-
-  s.queue.filter_text = to_std(w->get_value(mw::queue_state::filter_text).toString());
-  s.queue.page_offset = w->get_value(mw::queue_state::page_offset).toInt();
-  s.queue.view_open = w->get_value(mw::queue_state::view_open).toBool();
-  s.queue.removed_path = to_std(w->get_value(mw::queue_state::removed_path).toString());
-  s.queue.removed_position = w->get_value(mw::queue_state::removed_position).toInt();
-  s.picker.picker_playlist_id = w->get_value(mw::playlist_picker_state::picker_playlist_id).toInt();
-  s.picker.picker_playlist_name = to_std(w->get_value(mw::playlist_picker_state::picker_playlist_name).toString());
 
   if (const auto& playback = handlers_.ctx().playback) {
-    s.playback.track_starting = playback->pending_request.has_value();
+    // The queue being written refuses changes as a start on its way does.
+    s.playback.track_starting = playback->pending_request.has_value() || playback->queue_pending.has_value();
     s.playback.cached_queue_length = static_cast<std::int64_t>(playback->queue_length);
     s.playback.has_collection = playback->collection_anchor.has_value();
     s.playback.queue_filled_from_collection = playback->queue_from_collection;
@@ -266,76 +198,29 @@ void PlaylistWiring::pull() {
 }
 
 void PlaylistWiring::push() {
-  app::MainWindow* w = handlers_.window();
-  if (w == nullptr || !before_) return;
+  if (handlers_.window() == nullptr || !panel_ || !before_) return;
   const playlists::WindowState& s = state_;
   const playlists::WindowState& b = *before_;
-  // Only what the handler changed is written, so values other code writes
-  // in between (the queue thumbnails, the now-playing list) are kept.
-#define MELVO_PUSH(field, property, value) \
-  if (!(s.field == b.field)) w->set(property, value)
-  MELVO_PUSH(catalog_page_start, mw::catalog_page_start, to_int(s.catalog_page_start));
-  MELVO_PUSH(list_scroll, mw::list_scroll, s.list_scroll);
-  MELVO_PUSH(queue_selected_path, mw::queue_selected_path, qtext(s.queue_selected_path));
-  MELVO_PUSH(queue_window_start, mw::queue_window_start, s.queue_window_start);
-  MELVO_PUSH(queue_length, mw::queue_length, to_int(s.queue_length));
-  MELVO_PUSH(playback_source, mw::playback_source, qtext(s.playback_source));
-  MELVO_PUSH(track_loaded, mw::track_loaded, s.track_loaded);
-  MELVO_PUSH(can_go_next, mw::can_go_next, s.can_go_next);
-  MELVO_PUSH(queue_panel_titles, mw::queue_panel_titles, qtexts(s.queue_panel_titles));
-  MELVO_PUSH(queue_panel_subtitles, mw::queue_panel_subtitles, qtexts(s.queue_panel_subtitles));
-  MELVO_PUSH(queue_panel_durations, mw::queue_panel_durations, qtexts(s.queue_panel_durations));
-  MELVO_PUSH(queue_panel_paths, mw::queue_panel_paths, qtexts(s.queue_panel_paths));
-  MELVO_PUSH(queue_panel_covers, mw::queue_panel_covers, ui::picture_list(s.queue_panel_covers));
-  MELVO_PUSH(queue_panel_flags, mw::queue_panel_flags, flags(s.queue_panel_flags));
-  MELVO_PUSH(open_playlist_id, mw::open_playlist_id, s.open_playlist_id);
-  MELVO_PUSH(open_playlist_name, mw::open_playlist_name, qtext(s.open_playlist_name));
-  MELVO_PUSH(playing_playlist_id, mw::playing_playlist_id, s.playing_playlist_id);
-  MELVO_PUSH(playing_playlist_name, mw::playing_playlist_name, qtext(s.playing_playlist_name));
-  MELVO_PUSH(playlist_editor_description, mw::playlist_editor_description, qtext(s.playlist_editor_description));
-  MELVO_PUSH(playlist_editor_cover, mw::playlist_editor_cover, s.playlist_editor_cover);
-  MELVO_PUSH(playlist_cover_pending, mw::playlist_cover_pending, s.playlist_cover_pending);
-  MELVO_PUSH(playlist_cover_loading, mw::playlist_cover_loading, s.playlist_cover_loading);
-  MELVO_PUSH(playlist_cover_request, mw::playlist_cover_request, s.playlist_cover_request);
-  MELVO_PUSH(selected_folder_count, mw::selected_folder_count, s.selected_folder_count);
-  MELVO_PUSH(folder_song_count, mw::folder_song_count, s.folder_song_count);
-  MELVO_PUSH(folder_count_generation, mw::folder_count_generation, s.folder_count_generation);
-#undef MELVO_PUSH
-#define MELVO_PUSH_GLOBAL(field, property, value) \
-  if (!(s.field == b.field)) w->set_value(property, value)
-  MELVO_PUSH_GLOBAL(queue.rows, mw::queue_state::rows, queue_rows(s.queue.rows));
-  MELVO_PUSH_GLOBAL(queue.filter_text, mw::queue_state::filter_text, qtext(s.queue.filter_text));
-  MELVO_PUSH_GLOBAL(queue.page_offset, mw::queue_state::page_offset, s.queue.page_offset);
-  MELVO_PUSH_GLOBAL(queue.has_next_page, mw::queue_state::has_next_page, s.queue.has_next_page);
-  MELVO_PUSH_GLOBAL(queue.view_open, mw::queue_state::view_open, s.queue.view_open);
-  MELVO_PUSH_GLOBAL(queue.removed_path, mw::queue_state::removed_path, qtext(s.queue.removed_path));
-  MELVO_PUSH_GLOBAL(queue.removed_position, mw::queue_state::removed_position, s.queue.removed_position);
-  MELVO_PUSH_GLOBAL(queue.notice, mw::queue_state::notice, qtext(s.queue.notice));
-  MELVO_PUSH_GLOBAL(picker.playlists, mw::playlist_picker_state::playlists, playlist_entries(s.picker.playlists));
-  MELVO_PUSH_GLOBAL(picker.library_song_count, mw::playlist_picker_state::library_song_count,
-                    s.picker.library_song_count);
-  MELVO_PUSH_GLOBAL(picker.many_playlists, mw::playlist_picker_state::many_playlists, s.picker.many_playlists);
-  MELVO_PUSH_GLOBAL(picker.picker_playlist_id, mw::playlist_picker_state::picker_playlist_id,
-                    s.picker.picker_playlist_id);
-  MELVO_PUSH_GLOBAL(picker.picker_playlist_name, mw::playlist_picker_state::picker_playlist_name,
-                    qtext(s.picker.picker_playlist_name));
-  MELVO_PUSH_GLOBAL(picker.picked_track_count, mw::playlist_picker_state::picked_track_count,
-                    s.picker.picked_track_count);
-  MELVO_PUSH_GLOBAL(picker.picked_folder_count, mw::playlist_picker_state::picked_folder_count,
-                    s.picker.picked_folder_count);
-  MELVO_PUSH_GLOBAL(picker.selection_revision, mw::playlist_picker_state::selection_revision,
-                    s.picker.selection_revision);
-  MELVO_PUSH_GLOBAL(picker.picker_added_flags, mw::playlist_picker_state::picker_added_flags,
-                    flags(s.picker.picker_added_flags));
-#undef MELVO_PUSH_GLOBAL
+  panel_->publish();
+  // The scroll position and the open playlist a handler changed go to the
+  // catalog, which shows them.
+  catalog::CatalogView* catalog = handlers_.catalog();
+  if (catalog != nullptr && (s.list_scroll != b.list_scroll || s.open_playlist_id != b.open_playlist_id ||
+                             s.open_playlist_name != b.open_playlist_name)) {
+    catalog::BrowseState& c = catalog->state();
+    c.list_scroll = s.list_scroll;
+    c.open_playlist_id = s.open_playlist_id;
+    c.open_playlist_name = s.open_playlist_name;
+    catalog->host().catalog_changed();
+  }
 
   // The queue length the player walks is the one the handlers just stored.
   if (const auto& playback = handlers_.ctx().playback) {
     playback->queue_length = static_cast<std::uint64_t>(std::max<std::int64_t>(s.playback.cached_queue_length, 0));
   }
   // The picker's catalog filter follows the picked playlist.
-  if (s.picker.picker_playlist_id != b.picker.picker_playlist_id && handlers_.catalog() != nullptr) {
-    handlers_.catalog()->state().picker_target_playlist = s.picker.picker_playlist_id;
+  if (s.picker.picker_playlist_id != b.picker.picker_playlist_id && catalog != nullptr) {
+    catalog->state().picker_target_playlist = s.picker.picker_playlist_id;
   }
   before_.reset();
 }
@@ -415,10 +300,10 @@ void PlaylistWiring::register_callbacks() {
   main->raise(mw::load_folder_tree);
 
   // ---- playlists ----
-  h.on(mw::add_track_to_playlist, run([&p](const QString& id) { p.add_track_to_playlist(to_std(id)); }));
+  h.on(mw::add_track_to_playlist, run([&p](qint64 id) { p.add_track_to_playlist(id); }));
   h.on(mw::enqueue_collection, run([&p] { p.enqueue_collection(); }));
-  h.on(mw::apply_cover_image,
-       run([&p](int token, const QVariant& png) { p.apply_cover_image(token, png.toByteArray()); }));
+  // A prepared cover changes the editor's state as a callback would.
+  p.set_cover_delivery([this](std::function<void()> apply) { with_state(std::move(apply)); });
   h.on(mw::pick_cover_image, run([&p](int token) { p.pick_cover_image(token); }));
   h.on(mw::delete_playlist, run([&p] { p.delete_playlist(); }));
   h.on(mw::export_m3u, run([&p] { p.export_m3u(); }));
@@ -427,10 +312,9 @@ void PlaylistWiring::register_callbacks() {
   h.on(mw::play_collection, run([&p] { p.play_collection(); }));
   h.on(mw::play_selected_folders, run([&p] { p.play_selected_folders(); }));
   h.on(mw::load_playlist_editor, run([&p] { p.load_playlist_editor(); }));
-  h.on(mw::remove_track_from_playlist, run([&p](const QString& id) { p.remove_track_from_playlist(to_std(id)); }));
-  h.on(mw::move_playlist_track, run([&p](const QString& moved, const QString& target, bool after) {
-         p.move_playlist_track(to_std(moved), to_std(target), after);
-       }));
+  h.on(mw::remove_track_from_playlist, run([&p](qint64 id) { p.remove_track_from_playlist(id); }));
+  h.on(mw::move_playlist_track,
+       run([&p](qint64 moved, qint64 target, bool after) { p.move_playlist_track(moved, target, after); }));
   h.on(mw::reset_cover_editor, run([&p](bool show_stored) { p.reset_cover_editor(show_stored); }));
   h.on(mw::clear_pending_cover, run([&p] { p.clear_pending_cover(); }));
   h.on(mw::count_folder_selection, run([&p](const QString& source, const QString& folder) {
@@ -465,15 +349,21 @@ void PlaylistWiring::register_callbacks() {
                        p.open_picker(playlist, state_.open_playlist_name);
                      }));
     QObject::connect(state, &ui::PlaylistPickerState::add_picked, picker, guard([&p](bool add) { p.add_picked(add); }));
-    QObject::connect(state, &ui::PlaylistPickerState::toggle_picked, picker,
-                     guard([&p](const QString& key, bool folder) { p.toggle_picked(to_std(key), folder); }));
+    QObject::connect(state, &ui::PlaylistPickerState::toggle_picked_song, picker,
+                     guard([&p](qint64 id) { p.toggle_picked_song(id); }));
+    QObject::connect(state, &ui::PlaylistPickerState::toggle_picked_folder, picker,
+                     guard([&p](const QString& path) { p.toggle_picked_folder(to_std(path)); }));
     QObject::connect(state, &ui::PlaylistPickerState::refresh_playlists, picker,
                      guard([&p](const QString& search, int offset) { p.refresh_playlists(to_std(search), offset); }));
     QObject::connect(state, &ui::PlaylistPickerState::pick_all_matches, picker,
                      guard([&p](bool select, const QString& query) { p.pick_all_matches(to_std(query), select); }));
-    state->set_is_picked_handler([this, alive = std::weak_ptr<bool>(alive_)](const QString& key, bool folder) {
-      return !alive.expired() && playlists_ && playlists_->is_picked(to_std(key), folder);
-    });
+    state->set_is_picked_handlers(
+        [this, alive = std::weak_ptr<bool>(alive_)](qint64 id) {
+          return !alive.expired() && playlists_ && playlists_->is_song_picked(id);
+        },
+        [this, alive = std::weak_ptr<bool>(alive_)](const QString& path) {
+          return !alive.expired() && playlists_ && playlists_->is_folder_picked(to_std(path));
+        });
   }
 
   // ---- queue and transport ----

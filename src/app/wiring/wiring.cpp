@@ -16,6 +16,7 @@
 #include "app/playlists/queue_table.h"
 #include "app/settings/apply.h"
 #include "app/settings/handlers.h"
+#include "app/shell/panel_state.h"
 #include "app/sources/handlers.h"
 #include "app/windows/compact_window.h"
 #include "app/windows/notice_window.h"
@@ -313,9 +314,8 @@ void Handlers::register_sources() {
   on(mw::remove_all_individual_files, [&s](app::MainWindow&) { sources::on_remove_all_individual_files(s); });
   on(mw::restore_excluded_tracks, [&s](app::MainWindow&) { sources::on_restore_excluded_tracks(s); });
   on(mw::remove_music_folder, [&s](app::MainWindow&, int index) { sources::on_remove_music_folder(s, index); });
-  on(mw::remove_individual_file,
-     [&s](app::MainWindow&, const QString& id) { sources::on_remove_individual_file(s, id); });
-  on(mw::remove_from_library, [&s](app::MainWindow&, const QString& id) { sources::on_exclude_track(s, id); });
+  on(mw::remove_individual_file, [&s](app::MainWindow&, qint64 id) { sources::on_remove_individual_file(s, id); });
+  on(mw::remove_from_library, [&s](app::MainWindow&, qint64 id) { sources::on_exclude_track(s, id); });
   on(mw::files_dropped, [&s](app::MainWindow&, const QStringList& paths) {
     std::vector<std::string> local;
     for (const QString& path : paths) local.push_back(to_std(path));
@@ -373,7 +373,7 @@ void Handlers::register_catalog() {
   on(mw::jump_current_row, with_catalog([](catalog::CatalogView& c, int code) { c.jump_current_row(code); }));
   on(mw::play_current_row, [this](app::MainWindow& w) { navigation::play_selected_row(w, catalog()); });
   on(mw::enqueue_current_row, [this](app::MainWindow& w) { navigation::enqueue_selected_row(w, catalog()); });
-  on(mw::reveal_song, with_songs([](catalog::SongActions& a, const QString& id) { a.reveal_track(to_std(id)); }));
+  on(mw::reveal_song, with_songs([](catalog::SongActions& a, qint64 id) { a.reveal_track(id); }));
   on(mw::open_collection, [this](app::MainWindow&, const QString& kind, const QString& label, const QString& value) {
     if (catalog() == nullptr) return;
     catalog::PreferenceAccess access{prefs()};
@@ -384,9 +384,8 @@ void Handlers::register_catalog() {
     catalog::PreferenceAccess access{prefs()};
     catalog::navigate_back(*catalog(), access);
   });
-  on(mw::enqueue_song, with_songs([](catalog::SongActions& a, const QString& id) { a.enqueue_track(to_std(id)); }));
-  on(mw::toggle_favorite,
-     with_songs([](catalog::SongActions& a, const QString& id) { a.toggle_favorite(to_std(id)); }));
+  on(mw::enqueue_song, with_songs([](catalog::SongActions& a, qint64 id) { a.enqueue_track(id); }));
+  on(mw::toggle_favorite, with_songs([](catalog::SongActions& a, qint64 id) { a.toggle_favorite(id); }));
   on(mw::set_group_expanded, with_catalog([](catalog::CatalogView& c, const QString& key, int row) {
        c.toggle_folder_group(to_std(key), row);
      }));
@@ -395,7 +394,7 @@ void Handlers::register_catalog() {
   on(mw::load_catalog_page, [this](app::MainWindow& w, int direction) {
     navigation::change_page(w, navigation::catalog_requester(catalog()), direction);
   });
-  on(mw::play_song, with_songs([](catalog::SongActions& a, const QString& id) { a.play_track(to_std(id)); }));
+  on(mw::play_song, with_songs([](catalog::SongActions& a, qint64 id) { a.play_track(id); }));
 }
 
 // ---- start-up sound ----
@@ -428,7 +427,9 @@ void Handlers::queue_changed(std::int64_t length) {
     playlists_->queue_changed(length);
     return;
   }
-  if (app::MainWindow* w = window_.get()) w->set(mw::queue_length, int(std::clamp<std::int64_t>(length, 0, INT_MAX)));
+  if (app::PanelState* panel = app::panel_state(*ctx_)) {
+    panel->change([length](playlists::WindowState& s) { s.queue_length = std::max<std::int64_t>(length, 0); });
+  }
 }
 
 // ---- entry points ----
