@@ -80,10 +80,10 @@ TEST_F(PumpTest, OneTickPublishesTheOldStateBeforeTheEngineReportsChangeIt) {
   EXPECT_EQ(published.length_us, 3'000'000);
 }
 
-// Once a tick has drained everything and nothing plays the pump's timer
-// stops; each source starts it again and is handled: an engine report, an
-// indexer report, a window value the phases compare. While a track plays
-// the timer keeps running.
+// Once a tick has drained everything the pump's timer stops, also while a
+// track plays; each source wakes it and is handled: an engine report (whose
+// position reaches the desktop in the same pass), an indexer report, a
+// window value the phases compare.
 TEST_F(PumpTest, SleepsWhileNothingWaitsAndEachSourceWakesIt) {
   auto service = mpris::start_service(QStringLiteral("unix:path=/nonexistent/bus"));
   ASSERT_TRUE(service);
@@ -96,7 +96,10 @@ TEST_F(PumpTest, SleepsWhileNothingWaitsAndEachSourceWakesIt) {
 
   engine_.events.send(engine::TrackStarted{a, Duration{3, 0}});
   ASSERT_TRUE(wait_for([&] { return ctx.mpris->state().snapshot().title == QStringLiteral("Alfa"); }));
-  EXPECT_TRUE(timer.isActive()) << "the period stopped while the track plays";
+  ASSERT_TRUE(wait_for(idle)) << "the pump ticks on its own while the track plays";
+  engine_.events.send(engine::Position{Duration{1, 250'000'000}});
+  ASSERT_TRUE(wait_for([&] { return ctx.mpris->state().snapshot().position_us == 1'250'000; }));
+  ASSERT_TRUE(wait_for(idle));
   engine_.events.send(engine::Paused{});
   ASSERT_TRUE(wait_for([&] { return ctx.mpris->state().snapshot().playback_status == QStringLiteral("Paused"); }));
   ASSERT_TRUE(wait_for(idle));

@@ -97,6 +97,8 @@ Item {
     readonly property real marquee_unit_width: marquee_measure.implicitWidth
     readonly property bool title_overflows: title_measure.implicitWidth > title_width
     readonly property bool marquee_running: is_playing && window_visible
+    // The clock moves something on screen only while this holds.
+    readonly property bool title_scrolling: title_overflows && marquee_running
     readonly property real marquee_period: Math.max(marquee_unit_width / Theme.px(30), 1.2)
     // The clock reading at which the current pass of the scrolling began:
     // a new title, a pause or resume, or the window hidden and shown again

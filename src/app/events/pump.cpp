@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include "app/main_window/main_window.h"
 #include "app/main_window/window_link.h"
 #include "app/playback/state.h"
+#include "app/playlists/queue_writer.h"
 #include "app/shell/context.h"
 #include "audio/backend.h"
 #include "audio/waveform.h"
@@ -40,8 +42,8 @@ constexpr app::PropertyName kWatchedValues[] = {
     // page that arrives ends catalog_busy
     mw::current_view, mw::catalog_busy, mw::catalog_filter_kind, mw::catalog_filter_label, mw::catalog_filter_value,
     mw::window_active, mw::playing, mw::cover_square_wanted, mw::about_levels_active, mw::interface_scale,
-    mw::page_rows, mw::catalog_page_start, mw::list_scroll, mw::grid_first_item, mw::grid_tile_size,
-    mw::grid_visible_items, mw::home_track_count, mw::queue_panel_paths, mw::queue_window_start,
+    mw::title_scrolling, mw::page_rows, mw::catalog_page_start, mw::list_scroll, mw::grid_first_item,
+    mw::grid_tile_size, mw::grid_visible_items, mw::home_track_count, mw::queue_panel_paths, mw::queue_window_start,
     // what the compact player and the desktop are told
     mw::now_playing_title, mw::now_playing_artist, mw::track_loaded, mw::can_go_previous, mw::can_go_next,
     mw::repeat_status, mw::duration_seconds, mw::volume, mw::seekable, mw::shuffle};
@@ -66,6 +68,7 @@ void install_wakes(Pumps& p) {
   if (p.ctx.mpris) p.ctx.mpris->on_request(wake);
   if (p.ctx.cover_worker) p.ctx.cover_worker->on_result(wake);
   if (p.ctx.thumbnail_worker) p.ctx.thumbnail_worker->on_result(wake);
+  if (p.ctx.queue_writer) p.ctx.queue_writer->on_result(wake);
   if (p.state.waveform_worker) p.state.waveform_worker->on_result(wake);
   p.state.collection_cover.answer->set_on_put(wake);
 
@@ -132,7 +135,16 @@ void PumpWaker::post() {
 }
 
 void Pumps::wake() {
-  if (timer && !timer->isActive()) timer->start();
+  if (!timer || timer->isActive()) return;
+  // An engine report or a result after a quiet spell costs one wake-up,
+  // not a wake and a tick a period later; a stream of wakes still gets
+  // one tick a period.
+  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_tick).count();
+  if (since >= kTickMs && !in_tick) {
+    tick();
+  } else {
+    timer->start(static_cast<int>(std::clamp<long long>(kTickMs - since, 0, kTickMs)));
+  }
 }
 
 std::function<void()> Pumps::remote_wake() const {
@@ -149,6 +161,8 @@ library::Database* Pumps::db() const { return ctx.library ? &ctx.library->db : n
 void Pumps::tick() {
   // What arrives from here on, while the phases drain, still posts a wake.
   waker->ticking_.store(false);
+  last_tick = Clock::now();
+  in_tick = true;
   run_visuals(*this);
   run_thumbnail_requests(*this);
   run_thumbnail_results(*this);
@@ -159,13 +173,19 @@ void Pumps::tick() {
   run_shortcut_events(*this);
   run_remote_requests(*this);
   run_state_publication(*this);
+  const auto reported = ctx.playback ? std::optional(ctx.playback->position) : std::nullopt;
   run_engine_events(*this);
-  // Every source was drained; the next change wakes the pump again. While
-  // a track plays, the position, the live levels and the animation clock
-  // keep the period.
+  // The engine's report woke this tick: the desktop has the position it
+  // brought now, not at the next report.
+  if (ctx.playback && reported != ctx.playback->position) run_state_publication(*this);
+  // Every source was drained; the next change or engine report wakes the
+  // pump again. Only the live levels, which a track's sound brings with no
+  // wake of its own, keep the period while the track plays.
+  in_tick = false;
   if (!timer) return;
-  if (ctx.playback && ctx.playback->playing) {
+  if (ctx.playback && ctx.playback->playing && state.levels_enabled) {
     waker->ticking_.store(true);
+    if (!timer->isActive() || timer->interval() != kTickMs) timer->start(kTickMs);
   } else {
     timer->stop();
   }

@@ -105,24 +105,33 @@ void run_levels(Pumps& p, app::MainWindow& w, bool playing) {
   }
 }
 
+void write_clock(app::MainWindow& w, Clock::time_point origin) {
+  const auto since = Clock::now() - origin;
+  const double seconds = since.count() < 0 ? 0.0 : std::chrono::duration<double>(since).count();
+  w.set(mw::clock_seconds, static_cast<float>(seconds));
+}
+
+// The clock drives only the title's scrolling: it ticks while the title
+// scrolls. While a title that fits plays, nothing it would move is seen, so
+// each pump pass sets it instead, and a title that starts scrolling (a new
+// track's, written later in the same pass) starts from a clock that is
+// current.
 void run_animation(Pumps& p, app::MainWindow& w, bool playing) {
   PumpState& s = p.state;
-  if (!playing) {
-    if (s.animation_timer) {
-      s.animation_timer->stop();
-      delete s.animation_timer.data();
-    }
-    return;
+  const bool scrolling = playing && w.get(mw::title_scrolling);
+  if (!scrolling && s.animation_timer) {
+    s.animation_timer->stop();
+    delete s.animation_timer.data();
   }
-  if (s.animation_timer) return;
+  if (!playing) return;
+  write_clock(w, s.installed_at);
+  if (!scrolling || s.animation_timer) return;
   const auto origin = s.installed_at;
   app::MainWindow* window = &w;
   Pumps* pumps = &p;
   s.animation_timer = w.start_timer(kAnimationMs, [pumps, window, origin] {
     if (pumps->window() != window) return;
-    const auto since = Clock::now() - origin;
-    const double seconds = since.count() < 0 ? 0.0 : std::chrono::duration<double>(since).count();
-    window->set(mw::clock_seconds, static_cast<float>(seconds));
+    write_clock(*window, origin);
   });
 }
 
