@@ -1,30 +1,17 @@
-#include <QImage>
-#include <QStringList>
-#include <QVariantList>
-
 #include "app/events/engine_events.h"
 #include "app/events/pump_state.h"
 #include "app/main_window/main_window.h"
 #include "app/playlists/queue_handlers.h"
+#include "app/shell/panel_state.h"
 #include "globals/state_globals.h"
-#include "globals/window_picture.h"
 
 // The queue side panel after the pump changed the queue.
 namespace melvo::events {
-namespace {
-
-QStringList texts(const std::vector<std::string>& values) {
-  QStringList out;
-  out.reserve(qsizetype(values.size()));
-  for (const auto& v : values) out.append(QString::fromStdString(v));
-  return out;
-}
-
-}  // namespace
 
 void rebuild_queue_panel(Pumps& p, app::MainWindow& w, std::int64_t first_row) {
   library::Database* db = p.db();
-  if (db == nullptr) return;
+  app::PanelState* owner = app::panel_state(p.ctx);
+  if (db == nullptr || owner == nullptr) return;
   playlists::WindowState panel;
   playlists::QuietWindowHost host;
   queue_view::QueueHandlers handlers(panel, host, db);
@@ -32,19 +19,15 @@ void rebuild_queue_panel(Pumps& p, app::MainWindow& w, std::int64_t first_row) {
   handlers.rebuild_queue_model(first_row);
   // The rebuild leaves the start alone when the queue could not be read.
   if (panel.queue_window_start < 0) return;
-  QVariantList covers;
-  QVariantList flags;
-  for (std::size_t i = 0; i < panel.queue_panel_paths.size(); ++i) {
-    covers.append(ui::picture_value(QImage()));
-    flags.append(false);
-  }
-  w.set(mw::queue_panel_titles, texts(panel.queue_panel_titles));
-  w.set(mw::queue_panel_subtitles, texts(panel.queue_panel_subtitles));
-  w.set(mw::queue_panel_durations, texts(panel.queue_panel_durations));
-  w.set(mw::queue_panel_paths, texts(panel.queue_panel_paths));
-  w.set(mw::queue_panel_covers, covers);
-  w.set(mw::queue_panel_flags, flags);
-  w.set(mw::queue_window_start, panel.queue_window_start);
+  owner->change([&panel](playlists::WindowState& s) {
+    s.queue_panel_titles = std::move(panel.queue_panel_titles);
+    s.queue_panel_subtitles = std::move(panel.queue_panel_subtitles);
+    s.queue_panel_durations = std::move(panel.queue_panel_durations);
+    s.queue_panel_paths = std::move(panel.queue_panel_paths);
+    s.queue_panel_covers = std::move(panel.queue_panel_covers);
+    s.queue_panel_flags = std::move(panel.queue_panel_flags);
+    s.queue_window_start = panel.queue_window_start;
+  });
   // The player keeps working while the full-size queue view is open, so
   // the page it shows follows the queue too; the queue logic rebuilds it
   // with the view's filter and page.

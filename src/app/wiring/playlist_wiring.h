@@ -11,14 +11,19 @@
 #include "app/playlists/queue_handlers.h"
 #include "app/playlists/window.h"
 
+namespace melvo::app {
+class PanelState;
+}
+
 namespace melvo::wiring {
 
 class Handlers;
 
 // The playlist, queue, queue-view, folder-tree and column handlers. They
-// work on a plain record of the window's members: the record is read from
-// the window (and its globals) before each handler and what changed is
-// written back after it.
+// work on the panel state (app/shell/panel_state.h), which owns the queue
+// panel's and playlists' members and hands the window what a handler
+// changed; the browsing members come from the catalog, their owner, before
+// each handler, and what a handler changed of them goes back to it.
 class PlaylistWiring {
  public:
   explicit PlaylistWiring(Handlers& handlers);
@@ -27,13 +32,12 @@ class PlaylistWiring {
   void register_callbacks();
   void queue_changed(std::int64_t length);
 
-  playlists::WindowState& state() { return state_; }
-
  private:
   class Host;
   class TreeHost;
 
-  // Runs `body` between a pull of the window's members and a push back.
+  // Runs `body` between a pull of the state's inputs and a push of what
+  // it changed.
   // A callback the window raises while a handler works (a push that
   // changes the open playlist makes the window ask for its editor and the
   // side panel for its page) runs after that handler's push, on a fresh
@@ -53,7 +57,11 @@ class PlaylistWiring {
   Handlers& handlers_;
   // Connections to the window's globals outlive this object; they check it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  playlists::WindowState state_;
+  // The window's panel state; without a window the handlers work on a
+  // state of their own that nothing shows.
+  std::shared_ptr<app::PanelState> panel_;
+  playlists::WindowState own_state_;
+  playlists::WindowState& state_;
   std::unique_ptr<playlists::WindowState> before_;
   bool busy_ = false;
   std::vector<std::function<void()>> deferred_;
