@@ -1,3 +1,4 @@
+#include <cmath>
 #include <thread>
 
 #include <QDesktopServices>
@@ -185,6 +186,20 @@ TEST_F(FacadeTest, CallbackHandlersReceiveTheArgumentsAndReplaceEachOther) {
   main->on(mw::files_dropped, [&dropped](const QStringList& paths) { dropped = paths; });
   ASSERT_TRUE(main->raise(mw::files_dropped, QStringList{QStringLiteral("/a.mp3"), QStringLiteral("/b.ogg")}));
   EXPECT_EQ(dropped, (QStringList{QStringLiteral("/a.mp3"), QStringLiteral("/b.ogg")}));
+}
+
+// A song id crosses as a QML number: every whole number up to 2^53 arrives
+// whole; a number the window sends that is no such whole number names no
+// song (0), never a rounded neighbour.
+TEST_F(FacadeTest, SongIdsArriveWholeAndOtherNumbersNameNoSong) {
+  std::vector<qint64> played;
+  ASSERT_TRUE(main->on(mw::play_song, [&played](qint64 id) { played.push_back(id); }));
+  constexpr qint64 kLargestExact = qint64{1} << 53;
+  for (const qint64 id : {qint64{7}, qint64{5'000'000'000}, kLargestExact}) ASSERT_TRUE(main->raise(mw::play_song, id));
+  for (const double sent : {1.5, -0.25, std::nan(""), 9007199254740994.0, 1e300}) {
+    ASSERT_TRUE(QMetaObject::invokeMethod(main->window(), "play_song", Q_ARG(double, sent))) << sent;
+  }
+  EXPECT_EQ(played, (std::vector<qint64>{7, 5'000'000'000, kLargestExact, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(FacadeTest, ChangeHandlersRaiseCallbacksOnRealChangesOnly) {
