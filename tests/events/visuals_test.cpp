@@ -17,6 +17,7 @@
 #include "app/events/pump_state.h"
 #include "app/library/cover_worker.h"
 #include "app/shell/adapters.h"
+#include "app/shell/panel_state.h"
 #include "globals/window_picture.h"
 #include "library/covers.h"
 #include "library/thumbnails.h"
@@ -135,13 +136,51 @@ TEST_F(VisualsTest, TheCurrentTracksCoverAndWaveformAreShown) {
   EXPECT_TRUE(wait_for([&] { return peak_count() == 96; }));
 }
 
+// The animation clock moves only the scrolling title, so its timer runs
+// only while the title scrolls: a title too wide plays in the shown window
+// outside the settings. While a title that fits plays, the pump's passes
+// keep the clock current, so a title that starts scrolling starts from now.
+TEST_F(VisualsTest, TheAnimationClockTicksOnlyWhileTheTitleScrolls) {
+  write_audio_fixture(path("corta.wav"), AudioFixture{});
+  const auto ticking = [&] { return !pumps->get()->state.animation_timer.isNull(); };
+  const auto clock = [&] { return prop("clock_seconds").toDouble(); };
+  engine_.events.send(engine::TrackStarted{path("corta.wav"), Duration{30, 0}});
+  ASSERT_TRUE(wait_for([&] { return prop("playing").toBool() && clock() > 0.0; }));
+  EXPECT_FALSE(ticking()) << "the clock ticks for a title that fits";
+
+  const QString wide = QString(u'M').repeated(400);
+  struct Step {
+    const char* name;
+    QString title;
+    QString view;
+    bool ticks;
+  };
+  const Step steps[] = {
+      {"a title too wide scrolls", wide, QStringLiteral("Canciones"), true},
+      {"the settings hide it", wide, QStringLiteral("Ajustes"), false},
+      {"back in the library it scrolls again", wide, QStringLiteral("Canciones"), true},
+      {"a title that fits stands still", QStringLiteral("Corta"), QStringLiteral("Canciones"), false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    qml(*main).set("now_playing_title", step.title);
+    main->set(mw::current_view, step.view);
+    ASSERT_TRUE(wait_for([&] { return ticking() == step.ticks; }));
+    if (step.ticks) {
+      const double from = clock();
+      EXPECT_TRUE(wait_for([&] { return clock() > from; })) << "the clock stands still while the title scrolls";
+    }
+  }
+}
+
 TEST_F(VisualsTest, QueuePanelThumbnailsAreAskedForWhileShownAndReleasedWhenHidden) {
   write_audio_fixture(path("azul.flac"), flac_with_cover(QColor(20, 20, 220)));
   write_audio_fixture(path("nada.wav"), AudioFixture{});
-  main->set(mw::queue_panel_paths,
-            QStringList{QString::fromStdString(path("nada.wav")), QString::fromStdString(path("azul.flac"))});
-  main->set(mw::queue_panel_covers, QVariantList{QImage(), QImage()});
-  main->set(mw::queue_panel_flags, QVariantList{false, false});
+  app::panel_state(ctx)->change([&](playlists::WindowState& s) {
+    s.queue_panel_paths = {path("nada.wav"), path("azul.flac")};
+    s.queue_panel_covers = {QImage(), QImage()};
+    s.queue_panel_flags = {false, false};
+  });
   const auto flag_at = [&](int row) { return prop("queue_panel_flags").toList().value(row).toBool(); };
 
   ASSERT_TRUE(wait_for([&] { return flag_at(1); }));
@@ -166,9 +205,12 @@ TEST_F(VisualsTest, QueuePanelThumbnailFollowsItsSongWhenTheQueueMovesMeanwhile)
   pumps.reset();
   install_manual();
   const auto show = [&](const QStringList& paths) {
-    main->set(mw::queue_panel_paths, paths);
-    main->set(mw::queue_panel_covers, QVariantList{ui::picture_value(QImage()), ui::picture_value(QImage())});
-    main->set(mw::queue_panel_flags, QVariantList{false, false});
+    app::panel_state(ctx)->change([&](playlists::WindowState& s) {
+      s.queue_panel_paths.clear();
+      for (const QString& shown_path : paths) s.queue_panel_paths.push_back(shown_path.toStdString());
+      s.queue_panel_covers = {QImage(), QImage()};
+      s.queue_panel_flags = {false, false};
+    });
   };
   const auto cover_width = [&](int row) {
     return ui::picture_of(prop("queue_panel_covers").toList().value(row)).width();
