@@ -4,6 +4,7 @@
 #include "engine_fixture.h"
 #include "globals/label_translator.h"
 #include "locale/language.h"
+#include "vocab/playback_status.h"
 
 namespace melvo::ui {
 namespace {
@@ -116,6 +117,64 @@ TEST(LabelTranslation, ShownLabelsFollowALanguageChangeInEveryWindow) {
   EXPECT_EQ(first->property("view").toString(), "Canciones");
   EXPECT_EQ(second->property("slot").toString(), "Cian y rosa");
   EXPECT_EQ(first->property("slot").toString(), "b.png");
+}
+
+// Every playback status QML names is the C++ value, both ways, and shows
+// its own text in either language; a failure shows its message, and a
+// number that names no status shows nothing.
+TEST(PlaybackStatusText, EveryStatusCrossesToQmlAndShowsItsText) {
+  using playback::PlaybackStatus::Status;
+  namespace PlaybackStatus = playback::PlaybackStatus;
+  const struct {
+    Status status;
+    const char* qml_name;
+    const char* spanish;
+    const char* english;
+  } cases[] = {
+      {PlaybackStatus::Idle, "Idle", "Sin reproducción", "Nothing playing"},
+      {PlaybackStatus::Playing, "Playing", "En reproducción", "Playing"},
+      {PlaybackStatus::Paused, "Paused", "En pausa", "Paused"},
+      {PlaybackStatus::PausedToResume, "PausedToResume", "En pausa · Pulsa Play para continuar",
+       "Paused · Press Play to continue"},
+      {PlaybackStatus::Stopped, "Stopped", "Detenida · Pulsa Play para continuar", "Stopped · Press Play to continue"},
+      {PlaybackStatus::Finished, "Finished", "Finalizada", "Finished"},
+      {PlaybackStatus::Failed, "Failed", "No se pudo abrir el archivo de audio", "Could not open the audio file"},
+  };
+  ASSERT_EQ(std::size(cases), std::size_t(PlaybackStatus::kCount));
+  locale::apply_language(LanguagePreference::Spanish);
+  test::UiEngine ui;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.qml_name);
+    const QByteArray name(c.qml_name);
+    auto probe = ui.create(
+        "QtObject {\n"
+        "  property int given: -1\n"
+        "  readonly property int named: PlaybackStatus." +
+        name +
+        "\n"
+        "  readonly property bool same: given === PlaybackStatus." +
+        name +
+        "\n"
+        "  readonly property string shown: LabelTranslator.playback_status_text(named,\n"
+        "      \"No se pudo abrir el archivo de audio\")\n"
+        "}");
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->property("named").toInt(), int(c.status));
+    probe->setProperty("given", int(c.status));
+    EXPECT_TRUE(probe->property("same").toBool());
+    EXPECT_EQ(probe->property("shown").toString(), QString::fromUtf8(c.spanish));
+    locale::apply_language(LanguagePreference::English);
+    ui.engine->retranslate();
+    notify_language_changed();
+    EXPECT_EQ(probe->property("shown").toString(), QString::fromUtf8(c.english));
+    locale::apply_language(LanguagePreference::Spanish);
+    ui.engine->retranslate();
+    notify_language_changed();
+  }
+  auto outside =
+      ui.create("QtObject { readonly property string shown: LabelTranslator.playback_status_text(-1, \"x\") }");
+  ASSERT_TRUE(outside);
+  EXPECT_EQ(outside->property("shown").toString(), QString());
 }
 
 }  // namespace

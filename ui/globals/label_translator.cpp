@@ -12,6 +12,7 @@
 #include "locale/format.h"
 #include "locale/language.h"
 #include "locale/translation_table.h"
+#include "vocab/playback_status.h"
 
 namespace melvo::ui {
 namespace {
@@ -139,6 +140,17 @@ QString LabelTranslator::count_text(double count, const QString& singular, const
   const auto n = std::isfinite(count) ? static_cast<std::int64_t>(std::llround(std::clamp(count, -9e18, 9e18))) : 0;
   return locale::tr_count_q(n, std::string_view(one.constData(), size_t(one.size())),
                             std::string_view(many.constData(), size_t(many.size())));
+}
+
+QString LabelTranslator::playback_status_text(int status, const QString& failure) const {
+  depend_on_language();
+  using playback::PlaybackStatus::Status;
+  if (status < 0 || status >= playback::PlaybackStatus::kCount) return {};
+  if (status == playback::PlaybackStatus::Failed) {
+    const QByteArray key = failure.toUtf8();
+    return locale::tr_q(std::string_view(key.constData(), size_t(key.size())));
+  }
+  return locale::tr_q(playback::text_of(Status(status)));
 }
 
 }  // namespace melvo::ui

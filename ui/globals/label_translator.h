@@ -57,6 +57,11 @@ class LabelTranslator : public QObject {
   // the translation tables, "{} canción" or " canciones" style.
   Q_INVOKABLE QString count_text(double count, const QString& singular, const QString& plural) const;
 
+  // The line under the track for a PlaybackStatus, in the UI's language: a
+  // failure shows `failure` (a Spanish key of the translation tables), a
+  // number that names no status shows nothing.
+  Q_INVOKABLE QString playback_status_text(int status, const QString& failure) const;
+
  signals:
   void language_revision_changed();
 

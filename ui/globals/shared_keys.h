@@ -3,11 +3,13 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 
+#include "vocab/playback_status.h"
 #include "vocab/settings_actions.h"
 #include "vocab/update_keys.h"
 
-// The settings actions and the updater's keys as QML sees them, under
-// their own names (SettingsAction.RememberVolume, UpdateStage.Offer).
+// The settings actions, the updater's keys and the playback status as QML
+// sees them, under their own names (SettingsAction.RememberVolume,
+// UpdateStage.Offer, PlaybackStatus.Playing).
 
 namespace melvo::settings {
 
@@ -34,3 +36,13 @@ QML_NAMED_ELEMENT(UpdateAction)
 }  // namespace UpdateActionForeign
 
 }  // namespace melvo::ui
+
+namespace melvo::playback {
+
+namespace PlaybackStatusForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(melvo::playback::PlaybackStatus)
+QML_NAMED_ELEMENT(PlaybackStatus)
+}  // namespace PlaybackStatusForeign
+
+}  // namespace melvo::playback
