@@ -12,6 +12,7 @@
 #include "app/window_factory.h"
 #include "platform/linux/window/activation.h"
 #include "platform/linux/window/ewmh.h"
+#include "vocab/catalog_keys.h"
 
 namespace melvo::events {
 namespace {
@@ -66,7 +67,7 @@ void handle_shortcut_action(app::ShellContext& ctx, app::MainWindow& w, GlobalSh
       break;
     case GlobalShortcutAction::search:
       app::present_window(w.window());
-      w.raise(mw::open_view, QStringLiteral("Canciones"));
+      w.raise(mw::open_view, catalog::qtext_of(catalog::ViewKey::Songs));
       w.focus_search();
       if (w.window() != nullptr) {
         if (timestamp) {
