@@ -46,19 +46,16 @@ Item {
         OptionalPart {
             objectName: "more_button"
             active: entry_box.is_more
-            Rectangle {
+            ActionButton {
                 objectName: "more_body"
                 x: entry_box.indent
                 y: (entry_box.entry_height - height) / 2
                 width: more_label.implicitWidth + Theme.px(20)
                 height: Theme.px(32)
                 radius: Theme.px(7)
-                // The tooltip area over the touch area takes the hover from it.
-                color: more_tip.has_hover ? Theme.surface_1 : Theme.surface_7
-                activeFocusOnTab: false
-                Accessible.role: Accessible.Button
-                Accessible.name: more_label.text
-                Accessible.onPressAction: entry_box.toggle_folder(entry_box.source, entry_box.path, true)
+                rest_fill: Theme.surface_7
+                tooltip: more_label.text
+                onTriggered: entry_box.toggle_folder(entry_box.source, entry_box.path, true)
 
                 Text {
                     id: more_label
@@ -72,18 +69,6 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
-                }
-                MouseArea {
-                    id: more_touch
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: entry_box.toggle_folder(entry_box.source, entry_box.path, true)
-                }
-                TooltipTriggerArea {
-                    id: more_tip
-                    anchors.fill: parent
-                    text: more_label.text
                 }
             }
         }

@@ -140,25 +140,21 @@ Item {
         Accessible.description: placeholderText
     }
 
-    Rectangle {
+    // The swatch shows only the colour: no hover look and no tooltip.
+    ActionButton {
         id: swatch
         objectName: "colour_swatch"
         x: box.x + box.width + Theme.px(8)
         width: Theme.px(34)
         height: Theme.px(34)
         radius: Theme.px(8)
-        color: field.display_color
-        border.width: 1
-        border.color: Theme.surface_5
-        Accessible.role: Accessible.Button
-        Accessible.name: field.swatch_accessible_label
-        Accessible.onPressAction: field.open_picker()
-
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: field.open_picker()
-        }
+        rest_fill: field.display_color
+        hover_fill: rest_fill
+        frame_width: 1
+        frame_color: Theme.surface_5
+        has_tooltip: false
+        accessible_name: field.swatch_accessible_label
+        onTriggered: field.open_picker()
     }
 
     // Writes the picked colour into the text and closes the picker.

@@ -7,7 +7,7 @@ import Melvo
 // what the style shows, and a small notice drawn in that style with the
 // current track (or a sample one), its cover or a music placeholder, and the
 // playback controls unless the style hides them. It never selects itself.
-Rectangle {
+ActionButton {
     id: card
 
     property string title: ""
@@ -29,12 +29,14 @@ Rectangle {
 
     height: Theme.px(181)
     radius: Theme.px(12)
-    color: Theme.surface_2
-    border.width: 1
-    border.color: selected ? Theme.accent : Theme.surface_12
-    Accessible.role: Accessible.Button
-    Accessible.name: accessible_label
-    Accessible.onPressAction: clicked()
+    // The frame shows the choice; the card has no hover look and no tooltip.
+    rest_fill: Theme.surface_2
+    hover_fill: rest_fill
+    frame_width: 1
+    frame_color: selected ? Theme.accent : Theme.surface_12
+    has_tooltip: false
+    accessible_name: accessible_label
+    onTriggered: card.clicked()
 
     Column {
         x: Theme.px(12)
@@ -214,11 +216,5 @@ Rectangle {
                 }
             }
         }
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: card.clicked()
     }
 }
