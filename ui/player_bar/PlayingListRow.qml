@@ -41,22 +41,17 @@ Item {
         Accessible.name: text
     }
 
-    Item {
+    ActionButton {
         id: link
         objectName: "playing_list_link"
         x: Math.max(row.width - row.gap - row.link_width, 0) + row.gap
         width: row.link_width
         height: row.height
+        radius: Theme.px(7)
+        rest_fill: Theme.surface_7
+        tooltip: row.link_text
+        onTriggered: row.activated()
 
-        Rectangle {
-            objectName: "link_box"
-            anchors.fill: parent
-            radius: Theme.px(7)
-            color: link_trigger.has_hover ? Theme.surface_1 : Theme.surface_7
-            Accessible.role: Accessible.Button
-            Accessible.name: row.link_text
-            Accessible.onPressAction: row.activated()
-        }
         Text {
             objectName: "link_label"
             x: Theme.px(10)
@@ -71,19 +66,6 @@ Item {
             elide: Text.ElideRight
             Accessible.role: Accessible.StaticText
             Accessible.name: text
-        }
-        MouseArea {
-            id: link_touch
-            objectName: "link_touch"
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: row.activated()
-        }
-        TooltipTriggerArea {
-            id: link_trigger
-            anchors.fill: parent
-            text: row.link_text
         }
     }
 }

@@ -6,7 +6,7 @@ import Melvo
 // The row of the playlist open beside the panel is lit and follows that
 // list's live name and song count; every other row shows what its entry
 // says. A click opens its playlist; it never takes the keyboard focus.
-Rectangle {
+ActionButton {
     id: row
 
     property MainContentHost host: null
@@ -42,11 +42,10 @@ Rectangle {
 
     height: Theme.px(48)
     radius: Theme.px(7)
-    // The tooltip area lies on top and sees the pointer first.
-    color: tooltip_area.has_hover ? Theme.surface_1 : is_current ? Theme.surface_15 : Theme.surface_7
-    Accessible.role: Accessible.Button
-    Accessible.name: label
-    Accessible.onPressAction: row.clicked()
+    rest_fill: is_current ? Theme.surface_15 : Theme.surface_7
+    tooltip: label
+    tooltip_name: "row_tooltip"
+    onTriggered: row.clicked()
 
     Icon {
         objectName: "row_icon"
@@ -74,18 +73,5 @@ Rectangle {
         maximumLineCount: 1
         Accessible.role: Accessible.StaticText
         Accessible.name: text
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: row.clicked()
-    }
-
-    TooltipTriggerArea {
-        id: tooltip_area
-        objectName: "row_tooltip"
-        anchors.fill: parent
-        text: row.label
     }
 }
