@@ -11,13 +11,7 @@ TestCase {
     name: "AboutSettings"
     when: windowShown
 
-    Component {
-        id: window_component
-        MainWindow {
-            width: 1100
-            height: 720
-        }
-    }
+    SettingsPageWindows { id: windows }
 
     Component {
         id: host_component
@@ -51,6 +45,7 @@ TestCase {
         id: scrolled_component
         Flickable {
             id: view
+            required property MainWindow window_state
             property alias page: scrolled_page
             width: 1200
             height: 400
@@ -62,6 +57,7 @@ TestCase {
             }
             AboutSettingsPage {
                 id: scrolled_page
+                window_state: view.window_state
                 y: 600
                 width: 1182
             }
@@ -84,6 +80,14 @@ TestCase {
         a_spy.signalName = signal_name
         a_spy.target = target
         a_spy.clear()
+    }
+
+    function cleanupTestCase() {
+        windows.drop()
+    }
+
+    function init() {
+        windows.drop()
     }
 
     function cleanup() {
@@ -129,10 +133,11 @@ TestCase {
 
     // An About page whose layout reports are spied on from before its creation.
     function make_about(values, width) {
-        const window_state = createTemporaryObject(window_component, test_case, values || {})
+        const window_state = windows.make(values || {})
         const host = createTemporaryObject(host_component, test_case, { main_window: window_state })
         listen(spy_2, host, "set_about_levels_request")
-        const page = createTemporaryObject(about_component, stage.contentItem, { settings: host, width: width })
+        const page = createTemporaryObject(about_component, stage.contentItem,
+                                           { settings: host, window_state: window_state, width: width })
         verify(page !== null)
         return { page: page, host: host, window_state: window_state }
     }
@@ -230,8 +235,9 @@ TestCase {
             verify(shown.indexOf(text) >= 0, text + " in " + JSON.stringify(shown))
     }
 
-    function test_without_window_is_empty_and_silent() {
-        const page = createTemporaryObject(about_component, stage.contentItem, { width: 1182 })
+    function test_without_host_is_empty_and_silent() {
+        const window_state = windows.make({})
+        const page = createTemporaryObject(about_component, stage.contentItem, { window_state: window_state, width: 1182 })
         compare(child(page, "about_version_badge").text, "v")
         compare(find_item(child(page, "about_version_row"), "row_value"), null)
         mouseClick(child(child(page, "about_updates_row"), "row_button"))
@@ -268,7 +274,8 @@ TestCase {
 
     function test_flag_follows_the_banner_in_and_out_of_the_view() {
         const host = createTemporaryObject(host_component, test_case, {})
-        const view = createTemporaryObject(scrolled_component, stage.contentItem)
+        const window_state = windows.make({})
+        const view = createTemporaryObject(scrolled_component, stage.contentItem, { window_state: window_state })
         const page = view.page
         page.settings = host
         listen(spy_2, host, "set_about_levels_request")
@@ -289,10 +296,10 @@ TestCase {
     }
 
     function test_flag_reaches_the_window_through_the_screen() {
-        const window_state = createTemporaryObject(window_component, test_case, {})
+        const window_state = windows.make({})
         const host = createTemporaryObject(host_component, test_case, { main_window: window_state })
         host.set_about_levels_request.connect((shown) => { window_state.about_visualizer_shown = shown })
-        createTemporaryObject(about_component, stage.contentItem, { settings: host, width: 1182 })
+        createTemporaryObject(about_component, stage.contentItem, { settings: host, window_state: window_state, width: 1182 })
         verify(window_state.about_visualizer_shown)
     }
 

@@ -10,13 +10,7 @@ TestCase {
     name: "LibrarySettings"
     when: windowShown
 
-    Component {
-        id: window_component
-        MainWindow {
-            width: 1100
-            height: 720
-        }
-    }
+    SettingsPageWindows { id: windows }
 
     Component {
         id: host_component
@@ -49,6 +43,14 @@ TestCase {
         a_spy.signalName = signal_name
         a_spy.target = target
         a_spy.clear()
+    }
+
+    function cleanupTestCase() {
+        windows.drop()
+    }
+
+    function init() {
+        windows.drop()
     }
 
     function cleanup() {
@@ -99,10 +101,10 @@ TestCase {
 
     // A page on a host whose window holds `values`.
     function make_page(values, width) {
-        const window_state = createTemporaryObject(window_component, test_case, values || {})
+        const window_state = windows.make(values || {})
         const host = createTemporaryObject(host_component, test_case, { main_window: window_state })
         const page = createTemporaryObject(library_component, stage.contentItem,
-                                           { settings: host, width: width || 650 })
+                                           { settings: host, window_state: window_state, width: width || 650 })
         verify(page !== null)
         return { page: page, host: host, window_state: window_state }
     }

@@ -8,13 +8,7 @@ TestCase {
     name: "SettingsAppearance"
     when: windowShown
 
-    Component {
-        id: window_component
-        MainWindow {
-            width: 1100
-            height: 720
-        }
-    }
+    SettingsPageWindows { id: windows }
 
     Component {
         id: host_component
@@ -65,6 +59,14 @@ TestCase {
         return JSON.stringify(values)
     }
 
+    function cleanupTestCase() {
+        windows.drop()
+    }
+
+    function init() {
+        windows.drop()
+    }
+
     function cleanup() {
         Theme.interface_scale_percent = 100
         test_language.set_english(false)
@@ -94,9 +96,10 @@ TestCase {
     }
 
     function make_page(values) {
-        const window_state = createTemporaryObject(window_component, test_case, values || {})
+        const window_state = windows.make(values || {})
         const host = createTemporaryObject(host_component, test_case, { main_window: window_state })
-        const page = createTemporaryObject(appearance_component, stage.contentItem, { settings: host, width: 1000 })
+        const page = createTemporaryObject(appearance_component, stage.contentItem,
+                                           { settings: host, window_state: window_state, width: 1000 })
         verify(page !== null)
         return { page: page, host: host, window_state: window_state }
     }
@@ -308,8 +311,10 @@ TestCase {
             verify(shown.indexOf(text) >= 0, text + " in " + JSON.stringify(shown))
     }
 
-    function test_without_window_is_silent() {
-        const page = createTemporaryObject(appearance_component, stage.contentItem, { width: 1000 })
+    function test_without_host_is_silent() {
+        const window_state = windows.make({})
+        const page = createTemporaryObject(appearance_component, stage.contentItem,
+                                           { window_state: window_state, width: 1000 })
         page.choose_font(0)
         page.commit_size(120)
         mouseClick(child(child(page, "compact_player_row"), "row_button"))

@@ -10,13 +10,7 @@ TestCase {
     name: "SettingsGeneralPlayback"
     when: windowShown
 
-    Component {
-        id: window_component
-        MainWindow {
-            width: 1100
-            height: 720
-        }
-    }
+    SettingsPageWindows { id: windows }
 
     Component {
         id: host_component
@@ -41,6 +35,14 @@ TestCase {
     }
 
     SignalSpy { id: spy }
+
+    function cleanupTestCase() {
+        windows.drop()
+    }
+
+    function init() {
+        windows.drop()
+    }
 
     function cleanup() {
         Theme.interface_scale_percent = 100
@@ -72,9 +74,10 @@ TestCase {
     }
 
     function make_page(component, values, width) {
-        const window_state = createTemporaryObject(window_component, test_case, values || {})
+        const window_state = windows.make(values || {})
         const host = createTemporaryObject(host_component, test_case, { main_window: window_state })
-        const page = createTemporaryObject(component, stage.contentItem, { settings: host, width: width || 650 })
+        const page = createTemporaryObject(component, stage.contentItem, { settings: host, window_state: window_state,
+                                                                         width: width || 650 })
         verify(page !== null)
         return { page: page, host: host, window_state: window_state }
     }

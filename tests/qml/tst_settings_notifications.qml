@@ -8,13 +8,7 @@ TestCase {
     name: "SettingsNotifications"
     when: windowShown
 
-    Component {
-        id: window_component
-        MainWindow {
-            width: 1100
-            height: 720
-        }
-    }
+    SettingsPageWindows { id: windows }
 
     Component {
         id: host_component
@@ -34,6 +28,14 @@ TestCase {
     }
 
     SignalSpy { id: spy }
+
+    function cleanupTestCase() {
+        windows.drop()
+    }
+
+    function init() {
+        windows.drop()
+    }
 
     function cleanup() {
         Theme.interface_scale_percent = 100
@@ -66,9 +68,10 @@ TestCase {
 
     function make_page(values, width) {
         const all = Object.assign({}, stored, values || {})
-        const window_state = createTemporaryObject(window_component, test_case, all)
+        const window_state = windows.make(all)
         const host = createTemporaryObject(host_component, test_case, { main_window: window_state })
-        const page = createTemporaryObject(page_component, stage.contentItem, { settings: host, width: width || 1182 })
+        const page = createTemporaryObject(page_component, stage.contentItem,
+                                           { settings: host, window_state: window_state, width: width || 1182 })
         verify(page !== null)
         spy.target = null
         spy.signalName = "save_notification_settings"
@@ -426,15 +429,13 @@ TestCase {
         compare(spy.count, 0)
     }
 
-    function test_page_without_a_window_shows_and_sends_nothing() {
-        const host = createTemporaryObject(host_component, test_case, { main_window: null })
-        const page = createTemporaryObject(page_component, stage.contentItem, { settings: host, width: 900 })
-        spy.target = null
-        spy.signalName = "save_notification_settings"
-        spy.target = host
-        spy.clear()
+    // Without a host the choice still lands on the window, and nothing fails.
+    function test_page_without_a_host_keeps_the_choice_on_the_window() {
+        const window_state = windows.make(stored)
+        const page = createTemporaryObject(page_component, stage.contentItem, { window_state: window_state, width: 900 })
         click(child(page, "style_card_always"))
-        verify(!child(page, "style_card_always").selected)
+        compare(window_state.notify_controls, "always")
+        verify(child(page, "style_card_always").selected)
         compare(child(page, "position_summary").text, "Abajo a la derecha")
     }
 }

@@ -6,8 +6,11 @@ import Melvo
 // section's page stands at its top at the page's own preferred height, and
 // the frame grows with it so nothing is cut off.
 TestCase {
+    id: test_case
     name: "SettingsSectionColumn"
     when: windowShown
+
+    SettingsPageWindows { id: windows }
 
     Component {
         id: shell_component
@@ -22,6 +25,14 @@ TestCase {
         width: 1400
         height: 1000
         visible: true
+    }
+
+    function cleanupTestCase() {
+        windows.drop()
+    }
+
+    function init() {
+        windows.drop()
     }
 
     function cleanup() {
@@ -51,8 +62,10 @@ TestCase {
     }
     function test_page_gets_its_preferred_height(data) {
         Theme.interface_scale_percent = data.percent
+        const window_state = windows.make({})
         const shell = createTemporaryObject(shell_component, stage.contentItem,
-                                            { current_section: data.section, width: data.width })
+                                            { main_window: window_state, current_section: data.section,
+                                              width: data.width })
         verify(shell !== null)
         const page = page_of(shell)
         verify(page !== null, "no page for " + data.section)
@@ -69,7 +82,9 @@ TestCase {
     // A larger interface size, chosen while the section is on show, makes
     // the page taller: the column and the frame follow at once.
     function test_frame_follows_a_page_that_grows() {
-        const shell = createTemporaryObject(shell_component, stage.contentItem, { current_section: "Atajos" })
+        const window_state = windows.make({})
+        const shell = createTemporaryObject(shell_component, stage.contentItem,
+                                            { main_window: window_state, current_section: "Atajos" })
         const page = page_of(shell)
         const column = findChild(shell, "settings_section_column")
         const frame = findChild(shell, "settings_section_frame")

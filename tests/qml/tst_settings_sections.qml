@@ -8,13 +8,7 @@ TestCase {
     name: "SettingsSections"
     when: windowShown
 
-    Component {
-        id: window_component
-        MainWindow {
-            width: 1100
-            height: 720
-        }
-    }
+    SettingsPageWindows { id: windows }
 
     Component {
         id: host_component
@@ -80,6 +74,14 @@ TestCase {
         return Array.from(a_spy.signalArguments[i])
     }
 
+    function cleanupTestCase() {
+        windows.drop()
+    }
+
+    function init() {
+        windows.drop()
+    }
+
     function cleanup() {
         Theme.interface_scale_percent = 100
         test_language.set_english(false)
@@ -112,9 +114,13 @@ TestCase {
 
     // A page on a host whose window holds `values`.
     function make_page(component, values, width) {
-        const window_state = createTemporaryObject(window_component, test_case, values || {})
+        const window_state = windows.make(values || {})
         const host = createTemporaryObject(host_component, test_case, { main_window: window_state })
-        const page = createTemporaryObject(component, stage.contentItem, { settings: host, width: width || 650 })
+        // The maintenance page only sends actions and reads no window state.
+        const shows_state = component !== advanced_component
+        const page = createTemporaryObject(component, stage.contentItem,
+                                           shows_state ? { settings: host, window_state: window_state, width: width || 650 }
+                                                       : { settings: host, width: width || 650 })
         verify(page !== null)
         return { page: page, host: host, window_state: window_state }
     }
@@ -311,12 +317,12 @@ TestCase {
         compare(spy_2.signalArguments[0][0], SettingsAction.Updates)
     }
 
-    function test_general_without_window_is_empty_and_silent() {
-        const host = createTemporaryObject(host_component, test_case)
-        const page = createTemporaryObject(general_component, stage.contentItem, { settings: host, width: 650 })
-        compare(child(page, "language_row").option_count, 0, "no languages, no dropdown")
-        compare(child(page, "remember_track_row").checked, false)
-        const bare = createTemporaryObject(general_component, stage.contentItem, { width: 650 })
+    function test_general_on_an_empty_window_without_host_is_silent() {
+        const made = make_page(general_component, { language_choices: [], remember_track: false })
+        compare(child(made.page, "language_row").option_count, 0, "no languages, no dropdown")
+        compare(child(made.page, "remember_track_row").checked, false)
+        const bare = createTemporaryObject(general_component, stage.contentItem,
+                                           { window_state: made.window_state, width: 650 })
         click_switch(child(bare, "startup_sound_row"))
         mouseClick(child(bare, "update_button"))
         verify(bare.implicitHeight >= 573 - 1)
@@ -595,8 +601,9 @@ TestCase {
             verify(shown.indexOf(text) >= 0, text + " in " + JSON.stringify(shown))
     }
 
-    function test_themes_without_window_is_empty_and_silent() {
-        const page = createTemporaryObject(themes_component, stage.contentItem, { width: 1182 })
+    function test_themes_without_host_is_silent() {
+        const window_state = windows.make({ theme_mode: "light" })
+        const page = createTemporaryObject(themes_component, stage.contentItem, { window_state: window_state, width: 1182 })
         verify(!child(page, "follow_system_row").checked)
         click_switch(child(page, "follow_system_row"))
         verify(page.implicitHeight > 0)

@@ -11,6 +11,8 @@ TestCase {
     readonly property var sections: ["General", "Biblioteca", "Reproducción", "Apariencia", "Temas",
                                      "Notificaciones", "Atajos", "Avanzado", "Acerca de"]
 
+    SettingsPageWindows { id: windows }
+
     Component {
         id: shell_component
         SettingsShell {
@@ -39,7 +41,9 @@ TestCase {
     SignalSpy { id: spy }
 
     function make_shell(section) {
-        const shell = createTemporaryObject(shell_component, stage.contentItem, { current_section: section })
+        const window_state = windows.make({})
+        const shell = createTemporaryObject(shell_component, stage.contentItem,
+                                            { main_window: window_state, current_section: section })
         verify(shell !== null)
         return shell
     }
@@ -64,6 +68,14 @@ TestCase {
 
     function active_entries(shell) {
         return find_all(shell, "settings_nav_").filter(e => e.active === true).map(e => e.section)
+    }
+
+    function cleanupTestCase() {
+        windows.drop()
+    }
+
+    function init() {
+        windows.drop()
     }
 
     function cleanup() {
@@ -93,11 +105,24 @@ TestCase {
         verify(String(pages[0]).startsWith(data.type), String(pages[0]))
         compare(pages[0].width, data.page)
         compare(pages[0].settings, shell.host)
+        if (data.tag !== "Avanzado")
+            compare(pages[0].window_state, shell.main_window)
         compare(shell.host.page_width, data.page)
         const column = child(shell, "settings_section_column")
         compare(column.x, data.x)
         compare(column.y, data.y)
         compare(active_entries(shell), [data.tag])
+    }
+
+    // A page shows and edits its window's state, so none exists until the
+    // shell has a window; it appears once one is given.
+    function test_no_page_before_the_window() {
+        const shell = createTemporaryObject(shell_component, stage.contentItem, { current_section: "General" })
+        compare(find_all(shell, "settings_page_").length, 0)
+        shell.main_window = windows.make({})
+        const pages = find_all(shell, "settings_page_")
+        compare(pages.length, 1)
+        compare(pages[0].window_state, shell.main_window)
     }
 
     // Names compare exactly: anything else shows no view and lights no entry.

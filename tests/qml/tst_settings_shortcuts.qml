@@ -8,13 +8,7 @@ TestCase {
     name: "SettingsShortcuts"
     when: windowShown
 
-    Component {
-        id: window_component
-        MainWindow {
-            width: 1100
-            height: 720
-        }
-    }
+    SettingsPageWindows { id: windows }
 
     Component {
         id: host_component
@@ -44,6 +38,14 @@ TestCase {
 
     SignalSpy { id: spy }
 
+    function cleanupTestCase() {
+        windows.drop()
+    }
+
+    function init() {
+        windows.drop()
+    }
+
     function cleanup() {
         test_language.set_english(false)
     }
@@ -68,9 +70,10 @@ TestCase {
     }
 
     function make_page(values) {
-        const window_state = createTemporaryObject(window_component, test_case, values || {})
+        const window_state = windows.make(values || {})
         const host = createTemporaryObject(host_component, test_case, { main_window: window_state })
-        const page = createTemporaryObject(page_component, stage.contentItem, { settings: host, width: 1182 })
+        const page = createTemporaryObject(page_component, stage.contentItem,
+                                           { settings: host, window_state: window_state, width: 1182 })
         verify(page !== null)
         return { page: page, host: host, window_state: window_state }
     }

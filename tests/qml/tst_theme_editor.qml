@@ -11,6 +11,8 @@ TestCase {
     readonly property var default_texts: ["#2877ef", "#3788f5", "#4a91f5", "#4a91f5", "#4a91f5"]
     readonly property var saved_texts: ["#112233", "#445566", "#778899", "#aabbcc", "#ddeeff"]
 
+    SettingsPageWindows { id: windows }
+
     Component {
         id: gallery_component
         ThemeGallery {
@@ -58,8 +60,13 @@ TestCase {
     // The slots as the settings side names them: file names or the
     // untranslated built-in names.
     function init() {
+        windows.drop()
         BackgroundState.slot = 0
         BackgroundState.slot_names = ["Azul nocturno", "Cian y rosa"]
+    }
+
+    function cleanupTestCase() {
+        windows.drop()
     }
 
     function cleanup() {
@@ -105,7 +112,9 @@ TestCase {
     }
 
     function make_gallery(props) {
-        const gallery = createTemporaryObject(gallery_component, stage.contentItem, props || {})
+        const window_state = windows.make({})
+        const gallery = createTemporaryObject(gallery_component, stage.contentItem,
+                                              Object.assign({ window_state: window_state }, props || {}))
         verify(gallery !== null)
         return gallery
     }

@@ -3,11 +3,12 @@ import Melvo
 
 // What a settings section view is handed by the settings shell: the window
 // whose preferences it shows, the width its page takes, and the requests it
-// may raise. The view reads values through `main_window`; values that the
-// window shares two-way with its page (notification options, catalog view,
-// shortcut texts) are written straight onto `main_window`. Every other
-// request leaves through the signals below, which the settings screen passes
-// on to the window unchanged.
+// may raise. The view is handed the same window as its required
+// `window_state` and reads values from it; values that the window shares
+// two-way with its page (notification options, catalog view, shortcut
+// texts) are written straight onto it. Every other request leaves through
+// the signals below, which the settings screen passes on to the window
+// unchanged.
 QtObject {
     property MainWindow main_window: null
     // The width of the section column, which every page takes.

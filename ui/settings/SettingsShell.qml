@@ -23,6 +23,9 @@ Item {
     // The nine sections in the order of the strip.
     readonly property var section_labels: ["General", "Biblioteca", "Reproducción", "Apariencia", "Temas",
                                            "Notificaciones", "Atajos", "Avanzado", "Acerca de"]
+    // The section whose page exists: none without a window, as every page
+    // shows and edits the window's own state.
+    readonly property string shown_section: main_window ? current_section : ""
     readonly property bool search_idle: search_text === ""
     readonly property bool narrow_section: current_section === "General" || current_section === "Biblioteca"
     readonly property real section_column_x: Theme.px(current_section === "Acerca de" ? 38 : 34)
@@ -274,31 +277,34 @@ Item {
                 spacing: Theme.px(12)
 
                 Repeater {
-                    model: shell.current_section === "General" ? 1 : 0
+                    model: shell.shown_section === "General" ? 1 : 0
                     delegate: GeneralSettingsPage {
                         objectName: "settings_page_General"
                         width: shell.page_width
                         settings: shell.host
+                        window_state: shell.main_window
                     }
                 }
                 Repeater {
-                    model: shell.current_section === "Reproducción" ? 1 : 0
+                    model: shell.shown_section === "Reproducción" ? 1 : 0
                     delegate: PlaybackSettingsPage {
                         objectName: "settings_page_Reproducción"
                         width: shell.page_width
                         settings: shell.host
+                        window_state: shell.main_window
                     }
                 }
                 Repeater {
-                    model: shell.current_section === "Temas" ? 1 : 0
+                    model: shell.shown_section === "Temas" ? 1 : 0
                     delegate: ThemeGallery {
                         objectName: "settings_page_Temas"
                         width: shell.page_width
                         settings: shell.host
+                        window_state: shell.main_window
                     }
                 }
                 Repeater {
-                    model: shell.current_section === "Avanzado" ? 1 : 0
+                    model: shell.shown_section === "Avanzado" ? 1 : 0
                     delegate: AdvancedSettingsPage {
                         objectName: "settings_page_Avanzado"
                         width: shell.page_width
@@ -306,43 +312,48 @@ Item {
                     }
                 }
                 Repeater {
-                    model: shell.current_section === "Acerca de" ? 1 : 0
+                    model: shell.shown_section === "Acerca de" ? 1 : 0
                     delegate: AboutSettingsPage {
                         objectName: "settings_page_Acerca de"
                         width: shell.page_width
                         settings: shell.host
+                        window_state: shell.main_window
                     }
                 }
                 Repeater {
-                    model: shell.current_section === "Biblioteca" ? 1 : 0
+                    model: shell.shown_section === "Biblioteca" ? 1 : 0
                     delegate: LibrarySettingsPage {
                         objectName: "settings_page_Biblioteca"
                         width: shell.page_width
                         settings: shell.host
+                        window_state: shell.main_window
                     }
                 }
                 Repeater {
-                    model: shell.current_section === "Apariencia" ? 1 : 0
+                    model: shell.shown_section === "Apariencia" ? 1 : 0
                     delegate: AppearanceSettingsPage {
                         objectName: "settings_page_Apariencia"
                         width: shell.page_width
                         settings: shell.host
+                        window_state: shell.main_window
                     }
                 }
                 Repeater {
-                    model: shell.current_section === "Notificaciones" ? 1 : 0
+                    model: shell.shown_section === "Notificaciones" ? 1 : 0
                     delegate: NotificationSettingsPage {
                         objectName: "settings_page_Notificaciones"
                         width: shell.page_width
                         settings: shell.host
+                        window_state: shell.main_window
                     }
                 }
                 Repeater {
-                    model: shell.current_section === "Atajos" ? 1 : 0
+                    model: shell.shown_section === "Atajos" ? 1 : 0
                     delegate: ShortcutsSettingsPage {
                         objectName: "settings_page_Atajos"
                         width: shell.page_width
                         settings: shell.host
+                        window_state: shell.main_window
                     }
                 }
             }

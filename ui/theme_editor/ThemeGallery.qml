@@ -13,17 +13,17 @@ import Melvo
 Item {
     id: theme_gallery
 
-    // The settings screen's host; the inputs below follow its window unless
-    // they are set directly.
+    // The settings screen's host and its window; the inputs below follow the
+    // window unless they are set directly.
     property SettingsHost settings: null
-    readonly property MainWindow window_state: settings ? settings.main_window : null
+    required property MainWindow window_state
 
-    property string theme_mode: window_state ? window_state.theme_mode : ""
-    property bool classic_look: window_state ? window_state.classic_theme : false
-    property bool dark: window_state ? window_state.dark : false
+    property string theme_mode: window_state.theme_mode
+    property bool classic_look: window_state.classic_theme
+    property bool dark: window_state.dark
     property bool custom_palette_active: Theme.custom_palette
     // The saved palette as five "#rrggbb" texts.
-    property var palette_texts: window_state ? window_state.palette_choices : []
+    property var palette_texts: window_state.palette_choices
     property real content_width: width
 
     property bool palette_editor_open: false

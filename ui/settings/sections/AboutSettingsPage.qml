@@ -12,9 +12,9 @@ Item {
 
     property SettingsHost settings: null
 
-    readonly property MainWindow window_state: settings ? settings.main_window : null
-    readonly property string app_version: window_state ? window_state.app_version : ""
-    readonly property bool levels_active: window_state ? window_state.about_levels_active : false
+    required property MainWindow window_state
+    readonly property string app_version: window_state.app_version
+    readonly property bool levels_active: window_state.about_levels_active
 
     // The scrolled view the page is shown in; without one, the window.
     property Flickable viewport: null

@@ -13,10 +13,10 @@ Item {
 
     property SettingsHost settings: null
 
-    readonly property MainWindow window_state: settings ? settings.main_window : null
-    readonly property var fonts: window_state ? window_state.font_choices : []
-    readonly property int font_index: window_state ? window_state.font_index : 0
-    readonly property int interface_size: window_state ? window_state.interface_size : 0
+    required property MainWindow window_state
+    readonly property var fonts: window_state.font_choices
+    readonly property int font_index: window_state.font_index
+    readonly property int interface_size: window_state.interface_size
     readonly property var scale_marks: [80, 90, 100, 110, 120, 130, 140, 150]
 
     function send(action: int) {

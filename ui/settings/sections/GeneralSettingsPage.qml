@@ -9,15 +9,15 @@ Item {
 
     property SettingsHost settings: null
 
-    readonly property MainWindow window_state: settings ? settings.main_window : null
-    readonly property var languages: window_state ? window_state.language_choices : []
-    readonly property int language_index: window_state ? window_state.language_index : 0
-    readonly property bool autostart: window_state ? window_state.start_with_system : false
-    readonly property bool autostart_busy: window_state ? window_state.autostart_busy : false
-    readonly property bool startup_sound: window_state ? window_state.startup_sound : false
-    readonly property bool remember_track: window_state ? window_state.remember_track : false
-    readonly property bool remember_window: window_state ? window_state.remember_window : false
-    readonly property bool prefer_primary_monitor: window_state ? window_state.prefer_primary_monitor : false
+    required property MainWindow window_state
+    readonly property var languages: window_state.language_choices
+    readonly property int language_index: window_state.language_index
+    readonly property bool autostart: window_state.start_with_system
+    readonly property bool autostart_busy: window_state.autostart_busy
+    readonly property bool startup_sound: window_state.startup_sound
+    readonly property bool remember_track: window_state.remember_track
+    readonly property bool remember_window: window_state.remember_window
+    readonly property bool prefer_primary_monitor: window_state.prefer_primary_monitor
 
     function send(action: int) {
         if (settings)

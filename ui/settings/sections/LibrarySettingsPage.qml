@@ -12,18 +12,16 @@ Item {
 
     property SettingsHost settings: null
 
-    readonly property MainWindow window_state: settings ? settings.main_window : null
-    readonly property var folders: window_state && window_state.music_folders ? window_state.music_folders : []
-    readonly property bool watch_library: window_state ? window_state.watch_library : false
-    readonly property bool scan_at_start: window_state ? window_state.scan_at_start : false
-    readonly property bool scan_subfolders: window_state ? window_state.scan_subfolders : false
-    readonly property int scan_minimum_mb: window_state ? window_state.scan_minimum_mb : 0
-    // Linked both ways with the window; without one the page keeps them.
-    property string own_display: "title-artist"
-    property string own_sort: "title-asc"
-    readonly property string catalog_display: window_state ? window_state.catalog_display : own_display
-    readonly property string catalog_sort: window_state ? window_state.catalog_sort : own_sort
-    readonly property bool catalog_folder_tree: window_state ? window_state.catalog_folder_tree : false
+    required property MainWindow window_state
+    readonly property var folders: window_state.music_folders ? window_state.music_folders : []
+    readonly property bool watch_library: window_state.watch_library
+    readonly property bool scan_at_start: window_state.scan_at_start
+    readonly property bool scan_subfolders: window_state.scan_subfolders
+    readonly property int scan_minimum_mb: window_state.scan_minimum_mb
+    // Linked both ways with the window.
+    readonly property string catalog_display: window_state.catalog_display
+    readonly property string catalog_sort: window_state.catalog_sort
+    readonly property bool catalog_folder_tree: window_state.catalog_folder_tree
     // Folded each time the section is shown anew.
     property bool catalog_options_visible: false
 
@@ -39,17 +37,11 @@ Item {
     }
 
     function edit_display(display: string) {
-        if (window_state)
-            window_state.catalog_display = display
-        else
-            own_display = display
+        window_state.catalog_display = display
     }
 
     function edit_sort(sort: string) {
-        if (window_state)
-            window_state.catalog_sort = sort
-        else
-            own_sort = sort
+        window_state.catalog_sort = sort
     }
 
     implicitHeight: content.implicitHeight

@@ -12,27 +12,26 @@ Item {
 
     property SettingsHost settings: null
 
-    readonly property MainWindow window_state: settings ? settings.main_window : null
-    readonly property bool notifications_enabled: window_state ? window_state.notify_track_changes : false
-    readonly property string controls_visibility: window_state ? window_state.notify_controls : ""
-    readonly property int duration_seconds: window_state ? window_state.notify_duration : 0
-    readonly property real notice_opacity: window_state ? window_state.notify_opacity : 0
-    readonly property string notice_position: window_state ? window_state.notify_position : ""
-    readonly property bool show_cover: window_state ? window_state.notify_show_cover : false
-    readonly property string notice_mode: window_state ? window_state.notify_origin : ""
-    readonly property bool native_notices: window_state ? window_state.notice_backend_native : false
-    readonly property string preview_title: window_state ? window_state.now_playing_title : ""
-    readonly property string preview_artist: window_state ? window_state.now_playing_artist : ""
-    readonly property var preview_cover: window_state ? window_state.cover_image : undefined
-    readonly property bool preview_has_cover: window_state ? window_state.has_cover : false
+    required property MainWindow window_state
+    readonly property bool notifications_enabled: window_state.notify_track_changes
+    readonly property string controls_visibility: window_state.notify_controls
+    readonly property int duration_seconds: window_state.notify_duration
+    readonly property real notice_opacity: window_state.notify_opacity
+    readonly property string notice_position: window_state.notify_position
+    readonly property bool show_cover: window_state.notify_show_cover
+    readonly property string notice_mode: window_state.notify_origin
+    readonly property bool native_notices: window_state.notice_backend_native
+    readonly property string preview_title: window_state.now_playing_title
+    readonly property string preview_artist: window_state.now_playing_artist
+    readonly property var preview_cover: window_state.cover_image
+    readonly property bool preview_has_cover: window_state.has_cover
 
     readonly property bool two_columns: width >= Theme.px(680)
     readonly property real card_width: two_columns ? (width - Theme.px(14)) / 2 : width
 
-    // Writes one shared option onto the window; without a window nothing is kept.
+    // Writes one shared option onto the window.
     function set_option(name: string, value) {
-        if (window_state)
-            window_state[name] = value
+        window_state[name] = value
     }
 
     function publish_notification_settings() {

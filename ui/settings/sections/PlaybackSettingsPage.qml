@@ -9,19 +9,19 @@ Item {
 
     property SettingsHost settings: null
 
-    readonly property MainWindow window_state: settings ? settings.main_window : null
-    readonly property var output_devices: window_state ? window_state.audio_output_choices : []
-    readonly property int output_device_index: window_state ? window_state.audio_output_index : 0
+    required property MainWindow window_state
+    readonly property var output_devices: window_state.audio_output_choices
+    readonly property int output_device_index: window_state.audio_output_index
     readonly property int output_device_count: output_devices ? (output_devices.length !== undefined
                                                                 ? output_devices.length : (output_devices.count || 0)) : 0
-    readonly property bool remember_volume: window_state ? window_state.remember_volume : false
-    readonly property bool normalize_volume: window_state ? window_state.normalize_volume : false
-    readonly property bool advance_after_track: window_state ? window_state.advance_after_track : false
-    readonly property bool initial_repeat: window_state ? window_state.initial_repeat : false
-    readonly property bool remember_shuffle: window_state ? window_state.remember_shuffle : false
-    readonly property bool skip_silence: window_state ? window_state.skip_silence : false
-    readonly property bool mix_tracks: window_state ? window_state.mix_tracks : false
-    readonly property int mix_seconds: window_state ? window_state.mix_seconds : 0
+    readonly property bool remember_volume: window_state.remember_volume
+    readonly property bool normalize_volume: window_state.normalize_volume
+    readonly property bool advance_after_track: window_state.advance_after_track
+    readonly property bool initial_repeat: window_state.initial_repeat
+    readonly property bool remember_shuffle: window_state.remember_shuffle
+    readonly property bool skip_silence: window_state.skip_silence
+    readonly property bool mix_tracks: window_state.mix_tracks
+    readonly property int mix_seconds: window_state.mix_seconds
 
     readonly property bool wide: width >= Theme.px(1040)
     readonly property real column_width: wide ? Math.min(width * 0.55, Theme.px(650)) : width

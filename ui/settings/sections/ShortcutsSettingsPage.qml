@@ -11,10 +11,10 @@ Item {
 
     property SettingsHost settings: null
 
-    readonly property MainWindow window_state: settings ? settings.main_window : null
-    readonly property bool global_enabled: window_state ? window_state.global_shortcuts_enabled : false
-    readonly property bool global_available: window_state ? window_state.global_shortcuts_available : false
-    readonly property string global_status: window_state ? window_state.global_shortcuts_portal_text : ""
+    required property MainWindow window_state
+    readonly property bool global_enabled: window_state.global_shortcuts_enabled
+    readonly property bool global_available: window_state.global_shortcuts_available
+    readonly property string global_status: window_state.global_shortcuts_portal_text
 
     readonly property var app_rows: [
         { name: "shortcut_play_pause", label: qsTr("Reproducir / pausar") },
@@ -35,12 +35,11 @@ Item {
     ]
 
     function chord(name: string): string {
-        return window_state ? window_state[name] : ""
+        return window_state[name]
     }
 
     function set_chord(name: string, value) {
-        if (window_state)
-            window_state[name] = value
+        window_state[name] = value
     }
 
     function apply_global_shortcuts(enabled: bool) {
@@ -54,8 +53,7 @@ Item {
     // unsaved edits included; a refusal brings the stored set back.
     function toggle_global_shortcuts() {
         const enabled = !global_enabled
-        if (window_state)
-            window_state.global_shortcuts_enabled = enabled
+        window_state.global_shortcuts_enabled = enabled
         apply_global_shortcuts(enabled)
     }
 
