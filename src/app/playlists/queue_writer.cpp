@@ -38,6 +38,9 @@ struct QueueWriter::Shared {
   std::mutex hold_mutex;
   std::condition_variable hold_changed;
   bool held = false;
+  // A job is inside its transaction; interrupt() waits for it to end,
+  // which a superseded job does at its next progress check.
+  bool writing = false;
 };
 
 namespace {
@@ -78,7 +81,13 @@ std::uint64_t QueueWriter::submit(const catalog::PlaybackCollection& collection,
   return generation;
 }
 
-void QueueWriter::interrupt() { shared_->latest.store(next_generation_++); }
+void QueueWriter::interrupt() {
+  shared_->latest.store(next_generation_++);
+  // Waiting here is shorter than the busy handler's sleeps, which grow to
+  // 25 ms and more between looks at the lock.
+  std::unique_lock lock(shared_->hold_mutex);
+  shared_->hold_changed.wait(lock, [&] { return !shared_->writing; });
+}
 
 std::optional<QueueWriteResult> QueueWriter::take_result() { return shared_->results.take(); }
 
@@ -107,12 +116,13 @@ void QueueWriter::loop(std::shared_ptr<Shared> shared, std::filesystem::path lib
     open = shared->wake.wait();
     std::optional<Job> job = shared->jobs.take();
     if (!job) continue;
+    Running running{&shared->latest, job->generation};
     {
       std::unique_lock lock(shared->hold_mutex);
       shared->hold_changed.wait(lock, [&] { return !shared->held; });
+      if (running.superseded()) continue;
+      shared->writing = static_cast<bool>(connection);
     }
-    Running running{&shared->latest, job->generation};
-    if (running.superseded()) continue;
     bool replaced = false;
     if (connection) {
       library::Database& db = connection->db;
@@ -120,6 +130,11 @@ void QueueWriter::loop(std::shared_ptr<Shared> shared, std::filesystem::path lib
       db.stop_when(&superseded, &running);
       auto done = replace_queue_with_rest(db, job->collection, job->path);
       db.stop_when(nullptr, nullptr);
+      {
+        std::lock_guard lock(shared->hold_mutex);
+        shared->writing = false;
+      }
+      shared->hold_changed.notify_all();
       (void)db.exec(kUsualCache);
       if (running.superseded()) continue;
       if (!done) (void)app::log_error_code(app::ErrorCode::library_write_failed);

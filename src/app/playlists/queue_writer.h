@@ -44,7 +44,8 @@ class QueueWriter {
   std::uint64_t submit(const catalog::PlaybackCollection& collection, const std::string& path);
   // Stops the job being written (it rolls back and never answers) and drops
   // one that waits: the UI thread is about to write the library itself and
-  // would otherwise wait for the writer's transaction.
+  // would otherwise wait for the writer's transaction. Returns once no job
+  // is inside its transaction.
   void interrupt();
   std::optional<QueueWriteResult> take_result();
   // Runs `wake` on the writer's thread after each result; it must not block.
