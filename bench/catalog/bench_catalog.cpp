@@ -5,11 +5,15 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/catalog/execute.h"
@@ -17,8 +21,10 @@
 #include "app/catalog/queries.h"
 #include "app/catalog/view.h"
 #include "app/playlists/collections.h"
+#include "app/playlists/queue_writer.h"
 #include "library/database.h"
 #include "library/search.h"
+#include "library/track_records.h"
 #include "library_fixture.h"
 #include "support/database_access.h"
 
@@ -183,6 +189,135 @@ void bench_whole_library_queue(benchmark::State& state) {
   state.counters["rows"] = rows ? static_cast<double>(*rows) : 0;
 }
 
+// A 100,000-track collection whose rest becomes the queue: every track a
+// favourite (a copy of the library, so the other cases keep theirs),
+// started from its second song; the queue is the other 99,999.
+struct FavouritesLibrary {
+  std::filesystem::path path;
+  std::string started;
+};
+
+FavouritesLibrary& favourites_library() {
+  static std::unique_ptr<FavouritesLibrary> lib = [] {
+    Library& shared = shared_library();
+    auto l = std::make_unique<FavouritesLibrary>();
+    l->path = shared.dir / "favourites.sqlite3";
+    if (!shared.connection.db.exec("VACUUM INTO '" + l->path.string() + "'")) std::abort();
+    auto connection = app::connect_library_db(l->path);
+    if (!connection) std::abort();
+    if (!connection->db.exec("DELETE FROM favorites; INSERT INTO favorites(track_id, added_order) SELECT id, "
+                             "(id * 7919) % 1000003 FROM tracks"))
+      std::abort();
+    auto started = connection->db.query_text(
+        "SELECT t.local_path FROM favorites f JOIN tracks t ON t.id = f.track_id ORDER BY f.added_order DESC LIMIT 1 "
+        "OFFSET 1");
+    if (!started) std::abort();
+    l->started = *started;
+    return l;
+  }();
+  return *lib;
+}
+
+// Before: the UI thread wrote the queue itself, on the window's connection.
+void bench_favourites_queue_on_ui_thread(benchmark::State& state) {
+  FavouritesLibrary& lib = favourites_library();
+  auto connection = app::connect_library_db(lib.path);
+  if (!connection) return state.SkipWithError("no connection");
+  const playlists::PlaybackCollection favourites{};
+  bool ok = true;
+  for (auto _ : state) {
+    auto replaced = collections::replace_queue_with_rest(connection->db, favourites, lib.started);
+    ok = ok && replaced && *replaced;
+  }
+  if (!ok) state.SkipWithError("queue not replaced");
+}
+
+// Now: the UI thread checks that the song is a favourite and that another
+// follows, and hands the queue to the writer (`ui`); the writer's thread
+// writes it (`writer`, from the hand-over to its answer). Each iteration
+// waits for the answer before the next, outside the UI figure.
+void bench_favourites_queue_start(benchmark::State& state, bool writer_side) {
+  FavouritesLibrary& lib = favourites_library();
+  auto connection = app::connect_library_db(lib.path);
+  if (!connection) return state.SkipWithError("no connection");
+  auto writer = collections::QueueWriter::spawn(lib.path);
+  if (!writer) return state.SkipWithError("no writer");
+  std::mutex mutex;
+  std::condition_variable answered;
+  bool answer = false;
+  (*writer)->on_result([&] {
+    {
+      std::lock_guard lock(mutex);
+      answer = true;
+    }
+    answered.notify_one();
+  });
+  const playlists::PlaybackCollection favourites{};
+  bool ok = true;
+  for (auto _ : state) {
+    auto found = collections::membership(connection->db, favourites, lib.started);
+    ok = ok && found && found->member && found->has_rest;
+    (*writer)->submit(favourites, lib.started);
+    if (!writer_side) state.PauseTiming();
+    {
+      std::unique_lock lock(mutex);
+      answered.wait(lock, [&] { return answer; });
+      answer = false;
+    }
+    auto result = (*writer)->take_result();
+    ok = ok && result && result->replaced;
+    if (!writer_side) state.ResumeTiming();
+  }
+  if (!ok) state.SkipWithError("queue not replaced");
+  const auto rows = connection->db.query_int("SELECT COUNT(*) FROM queue");
+  state.counters["rows"] = rows ? static_cast<double>(*rows) : 0;
+}
+
+// A second start while the writer is in the middle of the 99,999 rows: the
+// UI thread asks it to step aside and writes the library itself (the
+// start's recently played row), waiting only for the rollback. 300 ms into
+// the write, untimed; then the queue is written again, untimed.
+void bench_start_during_queue_write(benchmark::State& state) {
+  FavouritesLibrary& lib = favourites_library();
+  auto connection = app::connect_library_db(lib.path);
+  if (!connection) return state.SkipWithError("no connection");
+  auto writer = collections::QueueWriter::spawn(lib.path);
+  if (!writer) return state.SkipWithError("no writer");
+  std::mutex mutex;
+  std::condition_variable answered;
+  bool answer = false;
+  (*writer)->on_result([&] {
+    {
+      std::lock_guard lock(mutex);
+      answer = true;
+    }
+    answered.notify_one();
+  });
+  const auto written = [&] {
+    std::unique_lock lock(mutex);
+    answered.wait(lock, [&] { return answer; });
+    answer = false;
+    return (*writer)->take_result();
+  };
+  const playlists::PlaybackCollection favourites{};
+  bool ok = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    (*writer)->submit(favourites, lib.started);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    state.ResumeTiming();
+    (*writer)->interrupt();
+    auto recorded = library::record_recent_play(connection->db, lib.started);
+    ok = ok && recorded;
+    state.PauseTiming();
+    (*writer)->submit(favourites, lib.started);
+    auto result = written();
+    ok = ok && result && result->replaced;
+    state.ResumeTiming();
+  }
+  if (!ok) state.SkipWithError("the start's write failed");
+}
+
 // The UI thread's library work when a song of the whole music folder starts
 // playing: the collection is remembered in place (no queue is built), and
 // whether a next song follows is looked up after the one that started, here
@@ -294,6 +429,23 @@ void register_all() {
     add("after_change/folder_inner" + tag, folder, true);
   }
   benchmark::RegisterBenchmark("collection_queue/whole_library", bench_whole_library_queue)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("collection_queue/favorites_100k/ui_thread_before", bench_favourites_queue_on_ui_thread)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  // Each iteration also waits about a second for the writer, untimed.
+  benchmark::RegisterBenchmark("start_song/favorites_100k/ui",
+                               [](benchmark::State& s) { bench_favourites_queue_start(s, false); })
+      ->Iterations(10)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("start_song/favorites_100k/ui_during_write", bench_start_during_queue_write)
+      ->Iterations(5)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("collection_queue/favorites_100k/writer",
+                               [](benchmark::State& s) { bench_favourites_queue_start(s, true); })
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
   benchmark::RegisterBenchmark("start_song/whole_library", bench_start_song_whole_library)
