@@ -125,6 +125,9 @@ RunOutcome run(int argc, char** argv) {
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   if (!platform::graphical_session_reachable()) return RunStartupFailed{Status::failure("no graphical session")};
   platform::avoid_seatless_wayland_text_input();
+  // The library opens beside the toolkit and the main window; step 10
+  // takes the connection.
+  LibraryOpening library_opening = start_opening_library();
   QApplication app(argc, argv);
   // The toolkit's tray item reads its title from the application name, and
   // the X11 platform writes it as the windows' WM_CLASS class, which the
@@ -205,7 +208,7 @@ RunOutcome run(int argc, char** argv) {
   main_window->on(mw::quit_application, [] { QCoreApplication::quit(); });
 
   // 10 to 12. Library, workers, indexer, command-line paths, restore.
-  open_library_and_workers(ctx);
+  open_library_and_workers(ctx, std::move(library_opening));
   add_command_line_paths(ctx);
   restore_playback(ctx);
 

@@ -184,12 +184,16 @@ TEST_F(EngineEventsTest, PositionsRefreshTheDisplayAtMostTwiceASecond) {
   report(engine::Position{secs(11)});
   EXPECT_EQ(text("position_text"), "00:10");
   EXPECT_EQ(ctx.playback->position, secs(11));
+  // Paused, the engine reports once where the track rests, at once shown.
+  report(engine::Paused{});
+  report(engine::Position{secs(12)});
+  EXPECT_EQ(text("position_text"), "00:12");
   // A finished seek is shown at once; the seek bar stays put while dragged.
   main->set(mw::seek_dragging, true);
   report(engine::Seeked{secs(20)});
   EXPECT_EQ(text("position_text"), "00:20");
   EXPECT_DOUBLE_EQ(prop("position_seconds").toDouble(), 20.0);
-  EXPECT_DOUBLE_EQ(prop("seek_value").toDouble(), 10.0);
+  EXPECT_DOUBLE_EQ(prop("seek_value").toDouble(), 12.0);
   // Reports for the track being replaced are ignored.
   ASSERT_TRUE(ctx.controller->start_track({.path = b}));
   report(engine::Seeked{secs(30)});

@@ -14,8 +14,10 @@
 #include "app/playlists/collections.h"
 #include "app/playlists/queue_handlers.h"
 #include "app/playlists/queue_table.h"
+#include "app/playlists/queue_writer.h"
 #include "app/playlists/store.h"
 #include "app/shell/context.h"
+#include "app/shell/panel_state.h"
 #include "library/database.h"
 #include "library/search.h"
 #include "library/track_records.h"
@@ -111,42 +113,93 @@ void on_position(Pumps& p, app::MainWindow& w, Duration position, bool seeked) {
   }
   if (advance_early(p, w)) return;
   const auto now = Clock::now();
-  if (!seeked && now - p.state.last_position_update < kPositionRefresh) return;
+  // Only a playing track's reports come on a clock; a paused one reports
+  // once where it rests, and nothing later would show it.
+  if (!seeked && state.playing && now - p.state.last_position_update < kPositionRefresh) return;
   p.state.last_position_update = now;
   show_position(w, position, !w.get(mw::seek_dragging));
 }
 
-// The queue becomes the rest of the collection, in collection order. False
-// (and the queue as it was) when anything fails or the track is not part of
-// the collection.
+// The song that plays now is from no playlist.
+void no_playing_playlist(Pumps& p) {
+  if (app::PanelState* panel = app::panel_state(p.ctx)) {
+    panel->change([](playlists::WindowState& s) { s.playing_playlist_id = -1; });
+  }
+}
+
+// The queue becomes the rest of the collection, in collection order. With
+// the queue writer the UI thread only checks that the song belongs to the
+// collection and marks the queue pending (submit_pending_queue hands it to
+// the writer); without one the queue is written here. False (and the queue
+// as it was) when anything fails or the track is not part of the collection.
 bool replace_queue(Pumps& p, app::MainWindow& w, const catalog::PlaybackCollection& collection,
                    const std::string& path) {
   library::Database* db = p.db();
   if (db == nullptr || !library::valid_utf8(path)) return false;
-  auto replaced = collections::replace_queue_with_rest(*db, collection, path);
-  if (!replaced || !*replaced) return false;
-
   PlaybackState& state = *p.ctx.playback;
+  if (p.ctx.queue_writer) {
+    auto found = collections::membership(*db, collection, path);
+    if (!found || !found->member) return false;
+    playback::PendingQueue pending;
+    pending.collection = collection;
+    pending.path = path;
+    pending.has_rest = found->has_rest;
+    if (state.queue_pending) {
+      // The queue is still the one before the superseded start.
+      pending.before_from_collection = state.queue_pending->before_from_collection;
+      pending.before_collection = state.queue_pending->before_collection;
+      pending.before_anchor = state.queue_pending->before_anchor;
+      pending.before_playlist_id = state.queue_pending->before_playlist_id;
+    } else {
+      pending.before_from_collection = state.queue_from_collection;
+      pending.before_collection = state.collection;
+      pending.before_anchor = state.collection_anchor;
+      if (const app::PanelState* panel = app::panel_state(p.ctx)) {
+        pending.before_playlist_id = panel->state().playing_playlist_id;
+      }
+    }
+    state.queue_pending = std::move(pending);
+  } else {
+    auto replaced = collections::replace_queue_with_rest(*db, collection, path);
+    if (!replaced || !*replaced) return false;
+    auto length = queue_view::queue_length(*db);
+    state.queue_length = length ? static_cast<std::uint64_t>(std::max<std::int64_t>(*length, 0)) : 0;
+  }
+
   state.queue_from_collection = true;
   w.set_value(mw::queue_state::filter_text, QString());
-  auto length = queue_view::queue_length(*db);
-  state.queue_length = length ? static_cast<std::uint64_t>(std::max<std::int64_t>(*length, 0)) : 0;
   state.collection = {};
   state.collection_anchor.reset();
-  w.set(mw::playing_playlist_id, -1);
+  if (app::PanelState* panel = app::panel_state(p.ctx)) {
+    panel->change([](playlists::WindowState& s) {
+      s.playing_playlist_id = -1;
+      s.queue_window_start = 0;
+    });
+  }
   w.set(mw::queue_scroll, 0.0);
-  w.set(mw::queue_window_start, 0);
   return true;
+}
+
+// Hands the pending queue to the writer, once the UI thread's own writes
+// for this start are done: they would otherwise wait for the writer's
+// transaction. A start that did not replace the queue asks again for the
+// queue it interrupted.
+void submit_pending_queue(Pumps& p) {
+  PlaybackState& state = *p.ctx.playback;
+  if (!state.queue_pending || !p.ctx.queue_writer) return;
+  state.queue_pending->generation =
+      p.ctx.queue_writer->submit(state.queue_pending->collection, state.queue_pending->path);
 }
 
 void record_collection(Pumps& p, app::MainWindow& w, const TrackRequest& request, bool& replace_failed) {
   PlaybackState& state = *p.ctx.playback;
   library::Database* db = p.db();
+  if (state.queue_pending) state.queue_pending->later_start = true;
   if (!request.collection) {
     // A queued song does not play from the remembered playlist, even while
     // that playlist goes on once the queue is empty: the player bar's
     // "Desde: " line is for the song that plays now.
-    if (request.from_queue) w.set(mw::playing_playlist_id, -1);
+    if (request.from_queue) no_playing_playlist(p);
     if (request.from_queue && db != nullptr) {
       if (auto at = queue_view::position_of_path(*db, request.path); at && *at) {
         (void)queue_view::remove_position(*db, **at);
@@ -157,7 +210,7 @@ void record_collection(Pumps& p, app::MainWindow& w, const TrackRequest& request
       state.queue_from_collection = false;
       state.collection = {};
       state.collection_anchor.reset();
-      w.set(mw::playing_playlist_id, -1);
+      no_playing_playlist(p);
     }
     return;
   }
@@ -167,12 +220,16 @@ void record_collection(Pumps& p, app::MainWindow& w, const TrackRequest& request
     state.collection = playback::clone_collection(collection);
     state.collection_anchor = request.path;
     const bool playlist = collection.kind == Kind::Playlist;
-    w.set(mw::playing_playlist_id, playlist ? static_cast<int>(collection.playlist_id) : -1);
     std::string name;
     if (playlist && db != nullptr) {
       if (auto found = playlists::playlist_name(*db, collection.playlist_id)) name = *found;
     }
-    w.set(mw::playing_playlist_name, QString::fromStdString(name));
+    if (app::PanelState* panel = app::panel_state(p.ctx)) {
+      panel->change([&](playlists::WindowState& s) {
+        s.playing_playlist_id = playlist ? static_cast<int>(collection.playlist_id) : -1;
+        s.playing_playlist_name = std::move(name);
+      });
+    }
     return;
   }
   if (!replace_queue(p, w, collection, request.path)) replace_failed = true;
@@ -226,6 +283,9 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
   library::Database* db = p.db();
   const std::string& path = started.path;
 
+  // The writer steps aside while this start writes the library; the queue
+  // it was writing is asked for again below.
+  if (state.queue_pending && p.ctx.queue_writer) p.ctx.queue_writer->interrupt();
   reset_visuals_for(p, w, path);
   if (db != nullptr && library::valid_utf8(path)) {
     (void)library::forget_track_issue(*db, path);
@@ -272,15 +332,18 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
       p.ctx.catalog->host().catalog_changed();
     }
   }
+  submit_pending_queue(p);
   show_labels(p, w, path);
-  refresh_queue_summary(p, w);
-  rebuild_queue_panel(p, w, std::max(w.shown(mw::queue_window_start), 0));
+  refresh_queue_summary(p);
+  rebuild_queue_panel(p, w, queue_panel_start(p));
 
   w.set(mw::playback_status, QStringLiteral("En reproducción"));
   w.set(mw::awaiting_engine, false);
   w.set(mw::playing, true);
   w.set(mw::can_go_previous, can_go_previous);
-  w.set(mw::can_go_next, can_go_next);
+  if (app::PanelState* panel = app::panel_state(p.ctx)) {
+    panel->change([can_go_next](playlists::WindowState& s) { s.can_go_next = can_go_next; });
+  }
   w.set(mw::seekable, started.duration.has_value());
   p.state.last_position_update = Clock::now() - kPositionRefresh;
   w.set(mw::seek_dragging, false);
@@ -304,15 +367,24 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
 
 }  // namespace
 
-void refresh_queue_summary(Pumps& p, app::MainWindow& w) {
+void refresh_queue_summary(Pumps& p) {
   const PlaybackState& state = *p.ctx.playback;
   std::optional<std::string> head;
   if (library::Database* db = p.db()) {
     if (auto found = queue_view::path_at_position(*db, 0)) head = std::move(*found);
   }
-  w.set(mw::playback_source, locale::tr_q(queue_view::playback_source_text(head)));
-  w.set(mw::queue_length, static_cast<int>(std::min<std::uint64_t>(state.queue_length, INT32_MAX)));
-  w.set(mw::track_loaded, state.current_path.has_value() || state.queue_length > 0);
+  app::PanelState* panel = app::panel_state(p.ctx);
+  if (panel == nullptr) return;
+  panel->change([&](playlists::WindowState& s) {
+    s.playback_source = locale::tr_q(queue_view::playback_source_text(head)).toStdString();
+    s.queue_length = static_cast<std::int64_t>(std::min<std::uint64_t>(state.queue_length, INT32_MAX));
+    s.track_loaded = state.current_path.has_value() || state.queue_length > 0;
+  });
+}
+
+int queue_panel_start(Pumps& p) {
+  const app::PanelState* panel = app::panel_state(p.ctx);
+  return panel != nullptr ? std::max(panel->state().queue_window_start, 0) : 0;
 }
 
 void handle_engine_event(Pumps& p, app::MainWindow& w, engine::EngineEvent event) {
@@ -347,7 +419,57 @@ void handle_engine_event(Pumps& p, app::MainWindow& w, engine::EngineEvent event
       event);
 }
 
+namespace {
+
+// The writer's answer: the queue is in (or stayed as it was), and a Next
+// that waited for it runs.
+void run_queue_result(Pumps& p) {
+  if (!p.ctx.queue_writer) return;
+  std::optional<collections::QueueWriteResult> result = p.ctx.queue_writer->take_result();
+  app::MainWindow* w = p.window();
+  if (!result || w == nullptr || !p.ctx.playback || !p.ctx.controller) return;
+  PlaybackState& state = *p.ctx.playback;
+  // An answer for a start that was superseded, or interrupted and asked for
+  // again.
+  if (!state.queue_pending || state.queue_pending->generation != result->generation) return;
+  playback::PendingQueue pending = std::move(*state.queue_pending);
+  state.queue_pending.reset();
+  if (!result->replaced) {
+    if (!pending.later_start) {
+      state.queue_from_collection = pending.before_from_collection;
+      state.collection = std::move(pending.before_collection);
+      state.collection_anchor = std::move(pending.before_anchor);
+      if (app::PanelState* panel = app::panel_state(p.ctx)) {
+        panel->change([id = pending.before_playlist_id](playlists::WindowState& s) { s.playing_playlist_id = id; });
+      }
+    }
+    show_notice(*w, "Empezó la canción, pero no se pudo reemplazar la cola");
+  }
+  if (library::Database* db = p.db()) {
+    if (auto length = queue_view::queue_length(*db)) {
+      state.queue_length = static_cast<std::uint64_t>(std::max<std::int64_t>(*length, 0));
+    }
+  }
+  state.has_next_in_collection = p.ctx.controller->next_in_collection().has_value();
+  refresh_queue_summary(p);
+  rebuild_queue_panel(p, *w, queue_panel_start(p));
+  if (app::PanelState* panel = app::panel_state(p.ctx)) {
+    panel->change([next = playback::next_available(state)](playlists::WindowState& s) { s.can_go_next = next; });
+  }
+  if (!pending.next) return;
+  const playback::DeferredNext next = std::move(*pending.next);
+  // A Next that found nothing after the track ran out ends playback as the
+  // end of the track would have.
+  if (!p.ctx.controller->play_next(next.automatic, next.override_path) && next.automatic && !state.playing &&
+      !state.pending_request) {
+    show_playback_ended(p, *w, true);
+  }
+}
+
+}  // namespace
+
 void run_engine_events(Pumps& p) {
+  run_queue_result(p);
   if (!p.ctx.engine) return;
   while (auto event = p.ctx.engine->events.try_recv()) {
     app::MainWindow* w = p.window();

@@ -18,6 +18,8 @@ class Pumps;
 void handle_engine_event(Pumps& p, app::MainWindow& w, audio::backend::EngineEvent event);
 
 void on_track_ended(Pumps& p, app::MainWindow& w);
+// The end of playback once no next track started: "Finalizada" and why.
+void show_playback_ended(Pumps& p, app::MainWindow& w, bool advance);
 void on_failed(Pumps& p, app::MainWindow& w, audio::backend::EngineFailure kind);
 void on_crossfade_failed(Pumps& p, app::MainWindow& w, audio::backend::EngineFailure kind);
 
@@ -25,8 +27,10 @@ void on_crossfade_failed(Pumps& p, app::MainWindow& w, audio::backend::EngineFai
 void show_labels(Pumps& p, app::MainWindow& w, const std::string& path);
 
 // The queue head line, the queue length and the loaded flag.
-void refresh_queue_summary(Pumps& p, app::MainWindow& w);
+void refresh_queue_summary(Pumps& p);
 // The queue side panel's rows from `first_row` on.
 void rebuild_queue_panel(Pumps& p, app::MainWindow& w, std::int64_t first_row);
+// The queue position the side panel shows first.
+int queue_panel_start(Pumps& p);
 
 }  // namespace melvo::events

@@ -9,6 +9,7 @@
 #include "app/playback/controller.h"
 #include "app/playlists/queue_table.h"
 #include "app/shell/context.h"
+#include "app/shell/panel_state.h"
 #include "library/search.h"
 #include "library/track_records.h"
 #include "locale/format.h"
@@ -83,9 +84,13 @@ void drop_from_queue(Pumps& p, app::MainWindow& w, const std::string& path) {
       state.queue_length = static_cast<std::uint64_t>(std::max<std::int64_t>(*length, 0));
     }
   }
-  w.set(mw::queue_length, static_cast<int>(std::min<std::uint64_t>(state.queue_length, INT32_MAX)));
-  w.set(mw::track_loaded, state.current_path.has_value() || state.queue_length > 0);
-  rebuild_queue_panel(p, w, std::max(w.shown(mw::queue_window_start), 0));
+  if (app::PanelState* panel = app::panel_state(p.ctx)) {
+    panel->change([&state](playlists::WindowState& s) {
+      s.queue_length = static_cast<std::int64_t>(std::min<std::uint64_t>(state.queue_length, INT32_MAX));
+      s.track_loaded = state.current_path.has_value() || state.queue_length > 0;
+    });
+  }
+  rebuild_queue_panel(p, w, queue_panel_start(p));
 }
 
 // The engine no longer holds the track: Play starts it again from the
@@ -126,11 +131,18 @@ void on_track_ended(Pumps& p, app::MainWindow& w) {
   (void)p.ctx.controller->save_resume_point();
   const bool advance = w.shown(mw::advance_after_track);
   if (advance && p.ctx.controller->play_next(true)) return;
+  show_playback_ended(p, w, advance);
+}
 
+void show_playback_ended(Pumps& p, app::MainWindow& w, bool advance) {
+  const PlaybackState& state = *p.ctx.playback;
   w.set(mw::playing, false);
   w.set(mw::seekable, false);
   w.set(mw::playback_status, QStringLiteral("Finalizada"));
-  w.set(mw::playback_source, locale::tr_q("No hay canciones en cola"));
+  if (app::PanelState* panel = app::panel_state(p.ctx)) {
+    panel->change(
+        [](playlists::WindowState& s) { s.playback_source = locale::tr_q("No hay canciones en cola").toStdString(); });
+  }
   if (!advance) {
     show_notice(w, "Reproducción finalizada");
   } else if (state.collection_anchor) {

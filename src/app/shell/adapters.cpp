@@ -14,6 +14,7 @@
 #include "app/playback/repeat_label.h"
 #include "app/playlists/collections.h"
 #include "app/playlists/queue_table.h"
+#include "app/shell/panel_state.h"
 #include "locale/format.h"
 
 namespace melvo::app {
@@ -42,8 +43,12 @@ std::string WindowPlayer::now_playing_title() const { return text_of(window_, mw
 std::string WindowPlayer::now_playing_artist() const { return text_of(window_, mw::now_playing_artist); }
 
 void WindowPlayer::set_awaiting_engine(bool value) { window_.set(mw::awaiting_engine, value); }
-void WindowPlayer::set_track_loaded(bool value) { window_.set(mw::track_loaded, value); }
-void WindowPlayer::set_can_go_next(bool value) { window_.set(mw::can_go_next, value); }
+void WindowPlayer::set_track_loaded(bool value) {
+  panel_.change([value](playlists::WindowState& s) { s.track_loaded = value; });
+}
+void WindowPlayer::set_can_go_next(bool value) {
+  panel_.change([value](playlists::WindowState& s) { s.can_go_next = value; });
+}
 void WindowPlayer::set_can_go_previous(bool value) { window_.set(mw::can_go_previous, value); }
 void WindowPlayer::set_repeat_mode(RepeatMode mode) { window_.set(mw::repeat_status, playback::repeat_label(mode)); }
 void WindowPlayer::set_shuffle(bool value) { window_.set(mw::shuffle, value); }

@@ -15,12 +15,15 @@
 namespace melvo::app {
 
 class MainWindow;
+class PanelState;
 
 // The transport operations' view of the main window, over its properties.
-// Once the window is gone reads give zero values and writes do nothing.
+// Whether a track is loaded and a next one can play go through the panel
+// state, their owner. Once the window is gone reads give zero values and
+// writes do nothing.
 class WindowPlayer final : public playback::PlayerWindow {
  public:
-  explicit WindowPlayer(MainWindow& window) : window_(window) {}
+  WindowPlayer(MainWindow& window, PanelState& panel) : window_(window), panel_(panel) {}
 
   float volume() const override;
   bool volume_zero() const override;
@@ -47,6 +50,7 @@ class WindowPlayer final : public playback::PlayerWindow {
 
  private:
   MainWindow& window_;
+  PanelState& panel_;
 };
 
 // Next-track lookups over the queue table and the playback collections.

@@ -1,5 +1,6 @@
 #include "app/shell/startup.h"
 
+#include <system_error>
 #include <thread>
 
 #include <QStringList>
@@ -17,9 +18,11 @@
 #include "app/playback/state.h"
 #include "app/playlists/queue_handlers.h"
 #include "app/playlists/queue_table.h"
+#include "app/playlists/queue_writer.h"
 #include "app/settings/handlers.h"
 #include "app/settings/preferences.h"
 #include "app/shell/adapters.h"
+#include "app/shell/panel_state.h"
 #include "app/sources/handlers.h"
 #include "app/sources/sources.h"
 #include "app/windows/secondary_windows.h"
@@ -68,8 +71,12 @@ void apply_resume_point(ShellContext& ctx, const playback::RestoredPoint& point)
   w.set(mw::position_text, QString::fromStdString(point.position_text));
   w.set(mw::duration_seconds, point.duration_seconds());
   w.set(mw::duration_text, QString::fromStdString(point.duration_text));
-  w.set(mw::track_loaded, true);
-  w.set(mw::can_go_next, playback::next_available(state));
+  if (PanelState* panel = panel_state(ctx)) {
+    panel->change([&](playlists::WindowState& s) {
+      s.track_loaded = true;
+      s.can_go_next = playback::next_available(state);
+    });
+  }
   w.set(mw::playing, false);
   w.set(mw::seekable, point.duration_ms.has_value());
   w.set(mw::playback_status, locale::tr_q(point.status_text));
@@ -105,8 +112,19 @@ void create_secondary_windows(ShellContext& ctx) {
   ctx.secondary_windows = make_secondary_windows(ctx.prefs ? ctx.prefs->interface_size : 100);
 }
 
-void open_library_and_workers(ShellContext& ctx) {
-  if (auto opened = open_library_db()) {
+LibraryOpening start_opening_library() {
+  try {
+    return std::async(std::launch::async, [] {
+      platform::set_thread_name("melvo-library-open");
+      return open_library_db();
+    });
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
+
+void open_library_and_workers(ShellContext& ctx, LibraryOpening opening) {
+  if (auto opened = opening.valid() ? opening.get() : open_library_db()) {
     ctx.library = std::make_shared<library::LibraryConnection>(std::move(*opened));
   } else {
     log(ErrorCode::library_read_failed);
@@ -133,6 +151,7 @@ void open_library_and_workers(ShellContext& ctx) {
   ctx.catalog_host = std::move(host);
 
   if (!ctx.library) return;
+  if (auto writer = collections::QueueWriter::spawn(ctx.library->path)) ctx.queue_writer = std::move(*writer);
   auto indexer = sources::spawn_indexer(ctx.library->path);
   if (!indexer) {
     log(ErrorCode::library_scan_failed);
@@ -197,7 +216,7 @@ void restore_playback(ShellContext& ctx) {
     }
   }
   ctx.playback = std::make_shared<playback::PlaybackState>(playback::initial_playback_state(*ctx.prefs, queue_length));
-  if (!ctx.player_window) ctx.player_window = std::make_shared<WindowPlayer>(*ctx.window);
+  if (!ctx.player_window) ctx.player_window = std::make_shared<WindowPlayer>(*ctx.window, *panel_state(ctx));
   if (!ctx.lookups) ctx.lookups = std::make_shared<LibraryLookups>();
 
   if (ctx.prefs->remember_track) {
@@ -207,15 +226,22 @@ void restore_playback(ShellContext& ctx) {
 
   const playback::PlaybackState& state = *ctx.playback;
   MainWindow& w = *ctx.window;
-  w.set(mw::queue_length, static_cast<int>(state.queue_length));
-  w.set(mw::track_loaded, state.current_path.has_value() || state.queue_length != 0);
-  w.set(mw::can_go_next, playback::next_available(state));
+  PanelState* panel = panel_state(ctx);
+  if (panel != nullptr) {
+    panel->change([&](playlists::WindowState& s) {
+      s.queue_length = static_cast<std::int64_t>(state.queue_length);
+      s.track_loaded = state.current_path.has_value() || state.queue_length != 0;
+      s.can_go_next = playback::next_available(state);
+    });
+  }
   w.set(mw::repeat_status, playback::repeat_label(state.repeat_mode));
   w.set(mw::shuffle, state.shuffle);
 
   if (db == nullptr) return;
-  if (auto head = queue_view::path_at_position(*db, 0)) {
-    w.set(mw::playback_source, locale::tr_q(queue_view::playback_source_text(*head)));
+  if (auto head = queue_view::path_at_position(*db, 0); head && panel != nullptr) {
+    panel->change([&](playlists::WindowState& s) {
+      s.playback_source = locale::tr_q(queue_view::playback_source_text(*head)).toStdString();
+    });
   }
   if (auto folders = sources::list_source_locators(*db)) w.set(mw::music_folders, qtexts(*folders));
 }
@@ -227,7 +253,7 @@ Status start_audio(ShellContext& ctx, audio::backend::EngineOptions options) {
 
   if (auto service = mpris::start_service()) ctx.mpris = std::move(*service);
 
-  if (!ctx.player_window) ctx.player_window = std::make_shared<WindowPlayer>(*ctx.window);
+  if (!ctx.player_window) ctx.player_window = std::make_shared<WindowPlayer>(*ctx.window, *panel_state(ctx));
   if (!ctx.lookups) ctx.lookups = std::make_shared<LibraryLookups>();
   ctx.controller = std::make_shared<playback::Controller>(*ctx.playback, ctx.engine->commands, *ctx.player_window,
                                                           *ctx.prefs, db_of(ctx), *ctx.lookups);
@@ -270,10 +296,13 @@ void release_context(ShellContext& ctx) {
   ctx.indexer_events.reset();
   ctx.catalog.reset();
   ctx.catalog_host.reset();
+  // A queue still being written is finished first.
+  ctx.queue_writer.reset();
   ctx.thumbnail_worker.reset();
   ctx.cover_worker.reset();
   ctx.lookups.reset();
   ctx.player_window.reset();
+  ctx.panel.reset();
   ctx.library.reset();
 }
 

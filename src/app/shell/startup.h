@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "app/shell/context.h"
 #include "audio/backend.h"
+#include "library/database.h"
 #include "util/status.h"
 
 namespace melvo::settings {
@@ -31,10 +33,18 @@ void show_start_notice(ShellContext& ctx, std::string_view spanish);
 // the start volume with the mute flag.
 void apply_first_values(ShellContext& ctx);
 
-// Opens the library, starts the catalog (with the view and its window
-// mirror), the cover and thumbnail workers and the indexer. Failures are
-// logged and shown; start-up goes on without the missing piece.
-void open_library_and_workers(ShellContext& ctx);
+// The UI thread's library connection, being opened (the schema created or
+// brought up to date) on a thread of its own while the window is made; a
+// first start spends tens of milliseconds on it, which then add nothing
+// to the first frame. Empty when that thread could not start.
+using LibraryOpening = std::future<Result<library::LibraryConnection>>;
+LibraryOpening start_opening_library();
+
+// Opens the library (or takes the connection `opening` made), starts the
+// catalog (with the view and its window mirror), the cover and thumbnail
+// workers, the queue writer and the indexer. Failures are logged and shown;
+// start-up goes on without the missing piece.
+void open_library_and_workers(ShellContext& ctx, LibraryOpening opening = {});
 
 // Readies the secondary windows at the interface size in force, right after
 // the main window and its language (make_secondary_windows).
