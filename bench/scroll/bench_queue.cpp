@@ -15,10 +15,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -107,11 +109,15 @@ void set_up(QueueScene& out) {
   out.window->show();
 }
 
+// Made on first use, gone while the application still exists (see the
+// song list's scene).
 QueueScene& scene() {
-  static QueueScene s;
-  static const bool ready = (set_up(s), true);
-  (void)ready;
-  return s;
+  static std::optional<QueueScene> s;
+  if (!s) {
+    set_up(s.emplace());
+    qAddPostRoutine([] { s.reset(); });
+  }
+  return *s;
 }
 
 double ms_since(std::chrono::steady_clock::time_point start) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include <time.h>
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -81,8 +83,8 @@ struct Scene {
   QQuickItem* list = nullptr;
 };
 
-Scene& scene() {
-  static Scene s = [] {
+Scene make_scene() {
+  return [] {
     Scene out;
     out.engine = melvo::bench::scene_engine();
     melvo::catalog::PageLists lists;
@@ -125,7 +127,18 @@ Scene& scene() {
     out.list->setProperty("contentY", 0.0);
     return out;
   }();
-  return s;
+}
+
+// The scene is made on first use and must go while the application still
+// exists: a window left to static destruction outlives the platform and
+// crashes the benchmark at exit.
+Scene& scene() {
+  static std::optional<Scene> s;
+  if (!s) {
+    s.emplace(make_scene());
+    qAddPostRoutine([] { s.reset(); });
+  }
+  return *s;
 }
 
 double thread_cpu_seconds() {
