@@ -507,6 +507,36 @@ END;
 PRAGMA user_version = 13;
 )sql";
 
+// Which tracks' searched fields changed, in the order of the writes: a
+// connection that keeps match sets (library/search.h) re-judges only the
+// tracks named after the last entry it saw instead of reading the kept
+// text of the whole library again. Plain-SQL triggers log every writer,
+// like the kept text. Entries are numbered one after the other (the
+// largest number plus one; the pruning in kPruneSearchChanges always keeps
+// the newest), so a reader that finds the entry after its last one knows
+// it sees every change since.
+constexpr std::string_view kSearchChangesScript = R"sql(
+CREATE TABLE IF NOT EXISTS search_changes (
+  seq INTEGER PRIMARY KEY,
+  track_id INTEGER NOT NULL);
+DROP TRIGGER IF EXISTS search_change_added;
+DROP TRIGGER IF EXISTS search_change_changed;
+DROP TRIGGER IF EXISTS search_change_removed;
+CREATE TRIGGER search_change_added AFTER INSERT ON tracks BEGIN
+  INSERT INTO search_changes (track_id) VALUES (new.id);
+END;
+CREATE TRIGGER search_change_changed AFTER UPDATE OF id, title, artist, album, local_path ON tracks
+WHEN old.id IS NOT new.id OR old.title IS NOT new.title OR old.artist IS NOT new.artist
+  OR old.album IS NOT new.album OR old.local_path IS NOT new.local_path BEGIN
+  INSERT INTO search_changes (track_id) VALUES (old.id);
+  INSERT INTO search_changes (track_id) SELECT new.id WHERE new.id IS NOT old.id;
+END;
+CREATE TRIGGER search_change_removed AFTER DELETE ON tracks BEGIN
+  INSERT INTO search_changes (track_id) VALUES (old.id);
+END;
+PRAGMA user_version = 14;
+)sql";
+
 // The indexes the library browser walks: one per sort key of the song
 // lists, the key alone (read forwards or backwards for either direction;
 // the song lists place a page by key, see the catalog's queries, so no
@@ -696,6 +726,9 @@ Status migrate_in_transaction(Database& db, const Layout& layout) {
   if (v < 13) {
     if (Status s = db.exec(kSearchTextScript); !s) return s;
   }
+  if (v < 14) {
+    if (Status s = db.exec(kSearchChangesScript); !s) return s;
+  }
   // An index already there is left alone, and a retired one is dropped only
   // when present: no write lock for an open that changes nothing. The
   // browser works without them, only slower, so a failure (a file of a
@@ -737,6 +770,7 @@ Result<BatchFigures> BatchFigures::prepare(Database& db) {
   // A file without the kept search text (a newer build's) is written
   // without it.
   if (auto fold = db.prepare(kBatchSearchText)) figures.search_text_ = std::move(*fold);
+  if (auto prune = db.prepare(library::kPruneSearchChanges)) figures.prune_changes_ = std::move(*prune);
   auto active = db.query_int(kTriggersStandAside);
   if (!active) return active.status();
   if (*active == 0) return figures;
@@ -782,6 +816,10 @@ Status BatchFigures::add() {
   if (search_text_) {
     search_text_->reset();
     if (Status s = search_text_->bind(1, kBatchSearchRows).run(); !s) return s;
+  }
+  if (prune_changes_) {
+    prune_changes_->reset();
+    if (Status s = prune_changes_->run(); !s) return s;
   }
   if (!after_) return Status::ok();
   const auto [tracks_after, links_after] = *std::exchange(after_, std::nullopt);

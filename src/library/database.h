@@ -72,7 +72,7 @@ Status migrate_library_schema(library::Database& db);
 // whose triggers do not stand aside (a newer build's) both do nothing and
 // the triggers keep the figures. add() also folds the kept search text of
 // the tracks the transaction wrote (see library/search.h), whatever the
-// triggers do.
+// triggers do, and prunes the oldest entries of the search change log.
 class BatchFigures {
  public:
   static Result<BatchFigures> prepare(library::Database& db);
@@ -94,6 +94,7 @@ class BatchFigures {
   library::Statement folders_;
   library::Statement labels_;
   std::optional<library::Statement> search_text_;
+  std::optional<library::Statement> prune_changes_;
 };
 
 }  // namespace melvo::app

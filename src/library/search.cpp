@@ -445,6 +445,11 @@ struct MatchSet {
   // Indexed by track id.
   std::vector<std::uint8_t> state;
 
+  // How many ids hold an answer, and how many of those are text that is
+  // not UTF-8.
+  std::int64_t known = 0;
+  std::int64_t invalid = 0;
+
   std::uint8_t at(std::int64_t id) const {
     return id >= 0 && static_cast<std::uint64_t>(id) < state.size() ? state[static_cast<std::size_t>(id)] : kUnknown;
   }
@@ -452,6 +457,9 @@ struct MatchSet {
     if (id < 0 || id > kLargestSetId) return;
     const auto at = static_cast<std::size_t>(id);
     if (at >= state.size()) state.resize(std::max(at + 1, state.size() * 2), kUnknown);
+    const std::uint8_t was = state[at];
+    known += (value != kUnknown ? 1 : 0) - (was != kUnknown ? 1 : 0);
+    invalid += (value == kInvalid ? 1 : 0) - (was == kInvalid ? 1 : 0);
     state[at] = value;
   }
   // The answer for a track read from `tracks` (title, artist, album, path
@@ -467,11 +475,13 @@ struct MatchSet {
 
 // The sets of one connection, all of one library state: the file's change
 // counter and the connection's own change count (its writes inside a
-// transaction not yet committed).
+// transaction not yet committed), and the newest entry of the change log
+// in that state (-1 when unknown).
 struct SearchSets {
   sqlite3* db = nullptr;
   std::int64_t data_version = -1;
   std::int64_t changes = -1;
+  std::int64_t seq = -1;
   std::vector<std::shared_ptr<MatchSet>> sets;  // the newest last
 };
 
@@ -578,15 +588,76 @@ Result<std::int64_t> data_version(sqlite3* db) {
   return -2 - sqlite3_column_int64(pragma.stmt, 0);
 }
 
+// The newest entry of the change log, 0 when it is empty, -1 when the
+// file has none.
+std::int64_t newest_change(sqlite3* db) {
+  Prepared newest(db, "SELECT COALESCE(max(seq), 0) FROM search_changes");
+  if (newest.stmt == nullptr || sqlite3_step(newest.stmt) != SQLITE_ROW) return -1;
+  return sqlite3_column_int64(newest.stmt, 0);
+}
+
+// Past this many logged changes, one pass over the kept text costs less
+// than looking up each changed track.
+constexpr std::int64_t kMostPatched = 4096;
+
+// Brings the kept sets from the log entry `sets.seq` to `newest` by
+// judging again each track the entries after it name (a removed track's
+// answer is forgotten). Patched copies replace the sets, as a statement
+// still running may hold one. False when the log cannot tell every change
+// (none kept, pruned past the sets' state, or too long to be worth it) or
+// cannot be read; the sets are then built again.
+bool patch(sqlite3* db, SearchSets& sets, std::int64_t newest) {
+  if (sets.seq < 0 || newest < sets.seq) return false;
+  if (newest == sets.seq || sets.sets.empty()) return true;
+  if (newest - sets.seq > kMostPatched) return false;
+  Prepared changed(db,
+                   "SELECT c.seq, c.track_id, t.id IS NOT NULL, t.title, t.artist, t.album, t.local_path\n"
+                   "FROM search_changes c LEFT JOIN tracks t ON t.id = c.track_id WHERE c.seq > ?1 ORDER BY c.seq");
+  if (changed.stmt == nullptr) return false;
+  sqlite3_bind_int64(changed.stmt, 1, sets.seq);
+  std::vector<std::shared_ptr<MatchSet>> patched;
+  patched.reserve(sets.sets.size());
+  for (const auto& set : sets.sets) patched.push_back(std::make_shared<MatchSet>(*set));
+  std::int64_t expected = sets.seq + 1;
+  int rc;
+  while ((rc = sqlite3_step(changed.stmt)) == SQLITE_ROW) {
+    // Numbered one after the other: a missing number was pruned.
+    if (sqlite3_column_int64(changed.stmt, 0) != expected++) return false;
+    const std::int64_t id = sqlite3_column_int64(changed.stmt, 1);
+    const bool present = sqlite3_column_int(changed.stmt, 2) != 0;
+    for (const auto& set : patched) {
+      if (set->parsed.tokens.empty()) continue;
+      if (present) {
+        set->set(id, set->judge(changed.stmt, 3));
+      } else if (set->at(id) != kUnknown) {
+        set->set(id, kUnknown);
+      }
+    }
+  }
+  if (rc != SQLITE_DONE || expected != newest + 1) return false;
+  sets.sets = std::move(patched);
+  return true;
+}
+
 // The set of a search text for the library as the statement sees it.
 Result<std::shared_ptr<MatchSet>> current_set(sqlite3* db, SearchSets& sets, std::string_view text) {
   auto version = data_version(db);
   if (!version) return version.status();
   const std::int64_t changes = sqlite3_total_changes64(db);
-  if (*version != sets.data_version || changes != sets.changes) {
+  // Writes not yet committed may still be rolled back, and the numbers of
+  // their log entries used again: nothing learnt inside a write
+  // transaction outlives the statement.
+  const bool writing = sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE;
+  if (writing) {
     sets.sets.clear();
+    sets.data_version = -1;
+    sets.seq = -1;
+  } else if (*version != sets.data_version || changes != sets.changes) {
+    const std::int64_t newest = newest_change(db);
+    if (!patch(db, sets, newest)) sets.sets.clear();
     sets.data_version = *version;
     sets.changes = changes;
+    sets.seq = newest;
   }
   for (auto it = sets.sets.begin(); it != sets.sets.end(); ++it) {
     if ((*it)->search != text) continue;
@@ -603,6 +674,7 @@ Result<std::shared_ptr<MatchSet>> current_set(sqlite3* db, SearchSets& sets, std
       return Status::failure(std::string("melvo_in_matches: ") + sqlite3_errstr(rc));
     }
   }
+  if (writing) return set;
   if (sets.sets.size() >= kKeptSets) sets.sets.erase(sets.sets.begin());
   sets.sets.push_back(set);
   return set;
@@ -669,6 +741,147 @@ void melvo_in_matches(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   finish();
 }
 
+// ---- The matching tracks as a table -------------------------------------
+//
+// melvo_matching_ids(search): the ids of the tracks that match, ascending,
+// read off the set, so that a statement that needs figures of the matching
+// tracks alone (their groups, their folders) looks up only those rows
+// instead of testing every entry of an index. It answers only when the set
+// holds an answer for as many tracks as the library counts and none of
+// them is text that is not UTF-8 (a search that reaches one fails); else
+// it fails, and the caller takes the form that tests every row.
+
+struct MatchingTable {
+  sqlite3_vtab base{};
+  sqlite3* db = nullptr;
+  SearchSets* sets = nullptr;
+};
+
+struct MatchingCursor {
+  sqlite3_vtab_cursor base{};
+  std::shared_ptr<MatchSet> set;
+  std::size_t id = 0;
+};
+
+int matching_connect(sqlite3* db, void* sets, int, const char* const*, sqlite3_vtab** out, char**) {
+  const int rc = sqlite3_declare_vtab(db, "CREATE TABLE x(id INTEGER, search HIDDEN)");
+  if (rc != SQLITE_OK) return rc;
+  sqlite3_vtab_config(db, SQLITE_VTAB_DIRECTONLY);
+  auto* table = new MatchingTable;
+  table->db = db;
+  table->sets = static_cast<SearchSets*>(sets);
+  *out = &table->base;
+  return SQLITE_OK;
+}
+
+int matching_disconnect(sqlite3_vtab* table) {
+  delete reinterpret_cast<MatchingTable*>(table);
+  return SQLITE_OK;
+}
+
+// Only with the search given: the ids come in their order.
+int matching_best_index(sqlite3_vtab*, sqlite3_index_info* info) {
+  int search = -1;
+  for (int i = 0; i < info->nConstraint && search < 0; ++i) {
+    const auto& c = info->aConstraint[i];
+    if (c.iColumn == 1 && c.op == SQLITE_INDEX_CONSTRAINT_EQ && c.usable) search = i;
+  }
+  if (search < 0) return SQLITE_CONSTRAINT;
+  info->aConstraintUsage[search].argvIndex = 1;
+  info->aConstraintUsage[search].omit = 1;
+  if (info->nOrderBy == 1 && info->aOrderBy[0].iColumn == 0 && info->aOrderBy[0].desc == 0) info->orderByConsumed = 1;
+  info->estimatedCost = 1000;
+  info->estimatedRows = 1000;
+  return SQLITE_OK;
+}
+
+int matching_open(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
+  *out = &(new MatchingCursor)->base;
+  return SQLITE_OK;
+}
+
+int matching_close(sqlite3_vtab_cursor* cursor) {
+  delete reinterpret_cast<MatchingCursor*>(cursor);
+  return SQLITE_OK;
+}
+
+void skip_to_match(MatchingCursor& cursor) {
+  const std::vector<std::uint8_t>& state = cursor.set->state;
+  while (cursor.id < state.size() && state[cursor.id] != kMatch) ++cursor.id;
+}
+
+// The number of tracks the library counts.
+std::int64_t library_tracks(sqlite3* db) {
+  Prepared kept(db, "SELECT tracks FROM summary_library");
+  if (kept.stmt != nullptr && sqlite3_step(kept.stmt) == SQLITE_ROW) return sqlite3_column_int64(kept.stmt, 0);
+  Prepared counted(db, "SELECT COUNT(*) FROM tracks");
+  if (counted.stmt != nullptr && sqlite3_step(counted.stmt) == SQLITE_ROW) return sqlite3_column_int64(counted.stmt, 0);
+  return -1;
+}
+
+int matching_filter(sqlite3_vtab_cursor* base, int, const char*, int argc, sqlite3_value** argv) {
+  auto& cursor = *reinterpret_cast<MatchingCursor*>(base);
+  auto& table = *reinterpret_cast<MatchingTable*>(base->pVtab);
+  const auto fail = [&](const std::string& message) {
+    sqlite3_free(table.base.zErrMsg);
+    table.base.zErrMsg = sqlite3_mprintf("%s", message.c_str());
+    return SQLITE_ERROR;
+  };
+  cursor.set.reset();
+  if (argc != 1 || sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+    return fail("melvo_matching_ids: el texto de búsqueda no es texto");
+  }
+  const std::string_view text = text_of(argv[0]);
+  if (!valid_utf8(text)) return fail(kInvalidField);
+  auto set = current_set(table.db, *table.sets, text);
+  if (!set) return fail(set.message());
+  const MatchSet& found = **set;
+  if (found.parsed.tokens.empty() || found.invalid > 0 || found.known != library_tracks(table.db)) {
+    return fail("melvo_matching_ids: el conjunto no responde por cada pista");
+  }
+  cursor.set = std::move(*set);
+  cursor.id = 0;
+  skip_to_match(cursor);
+  return SQLITE_OK;
+}
+
+int matching_next(sqlite3_vtab_cursor* base) {
+  auto& cursor = *reinterpret_cast<MatchingCursor*>(base);
+  ++cursor.id;
+  skip_to_match(cursor);
+  return SQLITE_OK;
+}
+
+int matching_eof(sqlite3_vtab_cursor* base) {
+  const auto& cursor = *reinterpret_cast<MatchingCursor*>(base);
+  return cursor.set == nullptr || cursor.id >= cursor.set->state.size() ? 1 : 0;
+}
+
+int matching_column(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int) {
+  sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(reinterpret_cast<MatchingCursor*>(base)->id));
+  return SQLITE_OK;
+}
+
+int matching_rowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
+  *rowid = static_cast<sqlite3_int64>(reinterpret_cast<MatchingCursor*>(base)->id);
+  return SQLITE_OK;
+}
+
+sqlite3_module matching_module() {
+  sqlite3_module module{};
+  module.xConnect = matching_connect;
+  module.xBestIndex = matching_best_index;
+  module.xDisconnect = matching_disconnect;
+  module.xOpen = matching_open;
+  module.xClose = matching_close;
+  module.xFilter = matching_filter;
+  module.xNext = matching_next;
+  module.xEof = matching_eof;
+  module.xColumn = matching_column;
+  module.xRowid = matching_rowid;
+  return module;
+}
+
 // The sets of each open connection, for refresh_search_text.
 std::mutex sets_mutex;
 std::unordered_map<sqlite3*, SearchSets*>& all_sets() {
@@ -713,6 +926,11 @@ Status register_search_function(Database& connection) {
     // SQLite frees the data through delete_sets, also when this fails.
     rc = sqlite3_create_function_v2(db, "melvo_in_matches", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, sets, melvo_in_matches,
                                     nullptr, nullptr, delete_sets);
+    if (rc == SQLITE_OK) {
+      // An eponymous table: no schema entry, so no other program needs it.
+      static const sqlite3_module module = matching_module();
+      rc = sqlite3_create_module_v2(db, "melvo_matching_ids", &module, sets, nullptr);
+    }
   }
   if (rc != SQLITE_OK) return Status::failure(std::string("melvo_matches: ") + sqlite3_errmsg(db));
   return Status::ok();
@@ -742,7 +960,12 @@ Result<bool> refresh_search_text(Database& connection, int limit) {
   sqlite3* db = connection.db_;
   auto stale = connection.query_int("SELECT EXISTS(SELECT 1 FROM track_search WHERE folded IS NULL)");
   if (!stale) return stale.status();
-  if (*stale == 0) return false;
+  // Removals leave nothing stale but do fill the change log.
+  const bool long_log = [&] {
+    auto span = connection.query_int("SELECT COALESCE(max(seq) - min(seq), 0) > 8192 FROM search_changes");
+    return span && *span != 0;
+  }();
+  if (*stale == 0 && !long_log) return false;
   // Waiting for another writer would hold up the next catalog request.
   if (Status s = connection.set_busy_timeout(0); !s) return s;
   const std::int64_t changes_before = sqlite3_total_changes64(db);
@@ -770,6 +993,10 @@ Result<bool> refresh_search_text(Database& connection, int limit) {
     if (!update) return update.status();
     update->bind(1, std::int64_t{limit});
     if (Status s = update->run(); !s) return s;
+    // A file without the change log has nothing to prune.
+    if (auto prune = connection.prepare(kPruneSearchChanges)) {
+      if (Status s = prune->run(); !s) return s;
+    }
     return tx->commit();
   }();
   (void)connection.set_busy_timeout(kBusyTimeoutMs);

@@ -38,8 +38,16 @@ char32_t next_scalar(std::string_view text, std::size_t& i);
 //   a set of the matching tracks built once per search text and library
 //   state in one pass over the kept text (tracks whose kept text is stale
 //   or missing are read from `tracks`). A statement testing the row id
-//   alone needs no table row to know whether a track matches.
+//   alone needs no table row to know whether a track matches. After a
+//   change the kept sets re-judge only the tracks `search_changes` names
+//   since the state they were built for, when it still names them all;
+//   a set built inside a write transaction serves only its statement.
 Status register_search_function(Database& db);
+
+// Removes all but the newest entries of the search change log. A
+// connection whose sets are older than what is left builds them again.
+inline constexpr const char* kPruneSearchChanges =
+    "DELETE FROM search_changes WHERE seq <= (SELECT max(seq) FROM search_changes) - 4096";
 
 // Folds the kept search text of at most `limit` tracks whose text the
 // triggers marked stale, in one write transaction taken only when no

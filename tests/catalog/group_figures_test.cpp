@@ -21,21 +21,31 @@ namespace {
 
 using test::LibraryFixture;
 
-// The group lists as the rows give them, in the order of the sections.
-constexpr const char* kAlbumsFromRows =
-    "SELECT album, artist, COUNT(*), MIN(local_path) FROM tracks WHERE trim(album) != ''\n"
-    "GROUP BY album, artist ORDER BY album COLLATE NOCASE, artist COLLATE NOCASE, album, artist";
-constexpr const char* kArtistsFromRows =
-    "SELECT artist, NULL, COUNT(*), MIN(local_path) FROM tracks WHERE trim(artist) != ''\n"
-    "GROUP BY artist ORDER BY artist COLLATE NOCASE, artist";
-constexpr const char* kGenresFromRows =
-    "SELECT COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') AS g, NULL, COUNT(*),\n"
-    "       COALESCE(MIN(CASE WHEN trim(album) != '' THEN local_path END), MIN(local_path))\n"
-    "FROM tracks GROUP BY g ORDER BY g COLLATE NOCASE, g";
+// The group lists as the rows give them, in the order of the sections,
+// of the tracks a search finds (every track for the empty one).
+constexpr const char* kFound = "melvo_matches(?1, title, artist, album, local_path)";
+std::string albums_from_rows() {
+  return std::string("SELECT album, artist, COUNT(*), MIN(local_path) FROM tracks WHERE trim(album) != '' AND ") +
+         kFound + "\nGROUP BY album, artist ORDER BY album COLLATE NOCASE, artist COLLATE NOCASE, album, artist";
+}
+std::string artists_from_rows() {
+  return std::string("SELECT artist, NULL, COUNT(*), MIN(local_path) FROM tracks WHERE trim(artist) != '' AND ") +
+         kFound + "\nGROUP BY artist ORDER BY artist COLLATE NOCASE, artist";
+}
+std::string genres_from_rows() {
+  return std::string(
+             "SELECT COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') AS g, NULL, COUNT(*),\n"
+             "       COALESCE(MIN(CASE WHEN trim(album) != '' THEN local_path END), MIN(local_path))\n"
+             "FROM tracks WHERE ") +
+         kFound + " GROUP BY g ORDER BY g COLLATE NOCASE, g";
+}
 
-std::vector<std::string> rows_of(library::Database& db, const char* sql) {
+std::vector<std::string> rows_of(library::Database& db, const std::string& sql, const std::string& search = "") {
   std::vector<std::string> out;
   auto stmt = db.prepare(sql);
+  EXPECT_TRUE(stmt) << stmt.message();
+  if (!stmt) return out;
+  stmt->bind(1, search);
   EXPECT_TRUE(stmt) << stmt.message();
   if (!stmt) return out;
   for (;;) {
@@ -54,12 +64,14 @@ std::int64_t count_of(library::Database& db, const char* sql) {
 }
 
 // Every page of a group section as the worker serves it.
-std::vector<std::string> section_rows(library::Database& db, FolderGroupCache& cache, const std::string& section) {
+std::vector<std::string> section_rows(library::Database& db, FolderGroupCache& cache, const std::string& section,
+                                      const std::string& search = "") {
   std::vector<std::string> out;
   for (std::uint64_t offset = 0;; offset += kPageRows) {
     CatalogRequest r;
     r.section = section;
     r.sort = "title-asc";
+    r.search = search;
     r.offset = offset;
     auto page = execute_request(db, 1, r, cache);
     EXPECT_TRUE(page.ok) << section;
@@ -89,9 +101,14 @@ std::int64_t total_of(library::Database& db, FolderGroupCache& cache, const std:
 }
 
 void expect_figures_match_rows(library::Database& db, FolderGroupCache& cache) {
-  EXPECT_EQ(section_rows(db, cache, kAlbums), rows_of(db, kAlbumsFromRows));
-  EXPECT_EQ(section_rows(db, cache, kArtists), rows_of(db, kArtistsFromRows));
-  EXPECT_EQ(section_rows(db, cache, kGenres), rows_of(db, kGenresFromRows));
+  // A search's groups come from its matching tracks alone (or, when its
+  // set cannot answer for every track, from every row).
+  for (const std::string search : {"", "1", "d3 ana"}) {
+    SCOPED_TRACE("search '" + search + "'");
+    EXPECT_EQ(section_rows(db, cache, kAlbums, search), rows_of(db, albums_from_rows(), search));
+    EXPECT_EQ(section_rows(db, cache, kArtists, search), rows_of(db, artists_from_rows(), search));
+    EXPECT_EQ(section_rows(db, cache, kGenres, search), rows_of(db, genres_from_rows(), search));
+  }
   EXPECT_EQ(total_of(db, cache, kSongs), count_of(db, "SELECT COUNT(*) FROM tracks"));
   for (const char* locator : {"/music", "/other"}) {
     SCOPED_TRACE(locator);

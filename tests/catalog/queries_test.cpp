@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <functional>
 
 #include "app/catalog/execute.h"
 #include "app/catalog/queries.h"
@@ -645,14 +646,20 @@ std::string describe(const CatalogPage& page) {
   std::string out = std::to_string(page.total) + "@" + std::to_string(page.offset);
   for (const auto& row : page.rows) {
     out += "|";
-    if (const auto* s = std::get_if<SongRow>(&row)) out += "song " + s->title;
+    if (const auto* s = std::get_if<SongRow>(&row)) {
+      out += "song " + std::to_string(s->id) + " " + s->title + " " + s->local_path + " " + s->album.value_or("∅");
+    }
     if (const auto* g = std::get_if<FolderGroupRow>(&row)) {
       out += "group " + g->folder + " " + g->label + " " + std::to_string(g->song_count) + " " +
-             std::to_string(g->end_position);
+             std::to_string(g->duration_seconds) + " " + std::to_string(g->end_position);
     }
-    if (const auto* c = std::get_if<CategoryRow>(&row))
-      out += "category " + c->name + " " + std::to_string(c->song_count);
-    if (const auto* d = std::get_if<DirectoryRow>(&row)) out += "dir " + d->name + " " + std::to_string(d->song_count);
+    if (const auto* c = std::get_if<CategoryRow>(&row)) {
+      out += "category " + c->name + " " + c->artist.value_or("∅") + " " + std::to_string(c->song_count) + " " +
+             c->cover_path;
+    }
+    if (const auto* d = std::get_if<DirectoryRow>(&row)) {
+      out += "dir " + d->name + " " + d->relative_path + " " + std::to_string(d->song_count);
+    }
   }
   if (page.home)
     out += "|home " + std::to_string(page.home->album_count) + " " + std::to_string(page.home->artist_count);
@@ -711,6 +718,65 @@ TEST(CatalogMemo, AWriteShowsInTheNextPageOfEverySection) {
       FolderGroupCache fresh;
       EXPECT_EQ(after, describe(execute_request(*reader, 3, r, fresh)));
       EXPECT_NE(after, before);
+    }
+  }
+}
+
+// A search's set of matching songs outlives a write to the library: the
+// write's songs are judged again, not the whole library. A search right
+// after a write, by another connection or by the reading one, must give
+// every section the page a fresh connection gives, whether the write makes
+// a song start or stop matching, adds or removes one, at the first id or
+// the last, in a group section's first song (its cover) or not.
+TEST(CatalogSearch, AfterAWriteEverySectionReadsAsOnAFreshConnection) {
+  auto f = folder_source();
+  auto other = app::connect_library_db(f->path());
+  ASSERT_TRUE(other) << other.message();
+  std::vector<CatalogRequest> requests = every_section();
+  for (CatalogRequest& r : requests) r.search = "b";
+  const std::int64_t source = f->db().query_int("SELECT id FROM sources").value();
+  int added = 0;
+  const auto add = [&](const std::string& title, const std::string& folder) {
+    const std::string rel = folder + "/n" + std::to_string(++added) + ".mp3";
+    f->link(source,
+            f->add_track({.path = "/music/" + rel, .title = title, .artist = "Ana", .album = "Uno", .genre = "Rock"}),
+            rel);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+      {"a matching song at the last id", [&] { add("ob1", "A"); }},
+      {"the first id starts matching",
+       [&] { f->exec("UPDATE tracks SET title = 'bA', album = 'Uno' WHERE id = (SELECT min(id) FROM tracks)"); }},
+      {"the last id stops matching",
+       [&] { f->exec("UPDATE tracks SET title = 'zz' WHERE id = (SELECT max(id) FROM tracks)"); }},
+      {"the last id starts matching again by its album",
+       [&] { f->exec("UPDATE tracks SET album = 'Bolero' WHERE id = (SELECT max(id) FROM tracks)"); }},
+      {"a song that does not match", [&] { add("zz", "B"); }},
+      {"the first id removed", [&] { f->exec("DELETE FROM tracks WHERE id = (SELECT min(id) FROM tracks)"); }},
+      {"the last id removed", [&] { f->exec("DELETE FROM tracks WHERE id = (SELECT max(id) FROM tracks)"); }},
+      {"a matching song takes the freed last id", [&] { add("b-last", "A"); }},
+  };
+  for (library::Database* reader : {&other->db, &f->db()}) {
+    std::vector<FolderGroupCache> caches(requests.size());
+    for (const auto& [what, write] : writes) {
+      // The sets and figures of the state before the write.
+      std::vector<std::string> before;
+      for (std::size_t i = 0; i < requests.size(); ++i) {
+        before.push_back(describe(execute_request(*reader, 1, requests[i], caches[i])));
+      }
+      write();
+      auto fresh = app::connect_library_db(f->path());
+      ASSERT_TRUE(fresh) << fresh.message();
+      bool changed = false;
+      for (std::size_t i = 0; i < requests.size(); ++i) {
+        const CatalogRequest& r = requests[i];
+        SCOPED_TRACE(std::string(what) + ": " + r.section + " " + r.filter.category + " " + r.filter.detail +
+                     (reader == &f->db() ? " (same connection)" : ""));
+        const std::string after = describe(execute_request(*reader, 2, r, caches[i]));
+        FolderGroupCache cache;
+        EXPECT_EQ(after, describe(execute_request(fresh->db, 3, r, cache)));
+        changed = changed || after != before[i];
+      }
+      EXPECT_TRUE(changed) << what;
     }
   }
 }

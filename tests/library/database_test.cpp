@@ -24,7 +24,7 @@ using test::raw_db;
 using test::rows_of;
 
 // The version every open brings a file up to.
-constexpr int kCurrentVersion = 13;
+constexpr int kCurrentVersion = 14;
 
 std::filesystem::path library_file() { return dirs().work / "library.sqlite3"; }
 
@@ -104,6 +104,12 @@ void make_file_at_version(const std::filesystem::path& path, int version) {
                           : "CREATE INDEX tracks_title_idx ON tracks(title COLLATE NOCASE, local_path)");
   exec_ok(db, "CREATE INDEX source_tracks_source_idx ON source_tracks(source_id)");
   if (version >= 7) exec_ok(db, "CREATE INDEX tracks_folder_path_idx ON tracks(folder_path, local_path)");
+  // Nor did files before 14 log the changes of the searched fields.
+  if (version < 14) {
+    exec_ok(db,
+            "DROP TRIGGER search_change_added; DROP TRIGGER search_change_changed; DROP TRIGGER search_change_removed;"
+            "DROP TABLE search_changes;");
+  }
   // Nor did files before 13 keep the search text.
   if (version < 13) {
     exec_ok(db,
@@ -198,12 +204,12 @@ TEST(LibraryDatabase, NewFileGetsTheWholeSchemaAndConnectionSettings) {
   auto& db = conn.db;
   EXPECT_EQ(conn.path, library_file());
   EXPECT_EQ(int_of(db, "PRAGMA user_version"), kCurrentVersion);
-  EXPECT_EQ(
-      rows_of(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"),
-      (std::vector<std::string>{"excluded_tracks", "favorites", "playlist_artwork", "playlist_tracks", "playlists",
-                                "queue", "recent_tracks", "source_tracks", "sources", "summary_albums",
-                                "summary_artists", "summary_deferred", "summary_folders", "summary_genres",
-                                "summary_library", "summary_sources", "track_issues", "track_search", "tracks"}));
+  EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"),
+            (std::vector<std::string>{"excluded_tracks",  "favorites",       "playlist_artwork", "playlist_tracks",
+                                      "playlists",        "queue",           "recent_tracks",    "search_changes",
+                                      "source_tracks",    "sources",         "summary_albums",   "summary_artists",
+                                      "summary_deferred", "summary_folders", "summary_genres",   "summary_library",
+                                      "summary_sources",  "track_issues",    "track_search",     "tracks"}));
   EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
             (std::vector<std::string>{
                 "catalog_album_idx",         "catalog_album_key_idx",        "catalog_artist_idx",
@@ -477,6 +483,10 @@ TEST(LibraryDatabase, SearchTextIsMadeFromTheRowsOfAVersion12File) {
   EXPECT_EQ(rows_of(db, "SELECT track_id FROM track_search WHERE folded IS NULL ORDER BY 1"),
             (std::vector<std::string>{"2", "7"}));
   EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM track_search"), int_of(db, "SELECT COUNT(*) FROM tracks"));
+  // The searched fields' changes are logged in order; the year is not one.
+  exec_ok(db, "UPDATE tracks SET id = 8 WHERE id = 7");
+  EXPECT_EQ(rows_of(db, "SELECT seq, track_id FROM search_changes ORDER BY seq"),
+            (std::vector<std::string>{"1|2", "2|7", "3|3", "4|7", "5|8"}));
 }
 
 // A file of the current version written by a build that did not make the

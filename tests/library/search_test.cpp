@@ -154,11 +154,22 @@ TEST(SearchSets, AgreeWithTheFieldsAfterEveryKindOfWrite) {
   const std::vector<std::string> others = {
       "ac/dc", "AC\\DC", "mu\u0301sica", "ñandú niño", "οδοσ", "i\u0307stanbul", "ñ\\x",        "beat road",
       "blob",  "/m/",    "σοφια",        "canción 2",  " ",    "x\u3000y",       "nothing here"};
+  // The matching-ids table lists the same ids whenever it answers, and it
+  // answers for every search with a word while each track has an answer.
+  bool must_list = true;
   const auto agree = [&](const char* after) {
     for (const auto* group : {&kept, &others, &kept}) {
       for (const std::string& search : *group) {
-        EXPECT_EQ(found_by(reader.db, kById, search), found_by(reader.db, kByFields, search))
-            << after << ": " << search;
+        const std::string by_fields = found_by(reader.db, kByFields, search);
+        EXPECT_EQ(found_by(reader.db, kById, search), by_fields) << after << ": " << search;
+        auto stmt = reader.db.prepare("SELECT group_concat(id) FROM (SELECT id FROM melvo_matching_ids(?1))");
+        ASSERT_TRUE(stmt) << stmt.message();
+        stmt->bind(1, search);
+        if (auto row = stmt->step(); row && *row) {
+          EXPECT_EQ(stmt->is_null(0) ? "" : stmt->column_text(0), by_fields) << after << ": listed " << search;
+        } else {
+          EXPECT_FALSE(must_list && search != " ") << after << ": not listed " << search;
+        }
       }
     }
   };
@@ -177,15 +188,36 @@ TEST(SearchSets, AgreeWithTheFieldsAfterEveryKindOfWrite) {
       {"new id", false, "UPDATE tracks SET id = 70 WHERE id = 7"},
       {"delete", false, "DELETE FROM tracks WHERE id IN (2, 4)"},
       {"insert into a freed id", true, "INSERT INTO tracks (id, local_path, title) VALUES (4, '/m/four.mp3', 'nada')"},
+      // The reader's sets are older than what the change log still holds.
+      {"log pruned past the reader", false,
+       "UPDATE tracks SET title = 'Black Dog' WHERE id = 3; UPDATE tracks SET title = 'plain' WHERE id = 70;"
+       "DELETE FROM search_changes WHERE seq < (SELECT max(seq) FROM search_changes)"},
+      {"more changes than are looked up one by one", false,
+       "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 5300)"
+       " INSERT INTO tracks (id, local_path, title) SELECT i, '/many/' || i || '.mp3',"
+       " CASE WHEN i % 2 = 1 THEN 'Black ' || i ELSE 'Música ' || i END FROM n"},
+      {"many removals and retags", false,
+       "DELETE FROM tracks WHERE id >= 100 AND id % 3 = 0;"
+       "UPDATE tracks SET title = 'Straße' WHERE id = 5300 OR id BETWEEN 101 AND 140"},
   };
   for (const Write& w : writes) {
     exec_ok(w.by_reader ? reader.db : writer.db, w.sql);
     agree(w.what);
   }
+  must_list = false;
   // The reader's own write, not yet committed.
   exec_ok(reader.db, "BEGIN; UPDATE tracks SET title = 'Black' WHERE id = 5");
   agree("write in an open transaction");
   exec_ok(reader.db, "COMMIT");
+  agree("committed");
+  // Rolled back, its change log entries go and their numbers are given
+  // to the next writes.
+  exec_ok(reader.db, "BEGIN; UPDATE tracks SET title = 'Canción' WHERE id = 1");
+  agree("write to be rolled back");
+  exec_ok(reader.db, "ROLLBACK");
+  agree("rolled back");
+  exec_ok(writer.db, "UPDATE tracks SET artist = 'Música' WHERE id = 5");
+  agree("write after a rollback");
   // A kept row lost (a file some tool changed without the triggers) is read
   // from its track.
   exec_ok(writer.db, "DELETE FROM track_search WHERE track_id = 1");

@@ -76,11 +76,18 @@ Result<std::vector<FolderStats>> kept_folder_stats(Database& db) {
 }
 
 // How many tracks of each folder key match a search, for the folders that
-// hold a match: a walk of the folder index (key and row id, no track row),
-// each id tested in the search's set of matching tracks. Tracks without a
+// hold a match: the matching tracks alone, looked up in id order, or when
+// the search's set cannot hand them over, a walk of the folder index (key
+// and row id, no track row), each id tested in the set. Tracks without a
 // folder are their own folder, keyed by their path.
 Result<std::unordered_map<std::string, std::int64_t>> folder_matches(Database& db, const std::string& search) {
   std::unordered_map<std::string, std::int64_t> matches;
+  if (auto matching = db.prepare(std::string("SELECT COALESCE(folder_path, local_path)") + kMatchingTracks)) {
+    matching->bind(1, search);
+    const Status read = matching->for_each_row([&](const library::Statement& row) { ++matches[row.column_text(0)]; });
+    if (read) return matches;
+    matches.clear();
+  }
   for (const char* sql : {"SELECT folder_path, COUNT(*) FROM tracks\n"
                           "WHERE folder_path IS NOT NULL AND melvo_in_matches(?1, id) GROUP BY folder_path",
                           "SELECT local_path, 1 FROM tracks WHERE folder_path IS NULL AND melvo_in_matches(?1, id)"}) {

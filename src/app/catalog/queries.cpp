@@ -487,38 +487,50 @@ Result<std::vector<SongRow>> query_song_rows(Database& db, std::int64_t offset, 
 
 namespace {
 
-Result<std::vector<CategoryRow>> category_rows(Database& db, std::string_view category, std::int64_t offset,
-                                               std::int64_t limit, std::string_view search) {
+Result<std::vector<CategoryRow>> read_category_rows(Statement& stmt) {
   std::vector<CategoryRow> rows;
-  const auto clauses = category_clauses(category);
-  if (!clauses) return rows;
-  const char* kept = search.empty() ? summary_page(category) : nullptr;
-  auto summary = kept ? db.prepare(kept) : Result<Statement>(Status::failure(""));
-  auto stmt = summary ? std::move(summary)
-                      : db.prepare(std::string("SELECT ") + clauses->columns + ", COUNT(*), " + clauses->cover +
-                                   " FROM tracks\nWHERE " + search_condition(search) + "\n  AND " + clauses->condition +
-                                   "\nGROUP BY " + clauses->grouping + "\nORDER BY " + clauses->ordering +
-                                   " LIMIT ?2 OFFSET ?3");
-  if (!stmt) return stmt.status();
-  if (summary) {
-    stmt->bind(1, limit).bind(2, offset);
-  } else {
-    stmt->bind(1, search).bind(2, limit).bind(3, offset);
-  }
   for (;;) {
-    auto more = stmt->step();
+    auto more = stmt.step();
     if (!more) return more.status();
     if (!*more) return rows;
-    if (!is_text_or_null(*stmt, 0) || !is_text_or_null(*stmt, 1) || !is_text_or_null(*stmt, 3)) {
+    if (!is_text_or_null(stmt, 0) || !is_text_or_null(stmt, 1) || !is_text_or_null(stmt, 3)) {
       return Status::failure("fila de grupo con un tipo inesperado");
     }
     CategoryRow row;
-    row.name = stmt->column_text(0);
-    row.artist = stmt->column_optional_text(1);
-    row.song_count = stmt->column_int(2);
-    row.cover_path = stmt->column_text(3);
+    row.name = stmt.column_text(0);
+    row.artist = stmt.column_optional_text(1);
+    row.song_count = stmt.column_int(2);
+    row.cover_path = stmt.column_text(3);
     rows.push_back(std::move(row));
   }
+}
+
+Result<std::vector<CategoryRow>> category_rows(Database& db, std::string_view category, std::int64_t offset,
+                                               std::int64_t limit, std::string_view search) {
+  const auto clauses = category_clauses(category);
+  if (!clauses) return std::vector<CategoryRow>{};
+  if (search.empty()) {
+    if (auto summary = db.prepare(summary_page(category))) {
+      summary->bind(1, limit).bind(2, offset);
+      return read_category_rows(*summary);
+    }
+  }
+  const std::string grouped = std::string("\n  AND ") + clauses->condition + "\nGROUP BY " + clauses->grouping +
+                              "\nORDER BY " + clauses->ordering + " LIMIT ?2 OFFSET ?3";
+  const std::string select = std::string("SELECT ") + clauses->columns + ", COUNT(*), " + clauses->cover;
+  if (!search.empty()) {
+    // The matching tracks alone, handed over by the search's set in id
+    // order; when the set cannot answer for every track, every row of
+    // the group index is tested instead.
+    if (auto matching = db.prepare(select + kMatchingTracks + "\nWHERE 1" + grouped)) {
+      matching->bind(1, search).bind(2, limit).bind(3, offset);
+      if (auto rows = read_category_rows(*matching)) return rows;
+    }
+  }
+  auto stmt = db.prepare(select + " FROM tracks\nWHERE " + search_condition(search) + grouped);
+  if (!stmt) return stmt.status();
+  stmt->bind(1, search).bind(2, limit).bind(3, offset);
+  return read_category_rows(*stmt);
 }
 
 }  // namespace

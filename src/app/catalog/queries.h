@@ -36,6 +36,13 @@ inline constexpr const char* kPlaylistSongsFrom =
     "    WHERE pt.playlist_id = ?1\n"
     "      AND (?2 = '' OR melvo_in_matches(?2, t.id))";
 
+// The tracks a search (?1) finds, as the FROM clause of a statement that
+// reads only them (their columns unqualified or as t.): the search's set
+// hands their ids over in order. Such a statement fails when the set
+// cannot answer for every track; the form with search_condition() then
+// gives the rows.
+inline constexpr const char* kMatchingTracks = "\nFROM melvo_matching_ids(?1) m CROSS JOIN tracks t ON t.id = m.id";
+
 // The WHERE condition of a search (?1): the empty search matches every row
 // without touching a column, so the orders' indexes can serve it alone.
 const char* search_condition(std::string_view search);
