@@ -1,4 +1,6 @@
 // Every library view walked with the pointer through the whole program.
+#include "app/playback/state.h"
+#include "app/playlists/queue_writer.h"
 #include "ui_tour/tour_fixture.h"
 
 namespace melvo::test {
@@ -178,6 +180,34 @@ TEST_F(UiTour, GroupAndPlaylistRowsOpenTheirCollection) {
            qml(*main).get("open_playlist_name").toString() == QLatin1String("Viaje");
   })) << qml(*main).get("catalog_filter_kind").toString().toStdString();
   QTest::qWait(250);
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+// The open album's play button: its first song plays at once while the
+// queue of the album's rest is written off the UI thread (held here until
+// the test has looked); the queue is then that rest, whole.
+TEST_F(UiTour, AnAlbumPlayedFromItsPageStartsAtOnceWhileTheRestIsQueued) {
+  open_view(QStringLiteral("Álbumes"));
+  ASSERT_TRUE(wait_until([&] { return card_titled(QStringLiteral("Mareas")) != nullptr; }));
+  click(card_titled(QStringLiteral("Mareas")));
+  ASSERT_TRUE(wait_until([&] {
+    return track_row_titled(QStringLiteral("Alba")) != nullptr && track_row_titled(QStringLiteral("Brisa")) != nullptr;
+  }));
+  ASSERT_TRUE(ctx.queue_writer);
+  ctx.queue_writer->hold();
+  ASSERT_TRUE(main->raise(mw::play_collection));
+  ASSERT_TRUE(wait_until([&] { return qml(*main).get("now_playing_title").toString() == QLatin1String("Alba"); }));
+  EXPECT_TRUE(ctx.playback->queue_pending);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM queue"), 0);
+  EXPECT_TRUE(qml(*main).get("can_go_next").toBool());
+
+  ctx.queue_writer->release();
+  ASSERT_TRUE(wait_until([&] { return !ctx.playback->queue_pending; }));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM queue"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM queue q JOIN tracks t ON t.local_path = q.path WHERE q.position = 0 AND "
+                  "t.title = 'Brisa'"),
+            1);
+  EXPECT_EQ(qml(*main).get("queue_length").toInt(), 1);
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 

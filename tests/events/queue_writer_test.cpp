@@ -1,0 +1,213 @@
+// Starting a song of an album or of the favourites while the queue they
+// leave behind is written off the UI thread: the rig's real window, a real
+// library of a few thousand tracks, the real writer (held while the test
+// looks at the pending state) and an engine whose channels the test holds.
+#include <filesystem>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "app/playlists/collections.h"
+#include "app/playlists/queue_writer.h"
+#include "pump_rig.h"
+
+namespace melvo::test {
+namespace {
+
+namespace engine = audio::backend;
+using audio::Duration;
+using Kind = catalog::PlaybackCollection::Kind;
+using QueueRows = std::vector<std::pair<std::int64_t, std::string>>;
+
+constexpr int kTracks = 3000;
+constexpr int kAlbumSongs = kTracks / 50;
+
+class QueueWriterTest : public ScriptedPumpRig {
+ protected:
+  void SetUp() override {
+    ScriptedPumpRig::SetUp();
+    if (HasFatalFailure()) return;
+    // Titles out of path order, album numbers out of both, favourites
+    // added in an order of their own: each collection's order differs.
+    library->exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                  std::to_string(kTracks - 1) +
+                  ") INSERT INTO tracks(local_path, folder_path, title, artist, album, track_number) SELECT '" +
+                  path("t") + "' || printf('%05d', i) || '.wav', '" + dirs().work.string() +
+                  "', 'Canción ' || ((i * 7919) % " + std::to_string(kTracks) +
+                  "), 'Artista', CASE WHEN i % 50 = 0 THEN 'Disco' ELSE 'Otro ' || (i % 13) END, "
+                  "CAST((i * 37) % 101 AS TEXT) FROM n");
+    library->exec("INSERT INTO favorites(track_id, added_order) SELECT id, (id * 613) % 4001 FROM tracks");
+    ASSERT_EQ(*ctx.library->db.query_int("SELECT COUNT(*) FROM tracks WHERE album = 'Disco'"), kAlbumSongs);
+    old_queue = {path("t00001.wav"), path("t00002.wav")};
+    for (std::size_t i = 0; i < old_queue.size(); ++i) {
+      library->exec("INSERT INTO queue(position, path) VALUES (" + std::to_string(i) + ", '" + old_queue[i] + "')");
+    }
+    auto writer = collections::QueueWriter::spawn(library->path());
+    ASSERT_TRUE(writer) << writer.message();
+    ctx.queue_writer = std::move(*writer);
+    install_manual();
+  }
+
+  catalog::PlaybackCollection album() const {
+    catalog::PlaybackCollection c;
+    c.kind = Kind::Album;
+    c.title = "Disco";
+    c.key = "Artista";
+    return c;
+  }
+  static catalog::PlaybackCollection favourites() { return {}; }
+
+  std::string album_song(int nth) {
+    return *ctx.library->db.query_text(
+        "SELECT local_path FROM tracks WHERE album = 'Disco' ORDER BY local_path "
+        "LIMIT 1 OFFSET " +
+        std::to_string(nth));
+  }
+
+  // The queue the rest of `collection` after `started` makes when it is
+  // written at once, as the UI thread wrote it before: on a copy of the
+  // library, so the test's own file is left alone.
+  QueueRows written_at_once(const catalog::PlaybackCollection& collection, const std::string& started) {
+    const auto copy = dirs().work / "copy.sqlite3";
+    std::filesystem::remove(copy);
+    EXPECT_TRUE(library->db().exec("VACUUM INTO '" + copy.string() + "'"));
+    auto connection = app::connect_library_db(copy);
+    EXPECT_TRUE(connection) << connection.message();
+    if (!connection) return {};
+    auto replaced = collections::replace_queue_with_rest(connection->db, collection, started);
+    EXPECT_TRUE(replaced && *replaced);
+    return rows(connection->db);
+  }
+
+  static QueueRows rows(library::Database& db) {
+    QueueRows out;
+    auto stmt = db.prepare("SELECT position, path FROM queue ORDER BY position");
+    if (!stmt) return out;
+    while (true) {
+      auto row = stmt->step();
+      if (!row || !*row) break;
+      out.emplace_back(stmt->column_int(0), stmt->column_text(1));
+    }
+    return out;
+  }
+  QueueRows queue() { return rows(ctx.library->db); }
+
+  // A start as the catalog makes it (no collection: a single song),
+  // answered by the engine.
+  void start(const std::string& song, std::optional<catalog::PlaybackCollection> collection) {
+    ASSERT_TRUE(ctx.controller->start_track({.path = song, .collection = collection}));
+    engine_.sent();
+    engine_.events.send(engine::TrackStarted{song, Duration::from_seconds(200)});
+    tick();
+  }
+
+  // Ticks until the writer's answer is in.
+  bool queue_written() {
+    return wait_for([&] {
+      tick();
+      return !ctx.playback->queue_pending;
+    });
+  }
+
+  QStringList panel_paths() const { return prop("queue_panel_paths").toStringList(); }
+
+  std::vector<std::string> old_queue;
+};
+
+TEST_F(QueueWriterTest, AnAlbumSongPlaysAtOnceAndNextWaitsForTheQueueThenTakesItsHead) {
+  const std::string started = album_song(17);
+  const QueueRows expected = written_at_once(album(), started);
+  ASSERT_EQ(expected.size(), std::size_t{kAlbumSongs - 1});
+
+  ctx.queue_writer->hold();
+  start(started, album());
+  // The song plays; the queue on show is still the whole queue before it,
+  // never part of the new one.
+  EXPECT_TRUE(prop("playing").toBool());
+  EXPECT_EQ(ctx.playback->current_path, started);
+  ASSERT_TRUE(ctx.playback->queue_pending);
+  EXPECT_EQ(queue(), (QueueRows{{0, old_queue[0]}, {1, old_queue[1]}}));
+  EXPECT_EQ(panel_paths(), (QStringList{QString::fromStdString(old_queue[0]), QString::fromStdString(old_queue[1])}));
+  EXPECT_TRUE(prop("can_go_next").toBool());
+  // Next neither plays the old queue's head nor is lost: it waits.
+  EXPECT_TRUE(ctx.controller->play_next(false));
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{});
+  // A row of the queue on show does not start while it is being replaced.
+  ctx.controller->play_queue_position(0);
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{});
+
+  ctx.queue_writer->release();
+  ASSERT_TRUE(queue_written());
+  EXPECT_EQ(queue(), expected);
+  EXPECT_EQ(prop("queue_length").toInt(), kAlbumSongs - 1);
+  // The Next that waited took the new queue's head.
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Load " + expected.front().second});
+  EXPECT_EQ(panel_paths().value(0).toStdString(), expected.front().second);
+  EXPECT_TRUE(prop("can_go_next").toBool());
+
+  engine_.events.send(engine::TrackStarted{expected.front().second, Duration::from_seconds(200)});
+  tick();
+  const QueueRows after_head = queue();
+  ASSERT_EQ(after_head.size(), expected.size() - 1);
+  EXPECT_EQ(after_head.front().second, expected[1].second);
+
+  // A song outside the album is said so at once and leaves the queue.
+  start(path("t00003.wav"), album());
+  EXPECT_FALSE(ctx.playback->queue_pending);
+  EXPECT_EQ(text("notice_text"), "Empezó la canción, pero no se pudo reemplazar la cola");
+  EXPECT_EQ(queue(), after_head);
+}
+
+TEST_F(QueueWriterTest, TheLastOfTwoStartsMakesTheQueueAndEachIsWholeAtTheFirstAndLastSlot) {
+  const std::string in_album = album_song(3);
+  const std::string favourite = path("t02345.wav");
+  const QueueRows expected = written_at_once(favourites(), favourite);
+  ASSERT_EQ(expected.size(), std::size_t{kTracks - 1});
+
+  // Both starts before the writer has written either.
+  ctx.queue_writer->hold();
+  start(in_album, album());
+  start(favourite, favourites());
+  ctx.queue_writer->release();
+  ASSERT_TRUE(queue_written());
+  const QueueRows written = queue();
+  ASSERT_EQ(written.size(), expected.size());
+  EXPECT_EQ(written.front(), expected.front());
+  EXPECT_EQ(written.back(), expected.back());
+  EXPECT_EQ(written, expected);
+  EXPECT_EQ(ctx.playback->current_path, favourite);
+  EXPECT_EQ(ctx.playback->history, (std::deque<std::string>{in_album}));
+  EXPECT_EQ(prop("queue_length").toInt(), kTracks - 1);
+
+  // A song started while a queue is written leaves that queue whole: the
+  // writer, stepped aside for the start's own writes, writes it again.
+  const std::string later = album_song(5);
+  ctx.queue_writer->hold();
+  start(album_song(0), album());
+  ctx.controller->play_next(false);
+  start(later, std::nullopt);
+  ctx.queue_writer->release();
+  ASSERT_TRUE(queue_written());
+  EXPECT_EQ(queue(), written_at_once(album(), album_song(0)));
+  // The song started after the Next wins over it.
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{});
+  EXPECT_EQ(ctx.playback->current_path, later);
+}
+
+TEST_F(QueueWriterTest, ATrackThatEndsWhileTheQueueIsWrittenAdvancesToItsHead) {
+  main->set(mw::advance_after_track, true);
+  const std::string started = album_song(kAlbumSongs - 1);
+  const QueueRows expected = written_at_once(album(), started);
+  ctx.queue_writer->hold();
+  start(started, album());
+  engine_.events.send(engine::TrackEnded{});
+  tick();
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{});
+  EXPECT_NE(text("playback_status"), "Finalizada");
+  ctx.queue_writer->release();
+  ASSERT_TRUE(queue_written());
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Load " + expected.front().second});
+}
+
+}  // namespace
+}  // namespace melvo::test
