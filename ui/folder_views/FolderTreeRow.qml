@@ -110,18 +110,15 @@ Rectangle {
             height: row.height
             Item {
                 anchors.fill: parent
-                Rectangle {
+                ActionButton {
                     id: expander_body
                     objectName: "expander_body"
                     y: (row.height - height) / 2
                     width: Theme.px(26)
                     height: Theme.px(26)
                     radius: Theme.px(7)
-                    // The tooltip area over the touch area takes the hover from it.
-                    color: expander_tip.has_hover ? Theme.surface_1 : "transparent"
-                    Accessible.role: Accessible.Button
-                    Accessible.name: row.expander_tooltip
-                    Accessible.onPressAction: row.toggle_expanded()
+                    tooltip: row.expander_tooltip
+                    onTriggered: row.toggle_expanded()
 
                     Icon {
                         objectName: "expander_icon"
@@ -131,18 +128,6 @@ Rectangle {
                         height: Theme.px(14)
                         name: row.chevron_name
                         color: Theme.ink_6
-                    }
-                    MouseArea {
-                        id: expander_touch
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: row.toggle_expanded()
-                    }
-                    TooltipTriggerArea {
-                        id: expander_tip
-                        anchors.fill: parent
-                        text: row.expander_tooltip
                     }
                 }
             }
@@ -219,22 +204,18 @@ Rectangle {
             height: row.height
             Item {
                 anchors.fill: parent
-                Rectangle {
+                ActionButton {
                     objectName: "remove_body"
                     x: Theme.px(1)
                     y: (row.height - height) / 2
                     width: Theme.px(24)
                     height: Theme.px(22)
                     radius: Theme.px(4)
-                    color: remove_touch.pressed ? Theme.surface_15
-                        // The tooltip area over the touch area takes the hover from it.
-                        : remove_tip.has_hover ? Theme.surface_1 : "transparent"
-                    Behavior on color {
-                        ColorAnimation { duration: 130; easing.type: Easing.BezierSpline; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
-                    }
-                    Accessible.role: Accessible.Button
-                    Accessible.name: row.remove_tooltip
-                    Accessible.onPressAction: row.remove_clicked()
+                    pressed_fill: Theme.surface_15
+                    animate_fill: true
+                    fill_curve: [0, 0, 0.58, 1, 1, 1]
+                    tooltip: row.remove_tooltip
+                    onTriggered: row.remove_clicked()
 
                     Icon {
                         x: Theme.px(5)
@@ -243,18 +224,6 @@ Rectangle {
                         height: Theme.px(14)
                         name: "close"
                         color: Theme.muted_3
-                    }
-                    MouseArea {
-                        id: remove_touch
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: row.remove_clicked()
-                    }
-                    TooltipTriggerArea {
-                        id: remove_tip
-                        anchors.fill: parent
-                        text: row.remove_tooltip
                     }
                 }
             }
