@@ -195,6 +195,7 @@ void bench_whole_library_queue(benchmark::State& state) {
 struct FavouritesLibrary {
   std::filesystem::path path;
   std::string started;
+  std::string first;  // the collection's first song, the one file on disk
 };
 
 FavouritesLibrary& favourites_library() {
@@ -213,6 +214,17 @@ FavouritesLibrary& favourites_library() {
         "OFFSET 1");
     if (!started) std::abort();
     l->started = *started;
+    // The first favourite is given a file, as the play button's look-up of
+    // the first song wants one that is on disk.
+    auto first = connection->db.query_text(
+        "SELECT t.local_path FROM favorites f JOIN tracks t ON t.id = f.track_id ORDER BY f.added_order DESC LIMIT 1");
+    if (!first) std::abort();
+    const std::filesystem::path file = shared.dir / "files" / std::filesystem::path(*first).relative_path();
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "x";
+    auto moved = connection->db.prepare("UPDATE tracks SET local_path = ?1 WHERE local_path = ?2");
+    if (!moved || !moved->bind(1, file.string()).bind(2, *first).run()) std::abort();
+    l->first = file.string();
     return l;
   }();
   return *lib;
@@ -271,6 +283,21 @@ void bench_favourites_queue_start(benchmark::State& state, bool writer_side) {
   if (!ok) state.SkipWithError("queue not replaced");
   const auto rows = connection->db.query_int("SELECT COUNT(*) FROM queue");
   state.counters["rows"] = rows ? static_cast<double>(*rows) : 0;
+}
+
+// The play button of the favourites: the UI thread looks up their first
+// song on disk before it starts it.
+void bench_favourites_first_song(benchmark::State& state) {
+  FavouritesLibrary& lib = favourites_library();
+  auto connection = app::connect_library_db(lib.path);
+  if (!connection) return state.SkipWithError("no connection");
+  const playlists::PlaybackCollection favourites{};
+  bool ok = true;
+  for (auto _ : state) {
+    auto first = collections::collection_next_path(connection->db, favourites, std::nullopt);
+    ok = ok && first && *first == lib.first;
+  }
+  if (!ok) state.SkipWithError("not the first favourite");
 }
 
 // A second start while the writer is in the middle of the 99,999 rows: the
@@ -438,6 +465,9 @@ void register_all() {
   benchmark::RegisterBenchmark("start_song/favorites_100k/ui",
                                [](benchmark::State& s) { bench_favourites_queue_start(s, false); })
       ->Iterations(10)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("start_song/favorites_100k/first_song", bench_favourites_first_song)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
   benchmark::RegisterBenchmark("start_song/favorites_100k/ui_during_write", bench_start_during_queue_write)

@@ -63,6 +63,24 @@ TEST_F(CollectionsTest, GenreFolderAndFavouriteMembership) {
   EXPECT_EQ(walk({Kind::Genre, -1, "Sin clasificar", "", {}}), std::vector<std::string>{});
 }
 
+// The favourites start from the newest after no song or one outside them,
+// and end after the oldest.
+TEST_F(CollectionsTest, FavouritesStartFromTheNewestAfterASongOutsideThem) {
+  const auto a = f.add_track(p("a.mp3"), "a");
+  const auto b = f.add_track(p("b.mp3"), "b");
+  f.add_track(p("c.mp3"), "c");
+  f.exec("INSERT INTO favorites VALUES (" + std::to_string(a) + ", 5), (" + std::to_string(b) + ", 9)");
+  const PlaybackCollection favourites{Kind::Favorites, -1, "", "", {}};
+  for (const std::optional<std::string>& from :
+       std::vector<std::optional<std::string>>{std::nullopt, p("c.mp3"), p("elsewhere.mp3")}) {
+    auto next = collections::collection_next_path(f.db(), favourites, from);
+    ASSERT_TRUE(next) << next.message();
+    EXPECT_EQ(*next, p("b.mp3")) << from.value_or("none");
+  }
+  EXPECT_EQ(*collections::collection_next_path(f.db(), favourites, p("b.mp3")), p("a.mp3"));
+  EXPECT_EQ(*collections::collection_next_path(f.db(), favourites, p("a.mp3")), std::nullopt);
+}
+
 // Titles equal but for their case play in path order, in every collection
 // kind ordered by title and every way of playing one; songs outside it stay
 // out.
