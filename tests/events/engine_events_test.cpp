@@ -12,6 +12,7 @@ namespace {
 namespace engine = audio::backend;
 using audio::Duration;
 using playback::TrackRequest;
+namespace PlaybackStatus = playback::PlaybackStatus;
 using Kind = catalog::PlaybackCollection::Kind;
 
 Duration secs(double s) { return Duration::from_seconds(s); }
@@ -73,7 +74,7 @@ TEST_F(EngineEventsTest, AStartedTrackFillsThePlayerBarAndTheHistory) {
   EXPECT_EQ(text("now_playing_artist"), "");
   EXPECT_TRUE(prop("playing").toBool());
   EXPECT_FALSE(prop("awaiting_engine").toBool());
-  EXPECT_EQ(text("playback_status"), "En reproducción");
+  EXPECT_EQ(status(), PlaybackStatus::Playing);
   EXPECT_EQ(text("duration_text"), "03:07");
   EXPECT_EQ(text("position_text"), "00:00");
   EXPECT_TRUE(prop("seekable").toBool());
@@ -241,7 +242,7 @@ TEST_F(EngineEventsTest, APauseShowsThePopUpOnlyWhenItWasAskedForOnTheSameTrack)
   EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Pause"});
   report(engine::Paused{});
   EXPECT_EQ(raised, std::vector<std::string>{"notify_pause_state"});
-  EXPECT_EQ(text("playback_status"), "En pausa");
+  EXPECT_EQ(status(), PlaybackStatus::Paused);
   EXPECT_EQ(text("notice_text"), "Reproducción en pausa");
   EXPECT_FALSE(prop("playing").toBool());
 
@@ -251,7 +252,7 @@ TEST_F(EngineEventsTest, APauseShowsThePopUpOnlyWhenItWasAskedForOnTheSameTrack)
   report(engine::Resumed{});
   EXPECT_TRUE(raised.empty());
   EXPECT_TRUE(prop("playing").toBool());
-  EXPECT_EQ(text("playback_status"), "En reproducción");
+  EXPECT_EQ(status(), PlaybackStatus::Playing);
 }
 
 TEST_F(EngineEventsTest, AStopSavesTheResumePoint) {
@@ -260,7 +261,7 @@ TEST_F(EngineEventsTest, AStopSavesTheResumePoint) {
   report(engine::Stopped{secs(65.5)});
   EXPECT_FALSE(prop("playing").toBool());
   EXPECT_EQ(text("position_text"), "01:05");
-  EXPECT_EQ(text("playback_status"), "Detenida · Pulsa Play para continuar");
+  EXPECT_EQ(status(), PlaybackStatus::Stopped);
   EXPECT_EQ(text("notice_text"), "Punto de reproducción guardado");
   EXPECT_EQ(ctx.playback->resume_position, secs(65.5));
   EXPECT_TRUE(std::filesystem::exists(dirs().config_home / "melvo" / "playback-state.sqlite3"));
@@ -289,7 +290,7 @@ TEST_F(EngineEventsTest, AFailureThatCannotBeSkippedStopsWithItsMessage) {
     const char* label;
     engine::EngineFailure kind;
     bool user_start;
-    const char* status;
+    const char* failure;
     const char* notice;
     const char* reason;  // track_issues row, "" for none
     const char* code;
@@ -311,7 +312,8 @@ TEST_F(EngineEventsTest, AFailureThatCannotBeSkippedStopsWithItsMessage) {
       ASSERT_TRUE(ctx.controller->start_track({.path = song}));
     }
     report(engine::Failed{c.kind});
-    EXPECT_EQ(text("playback_status"), c.status);
+    EXPECT_EQ(status(), PlaybackStatus::Failed);
+    EXPECT_EQ(text("playback_failure"), c.failure);
     EXPECT_EQ(text("notice_text"), c.notice);
     EXPECT_FALSE(prop("playing").toBool());
     EXPECT_FALSE(prop("awaiting_engine").toBool());
@@ -351,7 +353,7 @@ TEST_F(EngineEventsTest, TheEndOfATrackAdvancesOrSaysWhyPlaybackEnded) {
   start({.path = a});
   report(engine::TrackEnded{});
   EXPECT_EQ(text("notice_text"), "Reproducción finalizada");
-  EXPECT_EQ(text("playback_status"), "Finalizada");
+  EXPECT_EQ(status(), PlaybackStatus::Finished);
   EXPECT_FALSE(prop("seekable").toBool());
   EXPECT_TRUE(engine_.sent().empty());
 
@@ -431,7 +433,7 @@ TEST_F(EngineEventsTest, AStopWinsOverAStartOnItsWay) {
     for (const auto& event : c.crossing) report(event);
     EXPECT_TRUE(engine_.sent().empty()) << "nothing starts after a Stop";
     report(engine::Stopped{});
-    EXPECT_EQ(text("playback_status"), "Detenida · Pulsa Play para continuar");
+    EXPECT_EQ(status(), PlaybackStatus::Stopped);
     EXPECT_FALSE(prop("playing").toBool());
     EXPECT_FALSE(prop("awaiting_engine").toBool());
     EXPECT_FALSE(ctx.playback->queued_request);
@@ -465,7 +467,7 @@ TEST_F(EngineEventsTest, APauseWinsOverAStartOnItsWay) {
   report(engine::TrackStarted{a, secs(3)});
   EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Pause"});
   report(engine::Paused{});
-  EXPECT_EQ(text("playback_status"), "En pausa");
+  EXPECT_EQ(status(), PlaybackStatus::Paused);
 
   // Pressed twice while waiting: it plays on. The desktop's Pause and Play
   // do the same.
@@ -500,7 +502,7 @@ TEST_F(EngineEventsTest, APauseWinsOverAStartOnItsWay) {
   EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Pause"});
   report(engine::TrackEnded{});
   EXPECT_TRUE(engine_.sent().empty());
-  EXPECT_EQ(text("playback_status"), "En pausa");
+  EXPECT_EQ(status(), PlaybackStatus::Paused);
   EXPECT_FALSE(prop("playing").toBool());
   ctx.controller->toggle_play_pause(false);
   EXPECT_EQ(engine_.sent(), std::vector<std::string>{"LoadAt 0 " + a});

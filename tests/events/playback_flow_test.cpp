@@ -2,13 +2,25 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QQuickItem>
 
+#include "locale/language.h"
 #include "pump_rig.h"
 #include "support/alsa_capture.h"
 #include "support/audio_fixtures.h"
 
 namespace melvo::test {
 namespace {
+
+namespace PlaybackStatus = playback::PlaybackStatus;
+
+// The item of that name in the window's visual tree.
+QQuickItem* item_named(QQuickItem* item, const QString& name) {
+  if (item == nullptr || item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems())
+    if (QQuickItem* found = item_named(child, name)) return found;
+  return nullptr;
+}
 
 class PlaybackFlowTest : public PumpRig {
  protected:
@@ -40,7 +52,20 @@ TEST_F(PlaybackFlowTest, ASongPlaysAndTheQueueHeadFollowsIt) {
 TEST_F(PlaybackFlowTest, AFileThatIsGoneStopsWithTheFileMessage) {
   ASSERT_TRUE(ctx.controller->start_track({.path = path("nada.wav")}));
   ASSERT_TRUE(wait_for([&] { return text("notice_text") == "No se pudo abrir el archivo de audio"; }));
-  EXPECT_EQ(text("playback_status"), "No se pudo abrir el archivo de audio");
+  EXPECT_EQ(status(), PlaybackStatus::Failed);
+  EXPECT_EQ(text("playback_failure"), "No se pudo abrir el archivo de audio");
+  // The player bar shows the message once, in the UI's language.
+  const auto shown_line = [&] {
+    QQuickItem* line = item_named(main->window()->contentItem(), QStringLiteral("second_line"));
+    return line != nullptr ? line->property("text").toString().toStdString() : std::string("(no line)");
+  };
+  EXPECT_EQ(shown_line(), "No se pudo abrir el archivo de audio");
+  locale::apply_language(locale::LanguagePreference::English);
+  const bool english = wait_for([&] { return shown_line() == "Could not open the audio file"; });
+  const std::string shown_in_english = shown_line();
+  locale::apply_language(locale::LanguagePreference::Spanish);
+  EXPECT_TRUE(english) << shown_in_english;
+  EXPECT_TRUE(wait_for([&] { return shown_line() == "No se pudo abrir el archivo de audio"; })) << shown_line();
   EXPECT_FALSE(prop("awaiting_engine").toBool());
   EXPECT_NE(errors_log().find("audio_file_failed"), std::string::npos);
   EXPECT_EQ(*ctx.library->db.query_text("SELECT reason FROM track_issues"), "missing");
@@ -80,7 +105,8 @@ TEST_F(PlaybackFlowTest, ADamagedSongStopsWithTheDecodeMessageUnderItsTitle) {
 
     ASSERT_TRUE(ctx.controller->start_track({.path = path(c.name)}));
     ASSERT_TRUE(wait_for([&] { return !prop("awaiting_engine").toBool(); }));
-    EXPECT_EQ(text("playback_status"), "El archivo de audio no se pudo decodificar");
+    EXPECT_EQ(status(), PlaybackStatus::Failed);
+    EXPECT_EQ(text("playback_failure"), "El archivo de audio no se pudo decodificar");
     EXPECT_EQ(text("now_playing_title"), c.title);
     EXPECT_EQ(text("now_playing_artist"), "");
     EXPECT_FALSE(prop("has_cover").toBool());
@@ -104,11 +130,11 @@ TEST_F(PlaybackFlowTest, StopAndPauseHoldOnAnOutputFasterThanRealTime) {
   // Everything sent to the engine before has been answered once its reply
   // to a seek no track can make arrives; then nothing may be playing or
   // starting.
-  const auto expect_held = [&](const char* status) {
+  const auto expect_held = [&](PlaybackStatus::Status shown) {
     main->set(mw::notice_text, QString());
     ctx.engine->commands.send(audio::backend::Seek{audio::Duration{3600, 0}});
     ASSERT_TRUE(wait_for([&] { return text("notice_text") == "Esta pista no permite mover la posición"; }));
-    EXPECT_EQ(text("playback_status"), status);
+    EXPECT_EQ(status(), shown);
     EXPECT_FALSE(prop("playing").toBool());
     EXPECT_FALSE(prop("awaiting_engine").toBool());
   };
@@ -122,14 +148,14 @@ TEST_F(PlaybackFlowTest, StopAndPauseHoldOnAnOutputFasterThanRealTime) {
         ASSERT_TRUE(wait_for([&] { return plays() > before; }));
       }
       ctx.controller->stop();
-      ASSERT_TRUE(wait_for([&] { return text("playback_status") == "Detenida · Pulsa Play para continuar"; }));
-      expect_held("Detenida · Pulsa Play para continuar");
+      ASSERT_TRUE(wait_for([&] { return status() == PlaybackStatus::Stopped; }));
+      expect_held(PlaybackStatus::Stopped);
     }
     // Pause pressed while the start is on its way.
     ASSERT_TRUE(ctx.controller->start_track({.path = song}));
     ctx.controller->toggle_play_pause(false);
-    ASSERT_TRUE(wait_for([&] { return text("playback_status") == "En pausa"; }));
-    expect_held("En pausa");
+    ASSERT_TRUE(wait_for([&] { return status() == PlaybackStatus::Paused; }));
+    expect_held(PlaybackStatus::Paused);
   }
 }
 

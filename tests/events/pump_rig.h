@@ -61,6 +61,10 @@ class PumpRig : public ::testing::Test {
 
   QVariant prop(const char* name) const { return qml(*main).get(name); }
   std::string text(const char* name) const { return qml(*main).get(name).toString().toStdString(); }
+  // The window's playback_status as the shell wrote it.
+  playback::PlaybackStatus::Status status() const {
+    return playback::PlaybackStatus::Status(qml(*main).get("playback_status").toInt());
+  }
   std::string errors_log() const;
   std::vector<std::string> queue_paths();
 

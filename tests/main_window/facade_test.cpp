@@ -117,7 +117,7 @@ TEST_F(FacadeTest, DropsHandOnlyLocalFilesToTheShell) {
 
 TEST_F(FacadeTest, PropertiesAreWrittenLikeQmlAssignments) {
   EXPECT_EQ(qml(*main).get("current_view").toString(), QStringLiteral("Mi música"));
-  EXPECT_EQ(qml(*main).get("playback_status").toString(), QStringLiteral("Sin reproducción"));
+  EXPECT_EQ(qml(*main).get("playback_status").toInt(), int(playback::PlaybackStatus::Idle));
   EXPECT_TRUE(main->set(mw::current_view, QStringLiteral("Apoyar a Melvo")));
   EXPECT_TRUE(qml(*main).get("support_view_active").toBool());
 

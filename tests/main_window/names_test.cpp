@@ -23,9 +23,10 @@ namespace {
 using app::ListedMember;
 
 // A listed type fits a QML type it equals; a QML `var` takes any value,
-// and a song id (qint64) travels as a QML `double`.
+// a song id (qint64) travels as a QML `double` and an enum as a QML `int`.
 bool fits(QMetaType declared, QMetaType listed) {
   if (listed == QMetaType::fromType<qint64>()) return declared == QMetaType::fromType<double>();
+  if (listed.flags().testFlag(QMetaType::IsEnumeration)) return declared == QMetaType::fromType<int>();
   return declared == QMetaType::fromType<QVariant>() || declared == listed;
 }
 

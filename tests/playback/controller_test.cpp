@@ -234,7 +234,7 @@ TEST(Stop, AtARestoredPositionSendsNothing) {
   rig.controller.stop();
   EXPECT_TRUE(rig.sent().empty());
   EXPECT_FALSE(rig.state.paused);
-  EXPECT_EQ(rig.window.playback_status, std::string(kStoppedStatus));
+  EXPECT_EQ(rig.window.playback_status, playback::PlaybackStatus::Stopped);
   EXPECT_TRUE(std::filesystem::exists(test::dirs().config_home / "melvo" / library::kResumeStateFileName));
 
   rig.controller.toggle_play_pause(false);

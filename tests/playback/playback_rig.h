@@ -33,7 +33,7 @@ class RecordingWindow : public playback::PlayerWindow {
   void set_can_go_previous(bool value) override { can_go_previous = value; }
   void set_repeat_mode(RepeatMode mode) override { repeat_mode = mode; }
   void set_shuffle(bool value) override { shuffle = value; }
-  void set_playback_status(const std::string& text) override { playback_status = text; }
+  void set_playback_status(playback::PlaybackStatus::Status status) override { playback_status = status; }
   void set_volume(float v, float percent, bool z) override {
     volume_value = v;
     volume_percent = percent;
@@ -68,7 +68,8 @@ class RecordingWindow : public playback::PlayerWindow {
 
   std::optional<bool> track_loaded, can_go_next, can_go_previous, shuffle;
   std::optional<RepeatMode> repeat_mode;
-  std::optional<std::string> playback_status, position_text;
+  std::optional<playback::PlaybackStatus::Status> playback_status;
+  std::optional<std::string> position_text;
   std::optional<double> position_seconds, seek_value;
   std::vector<std::string> notices;
   std::vector<std::string> raised;

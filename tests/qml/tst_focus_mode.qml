@@ -170,7 +170,7 @@ TestCase {
     }
 
     function test_status_keeps_its_width_over_the_badge() {
-        const panel = make({ status_text: "Detenida · Pulsa Play para continuar" })
+        const panel = make({ playback_status: PlaybackStatus.Stopped })
         const status = part(panel, "focus_status")
         const badge = part(panel, "focus_badge")
         compare(badge.width, 112)

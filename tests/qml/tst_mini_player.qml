@@ -207,7 +207,7 @@ TestCase {
 
     function test_texts(data) {
         test_language.set_english(data.english)
-        const panel = make_panel({ title: "", artist: "", status_text: "En reproducción" })
+        const panel = make_panel({ title: "", artist: "", playback_status: PlaybackStatus.Playing })
         compare(part(panel, "title_text").text, data.title)
         compare(part(panel, "artist_text").text, data.artist)
         compare(part(panel, "time_text").text, "01:05 / 03:20")

@@ -361,16 +361,21 @@ TestCase {
 
     function test_title_and_second_line_data() {
         return [
-            { tag: "nothing", title: "", artist: "Ana", status: "En pausa",
+            { tag: "nothing", title: "", artist: "Ana", status: PlaybackStatus.Paused, failure: "",
               shown: "Nada en reproducción", line: "Abre pistas locales al iniciar" },
-            { tag: "artist", title: "Song", artist: "Ana", status: "En pausa", shown: "Song", line: "Ana · En pausa" },
-            { tag: "no artist", title: "Song", artist: "", status: "En pausa", shown: "Song", line: "En pausa" },
+            { tag: "artist", title: "Song", artist: "Ana", status: PlaybackStatus.Paused, failure: "", shown: "Song",
+              line: "Ana · En pausa" },
+            { tag: "no artist", title: "Song", artist: "", status: PlaybackStatus.Paused, failure: "", shown: "Song",
+              line: "En pausa" },
+            { tag: "failed", title: "Song", artist: "Ana", status: PlaybackStatus.Failed,
+              failure: "No se pudo abrir el archivo de audio", shown: "Song",
+              line: "Ana · No se pudo abrir el archivo de audio" },
         ]
     }
 
     function test_title_and_second_line(data) {
         const bar = make({ now_playing_title: data.title, now_playing_artist: data.artist,
-                           playback_status: data.status })
+                           playback_status: data.status, playback_failure: data.failure })
         compare(part(bar, "still_title").text, data.shown)
         compare(part(bar, "second_line").text, data.line)
     }
@@ -665,8 +670,11 @@ TestCase {
         compare(part(bar, "volume_slider").label, "Volume")
         // The status reaches the second line through the label table.
         bar.now_playing_title = "Song"
-        bar.playback_status = "En pausa"
+        bar.playback_status = PlaybackStatus.Paused
         compare(part(bar, "second_line").text, "Paused")
+        bar.playback_failure = "No se pudo abrir el archivo de audio"
+        bar.playback_status = PlaybackStatus.Failed
+        compare(part(bar, "second_line").text, "Could not open the audio file")
         bar.is_playing = true
         bar.shuffle_on = true
         bar.muted = true

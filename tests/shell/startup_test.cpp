@@ -486,7 +486,7 @@ TEST_F(StartupTest, RememberedTrackComesBackPausedOnlyWhenAskedFor) {
   EXPECT_TRUE(prop("seekable").toBool());
   EXPECT_TRUE(prop("track_loaded").toBool());
   EXPECT_TRUE(prop("can_go_next").toBool());  // the library walk goes on from it
-  EXPECT_EQ(text("playback_status"), "En pausa · Pulsa Play para continuar");
+  EXPECT_EQ(prop("playback_status").toInt(), int(playback::PlaybackStatus::PausedToResume));
   EXPECT_TRUE(notices->texts.empty());
 }
 

@@ -130,7 +130,7 @@ struct PlainPlayer : playback::PlayerWindow {
   void set_can_go_previous(bool) override {}
   void set_repeat_mode(RepeatMode) override {}
   void set_shuffle(bool) override {}
-  void set_playback_status(const std::string&) override {}
+  void set_playback_status(playback::PlaybackStatus::Status) override {}
   void set_volume(float v, float, bool) override { level = v; }
   void set_position(double, double, const std::string&) override {}
   void show_notice(std::string_view) override {}

@@ -14,7 +14,9 @@ Item {
     property real area_height: 0
     property string title: ""
     property string artist: ""
-    property string status_text: ""
+    // A PlaybackStatus; a failure's Spanish message beside it.
+    property int playback_status: PlaybackStatus.Idle
+    property string playback_failure: ""
     property string position_text: ""
     property string duration_text: ""
     property real duration: 0
@@ -195,7 +197,7 @@ Item {
             objectName: "focus_status"
             x: (parent.width - width) / 2
             y: (parent.height - height) / 2
-            text: LabelTranslator.language_revision >= 0 ? LabelTranslator.translate(panel.status_text) : ""
+            text: LabelTranslator.playback_status_text(panel.playback_status, panel.playback_failure)
             textFormat: Text.PlainText
             font.pixelSize: Math.round(Theme.px(13))
             color: panel.has_cover ? panel.cover_on_color : Theme.ink_10

@@ -14,7 +14,9 @@ Window {
 
     property string track_title: ""
     property string track_artist: ""
-    property string status_text: ""
+    // A PlaybackStatus; a failure's Spanish message beside it.
+    property int playback_status: PlaybackStatus.Idle
+    property string playback_failure: ""
     property string elapsed_text: ""
     property string total_text: ""
     property real duration_seconds: 0
@@ -147,7 +149,8 @@ Window {
             area_height: root.card_height
             title: root.track_title
             artist: root.track_artist
-            status_text: root.status_text
+            playback_status: root.playback_status
+            playback_failure: root.playback_failure
             position_text: root.elapsed_text
             duration_text: root.total_text
             duration: root.duration_seconds

@@ -42,7 +42,9 @@ Window {
     property bool playing: false
     property bool track_loaded: false
     property bool awaiting_engine: false
-    property string playback_status: qsTr("Sin reproducción")
+    // A PlaybackStatus; a failure's Spanish message beside it.
+    property int playback_status: PlaybackStatus.Idle
+    property string playback_failure: ""
     property string playback_source: ""
     property int playing_playlist_id: -1
     property string playing_playlist_name: ""
@@ -692,6 +694,7 @@ Window {
                                 now_playing_title: root.now_playing_title
                                 now_playing_artist: root.now_playing_artist
                                 playback_status: root.playback_status
+                                playback_failure: root.playback_failure
                                 playing_list_name: root.playing_playlist_id < 0 ? "" : root.playing_playlist_name
                                 cover_image: root.cover_image
                                 has_cover: root.has_cover

@@ -30,7 +30,9 @@ Window {
     readonly property alias seeking: panel.dragging
     property string elapsed_text: ""
     property string total_text: ""
-    property string status_text: ""
+    // A PlaybackStatus; a failure's Spanish message beside it.
+    property int playback_status: PlaybackStatus.Idle
+    property string playback_failure: ""
     property real volume: 0
     // The application shows the compact player.
     property bool active_value: false
@@ -129,7 +131,8 @@ Window {
             height: root.card_height
             title: root.track_title
             artist: root.track_artist
-            status_text: root.status_text
+            playback_status: root.playback_status
+            playback_failure: root.playback_failure
             position_text: root.elapsed_text
             duration_text: root.total_text
             duration: root.duration_seconds

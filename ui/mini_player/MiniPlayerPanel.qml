@@ -12,7 +12,9 @@ Rectangle {
 
     property string title: ""
     property string artist: ""
-    property string status_text: ""
+    // A PlaybackStatus; a failure's Spanish message beside it.
+    property int playback_status: PlaybackStatus.Idle
+    property string playback_failure: ""
     property string position_text: ""
     property string duration_text: ""
     property real duration: 0
@@ -63,7 +65,7 @@ Rectangle {
     readonly property string close_label: qsTr("Cerrar minirreproductor")
     readonly property string seek_tooltip: qsTr("Posición: ") + position_text + qsTr(" de ") + duration_text
     readonly property string title_text: title !== "" ? title : qsTr("Nada en reproducción")
-    readonly property string artist_text: artist !== "" ? artist : LabelTranslator.translate(status_text)
+    readonly property string artist_text: artist !== "" ? artist : LabelTranslator.playback_status_text(playback_status, playback_failure)
 
     signal volume_changed(real volume)
     signal volume_committed()

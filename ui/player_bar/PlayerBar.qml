@@ -14,7 +14,9 @@ Item {
     property real panel_height: 0
     property string now_playing_title: ""
     property string now_playing_artist: ""
-    property string playback_status: qsTr("Sin reproducción")
+    // A PlaybackStatus; a failure's Spanish message beside it.
+    property int playback_status: PlaybackStatus.Idle
+    property string playback_failure: ""
     property string playing_list_name: ""
     property var cover_image
     property bool has_cover: false
@@ -123,7 +125,7 @@ Item {
     onTitle_textChanged: restart_marquee()
     Component.onCompleted: marquee_ready = true
     readonly property string second_line: {
-        const status = LabelTranslator.translate(playback_status)
+        const status = LabelTranslator.playback_status_text(playback_status, playback_failure)
         if (now_playing_title === "")
             return qsTr("Abre pistas locales al iniciar")
         return now_playing_artist !== "" ? now_playing_artist + " · " + status : status

@@ -54,7 +54,7 @@ void on_toggled(Pumps& p, app::MainWindow& w, bool resumed) {
   state.playing = resumed;
   state.paused = !resumed;
   w.set(mw::playing, resumed);
-  w.set(mw::playback_status, resumed ? QStringLiteral("En reproducción") : QStringLiteral("En pausa"));
+  w.set(mw::playback_status, resumed ? playback::PlaybackStatus::Playing : playback::PlaybackStatus::Paused);
   show_notice(w, resumed ? "Reproducción local activa" : "Reproducción en pausa");
   if (!resumed) p.ctx.controller->save_resume_point();
   if (announce) w.raise(mw::notify_pause_state);
@@ -82,8 +82,7 @@ void on_stopped(Pumps& p, app::MainWindow& w, Duration position) {
   show_position(w, position, true);
   w.set(mw::awaiting_engine, false);
   w.set(mw::seekable, state.duration.has_value());
-  w.set(mw::playback_status,
-        QString::fromUtf8(playback::kStoppedStatus.data(), qsizetype(playback::kStoppedStatus.size())));
+  w.set(mw::playback_status, playback::PlaybackStatus::Stopped);
   if (saved && w.shown(mw::remember_track)) show_notice(w, "Punto de reproducción guardado");
 }
 
@@ -337,7 +336,7 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
   refresh_queue_summary(p);
   rebuild_queue_panel(p, w, queue_panel_start(p));
 
-  w.set(mw::playback_status, QStringLiteral("En reproducción"));
+  w.set(mw::playback_status, playback::PlaybackStatus::Playing);
   w.set(mw::awaiting_engine, false);
   w.set(mw::playing, true);
   w.set(mw::can_go_previous, can_go_previous);

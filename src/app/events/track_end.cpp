@@ -64,7 +64,10 @@ void show_failure(Pumps& p, app::MainWindow& w, EngineFailure kind, const std::o
       kind == EngineFailure::Output && !had_request ? std::string_view("Se interrumpió la salida de audio") : message;
   w.set(mw::awaiting_engine, false);
   w.set(mw::playing, false);
-  w.set(mw::playback_status, locale::tr_q(status));
+  // The failure goes as its Spanish key: the window shows it in the UI's
+  // language, as it does every other status.
+  w.set(mw::playback_failure, QString::fromUtf8(status.data(), qsizetype(status.size())));
+  w.set(mw::playback_status, playback::PlaybackStatus::Failed);
   show_notice(w, message);
 }
 
@@ -105,7 +108,7 @@ void pause_at_end(Pumps& p, app::MainWindow& w) {
   w.set(mw::position_seconds, 0.0);
   w.set(mw::seek_value, 0.0);
   w.set(mw::position_text, QStringLiteral("00:00"));
-  w.set(mw::playback_status, QStringLiteral("En pausa"));
+  w.set(mw::playback_status, playback::PlaybackStatus::Paused);
   show_notice(w, "Reproducción en pausa");
 }
 
@@ -138,7 +141,7 @@ void show_playback_ended(Pumps& p, app::MainWindow& w, bool advance) {
   const PlaybackState& state = *p.ctx.playback;
   w.set(mw::playing, false);
   w.set(mw::seekable, false);
-  w.set(mw::playback_status, QStringLiteral("Finalizada"));
+  w.set(mw::playback_status, playback::PlaybackStatus::Finished);
   if (app::PanelState* panel = app::panel_state(p.ctx)) {
     panel->change(
         [](playlists::WindowState& s) { s.playback_source = locale::tr_q("No hay canciones en cola").toStdString(); });

@@ -83,7 +83,6 @@ std::optional<RestoredPoint> restore_resume_point(const NoticeSink& notice) {
   restored.artist = point.artist;
   restored.position_text = time_text(restored.position_ms / 1000);
   restored.duration_text = restored.duration_ms ? time_text(*restored.duration_ms / 1000) : "--:--";
-  restored.status_text = "En pausa · Pulsa Play para continuar";
   return restored;
 }
 

@@ -40,7 +40,6 @@ struct RestoredPoint {
   std::string artist;
   std::string position_text;
   std::string duration_text;  // "--:--" when the length is unknown
-  std::string status_text;    // "En pausa · Pulsa Play para continuar"
 
   double position_seconds() const { return static_cast<double>(position_ms) / 1000.0; }
   double duration_seconds() const { return duration_ms ? static_cast<double>(*duration_ms) / 1000.0 : 0.0; }

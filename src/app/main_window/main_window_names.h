@@ -8,10 +8,17 @@
 #include <QVariant>
 
 #include "app/main_window/window_names.h"
+#include "vocab/playback_status.h"
 
 namespace melvo::ui {
 class MainWindowHandlers;
 }
+
+namespace melvo {
+// The status line's value as the list below names its type; QML holds it
+// as an `int`.
+using ShownPlaybackStatus = playback::PlaybackStatus::Status;
+}  // namespace melvo
 
 // Every member of the main window (ui/main/MainWindow.qml) that the shell
 // uses, each once: X(name, value type, who writes it: read, input or write,
@@ -117,7 +124,8 @@ class MainWindowHandlers;
   X(palette_choices, QVariant, write)             \
   X(play_pause_keys, QVariant, write)             \
   X(playback_source, QString, write)              \
-  X(playback_status, QString, write)              \
+  X(playback_failure, QString, write)             \
+  X(playback_status, ShownPlaybackStatus, write)  \
   X(playing, bool, write)                         \
   X(playing_playlist_id, int, write)              \
   X(playing_playlist_name, QString, write)        \

@@ -168,7 +168,7 @@ void Controller::stop() {
     return;
   }
   state_.paused = false;
-  window_.set_playback_status(std::string(kStoppedStatus));
+  window_.set_playback_status(PlaybackStatus::Stopped);
   save_resume_point();
 }
 

@@ -29,7 +29,6 @@ namespace melvo::playback {
 using EngineSender = audio::Sender<audio::backend::EngineCommand>;
 
 inline constexpr std::string_view kEngineGoneNotice = audio::backend::kEngineEndedMessage;
-inline constexpr std::string_view kStoppedStatus = "Detenida · Pulsa Play para continuar";
 inline constexpr std::string_view kNoSongsInCollection = "No quedan canciones en la colección";
 inline constexpr std::string_view kNoSongsInLibrary = "No hay canciones en la biblioteca";
 inline constexpr std::string_view kVolumeSaveFailed = "No se pudo guardar el volumen";

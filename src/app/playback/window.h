@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "vocab/playback_status.h"
 #include "vocab/repeat_mode.h"
 
 // What the transport operations read from and write to the main window. The
@@ -33,7 +34,7 @@ class PlayerWindow {
   // Shown as the window's repeat label.
   virtual void set_repeat_mode(RepeatMode mode) = 0;
   virtual void set_shuffle(bool value) = 0;
-  virtual void set_playback_status(const std::string& text) = 0;
+  virtual void set_playback_status(PlaybackStatus::Status status) = 0;
   // volume 0..1, volume_percent = volume × 100, volume_zero.
   virtual void set_volume(float volume, float percent, bool zero) = 0;
   // position_seconds, seek_value and position_text.

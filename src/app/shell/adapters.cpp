@@ -52,8 +52,8 @@ void WindowPlayer::set_can_go_next(bool value) {
 void WindowPlayer::set_can_go_previous(bool value) { window_.set(mw::can_go_previous, value); }
 void WindowPlayer::set_repeat_mode(RepeatMode mode) { window_.set(mw::repeat_status, playback::repeat_label(mode)); }
 void WindowPlayer::set_shuffle(bool value) { window_.set(mw::shuffle, value); }
-void WindowPlayer::set_playback_status(const std::string& text) {
-  window_.set(mw::playback_status, locale::tr_q(text));
+void WindowPlayer::set_playback_status(playback::PlaybackStatus::Status status) {
+  window_.set(mw::playback_status, status);
 }
 
 void WindowPlayer::set_volume(float volume, float percent, bool zero) {

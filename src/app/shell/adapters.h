@@ -41,7 +41,7 @@ class WindowPlayer final : public playback::PlayerWindow {
   void set_can_go_previous(bool value) override;
   void set_repeat_mode(RepeatMode mode) override;
   void set_shuffle(bool value) override;
-  void set_playback_status(const std::string& text) override;
+  void set_playback_status(playback::PlaybackStatus::Status status) override;
   void set_volume(float volume, float percent, bool zero) override;
   void set_position(double seconds, double seek_value, const std::string& text) override;
   void show_notice(std::string_view spanish_text) override;

@@ -79,7 +79,7 @@ void apply_resume_point(ShellContext& ctx, const playback::RestoredPoint& point)
   }
   w.set(mw::playing, false);
   w.set(mw::seekable, point.duration_ms.has_value());
-  w.set(mw::playback_status, locale::tr_q(point.status_text));
+  w.set(mw::playback_status, playback::PlaybackStatus::PausedToResume);
 }
 
 }  // namespace

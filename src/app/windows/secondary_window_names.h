@@ -49,7 +49,8 @@
   X(duration_seconds, duration_seconds)   \
   X(elapsed_text, position_text)          \
   X(total_text, duration_text)            \
-  X(status_text, playback_status)         \
+  X(playback_status, playback_status)     \
+  X(playback_failure, playback_failure)   \
   X(volume, volume)
 
 #define MELVO_COMPACT_WINDOW_PROPERTIES(X) \
@@ -74,7 +75,8 @@
 #define MELVO_FOCUS_WINDOW_FORWARDED(X)         \
   X(track_title, now_playing_title)             \
   X(track_artist, now_playing_artist)           \
-  X(status_text, playback_status)               \
+  X(playback_status, playback_status)           \
+  X(playback_failure, playback_failure)         \
   X(elapsed_text, position_text)                \
   X(total_text, duration_text)                  \
   X(duration_seconds, duration_seconds)         \
