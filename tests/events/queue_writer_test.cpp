@@ -203,7 +203,7 @@ TEST_F(QueueWriterTest, ATrackThatEndsWhileTheQueueIsWrittenAdvancesToItsHead) {
   engine_.events.send(engine::TrackEnded{});
   tick();
   EXPECT_EQ(engine_.sent(), std::vector<std::string>{});
-  EXPECT_NE(text("playback_status"), "Finalizada");
+  EXPECT_NE(status(), playback::PlaybackStatus::Finished);
   ctx.queue_writer->release();
   ASSERT_TRUE(queue_written());
   EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Load " + expected.front().second});

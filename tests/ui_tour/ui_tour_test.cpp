@@ -118,7 +118,7 @@ TEST_F(UiTour, SongRowsSelectOpenTheirMenuKeepFavouritesAndPlay) {
   EXPECT_TRUE(wait_until([&] {
     return qml(*main).get("now_playing_title").toString() == QLatin1String("Alba") &&
            qml(*main).get("track_loaded").toBool();
-  })) << qml(*main).get("playback_status").toString().toStdString();
+  })) << qml(*main).get("playback_failure").toString().toStdString();
   EXPECT_TRUE(wait_until([&] {
     QQuickItem* row = track_row_titled(QStringLiteral("Alba"));
     return row != nullptr && row->property("selected").toBool();
