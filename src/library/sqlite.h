@@ -218,4 +218,19 @@ class Transaction {
   Database* db_ = nullptr;
 };
 
+// A larger page cache for one long piece of work (a scan, a large write)
+// on a connection whose usual cache is small; when the object goes the
+// usual size comes back and the memory is given back.
+class LargerPageCache {
+ public:
+  LargerPageCache(Database& db, std::int64_t kib);
+  ~LargerPageCache();
+  LargerPageCache(const LargerPageCache&) = delete;
+  LargerPageCache& operator=(const LargerPageCache&) = delete;
+
+ private:
+  Database& db_;
+  std::optional<std::int64_t> usual_;
+};
+
 }  // namespace melvo::library

@@ -24,8 +24,7 @@ struct Job {
 // random: through the connection's usual 128 KiB cache 100,000 of them
 // cost twice what they cost through 16 MiB. The larger cache lives for
 // one write only and its memory goes back after it.
-constexpr const char* kWriteCache = "PRAGMA cache_size = -16384";
-constexpr const char* kUsualCache = "PRAGMA cache_size = -128; PRAGMA shrink_memory";
+constexpr std::int64_t kWriteCacheKib = 16384;
 
 }  // namespace
 
@@ -126,16 +125,18 @@ void QueueWriter::loop(std::shared_ptr<Shared> shared, std::filesystem::path lib
     bool replaced = false;
     if (connection) {
       library::Database& db = connection->db;
-      (void)db.exec(kWriteCache);
-      db.stop_when(&superseded, &running);
-      auto done = replace_queue_with_rest(db, job->collection, job->path);
-      db.stop_when(nullptr, nullptr);
+      Result<bool> done = false;
       {
-        std::lock_guard lock(shared->hold_mutex);
-        shared->writing = false;
+        const library::LargerPageCache cache(db, kWriteCacheKib);
+        db.stop_when(&superseded, &running);
+        done = replace_queue_with_rest(db, job->collection, job->path);
+        db.stop_when(nullptr, nullptr);
+        {
+          std::lock_guard lock(shared->hold_mutex);
+          shared->writing = false;
+        }
+        shared->hold_changed.notify_all();
       }
-      shared->hold_changed.notify_all();
-      (void)db.exec(kUsualCache);
       if (running.superseded()) continue;
       if (!done) (void)app::log_error_code(app::ErrorCode::library_write_failed);
       replaced = done && *done;

@@ -275,28 +275,7 @@ Result<std::uint64_t> write_folder_batch(Database& db, ScanStatements& stmts, Pr
 // pages back through the file system for every file it looks up or
 // writes; a scan runs with a larger one, and gives the memory back when
 // it ends so the idle indexer keeps its usual cache.
-constexpr std::string_view kScanPageCache = "PRAGMA cache_size = -8192";
-
-class ScanPageCache {
- public:
-  explicit ScanPageCache(Database& db) : db_(db) {
-    auto usual = db_.query_int("PRAGMA cache_size");
-    if (!usual) return;
-    usual_ = *usual;
-    (void)db_.exec(kScanPageCache);
-  }
-  ~ScanPageCache() {
-    if (!usual_) return;
-    (void)db_.exec("PRAGMA cache_size = " + std::to_string(*usual_));
-    (void)db_.exec("PRAGMA shrink_memory");
-  }
-  ScanPageCache(const ScanPageCache&) = delete;
-  ScanPageCache& operator=(const ScanPageCache&) = delete;
-
- private:
-  Database& db_;
-  std::optional<std::int64_t> usual_;
-};
+constexpr std::int64_t kScanPageCacheKib = 8192;
 
 class FolderWalk {
  public:
@@ -492,7 +471,7 @@ Result<std::uint64_t> index_folder_batch(Database& db, const std::string& locato
 
 Result<IndexerEvent> scan_folder_source(Database& db, const std::string& locator, const ScanSettings& settings,
                                         VanishedSet& vanished) {
-  const ScanPageCache cache(db);
+  const library::LargerPageCache cache(db, kScanPageCacheKib);
   const auto scan = [&]() -> Result<IndexerEvent> {
     if (Status s = set_folder_state(db, locator, IndexState::Scanning); !s) return s;
     auto source = folder_source_id(db, locator);
