@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include "app/main_window/main_window.h"
+#include "app/main_window/qt_texts.h"
 #include "app/playback/repeat_label.h"
 #include "app/playlists/collections.h"
 #include "app/playlists/queue_table.h"
@@ -27,8 +28,6 @@ template <Access A>
 std::string text_of(const MainWindow& window, Property<QString, A> property) {
   return current_value(window, property).toStdString();
 }
-
-QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 

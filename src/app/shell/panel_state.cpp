@@ -9,20 +9,12 @@
 #include <QVariantMap>
 
 #include "app/main_window/main_window.h"
+#include "app/main_window/qt_texts.h"
 #include "app/shell/context.h"
 #include "globals/window_picture.h"
 
 namespace melvo::app {
 namespace {
-
-QString qtext(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-QStringList qtexts(const std::vector<std::string>& texts) {
-  QStringList out;
-  out.reserve(qsizetype(texts.size()));
-  for (const auto& t : texts) out.append(qtext(t));
-  return out;
-}
 
 QVariantList flags(const std::vector<bool>& list) {
   QVariantList out;

@@ -13,6 +13,7 @@
 #include "app/library/library_db.h"
 #include "app/library/resume_point.h"
 #include "app/main_window/main_window.h"
+#include "app/main_window/qt_texts.h"
 #include "app/playback/controller.h"
 #include "app/playback/repeat_label.h"
 #include "app/playback/state.h"
@@ -41,12 +42,6 @@ constexpr std::string_view kSearchStartFailed = "No se pudo iniciar el buscador 
 constexpr std::string_view kIndexerStartFailed = "No se pudo iniciar el indexador local";
 constexpr std::string_view kRetryFailed = "No se pudieron recuperar las tareas de indexación pendientes";
 constexpr std::string_view kPathsAddFailed = "No se pudieron añadir las rutas recibidas al iniciar";
-
-QStringList qtexts(const std::vector<std::string>& texts) {
-  QStringList out;
-  for (const std::string& t : texts) out.append(QString::fromStdString(t));
-  return out;
-}
 
 library::Database* db_of(const ShellContext& ctx) { return ctx.library ? &ctx.library->db : nullptr; }
 

@@ -9,6 +9,7 @@
 
 #include "app/catalog/view.h"
 #include "app/desktop/reveal.h"
+#include "app/main_window/qt_texts.h"
 #include "app/playback/controller.h"
 #include "app/shell/panel_state.h"
 #include "app/wiring/handlers.h"
@@ -20,9 +21,11 @@
 #include "platform/linux/dialogs/file_dialogs.h"
 
 namespace melvo::wiring {
+
+using app::qtext;
+
 namespace {
 
-QString qtext(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 std::string to_std(const QString& text) { return text.toStdString(); }
 
 std::vector<std::string> texts_of(const QVariant& value) {

@@ -11,6 +11,7 @@
 #include "app/catalog/view.h"
 #include "app/library/integrity_check.h"
 #include "app/main_window/main_window.h"
+#include "app/main_window/qt_texts.h"
 #include "app/settings/handlers.h"
 #include "app/shell/context.h"
 #include "app/shell/global_shortcuts.h"
@@ -25,6 +26,10 @@
 #include "platform/linux/dialogs/file_dialogs.h"
 
 namespace melvo::wiring {
+
+using app::qtext;
+using app::qtexts;
+
 namespace {
 
 using settings::WindowBinding;
@@ -112,15 +117,6 @@ std::optional<app::Callback<>> signal_name(WindowSignal s) {
 #undef MELVO_MEMBER_window
 #undef MELVO_MEMBER_global
 #undef MELVO_MEMBER_none
-
-QString qtext(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-QStringList qtexts(const std::vector<std::string>& texts) {
-  QStringList out;
-  out.reserve(qsizetype(texts.size()));
-  for (const auto& t : texts) out.append(qtext(t));
-  return out;
-}
 
 class WindowSettings final : public settings::SettingsWindow {
  public:
