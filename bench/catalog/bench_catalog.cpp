@@ -244,6 +244,31 @@ void bench_favourites_queue_on_ui_thread(benchmark::State& state) {
   if (!ok) state.SkipWithError("queue not replaced");
 }
 
+// The queue writer with a wait for its next answer: the benchmarks take
+// each answer before they go on.
+struct AnsweredWriter {
+  explicit AnsweredWriter(collections::QueueWriter& w) : writer(w) {
+    writer.on_result([this] {
+      {
+        std::lock_guard lock(mutex);
+        answer = true;
+      }
+      answered.notify_one();
+    });
+  }
+  auto next_answer() {
+    std::unique_lock lock(mutex);
+    answered.wait(lock, [&] { return answer; });
+    answer = false;
+    return writer.take_result();
+  }
+
+  collections::QueueWriter& writer;
+  std::mutex mutex;
+  std::condition_variable answered;
+  bool answer = false;
+};
+
 // Now: the UI thread checks that the song is a favourite and that another
 // follows, and hands the queue to the writer (`ui`); the writer's thread
 // writes it (`writer`, from the hand-over to its answer). Each iteration
@@ -252,31 +277,17 @@ void bench_favourites_queue_start(benchmark::State& state, bool writer_side) {
   FavouritesLibrary& lib = favourites_library();
   auto connection = app::connect_library_db(lib.path);
   if (!connection) return state.SkipWithError("no connection");
-  auto writer = collections::QueueWriter::spawn(lib.path);
-  if (!writer) return state.SkipWithError("no writer");
-  std::mutex mutex;
-  std::condition_variable answered;
-  bool answer = false;
-  (*writer)->on_result([&] {
-    {
-      std::lock_guard lock(mutex);
-      answer = true;
-    }
-    answered.notify_one();
-  });
+  auto spawned = collections::QueueWriter::spawn(lib.path);
+  if (!spawned) return state.SkipWithError("no writer");
+  AnsweredWriter writer(**spawned);
   const playlists::PlaybackCollection favourites{};
   bool ok = true;
   for (auto _ : state) {
     auto found = collections::membership(connection->db, favourites, lib.started);
     ok = ok && found && found->member && found->has_rest;
-    (*writer)->submit(favourites, lib.started);
+    writer.writer.submit(favourites, lib.started);
     if (!writer_side) state.PauseTiming();
-    {
-      std::unique_lock lock(mutex);
-      answered.wait(lock, [&] { return answer; });
-      answer = false;
-    }
-    auto result = (*writer)->take_result();
+    auto result = writer.next_answer();
     ok = ok && result && result->replaced;
     if (!writer_side) state.ResumeTiming();
   }
@@ -308,37 +319,22 @@ void bench_start_during_queue_write(benchmark::State& state) {
   FavouritesLibrary& lib = favourites_library();
   auto connection = app::connect_library_db(lib.path);
   if (!connection) return state.SkipWithError("no connection");
-  auto writer = collections::QueueWriter::spawn(lib.path);
-  if (!writer) return state.SkipWithError("no writer");
-  std::mutex mutex;
-  std::condition_variable answered;
-  bool answer = false;
-  (*writer)->on_result([&] {
-    {
-      std::lock_guard lock(mutex);
-      answer = true;
-    }
-    answered.notify_one();
-  });
-  const auto written = [&] {
-    std::unique_lock lock(mutex);
-    answered.wait(lock, [&] { return answer; });
-    answer = false;
-    return (*writer)->take_result();
-  };
+  auto spawned = collections::QueueWriter::spawn(lib.path);
+  if (!spawned) return state.SkipWithError("no writer");
+  AnsweredWriter writer(**spawned);
   const playlists::PlaybackCollection favourites{};
   bool ok = true;
   for (auto _ : state) {
     state.PauseTiming();
-    (*writer)->submit(favourites, lib.started);
+    writer.writer.submit(favourites, lib.started);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     state.ResumeTiming();
-    (*writer)->interrupt();
+    writer.writer.interrupt();
     auto recorded = library::record_recent_play(connection->db, lib.started);
     ok = ok && recorded;
     state.PauseTiming();
-    (*writer)->submit(favourites, lib.started);
-    auto result = written();
+    writer.writer.submit(favourites, lib.started);
+    auto result = writer.next_answer();
     ok = ok && result && result->replaced;
     state.ResumeTiming();
   }
