@@ -372,9 +372,14 @@ class Loop {
     }
     if (crossfade && crossfade_goes_on()) {
       emit(CrossfadeFailed{*r.failure});
-    } else {
-      emit(Failed{*r.failure});
+      return;
     }
+    // The player takes a failed start as the end of playback: the track
+    // that was playing ends with it, or it would play on under the failure
+    // and, at its end, start the next song by itself.
+    release_all(s_);
+    active_ = false;
+    emit(Failed{*r.failure});
   }
 
   // After a Crossfade whose track cannot be opened: whether the track that

@@ -295,7 +295,9 @@ TEST_F(EngineProtocol, TrackEndReleasesTheDeviceAndTheNextLoadReopensIt) {
   EXPECT_EQ(paced->opened().size(), 3u);
 }
 
-TEST_F(EngineProtocol, FailedOpensKeepThePlayingTrack) {
+// A mix whose song cannot be opened leaves the playing track alone; a
+// start that fails ends it, as the player then shows playback ended.
+TEST_F(EngineProtocol, FailedMixesKeepThePlayingTrackAndFailedStartsEndIt) {
   test::write_file(test::dirs().work / "broken.flac", std::string(4000, 'z'));
   const std::string broken = (test::dirs().work / "broken.flac").string();
   const std::string missing = (test::dirs().work / "missing.ogg").string();
@@ -308,14 +310,24 @@ TEST_F(EngineProtocol, FailedOpensKeepThePlayingTrack) {
 
   h.send(Load{two_seconds});
   h.expect<TrackStarted>();
-  h.send(Load{broken});
-  EXPECT_EQ(h.expect<Failed>().kind, EngineFailure::Decode);
   h.send(Crossfade{Duration{2, 0}, missing});
   EXPECT_EQ(h.expect<CrossfadeFailed>().kind, EngineFailure::File);
   // Still playing, and still moving.
   const Duration a = h.position();
   std::this_thread::sleep_for(300ms);
   EXPECT_GT(h.position(), a);
+
+  for (const std::string& failing : {broken, missing}) {
+    SCOPED_TRACE(failing);
+    h.send(Load{two_seconds});
+    h.expect<TrackStarted>();
+    h.send(Load{failing});
+    h.expect<Failed>();
+    // Nothing is left to pause, and a Stop finds nothing loaded.
+    h.send(Pause{});
+    h.send(Stop{});
+    EXPECT_EQ(h.expect<Stopped>().position, Duration{});
+  }
 }
 
 TEST_F(EngineProtocol, NoDeviceAtAllIsAnOutputFailure) {
