@@ -457,7 +457,8 @@ INSERT INTO summary_folders (folder, songs, seconds, first_id)
 constexpr std::string_view kBatchLinkedFolders =
     "first_id IN (SELECT track_id FROM source_tracks NOT INDEXED WHERE rowid > ?1)";
 
-// The search text a batch made stale (its new and retagged tracks), folded
+// The search text a batch made stale (its retagged tracks, and its new ones
+// where the insert triggers do not stand aside), folded
 // before its commit: a search right after a scan then reads it from the
 // kept text instead of folding those tracks' fields itself. The newest
 // stale rows first, and only a few more than a batch writes, so that text
@@ -536,6 +537,45 @@ CREATE TRIGGER search_change_removed AFTER DELETE ON tracks BEGIN
 END;
 PRAGMA user_version = 14;
 )sql";
+
+// The indexer writes the kept search text and the change log entries of a
+// batch's new tracks with one grouped statement each before its commit
+// (BatchFigures), where the insert triggers ran two statements per track
+// and left a stale row that the batch then folded again. While
+// `search_deferred` holds its row the two insert triggers stand aside;
+// like summary_deferred, only the indexer writes it, inside its own write
+// transaction, and removes it before the commit. A flag of its own,
+// because builds before this step stand the figures aside but write
+// neither the text nor the log: for them, as for every other writer, the
+// triggers go on keeping both.
+constexpr std::string_view kSearchAsideScript = R"sql(
+CREATE TABLE IF NOT EXISTS search_deferred (id INTEGER PRIMARY KEY CHECK (id = 1));
+DROP TRIGGER IF EXISTS search_track_added;
+DROP TRIGGER IF EXISTS search_change_added;
+CREATE TRIGGER search_track_added AFTER INSERT ON tracks WHEN NOT EXISTS (SELECT 1 FROM search_deferred) BEGIN
+  DELETE FROM track_search WHERE track_id = new.id;
+  INSERT INTO track_search (track_id, folded) VALUES (new.id, NULL);
+END;
+CREATE TRIGGER search_change_added AFTER INSERT ON tracks WHEN NOT EXISTS (SELECT 1 FROM search_deferred) BEGIN
+  INSERT INTO search_changes (track_id) VALUES (new.id);
+END;
+PRAGMA user_version = 15;
+)sql";
+
+// Whether both insert triggers of the search text and its log stand aside
+// for the flag row (a newer build's file may keep them otherwise).
+constexpr std::string_view kSearchStandsAside =
+    "SELECT COUNT(*) = 2 FROM sqlite_master WHERE type = 'trigger' AND name IN ('search_track_added', "
+    "'search_change_added') AND sql LIKE '%search_deferred%'";
+// The grouped counterparts of those triggers over the tracks with an id
+// above ?1: each new track's folded text (replacing any row its id left
+// behind, as the trigger's delete did) and one log entry each, in id
+// order, which is the order the batch inserted them.
+constexpr std::string_view kBatchNewSearchText =
+    "INSERT OR REPLACE INTO track_search (track_id, folded) SELECT id, melvo_search_text(title, artist, album, "
+    "local_path) FROM tracks NOT INDEXED WHERE id > ?1 ORDER BY id";
+constexpr std::string_view kBatchNewSearchChanges =
+    "INSERT INTO search_changes (track_id) SELECT id FROM tracks NOT INDEXED WHERE id > ?1 ORDER BY id";
 
 // The indexes the library browser walks: one per sort key of the song
 // lists, the key alone (read forwards or backwards for either direction;
@@ -729,6 +769,9 @@ Status migrate_in_transaction(Database& db, const Layout& layout) {
   if (v < 14) {
     if (Status s = db.exec(kSearchChangesScript); !s) return s;
   }
+  if (v < 15) {
+    if (Status s = db.exec(kSearchAsideScript); !s) return s;
+  }
   // An index already there is left alone, and a retired one is dropped only
   // when present: no write lock for an open that changes nothing. The
   // browser works without them, only slower, so a failure (a file of a
@@ -793,6 +836,23 @@ Result<BatchFigures> BatchFigures::prepare(Database& db) {
     *stmt = std::move(*prepared);
   }
   figures.active_ = true;
+  // The search text's insert triggers stand aside only where the file has
+  // them do so and this connection can fold the text itself.
+  auto search_aside = db.query_int(kSearchStandsAside);
+  if (!search_aside) return search_aside.status();
+  if (*search_aside != 0 && figures.search_text_) {
+    auto text = db.prepare(kBatchNewSearchText);
+    auto changes = db.prepare(kBatchNewSearchChanges);
+    auto aside = db.prepare("INSERT OR IGNORE INTO search_deferred (id) VALUES (1)");
+    auto back = db.prepare("DELETE FROM search_deferred");
+    if (text && changes && aside && back) {
+      figures.new_search_text_ = std::move(*text);
+      figures.new_search_changes_ = std::move(*changes);
+      figures.search_aside_ = std::move(*aside);
+      figures.search_back_ = std::move(*back);
+      figures.search_active_ = true;
+    }
+  }
   return figures;
 }
 
@@ -808,6 +868,10 @@ Status BatchFigures::stand_aside() {
   if (after.first > kHighest || after.second > kHighest) return Status::ok();
   stand_aside_.reset();
   if (Status s = stand_aside_.run(); !s) return s;
+  if (search_active_) {
+    search_aside_.reset();
+    if (Status s = search_aside_.run(); !s) return s;
+  }
   after_ = after;
   return Status::ok();
 }
@@ -817,11 +881,12 @@ Status BatchFigures::add() {
     search_text_->reset();
     if (Status s = search_text_->bind(1, kBatchSearchRows).run(); !s) return s;
   }
-  if (prune_changes_) {
+  const auto prune = [&]() -> Status {
+    if (!prune_changes_) return Status::ok();
     prune_changes_->reset();
-    if (Status s = prune_changes_->run(); !s) return s;
-  }
-  if (!after_) return Status::ok();
+    return prune_changes_->run();
+  };
+  if (!after_) return prune();
   const auto [tracks_after, links_after] = *std::exchange(after_, std::nullopt);
   const std::pair<library::Statement*, std::int64_t> all[] = {
       {&library_, tracks_after}, {&albums_, tracks_after},  {&artists_, tracks_after}, {&genres_, tracks_after},
@@ -831,6 +896,16 @@ Status BatchFigures::add() {
     stmt->reset();
     if (Status s = stmt->bind(1, after).run(); !s) return s;
   }
+  if (search_active_) {
+    for (library::Statement* stmt : {&new_search_text_, &new_search_changes_}) {
+      stmt->reset();
+      if (Status s = stmt->bind(1, tracks_after).run(); !s) return s;
+    }
+    search_back_.reset();
+    if (Status s = search_back_.run(); !s) return s;
+  }
+  // After the batch's own entries, so that the log keeps the newest.
+  if (Status s = prune(); !s) return s;
   stand_back_.reset();
   return stand_back_.run();
 }

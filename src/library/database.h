@@ -72,7 +72,10 @@ Status migrate_library_schema(library::Database& db);
 // whose triggers do not stand aside (a newer build's) both do nothing and
 // the triggers keep the figures. add() also folds the kept search text of
 // the tracks the transaction wrote (see library/search.h), whatever the
-// triggers do, and prunes the oldest entries of the search change log.
+// triggers do: the new tracks' text and change log entries in one go
+// where the file's insert triggers stand aside for it as well, the
+// retagged ones' from their stale rows; then it prunes the oldest entries
+// of the search change log.
 class BatchFigures {
  public:
   static Result<BatchFigures> prepare(library::Database& db);
@@ -95,6 +98,13 @@ class BatchFigures {
   library::Statement labels_;
   std::optional<library::Statement> search_text_;
   std::optional<library::Statement> prune_changes_;
+  // The new tracks' search text and log entries, where their insert
+  // triggers stand aside.
+  bool search_active_ = false;
+  library::Statement search_aside_;
+  library::Statement search_back_;
+  library::Statement new_search_text_;
+  library::Statement new_search_changes_;
 };
 
 }  // namespace melvo::app

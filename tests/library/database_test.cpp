@@ -24,7 +24,7 @@ using test::raw_db;
 using test::rows_of;
 
 // The version every open brings a file up to.
-constexpr int kCurrentVersion = 14;
+constexpr int kCurrentVersion = 15;
 
 std::filesystem::path library_file() { return dirs().work / "library.sqlite3"; }
 
@@ -47,6 +47,13 @@ std::vector<std::string> snapshot(const std::filesystem::path& path) {
     for (const std::string& row : rows) all.push_back(table + ": " + row);
   }
   return all;
+}
+
+// The rows `sql` reads in the library file as it is, before an open
+// brings it up to date.
+std::vector<std::string> rows_before_open(const std::string& sql) {
+  auto db = raw_db(library_file());
+  return rows_of(db, sql);
 }
 
 std::vector<std::string> columns(library::Database& db, const std::string& table) {
@@ -83,6 +90,21 @@ constexpr const char* kRetiredIndexes =
     "CREATE INDEX catalog_duration_order_idx ON tracks(COALESCE(duration_seconds, 0), local_path);"
     "CREATE INDEX catalog_duration_desc_idx ON tracks(COALESCE(duration_seconds, 0) DESC, local_path);";
 
+// Takes back the triggers that stand aside while the flag table holds its
+// row, and the table, as files before it had them.
+void drop_stand_aside(library::Database& db, const std::string& flag) {
+  const std::string guard = " WHEN NOT EXISTS (SELECT 1 FROM " + flag + ")";
+  for (const std::string& row : rows_of(db,
+                                        "SELECT name || '|' || sql FROM sqlite_master WHERE type = 'trigger' "
+                                        "AND instr(sql, '" +
+                                            flag + "') > 0")) {
+    std::string sql = row.substr(row.find('|') + 1);
+    ASSERT_NE(sql.find(guard), std::string::npos) << sql;
+    exec_ok(db, "DROP TRIGGER " + row.substr(0, row.find('|')) + ";" + sql.erase(sql.find(guard), guard.size()));
+  }
+  exec_ok(db, "DROP TABLE " + flag);
+}
+
 // A current file taken back to an older version: without what later steps
 // add, and with two tracks whose modification
 // times the step to 7 clears.
@@ -104,6 +126,11 @@ void make_file_at_version(const std::filesystem::path& path, int version) {
                           : "CREATE INDEX tracks_title_idx ON tracks(title COLLATE NOCASE, local_path)");
   exec_ok(db, "CREATE INDEX source_tracks_source_idx ON source_tracks(source_id)");
   if (version >= 7) exec_ok(db, "CREATE INDEX tracks_folder_path_idx ON tracks(folder_path, local_path)");
+  // Nor did the insert triggers of the search text and its log of files
+  // before 15 stand aside for the indexer.
+  if (version < 15) {
+    drop_stand_aside(db, "search_deferred");
+  }
   // Nor did files before 14 log the changes of the searched fields.
   if (version < 14) {
     exec_ok(db,
@@ -118,15 +145,7 @@ void make_file_at_version(const std::filesystem::path& path, int version) {
   }
   // Nor did the triggers of files before 12 stand aside for the indexer.
   if (version < 12) {
-    const std::string guard = " WHEN NOT EXISTS (SELECT 1 FROM summary_deferred)";
-    for (const std::string& row : rows_of(db,
-                                          "SELECT name || '|' || sql FROM sqlite_master WHERE type = 'trigger' "
-                                          "AND instr(sql, 'summary_deferred') > 0")) {
-      std::string sql = row.substr(row.find('|') + 1);
-      ASSERT_NE(sql.find(guard), std::string::npos) << sql;
-      exec_ok(db, "DROP TRIGGER " + row.substr(0, row.find('|')) + ";" + sql.erase(sql.find(guard), guard.size()));
-    }
-    exec_ok(db, "DROP TABLE summary_deferred");
+    drop_stand_aside(db, "summary_deferred");
   }
   // Nor did files before 10 keep the group figures.
   if (version < 10) {
@@ -205,11 +224,12 @@ TEST(LibraryDatabase, NewFileGetsTheWholeSchemaAndConnectionSettings) {
   EXPECT_EQ(conn.path, library_file());
   EXPECT_EQ(int_of(db, "PRAGMA user_version"), kCurrentVersion);
   EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"),
-            (std::vector<std::string>{"excluded_tracks",  "favorites",       "playlist_artwork", "playlist_tracks",
-                                      "playlists",        "queue",           "recent_tracks",    "search_changes",
-                                      "source_tracks",    "sources",         "summary_albums",   "summary_artists",
-                                      "summary_deferred", "summary_folders", "summary_genres",   "summary_library",
-                                      "summary_sources",  "track_issues",    "track_search",     "tracks"}));
+            (std::vector<std::string>{
+                "excluded_tracks", "favorites",       "playlist_artwork", "playlist_tracks",  "playlists",
+                "queue",           "recent_tracks",   "search_changes",   "search_deferred",  "source_tracks",
+                "sources",         "summary_albums",  "summary_artists",  "summary_deferred", "summary_folders",
+                "summary_genres",  "summary_library", "summary_sources",  "track_issues",     "track_search",
+                "tracks"}));
   EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
             (std::vector<std::string>{
                 "catalog_album_idx",         "catalog_album_key_idx",        "catalog_artist_idx",
@@ -356,11 +376,7 @@ TEST(LibraryDatabase, FolderFiguresAreMadeFromTheRowsOfAVersion10File) {
   const std::string every_row =
       "SELECT 'track', id, local_path, folder_path, duration_seconds FROM tracks UNION ALL\n"
       "SELECT 'link', source_id, track_id, locator, NULL FROM source_tracks ORDER BY 1, 2, 3";
-  std::vector<std::string> before;
-  {
-    auto db = raw_db(library_file());
-    before = rows_of(db, every_row);
-  }
+  const std::vector<std::string> before = rows_before_open(every_row);
   auto conn = connect_ok();
   auto& db = conn.db;
   EXPECT_EQ(int_of(db, "PRAGMA user_version"), kCurrentVersion);
@@ -464,11 +480,7 @@ TEST(LibraryDatabase, SearchTextIsMadeFromTheRowsOfAVersion12File) {
             "INSERT INTO tracks (id, local_path, title) VALUES (6, '/m/blob.mp3', CAST('Blob' AS BLOB));");
   }
   const std::string every_track = "SELECT * FROM tracks ORDER BY id";
-  std::vector<std::string> before;
-  {
-    auto db = raw_db(library_file());
-    before = rows_of(db, every_track);
-  }
+  const std::vector<std::string> before = rows_before_open(every_track);
   auto conn = connect_ok();
   auto& db = conn.db;
   EXPECT_EQ(int_of(db, "PRAGMA user_version"), kCurrentVersion);
@@ -487,6 +499,62 @@ TEST(LibraryDatabase, SearchTextIsMadeFromTheRowsOfAVersion12File) {
   exec_ok(db, "UPDATE tracks SET id = 8 WHERE id = 7");
   EXPECT_EQ(rows_of(db, "SELECT seq, track_id FROM search_changes ORDER BY seq"),
             (std::vector<std::string>{"1|2", "2|7", "3|3", "4|7", "5|8"}));
+}
+
+// A version-14 library keeps its tracks, kept text and change log on its
+// way up. The indexer's batches then write their new tracks' text, folded,
+// and log entries in one go, while another writer's new tracks, and those
+// of a build that stands only the figures aside, still go through the
+// triggers: stale text and an entry each.
+TEST(LibraryDatabase, SearchTextOfAVersion14FileIsWrittenByTheIndexersBatchesInOneGo) {
+  make_file_at_version(library_file(), 14);
+  {
+    auto db = raw_db(library_file());
+    exec_ok(db, "INSERT INTO tracks (id, local_path, title, artist) VALUES (3, '/m/c.mp3', 'Ceci', 'Ann')");
+  }
+  const std::string kept =
+      "SELECT 'track', id, local_path, title, artist FROM tracks UNION ALL SELECT 'text', track_id, typeof(folded), "
+      "folded, NULL FROM track_search UNION ALL SELECT 'log', seq, track_id, NULL, NULL FROM search_changes "
+      "ORDER BY 1, 2";
+  const std::vector<std::string> before = rows_before_open(kept);
+  auto conn = connect_ok();
+  auto& db = conn.db;
+  EXPECT_EQ(int_of(db, "PRAGMA user_version"), kCurrentVersion);
+  EXPECT_EQ(rows_of(db, kept), before);
+  const std::string log = "SELECT track_id FROM search_changes ORDER BY seq";
+  const std::vector<std::string> logged = rows_of(db, log);
+
+  auto batch = BatchFigures::prepare(db);
+  ASSERT_TRUE(batch) << batch.message();
+  exec_ok(db, "BEGIN IMMEDIATE");
+  ASSERT_TRUE(batch->stand_aside());
+  exec_ok(db,
+          "INSERT INTO tracks (id, local_path, title, artist, album) VALUES (4, '/m/Música/d.mp3', 'CANCIÓN', "
+          "'MU\u0301SICA', 'Uno'), (5, '/m/e.mp3', CAST(x'42ff' AS TEXT), NULL, NULL), (6, '/m/f.mp3', 'F', NULL, "
+          "'Dos');"
+          "UPDATE tracks SET title = 'Retagged' WHERE id = 1;");
+  ASSERT_TRUE(batch->add());
+  exec_ok(db, "COMMIT");
+  const std::string folded_as_rows =
+      "SELECT t.id, typeof(s.folded), s.folded IS melvo_search_text(t.title, t.artist, t.album, t.local_path) "
+      "FROM tracks t LEFT JOIN track_search s ON s.track_id = t.id ORDER BY 1";
+  EXPECT_EQ(rows_of(db, folded_as_rows),
+            (std::vector<std::string>{"1|text|1", "2|text|1", "3|text|1", "4|text|1", "5|integer|1", "6|text|1"}));
+  std::vector<std::string> expected = logged;
+  for (const char* id : {"1", "4", "5", "6"}) expected.push_back(id);
+  EXPECT_EQ(rows_of(db, log), expected);
+  EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM search_deferred"), 0);
+
+  exec_ok(db,
+          "BEGIN; INSERT INTO summary_deferred (id) VALUES (1);"
+          "INSERT INTO tracks (id, local_path, title) VALUES (7, '/m/g.mp3', 'G');"
+          "DELETE FROM summary_deferred; COMMIT;"
+          "INSERT INTO tracks (id, local_path, title) VALUES (8, '/m/h.mp3', 'H');");
+  EXPECT_EQ(rows_of(db, "SELECT track_id FROM track_search WHERE folded IS NULL ORDER BY 1"),
+            (std::vector<std::string>{"7", "8"}));
+  expected.push_back("7");
+  expected.push_back("8");
+  EXPECT_EQ(rows_of(db, log), expected);
 }
 
 // A file of the current version written by a build that did not make the

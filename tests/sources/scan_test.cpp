@@ -154,10 +154,28 @@ TEST_F(FolderScan, SearchTextOfNewAndRetaggedSongsIsFoldedByTheScan) {
   // Enough songs for a second batch.
   for (int i = 0; i < 70; ++i) make_song(at("more/" + std::to_string(i) + ".wav"), "Otra " + std::to_string(i));
   ASSERT_TRUE(db().exec("INSERT INTO tracks (local_path, title) VALUES ('/elsewhere/x.mp3', 'Hand Made')"));
+  // The reader's sets, made before the scan, learn its songs from the log,
+  // which names each new track once, in the order the scan added them.
+  EXPECT_TRUE(found("otra").empty());
+  const std::int64_t logged_before = count(db(), "SELECT max(seq) FROM search_changes");
 
   EXPECT_EQ(scan(), IndexerEvent::of(71, true));
   kept_text_is_current();
   EXPECT_EQ(found("árbol ñandú"), std::vector<std::string>{at("tree.wav")});
+  const std::string new_ids =
+      "SELECT id FROM tracks WHERE local_path != '/elsewhere/x.mp3' AND id > " +
+      std::to_string(count(db(), "SELECT id FROM tracks WHERE local_path = '/elsewhere/x.mp3'"));
+  EXPECT_EQ(db().prepare("SELECT track_id FROM search_changes WHERE seq > ?1 ORDER BY seq")
+                ->bind(1, logged_before)
+                .read_texts()
+                .value(),
+            db().prepare(new_ids + " ORDER BY id")->read_texts().value());
+  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM (" + new_ids + ")"), 71);
+  library::LibraryConnection fresh = open_library();
+  auto fresh_found = fresh.db.prepare("SELECT local_path FROM tracks WHERE melvo_in_matches('otra', id) ORDER BY 1");
+  const std::vector<std::string> others = fresh_found->read_texts().value();
+  EXPECT_EQ(others.size(), 70u);
+  EXPECT_EQ(found("otra"), others);
 
   make_song(at("tree.wav"), "CAMIÓN Rojo", "ÑANDÚ");
   const struct utimbuf times { 1'000'000'000, 1'000'000'000 };
