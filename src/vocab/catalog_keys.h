@@ -111,6 +111,13 @@ constexpr std::optional<RowKind::Kind> row_kind(std::string_view text) {
   return keys_detail::key_in(keys_detail::kRowTexts, text);
 }
 
+// The key a number names (a view from QML arrives as an int); nothing for
+// a number outside the enum.
+constexpr std::optional<ViewKey::Key> view_key_at(int number) {
+  if (number < ViewKey::Home || number > ViewKey::Support) return std::nullopt;
+  return static_cast<ViewKey::Key>(number);
+}
+
 inline QString qtext_of(ViewKey::Key key) { return QString::fromUtf8(text_of(key)); }
 inline QString qtext_of(FilterKind::Kind kind) { return QString::fromUtf8(text_of(kind)); }
 inline QString qtext_of(RowKind::Kind kind) { return QString::fromUtf8(text_of(kind)); }

@@ -49,19 +49,21 @@ TEST(LibraryNavigation, OpeningCollectionsSetsTheViewAndAsksForItsFirstPage) {
   NavigationFixture n;
   auto& s = n.view.state();
   struct Case {
-    std::string from_view;
+    ViewKey::Key from_view;
     bool tree;
     std::string kind, title, key;
-    std::string view, stored_key;
+    ViewKey::Key view;
+    std::string stored_key;
+    // The preferences keep the view's text.
     std::optional<std::string> saved;
   };
   const std::vector<Case> cases = {
-      {kPlaylists, false, kPlaylist, "Fiesta", "42", kPlaylists, "42", std::nullopt},
-      {kHome, false, kPlaylist, "Fiesta", "abc", kSongs, "abc", std::nullopt},
-      {kHome, true, kSource, "/music", "Rock", kFolders, "", kFolders},
-      {kHome, false, kSource, "/music", "Rock", kSongs, "Rock", kSongs},
-      {kAlbums, false, kAlbums, "Disco", "Ana", kSongs, "Ana", kSongs},
-      {kHome, false, kDirectory, "/music", "a/b", kFolders, "a/b", kFolders},
+      {ViewKey::Playlists, false, kPlaylist, "Fiesta", "42", ViewKey::Playlists, "42", std::nullopt},
+      {ViewKey::Home, false, kPlaylist, "Fiesta", "abc", ViewKey::Songs, "abc", std::nullopt},
+      {ViewKey::Home, true, kSource, "/music", "Rock", ViewKey::Folders, "", "Carpetas"},
+      {ViewKey::Home, false, kSource, "/music", "Rock", ViewKey::Songs, "Rock", "Canciones"},
+      {ViewKey::Albums, false, kAlbums, "Disco", "Ana", ViewKey::Songs, "Ana", "Canciones"},
+      {ViewKey::Home, false, kDirectory, "/music", "a/b", ViewKey::Folders, "a/b", "Carpetas"},
   };
   for (const auto& c : cases) {
     s.current_view = c.from_view;
@@ -106,25 +108,27 @@ TEST(LibraryNavigation, BackClimbsFoldersThenLeavesTheCollection) {
   auto& s = n.view.state();
   open_collection(n.view, n.preferences.access, kDirectory, "/music", "a/b/c");
   n.preferences.saved_views.clear();
-  std::vector<std::tuple<std::string, std::string, std::string>> steps;
+  std::vector<std::tuple<std::string, std::string, ViewKey::Key>> steps;
   for (int i = 0; i < 4; ++i) {
     navigate_back(n.view, n.preferences.access);
     steps.emplace_back(s.catalog_filter_kind, s.catalog_filter_value, s.current_view);
   }
-  EXPECT_EQ(
-      steps,
-      (std::vector<std::tuple<std::string, std::string, std::string>>{
-          {kDirectory, "a/b", kFolders}, {kDirectory, "a", kFolders}, {kSource, "", kFolders}, {"", "", kFolders}}));
-  EXPECT_EQ(n.preferences.saved_views, (std::vector<std::string>{kFolders}));
+  EXPECT_EQ(steps,
+            (std::vector<std::tuple<std::string, std::string, ViewKey::Key>>{{kDirectory, "a/b", ViewKey::Folders},
+                                                                             {kDirectory, "a", ViewKey::Folders},
+                                                                             {kSource, "", ViewKey::Folders},
+                                                                             {"", "", ViewKey::Folders}}));
+  EXPECT_EQ(n.preferences.saved_views, (std::vector<std::string>{"Carpetas"}));
   EXPECT_TRUE(s.catalog_filter_label.empty());
 
   const auto before = n.requests_after(0);
   navigate_back(n.view, n.preferences.access);
-  EXPECT_EQ(s.current_view, kFolders) << "nothing open: nothing happens";
+  EXPECT_EQ(s.current_view, ViewKey::Folders) << "nothing open: nothing happens";
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(n.log.offsets().size(), before);
 
-  for (auto [kind, parent] : {std::pair{kAlbums, kAlbums}, std::pair{kPlaylist, kPlaylists}}) {
+  for (auto [kind, parent] : {std::pair{kAlbums, ViewKey::Albums}, std::pair{kArtists, ViewKey::Artists},
+                              std::pair{kGenres, ViewKey::Genres}, std::pair{kPlaylist, ViewKey::Playlists}}) {
     open_collection(n.view, n.preferences.access, kind, "x", "1");
     navigate_back(n.view, n.preferences.access);
     EXPECT_EQ(s.current_view, parent);
@@ -135,8 +139,8 @@ TEST(LibraryNavigation, FailedPreferenceSaveIsLoggedAndStillRefreshes) {
   NavigationFixture n;
   n.preferences.fail = true;
   open_collection(n.view, n.preferences.access, kGenres, "Rock", "");
-  EXPECT_EQ(n.view.state().current_view, kSongs);
-  EXPECT_EQ(n.preferences.prefs.view, kSongs) << "the record in memory keeps the new view";
+  EXPECT_EQ(n.view.state().current_view, ViewKey::Songs);
+  EXPECT_EQ(n.preferences.prefs.view, "Canciones") << "the record in memory keeps the new view";
   EXPECT_EQ(n.requests_after(0), 1u);
   const auto log = test::read_file(*settings::config_dir() / "errors.log");
   EXPECT_NE(log.find("preferences_save_failed"), std::string::npos) << log;

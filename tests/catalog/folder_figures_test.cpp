@@ -40,7 +40,7 @@ std::vector<std::string> headers_from_rows(library::Database& db, const std::str
 std::vector<std::string> served_headers(library::Database& db, FolderGroupCache& cache,
                                         const std::string& search = "") {
   CatalogRequest r;
-  r.section = kSongs;
+  r.section = ViewKey::Songs;
   r.search = search;
   r.sort = "title-asc";
   r.virtual_scroll = true;

@@ -97,7 +97,7 @@ struct Watched {
   Watched(const std::filesystem::path& library, bool every_header, PageCheck* check)
       : view(host, spawn(library, every_header, check)) {
     auto& s = view.state();
-    s.current_view = kSongs;
+    s.current_view = ViewKey::Songs;
     s.list_viewport_height = 10 * 49;
     view.refresh_view(0);
     EXPECT_TRUE(settle());

@@ -64,7 +64,7 @@ std::int64_t count_of(library::Database& db, const char* sql) {
 }
 
 // Every page of a group section as the worker serves it.
-std::vector<std::string> section_rows(library::Database& db, FolderGroupCache& cache, const std::string& section,
+std::vector<std::string> section_rows(library::Database& db, FolderGroupCache& cache, ViewKey::Key section,
                                       const std::string& search = "") {
   std::vector<std::string> out;
   for (std::uint64_t offset = 0;; offset += kPageRows) {
@@ -74,7 +74,7 @@ std::vector<std::string> section_rows(library::Database& db, FolderGroupCache& c
     r.search = search;
     r.offset = offset;
     auto page = execute_request(db, 1, r, cache);
-    EXPECT_TRUE(page.ok) << section;
+    EXPECT_TRUE(page.ok) << text_of(section);
     if (!page.ok) return out;
     for (const auto& row : page.rows) {
       const auto* c = std::get_if<CategoryRow>(&row);
@@ -83,20 +83,19 @@ std::vector<std::string> section_rows(library::Database& db, FolderGroupCache& c
                     c->cover_path);
     }
     if (offset + kPageRows >= page.total) {
-      EXPECT_EQ(page.total, out.size()) << section;
+      EXPECT_EQ(page.total, out.size()) << text_of(section);
       return out;
     }
   }
 }
 
-std::int64_t total_of(library::Database& db, FolderGroupCache& cache, const std::string& section,
-                      CatalogFilter filter = {}) {
+std::int64_t total_of(library::Database& db, FolderGroupCache& cache, ViewKey::Key section, CatalogFilter filter = {}) {
   CatalogRequest r;
   r.section = section;
   r.sort = "title-asc";
   r.filter = std::move(filter);
   auto page = execute_request(db, 1, r, cache);
-  EXPECT_TRUE(page.ok) << section;
+  EXPECT_TRUE(page.ok) << text_of(section);
   return static_cast<std::int64_t>(page.total);
 }
 
@@ -105,20 +104,20 @@ void expect_figures_match_rows(library::Database& db, FolderGroupCache& cache) {
   // set cannot answer for every track, from every row).
   for (const std::string search : {"", "1", "d3 ana"}) {
     SCOPED_TRACE("search '" + search + "'");
-    EXPECT_EQ(section_rows(db, cache, kAlbums, search), rows_of(db, albums_from_rows(), search));
-    EXPECT_EQ(section_rows(db, cache, kArtists, search), rows_of(db, artists_from_rows(), search));
-    EXPECT_EQ(section_rows(db, cache, kGenres, search), rows_of(db, genres_from_rows(), search));
+    EXPECT_EQ(section_rows(db, cache, ViewKey::Albums, search), rows_of(db, albums_from_rows(), search));
+    EXPECT_EQ(section_rows(db, cache, ViewKey::Artists, search), rows_of(db, artists_from_rows(), search));
+    EXPECT_EQ(section_rows(db, cache, ViewKey::Genres, search), rows_of(db, genres_from_rows(), search));
   }
-  EXPECT_EQ(total_of(db, cache, kSongs), count_of(db, "SELECT COUNT(*) FROM tracks"));
+  EXPECT_EQ(total_of(db, cache, ViewKey::Songs), count_of(db, "SELECT COUNT(*) FROM tracks"));
   for (const char* locator : {"/music", "/other"}) {
     SCOPED_TRACE(locator);
     const std::string linked =
         "SELECT COUNT(*) FROM source_tracks st JOIN sources s ON s.id = st.source_id WHERE s.locator = '" +
         std::string(locator) + "'";
-    EXPECT_EQ(total_of(db, cache, kSongs, {kSource, locator, ""}), count_of(db, linked.c_str()));
+    EXPECT_EQ(total_of(db, cache, ViewKey::Songs, {kSource, locator, ""}), count_of(db, linked.c_str()));
   }
   CatalogRequest home;
-  home.section = kHome;
+  home.section = ViewKey::Home;
   home.sort = "title-asc";
   auto page = execute_request(db, 1, home, cache);
   ASSERT_TRUE(page.ok && page.home);
@@ -250,12 +249,12 @@ TEST(CatalogGroupFigures, AFileWithoutThemIsCounted) {
   FolderGroupCache cache;
   const auto kept = [&] {
     std::vector<std::string> all;
-    for (const char* section : {kAlbums, kArtists, kGenres}) {
+    for (const ViewKey::Key section : {ViewKey::Albums, ViewKey::Artists, ViewKey::Genres}) {
       for (auto& row : section_rows(f.db(), cache, section)) all.push_back(std::move(row));
       all.push_back(std::to_string(total_of(f.db(), cache, section)));
     }
-    all.push_back(std::to_string(total_of(f.db(), cache, kSongs)));
-    all.push_back(std::to_string(total_of(f.db(), cache, kSongs, {kSource, "/music", ""})));
+    all.push_back(std::to_string(total_of(f.db(), cache, ViewKey::Songs)));
+    all.push_back(std::to_string(total_of(f.db(), cache, ViewKey::Songs, {kSource, "/music", ""})));
     return all;
   };
   const auto with_figures = kept();

@@ -122,7 +122,7 @@ TEST(CatalogPagedHeaders, EachHeaderReadsAsTheRowsGiveItOnEveryPage) {
     for (const Case& c : {Case{"title-asc", ""}, Case{"title-desc", ""}, Case{"title-asc", "1"}}) {
       SCOPED_TRACE(std::string(c.sort) + " search '" + c.search + "'");
       CatalogRequest r;
-      r.section = kSongs;
+      r.section = ViewKey::Songs;
       r.sort = c.sort;
       r.search = c.search;
       for (std::uint64_t offset = 0;; offset += kPageRows) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/catalog/execute.h"
+#include "app/catalog/memo.h"
 #include "app/catalog/queries.h"
 #include "app/sources/scan.h"
 #include "app/sources/sources.h"
@@ -269,7 +270,7 @@ TEST(CatalogPageWindow, OffsetsBeyondTheEndLandOnTheLastBlock) {
     }
     f->exec("COMMIT");
     CatalogRequest r;
-    r.section = "Sección desconocida";  // served as the plain song list
+    r.section = ViewKey::Settings;  // a view without a list: served as the plain song list
     r.offset = c.offset;
     const CatalogPage page = run_request(*f, r);
     EXPECT_TRUE(page.ok);
@@ -297,7 +298,7 @@ std::unique_ptr<LibraryFixture> three_folders() {
 
 CatalogRequest virtual_songs(std::uint64_t offset, std::vector<std::string> collapsed = {}) {
   CatalogRequest r;
-  r.section = kSongs;
+  r.section = ViewKey::Songs;
   r.sort = "title-asc";
   r.virtual_scroll = true;
   r.offset = offset;
@@ -384,14 +385,14 @@ TEST(CatalogReveal, PlacesThePageAroundTheSongOrAnswersEmpty) {
   EXPECT_EQ(page.offset, 40u);
   EXPECT_EQ(song_titles(page).back(), "c19") << "the collapsed folder holding the song opens";
 
-  r.section = kFavorites;
+  r.section = ViewKey::Favorites;
   page = run_request(*f, r);
   EXPECT_TRUE(page.ok);
   EXPECT_TRUE(page.rows.empty());
   EXPECT_EQ(page.reveal_path, "/m/c/c05.mp3");
   EXPECT_FALSE(page.reveal_row);
 
-  r.section = kSongs;
+  r.section = ViewKey::Songs;
   r.reveal_path = "/not/in/library.mp3";
   page = run_request(*f, r);
   EXPECT_TRUE(page.ok);
@@ -418,7 +419,7 @@ TEST(HomePage, SuggestionsWhenNothingWasPlayedAndFoundSongsWithASearch) {
   f->add_track({.path = "/m/1.mp3", .title = "uno", .artist = "A", .album = "X"});
   f->add_track({.path = "/m/2.mp3", .title = "dos", .artist = "B", .album = "Y"});
   CatalogRequest r;
-  r.section = kHome;
+  r.section = ViewKey::Home;
   r.search = "   ";
   CatalogPage page = run_request(*f, r);
   ASSERT_TRUE(page.ok && page.home);
@@ -467,7 +468,7 @@ TEST(CatalogAvailability, MissingFilesAndListedIssuesAreUnavailable) {
   f->add_track({.path = test::dirs().work.string(), .title = "d"});  // a directory
   f->exec("INSERT INTO track_issues(local_path, reason) VALUES ('" + listed.string() + "', 'decode')");
   CatalogRequest r;
-  r.section = "Otra";
+  r.section = ViewKey::Settings;  // the plain song list
   const CatalogPage page = run_request(*f, r);
   ASSERT_EQ(page.rows.size(), 4u);
   std::vector<bool> unavailable;
@@ -620,7 +621,7 @@ TEST(FolderGroupedList, PagedFormHoldsTheSongsOfTheGroupedOrder) {
       for (std::uint64_t offset : {0, 40, 120, 280}) {
         SCOPED_TRACE(std::string(sort) + " '" + search + "' " + std::to_string(offset));
         CatalogRequest r;
-        r.section = kSongs;
+        r.section = ViewKey::Songs;
         r.sort = sort;
         r.search = search;
         r.offset = offset;
@@ -668,10 +669,10 @@ std::string describe(const CatalogPage& page) {
 
 // One request of every kind of page over the folder source's library.
 std::vector<CatalogRequest> every_section() {
-  const auto request = [](std::string section, CatalogFilter filter = {}, bool virtual_scroll = false,
+  const auto request = [](ViewKey::Key section, CatalogFilter filter = {}, bool virtual_scroll = false,
                           bool folder_listing = false) {
     CatalogRequest r;
-    r.section = std::move(section);
+    r.section = section;
     r.sort = "title-asc";
     r.filter = std::move(filter);
     r.virtual_scroll = virtual_scroll;
@@ -679,17 +680,17 @@ std::vector<CatalogRequest> every_section() {
     return r;
   };
   return {
-      request("Otra"),
-      request(kSongs, {}, true),
-      request(kSongs),
-      request(kSongs, {kGenres, "Rock", ""}),
-      request(kSongs, {kSource, "/music", ""}),
-      request(kAlbums),
-      request(kArtists),
-      request(kGenres),
-      request(kFolders, {kSource, "/music", ""}, false, true),
-      request(kFolders, {kDirectory, "/music", "A"}, false, true),
-      request(kHome),
+      request(ViewKey::Settings),  // the plain song list
+      request(ViewKey::Songs, {}, true),
+      request(ViewKey::Songs),
+      request(ViewKey::Songs, {kGenres, "Rock", ""}),
+      request(ViewKey::Songs, {kSource, "/music", ""}),
+      request(ViewKey::Albums),
+      request(ViewKey::Artists),
+      request(ViewKey::Genres),
+      request(ViewKey::Folders, {kSource, "/music", ""}, false, true),
+      request(ViewKey::Folders, {kDirectory, "/music", "A"}, false, true),
+      request(ViewKey::Home),
   };
 }
 
@@ -769,8 +770,8 @@ TEST(CatalogSearch, AfterAWriteEverySectionReadsAsOnAFreshConnection) {
       bool changed = false;
       for (std::size_t i = 0; i < requests.size(); ++i) {
         const CatalogRequest& r = requests[i];
-        SCOPED_TRACE(std::string(what) + ": " + r.section + " " + r.filter.category + " " + r.filter.detail +
-                     (reader == &f->db() ? " (same connection)" : ""));
+        SCOPED_TRACE(std::string(what) + ": " + std::string(text_of(r.section)) + " " + r.filter.category + " " +
+                     r.filter.detail + (reader == &f->db() ? " (same connection)" : ""));
         const std::string after = describe(execute_request(*reader, 2, r, caches[i]));
         FolderGroupCache cache;
         EXPECT_EQ(after, describe(execute_request(fresh->db, 3, r, cache)));
@@ -798,12 +799,23 @@ TEST(CatalogSearch, WhiteSpaceAloneIsNoSearch) {
   }
   FolderGroupCache cache;
   CatalogRequest r = every_section()[1];
-  ASSERT_TRUE(run_request(*f, r, &cache).ok);
-  ASSERT_FALSE(cache.groups.empty());
-  cache.groups[0].label = "marca";  // only a refill would lose this
+  const CatalogPage first = run_request(*f, r, &cache);
+  ASSERT_TRUE(first.ok);
+  const auto header = std::find_if(first.rows.begin(), first.rows.end(),
+                                   [](const auto& row) { return std::holds_alternative<FolderGroupRow>(row); });
+  ASSERT_NE(header, first.rows.end());
+  const std::string folder = std::get<FolderGroupRow>(*header).folder;
+  ASSERT_TRUE(cache.memo);
+  cache.memo->folder_labels[folder] = "marca";  // only a new read would lose this
   r.search = "   ";
-  ASSERT_TRUE(run_request(*f, r, &cache).ok);
-  EXPECT_EQ(cache.groups[0].label, "marca");
+  const CatalogPage blank = run_request(*f, r, &cache);
+  ASSERT_TRUE(blank.ok);
+  const auto served = std::find_if(blank.rows.begin(), blank.rows.end(), [&](const auto& row) {
+    const auto* g = std::get_if<FolderGroupRow>(&row);
+    return g != nullptr && g->folder == folder;
+  });
+  ASSERT_NE(served, blank.rows.end());
+  EXPECT_EQ(std::get<FolderGroupRow>(*served).label, "marca");
   r.search = " \xFF ";
   EXPECT_FALSE(run_request(*f, r, &cache).ok) << "a search that is not text still fails";
 }
@@ -819,7 +831,7 @@ TEST(CatalogSearch, EachFieldAloneFindsTheSongInEverySection) {
   f->favorite(song, 1);
   f->played(song, 1, std::time(nullptr));
   std::vector<CatalogRequest> sections = every_section();
-  for (const char* own_list : {kFavorites, kRecent}) {
+  for (const ViewKey::Key own_list : {ViewKey::Favorites, ViewKey::Recent}) {
     sections.push_back(sections[2]);
     sections.back().section = own_list;
   }
@@ -828,11 +840,11 @@ TEST(CatalogSearch, EachFieldAloneFindsTheSongInEverySection) {
     const std::string by_title = describe(run_request(*f, r));
     r.search = "zzz";
     const std::string by_nothing = describe(run_request(*f, r));
-    if (r.section != "Otra" && r.filter.category != kDirectory) {
-      EXPECT_NE(by_title, by_nothing) << r.section << " " << r.filter.category;
+    if (r.section != ViewKey::Settings && r.filter.category != kDirectory) {
+      EXPECT_NE(by_title, by_nothing) << text_of(r.section) << " " << r.filter.category;
     }
     for (const char* word : {"bruno", "cielo", "dorado"}) {
-      SCOPED_TRACE(r.section + " " + r.filter.category + " '" + word + "'");
+      SCOPED_TRACE(std::string(text_of(r.section)) + " " + r.filter.category + " '" + word + "'");
       r.search = word;
       EXPECT_EQ(describe(run_request(*f, r)), by_title);
     }

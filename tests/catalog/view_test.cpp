@@ -32,7 +32,7 @@ TEST(CatalogView, FastTypingShowsOnlyTheLastSearch) {
   RecordingHost host;
   CatalogView view(host, spawn(path));
   auto& s = view.state();
-  s.current_view = kSongs;
+  s.current_view = ViewKey::Songs;
   s.list_viewport_height = 490;
   for (const char* text : {"c", "ca", "can", "canción 1"}) {
     s.library_search_text = text;
@@ -61,7 +61,7 @@ TEST(CatalogView, HomeFiguresReachTheWindowEachUnderItsName) {
   RecordingHost host;
   CatalogView view(host, spawn(path));
   auto& s = view.state();
-  s.current_view = kHome;
+  s.current_view = ViewKey::Home;
   view.search_edited();
   ASSERT_TRUE(pump_until([&] { return !s.catalog_busy; }));
   EXPECT_TRUE(host.notices.empty());
@@ -94,7 +94,7 @@ TEST(CatalogView, PageOfAnOlderRequestIsNeverApplied) {
                      return page;
                    }));
   auto& s = view.state();
-  s.current_view = "Otra";
+  s.current_view = ViewKey::Settings;  // the plain song list
   view.refresh_view(0);
   {
     std::unique_lock lock(mutex);
@@ -129,7 +129,7 @@ TEST(CatalogView, FailedPageKeepsWhatWasShown) {
   RecordingHost host;
   CatalogView view(host, spawn(path));
   auto& s = view.state();
-  s.current_view = "Otra";
+  s.current_view = ViewKey::Settings;  // the plain song list
   view.refresh_view(0);
   ASSERT_TRUE(pump_until([&] { return !s.catalog_busy; }));
   const auto shown = s.lists.page_titles;
@@ -151,7 +151,7 @@ TEST(CatalogView, LockedLibraryAnswersWithTheFailureNotice) {
   locker.exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; DELETE FROM favorites;");
   RecordingHost host;
   CatalogView view(host, spawn(path));
-  view.state().current_view = kSongs;
+  view.state().current_view = ViewKey::Songs;
   view.refresh_view(0);
   ASSERT_TRUE(pump_until([&] { return !view.state().catalog_busy; }));
   EXPECT_EQ(host.notices, (std::vector<std::string>{kQueryFailedNotice}));
@@ -179,7 +179,7 @@ TEST(CatalogView, PagedListKeepsSharedRowsInPlace) {
   RecordingHost host;
   CatalogView view(host, nullptr);
   auto& s = view.state();
-  s.current_view = kSongs;
+  s.current_view = ViewKey::Songs;
   s.catalog_filter_kind = kArtists;
   s.picker_target_playlist = 3;  // the picker makes the song list paged
   s.list_viewport_height = 490;
@@ -198,7 +198,7 @@ TEST(CatalogView, PagedListKeepsSharedRowsInPlace) {
 TEST(CatalogView, DayBucketsShowOnTheFirstSongOfEachRun) {
   RecordingHost host;
   CatalogView view(host, nullptr);
-  view.state().current_view = kRecent;
+  view.state().current_view = ViewKey::Recent;
   CatalogPage page = song_page(0, 4, 4);
   for (auto [i, bucket] : {std::pair{0, "Hoy"}, std::pair{1, "Hoy"}, std::pair{2, "Ayer"}, std::pair{3, "Ayer"}}) {
     std::get<SongRow>(page.rows[static_cast<std::size_t>(i)]).day_bucket = bucket;
@@ -243,7 +243,7 @@ CatalogPage grouped_page(std::uint64_t offset, std::uint64_t first_position, int
 const std::vector<Folder> kThreeFolders = {{"/a", 30, true}, {"/b", 80, false}, {"/c", 100, false}};
 
 void fold_first_of_three(BrowseState& s) {
-  s.current_view = kSongs;
+  s.current_view = ViewKey::Songs;
   s.folded_groups = {"/a"};
   s.list_viewport_height = 490;
 }
@@ -350,7 +350,7 @@ CatalogPage album_page(std::uint64_t offset, int albums, std::uint64_t total) {
 TEST(CatalogView, CardGridLoadsThePageThatHoldsItsCards) {
   struct Case {
     const char* name;
-    std::string view;
+    ViewKey::Key view;
     std::string filter;
     std::uint64_t loaded_at;
     int first;
@@ -358,14 +358,14 @@ TEST(CatalogView, CardGridLoadsThePageThatHoldsItsCards) {
     std::vector<std::uint64_t> requested;
   };
   const std::vector<Case> cases = {
-      {"cards inside the loaded page", kAlbums, "", 0, 96, 24, {}},
-      {"cards past the page's end", kAlbums, "", 0, 100, 36, {40}},
-      {"a jump far down", kGenres, "", 0, 4000, 24, {3960}},
-      {"back to the top", kArtists, "", 480, 0, 5, {0}},
-      {"more cards than a page from its block", kAlbums, "", 0, 200, 110, {200}},
-      {"past the end of the list", kAlbums, "", 0, 9000, 24, {}},
-      {"an open album lists songs", kAlbums, "Álbumes", 0, 500, 24, {}},
-      {"the songs view has no grid", kSongs, "", 0, 500, 24, {}},
+      {"cards inside the loaded page", ViewKey::Albums, "", 0, 96, 24, {}},
+      {"cards past the page's end", ViewKey::Albums, "", 0, 100, 36, {40}},
+      {"a jump far down", ViewKey::Genres, "", 0, 4000, 24, {3960}},
+      {"back to the top", ViewKey::Artists, "", 480, 0, 5, {0}},
+      {"more cards than a page from its block", ViewKey::Albums, "", 0, 200, 110, {200}},
+      {"past the end of the list", ViewKey::Albums, "", 0, 9000, 24, {}},
+      {"an open album lists songs", ViewKey::Albums, "Álbumes", 0, 500, 24, {}},
+      {"the songs view has no grid", ViewKey::Songs, "", 0, 500, 24, {}},
   };
   const auto path = library_with(10);
   for (const Case& c : cases) {
@@ -398,7 +398,7 @@ TEST(CatalogView, CardGridAsksOncePerWindow) {
   RecordingHost host;
   CatalogView view(host, spawn(path, log.executor()));
   auto& s = view.state();
-  s.current_view = kAlbums;
+  s.current_view = ViewKey::Albums;
   view.apply_catalog_page(album_page(0, 120, 5000));
   s.grid_first_item = 110;
   s.grid_visible_items = 30;
@@ -417,7 +417,7 @@ TEST(CatalogRowsModel, RequestsTheWindowAroundTheVisibleRows) {
   RecordingHost host;
   CatalogView view(host, spawn(path, log.executor()));
   auto& s = view.state();
-  s.current_view = kRecent;  // virtual, no folder headers
+  s.current_view = ViewKey::Recent;  // virtual, no folder headers
   const double h = view.row_height();
   s.list_viewport_height = 15 * h;
   view.apply_catalog_page(song_page(0, 120, 200));
@@ -440,7 +440,7 @@ TEST(CatalogKeys, PagedMovesAskForTheNeighbouringPage) {
   RecordingHost host;
   CatalogView view(host, spawn(path, log.executor()));
   auto& s = view.state();
-  s.current_view = kFiles;
+  s.current_view = ViewKey::Files;
   s.list_viewport_height = 40 * 34;
   struct Case {
     int current;
@@ -472,7 +472,7 @@ TEST(CatalogKeys, VirtualMovesSkipCollapsedFolders) {
   RecordingHost host;
   CatalogView view(host, nullptr);
   auto& s = view.state();
-  s.current_view = kSongs;
+  s.current_view = ViewKey::Songs;
   s.list_viewport_height = 10 * 49;
   s.folded_groups = {"/a"};
   view.apply_catalog_page(grouped_page(0, 30, 70, kThreeFolders));

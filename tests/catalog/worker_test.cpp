@@ -38,7 +38,7 @@ struct PageWaiter {
 
 CatalogRequest songs_request(std::string search = "") {
   CatalogRequest r;
-  r.section = kSongs;
+  r.section = ViewKey::Songs;
   r.sort = "title-asc";
   r.search = std::move(search);
   return r;

@@ -105,7 +105,7 @@ TEST_F(CollectionCoverTest, AnotherCollectionOrViewNeverKeepsTheLastCover) {
   catalog::PreferenceAccess access{*ctx.prefs, [](const settings::Preferences&) { return Status::ok(); }};
   catalog::navigate_back(*ctx.catalog, access);
   tick();
-  EXPECT_EQ(ctx.catalog->state().current_view, catalog::kAlbums);
+  EXPECT_EQ(ctx.catalog->state().current_view, catalog::ViewKey::Albums);
   EXPECT_TRUE(covers().isEmpty());
 }
 

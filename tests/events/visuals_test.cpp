@@ -127,12 +127,12 @@ TEST_F(VisualsTest, TheCurrentTracksCoverAndWaveformAreShown) {
   EXPECT_TRUE(prop("window_active").toBool());
 
   // The settings view turns the visuals off and drops the waveform.
-  main->set(mw::current_view, QStringLiteral("Ajustes"));
+  main->set(mw::current_view, catalog::ViewKey::Settings);
   ASSERT_TRUE(wait_for([&] { return !peaks().isValid() || peaks().isNull(); }));
   EXPECT_FALSE(pumps->get()->state.waveform_pending);
 
   // Back in the library the same track's waveform is asked for again.
-  main->set(mw::current_view, QStringLiteral("Canciones"));
+  main->set(mw::current_view, catalog::ViewKey::Songs);
   EXPECT_TRUE(wait_for([&] { return peak_count() == 96; }));
 }
 
@@ -152,14 +152,14 @@ TEST_F(VisualsTest, TheAnimationClockTicksOnlyWhileTheTitleScrolls) {
   struct Step {
     const char* name;
     QString title;
-    QString view;
+    catalog::ViewKey::Key view;
     bool ticks;
   };
   const Step steps[] = {
-      {"a title too wide scrolls", wide, QStringLiteral("Canciones"), true},
-      {"the settings hide it", wide, QStringLiteral("Ajustes"), false},
-      {"back in the library it scrolls again", wide, QStringLiteral("Canciones"), true},
-      {"a title that fits stands still", QStringLiteral("Corta"), QStringLiteral("Canciones"), false},
+      {"a title too wide scrolls", wide, catalog::ViewKey::Songs, true},
+      {"the settings hide it", wide, catalog::ViewKey::Settings, false},
+      {"back in the library it scrolls again", wide, catalog::ViewKey::Songs, true},
+      {"a title that fits stands still", QStringLiteral("Corta"), catalog::ViewKey::Songs, false},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -248,7 +248,7 @@ TEST_F(VisualsTest, HomeSongsLeadingThePageGetRowThumbnails) {
   ctx.catalog = std::make_shared<catalog::CatalogView>(*host, std::move(*worker));
   host->attach(ctx.catalog.get());
   ctx.catalog_host = host;
-  ASSERT_EQ(text("current_view"), catalog::kHome);
+  ASSERT_EQ(qml(*main).get("current_view").toInt(), catalog::ViewKey::Home);
   install_running();
   ctx.catalog->refresh_view(0);
 

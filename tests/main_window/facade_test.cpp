@@ -67,8 +67,8 @@ TEST_F(FacadeTest, HandlersDoNothingOffTheWindowThreadOrAfterTheWindowIsGone) {
 
   delete main->window();
   EXPECT_EQ(main->handlers(), nullptr);
-  EXPECT_FALSE(main->set(mw::current_view, QStringLiteral("Canciones")));
-  EXPECT_FALSE(main->raise(mw::open_view, QStringLiteral("Canciones")));
+  EXPECT_FALSE(main->set(mw::current_view, catalog::ViewKey::Songs));
+  EXPECT_FALSE(main->raise(mw::open_view, catalog::ViewKey::Songs));
   EXPECT_FALSE(qml(*main).get("current_view").isValid());
 }
 
@@ -116,9 +116,9 @@ TEST_F(FacadeTest, DropsHandOnlyLocalFilesToTheShell) {
 }
 
 TEST_F(FacadeTest, PropertiesAreWrittenLikeQmlAssignments) {
-  EXPECT_EQ(qml(*main).get("current_view").toString(), QStringLiteral("Mi música"));
+  EXPECT_EQ(qml(*main).get("current_view").toInt(), catalog::ViewKey::Home);
   EXPECT_EQ(qml(*main).get("playback_status").toInt(), int(playback::PlaybackStatus::Idle));
-  EXPECT_TRUE(main->set(mw::current_view, QStringLiteral("Apoyar a Melvo")));
+  EXPECT_TRUE(main->set(mw::current_view, catalog::ViewKey::Support));
   EXPECT_TRUE(qml(*main).get("support_view_active").toBool());
 
   EXPECT_FALSE(qml(*main).set("no_such_property", 1));
@@ -149,8 +149,8 @@ TEST_F(FacadeTest, PicturesInListsSurviveLaterScriptsAndReadBack) {
     SCOPED_TRACE(list.name);
     ASSERT_TRUE(main->set(list, ui::picture_list({red, QImage(), blue})));
     // Bindings re-evaluated after the write run scripts of their own.
-    ASSERT_TRUE(main->set(mw::current_view, QStringLiteral("Canciones")));
-    ASSERT_TRUE(main->set(mw::current_view, QStringLiteral("Mi música")));
+    ASSERT_TRUE(main->set(mw::current_view, catalog::ViewKey::Songs));
+    ASSERT_TRUE(main->set(mw::current_view, catalog::ViewKey::Home));
     QQmlExpression read(main->engine()->rootContext(), main->window(),
                         QStringLiteral("%1[2]").arg(QLatin1String(list.name)));
     EXPECT_EQ(ui::picture_of(read.evaluate()).size(), QSize(4, 8));
@@ -162,15 +162,73 @@ TEST_F(FacadeTest, PicturesInListsSurviveLaterScriptsAndReadBack) {
   }
 }
 
+// Every view is one value on both sides: the shell's write is that ViewKey
+// in the window and in its content host, the window's open_view(ViewKey.X)
+// reaches the shell as X, and its text (saved in the preferences and looked
+// up for translation) is the same bytes as before.
+TEST_F(FacadeTest, EveryViewCrossesToQmlAndBack) {
+  namespace ViewKey = catalog::ViewKey;
+  const struct {
+    ViewKey::Key key;
+    const char* qml_name;
+    const char* text;
+  } cases[] = {
+      {ViewKey::Home, "Home", "Mi música"},        {ViewKey::Songs, "Songs", "Canciones"},
+      {ViewKey::Recent, "Recent", "Recientes"},    {ViewKey::Favorites, "Favorites", "Favoritos"},
+      {ViewKey::Files, "Files", "Archivos"},       {ViewKey::Folders, "Folders", "Carpetas"},
+      {ViewKey::Playlists, "Playlists", "Listas"}, {ViewKey::Albums, "Albums", "Álbumes"},
+      {ViewKey::Artists, "Artists", "Artistas"},   {ViewKey::Genres, "Genres", "Géneros"},
+      {ViewKey::Settings, "Settings", "Ajustes"},  {ViewKey::Support, "Support", "Apoyar a Melvo"},
+  };
+  std::vector<ViewKey::Key> asked;
+  ASSERT_TRUE(main->on(mw::open_view, [&asked](ViewKey::Key view) { asked.push_back(view); }));
+  const auto evaluate = [this](const QString& text) {
+    QQmlExpression expression(qmlContext(main->window()), main->window(), text);
+    const QVariant value = expression.evaluate();
+    EXPECT_FALSE(expression.hasError()) << expression.error().toString().toStdString();
+    return value;
+  };
+  // Settle on another view first, so that the first case is a change too.
+  ASSERT_TRUE(main->set(mw::current_view, ViewKey::Support));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.qml_name);
+    const QString named = QStringLiteral("ViewKey.") + QLatin1String(c.qml_name);
+    ASSERT_TRUE(main->set(mw::current_view, c.key));
+    EXPECT_EQ(main->shown(mw::current_view), c.key);
+    EXPECT_TRUE(evaluate(QStringLiteral("current_view === ") + named).toBool());
+    // The content area is made for the library views only (an area left
+    // behind is deleted later: the loader's own item is the one shown).
+    if (evaluate(QStringLiteral("content_visible")).toBool()) {
+      QObject* loader = main->window()->findChild<QObject*>(QStringLiteral("content_loader"));
+      ASSERT_NE(loader, nullptr);
+      QObject* area = loader->property("item").value<QObject*>();
+      ASSERT_NE(area, nullptr);
+      QObject* host = area->findChild<QObject*>(QStringLiteral("content_host"));
+      ASSERT_NE(host, nullptr);
+      EXPECT_EQ(host->property("content_view").toInt(), int(c.key));
+    }
+    evaluate(QStringLiteral("open_view(") + named + QLatin1Char(')'));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), c.key);
+    EXPECT_EQ(evaluate(QStringLiteral("CatalogKeys.view_text(") + named + QLatin1Char(')')).toString(),
+              QString::fromUtf8(c.text));
+    EXPECT_EQ(catalog::text_of(c.key), c.text);
+    EXPECT_EQ(catalog::view_key(c.text), c.key);
+  }
+  EXPECT_EQ(asked.size(), std::size(cases));
+  EXPECT_EQ(evaluate(QStringLiteral("CatalogKeys.view_text(ViewKey.Support + 1)")).toString(), QString());
+  EXPECT_EQ(evaluate(QStringLiteral("CatalogKeys.view_text(-1)")).toString(), QString());
+}
+
 TEST_F(FacadeTest, CallbackHandlersReceiveTheArgumentsAndReplaceEachOther) {
-  std::vector<QString> first;
-  std::vector<QString> second;
-  ASSERT_TRUE(main->on(mw::open_view, [&first](const QString& view) { first.push_back(view); }));
-  ASSERT_TRUE(main->raise(mw::open_view, QStringLiteral("Canciones")));
-  ASSERT_TRUE(main->on(mw::open_view, [&second](const QString& view) { second.push_back(view); }));
-  ASSERT_TRUE(main->raise(mw::open_view, QStringLiteral("Listas")));
-  EXPECT_EQ(first, std::vector<QString>{QStringLiteral("Canciones")});
-  EXPECT_EQ(second, std::vector<QString>{QStringLiteral("Listas")});
+  std::vector<catalog::ViewKey::Key> first;
+  std::vector<catalog::ViewKey::Key> second;
+  ASSERT_TRUE(main->on(mw::open_view, [&first](catalog::ViewKey::Key view) { first.push_back(view); }));
+  ASSERT_TRUE(main->raise(mw::open_view, catalog::ViewKey::Songs));
+  ASSERT_TRUE(main->on(mw::open_view, [&second](catalog::ViewKey::Key view) { second.push_back(view); }));
+  ASSERT_TRUE(main->raise(mw::open_view, catalog::ViewKey::Playlists));
+  EXPECT_EQ(first, std::vector{catalog::ViewKey::Songs});
+  EXPECT_EQ(second, std::vector{catalog::ViewKey::Playlists});
 
   // Several typed arguments, and a list argument.
   QString kind, label, value;

@@ -14,8 +14,8 @@ class KeyboardTest : public MainWindowFixture {
     MainWindowFixture::SetUp();
     ASSERT_NO_FATAL_FAILURE(show());
     // The shell's navigation: accept the name and show the view.
-    main->on(mw::open_view, [this](const QString& view) {
-      raised.push_back("open_view(" + view.toStdString() + ")");
+    main->on(mw::open_view, [this](catalog::ViewKey::Key view) {
+      raised.push_back("open_view(" + std::string(catalog::text_of(view)) + ")");
       main->set(mw::current_view, view);
     });
     record({"play_pause_plain", "start_stored_track", "play_random", "enqueue_current_row", "remove_current_row",
@@ -42,11 +42,11 @@ struct KeyCase {
 
 TEST_F(KeyboardTest, ShortcutsFollowTheirEnableRules) {
   auto view = [](const char* name) {
-    return [name](app::MainWindow& w) { w.set(mw::current_view, QString::fromUtf8(name)); };
+    return [name](app::MainWindow& w) { w.set(mw::current_view, catalog::view_key(name).value()); };
   };
   auto row = [](const char* name, int current) {
     return [name, current](app::MainWindow& w) {
-      w.set(mw::current_view, QString::fromUtf8(name));
+      w.set(mw::current_view, catalog::view_key(name).value());
       w.set(mw::current_row, current);
     };
   };
@@ -82,7 +82,7 @@ TEST_F(KeyboardTest, ShortcutsFollowTheirEnableRules) {
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    main->set(mw::current_view, QStringLiteral("Mi música"));
+    main->set(mw::current_view, catalog::ViewKey::Home);
     main->set(mw::current_row, -1);
     c.state(*main);
     raised.clear();
@@ -142,7 +142,7 @@ TEST_F(KeyboardTest, QueueViewTakesTheKeysWhileOpen) {
 
   // The queue view holds the focus; the list and search keys are off, and
   // the player's keys act as with the view closed.
-  main->set(mw::current_view, QStringLiteral("Canciones"));
+  main->set(mw::current_view, catalog::ViewKey::Songs);
   main->set(mw::list_row_count, 10);
   raised.clear();
   for (Qt::Key key : {Qt::Key_Down, Qt::Key_Home}) press(key);
@@ -176,7 +176,7 @@ TEST_F(KeyboardTest, QueueViewTakesTheKeysWhileOpen) {
   EXPECT_FALSE(queue_open());
 
   // Control+Q does nothing in the settings.
-  main->set(mw::current_view, QStringLiteral("Ajustes"));
+  main->set(mw::current_view, catalog::ViewKey::Settings);
   press(Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(queue_open());
 }
@@ -184,7 +184,7 @@ TEST_F(KeyboardTest, QueueViewTakesTheKeysWhileOpen) {
 // Escape empties the library search from the field itself and from the
 // window, and hands the keys to the list; an empty search raises nothing.
 TEST_F(KeyboardTest, EscapeClearsTheSearchFromTheFieldAndFromTheWindow) {
-  main->set(mw::current_view, QStringLiteral("Canciones"));
+  main->set(mw::current_view, catalog::ViewKey::Songs);
   main->set(mw::library_search_text, QStringLiteral("rock"));
   main->raise(mw::focus_search);
   ASSERT_TRUE(qml(*main).get("search_field_focused").toBool());
@@ -206,12 +206,12 @@ TEST_F(KeyboardTest, EscapeClearsTheSearchFromTheFieldAndFromTheWindow) {
 }
 
 TEST_F(KeyboardTest, ListKeysMoveTheSelection) {
-  main->set(mw::current_view, QStringLiteral("Mi música"));
+  main->set(mw::current_view, catalog::ViewKey::Home);
   main->set(mw::list_row_count, 10);
   press(Qt::Key_Down);
   EXPECT_TRUE(raised.empty()) << "the home view has no list";
 
-  main->set(mw::current_view, QStringLiteral("Canciones"));
+  main->set(mw::current_view, catalog::ViewKey::Songs);
   press(Qt::Key_Return);
   EXPECT_TRUE(raised.empty()) << "Return acts only once the list is driven from the keyboard";
   const std::vector<std::pair<Qt::Key, std::string>> keys = {
@@ -230,7 +230,7 @@ TEST_F(KeyboardTest, ListKeysMoveTheSelection) {
   EXPECT_EQ(raised, std::vector<std::string>{"jump_current_row(-2)"}) << "modifiers are not looked at";
 
   // The folder list's top level pages nowhere but still moves.
-  main->set(mw::current_view, QStringLiteral("Carpetas"));
+  main->set(mw::current_view, catalog::ViewKey::Folders);
   raised.clear();
   press(Qt::Key_End);
   press(Qt::Key_Down);
@@ -241,7 +241,7 @@ TEST_F(KeyboardTest, ListKeysMoveTheSelection) {
   press(Qt::Key_Left);
   EXPECT_TRUE(raised.empty());
 
-  main->set(mw::current_view, QStringLiteral("Canciones"));
+  main->set(mw::current_view, catalog::ViewKey::Songs);
   main->set(mw::list_row_count, 0);
   raised.clear();
   press(Qt::Key_Down);
@@ -252,7 +252,7 @@ TEST_F(KeyboardTest, SearchShortcutFocusesTheSearchOfTheCurrentScreen) {
   main->set(mw::library_search_text, QStringLiteral("jazz"));
   qml(*main).set("list_keyboard_active", true);
   press(Qt::Key_F, Qt::ControlModifier);
-  EXPECT_EQ(qml(*main).get("current_view").toString(), QStringLiteral("Canciones"));
+  EXPECT_EQ(qml(*main).get("current_view").toInt(), catalog::ViewKey::Songs);
   QQuickItem* library = field("library_search_field");
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(main->window()->activeFocusItem(), library);
@@ -268,12 +268,12 @@ TEST_F(KeyboardTest, SearchShortcutFocusesTheSearchOfTheCurrentScreen) {
   EXPECT_EQ(std::count(raised.begin(), raised.end(), "play_pause_plain()"), 0);
   EXPECT_EQ(std::count(raised.begin(), raised.end(), "open_view(Canciones)"), 0);
 
-  main->set(mw::current_view, QStringLiteral("Ajustes"));
+  main->set(mw::current_view, catalog::ViewKey::Settings);
   press(Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(main->window()->activeFocusItem(), field("settings_search_field"));
 
   qml(*main).raise("return_focus");
-  main->set(mw::current_view, QStringLiteral("Apoyar a Melvo"));
+  main->set(mw::current_view, catalog::ViewKey::Support);
   QQuickItem* before = main->window()->activeFocusItem();
   qml(*main).set("list_keyboard_active", true);
   press(Qt::Key_F, Qt::ControlModifier);

@@ -247,11 +247,11 @@ TEST_F(ListedNamesTest, ABrokenLinkStopsTheProgramUnderStrictChecking) {
 TEST_F(ListedNamesTest, AGoneWindowIsNoBrokenLink) {
   main->set(mw::now_playing_title, QStringLiteral("Alfa"));
   delete main->window();
-  EXPECT_FALSE(main->set(mw::current_view, QStringLiteral("Canciones")));
-  EXPECT_FALSE(main->raise(mw::open_view, QStringLiteral("Canciones")));
+  EXPECT_FALSE(main->set(mw::current_view, catalog::ViewKey::Songs));
+  EXPECT_FALSE(main->raise(mw::open_view, catalog::ViewKey::Songs));
   EXPECT_EQ(main->get(mw::library_search_text), QString());
   EXPECT_EQ(main->shown(mw::now_playing_title), QString());
-  EXPECT_FALSE(main->on(mw::open_view, [](const QString&) {}));
+  EXPECT_FALSE(main->on(mw::open_view, [](catalog::ViewKey::Key) {}));
   EXPECT_EQ(main->global(mw::QueueState), nullptr);
 }
 

@@ -61,7 +61,7 @@ TEST_F(RenderTest, WindowIsDrawnInItsLayout) {
     return i.copy(QRect(int(752 * r), 0, int(348 * r), int(720 * r)));
   };
   const QImage player_column = column(image);
-  main->set(mw::current_view, QStringLiteral("Ajustes"));
+  main->set(mw::current_view, catalog::ViewKey::Settings);
   image = grab();
   EXPECT_EQ(qml(*main).get("right_panel_width").toDouble(), 0.0);
   EXPECT_NE(column(image), player_column);

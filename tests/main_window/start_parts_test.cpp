@@ -60,7 +60,7 @@ TEST_F(StartPartsTest, ASongsStartMakesTheListOnceItsViewIsKnownAndTheHomePageNe
   ASSERT_NO_FATAL_FAILURE(make(true));
   // Made on the window's default view, the home page would be made here.
   EXPECT_FALSE(made("home_page"));
-  ASSERT_TRUE(qml(*main).set("current_view", QStringLiteral("Canciones")));
+  ASSERT_TRUE(qml(*main).set("current_view", int(catalog::ViewKey::Songs)));
   EXPECT_FALSE(list_page());
   EXPECT_FALSE(made("headers"));
 
@@ -74,7 +74,7 @@ TEST_F(StartPartsTest, ASongsStartMakesTheListOnceItsViewIsKnownAndTheHomePageNe
   ASSERT_TRUE(QTest::qWaitFor([&] { return parts->property("first_frame_drawn").toBool(); }, 20000));
   EXPECT_FALSE(made("home_page"));
   // The home page is made when the user goes there.
-  ASSERT_TRUE(qml(*main).set("current_view", QStringLiteral("Mi música")));
+  ASSERT_TRUE(qml(*main).set("current_view", int(catalog::ViewKey::Home)));
   EXPECT_TRUE(made("home_page"));
 }
 

@@ -40,7 +40,7 @@ class SupportViewTest : public MainWindowFixture {
 
   QQuickItem* open_view() {
     show();
-    EXPECT_TRUE(main->set(mw::current_view, QStringLiteral("Apoyar a Melvo")));
+    EXPECT_TRUE(main->set(mw::current_view, catalog::ViewKey::Support));
     return find_item(main->window()->contentItem(), QStringLiteral("donation_button"));
   }
 
@@ -62,7 +62,7 @@ TEST_F(SupportViewTest, OnlyAnHttpsDonationPageIsOpened) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->width() > 0 && button->isVisible(); }));
     EXPECT_TRUE(click_and_report_failure(button)) << refused << ": the refusal shows as a failed opening";
     EXPECT_TRUE(catcher.opened.isEmpty()) << refused;
-    EXPECT_TRUE(main->set(mw::current_view, QStringLiteral("Mi música")));
+    EXPECT_TRUE(main->set(mw::current_view, catalog::ViewKey::Home));
   }
 
   const QString address = QStringLiteral("https://pay.example.org/ncp/payment/ABC");

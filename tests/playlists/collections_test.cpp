@@ -8,6 +8,7 @@
 namespace melvo::test {
 namespace {
 
+namespace ViewKey = catalog::ViewKey;
 using playlists::PlaybackCollection;
 using Kind = PlaybackCollection::Kind;
 
@@ -232,7 +233,7 @@ TEST_F(CollectionsTest, PlayEnqueueAndSaveTheShownCollection) {
   const auto z = f.add_track(p("z.mp3"), "z");
   f.exec("INSERT INTO favorites VALUES (" + std::to_string(x) + ", 1), (" + std::to_string(y) + ", 2), (" +
          std::to_string(z) + ", 3)");
-  f.state.current_view = "Favoritos";
+  f.state.current_view = catalog::ViewKey::Favorites;
 
   f.handlers.play_collection();
   ASSERT_EQ(f.host.started.size(), 1u);
@@ -257,7 +258,7 @@ TEST_F(CollectionsTest, PlayEnqueueAndSaveTheShownCollection) {
   EXPECT_EQ(f.playlist_tracks(id, true), (std::vector<std::int64_t>{z, y, x}));
 
   // An empty collection saves nothing.
-  f.state.current_view = "Canciones";
+  f.state.current_view = catalog::ViewKey::Songs;
   f.state.catalog_filter_kind = "Artistas";
   f.state.catalog_filter_label = "Nobody";
   EXPECT_FALSE(f.handlers.save_collection_as_playlist("Empty"));
@@ -278,31 +279,31 @@ TEST_F(CollectionsTest, ShuffledPlaylistStartsAnywhereInIt) {
   EXPECT_EQ(f.host.started[0].second.playlist_id, pl);
 }
 
-// The browser's view and filter texts name the collection that plays on;
-// only the exact texts name one.
+// The browser's view and filter text name the collection that plays on;
+// only the exact filter texts name one.
 TEST(BrowsedCollection, TheViewAndFilterNameTheCollection) {
   struct Case {
     playlists::BrowsedFilter shown;
     std::optional<PlaybackCollection> want;
   };
   const std::vector<Case> cases = {
-      {{"Listas", "Lista", "Viaje", "7", 7}, PlaybackCollection{Kind::Playlist, 7, "", "", {}}},
-      {{"Favoritos", "Lista", "Viaje", "3", 3}, PlaybackCollection{Kind::Playlist, 3, "", "", {}}},
-      {{"Listas", "Lista", "Viaje", "7", -1}, std::nullopt},
-      {{"Favoritos", "", "", "", -1}, PlaybackCollection{}},
-      {{"Canciones", "Álbumes", "Album", "Band", -1}, PlaybackCollection{Kind::Album, -1, "Album", "Band", {}}},
-      {{"Canciones", "Artistas", "Band", "x", -1}, PlaybackCollection{Kind::Artist, -1, "Band", "", {}}},
-      {{"Géneros", "Géneros", "Rock", "x", -1}, PlaybackCollection{Kind::Genre, -1, "Rock", "", {}}},
-      {{"Carpetas", "Directorio", "/music", "sub", -1},
+      {{ViewKey::Playlists, "Lista", "Viaje", "7", 7}, PlaybackCollection{Kind::Playlist, 7, "", "", {}}},
+      {{ViewKey::Favorites, "Lista", "Viaje", "3", 3}, PlaybackCollection{Kind::Playlist, 3, "", "", {}}},
+      {{ViewKey::Playlists, "Lista", "Viaje", "7", -1}, std::nullopt},
+      {{ViewKey::Favorites, "", "", "", -1}, PlaybackCollection{}},
+      {{ViewKey::Songs, "Álbumes", "Album", "Band", -1}, PlaybackCollection{Kind::Album, -1, "Album", "Band", {}}},
+      {{ViewKey::Songs, "Artistas", "Band", "x", -1}, PlaybackCollection{Kind::Artist, -1, "Band", "", {}}},
+      {{ViewKey::Genres, "Géneros", "Rock", "x", -1}, PlaybackCollection{Kind::Genre, -1, "Rock", "", {}}},
+      {{ViewKey::Folders, "Directorio", "/music", "sub", -1},
        PlaybackCollection{Kind::Folders, -1, "", "", {{"/music", "sub"}}}},
-      {{"Carpetas", "Fuente", "/music", "sub", -1}, PlaybackCollection{Kind::Folders, -1, "", "", {{"/music", ""}}}},
-      {{"Archivos", "Individual", "x", "y", -1}, std::nullopt},
-      {{"Canciones", "", "", "", -1}, std::nullopt},
-      {{"Canciones", "lista", "", "", 5}, std::nullopt},
-      {{"favoritos", "", "", "", -1}, std::nullopt},
+      {{ViewKey::Folders, "Fuente", "/music", "sub", -1},
+       PlaybackCollection{Kind::Folders, -1, "", "", {{"/music", ""}}}},
+      {{ViewKey::Files, "Individual", "x", "y", -1}, std::nullopt},
+      {{ViewKey::Songs, "", "", "", -1}, std::nullopt},
+      {{ViewKey::Songs, "lista", "", "", 5}, std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.shown.view) + " / " + std::string(c.shown.kind));
+    SCOPED_TRACE(catalog::qtext_of(c.shown.view).toStdString() + " / " + std::string(c.shown.kind));
     EXPECT_EQ(playlists::browsed_collection(c.shown), c.want);
   }
 }

@@ -18,7 +18,7 @@ class RecordingHost : public playlists::WindowHost {
   std::vector<std::string> notices;
   std::vector<std::int64_t> refreshes;
   std::vector<std::vector<std::string>> opened;  // open_collection(kind, title, key)
-  std::vector<std::string> views;
+  std::vector<catalog::ViewKey::Key> views;
   std::vector<int> focused_rows;
   std::vector<std::string> revealed;
   bool reveal_answer = true;
@@ -35,7 +35,7 @@ class RecordingHost : public playlists::WindowHost {
   void open_collection(const std::string& k, const std::string& t, const std::string& key) override {
     opened.push_back({k, t, key});
   }
-  void open_view(const std::string& v) override { views.push_back(v); }
+  void open_view(catalog::ViewKey::Key v) override { views.push_back(v); }
   void scroll_queue_to_row(int row) override { focused_rows.push_back(row); }
   bool reveal_in_file_manager(const std::string& path) override {
     revealed.push_back(path);

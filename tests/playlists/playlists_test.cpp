@@ -107,7 +107,7 @@ TEST_F(PlaylistsTest, PickerSelectionAndCommit) {
 
   f.handlers.open_picker(static_cast<int>(mix), "Mix");
   EXPECT_EQ(f.state.picker.picker_playlist_id, mix);
-  EXPECT_EQ(f.host.views, std::vector<std::string>{"Canciones"});
+  EXPECT_EQ(f.host.views, std::vector{catalog::ViewKey::Songs});
   const int revision = f.state.picker.selection_revision;
   f.handlers.toggle_picked_song(x);
   f.handlers.toggle_picked_song(x);
@@ -129,7 +129,7 @@ TEST_F(PlaylistsTest, PickerSelectionAndCommit) {
   EXPECT_EQ(f.playlist_tracks(mix), (std::vector<std::int64_t>{w, x, y, z}));
   EXPECT_EQ(f.playlist_positions(mix), (std::vector<std::int64_t>{4, 5, 6, 8}));
   EXPECT_EQ(f.state.picker.picker_playlist_id, -1);
-  EXPECT_EQ(f.state.current_view, "Listas");
+  EXPECT_EQ(f.state.current_view, catalog::ViewKey::Playlists);
   EXPECT_EQ(f.state.catalog_filter_kind, "Lista");
   EXPECT_EQ(f.state.catalog_filter_value, id(mix));
   EXPECT_EQ(f.state.open_playlist_id, mix);

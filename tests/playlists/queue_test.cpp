@@ -257,7 +257,7 @@ TEST_F(QueueTest, SavingTheQueueAsAPlaylist) {
   }
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM playlists"), 0);
 
-  f.state.current_view = "Listas";
+  f.state.current_view = catalog::ViewKey::Playlists;
   f.queue_handlers.save_queue_as_playlist("  " + std::string(80, 'n') + "  ");
   EXPECT_EQ(f.state.queue.notice, "Cola guardada como PlayList");
   EXPECT_EQ(f.host.refreshes, std::vector<std::int64_t>{0});

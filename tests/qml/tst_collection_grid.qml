@@ -49,7 +49,7 @@ TestCase {
                           open_key: "clave " + n, cover: "" })
         }
         const host = createTemporaryObject(host_component, test, {
-            content_view_name: view, row_count: total, row_window_start: start, row_window_size: loaded })
+            content_view: view, row_count: total, row_window_start: start, row_window_size: loaded })
         const grid = createTemporaryObject(grid_component, test, {
             host: host, rows_model: rows, width: o.width || 1000, height: o.height || 600 })
         return { host: host, grid: grid, rows: rows }
@@ -97,7 +97,7 @@ TestCase {
 
     function test_columns_and_card_width(data) {
         Theme.interface_scale_percent = data.percent
-        const r = make("Álbumes", 3, { width: data.width })
+        const r = make(ViewKey.Albums, 3, { width: data.width })
         compare(r.grid.columns, data.columns)
         fuzzyCompare(r.grid.card_width, data.card, 0.01)
     }
@@ -105,7 +105,7 @@ TestCase {
     // Seven albums in three columns: three rows, the last with one card;
     // each card sits at its entry's cell and reads its own row.
     function test_cards_fill_rows_in_order() {
-        const r = make("Álbumes", 7, { width: 678 })
+        const r = make(ViewKey.Albums, 7, { width: 678 })
         compare(r.grid.columns, 2)
         r.grid.width = 679
         compare(r.grid.columns, 3)
@@ -126,7 +126,7 @@ TestCase {
     // A page further down the list puts its cards where their entries are,
     // and the grid is as tall as the whole list.
     function test_a_later_page_places_its_cards_by_entry() {
-        const r = make("Géneros", 1000, { start: 120, loaded: 8 })
+        const r = make(ViewKey.Genres, 1000, { start: 120, loaded: 8 })
         compare(r.grid.columns, 4)
         const shown = cards(r.grid)
         compare(shown.length, 8)
@@ -141,9 +141,9 @@ TestCase {
     // builds nothing from them, and its cards and A–Z rows from that page.
     function test_no_cards_from_a_song_list_on_demand_data() {
         return [
-            { tag: "albums", view: "Álbumes", cards: 12, alphabet: 0 },
-            { tag: "artists", view: "Artistas", cards: 4, alphabet: 8 },
-            { tag: "genres", view: "Géneros", cards: 12, alphabet: 0 }
+            { tag: "albums", view: ViewKey.Albums, cards: 12, alphabet: 0 },
+            { tag: "artists", view: ViewKey.Artists, cards: 4, alphabet: 8 },
+            { tag: "genres", view: ViewKey.Genres, cards: 12, alphabet: 0 }
         ]
     }
 
@@ -152,7 +152,7 @@ TestCase {
         for (let i = 0; i < 500; ++i)
             songs.append({ value: "Canción " + i, subtitle: "", open_key: "" + i, cover: "" })
         const host = createTemporaryObject(host_component, test, {
-            content_view_name: data.view, row_count: 500, rows_on_demand: true, song_rows: songs })
+            content_view: data.view, row_count: 500, rows_on_demand: true, song_rows: songs })
         const grid = createTemporaryObject(grid_component, test, { host: host, width: 1000, height: 600 })
         compare(findChild(grid, "cards").count, 0)
         compare(findChild(grid, "alphabet_rows").count, 0)
@@ -175,12 +175,12 @@ TestCase {
 
     function test_visible_window_data() {
         return [
-            { tag: "genres at the top", view: "Géneros", total: 100, height: 900, scroll: 0, first: 0, count: 24 },
-            { tag: "genres scrolled 500", view: "Géneros", total: 100, height: 900, scroll: 500, first: 8, count: 24 },
-            { tag: "fewer entries than the window", view: "Géneros", total: 10, height: 900, scroll: 0, first: 0, count: 10 },
-            { tag: "albums, 600 high", view: "Álbumes", total: 30, height: 600, scroll: 0, first: 0, count: 20 },
-            { tag: "no entries", view: "Álbumes", total: 0, height: 600, scroll: 0, first: 0, count: 0 },
-            { tag: "artists show one row", view: "Artistas", total: 4, height: 600, scroll: 0, first: 0, count: 4 }
+            { tag: "genres at the top", view: ViewKey.Genres, total: 100, height: 900, scroll: 0, first: 0, count: 24 },
+            { tag: "genres scrolled 500", view: ViewKey.Genres, total: 100, height: 900, scroll: 500, first: 8, count: 24 },
+            { tag: "fewer entries than the window", view: ViewKey.Genres, total: 10, height: 900, scroll: 0, first: 0, count: 10 },
+            { tag: "albums, 600 high", view: ViewKey.Albums, total: 30, height: 600, scroll: 0, first: 0, count: 20 },
+            { tag: "no entries", view: ViewKey.Albums, total: 0, height: 600, scroll: 0, first: 0, count: 0 },
+            { tag: "artists show one row", view: ViewKey.Artists, total: 4, height: 600, scroll: 0, first: 0, count: 4 }
         ]
     }
 
@@ -197,12 +197,12 @@ TestCase {
     // under the heading; scrolling down the rows moves the window the
     // catalog loads, while the cards' own window stays at the top.
     function test_artists_show_one_row_and_the_alphabet_rows() {
-        const few = make("Artistas", 4, { width: 1200 })
+        const few = make(ViewKey.Artists, 4, { width: 1200 })
         compare(few.grid.columns, 5)
         compare(cards(few.grid).length, 4)
         compare(findChild(few.grid, "alphabet_section").visible, false)
 
-        const r = make("Artistas", 500, { width: 1200, height: 600 })
+        const r = make(ViewKey.Artists, 500, { width: 1200, height: 600 })
         compare(cards(r.grid).length, 5)
         const section = findChild(r.grid, "alphabet_section")
         compare(section.visible, true)
@@ -223,7 +223,7 @@ TestCase {
     }
 
     function test_opening_and_playing_hand_the_entry_to_the_host() {
-        const r = make("Géneros", 3, { titles: ["Rock", "Sin clasificar", "Jazz"] })
+        const r = make(ViewKey.Genres, 3, { titles: ["Rock", "Sin clasificar", "Jazz"] })
         const opened = signalSpy.createObject(test, { target: r.host, signalName: "open_collection" })
         const played = signalSpy.createObject(test, { target: r.host, signalName: "play_collection" })
         const card = findChild(cards(r.grid)[1], "grid_card")
@@ -241,16 +241,16 @@ TestCase {
         compare(played.count, 1)
 
         // Albums play from their cards as well; artists' cards only open.
-        r.host.content_view_name = "Álbumes"
+        r.host.content_view = ViewKey.Albums
         verify(findChild(findChild(cards(r.grid)[0], "grid_card"), "play_body") !== null)
-        r.host.content_view_name = "Artistas"
+        r.host.content_view = ViewKey.Artists
         compare(findChild(findChild(cards(r.grid)[0], "grid_card"), "play_body"), null)
         mouseClick(findChild(cards(r.grid)[2], "grid_card"), 20, 20)
         compare(args(opened, 2), ["Artistas", "Jazz", "clave 2"])
     }
 
     function test_alphabet_row_opens_its_artist() {
-        const r = make("Artistas", 9, { width: 1200 })
+        const r = make(ViewKey.Artists, 9, { width: 1200 })
         const opened = signalSpy.createObject(test, { target: r.host, signalName: "open_collection" })
         const row = alphabet_rows(r.grid)[2]
         compare(row.artist_name, "Entrada 7")
@@ -267,7 +267,7 @@ TestCase {
     // The grid's texts follow the UI language; known genre labels too, while
     // opening still hands the key the catalog gave.
     function test_texts_in_both_languages() {
-        const r = make("Artistas", 9, { width: 1200 })
+        const r = make(ViewKey.Artists, 9, { width: 1200 })
         const heading = findChild(r.grid, "alphabet_heading")
         const label = findChild(alphabet_rows(r.grid)[0], "pill_label")
         compare(heading.text, "Explorar artistas · A–Z")
@@ -279,7 +279,7 @@ TestCase {
         verify(alphabet_rows(r.grid)[0].pill_width !== spanish_width, "the pill fits its new label")
         fuzzyCompare(alphabet_rows(r.grid)[0].pill_width, label.implicitWidth + 20, 0.01)
 
-        const g = make("Géneros", 2, { titles: ["Sin clasificar", "Rock"] })
+        const g = make(ViewKey.Genres, 2, { titles: ["Sin clasificar", "Rock"] })
         compare(findChild(cards(g.grid)[0], "grid_card").title, "Uncategorized")
         compare(findChild(cards(g.grid)[1], "grid_card").title, "Rock")
     }
@@ -291,7 +291,7 @@ TestCase {
         const titles = []
         for (let i = 0; i < 7; ++i)
             titles.push(long_name + " " + i)
-        const r = make("Artistas", 7, { width: 700, titles: titles })
+        const r = make(ViewKey.Artists, 7, { width: 700, titles: titles })
         const card = findChild(cards(r.grid)[0], "grid_card")
         compare(findChild(card, "title").truncated, true)
         compare(card.Accessible.name, titles[0])
@@ -309,7 +309,7 @@ TestCase {
 
     function test_scale_of_the_alphabet_rows(data) {
         Theme.interface_scale_percent = data.percent
-        const r = make("Artistas", 9, { width: 1200 })
+        const r = make(ViewKey.Artists, 9, { width: 1200 })
         const row = alphabet_rows(r.grid)[0]
         fuzzyCompare(row.height, data.row, 0.01)
         fuzzyCompare(findChild(row, "pill").height, data.pill, 0.01)
@@ -318,10 +318,10 @@ TestCase {
 
     // Every view starts at its top.
     function test_a_new_view_starts_at_the_top() {
-        const r = make("Álbumes", 400, { height: 600 })
+        const r = make(ViewKey.Albums, 400, { height: 600 })
         r.grid.contentY = 2000
         verify(r.grid.first_visible_index > 0)
-        r.host.content_view_name = "Géneros"
+        r.host.content_view = ViewKey.Genres
         compare(r.grid.contentY, 0)
         compare(r.grid.first_visible_index, 0)
     }

@@ -54,7 +54,7 @@ TestCase {
             const values = Object.assign({}, host_values || {})
             const songs = values.songs_view !== false
             delete values.songs_view
-            values.content_view_name = songs ? CatalogKeys.view_songs : CatalogKeys.view_favorites
+            values.content_view = songs ? ViewKey.Songs : ViewKey.Favorites
             host = createTemporaryObject(host_component, tc, values)
             compare(host.songs_view, songs)
         }
@@ -169,7 +169,7 @@ TestCase {
         compare(names(o.dialog)[11], "Número")
         verify(!part(row(o.dialog, 11), "move_down").visible)
         // The table switching to its compact set replaces the rows and the size.
-        o.host.content_view_name = CatalogKeys.view_favorites
+        o.host.content_view = ViewKey.Favorites
         compare(o.dialog.row_total, 5)
         compare(o.dialog.height, 286)
         verify(!part(row(o.dialog, 4), "move_down").visible)

@@ -76,32 +76,32 @@ TestCase {
     function test_slots_per_view_data() {
         const header = ["toolbar_slot", "tabs_slot", "divider_slot"]
         return [
-            { tag: "home", view: "Mi música", filter: "", slots: [] },
-            { tag: "songs", view: "Canciones", filter: "", slots: header },
-            { tag: "album songs", view: "Canciones", filter: "Álbumes",
+            { tag: "home", view: ViewKey.Home, filter: "", slots: [] },
+            { tag: "songs", view: ViewKey.Songs, filter: "", slots: header },
+            { tag: "album songs", view: ViewKey.Songs, filter: "Álbumes",
               slots: ["tabs_slot", "divider_slot", "breadcrumb_slot", "collection_slot"] },
-            { tag: "genre songs", view: "Canciones", filter: "Géneros", slots: header.concat(["breadcrumb_slot"]) },
-            { tag: "albums", view: "Álbumes", filter: "", slots: header.concat(["heading_slot"]) },
-            { tag: "recent", view: "Recientes", filter: "", slots: header.concat(["heading_slot"]) },
-            { tag: "favourites", view: "Favoritos", filter: "", slots: header.concat(["heading_slot"]) },
-            { tag: "folders", view: "Carpetas", filter: "", slots: header.concat(["heading_slot"]) },
-            { tag: "one folder", view: "Carpetas", filter: "Directorio",
+            { tag: "genre songs", view: ViewKey.Songs, filter: "Géneros", slots: header.concat(["breadcrumb_slot"]) },
+            { tag: "albums", view: ViewKey.Albums, filter: "", slots: header.concat(["heading_slot"]) },
+            { tag: "recent", view: ViewKey.Recent, filter: "", slots: header.concat(["heading_slot"]) },
+            { tag: "favourites", view: ViewKey.Favorites, filter: "", slots: header.concat(["heading_slot"]) },
+            { tag: "folders", view: ViewKey.Folders, filter: "", slots: header.concat(["heading_slot"]) },
+            { tag: "one folder", view: ViewKey.Folders, filter: "Directorio",
               slots: header.concat(["heading_slot", "breadcrumb_slot"]) },
-            { tag: "playlists", view: "Listas", filter: "", slots: [] },
-            { tag: "open playlist", view: "Listas", filter: "Lista", slots: [] },
-            { tag: "files", view: "Archivos", filter: "", slots: [] },
+            { tag: "playlists", view: ViewKey.Playlists, filter: "", slots: [] },
+            { tag: "open playlist", view: ViewKey.Playlists, filter: "Lista", slots: [] },
+            { tag: "files", view: ViewKey.Files, filter: "", slots: [] },
             { tag: "unknown view", view: "Lista", filter: "", slots: header },
-            { tag: "adding songs", view: "Canciones", filter: "", picker: 4, slots: [] },
-            { tag: "picker outside songs", view: "Favoritos", filter: "", picker: 4,
+            { tag: "adding songs", view: ViewKey.Songs, filter: "", picker: 4, slots: [] },
+            { tag: "picker outside songs", view: ViewKey.Favorites, filter: "", picker: 4,
               slots: header.concat(["heading_slot"]) },
         ]
     }
 
     function test_slots_per_view(data) {
         PlaylistPickerState.picker_playlist_id = data.picker === undefined ? -1 : data.picker
-        const host = make({ content_view_name: data.view, filter_category: data.filter })
+        const host = make({ content_view: data.view, filter_category: data.filter })
         compare(present_slots(host), data.slots)
-        compare(host.adding_songs, data.picker !== undefined && data.view === "Canciones")
+        compare(host.adding_songs, data.picker !== undefined && data.view === ViewKey.Songs)
         // The library pages are always hosted under the headers.
         verify(findChild(host, "results_page") !== null)
     }
@@ -112,27 +112,27 @@ TestCase {
     function test_headers_are_made_with_the_host_and_kept() {
         const host = make()
         const headers = slot(host, "headers")
-        host.content_view_name = "Mi música"
+        host.content_view = ViewKey.Home
         const column = headers.item
         verify(column !== null)
         compare(present(host, "toolbar_slot"), null)
         compare(host.list_top, Theme.px(7))
-        host.content_view_name = "Canciones"
+        host.content_view = ViewKey.Songs
         compare(headers.item, column)
         verify(slot(host, "toolbar_slot") !== null)
         tryVerify(() => host.list_top > Theme.px(7))
-        host.content_view_name = "Mi música"
+        host.content_view = ViewKey.Home
         compare(headers.item, column)
         compare(present(host, "toolbar_slot"), null)
         tryCompare(host, "list_top", Theme.px(7))
     }
 
     function test_pages_that_stay_keep_their_instance() {
-        const host = make({ content_view_name: "Canciones" })
+        const host = make({ content_view: ViewKey.Songs })
         const toolbar = slot(host, "toolbar_slot")
         const tabs = slot(host, "tabs_slot")
         verify(toolbar !== null)
-        host.content_view_name = "Recientes"
+        host.content_view = ViewKey.Recent
         compare(slot(host, "toolbar_slot"), toolbar)
         compare(slot(host, "tabs_slot"), tabs)
         verify(present(host, "heading_slot") !== null)
@@ -178,7 +178,7 @@ TestCase {
         // position.
         const titles = ["Uno", "Dos", "Tres"]
         const host = make({
-            content_view_name: "Canciones", song_list_view: true, row_count: 3,
+            content_view: ViewKey.Songs, song_list_view: true, row_count: 3,
             song_rows: song_rows([2, 0, 1], titles)
         })
         const list = slot(slot(host, "list_page"), "list")
@@ -207,7 +207,7 @@ TestCase {
     function test_column_geometry(data) {
         Theme.interface_scale_percent = data.size
         const s = Theme.scale
-        const host = make({ content_view_name: "Favoritos", pending_list_notice: "Aviso" })
+        const host = make({ content_view: ViewKey.Favorites, pending_list_notice: "Aviso" })
         const toolbar = slot(host, "toolbar_slot")
         const tabs = slot(host, "tabs_slot")
         const divider = slot(host, "divider_slot")
@@ -229,7 +229,7 @@ TestCase {
     }
 
     function test_notice_line_follows_its_text() {
-        const host = make({ content_view_name: "Canciones" })
+        const host = make({ content_view: ViewKey.Songs })
         compare(present(host, "notice_slot"), null)
         const list_height = slot(host, "list_slot").height
         host.pending_list_notice = "Se quitaron <b>3</b> fuentes"
@@ -243,42 +243,42 @@ TestCase {
 
     function test_row_metrics_data() {
         return [
-            { tag: "folders", view: "Carpetas", filter: "", height: 66, side: 166 },
-            { tag: "playlist overview", view: "Listas", filter: "", height: 66, side: 166 },
-            { tag: "recent", view: "Recientes", filter: "", height: 63, side: 166 },
-            { tag: "songs", view: "Canciones", filter: "", height: 49, side: 166 },
-            { tag: "songs beside a shown playlist", view: "Canciones", filter: "", shown: 3, height: 49, side: 194 },
-            { tag: "open playlist", view: "Canciones", filter: "Lista", shown: 3, height: 49, side: 166 },
-            { tag: "one folder", view: "Carpetas", filter: "Directorio", height: 66, side: 166 },
-            { tag: "albums", view: "Álbumes", filter: "", height: 34, side: 166 },
+            { tag: "folders", view: ViewKey.Folders, filter: "", height: 66, side: 166 },
+            { tag: "playlist overview", view: ViewKey.Playlists, filter: "", height: 66, side: 166 },
+            { tag: "recent", view: ViewKey.Recent, filter: "", height: 63, side: 166 },
+            { tag: "songs", view: ViewKey.Songs, filter: "", height: 49, side: 166 },
+            { tag: "songs beside a shown playlist", view: ViewKey.Songs, filter: "", shown: 3, height: 49, side: 194 },
+            { tag: "open playlist", view: ViewKey.Songs, filter: "Lista", shown: 3, height: 49, side: 166 },
+            { tag: "one folder", view: ViewKey.Folders, filter: "Directorio", height: 66, side: 166 },
+            { tag: "albums", view: ViewKey.Albums, filter: "", height: 34, side: 166 },
         ]
     }
 
     function test_row_metrics(data) {
-        const host = make({ content_view_name: data.view, filter_category: data.filter,
+        const host = make({ content_view: data.view, filter_category: data.filter,
                             shown_playlist_id: data.shown === undefined ? -1 : data.shown,
-                            song_list_view: data.view === "Canciones" || data.view === "Recientes"
-                                            || (data.view === "Carpetas" && data.filter !== "") })
+                            song_list_view: data.view === ViewKey.Songs || data.view === ViewKey.Recent
+                                            || (data.view === ViewKey.Folders && data.filter !== "") })
         fuzzyCompare(host.list_row_height, data.height, 0.01)
         fuzzyCompare(host.row_side_width, data.side, 0.01)
-        compare(host.table_columns, data.view === "Canciones" && data.filter === ""
+        compare(host.table_columns, data.view === ViewKey.Songs && data.filter === ""
                 ? CatalogColumns.columns : CatalogColumns.compact_view_columns)
     }
 
     function test_empty_state_title_data() {
         return [
-            { tag: "searching wins", props: { library_searching: true, search_text: "x", content_view_name: "Favoritos" }, text: "Buscando en tu biblioteca…" },
+            { tag: "searching wins", props: { library_searching: true, search_text: "x", content_view: ViewKey.Favorites }, text: "Buscando en tu biblioteca…" },
             { tag: "playlist", props: { filter_category: "Lista", search_text: "x" }, text: "Esta PlayList aún no tiene canciones" },
             { tag: "other restriction", props: { filter_category: "Directorio" }, text: "No hay canciones en esta selección" },
-            { tag: "search", props: { search_text: "x", content_view_name: "Favoritos" }, text: "No hay coincidencias" },
-            { tag: "favourites", props: { content_view_name: "Favoritos" }, text: "Aún no tienes canciones favoritas" },
-            { tag: "recent", props: { content_view_name: "Recientes" }, text: "Aún no hay músicas recientes" },
-            { tag: "files", props: { content_view_name: "Archivos" }, text: "No hay archivos individuales" },
-            { tag: "songs", props: { content_view_name: "Canciones" }, text: "Aún no hay canciones indexadas" },
-            { tag: "albums", props: { content_view_name: "Álbumes" }, text: "Aún no hay álbumes en tu biblioteca" },
-            { tag: "artists", props: { content_view_name: "Artistas" }, text: "Aún no hay artistas en tu biblioteca" },
-            { tag: "lists", props: { content_view_name: "Listas" }, text: "No hay PlayList locales" },
-            { tag: "other", props: { content_view_name: "Géneros" }, text: "Aún no hay géneros en tu biblioteca" },
+            { tag: "search", props: { search_text: "x", content_view: ViewKey.Favorites }, text: "No hay coincidencias" },
+            { tag: "favourites", props: { content_view: ViewKey.Favorites }, text: "Aún no tienes canciones favoritas" },
+            { tag: "recent", props: { content_view: ViewKey.Recent }, text: "Aún no hay músicas recientes" },
+            { tag: "files", props: { content_view: ViewKey.Files }, text: "No hay archivos individuales" },
+            { tag: "songs", props: { content_view: ViewKey.Songs }, text: "Aún no hay canciones indexadas" },
+            { tag: "albums", props: { content_view: ViewKey.Albums }, text: "Aún no hay álbumes en tu biblioteca" },
+            { tag: "artists", props: { content_view: ViewKey.Artists }, text: "Aún no hay artistas en tu biblioteca" },
+            { tag: "lists", props: { content_view: ViewKey.Playlists }, text: "No hay PlayList locales" },
+            { tag: "other", props: { content_view: ViewKey.Genres }, text: "Aún no hay géneros en tu biblioteca" },
         ]
     }
 
@@ -306,7 +306,7 @@ TestCase {
     }
 
     function test_list_height_watcher(data) {
-        const host = make({ content_view_name: "Canciones", rows_on_demand: data.on_demand,
+        const host = make({ content_view: ViewKey.Songs, rows_on_demand: data.on_demand,
                             row_window_start: data.start, row_window_size: data.size, row_count: data.count,
                             library_searching: data.searching === true, list_viewport_height: -1 })
         const page = slot(host, "list_page")
@@ -344,7 +344,7 @@ TestCase {
         test_language.set_english(data.english)
         Theme.interface_scale_percent = data.size
         const s = data.size / 100
-        const host = make({ content_view_name: "Canciones", filter_category: "Álbumes", filter_title: "Mareas",
+        const host = make({ content_view: ViewKey.Songs, filter_category: "Álbumes", filter_title: "Mareas",
                             width: (data.width || 540) * s })
         const header = slot(host, "collection_slot")
         const right_margin = host.side_padding + host.page_width
@@ -369,7 +369,7 @@ TestCase {
     // The host hands the open collection's values to its header and
     // forwards both presses; a change of category keeps the same header.
     function test_collection_header_follows_the_host() {
-        const host = make({ content_view_name: "Canciones", filter_category: "Álbumes", filter_title: "Kind of Blue",
+        const host = make({ content_view: ViewKey.Songs, filter_category: "Álbumes", filter_title: "Kind of Blue",
                             filter_value: "Miles Davis", row_count: 5 })
         const header = slot(host, "collection_slot")
         compare(findChild(header, "cover_placeholder").name, "albums")
@@ -415,15 +415,15 @@ TestCase {
     }
 
     function test_toolbar_and_breadcrumb_reach_the_host() {
-        const host = make({ content_view_name: "Canciones", filter_category: "Géneros" })
+        const host = make({ content_view: ViewKey.Songs, filter_category: "Géneros" })
         spy.target = host
         spy.signalName = "close_collection"
         slot(host, "breadcrumb_slot").back_clicked()
         compare(spy.count, 1)
         spy.signalName = "open_view"
         spy.clear()
-        slot(host, "tabs_slot").open_view("Álbumes")
-        compare(spy.signalArguments[0][0], "Álbumes")
+        slot(host, "tabs_slot").open_view(ViewKey.Albums)
+        compare(spy.signalArguments[0][0], ViewKey.Albums)
         const toolbar = slot(host, "toolbar_slot")
         toolbar.save_as_playlist("Rock")
         compare(host.playlist_name_input, "Rock")
@@ -445,7 +445,7 @@ TestCase {
     }
 
     function test_confirm_without_a_saved_name_keeps_the_dialog(data) {
-        const host = make({ content_view_name: "Listas", shown_playlist_description: "notas" })
+        const host = make({ content_view: ViewKey.Playlists, shown_playlist_description: "notas" })
         host.playlist_action = data.action
         host.playlist_name_input = data.name
         host.playlist_description_input = "typed"
@@ -461,13 +461,13 @@ TestCase {
 
     function test_delete_completes_and_refreshes_on_the_playlists_view_data() {
         return [
-            { tag: "playlists view", view: "Listas", refresh: true },
-            { tag: "songs view", view: "Canciones", refresh: false },
+            { tag: "playlists view", view: ViewKey.Playlists, refresh: true },
+            { tag: "songs view", view: ViewKey.Songs, refresh: false },
         ]
     }
 
     function test_delete_completes_and_refreshes_on_the_playlists_view(data) {
-        const host = make({ content_view_name: data.view })
+        const host = make({ content_view: data.view })
         host.playlist_action = "delete"
         host.playlist_search = "ro"
         host.playlist_page_offset = 24
@@ -559,7 +559,7 @@ TestCase {
     }
 
     function test_dialog_fields_write_the_host_and_keys_press_buttons() {
-        const host = make({ content_view_name: "Listas" })
+        const host = make({ content_view: ViewKey.Playlists })
         host.playlist_action = "create"
         const layer = host.dialogs_popup.contentItem
         const input = findChild(findChild(layer, "name_field"), "input")
@@ -582,7 +582,7 @@ TestCase {
         return [
             { tag: "escape in the name field", action: "create", change: "escape" },
             { tag: "escape in a delete confirmation", action: "delete", change: "escape" },
-            { tag: "another view", action: "create", change: "content_view_name", value: "Canciones" },
+            { tag: "another view", action: "create", change: "content_view", value: ViewKey.Songs },
             { tag: "another kind of collection", action: "collection", change: "filter_category", value: "" },
             { tag: "another collection", action: "collection", change: "filter_value", value: "Otra" },
             { tag: "another playlist", action: "delete", change: "shown_playlist_id", value: 8 },
@@ -590,7 +590,7 @@ TestCase {
     }
 
     function test_dialog_closes_on_escape_and_with_its_view(data) {
-        const host = make({ content_view_name: "Listas", filter_category: "Lista", filter_value: "Viaje",
+        const host = make({ content_view: ViewKey.Playlists, filter_category: "Lista", filter_value: "Viaje",
                             shown_playlist_id: 7 })
         spy.target = host
         spy.signalName = "delete_playlist"
@@ -646,7 +646,7 @@ TestCase {
     }
 
     function test_switcher_opens_clean_with_the_search_focused() {
-        const host = make({ content_view_name: "Canciones" })
+        const host = make({ content_view: ViewKey.Songs })
         host.playlist_search = "old"
         host.playlist_page_offset = 12
         const popup = open_switcher(host)
@@ -687,7 +687,7 @@ TestCase {
     }
 
     function test_switcher_clear_button() {
-        const host = make({ content_view_name: "Canciones" })
+        const host = make({ content_view: ViewKey.Songs })
         const popup = open_switcher(host)
         keyClick(Qt.Key_A)
         const clear = findChild(popup.contentItem, "PlaylistSearchClearButton")
@@ -704,7 +704,7 @@ TestCase {
     // back to the field: typing goes on there, Escape clears, and Escape
     // on the empty search closes the switcher.
     function test_switcher_search_keeps_the_keyboard_after_its_clear_button() {
-        const host = make({ content_view_name: "Canciones" })
+        const host = make({ content_view: ViewKey.Songs })
         const popup = open_switcher(host)
         const input = findChild(popup.contentItem, "switcher_search_input")
         keyClick(Qt.Key_A)
@@ -724,14 +724,14 @@ TestCase {
     // The list picker that opened it belongs to the view shown.
     function test_switcher_closes_when_the_host_turns_elsewhere_data() {
         return [
-            { tag: "another view", change: "content_view_name", value: "Álbumes" },
+            { tag: "another view", change: "content_view", value: ViewKey.Albums },
             { tag: "another kind of collection", change: "filter_category", value: "Lista" },
             { tag: "another collection", change: "filter_value", value: "Otra" },
         ]
     }
 
     function test_switcher_closes_when_the_host_turns_elsewhere(data) {
-        const host = make({ content_view_name: "Canciones" })
+        const host = make({ content_view: ViewKey.Songs })
         const popup = open_switcher(host)
         host[data.change] = data.value
         compare(host.switcher_popup, null)
@@ -740,7 +740,7 @@ TestCase {
 
     // Both popups are the host's: when the host goes, so do they.
     function test_popups_go_with_their_host() {
-        const host = make({ content_view_name: "Canciones" })
+        const host = make({ content_view: ViewKey.Songs })
         const switcher = open_switcher(host)
         host.playlist_action = "create"
         const dialog = host.dialogs_popup
@@ -763,7 +763,7 @@ TestCase {
     function test_switcher_height(data) {
         PlaylistPickerState.playlists = playlist_rows(data.rows)
         PlaylistPickerState.many_playlists = data.more
-        const host = make({ content_view_name: "Canciones" })
+        const host = make({ content_view: ViewKey.Songs })
         const popup = open_switcher(host)
         host.playlist_page_offset = data.offset
         // The Spanish footer takes two lines even in the widest panel.
@@ -782,7 +782,7 @@ TestCase {
     function test_switcher_pages() {
         PlaylistPickerState.playlists = playlist_rows(12)
         PlaylistPickerState.many_playlists = true
-        const host = make({ content_view_name: "Canciones" })
+        const host = make({ content_view: ViewKey.Songs })
         const popup = open_switcher(host)
         host.playlist_search = "a"
         refreshes.clear()
@@ -803,7 +803,7 @@ TestCase {
             { name: "<b>Noche</b>", song_count: 12, id: 9 },
         ]
         PlaylistPickerState.library_song_count = 1
-        const host = make({ content_view_name: "Canciones", filter_category: "Lista", shown_playlist_id: 9,
+        const host = make({ content_view: ViewKey.Songs, filter_category: "Lista", shown_playlist_id: 9,
                             playing_playlist_id: 7 })
         const popup = open_switcher(host)
         const all = findChild(popup.contentItem, "switcher_all_music")
@@ -847,14 +847,14 @@ TestCase {
     }
 
     function test_switcher_all_music_and_outside_press() {
-        const host = make({ content_view_name: "Favoritos" })
+        const host = make({ content_view: ViewKey.Favorites })
         let popup = open_switcher(host)
         compare(findChild(popup.contentItem, "switcher_all_music").current, true)
         spy.target = host
         spy.signalName = "open_view"
         mouseClick(findChild(popup.contentItem, "switcher_all_music"))
         compare(spy.count, 1)
-        compare(spy.signalArguments[0][0], "Canciones")
+        compare(spy.signalArguments[0][0], ViewKey.Songs)
         compare(host.switcher_popup, null)
 
         // A press inside keeps it; a press outside closes it.
@@ -868,7 +868,7 @@ TestCase {
 
     function test_switcher_stays_inside_a_small_window() {
         PlaylistPickerState.playlists = playlist_rows(12)
-        const host = make({ content_view_name: "Canciones" })
+        const host = make({ content_view: ViewKey.Songs })
         host.width = 300
         const popup = open_switcher(host)
         fuzzyCompare(popup.width, 300 - 36, 0.01)
@@ -884,7 +884,7 @@ TestCase {
 
     function test_switcher_geometry_follows_interface_size(data) {
         Theme.interface_scale_percent = data.size
-        const host = make({ content_view_name: "Canciones" })
+        const host = make({ content_view: ViewKey.Songs })
         const popup = open_switcher(host)
         fuzzyCompare(popup.x, data.x, 0.01)
         fuzzyCompare(popup.y, data.y, 0.01)
@@ -909,7 +909,7 @@ TestCase {
         Theme.interface_scale_percent = data.percent
         test_language.set_english(data.english)
         PlaylistPickerState.playlists = playlist_rows(data.count)
-        const host = make({ content_view_name: "Canciones" })
+        const host = make({ content_view: ViewKey.Songs })
         host.width = 540 * Theme.scale
         const popup = open_switcher(host)
         const footer = findChild(popup.contentItem, "switcher_footer")
@@ -925,7 +925,7 @@ TestCase {
 
     function test_texts_in_english() {
         test_language.set_english(true)
-        const host = make({ content_view_name: "Canciones" })
+        const host = make({ content_view: ViewKey.Songs })
         const popup = open_switcher(host)
         compare(findChild(popup.contentItem, "switcher_all_music").title, "All my music")
         compare(findChild(popup.contentItem, "switcher_footer").text,

@@ -45,7 +45,7 @@ TestCase {
     Component {
         id: host_component
         MainContentHost {
-            content_view_name: "Carpetas"
+            content_view: ViewKey.Folders
             folder_list: ["/musica/rock", "/musica/jazz"]
             catalog_folder_tree: false
             handlers: MainWindowHandlers {}

@@ -151,7 +151,7 @@ TestCase {
             // The views opened stay the Spanish names.
             listen(home, "open_section")
             mouseClick(shortcut_cards[3])
-            compare(Array.prototype.slice.call(spy.signalArguments[0]), ["Listas"])
+            compare(Array.prototype.slice.call(spy.signalArguments[0]), [ViewKey.Playlists])
             home.searching = true
             compare(part(home, "recent_empty_text").text, "No matches.")
         } finally {
@@ -177,10 +177,10 @@ TestCase {
         listen(home, "open_section")
         for (const c of shortcut_cards)
             mouseClick(c)
-        compare(spy.signalArguments.map(a => a[0]), ["Canciones", "Álbumes", "Artistas", "Listas"])
+        compare(spy.signalArguments.map(a => a[0]), [ViewKey.Songs, ViewKey.Albums, ViewKey.Artists, ViewKey.Playlists])
         listen(home, "open_section")
         mouseClick(part(home, "recent_link"))
-        compare(Array.prototype.slice.call(spy.signalArguments[0]), ["Recientes"])
+        compare(Array.prototype.slice.call(spy.signalArguments[0]), [ViewKey.Recent])
     }
 
     function test_link_width_follows_its_label_data() {

@@ -18,7 +18,7 @@ TestCase {
         MainContentHost {
             // Only its members are read; its own pages stay out of sight.
             visible: false
-            content_view_name: "Canciones"
+            content_view: ViewKey.Songs
             song_list_view: true
             queue_shortcut: "Ctrl+E"
             context_menu_key: 99
@@ -184,16 +184,16 @@ TestCase {
 
     function test_double_click_opens_data() {
         return [
-            { tag: "directory", slot: 1, view: "Archivos", kind: "Directorio", label: "/música", value: "src1" },
-            { tag: "playlist in playlists", slot: 2, view: "Listas", kind: "Lista", label: "7", value: "7" },
-            { tag: "group in albums", slot: 3, view: "Álbumes", kind: "Álbumes", label: "Rock", value: "" }
+            { tag: "directory", slot: 1, view: ViewKey.Files, kind: "Directorio", label: "/música", value: "src1" },
+            { tag: "playlist in playlists", slot: 2, view: ViewKey.Playlists, kind: "Lista", label: "7", value: "7" },
+            { tag: "group in albums", slot: 3, view: ViewKey.Albums, kind: "Álbumes", label: "Rock", value: "" }
         ]
     }
 
     function test_double_click_opens(data) {
         const r = make_row(data.slot)
         r.host.song_list_view = false
-        r.host.content_view_name = data.view
+        r.host.content_view = data.view
         const open = spy(r.host, "open_collection")
         mouseDoubleClickSequence(r.row, 600, 10)
         compare(open.count, 1)
@@ -241,17 +241,17 @@ TestCase {
 
     function test_action_bar_view_buttons_data() {
         return [
-            { tag: "playlist in playlists", view: "Listas", section: "Lista", grip: true, remove: true, file: false },
-            { tag: "playlist elsewhere", view: "Canciones", section: "Lista", grip: false, remove: true, file: false },
-            { tag: "individual files", view: "Archivos", section: "", grip: false, remove: false, file: true },
-            { tag: "other view", view: "Álbumes", section: "Álbumes", grip: false, remove: false, file: false }
+            { tag: "playlist in playlists", view: ViewKey.Playlists, section: "Lista", grip: true, remove: true, file: false },
+            { tag: "playlist elsewhere", view: ViewKey.Songs, section: "Lista", grip: false, remove: true, file: false },
+            { tag: "individual files", view: ViewKey.Files, section: "", grip: false, remove: false, file: true },
+            { tag: "other view", view: ViewKey.Albums, section: "Álbumes", grip: false, remove: false, file: false }
         ]
     }
 
     function test_action_bar_view_buttons(data) {
         const r = make_row(0)
         r.host.song_list_view = false
-        r.host.content_view_name = data.view
+        r.host.content_view = data.view
         r.host.filter_category = data.section
         const bar = findChild(r.row, "action_bar").item
         compare(findChild(bar, "drag_grip").visible, data.grip)
@@ -275,7 +275,7 @@ TestCase {
         const s = Theme.scale
         const r = make_row(2)
         // The playlists overview has the tall rows.
-        r.host.content_view_name = "Listas"
+        r.host.content_view = ViewKey.Playlists
         compare(r.row.width, 800 - 28 * s)
         compare(r.row.height, 66 * s)
         const button = findChild(r.row, "playlist_row_button").item
@@ -298,7 +298,7 @@ TestCase {
     function test_drag_grip_reports_its_drag() {
         const r = make_list([0, 5, 6], 0)
         r.host.song_list_view = false
-        r.host.content_view_name = "Listas"
+        r.host.content_view = ViewKey.Playlists
         r.host.filter_category = "Lista"
         const grip = findChild(findChild(r.row, "action_bar").item, "grip_touch")
         waitForItemPolished(grip.parent.parent)

@@ -16,7 +16,7 @@ TestCase {
     Component {
         id: host_component
         MainContentHost {
-            content_view_name: "Canciones"
+            content_view: ViewKey.Songs
             row_count: 3
             home_album_count: 4
             home_artist_count: 2
@@ -104,27 +104,27 @@ TestCase {
 
     function test_header_pages_follow_view_and_picker_data() {
         return [
-            { tag: "songs, no picker", view: "Canciones", picker: -1, shown: [] },
-            { tag: "songs, picker 0 counts", view: "Canciones", picker: 0, shown: ["picker_header"] },
-            { tag: "songs, picker open", view: "Canciones", picker: 9, shown: ["picker_header"] },
-            { tag: "albums keep the picker hidden", view: "Álbumes", picker: 9, shown: [] },
-            { tag: "individual files", view: "Archivos", picker: -1, shown: ["individual_files_header"] },
-            { tag: "playlists", view: "Listas", picker: 9, shown: ["playlists_header"] },
-            { tag: "home", view: "Mi música", picker: -1, shown: ["home_page"] },
-            { tag: "case matters", view: "canciones", picker: 9, shown: [] }
+            { tag: "songs, no picker", view: ViewKey.Songs, picker: -1, shown: [] },
+            { tag: "songs, picker 0 counts", view: ViewKey.Songs, picker: 0, shown: ["picker_header"] },
+            { tag: "songs, picker open", view: ViewKey.Songs, picker: 9, shown: ["picker_header"] },
+            { tag: "albums keep the picker hidden", view: ViewKey.Albums, picker: 9, shown: [] },
+            { tag: "individual files", view: ViewKey.Files, picker: -1, shown: ["individual_files_header"] },
+            { tag: "playlists", view: ViewKey.Playlists, picker: 9, shown: ["playlists_header"] },
+            { tag: "home", view: ViewKey.Home, picker: -1, shown: ["home_page"] },
+            { tag: "a number that names no view", view: -1, picker: 9, shown: [] }
         ]
     }
 
     function test_header_pages_follow_view_and_picker(data) {
         PlaylistPickerState.picker_playlist_id = data.picker
-        const page = make_page(make_host({ content_view_name: data.view }))
+        const page = make_page(make_host({ content_view: data.view }))
         for (const name of ["picker_header", "individual_files_header", "playlists_header", "home_page"]) {
             const loader = findChild(page, name)
             compare(loader.item !== null, data.shown.indexOf(name) >= 0, name)
         }
         compare(page.picker_shown, data.shown.indexOf("picker_header") >= 0)
         // The list is hidden only under the home page.
-        compare(page.list_page.visible, data.view !== "Mi música")
+        compare(page.list_page.visible, data.view !== ViewKey.Home)
     }
 
     function test_picker_header_comes_back_with_the_songs_view() {
@@ -132,9 +132,9 @@ TestCase {
         PlaylistPickerState.picked_track_count = 2
         const host = make_host({ search_text: "sol" })
         const page = make_page(host)
-        host.content_view_name = "Álbumes"
+        host.content_view = ViewKey.Albums
         compare(findChild(page, "picker_header").item, null)
-        host.content_view_name = "Canciones"
+        host.content_view = ViewKey.Songs
         const header = findChild(page, "picker_header").item
         verify(header !== null)
         compare(findChild(header, "title_label").text, "Añadir canciones a Viaje")
@@ -144,20 +144,20 @@ TestCase {
 
     function test_empty_state_condition_data() {
         return [
-            { tag: "songs, nothing", view: "Canciones", scope: "", rows: 0, shown: true },
-            { tag: "songs, rows", view: "Canciones", scope: "", rows: 3, shown: false },
-            { tag: "folders at the top", view: "Carpetas", scope: "", rows: 0, shown: false },
-            { tag: "inside a folder", view: "Carpetas", scope: "Directorio", rows: 0, shown: true },
-            { tag: "playlists overview", view: "Listas", scope: "", rows: 0, shown: true },
-            { tag: "open playlist", view: "Listas", scope: "Lista", rows: 0, shown: false },
-            { tag: "genres", view: "Géneros", scope: "", rows: 0, shown: true },
-            { tag: "home", view: "Mi música", scope: "", rows: 0, shown: false },
-            { tag: "other view", view: "Ajustes", scope: "", rows: 0, shown: false }
+            { tag: "songs, nothing", view: ViewKey.Songs, scope: "", rows: 0, shown: true },
+            { tag: "songs, rows", view: ViewKey.Songs, scope: "", rows: 3, shown: false },
+            { tag: "folders at the top", view: ViewKey.Folders, scope: "", rows: 0, shown: false },
+            { tag: "inside a folder", view: ViewKey.Folders, scope: "Directorio", rows: 0, shown: true },
+            { tag: "playlists overview", view: ViewKey.Playlists, scope: "", rows: 0, shown: true },
+            { tag: "open playlist", view: ViewKey.Playlists, scope: "Lista", rows: 0, shown: false },
+            { tag: "genres", view: ViewKey.Genres, scope: "", rows: 0, shown: true },
+            { tag: "home", view: ViewKey.Home, scope: "", rows: 0, shown: false },
+            { tag: "other view", view: ViewKey.Settings, scope: "", rows: 0, shown: false }
         ]
     }
 
     function test_empty_state_condition(data) {
-        const page = make_page(make_host({ content_view_name: data.view, filter_category: data.scope,
+        const page = make_page(make_host({ content_view: data.view, filter_category: data.scope,
                                            row_count: data.rows }))
         compare(findChild(page, "empty_state").item !== null, data.shown)
     }
@@ -165,7 +165,7 @@ TestCase {
     // An empty song table keeps its "Columnas" button in the band above the
     // empty-state panel, not hidden behind it.
     function test_empty_song_table_leaves_the_columns_button_above_the_empty_state() {
-        const page = make_page(make_host({ content_view_name: "Favoritos", row_count: 0, song_list_view: true,
+        const page = make_page(make_host({ content_view: ViewKey.Favorites, row_count: 0, song_list_view: true,
                                            plain_song_list_shown: true }))
         const empty = findChild(page, "empty_state")
         verify(empty.item !== null)
@@ -191,16 +191,16 @@ TestCase {
 
     function test_pager_shown_data() {
         return [
-            { tag: "songs", view: "Canciones", picker: -1, shown: true },
-            { tag: "songs while picking", view: "Canciones", picker: 2, shown: false },
-            { tag: "albums while picking", view: "Álbumes", picker: 2, shown: true },
-            { tag: "home", view: "Mi música", picker: -1, shown: false }
+            { tag: "songs", view: ViewKey.Songs, picker: -1, shown: true },
+            { tag: "songs while picking", view: ViewKey.Songs, picker: 2, shown: false },
+            { tag: "albums while picking", view: ViewKey.Albums, picker: 2, shown: true },
+            { tag: "home", view: ViewKey.Home, picker: -1, shown: false }
         ]
     }
 
     function test_pager_shown(data) {
         PlaylistPickerState.picker_playlist_id = data.picker
-        const page = make_page(make_host({ content_view_name: data.view }))
+        const page = make_page(make_host({ content_view: data.view }))
         const pager = findChild(page, "pager")
         compare(pager.item !== null, data.shown)
         if (data.shown)
@@ -459,7 +459,7 @@ TestCase {
         mouseClick(findChild(page, "search_field"))
         compare(host.picker_search_focused, true)
         // Leaving the view destroys the header while its field has the focus.
-        host.content_view_name = "Álbumes"
+        host.content_view = ViewKey.Albums
         compare(host.picker_search_focused, false)
     }
 
@@ -471,23 +471,23 @@ TestCase {
     // sidebar.
     function test_list_lines_up_with_the_headings_data() {
         return [
-            { tag: "songs at 100 %", view: "Canciones", percent: 100 },
-            { tag: "songs at 150 %", view: "Canciones", percent: 150 },
-            { tag: "playlists at 100 %", view: "Listas", percent: 100 },
-            { tag: "playlists at 150 %", view: "Listas", percent: 150 }
+            { tag: "songs at 100 %", view: ViewKey.Songs, percent: 100 },
+            { tag: "songs at 150 %", view: ViewKey.Songs, percent: 150 },
+            { tag: "playlists at 100 %", view: ViewKey.Playlists, percent: 100 },
+            { tag: "playlists at 150 %", view: ViewKey.Playlists, percent: 150 }
         ]
     }
 
     function test_list_lines_up_with_the_headings(data) {
         Theme.interface_scale_percent = data.percent
-        const host = make_host({ content_view_name: data.view, song_list_view: data.view === "Canciones" })
+        const host = make_host({ content_view: data.view, song_list_view: data.view === ViewKey.Songs })
         const page = createTemporaryObject(page_component, test, { host: host, width: 1400 })
         const inset = Theme.px(36)
         const left = (item) => item.mapToItem(page, 0, 0).x
         const list_page = page.list_page
         compare(left(list_page), inset)
         compare(left(list_page) + list_page.width, page.width - inset)
-        if (data.view === "Listas") {
+        if (data.view === ViewKey.Playlists) {
             const header = findChild(page, "playlists_header")
             compare(left(header), inset)
             const panel = findChild(list_page, "side_panel")
@@ -593,7 +593,7 @@ TestCase {
 
     function test_home_search_active_from_any_text() {
         Theme.interface_scale_percent = 100
-        const host = make_host({ content_view_name: "Mi música", search_text: "  " })
+        const host = make_host({ content_view: ViewKey.Home, search_text: "  " })
         const page = make_page(host)
         const heading = findChild(findChild(page, "home_page").item, "results_heading")
         compare(heading.text, "Resultados")
@@ -677,7 +677,7 @@ TestCase {
     // The home page shows the page's rows as the row model has them, and
     // follows a row that changes (a cover that arrives, a favourite).
     function test_home_page_reads_the_page_rows() {
-        const host = make_host({ content_view_name: "Mi música" })
+        const host = make_host({ content_view: ViewKey.Home })
         const page = make_page(host)
         const home = findChild(page, "home_page").item.page
         compare(home.row_track_ids, [5000000007, 8, 9, 10, 11])
@@ -703,7 +703,7 @@ TestCase {
     }
 
     function test_home_page_reads_the_host_and_forwards_its_actions(data) {
-        const host = make_host({ content_view_name: "Mi música", row_count: 120 })
+        const host = make_host({ content_view: ViewKey.Home, row_count: 120 })
         const page = make_page(host)
         const home = findChild(page, "home_page").item
         compare(home.song_count, 120)
@@ -718,8 +718,8 @@ TestCase {
         home[data.signal](0)
         compare(calls.count, 1)
         const views = createTemporaryObject(spy_component, test, { target: host, signalName: "open_view" })
-        home.open_view("Álbumes")
-        compare(views.signalArguments[0][0], "Álbumes")
+        home.open_view(ViewKey.Albums)
+        compare(views.signalArguments[0][0], ViewKey.Albums)
     }
 
     function test_home_heading_size_data() {

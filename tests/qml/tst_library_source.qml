@@ -43,27 +43,27 @@ TestCase {
 
     function test_current_tabs_data() {
         return [
-            { tag: "songs", view: "Canciones", scope: "", active: [0] },
-            { tag: "songs, playlist", view: "Canciones", scope: "Lista", active: [0] },
-            { tag: "songs, folder", view: "Canciones", scope: "Directorio", active: [0] },
-            { tag: "songs, album", view: "Canciones", scope: "Álbumes", active: [3] },
-            { tag: "songs, artist", view: "Canciones", scope: "Artistas", active: [4] },
-            { tag: "songs, genre", view: "Canciones", scope: "Géneros", active: [5] },
-            { tag: "songs, source", view: "Canciones", scope: "Fuente", active: [6] },
-            { tag: "recent", view: "Recientes", scope: "", active: [1] },
-            { tag: "favourites", view: "Favoritos", scope: "", active: [2] },
-            { tag: "albums", view: "Álbumes", scope: "", active: [3] },
-            { tag: "folders with a folder open", view: "Carpetas", scope: "Directorio", active: [6] },
-            { tag: "two sections at once", view: "Recientes", scope: "Géneros", active: [1, 5] },
-            { tag: "genres with a source", view: "Géneros", scope: "Fuente", active: [5, 6] },
-            { tag: "home", view: "Mi música", scope: "", active: [] },
+            { tag: "songs", view: ViewKey.Songs, scope: "", active: [0] },
+            { tag: "songs, playlist", view: ViewKey.Songs, scope: "Lista", active: [0] },
+            { tag: "songs, folder", view: ViewKey.Songs, scope: "Directorio", active: [0] },
+            { tag: "songs, album", view: ViewKey.Songs, scope: "Álbumes", active: [3] },
+            { tag: "songs, artist", view: ViewKey.Songs, scope: "Artistas", active: [4] },
+            { tag: "songs, genre", view: ViewKey.Songs, scope: "Géneros", active: [5] },
+            { tag: "songs, source", view: ViewKey.Songs, scope: "Fuente", active: [6] },
+            { tag: "recent", view: ViewKey.Recent, scope: "", active: [1] },
+            { tag: "favourites", view: ViewKey.Favorites, scope: "", active: [2] },
+            { tag: "albums", view: ViewKey.Albums, scope: "", active: [3] },
+            { tag: "folders with a folder open", view: ViewKey.Folders, scope: "Directorio", active: [6] },
+            { tag: "two sections at once", view: ViewKey.Recent, scope: "Géneros", active: [1, 5] },
+            { tag: "genres with a source", view: ViewKey.Genres, scope: "Fuente", active: [5, 6] },
+            { tag: "home", view: ViewKey.Home, scope: "", active: [] },
             { tag: "case differs", view: "canciones", scope: "", active: [] }
         ]
     }
 
     function test_current_tabs(data) {
         const strip = createTemporaryObject(strip_component, stage.contentItem,
-                                            { content_view_name: data.view, filter_category: data.scope })
+                                            { content_view: data.view, filter_category: data.scope })
         compare(active_tabs(strip), data.active)
     }
 
@@ -110,8 +110,8 @@ TestCase {
         let rows = []
         for (const english of [false, true])
             for (const percent of [100, 150])
-                for (const view of ["Canciones", "Recientes", "Carpetas"])
-                    rows.push({ tag: (english ? "en " : "es ") + percent + " " + view, english: english,
+                for (const view of [ViewKey.Songs, ViewKey.Recent, ViewKey.Folders])
+                    rows.push({ tag: (english ? "en " : "es ") + percent + " " + CatalogKeys.view_text(view), english: english,
                                 percent: percent, view: view })
         return rows
     }
@@ -121,7 +121,7 @@ TestCase {
         test_language.set_english(data.english)
         const host_width = 540 * Theme.scale
         const strip = createTemporaryObject(strip_component, stage.contentItem,
-                                            { content_width: host_width, content_view_name: data.view })
+                                            { content_width: host_width, content_view: data.view })
         verify(strip.x >= 0 && strip.x + strip.width <= host_width + 0.01, "inside the host")
         let right = 0
         for (let i = 0; i < 7; ++i) {
@@ -146,15 +146,15 @@ TestCase {
     }
 
     function test_tab_click_passes_the_spanish_key_even_when_current() {
-        const strip = createTemporaryObject(strip_component, stage.contentItem, { content_view_name: "Álbumes" })
+        const strip = createTemporaryObject(strip_component, stage.contentItem, { content_view: ViewKey.Albums })
         spy.clear()
         spy.target = strip
         spy.signalName = "open_view"
         mouseClick(findChild(strip, "tab_3"))
         mouseClick(findChild(strip, "tab_0"))
         compare(spy.count, 2)
-        compare(spy.signalArguments[0][0], "Álbumes")
-        compare(spy.signalArguments[1][0], "Canciones")
+        compare(spy.signalArguments[0][0], ViewKey.Albums)
+        compare(spy.signalArguments[1][0], ViewKey.Songs)
     }
 
     // Tab button
@@ -229,24 +229,24 @@ TestCase {
 
     function test_heading_text_data() {
         return [
-            { tag: "folders", view: "Carpetas", count: 3, text: "Carpetas locales" },
-            { tag: "recent", view: "Recientes", count: 3, text: "Últimas reproducciones" },
-            { tag: "favourites, many", view: "Favoritos", count: 12, text: "Favoritos · 12 canciones" },
-            { tag: "favourites, one", view: "Favoritos", count: 1, text: "Favoritos · 1 canción" },
-            { tag: "favourites, none", view: "Favoritos", count: 0, text: "Favoritos · 0 canciones" },
-            { tag: "albums", view: "Álbumes", count: 0, text: "Álbumes" }
+            { tag: "folders", view: ViewKey.Folders, count: 3, text: "Carpetas locales" },
+            { tag: "recent", view: ViewKey.Recent, count: 3, text: "Últimas reproducciones" },
+            { tag: "favourites, many", view: ViewKey.Favorites, count: 12, text: "Favoritos · 12 canciones" },
+            { tag: "favourites, one", view: ViewKey.Favorites, count: 1, text: "Favoritos · 1 canción" },
+            { tag: "favourites, none", view: ViewKey.Favorites, count: 0, text: "Favoritos · 0 canciones" },
+            { tag: "albums", view: ViewKey.Albums, count: 0, text: "Álbumes" }
         ]
     }
 
     function test_heading_text(data) {
         const heading = createTemporaryObject(heading_component, stage.contentItem,
-                                              { content_view_name: data.view, row_count: data.count })
+                                              { content_view: data.view, row_count: data.count })
         compare(heading.text, data.text)
     }
 
     function test_heading_geometry() {
         Theme.interface_scale_percent = 150
-        const heading = createTemporaryObject(heading_component, stage.contentItem, { content_view_name: "Carpetas" })
+        const heading = createTemporaryObject(heading_component, stage.contentItem, { content_view: ViewKey.Folders })
         compare(heading.x, 54)
         compare(heading.height, 64.5)
         compare(heading.font.pixelSize, 30)
@@ -273,7 +273,7 @@ TestCase {
     }
 
     function test_tabs_in_english_keep_the_spanish_keys() {
-        const strip = createTemporaryObject(strip_component, stage.contentItem, { content_view_name: "Canciones" })
+        const strip = createTemporaryObject(strip_component, stage.contentItem, { content_view: ViewKey.Songs })
         test_language.set_english(true)
         try {
             const names = ["Songs", "Recently played", "Favorites", "Albums", "Artists", "Genres", "Folders"]
@@ -284,7 +284,7 @@ TestCase {
             spy.target = strip
             spy.signalName = "open_view"
             mouseClick(findChild(strip, "tab_0"))
-            compare(spy.signalArguments[0][0], "Canciones")
+            compare(spy.signalArguments[0][0], ViewKey.Songs)
         } finally {
             test_language.set_english(false)
         }

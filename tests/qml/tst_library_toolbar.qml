@@ -62,40 +62,40 @@ TestCase {
 
     function test_slots_follow_the_view_and_list_data() {
         return [
-            { tag: "songs, nothing playing", props: { content_view_name: "Canciones" }, slots: [0, 9] },
+            { tag: "songs, nothing playing", props: { content_view: ViewKey.Songs }, slots: [0, 9] },
             { tag: "songs, playing 0 counts as a playlist",
-              props: { content_view_name: "Canciones", playing_playlist_id: 0 }, slots: [0, 1, 9] },
+              props: { content_view: ViewKey.Songs, playing_playlist_id: 0 }, slots: [0, 1, 9] },
             { tag: "songs, shown playlist is the playing one",
-              props: { content_view_name: "Canciones", filter_category: "Lista", playing_playlist_id: 7,
+              props: { content_view: ViewKey.Songs, filter_category: "Lista", playing_playlist_id: 7,
                        shown_playlist_id: 7 }, slots: [0, 2, 9] },
             { tag: "songs, another playlist plays",
-              props: { content_view_name: "Canciones", filter_category: "Lista", playing_playlist_id: 3,
+              props: { content_view: ViewKey.Songs, filter_category: "Lista", playing_playlist_id: 3,
                        shown_playlist_id: 7 }, slots: [0, 1, 2, 9] },
             { tag: "songs, results page",
-              props: { content_view_name: "Canciones", filter_category: "Lista", playing_playlist_id: 3,
+              props: { content_view: ViewKey.Songs, filter_category: "Lista", playing_playlist_id: 3,
                        results_page_shown: true }, slots: [9] },
-            { tag: "folder filter, empty", props: { content_view_name: "Canciones", filter_category: "Directorio" },
+            { tag: "folder filter, empty", props: { content_view: ViewKey.Songs, filter_category: "Directorio" },
               slots: [0, 9] },
             { tag: "folder filter, one song",
-              props: { content_view_name: "Canciones", filter_category: "Directorio", row_count: 1 },
+              props: { content_view: ViewKey.Songs, filter_category: "Directorio", row_count: 1 },
               slots: [0, 3, 4, 9] },
             { tag: "genre filter in genres view",
-              props: { content_view_name: "Géneros", filter_category: "Géneros", row_count: 4 }, slots: [3, 4, 8] },
+              props: { content_view: ViewKey.Genres, filter_category: "Géneros", row_count: 4 }, slots: [3, 4, 8] },
             { tag: "source filter in another view",
-              props: { content_view_name: "Artistas", filter_category: "Fuente", row_count: 2 }, slots: [3, 4, 8] },
-            { tag: "kind differs in case", props: { content_view_name: "Canciones", filter_category: "lista",
+              props: { content_view: ViewKey.Artists, filter_category: "Fuente", row_count: 2 }, slots: [3, 4, 8] },
+            { tag: "kind differs in case", props: { content_view: ViewKey.Songs, filter_category: "lista",
                                                      playing_playlist_id: 2, row_count: 3 }, slots: [0, 1, 9] },
-            { tag: "folders view", props: { content_view_name: "Carpetas" }, slots: [10, 11] },
+            { tag: "folders view", props: { content_view: ViewKey.Folders }, slots: [10, 11] },
             { tag: "folders view with a selection",
-              props: { content_view_name: "Carpetas", folder_selection_count: 1 }, slots: [5, 10, 11] },
+              props: { content_view: ViewKey.Folders, folder_selection_count: 1 }, slots: [5, 10, 11] },
             { tag: "folders view with a folder open",
-              props: { content_view_name: "Carpetas", filter_category: "Directorio" }, slots: [0, 11] },
-            { tag: "favourites empty", props: { content_view_name: "Favoritos" }, slots: [] },
-            { tag: "favourites", props: { content_view_name: "Favoritos", row_count: 2 }, slots: [6] },
-            { tag: "recent empty", props: { content_view_name: "Recientes" }, slots: [] },
-            { tag: "recent", props: { content_view_name: "Recientes", row_count: 2 }, slots: [7] },
-            { tag: "albums", props: { content_view_name: "Álbumes" }, slots: [8] },
-            { tag: "artists", props: { content_view_name: "Artistas" }, slots: [8] }
+              props: { content_view: ViewKey.Folders, filter_category: "Directorio" }, slots: [0, 11] },
+            { tag: "favourites empty", props: { content_view: ViewKey.Favorites }, slots: [] },
+            { tag: "favourites", props: { content_view: ViewKey.Favorites, row_count: 2 }, slots: [6] },
+            { tag: "recent empty", props: { content_view: ViewKey.Recent }, slots: [] },
+            { tag: "recent", props: { content_view: ViewKey.Recent, row_count: 2 }, slots: [7] },
+            { tag: "albums", props: { content_view: ViewKey.Albums }, slots: [8] },
+            { tag: "artists", props: { content_view: ViewKey.Artists }, slots: [8] }
         ]
     }
 
@@ -105,7 +105,7 @@ TestCase {
     }
 
     function test_action_comes_back_fresh_when_its_condition_returns() {
-        const toolbar = make({ content_view_name: "Recientes", row_count: 1 })
+        const toolbar = make({ content_view: ViewKey.Recent, row_count: 1 })
         const first = action(toolbar, 7)
         toolbar.row_count = 0
         compare(action(toolbar, 7), null)
@@ -115,7 +115,7 @@ TestCase {
     }
 
     function test_picker_left_and_buttons_packed_right() {
-        const toolbar = make({ content_view_name: "Canciones", filter_category: "Lista",
+        const toolbar = make({ content_view: ViewKey.Songs, filter_category: "Lista",
                                playing_playlist_id: 3, shown_playlist_id: 7 })
         compare(toolbar.x, 36)
         compare(toolbar.width, 1000)
@@ -140,7 +140,7 @@ TestCase {
 
     function test_add_pair_gives_up_room_down_to_its_minimum() {
         // 500 px row: picker 200, gaps 2 × 8, so the pair gets 284 px (medium).
-        const toolbar = make({ content_view_name: "Canciones", content_width: 572 })
+        const toolbar = make({ content_view: ViewKey.Songs, content_width: 572 })
         compare(action(toolbar, 0).width, 200)
         compare(action(toolbar, 9).width, 284)
         compare(findChild(action(toolbar, 9), "add_music").label, "Música")
@@ -165,7 +165,7 @@ TestCase {
 
     function test_geometry_follows_interface_size(data) {
         Theme.interface_scale_percent = data.percent
-        const toolbar = make({ content_view_name: "Canciones", playing_playlist_id: 1, content_width: 2000 })
+        const toolbar = make({ content_view: ViewKey.Songs, playing_playlist_id: 1, content_width: 2000 })
         fuzzyCompare(toolbar.x, 36 * data.factor, 0.01)
         fuzzyCompare(toolbar.height, 46 * data.factor, 0.01)
         fuzzyCompare(toolbar.width, 2000 - 72 * data.factor, 0.01)
@@ -181,7 +181,7 @@ TestCase {
     }
 
     function test_icon_button_is_as_wide_as_its_content() {
-        const toolbar = make({ content_view_name: "Favoritos", row_count: 1 })
+        const toolbar = make({ content_view: ViewKey.Favorites, row_count: 1 })
         const button = action(toolbar, 6)
         const label = findChild(button, "label")
         compare(button.width, 10 + 14 + 6 + label.implicitWidth + 10)
@@ -195,10 +195,10 @@ TestCase {
     }
 
     function test_toggles_keep_their_minimum_width_and_centre_the_label() {
-        const toolbar = make({ content_view_name: "Carpetas" })
+        const toolbar = make({ content_view: ViewKey.Folders })
         const add_folder = action(toolbar, 11)
         verify(add_folder.width >= 152)
-        const toggle_toolbar = make({ content_view_name: "Álbumes" })
+        const toggle_toolbar = make({ content_view: ViewKey.Albums })
         const grid = action(toggle_toolbar, 8)
         verify(grid.width >= 126)
         const label = findChild(grid, "label")
@@ -207,7 +207,7 @@ TestCase {
     }
 
     function test_hover_switches_the_fill() {
-        const toolbar = make({ content_view_name: "Favoritos", row_count: 1 })
+        const toolbar = make({ content_view: ViewKey.Favorites, row_count: 1 })
         const button = action(toolbar, 6)
         const frame = findChild(button, "frame")
         mouseMove(button, 5, 5)
@@ -218,38 +218,38 @@ TestCase {
 
     function test_actions_raise_their_signals_data() {
         return [
-            { tag: "picker", props: { content_view_name: "Canciones" }, slot: 0, signal: "open_list_picker",
+            { tag: "picker", props: { content_view: ViewKey.Songs }, slot: 0, signal: "open_list_picker",
               args: [] },
-            { tag: "playing playlist", props: { content_view_name: "Canciones", playing_playlist_id: 2 }, slot: 1,
+            { tag: "playing playlist", props: { content_view: ViewKey.Songs, playing_playlist_id: 2 }, slot: 1,
               signal: "open_playing_playlist", args: [] },
-            { tag: "play playlist", props: { content_view_name: "Canciones", filter_category: "Lista" }, slot: 2,
+            { tag: "play playlist", props: { content_view: ViewKey.Songs, filter_category: "Lista" }, slot: 2,
               signal: "play_collection", args: [] },
-            { tag: "play all", props: { content_view_name: "Canciones", filter_category: "Fuente", row_count: 1 },
+            { tag: "play all", props: { content_view: ViewKey.Songs, filter_category: "Fuente", row_count: 1 },
               slot: 3, signal: "play_collection", args: [] },
             { tag: "save folder as playlist",
-              props: { content_view_name: "Canciones", filter_category: "Directorio", row_count: 1,
+              props: { content_view: ViewKey.Songs, filter_category: "Directorio", row_count: 1,
                        shown_folder_name: "Jazz", filter_label: "/music/Jazz" },
               slot: 4, signal: "save_as_playlist", args: ["Jazz"] },
             { tag: "save genre as playlist",
-              props: { content_view_name: "Canciones", filter_category: "Géneros", row_count: 1,
+              props: { content_view: ViewKey.Songs, filter_category: "Géneros", row_count: 1,
                        shown_folder_name: "Jazz", filter_label: "Rock" },
               slot: 4, signal: "save_as_playlist", args: ["Rock"] },
             { tag: "save source with no label",
-              props: { content_view_name: "Canciones", filter_category: "Fuente", row_count: 1 },
+              props: { content_view: ViewKey.Songs, filter_category: "Fuente", row_count: 1 },
               slot: 4, signal: "save_as_playlist", args: [""] },
-            { tag: "play selection", props: { content_view_name: "Carpetas", folder_selection_count: 2 }, slot: 5,
+            { tag: "play selection", props: { content_view: ViewKey.Folders, folder_selection_count: 2 }, slot: 5,
               signal: "play_selected_folders", args: [] },
-            { tag: "play favourites", props: { content_view_name: "Favoritos", row_count: 2 }, slot: 6,
+            { tag: "play favourites", props: { content_view: ViewKey.Favorites, row_count: 2 }, slot: 6,
               signal: "play_collection", args: [] },
-            { tag: "arm history clearing", props: { content_view_name: "Recientes", row_count: 2 }, slot: 7,
+            { tag: "arm history clearing", props: { content_view: ViewKey.Recent, row_count: 2 }, slot: 7,
               signal: "set_clear_history_armed", args: [true] },
-            { tag: "grid toggle", props: { content_view_name: "Géneros" }, slot: 8, signal: "toggle_grid_view",
+            { tag: "grid toggle", props: { content_view: ViewKey.Genres }, slot: 8, signal: "toggle_grid_view",
               args: [] },
-            { tag: "tree on", props: { content_view_name: "Carpetas" }, slot: 10, signal: "set_tree_view",
+            { tag: "tree on", props: { content_view: ViewKey.Folders }, slot: 10, signal: "set_tree_view",
               args: [true] },
-            { tag: "tree off", props: { content_view_name: "Carpetas", tree_view_shown: true }, slot: 10,
+            { tag: "tree off", props: { content_view: ViewKey.Folders, tree_view_shown: true }, slot: 10,
               signal: "set_tree_view", args: [false] },
-            { tag: "add folder", props: { content_view_name: "Carpetas" }, slot: 11, signal: "add_music_folders",
+            { tag: "add folder", props: { content_view: ViewKey.Folders }, slot: 11, signal: "add_music_folders",
               args: [] }
         ]
     }
@@ -267,7 +267,7 @@ TestCase {
     }
 
     function test_history_clearing_takes_two_presses() {
-        const toolbar = make({ content_view_name: "Recientes", row_count: 2 })
+        const toolbar = make({ content_view: ViewKey.Recent, row_count: 2 })
         cleared.clear()
         cleared.target = toolbar
         toolbar.set_clear_history_armed.connect(armed => toolbar.clear_history_armed = armed)
@@ -286,16 +286,16 @@ TestCase {
     function test_tooltips_name_the_action_data() {
         return [
             { tag: "picker shows the open list", slot: 0,
-              props: { content_view_name: "Canciones", filter_category: "Lista", shown_playlist_name: "Viaje" },
+              props: { content_view: ViewKey.Songs, filter_category: "Lista", shown_playlist_name: "Viaje" },
               text: "Viaje" },
-            { tag: "playing playlist", slot: 1, props: { content_view_name: "Canciones", playing_playlist_id: 2 },
+            { tag: "playing playlist", slot: 1, props: { content_view: ViewKey.Songs, playing_playlist_id: 2 },
               text: "PlayList que suena" },
-            { tag: "save", slot: 4, props: { content_view_name: "Canciones", filter_category: "Fuente", row_count: 1 },
+            { tag: "save", slot: 4, props: { content_view: ViewKey.Songs, filter_category: "Fuente", row_count: 1 },
               text: "Guardar como PlayList" },
             { tag: "grid toggle while the grid shows", slot: 8,
-              props: { content_view_name: "Géneros", grid_view_shown: true }, text: "Vista de lista" },
-            { tag: "tree toggle", slot: 10, props: { content_view_name: "Carpetas" }, text: "Vista árbol" },
-            { tag: "add folder", slot: 11, props: { content_view_name: "Carpetas" }, text: "Añadir carpeta" }
+              props: { content_view: ViewKey.Genres, grid_view_shown: true }, text: "Vista de lista" },
+            { tag: "tree toggle", slot: 10, props: { content_view: ViewKey.Folders }, text: "Vista árbol" },
+            { tag: "add folder", slot: 11, props: { content_view: ViewKey.Folders }, text: "Añadir carpeta" }
         ]
     }
 
@@ -307,7 +307,7 @@ TestCase {
     }
 
     function test_resting_pointer_opens_the_tooltip_and_leaving_closes_it() {
-        const toolbar = make({ content_view_name: "Carpetas" })
+        const toolbar = make({ content_view: ViewKey.Folders })
         const button = action(toolbar, 11)
         const area = findChild(button, "tooltip_area")
         mouseMove(button, 4, 4)
@@ -323,18 +323,18 @@ TestCase {
     }
 
     function test_toggle_labels_name_the_view_a_press_switches_to() {
-        const toolbar = make({ content_view_name: "Álbumes" })
+        const toolbar = make({ content_view: ViewKey.Albums })
         compare(findChild(action(toolbar, 8), "label").text, "Vista cuadrícula")
         toolbar.grid_view_shown = true
         compare(findChild(action(toolbar, 8), "label").text, "Vista de lista")
-        toolbar.content_view_name = "Carpetas"
+        toolbar.content_view = ViewKey.Folders
         compare(findChild(action(toolbar, 10), "label").text, "Vista árbol")
         toolbar.tree_view_shown = true
         compare(findChild(action(toolbar, 10), "label").text, "Vista de lista")
     }
 
     function test_add_pair_buttons_raise_their_signals() {
-        const toolbar = make({ content_view_name: "Canciones" })
+        const toolbar = make({ content_view: ViewKey.Songs })
         const pair = action(toolbar, 9)
         spy.clear()
         spy.target = toolbar
@@ -367,7 +367,7 @@ TestCase {
 
     function test_picker_label(data) {
         let props = data.props
-        props.content_view_name = "Canciones"
+        props.content_view = ViewKey.Songs
         const picker = action(make(props), 0)
         compare(picker.label, data.label)
         const text = findChild(picker, "label")
@@ -377,7 +377,7 @@ TestCase {
     }
 
     function test_picker_width_and_label_cell() {
-        const picker = action(make({ content_view_name: "Canciones", content_width: 1072 }), 0)
+        const picker = action(make({ content_view: ViewKey.Songs, content_width: 1072 }), 0)
         compare(picker.width, 246)
         compare(findChild(picker, "label").width, 172)
         compare(findChild(picker, "trailing_icon").x, 246 - 12 - 19)
@@ -404,7 +404,7 @@ TestCase {
         Theme.interface_scale_percent = data.percent
         test_language.set_english(data.english)
         const content_width = data.host * Theme.scale
-        const props = { content_view_name: "Canciones", content_width: content_width }
+        const props = { content_view: ViewKey.Songs, content_width: content_width }
         if (data.name) {
             props.filter_category = "Lista"
             props.shown_playlist_name = data.name
@@ -437,22 +437,22 @@ TestCase {
     function test_nothing_overlaps_data() {
         const long_name = "Grabaciones en vivo del festival de verano de dos mil veinticuatro"
         const states = [
-            { tag: "folder open", props: { content_view_name: "Carpetas", filter_category: "Directorio",
+            { tag: "folder open", props: { content_view: ViewKey.Folders, filter_category: "Directorio",
                                           row_count: 3 }, name: "shown_folder_name" },
             { tag: "folder open with a selection",
-              props: { content_view_name: "Carpetas", filter_category: "Directorio", row_count: 3,
+              props: { content_view: ViewKey.Folders, filter_category: "Directorio", row_count: 3,
                        folder_selection_count: 2 }, name: "shown_folder_name" },
             { tag: "folder collection in songs",
-              props: { content_view_name: "Canciones", filter_category: "Directorio", row_count: 3 },
+              props: { content_view: ViewKey.Songs, filter_category: "Directorio", row_count: 3 },
               name: "shown_folder_name" },
-            { tag: "source collection", props: { content_view_name: "Canciones", filter_category: "Fuente",
+            { tag: "source collection", props: { content_view: ViewKey.Songs, filter_category: "Fuente",
                                                  row_count: 3 }, name: "filter_label" },
             { tag: "genre collection without a label",
-              props: { content_view_name: "Canciones", filter_category: "Géneros", row_count: 3 } },
+              props: { content_view: ViewKey.Songs, filter_category: "Géneros", row_count: 3 } },
             { tag: "playlist while another plays",
-              props: { content_view_name: "Canciones", filter_category: "Lista", playing_playlist_id: 3,
+              props: { content_view: ViewKey.Songs, filter_category: "Lista", playing_playlist_id: 3,
                        shown_playlist_id: 7 }, name: "shown_playlist_name" },
-            { tag: "all my music", props: { content_view_name: "Canciones", playing_playlist_id: 3 } }
+            { tag: "all my music", props: { content_view: ViewKey.Songs, playing_playlist_id: 3 } }
         ]
         let rows = []
         for (const state of states)
@@ -518,7 +518,7 @@ TestCase {
     }
 
     function test_picker_without_label_drops_the_spacing() {
-        const picker = action(make({ content_view_name: "Canciones", filter_category: "Lista" }), 0)
+        const picker = action(make({ content_view: ViewKey.Songs, filter_category: "Lista" }), 0)
         compare(picker.inner_spacing, 0)
         compare(findChild(picker, "label").width, 246 - 24 - 38)
     }
@@ -598,7 +598,7 @@ TestCase {
     }
 
     function test_buttons_never_take_focus() {
-        const toolbar = make({ content_view_name: "Canciones", playing_playlist_id: 1 })
+        const toolbar = make({ content_view: ViewKey.Songs, playing_playlist_id: 1 })
         mouseClick(action(toolbar, 1))
         mouseClick(action(toolbar, 0))
         verify(!action(toolbar, 1).activeFocus)

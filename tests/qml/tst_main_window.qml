@@ -127,7 +127,7 @@ TestCase {
 
     function test_settings_view_gives_the_player_column_no_width() {
         const win = make_window()
-        win.current_view = "Ajustes"
+        win.current_view = ViewKey.Settings
         compare(child(win, "player_column").width, 0)
         compare(child(win, "content_rect").width, 888)
         compare(win.outside_settings, false)
@@ -156,12 +156,11 @@ TestCase {
 
     function test_conditional_children_data() {
         return [
-            { tag: "home", view: "Mi música", content: true, settings: false, support: false },
-            { tag: "songs", view: "Canciones", content: true, settings: false, support: false },
-            { tag: "unknown view", view: "Lista", content: true, settings: false, support: false },
-            { tag: "empty view", view: "", content: true, settings: false, support: false },
-            { tag: "settings", view: "Ajustes", content: false, settings: true, support: false },
-            { tag: "support", view: "Apoyar a Melvo", content: false, settings: false, support: true },
+            { tag: "home", view: ViewKey.Home, content: true, settings: false, support: false },
+            { tag: "songs", view: ViewKey.Songs, content: true, settings: false, support: false },
+            { tag: "a number that names no view", view: -1, content: true, settings: false, support: false },
+            { tag: "settings", view: ViewKey.Settings, content: false, settings: true, support: false },
+            { tag: "support", view: ViewKey.Support, content: false, settings: false, support: true },
         ]
     }
 
@@ -178,8 +177,8 @@ TestCase {
         const win = make_window()
         const loader = child(win, "content_loader")
         const first = loader.item
-        win.current_view = "Apoyar a Melvo"
-        win.current_view = "Canciones"
+        win.current_view = ViewKey.Support
+        win.current_view = ViewKey.Songs
         verify(loader.item !== null && loader.item !== first)
 
         const queue = child(win, "queue_loader")
@@ -195,7 +194,7 @@ TestCase {
     function test_drop_hint_shows_over_any_view() {
         Theme.interface_scale_percent = 150
         const win = make_window()
-        win.current_view = "Ajustes"
+        win.current_view = ViewKey.Settings
         const loader = child(win, "drop_hint_loader")
         compare(loader.item, null)
         win.drop_hint_visible = true
@@ -251,16 +250,16 @@ TestCase {
             entries.push(child(win, "entry_" + i))
         const support = child(win, "entry_support")
         compare(entries[0].active, true)
-        win.current_view = "Listas"
+        win.current_view = ViewKey.Playlists
         compare(entries[5].label, "PlayList")
         compare(entries[5].active, true)
-        for (const view of ["Álbumes", "Artistas", "Géneros", "Carpetas", "Lista", "Directorio"]) {
+        for (const view of [ViewKey.Albums, ViewKey.Artists, ViewKey.Genres, ViewKey.Folders]) {
             win.current_view = view
             for (const entry of entries)
                 compare(entry.active, false, view)
             compare(support.active, false)
         }
-        win.current_view = "Apoyar a Melvo"
+        win.current_view = ViewKey.Support
         compare(support.active, true)
     }
 
@@ -271,7 +270,8 @@ TestCase {
         spy.clear()
         spy.target = win
         spy.signalName = "open_view"
-        const expected = ["Mi música", "Canciones", "Recientes", "Favoritos", "Archivos", "Listas", "Ajustes"]
+        const expected = [ViewKey.Home, ViewKey.Songs, ViewKey.Recent, ViewKey.Favorites, ViewKey.Files, ViewKey.Playlists,
+                          ViewKey.Settings]
         for (let i = 0; i < 7; ++i)
             mouseClick(child(win, "entry_" + i))
         // A build without a donation page shows no support entry.
@@ -283,8 +283,8 @@ TestCase {
         compare(spy.count, 8)
         for (let i = 0; i < 7; ++i)
             compare(spy.signalArguments[i][0], expected[i])
-        compare(spy.signalArguments[7][0], "Apoyar a Melvo")
-        compare(win.current_view, "Mi música")
+        compare(spy.signalArguments[7][0], ViewKey.Support)
+        compare(win.current_view, ViewKey.Home)
     }
 
     function test_accessible_names_and_roles() {
@@ -300,7 +300,7 @@ TestCase {
         compare(close.Accessible.role, Accessible.Button)
         compare(close.Accessible.name, "Cerrar ventana")
         compare(child(win, "library_search_field").Accessible.name, "Buscar música")
-        win.current_view = "Ajustes"
+        win.current_view = ViewKey.Settings
         compare(child(win, "settings_search_field").Accessible.name, "Buscar ajustes")
     }
 
@@ -422,13 +422,13 @@ TestCase {
         win.list_scroll = -300
         win.settings_search_scroll = -50
         win.content_captures_keyboard = true
-        win.current_view = "Canciones"
+        win.current_view = ViewKey.Songs
         compare(win.list_scroll, 0)
         compare(win.settings_search_scroll, -50)
         compare(win.content_captures_keyboard, false)
         win.list_scroll = -10
         win.content_captures_keyboard = true
-        win.current_view = "Ajustes"
+        win.current_view = ViewKey.Settings
         compare(win.list_scroll, 0)
         compare(win.settings_search_scroll, 0)
         compare(win.content_captures_keyboard, false)
@@ -454,7 +454,7 @@ TestCase {
 
     function test_about_levels_need_every_condition() {
         const win = make_window()
-        win.current_view = "Ajustes"
+        win.current_view = ViewKey.Settings
         win.settings_section = "Acerca de"
         win.playing = true
         win.about_visualizer_shown = true
@@ -521,11 +521,11 @@ TestCase {
 
     function test_content_area_shares_its_state_with_the_window() {
         const win = make_window()
-        win.current_view = "Canciones"
+        win.current_view = ViewKey.Songs
         win.catalog_filter_kind = "Álbumes"
         win.current_row = 4
         const host = findChild(child(win, "content_loader").item, "content_host")
-        compare(host.content_view_name, "Canciones")
+        compare(host.content_view, ViewKey.Songs)
         compare(host.current_row, 4)
         compare(host.collection_grid_shown, true)
         compare(host.songs_list_shown, false)
@@ -546,8 +546,8 @@ TestCase {
         compare(spy.signalArguments[0][2], "3")
 
         // A new area takes the values the window kept.
-        win.current_view = "Ajustes"
-        win.current_view = "Géneros"
+        win.current_view = ViewKey.Settings
+        win.current_view = ViewKey.Genres
         win.catalog_filter_kind = ""
         const again = findChild(child(win, "content_loader").item, "content_host")
         compare(again.content_state_text, "estado")
@@ -562,43 +562,43 @@ TestCase {
     function test_a_dropped_content_area_leaves_no_connection_behind() {
         failOnWarning(/./)
         const win = make_window()
-        win.current_view = "Canciones"
+        win.current_view = ViewKey.Songs
         win.current_row = 2
         const dropped = findChild(child(win, "content_loader").item, "content_host")
-        win.current_view = "Apoyar a Melvo"
-        win.current_view = "Canciones"
+        win.current_view = ViewKey.Support
+        win.current_view = ViewKey.Songs
         const host = findChild(child(win, "content_loader").item, "content_host")
         verify(host !== dropped)
 
-        win.current_view = "Álbumes"
+        win.current_view = ViewKey.Albums
         win.current_row = 5
-        compare(dropped.content_view_name, "Canciones")
+        compare(dropped.content_view, ViewKey.Songs)
         compare(dropped.current_row, 2)
         spy.clear()
         spy.target = win
         spy.signalName = "open_view"
         dropped.current_row = 9
-        dropped.open_view("Géneros")
+        dropped.open_view(ViewKey.Genres)
         compare(win.current_row, 5)
         compare(spy.count, 0)
-        compare(host.content_view_name, "Álbumes")
+        compare(host.content_view, ViewKey.Albums)
 
         // Deleted now; every link kind fires again.
         wait(0)
-        for (const view of ["Artistas", "Géneros", "Carpetas", "Canciones"]) {
+        for (const view of [ViewKey.Artists, ViewKey.Genres, ViewKey.Folders, ViewKey.Songs]) {
             win.current_view = view
-            win.catalog_filter_kind = view === "Canciones" ? "Álbumes" : ""
+            win.catalog_filter_kind = view === ViewKey.Songs ? "Álbumes" : ""
             win.current_row = 1
             win.catalog_busy = !win.catalog_busy
         }
-        compare(host.content_view_name, "Canciones")
+        compare(host.content_view, ViewKey.Songs)
         host.current_row = 3
         compare(win.current_row, 3)
     }
 
     function test_catalog_page_reaches_the_list_rows() {
         const win = make_window()
-        win.current_view = "Canciones"
+        win.current_view = ViewKey.Songs
         win.list_row_count = 2
         win.song_list_active = true
         win.song_rows = song_rows([
@@ -654,7 +654,7 @@ TestCase {
         const win = make_window()
         win.visible = true
         waitForRendering(win.contentItem)
-        win.current_view = "Carpetas"
+        win.current_view = ViewKey.Folders
         win.catalog_filter_kind = "Directorio"
         win.list_row_count = 4
         win.song_list_active = false
@@ -679,7 +679,7 @@ TestCase {
         const win = make_window()
         win.visible = true
         waitForRendering(win.contentItem)
-        win.current_view = "Canciones"
+        win.current_view = ViewKey.Songs
         win.list_row_count = 2
         win.song_list_active = true
         win.song_rows = song_rows([
@@ -718,7 +718,7 @@ TestCase {
 
     function test_support_screen_reports_a_failed_opening() {
         const win = make_window()
-        win.current_view = "Apoyar a Melvo"
+        win.current_view = ViewKey.Support
         const dialog = child(win, "support_loader").item
         compare(dialog.support_available, false)
         dialog.activate_donation()

@@ -18,7 +18,7 @@ TestCase {
         id: host_component
         MainContentHost {
             visible: false
-            content_view_name: "Listas"
+            content_view: ViewKey.Playlists
             filter_category: "Lista"
             shown_playlist_id: 4
         }

@@ -412,7 +412,7 @@ TestCase {
     // Opening a playlist puts its header at the top of the list page, as
     // wide as the list, with the list 2 px below it; leaving removes it.
     function test_header_on_the_list_page() {
-        const host = createTemporaryObject(host_component, tc, { content_view_name: "Listas",
+        const host = createTemporaryObject(host_component, tc, { content_view: ViewKey.Playlists,
                                                                  filter_category: "Lista" })
         const loader = findChild(host, "playlist_header")
         verify(loader !== null)

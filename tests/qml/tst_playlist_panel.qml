@@ -87,23 +87,23 @@ TestCase {
     // 36 px insets); the select prompt only while none is open.
     function test_hosting_data() {
         return [
-            { tag: "overview", view: "Listas", scope: "", width: 900, percent: 100, panel: 236, prompt: true },
-            { tag: "open playlist", view: "Listas", scope: "Lista", width: 900, percent: 100, panel: 236,
+            { tag: "overview", view: ViewKey.Playlists, scope: "", width: 900, percent: 100, panel: 236, prompt: true },
+            { tag: "open playlist", view: ViewKey.Playlists, scope: "Lista", width: 900, percent: 100, panel: 236,
               prompt: false },
-            { tag: "at the threshold", view: "Listas", scope: "", width: 620, percent: 100, panel: 236, prompt: true },
-            { tag: "narrow", view: "Listas", scope: "", width: 619, percent: 100, panel: 0, prompt: false },
-            { tag: "other view", view: "Canciones", scope: "", width: 900, percent: 100, panel: 0, prompt: false },
-            { tag: "150 narrow", view: "Listas", scope: "", width: 929, percent: 150, panel: 0, prompt: false },
-            { tag: "150", view: "Listas", scope: "", width: 930, percent: 150, panel: 354, prompt: true },
-            { tag: "above 150", view: "Listas", scope: "", width: 930, percent: 200, panel: 354, prompt: true },
-            { tag: "80", view: "Listas", scope: "", width: 496, percent: 80, panel: 188.8, prompt: true },
-            { tag: "below 80", view: "Listas", scope: "", width: 495, percent: 50, panel: 0, prompt: false }
+            { tag: "at the threshold", view: ViewKey.Playlists, scope: "", width: 620, percent: 100, panel: 236, prompt: true },
+            { tag: "narrow", view: ViewKey.Playlists, scope: "", width: 619, percent: 100, panel: 0, prompt: false },
+            { tag: "other view", view: ViewKey.Songs, scope: "", width: 900, percent: 100, panel: 0, prompt: false },
+            { tag: "150 narrow", view: ViewKey.Playlists, scope: "", width: 929, percent: 150, panel: 0, prompt: false },
+            { tag: "150", view: ViewKey.Playlists, scope: "", width: 930, percent: 150, panel: 354, prompt: true },
+            { tag: "above 150", view: ViewKey.Playlists, scope: "", width: 930, percent: 200, panel: 354, prompt: true },
+            { tag: "80", view: ViewKey.Playlists, scope: "", width: 496, percent: 80, panel: 188.8, prompt: true },
+            { tag: "below 80", view: ViewKey.Playlists, scope: "", width: 495, percent: 50, panel: 0, prompt: false }
         ]
     }
 
     function test_hosting(data) {
         Theme.interface_scale_percent = data.percent
-        const host = make_host({ content_view_name: data.view, filter_category: data.scope,
+        const host = make_host({ content_view: data.view, filter_category: data.scope,
                                  width: data.width + 2 * Theme.px(36) })
         const panel = panel_of(host)
         compare(panel !== null, data.panel > 0)
@@ -123,9 +123,9 @@ TestCase {
     // the switcher's search put aside; narrowing and widening again makes
     // a new panel.
     function test_each_new_panel_asks_for_the_first_page() {
-        const host = make_host({ content_view_name: "Canciones", playlist_page_offset: 24, playlist_search: "ab" })
+        const host = make_host({ content_view: ViewKey.Songs, playlist_page_offset: 24, playlist_search: "ab" })
         refreshes.clear()
-        host.content_view_name = "Listas"
+        host.content_view = ViewKey.Playlists
         verify(panel_of(host) !== null)
         compare(host.playlist_page_offset, 0)
         compare(host.playlist_search, "")
@@ -151,7 +151,7 @@ TestCase {
             { name: "", song_count: 0, id: 8 },
             { name: "<b>Noche</b>", song_count: 12, id: 9 }
         ]
-        const host = make_host({ content_view_name: "Listas", filter_category: "Lista", shown_playlist_id: 9,
+        const host = make_host({ content_view: ViewKey.Playlists, filter_category: "Lista", shown_playlist_id: 9,
                                  shown_playlist_name: "Noche nueva", row_count: 14 })
         const panel = panel_of(host)
         const list = findChild(panel, "playlist_list")
@@ -189,7 +189,7 @@ TestCase {
     // the page it shows.
     function test_the_panel_stays_between_a_playlist_and_the_overview() {
         PlaylistPickerState.many_playlists = true
-        const host = make_host({ content_view_name: "Listas" })
+        const host = make_host({ content_view: ViewKey.Playlists })
         const panel = panel_of(host)
         host.playlist_page_offset = 12
         refreshes.clear()
@@ -207,7 +207,7 @@ TestCase {
     function test_a_playlist_opened_elsewhere_is_looked_up() {
         PlaylistPickerState.playlists = [{ name: "Viaje", song_count: 3, id: 7 }]
         PlaylistPickerState.many_playlists = true
-        const host = make_host({ content_view_name: "Listas" })
+        const host = make_host({ content_view: ViewKey.Playlists })
         verify(panel_of(host) !== null)
         host.playlist_page_offset = 12
         refreshes.clear()
@@ -226,7 +226,7 @@ TestCase {
     // fill and shows its text as a tooltip.
     function test_row_click_hover_and_tooltip() {
         PlaylistPickerState.playlists = [{ name: "Viaje", song_count: 3, id: 7 }, { name: "Noche", song_count: 1, id: 9 }]
-        const host = make_host({ content_view_name: "Listas", filter_category: "Lista", shown_playlist_id: 9,
+        const host = make_host({ content_view: ViewKey.Playlists, filter_category: "Lista", shown_playlist_id: 9,
                                  shown_playlist_name: "Noche", row_count: 1 })
         const panel = panel_of(host)
         opened.target = host
@@ -254,7 +254,7 @@ TestCase {
         const long_entries = entries(12)
         long_entries[0].name = "Una lista con un nombre larguísimo que no cabe en la fila del panel"
         PlaylistPickerState.playlists = long_entries
-        const host = make_host({ content_view_name: "Listas", height: 400 })
+        const host = make_host({ content_view: ViewKey.Playlists, height: 400 })
         const panel = panel_of(host)
         const first = row(panel, 0)
         const label = findChild(first, "row_label")
@@ -281,7 +281,7 @@ TestCase {
     function test_pager_steps() {
         PlaylistPickerState.playlists = entries(12)
         PlaylistPickerState.many_playlists = true
-        const host = make_host({ content_view_name: "Listas" })
+        const host = make_host({ content_view: ViewKey.Playlists })
         const panel = panel_of(host)
         let pager = pager_of(panel)
         verify(pager !== null)
@@ -332,7 +332,7 @@ TestCase {
     }
 
     function test_pager_buttons(data) {
-        const host = make_host({ content_view_name: "Listas" })
+        const host = make_host({ content_view: ViewKey.Playlists })
         const panel = panel_of(host)
         PlaylistPickerState.playlists = entries(data.rows === undefined ? 12 : data.rows)
         PlaylistPickerState.many_playlists = data.more
@@ -349,7 +349,7 @@ TestCase {
     // into a negative one.
     function test_page_offset_saturates() {
         PlaylistPickerState.many_playlists = true
-        const host = make_host({ content_view_name: "Listas" })
+        const host = make_host({ content_view: ViewKey.Playlists })
         const panel = panel_of(host)
         host.playlist_page_offset = 2147483640
         mouseClick(findChild(pager_of(panel), "next_page"))
@@ -380,7 +380,7 @@ TestCase {
         Theme.interface_scale_percent = 150
         PlaylistPickerState.playlists = entries(1)
         PlaylistPickerState.many_playlists = true
-        const host = make_host({ content_view_name: "Listas", width: 1000 + 2 * Theme.px(36), playlist_page_offset: 0 })
+        const host = make_host({ content_view: ViewKey.Playlists, width: 1000 + 2 * Theme.px(36), playlist_page_offset: 0 })
         const panel = panel_of(host)
         compare(panel.width, 354)
         compare(panel.border.width, 1)
@@ -410,7 +410,7 @@ TestCase {
     function test_texts(data) {
         test_language.set_english(data.english)
         PlaylistPickerState.many_playlists = true
-        const host = make_host({ content_view_name: "Listas", playlist_page_offset: 0 })
+        const host = make_host({ content_view: ViewKey.Playlists, playlist_page_offset: 0 })
         const panel = panel_of(host)
         compare(findChild(panel, "panel_title").text, data.title)
         host.playlist_page_offset = 12

@@ -41,7 +41,7 @@ TestCase {
     Component {
         id: host_component
         MainContentHost {
-            content_view_name: "Canciones"
+            content_view: ViewKey.Songs
             song_list_view: true
             row_count: 3
             row_window_size: 3
@@ -55,7 +55,7 @@ TestCase {
     Component {
         id: pager_host_component
         MainContentHost {
-            content_view_name: "Canciones"
+            content_view: ViewKey.Songs
             row_count: 3
             row_window_size: 3
         }
@@ -115,28 +115,28 @@ TestCase {
 
     function test_empty_state_texts_data() {
         return [
-            { tag: "loading", view: "Favoritos", loading: true, title: "Buscando en tu biblioteca…", hint: "",
+            { tag: "loading", view: ViewKey.Favorites, loading: true, title: "Buscando en tu biblioteca…", hint: "",
               button: "" },
-            { tag: "open playlist", view: "Listas", scope: "Lista", title: "Esta PlayList aún no tiene canciones",
+            { tag: "open playlist", view: ViewKey.Playlists, scope: "Lista", title: "Esta PlayList aún no tiene canciones",
               hint: "No hay resultados con los filtros actuales.", button: "" },
-            { tag: "folder scope", view: "Carpetas", scope: "Directorio", title: "No hay canciones en esta selección",
+            { tag: "folder scope", view: ViewKey.Folders, scope: "Directorio", title: "No hay canciones en esta selección",
               hint: "No hay resultados con los filtros actuales.", button: "" },
-            { tag: "favourites in a scope", view: "Favoritos", scope: "Directorio",
+            { tag: "favourites in a scope", view: ViewKey.Favorites, scope: "Directorio",
               title: "No hay canciones en esta selección", hint: "No hay resultados con los filtros actuales.",
               button: "explore_button" },
-            { tag: "search", search: "xyz", view: "Favoritos", title: "No hay coincidencias",
+            { tag: "search", search: "xyz", view: ViewKey.Favorites, title: "No hay coincidencias",
               hint: "Prueba con otro título, artista, álbum o nombre de archivo.", button: "" },
-            { tag: "favourites", view: "Favoritos", title: "Aún no tienes canciones favoritas",
+            { tag: "favourites", view: ViewKey.Favorites, title: "Aún no tienes canciones favoritas",
               hint: "Marca una canción con el corazón para encontrarla aquí.", button: "explore_button" },
-            { tag: "recents", view: "Recientes", title: "Aún no hay músicas recientes",
+            { tag: "recents", view: ViewKey.Recent, title: "Aún no hay músicas recientes",
               hint: "Aquí aparecerán las canciones que reproduzcas desde ahora.", button: "" },
-            { tag: "individual files", view: "Archivos", title: "No hay archivos individuales",
+            { tag: "individual files", view: ViewKey.Files, title: "No hay archivos individuales",
               hint: "Agrega música o una carpeta local para ver tu biblioteca aquí.", button: "add_button" },
-            { tag: "songs", view: "Canciones", title: "Aún no hay canciones indexadas",
+            { tag: "songs", view: ViewKey.Songs, title: "Aún no hay canciones indexadas",
               hint: "Agrega música o una carpeta local para ver tu biblioteca aquí.", button: "" },
-            { tag: "playlists", view: "Listas", title: "No hay PlayList locales",
+            { tag: "playlists", view: ViewKey.Playlists, title: "No hay PlayList locales",
               hint: "Agrega música o una carpeta local para ver tu biblioteca aquí.", button: "" },
-            { tag: "genres", view: "Géneros", title: "Aún no hay géneros en tu biblioteca",
+            { tag: "genres", view: ViewKey.Genres, title: "Aún no hay géneros en tu biblioteca",
               hint: "Agrega música o una carpeta local para ver tu biblioteca aquí.", button: "" }
         ]
     }
@@ -152,12 +152,12 @@ TestCase {
     }
 
     function test_empty_state_actions() {
-        const empty = createTemporaryObject(empty_component, tc, { view_name: "Favoritos" })
+        const empty = createTemporaryObject(empty_component, tc, { view_name: ViewKey.Favorites })
         const open = spy(empty, "view_open_requested")
         mouseClick(findChild(empty, "explore_button"))
         compare(open.count, 1)
-        compare(open.signalArguments[0][0], "Canciones")
-        empty.view_name = "Archivos"
+        compare(open.signalArguments[0][0], ViewKey.Songs)
+        empty.view_name = ViewKey.Files
         const add = spy(empty, "add_music_requested")
         const button = findChild(empty, "add_button")
         compare(button.label, "Agregar música")
@@ -167,7 +167,7 @@ TestCase {
     }
 
     function test_empty_state_texts_in_english() {
-        const empty = createTemporaryObject(empty_component, tc, { view_name: "Favoritos" })
+        const empty = createTemporaryObject(empty_component, tc, { view_name: ViewKey.Favorites })
         test_language.set_english(true)
         try {
             compare(findChild(empty, "title").text, "You have no favorite songs yet")
@@ -179,35 +179,35 @@ TestCase {
 
     function test_pager_status_text_data() {
         return [
-            { tag: "songs", view: "Canciones", rows: 0, text: "Biblioteca personal · 0 canciones" },
-            { tag: "songs in a scope", view: "Canciones", scope: "Fuente", rows: 120, text: "120 canciones" },
-            { tag: "playlists", view: "Listas", rows: 4, text: "4 PlayList" },
-            { tag: "open playlist", view: "Listas", scope: "Lista", rows: 17, text: "17 canciones" },
-            { tag: "albums", view: "Álbumes", rows: 52, text: "52 álbumes" },
-            { tag: "artists", view: "Artistas", rows: 3, text: "3 artistas" },
-            { tag: "genres", view: "Géneros", rows: 12345, text: "12345 géneros" },
-            { tag: "favourites", view: "Favoritos", rows: 2, text: "2 canciones" },
-            { tag: "folders selected", view: "Carpetas", folders: 2, songs: 35, rows: 9,
+            { tag: "songs", view: ViewKey.Songs, rows: 0, text: "Biblioteca personal · 0 canciones" },
+            { tag: "songs in a scope", view: ViewKey.Songs, scope: "Fuente", rows: 120, text: "120 canciones" },
+            { tag: "playlists", view: ViewKey.Playlists, rows: 4, text: "4 PlayList" },
+            { tag: "open playlist", view: ViewKey.Playlists, scope: "Lista", rows: 17, text: "17 canciones" },
+            { tag: "albums", view: ViewKey.Albums, rows: 52, text: "52 álbumes" },
+            { tag: "artists", view: ViewKey.Artists, rows: 3, text: "3 artistas" },
+            { tag: "genres", view: ViewKey.Genres, rows: 12345, text: "12345 géneros" },
+            { tag: "favourites", view: ViewKey.Favorites, rows: 2, text: "2 canciones" },
+            { tag: "folders selected", view: ViewKey.Folders, folders: 2, songs: 35, rows: 9,
               text: "2 carpetas seleccionadas · 35 canciones" },
-            { tag: "folders", view: "Carpetas", folder_rows: 7, rows: 0, text: "7 carpetas" },
-            { tag: "inside a folder", view: "Carpetas", scope: "Directorio", rows: 9, text: "9 canciones" },
+            { tag: "folders", view: ViewKey.Folders, folder_rows: 7, rows: 0, text: "7 carpetas" },
+            { tag: "inside a folder", view: ViewKey.Folders, scope: "Directorio", rows: 9, text: "9 canciones" },
             // One of anything takes the singular, each count on its own.
-            { tag: "one song", view: "Canciones", rows: 1, text: "Biblioteca personal · 1 canción" },
-            { tag: "one playlist", view: "Listas", rows: 1, text: "1 PlayList" },
-            { tag: "one album", view: "Álbumes", rows: 1, text: "1 álbum" },
-            { tag: "one artist", view: "Artistas", rows: 1, text: "1 artista" },
-            { tag: "one genre", view: "Géneros", rows: 1, text: "1 género" },
-            { tag: "one folder selected", view: "Carpetas", folders: 1, songs: 35, rows: 9,
+            { tag: "one song", view: ViewKey.Songs, rows: 1, text: "Biblioteca personal · 1 canción" },
+            { tag: "one playlist", view: ViewKey.Playlists, rows: 1, text: "1 PlayList" },
+            { tag: "one album", view: ViewKey.Albums, rows: 1, text: "1 álbum" },
+            { tag: "one artist", view: ViewKey.Artists, rows: 1, text: "1 artista" },
+            { tag: "one genre", view: ViewKey.Genres, rows: 1, text: "1 género" },
+            { tag: "one folder selected", view: ViewKey.Folders, folders: 1, songs: 35, rows: 9,
               text: "1 carpeta seleccionada · 35 canciones" },
-            { tag: "one selected song", view: "Carpetas", folders: 2, songs: 1, rows: 9,
+            { tag: "one selected song", view: ViewKey.Folders, folders: 2, songs: 1, rows: 9,
               text: "2 carpetas seleccionadas · 1 canción" },
-            { tag: "one folder", view: "Carpetas", folder_rows: 1, rows: 0, text: "1 carpeta" }
+            { tag: "one folder", view: ViewKey.Folders, folder_rows: 1, rows: 0, text: "1 carpeta" }
         ]
     }
 
     function test_pager_status_text(data) {
         const host = createTemporaryObject(pager_host_component, tc, {
-            content_view_name: data.view, filter_category: data.scope || "", row_count: data.rows,
+            content_view: data.view, filter_category: data.scope || "", row_count: data.rows,
             row_window_size: data.rows, folder_selection_count: data.folders || 0,
             folder_selection_song_count: data.songs || 0, folder_list: new Array(data.folder_rows || 0).fill("") })
         const pager = createTemporaryObject(pager_component, tc, { host: host })
@@ -215,14 +215,14 @@ TestCase {
     }
 
     function test_pager_texts_in_english() {
-        const host = createTemporaryObject(pager_host_component, tc, { content_view_name: "Listas", row_count: 4 })
+        const host = createTemporaryObject(pager_host_component, tc, { content_view: ViewKey.Playlists, row_count: 4 })
         const pager = createTemporaryObject(pager_component, tc, { host: host })
         test_language.set_english(true)
         try {
             compare(findChild(pager, "status").text, "4 playlists")
             host.row_count = 1
             compare(findChild(pager, "status").text, "1 playlist")
-            host.content_view_name = "Canciones"
+            host.content_view = ViewKey.Songs
             compare(findChild(pager, "status").text, "Personal library · 1 song")
             host.row_count = 4
             compare(findChild(pager, "status").text, "Personal library · 4 songs")
@@ -241,7 +241,7 @@ TestCase {
               raised: [-1, 1] },
             { tag: "last page", offset: 100, count: 50, rows: 150, shown: true, previous: true, next: false,
               raised: [-1] },
-            { tag: "card grid, which pages itself", view: "Álbumes", grid: true, offset: 0, count: 120, rows: 500,
+            { tag: "card grid, which pages itself", view: ViewKey.Albums, grid: true, offset: 0, count: 120, rows: 500,
               shown: false }
         ]
     }
@@ -249,7 +249,7 @@ TestCase {
     function test_pager_navigation(data) {
         const host = createTemporaryObject(pager_host_component, tc, {
             row_window_start: data.offset, row_window_size: data.count, row_count: data.rows,
-            content_view_name: data.view || "Canciones", category_overview_active: data.grid === true })
+            content_view: data.view ?? ViewKey.Songs, category_overview_active: data.grid === true })
         const pager = createTemporaryObject(pager_component, tc, { host: host })
         const navigation = findChild(pager, "navigation")
         compare(navigation.visible, data.shown)
@@ -276,16 +276,16 @@ TestCase {
 
     function test_pager_drop_hint_data() {
         return [
-            { tag: "songs", view: "Canciones", picker: -1, shown: true },
-            { tag: "individual files", view: "Archivos", picker: -1, shown: false },
-            { tag: "playlists", view: "Listas", picker: -1, shown: false },
-            { tag: "adding songs", view: "Canciones", picker: 4, shown: false }
+            { tag: "songs", view: ViewKey.Songs, picker: -1, shown: true },
+            { tag: "individual files", view: ViewKey.Files, picker: -1, shown: false },
+            { tag: "playlists", view: ViewKey.Playlists, picker: -1, shown: false },
+            { tag: "adding songs", view: ViewKey.Songs, picker: 4, shown: false }
         ]
     }
 
     function test_pager_drop_hint(data) {
         PlaylistPickerState.picker_playlist_id = data.picker
-        const host = createTemporaryObject(pager_host_component, tc, { content_view_name: data.view })
+        const host = createTemporaryObject(pager_host_component, tc, { content_view: data.view })
         const pager = createTemporaryObject(pager_component, tc, { host: host })
         const hint = findChild(pager, "drop_hint")
         compare(hint.visible, data.shown)
@@ -313,7 +313,7 @@ TestCase {
     function test_pager_texts_whole(data) {
         Theme.interface_scale_percent = data.percent
         test_language.set_english(data.english)
-        const host = createTemporaryObject(pager_host_component, tc, { content_view_name: "Canciones", row_count: 12345,
+        const host = createTemporaryObject(pager_host_component, tc, { content_view: ViewKey.Songs, row_count: 12345,
                                                                  row_window_size: data.paged ? 100 : 12345 })
         const pager = createTemporaryObject(pager_component, tc, { host: host, width: 468 * Theme.scale })
         compare(findChild(pager, "navigation").visible, data.paged)
@@ -367,25 +367,25 @@ TestCase {
     // conditional children.
     function test_page_layout_data() {
         return [
-            { tag: "songs", view: "Canciones", table: true, rows: 3, width: 800, side: 0, header: 44, list: true,
+            { tag: "songs", view: ViewKey.Songs, table: true, rows: 3, width: 800, side: 0, header: 44, list: true,
               on: ["column_header"] },
-            { tag: "open playlist", view: "Listas", scope: "Lista", rows: 3, width: 800, side: 248, header: 169,
+            { tag: "open playlist", view: ViewKey.Playlists, scope: "Lista", rows: 3, width: 800, side: 248, header: 169,
               list: true, on: ["open_playlist_card"] },
-            { tag: "empty open playlist", view: "Listas", scope: "Lista", rows: 0, width: 800, side: 248,
+            { tag: "empty open playlist", view: ViewKey.Playlists, scope: "Lista", rows: 0, width: 800, side: 248,
               header: 169, list: false, on: ["open_playlist_card", "empty_playlist_state"] },
-            { tag: "browsing playlists", view: "Listas", rows: 3, width: 800, side: 248, header: 0, list: false,
+            { tag: "browsing playlists", view: ViewKey.Playlists, rows: 3, width: 800, side: 248, header: 0, list: false,
               on: ["playlist_prompt"] },
-            { tag: "narrow playlists", view: "Listas", rows: 3, width: 600, side: 0, header: 0, list: true,
+            { tag: "narrow playlists", view: ViewKey.Playlists, rows: 3, width: 600, side: 0, header: 0, list: true,
               on: [] },
-            { tag: "adding songs", view: "Canciones", table: true, rows: 3, width: 800, picker: 4, side: 0,
+            { tag: "adding songs", view: ViewKey.Songs, table: true, rows: 3, width: 800, picker: 4, side: 0,
               header: 44, list: true, on: ["column_header"] },
-            { tag: "song table", view: "Canciones", table: true, rows: 3, width: 800, plain: true, side: 0,
+            { tag: "song table", view: ViewKey.Songs, table: true, rows: 3, width: 800, plain: true, side: 0,
               header: 44, list: true, on: ["column_header", "columns_button"] },
-            { tag: "favourites", view: "Favoritos", table: true, rows: 3, width: 800, plain: true, side: 0,
+            { tag: "favourites", view: ViewKey.Favorites, table: true, rows: 3, width: 800, plain: true, side: 0,
               header: 44, list: true, on: ["column_header", "columns_button"] },
-            { tag: "artist browser", view: "Artistas", rows: 3, width: 800, browser: true, side: 0, header: 0,
+            { tag: "artist browser", view: ViewKey.Artists, rows: 3, width: 800, browser: true, side: 0, header: 0,
               list: false, on: [] },
-            { tag: "artist overview without a browser", view: "Artistas", rows: 3, width: 800, browser: true,
+            { tag: "artist overview without a browser", view: ViewKey.Artists, rows: 3, width: 800, browser: true,
               unbuilt: true, side: 0, header: 0, list: true, on: [] }
         ]
     }
@@ -393,7 +393,7 @@ TestCase {
     function test_page_layout(data) {
         if (data.picker !== undefined)
             PlaylistPickerState.picker_playlist_id = data.picker
-        const r = make_page({ content_view_name: data.view, filter_category: data.scope || "", row_count: data.rows,
+        const r = make_page({ content_view: data.view, filter_category: data.scope || "", row_count: data.rows,
                               song_list_view: data.table === true, plain_song_list_shown: data.plain === true,
                               category_overview_active: data.browser === true },
                             { width: data.width, model: data.rows > 0 ? [0, 1, 2] : [],
@@ -423,7 +423,7 @@ TestCase {
     // at every size and with the picker's indent.
     function test_columns_button_leaves_the_first_row_free_data() {
         return [ { tag: "100", percent: 100 }, { tag: "150", percent: 150 },
-                 { tag: "favourites", percent: 100, view: "Favoritos" },
+                 { tag: "favourites", percent: 100, view: ViewKey.Favorites },
                  { tag: "picker", percent: 100, picker: 4 } ]
     }
 
@@ -431,7 +431,7 @@ TestCase {
         Theme.interface_scale_percent = data.percent
         if (data.picker !== undefined)
             PlaylistPickerState.picker_playlist_id = data.picker
-        const r = make_page({ content_view_name: data.view || "Canciones", plain_song_list_shown: true },
+        const r = make_page({ content_view: data.view ?? ViewKey.Songs, plain_song_list_shown: true },
                             { width: 900, height: 500 })
         compare(r.host.selection_mode, data.picker !== undefined)
         r.page.model = rows_of([0, 1, 2])
@@ -564,7 +564,7 @@ TestCase {
     function test_page_geometry_scales(data) {
         Theme.interface_scale_percent = data.percent
         const s = Theme.scale
-        const r = make_page({ content_view_name: "Listas", filter_category: "Lista", plain_song_list_shown: true },
+        const r = make_page({ content_view: ViewKey.Playlists, filter_category: "Lista", plain_song_list_shown: true },
                             { width: 1000, model: [0, 1, 2] })
         compare(r.page.side_panel_width, 248 * s)
         compare(r.page.header_height, 169 * s)
@@ -662,7 +662,7 @@ TestCase {
     }
 
     function test_page_mirrors_artist_browser_window() {
-        const r = make_page({ content_view_name: "Artistas", category_overview_active: true },
+        const r = make_page({ content_view: ViewKey.Artists, category_overview_active: true },
                             { model: [], artist_browser_component: browser_component })
         const slot = findChild(r.page, "artist_browser")
         compare(slot.active, true)
@@ -685,7 +685,7 @@ TestCase {
     }
 
     function test_empty_playlist_state() {
-        const r = make_page({ content_view_name: "Listas", filter_category: "Lista", row_count: 0,
+        const r = make_page({ content_view: ViewKey.Playlists, filter_category: "Lista", row_count: 0,
                               list_loading: true, shown_playlist_id: 7 }, { model: [] })
         const state = findChild(r.page, "empty_playlist_state")
         compare(state.visible, true)

@@ -19,7 +19,7 @@ TestCase {
         MainContentHost {
             // Only its members are read; its own pages stay out of sight.
             visible: false
-            content_view_name: "Canciones"
+            content_view: ViewKey.Songs
             song_list_view: true
         }
     }
@@ -472,7 +472,7 @@ TestCase {
         const r = make_row(0, data.list_width)
         r.host.details_display = data.details
         if (data.recent)
-            r.host.content_view_name = "Recientes"
+            r.host.content_view = ViewKey.Recent
         compare(r.row.clip, data.clip)
     }
 
@@ -517,13 +517,13 @@ TestCase {
     function test_recent_group_start_moves_down() {
         const r = make_row(0)
         compare(r.row.y, 0)
-        r.host.content_view_name = "Recientes"
+        r.host.content_view = ViewKey.Recent
         compare(r.row.y, 22)
         compare(r.row.height, r.host.list_row_height - 22)
-        r.host.content_view_name = "recientes"
+        r.host.content_view = ViewKey.Songs
         compare(r.row.y, 0)
         const other = make_row(1)
-        other.host.content_view_name = "Recientes"
+        other.host.content_view = ViewKey.Recent
         compare(other.row.y, 0)
     }
 

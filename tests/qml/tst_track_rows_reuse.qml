@@ -26,7 +26,7 @@ TestCase {
         MainContentHost {
             // Only its members are read; its own pages stay out of sight.
             visible: false
-            content_view_name: "Canciones"
+            content_view: ViewKey.Songs
             song_list_view: true
             details_display: true
             selected_position: 13

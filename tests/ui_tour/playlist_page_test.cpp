@@ -126,7 +126,7 @@ class PlaylistPage : public UiTour {
   // playlist, the header and the rows all name it.
   ::testing::AssertionResult shows(const StoredPlaylist& p) const {
     const bool settled = wait_until([&] {
-      return qml(*main).get("current_view").toString() == QLatin1String("Listas") &&
+      return qml(*main).get("current_view").toInt() == catalog::ViewKey::Playlists &&
              qml(*main).get("catalog_filter_kind").toString() == QLatin1String("Lista") &&
              qml(*main).get("catalog_filter_value").toString() == QString::number(p.id) &&
              qml(*main).get("open_playlist_id").toInt() == p.id && !qml(*main).get("catalog_busy").toBool() &&
@@ -135,8 +135,8 @@ class PlaylistPage : public UiTour {
     if (settled) return ::testing::AssertionSuccess();
     std::string titles;
     for (const std::string& t : shown_titles()) titles += t + ";";
-    return ::testing::AssertionFailure() << "the page shows view '"
-                                         << qml(*main).get("current_view").toString().toStdString() << "', collection '"
+    return ::testing::AssertionFailure() << "the page shows view '" << qml(*main).get("current_view").toInt()
+                                         << "', collection '"
                                          << qml(*main).get("catalog_filter_kind").toString().toStdString() << "' "
                                          << qml(*main).get("catalog_filter_value").toString().toStdString()
                                          << ", open playlist " << qml(*main).get("open_playlist_id").toInt()
@@ -199,7 +199,7 @@ class PlaylistPage : public UiTour {
   // Back at the list of playlists, with no playlist open.
   ::testing::AssertionResult on_the_playlists() const {
     if (wait_until([&] {
-          return qml(*main).get("current_view").toString() == QLatin1String("Listas") &&
+          return qml(*main).get("current_view").toInt() == catalog::ViewKey::Playlists &&
                  qml(*main).get("catalog_filter_kind").toString().isEmpty() &&
                  qml(*main).get("open_playlist_id").toInt() == -1 && header() == nullptr;
         })) {
@@ -235,7 +235,7 @@ TEST_F(PlaylistPage, DeleteRemovesTheShownPlaylistAfterAnImportARenameOrASwitch)
     const std::vector<StoredPlaylist> before = stored();
     const StoredPlaylist first = make_playlist("Viaje " + way, "Por la costa", {"Cierzo", "Alba"});
     const StoredPlaylist second = make_playlist("Noche " + way, "", {"Brisa"});
-    open_view(QStringLiteral("Listas"));
+    open_view(catalog::ViewKey::Playlists);
     open_playlist(first);
 
     // What the page shows when "Eliminar" is pressed, and what must stay.
@@ -274,7 +274,7 @@ TEST_F(PlaylistPage, DeleteRemovesTheShownPlaylistAfterAnImportARenameOrASwitch)
 // fills it and comes back to its page, rename renames it, play plays it.
 TEST_F(PlaylistPage, EveryHeaderActionAfterAnImportTakesTheImportedPlaylist) {
   const StoredPlaylist first = make_playlist("Viaje", "Por la costa", {"Cierzo", "Alba"});
-  open_view(QStringLiteral("Listas"));
+  open_view(catalog::ViewKey::Playlists);
   open_playlist(first);
   EXPECT_EQ(header_text("title_extra_text"), QStringLiteral("Por la costa"));
   import_list("importada");
@@ -299,7 +299,7 @@ TEST_F(PlaylistPage, EveryHeaderActionAfterAnImportTakesTheImportedPlaylist) {
   press("add_songs_button");
   ASSERT_TRUE(wait_until([&] {
     return picker->property("picker_playlist_id").toInt() == imported.id &&
-           qml(*main).get("current_view").toString() == QLatin1String("Canciones");
+           qml(*main).get("current_view").toInt() == catalog::ViewKey::Songs;
   }));
   ASSERT_TRUE(QMetaObject::invokeMethod(picker, "toggle_picked_song", Q_ARG(qint64, std::stoll(track_id("Alba")))));
   ASSERT_TRUE(QMetaObject::invokeMethod(picker, "add_picked", Q_ARG(bool, true)));
@@ -324,7 +324,7 @@ TEST_F(PlaylistPage, EveryHeaderActionAfterAnImportTakesTheImportedPlaylist) {
 // upper half, the last and the first row included.
 TEST_F(PlaylistPage, DraggedSongLandsBesideTheRowItIsDroppedOn) {
   StoredPlaylist list = make_playlist("Orden", "", {"Alba", "Brisa", "Cierzo", "Duna"});
-  open_view(QStringLiteral("Listas"));
+  open_view(catalog::ViewKey::Playlists);
   open_playlist(list);
   struct Case {
     int from, onto;
@@ -385,7 +385,7 @@ TEST_F(PlaylistPage, SongIdsPast32BitsArriveWholeThroughDragQueuePlayAndReveal) 
 
   // The drag: Duna's grip onto the lower half of Cierzo's row.
   StoredPlaylist list = make_playlist("Grandes", "", {"Duna", "Alba", "Cierzo"});
-  open_view(QStringLiteral("Listas"));
+  open_view(catalog::ViewKey::Playlists);
   open_playlist(list);
   drag_row(0, 2, 0.75);
   list.titles = {"Alba", "Cierzo", "Duna"};
@@ -421,7 +421,7 @@ TEST_F(PlaylistPage, SongIdsPast32BitsArriveWholeThroughDragQueuePlayAndReveal) 
   const QByteArray bus_before = qgetenv("DBUS_SESSION_BUS_ADDRESS");
   qputenv("PATH", QByteArray::fromStdString(bin.string() + ":" + path_before));
   qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-  open_view(QStringLiteral("Canciones"));
+  open_view(catalog::ViewKey::Songs);
   ASSERT_TRUE(wait_until([&] { return track_row_titled(QStringLiteral("Duna")) != nullptr; }));
   QQuickItem* duna = track_row_titled(QStringLiteral("Duna"));
   EXPECT_EQ(item_named(duna, QStringLiteral("track_row"))->property("song_key").toLongLong(), kDuna);

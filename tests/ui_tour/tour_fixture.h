@@ -247,12 +247,18 @@ class UiTour : public ::testing::Test {
   }
 
   // Opens a view the way the sidebar does and waits for its first page.
-  void open_view(const QString& view) {
+  void open_view(catalog::ViewKey::Key view) {
     ASSERT_TRUE(main->raise(mw::open_view, view));
     ASSERT_TRUE(wait_until([&] {
-      return qml(*main).get("current_view").toString() == view && !qml(*main).get("catalog_busy").toBool() &&
-             content_host()->property("content_view_name").toString() == view;
-    })) << view.toStdString();
+      return qml(*main).get("current_view").toInt() == view && !qml(*main).get("catalog_busy").toBool() &&
+             content_host()->property("content_view").toInt() == view;
+    })) << catalog::text_of(view);
+  }
+  // The same, for a view named by its text.
+  void open_view(const char* view) {
+    const auto key = catalog::view_key(view);
+    ASSERT_TRUE(key) << view;
+    open_view(*key);
     // The event pump hands the page over on its next tick.
     QTest::qWait(250);
   }

@@ -20,9 +20,8 @@ TEST_F(UiTour, EveryViewShowsItsRowsAndTakesClicksWithoutQmlWarnings) {
       {"Archivos", "Track", false}, {"Listas", "Playlist", false},
   };
   for (const Stop& stop : tour) {
-    const QString view = QString::fromUtf8(stop.view);
     SCOPED_TRACE(stop.view);
-    open_view(view);
+    open_view(stop.view);
     const QString kind = QString::fromUtf8(stop.kind);
     if (kind == QLatin1String("Card")) {
       // A card opens its collection.
@@ -65,7 +64,7 @@ TEST_F(UiTour, EveryViewShowsItsRowsAndTakesClicksWithoutQmlWarnings) {
 }
 
 TEST_F(UiTour, SongRowsSelectOpenTheirMenuKeepFavouritesAndPlay) {
-  open_view(QStringLiteral("Canciones"));
+  open_view(catalog::ViewKey::Songs);
   ASSERT_TRUE(wait_until([&] { return rows_of(QStringLiteral("Track")).size() == 5; }))
       << rows_of(QStringLiteral("Track")).size();
 
@@ -126,12 +125,12 @@ TEST_F(UiTour, SongRowsSelectOpenTheirMenuKeepFavouritesAndPlay) {
   EXPECT_TRUE(wait_until([&] { return capture.peak() > 0; }));
 
   // The other views list what was just done.
-  open_view(QStringLiteral("Favoritos"));
+  open_view(catalog::ViewKey::Favorites);
   EXPECT_TRUE(wait_until([&] {
     return rows_of(QStringLiteral("Track")).size() == 2 && track_row_titled(QStringLiteral("Brisa")) != nullptr &&
            track_row_titled(QStringLiteral("Cierzo")) != nullptr;
   }));
-  open_view(QStringLiteral("Recientes"));
+  open_view(catalog::ViewKey::Recent);
   EXPECT_TRUE(wait_until([&] { return track_row_titled(QStringLiteral("Alba")) != nullptr; }));
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
@@ -141,19 +140,19 @@ TEST_F(UiTour, GroupAndPlaylistRowsOpenTheirCollection) {
 
   // As a card, a click opens the album.
   const auto album_open = [&] {
-    return qml(*main).get("current_view").toString() == QLatin1String("Canciones") &&
+    return qml(*main).get("current_view").toInt() == catalog::ViewKey::Songs &&
            qml(*main).get("catalog_filter_kind").toString() == QStringLiteral("Álbumes") &&
            qml(*main).get("catalog_filter_label").toString() == QLatin1String("Mareas") &&
            qml(*main).get("catalog_filter_value").toString() == QLatin1String("Coro Norte") &&
            rows_of(QStringLiteral("Track")).size() == 2;
   };
-  open_view(QStringLiteral("Álbumes"));
+  open_view(catalog::ViewKey::Albums);
   ASSERT_TRUE(wait_until([&] { return card_titled(QStringLiteral("Mareas")) != nullptr; }));
   click(card_titled(QStringLiteral("Mareas")));
   EXPECT_TRUE(wait_until(album_open)) << qml(*main).get("catalog_filter_label").toString().toStdString();
 
   // In the list view, a double click on its row does.
-  open_view(QStringLiteral("Álbumes"));
+  open_view(catalog::ViewKey::Albums);
   ASSERT_TRUE(wait_until([&] { return !cards().empty(); }));
   QQuickItem* toggle = item_named(window()->contentItem(), QStringLiteral("slot_8"));
   ASSERT_NE(toggle, nullptr);
@@ -170,7 +169,7 @@ TEST_F(UiTour, GroupAndPlaylistRowsOpenTheirCollection) {
   EXPECT_TRUE(wait_until(album_open)) << qml(*main).get("catalog_filter_label").toString().toStdString() << " "
                                       << rows_of(QStringLiteral("Track")).size();
 
-  open_view(QStringLiteral("Listas"));
+  open_view(catalog::ViewKey::Playlists);
   ASSERT_TRUE(wait_until([&] { return rows_of(QStringLiteral("Playlist")).size() == 1; }));
   QQuickItem* button = item_named(rows_of(QStringLiteral("Playlist")).front(), QStringLiteral("playlist_row_button"));
   ASSERT_NE(button, nullptr);
@@ -187,7 +186,7 @@ TEST_F(UiTour, GroupAndPlaylistRowsOpenTheirCollection) {
 // queue of the album's rest is written off the UI thread (held here until
 // the test has looked); the queue is then that rest, whole.
 TEST_F(UiTour, AnAlbumPlayedFromItsPageStartsAtOnceWhileTheRestIsQueued) {
-  open_view(QStringLiteral("Álbumes"));
+  open_view(catalog::ViewKey::Albums);
   ASSERT_TRUE(wait_until([&] { return card_titled(QStringLiteral("Mareas")) != nullptr; }));
   click(card_titled(QStringLiteral("Mareas")));
   ASSERT_TRUE(wait_until([&] {
@@ -259,7 +258,7 @@ TEST_F(UiTour, PlaylistFormTakesACoverImageFromTheChooserAndSavesItWithThePlayli
   };
   const auto confirm = [&] { click_centre(item_named(window()->contentItem(), QStringLiteral("confirm_button"))); };
 
-  open_view(QStringLiteral("Listas"));
+  open_view(catalog::ViewKey::Playlists);
   ASSERT_TRUE(open_form(QStringLiteral("Tapa")));
   EXPECT_FALSE(preview_shown());
   // A file that is no image leaves the preview empty and says so.
@@ -314,7 +313,7 @@ TEST_F(UiTour, WindowShortcutsActAfterThePlaylistDialogCloses) {
   int saved = 0;
   for (const std::string& way : ways) {
     SCOPED_TRACE(way);
-    open_view(QStringLiteral("Listas"));
+    open_view(catalog::ViewKey::Playlists);
     QQuickItem* create = item_named(content_host(), QStringLiteral("create_button"));
     ASSERT_NE(create, nullptr);
     click_centre(create);
@@ -328,7 +327,7 @@ TEST_F(UiTour, WindowShortcutsActAfterThePlaylistDialogCloses) {
     } else if (way == "escape") {
       QTest::keyClick(window(), Qt::Key_Escape);
     } else {
-      ASSERT_TRUE(main->raise(mw::open_view, QStringLiteral("Canciones")));
+      ASSERT_TRUE(main->raise(mw::open_view, catalog::ViewKey::Songs));
     }
     ASSERT_TRUE(wait_until([&] { return !dialog_open(); }));
     EXPECT_EQ(count("SELECT COUNT(*) FROM playlists WHERE name = 'x'"), saved);
@@ -340,7 +339,7 @@ TEST_F(UiTour, WindowShortcutsActAfterThePlaylistDialogCloses) {
     QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(wait_until([&] { return !queue->property("view_open").toBool(); }));
   }
-  open_view(QStringLiteral("Canciones"));
+  open_view(catalog::ViewKey::Songs);
   ASSERT_TRUE(QMetaObject::invokeMethod(content_host(), "show_playlist_switcher"));
   ASSERT_TRUE(wait_until([&] { return content_host()->property("switcher_popup").value<QObject*>() != nullptr; }));
   QTest::keyClick(window(), Qt::Key_Escape);
@@ -353,7 +352,7 @@ TEST_F(UiTour, WindowShortcutsActAfterThePlaylistDialogCloses) {
 }
 
 TEST_F(UiTour, WindowNoticeTakesALineUnderEveryLibraryViewUntilTheWindowClearsIt) {
-  open_view(QStringLiteral("Canciones"));
+  open_view(catalog::ViewKey::Songs);
   ASSERT_TRUE(wait_until([&] { return rows_of(QStringLiteral("Track")).size() == 5; }));
   QQuickItem* host = content_host();
   QQuickItem* slot = item_named(host, QStringLiteral("list_slot"));
@@ -381,7 +380,7 @@ TEST_F(UiTour, WindowNoticeTakesALineUnderEveryLibraryViewUntilTheWindowClearsIt
   for (const char* view : {"Mi música", "Recientes", "Favoritos", "Archivos", "Álbumes", "Artistas", "Géneros",
                            "Carpetas", "Listas", "Canciones"}) {
     main->show_notice(text);
-    open_view(QString::fromUtf8(view));
+    open_view(view);
     const QString shown = qml(*main).get("notice_text").toString();
     ASSERT_FALSE(shown.isEmpty()) << view;
     ASSERT_NE(notice(), nullptr) << view;
@@ -409,7 +408,7 @@ TEST_F(UiTour, WindowNoticeTakesALineUnderEveryLibraryViewUntilTheWindowClearsIt
 // The settings have a notice line of their own; the paused-playback notice
 // is left out of it in either language.
 TEST_F(UiTour, SettingsShowTheWindowNoticeButThePausedOne) {
-  ASSERT_TRUE(main->raise(mw::open_view, QStringLiteral("Ajustes")));
+  ASSERT_TRUE(main->raise(mw::open_view, catalog::ViewKey::Settings));
   const auto line = [&] { return item_named(window()->contentItem(), QStringLiteral("settings_notice_line")); };
   ASSERT_TRUE(wait_until([&] { return item_named(window()->contentItem(), QStringLiteral("settings_screen")); }));
   main->show_notice(QString());
@@ -429,7 +428,7 @@ TEST_F(UiTour, SettingsShowTheWindowNoticeButThePausedOne) {
 // A language chosen in the settings re-labels the open settings at once,
 // the heading and every tab of the section strip, there and back.
 TEST_F(UiTour, ALanguageChosenInTheSettingsRelabelsTheOpenSettings) {
-  ASSERT_TRUE(main->raise(mw::open_view, QStringLiteral("Ajustes")));
+  ASSERT_TRUE(main->raise(mw::open_view, catalog::ViewKey::Settings));
   ASSERT_TRUE(wait_until([&] { return item_named(window()->contentItem(), QStringLiteral("settings_screen")); }));
   const auto tab_label = [&](const char* section) {
     QQuickItem* tab = item_named(window()->contentItem(), QStringLiteral("settings_nav_") + QString::fromUtf8(section));

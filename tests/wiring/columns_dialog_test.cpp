@@ -65,7 +65,7 @@ class ColumnsDialogWiring : public WiringFixture {
 };
 
 TEST_F(ColumnsDialogWiring, DialogActionsChangeTheSongTableAndTheSavedChoice) {
-  ASSERT_TRUE(main->raise(mw::open_view, QStringLiteral("Canciones")));
+  ASSERT_TRUE(main->raise(mw::open_view, catalog::ViewKey::Songs));
   QQuickItem* button = nullptr;
   ASSERT_TRUE(wait_until([&] {
     button = find("columns_button");

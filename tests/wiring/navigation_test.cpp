@@ -1,4 +1,7 @@
 // View navigation with remembered list positions, paging and the song-list keys.
+#include <QQmlContext>
+#include <QQmlExpression>
+
 #include "app/wiring/navigation.h"
 #include "wiring_fixture.h"
 
@@ -16,7 +19,12 @@ class NavigationWiring : public WiringFixture {
 
   navigation::NavigationState& nav() { return *handlers.navigation_state(); }
 
-  void open(const char* view) { ASSERT_TRUE(main->raise(mw::open_view, QString::fromUtf8(view))); }
+  // A view named by its text, as the tests' tables name them.
+  void open(const char* view) {
+    const auto key = catalog::view_key(view);
+    ASSERT_TRUE(key) << view;
+    ASSERT_TRUE(main->raise(mw::open_view, *key));
+  }
 
   // The list as if its page had arrived with this position.
   void scroll_to(int first_row, double y, int selected) {
@@ -29,7 +37,7 @@ class NavigationWiring : public WiringFixture {
 
 TEST_F(NavigationWiring, ReturningToAListBringsBackItsPosition) {
   open("Canciones");
-  EXPECT_EQ(qml(*main).get("current_view").toString(), QStringLiteral("Canciones"));
+  EXPECT_EQ(qml(*main).get("current_view").toInt(), catalog::ViewKey::Songs);
   scroll_to(200, 1234.5, 215);
   open("Mi música");
   open("Canciones");
@@ -39,7 +47,7 @@ TEST_F(NavigationWiring, ReturningToAListBringsBackItsPosition) {
   EXPECT_FLOAT_EQ(nav().scroll_restore->viewport_y, 1234.5f);
   EXPECT_EQ(nav().scroll_restore->selected_row, 215);
   EXPECT_EQ(qml(*main).get("current_row").toInt(), -1) << "the selection comes back with the page";
-  EXPECT_EQ(ctx.catalog->state().current_view, "Canciones");
+  EXPECT_EQ(ctx.catalog->state().current_view, catalog::ViewKey::Songs);
   ASSERT_TRUE(wait_until([&] { return !nav().scroll_restore; })) << "the page arrives";
   EXPECT_DOUBLE_EQ(qml(*main).get("list_scroll").toDouble(), 1234.5);
   EXPECT_EQ(qml(*main).get("current_row").toInt(), 215);
@@ -47,6 +55,22 @@ TEST_F(NavigationWiring, ReturningToAListBringsBackItsPosition) {
   const auto saved = saved_preferences();
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->view, "Canciones");
+}
+
+// A view arrives from QML as a number; one outside the views names none.
+TEST_F(NavigationWiring, UnknownViewsChangeNothing) {
+  open("Canciones");
+  for (const char* call : {"open_view(-1)", "open_view(ViewKey.Support + 1)"}) {
+    SCOPED_TRACE(call);
+    QQmlExpression expression(qmlContext(main->window()), main->window(), QString::fromLatin1(call));
+    expression.evaluate();
+    ASSERT_FALSE(expression.hasError()) << expression.error().toString().toStdString();
+    EXPECT_EQ(qml(*main).get("current_view").toInt(), catalog::ViewKey::Songs);
+    EXPECT_EQ(ctx.catalog->state().current_view, catalog::ViewKey::Songs);
+    const auto saved = saved_preferences();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->view, "Canciones");
+  }
 }
 
 TEST_F(NavigationWiring, AnotherSearchTextStartsAtTheTopAndReplacesTheOldPosition) {
@@ -63,7 +87,7 @@ TEST_F(NavigationWiring, AnotherSearchTextStartsAtTheTopAndReplacesTheOldPositio
   open("Ajustes");
   int entries = 0;
   for (const auto& [key, value] : nav().view_states) {
-    if (key.view != "Canciones") continue;
+    if (key.view != catalog::ViewKey::Songs) continue;
     ++entries;
     EXPECT_EQ(key.search, "lluvia");
     EXPECT_EQ(value.first_row, 40);
@@ -80,14 +104,6 @@ TEST_F(NavigationWiring, NothingIsRememberedWhileLoadingOrInsideACollection) {
   main->set(mw::catalog_filter_kind, QStringLiteral("Álbumes"));
   open("Recientes");
   EXPECT_TRUE(nav().view_states.empty());
-}
-
-TEST_F(NavigationWiring, UnknownViewsChangeNothing) {
-  open("Canciones");
-  open("Canciones ");
-  open("");
-  EXPECT_EQ(qml(*main).get("current_view").toString(), QStringLiteral("Canciones"));
-  EXPECT_EQ(saved_preferences()->view, "Canciones");
 }
 
 TEST_F(NavigationWiring, SelectedRowKeysReachTheSongCallbacks) {
@@ -109,7 +125,7 @@ TEST_F(NavigationWiring, SelectedRowKeysReachTheSongCallbacks) {
 }
 
 TEST_F(NavigationWiring, GroupKeysFoldOnlyWhatChanges) {
-  main->set(mw::current_view, QStringLiteral("Canciones"));
+  main->set(mw::current_view, catalog::ViewKey::Songs);
   catalog::PageLists& page = ctx.catalog->state().lists;
   page.page_row_kinds = {"FolderGroup", "Track", "FolderGroup", "Track"};
   page.page_row_numbers = {-1, 0, -1, 1};
@@ -138,7 +154,7 @@ TEST_F(NavigationWiring, GroupKeysFoldOnlyWhatChanges) {
         std::string(c.expected).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected};
     EXPECT_EQ(raised, expected) << c.selected << " " << c.expand;
   }
-  main->set(mw::current_view, QStringLiteral("Favoritos"));
+  main->set(mw::current_view, catalog::ViewKey::Favorites);
   raised.clear();
   main->raise(mw::toggle_current_group, false);
   EXPECT_TRUE(raised.empty());

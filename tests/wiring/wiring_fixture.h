@@ -51,7 +51,7 @@ struct MirrorHost : catalog::CatalogHost {
   void catalog_changed() override {
     if (window == nullptr || view == nullptr) return;
     const catalog::BrowseState& s = view->state();
-    window->set(mw::current_view, QString::fromStdString(s.current_view));
+    window->set(mw::current_view, s.current_view);
     window->set(mw::catalog_busy, s.catalog_busy);
   }
 };

@@ -23,7 +23,7 @@ Item {
     property int columns: 1
     property real spacing: 0
     property real row_pitch: 0
-    property string view_name: ""
+    property int view_name: -1
     property bool play_card: false
     property string icon_name: "genres"
 
@@ -47,7 +47,7 @@ Item {
             single_line_subtitle: true
             // Known labels such as the genre of the songs without one show
             // in the UI's language; the key stays as the catalog gave it.
-            title: cell.view_name === CatalogKeys.view_genres ? LabelTranslator.translate(cell.value) : cell.value
+            title: cell.view_name === ViewKey.Genres ? LabelTranslator.translate(cell.value) : cell.value
             subtitle: cell.subtitle
             cover: cell.cover
             show_cover: cell.play_card

@@ -30,11 +30,11 @@ Flickable {
     // whole library: the grid builds nothing from them, or it would make a
     // card for every song at once (a hundred thousand of them freeze the
     // window for minutes and take gigabytes).
-    property string view_name: host ? host.content_view_name : ""
+    property int view_name: host ? host.content_view : -1
     property int entry_count: host ? Math.max(host.row_count, 0) : 0
     property var rows_model: host && !host.rows_on_demand ? host.song_rows : null
     property int page_start: host ? Math.max(host.row_window_start, 0) : 0
-    readonly property bool artists_view: view_name === CatalogKeys.view_artists
+    readonly property bool artists_view: view_name === ViewKey.Artists
 
     readonly property real spacing: 17 * s
     readonly property int columns: {
@@ -45,8 +45,8 @@ Flickable {
     // The width of a card's cover, which the thumbnails are made for.
     readonly property real card_width: Math.max(Math.fround(cell_width - 20 * s), Math.fround(126 * s))
     // Genre and album cards are the taller kind with a play button.
-    readonly property bool play_cards: view_name === CatalogKeys.view_genres || view_name === CatalogKeys.view_albums
-    readonly property string icon_name: view_name === CatalogKeys.view_albums ? "albums"
+    readonly property bool play_cards: view_name === ViewKey.Genres || view_name === ViewKey.Albums
+    readonly property string icon_name: view_name === ViewKey.Albums ? "albums"
         : artists_view ? "artists" : "genres"
     readonly property real row_pitch: (play_cards ? 247 : 227) * s
     readonly property int item_count: artists_view ? Math.min(columns, entry_count) : entry_count
@@ -87,7 +87,7 @@ Flickable {
 
     function open_entry(title: string, key: string) {
         if (host && title !== "")
-            host.open_collection(view_name, title, key)
+            host.open_collection(CatalogKeys.group_kind(view_name), title, key)
     }
 
     // The handler plays the collection just opened from the library, not
@@ -95,7 +95,7 @@ Flickable {
     function play_entry(title: string, key: string) {
         if (!host || title === "")
             return
-        host.open_collection(view_name, title, key)
+        host.open_collection(CatalogKeys.group_kind(view_name), title, key)
         host.play_collection()
     }
 

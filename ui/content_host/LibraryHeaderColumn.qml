@@ -19,7 +19,7 @@ Column {
         delegate: LibraryToolbar {
             id: toolbar_slot
             objectName: "toolbar_slot"
-            content_view_name: headers.host.content_view_name
+            content_view: headers.host.content_view
             filter_category: headers.host.filter_category
             filter_label: headers.host.shown_filter_title
             shown_playlist_name: headers.host.filter_category === CatalogKeys.filter_playlist ? headers.host.filter_title : ""
@@ -54,7 +54,7 @@ Column {
         model: headers.host.library_header_visible ? 1 : 0
         delegate: LibraryHeaderStrip {
             objectName: "tabs_slot"
-            content_view_name: headers.host.content_view_name
+            content_view: headers.host.content_view
             filter_category: headers.host.filter_category
             content_width: headers.host.width
             onOpen_view: (view_name) => headers.host.open_view(view_name)
@@ -73,7 +73,7 @@ Column {
         model: headers.host.heading_shown ? 1 : 0
         delegate: LibrarySourceHeading {
             objectName: "heading_slot"
-            content_view_name: headers.host.content_view_name
+            content_view: headers.host.content_view
             row_count: headers.host.row_count
             content_width: headers.host.width
         }

@@ -12,7 +12,7 @@ Item {
     id: host
 
     // Shared two-way with the main window (through the content area).
-    property string content_view_name: ""
+    property int content_view: -1
     property string filter_category: ""
     property string filter_value: ""
     property string search_text: ""
@@ -146,24 +146,24 @@ Item {
     property T.Popup dialogs_popup: null
 
     // The view state, derived from the view name and its restriction.
-    readonly property bool adding_songs: content_view_name === CatalogKeys.view_songs
+    readonly property bool adding_songs: content_view === ViewKey.Songs
         && PlaylistPickerState.picker_playlist_id >= 0
-    readonly property bool collection_detail: content_view_name === CatalogKeys.view_songs
+    readonly property bool collection_detail: content_view === ViewKey.Songs
         && (filter_category === CatalogKeys.filter_albums || filter_category === CatalogKeys.filter_artists)
     readonly property bool category_overview: filter_category === ""
-        && (content_view_name === CatalogKeys.view_albums || content_view_name === CatalogKeys.view_artists || content_view_name === CatalogKeys.view_genres)
-    readonly property bool folders_view: content_view_name === CatalogKeys.view_folders
-    readonly property bool songs_view: content_view_name === CatalogKeys.view_songs && !collection_detail
-    readonly property bool library_header_visible: !adding_songs && content_view_name !== CatalogKeys.view_home
-        && content_view_name !== CatalogKeys.view_files && content_view_name !== CatalogKeys.view_playlists
-    readonly property bool playlist_open: content_view_name === CatalogKeys.view_playlists && filter_category === CatalogKeys.filter_playlist
-    readonly property bool playlist_overview: content_view_name === CatalogKeys.view_playlists && filter_category === ""
-    readonly property bool plain_song_list: song_list_view && content_view_name !== CatalogKeys.view_recent && !adding_songs
+        && (content_view === ViewKey.Albums || content_view === ViewKey.Artists || content_view === ViewKey.Genres)
+    readonly property bool folders_view: content_view === ViewKey.Folders
+    readonly property bool songs_view: content_view === ViewKey.Songs && !collection_detail
+    readonly property bool library_header_visible: !adding_songs && content_view !== ViewKey.Home
+        && content_view !== ViewKey.Files && content_view !== ViewKey.Playlists
+    readonly property bool playlist_open: content_view === ViewKey.Playlists && filter_category === CatalogKeys.filter_playlist
+    readonly property bool playlist_overview: content_view === ViewKey.Playlists && filter_category === ""
+    readonly property bool plain_song_list: song_list_view && content_view !== ViewKey.Recent && !adding_songs
     readonly property bool category_grid: category_overview
     readonly property bool full_playlist_form: playlist_action === "rename" || playlist_action === "create"
     readonly property bool filtered_song_list: filter_category === CatalogKeys.filter_source || filter_category === CatalogKeys.filter_directory
         || filter_category === CatalogKeys.filter_genres
-    readonly property bool heading_shown: content_view_name === CatalogKeys.view_recent || content_view_name === CatalogKeys.view_favorites
+    readonly property bool heading_shown: content_view === ViewKey.Recent || content_view === ViewKey.Favorites
         || category_overview || folders_view
 
     // Lengths and columns the rows of the list pages read from the host.
@@ -175,7 +175,7 @@ Item {
     readonly property real row_side_width: Theme.px(166)
         + (shown_playlist_id >= 0 && filter_category !== CatalogKeys.filter_playlist ? Theme.px(28) : 0)
     readonly property real list_row_height: folders_view || playlist_overview ? Theme.px(66)
-        : content_view_name === CatalogKeys.view_recent ? Theme.px(63)
+        : content_view === ViewKey.Recent ? Theme.px(63)
         : song_list_view ? Theme.px(49) : Theme.px(34)
 
     // The empty-state title of the current view, first rule that holds.
@@ -183,13 +183,13 @@ Item {
         : filter_category === CatalogKeys.filter_playlist ? qsTr("Esta PlayList aún no tiene canciones")
         : filter_category !== "" ? qsTr("No hay canciones en esta selección")
         : search_text !== "" ? qsTr("No hay coincidencias")
-        : content_view_name === CatalogKeys.view_favorites ? qsTr("Aún no tienes canciones favoritas")
-        : content_view_name === CatalogKeys.view_recent ? qsTr("Aún no hay músicas recientes")
-        : content_view_name === CatalogKeys.view_files ? qsTr("No hay archivos individuales")
-        : content_view_name === CatalogKeys.view_songs ? qsTr("Aún no hay canciones indexadas")
-        : content_view_name === CatalogKeys.view_albums ? qsTr("Aún no hay álbumes en tu biblioteca")
-        : content_view_name === CatalogKeys.view_artists ? qsTr("Aún no hay artistas en tu biblioteca")
-        : content_view_name === CatalogKeys.view_playlists ? qsTr("No hay PlayList locales")
+        : content_view === ViewKey.Favorites ? qsTr("Aún no tienes canciones favoritas")
+        : content_view === ViewKey.Recent ? qsTr("Aún no hay músicas recientes")
+        : content_view === ViewKey.Files ? qsTr("No hay archivos individuales")
+        : content_view === ViewKey.Songs ? qsTr("Aún no hay canciones indexadas")
+        : content_view === ViewKey.Albums ? qsTr("Aún no hay álbumes en tu biblioteca")
+        : content_view === ViewKey.Artists ? qsTr("Aún no hay artistas en tu biblioteca")
+        : content_view === ViewKey.Playlists ? qsTr("No hay PlayList locales")
         : qsTr("Aún no hay géneros en tu biblioteca")
 
     readonly property real side_padding: Theme.px(36)
@@ -205,7 +205,7 @@ Item {
     signal load_folder_children(string source, string folder, bool load_more)
     signal set_group_expanded(string key, int row)
     signal count_folder_selection(string source, string folder)
-    signal open_view(string view_name)
+    signal open_view(int view)
     signal open_collection(string kind, string label, string value)
     signal open_playlist()
     signal close_collection()
@@ -276,7 +276,7 @@ Item {
         } else {
             delete_playlist()
         }
-        if (content_view_name === CatalogKeys.view_playlists)
+        if (content_view === ViewKey.Playlists)
             PlaylistPickerState.refresh_playlists("", playlist_page_offset)
         playlist_action = ""
     }

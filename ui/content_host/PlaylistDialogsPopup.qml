@@ -50,7 +50,7 @@ Popup {
 
     Connections {
         target: popup.host
-        function onContent_view_nameChanged() { popup.cancel_clicked() }
+        function onContent_viewChanged() { popup.cancel_clicked() }
         function onFilter_categoryChanged() { popup.cancel_clicked() }
         function onFilter_valueChanged() { popup.cancel_clicked() }
         function onShown_playlist_idChanged() { popup.cancel_clicked() }

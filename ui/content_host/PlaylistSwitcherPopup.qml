@@ -46,7 +46,7 @@ Popup {
         if (!target)
             return
         if (kind === "")
-            target.open_view(CatalogKeys.view_songs)
+            target.open_view(ViewKey.Songs)
         else
             target.open_collection(kind, name, key)
     }
@@ -89,7 +89,7 @@ Popup {
     // the host turns to another view or collection, the switcher goes.
     Connections {
         target: popup.host
-        function onContent_view_nameChanged() { popup.close() }
+        function onContent_viewChanged() { popup.close() }
         function onFilter_categoryChanged() { popup.close() }
         function onFilter_valueChanged() { popup.close() }
     }

@@ -41,23 +41,13 @@ const QString& cached_text() {
 }  // namespace keys_detail
 
 // The key texts for QML, which compares them with the window's string
-// properties (current_view, the filter kind, a page's row kinds).
+// properties (the filter kind, a page's row kinds). The view crosses as
+// the ViewKey enum; its text is only for the translated heading and for
+// the filter of a group section.
 class CatalogKeys : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(QString view_home READ view_home CONSTANT FINAL)
-  Q_PROPERTY(QString view_songs READ view_songs CONSTANT FINAL)
-  Q_PROPERTY(QString view_recent READ view_recent CONSTANT FINAL)
-  Q_PROPERTY(QString view_favorites READ view_favorites CONSTANT FINAL)
-  Q_PROPERTY(QString view_files READ view_files CONSTANT FINAL)
-  Q_PROPERTY(QString view_folders READ view_folders CONSTANT FINAL)
-  Q_PROPERTY(QString view_playlists READ view_playlists CONSTANT FINAL)
-  Q_PROPERTY(QString view_albums READ view_albums CONSTANT FINAL)
-  Q_PROPERTY(QString view_artists READ view_artists CONSTANT FINAL)
-  Q_PROPERTY(QString view_genres READ view_genres CONSTANT FINAL)
-  Q_PROPERTY(QString view_settings READ view_settings CONSTANT FINAL)
-  Q_PROPERTY(QString view_support READ view_support CONSTANT FINAL)
   Q_PROPERTY(QString filter_source READ filter_source CONSTANT FINAL)
   Q_PROPERTY(QString filter_individual READ filter_individual CONSTANT FINAL)
   Q_PROPERTY(QString filter_playlist READ filter_playlist CONSTANT FINAL)
@@ -74,18 +64,6 @@ class CatalogKeys : public QObject {
  public:
   explicit CatalogKeys(QObject* parent = nullptr) : QObject(parent) {}
 
-  QString view_home() const { return keys_detail::cached_text<ViewKey::Home>(); }
-  QString view_songs() const { return keys_detail::cached_text<ViewKey::Songs>(); }
-  QString view_recent() const { return keys_detail::cached_text<ViewKey::Recent>(); }
-  QString view_favorites() const { return keys_detail::cached_text<ViewKey::Favorites>(); }
-  QString view_files() const { return keys_detail::cached_text<ViewKey::Files>(); }
-  QString view_folders() const { return keys_detail::cached_text<ViewKey::Folders>(); }
-  QString view_playlists() const { return keys_detail::cached_text<ViewKey::Playlists>(); }
-  QString view_albums() const { return keys_detail::cached_text<ViewKey::Albums>(); }
-  QString view_artists() const { return keys_detail::cached_text<ViewKey::Artists>(); }
-  QString view_genres() const { return keys_detail::cached_text<ViewKey::Genres>(); }
-  QString view_settings() const { return keys_detail::cached_text<ViewKey::Settings>(); }
-  QString view_support() const { return keys_detail::cached_text<ViewKey::Support>(); }
   QString filter_source() const { return keys_detail::cached_text<FilterKind::Source>(); }
   QString filter_individual() const { return keys_detail::cached_text<FilterKind::Individual>(); }
   QString filter_playlist() const { return keys_detail::cached_text<FilterKind::Playlist>(); }
@@ -99,10 +77,25 @@ class CatalogKeys : public QObject {
   QString row_directory() const { return keys_detail::cached_text<RowKind::Directory>(); }
   QString row_folder_group() const { return keys_detail::cached_text<RowKind::FolderGroup>(); }
 
-  // The enum of a text, or -1 for a text that names none.
-  Q_INVOKABLE int view_key(const QString& text) const {
-    const auto key = catalog::view_key(text.toStdString());
-    return key ? *key : -1;
+  // A view's Spanish text (a key of the translation tables); empty for a
+  // number that names no view.
+  Q_INVOKABLE QString view_text(int view) const {
+    const auto key = catalog::view_key_at(view);
+    return key ? qtext_of(*key) : QString();
+  }
+  // The filter kind whose collections a group section lists (the albums
+  // view opens an album as "Álbumes"); empty for any other view.
+  Q_INVOKABLE QString group_kind(int view) const {
+    switch (view) {
+      case ViewKey::Albums:
+        return filter_albums();
+      case ViewKey::Artists:
+        return filter_artists();
+      case ViewKey::Genres:
+        return filter_genres();
+      default:
+        return QString();
+    }
   }
   Q_INVOKABLE int row_kind(const QString& text) const {
     const auto kind = catalog::row_kind(text.toStdString());

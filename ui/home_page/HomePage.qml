@@ -27,7 +27,7 @@ Item {
     property var row_track_ids: []
 
     // A library view name, never translated.
-    signal open_section(string name)
+    signal open_section(int view)
     // A song's track id as decimal text.
     signal play_track(double id)
     signal queue_track(double id)
@@ -149,7 +149,7 @@ Item {
                 x: heading_row.width - (item ? (item as HomeRecentLink).width : 0)
                 HomeRecentLink {
                     label: qsTr("Ver recientes")
-                    onClicked: home.open_section(CatalogKeys.view_recent)
+                    onClicked: home.open_section(ViewKey.Recent)
                 }
             }
         }

@@ -11,7 +11,7 @@ Row {
 
     property int song_count: 0
 
-    signal open_section(string name)
+    signal open_section(int view)
 
     readonly property real card_width: Math.max(0, (width - 3 * spacing) / 4)
     readonly property var needed_widths: {
@@ -34,13 +34,13 @@ Row {
     readonly property var card_widths: Theme.share_width(needed_widths, card_width * needed_widths.length)
     readonly property var cards: [
         { title: qsTr("Canciones"), subtitle: LabelTranslator.count_text(song_count, " elemento", " elementos"), icon: "music",
-          tint: "", view: CatalogKeys.view_songs },
+          tint: "", view: ViewKey.Songs },
         { title: qsTr("Álbumes"), subtitle: qsTr("Explorar colecciones"), icon: "albums", tint: "#A64E64",
-          view: CatalogKeys.view_albums },
+          view: ViewKey.Albums },
         { title: qsTr("Artistas"), subtitle: qsTr("Tu música por autor"), icon: "artists", tint: "#8656A7",
-          view: CatalogKeys.view_artists },
+          view: ViewKey.Artists },
         { title: qsTr("PlayList"), subtitle: qsTr("Tus selecciones"), icon: "playlists", tint: "#078083",
-          view: CatalogKeys.view_playlists }
+          view: ViewKey.Playlists }
     ]
 
     spacing: Theme.px(17)

@@ -46,7 +46,7 @@ Rectangle {
     readonly property bool song_list_view: host !== null && host.song_list_view
     // The row's top inside the list's visible area.
     readonly property real view_y: y + (page ? page.list_content_offset : 0)
-    readonly property bool recent_group_start: host !== null && host.content_view_name === CatalogKeys.view_recent
+    readonly property bool recent_group_start: host !== null && host.content_view === ViewKey.Recent
         && section_label !== ""
     readonly property bool selected: {
         const current = host ? host.selected_position : -1
@@ -89,8 +89,8 @@ Rectangle {
         } else if (kind === CatalogKeys.row_directory) {
             host.open_collection(CatalogKeys.filter_directory, value, open_key)
         } else if (kind === CatalogKeys.row_group || kind === CatalogKeys.row_playlist) {
-            host.open_collection(host.content_view_name === CatalogKeys.view_playlists ? CatalogKeys.filter_playlist
-                                                                                       : host.content_view_name,
+            host.open_collection(host.content_view === ViewKey.Playlists ? CatalogKeys.filter_playlist
+                                                                         : CatalogKeys.group_kind(host.content_view),
                                  value, open_key)
         }
     }

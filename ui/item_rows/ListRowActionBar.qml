@@ -24,8 +24,8 @@ Item {
     // A selected playlist is its database id.
     readonly property bool playlist_enabled: !host || host.shown_playlist_id >= 0
     readonly property bool playlist_open: host !== null && host.filter_category === CatalogKeys.filter_playlist
-    readonly property bool grip_shown: playlist_open && host.content_view_name === CatalogKeys.view_playlists
-    readonly property bool remove_file_shown: host !== null && host.content_view_name === CatalogKeys.view_files
+    readonly property bool grip_shown: playlist_open && host.content_view === ViewKey.Playlists
+    readonly property bool remove_file_shown: host !== null && host.content_view === ViewKey.Files
     readonly property string queue_tooltip_text: unavailable ? qsTr("Archivo no disponible")
         : qsTr("Añadir a la cola (") + (host ? host.queue_shortcut : "") + "): " + label
 

@@ -48,7 +48,7 @@ Item {
     }
 
     // Raised by the home page's cards and rows; the ids are track ids.
-    signal open_view(string view_name)
+    signal open_view(int view)
     signal play_track(double id)
     signal enqueue_track(double id)
     signal toggle_favorite(double id)

@@ -25,7 +25,7 @@ Item {
     readonly property LibraryListPage list_page: list_loader.item as LibraryListPage
 
     // Host values, read weakly.
-    readonly property string view_name: host ? String(host.content_view_name) : ""
+    readonly property int view_name: host ? host.content_view : -1
 
     readonly property real side_margin: Theme.px(36)
     readonly property real header_width: Math.max(0, width - 2 * side_margin)
@@ -33,12 +33,12 @@ Item {
 
     // The picker's header shows in the songs view while songs are being
     // picked for a playlist; leaving the view hides it without closing it.
-    readonly property bool picker_shown: view_name === CatalogKeys.view_songs && PlaylistPickerState.picker_playlist_id >= 0
-    readonly property bool home_shown: view_name === CatalogKeys.view_home
+    readonly property bool picker_shown: view_name === ViewKey.Songs && PlaylistPickerState.picker_playlist_id >= 0
+    readonly property bool home_shown: view_name === ViewKey.Home
     // The folders view shows its browser until a folder is opened, then the
     // open folder's row above its songs.
-    readonly property bool folder_browser_shown: view_name === CatalogKeys.view_folders && view_scope === ""
-    readonly property bool folder_tree_shown: view_name === CatalogKeys.view_folders && view_scope !== ""
+    readonly property bool folder_browser_shown: view_name === ViewKey.Folders && view_scope === ""
+    readonly property bool folder_tree_shown: view_name === ViewKey.Folders && view_scope !== ""
 
     // A number the host may not have yet reads 0.
     function host_number(name: string): int {
@@ -111,7 +111,7 @@ Item {
 
         Loader {
             objectName: "individual_files_header"
-            active: page.view_name === CatalogKeys.view_files
+            active: page.view_name === ViewKey.Files
             visible: active
             x: page.side_margin
             width: page.header_width
@@ -121,7 +121,7 @@ Item {
 
         Loader {
             objectName: "playlists_header"
-            active: page.view_name === CatalogKeys.view_playlists
+            active: page.view_name === ViewKey.Playlists
             visible: active
             x: page.side_margin
             width: page.header_width
@@ -139,12 +139,12 @@ Item {
     readonly property int catalog_total: host ? Number(host.row_count) : 0
     readonly property string view_scope: host ? String(host.filter_category) : ""
     readonly property bool empty_state_shown: Math.abs(catalog_total) < 0.000001
-        && ((view_name === CatalogKeys.view_folders && view_scope !== "")
-            || (listing_views[view_name] === true && !(view_name === CatalogKeys.view_playlists && view_scope === CatalogKeys.filter_playlist)))
+        && ((view_name === ViewKey.Folders && view_scope !== "")
+            || (listing_views[view_name] === true && !(view_name === ViewKey.Playlists && view_scope === CatalogKeys.filter_playlist)))
     readonly property var listing_views: ({
-        [CatalogKeys.view_songs]: true, [CatalogKeys.view_recent]: true, [CatalogKeys.view_favorites]: true,
-        [CatalogKeys.view_files]: true, [CatalogKeys.view_albums]: true, [CatalogKeys.view_artists]: true,
-        [CatalogKeys.view_genres]: true, [CatalogKeys.view_playlists]: true
+        [ViewKey.Songs]: true, [ViewKey.Recent]: true, [ViewKey.Favorites]: true,
+        [ViewKey.Files]: true, [ViewKey.Albums]: true, [ViewKey.Artists]: true,
+        [ViewKey.Genres]: true, [ViewKey.Playlists]: true
     })
 
     Loader {
@@ -223,10 +223,10 @@ Item {
     }
 
     function make_view_parts() {
-        if (collection_grid === null && (view_name === CatalogKeys.view_albums
-                || view_name === CatalogKeys.view_artists || view_name === CatalogKeys.view_genres))
+        if (collection_grid === null && (view_name === ViewKey.Albums
+                || view_name === ViewKey.Artists || view_name === ViewKey.Genres))
             collection_grid = file_component("../collection_grid/GenreArtistList.qml")
-        if (view_name === CatalogKeys.view_playlists) {
+        if (view_name === ViewKey.Playlists) {
             if (playlist_panel === null)
                 playlist_panel = file_component("../playlist_panel/PlaylistPanel.qml")
             if (playlist_header === null)

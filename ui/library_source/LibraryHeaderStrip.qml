@@ -7,35 +7,35 @@ import Melvo
 Item {
     id: strip
 
-    property string content_view_name: ""
+    property int content_view: -1
     property string filter_category: ""
     property real content_width: 0
 
-    signal open_view(string view_name)
+    signal open_view(int view)
 
     readonly property var sections: [
-        { key: CatalogKeys.view_songs, label: qsTr("Canciones") },
-        { key: CatalogKeys.view_recent, label: qsTr("Recientes") },
-        { key: CatalogKeys.view_favorites, label: qsTr("Favoritos") },
-        { key: CatalogKeys.view_albums, label: qsTr("Álbumes") },
-        { key: CatalogKeys.view_artists, label: qsTr("Artistas") },
-        { key: CatalogKeys.view_genres, label: qsTr("Géneros") },
-        { key: CatalogKeys.view_folders, label: qsTr("Carpetas") }
+        { key: ViewKey.Songs, label: qsTr("Canciones") },
+        { key: ViewKey.Recent, label: qsTr("Recientes") },
+        { key: ViewKey.Favorites, label: qsTr("Favoritos") },
+        { key: ViewKey.Albums, label: qsTr("Álbumes") },
+        { key: ViewKey.Artists, label: qsTr("Artistas") },
+        { key: ViewKey.Genres, label: qsTr("Géneros") },
+        { key: ViewKey.Folders, label: qsTr("Carpetas") }
     ]
 
     // Each tab is judged on its own: a view and an opened item may point at
     // two different sections, and then both tabs are current.
-    function section_active(key: string): bool {
-        const view = content_view_name;
+    function section_active(key: int): bool {
+        const view = content_view;
         const scope = filter_category;
-        if (key === CatalogKeys.view_songs)
-            return view === CatalogKeys.view_songs && scope !== CatalogKeys.filter_albums && scope !== CatalogKeys.filter_artists && scope !== CatalogKeys.filter_genres
+        if (key === ViewKey.Songs)
+            return view === ViewKey.Songs && scope !== CatalogKeys.filter_albums && scope !== CatalogKeys.filter_artists && scope !== CatalogKeys.filter_genres
                    && scope !== CatalogKeys.filter_source;
-        if (key === CatalogKeys.view_folders)
-            return view === CatalogKeys.view_folders || scope === CatalogKeys.filter_source;
-        if (key === CatalogKeys.view_recent || key === CatalogKeys.view_favorites)
+        if (key === ViewKey.Folders)
+            return view === ViewKey.Folders || scope === CatalogKeys.filter_source;
+        if (key === ViewKey.Recent || key === ViewKey.Favorites)
             return view === key;
-        return view === key || scope === key;
+        return view === key || (scope !== "" && scope === CatalogKeys.group_kind(key));
     }
 
     // The tabs share the width equally while every label fits its share.

@@ -5,15 +5,15 @@ import Melvo
 Text {
     id: heading
 
-    property string content_view_name: ""
+    property int content_view: -1
     property int row_count: 0
     property real content_width: 0
 
-    readonly property string heading_text: content_view_name === CatalogKeys.view_folders ? qsTr("Carpetas locales")
-        : content_view_name === CatalogKeys.view_recent ? qsTr("Últimas reproducciones")
-        : content_view_name === CatalogKeys.view_favorites ? qsTr("Favoritos · ")
+    readonly property string heading_text: content_view === ViewKey.Folders ? qsTr("Carpetas locales")
+        : content_view === ViewKey.Recent ? qsTr("Últimas reproducciones")
+        : content_view === ViewKey.Favorites ? qsTr("Favoritos · ")
               + LabelTranslator.count_text(row_count, " canción", " canciones")
-        : LabelTranslator.translate(content_view_name)
+        : LabelTranslator.translate(CatalogKeys.view_text(content_view))
 
     x: Theme.px(36)
     width: Math.max(0, content_width - 2 * Theme.px(36))

@@ -11,7 +11,7 @@ Item {
     id: toolbar
 
     // Mirrors of the content host's state.
-    property string content_view_name: ""
+    property int content_view: -1
     property string filter_category: ""
     property string filter_label: ""
     property string shown_playlist_name: ""
@@ -43,8 +43,8 @@ Item {
     readonly property real spacing: Theme.px(8)
     readonly property bool playable_filter: filter_category === CatalogKeys.filter_source || filter_category === CatalogKeys.filter_directory
                                             || filter_category === CatalogKeys.filter_genres
-    readonly property bool songs_view: content_view_name === CatalogKeys.view_songs
-    readonly property bool folders_view: content_view_name === CatalogKeys.view_folders
+    readonly property bool songs_view: content_view === ViewKey.Songs
+    readonly property bool folders_view: content_view === ViewKey.Folders
 
     // Slot conditions, in slot order.
     readonly property var slot_conditions: [
@@ -55,9 +55,9 @@ Item {
         playable_filter && row_count > 0,
         playable_filter && row_count > 0,
         folders_view && folder_selection_count > 0,
-        content_view_name === CatalogKeys.view_favorites && row_count > 0,
-        content_view_name === CatalogKeys.view_recent && row_count > 0,
-        content_view_name === CatalogKeys.view_albums || content_view_name === CatalogKeys.view_artists || content_view_name === CatalogKeys.view_genres,
+        content_view === ViewKey.Favorites && row_count > 0,
+        content_view === ViewKey.Recent && row_count > 0,
+        content_view === ViewKey.Albums || content_view === ViewKey.Artists || content_view === ViewKey.Genres,
         songs_view,
         folders_view && filter_category === "",
         folders_view

@@ -7,7 +7,7 @@ import Melvo
 Item {
     id: body
 
-    property string current_view: ""
+    property int current_view: -1
     property bool window_maximized: false
     property real sidebar_height: height
     property string version_text: ""
@@ -19,7 +19,7 @@ Item {
     // no support entry.
     property bool support_available: false
 
-    signal open_view(string view_name)
+    signal open_view(int view)
 
     readonly property real entry_height: 44 * ui_scale
     readonly property real column_height: 7 * entry_height + 6 * entry_gap
@@ -100,8 +100,8 @@ Item {
                     ui_scale: body.ui_scale
                     icon_name: "home"
                     label: qsTr("Mi música")
-                    active: body.current_view === CatalogKeys.view_home
-                    onClicked: body.open_view(CatalogKeys.view_home)
+                    active: body.current_view === ViewKey.Home
+                    onClicked: body.open_view(ViewKey.Home)
                 }
 
                 OpenViewButton {
@@ -111,8 +111,8 @@ Item {
                     ui_scale: body.ui_scale
                     icon_name: "songs"
                     label: qsTr("Canciones")
-                    active: body.current_view === CatalogKeys.view_songs
-                    onClicked: body.open_view(CatalogKeys.view_songs)
+                    active: body.current_view === ViewKey.Songs
+                    onClicked: body.open_view(ViewKey.Songs)
                 }
 
                 OpenViewButton {
@@ -122,8 +122,8 @@ Item {
                     ui_scale: body.ui_scale
                     icon_name: "recent"
                     label: qsTr("Recientes")
-                    active: body.current_view === CatalogKeys.view_recent
-                    onClicked: body.open_view(CatalogKeys.view_recent)
+                    active: body.current_view === ViewKey.Recent
+                    onClicked: body.open_view(ViewKey.Recent)
                 }
 
                 OpenViewButton {
@@ -133,8 +133,8 @@ Item {
                     ui_scale: body.ui_scale
                     icon_name: "favorites"
                     label: qsTr("Favoritos")
-                    active: body.current_view === CatalogKeys.view_favorites
-                    onClicked: body.open_view(CatalogKeys.view_favorites)
+                    active: body.current_view === ViewKey.Favorites
+                    onClicked: body.open_view(ViewKey.Favorites)
                 }
 
                 OpenViewButton {
@@ -144,8 +144,8 @@ Item {
                     ui_scale: body.ui_scale
                     icon_name: "files"
                     label: qsTr("Archivos")
-                    active: body.current_view === CatalogKeys.view_files
-                    onClicked: body.open_view(CatalogKeys.view_files)
+                    active: body.current_view === ViewKey.Files
+                    onClicked: body.open_view(ViewKey.Files)
                 }
 
                 OpenViewButton {
@@ -155,8 +155,8 @@ Item {
                     ui_scale: body.ui_scale
                     icon_name: "playlists"
                     label: qsTr("PlayList")
-                    active: body.current_view === CatalogKeys.view_playlists
-                    onClicked: body.open_view(CatalogKeys.view_playlists)
+                    active: body.current_view === ViewKey.Playlists
+                    onClicked: body.open_view(ViewKey.Playlists)
                 }
 
                 OpenViewButton {
@@ -166,8 +166,8 @@ Item {
                     ui_scale: body.ui_scale
                     icon_name: "settings"
                     label: qsTr("Ajustes")
-                    active: body.current_view === CatalogKeys.view_settings
-                    onClicked: body.open_view(CatalogKeys.view_settings)
+                    active: body.current_view === ViewKey.Settings
+                    onClicked: body.open_view(ViewKey.Settings)
                 }
             }
         }
@@ -196,9 +196,9 @@ Item {
             icon_size: 20
             icon_name: "heart-support"
             label: qsTr("Apoyar a Melvo")
-            active: body.current_view === CatalogKeys.view_support
+            active: body.current_view === ViewKey.Support
             activeFocusOnTab: true
-            onClicked: body.open_view(CatalogKeys.view_support)
+            onClicked: body.open_view(ViewKey.Support)
         }
 
         Loader {

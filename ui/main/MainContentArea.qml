@@ -12,7 +12,7 @@ Item {
 
     // Window property ↔ host property, one value each.
     readonly property var two_way_links: [
-        ["current_view", "content_view_name"],
+        ["current_view", "content_view"],
         ["catalog_filter_kind", "filter_category"],
         ["catalog_filter_value", "filter_value"],
         ["library_search_text", "search_text"],
@@ -53,20 +53,20 @@ Item {
     readonly property var list_rows: main_window ? main_window.song_rows : null
 
     // The view flags the host's pages read.
-    readonly property string view: main_window ? main_window.current_view : ""
+    readonly property int view: main_window ? main_window.current_view : -1
     readonly property string kind: main_window ? main_window.catalog_filter_kind : ""
-    readonly property bool collection_grid_shown: view === CatalogKeys.view_songs && (kind === CatalogKeys.filter_albums || kind === CatalogKeys.filter_artists)
-    readonly property bool category_overview_shown: kind === "" && (view === CatalogKeys.view_albums || view === CatalogKeys.view_artists || view === CatalogKeys.view_genres)
+    readonly property bool collection_grid_shown: view === ViewKey.Songs && (kind === CatalogKeys.filter_albums || kind === CatalogKeys.filter_artists)
+    readonly property bool category_overview_shown: kind === "" && (view === ViewKey.Albums || view === ViewKey.Artists || view === ViewKey.Genres)
     readonly property bool category_overview_active: category_overview_shown && !host.category_overview_blocked
-    readonly property bool folders_view_active: view === CatalogKeys.view_folders
-    readonly property bool song_list_view: view === CatalogKeys.view_songs || view === CatalogKeys.view_recent || view === CatalogKeys.view_favorites
+    readonly property bool folders_view_active: view === ViewKey.Folders
+    readonly property bool song_list_view: view === ViewKey.Songs || view === ViewKey.Recent || view === ViewKey.Favorites
         || (folders_view_active && kind !== "")
-    readonly property bool plain_song_list_shown: song_list_view && view !== CatalogKeys.view_recent && !host.results_page_shown
-    readonly property bool songs_list_shown: view === CatalogKeys.view_songs && !collection_grid_shown
-    readonly property bool library_header_shown: !host.results_page_shown && view !== CatalogKeys.view_home
-        && view !== CatalogKeys.view_files && view !== CatalogKeys.view_playlists
-    readonly property bool playlist_page_shown: view === CatalogKeys.view_playlists && kind === CatalogKeys.filter_playlist
-    readonly property bool playlist_index_shown: view === CatalogKeys.view_playlists && kind === ""
+    readonly property bool plain_song_list_shown: song_list_view && view !== ViewKey.Recent && !host.results_page_shown
+    readonly property bool songs_list_shown: view === ViewKey.Songs && !collection_grid_shown
+    readonly property bool library_header_shown: !host.results_page_shown && view !== ViewKey.Home
+        && view !== ViewKey.Files && view !== ViewKey.Playlists
+    readonly property bool playlist_page_shown: view === ViewKey.Playlists && kind === CatalogKeys.filter_playlist
+    readonly property bool playlist_index_shown: view === ViewKey.Playlists && kind === ""
     readonly property bool drill_down_section_active: kind === CatalogKeys.filter_source || kind === CatalogKeys.filter_directory || kind === CatalogKeys.filter_genres
     readonly property bool playlist_editor_open: host.playlist_action === "rename" || host.playlist_action === "create"
 

@@ -10,7 +10,7 @@ Window {
     id: root
 
     // ---- Navigation and window state ----
-    property string current_view: CatalogKeys.view_home
+    property int current_view: ViewKey.Home
     property string library_search_text: ""
     property string settings_search_text: ""
     property string settings_section: "General"
@@ -24,7 +24,7 @@ Window {
     property string font_family_label: ""
     readonly property bool system_prefers_dark: StylePalette.dark_scheme
     property var palette_choices: []
-    readonly property bool support_view_active: current_view === CatalogKeys.view_support
+    readonly property bool support_view_active: current_view === ViewKey.Support
     property bool support_available: false
     property var music_folders: []
 
@@ -213,7 +213,7 @@ Window {
     property bool window_maximized: false
     readonly property real drop_area_width: Math.max(0, width - 212 * ui_scale)
     readonly property real drop_area_height: Math.max(0, height - 50 * ui_scale)
-    readonly property bool about_levels_active: current_view === CatalogKeys.view_settings
+    readonly property bool about_levels_active: current_view === ViewKey.Settings
         && settings_section === "Acerca de" && settings_search_text === ""
         && window_active && playing && about_visualizer_shown && !echo_requested
         && !credits_open
@@ -224,8 +224,8 @@ Window {
     property string content_state_text: ""
 
     // ---- Derived state of the window ----
-    readonly property bool content_visible: current_view !== CatalogKeys.view_settings && !support_view_active
-    readonly property bool outside_settings: current_view !== CatalogKeys.view_settings
+    readonly property bool content_visible: current_view !== ViewKey.Settings && !support_view_active
+    readonly property bool outside_settings: current_view !== ViewKey.Settings
     property bool search_field_focused: false
     property bool content_captures_keyboard: false
     property bool list_keyboard_active: false
@@ -246,7 +246,7 @@ Window {
     readonly property MainWindowHandlers handlers: MainWindowHandlers {}
 
     // ---- Callbacks: navigation, window and theme ----
-    signal open_view(string view_name)
+    signal open_view(int view)
     signal toggle_theme()
     signal minimize_window()
     signal save_window_state()
@@ -414,8 +414,8 @@ Window {
     // Moves the keyboard focus into the search field of the current screen
     // with its text selected; on the home view the song list opens first.
     function focus_search() {
-        if (current_view === CatalogKeys.view_home)
-            open_view(CatalogKeys.view_songs)
+        if (current_view === ViewKey.Home)
+            open_view(ViewKey.Songs)
         list_keyboard_active = false
         if (support_view_active)
             return
@@ -472,7 +472,7 @@ Window {
     onLibrary_search_textChanged: list_scroll = 0
     onCurrent_viewChanged: {
         list_scroll = 0
-        if (current_view === CatalogKeys.view_settings)
+        if (current_view === ViewKey.Settings)
             settings_search_scroll = 0
         content_captures_keyboard = false
     }
@@ -568,7 +568,7 @@ Window {
                     y: 0
                     width: root.width
                     height: 76 * root.ui_scale
-                    settings_mode: root.current_view === CatalogKeys.view_settings
+                    settings_mode: root.current_view === ViewKey.Settings
                     support_mode: root.support_view_active
                     library_search_text: root.library_search_text
                     settings_search_text: root.settings_search_text
@@ -656,7 +656,7 @@ Window {
                             id: settings_loader
                             objectName: "settings_loader"
                             anchors.fill: parent
-                            active: root.current_view === CatalogKeys.view_settings
+                            active: root.current_view === ViewKey.Settings
                             source: "MainOverlayHost.qml"
                             onLoaded: item.main_window = root
                         }

@@ -22,9 +22,9 @@ Item {
     readonly property bool keys_free: !main_window.search_field_focused && !main_window.content_captures_keyboard
     // The player's keys work with the queue view open as its buttons do:
     // the view keeps only the keys it handles itself.
-    readonly property bool playback_keys_enabled: keys_free && main_window.current_view !== CatalogKeys.view_settings
+    readonly property bool playback_keys_enabled: keys_free && main_window.current_view !== ViewKey.Settings
     readonly property bool row_keys_enabled: !main_window.queue_view_open && main_window.content_visible && keys_free && main_window.current_row >= 0
-    readonly property bool group_keys_enabled: !main_window.queue_view_open && main_window.current_view === CatalogKeys.view_songs
+    readonly property bool group_keys_enabled: !main_window.queue_view_open && main_window.current_view === ViewKey.Songs
         && main_window.list_keyboard_active && keys_free
     readonly property bool escape_enabled: main_window.queue_view_open
         || (main_window.content_visible && main_window.library_search_text !== "" && keys_free)
@@ -109,37 +109,37 @@ Item {
         KeyBinding {
             chord: ({ key: KeyCodes.Digit1, control: true })
             enabled: map.keys_free
-            onActivated: map.main_window.open_view(CatalogKeys.view_home)
+            onActivated: map.main_window.open_view(ViewKey.Home)
         },
         KeyBinding {
             chord: ({ key: KeyCodes.Digit2, control: true })
             enabled: map.keys_free
-            onActivated: map.main_window.open_view(CatalogKeys.view_songs)
+            onActivated: map.main_window.open_view(ViewKey.Songs)
         },
         KeyBinding {
             chord: ({ key: KeyCodes.Digit3, control: true })
             enabled: map.keys_free
-            onActivated: map.main_window.open_view(CatalogKeys.view_albums)
+            onActivated: map.main_window.open_view(ViewKey.Albums)
         },
         KeyBinding {
             chord: ({ key: KeyCodes.Digit4, control: true })
             enabled: map.keys_free
-            onActivated: map.main_window.open_view(CatalogKeys.view_artists)
+            onActivated: map.main_window.open_view(ViewKey.Artists)
         },
         KeyBinding {
             chord: ({ key: KeyCodes.Digit5, control: true })
             enabled: map.keys_free
-            onActivated: map.main_window.open_view(CatalogKeys.view_genres)
+            onActivated: map.main_window.open_view(ViewKey.Genres)
         },
         KeyBinding {
             chord: ({ key: KeyCodes.Digit6, control: true })
             enabled: map.keys_free
-            onActivated: map.main_window.open_view(CatalogKeys.view_folders)
+            onActivated: map.main_window.open_view(ViewKey.Folders)
         },
         KeyBinding {
             chord: ({ key: KeyCodes.Digit7, control: true })
             enabled: map.keys_free
-            onActivated: map.main_window.open_view(CatalogKeys.view_playlists)
+            onActivated: map.main_window.open_view(ViewKey.Playlists)
         }
     ]
 
@@ -160,8 +160,8 @@ Item {
     function handle_list_key(event: KeyEvent): bool {
         if (main_window.queue_view_open)
             return false
-        const list_keys = keys_free && main_window.content_visible && main_window.current_view !== CatalogKeys.view_home && main_window.list_row_count > 0
-        if (list_keys && !(main_window.current_view === CatalogKeys.view_folders && main_window.catalog_filter_kind === "")) {
+        const list_keys = keys_free && main_window.content_visible && main_window.current_view !== ViewKey.Home && main_window.list_row_count > 0
+        if (list_keys && !(main_window.current_view === ViewKey.Folders && main_window.catalog_filter_kind === "")) {
             const codes = {}
             codes[KeyCodes.Home] = -2
             codes[KeyCodes.End] = 2

@@ -5,23 +5,23 @@ import Melvo
 Item {
     id: empty
 
-    property string view_name: ""
+    property int view_name: -1
     property string library_scope: ""
     property string search_text: ""
     property bool list_loading: false
 
-    signal view_open_requested(string view_name)
+    signal view_open_requested(int view)
     signal add_music_requested()
 
     readonly property real s: Theme.scale
     readonly property var view_titles: ({
-        [CatalogKeys.view_favorites]: qsTr("Aún no tienes canciones favoritas"),
-        [CatalogKeys.view_recent]: qsTr("Aún no hay músicas recientes"),
-        [CatalogKeys.view_files]: qsTr("No hay archivos individuales"),
-        [CatalogKeys.view_songs]: qsTr("Aún no hay canciones indexadas"),
-        [CatalogKeys.view_albums]: qsTr("Aún no hay álbumes en tu biblioteca"),
-        [CatalogKeys.view_artists]: qsTr("Aún no hay artistas en tu biblioteca"),
-        [CatalogKeys.view_playlists]: qsTr("No hay PlayList locales")
+        [ViewKey.Favorites]: qsTr("Aún no tienes canciones favoritas"),
+        [ViewKey.Recent]: qsTr("Aún no hay músicas recientes"),
+        [ViewKey.Files]: qsTr("No hay archivos individuales"),
+        [ViewKey.Songs]: qsTr("Aún no hay canciones indexadas"),
+        [ViewKey.Albums]: qsTr("Aún no hay álbumes en tu biblioteca"),
+        [ViewKey.Artists]: qsTr("Aún no hay artistas en tu biblioteca"),
+        [ViewKey.Playlists]: qsTr("No hay PlayList locales")
     })
     // Only an open playlist is "this playlist"; a folder or source scope
     // is a selection.
@@ -34,11 +34,11 @@ Item {
     readonly property string hint: list_loading ? ""
         : library_scope !== "" ? qsTr("No hay resultados con los filtros actuales.")
         : search_text !== "" ? qsTr("Prueba con otro título, artista, álbum o nombre de archivo.")
-        : view_name === CatalogKeys.view_favorites ? qsTr("Marca una canción con el corazón para encontrarla aquí.")
-        : view_name === CatalogKeys.view_recent ? qsTr("Aquí aparecerán las canciones que reproduzcas desde ahora.")
+        : view_name === ViewKey.Favorites ? qsTr("Marca una canción con el corazón para encontrarla aquí.")
+        : view_name === ViewKey.Recent ? qsTr("Aquí aparecerán las canciones que reproduzcas desde ahora.")
         : qsTr("Agrega música o una carpeta local para ver tu biblioteca aquí.")
-    readonly property bool explore_shown: !list_loading && search_text === "" && view_name === CatalogKeys.view_favorites
-    readonly property bool add_shown: !list_loading && search_text === "" && view_name === CatalogKeys.view_files
+    readonly property bool explore_shown: !list_loading && search_text === "" && view_name === ViewKey.Favorites
+    readonly property bool add_shown: !list_loading && search_text === "" && view_name === ViewKey.Files
 
     Rectangle {
         objectName: "panel"
@@ -85,7 +85,7 @@ Item {
             visible: empty.explore_shown
             width: parent.width
             label: qsTr("Explorar canciones")
-            onClicked: empty.view_open_requested(CatalogKeys.view_songs)
+            onClicked: empty.view_open_requested(ViewKey.Songs)
         }
         EmptyStateActionButton {
             objectName: "add_button"

@@ -12,7 +12,7 @@ import Melvo
 // scrolling (paging requests) back to it. The parent gives the page its
 // place and size: the page's own width is the width of its column.
 //
-// Host members read: content_view_name, filter_category, row_count,
+// Host members read: content_view, filter_category, row_count,
 // row_window_start, row_window_size, plain_song_list_shown (the "Columnas"
 // button), song_list_view (the column captions), category_overview_active
 // (the artist browser), list_loading or library_searching, rows_on_demand,
@@ -49,12 +49,12 @@ Item {
     signal song_menu_requested()
 
     readonly property real s: Theme.scale
-    readonly property string view_name: host ? host.content_view_name : ""
+    readonly property int view_name: host ? host.content_view : -1
     readonly property string library_scope: host ? host.filter_category : ""
     readonly property int row_count: host ? host.row_count : 0
-    readonly property bool playlist_open: view_name === CatalogKeys.view_playlists && library_scope === CatalogKeys.filter_playlist
-    readonly property bool browsing_playlists: view_name === CatalogKeys.view_playlists && library_scope === ""
-    readonly property bool add_songs_open: view_name === CatalogKeys.view_songs && PlaylistPickerState.picker_playlist_id >= 0
+    readonly property bool playlist_open: view_name === ViewKey.Playlists && library_scope === CatalogKeys.filter_playlist
+    readonly property bool browsing_playlists: view_name === ViewKey.Playlists && library_scope === ""
+    readonly property bool add_songs_open: view_name === ViewKey.Songs && PlaylistPickerState.picker_playlist_id >= 0
     readonly property bool columns_button_shown: host !== null && host.plain_song_list_shown
     // Song tables have their column captions above the rows.
     readonly property bool song_table_shown: host !== null && host.song_list_view
@@ -68,7 +68,7 @@ Item {
     // playlist and going back to all of them, the two flags above change
     // one after the other, and a side band that went away in between took
     // the playlists panel (and its page) with it.
-    readonly property bool playlists_shown: view_name === CatalogKeys.view_playlists
+    readonly property bool playlists_shown: view_name === ViewKey.Playlists
         && (library_scope === "" || library_scope === CatalogKeys.filter_playlist)
     readonly property real side_panel_width: playlists_shown && page_width >= 620 * s ? 248 * s : 0
     readonly property real main_width: page_width - side_panel_width

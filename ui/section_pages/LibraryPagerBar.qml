@@ -11,12 +11,12 @@ Item {
     property MainContentHost host: null
 
     readonly property real s: Theme.scale
-    readonly property string view_name: host ? host.content_view_name : ""
+    readonly property int view_name: host ? host.content_view : -1
     readonly property string library_scope: host ? host.filter_category : ""
     readonly property int row_count: host ? host.row_count : 0
     readonly property real loaded_offset: host ? host.row_window_start : 0
     readonly property real loaded_count: host ? host.row_window_size : 0
-    readonly property bool folders_view: view_name === CatalogKeys.view_folders
+    readonly property bool folders_view: view_name === ViewKey.Folders
     readonly property int selected_folder_count: host ? host.folder_selection_count : 0
     readonly property int selected_folder_song_count: host ? host.folder_selection_song_count : 0
     readonly property int folder_row_count: host && host.folder_list ? host.folder_list.length : 0
@@ -28,7 +28,7 @@ Item {
     readonly property bool navigation_shown: !card_grid_shown && (has_previous_page || has_next_page)
     // Dragging music in is offered where dropped files land in the list.
     readonly property bool drop_hint_shown: host !== null && PlaylistPickerState.picker_playlist_id < 0
-        && view_name !== CatalogKeys.view_home && view_name !== CatalogKeys.view_files && view_name !== CatalogKeys.view_playlists
+        && view_name !== ViewKey.Home && view_name !== ViewKey.Files && view_name !== ViewKey.Playlists
 
     readonly property string status_text: {
         if (folders_view && selected_folder_count > 0)
@@ -37,11 +37,11 @@ Item {
                 + LabelTranslator.count_text(selected_folder_song_count, " canción", " canciones")
         if (folders_view && library_scope === "")
             return LabelTranslator.count_text(folder_row_count, " carpeta", " carpetas")
-        const prefix = view_name === CatalogKeys.view_songs && library_scope === "" ? qsTr("Biblioteca personal · ") : ""
-        const words = view_name === CatalogKeys.view_albums ? [" álbum", " álbumes"]
-            : view_name === CatalogKeys.view_artists ? [" artista", " artistas"]
-            : view_name === CatalogKeys.view_genres ? [" género", " géneros"]
-            : view_name === CatalogKeys.view_playlists && library_scope === "" ? [" PlayList", " PlayList"]
+        const prefix = view_name === ViewKey.Songs && library_scope === "" ? qsTr("Biblioteca personal · ") : ""
+        const words = view_name === ViewKey.Albums ? [" álbum", " álbumes"]
+            : view_name === ViewKey.Artists ? [" artista", " artistas"]
+            : view_name === ViewKey.Genres ? [" género", " géneros"]
+            : view_name === ViewKey.Playlists && library_scope === "" ? [" PlayList", " PlayList"]
             : [" canción", " canciones"]
         return prefix + LabelTranslator.count_text(row_count, words[0], words[1])
     }

@@ -40,7 +40,7 @@ Item {
     readonly property bool details_display: host ? host.details_display : false
     readonly property var columns: RowData.table_columns(host, CatalogColumns)
 
-    readonly property bool starts_recent_group: host !== null && host.content_view_name === CatalogKeys.view_recent
+    readonly property bool starts_recent_group: host !== null && host.content_view === ViewKey.Recent
         && section_label !== ""
 
     x: host && host.selection_mode ? 34 * s : 0

@@ -8,8 +8,9 @@
 namespace melvo::catalog {
 namespace {
 
-void save_view(PreferenceAccess& preferences, const std::string& view) {
-  preferences.prefs.view = view;
+// The preferences keep the view's text.
+void save_view(PreferenceAccess& preferences, ViewKey::Key view) {
+  preferences.prefs.view = text_of(view);
   if (!preferences.save(preferences.prefs)) (void)app::log_error_code(app::ErrorCode::preferences_save_failed);
 }
 
@@ -35,13 +36,13 @@ void open_collection(CatalogView& view, PreferenceAccess& preferences, const std
     s.library_search_text.clear();
     s.open_playlist_id = playlist_id_of(key);
     s.open_playlist_name = s.catalog_filter_label;
-    if (s.current_view != kPlaylists) s.current_view = kSongs;
+    if (s.current_view != ViewKey::Playlists) s.current_view = ViewKey::Songs;
   } else if (kind == kDirectory || (kind == kSource && s.catalog_folder_tree)) {
-    s.current_view = kFolders;
-    save_view(preferences, kFolders);
+    s.current_view = ViewKey::Folders;
+    save_view(preferences, ViewKey::Folders);
   } else {
-    s.current_view = kSongs;
-    save_view(preferences, kSongs);
+    s.current_view = ViewKey::Songs;
+    save_view(preferences, ViewKey::Songs);
   }
   s.list_scroll = 0;
   s.current_row = -1;
@@ -70,9 +71,10 @@ void navigate_back(CatalogView& view, PreferenceAccess& preferences) {
     s.catalog_filter_kind.clear();
     s.catalog_filter_label.clear();
     s.catalog_filter_value.clear();
-    std::string parent = kind;
-    if (kind == kPlaylist) parent = kPlaylists;
-    if (kind == kSource || kind == kDirectory) parent = kFolders;
+    // A group kind shares its section's text; the songs for any other.
+    ViewKey::Key parent = view_key(kind).value_or(ViewKey::Songs);
+    if (kind == kPlaylist) parent = ViewKey::Playlists;
+    if (kind == kSource || kind == kDirectory) parent = ViewKey::Folders;
     s.current_view = parent;
     save_view(preferences, parent);
   }

@@ -44,17 +44,17 @@ CatalogView::~CatalogView() {
 }
 
 bool CatalogView::song_list_is_virtual() const {
-  const auto& v = state_.current_view;
-  return (v == kSongs || v == kRecent || v == kFavorites) && state_.picker_target_playlist < 0;
+  const ViewKey::Key v = state_.current_view;
+  return (v == ViewKey::Songs || v == ViewKey::Recent || v == ViewKey::Favorites) && state_.picker_target_playlist < 0;
 }
 
 std::vector<std::string> CatalogView::collapsed_folders_for_request() const {
-  if (state_.current_view == kSongs && state_.catalog_filter_kind.empty()) return state_.folded_groups;
+  if (state_.current_view == ViewKey::Songs && state_.catalog_filter_kind.empty()) return state_.folded_groups;
   return {};
 }
 
 std::optional<std::uint64_t> CatalogView::refresh_view(std::uint64_t offset) {
-  if (!worker_ || state_.current_view == kSupportView) return std::nullopt;
+  if (!worker_ || state_.current_view == ViewKey::Support) return std::nullopt;
   state_.catalog_busy = true;
   CatalogRequest request;
   request.section = state_.current_view;
@@ -133,9 +133,9 @@ void CatalogView::apply_catalog_page(CatalogPage page) {
   state_.lists = std::move(lists);
   state_.folder_groups = page.folder_groups ? std::move(*page.folder_groups) : FolderGroupLayout{};
   state_.list_row_count = cap_int(page.total);
-  const auto& view = state_.current_view;
-  const bool counts_rows = view == kAlbums || view == kArtists || view == kGenres ||
-                           (view == kPlaylists && state_.catalog_filter_kind.empty());
+  const ViewKey::Key view = state_.current_view;
+  const bool counts_rows = view == ViewKey::Albums || view == ViewKey::Artists || view == ViewKey::Genres ||
+                           (view == ViewKey::Playlists && state_.catalog_filter_kind.empty());
   state_.page_row_count = cap_int(counts_rows ? state_.lists.size() : songs);
   apply_group_visibility();
   const std::int64_t target =
@@ -178,7 +178,7 @@ void CatalogView::apply_catalog_page(CatalogPage page) {
 }
 
 void CatalogView::apply_group_visibility() {
-  const bool grouping = state_.current_view == kSongs && state_.catalog_filter_kind.empty();
+  const bool grouping = state_.current_view == ViewKey::Songs && state_.catalog_filter_kind.empty();
   const auto& folded = state_.folded_groups;
   const auto& l = state_.lists;
   const auto is_folded = [&](const std::string& key) {
@@ -201,15 +201,15 @@ int CatalogView::count_visible_rows() const {
 }
 
 double CatalogView::row_height() const {
-  const auto& v = state_.current_view;
+  const ViewKey::Key v = state_.current_view;
   double base = 34;
-  if (v == kFolders) {
+  if (v == ViewKey::Folders) {
     base = 66;
-  } else if (v == kRecent) {
+  } else if (v == ViewKey::Recent) {
     base = 63;
-  } else if (v == kSongs || v == kFavorites) {
+  } else if (v == ViewKey::Songs || v == ViewKey::Favorites) {
     base = 49;
-  } else if (v == kPlaylists) {
+  } else if (v == ViewKey::Playlists) {
     base = state_.catalog_filter_kind.empty() ? 66 : 34;
   }
   return base * state_.interface_scale;
@@ -277,8 +277,9 @@ std::pair<std::uint64_t, std::uint64_t> CatalogView::visible_row_range(std::uint
 }
 
 void CatalogView::request_grid_window() {
-  const auto& v = state_.current_view;
-  if (state_.catalog_busy || !state_.catalog_filter_kind.empty() || (v != kAlbums && v != kArtists && v != kGenres)) {
+  const ViewKey::Key v = state_.current_view;
+  if (state_.catalog_busy || !state_.catalog_filter_kind.empty() ||
+      (v != ViewKey::Albums && v != ViewKey::Artists && v != ViewKey::Genres)) {
     return;
   }
   const std::uint64_t total = non_negative(state_.list_row_count);

@@ -22,7 +22,7 @@ namespace melvo::catalog {
 // The main window's browsing members that the catalog reads and writes,
 // under their canonical names. The shell mirrors them into the window.
 struct BrowseState {
-  std::string current_view = kHome;
+  ViewKey::Key current_view = ViewKey::Home;
   std::string library_search_text;
   std::string catalog_filter_kind;
   std::string catalog_filter_label;  // first value of the open collection

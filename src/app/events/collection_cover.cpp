@@ -24,7 +24,7 @@ constexpr double kHeaderCoverEdge = 174;
 
 // The open album or artist as one text; empty for any other view.
 std::string open_collection(const catalog::BrowseState& s) {
-  if (s.current_view != catalog::kSongs) return {};
+  if (s.current_view != catalog::ViewKey::Songs) return {};
   if (s.catalog_filter_kind != catalog::kAlbums && s.catalog_filter_kind != catalog::kArtists) return {};
   return s.catalog_filter_kind + '\n' + s.catalog_filter_label + '\n' + s.catalog_filter_value;
 }

@@ -21,6 +21,7 @@
 #include "app/main_window/main_window.h"
 #include "app/sources/indexer.h"
 #include "audio/duration.h"
+#include "vocab/catalog_keys.h"
 
 namespace melvo::app {
 struct ShellContext;
@@ -42,7 +43,8 @@ using Clock = std::chrono::steady_clock;
 // What the last thumbnail batch was made for; a batch is sent again only
 // when one of these changes.
 struct ThumbnailKey {
-  std::string view;
+  // None without a catalog.
+  std::optional<catalog::ViewKey::Key> view;
   std::vector<QString> queue_paths;
   std::uint64_t list_position = 0;
   std::uint64_t row_count = 0;

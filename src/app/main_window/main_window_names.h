@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include "app/main_window/window_names.h"
+#include "vocab/catalog_keys.h"
 #include "vocab/playback_status.h"
 
 namespace melvo::ui {
@@ -18,6 +19,8 @@ namespace melvo {
 // The status line's value as the list below names its type; QML holds it
 // as an `int`.
 using ShownPlaybackStatus = playback::PlaybackStatus::Status;
+// The catalog's view, held the same way.
+using ShownView = catalog::ViewKey::Key;
 }  // namespace melvo
 
 // Every member of the main window (ui/main/MainWindow.qml) that the shell
@@ -58,7 +61,7 @@ using ShownPlaybackStatus = playback::PlaybackStatus::Status;
   X(cover_image, QVariant, write)                 \
   X(cover_square_wanted, bool, read)              \
   X(current_row, int, write)                      \
-  X(current_view, QString, write)                 \
+  X(current_view, ShownView, write)               \
   X(dark, bool, input)                            \
   X(duration_seconds, double, write)              \
   X(duration_text, QString, write)                \
@@ -226,7 +229,7 @@ using ShownPlaybackStatus = playback::PlaybackStatus::Status;
   X(notify_track, bool)                                                                \
   X(open_collection, QString, QString, QString)                                        \
   X(open_playlist)                                                                     \
-  X(open_view, QString)                                                                \
+  X(open_view, ShownView)                                                              \
   X(persist_state)                                                                     \
   X(pick_cover_image, int)                                                             \
   X(play_collection)                                                                   \

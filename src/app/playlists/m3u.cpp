@@ -209,7 +209,7 @@ void PlaylistHandlers::import_m3u() {
     return host_.show_notice(kMessages[*failure]);
   }
   const auto& done = std::get<Imported>(outcome);
-  state_.current_view = catalog::text_of(catalog::ViewKey::Playlists);
+  state_.current_view = catalog::ViewKey::Playlists;
   state_.catalog_filter_kind = catalog::text_of(catalog::FilterKind::Playlist);
   state_.catalog_filter_label = done.name;
   state_.catalog_filter_value = std::to_string(done.id);

@@ -13,7 +13,7 @@ std::optional<PlaybackCollection> browsed_collection(const BrowsedFilter& shown)
   if (kind == FilterKind::Playlist && shown.open_playlist_id >= 0) {
     return PlaybackCollection{Kind::Playlist, shown.open_playlist_id, "", "", {}};
   }
-  if (catalog::view_key(shown.view) == catalog::ViewKey::Favorites) return PlaybackCollection{};
+  if (shown.view == catalog::ViewKey::Favorites) return PlaybackCollection{};
   if (!kind) return std::nullopt;
   switch (*kind) {
     case FilterKind::Albums:

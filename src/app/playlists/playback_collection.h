@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "vocab/catalog_keys.h"
+
 namespace melvo::playlists {
 
 // A set of library songs in a fixed order: what plays on when a song is
@@ -25,7 +27,7 @@ struct PlaybackCollection {
 // What the library browser shows, as its window names it: the view and the
 // open collection's filter.
 struct BrowsedFilter {
-  std::string_view view;
+  catalog::ViewKey::Key view = catalog::ViewKey::Home;
   std::string_view kind;
   std::string_view label;
   std::string_view value;

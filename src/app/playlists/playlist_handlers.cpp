@@ -173,7 +173,7 @@ void PlaylistHandlers::open_picker(int playlist_id, const std::string& name) {
   p.picker_playlist_name = name;
   ++p.selection_revision;
   state_.library_search_text.clear();
-  host_.open_view(std::string(catalog::text_of(catalog::ViewKey::Songs)));
+  host_.open_view(catalog::ViewKey::Songs);
   state_.catalog_filter_kind.clear();
   state_.catalog_filter_label.clear();
   state_.catalog_filter_value.clear();
@@ -243,7 +243,7 @@ void PlaylistHandlers::add_picked(bool add) {
   state_.picker.picked_track_count = 0;
   state_.picker.picked_folder_count = 0;
   state_.library_search_text.clear();
-  state_.current_view = catalog::text_of(catalog::ViewKey::Playlists);
+  state_.current_view = catalog::ViewKey::Playlists;
   state_.catalog_filter_kind = kPlaylistKind;
   state_.catalog_filter_label = name;
   state_.catalog_filter_value = std::to_string(playlist);

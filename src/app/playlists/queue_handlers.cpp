@@ -272,7 +272,7 @@ void QueueHandlers::save_queue_as_playlist(const std::string& name) {
     return;
   }
   state_.queue.notice = translated("Cola guardada como PlayList");
-  if (catalog::view_key(state_.current_view) == catalog::ViewKey::Playlists) host_.refresh_view(0);
+  if (state_.current_view == catalog::ViewKey::Playlists) host_.refresh_view(0);
 }
 
 void QueueHandlers::reveal_queue_item(const std::string& path) {

@@ -78,7 +78,7 @@ struct PlaybackShared {
 
 struct WindowState {
   // Browsing.
-  std::string current_view;
+  catalog::ViewKey::Key current_view = catalog::ViewKey::Home;
   std::string library_search_text;
   std::string catalog_filter_kind;
   std::string catalog_filter_label;
@@ -136,7 +136,7 @@ class WindowHost {
   virtual void show_notice(std::string_view text) = 0;
   virtual void refresh_view(std::int64_t row_offset) = 0;
   virtual void open_collection(const std::string& kind, const std::string& title, const std::string& key) = 0;
-  virtual void open_view(const std::string& view) = 0;
+  virtual void open_view(catalog::ViewKey::Key view) = 0;
   virtual void scroll_queue_to_row(int row) = 0;
   virtual bool reveal_in_file_manager(const std::string& path) = 0;
   // Whether the library list's rows hold this song (the catalog's path index).
@@ -156,7 +156,7 @@ class QuietWindowHost final : public WindowHost {
   void show_notice(std::string_view) override {}
   void refresh_view(std::int64_t) override {}
   void open_collection(const std::string&, const std::string&, const std::string&) override {}
-  void open_view(const std::string&) override {}
+  void open_view(catalog::ViewKey::Key) override {}
   void scroll_queue_to_row(int) override {}
   bool reveal_in_file_manager(const std::string&) override { return false; }
   bool track_shown(std::int64_t) override { return false; }

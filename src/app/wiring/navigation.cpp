@@ -16,7 +16,7 @@ std::string text_of(const app::MainWindow& main, app::Property<QString, A> prope
   return app::current_value(main, property).toStdString();
 }
 
-ViewStateKey key_for(const app::MainWindow& main, const std::string& view) {
+ViewStateKey key_for(const app::MainWindow& main, catalog::ViewKey::Key view) {
   return {view, text_of(main, mw::library_search_text), text_of(main, mw::catalog_sort),
           main.shown(mw::catalog_folder_tree)};
 }
@@ -54,13 +54,12 @@ void raise_with_selected_key(app::MainWindow& main, const catalog::CatalogView* 
 }  // namespace
 
 void navigate(app::MainWindow& main, NavigationState& state, catalog::CatalogView* catalog,
-              settings::Preferences& prefs, const std::string& view) {
-  if (!settings::is_known_view(view)) return;
-  const std::string leaving = text_of(main, mw::current_view);
-  const auto leaving_key = catalog::view_key(leaving);
+              settings::Preferences& prefs, catalog::ViewKey::Key view) {
+  if (!catalog::view_key_at(view)) return;
+  const catalog::ViewKey::Key leaving = main.shown(mw::current_view);
   const bool remember = !main.shown(mw::catalog_busy) && text_of(main, mw::catalog_filter_kind).empty() &&
-                        leaving_key != catalog::ViewKey::Support && leaving_key != catalog::ViewKey::Home &&
-                        leaving_key != catalog::ViewKey::Settings;
+                        leaving != catalog::ViewKey::Support && leaving != catalog::ViewKey::Home &&
+                        leaving != catalog::ViewKey::Settings;
   if (remember) {
     const ViewStateKey key = key_for(main, leaving);
     std::erase_if(state.view_states,
@@ -86,7 +85,7 @@ void navigate(app::MainWindow& main, NavigationState& state, catalog::CatalogVie
   main.set(mw::catalog_filter_kind, QString());
   main.set(mw::catalog_filter_label, QString());
   main.set(mw::catalog_filter_value, QString());
-  main.set(mw::current_view, QString::fromStdString(view));
+  main.set(mw::current_view, view);
   main.set(mw::list_scroll, double(target.viewport_y));
   main.set(mw::current_row, -1);
 
@@ -94,7 +93,8 @@ void navigate(app::MainWindow& main, NavigationState& state, catalog::CatalogVie
     state.scroll_restore = ScrollRestore{*generation, target.first_row, target.viewport_y, target.selected_row};
   }
 
-  prefs.view = view;
+  // The preferences keep the view's text.
+  prefs.view = catalog::text_of(view);
   if (!settings::save_preferences(prefs)) {
     (void)app::log_error_code(app::ErrorCode::preferences_save_failed);
     wiring::show_notice(main, kViewSaveFailed);
@@ -151,7 +151,7 @@ void exclude_selected_row(app::MainWindow& main, const catalog::CatalogView* cat
 }
 
 void set_selected_group_expanded(app::MainWindow& main, const catalog::CatalogView* catalog, bool expand) {
-  if (catalog == nullptr || catalog::view_key(text_of(main, mw::current_view)) != catalog::ViewKey::Songs) return;
+  if (catalog == nullptr || main.shown(mw::current_view) != catalog::ViewKey::Songs) return;
   const auto& page = catalog->state().lists;
   const auto& kinds = page.page_row_kinds;
   const auto& numbers = page.page_group_numbers;
@@ -186,7 +186,7 @@ void set_selected_group_expanded(app::MainWindow& main, const catalog::CatalogVi
 }
 
 bool song_section_without_selection(app::MainWindow& main) {
-  const auto view = catalog::view_key(text_of(main, mw::current_view));
+  const catalog::ViewKey::Key view = main.shown(mw::current_view);
   if (view != catalog::ViewKey::Songs && view != catalog::ViewKey::Recent && view != catalog::ViewKey::Favorites)
     return false;
   // The song list's current row is the window's `current_row`; no list

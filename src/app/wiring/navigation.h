@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "app/settings/preferences.h"
+#include "vocab/catalog_keys.h"
 
 namespace melvo::app {
 class MainWindow;
@@ -21,7 +22,7 @@ namespace melvo::navigation {
 // A remembered list position belongs to a view together with the search
 // text, sort and folder grouping it was seen with.
 struct ViewStateKey {
-  std::string view;
+  catalog::ViewKey::Key view = catalog::ViewKey::Home;
   std::string search;
   std::string sort;
   bool folder_tree = false;
@@ -54,11 +55,11 @@ struct NavigationState {
 inline constexpr std::int64_t kPageRows = 40;
 inline constexpr std::string_view kViewSaveFailed = "No se pudo guardar la última vista";
 
-// Switches to `view` (unknown names change nothing), remembering where the
+// Switches to `view` (a number outside the views changes nothing), remembering where the
 // list of the view being left stood and bringing back the new view's.
 // Stores the view as the `view` preference.
 void navigate(app::MainWindow& main, NavigationState& state, catalog::CatalogView* catalog,
-              settings::Preferences& prefs, const std::string& view);
+              settings::Preferences& prefs, catalog::ViewKey::Key view);
 
 // Once the page a navigation asked for is on display (the catalog is no
 // longer busy), brings back the remembered scroll offset and selection.

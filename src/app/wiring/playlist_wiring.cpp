@@ -60,8 +60,8 @@ class PlaylistWiring::Host final : public playlists::WindowHost {
   void open_collection(const std::string& kind, const std::string& title, const std::string& key) override {
     if (auto* w = handlers_.window()) w->raise(mw::open_collection, qtext(kind), qtext(title), qtext(key));
   }
-  void open_view(const std::string& view) override {
-    if (auto* w = handlers_.window()) w->raise(mw::open_view, qtext(view));
+  void open_view(catalog::ViewKey::Key view) override {
+    if (auto* w = handlers_.window()) w->raise(mw::open_view, view);
   }
   void scroll_queue_to_row(int row) override {
     if (auto* w = handlers_.window()) w->raise(mw::scroll_queue_to_row, row);
