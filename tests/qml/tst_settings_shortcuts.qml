@@ -130,6 +130,46 @@ TestCase {
         }
     }
 
+    // Each row writes the chord it captures into its own member of the
+    // window, and the saves send the members as they then are, each in its
+    // place: a different letter per row shows a row writing elsewhere, a
+    // write lost, or a save reading the wrong member.
+    function test_every_row_captures_into_its_own_member_and_the_saves_send_them_in_place() {
+        const made = make_page({ global_shortcuts_enabled: false })
+        stage.requestActivate()
+        tryVerify(() => stage.active)
+        const rows = ["shortcut_play_pause", "shortcut_next", "shortcut_previous", "shortcut_search",
+                      "shortcut_queue", "shortcut_collapse_group", "shortcut_expand_group", "global_play_pause",
+                      "global_next", "global_previous", "global_search", "global_mini_player",
+                      "global_track_notice"]
+        const expected = {}
+        rows.forEach((name, i) => {
+            const row = child(made.page, "chord_row_" + name)
+            click(child(row, "chord_field"))
+            verify(row.capturing, name)
+            keyClick(Qt.Key_A + i, Qt.ControlModifier | Qt.AltModifier)
+            verify(!row.capturing, name)
+            expected[name] = "Control+Alt+" + String.fromCharCode(65 + i)
+        })
+        const held = {}
+        for (const name of rows)
+            held[name] = made.window_state[name]
+        compare(held, expected)
+
+        listen(made.host, "save_shortcuts")
+        click(child(made.page, "save_app_shortcuts_button"))
+        compare(spy.count, 1)
+        compare(Array.from(spy.signalArguments[0]),
+                ["Control+Alt+A", "Control+Alt+C", "Control+Alt+B", "Control+Alt+D", "Control+Alt+E",
+                 "Control+Alt+F", "Control+Alt+G"])
+        listen(made.host, "save_global_shortcuts")
+        click(child(made.page, "save_global_shortcuts_button"))
+        compare(spy.count, 1)
+        compare(Array.from(spy.signalArguments[0]),
+                ["Control+Alt+J", "Control+Alt+H", "Control+Alt+I", "Control+Alt+K", "Control+Alt+L",
+                 "Control+Alt+M", false])
+    }
+
     // Chords are named from the key code, modifiers in a fixed order.
     function test_chord_capture_data() {
         return [

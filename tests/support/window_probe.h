@@ -5,6 +5,7 @@
 #include <QMetaMethod>
 #include <QQmlExpression>
 #include <QQmlProperty>
+#include <QQuickItem>
 #include <QVariant>
 
 #include "app/main_window/main_window.h"
@@ -50,5 +51,14 @@ class WindowProbe {
 };
 
 inline WindowProbe qml(app::MainWindow& window) { return WindowProbe(window); }
+
+// The first item named `name` in the tree under `root`, `root` itself included.
+inline QQuickItem* find_item(QQuickItem* root, const QString& name) {
+  if (root == nullptr || root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems()) {
+    if (QQuickItem* found = find_item(child, name)) return found;
+  }
+  return nullptr;
+}
 
 }  // namespace melvo::test

@@ -29,19 +29,14 @@ Item {
     readonly property bool two_columns: width >= Theme.px(680)
     readonly property real card_width: two_columns ? (width - Theme.px(14)) / 2 : width
 
-    // Writes one shared option onto the window.
-    function set_option(name: string, value) {
-        window_state[name] = value
-    }
-
     function publish_notification_settings() {
         if (settings)
             settings.save_notification_settings(controls_visibility, duration_seconds, notice_opacity,
                                                 notice_position, show_cover, notice_mode)
     }
 
-    function choose(name: string, value) {
-        set_option(name, value)
+    function choose_duration(seconds: int) {
+        window_state.notify_duration = seconds
         publish_notification_settings()
     }
 
@@ -59,7 +54,7 @@ Item {
             const rounded = number < 0 ? -Math.round(-number) : Math.round(number)
             const seconds = Math.min(Math.max(rounded, 2), 30)
             if (Math.abs(seconds - duration_seconds) >= 1e-6)
-                choose("notify_duration", seconds)
+                choose_duration(seconds)
         }
         duration_input.text = String(duration_seconds)
     }
@@ -179,7 +174,10 @@ Item {
                     track_text: page.preview_title
                     artist_text: page.preview_artist
                     cover_image: page.preview_cover
-                    onClicked: page.choose("notify_controls", modelData.value)
+                    onClicked: {
+                        page.window_state.notify_controls = modelData.value
+                        page.publish_notification_settings()
+                    }
                 }
             }
         }
@@ -244,7 +242,10 @@ Item {
                             active: true
                             checked: page.show_cover
                             label: cover_label.text
-                            onToggled: page.choose("notify_show_cover", !page.show_cover)
+                            onToggled: {
+                                page.window_state.notify_show_cover = !page.show_cover
+                                page.publish_notification_settings()
+                            }
                         }
                     }
 
@@ -270,9 +271,9 @@ Item {
                             maximum: 100
                             step: 1
                             label: qsTr("Opacidad de la notificación")
-                            onChanged: (v) => page.set_option("notify_opacity", v / 100)
+                            onChanged: (v) => page.window_state.notify_opacity = v / 100
                             onReleased: (v) => {
-                                page.set_option("notify_opacity", v / 100)
+                                page.window_state.notify_opacity = v / 100
                                 page.publish_notification_settings()
                             }
                         }
@@ -320,7 +321,7 @@ Item {
                                 width: duration_row.chip_width
                                 label: modelData + " s"
                                 selected: Math.abs(page.duration_seconds - modelData) < 1e-6
-                                onClicked: page.choose("notify_duration", modelData)
+                                onClicked: page.choose_duration(modelData)
                             }
                         }
                     }
@@ -424,7 +425,10 @@ Item {
                                 label: modelData === "manual" ? "Manual"
                                                               : modelData === "automatic" ? qsTr("Automático") : qsTr("Ambos")
                                 selected: page.notice_mode === modelData
-                                onClicked: page.choose("notify_origin", modelData)
+                                onClicked: {
+                                    page.window_state.notify_origin = modelData
+                                    page.publish_notification_settings()
+                                }
                             }
                         }
                     }
@@ -511,7 +515,10 @@ Item {
                                         marker_x: modelData.mx
                                         marker_y: modelData.my
                                         current: page.notice_position
-                                        onClicked: page.choose("notify_position", modelData.value)
+                                        onClicked: {
+                                            page.window_state.notify_position = modelData.value
+                                            page.publish_notification_settings()
+                                        }
                                     }
                                 }
                             }

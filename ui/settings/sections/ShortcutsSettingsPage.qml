@@ -16,37 +16,11 @@ Item {
     readonly property bool global_available: window_state.global_shortcuts_available
     readonly property string global_status: window_state.global_shortcuts_portal_text
 
-    readonly property var app_rows: [
-        { name: "shortcut_play_pause", label: qsTr("Reproducir / pausar") },
-        { name: "shortcut_next", label: qsTr("Canción siguiente") },
-        { name: "shortcut_previous", label: qsTr("Canción anterior") },
-        { name: "shortcut_search", label: qsTr("Enfocar búsqueda") },
-        { name: "shortcut_queue", label: qsTr("Añadir a la cola") },
-        { name: "shortcut_collapse_group", label: qsTr("Plegar carpeta") },
-        { name: "shortcut_expand_group", label: qsTr("Desplegar carpeta") }
-    ]
-    readonly property var global_rows: [
-        { name: "global_play_pause", label: qsTr("Reproducir / pausar") },
-        { name: "global_next", label: qsTr("Canción siguiente") },
-        { name: "global_previous", label: qsTr("Canción anterior") },
-        { name: "global_search", label: qsTr("Buscar música") },
-        { name: "global_mini_player", label: qsTr("Mostrar minirreproductor") },
-        { name: "global_track_notice", label: qsTr("Mostrar pista actual") }
-    ]
-
-    function chord(name: string): string {
-        return window_state[name]
-    }
-
-    function set_chord(name: string, value) {
-        window_state[name] = value
-    }
-
     function apply_global_shortcuts(enabled: bool) {
         if (settings)
-            settings.save_global_shortcuts(chord("global_previous"), chord("global_play_pause"), chord("global_next"),
-                                           chord("global_search"), chord("global_mini_player"),
-                                           chord("global_track_notice"), enabled)
+            settings.save_global_shortcuts(window_state.global_previous, window_state.global_play_pause,
+                                           window_state.global_next, window_state.global_search,
+                                           window_state.global_mini_player, window_state.global_track_notice, enabled)
     }
 
     // The switch flips the shared flag and applies the rows as they are now,
@@ -59,21 +33,27 @@ Item {
 
     function save_app_shortcuts() {
         if (settings)
-            settings.save_shortcuts(chord("shortcut_play_pause"), chord("shortcut_previous"), chord("shortcut_next"),
-                                    chord("shortcut_search"), chord("shortcut_queue"),
-                                    chord("shortcut_collapse_group"), chord("shortcut_expand_group"))
+            settings.save_shortcuts(window_state.shortcut_play_pause, window_state.shortcut_previous,
+                                    window_state.shortcut_next, window_state.shortcut_search, window_state.shortcut_queue,
+                                    window_state.shortcut_collapse_group, window_state.shortcut_expand_group)
     }
 
     implicitHeight: content.implicitHeight
+
+    // Each row reads and writes its own member of the window, so a name
+    // that is not one fails the lint.
+    component ChordRow: ShortcutChordRow {
+        width: parent ? parent.width : 0
+    }
 
     component ShortcutCard: Rectangle {
         id: card
         property string title: ""
         property string subtitle: ""
-        property var rows: []
         property string hint: ""
+        // The card's rows, between its subtitle and its hint.
+        default property alias rows: rows_column.data
         readonly property real preferred_height: card_column.implicitHeight + 2 * Theme.px(16)
-        signal chord_captured(string name, string value)
         color: "transparent"
         border.width: 1
         border.color: Theme.surface_12
@@ -105,17 +85,10 @@ Item {
                 Accessible.name: text
             }
 
-            Repeater {
-                model: card.rows
-
-                ShortcutChordRow {
-                    required property var modelData
-                    objectName: "chord_row_" + modelData.name
-                    width: card_column.width
-                    action_label: modelData.label
-                    shortcut_text: page.chord(modelData.name)
-                    onCaptured: (value) => card.chord_captured(modelData.name, value)
-                }
+            Column {
+                id: rows_column
+                width: parent.width
+                spacing: card_column.spacing
             }
 
             Text {
@@ -187,9 +160,50 @@ Item {
                 height: page.app_card_height
                 title: qsTr("Atajos dentro de Melvo")
                 subtitle: qsTr("Activos mientras usas el reproductor.")
-                rows: page.app_rows
                 hint: qsTr("Tamaño de interfaz · Ctrl + + / Ctrl + − / Ctrl + 0")
-                onChord_captured: (name, value) => page.set_chord(name, value)
+
+                ChordRow {
+                    objectName: "chord_row_shortcut_play_pause"
+                    action_label: qsTr("Reproducir / pausar")
+                    shortcut_text: page.window_state.shortcut_play_pause
+                    onCaptured: (chord) => page.window_state.shortcut_play_pause = chord
+                }
+                ChordRow {
+                    objectName: "chord_row_shortcut_next"
+                    action_label: qsTr("Canción siguiente")
+                    shortcut_text: page.window_state.shortcut_next
+                    onCaptured: (chord) => page.window_state.shortcut_next = chord
+                }
+                ChordRow {
+                    objectName: "chord_row_shortcut_previous"
+                    action_label: qsTr("Canción anterior")
+                    shortcut_text: page.window_state.shortcut_previous
+                    onCaptured: (chord) => page.window_state.shortcut_previous = chord
+                }
+                ChordRow {
+                    objectName: "chord_row_shortcut_search"
+                    action_label: qsTr("Enfocar búsqueda")
+                    shortcut_text: page.window_state.shortcut_search
+                    onCaptured: (chord) => page.window_state.shortcut_search = chord
+                }
+                ChordRow {
+                    objectName: "chord_row_shortcut_queue"
+                    action_label: qsTr("Añadir a la cola")
+                    shortcut_text: page.window_state.shortcut_queue
+                    onCaptured: (chord) => page.window_state.shortcut_queue = chord
+                }
+                ChordRow {
+                    objectName: "chord_row_shortcut_collapse_group"
+                    action_label: qsTr("Plegar carpeta")
+                    shortcut_text: page.window_state.shortcut_collapse_group
+                    onCaptured: (chord) => page.window_state.shortcut_collapse_group = chord
+                }
+                ChordRow {
+                    objectName: "chord_row_shortcut_expand_group"
+                    action_label: qsTr("Desplegar carpeta")
+                    shortcut_text: page.window_state.shortcut_expand_group
+                    onCaptured: (chord) => page.window_state.shortcut_expand_group = chord
+                }
             }
 
             ShortcutCard {
@@ -201,8 +215,43 @@ Item {
                 height: page.global_card_height
                 title: qsTr("Atajos globales")
                 subtitle: qsTr("Disponibles desde otras aplicaciones.")
-                rows: page.global_rows
-                onChord_captured: (name, value) => page.set_chord(name, value)
+
+                ChordRow {
+                    objectName: "chord_row_global_play_pause"
+                    action_label: qsTr("Reproducir / pausar")
+                    shortcut_text: page.window_state.global_play_pause
+                    onCaptured: (chord) => page.window_state.global_play_pause = chord
+                }
+                ChordRow {
+                    objectName: "chord_row_global_next"
+                    action_label: qsTr("Canción siguiente")
+                    shortcut_text: page.window_state.global_next
+                    onCaptured: (chord) => page.window_state.global_next = chord
+                }
+                ChordRow {
+                    objectName: "chord_row_global_previous"
+                    action_label: qsTr("Canción anterior")
+                    shortcut_text: page.window_state.global_previous
+                    onCaptured: (chord) => page.window_state.global_previous = chord
+                }
+                ChordRow {
+                    objectName: "chord_row_global_search"
+                    action_label: qsTr("Buscar música")
+                    shortcut_text: page.window_state.global_search
+                    onCaptured: (chord) => page.window_state.global_search = chord
+                }
+                ChordRow {
+                    objectName: "chord_row_global_mini_player"
+                    action_label: qsTr("Mostrar minirreproductor")
+                    shortcut_text: page.window_state.global_mini_player
+                    onCaptured: (chord) => page.window_state.global_mini_player = chord
+                }
+                ChordRow {
+                    objectName: "chord_row_global_track_notice"
+                    action_label: qsTr("Mostrar pista actual")
+                    shortcut_text: page.window_state.global_track_notice
+                    onCaptured: (chord) => page.window_state.global_track_notice = chord
+                }
             }
         }
 

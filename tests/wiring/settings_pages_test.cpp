@@ -1,0 +1,85 @@
+// The settings pages worked as a user works them in the real window, through
+// the wiring to the preferences file.
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "wiring_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+class SettingsPagesWiring : public WiringFixture {
+ protected:
+  // The sidebar's "Ajustes", then `section` in the strip, in a window tall
+  // enough to show the whole section.
+  void open_section(const char* section) {
+    register_first();
+    main->window()->resize(1280, 1600);
+    show();
+    QQuickItem* settings_entry = shown_item(main->window()->contentItem(), "entry_6");
+    ASSERT_NE(settings_entry, nullptr);
+    click(settings_entry);
+    const std::string strip_entry = std::string("settings_nav_") + section;
+    QQuickItem* entry = shown_item(main->window()->contentItem(), strip_entry.c_str());
+    ASSERT_NE(entry, nullptr);
+    click(entry);
+  }
+
+  // The item once the page has made it and laid it out inside the window.
+  QQuickItem* shown_item(QQuickItem* root, const char* name) {
+    QQuickItem* found = nullptr;
+    const bool ready = wait_until([&] {
+      found = find_item(root, QString::fromUtf8(name));
+      if (found == nullptr || !found->isVisible() || found->width() <= 0) return false;
+      const QPointF centre = found->mapToScene(QPointF(found->width() / 2, found->height() / 2));
+      return QRectF(QPointF(0, 0), main->window()->size()).contains(centre);
+    });
+    EXPECT_TRUE(ready) << name << " is not shown";
+    return ready ? found : nullptr;
+  }
+
+  void click(QQuickItem* item) {
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(main->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+  }
+
+  // Captures a chord in the row of `member` with the pointer and the keys.
+  void capture(const char* member, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    const std::string row_name = std::string("chord_row_") + member;
+    QQuickItem* row = shown_item(main->window()->contentItem(), row_name.c_str());
+    ASSERT_NE(row, nullptr);
+    QQuickItem* field = shown_item(row, "chord_field");
+    ASSERT_NE(field, nullptr);
+    click(field);
+    ASSERT_TRUE(row->property("capturing").toBool()) << member;
+    QTest::keyClick(main->window(), key, modifiers);
+    ASSERT_FALSE(row->property("capturing").toBool()) << member;
+  }
+};
+
+// The first and the last row of the player's own shortcuts, saved with
+// "Guardar atajos": the file holds the whole record with just those two
+// changed, each in its own field.
+TEST_F(SettingsPagesWiring, ShortcutsCapturedInTheirRowsAreSavedWholeToThePreferencesFile) {
+  ASSERT_NO_FATAL_FAILURE(open_section("Atajos"));
+  ASSERT_NO_FATAL_FAILURE(capture("shortcut_play_pause", Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier));
+  ASSERT_NO_FATAL_FAILURE(capture("shortcut_expand_group", Qt::Key_F7, Qt::AltModifier));
+  QQuickItem* save = shown_item(main->window()->contentItem(), "save_app_shortcuts_button");
+  ASSERT_NE(save, nullptr);
+  click(save);
+
+  settings::Preferences expected = settings::default_preferences();
+  expected.shortcut_play_pause = "Control+Shift+P";
+  expected.shortcut_expand_group = "Alt+F7";
+  // The sidebar's way in is kept as the view to start in.
+  expected.view = "Ajustes";
+  ASSERT_TRUE(wait_until([&] {
+    const auto saved = saved_preferences();
+    return saved && saved->shortcut_play_pause == expected.shortcut_play_pause;
+  })) << "the shortcuts were not saved";
+  // Compared as the file's text, so that a difference names its key.
+  EXPECT_EQ(*settings::format_preferences(*saved_preferences()), *settings::format_preferences(expected));
+}
+
+}  // namespace
+}  // namespace melvo::test
