@@ -6,7 +6,7 @@ TestCase {
     id: tc
     name: "ActionButton"
     width: 1200
-    height: 300
+    height: 800
     visible: true
     when: windowShown
 
@@ -42,11 +42,27 @@ TestCase {
     Component { id: settings_search_hit; SettingsSearchResultRow { width: 160 } }
     Component { id: menu_entry; ContextMenuEntry { width: 180 } }
     Component { id: toolbar_chrome; TitleBar { width: 1100; height: 76 } }
+    Component { id: suggestion_card; SuggestionCard { width: 300 } }
+    Component { id: shelf_row; HomeShelfTrackRow { width: 500 } }
+    Component {
+        id: support_dialog
+        SupportDialog {
+            width: 900
+            height: 700
+            // The browser's part: each opening is counted, none fails.
+            signal opened()
+            function open_donation_page(): bool {
+                opened()
+                return true
+            }
+        }
+    }
 
     // Each kind of button as its users configure it: what names it, the
     // signal its press raises, and (where it has one) what disables it. The
     // names differ from every other field, so a tooltip that showed the
-    // accessible name or the label instead would fail.
+    // accessible name or the label instead would fail. A kind pressed by a
+    // double click presses nothing on a single one.
     function test_every_kind_presses_once_and_explains_itself_data() {
         return [
             { tag: "mini player", component: mini_player_button, signal_name: "activated",
@@ -81,7 +97,16 @@ TestCase {
               name: "Añadir a la cola: Río Über" },
             { tag: "title bar theme toggle", component: toolbar_chrome, signal_name: "theme_toggle_clicked",
               face: "theme_toggle", props: { x: 0, y: 0 }, off: null,
-              tooltip: "Cambiar entre tema claro y oscuro", name: "Cambiar a tema oscuro" }
+              tooltip: "Cambiar entre tema claro y oscuro", name: "Cambiar a tema oscuro" },
+            { tag: "home suggestion", component: suggestion_card, signal_name: "play_track",
+              props: { title: "Corazón de Ñandú", reason: 1, song_key: 5000000011 }, off: { unavailable: true },
+              tooltip: null, name: "Corazón de Ñandú" },
+            { tag: "home shelf row", component: shelf_row, signal_name: "play_track", double_click: true,
+              props: { title: "Último Tren", artist: "Los Niños Índigo", song_key: 12 }, off: { unavailable: true },
+              tooltip: null, name: "Último Tren" },
+            { tag: "donation", component: support_dialog, signal_name: "opened", face: "donation_button",
+              props: { support_available: true }, off: { support_available: false },
+              tooltip: "Continuar a PayPal", name: "Continuar a PayPal" }
         ]
     }
 
@@ -106,7 +131,17 @@ TestCase {
             compare(face.tooltip_area.popup_item.text, data.tooltip)
         }
 
-        mouseClick(face, face.width / 2, face.height / 2)
+        const press = () => {
+            if (data.double_click)
+                mouseDoubleClickSequence(face, face.width / 2, face.height / 2)
+            else
+                mouseClick(face, face.width / 2, face.height / 2)
+        }
+        if (data.double_click) {
+            mouseClick(face, face.width / 2, face.height / 2)
+            compare(spy.count, 0, "a single click presses nothing")
+        }
+        press()
         compare(spy.count, 1, "one click, one press")
         face.Accessible.pressAction()
         compare(spy.count, 2, "the accessible press takes the same path")
@@ -115,10 +150,11 @@ TestCase {
             return
         for (const key in data.off)
             host[key] = data.off[key]
-        mouseClick(face, face.width / 2, face.height / 2)
+        press()
         face.Accessible.pressAction()
         compare(spy.count, 2, "a disabled button takes no click and no accessible press")
-        verify(face.tooltip_area.has_hover, "and still explains itself")
+        if (data.tooltip !== null)
+            verify(face.tooltip_area.has_hover, "and still explains itself")
         mouseMove(tc, 390, 290)
     }
 
@@ -159,6 +195,21 @@ TestCase {
         mouseMove(tc, 390, 290)
         tryVerify(() => !b.hovered)
         tryVerify(() => Qt.colorEqual(b.color, "#101010"))
+    }
+
+    // A quick pair of clicks is two presses of a button, and one of a row
+    // pressed by a double click.
+    function test_quick_pair_of_clicks_data() {
+        return [
+            { tag: "button", double_click: false, presses: 2 },
+            { tag: "row pressed by a double click", double_click: true, presses: 1 }
+        ]
+    }
+
+    function test_quick_pair_of_clicks(data) {
+        const o = make({ press_on_double_click: data.double_click })
+        mouseDoubleClickSequence(o.button, 60, 16)
+        compare(o.spy.count, data.presses)
     }
 
     function test_disabled_button_explains_itself_and_takes_nothing() {

@@ -94,8 +94,9 @@ TestCase {
 
         // Nothing reaches the handler while donations are unavailable.
         mouseClick(button)
-        findChild(dialog, "key_handler").forceActiveFocus()
+        button.forceActiveFocus()
         keyClick(Qt.Key_Return)
+        button.Accessible.pressAction()
         dialog.activate_donation()
         compare(asked, 0)
         compare(dialog.open_failed, false)
@@ -144,11 +145,11 @@ TestCase {
 
     function test_keys_open_the_page_once() {
         const dialog = make_dialog({ support_available: true })
-        const handler = findChild(dialog, "key_handler")
-        mouseClick(dialog.donation_button)
-        verify(handler.activeFocus, "a click gives the button the keyboard focus")
+        const button = dialog.donation_button
+        mouseClick(button)
+        verify(button.activeFocus, "a click gives the button the keyboard focus")
         compare(asked, 1)
-        compare(findChild(dialog, "button_body").border.width, 1)
+        compare(button.border.width, 1)
 
         keyClick(Qt.Key_Space)
         compare(asked, 2)
@@ -160,16 +161,20 @@ TestCase {
         compare(asked, 3)
         dialog.activate_donation()
         compare(asked, 4)
+        button.Accessible.pressAction()
+        compare(asked, 5, "the accessible press opens the page too")
     }
 
     function test_tab_skips_an_unavailable_button() {
         const dialog = make_dialog({ support_available: false })
-        const handler = findChild(dialog, "key_handler")
-        verify(!handler.enabled)
+        const button = dialog.donation_button
+        dialog.forceActiveFocus()
+        keyClick(Qt.Key_Tab)
+        verify(!button.activeFocus)
         dialog.support_available = true
         dialog.forceActiveFocus()
         keyClick(Qt.Key_Tab)
-        verify(handler.activeFocus)
+        verify(button.activeFocus)
     }
 
     function test_button_place_data() {
@@ -222,7 +227,8 @@ TestCase {
         compare(shown.text, "Contributions aren’t available yet.")
         compare(findChild(dialog, "support_title").text, "Support Melvo")
         compare(findChild(dialog, "button_label").text, "Continue to PayPal")
-        compare(findChild(dialog, "key_handler").Accessible.name, "Continue to PayPal")
+        compare(dialog.donation_button.Accessible.name, "Continue to PayPal")
+        compare(dialog.donation_button.tooltip_area.text, "Continue to PayPal")
         verify(!findChild(dialog, "button_label").truncated)
         test_language.set_english(false)
         compare(shown.text, "Las contribuciones todavía no están disponibles.")

@@ -38,6 +38,12 @@ Rectangle {
     property bool animate_fill: false
     // The fill's easing curve while animated; empty is an ease-out cubic.
     property var fill_curve: []
+    // A list row that a single click leaves alone and a double click
+    // presses. Read once, when the button is made: the pointer area is told
+    // of double clicks only then, since a pointer area that listens for them
+    // swallows the second click of a quick pair, which every other button
+    // takes as a second press.
+    property bool press_on_double_click: false
 
     readonly property bool pressed: touch.pressed
     // The tooltip area lies on top and takes the hover from the touch area
@@ -105,6 +111,8 @@ Rectangle {
     }
 
     Component.onCompleted: {
+        if (button.press_on_double_click)
+            touch.doubleClicked.connect(() => button.trigger(false))
         if (!button.lazy_tooltip)
             button.make_tooltip_area()
     }
@@ -119,7 +127,10 @@ Rectangle {
             if (button.focus_on_press && button.activeFocusOnTab)
                 button.forceActiveFocus()
         }
-        onClicked: button.trigger(false)
+        onClicked: {
+            if (!button.press_on_double_click)
+                button.trigger(false)
+        }
     }
 
     HoverHandler {

@@ -8,7 +8,7 @@ import Melvo
 // click plays the song; an unavailable song is dimmed and can only be
 // (un)marked as favourite. The table gives it the song's values and
 // answers its requests.
-Rectangle {
+ActionButton {
     id: track
 
     property int row: 0
@@ -40,18 +40,19 @@ Rectangle {
             toggle_favourite_track(song_key)
     }
 
+    readonly property color stripe: row % 2 === 0 ? "transparent" : Theme.surface_16
+
     height: Theme.px(49)
     radius: Theme.px(5)
-    color: touch.containsMouse ? Theme.surface_9 : row % 2 === 0 ? "transparent" : Theme.surface_16
-
-    MouseArea {
-        id: touch
-        anchors.fill: parent
-        enabled: !track.unavailable
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onDoubleClicked: track.request("play_track")
-    }
+    // The row's cells and buttons explain it; a double click plays it.
+    has_tooltip: false
+    accessible_name: title
+    press_on_double_click: true
+    button_enabled: !unavailable
+    rest_fill: stripe
+    hover_fill: Theme.surface_9
+    disabled_fill: stripe
+    onTriggered: request("play_track")
 
     Item {
         objectName: "content"

@@ -4,7 +4,7 @@ import Melvo
 // One suggested song: its cover (a music note while it has none), why it
 // is suggested and its title. A click plays it, unless it is unavailable.
 // The page gives it the song's values and answers its request.
-Rectangle {
+ActionButton {
     id: card
 
     property int reason: -1
@@ -26,10 +26,14 @@ Rectangle {
 
     height: Theme.px(69)
     radius: Theme.px(9)
-    color: touch.containsMouse ? Theme.surface_9 : Theme.surface_7
-    Accessible.role: Accessible.Button
-    Accessible.name: title
-    Accessible.onPressAction: activate()
+    // The card shows its title and reason itself.
+    has_tooltip: false
+    accessible_name: title
+    button_enabled: !unavailable
+    rest_fill: Theme.surface_7
+    hover_fill: Theme.surface_9
+    disabled_fill: Theme.surface_7
+    onTriggered: activate()
 
     Rectangle {
         x: Theme.px(8)
@@ -84,14 +88,5 @@ Rectangle {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-    }
-
-    MouseArea {
-        id: touch
-        anchors.fill: parent
-        enabled: !card.unavailable
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: card.activate()
     }
 }

@@ -24,13 +24,10 @@ Item {
         return handlers ? handlers.open_support_page() : false
     }
 
-    function continue_to_donation() {
-        open_failed = !open_donation_page()
-    }
-
+    // Every way of pressing the donation button ends here.
     function activate_donation() {
         if (support_available)
-            continue_to_donation()
+            open_failed = !open_donation_page()
     }
 
     PageScrollView {
@@ -153,7 +150,7 @@ Item {
                         }
                     }
 
-                    Item {
+                    ActionButton {
                         id: donation_button
                         objectName: "donation_button"
                         readonly property real card_width: payment_card.width
@@ -165,6 +162,18 @@ Item {
                         y: dialog.narrow ? payment_card.height - Theme.px(38) - Theme.px(20)
                                          : (payment_card.height - Theme.px(38)) / 2
                         opacity: dialog.support_available ? 1.0 : 0.65
+                        radius: Theme.px(7)
+                        tooltip: dialog.donation_button_text
+                        button_enabled: dialog.support_available
+                        // Tab passes by while donations cannot be started.
+                        keyboard_focusable: dialog.support_available
+                        focus_on_press: true
+                        rest_fill: Theme.surface_15
+                        hover_fill: Theme.surface_1
+                        // Dimmed, it still lights up under the pointer that reads its tooltip.
+                        disabled_fill: hovered ? Theme.surface_1 : Theme.surface_15
+                        Accessible.focusable: true
+                        onTriggered: dialog.activate_donation()
 
                         TextMetrics {
                             id: label_metrics
@@ -172,68 +181,22 @@ Item {
                             text: dialog.donation_button_text
                         }
 
-                        Rectangle {
-                            objectName: "button_body"
-                            anchors.fill: parent
-                            radius: Theme.px(7)
-                            color: tooltip.has_hover ? Theme.surface_1 : Theme.surface_15
-                            border.width: key_handler.activeFocus ? 1 : 0
-                            border.color: Theme.accent
-
-                            Item {
-                                id: key_handler
-                                objectName: "key_handler"
-                                anchors.fill: parent
-                                enabled: dialog.support_available
-                                activeFocusOnTab: true
-                                Accessible.role: Accessible.Button
-                                Accessible.name: dialog.donation_button_text
-                                Accessible.focusable: true
-                                Accessible.onPressAction: dialog.activate_donation()
-                                Keys.onPressed: (event) => {
-                                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Space) {
-                                        event.accepted = false
-                                        return
-                                    }
-                                    event.accepted = true
-                                    if (!event.isAutoRepeat)
-                                        dialog.continue_to_donation()
-                                }
-                            }
-
-                            Text {
-                                id: button_label
-                                objectName: "button_label"
-                                anchors.centerIn: parent
-                                width: Math.min(implicitWidth, Math.max(parent.width - Theme.px(20), 0))
-                                height: Theme.px(38)
-                                text: dialog.donation_button_text
-                                textFormat: Text.PlainText
-                                color: Theme.ink_6
-                                font.pixelSize: Theme.px(13)
-                                font.weight: 600
-                                elide: Text.ElideRight
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                                Accessible.role: Accessible.StaticText
-                                Accessible.name: text
-                            }
-
-                            MouseArea {
-                                id: pointer
-                                anchors.fill: parent
-                                enabled: dialog.support_available
-                                hoverEnabled: true
-                                cursorShape: Qt.PointingHandCursor
-                                onPressed: key_handler.forceActiveFocus(Qt.MouseFocusReason)
-                                onClicked: dialog.continue_to_donation()
-                            }
-
-                            TooltipTriggerArea {
-                                id: tooltip
-                                anchors.fill: parent
-                                text: dialog.donation_button_text
-                            }
+                        Text {
+                            id: button_label
+                            objectName: "button_label"
+                            anchors.centerIn: parent
+                            width: Math.min(implicitWidth, Math.max(parent.width - Theme.px(20), 0))
+                            height: Theme.px(38)
+                            text: dialog.donation_button_text
+                            textFormat: Text.PlainText
+                            color: Theme.ink_6
+                            font.pixelSize: Theme.px(13)
+                            font.weight: 600
+                            elide: Text.ElideRight
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                     }
                 }
