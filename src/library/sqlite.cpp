@@ -73,6 +73,33 @@ void Database::stop_when(StopCheck stop, void* context) {
   sqlite3_progress_handler(db_, kStepsBetweenChecks, stop, context);
 }
 
+namespace {
+
+// SQLite's own automatic checkpoint threshold, in pages.
+constexpr int kCheckpointPages = 1000;
+
+}  // namespace
+
+void Database::hand_off_checkpoints(CheckpointTaker* taker) {
+  if (taker == nullptr) {
+    sqlite3_wal_autocheckpoint(db_, kCheckpointPages);
+    return;
+  }
+  sqlite3_wal_hook(
+      db_,
+      [](void* context, sqlite3*, const char*, int pages) {
+        if (pages >= kCheckpointPages) static_cast<CheckpointTaker*>(context)->checkpoint_wanted();
+        return SQLITE_OK;
+      },
+      taker);
+}
+
+Status Database::checkpoint() {
+  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc != SQLITE_OK && rc != SQLITE_BUSY) return error("checkpoint");
+  return Status::ok();
+}
+
 Status Database::exec(std::string_view sql) {
   const std::string text(sql);
   char* message = nullptr;
@@ -215,6 +242,12 @@ std::string Statement::column_text(int column) const {
   if (text == nullptr) return {};
   return std::string(reinterpret_cast<const char*>(text),
                      static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+}
+
+std::string_view Statement::column_view(int column) const {
+  const auto* text = sqlite3_column_text(stmt_, column);
+  if (text == nullptr) return {};
+  return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
 }
 
 std::optional<std::string> Statement::column_optional_text(int column) const {

@@ -47,6 +47,25 @@ class Database {
   // `stop` must outlive the connection or be replaced; null removes it.
   using StopCheck = int (*)(void* context);
   void stop_when(StopCheck stop, void* context);
+  // Leaves the connection's checkpoints to another: after a commit that
+  // leaves as many pages in the write-ahead log as SQLite's automatic
+  // checkpoint waits for, `taker` hears of it on the committing thread
+  // (inside the commit: it must neither block nor use this connection)
+  // instead of this connection copying the log into the file then and
+  // there, which after a large write of another connection takes hundreds
+  // of milliseconds. Null gives the connection its automatic checkpoint
+  // back. `taker` must outlive the connection or be replaced.
+  class CheckpointTaker {
+   public:
+    virtual void checkpoint_wanted() = 0;
+
+   protected:
+    ~CheckpointTaker() = default;
+  };
+  void hand_off_checkpoints(CheckpointTaker* taker);
+  // Copies into the file what of the log no reader still needs, waiting
+  // for no one (a passive checkpoint).
+  Status checkpoint();
   // Runs one or more statements that return no rows of interest.
   Status exec(std::string_view sql);
   Result<Statement> prepare(std::string_view sql);
@@ -122,6 +141,8 @@ class Statement {
   std::int64_t column_int(int column) const;
   double column_double(int column) const;
   std::string column_text(int column) const;
+  // The same text without a copy, valid until the next step or reset.
+  std::string_view column_view(int column) const;
   std::optional<std::string> column_optional_text(int column) const;
   std::optional<std::int64_t> column_optional_int(int column) const;
   std::vector<std::uint8_t> column_blob(int column) const;

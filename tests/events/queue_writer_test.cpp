@@ -209,5 +209,36 @@ TEST_F(QueueWriterTest, ATrackThatEndsWhileTheQueueIsWrittenAdvancesToItsHead) {
   EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Load " + expected.front().second});
 }
 
+// The window's own writes leave copying the log into the library file to
+// the writer's thread: after a queue of 100,000 songs that copy took the
+// window's next small write 300 ms. Once the writer goes, the window's
+// connection copies it itself again, so the log never grows unchecked.
+TEST_F(QueueWriterTest, TheWindowsCommitsLeaveTheLogToTheWriterUntilItGoes) {
+  library::Database& window_db = ctx.library->db;
+  ASSERT_TRUE(window_db.exec("CREATE TABLE filler(x BLOB)"));
+  constexpr std::uintmax_t kRows = 1200;
+  constexpr std::uintmax_t kBytes = 4000;
+  // More pages in one commit than SQLite's own checkpoint waits for.
+  const auto fill = [&] {
+    return window_db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                          std::to_string(kRows) + ") INSERT INTO filler SELECT randomblob(" + std::to_string(kBytes) +
+                          ") FROM n");
+  };
+  const auto file_size = [&] { return std::filesystem::file_size(library->path()); };
+
+  ctx.queue_writer->take_checkpoints_of(window_db);
+  ctx.queue_writer->hold();
+  const std::uintmax_t before = file_size();
+  ASSERT_TRUE(fill());
+  EXPECT_EQ(file_size(), before);
+  ctx.queue_writer->release();
+  EXPECT_TRUE(wait_for([&] { return file_size() >= before + kRows * kBytes; }));
+
+  ctx.queue_writer.reset();
+  const std::uintmax_t after = file_size();
+  ASSERT_TRUE(fill());
+  EXPECT_GE(file_size(), after + kRows * kBytes);
+}
+
 }  // namespace
 }  // namespace melvo::test

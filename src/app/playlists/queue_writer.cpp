@@ -12,13 +12,14 @@
 #include "platform/linux/threads.h"
 
 namespace melvo::collections {
-namespace {
 
 struct Job {
   std::uint64_t generation = 0;
   catalog::PlaybackCollection collection;
   std::string path;
 };
+
+namespace {
 
 // The queue's unique path index takes the rows in song order, i.e. at
 // random: through the connection's usual 128 KiB cache 100,000 of them
@@ -28,7 +29,9 @@ constexpr std::int64_t kWriteCacheKib = 16384;
 
 }  // namespace
 
-struct QueueWriter::Shared {
+// The UI thread's connection hands its checkpoints to the writer's thread
+// (checkpoint_wanted runs inside the UI thread's commit).
+struct QueueWriter::Shared final : library::Database::CheckpointTaker {
   library::Slot<Job> jobs;
   library::WakeChannel wake;
   library::Slot<QueueWriteResult> results;
@@ -40,6 +43,12 @@ struct QueueWriter::Shared {
   // A job is inside its transaction; interrupt() waits for it to end,
   // which a superseded job does at its next progress check.
   bool writing = false;
+  std::atomic<bool> checkpoint_asked{false};
+
+  void checkpoint_wanted() override {
+    checkpoint_asked.store(true);
+    wake.post();
+  }
 };
 
 namespace {
@@ -67,6 +76,7 @@ Result<std::unique_ptr<QueueWriter>> QueueWriter::spawn(const std::filesystem::p
 
 QueueWriter::~QueueWriter() {
   if (!shared_) return;
+  if (checkpoints_of_ != nullptr) checkpoints_of_->hand_off_checkpoints(nullptr);
   release();
   shared_->wake.close();
   if (thread_.joinable()) thread_.join();
@@ -105,44 +115,79 @@ void QueueWriter::release() {
   shared_->hold_changed.notify_all();
 }
 
+// Opened for the first job or checkpoint: at start-up the catalog worker's
+// first page and the window need the processor, and most runs write no
+// queue.
+class WriterConnection {
+ public:
+  explicit WriterConnection(std::filesystem::path path) : path_(std::move(path)) {}
+  library::Database* get() {
+    if (!connection_) {
+      connection_ = app::connect_library_db(path_);
+      if (!*connection_) (void)app::log_error_code(app::ErrorCode::library_write_failed);
+    }
+    return *connection_ ? &(*connection_)->db : nullptr;
+  }
+
+ private:
+  std::filesystem::path path_;
+  std::optional<Result<library::LibraryConnection>> connection_;
+};
+
+void QueueWriter::write(Shared& shared, WriterConnection& connection, const Job& job) {
+  library::Database* db = connection.get();
+  Running running{&shared.latest, job.generation};
+  {
+    std::unique_lock lock(shared.hold_mutex);
+    shared.hold_changed.wait(lock, [&] { return !shared.held; });
+    if (running.superseded()) return;
+    shared.writing = db != nullptr;
+  }
+  bool replaced = false;
+  if (db != nullptr) {
+    Result<bool> done = false;
+    {
+      const library::LargerPageCache cache(*db, kWriteCacheKib);
+      db->stop_when(&superseded, &running);
+      done = replace_queue_with_rest(*db, job.collection, job.path);
+      db->stop_when(nullptr, nullptr);
+      {
+        std::lock_guard lock(shared.hold_mutex);
+        shared.writing = false;
+      }
+      shared.hold_changed.notify_all();
+    }
+    if (running.superseded()) return;
+    if (!done) (void)app::log_error_code(app::ErrorCode::library_write_failed);
+    replaced = done && *done;
+  }
+  shared.results.put(QueueWriteResult{job.generation, replaced});
+}
+
 void QueueWriter::loop(std::shared_ptr<Shared> shared, std::filesystem::path library_path) {
   platform::set_thread_name("melvo-queue-writer");
-  auto connection = app::connect_library_db(library_path);
-  if (!connection) (void)app::log_error_code(app::ErrorCode::library_write_failed);
+  WriterConnection connection(std::move(library_path));
   bool open = true;
   while (open) {
     // A job left when the channel closes is still written.
     open = shared->wake.wait();
-    std::optional<Job> job = shared->jobs.take();
-    if (!job) continue;
-    Running running{&shared->latest, job->generation};
-    {
-      std::unique_lock lock(shared->hold_mutex);
-      shared->hold_changed.wait(lock, [&] { return !shared->held; });
-      if (running.superseded()) continue;
-      shared->writing = static_cast<bool>(connection);
-    }
-    bool replaced = false;
-    if (connection) {
-      library::Database& db = connection->db;
-      Result<bool> done = false;
+    if (std::optional<Job> job = shared->jobs.take()) write(*shared, connection, *job);
+    // After the job: a start that waits for its queue goes first.
+    if (open && shared->checkpoint_asked.exchange(false)) {
       {
-        const library::LargerPageCache cache(db, kWriteCacheKib);
-        db.stop_when(&superseded, &running);
-        done = replace_queue_with_rest(db, job->collection, job->path);
-        db.stop_when(nullptr, nullptr);
-        {
-          std::lock_guard lock(shared->hold_mutex);
-          shared->writing = false;
-        }
-        shared->hold_changed.notify_all();
+        std::unique_lock lock(shared->hold_mutex);
+        shared->hold_changed.wait(lock, [&] { return !shared->held; });
       }
-      if (running.superseded()) continue;
-      if (!done) (void)app::log_error_code(app::ErrorCode::library_write_failed);
-      replaced = done && *done;
+      if (library::Database* db = connection.get()) {
+        if (!db->checkpoint()) (void)app::log_error_code(app::ErrorCode::library_write_failed);
+      }
     }
-    shared->results.put(QueueWriteResult{job->generation, replaced});
   }
+}
+
+void QueueWriter::take_checkpoints_of(library::Database& db) {
+  db.hand_off_checkpoints(shared_.get());
+  checkpoints_of_ = &db;
 }
 
 }  // namespace melvo::collections

@@ -12,7 +12,14 @@
 #include "util/status.h"
 
 // The queue of a started collection, written off the UI thread.
+namespace melvo::library {
+class Database;
+}
+
 namespace melvo::collections {
+
+struct Job;
+class WriterConnection;
 
 struct QueueWriteResult {
   std::uint64_t generation = 0;
@@ -51,8 +58,15 @@ class QueueWriter {
   // Runs `wake` on the writer's thread after each result; it must not block.
   void on_result(std::function<void()> wake);
 
-  // A held writer takes a job and waits before writing it until release():
-  // lets a test look at the program while a queue is pending.
+  // The UI thread's connection leaves its checkpoints to the writer's
+  // thread, so that a write of the UI thread never copies the log of a
+  // large queue into the file; until the writer goes, which gives them
+  // back. `db` must outlive the writer.
+  void take_checkpoints_of(library::Database& db);
+
+  // A held writer takes a job (or a checkpoint) and waits before writing
+  // it until release(): lets a test look at the program while a queue is
+  // pending.
   void hold();
   void release();
 
@@ -60,9 +74,11 @@ class QueueWriter {
   struct Shared;
   QueueWriter() = default;
   static void loop(std::shared_ptr<Shared> shared, std::filesystem::path library_path);
+  static void write(Shared& shared, WriterConnection& connection, const Job& job);
 
   std::shared_ptr<Shared> shared_;
   std::thread thread_;
+  library::Database* checkpoints_of_ = nullptr;
   std::uint64_t next_generation_ = 1;
 };
 
