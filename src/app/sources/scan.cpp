@@ -28,7 +28,7 @@ constexpr std::string_view kUpsertTrack =
     "UPDATE SET folder_path = excluded.folder_path, title = excluded.title, artist = excluded.artist, album = "
     "excluded.album, genre = excluded.genre, duration_seconds = excluded.duration_seconds, track_number = "
     "excluded.track_number, year = excluded.year, file_size = excluded.file_size, modified_seconds = "
-    "excluded.modified_seconds";
+    "excluded.modified_seconds RETURNING id";
 
 constexpr std::string_view kFindTrack = "SELECT id, file_size, modified_seconds FROM tracks WHERE local_path = ?1";
 
@@ -79,7 +79,6 @@ struct ScanStatements {
   library::Statement find;
   library::Statement excluded;
   library::Statement upsert;
-  library::Statement track_id;
   library::Statement link;
   library::Statement seen;
   library::Statement clear_issue;
@@ -98,7 +97,6 @@ struct ScanStatements {
         {&out->find, kFindTrack},
         {&out->excluded, kIsExcluded},
         {&out->upsert, kUpsertTrack},
-        {&out->track_id, "SELECT id FROM tracks WHERE local_path = ?1"},
         {&out->link, "INSERT OR IGNORE INTO source_tracks(source_id, track_id, locator) VALUES (?1, ?2, ?3)"},
         {&out->seen, kInsertSeen},
         {&out->clear_issue, "DELETE FROM track_issues WHERE local_path = ?1"},
@@ -141,6 +139,47 @@ Result<bool> any_excluded(Database& db) {
   return *any != 0;
 }
 
+// Stats each file through its folder, opened once for the run of files
+// that share it (a batch holds a folder's files one after the other), so
+// that the kernel looks up one name a file instead of the whole path; a
+// rescan of unchanged files spends much of its time there. Like stat(), it
+// follows symbolic links; a folder that cannot be opened falls back to the
+// whole path.
+class FolderStat {
+ public:
+  FolderStat() = default;
+  FolderStat(const FolderStat&) = delete;
+  FolderStat& operator=(const FolderStat&) = delete;
+  ~FolderStat() { close_folder(); }
+
+  bool stat(const std::string& path, struct stat& st) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == path.size()) {
+      return ::stat(path.c_str(), &st) == 0;
+    }
+    const std::string_view folder(path.data(), slash);
+    if (!open_ || folder != folder_) {
+      close_folder();
+      folder_.assign(folder);
+      fd_ = ::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      open_ = true;
+    }
+    if (fd_ < 0) return ::stat(path.c_str(), &st) == 0;
+    return ::fstatat(fd_, path.c_str() + slash + 1, &st, 0) == 0;
+  }
+
+ private:
+  void close_folder() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    open_ = false;
+  }
+
+  std::string folder_;
+  int fd_ = -1;
+  bool open_ = false;
+};
+
 // First pass, in one read transaction: the file checks, and which files
 // look new or changed and so need their tags read. Statements outside a
 // transaction would take and drop the read lock for every file.
@@ -160,6 +199,7 @@ Result<std::unique_ptr<PreparedBatch>> prepare_folder_batch(Database& db, ScanSt
   std::vector<Candidate>& candidates = batch->candidates;
   candidates.reserve(paths.size());
   library::Statement& probe = stmts.probe;
+  FolderStat files;
   for (const std::string& path : paths) {
     if (!is_supported_audio_file(path)) continue;
     auto rel = relative_below(path, locator);
@@ -170,7 +210,7 @@ Result<std::unique_ptr<PreparedBatch>> prepare_folder_batch(Database& db, ScanSt
       if (*skip) continue;
     }
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) continue;
+    if (!files.stat(path, st)) continue;
     Candidate c{path, std::move(*rel), clamped_size(st), modified_seconds(st), std::nullopt};
 
     probe.reset();
@@ -246,15 +286,12 @@ Result<std::uint64_t> write_folder_batch(Database& db, ScanStatements& stmts, Pr
           .bind(9, to_i64(t.year))
           .bind(10, c.size)
           .bind(11, c.modified);
-      if (Status s = upsert.run(); !s) return s;
-      library::Statement& track_id = stmts.track_id;
-      track_id.reset();
-      track_id.bind(1, c.path);
-      auto row = track_id.step();
+      // The row's id, new or kept, from the upsert itself.
+      auto row = upsert.step();
       if (!row) return row.status();
       if (!*row) return Status::failure("track row missing after upsert");
-      id = track_id.column_int(0);
-      track_id.reset();
+      id = upsert.column_int(0);
+      upsert.reset();
       written = true;
     }
     stmts.link.reset();
