@@ -17,14 +17,6 @@ class OpenedAddresses : public QObject {
   QList<QUrl> opened;
 };
 
-QQuickItem* find_item(QQuickItem* root, const QString& name) {
-  if (root == nullptr || root->objectName() == name) return root;
-  for (QQuickItem* child : root->childItems()) {
-    if (QQuickItem* found = find_item(child, name)) return found;
-  }
-  return nullptr;
-}
-
 // The support view as the user reaches it: the address the shell installs
 // decides what the donation button opens.
 class SupportViewTest : public MainWindowFixture {
