@@ -16,6 +16,7 @@
 #include "app/event_log.h"
 #include "app/events/pump.h"
 #include "app/main_window/main_window.h"
+#include "app/playlists/queue_writer.h"
 #include "app/settings/apply.h"
 #include "app/settings/preferences.h"
 #include "app/shell/context.h"
@@ -30,6 +31,7 @@
 #include "app/wiring/wiring.h"
 #include "globals/icon_set.h"
 #include "label_translator.h"
+#include "library/database.h"
 #include "locale/language.h"
 #include "main/window_support.h"
 #include "platform/linux/display.h"
@@ -209,6 +211,9 @@ RunOutcome run(int argc, char** argv) {
 
   // 10 to 12. Library, workers, indexer, command-line paths, restore.
   open_library_and_workers(ctx, std::move(library_opening));
+  // The window's own writes never copy the log of a large queue into the
+  // file; the writer's thread does.
+  if (ctx.queue_writer && ctx.library) ctx.queue_writer->take_checkpoints_of(ctx.library->db);
   add_command_line_paths(ctx);
   restore_playback(ctx);
 
