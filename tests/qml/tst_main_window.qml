@@ -555,6 +555,50 @@ TestCase {
         compare(again.category_overview_shown, true)
     }
 
+    // What the shell owns comes down to the content host and never goes back
+    // up: the host's copy may change (a page reassigning it) without
+    // reaching the window. What the user changes in the host goes up, and
+    // the window's value still comes down.
+    function test_content_area_sends_up_only_what_the_user_changes() {
+        failOnWarning(/./)
+        const win = make_window()
+        win.current_view = ViewKey.Songs
+        win.open_playlist_id = 3
+        win.folded_groups = ["/m/a", "/m/b"]
+        win.list_row_count = 40
+        win.notice_text = "Aviso"
+        const host = findChild(child(win, "content_loader").item, "content_host")
+        compare(host.content_view, ViewKey.Songs)
+        compare(host.folded_groups, ["/m/a", "/m/b"])
+
+        host.content_view = ViewKey.Albums
+        host.shown_playlist_id = 9
+        host.folded_groups = ["/x"]
+        host.row_count = 7
+        host.pending_list_notice = "otro"
+        compare(win.current_view, ViewKey.Songs)
+        compare(win.open_playlist_id, 3)
+        compare(win.folded_groups, ["/m/a", "/m/b"])
+        compare(win.list_row_count, 40)
+        compare(win.notice_text, "Aviso")
+
+        win.current_view = ViewKey.Genres
+        win.folded_groups = ["/m/c"]
+        compare(host.content_view, ViewKey.Genres)
+        compare(host.folded_groups, ["/m/c"])
+
+        host.search_text = "sol"
+        host.list_scroll = -120
+        host.current_row = 6
+        compare(win.library_search_text, "sol")
+        compare(win.list_scroll, -120)
+        compare(win.current_row, 6)
+        win.library_search_text = "mar"
+        win.current_row = -1
+        compare(host.search_text, "mar")
+        compare(host.current_row, -1)
+    }
+
     // The support view drops the content area; the window lives on. The
     // dropped area's host must stop following the window at once (it is
     // only deleted later), must write nothing back, and once deleted must

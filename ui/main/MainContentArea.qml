@@ -10,42 +10,46 @@ Item {
 
     property MainWindow main_window: null
 
-    // Window property ↔ host property, one value each.
-    readonly property var two_way_links: [
+    // Window property → host property: what the shell owns and the host
+    // only shows. The host never writes these back, so a window member has
+    // one writer.
+    readonly property var page_links: [
         ["current_view", "content_view"],
         ["catalog_filter_kind", "filter_category"],
         ["catalog_filter_value", "filter_value"],
-        ["library_search_text", "search_text"],
         ["list_row_count", "row_count"],
         ["song_list_active", "rows_on_demand"],
         ["catalog_page_start", "row_window_start"],
         ["page_row_count", "row_window_size"],
-        ["current_row", "current_row"],
-        ["list_scroll", "list_scroll"],
-        ["list_viewport_height", "list_viewport_height"],
         ["open_playlist_id", "shown_playlist_id"],
-        ["list_keyboard_active", "list_keyboard_active"],
-        ["content_captures_keyboard", "content_captures_keyboard"],
         ["folded_groups", "folded_groups"],
         ["music_folders", "folder_list"],
-        ["content_state_number", "content_state_number"],
-        ["content_state_flag", "content_state_flag"],
-        ["content_state_text", "content_state_text"],
         // The in-app notice: its line at the foot of the library pages.
         ["notice_text", "pending_list_notice"],
-        // The cover logic drops images read for an earlier dialog by this.
-        ["playlist_cover_request", "playlist_dialog_revision"]
-    ]
-
-    // Window property → host property, written by the catalog and only read
-    // by the host's pages.
-    readonly property var page_links: [
         ["catalog_busy", "list_loading"],
         ["collection_covers", "collection_covers"],
         ["home_album_count", "home_album_count"],
         ["home_artist_count", "home_artist_count"],
         ["home_recent_count", "home_recent_count"],
         ["home_suggestion_kinds", "home_suggestion_kinds"]
+    ]
+
+    // Window property ↔ host property, for what the user changes in the
+    // host: the host's value goes up, and a new area starts from the value
+    // the window kept. Each is a plain value, so writing back what just
+    // arrived changes nothing and notifies nobody.
+    readonly property var input_links: [
+        ["library_search_text", "search_text"],
+        ["current_row", "current_row"],
+        ["list_scroll", "list_scroll"],
+        ["list_viewport_height", "list_viewport_height"],
+        ["list_keyboard_active", "list_keyboard_active"],
+        ["content_captures_keyboard", "content_captures_keyboard"],
+        ["content_state_number", "content_state_number"],
+        ["content_state_flag", "content_state_flag"],
+        ["content_state_text", "content_state_text"],
+        // The cover logic drops images read for an earlier dialog by this.
+        ["playlist_cover_request", "playlist_dialog_revision"]
     ]
 
     // The list's rows: the catalog's row model, of the rows in view while it
@@ -70,8 +74,6 @@ Item {
     readonly property bool drill_down_section_active: kind === CatalogKeys.filter_source || kind === CatalogKeys.filter_directory || kind === CatalogKeys.filter_genres
     readonly property bool playlist_editor_open: host.playlist_action === "rename" || host.playlist_action === "create"
 
-    property bool syncing: false
-
     // Every connection this area makes to the window, and from its host to
     // the window: the window outlives the area, and a connection made from
     // here would otherwise stay with the window and run for a dead area.
@@ -84,20 +86,9 @@ Item {
     }
 
     function link(window_name: string, host_name: string) {
-        host[host_name] = main_window[window_name]
-        connect_signal(main_window[window_name + "Changed"], function() {
-            if (area.syncing)
-                return
-            area.syncing = true
-            host[host_name] = area.main_window[window_name]
-            area.syncing = false
-        })
+        follow(window_name, host_name)
         connect_signal(host[host_name + "Changed"], function() {
-            if (area.syncing)
-                return
-            area.syncing = true
             area.main_window[window_name] = host[host_name]
-            area.syncing = false
         })
     }
 
@@ -175,10 +166,10 @@ Item {
     onMain_windowChanged: {
         if (!main_window)
             return
-        for (const pair of two_way_links)
-            link(pair[0], pair[1])
         for (const pair of page_links)
             follow(pair[0], pair[1])
+        for (const pair of input_links)
+            link(pair[0], pair[1])
         // Host callbacks raised on the window under the same name.
         connect_signal(host.add_music_folders, main_window.add_music_folders)
         connect_signal(host.add_music_files, main_window.add_music_files)

@@ -117,6 +117,7 @@ void restart_from_top(app::MainWindow& main, catalog::CatalogView* catalog) {
   main.set(mw::current_row, -1);
   main.set(mw::list_scroll, 0.0);
   if (catalog == nullptr) return;
+  catalog->state().current_row = -1;
   catalog->state().library_search_text = text_of(main, mw::library_search_text);
   catalog->search_edited();
 }
