@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -138,20 +139,24 @@ struct QuietHost : catalog::CatalogHost {
 void bench_handover(benchmark::State& state, bool every_header) {
   Library& lib = shared_library();
   CatalogRequest r;
-  r.section = "Canciones";
+  r.section = catalog::ViewKey::Songs;
   r.sort = "title-asc";
   r.virtual_scroll = true;
   const catalog::CatalogPage page = [&] {
     auto p = run(lib, r);
     if (every_header) {
       std::erase_if(p.rows, [](const auto& row) { return std::holds_alternative<catalog::FolderGroupRow>(row); });
-      for (const auto& group : lib.cache.groups) p.rows.emplace_back(group);
+      auto transaction = library::Transaction::begin(lib.connection.db, "BEGIN DEFERRED");
+      auto every = catalog::every_folder_header(lib.connection.db, r.search, lib.cache);
+      (void)transaction->commit();
+      if (!every) std::abort();
+      for (auto& group : *every) p.rows.emplace_back(std::move(group));
     }
     return p;
   }();
   QuietHost host;
   catalog::CatalogView view(host, nullptr);
-  view.state().current_view = "Canciones";
+  view.state().current_view = catalog::ViewKey::Songs;
   view.state().list_viewport_height = 490;
   for (auto _ : state) {
     state.PauseTiming();
@@ -321,24 +326,39 @@ void bench_start_during_queue_write(benchmark::State& state) {
   if (!connection) return state.SkipWithError("no connection");
   auto spawned = collections::QueueWriter::spawn(lib.path);
   if (!spawned) return state.SkipWithError("no writer");
+  // As in the program: the UI thread's commits leave the log to the writer.
+  (*spawned)->take_checkpoints_of(connection->db);
   AnsweredWriter writer(**spawned);
   const playlists::PlaybackCollection favourites{};
   bool ok = true;
+  std::vector<double> interrupt_ms;
+  std::vector<double> write_ms;
   for (auto _ : state) {
     state.PauseTiming();
     writer.writer.submit(favourites, lib.started);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     writer.writer.interrupt();
+    const auto stepped_aside = std::chrono::steady_clock::now();
     auto recorded = library::record_recent_play(connection->db, lib.started);
+    const auto end = std::chrono::steady_clock::now();
     ok = ok && recorded;
     state.PauseTiming();
+    interrupt_ms.push_back(std::chrono::duration<double, std::milli>(stepped_aside - start).count());
+    write_ms.push_back(std::chrono::duration<double, std::milli>(end - stepped_aside).count());
     writer.writer.submit(favourites, lib.started);
     auto result = writer.next_answer();
     ok = ok && result && result->replaced;
     state.ResumeTiming();
   }
-  if (!ok) state.SkipWithError("the start's write failed");
+  if (!ok) return state.SkipWithError("the start's write failed");
+  // Where the stall goes: waiting for the writer to step aside, and the
+  // start's own write after it.
+  std::sort(interrupt_ms.begin(), interrupt_ms.end());
+  std::sort(write_ms.begin(), write_ms.end());
+  state.counters["interrupt_max_ms"] = interrupt_ms.back();
+  state.counters["write_max_ms"] = write_ms.back();
 }
 
 // The UI thread's library work when a song of the whole music folder starts
@@ -383,7 +403,8 @@ void bench_start_song_whole_library(benchmark::State& state) {
 
 CatalogRequest request(std::string section, std::string sort, std::string search, std::uint64_t offset = 0) {
   CatalogRequest r;
-  r.section = std::move(section);
+  // The cases are named by the section's text.
+  r.section = catalog::view_key(section).value();
   r.sort = std::move(sort);
   r.search = std::move(search);
   r.offset = offset;
@@ -487,7 +508,7 @@ void register_all() {
     auto deep = request("Canciones", sort, "", 90'000);
     deep.virtual_scroll = true;
     add("deep_grouped/" + sort, deep);
-    add("deep_files_order/" + sort, request("Otra", sort, "", 90'000));
+    add("deep_files_order/" + sort, request("Ajustes", sort, "", 90'000));
   }
 }
 

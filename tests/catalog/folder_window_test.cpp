@@ -107,11 +107,16 @@ struct Watched {
                                               PageCheck* check) {
     auto worker = CatalogWorker::spawn(
         library, [every_header, check](library::Database& db, std::uint64_t g, CatalogRequest r, FolderGroupCache& c) {
+          const std::string search = r.search;
           CatalogPage page = execute_request(db, g, std::move(r), c);
           if (check != nullptr) check->inspect(page);
           if (every_header && page.folder_groups) {
             std::erase_if(page.rows, [](const CatalogRow& row) { return std::holds_alternative<FolderGroupRow>(row); });
-            for (const auto& group : c.groups) page.rows.emplace_back(group);
+            auto every = every_folder_header(db, search, c);
+            EXPECT_TRUE(every) << every.message();
+            if (every) {
+              for (auto& group : *every) page.rows.emplace_back(std::move(group));
+            }
           }
           return page;
         });

@@ -356,21 +356,33 @@ TEST(FolderGroupedList, WindowCarriesItsSongsThenItsHeaders) {
   }
 }
 
+std::vector<FolderGroupRow> headers_of(const CatalogPage& page) {
+  std::vector<FolderGroupRow> headers;
+  for (const auto& row : page.rows) {
+    if (const auto* g = std::get_if<FolderGroupRow>(&row)) headers.push_back(*g);
+  }
+  return headers;
+}
+
 TEST(FolderGroupedList, HeadersAreCachedPerLibraryStateAndSearch) {
   auto f = three_folders();
   FolderGroupCache cache;
   auto r = virtual_songs(0);
   ASSERT_TRUE(run_request(*f, r, &cache).ok);
-  ASSERT_EQ(cache.groups.size(), 3u);
-  cache.groups[0].label = "marca";  // only a refill would lose this
+  ASSERT_TRUE(cache.memo);
+  cache.memo->folder_labels["/m/a"] = "marca";  // only a new read would lose this
   r.sort = "duration-desc";
-  ASSERT_TRUE(run_request(*f, r, &cache).ok);
-  EXPECT_EQ(cache.groups[0].label, "marca") << "a new sort reuses the headers";
+  const auto sorted = headers_of(run_request(*f, r, &cache));
+  ASSERT_FALSE(sorted.empty());
+  EXPECT_EQ(sorted[0].folder, "/m/a");
+  EXPECT_EQ(sorted[0].label, "marca") << "a new sort reuses the headers";
   r.search = "b1";
   const CatalogPage found = run_request(*f, r, &cache);
-  ASSERT_EQ(cache.groups.size(), 1u) << "a new search refills them";
-  EXPECT_EQ(cache.groups[0].song_count, 50) << "all tracks of the folder";
-  EXPECT_EQ(cache.groups[0].end_position, 10) << "only the matches advance the position";
+  const auto headers = headers_of(found);
+  ASSERT_EQ(headers.size(), 1u) << "a new search has the folders of its matches";
+  EXPECT_EQ(headers[0].folder, "/m/b");
+  EXPECT_EQ(headers[0].song_count, 50) << "all tracks of the folder";
+  EXPECT_EQ(headers[0].end_position, 10) << "only the matches advance the position";
   EXPECT_EQ(found.total, 10u);
 }
 

@@ -18,7 +18,19 @@ namespace {
 
 using library::Database;
 
-bool is_group_section(std::string_view s) { return s == kAlbums || s == kArtists || s == kGenres; }
+// The filter kind whose groups a group section lists; none for the others.
+std::optional<std::string> group_kind(ViewKey::Key section) {
+  switch (section) {
+    case ViewKey::Albums:
+      return std::string(kAlbums);
+    case ViewKey::Artists:
+      return std::string(kArtists);
+    case ViewKey::Genres:
+      return std::string(kGenres);
+    default:
+      return std::nullopt;
+  }
+}
 
 // One block of context before the block that holds position p.
 std::uint64_t block_before(std::uint64_t p) {
@@ -51,42 +63,94 @@ std::string folder_name(const std::string& key) {
   return name;
 }
 
-// Every folder of the grouped list, in its order, with the figures and the
-// header labels the library keeps up to date: a short read of one index
-// instead of grouping every track after each change. Fails when the file
-// holds no such figures.
+// Gives each folder its end: after its matching songs and those of every
+// folder before it.
+void place_folders(std::vector<FolderStats>& folders) {
+  std::int64_t end = 0;
+  for (FolderStats& f : folders) {
+    end += f.matches;
+    f.end = end;
+  }
+}
+
+// Every folder of the grouped list, in its order, with the figures the
+// library keeps up to date: a short read of one table instead of grouping
+// every track after each change. The table is read in its own key order
+// and sorted here, as following the order's index looked every folder up
+// in the table again. Fails when the file holds no such figures.
 Result<std::vector<FolderStats>> kept_folder_stats(Database& db) {
-  auto stmt = db.prepare(
-      "SELECT folder, first_id, songs, seconds, label_name, label_locator FROM summary_folders\n"
-      "ORDER BY folder COLLATE NOCASE, folder COLLATE BINARY");
+  auto stmt = db.prepare("SELECT folder, first_id, songs, seconds FROM summary_folders");
   if (!stmt) return stmt.status();
   std::vector<FolderStats> folders;
   for (;;) {
     auto more = stmt->step();
     if (!more) return more.status();
     if (!*more) break;
-    FolderStats f{stmt->column_text(0), stmt->column_int(1), stmt->column_int(2), stmt->column_int(3), 0, {}};
-    f.matches = f.count;
-    const auto name = stmt->column_optional_text(4);
-    const auto locator = stmt->column_optional_text(5);
-    f.label = name && locator ? folder_tree::label_of_link(*name, *locator) : folder_name(f.folder);
-    folders.push_back(std::move(f));
+    folders.push_back(
+        {stmt->column_text(0), stmt->column_int(1), stmt->column_int(2), stmt->column_int(3), stmt->column_int(2), 0});
   }
+  // The list's order, SQLite's NOCASE then bytewise; the key order is the
+  // bytewise one, which it often already is.
+  const auto before = [](const FolderStats& a, const FolderStats& b) {
+    const int nocase = compare_nocase(a.folder, b.folder);
+    return nocase != 0 ? nocase < 0 : a.folder < b.folder;
+  };
+  if (!std::is_sorted(folders.begin(), folders.end(), before)) std::sort(folders.begin(), folders.end(), before);
   return folders;
 }
 
-// How many tracks of each folder key match a search, for the folders that
-// hold a match: the matching tracks alone, looked up in id order, or when
-// the search's set cannot hand them over, a walk of the folder index (key
-// and row id, no track row), each id tested in the set. Tracks without a
-// folder are their own folder, keyed by their path.
-Result<std::unordered_map<std::string, std::int64_t>> folder_matches(Database& db, const std::string& search) {
-  std::unordered_map<std::string, std::int64_t> matches;
+// The place of each folder of a list by its key: open addressing over the
+// places, as a map node per folder cost more than all the look-ups.
+class FolderPlaces {
+ public:
+  explicit FolderPlaces(const std::vector<FolderStats>& all) : all_(all) {
+    std::size_t size = 16;
+    while (size < all.size() * 2) size *= 2;
+    slots_.assign(size, 0);
+    mask_ = size - 1;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      std::size_t slot = std::hash<std::string_view>{}(all[i].folder) & mask_;
+      while (slots_[slot] != 0) slot = (slot + 1) & mask_;
+      slots_[slot] = i + 1;
+    }
+  }
+
+  std::optional<std::size_t> find(std::string_view folder) {
+    // The tracks come in id order, and a folder's tracks mostly follow
+    // one another.
+    if (last_ && all_[*last_].folder == folder) return last_;
+    for (std::size_t slot = std::hash<std::string_view>{}(folder)&mask_; slots_[slot] != 0; slot = (slot + 1) & mask_) {
+      if (all_[slots_[slot] - 1].folder == folder) return last_ = slots_[slot] - 1;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const std::vector<FolderStats>& all_;
+  std::vector<std::size_t> slots_;  // a place + 1; 0 is free
+  std::size_t mask_ = 0;
+  std::optional<std::size_t> last_;
+};
+
+// How many tracks of each folder of `all` match a search, by place in
+// `all`: the matching tracks alone, looked up in id order, or when the
+// search's set cannot hand them over, a walk of the folder index (key and
+// row id, no track row), each id tested in the set. Tracks without a folder
+// are their own folder, keyed by their path.
+Result<std::vector<std::int64_t>> folder_matches(Database& db, const std::string& search,
+                                                 const std::vector<FolderStats>& all) {
+  FolderPlaces places(all);
+  std::vector<std::int64_t> matches(all.size(), 0);
+  const auto count = [&](std::string_view folder, std::int64_t n) {
+    // The figures and the tracks come from one snapshot: every track's
+    // folder is among them.
+    if (const auto place = places.find(folder)) matches[*place] += n;
+  };
   if (auto matching = db.prepare(std::string("SELECT COALESCE(folder_path, local_path)") + kMatchingTracks)) {
     matching->bind(1, search);
-    const Status read = matching->for_each_row([&](const library::Statement& row) { ++matches[row.column_text(0)]; });
+    const Status read = matching->for_each_row([&](const library::Statement& row) { count(row.column_view(0), 1); });
     if (read) return matches;
-    matches.clear();
+    std::fill(matches.begin(), matches.end(), 0);
   }
   for (const char* sql : {"SELECT folder_path, COUNT(*) FROM tracks\n"
                           "WHERE folder_path IS NOT NULL AND melvo_in_matches(?1, id) GROUP BY folder_path",
@@ -98,7 +162,7 @@ Result<std::unordered_map<std::string, std::int64_t>> folder_matches(Database& d
       auto more = stmt->step();
       if (!more) return more.status();
       if (!*more) break;
-      matches[stmt->column_text(0)] += stmt->column_int(1);
+      count(stmt->column_view(0), stmt->column_int(1));
     }
   }
   return matches;
@@ -106,27 +170,28 @@ Result<std::unordered_map<std::string, std::int64_t>> folder_matches(Database& d
 
 // The folders of the grouped list with their figures for one search, read
 // once per library state and search.
-Result<const std::vector<FolderStats>*> folder_stats(Database& db, CatalogMemo& memo, const std::string& search) {
+Result<const FolderList*> folder_stats(Database& db, CatalogMemo& memo, const std::string& search) {
   if (auto it = memo.folders.find(search); it != memo.folders.end()) return &it->second;
   // Each search typed keeps one list of every folder: keep only a few.
-  const auto keep = [&](std::vector<FolderStats> folders) {
+  const auto keep = [&](std::vector<FolderStats> folders, bool kept) {
+    place_folders(folders);
     if (memo.folders.size() >= 4) memo.folders.clear();
-    return &memo.folders.emplace(search, std::move(folders)).first->second;
+    return &memo.folders.emplace(search, FolderList{kept, std::move(folders)}).first->second;
   };
   if (search.empty()) {
-    if (auto kept = kept_folder_stats(db)) return keep(std::move(*kept));
-  } else if (auto all = folder_stats(db, memo, ""); all && !(*all)->empty() && (*all)->front().label) {
+    if (auto kept = kept_folder_stats(db)) return keep(std::move(*kept), true);
+  } else if (auto all = folder_stats(db, memo, ""); all && (*all)->kept) {
     // Only how many tracks of each folder match depends on the search.
-    auto matches = folder_matches(db, search);
+    const std::vector<FolderStats>& every = (*all)->folders;
+    auto matches = folder_matches(db, search, every);
     if (!matches) return matches.status();
     std::vector<FolderStats> folders;
-    for (const FolderStats& f : **all) {
-      const auto found = matches->find(f.folder);
-      if (found == matches->end()) continue;
-      folders.push_back(f);
-      folders.back().matches = found->second;
+    for (std::size_t i = 0; i < every.size(); ++i) {
+      if ((*matches)[i] == 0) continue;
+      folders.push_back(every[i]);
+      folders.back().matches = (*matches)[i];
     }
-    return keep(std::move(folders));
+    return keep(std::move(folders), true);
   }
   auto stmt =
       db.prepare(std::string("SELECT folder, MIN(id), COUNT(*), COALESCE(SUM(duration_seconds), 0), SUM(matches)\n"
@@ -148,72 +213,90 @@ Result<const std::vector<FolderStats>*> folder_stats(Database& db, CatalogMemo& 
     if (!more) return more.status();
     if (!*more) break;
     folders.push_back(
-        {stmt->column_text(0), stmt->column_int(1), stmt->column_int(2), stmt->column_int(3), stmt->column_int(4), {}});
+        {stmt->column_text(0), stmt->column_int(1), stmt->column_int(2), stmt->column_int(3), stmt->column_int(4), 0});
   }
-  return keep(std::move(folders));
+  return keep(std::move(folders), false);
 }
 
-// Refills the folder headers when the library or the search changed since
-// they were read. Labels depend on the library only, so a new search
-// reuses them.
-Status refresh_group_cache(Database& db, const std::string& search, CatalogMemo& memo, FolderGroupCache& cache) {
-  if (cache.valid && cache.data_version == memo.data_version && cache.search == search) return Status::ok();
-  auto folders = folder_stats(db, memo, search);
-  if (!folders) return folders.status();
-  auto label_stmt = folder_tree::prepare_folder_label(db);
-  std::vector<FolderGroupRow> groups;
-  groups.reserve((*folders)->size());
-  std::int64_t end = 0;
-  for (const FolderStats& f : **folders) {
-    end += f.matches;
-    if (f.label) {
-      groups.push_back({f.folder, *f.label, f.count, f.seconds, end});
-      continue;
-    }
-    auto known = memo.folder_labels.find(f.folder);
-    if (known == memo.folder_labels.end()) {
-      const std::string name = folder_name(f.folder);
-      Result<std::string> label = label_stmt ? folder_tree::folder_label(*label_stmt, f.first_id, name)
-                                             : Result<std::string>(label_stmt.status());
-      known = memo.folder_labels.emplace(f.folder, label ? std::move(*label) : name).first;
-    }
-    groups.push_back({f.folder, known->second, f.count, f.seconds, end});
+// The headers of the folders a page shows. A label is read when a page
+// first shows its folder (once per library state): from the figures the
+// library keeps, or else from the links of the folder's first track.
+class FolderHeaders {
+ public:
+  FolderHeaders(Database& db, CatalogMemo& memo, const FolderList& list) : db_(db), memo_(memo), list_(list) {}
+
+  FolderGroupRow header(const FolderStats& f) { return {f.folder, label(f), f.count, f.seconds, f.end}; }
+
+ private:
+  const std::string& label(const FolderStats& f) {
+    auto known = memo_.folder_labels.find(f.folder);
+    if (known != memo_.folder_labels.end()) return known->second;
+    const std::string name = folder_name(f.folder);
+    Result<std::string> read = list_.kept ? kept_label(f.folder, name) : link_label(f.first_id, name);
+    return memo_.folder_labels.emplace(f.folder, read ? std::move(*read) : name).first->second;
   }
-  cache.groups = std::move(groups);
-  cache.valid = true;
-  cache.data_version = memo.data_version;
-  cache.search = search;
-  return Status::ok();
-}
+
+  Result<std::string> kept_label(const std::string& folder, const std::string& name) {
+    if (!kept_) {
+      kept_ = db_.prepare("SELECT label_name, label_locator FROM summary_folders WHERE folder = ?1");
+      if (!*kept_) return kept_->status();
+    } else if (!*kept_) {
+      return kept_->status();
+    } else {
+      (*kept_)->reset();
+    }
+    library::Statement& stmt = **kept_;
+    stmt.bind(1, folder);
+    auto row = stmt.step();
+    if (!row) return row.status();
+    const auto label_name = *row ? stmt.column_optional_text(0) : std::nullopt;
+    const auto locator = *row ? stmt.column_optional_text(1) : std::nullopt;
+    return label_name && locator ? folder_tree::label_of_link(*label_name, *locator) : name;
+  }
+
+  Result<std::string> link_label(std::int64_t first_id, const std::string& name) {
+    if (!links_) links_ = folder_tree::prepare_folder_label(db_);
+    if (!*links_) return links_->status();
+    return folder_tree::folder_label(**links_, first_id, name);
+  }
+
+  Database& db_;
+  CatalogMemo& memo_;
+  const FolderList& list_;
+  std::optional<Result<library::Statement>> kept_;
+  std::optional<Result<library::Statement>> links_;
+};
 
 // The virtual-scroll song list: the songs of a 120-row window of the
 // visible (not collapsed) songs, then the headers of the folders that
 // window shows, with where every folder of the list lies. Handing over
 // each header of a large library made every page cost in proportion to it.
 Status folder_grouped_page(Database& db, const CatalogRequest& request, std::optional<std::uint64_t> revealed,
-                           CatalogMemo& memo, FolderGroupCache& cache, CatalogPage& page) {
-  if (Status s = refresh_group_cache(db, request.search, memo, cache); !s) return s;
+                           CatalogMemo& memo, CatalogPage& page) {
+  auto list = folder_stats(db, memo, request.search);
+  if (!list) return list.status();
+  const std::vector<FolderStats>& folders = (*list)->folders;
   const std::unordered_set<std::string> collapsed(request.collapsed_folders.begin(), request.collapsed_folders.end());
   struct Segment {
-    const FolderGroupRow* group;
+    const FolderStats* folder;
     std::uint64_t flat_start;
     std::uint64_t visible_start;
     std::uint64_t count;  // visible songs: none while folded
   };
   std::vector<Segment> segments;
-  segments.reserve(cache.groups.size());
+  segments.reserve(folders.size());
   FolderGroupLayout layout;
-  layout.ends.reserve(cache.groups.size());
-  layout.folded.reserve(cache.groups.size());
+  layout.ends.reserve(folders.size());
+  layout.folded.reserve(folders.size());
   std::uint64_t flat = 0;
   std::uint64_t visible = 0;
   std::optional<std::uint64_t> revealed_visible;
-  for (const auto& g : cache.groups) {
-    const auto end = static_cast<std::uint64_t>(std::max<std::int64_t>(g.end_position, 0));
+  for (const FolderStats& f : folders) {
+    const auto end = static_cast<std::uint64_t>(std::max<std::int64_t>(f.end, 0));
     const bool holds_reveal = revealed && *revealed >= flat && *revealed < end;
-    const bool folded = !holds_reveal && collapsed.contains(g.folder);
+    const bool folded = !holds_reveal && !collapsed.empty() && collapsed.contains(f.folder);
     const std::uint64_t count = folded || end <= flat ? 0 : end - flat;
-    segments.push_back({&g, flat, visible, count});
+    segments.push_back({&f, flat, visible, count});
     layout.ends.push_back(end);
     layout.folded.push_back(folded);
     if (holds_reveal) revealed_visible = visible + (*revealed - flat);
@@ -223,25 +306,31 @@ Status folder_grouped_page(Database& db, const CatalogRequest& request, std::opt
   std::uint64_t offset = revealed_visible ? block_before(*revealed_visible) : request.offset;
   offset = clamp_to_last_block(offset, visible);
   const std::uint64_t window_end = offset + static_cast<std::uint64_t>(kPageRows);
-  page.rows.reserve(static_cast<std::size_t>(kPageRows));
+  std::vector<FolderSlice> slices;
+  std::vector<std::uint64_t> flat_firsts;
   for (const auto& seg : segments) {
     const std::uint64_t lo = std::max(offset, seg.visible_start);
     const std::uint64_t hi = std::min(seg.visible_start + seg.count, window_end);
     if (hi <= lo) continue;
-    auto songs = query_all_songs_page(db, as_i64(lo - seg.visible_start), as_i64(hi - lo), request.search, request.sort,
-                                      seg.group->folder);
-    if (!songs) return songs.status();
-    for (std::size_t i = 0; i < songs->size(); ++i) {
-      page.row_positions.push_back(seg.flat_start + (lo - seg.visible_start) + i);
-    }
-    append_songs(page, *songs);
+    slices.push_back({seg.folder->folder, as_i64(lo - seg.visible_start), as_i64(hi - lo)});
+    flat_firsts.push_back(seg.flat_start + (lo - seg.visible_start));
+  }
+  auto songs = query_folder_slices(db, request.search, request.sort, slices);
+  if (!songs) return songs.status();
+  page.rows.reserve(static_cast<std::size_t>(kPageRows));
+  for (std::size_t s = 0; s < songs->size(); ++s) {
+    for (std::size_t i = 0; i < (*songs)[s].size(); ++i) page.row_positions.push_back(flat_firsts[s] + i);
+    append_songs(page, (*songs)[s]);
   }
   // The headers among the window's rows: the folder its first song is in,
   // every folder starting inside it, and those right after its last song
   // (where the list's folded folders also stand when its songs end there).
+  FolderHeaders headers(db, memo, **list);
   for (const auto& seg : segments) {
     if (seg.visible_start > window_end) break;
-    if (seg.visible_start >= offset || seg.visible_start + seg.count > offset) page.rows.emplace_back(*seg.group);
+    if (seg.visible_start >= offset || seg.visible_start + seg.count > offset) {
+      page.rows.emplace_back(headers.header(*seg.folder));
+    }
   }
   page.folder_groups = std::move(layout);
   page.offset = offset;
@@ -254,24 +343,26 @@ Status folder_grouped_page(Database& db, const CatalogRequest& request, std::opt
 // one query in the folder-grouped order, without sorting the library.
 Result<std::vector<SongRow>> folder_ordered_songs(Database& db, CatalogMemo& memo, const CatalogRequest& request,
                                                   std::int64_t offset) {
-  auto folders = folder_stats(db, memo, request.search);
-  if (!folders) {
+  auto list = folder_stats(db, memo, request.search);
+  if (!list) {
     return query_all_songs_page(db, offset, kPageRows, request.search, "folder:" + request.sort, std::nullopt);
   }
-  std::vector<SongRow> songs;
+  std::vector<FolderSlice> slices;
   const std::int64_t window_end = offset + kPageRows;
   std::int64_t start = 0;
-  for (const FolderStats& f : **folders) {
+  for (const FolderStats& f : (*list)->folders) {
     const std::int64_t end = start + std::max<std::int64_t>(f.matches, 0);
     const std::int64_t lo = std::max(offset, start);
     const std::int64_t hi = std::min(end, window_end);
-    if (hi > lo) {
-      auto part = query_all_songs_page(db, lo - start, hi - lo, request.search, request.sort, f.folder);
-      if (!part) return part.status();
-      for (auto& song : *part) songs.push_back(std::move(song));
-    }
+    if (hi > lo) slices.push_back({f.folder, lo - start, hi - lo});
     if (end >= window_end) break;
     start = end;
+  }
+  auto parts = query_folder_slices(db, request.search, request.sort, slices);
+  if (!parts) return parts.status();
+  std::vector<SongRow> songs;
+  for (auto& part : *parts) {
+    for (auto& song : part) songs.push_back(std::move(song));
   }
   return songs;
 }
@@ -280,21 +371,28 @@ Result<std::vector<SongRow>> folder_ordered_songs(Database& db, CatalogMemo& mem
 // the one the virtual-scroll list gives that folder, so that a folder
 // reads the same whatever the sort and the page (its label comes from its
 // first track, not the first one shown) and folders that differ only in
-// case keep ends of their own.
+// case keep ends of their own. Only the page's own folders get a header
+// made, not every folder of the list.
 void insert_folder_headers(Database& db, const CatalogRequest& request, std::uint64_t offset, CatalogMemo& memo,
-                           FolderGroupCache& cache, std::vector<SongRow>& songs, CatalogPage& page) {
-  const bool grouped = refresh_group_cache(db, request.search, memo, cache).is_ok();
-  const auto in_order = [](const FolderGroupRow& g, const std::string& key) {
-    const int nocase = compare_nocase(g.folder, key);
-    return nocase != 0 ? nocase < 0 : g.folder < key;
+                           std::vector<SongRow>& songs, CatalogPage& page) {
+  auto list = folder_stats(db, memo, request.search);
+  const auto in_order = [](const FolderStats& f, const std::string& key) {
+    const int nocase = compare_nocase(f.folder, key);
+    return nocase != 0 ? nocase < 0 : f.folder < key;
   };
+  std::optional<FolderHeaders> headers;
+  if (list) headers.emplace(db, memo, **list);
   std::optional<std::string> previous;
   for (auto& song : songs) {
     if (!previous || *previous != song.folder_key) {
-      const auto found = grouped ? std::lower_bound(cache.groups.begin(), cache.groups.end(), song.folder_key, in_order)
-                                 : cache.groups.end();
-      if (found != cache.groups.end() && found->folder == song.folder_key) {
-        page.rows.emplace_back(*found);
+      const FolderStats* found = nullptr;
+      if (list) {
+        const auto& folders = (*list)->folders;
+        const auto it = std::lower_bound(folders.begin(), folders.end(), song.folder_key, in_order);
+        if (it != folders.end() && it->folder == song.folder_key) found = &*it;
+      }
+      if (found != nullptr) {
+        page.rows.emplace_back(headers->header(*found));
       } else {
         // Only when the figures could not be read: the folder's name and
         // the page's place.
@@ -312,14 +410,14 @@ void insert_folder_headers(Database& db, const CatalogRequest& request, std::uin
 }
 
 // Every row of a group section for a search, read once per library state.
-Result<const std::vector<CategoryRow>*> category_list(Database& db, CatalogMemo& memo, const std::string& section,
-                                                      const std::string& search) {
+Result<GroupList*> category_list(Database& db, CatalogMemo& memo, const std::string& section,
+                                 const std::string& search) {
   const std::string key = memo_key({section, search});
   if (auto it = memo.categories.find(key); it != memo.categories.end()) return &it->second;
-  auto rows = query_category_list(db, section, search);
-  if (!rows) return rows.status();
+  auto list = query_search_groups(db, section, search);
+  if (!list) return list.status();
   if (memo.categories.size() >= 16) memo.categories.clear();
-  return &memo.categories.emplace(key, std::move(*rows)).first->second;
+  return &memo.categories.emplace(key, std::move(*list)).first->second;
 }
 
 Result<std::int64_t> count_groups(Database& db, CatalogMemo& memo, const std::string& section,
@@ -329,13 +427,12 @@ Result<std::int64_t> count_groups(Database& db, CatalogMemo& memo, const std::st
 }
 
 // The subfolders and direct songs of a folder listing, read once per
-// library state.
-Result<const folder_tree::FolderSummary*> folder_listing(Database& db, CatalogMemo& memo, const std::string& locator,
-                                                         const std::string& relative_folder,
-                                                         const std::string& search) {
+// library state; the subfolders' counts as pages show them.
+Result<folder_tree::FolderSummary*> folder_listing(Database& db, CatalogMemo& memo, const std::string& locator,
+                                                   const std::string& relative_folder, const std::string& search) {
   const std::string key = memo_key({locator, relative_folder, search});
   if (auto it = memo.folder_listings.find(key); it != memo.folder_listings.end()) return &it->second;
-  auto summary = folder_tree::query_folder_summary(db, locator, relative_folder, search);
+  auto summary = folder_tree::query_folder_outline(db, locator, relative_folder, search);
   if (!summary) return summary.status();
   if (memo.folder_listings.size() >= 64) memo.folder_listings.clear();
   return &memo.folder_listings.emplace(key, std::move(*summary)).first->second;
@@ -433,7 +530,8 @@ void mark_playlist_members(Database& db, std::int64_t playlist_id, CatalogPage& 
 
 // Everything that can fail; the caller turns a failure into the failure page.
 Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, CatalogPage& page) {
-  const std::string& section = request.section;
+  const ViewKey::Key section = request.section;
+  const std::optional<std::string> group = group_kind(section);
   const std::string& category = request.filter.category;
   // First of all, so that the state it keys on belongs to the snapshot
   // the request reads.
@@ -450,7 +548,7 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
       page.offset = 0;
       return Status::ok();
     };
-    if (section != kSongs) return empty_answer();
+    if (section != ViewKey::Songs) return empty_answer();
     std::optional<std::int64_t> position;
     if (category == kPlaylist) {
       const auto id = parse_id(request.filter.detail);
@@ -469,15 +567,15 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
   }
 
   std::optional<std::int64_t> playlist_id;
-  if ((section == kPlaylists || section == kSongs) && category == kPlaylist) {
+  if ((section == ViewKey::Playlists || section == ViewKey::Songs) && category == kPlaylist) {
     playlist_id = parse_id(request.filter.detail);
   }
   const bool folder_rule =
-      request.folder_listing && section == kFolders && (category == kSource || category == kDirectory);
+      request.folder_listing && section == ViewKey::Folders && (category == kSource || category == kDirectory);
   const std::string relative_folder = category == kDirectory ? request.filter.detail : std::string();
 
   Result<std::int64_t> total = std::int64_t{0};
-  if (section == kPlaylists && category.empty()) {
+  if (section == ViewKey::Playlists && category.empty()) {
     total = count_playlists(db);
   } else if (playlist_id) {
     total = count_playlist_tracks(db, *playlist_id, request.search);
@@ -485,31 +583,29 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
     auto listing = folder_listing(db, memo, request.filter.value, relative_folder, request.search);
     if (!listing) return listing.status();
     total = static_cast<std::int64_t>((*listing)->subfolders.size()) + (*listing)->songs;
-  } else if (section == kRecent) {
+  } else if (section == ViewKey::Recent) {
     total = count_recent(db, request.search);
-  } else if (section == kFavorites) {
+  } else if (section == ViewKey::Favorites) {
     total = count_favorites(db, request.search);
-  } else if (section == kFiles || (section == kSongs && !category.empty())) {
-    const CatalogFilter filter = section == kFiles ? CatalogFilter{kIndividual, "", ""} : request.filter;
+  } else if (section == ViewKey::Files || (section == ViewKey::Songs && !category.empty())) {
+    const CatalogFilter filter = section == ViewKey::Files ? CatalogFilter{kIndividual, "", ""} : request.filter;
     total = memo_count(memo, memo_key({"filtered", request.search, filter.category, filter.value, filter.detail}),
                        [&] { return count_filtered_tracks(db, request.search, filter); });
-  } else if (is_group_section(section) && request.search.empty()) {
+  } else if (group && request.search.empty()) {
     // The library keeps these figures: a count and a page are each one
     // short read, so the whole list is never gathered.
-    total = count_groups(db, memo, section, "");
-  } else if (is_group_section(section)) {
-    auto list = category_list(db, memo, section, request.search);
+    total = count_groups(db, memo, *group, "");
+  } else if (group) {
+    auto list = category_list(db, memo, *group, request.search);
     if (!list) return list.status();
-    total = static_cast<std::int64_t>((*list)->size());
-  } else if (section == kSongs && !request.search.empty()) {
+    total = static_cast<std::int64_t>((*list)->rows.size());
+  } else if (section == ViewKey::Songs && !request.search.empty()) {
     // The song list's page reads the search's folder figures anyway, and
     // every track is in one folder: their matches add up to the count.
     total = memo_count(memo, memo_key({"all", request.search}), [&]() -> Result<std::int64_t> {
-      auto folders = folder_stats(db, memo, request.search);
-      if (!folders) return folders.status();
-      std::int64_t matches = 0;
-      for (const FolderStats& f : **folders) matches += f.matches;
-      return matches;
+      auto list = folder_stats(db, memo, request.search);
+      if (!list) return list.status();
+      return (*list)->folders.empty() ? std::int64_t{0} : (*list)->folders.back().end;
     });
   } else {
     total = memo_count(memo, memo_key({"all", request.search}), [&] { return count_all_tracks(db, request.search); });
@@ -525,13 +621,14 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
     return Status::ok();
   };
 
-  if (section == kHome) {
+  if (section == ViewKey::Home) {
     home_page(db, request, memo, page);
-  } else if (request.virtual_scroll && section == kSongs && category.empty()) {
-    if (Status s = folder_grouped_page(db, request, revealed, memo, cache, page); !s) return s;
+  } else if (request.virtual_scroll && section == ViewKey::Songs && category.empty()) {
+    if (Status s = folder_grouped_page(db, request, revealed, memo, page); !s) return s;
   } else if (folder_rule) {
     auto listing = folder_listing(db, memo, request.filter.value, relative_folder, request.search);
     if (!listing) return listing.status();
+    if (Status s = folder_tree::count_subfolders(db, **listing, page.offset, page.offset + kPageRows); !s) return s;
     auto entries = folder_tree::folder_page_from(db, (*listing)->subfolders, request.filter.value, relative_folder,
                                                  request.search, request.sort, page.offset, kPageRows);
     if (!entries) return entries.status();
@@ -543,34 +640,35 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
         page.rows.emplace_back(std::move(*e.song));
       }
     }
-  } else if (section == kPlaylists && category.empty()) {
+  } else if (section == ViewKey::Playlists && category.empty()) {
     auto playlists = query_playlist_page(db, offset);
     if (!playlists) return playlists.status();
     for (auto& p : *playlists) page.rows.emplace_back(std::move(p));
-  } else if (is_group_section(section) && request.search.empty()) {
-    auto groups = query_category_page(db, section, offset, "");
+  } else if (group && request.search.empty()) {
+    auto groups = query_category_page(db, *group, offset, "");
     if (!groups) return groups.status();
     for (auto& g : *groups) page.rows.emplace_back(std::move(g));
-  } else if (is_group_section(section)) {
-    auto list = category_list(db, memo, section, request.search);
+  } else if (group) {
+    auto list = category_list(db, memo, *group, request.search);
     if (!list) return list.status();
-    const auto& all = **list;
-    const auto first = std::min<std::size_t>(static_cast<std::size_t>(offset), all.size());
-    const auto last = std::min<std::size_t>(first + static_cast<std::size_t>(kPageRows), all.size());
-    for (std::size_t i = first; i < last; ++i) page.rows.emplace_back(all[i]);
+    GroupList& all = **list;
+    const auto first = std::min<std::size_t>(static_cast<std::size_t>(offset), all.rows.size());
+    const auto last = std::min<std::size_t>(first + static_cast<std::size_t>(kPageRows), all.rows.size());
+    if (Status s = cover_groups(db, *group, request.search, all, first, last); !s) return s;
+    for (std::size_t i = first; i < last; ++i) page.rows.emplace_back(all.rows[i]);
   } else if (playlist_id) {
     if (Status s = take_songs(query_playlist_tracks_page(db, *playlist_id, offset, request.search)); !s) return s;
-  } else if (section == kFiles) {
+  } else if (section == ViewKey::Files) {
     if (Status s =
             take_songs(query_song_rows(db, offset, kPageRows, request.search, {kIndividual, "", ""}, request.sort));
         !s) {
       return s;
     }
-  } else if (section == kRecent) {
+  } else if (section == ViewKey::Recent) {
     if (Status s = take_songs(query_recent_page(db, offset, kPageRows, request.search)); !s) return s;
-  } else if (section == kFavorites) {
+  } else if (section == ViewKey::Favorites) {
     if (Status s = take_songs(query_favorite_page(db, offset, request.search)); !s) return s;
-  } else if (section == kSongs && !category.empty()) {
+  } else if (section == ViewKey::Songs && !category.empty()) {
     bool dense = false;
     if (category == kSource) {
       // Judged on the whole source and library, whatever the search.
@@ -585,12 +683,12 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
       return s;
     }
   } else {
-    const bool grouped = section == kSongs;
+    const bool grouped = section == ViewKey::Songs;
     auto songs = grouped ? folder_ordered_songs(db, memo, request, offset)
                          : query_all_songs_page(db, offset, kPageRows, request.search, request.sort, std::nullopt);
     if (!songs) return songs.status();
     if (grouped) {
-      insert_folder_headers(db, request, page.offset, memo, cache, *songs, page);
+      insert_folder_headers(db, request, page.offset, memo, *songs, page);
     } else {
       append_songs(page, *songs);
     }
@@ -602,6 +700,19 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
 }
 
 }  // namespace
+
+Result<std::vector<FolderGroupRow>> every_folder_header(Database& db, const std::string& search,
+                                                        FolderGroupCache& cache) {
+  auto memo = current_memo(db, cache);
+  if (!memo) return memo.status();
+  auto list = folder_stats(db, **memo, search);
+  if (!list) return list.status();
+  FolderHeaders headers(db, **memo, **list);
+  std::vector<FolderGroupRow> rows;
+  rows.reserve((*list)->folders.size());
+  for (const FolderStats& f : (*list)->folders) rows.push_back(headers.header(f));
+  return rows;
+}
 
 CatalogPage execute_request(Database& db, std::uint64_t generation, CatalogRequest request, FolderGroupCache& cache) {
   CatalogPage page;

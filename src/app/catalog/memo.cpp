@@ -24,7 +24,6 @@ Result<CatalogMemo*> current_memo(library::Database& db, FolderGroupCache& cache
     memo.clear();
     memo.data_version = *version;
     memo.changes = changes;
-    cache.valid = false;
   }
   return &memo;
 }

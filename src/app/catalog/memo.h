@@ -22,8 +22,18 @@ struct FolderStats {
   std::int64_t count = 0;
   std::int64_t seconds = 0;
   std::int64_t matches = 0;
-  // The header's label when it came with the figures.
-  std::optional<std::string> label;
+  // Where the list's songs of this folder end: after its matching songs
+  // and those of every folder before it.
+  std::int64_t end = 0;
+};
+
+// The folders of the folder-grouped list for one search, in its order
+// (without the folders that hold no match).
+struct FolderList {
+  // Read from the figures the library keeps, which hold the headers'
+  // labels too.
+  bool kept = false;
+  std::vector<FolderStats> folders;
 };
 
 // Answers that only change when the library does. The worker reads the
@@ -35,11 +45,12 @@ struct CatalogMemo {
   std::int64_t data_version = -1;
   std::int64_t changes = -1;
   std::unordered_map<std::string, std::int64_t> counts;
-  std::unordered_map<std::string, std::vector<CategoryRow>> categories;
-  // Per search text, folders in the grouped order (without the folders
-  // that hold no match).
-  std::unordered_map<std::string, std::vector<FolderStats>> folders;
-  // Per folder key: the label of its header.
+  // Per group section and search: its rows, each cover read once a page
+  // shows it.
+  std::unordered_map<std::string, GroupList> categories;
+  // Per search text, the folders of the grouped list.
+  std::unordered_map<std::string, FolderList> folders;
+  // Per folder key: the label of its header, read once a page shows it.
   std::unordered_map<std::string, std::string> folder_labels;
   // Per source locator, relative folder and search: its subfolders and
   // direct songs.

@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <span>
+#include <unordered_map>
 
 #include <QString>
 
@@ -452,15 +454,37 @@ Result<std::vector<SongRow>> query_all_songs_page(Database& db, std::int64_t off
     return songs_page_by_key(db, *plain, search_condition(search), offset, limit,
                              [](Statement& stmt) { stmt.bind(1, ""); });
   }
-  std::string sql = std::string(kSongColumns) + "WHERE " + search_condition(search);
-  // The folder form is split so that each branch can use its own index.
-  if (folder) sql += "\n  AND (folder_path = ?4 OR (folder_path IS NULL AND local_path = ?4))";
-  sql += "\nORDER BY " + folder_tree::folder_grouped_order(order) + ", local_path LIMIT ?2 OFFSET ?3";
-  auto stmt = db.prepare(sql);
+  if (folder) {
+    auto slices = query_folder_slices(db, search, order, {{*folder, offset, limit}});
+    if (!slices) return slices.status();
+    return std::move(slices->front());
+  }
+  auto stmt = db.prepare(std::string(kSongColumns) + "WHERE " + search_condition(search) + "\nORDER BY " +
+                         folder_tree::folder_grouped_order(order) + ", local_path LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, limit).bind(3, offset);
-  if (folder) stmt->bind(4, *folder);
   return read_all(*stmt, read_song_row);
+}
+
+Result<std::vector<std::vector<SongRow>>> query_folder_slices(Database& db, std::string_view search,
+                                                              std::string_view order,
+                                                              const std::vector<FolderSlice>& slices) {
+  std::vector<std::vector<SongRow>> out;
+  if (slices.empty()) return out;
+  // The folder form is split so that each branch can use its own index.
+  auto stmt = db.prepare(std::string(kSongColumns) + "WHERE " + search_condition(search) +
+                         "\n  AND (folder_path = ?4 OR (folder_path IS NULL AND local_path = ?4))\nORDER BY " +
+                         folder_tree::folder_grouped_order(order) + ", local_path LIMIT ?2 OFFSET ?3");
+  if (!stmt) return stmt.status();
+  out.reserve(slices.size());
+  for (const FolderSlice& slice : slices) {
+    stmt->reset();
+    stmt->bind(1, search).bind(2, slice.limit).bind(3, slice.offset).bind(4, slice.folder);
+    auto songs = read_all(*stmt, read_song_row);
+    if (!songs) return songs.status();
+    out.push_back(std::move(*songs));
+  }
+  return out;
 }
 
 Result<std::vector<SongRow>> query_song_rows(Database& db, std::int64_t offset, std::int64_t limit,
@@ -533,6 +557,95 @@ Result<std::vector<CategoryRow>> category_rows(Database& db, std::string_view ca
   return read_category_rows(*stmt);
 }
 
+// The genres holding a match, each counted on the genre index alone (key
+// and row id): a genre's tracks are one range of it, and the ids are
+// tested in the search's set, so no track row is read. Fails when the
+// file keeps no genre figures to list them from.
+Result<std::vector<CategoryRow>> matching_genres(Database& db, std::string_view search) {
+  auto genres = db.prepare("SELECT genre FROM summary_genres ORDER BY genre COLLATE NOCASE, genre");
+  if (!genres) return genres.status();
+  auto count = db.prepare(
+      "SELECT COUNT(*) FROM tracks\n"
+      "WHERE COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') = ?2 AND melvo_in_matches(?1, id)");
+  if (!count) return count.status();
+  std::vector<CategoryRow> rows;
+  for (;;) {
+    auto more = genres->step();
+    if (!more) return more.status();
+    if (!*more) return rows;
+    if (!is_text_or_null(*genres, 0)) return Status::failure("fila de grupo con un tipo inesperado");
+    CategoryRow row;
+    row.name = genres->column_text(0);
+    count->reset();
+    count->bind(1, search).bind(2, row.name);
+    auto n = single_count(*count);
+    if (!n) return n.status();
+    if (*n == 0) continue;
+    row.song_count = *n;
+    rows.push_back(std::move(row));
+  }
+}
+
+// Each group's cover read from its own rows of its index: an album's or
+// an artist's few rows, or a genre's when the path index is missing.
+Status cover_each_group(Database& db, std::string_view category, std::string_view search, std::span<CategoryRow> rows) {
+  const char* sql =
+      category == kAlbums
+          ? "SELECT MIN(local_path) FROM tracks WHERE album = ?2 AND artist IS ?3 AND melvo_in_matches(?1, id)"
+      : category == kArtists
+          ? "SELECT MIN(local_path) FROM tracks WHERE artist = ?2 AND melvo_in_matches(?1, id)"
+          : "SELECT COALESCE(MIN(CASE WHEN NULLIF(trim(album), '') IS NOT NULL THEN local_path END), "
+            "MIN(local_path)) FROM tracks\n"
+            "WHERE COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') = ?2 AND melvo_in_matches(?1, id)";
+  auto cover = db.prepare(sql);
+  if (!cover) return cover.status();
+  for (CategoryRow& row : rows) {
+    cover->reset();
+    cover->bind(1, search).bind(2, row.name);
+    if (category == kAlbums) cover->bind(3, row.artist);
+    auto found = cover->step();
+    if (!found) return found.status();
+    row.cover_path = *found && !cover->is_null(0) ? cover->column_text(0) : std::string();
+  }
+  return Status::ok();
+}
+
+// A genre's cover is its first matching path among its songs with an
+// album, else among all of them. The genres are few and large, so one
+// walk of the path index serves a whole page: a row is read only for a
+// track the set finds, and the walk ends once every genre of the page
+// has its cover, known when an album's song turns up or when as many
+// songs as the genre matches have passed.
+Status cover_genres(Database& db, std::string_view search, std::span<CategoryRow> rows) {
+  struct Pending {
+    CategoryRow* row;
+    std::int64_t seen = 0;
+    std::optional<std::string> first;
+  };
+  std::unordered_map<std::string, Pending> pending;
+  for (CategoryRow& row : rows) pending.emplace(row.name, Pending{&row, 0, std::nullopt});
+  auto walk = db.prepare(
+      "SELECT local_path, COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar'), NULLIF(trim(album), '') IS NOT NULL\n"
+      "FROM tracks INDEXED BY sqlite_autoindex_tracks_1 WHERE melvo_in_matches(?1, id) ORDER BY local_path");
+  if (!walk) return cover_each_group(db, kGenres, search, rows);
+  walk->bind(1, search);
+  while (!pending.empty()) {
+    auto more = walk->step();
+    if (!more) return more.status();
+    if (!*more) break;
+    auto found = pending.find(walk->column_text(1));
+    if (found == pending.end()) continue;
+    Pending& p = found->second;
+    if (!p.first) p.first = walk->column_text(0);
+    if (walk->column_int(2) != 0 || ++p.seen >= p.row->song_count) {
+      p.row->cover_path = walk->column_int(2) != 0 ? walk->column_text(0) : *p.first;
+      pending.erase(found);
+    }
+  }
+  for (auto& [name, p] : pending) p.row->cover_path = p.first.value_or("");
+  return Status::ok();
+}
+
 }  // namespace
 
 Result<std::vector<CategoryRow>> query_category_page(Database& db, std::string_view category, std::int64_t offset,
@@ -540,9 +653,51 @@ Result<std::vector<CategoryRow>> query_category_page(Database& db, std::string_v
   return category_rows(db, category, offset, kPageRows, search);
 }
 
-Result<std::vector<CategoryRow>> query_category_list(Database& db, std::string_view category, std::string_view search) {
+Result<GroupList> query_search_groups(Database& db, std::string_view category, std::string_view search) {
+  GroupList list;
+  const auto clauses = category_clauses(category);
+  if (!clauses) return list;
+  // Counting needs no track row: the album and artist indexes hold the
+  // group's key and the row id, which the search's set tests; only the
+  // covers of the groups a page shows are read (cover_groups).
+  Result<std::vector<CategoryRow>> counted = Status::failure("");
+  if (category == kGenres) {
+    counted = matching_genres(db, search);
+  } else if (auto stmt = db.prepare(std::string("SELECT ") + clauses->columns + ", COUNT(*), '' FROM tracks\n" +
+                                    "WHERE melvo_in_matches(?1, id) AND " + clauses->condition + "\nGROUP BY " +
+                                    clauses->grouping + "\nORDER BY " + clauses->ordering)) {
+    stmt->bind(1, search);
+    counted = read_category_rows(*stmt);
+  } else {
+    counted = stmt.status();
+  }
+  if (counted) {
+    list.rows = std::move(*counted);
+    list.covered.assign(list.rows.size(), false);
+    return list;
+  }
   // A negative LIMIT is no limit.
-  return category_rows(db, category, 0, -1, search);
+  auto rows = category_rows(db, category, 0, -1, search);
+  if (!rows) return rows.status();
+  list.rows = std::move(*rows);
+  list.covered.assign(list.rows.size(), true);
+  return list;
+}
+
+Status cover_groups(Database& db, std::string_view category, std::string_view search, GroupList& list,
+                    std::size_t first, std::size_t last) {
+  last = std::min(last, list.rows.size());
+  while (first < last && list.covered[first]) ++first;
+  while (last > first && list.covered[last - 1]) --last;
+  if (first >= last) return Status::ok();
+  const std::span<CategoryRow> rows(list.rows.begin() + static_cast<std::ptrdiff_t>(first),
+                                    list.rows.begin() + static_cast<std::ptrdiff_t>(last));
+  const Status covered =
+      category == kGenres ? cover_genres(db, search, rows) : cover_each_group(db, category, search, rows);
+  if (!covered) return covered;
+  std::fill(list.covered.begin() + static_cast<std::ptrdiff_t>(first),
+            list.covered.begin() + static_cast<std::ptrdiff_t>(last), true);
+  return Status::ok();
 }
 
 Result<std::vector<SongRow>> query_recent_page(Database& db, std::int64_t offset, std::int64_t limit,
@@ -823,13 +978,29 @@ Result<FolderSummary> summary_by_search(Database& db, std::string_view locator, 
   return summary;
 }
 
+// The files of a subfolder (its relative path below the source) without
+// a backslash: one range of the (source, locator) index.
+Result<std::int64_t> count_range(Statement& files_in, std::int64_t source_id, const std::string& folder) {
+  files_in.reset();
+  files_in.bind(1, source_id).bind(2, folder + "/").bind(3, folder + "0");
+  return one_count(files_in);
+}
+
+constexpr const char* kFilesInRange =
+    "SELECT COUNT(*) FROM source_tracks\n"
+    "WHERE source_id = ?1 AND locator >= ?2 AND locator < ?3 AND instr(locator, char(92)) = 0";
+
 // Without a search no track needs reading: the folder's files are the
 // source's links whose locators lie below it, and the (source, locator)
 // index holds each subfolder's files as one range. So the walk seeks from
 // range to range: one seek and one count per subfolder, one seek per file
 // directly in the folder, instead of grouping every file of the source.
 // The few locators holding a backslash come from their own partial index.
-Result<FolderSummary> summary_by_index(Database& db, std::string_view locator, std::string_view relative_folder) {
+// With `defer_counts` each subfolder is only found (one seek): its count
+// holds the few backslashed files alone until count_subfolders reads its
+// range, so a listing counts only the subfolders a page shows.
+Result<FolderSummary> summary_by_index(Database& db, std::string_view locator, std::string_view relative_folder,
+                                       bool defer_counts) {
   FolderSummary summary;
   auto source = db.prepare("SELECT id FROM sources WHERE kind = 'local-folder' AND locator = ?1");
   if (!source) return source.status();
@@ -847,9 +1018,7 @@ Result<FolderSummary> summary_by_index(Database& db, std::string_view locator, s
                          " ORDER BY locator LIMIT 1");
   auto after = db.prepare("SELECT locator FROM source_tracks WHERE source_id = ?1 AND locator > ?2" + range +
                           " ORDER BY locator LIMIT 1");
-  auto files_in = db.prepare(
-      "SELECT COUNT(*) FROM source_tracks\n"
-      "WHERE source_id = ?1 AND locator >= ?2 AND locator < ?3 AND instr(locator, char(92)) = 0");
+  auto files_in = db.prepare(kFilesInRange);
   if (!from) return from.status();
   if (!after) return after.status();
   if (!files_in) return files_in.status();
@@ -883,11 +1052,13 @@ Result<FolderSummary> summary_by_index(Database& db, std::string_view locator, s
       continue;
     }
     const std::string name(rest.substr(0, slash));
-    files_in->reset();
-    files_in->bind(1, source_id).bind(2, prefix + name + "/").bind(3, prefix + name + "0");
-    auto count = one_count(*files_in);
-    if (!count) return count.status();
-    counts[name] += *count;
+    if (defer_counts) {
+      counts.try_emplace(name, 0);
+    } else {
+      auto count = count_range(*files_in, source_id, prefix + name);
+      if (!count) return count.status();
+      counts[name] += *count;
+    }
     bound = prefix + name + "0";
     inclusive = true;
   }
@@ -906,6 +1077,10 @@ Result<FolderSummary> summary_by_index(Database& db, std::string_view locator, s
   }
 
   for (auto& [name, count] : counts) summary.subfolders.push_back({name, "", count});
+  if (defer_counts) {
+    summary.source_id = source_id;
+    summary.counted.assign(summary.subfolders.size(), false);
+  }
   std::stable_sort(
       summary.subfolders.begin(), summary.subfolders.end(),
       [](const FolderChild& a, const FolderChild& b) { return catalog::compare_nocase(a.name, b.name) < 0; });
@@ -914,14 +1089,38 @@ Result<FolderSummary> summary_by_index(Database& db, std::string_view locator, s
 
 }  // namespace
 
-Result<FolderSummary> query_folder_summary(Database& db, std::string_view locator, std::string_view relative_folder,
+Result<FolderSummary> query_folder_outline(Database& db, std::string_view locator, std::string_view relative_folder,
                                            std::string_view search) {
-  auto summary = search.empty() ? summary_by_index(db, locator, relative_folder)
+  auto summary = search.empty() ? summary_by_index(db, locator, relative_folder, true)
                                 : summary_by_search(db, locator, relative_folder, search);
   if (!summary) return summary;
   for (FolderChild& child : summary->subfolders) {
     child.relative_path = relative_folder.empty() ? child.name : std::string(relative_folder) + "/" + child.name;
   }
+  return summary;
+}
+
+Status count_subfolders(Database& db, FolderSummary& summary, std::size_t first, std::size_t last) {
+  last = std::min(last, summary.counted.size());
+  if (first >= last) return Status::ok();
+  auto files_in = db.prepare(kFilesInRange);
+  if (!files_in) return files_in.status();
+  for (std::size_t i = first; i < last; ++i) {
+    if (summary.counted[i]) continue;
+    FolderChild& child = summary.subfolders[i];
+    auto count = count_range(*files_in, summary.source_id, child.relative_path);
+    if (!count) return count.status();
+    child.track_count += *count;
+    summary.counted[i] = true;
+  }
+  return Status::ok();
+}
+
+Result<FolderSummary> query_folder_summary(Database& db, std::string_view locator, std::string_view relative_folder,
+                                           std::string_view search) {
+  auto summary = query_folder_outline(db, locator, relative_folder, search);
+  if (!summary) return summary;
+  if (Status s = count_subfolders(db, *summary, 0, summary->subfolders.size()); !s) return s;
   return summary;
 }
 

@@ -80,6 +80,18 @@ Result<std::int64_t> count_playlists(Database& db);
 Result<std::vector<SongRow>> query_all_songs_page(Database& db, std::int64_t offset, std::int64_t limit,
                                                   std::string_view search, std::string_view order,
                                                   const std::optional<std::string>& folder);
+// Songs [offset, offset + limit) of one folder key each, as
+// query_all_songs_page gives them for that folder, read with one statement
+// for all of them: planning the statement again for every folder of a page
+// cost more than reading its rows.
+struct FolderSlice {
+  std::string_view folder;
+  std::int64_t offset = 0;
+  std::int64_t limit = 0;
+};
+Result<std::vector<std::vector<SongRow>>> query_folder_slices(Database& db, std::string_view search,
+                                                              std::string_view order,
+                                                              const std::vector<FolderSlice>& slices);
 // Songs matching the search and a filter, in the (folder-groupable) order.
 // `dense_source` says that a "Fuente" filter holds a large share of the
 // library, which changes only how the rows are found.
@@ -88,8 +100,18 @@ Result<std::vector<SongRow>> query_song_rows(Database& db, std::int64_t offset, 
                                              std::string_view order, bool dense_source = false);
 Result<std::vector<CategoryRow>> query_category_page(Database& db, std::string_view category, std::int64_t offset,
                                                      std::string_view search);
-// Every row of a group section, in the order of its pages.
-Result<std::vector<CategoryRow>> query_category_list(Database& db, std::string_view category, std::string_view search);
+// Every row of a group section for a search (not empty), in the order of
+// its pages; `covered` says which rows hold their cover already.
+struct GroupList {
+  std::vector<CategoryRow> rows;
+  std::vector<bool> covered;
+};
+Result<GroupList> query_search_groups(Database& db, std::string_view category, std::string_view search);
+// Reads the covers of the list's rows [first, last) that have none yet: a
+// group's first matching path (for a genre, of a song with an album when
+// one matches).
+Status cover_groups(Database& db, std::string_view category, std::string_view search, GroupList& list,
+                    std::size_t first, std::size_t last);
 Result<std::vector<SongRow>> query_recent_page(Database& db, std::int64_t offset, std::int64_t limit,
                                                std::string_view search);
 Result<std::vector<SongRow>> query_favorite_page(Database& db, std::int64_t offset, std::string_view search);
@@ -145,9 +167,19 @@ Result<std::vector<FolderPageRow>> query_folder_page(Database& db, std::string_v
 struct FolderSummary {
   std::vector<FolderChild> subfolders;
   std::int64_t songs = 0;
+  // For an outline: which subfolders' counts are read (none listed: all),
+  // and the music folder whose links count them.
+  std::vector<bool> counted;
+  std::int64_t source_id = 0;
 };
 Result<FolderSummary> query_folder_summary(Database& db, std::string_view locator, std::string_view relative_folder,
                                            std::string_view search);
+// The same, where without a search the subfolders' counts are left unread
+// (a count per subfolder walks its files) until count_subfolders reads
+// those of [first, last).
+Result<FolderSummary> query_folder_outline(Database& db, std::string_view locator, std::string_view relative_folder,
+                                           std::string_view search);
+Status count_subfolders(Database& db, FolderSummary& summary, std::size_t first, std::size_t last);
 // Every subfolder holding a match, by name ignoring case, with its count
 // of matching songs.
 Result<std::vector<FolderChild>> query_subfolders(Database& db, std::string_view locator,

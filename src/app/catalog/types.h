@@ -11,22 +11,11 @@
 
 namespace melvo::catalog {
 
-// The section keys the executor recognises; any other text is the plain
-// song list.
-inline constexpr const char* kHome = text_of(ViewKey::Home).data();
-inline constexpr const char* kSongs = text_of(ViewKey::Songs).data();
-inline constexpr const char* kRecent = text_of(ViewKey::Recent).data();
-inline constexpr const char* kFavorites = text_of(ViewKey::Favorites).data();
-inline constexpr const char* kFiles = text_of(ViewKey::Files).data();
-inline constexpr const char* kFolders = text_of(ViewKey::Folders).data();
-inline constexpr const char* kPlaylists = text_of(ViewKey::Playlists).data();
-inline constexpr const char* kAlbums = text_of(ViewKey::Albums).data();
-inline constexpr const char* kArtists = text_of(ViewKey::Artists).data();
-inline constexpr const char* kGenres = text_of(ViewKey::Genres).data();
-inline constexpr const char* kSettingsView = text_of(ViewKey::Settings).data();
-inline constexpr const char* kSupportView = text_of(ViewKey::Support).data();
-
-// Filter categories besides the three group sections.
+// The filter categories a request carries as text; the three group kinds
+// share their section's text ("Álbumes" lists the albums and filters to one).
+inline constexpr const char* kAlbums = text_of(FilterKind::Albums).data();
+inline constexpr const char* kArtists = text_of(FilterKind::Artists).data();
+inline constexpr const char* kGenres = text_of(FilterKind::Genres).data();
 inline constexpr const char* kSource = text_of(FilterKind::Source).data();
 inline constexpr const char* kIndividual = text_of(FilterKind::Individual).data();
 inline constexpr const char* kPlaylist = text_of(FilterKind::Playlist).data();
@@ -47,7 +36,9 @@ struct CatalogFilter {
 
 struct CatalogRequest {
   std::optional<std::int64_t> target_playlist_id;
-  std::string section;
+  // A view without a list of its own (settings, support) reads as the
+  // plain song list.
+  ViewKey::Key section = ViewKey::Home;
   std::string search;
   CatalogFilter filter;
   std::string sort;
@@ -143,17 +134,11 @@ struct CatalogPage {
 // app/catalog/memo.h.
 struct CatalogMemo;
 
-// The folder headers of the folder-grouped song list, kept by the worker
-// thread between requests and refilled when the library or the search
-// changes.
+// What the worker thread keeps between requests: the counts, group lists
+// and folder figures of the current library state, so that paging, sorting
+// and collapsing do not rescan the library; dropped on any change. Made on
+// first use.
 struct FolderGroupCache {
-  bool valid = false;
-  std::int64_t data_version = 0;
-  std::string search;
-  std::vector<FolderGroupRow> groups;
-  // Counts and group lists of the current library state, so that paging,
-  // sorting and collapsing do not rescan the library; dropped on any
-  // change. Made on first use.
   std::shared_ptr<CatalogMemo> memo;
 };
 
