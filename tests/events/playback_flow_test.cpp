@@ -95,12 +95,14 @@ TEST_F(PlaybackFlowTest, ADamagedSongStopsWithTheDecodeMessageUnderItsTitle) {
     write_audio_fixture(path(c.name), fixture);
     overwrite_audio(path(c.name), 17);
     library->add_track({.path = path(c.name), .title = c.title});
-    main->set(mw::now_playing_title, QString::fromUtf8(c.shown_before));
-    main->set(mw::now_playing_artist, QString::fromUtf8(*c.shown_before != 0 ? "Artista anterior" : ""));
     QImage cover(8, 8, QImage::Format_RGB32);
     cover.fill(Qt::red);
-    main->set(mw::cover_image, *c.shown_before != 0 ? cover : QImage());
-    main->set(mw::has_cover, *c.shown_before != 0);
+    app::change_now_playing(ctx, [&](app::NowPlaying& s) {
+      s.now_playing_title = QString::fromUtf8(c.shown_before);
+      s.now_playing_artist = QString::fromUtf8(*c.shown_before != 0 ? "Artista anterior" : "");
+      s.cover_image = *c.shown_before != 0 ? cover : QImage();
+      s.has_cover = *c.shown_before != 0;
+    });
     library->exec("DELETE FROM track_issues");
 
     ASSERT_TRUE(ctx.controller->start_track({.path = path(c.name)}));

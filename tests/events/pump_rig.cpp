@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QTest>
 
-#include "app/shell/panel_state.h"
 #include "support/audio_fixtures.h"
 #include "support/engine_commands.h"
 #include "support/test_dirs.h"
@@ -47,7 +46,7 @@ void PumpRig::SetUp() {
   ctx.prefs = std::make_shared<settings::Preferences>();
   ctx.playback = std::make_shared<playback::PlaybackState>();
   ctx.playback->shuffle = false;
-  player = std::make_shared<app::WindowPlayer>(*main, *app::panel_state(ctx));
+  player = std::make_shared<app::WindowPlayer>(*main, *app::panel_state(ctx), *app::now_playing_state(ctx));
   ctx.player_window = player;
   ctx.lookups = std::make_shared<app::LibraryLookups>();
 }

@@ -16,6 +16,8 @@
 #include "app/settings/preferences.h"
 #include "app/shell/adapters.h"
 #include "app/shell/context.h"
+#include "app/shell/now_playing_state.h"
+#include "app/shell/panel_state.h"
 #include "audio/backend.h"
 #include "library/database.h"
 #include "library_fixture.h"

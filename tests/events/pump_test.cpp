@@ -43,7 +43,7 @@ class PumpTest : public ScriptedPumpRig {
     catalog::CatalogWorker* raw = worker->get();
     ctx.catalog = std::make_shared<catalog::CatalogView>(host_, std::move(*worker));
     raw->set_notifier([this] { published_ = true; });
-    ctx.catalog->state().current_view = catalog::kSongs;
+    ctx.catalog->state().current_view = catalog::ViewKey::Songs;
   }
 
   void wait_published() {
@@ -108,7 +108,7 @@ TEST_F(PumpTest, SleepsWhileNothingWaitsAndEachSourceWakesIt) {
   ASSERT_TRUE(wait_for([&] { return text("notice_text") == "Escaneo completado; la biblioteca está actualizada"; }));
   ASSERT_TRUE(wait_for(idle));
 
-  main->set(mw::volume, 0.375);
+  app::change_now_playing(ctx, [](app::NowPlaying& s) { s.volume = 0.375; });
   EXPECT_TRUE(wait_for([&] { return ctx.mpris->state().snapshot().volume == 0.375; }));
   EXPECT_TRUE(wait_for(idle));
 }
@@ -205,12 +205,16 @@ TEST_F(PumpTest, EachTickCopiesTheSongAndTransportIntoTheCompactPlayer) {
                           {"Beta", "Intérprete dos", false, true, true, false},
                           {"", "", false, false, false, false}};
   for (const Shown& s : states) {
-    main->set(mw::now_playing_title, s.title);
-    main->set(mw::now_playing_artist, s.artist);
-    main->set(mw::playing, s.playing);
-    main->set(mw::track_loaded, s.has_track);
-    main->set(mw::can_go_previous, s.can_go_previous);
-    main->set(mw::can_go_next, s.can_go_next);
+    app::change_now_playing(ctx, [&s](app::NowPlaying& now) {
+      now.now_playing_title = s.title;
+      now.now_playing_artist = s.artist;
+      now.playing = s.playing;
+      now.can_go_previous = s.can_go_previous;
+    });
+    app::panel_state(ctx)->change([&s](playlists::WindowState& panel) {
+      panel.track_loaded = s.has_track;
+      panel.can_go_next = s.can_go_next;
+    });
     tick();
     EXPECT_EQ(shown(), s) << s.title.toStdString();
   }

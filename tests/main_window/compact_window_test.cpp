@@ -11,6 +11,7 @@
 
 #include "app/settings/preferences.h"
 #include "app/shell/context.h"
+#include "app/shell/now_playing_state.h"
 #include "app/windows/compact_window.h"
 #include "app/windows/focus_window.h"
 #include "app/windows/secondary_windows.h"
@@ -27,7 +28,8 @@ class CompactWindowTest : public MainWindowFixture {
     ASSERT_TRUE(made) << made.message();
     compact = std::move(*made);
     prefs = std::make_shared<settings::Preferences>(settings::default_preferences());
-    app::wire_compact_window(*compact, *main, prefs);
+    app::wire_compact_window(
+        *compact, *main, [this] { return player; }, prefs);
     record({"play_pause_plain", "start_stored_track", "play_random", "toggle_shuffle", "seek", "set_volume",
             "save_volume", "toggle_mute"});
   }
@@ -49,6 +51,8 @@ class CompactWindowTest : public MainWindowFixture {
 
   std::unique_ptr<app::CompactWindow> compact;
   std::shared_ptr<settings::Preferences> prefs;
+  // What the player's owners hold.
+  app::ShownPlayer player;
 };
 
 TEST_F(CompactWindowTest, ControlsReachTheMainWindowsPlayerCallbacks) {
@@ -74,9 +78,9 @@ TEST_F(CompactWindowTest, ControlsReachTheMainWindowsPlayerCallbacks) {
 }
 
 TEST_F(CompactWindowTest, ShowsWithTheMainWindowsStateAtItsSavedPlaceAndCloseOnlyHides) {
-  main->set(mw::now_playing_title, QStringLiteral("Primera"));
-  main->set(mw::awaiting_engine, true);
-  main->set(mw::volume, 0.4);
+  player.now_playing_title = QStringLiteral("Primera");
+  player.awaiting_engine = true;
+  player.volume = 0.4;
   prefs->mini_position = settings::Position{130, 140};
   show_compact();
   EXPECT_EQ(value("track_title").toString(), QStringLiteral("Primera"));
@@ -107,18 +111,18 @@ TEST_F(CompactWindowTest, VolumeChangesReachOnlyAShownPlayerAtOnce) {
 
 TEST_F(CompactWindowTest, SyncLeavesADraggedPositionAlone) {
   show_compact();
-  main->set(mw::position_seconds, 30.0);
-  compact->sync_from(*main);
+  player.position_seconds = 30.0;
+  compact->sync_from(*main, player);
   EXPECT_DOUBLE_EQ(value("position_seconds").toDouble(), 30.0);
   QObject* panel = compact->window()->findChild<QObject*>(QStringLiteral("panel"));
   ASSERT_NE(panel, nullptr);
   panel->setProperty("dragging", true);
   panel->setProperty("position", 80.0);
-  main->set(mw::position_seconds, 31.0);
-  compact->sync_from(*main);
+  player.position_seconds = 31.0;
+  compact->sync_from(*main, player);
   EXPECT_DOUBLE_EQ(value("position_seconds").toDouble(), 80.0);
   panel->setProperty("dragging", false);
-  compact->sync_from(*main);
+  compact->sync_from(*main, player);
   EXPECT_DOUBLE_EQ(value("position_seconds").toDouble(), 31.0);
 }
 
@@ -147,15 +151,17 @@ TEST_F(CompactWindowTest, SpacePlaysOrPausesOncePerPressUnlessATrackIsStarting) 
 TEST_F(MainWindowFixture, ADeferredPlayerIsMadeOnItsFirstShowAndThenWorksAsOneMadeAtOnce) {
   auto compact = app::CompactWindow::deferred();
   auto prefs = std::make_shared<settings::Preferences>(settings::default_preferences());
-  app::wire_compact_window(*compact, *main, prefs);
+  app::ShownPlayer player;
+  app::wire_compact_window(
+      *compact, *main, [&player] { return player; }, prefs);
   record({"play_pause_plain", "set_volume"});
-  main->set(mw::volume, 0.5);
-  compact->sync_from(*main);
+  player.volume = 0.5;
+  compact->sync_from(*main, player);
   compact->close();
   EXPECT_EQ(compact->window(), nullptr);
   EXPECT_FALSE(compact->shown());
 
-  main->set(mw::now_playing_title, QStringLiteral("Primera"));
+  player.now_playing_title = QStringLiteral("Primera");
   ASSERT_TRUE(qml(*main).raise("show_compact_player"));
   QQuickWindow* window = compact->window();
   ASSERT_NE(window, nullptr);
@@ -225,7 +231,8 @@ TEST_F(SecondaryWindowsSync, RunsOnlyWhileOneIsShown) {
   ctx.secondary_windows = std::make_shared<app::SecondaryWindows>();
   ctx.secondary_windows->compact = app::CompactWindow::deferred();
   ctx.secondary_windows->focus = app::FocusWindow::deferred();
-  app::wire_secondary_windows(*ctx.secondary_windows, {[&ctx] { return ctx.window; }, ctx.prefs});
+  app::wire_secondary_windows(*ctx.secondary_windows,
+                              {[&ctx] { return ctx.window; }, [&ctx] { return app::shown_player(ctx); }, ctx.prefs});
   const QTimer& sync = *ctx.secondary_windows->sync_timer;
   ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.isActive(); }, 20000)) << "the sync ticks with nothing shown";
 
@@ -233,7 +240,7 @@ TEST_F(SecondaryWindowsSync, RunsOnlyWhileOneIsShown) {
   app::CompactWindow& compact = *ctx.secondary_windows->compact;
   ASSERT_TRUE(compact.shown());
   EXPECT_TRUE(sync.isActive());
-  main->set(mw::position_text, QStringLiteral("01:07"));
+  app::change_now_playing(ctx, [](app::NowPlaying& s) { s.position_text = QStringLiteral("01:07"); });
   EXPECT_TRUE(QTest::qWaitFor([&] { return compact.window()->property("elapsed_text").toString() == "01:07"; }, 20000));
 
   compact.close();

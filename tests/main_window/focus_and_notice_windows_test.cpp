@@ -36,20 +36,22 @@ class FocusWindowTest : public MainWindowFixture {
   void TearDown() override { focus.reset(); }
 
   std::unique_ptr<app::FocusWindow> focus;
+  // What the player's owners hold.
+  app::ShownPlayer player;
 };
 
 // Every forwarded member reaches the window under its own name (a broken
 // link stops the test), the cover look follows the square cover, and the
 // theme flags and the interface size reach the window's own Theme only.
 TEST_F(FocusWindowTest, SyncCopiesThePlayerStateUnderTheWindowsNames) {
-  main->set(mw::now_playing_title, QStringLiteral("Canción"));
-  main->set(mw::awaiting_engine, true);
-  main->set(mw::can_go_next, true);
+  player.now_playing_title = QStringLiteral("Canción");
+  player.awaiting_engine = true;
+  player.can_go_next = true;
   main->set(mw::dark, true);
   main->set_value(mw::theme::interface_scale_percent, 150);
-  main->set(mw::position_seconds, 12.0);
-  main->set(mw::cover_backdrop, picture(4, 4));
-  focus->sync_from(*main);
+  player.position_seconds = 12.0;
+  player.cover_backdrop = picture(4, 4);
+  focus->sync_from(*main, player);
   QQuickWindow* window = focus->window();
   EXPECT_EQ(root_value(window, "track_title").toString(), QStringLiteral("Canción"));
   EXPECT_TRUE(root_value(window, "track_starting").toBool());
@@ -65,9 +67,9 @@ TEST_F(FocusWindowTest, SyncCopiesThePlayerStateUnderTheWindowsNames) {
   // The window's Theme is its own, not the main window's.
   EXPECT_NE(theme, qml(*main).global("Theme"));
 
-  main->set(mw::cover_backdrop, QImage());
-  main->set(mw::awaiting_engine, false);
-  focus->sync_from(*main);
+  player.cover_backdrop = QImage();
+  player.awaiting_engine = false;
+  focus->sync_from(*main, player);
   EXPECT_FALSE(root_value(window, "has_cover").toBool());
   EXPECT_TRUE(panel->property("next_enabled").toBool());
 }
@@ -76,22 +78,22 @@ TEST_F(FocusWindowTest, SyncCopiesThePlayerStateUnderTheWindowsNames) {
 TEST_F(FocusWindowTest, SyncLeavesThePositionAloneDuringADrag) {
   QObject* panel = focus->window()->findChild<QObject*>(QStringLiteral("focus_panel"));
   ASSERT_NE(panel, nullptr);
-  main->set(mw::position_seconds, 5.0);
-  focus->sync_from(*main);
+  player.position_seconds = 5.0;
+  focus->sync_from(*main, player);
   panel->setProperty("dragging", true);
   EXPECT_TRUE(focus->seeking());
-  main->set(mw::position_seconds, 50.0);
-  focus->sync_from(*main);
+  player.position_seconds = 50.0;
+  focus->sync_from(*main, player);
   EXPECT_DOUBLE_EQ(root_value(focus->window(), "position_seconds").toDouble(), 5.0);
   panel->setProperty("dragging", false);
-  focus->sync_from(*main);
+  focus->sync_from(*main, player);
   EXPECT_DOUBLE_EQ(root_value(focus->window(), "position_seconds").toDouble(), 50.0);
 }
 
 TEST_F(FocusWindowTest, HidingLetsGoOfThePictures) {
-  main->set(mw::cover_backdrop, picture(4, 4));
-  main->set(mw::cover_backdrop_2, picture(8, 4));
-  focus->show(*main);
+  player.cover_backdrop = picture(4, 4);
+  player.cover_backdrop_2 = picture(8, 4);
+  focus->show(*main, player);
   EXPECT_TRUE(focus->shown());
   focus->hide();
   EXPECT_FALSE(focus->shown());
@@ -113,7 +115,7 @@ TEST_F(FocusWindowTest, ControlsAndExitReachTheMainWindow) {
   QMetaObject::invokeMethod(window, "exit_clicked");
   main->set(mw::focus_mode_active, true);
   QMetaObject::invokeMethod(window, "exit_clicked");
-  focus->show(*main);
+  focus->show(*main, player);
   QMetaObject::invokeMethod(window, "close_requested");
   EXPECT_FALSE(focus->shown());
   EXPECT_EQ(raised,
@@ -128,14 +130,15 @@ TEST_F(MainWindowFixture, ADeferredFocusWindowIsMadeOnItsFirstShowWithItsControl
   auto focus = app::FocusWindow::deferred();
   app::wire_focus_window(*focus, *main);
   record({"play_pause_plain", "toggle_focus_mode"});
+  app::ShownPlayer player;
   focus->hide();
-  focus->sync_from(*main);
+  focus->sync_from(*main, player);
   EXPECT_EQ(focus->window(), nullptr);
   EXPECT_FALSE(focus->shown());
 
-  main->set(mw::now_playing_title, QStringLiteral("Canción"));
+  player.now_playing_title = QStringLiteral("Canción");
   main->set(mw::focus_mode_active, true);
-  focus->show(*main);
+  focus->show(*main, player);
   QQuickWindow* window = focus->window();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(focus->shown());
@@ -162,6 +165,8 @@ class NoticeWindowTest : public MainWindowFixture {
 
   std::unique_ptr<app::NoticeWindow> notice;
   settings::Preferences prefs;
+  // What the player's owners hold.
+  app::ShownPlayer player;
 };
 
 struct FillCase {
@@ -186,10 +191,10 @@ TEST_F(NoticeWindowTest, FillsTheCardByKind) {
   };
   for (const FillCase& c : cases) {
     locale::apply_language(c.english ? locale::LanguagePreference::English : locale::LanguagePreference::Spanish);
-    main->set(mw::playing, c.playing);
-    main->set(mw::now_playing_title, QString::fromUtf8(c.title));
-    main->set(mw::now_playing_artist, QStringLiteral("Artista"));
-    notice->fill(*main, prefs, c.kind);
+    player.playing = c.playing;
+    player.now_playing_title = QString::fromUtf8(c.title);
+    player.now_playing_artist = QStringLiteral("Artista");
+    notice->fill(*main, player, prefs, c.kind);
     EXPECT_EQ(value("notice_title").toString(), QString::fromUtf8(c.heading));
     EXPECT_EQ(value("track_title").toString(), QString::fromUtf8(c.shown_title));
     EXPECT_EQ(value("track_artist").toString(), QString::fromUtf8(c.shown_artist));
@@ -203,7 +208,7 @@ TEST_F(NoticeWindowTest, TakesThePreferencesAndTheMainWindowsLook) {
   prefs.notify_opacity = 0.5f;
   main->set(mw::classic_theme, true);
   main->set_value(mw::theme::interface_scale_percent, 150);
-  notice->fill(*main, prefs, wiring::NoticeKind::now_playing);
+  notice->fill(*main, player, prefs, wiring::NoticeKind::now_playing);
   EXPECT_FALSE(value("show_cover").toBool());
   EXPECT_EQ(value("controls_mode").toString(), QStringLiteral("always"));
   EXPECT_DOUBLE_EQ(value("background_opacity").toDouble(), 0.5);
@@ -219,7 +224,7 @@ TEST_F(NoticeWindowTest, HidesAfterTheSavedDuration) {
   prefs.notify_duration = 1;
   QElapsedTimer clock;
   clock.start();
-  notice->show_notice(*main, prefs, wiring::NoticeKind::now_playing);
+  notice->show_notice(*main, player, prefs, wiring::NoticeKind::now_playing);
   EXPECT_TRUE(notice->shown());
   QTRY_VERIFY_WITH_TIMEOUT(!notice->shown(), 10000);
   EXPECT_GE(clock.elapsed(), 900);
@@ -237,8 +242,9 @@ TEST_F(MainWindowFixture, ADeferredNoticeIsMadeByTheFirstNoticeWithItsButtonsWir
   EXPECT_EQ(notice->window(), nullptr);
   EXPECT_FALSE(notice->shown());
 
-  main->set(mw::now_playing_title, QStringLiteral("Canción"));
-  notice->show_notice(*main, prefs, wiring::NoticeKind::now_playing);
+  app::ShownPlayer player;
+  player.now_playing_title = QStringLiteral("Canción");
+  notice->show_notice(*main, player, prefs, wiring::NoticeKind::now_playing);
   QQuickWindow* window = notice->window();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(notice->shown());
@@ -261,11 +267,11 @@ TEST_F(NoticeWindowTest, ButtonsReachThePlayerExceptOnTheTestNotice) {
   QMetaObject::invokeMethod(window, "play_pause_clicked");
   EXPECT_EQ(raised, (std::vector<std::string>{"start_stored_track()", "play_pause_plain()", "play_random()"}));
 
-  notice->show_notice(*main, prefs, kind);
+  notice->show_notice(*main, player, prefs, kind);
   ASSERT_TRUE(notice->shown());
   QMetaObject::invokeMethod(window, "close_clicked");
   EXPECT_FALSE(notice->shown());
-  notice->show_notice(*main, prefs, kind);
+  notice->show_notice(*main, player, prefs, kind);
   QMetaObject::invokeMethod(window, "close_requested");
   EXPECT_FALSE(notice->shown());
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
 #include <QQmlProperty>
 #include <QStringList>
 #include <QTest>
@@ -14,6 +16,13 @@
 #include "support/window_probe.h"
 
 namespace melvo::test {
+
+// A picture told apart from others by its width.
+inline QImage filled(int width, QColor colour) {
+  QImage image(width, 4, QImage::Format_ARGB32);
+  image.fill(colour);
+  return image;
+}
 
 // A main window made by the shell's facade, with a log of the callbacks
 // it raised ("open_view(Canciones)").

@@ -15,12 +15,6 @@
 namespace melvo::test {
 namespace {
 
-QImage filled(int width, QColor colour) {
-  QImage image(width, 4, QImage::Format_ARGB32);
-  image.fill(colour);
-  return image;
-}
-
 // Every member apart from its default and from its neighbours.
 playlists::WindowState distinct_state() {
   playlists::WindowState s;

@@ -26,6 +26,7 @@
 #include "app/playlists/queue_table.h"
 #include "app/settings/preferences.h"
 #include "app/shell/context.h"
+#include "app/shell/now_playing_state.h"
 #include "app/shell/startup.h"
 #include "app/sources/sources.h"
 #include "library/database.h"
@@ -187,12 +188,29 @@ TEST_F(StartupTest, FirstValuesFollowTheVolumePreferences) {
   }
 }
 
+// The preferences keep a view as its text, as earlier versions saved it;
+// the window opens on the view that text names.
+TEST_F(StartupTest, TheSavedViewTextOpensItsView) {
+  const std::pair<const char*, catalog::ViewKey::Key> cases[] = {
+      {"Álbumes", catalog::ViewKey::Albums},
+      {"Mi música", catalog::ViewKey::Home},
+      {"Apoyar a Melvo", catalog::ViewKey::Support},
+  };
+  for (const auto& [text, view] : cases) {
+    SCOPED_TRACE(text);
+    ctx.prefs->view = text;
+    app::apply_first_values(ctx);
+    EXPECT_EQ(qml(*window).get("current_view").toInt(), view);
+    EXPECT_EQ(window->shown(mw::current_view), view);
+  }
+}
+
 TEST_F(StartupTest, FirstValuesNameTheAppTheViewAndTheLanguage) {
   ctx.prefs->view = "Canciones";
   ctx.prefs->language = settings::LanguageChoice::en;
   app::apply_first_values(ctx);
   EXPECT_EQ(text("window_title"), "Melvo");
-  EXPECT_EQ(text("current_view"), "Canciones");
+  EXPECT_EQ(qml(*window).get("current_view").toInt(), catalog::ViewKey::Songs);
   EXPECT_EQ(prop("language_index").toInt(), 2);
   EXPECT_EQ(prop("language_choices").toStringList(), (QStringList{"Sistema", "Español", "English"}));
 }
@@ -395,13 +413,37 @@ TEST_F(StartupTest, CatalogStateAndWindowStayInStep) {
   state.current_row = 3;
   window->set(mw::catalog_sort, QStringLiteral("artist-asc"));
   window->set(mw::library_search_text, QStringLiteral("jazz"));
-  window->set(mw::current_view, QStringLiteral("Canciones"));
   EXPECT_EQ(state.catalog_sort, "artist-asc");
   EXPECT_EQ(state.library_search_text, "jazz");
-  EXPECT_EQ(state.current_view, "Canciones");
   EXPECT_EQ(state.current_row, 3);
   ctx.catalog_host->catalog_changed();
   EXPECT_EQ(prop("current_row").toInt(), 3);
+
+  // What the catalog owns goes to the window only: another write of the
+  // window's copy does not come back into the state.
+  state.current_view = catalog::ViewKey::Albums;
+  state.open_playlist_id = 4;
+  state.open_playlist_name = "Viaje";
+  state.folded_groups = {"/m/a", "/m/b"};
+  state.expanded_group_key = "/m/b";
+  ctx.catalog_host->catalog_changed();
+  EXPECT_EQ(prop("current_view").toInt(), catalog::ViewKey::Albums);
+  EXPECT_EQ(prop("open_playlist_id").toInt(), 4);
+  EXPECT_EQ(text("open_playlist_name"), "Viaje");
+  EXPECT_EQ(prop("folded_groups").toStringList(), (QStringList{"/m/a", "/m/b"}));
+  EXPECT_EQ(text("expanded_group_key"), "/m/b");
+  window->set(mw::current_view, catalog::ViewKey::Songs);
+  window->set(mw::current_row, 9);
+  window->set(mw::open_playlist_id, 8);
+  window->set(mw::open_playlist_name, QStringLiteral("Otra"));
+  window->set(mw::folded_groups, QVariant(QStringList{"/x"}));
+  window->set(mw::expanded_group_key, QStringLiteral("/x"));
+  EXPECT_EQ(state.current_view, catalog::ViewKey::Albums);
+  EXPECT_EQ(state.current_row, 3);
+  EXPECT_EQ(state.open_playlist_id, 4);
+  EXPECT_EQ(state.open_playlist_name, "Viaje");
+  EXPECT_EQ(state.folded_groups, (std::vector<std::string>{"/m/a", "/m/b"}));
+  EXPECT_EQ(state.expanded_group_key, "/m/b");
 }
 
 TEST_F(StartupTest, ShuffleAndRepeatStartFromThePreferences) {
@@ -507,7 +549,7 @@ TEST_F(StartupTest, ShutdownSavesThePointAndLeavesNoWorkerRunning) {
 
   ctx.playback->current_path = "/music/last.flac";
   ctx.playback->position = {42, 0};
-  window->set(mw::now_playing_title, QStringLiteral("Última"));
+  app::change_now_playing(ctx, [](app::NowPlaying& s) { s.now_playing_title = QStringLiteral("Última"); });
   app::save_resume_point_at_exit(ctx);
   app::release_context(ctx);
 
@@ -531,7 +573,7 @@ TEST_F(StartupTest, TheExitSaveSkipsValuesTheQuitActionAlreadySaved) {
   ASSERT_TRUE(app::start_audio(ctx));
   ctx.playback->current_path = "/music/last.flac";
   ctx.playback->position = {42, 0};
-  window->set(mw::now_playing_title, QStringLiteral("Última"));
+  app::change_now_playing(ctx, [](app::NowPlaying& s) { s.now_playing_title = QStringLiteral("Última"); });
   // Quitting from the window saves before the event loop ends.
   ASSERT_TRUE(ctx.controller->save_resume_point());
 

@@ -152,8 +152,8 @@ TEST_F(WindowWiring, LibraryCheckReportsTheIntegrityCheckOutcome) {
 TEST_F(WindowWiring, ReleasedHandlersLeaveTheWindowAlone) {
   register_first();
   handlers.reset();
-  main->raise(mw::open_view, QStringLiteral("Canciones"));
-  EXPECT_EQ(qml(*main).get("current_view").toString(), QStringLiteral("Mi música"));
+  main->raise(mw::open_view, catalog::ViewKey::Songs);
+  EXPECT_EQ(qml(*main).get("current_view").toInt(), catalog::ViewKey::Home);
   EXPECT_FALSE(saved_preferences());
 }
 
@@ -172,7 +172,8 @@ TEST_F(WindowWiring, NowPlayingCallbackPassesTheAutomaticFlagThrough) {
   ctx.prefs->notify_track_changes = false;
   ctx.prefs->notify_origin = "manual";
   int shown = 0;
-  handlers.get()->install_notice_window([&](app::MainWindow&, wiring::NoticeKind) { ++shown; }, [] {});
+  handlers.get()->install_notice_window([&](app::MainWindow&, const app::ShownPlayer&, wiring::NoticeKind) { ++shown; },
+                                        [] {});
   main->raise(mw::notify_track, false);
   EXPECT_EQ(shown, 1) << "a song the user started";
   main->raise(mw::notify_track, true);
@@ -210,9 +211,10 @@ TEST_F(WindowWiring, PlaybackNoticesFollowTheirPreferences) {
     state.preferences->notify_track_changes = c.notify_changes;
     state.preferences->notify_origin = c.origin;
     std::optional<NoticeKind> shown;
-    state.show_window = [&](app::MainWindow&, NoticeKind kind) { shown = kind; };
-    main->set(mw::track_loaded, c.track_loaded);
-    wiring::show_playback_notice(*main, state, c.kind, c.automatic);
+    state.show_window = [&](app::MainWindow&, const app::ShownPlayer&, NoticeKind kind) { shown = kind; };
+    app::ShownPlayer player;
+    player.track_loaded = c.track_loaded;
+    wiring::show_playback_notice(*main, player, state, c.kind, c.automatic);
     EXPECT_EQ(shown.has_value(), c.shown) << int(c.kind) << " " << c.automatic << " " << c.origin;
     if (c.shown) {
       EXPECT_EQ(state.last_kind, c.kind);

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <variant>
 
-#include <QImage>
 #include <QQmlProperty>
 
 #include "app/catalog/view.h"
@@ -17,6 +16,7 @@
 #include "app/playlists/queue_writer.h"
 #include "app/playlists/store.h"
 #include "app/shell/context.h"
+#include "app/shell/now_playing_state.h"
 #include "app/shell/panel_state.h"
 #include "library/database.h"
 #include "library/search.h"
@@ -53,18 +53,20 @@ void on_toggled(Pumps& p, app::MainWindow& w, bool resumed) {
   const bool announce = toggle_confirmed(state, resumed);
   state.playing = resumed;
   state.paused = !resumed;
-  w.set(mw::playing, resumed);
-  w.set(mw::playback_status, resumed ? playback::PlaybackStatus::Playing : playback::PlaybackStatus::Paused);
+  app::change_now_playing(p.ctx, [resumed](app::NowPlaying& s) {
+    s.playing = resumed;
+    s.playback_status = resumed ? playback::PlaybackStatus::Playing : playback::PlaybackStatus::Paused;
+  });
   show_notice(w, resumed ? "Reproducción local activa" : "Reproducción en pausa");
   if (!resumed) p.ctx.controller->save_resume_point();
   if (announce) w.raise(mw::notify_pause_state);
 }
 
-void show_position(app::MainWindow& w, Duration position, bool move_seek_bar) {
+void show_position(app::NowPlaying& s, Duration position, bool move_seek_bar) {
   const double seconds = position.seconds();
-  w.set(mw::position_seconds, seconds);
-  if (move_seek_bar) w.set(mw::seek_value, seconds);
-  w.set(mw::position_text, QString::fromStdString(playback::time_text(position.secs)));
+  s.position_seconds = seconds;
+  if (move_seek_bar) s.seek_value = seconds;
+  s.position_text = QString::fromStdString(playback::time_text(position.secs));
 }
 
 void on_stopped(Pumps& p, app::MainWindow& w, Duration position) {
@@ -77,12 +79,14 @@ void on_stopped(Pumps& p, app::MainWindow& w, Duration position) {
   state.paused = false;
   state.resume_position = position;
   const bool saved = p.ctx.controller->save_resume_point();
-  w.set(mw::playing, false);
   w.set(mw::seek_dragging, false);
-  show_position(w, position, true);
-  w.set(mw::awaiting_engine, false);
-  w.set(mw::seekable, state.duration.has_value());
-  w.set(mw::playback_status, playback::PlaybackStatus::Stopped);
+  app::change_now_playing(p.ctx, [&](app::NowPlaying& s) {
+    s.playing = false;
+    show_position(s, position, true);
+    s.awaiting_engine = false;
+    s.seekable = state.duration.has_value();
+    s.playback_status = playback::PlaybackStatus::Stopped;
+  });
   if (saved && w.shown(mw::remember_track)) show_notice(w, "Punto de reproducción guardado");
 }
 
@@ -116,7 +120,8 @@ void on_position(Pumps& p, app::MainWindow& w, Duration position, bool seeked) {
   // once where it rests, and nothing later would show it.
   if (!seeked && state.playing && now - p.state.last_position_update < kPositionRefresh) return;
   p.state.last_position_update = now;
-  show_position(w, position, !w.get(mw::seek_dragging));
+  const bool move_seek_bar = !w.get(mw::seek_dragging);
+  app::change_now_playing(p.ctx, [&](app::NowPlaying& s) { show_position(s, position, move_seek_bar); });
 }
 
 // The song that plays now is from no playlist.
@@ -239,7 +244,7 @@ void refresh_song_list(Pumps& p) {
   catalog::CatalogView* view = p.ctx.catalog.get();
   if (view == nullptr) return;
   const catalog::BrowseState& browse = view->state();
-  if (browse.catalog_busy || browse.current_view != catalog::kSongs) return;
+  if (browse.catalog_busy || browse.current_view != catalog::ViewKey::Songs) return;
   const PlaybackState& state = *p.ctx.playback;
   const bool open_playlist_plays = state.collection_anchor && state.collection.kind == Kind::Playlist &&
                                    state.collection.playlist_id == browse.open_playlist_id;
@@ -263,16 +268,19 @@ bool record_recent(Pumps& p, const std::string& path) {
 
 }  // namespace
 
-void show_labels(Pumps& p, app::MainWindow& w, const std::string& path) {
+void show_labels(Pumps& p, app::MainWindow&, const std::string& path) {
+  QString title = QString::fromStdString(file_label(path));
+  QString artist;
   if (library::Database* db = p.db(); db != nullptr && library::valid_utf8(path)) {
     if (auto labels = library::track_labels(*db, path); labels && *labels) {
-      w.set(mw::now_playing_title, QString::fromStdString((*labels)->title));
-      w.set(mw::now_playing_artist, QString::fromStdString((*labels)->artist));
-      return;
+      title = QString::fromStdString((*labels)->title);
+      artist = QString::fromStdString((*labels)->artist);
     }
   }
-  w.set(mw::now_playing_title, QString::fromStdString(file_label(path)));
-  w.set(mw::now_playing_artist, QString());
+  app::change_now_playing(p.ctx, [&](app::NowPlaying& s) {
+    s.now_playing_title = title;
+    s.now_playing_artist = artist;
+  });
 }
 
 namespace {
@@ -291,10 +299,7 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
   }
   p.state.cover_requested = false;
   p.state.cover_square_requested = false;
-  w.set(mw::cover_image, QImage());
-  w.set(mw::cover_backdrop, QImage());
-  w.set(mw::cover_backdrop_2, QImage());
-  w.set(mw::has_cover, false);
+  app::change_now_playing(p.ctx, app::forget_cover);
 
   const std::optional<TrackRequest> request = std::exchange(state.pending_request, std::nullopt);
   state.pending_toggle.reset();
@@ -325,8 +330,8 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
   const bool can_go_previous = !state.history.empty();
 
   if (record_recent(p, path) && p.ctx.catalog) {
-    const std::string& view = p.ctx.catalog->state().current_view;
-    if (view == catalog::kHome || view == catalog::kRecent) {
+    const catalog::ViewKey::Key view = p.ctx.catalog->state().current_view;
+    if (view == catalog::ViewKey::Home || view == catalog::ViewKey::Recent) {
       p.ctx.catalog->refresh_view(0);
       p.ctx.catalog->host().catalog_changed();
     }
@@ -336,22 +341,26 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
   refresh_queue_summary(p);
   rebuild_queue_panel(p, w, queue_panel_start(p));
 
-  w.set(mw::playback_status, playback::PlaybackStatus::Playing);
-  w.set(mw::awaiting_engine, false);
-  w.set(mw::playing, true);
-  w.set(mw::can_go_previous, can_go_previous);
+  app::change_now_playing(p.ctx, [&](app::NowPlaying& s) {
+    s.playback_status = playback::PlaybackStatus::Playing;
+    s.awaiting_engine = false;
+    s.playing = true;
+    s.can_go_previous = can_go_previous;
+  });
   if (app::PanelState* panel = app::panel_state(p.ctx)) {
     panel->change([can_go_next](playlists::WindowState& s) { s.can_go_next = can_go_next; });
   }
-  w.set(mw::seekable, started.duration.has_value());
   p.state.last_position_update = Clock::now() - kPositionRefresh;
   w.set(mw::seek_dragging, false);
-  w.set(mw::position_seconds, 0.0);
-  w.set(mw::seek_value, 0.0);
-  w.set(mw::position_text, QStringLiteral("00:00"));
-  w.set(mw::duration_seconds, started.duration ? started.duration->seconds() : 0.0);
-  w.set(mw::duration_text, started.duration ? QString::fromStdString(playback::time_text(started.duration->secs))
-                                            : QStringLiteral("--:--"));
+  app::change_now_playing(p.ctx, [&](app::NowPlaying& s) {
+    s.seekable = started.duration.has_value();
+    s.position_seconds = 0.0;
+    s.seek_value = 0.0;
+    s.position_text = QStringLiteral("00:00");
+    s.duration_seconds = started.duration ? started.duration->seconds() : 0.0;
+    s.duration_text = started.duration ? QString::fromStdString(playback::time_text(started.duration->secs))
+                                       : QStringLiteral("--:--");
+  });
 
   w.raise(mw::notify_track, request ? request->automatic : false);
   if (w.shown(mw::notify_track_changes)) show_notice(w, "Reproducción local activa");
@@ -403,7 +412,7 @@ void handle_engine_event(Pumps& p, app::MainWindow& w, engine::EngineEvent event
         } else if constexpr (std::is_same_v<E, engine::Seeked>) {
           on_position(p, w, e.position, true);
         } else if constexpr (std::is_same_v<E, engine::SeekIgnored>) {
-          w.set(mw::seekable, false);
+          app::change_now_playing(p.ctx, [](app::NowPlaying& s) { s.seekable = false; });
           show_notice(w, "Esta pista no permite mover la posición");
         } else if constexpr (std::is_same_v<E, engine::BufferUnderrun>) {
           (void)app::log_error_code(app::ErrorCode::audio_buffer_underrun);

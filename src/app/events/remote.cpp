@@ -4,6 +4,7 @@
 #include "app/main_window/main_window.h"
 #include "app/playback/controller.h"
 #include "app/shell/context.h"
+#include "app/shell/now_playing_state.h"
 #include "app/windows/compact_window.h"
 #include "app/windows/secondary_windows.h"
 #include "platform/linux/mpris/remote.h"
@@ -69,12 +70,11 @@ void run_remote_requests(Pumps& p) {
 }
 
 void run_state_publication(Pumps& p) {
-  if (!p.ctx.mpris) return;
-  app::MainWindow* w = p.window();
-  if (w == nullptr) return;
+  if (!p.ctx.mpris || p.window() == nullptr) return;
+  const app::ShownPlayer shown = app::shown_player(p.ctx);
   mpris::PlaybackView view;
-  view.title = w->shown(mw::now_playing_title);
-  view.artist = w->shown(mw::now_playing_artist);
+  view.title = shown.now_playing_title;
+  view.artist = shown.now_playing_artist;
   if (const auto& playback = p.ctx.playback) {
     view.playing = playback->playing;
     view.paused = playback->paused;
@@ -83,11 +83,11 @@ void run_state_publication(Pumps& p) {
     view.shuffle = playback->shuffle;
   }
   if (p.state.art_url) view.art_url = QString::fromStdString(*p.state.art_url);
-  view.duration_seconds = static_cast<float>(w->shown(mw::duration_seconds));
-  view.volume = w->shown(mw::volume);
-  view.can_go_next = w->shown(mw::can_go_next);
-  view.can_go_previous = w->shown(mw::can_go_previous);
-  view.has_duration = w->shown(mw::seekable);
+  view.duration_seconds = static_cast<float>(shown.duration_seconds);
+  view.volume = shown.volume;
+  view.can_go_next = shown.can_go_next;
+  view.can_go_previous = shown.can_go_previous;
+  view.has_duration = shown.seekable;
   // A damaged shared state keeps its last value; readers fall back on theirs.
   (void)p.ctx.mpris->publish(mpris::player_state_from(view));
 }
@@ -97,24 +97,22 @@ void run_state_publication(Pumps& p) {
 // every tick. The last values are kept without a window too, so a window
 // made later is written only on change.
 void run_compact_sync(Pumps& p) {
-  app::MainWindow* w = p.window();
-  if (w == nullptr) return;
-  const QString title = w->shown(mw::now_playing_title);
-  const std::string title_text = title.toStdString();
-  const bool playing = w->shown(mw::playing);
+  if (p.window() == nullptr) return;
+  const app::ShownPlayer shown = app::shown_player(p.ctx);
+  const std::string title_text = shown.now_playing_title.toStdString();
   app::CompactWindow* compact = p.ctx.secondary_windows ? p.ctx.secondary_windows->compact.get() : nullptr;
   if (compact != nullptr) {
     app::CompactWindow::NowPlaying state;
-    if (title_text != p.state.compact_title) state.title = title;
-    if (playing != p.state.compact_playing) state.playing = playing;
-    state.artist = w->shown(mw::now_playing_artist);
-    state.has_track = w->shown(mw::track_loaded);
-    state.can_go_previous = w->shown(mw::can_go_previous);
-    state.can_go_next = w->shown(mw::can_go_next);
+    if (title_text != p.state.compact_title) state.title = shown.now_playing_title;
+    if (shown.playing != p.state.compact_playing) state.playing = shown.playing;
+    state.artist = shown.now_playing_artist;
+    state.has_track = shown.track_loaded;
+    state.can_go_previous = shown.can_go_previous;
+    state.can_go_next = shown.can_go_next;
     compact->mirror(state);
   }
   if (title_text != p.state.compact_title) p.state.compact_title = title_text;
-  p.state.compact_playing = playing;
+  p.state.compact_playing = shown.playing;
 }
 
 void run_shortcut_events(Pumps& p) {

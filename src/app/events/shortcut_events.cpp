@@ -9,6 +9,7 @@
 #include "app/main_window/main_window.h"
 #include "app/playback/controller.h"
 #include "app/shell/context.h"
+#include "app/shell/now_playing_state.h"
 #include "app/window_factory.h"
 #include "platform/linux/window/activation.h"
 #include "platform/linux/window/ewmh.h"
@@ -67,7 +68,7 @@ void handle_shortcut_action(app::ShellContext& ctx, app::MainWindow& w, GlobalSh
       break;
     case GlobalShortcutAction::search:
       app::present_window(w.window());
-      w.raise(mw::open_view, catalog::qtext_of(catalog::ViewKey::Songs));
+      w.raise(mw::open_view, catalog::ViewKey::Songs);
       w.focus_search();
       if (w.window() != nullptr) {
         if (timestamp) {
@@ -82,7 +83,7 @@ void handle_shortcut_action(app::ShellContext& ctx, app::MainWindow& w, GlobalSh
       w.raise(mw::show_compact_player);
       break;
     case GlobalShortcutAction::track_notice:
-      if (w.shown(mw::now_playing_title).isEmpty()) {
+      if (app::shown_player(ctx).now_playing_title.isEmpty()) {
         show_notice(w, "No hay ninguna canción en reproducción");
       } else {
         w.raise(mw::notify_track, false);

@@ -12,6 +12,7 @@
 #include "app/events/pump_state.h"
 #include "app/main_window/main_window.h"
 #include "app/shell/context.h"
+#include "app/shell/now_playing_state.h"
 #include "app/shell/panel_state.h"
 #include "globals/window_picture.h"
 #include "library/thumbnails.h"
@@ -29,11 +30,13 @@ constexpr std::int64_t kRowsAbove = 8;
 constexpr std::int64_t kSongRows = 48;
 constexpr std::int64_t kGridItems = 96;
 
-bool song_view(const std::string& v) {
-  return v == catalog::kSongs || v == catalog::kRecent || v == catalog::kFavorites || v == catalog::kHome;
+bool song_view(std::optional<catalog::ViewKey::Key> v) {
+  namespace ViewKey = catalog::ViewKey;
+  return v == ViewKey::Songs || v == ViewKey::Recent || v == ViewKey::Favorites || v == ViewKey::Home;
 }
-bool grid_view(const std::string& v) {
-  return v == catalog::kAlbums || v == catalog::kArtists || v == catalog::kGenres;
+bool grid_view(std::optional<catalog::ViewKey::Key> v) {
+  namespace ViewKey = catalog::ViewKey;
+  return v == ViewKey::Albums || v == ViewKey::Artists || v == ViewKey::Genres;
 }
 
 std::int32_t edge(double pixels) {
@@ -84,13 +87,19 @@ struct RowOrder {
   }
 };
 
+// Thumbnails are asked for and taken only while the window is on screen.
+bool window_active(Pumps& p) {
+  const app::NowPlayingState* now = app::now_playing_state(p.ctx);
+  return now != nullptr && now->state().window_active;
+}
+
 }  // namespace
 
 void run_thumbnail_requests(Pumps& p) {
   app::MainWindow* w = p.window();
   if (w == nullptr) return;
   PumpState& s = p.state;
-  if (!w->shown(mw::window_active)) {
+  if (!window_active(p)) {
     if (s.thumbnail_request) release(p, *w);
     return;
   }
@@ -100,7 +109,8 @@ void run_thumbnail_requests(Pumps& p) {
   catalog::CatalogView* view = p.ctx.catalog.get();
   // The list's place as the catalog, its owner, holds it; the scroll and
   // the grid's window as the user left them.
-  const std::string current = view != nullptr ? view->state().current_view : std::string();
+  const std::optional<catalog::ViewKey::Key> current =
+      view != nullptr ? std::optional(view->state().current_view) : std::nullopt;
   const std::int64_t page_start = view != nullptr ? std::max(view->state().catalog_page_start, 0) : 0;
   const bool paged = view != nullptr && view->state().song_list_active;
   RowOrder order;
@@ -118,7 +128,7 @@ void run_thumbnail_requests(Pumps& p) {
   const app::PanelState* panel = app::panel_state(p.ctx);
   if (panel != nullptr) key.queue_paths = qtexts(panel->state().queue_panel_paths);
   std::uint64_t first = 0;
-  const bool from_scroll = paged || current == catalog::kSongs;
+  const bool from_scroll = paged || current == catalog::ViewKey::Songs;
   if (from_scroll) {
     const double y = -w->get(mw::list_scroll);
     first = row_height > 0 && y > 0 ? static_cast<std::uint64_t>(std::floor(y / row_height)) : 0;
@@ -174,7 +184,7 @@ void run_thumbnail_requests(Pumps& p) {
       std::int32_t size = row_size;
       if (grid) {
         size = grid_size;
-      } else if (current == catalog::kHome && *slot >= home_tracks) {
+      } else if (current == catalog::ViewKey::Home && *slot >= home_tracks) {
         size = card_size;
       }
       batch.push_back({found->second, static_cast<std::uint64_t>(*slot), size});
@@ -195,7 +205,7 @@ void run_thumbnail_results(Pumps& p) {
   auto results = worker->take_results();
   if (!results) return;
   app::MainWindow* w = p.window();
-  if (results->generation != worker->current_generation() || w == nullptr || !w->shown(mw::window_active) ||
+  if (results->generation != worker->current_generation() || w == nullptr || !window_active(p) ||
       !p.state.thumbnails_sent) {
     return;
   }

@@ -1,7 +1,5 @@
 #include <string_view>
 
-#include <QImage>
-
 #include "app/event_log.h"
 #include "app/events/engine_events.h"
 #include "app/events/pump_state.h"
@@ -9,6 +7,7 @@
 #include "app/playback/controller.h"
 #include "app/playlists/queue_table.h"
 #include "app/shell/context.h"
+#include "app/shell/now_playing_state.h"
 #include "app/shell/panel_state.h"
 #include "library/search.h"
 #include "library/track_records.h"
@@ -54,21 +53,23 @@ void show_failure(Pumps& p, app::MainWindow& w, EngineFailure kind, const std::o
   // under the one that played before it, whose cover goes with it.
   if (failed_path && track_problem(kind)) {
     show_labels(p, w, *failed_path);
-    w.set(mw::cover_image, QImage());
-    w.set(mw::cover_backdrop, QImage());
-    w.set(mw::cover_backdrop_2, QImage());
-    w.set(mw::has_cover, false);
+    app::change_now_playing(p.ctx, app::forget_cover);
   }
   const std::string_view message = failure_text(kind).message;
   const std::string_view status =
       kind == EngineFailure::Output && !had_request ? std::string_view("Se interrumpió la salida de audio") : message;
-  w.set(mw::awaiting_engine, false);
-  w.set(mw::playing, false);
   // The failure goes as its Spanish key: the window shows it in the UI's
   // language, as it does every other status.
-  w.set(mw::playback_failure, QString::fromUtf8(status.data(), qsizetype(status.size())));
-  w.set(mw::playback_status, playback::PlaybackStatus::Failed);
+  app::change_now_playing(p.ctx, [status](app::NowPlaying& s) {
+    s.awaiting_engine = false;
+    s.playing = false;
+    s.playback_failure = QString::fromUtf8(status.data(), qsizetype(status.size()));
+    s.playback_status = playback::PlaybackStatus::Failed;
+  });
   show_notice(w, message);
+  // The playback notice still announces the song that played before as
+  // playing; nothing plays now, so it goes.
+  w.raise(mw::close_notice);
 }
 
 // A track that would not play is remembered, so lists can mark it and the
@@ -103,12 +104,14 @@ void pause_at_end(Pumps& p, app::MainWindow& w) {
   state.paused = true;
   state.resume_position = audio::Duration{};
   (void)p.ctx.controller->save_resume_point();
-  w.set(mw::playing, false);
   w.set(mw::seek_dragging, false);
-  w.set(mw::position_seconds, 0.0);
-  w.set(mw::seek_value, 0.0);
-  w.set(mw::position_text, QStringLiteral("00:00"));
-  w.set(mw::playback_status, playback::PlaybackStatus::Paused);
+  app::change_now_playing(p.ctx, [](app::NowPlaying& s) {
+    s.playing = false;
+    s.position_seconds = 0.0;
+    s.seek_value = 0.0;
+    s.position_text = QStringLiteral("00:00");
+    s.playback_status = playback::PlaybackStatus::Paused;
+  });
   show_notice(w, "Reproducción en pausa");
 }
 
@@ -139,9 +142,11 @@ void on_track_ended(Pumps& p, app::MainWindow& w) {
 
 void show_playback_ended(Pumps& p, app::MainWindow& w, bool advance) {
   const PlaybackState& state = *p.ctx.playback;
-  w.set(mw::playing, false);
-  w.set(mw::seekable, false);
-  w.set(mw::playback_status, playback::PlaybackStatus::Finished);
+  app::change_now_playing(p.ctx, [](app::NowPlaying& s) {
+    s.playing = false;
+    s.seekable = false;
+    s.playback_status = playback::PlaybackStatus::Finished;
+  });
   if (app::PanelState* panel = app::panel_state(p.ctx)) {
     panel->change(
         [](playlists::WindowState& s) { s.playback_source = locale::tr_q("No hay canciones en cola").toStdString(); });
@@ -204,7 +209,7 @@ void on_crossfade_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {
   const std::optional<TrackRequest> request = std::exchange(state.pending_request, std::nullopt);
   const bool had_collection = request && request->collection;
   std::optional<TrackRequest> queued = std::exchange(state.queued_request, std::nullopt);
-  w.set(mw::awaiting_engine, false);
+  app::change_now_playing(p.ctx, [](app::NowPlaying& s) { s.awaiting_engine = false; });
   show_notice(w, had_collection ? "No se pudo abrir la primera canción. La cola se conserva."
                                 : "No se pudo mezclar la siguiente canción");
   if (queued) {

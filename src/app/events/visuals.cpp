@@ -7,6 +7,7 @@
 #include "app/events/pump_state.h"
 #include "app/main_window/main_window.h"
 #include "app/shell/context.h"
+#include "app/shell/now_playing_state.h"
 #include "audio/backend.h"
 #include "audio/waveform.h"
 #include "globals/catalog_keys.h"
@@ -60,8 +61,10 @@ void request_cover(Pumps& p, app::MainWindow& w) {
   }
   if (!wanted && s.cover_square_requested) {
     s.cover_square_requested = false;
-    w.set(mw::cover_backdrop, QImage());
-    w.set(mw::cover_backdrop_2, QImage());
+    app::change_now_playing(p.ctx, [](app::NowPlaying& now) {
+      now.cover_backdrop = QImage();
+      now.cover_backdrop_2 = QImage();
+    });
   }
 }
 
@@ -141,10 +144,11 @@ void run_visuals(Pumps& p) {
   app::MainWindow* w = p.window();
   if (w == nullptr) return;
   const bool shown = window_shown(*w);
-  if (shown != w->shown(mw::window_active)) w->set(mw::window_active, shown);
-  const bool active =
-      shown && catalog::view_key(w->shown(mw::current_view).toStdString()) != catalog::ViewKey::Settings;
-  const bool playing = active && w->shown(mw::playing);
+  app::NowPlayingState* now = app::now_playing_state(p.ctx);
+  if (now == nullptr) return;
+  now->change([shown](app::NowPlaying& s) { s.window_active = shown; });
+  const bool active = shown && w->shown(mw::current_view) != catalog::ViewKey::Settings;
+  const bool playing = active && now->state().playing;
   request_waveform(p, *w, active && w->get_value(mw::visualisation_state::waveform).toBool());
   request_cover(p, *w);
   take_waveform(p, *w);
@@ -168,28 +172,28 @@ void run_cover_result(Pumps& p) {
     return QImage(rgba.data(), int(width), int(height), int(width) * 4, QImage::Format_RGBA8888).copy();
   };
   if (!result->cover) {
-    w->set(mw::cover_image, QImage());
-    w->set(mw::cover_backdrop, QImage());
-    w->set(mw::cover_backdrop_2, QImage());
-    w->set(mw::has_cover, false);
+    app::change_now_playing(p.ctx, app::forget_cover);
     w->raise(mw::refresh_notice_title);
     return;
   }
-  w->set(mw::cover_image, image(*result->cover, result->cover_width, result->cover_height));
-  if (w->get(mw::cover_square_wanted)) {
-    if (result->square_image) {
-      w->set(mw::cover_backdrop, image(*result->square_image, result->square_width, result->square_height));
+  const bool square_wanted = w->get(mw::cover_square_wanted);
+  app::change_now_playing(p.ctx, [&](app::NowPlaying& now) {
+    now.cover_image = image(*result->cover, result->cover_width, result->cover_height);
+    if (square_wanted) {
+      if (result->square_image) {
+        now.cover_backdrop = image(*result->square_image, result->square_width, result->square_height);
+      }
+      if (result->backdrop) {
+        now.cover_backdrop_2 = image(*result->backdrop, result->backdrop_width, result->backdrop_height);
+      }
     }
-    if (result->backdrop) {
-      w->set(mw::cover_backdrop_2, image(*result->backdrop, result->backdrop_width, result->backdrop_height));
-    }
-  }
-  const auto [r, g, b] = result->accent;
-  const auto [tr, tg, tb] = result->accent_text;
-  w->set(mw::cover_accent, QColor(r, g, b, 0xff));
-  w->set(mw::cover_accent_3, QColor(tr, tg, tb, 0xff));
-  w->set(mw::cover_accent_soft, QColor(r, g, b, 0x99));
-  w->set(mw::has_cover, true);
+    const auto [r, g, b] = result->accent;
+    const auto [tr, tg, tb] = result->accent_text;
+    now.cover_accent = QColor(r, g, b, 0xff);
+    now.cover_accent_3 = QColor(tr, tg, tb, 0xff);
+    now.cover_accent_soft = QColor(r, g, b, 0x99);
+    now.has_cover = true;
+  });
   w->raise(mw::refresh_notice_title);
 }
 

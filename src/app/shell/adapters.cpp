@@ -12,9 +12,9 @@
 
 #include "app/main_window/main_window.h"
 #include "app/main_window/qt_texts.h"
-#include "app/playback/repeat_label.h"
 #include "app/playlists/collections.h"
 #include "app/playlists/queue_table.h"
+#include "app/shell/now_playing_state.h"
 #include "app/shell/panel_state.h"
 #include "locale/format.h"
 
@@ -31,40 +31,52 @@ std::string text_of(const MainWindow& window, Property<QString, A> property) {
 
 }  // namespace
 
-float WindowPlayer::volume() const { return static_cast<float>(window_.shown(mw::volume)); }
-bool WindowPlayer::volume_zero() const { return window_.shown(mw::volume_zero); }
-bool WindowPlayer::awaiting_engine() const { return window_.shown(mw::awaiting_engine); }
+float WindowPlayer::volume() const { return static_cast<float>(now_.state().volume); }
+bool WindowPlayer::volume_zero() const { return now_.state().volume_zero; }
+bool WindowPlayer::awaiting_engine() const { return now_.state().awaiting_engine; }
 bool WindowPlayer::mix_tracks() const { return window_.shown(mw::mix_tracks); }
 int WindowPlayer::mix_seconds() const { return window_.shown(mw::mix_seconds); }
 std::string WindowPlayer::catalog_sort() const { return text_of(window_, mw::catalog_sort); }
 bool WindowPlayer::remember_track() const { return window_.shown(mw::remember_track); }
-std::string WindowPlayer::now_playing_title() const { return text_of(window_, mw::now_playing_title); }
-std::string WindowPlayer::now_playing_artist() const { return text_of(window_, mw::now_playing_artist); }
+std::string WindowPlayer::now_playing_title() const { return now_.state().now_playing_title.toStdString(); }
+std::string WindowPlayer::now_playing_artist() const { return now_.state().now_playing_artist.toStdString(); }
 
-void WindowPlayer::set_awaiting_engine(bool value) { window_.set(mw::awaiting_engine, value); }
+void WindowPlayer::set_awaiting_engine(bool value) {
+  now_.change([value](NowPlaying& s) { s.awaiting_engine = value; });
+}
 void WindowPlayer::set_track_loaded(bool value) {
   panel_.change([value](playlists::WindowState& s) { s.track_loaded = value; });
 }
 void WindowPlayer::set_can_go_next(bool value) {
   panel_.change([value](playlists::WindowState& s) { s.can_go_next = value; });
 }
-void WindowPlayer::set_can_go_previous(bool value) { window_.set(mw::can_go_previous, value); }
-void WindowPlayer::set_repeat_mode(RepeatMode mode) { window_.set(mw::repeat_status, playback::repeat_label(mode)); }
-void WindowPlayer::set_shuffle(bool value) { window_.set(mw::shuffle, value); }
+void WindowPlayer::set_can_go_previous(bool value) {
+  now_.change([value](NowPlaying& s) { s.can_go_previous = value; });
+}
+void WindowPlayer::set_repeat_mode(RepeatMode mode) {
+  now_.change([mode](NowPlaying& s) { s.repeat_mode = mode; });
+}
+void WindowPlayer::set_shuffle(bool value) {
+  now_.change([value](NowPlaying& s) { s.shuffle = value; });
+}
 void WindowPlayer::set_playback_status(playback::PlaybackStatus::Status status) {
-  window_.set(mw::playback_status, status);
+  now_.change([status](NowPlaying& s) { s.playback_status = status; });
 }
 
 void WindowPlayer::set_volume(float volume, float percent, bool zero) {
-  window_.set(mw::volume, static_cast<double>(volume));
-  window_.set(mw::volume_percent, static_cast<double>(percent));
-  window_.set(mw::volume_zero, zero);
+  now_.change([&](NowPlaying& s) {
+    s.volume = static_cast<double>(volume);
+    s.volume_percent = static_cast<double>(percent);
+    s.volume_zero = zero;
+  });
 }
 
 void WindowPlayer::set_position(double seconds, double seek_value, const std::string& text) {
-  window_.set(mw::position_seconds, seconds);
-  window_.set(mw::seek_value, seek_value);
-  window_.set(mw::position_text, qtext(text));
+  now_.change([&](NowPlaying& s) {
+    s.position_seconds = seconds;
+    s.seek_value = seek_value;
+    s.position_text = qtext(text);
+  });
 }
 
 void WindowPlayer::show_notice(std::string_view spanish_text) { window_.show_notice(locale::tr_q(spanish_text)); }
@@ -110,14 +122,11 @@ QVariant values(const std::vector<T>& in) {
   return out;
 }
 
-std::vector<std::string> texts_from(const QVariant& value) {
-  std::vector<std::string> out;
-  for (const QVariant& v : value.toList()) out.push_back(v.toString().toStdString());
-  return out;
-}
-
 // One browsing member and the window property that mirrors it. `read` is
-// set for the members the UI writes as well.
+// set for the members the user changes in the window (search, sort,
+// scrolling…); what the catalog owns (the view, the open playlist, the
+// selected row, the folded groups) goes to the window only, so the window's
+// copy never comes back into the state.
 struct Mirror {
   PropertyName property;
   std::function<QVariant(const BrowseState&)> write;
@@ -139,7 +148,7 @@ Mirror text(PropertyName property, std::string BrowseState::*member, bool two_wa
 
 const std::vector<Mirror>& mirrors() {
   static const std::vector<Mirror> table = {
-      text(mw::current_view, &BrowseState::current_view, true),
+      scalar(mw::current_view, &BrowseState::current_view, false),
       text(mw::library_search_text, &BrowseState::library_search_text, true),
       text(mw::catalog_filter_kind, &BrowseState::catalog_filter_kind, false),
       text(mw::catalog_filter_label, &BrowseState::catalog_filter_label, false),
@@ -147,22 +156,21 @@ const std::vector<Mirror>& mirrors() {
       text(mw::catalog_sort, &BrowseState::catalog_sort, true),
       text(mw::catalog_display, &BrowseState::song_display_format, true),
       scalar(mw::catalog_folder_tree, &BrowseState::catalog_folder_tree, true),
-      scalar(mw::open_playlist_id, &BrowseState::open_playlist_id, true),
-      text(mw::open_playlist_name, &BrowseState::open_playlist_name, true),
+      scalar(mw::open_playlist_id, &BrowseState::open_playlist_id, false),
+      text(mw::open_playlist_name, &BrowseState::open_playlist_name, false),
       scalar(mw::catalog_busy, &BrowseState::catalog_busy, false),
       scalar(mw::song_list_active, &BrowseState::song_list_active, false),
       scalar(mw::list_row_count, &BrowseState::list_row_count, false),
       scalar(mw::page_row_count, &BrowseState::page_row_count, false),
       scalar(mw::catalog_page_start, &BrowseState::catalog_page_start, false),
       scalar(mw::shown_row_count, &BrowseState::shown_row_count, false),
-      scalar(mw::current_row, &BrowseState::current_row, true),
+      scalar(mw::current_row, &BrowseState::current_row, false),
       scalar(mw::list_scroll, &BrowseState::list_scroll, true),
       scalar(mw::list_viewport_height, &BrowseState::list_viewport_height, true),
       scalar(mw::grid_first_item, &BrowseState::grid_first_item, true),
       scalar(mw::grid_visible_items, &BrowseState::grid_visible_items, true),
-      {mw::folded_groups, [](const BrowseState& s) { return texts(s.folded_groups); },
-       [](BrowseState& s, const QVariant& v) { s.folded_groups = texts_from(v); }},
-      text(mw::expanded_group_key, &BrowseState::expanded_group_key, true),
+      {mw::folded_groups, [](const BrowseState& s) { return texts(s.folded_groups); }, {}},
+      text(mw::expanded_group_key, &BrowseState::expanded_group_key, false),
       scalar(mw::home_album_count, &BrowseState::home_album_count, false),
       scalar(mw::home_artist_count, &BrowseState::home_artist_count, false),
       scalar(mw::home_recent_count, &BrowseState::home_recent_count, false),

@@ -15,15 +15,18 @@
 namespace melvo::app {
 
 class MainWindow;
+class NowPlayingState;
 class PanelState;
 
-// The transport operations' view of the main window, over its properties.
-// Whether a track is loaded and a next one can play go through the panel
-// state, their owner. Once the window is gone reads give zero values and
-// writes do nothing.
+// The transport operations' view of the main window. The now-playing and
+// transport members go through the now-playing state, and whether a track
+// is loaded and a next one can play through the panel state, their
+// owners; the settings members are read from the window. Once the window
+// is gone reads give zero values and writes do nothing.
 class WindowPlayer final : public playback::PlayerWindow {
  public:
-  WindowPlayer(MainWindow& window, PanelState& panel) : window_(window), panel_(panel) {}
+  WindowPlayer(MainWindow& window, PanelState& panel, NowPlayingState& now)
+      : window_(window), panel_(panel), now_(now) {}
 
   float volume() const override;
   bool volume_zero() const override;
@@ -51,6 +54,7 @@ class WindowPlayer final : public playback::PlayerWindow {
  private:
   MainWindow& window_;
   PanelState& panel_;
+  NowPlayingState& now_;
 };
 
 // Next-track lookups over the queue table and the playback collections.
@@ -67,8 +71,8 @@ class LibraryLookups final : public playback::CollectionLookups {
 
 // Keeps the catalog's browsing state and the main window's browsing
 // properties in step: what the catalog changes is published to the window
-// (only the members that differ), and what the UI writes (view, search,
-// sort, scrolling, current row…) flows back into the state as it changes.
+// (only the members that differ), and what the user changes (search, sort,
+// scrolling…) flows back into the state as it changes.
 class WindowCatalogHost final : public QObject, public catalog::CatalogHost {
   Q_OBJECT
 

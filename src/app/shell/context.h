@@ -55,6 +55,7 @@ class Controller;
 namespace melvo::app {
 
 class MainWindow;
+class NowPlayingState;
 class PanelState;
 struct SecondaryWindows;
 
@@ -100,6 +101,9 @@ struct ShellContext {
   // The queue panel's, playlist editor's and queue view's state, which the
   // window only receives (panel_state.h makes it on first use).
   std::shared_ptr<PanelState> panel;
+  // The song on hand and the transport, which the window only receives
+  // (now_playing_state.h makes it on first use).
+  std::shared_ptr<NowPlayingState> now_playing;
   std::shared_ptr<playback::PlayerWindow> player_window;
   std::shared_ptr<playback::CollectionLookups> lookups;
 

@@ -15,7 +15,6 @@
 #include "app/main_window/main_window.h"
 #include "app/main_window/qt_texts.h"
 #include "app/playback/controller.h"
-#include "app/playback/repeat_label.h"
 #include "app/playback/state.h"
 #include "app/playlists/queue_handlers.h"
 #include "app/playlists/queue_table.h"
@@ -23,6 +22,7 @@
 #include "app/settings/handlers.h"
 #include "app/settings/preferences.h"
 #include "app/shell/adapters.h"
+#include "app/shell/now_playing_state.h"
 #include "app/shell/panel_state.h"
 #include "app/sources/handlers.h"
 #include "app/sources/sources.h"
@@ -47,6 +47,12 @@ library::Database* db_of(const ShellContext& ctx) { return ctx.library ? &ctx.li
 
 void log(ErrorCode code) { (void)log_error_code(code); }
 
+// The preferences keep the view's text; a text that names no view opens
+// the home page, as a first start does.
+catalog::ViewKey::Key saved_view(const settings::Preferences& prefs) {
+  return catalog::view_key(prefs.view).value_or(catalog::ViewKey::Home);
+}
+
 // The remembered track, current and paused at its point, in the state and
 // the window.
 void apply_resume_point(ShellContext& ctx, const playback::RestoredPoint& point) {
@@ -58,23 +64,26 @@ void apply_resume_point(ShellContext& ctx, const playback::RestoredPoint& point)
   state.duration = point.duration_ms ? std::optional(audio::Duration::from_millis(*point.duration_ms)) : std::nullopt;
   state.paused = true;
 
-  MainWindow& w = *ctx.window;
-  w.set(mw::now_playing_title, QString::fromStdString(point.title));
-  w.set(mw::now_playing_artist, QString::fromStdString(point.artist));
-  w.set(mw::position_seconds, point.position_seconds());
-  w.set(mw::seek_value, point.position_seconds());
-  w.set(mw::position_text, QString::fromStdString(point.position_text));
-  w.set(mw::duration_seconds, point.duration_seconds());
-  w.set(mw::duration_text, QString::fromStdString(point.duration_text));
+  change_now_playing(ctx, [&](NowPlaying& s) {
+    s.now_playing_title = QString::fromStdString(point.title);
+    s.now_playing_artist = QString::fromStdString(point.artist);
+    s.position_seconds = point.position_seconds();
+    s.seek_value = point.position_seconds();
+    s.position_text = QString::fromStdString(point.position_text);
+    s.duration_seconds = point.duration_seconds();
+    s.duration_text = QString::fromStdString(point.duration_text);
+  });
   if (PanelState* panel = panel_state(ctx)) {
     panel->change([&](playlists::WindowState& s) {
       s.track_loaded = true;
       s.can_go_next = playback::next_available(state);
     });
   }
-  w.set(mw::playing, false);
-  w.set(mw::seekable, point.duration_ms.has_value());
-  w.set(mw::playback_status, playback::PlaybackStatus::PausedToResume);
+  change_now_playing(ctx, [&](NowPlaying& s) {
+    s.playing = false;
+    s.seekable = point.duration_ms.has_value();
+    s.playback_status = playback::PlaybackStatus::PausedToResume;
+  });
 }
 
 }  // namespace
@@ -95,12 +104,14 @@ void apply_first_values(ShellContext& ctx) {
   w.set(mw::language_index, settings::language_index(prefs.language));
   w.set(mw::language_choices, qtexts(settings::language_options()));
   w.set(mw::window_title, QStringLiteral("Melvo"));
-  w.set(mw::current_view, QString::fromStdString(prefs.view));
+  w.set(mw::current_view, saved_view(prefs));
   const StartVolume start = start_volume(prefs);
   ctx.start_volume = start.volume;
-  w.set(mw::volume, static_cast<double>(start.volume));
-  w.set(mw::volume_percent, static_cast<double>(start.volume) * 100.0);
-  w.set(mw::volume_zero, start.muted);
+  change_now_playing(ctx, [&start](NowPlaying& s) {
+    s.volume = static_cast<double>(start.volume);
+    s.volume_percent = static_cast<double>(start.volume) * 100.0;
+    s.volume_zero = start.muted;
+  });
 }
 
 void create_secondary_windows(ShellContext& ctx) {
@@ -142,6 +153,8 @@ void open_library_and_workers(ShellContext& ctx, LibraryOpening opening) {
   // navigation keep working; it then sends no request.
   auto host = std::make_shared<WindowCatalogHost>(*ctx.window);
   ctx.catalog = std::make_shared<catalog::CatalogView>(*host, std::move(worker));
+  // The catalog owns the view and starts on the saved one.
+  ctx.catalog->state().current_view = saved_view(*ctx.prefs);
   host->attach(ctx.catalog.get());
   ctx.catalog_host = std::move(host);
 
@@ -211,7 +224,8 @@ void restore_playback(ShellContext& ctx) {
     }
   }
   ctx.playback = std::make_shared<playback::PlaybackState>(playback::initial_playback_state(*ctx.prefs, queue_length));
-  if (!ctx.player_window) ctx.player_window = std::make_shared<WindowPlayer>(*ctx.window, *panel_state(ctx));
+  if (!ctx.player_window)
+    ctx.player_window = std::make_shared<WindowPlayer>(*ctx.window, *panel_state(ctx), *now_playing_state(ctx));
   if (!ctx.lookups) ctx.lookups = std::make_shared<LibraryLookups>();
 
   if (ctx.prefs->remember_track) {
@@ -229,8 +243,10 @@ void restore_playback(ShellContext& ctx) {
       s.can_go_next = playback::next_available(state);
     });
   }
-  w.set(mw::repeat_status, playback::repeat_label(state.repeat_mode));
-  w.set(mw::shuffle, state.shuffle);
+  change_now_playing(ctx, [&state](NowPlaying& s) {
+    s.repeat_mode = state.repeat_mode;
+    s.shuffle = state.shuffle;
+  });
 
   if (db == nullptr) return;
   if (auto head = queue_view::path_at_position(*db, 0); head && panel != nullptr) {
@@ -248,7 +264,8 @@ Status start_audio(ShellContext& ctx, audio::backend::EngineOptions options) {
 
   if (auto service = mpris::start_service()) ctx.mpris = std::move(*service);
 
-  if (!ctx.player_window) ctx.player_window = std::make_shared<WindowPlayer>(*ctx.window, *panel_state(ctx));
+  if (!ctx.player_window)
+    ctx.player_window = std::make_shared<WindowPlayer>(*ctx.window, *panel_state(ctx), *now_playing_state(ctx));
   if (!ctx.lookups) ctx.lookups = std::make_shared<LibraryLookups>();
   ctx.controller = std::make_shared<playback::Controller>(*ctx.playback, ctx.engine->commands, *ctx.player_window,
                                                           *ctx.prefs, db_of(ctx), *ctx.lookups);
@@ -266,9 +283,9 @@ Status start_audio(ShellContext& ctx, audio::backend::EngineOptions options) {
 
 void play_startup_sound(ShellContext& ctx) {
   if (!ctx.startup_sound) ctx.startup_sound = std::make_shared<audio::cue::CueSlot>();
-  if (!ctx.prefs->startup_sound || ctx.window == nullptr) return;
-  audio::cue::play_startup_sound(*ctx.startup_sound, ctx.prefs->audio_output,
-                                 static_cast<float>(ctx.window->shown(mw::volume)));
+  const NowPlayingState* now = now_playing_state(ctx);
+  if (!ctx.prefs->startup_sound || now == nullptr) return;
+  audio::cue::play_startup_sound(*ctx.startup_sound, ctx.prefs->audio_output, static_cast<float>(now->state().volume));
 }
 
 void stop_startup_sound(ShellContext& ctx) {
@@ -298,6 +315,7 @@ void release_context(ShellContext& ctx) {
   ctx.lookups.reset();
   ctx.player_window.reset();
   ctx.panel.reset();
+  ctx.now_playing.reset();
   ctx.library.reset();
 }
 

@@ -6,28 +6,28 @@
 
 #include "app/main_window/main_window.h"
 #include "app/main_window/property_watch.h"
+#include "app/settings/preferences.h"
+#include "app/shell/context.h"
+#include "app/shell/now_playing_state.h"
 #include "app/window_factory.h"
 #include "app/windows/secondary_windows.h"
-#include "platform/linux/tray/tray.h"
 
 namespace melvo::app {
-namespace {
 
 namespace tray = platform::tray;
 
-tray::TrayState read_state(const MainWindow& main) {
+tray::TrayState tray_state(ShellContext& ctx) {
+  const ShownPlayer shown = shown_player(ctx);
   tray::TrayState s;
-  s.can_go_next = main.shown(mw::can_go_next);
-  s.can_go_previous = main.shown(mw::can_go_previous);
-  s.has_track = main.shown(mw::track_loaded);
-  s.playing = main.shown(mw::playing);
-  s.artist = main.shown(mw::now_playing_artist);
-  s.track_title = main.shown(mw::now_playing_title);
-  s.startup_sound_on = main.shown(mw::startup_sound);
+  s.can_go_next = shown.can_go_next;
+  s.can_go_previous = shown.can_go_previous;
+  s.has_track = shown.track_loaded;
+  s.playing = shown.playing;
+  s.artist = shown.now_playing_artist;
+  s.track_title = shown.now_playing_title;
+  s.startup_sound_on = ctx.prefs && ctx.prefs->startup_sound;
   return s;
 }
-
-}  // namespace
 
 void create_tray(ShellContext& ctx) {
   MainWindow* main = ctx.window;
@@ -54,12 +54,15 @@ void create_tray(ShellContext& ctx) {
   actions.toggle_startup_sound = with_main([](MainWindow& w) { w.raise(mw::set_startup_sound); });
   actions.quit = with_main([](MainWindow& w) { w.raise(mw::quit_application); });
   auto made = std::make_shared<tray::TrayWindow>(std::move(actions));
-  made->set_state(read_state(*main));
+  made->set_state(tray_state(ctx));
 
+  // The window's members change as their owners hand them over, which is
+  // when the tray reads the owners again. The context outlives the tray.
   const std::weak_ptr<tray::TrayWindow> weak = made;
-  const auto refresh = [main, alive, weak] {
+  ShellContext* context = &ctx;
+  const auto refresh = [context, alive, weak] {
     auto t = weak.lock();
-    if (t && alive) t->set_state(read_state(*main));
+    if (t && alive) t->set_state(tray_state(*context));
   };
   for (const PropertyName property :
        {PropertyName(mw::can_go_next), PropertyName(mw::can_go_previous), PropertyName(mw::track_loaded),

@@ -1,13 +1,19 @@
 #pragma once
 
 #include "app/shell/context.h"
+#include "platform/linux/tray/tray.h"
 
 namespace melvo::app {
 
 // The tray icon, made only when the desktop has a tray host (asked once,
-// at most 2 s). It mirrors the main window's player state and drives the
-// main window's own callbacks; the shell keeps it in `ctx.tray` for the
+// at most 2 s). It shows the player's state (refreshed whenever the main
+// window is handed a change of it) and drives the main window's own
+// callbacks; the shell keeps it in `ctx.tray` for the
 // whole run, and with it closing the main window only hides the window.
 void create_tray(ShellContext& ctx);
+
+// What the tray shows: the player's state from its owners and the
+// start-up sound switch from the preferences.
+platform::tray::TrayState tray_state(ShellContext& ctx);
 
 }  // namespace melvo::app

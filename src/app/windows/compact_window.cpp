@@ -71,9 +71,9 @@ Result<std::unique_ptr<CompactWindow>> CompactWindow::create() { return made_now
 
 bool CompactWindow::shown() const { return floating::window_visible(window()); }
 
-void CompactWindow::sync_from(const MainWindow& main) {
+void CompactWindow::sync_from(const MainWindow& main, const ShownPlayer& player) {
   if (window() == nullptr || main.window() == nullptr) return;
-#define MELVO_COMPACT_COPY(name, main_name) write(cw::name, main.get_value(mw::main_name));
+#define MELVO_COMPACT_COPY(name, main_name) write(cw::name, QVariant::fromValue(player.main_name));
   MELVO_COMPACT_WINDOW_FORWARDED(MELVO_COMPACT_COPY)
 #undef MELVO_COMPACT_COPY
   const QString mode = main.shown(mw::theme_mode);
@@ -83,7 +83,7 @@ void CompactWindow::sync_from(const MainWindow& main) {
   write(cw::palette_color_5, main.get_value(mw::theme::controls_color));
   copy_look(main);
   // A seek drag in progress owns the position.
-  if (!seeking()) write(cw::position_seconds, main.shown(mw::position_seconds));
+  if (!seeking()) write(cw::position_seconds, player.position_seconds);
 }
 
 void CompactWindow::mirror(const NowPlaying& state) {
@@ -124,10 +124,11 @@ std::optional<QPoint> compact_place(std::optional<QPoint> saved, QSize window, c
                 std::max(current->y(), current->y() + current->height() - kCornerBottomMargin - window.height()));
 }
 
-void show_compact_window(CompactWindow& compact, MainWindow& main, const settings::Preferences& prefs) {
+void show_compact_window(CompactWindow& compact, MainWindow& main, const ShownPlayer& player,
+                         const settings::Preferences& prefs) {
   if (!compact.make()) return;
   QQuickWindow* window = compact.window();
-  compact.sync_from(main);
+  compact.sync_from(main, player);
   if (floating::FloatingSurface* surface = floating::surface_for_window(window)) {
     // A layer surface: on the output and margins the user last dragged it
     // to, else at its last place as an ordinary window, else in the corner.
@@ -170,7 +171,8 @@ void show_compact_window(CompactWindow& compact, MainWindow& main, const setting
   surfaces::spawn_keep_above(*window);
 }
 
-void wire_compact_window(CompactWindow& compact, MainWindow& main, std::shared_ptr<settings::Preferences> prefs) {
+void wire_compact_window(CompactWindow& compact, MainWindow& main, std::function<ShownPlayer()> player,
+                         std::shared_ptr<settings::Preferences> prefs) {
   if (main.window() == nullptr) return;
   // The compact window outlives every handler here (both live until
   // shutdown); the main window may go first, so it is checked.
@@ -193,11 +195,11 @@ void wire_compact_window(CompactWindow& compact, MainWindow& main, std::shared_p
     if (!settings::save_preferences(*prefs)) (void)log_error_code(ErrorCode::preferences_save_failed);
   });
 
-  main.on(mw::show_compact_player, [compact_ptr, main_ptr, main_alive, prefs, moves] {
+  main.on(mw::show_compact_player, [compact_ptr, main_ptr, main_alive, player = std::move(player), prefs, moves] {
     if (!main_alive) return;
     const bool was_shown = compact_ptr->shown();
     if (!was_shown) moves->track = false;
-    show_compact_window(*compact_ptr, *main_ptr, *prefs);
+    show_compact_window(*compact_ptr, *main_ptr, player ? player() : ShownPlayer{}, *prefs);
     if (!was_shown) moves->settle.start();
   });
 

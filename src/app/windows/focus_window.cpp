@@ -8,10 +8,7 @@
 namespace melvo::app {
 namespace {
 
-bool has_picture(const QVariant& value) {
-  const QImage image = value.value<QImage>();
-  return !image.isNull() && !image.size().isEmpty();
-}
+bool has_picture(const QImage& image) { return !image.isNull() && !image.size().isEmpty(); }
 
 }  // namespace
 
@@ -29,24 +26,24 @@ Result<std::unique_ptr<FocusWindow>> FocusWindow::create() { return made_now(def
 
 bool FocusWindow::shown() const { return window() != nullptr && window()->isVisible(); }
 
-void FocusWindow::sync_from(const MainWindow& main) {
+void FocusWindow::sync_from(const MainWindow& main, const ShownPlayer& player) {
   if (window() == nullptr || main.window() == nullptr) return;
   // On Wayland the focus window follows the main window's toplevel.
   set_wayland_parent(window(), main.window());
-#define MELVO_FOCUS_COPY(name, main_name) write(fw::name, main.get_value(mw::main_name));
+#define MELVO_FOCUS_COPY(name, main_name) write(fw::name, QVariant::fromValue(player.main_name));
   MELVO_FOCUS_WINDOW_FORWARDED(MELVO_FOCUS_COPY)
 #undef MELVO_FOCUS_COPY
-  write(fw::has_cover, has_picture(main.shown(mw::cover_backdrop)));
+  write(fw::has_cover, has_picture(player.cover_backdrop));
   copy_look(main);
   // A seek drag in progress owns the position.
-  if (!seeking()) write(fw::position_seconds, main.shown(mw::position_seconds));
+  if (!seeking()) write(fw::position_seconds, player.position_seconds);
 }
 
 bool FocusWindow::seeking() const { return read(fw::seeking).toBool(); }
 
-void FocusWindow::show(const MainWindow& main) {
+void FocusWindow::show(const MainWindow& main, const ShownPlayer& player) {
   if (!make()) return;
-  sync_from(main);
+  sync_from(main, player);
   window()->show();
   window()->raise();
   surfaces::spawn_skip_taskbar(*window());

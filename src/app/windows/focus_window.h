@@ -4,6 +4,7 @@
 
 #include <QQuickWindow>
 
+#include "app/main_window/now_playing.h"
 #include "app/windows/own_engine_window.h"
 #include "app/windows/secondary_window_names.h"
 #include "util/status.h"
@@ -24,13 +25,13 @@ class FocusWindow : public OwnEngineWindow {
 
   bool shown() const;
 
-  // Copies the main window's now-playing state and look; the
-  // position only while no seek drag is under way.
-  void sync_from(const MainWindow& main);
+  // Copies the player's state and the main window's look; the position
+  // only while no seek drag is under way.
+  void sync_from(const MainWindow& main, const ShownPlayer& player);
   bool seeking() const;
 
   // Shows it with fresh state and keeps it off the taskbar.
-  void show(const MainWindow& main);
+  void show(const MainWindow& main, const ShownPlayer& player);
   // Hides it and lets go of its two pictures.
   void hide();
 

@@ -23,10 +23,10 @@ constexpr int kTickMs = 100;
 // shown then.
 bool on_layer_surface(const QWindow* window) { return floating::surface_for_window(window) != nullptr; }
 
-QString heading(const MainWindow& main, wiring::NoticeKind kind) {
+QString heading(bool playing, wiring::NoticeKind kind) {
   switch (kind) {
     case wiring::NoticeKind::playback_toggle:
-      return locale::tr_q(main.shown(mw::playing) ? "Melvo · Reproducción reanudada" : "Melvo · Reproducción pausada");
+      return locale::tr_q(playing ? "Melvo · Reproducción reanudada" : "Melvo · Reproducción pausada");
     case wiring::NoticeKind::test:
       return locale::tr_q("Melvo · Notificación de prueba");
     case wiring::NoticeKind::now_playing:
@@ -70,30 +70,32 @@ bool NoticeWindow::shown() const { return floating::window_visible(window()); }
 
 bool NoticeWindow::hovered() const { return read(nw::hovered).toBool(); }
 
-void NoticeWindow::fill(const MainWindow& main, const settings::Preferences& prefs, wiring::NoticeKind kind) {
+void NoticeWindow::fill(const MainWindow& main, const ShownPlayer& player, const settings::Preferences& prefs,
+                        wiring::NoticeKind kind) {
   if (window() == nullptr) return;
-  write(nw::notice_title, heading(main, kind));
+  write(nw::notice_title, heading(player.playing, kind));
   copy_look(main);
-  QString title = main.shown(mw::now_playing_title);
-  QString artist = main.shown(mw::now_playing_artist);
+  QString title = player.now_playing_title;
+  QString artist = player.now_playing_artist;
   if (kind == wiring::NoticeKind::test && title.isEmpty()) {
     title = locale::tr_q("Canción de prueba");
     artist = QStringLiteral("Melvo");
   }
   write(nw::track_title, title);
   write(nw::track_artist, artist);
-  write(nw::cover_image, main.shown(mw::cover_image));
-  write(nw::has_cover, main.shown(mw::has_cover));
+  write(nw::cover_image, QVariant::fromValue(player.cover_image));
+  write(nw::has_cover, player.has_cover);
   write(nw::show_cover, prefs.notify_show_cover);
-  write(nw::is_playing, main.shown(mw::playing));
+  write(nw::is_playing, player.playing);
   write(nw::controls_mode, QString::fromStdString(prefs.notify_controls));
   write(nw::background_opacity, static_cast<double>(prefs.notify_opacity));
 }
 
-void NoticeWindow::show_notice(const MainWindow& main, const settings::Preferences& prefs, wiring::NoticeKind kind) {
+void NoticeWindow::show_notice(const MainWindow& main, const ShownPlayer& player, const settings::Preferences& prefs,
+                               wiring::NoticeKind kind) {
   if (!make()) return;
   QQuickWindow* w = window();
-  fill(main, prefs, kind);
+  fill(main, player, prefs, kind);
   corner_ = prefs.notify_position;
   duration_ms_ = static_cast<int>(prefs.notify_duration) * 1000;
   // Placed before it shows, so it never flashes at another place, and

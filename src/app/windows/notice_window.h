@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include "app/main_window/now_playing.h"
 #include "app/windows/notice_kind.h"
 #include "app/windows/own_engine_window.h"
 #include "util/status.h"
@@ -37,12 +38,14 @@ class NoticeWindow : public OwnEngineWindow {
   bool shown() const;
   bool hovered() const;
 
-  // Fills the card for a notice of `kind` from the main window and the
-  // preferences.
-  void fill(const MainWindow& main, const settings::Preferences& prefs, wiring::NoticeKind kind);
+  // Fills the card for a notice of `kind` from the player's state, the
+  // main window's look and the preferences.
+  void fill(const MainWindow& main, const ShownPlayer& player, const settings::Preferences& prefs,
+            wiring::NoticeKind kind);
   // Fills, shows and places the card, and starts its countdown from the
   // full duration (a notice already up is refilled and starts again).
-  void show_notice(const MainWindow& main, const settings::Preferences& prefs, wiring::NoticeKind kind);
+  void show_notice(const MainWindow& main, const ShownPlayer& player, const settings::Preferences& prefs,
+                   wiring::NoticeKind kind);
   // Hides the card and stops the countdown.
   void hide();
   // The time left starts again from the full duration.

@@ -27,6 +27,10 @@ void SecondaryWindows::close_compact() {
   if (compact) compact->close();
 }
 
+void SecondaryWindows::show_focus(const MainWindow& main) {
+  if (focus) focus->show(main, player ? player() : ShownPlayer{});
+}
+
 std::shared_ptr<SecondaryWindows> make_secondary_windows(int interface_size) {
   auto windows = std::make_shared<SecondaryWindows>();
 
@@ -60,15 +64,17 @@ bool sync_secondary_windows(SecondaryWindows& windows, MainWindow* main) {
   const bool compact_shown = windows.compact && windows.compact->shown();
   const bool focus_shown = windows.focus && windows.focus->shown();
   if (!compact_shown && !focus_shown) return false;
-  if (windows.compact) windows.compact->sync_from(*main);
-  if (windows.focus) windows.focus->sync_from(*main);
+  const ShownPlayer player = windows.player ? windows.player() : ShownPlayer{};
+  if (windows.compact) windows.compact->sync_from(*main, player);
+  if (windows.focus) windows.focus->sync_from(*main, player);
   return true;
 }
 
 void wire_secondary_windows(SecondaryWindows& windows, const SecondaryWindowsPorts& ports) {
   MainWindow* main = ports.main_window();
   if (main == nullptr) return;
-  if (windows.compact) wire_compact_window(*windows.compact, *main, ports.prefs);
+  windows.player = ports.player;
+  if (windows.compact) wire_compact_window(*windows.compact, *main, ports.player, ports.prefs);
 
   if (windows.focus) wire_focus_window(*windows.focus, *main);
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 
+#include "app/main_window/now_playing.h"
 #include "app/window_factory.h"
 
 class QTimer;
@@ -24,9 +25,9 @@ class NoticeWindow;
 // The windows besides the main window. Each has its own engine, is made
 // once, when it is first shown (the notice at start-up where it floats on a
 // layer surface), and lives until shutdown; closing one only hides it.
-// They hold no player state of their own: the application copies the main
-// window's state into them and routes their controls to the main window's
-// callbacks. UI thread only.
+// They hold no player state of their own: the application copies the
+// player's state (from its owners) and the main window's look into them
+// and routes their controls to the main window's callbacks. UI thread only.
 struct SecondaryWindows {
   SecondaryWindows();
   SecondaryWindows(const SecondaryWindows&) = delete;
@@ -46,15 +47,23 @@ struct SecondaryWindows {
   // main window; runs from the wiring until shutdown.
   std::unique_ptr<QTimer> sync_timer;
 
+  // Where the player's state is read when a window is shown or synced;
+  // set when the windows are wired.
+  std::function<ShownPlayer()> player;
+
   // Hides the compact player as its own close button does (the tray's
   // "show main window" does this first).
   void close_compact();
+  // Shows the focus-mode window with the player's state.
+  void show_focus(const MainWindow& main);
 };
 
 // What the secondary windows borrow from the shell when they are wired.
 struct SecondaryWindowsPorts {
   // The main window; nullptr once it is gone.
   std::function<MainWindow*()> main_window;
+  // The player's state, as its owners hold it.
+  std::function<ShownPlayer()> player;
   // The preferences in force; the compact player saves its place in them.
   std::shared_ptr<settings::Preferences> prefs;
 };
@@ -71,8 +80,8 @@ std::shared_ptr<SecondaryWindows> make_secondary_windows(int interface_size);
 // once, after the settings handlers are registered.
 void wire_secondary_windows(SecondaryWindows& windows, const SecondaryWindowsPorts& ports);
 
-// Copies the main window's now-playing state into every secondary window
-// that is shown, as the sync timer does on each tick; false when none is.
+// Copies the player's state into every secondary window that is shown, as
+// the sync timer does on each tick; false when none is.
 bool sync_secondary_windows(SecondaryWindows& windows, MainWindow* main);
 
 }  // namespace melvo::app

@@ -56,7 +56,8 @@ class Handlers {
 
   // The floating notice window's hooks: it fills and shows itself for a
   // playback notice the preferences let through, and hides on request.
-  void install_notice_window(std::function<void(app::MainWindow&, NoticeKind)> show, std::function<void()> hide) {
+  void install_notice_window(std::function<void(app::MainWindow&, const app::ShownPlayer&, NoticeKind)> show,
+                             std::function<void()> hide) {
     notices_.show_window = std::move(show);
     notices_.hide_window = std::move(hide);
   }

@@ -11,10 +11,11 @@ void show_timed_notice(app::MainWindow& main, std::string_view spanish) {
   main.show_notice(locale::tr_q(spanish), true);
 }
 
-void show_playback_notice(app::MainWindow& main, PlaybackNoticeState& state, NoticeKind kind, bool automatic) {
+void show_playback_notice(app::MainWindow& main, const app::ShownPlayer& player, PlaybackNoticeState& state,
+                          NoticeKind kind, bool automatic) {
   switch (kind) {
     case NoticeKind::playback_toggle:
-      if (!main.shown(mw::track_loaded)) return;
+      if (!player.track_loaded) return;
       break;
     case NoticeKind::now_playing:
       if (automatic && state.preferences &&
@@ -28,15 +29,15 @@ void show_playback_notice(app::MainWindow& main, PlaybackNoticeState& state, Not
   state.last_kind = kind;
   const std::uint8_t seconds = state.preferences ? state.preferences->notify_duration : 4;
   if (state.native) {
-    const QString title = main.shown(mw::now_playing_title);
-    const QString artist = main.shown(mw::now_playing_artist);
+    const QString& title = player.now_playing_title;
+    const QString& artist = player.now_playing_artist;
     switch (kind) {
       case NoticeKind::now_playing:
         state.native->send(notifications::NativeNotice::show(title, artist, seconds));
         break;
       case NoticeKind::playback_toggle:
         state.native->send(notifications::NativeNotice::show(
-            locale::tr_q(main.shown(mw::playing) ? "Melvo · Reproducción reanudada" : "Melvo · Reproducción pausada"),
+            locale::tr_q(player.playing ? "Melvo · Reproducción reanudada" : "Melvo · Reproducción pausada"),
             title + QLatin1Char('\n') + artist, seconds));
         break;
       case NoticeKind::test:
@@ -48,7 +49,7 @@ void show_playback_notice(app::MainWindow& main, PlaybackNoticeState& state, Not
     }
     return;
   }
-  if (state.show_window) state.show_window(main, kind);
+  if (state.show_window) state.show_window(main, player, kind);
 }
 
 void hide_playback_notice(PlaybackNoticeState& state) {

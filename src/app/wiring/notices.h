@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/desktop/native_notices.h"
+#include "app/main_window/now_playing.h"
 #include "app/settings/preferences.h"
 #include "app/windows/notice_kind.h"
 
@@ -29,14 +30,16 @@ struct PlaybackNoticeState {
   std::optional<notifications::NativeNoticeSender> native;
   std::shared_ptr<settings::Preferences> preferences;
   NoticeKind last_kind = NoticeKind::now_playing;
-  std::function<void(app::MainWindow&, NoticeKind)> show_window;
+  std::function<void(app::MainWindow&, const app::ShownPlayer&, NoticeKind)> show_window;
   std::function<void()> hide_window;
 };
 
 // Shows a playback notice of kind K. `automatic` notices (track changes)
 // obey the track-notice preferences; one the user asked for always shows.
-// A pause/resume notice needs a current track.
-void show_playback_notice(app::MainWindow& main, PlaybackNoticeState& state, NoticeKind kind, bool automatic);
+// A pause/resume notice needs a current track. `player` is what the
+// notice tells of the song.
+void show_playback_notice(app::MainWindow& main, const app::ShownPlayer& player, PlaybackNoticeState& state,
+                          NoticeKind kind, bool automatic);
 void hide_playback_notice(PlaybackNoticeState& state);
 
 }  // namespace melvo::wiring

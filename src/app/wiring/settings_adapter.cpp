@@ -204,7 +204,7 @@ class WindowSettings final : public settings::SettingsWindow {
   void show_focus_window() override {
     auto windows = secondary_.lock();
     app::MainWindow* main = window_.get();
-    if (windows && windows->focus && main != nullptr) windows->focus->show(*main);
+    if (windows && main != nullptr) windows->show_focus(*main);
   }
   void hide_focus_window() override {
     auto windows = secondary_.lock();

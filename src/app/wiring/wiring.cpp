@@ -16,6 +16,7 @@
 #include "app/playlists/queue_table.h"
 #include "app/settings/apply.h"
 #include "app/settings/handlers.h"
+#include "app/shell/now_playing_state.h"
 #include "app/shell/panel_state.h"
 #include "app/sources/handlers.h"
 #include "app/windows/compact_window.h"
@@ -162,8 +163,8 @@ void Handlers::register_support_link() {
 // ---- navigation and theme ----
 
 void Handlers::register_navigation() {
-  on(mw::open_view, [this](app::MainWindow& w, const QString& view) {
-    navigation::navigate(w, *navigation_, catalog(), prefs(), to_std(view));
+  on(mw::open_view, [this](app::MainWindow& w, catalog::ViewKey::Key view) {
+    navigation::navigate(w, *navigation_, catalog(), prefs(), view);
   });
   on(mw::toggle_theme, [this](app::MainWindow&) { navigation::toggle_theme(settings_ctx_); });
   // The catalog turns idle once the newest request's page is on display:
@@ -216,7 +217,9 @@ void Handlers::register_settings() {
 
 void Handlers::register_secondary_windows() {
   if (ctx_->secondary_windows)
-    app::wire_secondary_windows(*ctx_->secondary_windows, {[ctx = ctx_] { return ctx->window; }, ctx_->prefs});
+    app::wire_secondary_windows(
+        *ctx_->secondary_windows,
+        {[ctx = ctx_] { return ctx->window; }, [ctx = ctx_] { return app::shown_player(*ctx); }, ctx_->prefs});
   // A desktop shortcut's token brings its window forward: the compact
   // player's for the mini player shortcut (which has just shown it), the
   // main window's otherwise. A layer surface takes no activation.
@@ -245,22 +248,25 @@ void Handlers::register_notices() {
       {layer_surface, QGuiApplication::platformName().startsWith(QLatin1String("wayland"))});
   app::MainWindow* main = window_.get();
   if (notice != nullptr && main != nullptr) {
-    install_notice_window(
-        [this, notice](app::MainWindow& w, NoticeKind kind) { notice->show_notice(w, prefs(), kind); },
-        [notice] { notice->hide(); });
+    install_notice_window([this, notice](app::MainWindow& w, const app::ShownPlayer& player,
+                                         NoticeKind kind) { notice->show_notice(w, player, prefs(), kind); },
+                          [notice] { notice->hide(); });
     app::wire_notice_window(*notice, *main, [this, alive = std::weak_ptr<bool>(alive_)] {
       return alive.expired() ? NoticeKind::test : notices_.last_kind;
     });
   }
   on(mw::notify_track, [this](app::MainWindow& w, bool automatic) {
-    show_playback_notice(w, notices_, NoticeKind::now_playing, automatic);
+    show_playback_notice(w, app::shown_player(*ctx_), notices_, NoticeKind::now_playing, automatic);
   });
-  on(mw::notify_pause_state,
-     [this](app::MainWindow& w) { show_playback_notice(w, notices_, NoticeKind::playback_toggle, false); });
-  on(mw::preview_notice, [this](app::MainWindow& w) { show_playback_notice(w, notices_, NoticeKind::test, false); });
+  on(mw::notify_pause_state, [this](app::MainWindow& w) {
+    show_playback_notice(w, app::shown_player(*ctx_), notices_, NoticeKind::playback_toggle, false);
+  });
+  on(mw::preview_notice, [this](app::MainWindow& w) {
+    show_playback_notice(w, app::shown_player(*ctx_), notices_, NoticeKind::test, false);
+  });
   // A notice on screen is refilled, for the new cover.
   on(mw::refresh_notice_title, [this, notice](app::MainWindow& w) {
-    if (notice != nullptr && notice->shown()) notice->fill(w, prefs(), notices_.last_kind);
+    if (notice != nullptr && notice->shown()) notice->fill(w, app::shown_player(*ctx_), prefs(), notices_.last_kind);
   });
   on(mw::close_notice, [this](app::MainWindow&) { hide_playback_notice(notices_); });
 }
@@ -414,9 +420,11 @@ void Handlers::register_startup_sound() {
     w.set(mw::startup_sound, prefs().startup_sound);
     if (!prefs().startup_sound && ctx_->startup_sound) ctx_->startup_sound->sender.reset();
   });
-  on(mw::play_echo, [this](app::MainWindow& w) {
+  on(mw::play_echo, [this](app::MainWindow&) {
     if (!ctx_->startup_sound) return;
-    audio::cue::play_startup_sound(*ctx_->startup_sound, prefs().audio_output, static_cast<float>(w.shown(mw::volume)));
+    const app::NowPlayingState* now = app::now_playing_state(*ctx_);
+    if (now == nullptr) return;
+    audio::cue::play_startup_sound(*ctx_->startup_sound, prefs().audio_output, static_cast<float>(now->state().volume));
   });
 }
 
