@@ -718,7 +718,7 @@ TEST(CatalogMemo, AWriteShowsInTheNextPageOfEverySection) {
   int added = 0;
   for (library::Database* reader : {&other->db, &f->db()}) {
     for (const CatalogRequest& r : requests) {
-      SCOPED_TRACE(r.section + " " + r.filter.category + " " + r.filter.detail +
+      SCOPED_TRACE(std::string(text_of(r.section)) + " " + r.filter.category + " " + r.filter.detail +
                    (reader == &f->db() ? " (same connection)" : ""));
       FolderGroupCache cache;
       const std::string before = describe(execute_request(*reader, 1, r, cache));
@@ -802,7 +802,7 @@ TEST(CatalogSearch, WhiteSpaceAloneIsNoSearch) {
   for (CatalogRequest r : every_section()) {
     const std::string plain = describe(run_request(*f, r));
     for (const char* blank : {" ", "\t  \n", "\xC2\xA0\xE3\x80\x80"}) {  // no-break and ideographic spaces
-      SCOPED_TRACE(r.section + " " + r.filter.category + " '" + blank + "'");
+      SCOPED_TRACE(std::string(text_of(r.section)) + " " + r.filter.category + " '" + blank + "'");
       r.search = blank;
       const CatalogPage page = run_request(*f, r);
       EXPECT_TRUE(page.ok);
