@@ -136,7 +136,12 @@ void BM_SearchMatchSets(benchmark::State& state) {
   }
   auto query = db.prepare("SELECT count(*) FROM tracks WHERE ?1 = '' OR melvo_in_matches(?1, id)");
   std::int64_t matched = 0;
-  std::size_t round = 0;
+  // Counted across the repetitions too: each one starting again from the
+  // first spacing would find the set its predecessor kept (a write that
+  // leaves the kept text stale changes no answer, so the sets outlive it)
+  // and measure "again" instead. Eight spacings, more than a connection
+  // keeps sets for, so that none is still kept when its turn comes back.
+  static std::size_t round = 0;
   for (auto _ : state) {
     const std::string search = "river" + std::string(mode == 1 ? 1 : 1 + round++ % 8, ' ') + "NIGHT";
     query->reset();
