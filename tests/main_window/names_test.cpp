@@ -166,7 +166,7 @@ TEST_F(ListedNamesTest, TheShellReadsItsOwnMembersFromItsRecordAndUserInputFromT
   const WindowProbe window = qml(*main);
   EXPECT_EQ(main->shown(mw::repeat_status), QStringLiteral("Repetir: no")) << "the declared value before any write";
   EXPECT_EQ(main->shown(mw::mix_seconds), 5);
-  EXPECT_EQ(main->get_value(mw::current_row), QVariant(-1)) << "tables read the record too";
+  EXPECT_EQ(main->get_value(mw::open_playlist_id), QVariant(-1)) << "tables read the record too";
 
   ASSERT_TRUE(main->set(mw::now_playing_title, QStringLiteral("Alfa")));
   ASSERT_TRUE(main->set(mw::mix_seconds, 12));

@@ -418,6 +418,9 @@ TEST_F(StartupTest, CatalogStateAndWindowStayInStep) {
   EXPECT_EQ(state.current_row, 3);
   ctx.catalog_host->catalog_changed();
   EXPECT_EQ(prop("current_row").toInt(), 3);
+  // The row the user selects in the list flows back the same way.
+  window->set(mw::current_row, 7);
+  EXPECT_EQ(state.current_row, 7);
 
   // What the catalog owns goes to the window only: another write of the
   // window's copy does not come back into the state.
@@ -433,13 +436,11 @@ TEST_F(StartupTest, CatalogStateAndWindowStayInStep) {
   EXPECT_EQ(prop("folded_groups").toStringList(), (QStringList{"/m/a", "/m/b"}));
   EXPECT_EQ(text("expanded_group_key"), "/m/b");
   window->set(mw::current_view, catalog::ViewKey::Songs);
-  window->set(mw::current_row, 9);
   window->set(mw::open_playlist_id, 8);
   window->set(mw::open_playlist_name, QStringLiteral("Otra"));
   window->set(mw::folded_groups, QVariant(QStringList{"/x"}));
   window->set(mw::expanded_group_key, QStringLiteral("/x"));
   EXPECT_EQ(state.current_view, catalog::ViewKey::Albums);
-  EXPECT_EQ(state.current_row, 3);
   EXPECT_EQ(state.open_playlist_id, 4);
   EXPECT_EQ(state.open_playlist_name, "Viaje");
   EXPECT_EQ(state.folded_groups, (std::vector<std::string>{"/m/a", "/m/b"}));

@@ -1,4 +1,6 @@
 // Every library view walked with the pointer through the whole program.
+#include <algorithm>
+
 #include "app/playback/state.h"
 #include "app/playlists/queue_writer.h"
 #include "ui_tour/tour_fixture.h"
@@ -61,6 +63,33 @@ TEST_F(UiTour, EveryViewShowsItsRowsAndTakesClicksWithoutQmlWarnings) {
     QTest::qWait(150);
     EXPECT_EQ(warnings.take(), std::vector<std::string>{});
   }
+}
+
+// A click selects a row in the list itself; Return then plays that row,
+// and a step of the arrow keys moves on from it.
+TEST_F(UiTour, TheKeysActOnTheRowTheUserClicked) {
+  open_view(catalog::ViewKey::Songs);
+  ASSERT_TRUE(wait_until([&] { return rows_of(QStringLiteral("Track")).size() == 5; }));
+  ASSERT_TRUE(wait_until([&] { return !qml(*main).get("catalog_busy").toBool(); }));
+  const auto select = [&](const char* title) {
+    QQuickItem* row = track_row_titled(QString::fromUtf8(title));
+    if (row == nullptr) return false;
+    click(row);
+    return wait_until([&] {
+      QQuickItem* shown = track_row_titled(QString::fromUtf8(title));
+      return shown != nullptr && shown->property("selected").toBool();
+    });
+  };
+  const auto playing = [&](const char* title) {
+    return wait_until([&] { return qml(*main).get("now_playing_title").toString() == QString::fromUtf8(title); });
+  };
+  ASSERT_TRUE(select("Cierzo"));
+  QTest::keyClick(window(), Qt::Key_Return);
+  EXPECT_TRUE(playing("Cierzo")) << qml(*main).get("now_playing_title").toString().toStdString();
+  ASSERT_TRUE(select("Alba"));
+  QTest::keyClick(window(), Qt::Key_Down);
+  QTest::keyClick(window(), Qt::Key_Return);
+  EXPECT_TRUE(playing("Brisa")) << qml(*main).get("now_playing_title").toString().toStdString();
 }
 
 TEST_F(UiTour, SongRowsSelectOpenTheirMenuKeepFavouritesAndPlay) {
@@ -258,6 +287,12 @@ TEST_F(UiTour, PlaylistFormTakesACoverImageFromTheChooserAndSavesItWithThePlayli
   };
   const auto confirm = [&] { click_centre(item_named(window()->contentItem(), QStringLiteral("confirm_button"))); };
 
+  // The start-up scan's notice may arrive at any moment and replace the
+  // line, so every notice shown is kept.
+  std::vector<QString> notices;
+  ASSERT_TRUE(qml(*main).connect("notice_textChanged", [&](const QVariantList&) {
+    notices.push_back(qml(*main).get("notice_text").toString());
+  }));
   open_view(catalog::ViewKey::Playlists);
   ASSERT_TRUE(open_form(QStringLiteral("Tapa")));
   EXPECT_FALSE(preview_shown());
@@ -265,7 +300,8 @@ TEST_F(UiTour, PlaylistFormTakesACoverImageFromTheChooserAndSavesItWithThePlayli
   ASSERT_TRUE(pick(broken)) << qml(*main).get("playlist_cover_request").toInt() << " "
                             << content_host()->property("playlist_dialog_revision").toInt() << " "
                             << qml(*main).get("playlist_cover_loading").toBool();
-  EXPECT_EQ(qml(*main).get("notice_text").toString(), QStringLiteral("No se pudo usar esa imagen como carátula"));
+  EXPECT_NE(std::find(notices.begin(), notices.end(), QStringLiteral("No se pudo usar esa imagen como carátula")),
+            notices.end());
   EXPECT_FALSE(preview_shown());
   ASSERT_TRUE(pick(picture));
   EXPECT_TRUE(wait_until(preview_shown)) << "the chosen image is not shown";

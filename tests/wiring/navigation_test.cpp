@@ -124,6 +124,35 @@ TEST_F(NavigationWiring, SelectedRowKeysReachTheSongCallbacks) {
                                               "enqueue_song(5000000006)"}));
 }
 
+// A click selects a row in the window itself (the list writes the window's
+// current row); the keys then act on that row, not on the last row the
+// shell selected.
+TEST_F(NavigationWiring, TheRowTheUserClickedIsTheRowTheKeysActOn) {
+  ctx.catalog->state().lists.page_row_numbers = {-1, 10, 11, 12};
+  ctx.catalog->state().lists.page_song_keys = {0, 5, 5'000'000'006, 7};
+  main->set(mw::current_row, 12);  // the shell's last selection
+  record({"play_song", "remove_from_library", "enqueue_song"});
+  const WindowProbe window = qml(*main);
+  ASSERT_TRUE(window.set("current_row", 11));
+  main->raise(mw::play_current_row);
+  ASSERT_TRUE(window.set("current_row", 10));
+  main->raise(mw::enqueue_current_row);
+  ASSERT_TRUE(window.set("current_row", 12));
+  main->raise(mw::remove_current_row);
+  EXPECT_EQ(raised, (std::vector<std::string>{"play_song(5000000006)", "enqueue_song(5)", "remove_from_library(7)"}));
+}
+
+// Leaving a list remembers the row the user clicked.
+TEST_F(NavigationWiring, LeavingAListRemembersTheRowTheUserClicked) {
+  open("Canciones");
+  scroll_to(200, 1234.5, 215);
+  ASSERT_TRUE(qml(*main).set("current_row", 217));
+  open("Mi música");
+  open("Canciones");
+  ASSERT_TRUE(nav().scroll_restore);
+  EXPECT_EQ(nav().scroll_restore->selected_row, 217);
+}
+
 TEST_F(NavigationWiring, GroupKeysFoldOnlyWhatChanges) {
   main->set(mw::current_view, catalog::ViewKey::Songs);
   catalog::PageLists& page = ctx.catalog->state().lists;

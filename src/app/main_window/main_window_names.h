@@ -60,7 +60,7 @@ using ShownView = catalog::ViewKey::Key;
   X(cover_backdrop_2, QVariant, write)            \
   X(cover_image, QVariant, write)                 \
   X(cover_square_wanted, bool, read)              \
-  X(current_row, int, write)                      \
+  X(current_row, int, input)                      \
   X(current_view, ShownView, write)               \
   X(dark, bool, input)                            \
   X(duration_seconds, double, write)              \

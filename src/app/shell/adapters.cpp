@@ -164,7 +164,7 @@ const std::vector<Mirror>& mirrors() {
       scalar(mw::page_row_count, &BrowseState::page_row_count, false),
       scalar(mw::catalog_page_start, &BrowseState::catalog_page_start, false),
       scalar(mw::shown_row_count, &BrowseState::shown_row_count, false),
-      scalar(mw::current_row, &BrowseState::current_row, false),
+      scalar(mw::current_row, &BrowseState::current_row, true),
       scalar(mw::list_scroll, &BrowseState::list_scroll, true),
       scalar(mw::list_viewport_height, &BrowseState::list_viewport_height, true),
       scalar(mw::grid_first_item, &BrowseState::grid_first_item, true),

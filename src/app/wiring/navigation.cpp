@@ -33,7 +33,7 @@ std::optional<std::uint64_t> request_page(catalog::CatalogView* catalog, std::in
 // The page slot of the selected song: the slot whose list position is the
 // window's current row. Read from the catalog's page, not the window's copy.
 std::optional<std::size_t> selected_slot(const app::MainWindow& main, const catalog::CatalogView* catalog) {
-  const int selected = main.shown(mw::current_row);
+  const int selected = main.get(mw::current_row);
   if (selected < 0 || catalog == nullptr) return std::nullopt;
   const auto& numbers = catalog->state().lists.page_row_numbers;
   for (std::size_t i = 0; i < numbers.size(); ++i) {
@@ -65,7 +65,7 @@ void navigate(app::MainWindow& main, NavigationState& state, catalog::CatalogVie
     std::erase_if(state.view_states,
                   [&](const auto& entry) { return entry.first.view == leaving && entry.first != key; });
     state.view_states[key] = ViewState{std::max<std::int64_t>(main.shown(mw::catalog_page_start), 0),
-                                       static_cast<float>(main.get(mw::list_scroll)), main.shown(mw::current_row)};
+                                       static_cast<float>(main.get(mw::list_scroll)), main.get(mw::current_row)};
   }
   ViewState target;
   if (auto found = state.view_states.find(key_for(main, view)); found != state.view_states.end()) {
@@ -192,7 +192,7 @@ bool song_section_without_selection(app::MainWindow& main) {
     return false;
   // The song list's current row is the window's `current_row`; no list
   // global of its own holds it.
-  return main.shown(mw::current_row) < 0;
+  return main.get(mw::current_row) < 0;
 }
 
 }  // namespace melvo::navigation
