@@ -290,9 +290,8 @@ TEST_F(UiTour, PlaylistFormTakesACoverImageFromTheChooserAndSavesItWithThePlayli
   // The start-up scan's notice may arrive at any moment and replace the
   // line, so every notice shown is kept.
   std::vector<QString> notices;
-  ASSERT_TRUE(qml(*main).connect("notice_textChanged", [&](const QVariantList&) {
-    notices.push_back(qml(*main).get("notice_text").toString());
-  }));
+  ASSERT_TRUE(qml(*main).connect(
+      "notice_textChanged", [&](const QVariantList&) { notices.push_back(qml(*main).get("notice_text").toString()); }));
   open_view(catalog::ViewKey::Playlists);
   ASSERT_TRUE(open_form(QStringLiteral("Tapa")));
   EXPECT_FALSE(preview_shown());
