@@ -1,0 +1,248 @@
+// A damaged song between two good ones, as a user meets it: the real
+// engine on a sound-card-paced ALSA output, the desktop notices through the
+// real notify-send to a notification service on a private session bus, and
+// the desktop's media controls read with playerctl. The player bar, the
+// notice, MPRIS and the queue must tell one story after the damaged song.
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include <QDBusMessage>
+
+#include "app/desktop/native_notices.h"
+#include "app/shell/now_playing_state.h"
+#include "app/wiring/notices.h"
+#include "desktop/bus_doubles.h"
+#include "platform/linux/mpris/service.h"
+#include "pump_rig.h"
+#include "real_window/paced_output.h"
+#include "support/audio_fixtures.h"
+#include "support/process.h"
+#include "support/session_bus.h"
+
+namespace melvo::test {
+namespace {
+
+namespace PlaybackStatus = playback::PlaybackStatus;
+using audio::Duration;
+
+struct Song {
+  const char* file;
+  const char* title;
+  const char* artist;
+  const char* album;
+};
+
+// In title order, the order the library plays in: the damaged one between.
+constexpr Song kAlfa{"alfa.wav", "Alfa", "Artista A", "Álbum A"};
+constexpr Song kBroken{"bravo.flac", "Bravo roto", "Artista B", "Álbum B"};
+constexpr Song kCharlie{"charlie.wav", "Charlie", "Artista C", "Álbum C"};
+
+class BrokenSongFlowTest : public PumpRig {
+ protected:
+  void SetUp() override {
+    PumpRig::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(output_.ready());
+    ASSERT_TRUE(bus_.running());
+    service_.emplace(QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+                     [](const QDBusMessage& m) -> std::optional<QDBusMessage> {
+                       const QString member = m.member();
+                       if (member == QLatin1String("Notify")) return m.createReply(QVariant::fromValue(41u));
+                       if (member == QLatin1String("CloseNotification")) return m.createReply();
+                       if (member == QLatin1String("GetServerInformation"))
+                         return m.createReply(QVariantList{"test", "test", "1", "1.2"});
+                       if (member == QLatin1String("GetCapabilities"))
+                         return m.createReply(QVariant(QStringList{QStringLiteral("body")}));
+                       return m.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), member);
+                     });
+    ASSERT_TRUE(service_->ready());
+    // The desktop sender, as a Wayland session without a notice surface
+    // has it, behind the window's notice callbacks.
+    notices_.native = notifications::start_native_notices({false, true});
+    ASSERT_TRUE(notices_.native.has_value());
+    notices_.preferences = ctx.prefs;
+    main->on(mw::notify_track, [this](bool automatic) {
+      wiring::show_playback_notice(*main, app::shown_player(ctx), notices_, wiring::NoticeKind::now_playing, automatic);
+    });
+    main->on(mw::close_notice, [this] { wiring::hide_playback_notice(notices_); });
+    auto mpris = mpris::start_service(QString::fromStdString(bus_.address()));
+    ASSERT_TRUE(mpris) << mpris.message();
+    ctx.mpris = *mpris;
+    auto started = audio::backend::start_engine();
+    ASSERT_TRUE(started) << started.message();
+    ctx.engine = std::make_shared<audio::backend::EngineHandle>(std::move(*started));
+    make_controller();
+    main->set(mw::advance_after_track, true);
+    main->set(mw::notify_track_changes, true);
+    install_running();
+  }
+
+  void TearDown() override {
+    PumpRig::TearDown();
+    notices_.native.reset();
+  }
+
+  std::string add(const Song& song, double seconds, const char* genre = "Jazz") {
+    AudioFixture tone;
+    tone.format = std::string(song.file).ends_with(".flac") ? AudioFormat::Flac : AudioFormat::Wav;
+    tone.seconds = seconds;
+    tone.tags.title = song.title;
+    write_audio_fixture(path(song.file), tone);
+    library->add_track(
+        {.path = path(song.file), .title = song.title, .artist = song.artist, .album = song.album, .genre = genre});
+    return path(song.file);
+  }
+  std::string add_broken() {
+    const std::string broken = add(kBroken, 2.0);
+    overwrite_audio(broken, 17);
+    return broken;
+  }
+
+  // What the desktop was told, in order: "show TITLE / ARTIST" and "close".
+  std::vector<std::string> desktop_notices() const {
+    std::vector<std::string> out;
+    for (const QDBusMessage& m : service_->calls()) {
+      if (m.member() == QLatin1String("Notify")) {
+        out.push_back("show " + m.arguments().at(3).toString().toStdString() + " / " +
+                      m.arguments().at(4).toString().toStdString());
+      } else if (m.member() == QLatin1String("CloseNotification")) {
+        out.push_back("close");
+      }
+    }
+    return out;
+  }
+  bool desktop_told(std::size_t count) {
+    return wait_for([&] { return desktop_notices().size() >= count; });
+  }
+
+  static std::string playerctl(const char* what, const char* field = nullptr) {
+    QStringList args{QStringLiteral("--player=melvo"), QString::fromUtf8(what)};
+    if (field != nullptr) args << QString::fromUtf8(field);
+    std::string out = run_process(QStringLiteral("playerctl"), args).out;
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+  }
+  // The desktop shows the same song and state as the player bar.
+  bool desktop_shows(const std::string& status, const Song& song) {
+    return wait_for([&] {
+      return playerctl("status") == status && playerctl("metadata", "title") == song.title &&
+             playerctl("metadata", "artist") == song.artist;
+    });
+  }
+
+  // Whether the engine still holds a song: one it holds takes a Pause,
+  // which the bar would show. The refused seek after it marks the point
+  // where the engine has answered everything sent before.
+  bool engine_holds_a_song() {
+    main->set(mw::notice_text, QString());
+    ctx.engine->commands.send(audio::backend::Pause{});
+    ctx.engine->commands.send(audio::backend::Seek{Duration{3600, 0}});
+    EXPECT_TRUE(wait_for([&] { return text("notice_text") == "Esta pista no permite mover la posición"; }));
+    return status() == PlaybackStatus::Paused;
+  }
+
+  PacedOutput output_{44100, 2};
+  SessionBus bus_;
+  std::optional<FakeBusService> service_;
+  wiring::PlaybackNoticeState notices_;
+};
+
+enum class Reach { next_pressed, song_before_ended, started_directly };
+
+struct BrokenCase {
+  const char* label;
+  Reach reach;
+  // Where the damaged song waits: in the genre played through, in the
+  // queue (before Charlie when Charlie is queued too), or neither.
+  bool in_genre = false;
+  bool queued = false;
+  bool charlie_queued = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const BrokenCase& c) { return out << c.label; }
+
+class BrokenSongFlow : public BrokenSongFlowTest, public testing::WithParamInterface<BrokenCase> {
+ protected:
+  // Plays Alfa (or nothing) and reaches the damaged song as the case says.
+  void reach_the_damaged_song(double alfa_seconds, double charlie_seconds) {
+    const BrokenCase& c = GetParam();
+    const std::string alfa = add(kAlfa, c.reach == Reach::next_pressed ? 30.0 : alfa_seconds);
+    const std::string broken = add_broken();
+    const std::string charlie = add(kCharlie, charlie_seconds);
+    if (c.queued) library->exec("INSERT INTO queue(position, path) VALUES (0, '" + broken + "')");
+    if (c.charlie_queued) library->exec("INSERT INTO queue(position, path) VALUES (1, '" + charlie + "')");
+    if (c.reach == Reach::started_directly) {
+      ASSERT_TRUE(ctx.controller->start_track({.path = broken}));
+      return;
+    }
+    std::optional<catalog::PlaybackCollection> genre;
+    if (c.in_genre) genre = catalog::PlaybackCollection{catalog::PlaybackCollection::Kind::Genre, -1, "Jazz", "", {}};
+    ASSERT_TRUE(ctx.controller->start_track({.path = alfa, .collection = genre}));
+    ASSERT_TRUE(desktop_told(1));
+    if (c.reach == Reach::next_pressed) {
+      ASSERT_TRUE(desktop_shows("Playing", kAlfa));
+      ctx.controller->play_next(false);
+    }
+  }
+};
+
+// The ways to the damaged song that end playback: the bar names it with
+// its failure; the desktop notice of the song before is withdrawn, so
+// nothing announces a song that does not play, nor the damaged one; the
+// desktop sees the bar's song, stopped; and the song before no longer
+// plays, as the bar says.
+using BrokenSongEndsPlayback = BrokenSongFlow;
+TEST_P(BrokenSongEndsPlayback, NoSongIsAnnouncedAndNothingPlays) {
+  const BrokenCase& c = GetParam();
+  reach_the_damaged_song(0.4, 0.4);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(wait_for([&] { return status() == PlaybackStatus::Failed; })) << int(status());
+  EXPECT_EQ(text("playback_failure"), "El archivo de audio no se pudo decodificar");
+  EXPECT_EQ(text("now_playing_title"), kBroken.title);
+  EXPECT_EQ(text("now_playing_artist"), kBroken.artist);
+  EXPECT_FALSE(prop("playing").toBool());
+  EXPECT_TRUE(desktop_shows("Stopped", kBroken)) << playerctl("status") << " " << playerctl("metadata", "title");
+  const std::vector<std::string> told = c.reach == Reach::started_directly
+                                            ? std::vector<std::string>{}
+                                            : std::vector<std::string>{"show Alfa / Artista A", "close"};
+  desktop_told(told.size());
+  EXPECT_EQ(desktop_notices(), told);
+  EXPECT_TRUE(queue_paths().empty());
+  EXPECT_EQ(*ctx.library->db.query_text("SELECT reason FROM track_issues"), "damaged");
+  EXPECT_FALSE(engine_holds_a_song());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reached, BrokenSongEndsPlayback,
+                         testing::Values(BrokenCase{"Next pressed while a song plays", Reach::next_pressed},
+                                         BrokenCase{"the song before ended", Reach::song_before_ended},
+                                         BrokenCase{"started from a list with nothing before", Reach::started_directly},
+                                         // Taken out of the queue and skipped; the library then
+                                         // goes on after the song before: the damaged one again.
+                                         BrokenCase{"last in the queue", Reach::song_before_ended, false, true}));
+
+// The ways where the damaged song is skipped: Charlie plays, and the bar,
+// the desktop notice and MPRIS all name Charlie; the damaged song leaves
+// the queue.
+using BrokenSongIsSkipped = BrokenSongFlow;
+TEST_P(BrokenSongIsSkipped, TheNextSongIsNamedEverywhere) {
+  reach_the_damaged_song(0.4, 30.0);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(desktop_shows("Playing", kCharlie)) << playerctl("status") << " " << playerctl("metadata", "title");
+  EXPECT_EQ(status(), PlaybackStatus::Playing);
+  EXPECT_EQ(text("now_playing_title"), kCharlie.title);
+  EXPECT_EQ(text("now_playing_artist"), kCharlie.artist);
+  desktop_told(2);
+  EXPECT_EQ(desktop_notices(), (std::vector<std::string>{"show Alfa / Artista A", "show Charlie / Artista C"}));
+  EXPECT_TRUE(queue_paths().empty());
+  EXPECT_EQ(*ctx.library->db.query_text("SELECT reason FROM track_issues"), "damaged");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reached, BrokenSongIsSkipped,
+    testing::Values(BrokenCase{"inside the genre played through", Reach::song_before_ended, true},
+                    BrokenCase{"queued before the next song", Reach::song_before_ended, false, true, true},
+                    BrokenCase{"Next pressed with it at the queue head", Reach::next_pressed, false, true, true}));
+
+}  // namespace
+}  // namespace melvo::test
