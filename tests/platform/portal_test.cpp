@@ -238,7 +238,8 @@ TEST(PortalRequestReply, WaitSleepsOnTheConnectionAndEndsWhenItCloses) {
   if (called) {
     held.portal_bus.get().send(held.stand_in.call()->createReply(QVariant::fromValue(QDBusObjectPath(expected))));
     const std::string name = platform::kernel_thread_name("melvo-test-ask");
-    EXPECT_TRUE(test::eventually([&] { return test::all_sleep_without_timeout(name); }))
+    // Back in its loop, past the call's own wait for the reply.
+    EXPECT_TRUE(test::eventually([&] { return test::all_poll_without_timeout(name); }))
         << "the wait looks at its connection on a clock";
   }
   held.bus.reset();

@@ -87,13 +87,48 @@ bool sleeps_without_timeout(pid_t tid) {
   }
 }
 
-bool all_sleep_without_timeout(const std::string& kernel_name) {
+namespace {
+
+bool polls(pid_t tid) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long number = -1;
+  if (!(in >> number)) return false;
+  switch (number) {
+#ifdef SYS_poll
+    case SYS_poll:
+#endif
+#ifdef SYS_select
+    case SYS_select:
+#endif
+#ifdef SYS_epoll_wait
+    case SYS_epoll_wait:
+#endif
+    case SYS_ppoll:
+    case SYS_pselect6:
+    case SYS_epoll_pwait:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool all_threads(const std::string& kernel_name, bool (*sleeps)(pid_t)) {
   const std::vector<pid_t> threads = threads_named(kernel_name);
   if (threads.empty()) return false;
   for (pid_t tid : threads) {
-    if (!sleeps_without_timeout(tid)) return false;
+    if (!sleeps(tid)) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool all_sleep_without_timeout(const std::string& kernel_name) {
+  return all_threads(kernel_name, sleeps_without_timeout);
+}
+
+bool all_poll_without_timeout(const std::string& kernel_name) {
+  return all_threads(kernel_name, [](pid_t tid) { return polls(tid) && sleeps_without_timeout(tid); });
 }
 
 }  // namespace melvo::test

@@ -25,4 +25,9 @@ bool sleeps_without_timeout(pid_t tid);
 // is at least one).
 bool all_sleep_without_timeout(const std::string& kernel_name);
 
+// The same, and each sleeps in a poll of its descriptors (an event loop),
+// not on a lock or a condition: a thread blocked in a call that waits for
+// its reply on a condition is told apart from one back in its loop.
+bool all_poll_without_timeout(const std::string& kernel_name);
+
 }  // namespace melvo::test
