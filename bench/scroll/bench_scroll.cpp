@@ -58,7 +58,7 @@ Item {
         width: 0
         height: 0
         visible: false
-        content_view_name: "Canciones"
+        content_view: ViewKey.Songs
         song_list_view: true
         details_display: true
         selected_position: 7
