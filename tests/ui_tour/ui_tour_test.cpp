@@ -71,14 +71,20 @@ TEST_F(UiTour, TheKeysActOnTheRowTheUserClicked) {
   open_view(catalog::ViewKey::Songs);
   ASSERT_TRUE(wait_until([&] { return rows_of(QStringLiteral("Track")).size() == 5; }));
   ASSERT_TRUE(wait_until([&] { return !qml(*main).get("catalog_busy").toBool(); }));
+  // The row shows as selected and no page is on its way: a key pressed
+  // while the start-up scan's new page loads is dropped, as a click is.
+  // Nothing runs between this wait and the key press that follows it.
+  const auto selected_and_ready = [&](const char* title) {
+    return wait_until([&] {
+      QQuickItem* shown = track_row_titled(QString::fromUtf8(title));
+      return shown != nullptr && shown->property("selected").toBool() && !qml(*main).get("catalog_busy").toBool();
+    });
+  };
   const auto select = [&](const char* title) {
     QQuickItem* row = track_row_titled(QString::fromUtf8(title));
     if (row == nullptr) return false;
     click(row);
-    return wait_until([&] {
-      QQuickItem* shown = track_row_titled(QString::fromUtf8(title));
-      return shown != nullptr && shown->property("selected").toBool();
-    });
+    return selected_and_ready(title);
   };
   const auto playing = [&](const char* title) {
     return wait_until([&] { return qml(*main).get("now_playing_title").toString() == QString::fromUtf8(title); });
@@ -88,6 +94,7 @@ TEST_F(UiTour, TheKeysActOnTheRowTheUserClicked) {
   EXPECT_TRUE(playing("Cierzo")) << qml(*main).get("now_playing_title").toString().toStdString();
   ASSERT_TRUE(select("Alba"));
   QTest::keyClick(window(), Qt::Key_Down);
+  ASSERT_TRUE(selected_and_ready("Brisa"));
   QTest::keyClick(window(), Qt::Key_Return);
   EXPECT_TRUE(playing("Brisa")) << qml(*main).get("now_playing_title").toString().toStdString();
 }
