@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace melvo::test {
@@ -44,20 +45,33 @@ std::vector<pid_t> threads_named(const std::string& kernel_name) {
   return found;
 }
 
-bool sleeps_without_timeout(pid_t tid) {
+namespace {
+
+// The call a thread is blocked in, from one reading of
+// /proc/self/task/TID/syscall; none while it runs or is in no call.
+struct BlockedCall {
+  long number = -1;
+  std::array<std::uint64_t, 6> args{};
+};
+
+std::optional<BlockedCall> blocked_call(pid_t tid) {
   std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
   std::string line;
   std::getline(in, line);
   std::istringstream words(line);
-  long number = -1;
-  if (!(words >> number) || number < 0) return false;  // "running", or not in a call
-  std::array<std::uint64_t, 6> args{};
-  for (auto& arg : args) {
+  BlockedCall call;
+  if (!(words >> call.number) || call.number < 0) return std::nullopt;  // "running", or not in a call
+  for (auto& arg : call.args) {
     std::string hex;
-    if (!(words >> hex)) return false;
+    if (!(words >> hex)) return std::nullopt;
     arg = std::strtoull(hex.c_str(), nullptr, 16);
   }
-  switch (number) {
+  return call;
+}
+
+bool without_timeout(const BlockedCall& call) {
+  const auto& args = call.args;
+  switch (call.number) {
 #ifdef SYS_poll
     case SYS_poll:
       return as_int(args[2]) < 0;
@@ -87,13 +101,8 @@ bool sleeps_without_timeout(pid_t tid) {
   }
 }
 
-namespace {
-
-bool polls(pid_t tid) {
-  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
-  long number = -1;
-  if (!(in >> number)) return false;
-  switch (number) {
+bool polls(const BlockedCall& call) {
+  switch (call.number) {
 #ifdef SYS_poll
     case SYS_poll:
 #endif
@@ -112,6 +121,15 @@ bool polls(pid_t tid) {
   }
 }
 
+}  // namespace
+
+bool sleeps_without_timeout(pid_t tid) {
+  const std::optional<BlockedCall> call = blocked_call(tid);
+  return call && without_timeout(*call);
+}
+
+namespace {
+
 bool all_threads(const std::string& kernel_name, bool (*sleeps)(pid_t)) {
   const std::vector<pid_t> threads = threads_named(kernel_name);
   if (threads.empty()) return false;
@@ -127,8 +145,13 @@ bool all_sleep_without_timeout(const std::string& kernel_name) {
   return all_threads(kernel_name, sleeps_without_timeout);
 }
 
+// Both judged from one reading: a thread that moves from a poll to a lock
+// between two readings would otherwise pass.
 bool all_poll_without_timeout(const std::string& kernel_name) {
-  return all_threads(kernel_name, [](pid_t tid) { return polls(tid) && sleeps_without_timeout(tid); });
+  return all_threads(kernel_name, [](pid_t tid) {
+    const std::optional<BlockedCall> call = blocked_call(tid);
+    return call && polls(*call) && without_timeout(*call);
+  });
 }
 
 }  // namespace melvo::test
