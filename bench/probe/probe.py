@@ -229,11 +229,12 @@ def one_run(program, template, root, base_env, screen, cpus, measure=True, keep_
 def start_xvfb():
     """A private X server on a free display. Other programs may pick the same
     number at the same moment; the loser of that race exits, so it is tried
-    again."""
+    again. -noreset: a server that starts over as its last client leaves
+    refuses a client now and then while it does."""
     for _ in range(10):
         r, w = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-                                 "-nolisten", "tcp"], pass_fds=(w,), stdout=subprocess.DEVNULL,
+                                 "-nolisten", "tcp", "-noreset"], pass_fds=(w,), stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         os.close(w)
         number = os.read(r, 64).decode().split()

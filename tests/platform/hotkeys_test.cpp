@@ -242,7 +242,9 @@ TEST_F(X11Hotkeys, PunctuationOnAShiftedKeyIsGrabbedWithShift) {
 
 TEST_F(X11Hotkeys, AChordHeldElsewhereAtStartLeavesNoShortcutInForce) {
   OtherClient other;
-  ASSERT_TRUE(other.connected() && other.grab('m', kControlMask | kAltMask));
+  ASSERT_TRUE(other.connected());
+  ASSERT_NE(other.keycode_of('m'), 0) << "no key gives m";
+  ASSERT_TRUE(other.grab('m', kControlMask | kAltMask));
   HotkeyService s = start_service(default_chords());
   expect_bind_failed(next_event(s));
   // The five that could be grabbed were released again.
@@ -256,7 +258,8 @@ TEST_F(X11Hotkeys, AChordHeldElsewhereAtStartLeavesNoShortcutInForce) {
 
 TEST_F(X11Hotkeys, ASetThatCannotBeGrabbedKeepsTheOneInForce) {
   OtherClient other;
-  ASSERT_TRUE(other.connected() && other.grab('j', kControlMask | kAltMask));
+  ASSERT_TRUE(other.connected());
+  ASSERT_TRUE(other.grab('j', kControlMask | kAltMask));
   HotkeyService s = start_service(default_chords());
   s.commands.send(chords_with_mini_player("Control+Alt+J"));
   expect_bind_failed(next_event(s));

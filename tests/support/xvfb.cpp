@@ -34,10 +34,15 @@ constexpr int kTries = 3;
 Xvfb::Xvfb(int width, int height) : server_(std::make_unique<QProcess>()) {
   if (const char* prev = std::getenv("DISPLAY")) previous_display_ = prev;
   // -displayfd 1: the server writes the number it chose to standard output
-  // once it accepts clients, so no display number is guessed.
+  // once it accepts clients, so no display number is guessed. -noreset: by
+  // default the server starts over each time its last client leaves (after
+  // the readiness probe below, after each short xdotool run), and a client
+  // that connects while it does is refused now and then, more often on a
+  // loaded machine.
   server_->start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                  QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height)});
+                  QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("%1x%2x24").arg(width).arg(height)});
   std::string out;
   if (!server_->waitForStarted(10000) || !wait_for_output(*server_, "\n", out, 30000)) return;
   const std::string display = ":" + out.substr(0, out.find('\n'));
