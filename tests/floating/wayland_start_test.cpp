@@ -151,9 +151,16 @@ TEST_F(WestonStart, WithAKeyboardTheProgramStartsAndTakesItsKeys) {
       last = (*it)[1].str();
     return last == "enter";
   })) << "the window was never given the keyboard";
-  run_x_client(QStringLiteral("xdotool"), {"key", "space"});
-  EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Playing"; }))
-      << "Space did not play the song, " << playerctl({"status"});
+  // The keyboard's "enter" and the window's activation come in separate
+  // events, and Qt Quick gives keys to a window only once it is active: on
+  // a loaded machine a key pressed between the two is dropped, so a press
+  // that has not played the song after a while is made again.
+  bool played = false;
+  for (int i = 0; i < 3 && !played; ++i) {
+    run_x_client(QStringLiteral("xdotool"), {"key", "space"});
+    played = eventually([] { return playerctl({"status"}) == "Playing"; }, std::chrono::seconds(10));
+  }
+  EXPECT_TRUE(played) << "Space did not play the song, " << playerctl({"status"});
   quit();
 }
 
