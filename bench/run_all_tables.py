@@ -3,6 +3,12 @@
 to each figure, from the raw outputs run-all kept.
 
   run_all_tables.py RAW_DIR OUT_FILE "before after" "TREES"
+
+RAW_DIR/mode says how the builds ran: "together" (each case's before and
+after at the same moment) or "in turn"; RAW_DIR/elapsed the seconds of the
+whole run. A program that measured both builds itself (the start-up
+probes, run together) left NAME.txt rather than NAME.LABEL.txt, a line of
+figures for each build.
 """
 import json
 import os
@@ -22,14 +28,19 @@ class Bench:
     def __init__(self, raw, labels):
         self.raw = raw
         self.labels = labels
+        self.together = (read(os.path.join(raw, "mode")) or "").strip() == "together"
         self.times = {}
         for line in (read(os.path.join(raw, "times")) or "").splitlines():
             parts = line.split()
             if len(parts) >= 3:
                 self.times[(parts[0], parts[1])] = parts[2:]
 
+    def output(self, name, label, kind):
+        own = read(os.path.join(self.raw, f"{name}.{label}.{kind}"))
+        return own if own is not None else read(os.path.join(self.raw, f"{name}.{kind}"))
+
     def text(self, name, label):
-        return read(os.path.join(self.raw, f"{name}.{label}.txt"))
+        return self.output(name, label, "txt")
 
     def ran(self, name):
         return any((name, label) in self.times for label in self.labels)
@@ -42,7 +53,7 @@ class Bench:
         if got[0] == "missing":
             return "not built"
         if got[1] != "0":
-            err = (read(os.path.join(self.raw, f"{name}.{label}.err")) or "").strip().splitlines()
+            err = (self.output(name, label, "err") or "").strip().splitlines()
             return f"failed ({got[1]}{': ' + err[-1][:80] if err else ''})"
         return None
 
@@ -140,7 +151,7 @@ def memory_section(bench):
                                      ("memory-20000", "20,000 files indexed, idle", "≤ 90 MiB", 90)):
         for field, tgt, lim in (("VmRSS", target, limit), ("RssAnon", "—", None), ("RssFile", "—", None)):
             cases.append((f"{run}:{what}, {field}", tgt, lim,
-                          lambda t, f=field: number(rf"^{f}\s+([\d.]+) MiB", t), lambda v: f"{v:.1f} MiB"))
+                          lambda t, _, f=field: number(rf"^{f}\s+([\d.]+) MiB", t), lambda v: f"{v:.1f} MiB"))
     rows = figures_rows(bench, cases)
     return f"## Resident memory of the real program (`bench_memory`)\n\n{rows}\n"
 
@@ -156,7 +167,7 @@ def figures_rows(bench, cases):
         for label in bench.labels:
             text = bench.text(run, label)
             failure = bench.failure(run, label)
-            value = parse(text) if text and not failure else None
+            value = parse(text, label) if text and not failure else None
             row.append(fmt(value) if value is not None else (failure or "no figure"))
         rows.append(row + [verdict(value, limit)])
     return table(["case", "target"] + list(bench.labels) + ["met"], rows)
@@ -168,9 +179,9 @@ def wakeups_section(bench):
     for run, what, target, limit in (("wakeups-idle", "empty library, nothing playing", "≤ 1 /s", 1),
                                      ("wakeups-5000", "5,000 files indexed, nothing playing", "≤ 1 /s", 1),
                                      ("wakeups-playing", "playing, the window shown", "≤ 80 /s", 80)):
-        cases.append((f"{run}:{what}, all threads", target, limit, lambda t: number(total, t, 3),
+        cases.append((f"{run}:{what}, all threads", target, limit, lambda t, _: number(total, t, 3),
                       lambda v: f"{v:.2f} /s"))
-        cases.append((f"{run}:{what}, of them voluntary", "—", None, lambda t: number(total, t, 1),
+        cases.append((f"{run}:{what}, of them voluntary", "—", None, lambda t, _: number(total, t, 1),
                       lambda v: f"{v:.2f} /s"))
     rows = figures_rows(bench, cases)
     return ("## Wake-ups of the real program (`bench_wakeups`)\n\nVoluntary plus involuntary context switches a "
@@ -179,20 +190,21 @@ def wakeups_section(bench):
 
 def size_section(bench):
     cases = [("size:library file after the scan, closed", "≤ 5.5 MB", 5.5,
-              lambda t: number(r"^closed: library \d+ bytes \(([\d.]+) MB\)", t), lambda v: f"{v:.2f} MB"),
+              lambda t, _: number(r"^closed: library \d+ bytes \(([\d.]+) MB\)", t), lambda v: f"{v:.2f} MB"),
              ("size:-wal while open", "—", None,
-              lambda t: number(r"-wal (\d+) bytes", t), lambda v: f"{v / 1e6:.2f} MB")]
+              lambda t, _: number(r"-wal (\d+) bytes", t), lambda v: f"{v / 1e6:.2f} MB")]
     return f"## Library file of 5,000 files (`bench_db_size`)\n\n{figures_rows(bench, cases)}\n"
 
 
 def probe_section(bench):
     def column(first, index, fields):
-        """The figure at `index` of the probe's line for a program that starts
-        with `first` (the kind of start, or the number of tracks)."""
-        def parse(t):
+        """The figure at `index` of the probe's line that starts with `first`
+        (the kind of start, or the number of tracks) and the build's label: a
+        probe that measured both builds printed a line for each."""
+        def parse(t, label):
             for line in t.splitlines():
                 parts = line.split()
-                if len(parts) >= fields and parts[0] == first and parts[1] in bench.labels:
+                if len(parts) >= fields and parts[0] == first and parts[1] == label:
                     try:
                         return float(parts[index])
                     except ValueError:
@@ -229,6 +241,11 @@ def times_section(bench):
             continue
         total += int(got[0])
         rows.append([name, label, " ".join(got[2:]), f"{int(got[0])} s", "ok" if got[1] == "0" else f"exit {got[1]}"])
+    # Builds that ran at once spent their time together: the whole run's
+    # own clock, where run-all kept it.
+    elapsed = read(os.path.join(bench.raw, "elapsed"))
+    if elapsed and elapsed.strip().isdigit():
+        total = int(elapsed)
     return (f"## How long each run took\n\n{table(['case', 'build', 'cores', 'time', 'result'], rows)}\n\n"
             f"In all {total // 60} min {total % 60} s.\n")
 
@@ -237,10 +254,17 @@ def main():
     raw, out, labels, trees = sys.argv[1], sys.argv[2], sys.argv[3].split(), sys.argv[4]
     bench = Bench(raw, labels)
     load = os.getloadavg()
+    if len(labels) == 1:
+        how = "Each case ran pinned to its own core"
+    elif bench.together:
+        how = ("Each case ran the before and the after build at the same moment, each pinned to its own cores, "
+               "the one that started first alternating case by case (the first of the case's rows in the last "
+               "table); the start-up probes measured both programs in one call, taking turns run by run")
+    else:
+        how = "Each case ran the before build, then the after build, each pinned to its own core"
     parts = [f"# Every benchmark, {trees}\n\n"
-             f"Load average {load[0]:.1f} / {load[1]:.1f} / {load[2]:.1f} at the end. Each case ran "
-             + ("the before build, then the after build, each " if len(labels) > 1 else "")
-             + "pinned to its own core; medians of the repetitions. \"met\" judges the last build's wall time "
+             f"Load average {load[0]:.1f} / {load[1]:.1f} / {load[2]:.1f} at the end. {how}"
+             + "; medians of the repetitions. \"met\" judges the last build's wall time "
              "(\"CPU only\": its CPU time alone meets the target). Raw outputs: "
              f"`{raw}`.\n"]
     sixteen = [(r"^start_song/", "≤ 50 ms (UI thread)", "real", 50, False), (r".", "< 16 ms", "real", 16, True)]
