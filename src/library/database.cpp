@@ -562,6 +562,20 @@ END;
 PRAGMA user_version = 15;
 )sql";
 
+// A track that changes folder while its path stays (a library of an older
+// build, whose tracks had no folder, scanned again) is logged as well, so
+// that a reader keeping each track's folder by id learns of every change
+// of it from the log: inserts, removals and path changes are logged
+// already.
+constexpr std::string_view kFolderChangesScript = R"sql(
+DROP TRIGGER IF EXISTS search_change_folder;
+CREATE TRIGGER search_change_folder AFTER UPDATE OF folder_path ON tracks
+WHEN old.folder_path IS NOT new.folder_path AND old.local_path IS new.local_path AND old.id IS new.id BEGIN
+  INSERT INTO search_changes (track_id) VALUES (new.id);
+END;
+PRAGMA user_version = 16;
+)sql";
+
 // Whether both insert triggers of the search text and its log stand aside
 // for the flag row (a newer build's file may keep them otherwise).
 constexpr std::string_view kSearchStandsAside =
@@ -771,6 +785,9 @@ Status migrate_in_transaction(Database& db, const Layout& layout) {
   }
   if (v < 15) {
     if (Status s = db.exec(kSearchAsideScript); !s) return s;
+  }
+  if (v < 16) {
+    if (Status s = db.exec(kFolderChangesScript); !s) return s;
   }
   // An index already there is left alone, and a retired one is dropped only
   // when present: no write lock for an open that changes nothing. The

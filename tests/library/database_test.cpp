@@ -24,7 +24,7 @@ using test::raw_db;
 using test::rows_of;
 
 // The version every open brings a file up to.
-constexpr int kCurrentVersion = 15;
+constexpr int kCurrentVersion = 16;
 
 std::filesystem::path library_file() { return dirs().work / "library.sqlite3"; }
 
@@ -126,6 +126,8 @@ void make_file_at_version(const std::filesystem::path& path, int version) {
                           : "CREATE INDEX tracks_title_idx ON tracks(title COLLATE NOCASE, local_path)");
   exec_ok(db, "CREATE INDEX source_tracks_source_idx ON source_tracks(source_id)");
   if (version >= 7) exec_ok(db, "CREATE INDEX tracks_folder_path_idx ON tracks(folder_path, local_path)");
+  // Nor did files before 16 log a change of folder alone.
+  if (version < 16) exec_ok(db, "DROP TRIGGER search_change_folder");
   // Nor did the insert triggers of the search text and its log of files
   // before 15 stand aside for the indexer.
   if (version < 15) {
@@ -495,10 +497,14 @@ TEST(LibraryDatabase, SearchTextIsMadeFromTheRowsOfAVersion12File) {
   EXPECT_EQ(rows_of(db, "SELECT track_id FROM track_search WHERE folded IS NULL ORDER BY 1"),
             (std::vector<std::string>{"2", "7"}));
   EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM track_search"), int_of(db, "SELECT COUNT(*) FROM tracks"));
-  // The searched fields' changes are logged in order; the year is not one.
-  exec_ok(db, "UPDATE tracks SET id = 8 WHERE id = 7");
+  // The searched fields' changes are logged in order, and a change of
+  // folder alone once; the year is not one, nor a folder written again.
+  exec_ok(db,
+          "UPDATE tracks SET id = 8 WHERE id = 7; UPDATE tracks SET folder_path = '/n' WHERE id = 1;"
+          "UPDATE tracks SET folder_path = '/n' WHERE id = 1; UPDATE tracks SET local_path = '/n/a.mp3', folder_path "
+          "= '/o' WHERE id = 1;");
   EXPECT_EQ(rows_of(db, "SELECT seq, track_id FROM search_changes ORDER BY seq"),
-            (std::vector<std::string>{"1|2", "2|7", "3|3", "4|7", "5|8"}));
+            (std::vector<std::string>{"1|2", "2|7", "3|3", "4|7", "5|8", "6|1", "7|1"}));
 }
 
 // A version-14 library keeps its tracks, kept text and change log on its
