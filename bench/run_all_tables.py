@@ -135,8 +135,8 @@ def gbench_section(bench, name, title, targets, extra=()):
                 met = "CPU only"
         rows.append(row + [met])
     notes = [bench.failure(name, label) for label in bench.labels if not results[label]]
-    body = table(head, rows) if rows else "No figures: " + "; ".join(f"{label} {n}" for label, n in
-                                                                  zip(bench.labels, notes) if n)
+    why = "; ".join(f"{label} {n}" for label, n in zip(bench.labels, notes) if n)
+    body = table(head, rows) if rows else "No figures: " + (why or "no case ran (does --filter match one?)")
     return f"## {title} (`{name}`)\n\n{body}\n"
 
 
