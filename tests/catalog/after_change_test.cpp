@@ -38,14 +38,45 @@ std::int64_t songs_below(library::Database& db, const DirectoryRow& d, const std
   auto stmt = db.prepare(
       "SELECT COUNT(*) FROM source_tracks st JOIN sources s ON s.id = st.source_id JOIN tracks t ON t.id = "
       "st.track_id\n"
-      "WHERE s.locator = ?1 AND substr(st.locator, 1, length(?2) + 1) = ?2 || '/'\n"
-      "  AND (?3 = '' OR melvo_matches(?3, t.title, t.artist, t.album, st.locator))");
+      "WHERE s.locator = ?1 AND substr(replace(st.locator, char(92), '/'), 1, length(?2) + 1) = ?2 || '/'\n"
+      "  AND (?3 = '' OR melvo_matches(?3, t.title, t.artist, t.album, replace(st.locator, char(92), '/')))");
   EXPECT_TRUE(stmt) << stmt.message();
   if (!stmt) return -1;
   stmt->bind(1, d.source_locator).bind(2, d.relative_path).bind(3, search);
   auto row = stmt->step();
   EXPECT_TRUE(row && *row);
   return row && *row ? stmt->column_int(0) : -1;
+}
+
+// The top of a music folder as its links give it, in the rows' words:
+// every subfolder holding a match with its count, by name ignoring case,
+// then how many matching songs lie directly in it.
+std::vector<std::string> top_from_links(library::Database& db, const std::string& locator, const std::string& search) {
+  auto stmt = db.prepare(
+      "WITH l AS (\n"
+      "  SELECT replace(st.locator, char(92), '/') AS rel FROM source_tracks st JOIN sources s ON s.id = st.source_id\n"
+      "  JOIN tracks t ON t.id = st.track_id\n"
+      "  WHERE s.locator = ?1\n"
+      "    AND (?2 = '' OR melvo_matches(?2, t.title, t.artist, t.album, replace(st.locator, char(92), '/')))\n"
+      ")\n"
+      "SELECT CASE WHEN instr(rel, '/') > 0 THEN substr(rel, 1, instr(rel, '/') - 1) END AS name, COUNT(*)\n"
+      "FROM l GROUP BY name ORDER BY name IS NULL, name COLLATE NOCASE, name");
+  EXPECT_TRUE(stmt) << stmt.message();
+  if (stmt) stmt->bind(1, locator).bind(2, search);
+  std::vector<std::string> top;
+  std::int64_t songs = 0;
+  while (stmt) {
+    auto row = stmt->step();
+    EXPECT_TRUE(row) << row.message();
+    if (!row || !*row) break;
+    if (stmt->is_null(0)) {
+      songs = stmt->column_int(1);
+    } else {
+      top.push_back("dir " + stmt->column_text(0) + " · " + std::to_string(stmt->column_int(1)));
+    }
+  }
+  top.push_back("songs " + std::to_string(songs));
+  return top;
 }
 
 // Every page of a request, first to last or last to first (so that a page
@@ -73,6 +104,16 @@ std::vector<std::string> every_page(library::Database& db, FolderGroupCache& cac
   }
   std::vector<std::string> out;
   for (auto& rows : by_page) out.insert(out.end(), rows.begin(), rows.end());
+  if (r.section == ViewKey::Folders && r.filter.category == kSource) {
+    std::vector<std::string> top;
+    std::int64_t songs = 0;
+    for (const std::string& row : out) {
+      if (row.starts_with("dir ")) top.push_back(row);
+      songs += row.starts_with("song ") ? 1 : 0;
+    }
+    top.push_back("songs " + std::to_string(songs));
+    EXPECT_EQ(top, top_from_links(db, r.filter.value, r.search));
+  }
   return out;
 }
 
@@ -88,17 +129,18 @@ CatalogRequest request(ViewKey::Key section, std::string search, CatalogFilter f
 
 // Albums over two pages of a search, with and without an artist; artists;
 // genres, one of whose songs none has an album and one whose first path
-// has none; a music folder with subfolders and songs at its top, and a
-// second one.
+// has none; a music folder with subfolders and songs at its top (one
+// locator with a backslash), and a second one whose path has capitals and
+// an accent. Some titles hold a word of the music folders' paths.
 struct Library {
   LibraryFixture f{test::dirs().work / "library.sqlite3"};
   std::int64_t music = f.add_source("local-folder", "/music", "Música");
-  std::int64_t other = f.add_source("local-folder", "/other", "Otra");
+  std::int64_t other = f.add_source("local-folder", "/Otra Música", "Otra");
   int made = 0;
 
   void add(std::int64_t source, const std::string& rel, const std::string& title, int album) {
     ++made;
-    const std::string root = source == music ? "/music/" : "/other/";
+    const std::string root = source == music ? "/music/" : "/Otra Música/";
     f.link(source,
            f.add_track({.path = root + rel,
                         .title = title,
@@ -114,11 +156,15 @@ struct Library {
     f.exec("BEGIN");
     for (int i = 0; i < 420; ++i) {
       // Two titles of three hold the searched "x".
-      const std::string title = (i % 3 == 0 ? "t" : "x") + std::to_string(i);
+      const std::string title = std::string(i % 7 == 3   ? "Mus-"
+                                            : i % 7 == 5 ? "Mús-"
+                                                         : "") +
+                                (i % 3 == 0 ? "t" : "x") + std::to_string(i);
       const std::string rel =
           i % 10 == 0 ? std::to_string(i) + ".mp3" : "d" + std::to_string(i % 8) + "/" + std::to_string(i) + ".mp3";
       add(i % 6 == 0 ? other : music, rel, title, i % 140);
     }
+    add(music, "d2\\x-backslashed.mp3", "t-backslashed", 3);
     f.exec("COMMIT");
   }
 };
@@ -135,6 +181,15 @@ TEST(CatalogAfterChange, EveryGroupAndFolderPageReadsAsOnAFreshConnection) {
       request(ViewKey::Folders, "x", {kSource, "/music", ""}),
       request(ViewKey::Folders, "", {kSource, "/music", ""}),
       request(ViewKey::Folders, "x", {kDirectory, "/music", "d3"}),
+      // Words the music folders' own paths hold, whole or running on into
+      // a subfolder's name, and one after a wide space: every track of the
+      // folder matches over its whole path, the listing over the path
+      // below the folder only.
+      request(ViewKey::Folders, "mus", {kSource, "/music", ""}),
+      request(ViewKey::Folders, "c/d1", {kSource, "/music", ""}),
+      request(ViewKey::Folders, "x\u3000mus", {kSource, "/music", ""}),
+      request(ViewKey::Folders, "MÚS", {kSource, "/Otra Música", ""}),
+      request(ViewKey::Folders, "x", {kSource, "/Otra Música", ""}),
   };
   const auto one = [&](const std::string& where) { return "(SELECT " + where + " FROM tracks)"; };
   const auto unique = [&](const std::string& stem) { return stem + std::to_string(lib.made) + ".mp3"; };
@@ -177,6 +232,14 @@ TEST(CatalogAfterChange, EveryGroupAndFolderPageReadsAsOnAFreshConnection) {
          f.exec("BEGIN; UPDATE tracks SET local_path = '/music/" + rel + "', folder_path = '/music/d3' WHERE id = " +
                 std::to_string(id) + "; UPDATE source_tracks SET locator = '" + rel +
                 "' WHERE track_id = " + std::to_string(id) + "; COMMIT");
+       }},
+      {"a matching song in a new last folder", [&] { lib.add(lib.music, unique("zz/new-"), "x-new", 98); }},
+      {"a folder renamed to become the last",
+       [&] {
+         f.exec(
+             "BEGIN; UPDATE tracks SET local_path = '/music/zz5/' || substr(local_path, 11), folder_path = "
+             "'/music/zz5' WHERE folder_path = '/music/d5'; UPDATE source_tracks SET locator = 'zz5/' || "
+             "substr(locator, 4) WHERE locator GLOB 'd5/*'; COMMIT");
        }},
       {"the first id removed", [&] { f.exec("DELETE FROM tracks WHERE id = " + one("min(id)")); }},
       {"the last id removed", [&] { f.exec("DELETE FROM tracks WHERE id = " + one("max(id)")); }},

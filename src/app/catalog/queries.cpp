@@ -950,6 +950,92 @@ std::string folder_grouped_order(std::string_view sort) {
 
 namespace {
 
+// The id of a music folder; none when it is not one.
+Result<std::optional<std::int64_t>> music_folder_id(Database& db, std::string_view locator) {
+  auto source = db.prepare("SELECT id FROM sources WHERE kind = 'local-folder' AND locator = ?1");
+  if (!source) return source.status();
+  source->bind(1, locator);
+  auto found = source->step();
+  if (!found) return found.status();
+  if (!*found) return std::optional<std::int64_t>();
+  return std::optional<std::int64_t>(source->column_int(0));
+}
+
+// A file's path below the listed folder counts for the subfolder it lies
+// in, or as a song directly in the folder.
+template <typename Counts>
+void tally(std::string_view rest, std::int64_t& songs, Counts& counts) {
+  const auto slash = rest.find('/');
+  if (slash == std::string_view::npos) {
+    ++songs;
+  } else {
+    ++counts[std::string(rest.substr(0, slash))];
+  }
+}
+
+// Hands each row's first column to `take`.
+template <typename Take>
+Status each_text(Statement& stmt, Take take) {
+  for (;;) {
+    auto row = stmt.step();
+    if (!row) return row.status();
+    if (!*row) return Status::ok();
+    take(stmt.column_text(0));
+  }
+}
+
+// The search function reads this many characters of a search text.
+constexpr std::size_t kSearchedCharacters = 128;
+
+// Whether the search set's answer for a link's track is the listing's
+// answer for that link. The set looks for each token in the track's whole
+// path, the listing in its path below the music folder; a scanned path is
+// the music folder's path, a slash (unless it ends in one) and the link's
+// locator, and the two texts fold alike there. So they differ only where a
+// token is found at a place that starts inside the music folder's own
+// path: inside it whole ("mus" in "/music/") or running on into the
+// locator ("c/d1" over "/music/d1/…"). When no token can start there, the
+// set decides. Locators with a backslash fold differently and are not
+// covered; a search longer than the function reads is never judged here.
+bool set_answers_links(std::string_view music_folder, std::string_view search) {
+  if (music_folder.find('\\') != std::string_view::npos) return false;
+  if (!library::valid_utf8(search)) return false;
+  std::size_t read = 0;
+  for (std::size_t n = 0; n < kSearchedCharacters && read < search.size(); ++n) library::next_scalar(search, read);
+  if (read < search.size()) return false;
+  std::string folded;
+  app::fold_text(search, folded);
+  std::string own;
+  app::fold_text(music_folder, own);
+  if (own.empty() || own.back() != '/') own += '/';
+  // The tokens: what white space (Unicode's, as the search function
+  // counts it) separates.
+  const auto starts_inside = [&](std::string_view token) {
+    for (std::size_t i = 0; i < own.size(); ++i) {
+      const std::size_t n = std::min(token.size(), own.size() - i);
+      if (own.compare(i, n, token.substr(0, n)) == 0) return true;
+    }
+    return false;
+  };
+  const std::string_view text(folded);
+  bool any = false;
+  std::size_t start = 0;
+  std::size_t i = 0;
+  const auto token = [&](std::size_t end) {
+    if (end == start) return true;
+    any = true;
+    return !starts_inside(text.substr(start, end - start));
+  };
+  while (i < text.size()) {
+    const std::size_t at = i;
+    if (!QChar::isSpace(library::next_scalar(text, i))) continue;
+    if (!token(at)) return false;
+    start = i;
+  }
+  if (!token(text.size())) return false;
+  return any;
+}
+
 // The subfolders and direct songs of a folder for a search, from the
 // statements of the search form.
 Result<FolderSummary> summary_by_search(Database& db, std::string_view locator, std::string_view relative_folder,
@@ -978,6 +1064,44 @@ Result<FolderSummary> summary_by_search(Database& db, std::string_view locator, 
   return summary;
 }
 
+// The top of a music folder for a search its set answers for (see
+// set_answers_links): its links are found from the set's matching tracks
+// alone, one look-up each, instead of reading and searching the track of
+// every link the set does not rule out. Links with a backslash are
+// searched as the search form does. None when the set cannot hand over
+// its matching tracks; the search form then answers.
+Result<std::optional<FolderSummary>> summary_by_matches(Database& db, std::string_view locator,
+                                                        std::string_view search) {
+  auto source_id = music_folder_id(db, locator);
+  if (!source_id) return source_id.status();
+  if (!*source_id) return std::optional<FolderSummary>(FolderSummary{});
+
+  FolderSummary summary;
+  std::unordered_map<std::string, std::int64_t> counts;
+  const auto add = [&](std::string_view rest) { tally(rest, summary.songs, counts); };
+  auto matching = db.prepare(
+      "SELECT st.locator FROM melvo_matching_ids(?2) m\n"
+      "CROSS JOIN source_tracks st ON st.source_id = ?1 AND st.track_id = m.id\n"
+      "WHERE instr(st.locator, char(92)) = 0");
+  if (!matching) return matching.status();
+  matching->bind(1, **source_id).bind(2, search);
+  if (!each_text(*matching, add)) return std::optional<FolderSummary>();
+  auto backslashed = db.prepare(
+      "SELECT replace(st.locator, char(92), '/') FROM source_tracks st CROSS JOIN tracks t ON t.id = st.track_id\n"
+      "WHERE st.source_id = ?1 AND instr(st.locator, char(92)) > 0\n"
+      "  AND melvo_matches(?2, t.title, t.artist, t.album, replace(st.locator, char(92), '/'))");
+  if (!backslashed) return backslashed.status();
+  backslashed->bind(1, **source_id).bind(2, search);
+  if (Status s = each_text(*backslashed, add); !s) return s;
+  summary.subfolders.reserve(counts.size());
+  for (auto& [name, count] : counts) summary.subfolders.push_back({name, "", count});
+  std::sort(summary.subfolders.begin(), summary.subfolders.end(), [](const FolderChild& a, const FolderChild& b) {
+    const int nocase = catalog::compare_nocase(a.name, b.name);
+    return nocase != 0 ? nocase < 0 : a.name < b.name;
+  });
+  return std::optional<FolderSummary>(std::move(summary));
+}
+
 // The files of a subfolder (its relative path below the source) without
 // a backslash: one range of the (source, locator) index.
 Result<std::int64_t> count_range(Statement& files_in, std::int64_t source_id, const std::string& folder) {
@@ -1002,13 +1126,10 @@ constexpr const char* kFilesInRange =
 Result<FolderSummary> summary_by_index(Database& db, std::string_view locator, std::string_view relative_folder,
                                        bool defer_counts) {
   FolderSummary summary;
-  auto source = db.prepare("SELECT id FROM sources WHERE kind = 'local-folder' AND locator = ?1");
-  if (!source) return source.status();
-  source->bind(1, locator);
-  auto found = source->step();
+  auto found = music_folder_id(db, locator);
   if (!found) return found.status();
   if (!*found) return summary;
-  const std::int64_t source_id = source->column_int(0);
+  const std::int64_t source_id = **found;
 
   const bool whole = relative_folder.empty();
   const std::string prefix = whole ? std::string() : std::string(relative_folder) + "/";
@@ -1024,14 +1145,6 @@ Result<FolderSummary> summary_by_index(Database& db, std::string_view locator, s
   if (!files_in) return files_in.status();
 
   std::map<std::string, std::int64_t> counts;
-  const auto add = [&](std::string_view rest) {
-    const auto slash = rest.find('/');
-    if (slash == std::string_view::npos) {
-      ++summary.songs;
-    } else {
-      ++counts[std::string(rest.substr(0, slash))];
-    }
-  };
   std::string bound = prefix;
   bool inclusive = true;
   for (;;) {
@@ -1068,12 +1181,14 @@ Result<FolderSummary> summary_by_index(Database& db, std::string_view locator, s
       "WHERE source_id = ?1 AND instr(locator, char(92)) > 0");
   if (!backslashed) return backslashed.status();
   backslashed->bind(1, source_id);
-  for (;;) {
-    auto row = backslashed->step();
-    if (!row) return row.status();
-    if (!*row) break;
-    const std::string rel = backslashed->column_text(0);
-    if (rel.compare(0, prefix.size(), prefix) == 0) add(std::string_view(rel).substr(prefix.size()));
+  if (Status s = each_text(*backslashed,
+                           [&](const std::string& rel) {
+                             if (rel.compare(0, prefix.size(), prefix) == 0) {
+                               tally(std::string_view(rel).substr(prefix.size()), summary.songs, counts);
+                             }
+                           });
+      !s) {
+    return s;
   }
 
   for (auto& [name, count] : counts) summary.subfolders.push_back({name, "", count});
@@ -1091,8 +1206,20 @@ Result<FolderSummary> summary_by_index(Database& db, std::string_view locator, s
 
 Result<FolderSummary> query_folder_outline(Database& db, std::string_view locator, std::string_view relative_folder,
                                            std::string_view search) {
-  auto summary = search.empty() ? summary_by_index(db, locator, relative_folder, true)
-                                : summary_by_search(db, locator, relative_folder, search);
+  Result<FolderSummary> summary = Status::failure("");
+  if (search.empty()) {
+    summary = summary_by_index(db, locator, relative_folder, true);
+  } else {
+    // Below the top the search form reads only the folder's own range.
+    std::optional<FolderSummary> by_matches;
+    if (relative_folder.empty() && set_answers_links(locator, search)) {
+      auto found = summary_by_matches(db, locator, search);
+      if (!found) return found.status();
+      by_matches = std::move(*found);
+    }
+    summary = by_matches ? Result<FolderSummary>(std::move(*by_matches))
+                         : summary_by_search(db, locator, relative_folder, search);
+  }
   if (!summary) return summary;
   for (FolderChild& child : summary->subfolders) {
     child.relative_path = relative_folder.empty() ? child.name : std::string(relative_folder) + "/" + child.name;
