@@ -61,7 +61,7 @@ struct GridScene {
     melvo::catalog::PageLists lists;
     const int end = std::min(start + static_cast<int>(melvo::catalog::kPageRows), entries);
     for (int i = start; i < end; ++i) {
-      lists.page_row_kinds.push_back("Group");
+      lists.page_row_kinds.push_back(melvo::catalog::RowKind::Group);
       lists.page_collection_titles.push_back((view == "Artistas" ? "Artista número " : "Álbum número ") +
                                              std::to_string(i));
       lists.page_collection_keys.push_back("Artista " + std::to_string(i % 1000));

@@ -89,7 +89,7 @@ Scene make_scene() {
     out.engine = melvo::bench::scene_engine();
     melvo::catalog::PageLists lists;
     for (int i = 0; i < kSlots; ++i) {
-      lists.page_row_kinds.push_back("Track");
+      lists.page_row_kinds.push_back(melvo::catalog::RowKind::Track);
       lists.page_titles.push_back("Canción número " + std::to_string(i) + " con un título algo largo");
       lists.page_artists.push_back("Artista " + std::to_string(i % 37));
       lists.page_albums.push_back("Álbum " + std::to_string(i % 53));

@@ -9,33 +9,35 @@
 #include <QString>
 
 // The catalog's keys: the twelve views, the filter kinds of an open
-// collection and the kinds of a page's rows. Inside the program they are
-// enums; their texts are data (stored in the preferences, passed through the
-// window's string properties and callbacks, compared with translation keys),
-// so they are converted at those edges only, through the tables below, and
-// byte for byte. QML reads the enums as ViewKey.Songs, FilterKind.Playlist,
-// RowKind.Track and the texts as CatalogKeys.view_songs and so on; both are
-// registered by the UI module (globals/catalog_keys.h).
+// collection and the kinds of a page's rows. Inside the program and in QML
+// they are enums (QML reads them as ViewKey.Songs, FilterKind.Playlist,
+// RowKind.Track, registered by the UI module in globals/catalog_keys.h).
+// The view and filter texts are data (the view is stored in the
+// preferences and is a key of the translation tables; the catalog's
+// queries take the filter kind as its text), so they are converted at
+// those edges only, through the tables below, and byte for byte.
 
 namespace melvo::catalog {
 
 namespace ViewKey {
 Q_NAMESPACE
-enum Key { Home, Songs, Recent, Favorites, Files, Folders, Playlists, Albums, Artists, Genres, Settings, Support };
+enum Key : int { Home, Songs, Recent, Favorites, Files, Folders, Playlists, Albums, Artists, Genres, Settings, Support };
 Q_ENUM_NS(Key)
 }  // namespace ViewKey
 
-// The kind of collection a view is filtered to; the group kinds share their
-// view's text ("Álbumes" is both a view and the filter of one album).
+// The kind of collection a view is filtered to, Unfiltered while none is
+// open (its text is empty); the group kinds share their view's text
+// ("Álbumes" is both a view and the filter of one album).
 namespace FilterKind {
 Q_NAMESPACE
-enum Kind { Source, Individual, Playlist, Directory, Albums, Artists, Genres };
+enum Kind : int { Unfiltered, Source, Individual, Playlist, Directory, Albums, Artists, Genres };
 Q_ENUM_NS(Kind)
 }  // namespace FilterKind
 
+// What a page row shows; Empty for a slot whose page is not loaded.
 namespace RowKind {
 Q_NAMESPACE
-enum Kind { Track, Group, Playlist, Directory, FolderGroup };
+enum Kind : int { Empty, Track, Group, Playlist, Directory, FolderGroup };
 Q_ENUM_NS(Kind)
 }  // namespace RowKind
 
@@ -59,7 +61,8 @@ inline constexpr Table<ViewKey::Key, 12> kViewTexts = {{
     {ViewKey::Support, "Apoyar a Melvo"},
 }};
 
-inline constexpr Table<FilterKind::Kind, 7> kFilterTexts = {{
+inline constexpr Table<FilterKind::Kind, 8> kFilterTexts = {{
+    {FilterKind::Unfiltered, ""},
     {FilterKind::Source, "Fuente"},
     {FilterKind::Individual, "Individual"},
     {FilterKind::Playlist, "Lista"},
@@ -67,14 +70,6 @@ inline constexpr Table<FilterKind::Kind, 7> kFilterTexts = {{
     {FilterKind::Albums, "Álbumes"},
     {FilterKind::Artists, "Artistas"},
     {FilterKind::Genres, "Géneros"},
-}};
-
-inline constexpr Table<RowKind::Kind, 5> kRowTexts = {{
-    {RowKind::Track, "Track"},
-    {RowKind::Group, "Group"},
-    {RowKind::Playlist, "Playlist"},
-    {RowKind::Directory, "Directory"},
-    {RowKind::FolderGroup, "FolderGroup"},
 }};
 
 template <typename E, std::size_t N>
@@ -97,29 +92,29 @@ constexpr std::string_view text_of(ViewKey::Key key) { return keys_detail::text_
 constexpr std::string_view text_of(FilterKind::Kind kind) {
   return keys_detail::text_in(keys_detail::kFilterTexts, kind);
 }
-constexpr std::string_view text_of(RowKind::Kind kind) { return keys_detail::text_in(keys_detail::kRowTexts, kind); }
 
 // The key a text names, byte for byte; nothing for any other text (the
-// empty text included).
+// empty text names no view; as a filter it is Unfiltered).
 constexpr std::optional<ViewKey::Key> view_key(std::string_view text) {
   return keys_detail::key_in(keys_detail::kViewTexts, text);
 }
 constexpr std::optional<FilterKind::Kind> filter_kind(std::string_view text) {
   return keys_detail::key_in(keys_detail::kFilterTexts, text);
 }
-constexpr std::optional<RowKind::Kind> row_kind(std::string_view text) {
-  return keys_detail::key_in(keys_detail::kRowTexts, text);
-}
 
-// The key a number names (a view from QML arrives as an int); nothing for
+// The key a number names (a key from QML arrives as an int, and the enums
+// are int-based so that any such number is a value to check); nothing for
 // a number outside the enum.
 constexpr std::optional<ViewKey::Key> view_key_at(int number) {
   if (number < ViewKey::Home || number > ViewKey::Support) return std::nullopt;
   return static_cast<ViewKey::Key>(number);
 }
+constexpr std::optional<FilterKind::Kind> filter_kind_at(int number) {
+  if (number < FilterKind::Unfiltered || number > FilterKind::Genres) return std::nullopt;
+  return static_cast<FilterKind::Kind>(number);
+}
 
 inline QString qtext_of(ViewKey::Key key) { return QString::fromUtf8(text_of(key)); }
 inline QString qtext_of(FilterKind::Kind kind) { return QString::fromUtf8(text_of(kind)); }
-inline QString qtext_of(RowKind::Kind kind) { return QString::fromUtf8(text_of(kind)); }
 
 }  // namespace melvo::catalog

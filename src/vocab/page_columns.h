@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "vocab/catalog_keys.h"
+
 // Every column of a page row, once: X(C++ type, list name, row name, value
 // of an empty cell). The page holds a column as the list `page_<list>`
 // (PageLists), a row as the field `<row name>` (PageRow), and the page's
@@ -33,7 +35,7 @@
   X(std::string, track_numbers, track_number, {})                                                  \
   X(std::string, years, year, {})                                                                  \
   X(std::string, genres, genre, {})                                                                \
-  X(std::string, row_kinds, kind, {})                                                              \
+  X(catalog::RowKind::Kind, row_kinds, kind, catalog::RowKind::Empty)                              \
   X(std::string, row_labels, label, {})             /* display text */                             \
   X(std::string, section_labels, section_label, {}) /* day label on the first row of its run */
 

@@ -51,19 +51,22 @@ TEST(LibraryNavigation, OpeningCollectionsSetsTheViewAndAsksForItsFirstPage) {
   struct Case {
     ViewKey::Key from_view;
     bool tree;
-    std::string kind, title, key;
+    FilterKind::Kind kind;
+    std::string title, key;
     ViewKey::Key view;
     std::string stored_key;
     // The preferences keep the view's text.
     std::optional<std::string> saved;
   };
   const std::vector<Case> cases = {
-      {ViewKey::Playlists, false, kPlaylist, "Fiesta", "42", ViewKey::Playlists, "42", std::nullopt},
-      {ViewKey::Home, false, kPlaylist, "Fiesta", "abc", ViewKey::Songs, "abc", std::nullopt},
-      {ViewKey::Home, true, kSource, "/music", "Rock", ViewKey::Folders, "", "Carpetas"},
-      {ViewKey::Home, false, kSource, "/music", "Rock", ViewKey::Songs, "Rock", "Canciones"},
-      {ViewKey::Albums, false, kAlbums, "Disco", "Ana", ViewKey::Songs, "Ana", "Canciones"},
-      {ViewKey::Home, false, kDirectory, "/music", "a/b", ViewKey::Folders, "a/b", "Carpetas"},
+      {ViewKey::Playlists, false, FilterKind::Playlist, "Fiesta", "42", ViewKey::Playlists, "42", std::nullopt},
+      {ViewKey::Home, false, FilterKind::Playlist, "Fiesta", "abc", ViewKey::Songs, "abc", std::nullopt},
+      {ViewKey::Home, true, FilterKind::Source, "/music", "Rock", ViewKey::Folders, "", "Carpetas"},
+      {ViewKey::Home, false, FilterKind::Source, "/music", "Rock", ViewKey::Songs, "Rock", "Canciones"},
+      {ViewKey::Albums, false, FilterKind::Albums, "Disco", "Ana", ViewKey::Songs, "Ana", "Canciones"},
+      {ViewKey::Home, false, FilterKind::Artists, "Ana", "", ViewKey::Songs, "", "Canciones"},
+      {ViewKey::Home, false, FilterKind::Genres, "Rock", "", ViewKey::Songs, "", "Canciones"},
+      {ViewKey::Home, false, FilterKind::Directory, "/music", "a/b", ViewKey::Folders, "a/b", "Carpetas"},
   };
   for (const auto& c : cases) {
     s.current_view = c.from_view;
@@ -85,19 +88,22 @@ TEST(LibraryNavigation, OpeningCollectionsSetsTheViewAndAsksForItsFirstPage) {
     ASSERT_EQ(n.requests_after(before), before + 1) << c.kind;
     EXPECT_EQ(n.log.offsets().back(), 0u);
   }
-  open_collection(n.view, n.preferences.access, kPlaylist, "Fiesta", "42");
+  open_collection(n.view, n.preferences.access, FilterKind::Playlist, "Fiesta", "42");
   EXPECT_EQ(s.open_playlist_id, 42);
   EXPECT_TRUE(s.library_search_text.empty());
-  open_collection(n.view, n.preferences.access, kPlaylist, "Otra", "99999999999");
+  open_collection(n.view, n.preferences.access, FilterKind::Playlist, "Otra", "99999999999");
   EXPECT_EQ(s.open_playlist_id, -1);
   EXPECT_EQ(s.open_playlist_name, "Otra");
 
   // The two quick opens may collapse into one request.
   ASSERT_TRUE(pump_until([&] { return n.log.offsets().size() > cases.size() && !s.catalog_busy; }));
   const auto before = n.log.offsets().size();
-  for (const char* ignored : {"Canciones", "Recientes", "lista", ""}) {
-    open_collection(n.view, n.preferences.access, ignored, "x", "y");
+  // Nothing to open as a collection, or a number from QML that names no kind.
+  for (const int ignored :
+       {int(FilterKind::Unfiltered), int(FilterKind::Individual), -1, int(FilterKind::Genres) + 1}) {
+    open_collection(n.view, n.preferences.access, static_cast<FilterKind::Kind>(ignored), "x", "y");
   }
+  EXPECT_EQ(s.catalog_filter_kind, FilterKind::Playlist);
   EXPECT_EQ(s.catalog_filter_label, "Otra");
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(n.log.offsets().size(), before);
@@ -106,18 +112,18 @@ TEST(LibraryNavigation, OpeningCollectionsSetsTheViewAndAsksForItsFirstPage) {
 TEST(LibraryNavigation, BackClimbsFoldersThenLeavesTheCollection) {
   NavigationFixture n;
   auto& s = n.view.state();
-  open_collection(n.view, n.preferences.access, kDirectory, "/music", "a/b/c");
+  open_collection(n.view, n.preferences.access, FilterKind::Directory, "/music", "a/b/c");
   n.preferences.saved_views.clear();
-  std::vector<std::tuple<std::string, std::string, ViewKey::Key>> steps;
+  std::vector<std::tuple<FilterKind::Kind, std::string, ViewKey::Key>> steps;
   for (int i = 0; i < 4; ++i) {
     navigate_back(n.view, n.preferences.access);
     steps.emplace_back(s.catalog_filter_kind, s.catalog_filter_value, s.current_view);
   }
-  EXPECT_EQ(steps,
-            (std::vector<std::tuple<std::string, std::string, ViewKey::Key>>{{kDirectory, "a/b", ViewKey::Folders},
-                                                                             {kDirectory, "a", ViewKey::Folders},
-                                                                             {kSource, "", ViewKey::Folders},
-                                                                             {"", "", ViewKey::Folders}}));
+  EXPECT_EQ(steps, (std::vector<std::tuple<FilterKind::Kind, std::string, ViewKey::Key>>{
+                       {FilterKind::Directory, "a/b", ViewKey::Folders},
+                       {FilterKind::Directory, "a", ViewKey::Folders},
+                       {FilterKind::Source, "", ViewKey::Folders},
+                       {FilterKind::Unfiltered, "", ViewKey::Folders}}));
   EXPECT_EQ(n.preferences.saved_views, (std::vector<std::string>{"Carpetas"}));
   EXPECT_TRUE(s.catalog_filter_label.empty());
 
@@ -127,8 +133,9 @@ TEST(LibraryNavigation, BackClimbsFoldersThenLeavesTheCollection) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(n.log.offsets().size(), before);
 
-  for (auto [kind, parent] : {std::pair{kAlbums, ViewKey::Albums}, std::pair{kArtists, ViewKey::Artists},
-                              std::pair{kGenres, ViewKey::Genres}, std::pair{kPlaylist, ViewKey::Playlists}}) {
+  for (auto [kind, parent] :
+       {std::pair{FilterKind::Albums, ViewKey::Albums}, std::pair{FilterKind::Artists, ViewKey::Artists},
+        std::pair{FilterKind::Genres, ViewKey::Genres}, std::pair{FilterKind::Playlist, ViewKey::Playlists}}) {
     open_collection(n.view, n.preferences.access, kind, "x", "1");
     navigate_back(n.view, n.preferences.access);
     EXPECT_EQ(s.current_view, parent);
@@ -138,7 +145,7 @@ TEST(LibraryNavigation, BackClimbsFoldersThenLeavesTheCollection) {
 TEST(LibraryNavigation, FailedPreferenceSaveIsLoggedAndStillRefreshes) {
   NavigationFixture n;
   n.preferences.fail = true;
-  open_collection(n.view, n.preferences.access, kGenres, "Rock", "");
+  open_collection(n.view, n.preferences.access, FilterKind::Genres, "Rock", "");
   EXPECT_EQ(n.view.state().current_view, ViewKey::Songs);
   EXPECT_EQ(n.preferences.prefs.view, "Canciones") << "the record in memory keeps the new view";
   EXPECT_EQ(n.requests_after(0), 1u);
@@ -235,10 +242,10 @@ TEST(SongActions, EnqueueAddsOnceAtTheEnd) {
 TEST(SongActions, PlayTakesTheCollectionOnlyForPlaylistsGenresAndFolders) {
   ActionFixture a;
   auto& s = a.view.state();
-  s.catalog_filter_kind = kAlbums;
+  s.catalog_filter_kind = FilterKind::Albums;
   s.catalog_filter_label = "Disco";
   a.actions.play_track(a.id());
-  s.catalog_filter_kind = kGenres;
+  s.catalog_filter_kind = FilterKind::Genres;
   s.catalog_filter_label = "Rock";
   a.actions.play_track(a.id());
   s.catalog_busy = true;

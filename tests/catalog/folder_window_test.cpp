@@ -169,8 +169,7 @@ struct Watched {
     const auto [first, end] = view.visible_row_range(static_cast<std::uint64_t>(rows->rowCount()));
     for (std::uint64_t r = first; r < end; ++r) {
       const auto slot = rows->slot_of_row(r);
-      if (!slot || *slot < 0 || row_kind(l.page_row_kinds[static_cast<std::size_t>(*slot)]) != RowKind::FolderGroup)
-        continue;
+      if (!slot || *slot < 0 || l.page_row_kinds[static_cast<std::size_t>(*slot)] != RowKind::FolderGroup) continue;
       if (skip-- > 0) continue;
       return {l.page_group_keys[static_cast<std::size_t>(*slot)],
               l.page_group_numbers[static_cast<std::size_t>(*slot)]};

@@ -59,7 +59,7 @@ TEST(PageRows, EveryColumnReadsAsItsRole) {
     QVariant value;
   };
   const std::vector<Case> cases = {
-      {0, "kind", "FolderGroup"},
+      {0, "kind", int(RowKind::FolderGroup)},
       {0, "group_end", 43},
       {0, "position", -1},
       {0, "value", "dir"},
@@ -67,7 +67,7 @@ TEST(PageRows, EveryColumnReadsAsItsRole) {
       {0, "subtitle", "3 canciones · 12:30"},
       {0, "section_label", ""},
       {0, "song_key", QVariant::fromValue(qint64{0})},
-      {1, "kind", "Track"},
+      {1, "kind", int(RowKind::Track)},
       {1, "position", 40},
       {1, "group_end", -1},
       {1, "song_key", QVariant::fromValue(qint64{12})},
@@ -128,6 +128,8 @@ TEST(PageRows, SameLengthNotifiesChangedCellsOnly) {
   EXPECT_EQ(resets.count(), 1) << "another length rebuilds the rows";
   EXPECT_EQ(model.rowCount(), 5);
   EXPECT_EQ(cell(model, 4, "position"), -1) << "an empty row's numbers read as none";
+  EXPECT_EQ(cell(model, 4, "kind"), int(RowKind::Empty)) << "and it is no song";
+  EXPECT_EQ(PageRows::empty_cell(PageRows::role_of("kind")), int(RowKind::Empty)) << "nor is a row not loaded";
   model.replace(PageLists{});
   EXPECT_EQ(model.rowCount(), 0);
 }
@@ -136,7 +138,7 @@ TEST(PageRows, SameLengthNotifiesChangedCellsOnly) {
 // empty cells, never past their end.
 TEST(PageRows, ShortColumnsReadAsEmpty) {
   PageLists page;
-  page.page_row_kinds = {"Track", "Track"};
+  page.page_row_kinds = {RowKind::Track, RowKind::Track};
   page.page_titles = {"Uno"};
   PageRows model;
   model.replace(page);
@@ -144,7 +146,7 @@ TEST(PageRows, ShortColumnsReadAsEmpty) {
   EXPECT_EQ(cell(model, 1, "position"), -1);
   EXPECT_EQ(cell(model, 1, "favorite"), false);
   const PageRow row = page.row(1);
-  EXPECT_EQ(row.kind, "Track");
+  EXPECT_EQ(row.kind, RowKind::Track);
   EXPECT_EQ(row.group_end, -1);
   EXPECT_EQ(sample_page().row(2).song_key, 13);
 }
@@ -154,7 +156,7 @@ TEST(PageRows, ShortColumnsReadAsEmpty) {
 TEST(PageRows, WindowRolesFollowTheirRows) {
   PageLists page = sample_page();
   PageRow folder;
-  folder.kind = "Directory";
+  folder.kind = RowKind::Directory;
   folder.collection_key = "/m/otra";
   folder.group_key = "/m";
   page.append(std::move(folder));

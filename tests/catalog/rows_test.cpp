@@ -70,7 +70,7 @@ TEST(LibraryRows, SongFieldsAndLabelsByDisplayFormat) {
   EXPECT_EQ(lists.page_group_keys[0], "/m/dir");
   EXPECT_EQ(lists.page_group_numbers[0], -1);
   EXPECT_TRUE(lists.page_favorites[0]);
-  EXPECT_EQ(lists.page_row_kinds[2], "Track");
+  EXPECT_EQ(lists.page_row_kinds[2], RowKind::Track);
   EXPECT_EQ(index.at(12), "/m/dir/Tema.flac");
 }
 
@@ -137,7 +137,8 @@ TEST(LibraryRows, GroupsPlaylistsAndFoldersWithTheirPlurals) {
     EXPECT_EQ(lists.page_collection_titles[4], "/music");
     EXPECT_EQ(lists.page_collection_keys[4], "A/Rock");
     EXPECT_EQ(lists.page_row_kinds,
-              (std::vector<std::string>{"Group", "Group", "Playlist", "Playlist", "Directory", "Group"}));
+              (std::vector<RowKind::Kind>{RowKind::Group, RowKind::Group, RowKind::Playlist, RowKind::Playlist,
+                                          RowKind::Directory, RowKind::Group}));
   }
 
   PageLists lists;

@@ -180,7 +180,7 @@ TEST(CatalogView, PagedListKeepsSharedRowsInPlace) {
   CatalogView view(host, nullptr);
   auto& s = view.state();
   s.current_view = ViewKey::Songs;
-  s.catalog_filter_kind = kArtists;
+  s.catalog_filter_kind = FilterKind::Artists;
   s.picker_target_playlist = 3;  // the picker makes the song list paged
   s.list_viewport_height = 490;
   view.apply_catalog_page(song_page(120, 120, 1000));
@@ -298,9 +298,9 @@ TEST(CatalogRowsModel, RowsOfferThePageColumnsOfTheirSlot) {
   rows->set_page(&page);
   EXPECT_EQ(rows->roleNames().value(PageRows::role_of("bitrate")), "bitrate");
   EXPECT_EQ(rows->roleNames().value(Qt::UserRole), "slot");
-  EXPECT_EQ(cell(0, "kind").toString(), "FolderGroup");
+  EXPECT_EQ(cell(0, "kind"), QVariant(int(RowKind::FolderGroup)));
   EXPECT_EQ(cell(0, "group_key").toString(), "/a");
-  EXPECT_EQ(cell(2, "kind").toString(), "Track");
+  EXPECT_EQ(cell(2, "kind"), QVariant(int(RowKind::Track)));
   EXPECT_EQ(cell(2, "title").toString(), QString::fromStdString(s.lists.page_titles[0]));
   EXPECT_EQ(cell(2, "position").toInt(), 30);
   // A row whose page is not loaded shows empty cells of the column's type,
@@ -308,6 +308,7 @@ TEST(CatalogRowsModel, RowsOfferThePageColumnsOfTheirSlot) {
   EXPECT_EQ(cell(72, "title"), QVariant(QString())) << "a row whose page is not loaded";
   EXPECT_EQ(cell(72, "position"), QVariant(-1));
   EXPECT_EQ(cell(72, "hidden"), QVariant(false));
+  EXPECT_EQ(cell(72, "kind"), QVariant(int(RowKind::Empty)));
   // Rows laid out for the next page before the page itself arrives show
   // slots past the page still shown: empty cells too.
   PageRows shorter;
@@ -315,7 +316,7 @@ TEST(CatalogRowsModel, RowsOfferThePageColumnsOfTheirSlot) {
   first_slot.page_row_kinds.resize(1);
   shorter.replace(first_slot);
   rows->set_page(&shorter);
-  EXPECT_EQ(cell(2, "kind"), QVariant(QStringLiteral("Track"))) << "slot 0";
+  EXPECT_EQ(cell(2, "kind"), QVariant(int(RowKind::Track))) << "slot 0";
   EXPECT_EQ(cell(3, "title"), QVariant(QString())) << "slot 1, past the page";
   EXPECT_EQ(cell(3, "favorite"), QVariant(false));
   rows->set_page(&page);
@@ -351,21 +352,21 @@ TEST(CatalogView, CardGridLoadsThePageThatHoldsItsCards) {
   struct Case {
     const char* name;
     ViewKey::Key view;
-    std::string filter;
+    FilterKind::Kind filter;
     std::uint64_t loaded_at;
     int first;
     int count;
     std::vector<std::uint64_t> requested;
   };
   const std::vector<Case> cases = {
-      {"cards inside the loaded page", ViewKey::Albums, "", 0, 96, 24, {}},
-      {"cards past the page's end", ViewKey::Albums, "", 0, 100, 36, {40}},
-      {"a jump far down", ViewKey::Genres, "", 0, 4000, 24, {3960}},
-      {"back to the top", ViewKey::Artists, "", 480, 0, 5, {0}},
-      {"more cards than a page from its block", ViewKey::Albums, "", 0, 200, 110, {200}},
-      {"past the end of the list", ViewKey::Albums, "", 0, 9000, 24, {}},
-      {"an open album lists songs", ViewKey::Albums, "Álbumes", 0, 500, 24, {}},
-      {"the songs view has no grid", ViewKey::Songs, "", 0, 500, 24, {}},
+      {"cards inside the loaded page", ViewKey::Albums, FilterKind::Unfiltered, 0, 96, 24, {}},
+      {"cards past the page's end", ViewKey::Albums, FilterKind::Unfiltered, 0, 100, 36, {40}},
+      {"a jump far down", ViewKey::Genres, FilterKind::Unfiltered, 0, 4000, 24, {3960}},
+      {"back to the top", ViewKey::Artists, FilterKind::Unfiltered, 480, 0, 5, {0}},
+      {"more cards than a page from its block", ViewKey::Albums, FilterKind::Unfiltered, 0, 200, 110, {200}},
+      {"past the end of the list", ViewKey::Albums, FilterKind::Unfiltered, 0, 9000, 24, {}},
+      {"an open album lists songs", ViewKey::Albums, FilterKind::Albums, 0, 500, 24, {}},
+      {"the songs view has no grid", ViewKey::Songs, FilterKind::Unfiltered, 0, 500, 24, {}},
   };
   const auto path = library_with(10);
   for (const Case& c : cases) {

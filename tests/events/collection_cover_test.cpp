@@ -49,7 +49,7 @@ class CollectionCoverTest : public PumpRig {
     library->add_track({.path = path(name), .title = title, .artist = artist, .album = album});
   }
 
-  void open(const char* kind, const std::string& title, const std::string& key) {
+  void open(catalog::FilterKind::Kind kind, const std::string& title, const std::string& key) {
     catalog::PreferenceAccess access{*ctx.prefs, [](const settings::Preferences&) { return Status::ok(); }};
     catalog::open_collection(*ctx.catalog, access, kind, title, key);
   }
@@ -77,7 +77,7 @@ class CollectionCoverTest : public PumpRig {
 
 TEST_F(CollectionCoverTest, AnOpenAlbumShowsTheFirstCoverAmongItsSongs) {
   EXPECT_TRUE(covers().isEmpty());
-  open(catalog::kAlbums, "Mareas", "Ana");
+  open(catalog::FilterKind::Albums, "Mareas", "Ana");
   ASSERT_TRUE(wait_for([&] { return shown_colour().isValid(); }));
   const QColor colour = shown_colour();
   EXPECT_GT(colour.blue(), 150) << colour.name().toStdString();
@@ -89,18 +89,18 @@ TEST_F(CollectionCoverTest, AnOpenAlbumShowsTheFirstCoverAmongItsSongs) {
 }
 
 TEST_F(CollectionCoverTest, AnotherCollectionOrViewNeverKeepsTheLastCover) {
-  open(catalog::kAlbums, "Mareas", "Ana");
+  open(catalog::FilterKind::Albums, "Mareas", "Ana");
   ASSERT_TRUE(wait_for([&] { return shown_colour().isValid(); }));
 
   // An artist whose songs have no cover shows none, not the album's.
-  open(catalog::kArtists, "Bruno", "");
+  open(catalog::FilterKind::Artists, "Bruno", "");
   tick();
   EXPECT_TRUE(covers().isEmpty());
   settle();
   EXPECT_TRUE(covers().isEmpty());
 
   // Back to the album, then out of it to the albums: no header, no cover.
-  open(catalog::kAlbums, "Mareas", "Ana");
+  open(catalog::FilterKind::Albums, "Mareas", "Ana");
   ASSERT_TRUE(wait_for([&] { return shown_colour().isValid(); }));
   catalog::PreferenceAccess access{*ctx.prefs, [](const settings::Preferences&) { return Status::ok(); }};
   catalog::navigate_back(*ctx.catalog, access);

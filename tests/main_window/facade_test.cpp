@@ -1,5 +1,6 @@
 #include <cmath>
 #include <thread>
+#include <tuple>
 
 #include <QDesktopServices>
 #include <QDropEvent>
@@ -10,6 +11,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "app/catalog/page_rows.h"
 #include "app/window_factory.h"
 #include "globals/window_picture.h"
 #include "main/main_window_handlers.h"
@@ -19,6 +21,23 @@ namespace melvo::test {
 namespace {
 
 using FacadeTest = MainWindowFixture;
+
+// The content host of the library view on show; none outside the library
+// views. An area left behind is deleted later: the loader's own item is the
+// one shown.
+QObject* shown_content_host(QQuickWindow* window) {
+  QObject* loader = window->findChild<QObject*>(QStringLiteral("content_loader"));
+  QObject* area = loader != nullptr ? loader->property("item").value<QObject*>() : nullptr;
+  return area != nullptr ? area->findChild<QObject*>(QStringLiteral("content_host")) : nullptr;
+}
+
+// What a QML expression gives in the window's own context.
+QVariant evaluate_in(QQuickWindow* window, const QString& text) {
+  QQmlExpression expression(qmlContext(window), window, text);
+  const QVariant value = expression.evaluate();
+  EXPECT_FALSE(expression.hasError()) << expression.error().toString().toStdString();
+  return value;
+}
 
 TEST_F(FacadeTest, CallbacksWithAResultAnswerZeroUntilAHandlerIsInstalled) {
   ui::MainWindowHandlers* handlers = main->handlers();
@@ -182,12 +201,7 @@ TEST_F(FacadeTest, EveryViewCrossesToQmlAndBack) {
   };
   std::vector<ViewKey::Key> asked;
   ASSERT_TRUE(main->on(mw::open_view, [&asked](ViewKey::Key view) { asked.push_back(view); }));
-  const auto evaluate = [this](const QString& text) {
-    QQmlExpression expression(qmlContext(main->window()), main->window(), text);
-    const QVariant value = expression.evaluate();
-    EXPECT_FALSE(expression.hasError()) << expression.error().toString().toStdString();
-    return value;
-  };
+  const auto evaluate = [this](const QString& text) { return evaluate_in(main->window(), text); };
   // Settle on another view first, so that the first case is a change too.
   ASSERT_TRUE(main->set(mw::current_view, ViewKey::Support));
   for (const auto& c : cases) {
@@ -196,14 +210,9 @@ TEST_F(FacadeTest, EveryViewCrossesToQmlAndBack) {
     ASSERT_TRUE(main->set(mw::current_view, c.key));
     EXPECT_EQ(main->shown(mw::current_view), c.key);
     EXPECT_TRUE(evaluate(QStringLiteral("current_view === ") + named).toBool());
-    // The content area is made for the library views only (an area left
-    // behind is deleted later: the loader's own item is the one shown).
+    // The content area is made for the library views only.
     if (evaluate(QStringLiteral("content_visible")).toBool()) {
-      QObject* loader = main->window()->findChild<QObject*>(QStringLiteral("content_loader"));
-      ASSERT_NE(loader, nullptr);
-      QObject* area = loader->property("item").value<QObject*>();
-      ASSERT_NE(area, nullptr);
-      QObject* host = area->findChild<QObject*>(QStringLiteral("content_host"));
+      QObject* host = shown_content_host(main->window());
       ASSERT_NE(host, nullptr);
       EXPECT_EQ(host->property("content_view").toInt(), int(c.key));
     }
@@ -220,6 +229,76 @@ TEST_F(FacadeTest, EveryViewCrossesToQmlAndBack) {
   EXPECT_EQ(evaluate(QStringLiteral("CatalogKeys.view_text(-1)")).toString(), QString());
 }
 
+// The open collection's kind crosses as the FilterKind enum both ways: the
+// window's catalog_filter_kind and the content host's filter_category hold
+// it, open_collection hands it back, and its text is only what the UI
+// shows. A row's kind reaches QML as the RowKind value of its role.
+TEST_F(FacadeTest, EveryCollectionAndRowKindCrossesToQmlAndBack) {
+  namespace FilterKind = catalog::FilterKind;
+  namespace RowKind = catalog::RowKind;
+  const struct {
+    FilterKind::Kind key;
+    const char* qml_name;
+    const char* text;
+  } filters[] = {
+      {FilterKind::Unfiltered, "Unfiltered", ""},           {FilterKind::Source, "Source", "Fuente"},
+      {FilterKind::Individual, "Individual", "Individual"}, {FilterKind::Playlist, "Playlist", "Lista"},
+      {FilterKind::Directory, "Directory", "Directorio"},   {FilterKind::Albums, "Albums", "Álbumes"},
+      {FilterKind::Artists, "Artists", "Artistas"},         {FilterKind::Genres, "Genres", "Géneros"},
+  };
+  const auto evaluate = [this](const QString& text) { return evaluate_in(main->window(), text); };
+  std::vector<std::tuple<FilterKind::Kind, QString, QString>> asked;
+  ASSERT_TRUE(
+      main->on(mw::open_collection, [&asked](FilterKind::Kind kind, const QString& label, const QString& value) {
+        asked.emplace_back(kind, label, value);
+      }));
+  // The songs view shows the content host; another kind first, so that the
+  // first case is a change too.
+  ASSERT_TRUE(main->set(mw::current_view, catalog::ViewKey::Songs));
+  ASSERT_TRUE(main->set(mw::catalog_filter_kind, FilterKind::Genres));
+  for (const auto& c : filters) {
+    SCOPED_TRACE(c.qml_name);
+    const QString named = QStringLiteral("FilterKind.") + QLatin1String(c.qml_name);
+    ASSERT_TRUE(main->set(mw::catalog_filter_kind, c.key));
+    EXPECT_EQ(main->shown(mw::catalog_filter_kind), c.key);
+    EXPECT_TRUE(evaluate(QStringLiteral("catalog_filter_kind === ") + named).toBool());
+    QObject* host = shown_content_host(main->window());
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->property("filter_category").toInt(), int(c.key));
+    evaluate(QStringLiteral("open_collection(") + named + QStringLiteral(", \"Viaje\", \"7\")"));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), std::make_tuple(c.key, QStringLiteral("Viaje"), QStringLiteral("7")));
+    EXPECT_EQ(evaluate(QStringLiteral("CatalogKeys.filter_text(") + named + QLatin1Char(')')).toString(),
+              QString::fromUtf8(c.text));
+    EXPECT_EQ(catalog::text_of(c.key), c.text);
+    EXPECT_EQ(catalog::filter_kind(c.text), c.key);
+  }
+  EXPECT_EQ(asked.size(), std::size(filters));
+  EXPECT_EQ(evaluate(QStringLiteral("CatalogKeys.filter_text(FilterKind.Genres + 1)")).toString(), QString());
+  EXPECT_EQ(evaluate(QStringLiteral("CatalogKeys.filter_text(-1)")).toString(), QString());
+  // A group view opens its collections with its own kind, any other none.
+  EXPECT_EQ(evaluate(QStringLiteral("CatalogKeys.group_kind(ViewKey.Albums)")).toInt(), int(FilterKind::Albums));
+  EXPECT_EQ(evaluate(QStringLiteral("CatalogKeys.group_kind(ViewKey.Artists)")).toInt(), int(FilterKind::Artists));
+  EXPECT_EQ(evaluate(QStringLiteral("CatalogKeys.group_kind(ViewKey.Genres)")).toInt(), int(FilterKind::Genres));
+  EXPECT_EQ(evaluate(QStringLiteral("CatalogKeys.group_kind(ViewKey.Songs)")).toInt(), int(FilterKind::Unfiltered));
+
+  const struct {
+    RowKind::Kind key;
+    const char* qml_name;
+  } rows[] = {{RowKind::Empty, "Empty"},         {RowKind::Track, "Track"},
+              {RowKind::Group, "Group"},         {RowKind::Playlist, "Playlist"},
+              {RowKind::Directory, "Directory"}, {RowKind::FolderGroup, "FolderGroup"}};
+  catalog::PageLists page;
+  for (const auto& r : rows) page.page_row_kinds.push_back(r.key);
+  catalog::PageRows model;
+  model.replace(page);
+  for (int slot = 0; slot < int(std::size(rows)); ++slot) {
+    SCOPED_TRACE(rows[slot].qml_name);
+    const QVariant role = model.data(model.index(slot), catalog::PageRows::role_of("kind"));
+    EXPECT_EQ(evaluate(QStringLiteral("RowKind.") + QLatin1String(rows[slot].qml_name)), role);
+  }
+}
+
 TEST_F(FacadeTest, CallbackHandlersReceiveTheArgumentsAndReplaceEachOther) {
   std::vector<catalog::ViewKey::Key> first;
   std::vector<catalog::ViewKey::Key> second;
@@ -231,14 +310,17 @@ TEST_F(FacadeTest, CallbackHandlersReceiveTheArgumentsAndReplaceEachOther) {
   EXPECT_EQ(second, std::vector{catalog::ViewKey::Playlists});
 
   // Several typed arguments, and a list argument.
-  QString kind, label, value;
-  main->on(mw::open_collection, [&](const QString& k, const QString& l, const QString& v) {
+  catalog::FilterKind::Kind kind = catalog::FilterKind::Unfiltered;
+  QString label, value;
+  main->on(mw::open_collection, [&](catalog::FilterKind::Kind k, const QString& l, const QString& v) {
     kind = k;
     label = l;
     value = v;
   });
-  ASSERT_TRUE(main->raise(mw::open_collection, QStringLiteral("Lista"), QStringLiteral("Viaje"), QStringLiteral("7")));
-  EXPECT_EQ(kind + label + value, QStringLiteral("ListaViaje7"));
+  ASSERT_TRUE(
+      main->raise(mw::open_collection, catalog::FilterKind::Playlist, QStringLiteral("Viaje"), QStringLiteral("7")));
+  EXPECT_EQ(kind, catalog::FilterKind::Playlist);
+  EXPECT_EQ(label + value, QStringLiteral("Viaje7"));
 
   QStringList dropped;
   main->on(mw::files_dropped, [&dropped](const QStringList& paths) { dropped = paths; });

@@ -259,7 +259,7 @@ TEST_F(CollectionsTest, PlayEnqueueAndSaveTheShownCollection) {
 
   // An empty collection saves nothing.
   f.state.current_view = catalog::ViewKey::Songs;
-  f.state.catalog_filter_kind = "Artistas";
+  f.state.catalog_filter_kind = catalog::FilterKind::Artists;
   f.state.catalog_filter_label = "Nobody";
   EXPECT_FALSE(f.handlers.save_collection_as_playlist("Empty"));
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM playlists"), 1);
@@ -270,7 +270,7 @@ TEST_F(CollectionsTest, PlayEnqueueAndSaveTheShownCollection) {
 TEST_F(CollectionsTest, ShuffledPlaylistStartsAnywhereInIt) {
   const auto pl = f.add_playlist("P");
   for (int i = 0; i < 3; ++i) f.add_to_playlist(pl, f.add_track(p(std::to_string(i) + ".mp3"), "t"), i);
-  f.state.catalog_filter_kind = "Lista";
+  f.state.catalog_filter_kind = catalog::FilterKind::Playlist;
   f.state.open_playlist_id = static_cast<int>(pl);
   f.state.playback.shuffle = true;
   f.handlers.play_collection();
@@ -279,31 +279,32 @@ TEST_F(CollectionsTest, ShuffledPlaylistStartsAnywhereInIt) {
   EXPECT_EQ(f.host.started[0].second.playlist_id, pl);
 }
 
-// The browser's view and filter text name the collection that plays on;
-// only the exact filter texts name one.
+// The browser's view and filter kind name the collection that plays on;
+// nothing open, or a kind that is no collection, names none.
 TEST(BrowsedCollection, TheViewAndFilterNameTheCollection) {
+  namespace FilterKind = catalog::FilterKind;
   struct Case {
     playlists::BrowsedFilter shown;
     std::optional<PlaybackCollection> want;
   };
   const std::vector<Case> cases = {
-      {{ViewKey::Playlists, "Lista", "Viaje", "7", 7}, PlaybackCollection{Kind::Playlist, 7, "", "", {}}},
-      {{ViewKey::Favorites, "Lista", "Viaje", "3", 3}, PlaybackCollection{Kind::Playlist, 3, "", "", {}}},
-      {{ViewKey::Playlists, "Lista", "Viaje", "7", -1}, std::nullopt},
-      {{ViewKey::Favorites, "", "", "", -1}, PlaybackCollection{}},
-      {{ViewKey::Songs, "Álbumes", "Album", "Band", -1}, PlaybackCollection{Kind::Album, -1, "Album", "Band", {}}},
-      {{ViewKey::Songs, "Artistas", "Band", "x", -1}, PlaybackCollection{Kind::Artist, -1, "Band", "", {}}},
-      {{ViewKey::Genres, "Géneros", "Rock", "x", -1}, PlaybackCollection{Kind::Genre, -1, "Rock", "", {}}},
-      {{ViewKey::Folders, "Directorio", "/music", "sub", -1},
+      {{ViewKey::Playlists, FilterKind::Playlist, "Viaje", "7", 7}, PlaybackCollection{Kind::Playlist, 7, "", "", {}}},
+      {{ViewKey::Favorites, FilterKind::Playlist, "Viaje", "3", 3}, PlaybackCollection{Kind::Playlist, 3, "", "", {}}},
+      {{ViewKey::Playlists, FilterKind::Playlist, "Viaje", "7", -1}, std::nullopt},
+      {{ViewKey::Favorites, FilterKind::Unfiltered, "", "", -1}, PlaybackCollection{}},
+      {{ViewKey::Songs, FilterKind::Albums, "Album", "Band", -1},
+       PlaybackCollection{Kind::Album, -1, "Album", "Band", {}}},
+      {{ViewKey::Songs, FilterKind::Artists, "Band", "x", -1}, PlaybackCollection{Kind::Artist, -1, "Band", "", {}}},
+      {{ViewKey::Genres, FilterKind::Genres, "Rock", "x", -1}, PlaybackCollection{Kind::Genre, -1, "Rock", "", {}}},
+      {{ViewKey::Folders, FilterKind::Directory, "/music", "sub", -1},
        PlaybackCollection{Kind::Folders, -1, "", "", {{"/music", "sub"}}}},
-      {{ViewKey::Folders, "Fuente", "/music", "sub", -1},
+      {{ViewKey::Folders, FilterKind::Source, "/music", "sub", -1},
        PlaybackCollection{Kind::Folders, -1, "", "", {{"/music", ""}}}},
-      {{ViewKey::Files, "Individual", "x", "y", -1}, std::nullopt},
-      {{ViewKey::Songs, "", "", "", -1}, std::nullopt},
-      {{ViewKey::Songs, "lista", "", "", 5}, std::nullopt},
+      {{ViewKey::Files, FilterKind::Individual, "x", "y", -1}, std::nullopt},
+      {{ViewKey::Songs, FilterKind::Unfiltered, "", "", -1}, std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(catalog::qtext_of(c.shown.view).toStdString() + " / " + std::string(c.shown.kind));
+    SCOPED_TRACE(catalog::qtext_of(c.shown.view).toStdString() + " / " + std::string(catalog::text_of(c.shown.kind)));
     EXPECT_EQ(playlists::browsed_collection(c.shown), c.want);
   }
 }

@@ -32,8 +32,8 @@ class RecordingHost : public playlists::WindowHost {
 
   void show_notice(std::string_view text) override { notices.emplace_back(text); }
   void refresh_view(std::int64_t offset) override { refreshes.push_back(offset); }
-  void open_collection(const std::string& k, const std::string& t, const std::string& key) override {
-    opened.push_back({k, t, key});
+  void open_collection(catalog::FilterKind::Kind k, const std::string& t, const std::string& key) override {
+    opened.push_back({std::string(catalog::text_of(k)), t, key});
   }
   void open_view(catalog::ViewKey::Key v) override { views.push_back(v); }
   void scroll_queue_to_row(int row) override { focused_rows.push_back(row); }

@@ -142,7 +142,7 @@ TEST_F(M3uTest, ExportedFilesImportBackUnderUniqueNames) {
   EXPECT_EQ(f.playlist_tracks(first, true), (std::vector<std::int64_t>{c, a}));
   EXPECT_EQ(f.state.open_playlist_name, "Trip");
   EXPECT_EQ(f.state.current_view, catalog::ViewKey::Playlists);
-  EXPECT_EQ(f.state.catalog_filter_kind, "Lista");
+  EXPECT_EQ(f.state.catalog_filter_kind, catalog::FilterKind::Playlist);
   EXPECT_EQ(f.state.catalog_filter_value, std::to_string(first));
   EXPECT_EQ(f.host.refreshes.back(), 0);
   f.handlers.import_m3u();

@@ -22,7 +22,7 @@ class PlaylistsTest : public ::testing::Test {
       f.add_to_playlist(pl, ids.back(), positions[static_cast<std::size_t>(i)]);
     }
     f.state.open_playlist_id = static_cast<int>(pl);
-    f.state.catalog_filter_kind = "Lista";
+    f.state.catalog_filter_kind = catalog::FilterKind::Playlist;
     return ids;
   }
   std::string id(std::int64_t v) { return std::to_string(v); }
@@ -130,7 +130,7 @@ TEST_F(PlaylistsTest, PickerSelectionAndCommit) {
   EXPECT_EQ(f.playlist_positions(mix), (std::vector<std::int64_t>{4, 5, 6, 8}));
   EXPECT_EQ(f.state.picker.picker_playlist_id, -1);
   EXPECT_EQ(f.state.current_view, catalog::ViewKey::Playlists);
-  EXPECT_EQ(f.state.catalog_filter_kind, "Lista");
+  EXPECT_EQ(f.state.catalog_filter_kind, catalog::FilterKind::Playlist);
   EXPECT_EQ(f.state.catalog_filter_value, id(mix));
   EXPECT_EQ(f.state.open_playlist_id, mix);
 
@@ -204,14 +204,14 @@ TEST_F(PlaylistsTest, DeleteAndOpenThePlayingPlaylist) {
   f.handlers.delete_playlist();
   EXPECT_EQ(f.host.last_notice(), "PlayList eliminada; los archivos permanecen en tu biblioteca");
   EXPECT_EQ(f.state.open_playlist_id, -1);
-  EXPECT_TRUE(f.state.catalog_filter_kind.empty());
+  EXPECT_EQ(f.state.catalog_filter_kind, catalog::FilterKind::Unfiltered);
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM playlist_tracks") + f.count("SELECT COUNT(*) FROM playlist_artwork"), 0);
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM tracks"), 4);
   f.state.open_playlist_id = static_cast<int>(pl);
-  f.state.catalog_filter_kind = "Lista";
+  f.state.catalog_filter_kind = catalog::FilterKind::Playlist;
   f.handlers.delete_playlist();
   EXPECT_EQ(f.host.last_notice(), "La PlayList ya no está disponible");
-  EXPECT_EQ(f.state.catalog_filter_kind, "Lista");
+  EXPECT_EQ(f.state.catalog_filter_kind, catalog::FilterKind::Playlist);
 
   const auto other = f.add_playlist("Other");
   f.state.playing_playlist_id = -1;

@@ -230,14 +230,14 @@ TestCase {
         compare(card.title, "Sin clasificar")
         mouseClick(card, 20, 20)
         compare(opened.count, 1)
-        compare(args(opened, 0), ["Géneros", "Sin clasificar", "clave 1"])
+        compare(args(opened, 0), [FilterKind.Genres, "Sin clasificar", "clave 1"])
         compare(played.count, 0)
 
         const play = findChild(card, "play_body")
         verify(play !== null)
         mouseClick(play, play.width / 2, play.height / 2)
         compare(opened.count, 2)
-        compare(args(opened, 1), ["Géneros", "Sin clasificar", "clave 1"])
+        compare(args(opened, 1), [FilterKind.Genres, "Sin clasificar", "clave 1"])
         compare(played.count, 1)
 
         // Albums play from their cards as well; artists' cards only open.
@@ -246,7 +246,7 @@ TestCase {
         r.host.content_view = ViewKey.Artists
         compare(findChild(findChild(cards(r.grid)[0], "grid_card"), "play_body"), null)
         mouseClick(findChild(cards(r.grid)[2], "grid_card"), 20, 20)
-        compare(args(opened, 2), ["Artistas", "Jazz", "clave 2"])
+        compare(args(opened, 2), [FilterKind.Artists, "Jazz", "clave 2"])
     }
 
     function test_alphabet_row_opens_its_artist() {
@@ -258,7 +258,7 @@ TestCase {
         compare(pill.activeFocusOnTab, false)
         mouseClick(pill, pill.width / 2, pill.height / 2)
         compare(opened.count, 1)
-        compare(args(opened, 0), ["Artistas", "Entrada 7", "clave 7"])
+        compare(args(opened, 0), [FilterKind.Artists, "Entrada 7", "clave 7"])
         // The accessible action opens it as a click does.
         pill.Accessible.pressAction()
         compare(opened.count, 2)

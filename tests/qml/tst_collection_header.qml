@@ -57,23 +57,23 @@ TestCase {
         return grabbed
     }
 
-    // Only "Álbumes" is an album: everything else reads as an artist, whose
+    // Only FilterKind.Albums is an album: everything else reads as an artist, whose
     // line never names the album's artist.
     function test_texts_data() {
         return [
-            { tag: "album with artist", kind: "Álbumes", artist: "Nina Simone", count: 12, english: false,
+            { tag: "album with artist", kind: FilterKind.Albums, artist: "Nina Simone", count: 12, english: false,
               line: "Nina Simone · Álbum · 12 canciones", play: "Reproducir álbum", icon: "albums" },
-            { tag: "album without artist", kind: "Álbumes", artist: "", count: 2, english: false,
+            { tag: "album without artist", kind: FilterKind.Albums, artist: "", count: 2, english: false,
               line: "Álbum · 2 canciones", play: "Reproducir álbum", icon: "albums" },
-            { tag: "album of one song", kind: "Álbumes", artist: "", count: 1, english: false,
+            { tag: "album of one song", kind: FilterKind.Albums, artist: "", count: 1, english: false,
               line: "Álbum · 1 canción", play: "Reproducir álbum", icon: "albums" },
-            { tag: "artist keeps no prefix", kind: "Artistas", artist: "Nina Simone", count: 0, english: false,
+            { tag: "artist keeps no prefix", kind: FilterKind.Artists, artist: "Nina Simone", count: 0, english: false,
               line: "Artista · 0 canciones", play: "Reproducir canciones", icon: "artists" },
-            { tag: "other kind is an artist", kind: "Géneros", artist: "", count: 3, english: false,
+            { tag: "other kind is an artist", kind: FilterKind.Genres, artist: "", count: 3, english: false,
               line: "Artista · 3 canciones", play: "Reproducir canciones", icon: "artists" },
-            { tag: "english album", kind: "Álbumes", artist: "Nina Simone", count: 1, english: true,
+            { tag: "english album", kind: FilterKind.Albums, artist: "Nina Simone", count: 1, english: true,
               line: "Nina Simone · Album · 1 song", play: "Play album", icon: "albums" },
-            { tag: "english artist", kind: "Artistas", artist: "", count: 7, english: true,
+            { tag: "english artist", kind: FilterKind.Artists, artist: "", count: 7, english: true,
               line: "Artist · 7 songs", play: "Play songs", icon: "artists" },
         ]
     }
@@ -102,11 +102,11 @@ TestCase {
     // Switching an open album to an artist relabels, resizes and moves the
     // buttons in place, and drops the artist from the line.
     function test_album_to_artist_in_place() {
-        const header = make({ collection_kind: "Álbumes", collection_name: "X", collection_artist: "Y", song_count: 4 })
+        const header = make({ collection_kind: FilterKind.Albums, collection_name: "X", collection_artist: "Y", song_count: 4 })
         const play = part(header, "play_collection_button")
         const queue = part(header, "queue_collection_button")
         const album_width = play.width
-        header.collection_kind = "Artistas"
+        header.collection_kind = FilterKind.Artists
         compare(part(header, "play_collection_button"), play)
         verify(play.width > album_width, "Reproducir canciones is the longer label")
         fuzzyCompare(queue.x, play.width + 10, 0.01)
@@ -115,7 +115,7 @@ TestCase {
     }
 
     function test_cover_comes_and_goes() {
-        const header = make({ collection_kind: "Álbumes" })
+        const header = make({ collection_kind: FilterKind.Albums })
         verify(!present(header, "cover_image"))
         verify(part(header, "cover_placeholder").visible)
         header.cover_images = [picture()]
@@ -141,7 +141,7 @@ TestCase {
     function test_geometry_follows_interface_size(data) {
         Theme.interface_scale_percent = data.size
         const s = Math.min(Math.max(data.size, 80), 150) / 100
-        const header = make({ collection_kind: "Álbumes", collection_name: "X", width: 900 * s })
+        const header = make({ collection_kind: FilterKind.Albums, collection_name: "X", width: 900 * s })
         fuzzyCompare(header.height, 197 * s, 0.01)
         fuzzyCompare(part(header, "cover_frame").width, 174 * s, 0.01)
         fuzzyCompare(part(header, "cover_frame").radius, 10 * s, 0.01)
@@ -157,7 +157,7 @@ TestCase {
     // buttons side by side puts the queue button under the play button at
     // full width, inside the column and the header's height.
     function test_narrow_header() {
-        const header = make({ collection_kind: "Artistas", song_count: 3, width: 196 + 300,
+        const header = make({ collection_kind: FilterKind.Artists, song_count: 3, width: 196 + 300,
                               collection_name: "A name far too long to be shown whole in a column this narrow" })
         const title = part(header, "collection_title")
         verify(title.implicitWidth > title.width)
@@ -188,7 +188,7 @@ TestCase {
     }
     function test_artist_gives_way_to_kind_and_count(data) {
         test_language.set_english(true)
-        const header = make({ collection_kind: "Álbumes", collection_name: "X", song_count: 12, width: 196 + data.width,
+        const header = make({ collection_kind: FilterKind.Albums, collection_name: "X", song_count: 12, width: 196 + data.width,
                               collection_artist: data.artist })
         const artist = part(header, "subtitle_artist")
         const separator = part(header, "subtitle_separator")
@@ -210,7 +210,7 @@ TestCase {
     }
 
     function test_buttons_raise_their_callbacks_once_and_take_no_keys() {
-        const header = make({ collection_kind: "Álbumes" })
+        const header = make({ collection_kind: FilterKind.Albums })
         spy.target = header
         spy.signalName = "play_clicked"
         mouseClick(part(header, "play_collection_button"))

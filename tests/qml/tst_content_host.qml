@@ -76,23 +76,23 @@ TestCase {
     function test_slots_per_view_data() {
         const header = ["toolbar_slot", "tabs_slot", "divider_slot"]
         return [
-            { tag: "home", view: ViewKey.Home, filter: "", slots: [] },
-            { tag: "songs", view: ViewKey.Songs, filter: "", slots: header },
-            { tag: "album songs", view: ViewKey.Songs, filter: "Álbumes",
+            { tag: "home", view: ViewKey.Home, filter: FilterKind.Unfiltered, slots: [] },
+            { tag: "songs", view: ViewKey.Songs, filter: FilterKind.Unfiltered, slots: header },
+            { tag: "album songs", view: ViewKey.Songs, filter: FilterKind.Albums,
               slots: ["tabs_slot", "divider_slot", "breadcrumb_slot", "collection_slot"] },
-            { tag: "genre songs", view: ViewKey.Songs, filter: "Géneros", slots: header.concat(["breadcrumb_slot"]) },
-            { tag: "albums", view: ViewKey.Albums, filter: "", slots: header.concat(["heading_slot"]) },
-            { tag: "recent", view: ViewKey.Recent, filter: "", slots: header.concat(["heading_slot"]) },
-            { tag: "favourites", view: ViewKey.Favorites, filter: "", slots: header.concat(["heading_slot"]) },
-            { tag: "folders", view: ViewKey.Folders, filter: "", slots: header.concat(["heading_slot"]) },
-            { tag: "one folder", view: ViewKey.Folders, filter: "Directorio",
+            { tag: "genre songs", view: ViewKey.Songs, filter: FilterKind.Genres, slots: header.concat(["breadcrumb_slot"]) },
+            { tag: "albums", view: ViewKey.Albums, filter: FilterKind.Unfiltered, slots: header.concat(["heading_slot"]) },
+            { tag: "recent", view: ViewKey.Recent, filter: FilterKind.Unfiltered, slots: header.concat(["heading_slot"]) },
+            { tag: "favourites", view: ViewKey.Favorites, filter: FilterKind.Unfiltered, slots: header.concat(["heading_slot"]) },
+            { tag: "folders", view: ViewKey.Folders, filter: FilterKind.Unfiltered, slots: header.concat(["heading_slot"]) },
+            { tag: "one folder", view: ViewKey.Folders, filter: FilterKind.Directory,
               slots: header.concat(["heading_slot", "breadcrumb_slot"]) },
-            { tag: "playlists", view: ViewKey.Playlists, filter: "", slots: [] },
-            { tag: "open playlist", view: ViewKey.Playlists, filter: "Lista", slots: [] },
-            { tag: "files", view: ViewKey.Files, filter: "", slots: [] },
-            { tag: "unknown view", view: "Lista", filter: "", slots: header },
-            { tag: "adding songs", view: ViewKey.Songs, filter: "", picker: 4, slots: [] },
-            { tag: "picker outside songs", view: ViewKey.Favorites, filter: "", picker: 4,
+            { tag: "playlists", view: ViewKey.Playlists, filter: FilterKind.Unfiltered, slots: [] },
+            { tag: "open playlist", view: ViewKey.Playlists, filter: FilterKind.Playlist, slots: [] },
+            { tag: "files", view: ViewKey.Files, filter: FilterKind.Unfiltered, slots: [] },
+            { tag: "unknown view", view: ViewKey.Support + 1, filter: FilterKind.Unfiltered, slots: header },
+            { tag: "adding songs", view: ViewKey.Songs, filter: FilterKind.Unfiltered, picker: 4, slots: [] },
+            { tag: "picker outside songs", view: ViewKey.Favorites, filter: FilterKind.Unfiltered, picker: 4,
               slots: header.concat(["heading_slot"]) },
         ]
     }
@@ -164,7 +164,7 @@ TestCase {
         const rows = createTemporaryObject(rows_component, test_case)
         for (const slot of slots) {
             rows.append({
-                slot: slot, kind: "Track", title: titles[slot], artist: "", album: "", duration: "", bitrate: "",
+                slot: slot, kind: RowKind.Track, title: titles[slot], artist: "", album: "", duration: "", bitrate: "",
                 format: "", size: "", year: "", genre: "", position: slot, favorite: false, unavailable: false,
                 cover: "", song_key: slot + 1, section_label: "", value: "", subtitle: "", label: "",
                 open_key: "", group_end: -1, hidden: false, folded: false
@@ -243,14 +243,14 @@ TestCase {
 
     function test_row_metrics_data() {
         return [
-            { tag: "folders", view: ViewKey.Folders, filter: "", height: 66, side: 166 },
-            { tag: "playlist overview", view: ViewKey.Playlists, filter: "", height: 66, side: 166 },
-            { tag: "recent", view: ViewKey.Recent, filter: "", height: 63, side: 166 },
-            { tag: "songs", view: ViewKey.Songs, filter: "", height: 49, side: 166 },
-            { tag: "songs beside a shown playlist", view: ViewKey.Songs, filter: "", shown: 3, height: 49, side: 194 },
-            { tag: "open playlist", view: ViewKey.Songs, filter: "Lista", shown: 3, height: 49, side: 166 },
-            { tag: "one folder", view: ViewKey.Folders, filter: "Directorio", height: 66, side: 166 },
-            { tag: "albums", view: ViewKey.Albums, filter: "", height: 34, side: 166 },
+            { tag: "folders", view: ViewKey.Folders, filter: FilterKind.Unfiltered, height: 66, side: 166 },
+            { tag: "playlist overview", view: ViewKey.Playlists, filter: FilterKind.Unfiltered, height: 66, side: 166 },
+            { tag: "recent", view: ViewKey.Recent, filter: FilterKind.Unfiltered, height: 63, side: 166 },
+            { tag: "songs", view: ViewKey.Songs, filter: FilterKind.Unfiltered, height: 49, side: 166 },
+            { tag: "songs beside a shown playlist", view: ViewKey.Songs, filter: FilterKind.Unfiltered, shown: 3, height: 49, side: 194 },
+            { tag: "open playlist", view: ViewKey.Songs, filter: FilterKind.Playlist, shown: 3, height: 49, side: 166 },
+            { tag: "one folder", view: ViewKey.Folders, filter: FilterKind.Directory, height: 66, side: 166 },
+            { tag: "albums", view: ViewKey.Albums, filter: FilterKind.Unfiltered, height: 34, side: 166 },
         ]
     }
 
@@ -268,8 +268,8 @@ TestCase {
     function test_empty_state_title_data() {
         return [
             { tag: "searching wins", props: { library_searching: true, search_text: "x", content_view: ViewKey.Favorites }, text: "Buscando en tu biblioteca…" },
-            { tag: "playlist", props: { filter_category: "Lista", search_text: "x" }, text: "Esta PlayList aún no tiene canciones" },
-            { tag: "other restriction", props: { filter_category: "Directorio" }, text: "No hay canciones en esta selección" },
+            { tag: "playlist", props: { filter_category: FilterKind.Playlist, search_text: "x" }, text: "Esta PlayList aún no tiene canciones" },
+            { tag: "other restriction", props: { filter_category: FilterKind.Directory }, text: "No hay canciones en esta selección" },
             { tag: "search", props: { search_text: "x", content_view: ViewKey.Favorites }, text: "No hay coincidencias" },
             { tag: "favourites", props: { content_view: ViewKey.Favorites }, text: "Aún no tienes canciones favoritas" },
             { tag: "recent", props: { content_view: ViewKey.Recent }, text: "Aún no hay músicas recientes" },
@@ -344,7 +344,7 @@ TestCase {
         test_language.set_english(data.english)
         Theme.interface_scale_percent = data.size
         const s = data.size / 100
-        const host = make({ content_view: ViewKey.Songs, filter_category: "Álbumes", filter_title: "Mareas",
+        const host = make({ content_view: ViewKey.Songs, filter_category: FilterKind.Albums, filter_title: "Mareas",
                             width: (data.width || 540) * s })
         const header = slot(host, "collection_slot")
         const right_margin = host.side_padding + host.page_width
@@ -369,7 +369,7 @@ TestCase {
     // The host hands the open collection's values to its header and
     // forwards both presses; a change of category keeps the same header.
     function test_collection_header_follows_the_host() {
-        const host = make({ content_view: ViewKey.Songs, filter_category: "Álbumes", filter_title: "Kind of Blue",
+        const host = make({ content_view: ViewKey.Songs, filter_category: FilterKind.Albums, filter_title: "Kind of Blue",
                             filter_value: "Miles Davis", row_count: 5 })
         const header = slot(host, "collection_slot")
         compare(findChild(header, "cover_placeholder").name, "albums")
@@ -380,7 +380,7 @@ TestCase {
         host.collection_covers = [blue_square()]
         verify(present(header, "cover_image"))
         compare(findChild(header, "cover_image").has_image, true)
-        host.filter_category = "Artistas"
+        host.filter_category = FilterKind.Artists
         host.filter_title = "Miles Davis"
         host.row_count = 1
         compare(slot(host, "collection_slot"), header)
@@ -396,7 +396,7 @@ TestCase {
         mouseClick(findChild(header, "queue_collection_button"))
         compare(spy.count, 1)
         // A genre, a folder or another view has no collection header.
-        host.filter_category = "Géneros"
+        host.filter_category = FilterKind.Genres
         verify(!present(host, "collection_slot"))
     }
 
@@ -415,7 +415,7 @@ TestCase {
     }
 
     function test_toolbar_and_breadcrumb_reach_the_host() {
-        const host = make({ content_view: ViewKey.Songs, filter_category: "Géneros" })
+        const host = make({ content_view: ViewKey.Songs, filter_category: FilterKind.Genres })
         spy.target = host
         spy.signalName = "close_collection"
         slot(host, "breadcrumb_slot").back_clicked()
@@ -583,14 +583,14 @@ TestCase {
             { tag: "escape in the name field", action: "create", change: "escape" },
             { tag: "escape in a delete confirmation", action: "delete", change: "escape" },
             { tag: "another view", action: "create", change: "content_view", value: ViewKey.Songs },
-            { tag: "another kind of collection", action: "collection", change: "filter_category", value: "" },
+            { tag: "another kind of collection", action: "collection", change: "filter_category", value: FilterKind.Unfiltered },
             { tag: "another collection", action: "collection", change: "filter_value", value: "Otra" },
             { tag: "another playlist", action: "delete", change: "shown_playlist_id", value: 8 },
         ]
     }
 
     function test_dialog_closes_on_escape_and_with_its_view(data) {
-        const host = make({ content_view: ViewKey.Playlists, filter_category: "Lista", filter_value: "Viaje",
+        const host = make({ content_view: ViewKey.Playlists, filter_category: FilterKind.Playlist, filter_value: "Viaje",
                             shown_playlist_id: 7 })
         spy.target = host
         spy.signalName = "delete_playlist"
@@ -725,7 +725,7 @@ TestCase {
     function test_switcher_closes_when_the_host_turns_elsewhere_data() {
         return [
             { tag: "another view", change: "content_view", value: ViewKey.Albums },
-            { tag: "another kind of collection", change: "filter_category", value: "Lista" },
+            { tag: "another kind of collection", change: "filter_category", value: FilterKind.Playlist },
             { tag: "another collection", change: "filter_value", value: "Otra" },
         ]
     }
@@ -803,7 +803,7 @@ TestCase {
             { name: "<b>Noche</b>", song_count: 12, id: 9 },
         ]
         PlaylistPickerState.library_song_count = 1
-        const host = make({ content_view: ViewKey.Songs, filter_category: "Lista", shown_playlist_id: 9,
+        const host = make({ content_view: ViewKey.Songs, filter_category: FilterKind.Playlist, shown_playlist_id: 9,
                             playing_playlist_id: 7 })
         const popup = open_switcher(host)
         const all = findChild(popup.contentItem, "switcher_all_music")
@@ -840,7 +840,7 @@ TestCase {
         spy.signalName = "open_collection"
         mouseClick(second)
         compare(spy.count, 1)
-        compare(spy.signalArguments[0][0], "Lista")
+        compare(spy.signalArguments[0][0], FilterKind.Playlist)
         compare(spy.signalArguments[0][1], "<b>Noche</b>")
         compare(spy.signalArguments[0][2], "9")
         compare(host.switcher_popup, null)
@@ -935,7 +935,7 @@ TestCase {
         compare(findChild(host.dialogs_popup.contentItem, "dialog_title").text, "Delete playlist")
         compare(findChild(host.dialogs_popup.contentItem, "cancel_button").label, "Cancel")
         host.playlist_action = ""
-        host.filter_category = "Directorio"
+        host.filter_category = FilterKind.Directory
         compare(host.empty_title, "No songs in this selection")
     }
 }

@@ -305,7 +305,7 @@ TestCase {
         listen(spy, browser, "open_section")
         centre_click(findChild(second, "name"))
         compare(spy.count, 1)
-        compare(Array.prototype.slice.call(spy.signalArguments[0]), ["Fuente", "/musica/jazz", ""])
+        compare(Array.prototype.slice.call(spy.signalArguments[0]), [FilterKind.Source, "/musica/jazz", ""])
         listen(spy, browser, "remove_source")
         centre_click(findChild(second, "remove_body"))
         compare(Array.prototype.slice.call(spy.signalArguments[0]), [1])
@@ -337,9 +337,9 @@ TestCase {
 
     function test_tree_view_actions_data() {
         return [
-            { tag: "open the source", entry: 0, part: "name", signal_name: "open_section", args: ["Fuente", "/m", ""] },
+            { tag: "open the source", entry: 0, part: "name", signal_name: "open_section", args: [FilterKind.Source, "/m", ""] },
             { tag: "open a folder two deep", entry: 2, part: "name", signal_name: "open_section",
-              args: ["Directorio", "/m", "a/b"] },
+              args: [FilterKind.Directory, "/m", "a/b"] },
             { tag: "chevron", entry: 1, part: "expander_body", signal_name: "toggle_folder", args: ["/m", "a", false] },
             { tag: "more", entry: 3, part: "more_button", signal_name: "toggle_folder", args: ["/m", "a", true] },
             { tag: "check box", entry: 2, part: "checkbox_slot", signal_name: "toggle_folder_selection",
@@ -416,7 +416,7 @@ TestCase {
         host.folder_selection_revision = 3
         compare(browser.folder_selection_revision, 3)
 
-        host.filter_category = "Directorio"
+        host.filter_category = FilterKind.Directory
         host.filter_title = "/musica/rock"
         host.filter_value = "blues/delta"
         settle(page)
@@ -431,7 +431,7 @@ TestCase {
         compare(findChild(tree, "chevron_icon").name, "chevron-down")
         compare(tree.Accessible.description, "Plegar subcarpetas")
         compare(findChild(tree, "cells").x, 14)
-        host.filter_category = "Fuente"
+        host.filter_category = FilterKind.Source
         compare(findChild(page, "folder_tree_page").item, tree)
         compare(tree.tree_root_folder, "/musica/rock")
         compare(findChild(tree, "name").text, "/musica/rock")
@@ -449,7 +449,7 @@ TestCase {
         const rows = tree_rows(browser)
         listen(spy, host, "open_collection")
         centre_click(findChild(rows[0], "name"))
-        compare(Array.prototype.slice.call(spy.signalArguments[0]), ["Fuente", "/musica/rock", ""])
+        compare(Array.prototype.slice.call(spy.signalArguments[0]), [FilterKind.Source, "/musica/rock", ""])
         listen(spy, host, "remove_music_folder")
         centre_click(findChild(rows[1], "remove_body"))
         compare(Array.prototype.slice.call(spy.signalArguments[0]), [1])

@@ -28,16 +28,16 @@ TestCase {
     // The page's rows by slot, under the row model's role names; a role a
     // record leaves out holds the empty cell.
     readonly property var records: [
-        { kind: "Track", title: "Uno", label: "Uno · A", position: 0, song_key: 5000000011 },
-        { kind: "Directory", title: "Música", subtitle: "12 canciones", value: "/música", open_key: "src1" },
-        { kind: "Playlist", label: "Mi lista", value: "7", open_key: "7" },
-        { kind: "Group", label: "Rock", value: "Rock" },
-        { kind: "FolderGroup", subtitle: "3", value: "/música/a", open_key: "/música/a", group_end: 3 },
-        { kind: "Track", title: "Dos", label: "Dos · B", position: 5, unavailable: true, song_key: 16 },
-        { kind: "Track", title: "Tres", label: "Tres · C", position: 4, song_key: 15 }
+        { kind: RowKind.Track, title: "Uno", label: "Uno · A", position: 0, song_key: 5000000011 },
+        { kind: RowKind.Directory, title: "Música", subtitle: "12 canciones", value: "/música", open_key: "src1" },
+        { kind: RowKind.Playlist, label: "Mi lista", value: "7", open_key: "7" },
+        { kind: RowKind.Group, label: "Rock", value: "Rock" },
+        { kind: RowKind.FolderGroup, subtitle: "3", value: "/música/a", open_key: "/música/a", group_end: 3 },
+        { kind: RowKind.Track, title: "Dos", label: "Dos · B", position: 5, unavailable: true, song_key: 16 },
+        { kind: RowKind.Track, title: "Tres", label: "Tres · C", position: 4, song_key: 15 }
     ]
     readonly property var empty_record: ({
-        kind: "", title: "", artist: "", album: "", duration: "", bitrate: "", format: "", size: "", year: "",
+        kind: RowKind.Empty, title: "", artist: "", album: "", duration: "", bitrate: "", format: "", size: "", year: "",
         genre: "", position: -1, favorite: false, unavailable: false, cover: "", song_key: 0, section_label: "",
         value: "", subtitle: "", label: "", open_key: "", group_end: -1, hidden: false, folded: false
     })
@@ -184,9 +184,9 @@ TestCase {
 
     function test_double_click_opens_data() {
         return [
-            { tag: "directory", slot: 1, view: ViewKey.Files, kind: "Directorio", label: "/música", value: "src1" },
-            { tag: "playlist in playlists", slot: 2, view: ViewKey.Playlists, kind: "Lista", label: "7", value: "7" },
-            { tag: "group in albums", slot: 3, view: ViewKey.Albums, kind: "Álbumes", label: "Rock", value: "" }
+            { tag: "directory", slot: 1, view: ViewKey.Files, kind: FilterKind.Directory, label: "/música", value: "src1" },
+            { tag: "playlist in playlists", slot: 2, view: ViewKey.Playlists, kind: FilterKind.Playlist, label: "7", value: "7" },
+            { tag: "group in albums", slot: 3, view: ViewKey.Albums, kind: FilterKind.Albums, label: "Rock", value: "" }
         ]
     }
 
@@ -241,10 +241,10 @@ TestCase {
 
     function test_action_bar_view_buttons_data() {
         return [
-            { tag: "playlist in playlists", view: ViewKey.Playlists, section: "Lista", grip: true, remove: true, file: false },
-            { tag: "playlist elsewhere", view: ViewKey.Songs, section: "Lista", grip: false, remove: true, file: false },
-            { tag: "individual files", view: ViewKey.Files, section: "", grip: false, remove: false, file: true },
-            { tag: "other view", view: ViewKey.Albums, section: "Álbumes", grip: false, remove: false, file: false }
+            { tag: "playlist in playlists", view: ViewKey.Playlists, section: FilterKind.Playlist, grip: true, remove: true, file: false },
+            { tag: "playlist elsewhere", view: ViewKey.Songs, section: FilterKind.Playlist, grip: false, remove: true, file: false },
+            { tag: "individual files", view: ViewKey.Files, section: FilterKind.Unfiltered, grip: false, remove: false, file: true },
+            { tag: "other view", view: ViewKey.Albums, section: FilterKind.Albums, grip: false, remove: false, file: false }
         ]
     }
 
@@ -299,7 +299,7 @@ TestCase {
         const r = make_list([0, 5, 6], 0)
         r.host.song_list_view = false
         r.host.content_view = ViewKey.Playlists
-        r.host.filter_category = "Lista"
+        r.host.filter_category = FilterKind.Playlist
         const grip = findChild(findChild(r.row, "action_bar").item, "grip_touch")
         waitForItemPolished(grip.parent.parent)
         const moved = spy(r.page.place, "drag_moved")

@@ -144,15 +144,15 @@ TestCase {
 
     function test_empty_state_condition_data() {
         return [
-            { tag: "songs, nothing", view: ViewKey.Songs, scope: "", rows: 0, shown: true },
-            { tag: "songs, rows", view: ViewKey.Songs, scope: "", rows: 3, shown: false },
-            { tag: "folders at the top", view: ViewKey.Folders, scope: "", rows: 0, shown: false },
-            { tag: "inside a folder", view: ViewKey.Folders, scope: "Directorio", rows: 0, shown: true },
-            { tag: "playlists overview", view: ViewKey.Playlists, scope: "", rows: 0, shown: true },
-            { tag: "open playlist", view: ViewKey.Playlists, scope: "Lista", rows: 0, shown: false },
-            { tag: "genres", view: ViewKey.Genres, scope: "", rows: 0, shown: true },
-            { tag: "home", view: ViewKey.Home, scope: "", rows: 0, shown: false },
-            { tag: "other view", view: ViewKey.Settings, scope: "", rows: 0, shown: false }
+            { tag: "songs, nothing", view: ViewKey.Songs, scope: FilterKind.Unfiltered, rows: 0, shown: true },
+            { tag: "songs, rows", view: ViewKey.Songs, scope: FilterKind.Unfiltered, rows: 3, shown: false },
+            { tag: "folders at the top", view: ViewKey.Folders, scope: FilterKind.Unfiltered, rows: 0, shown: false },
+            { tag: "inside a folder", view: ViewKey.Folders, scope: FilterKind.Directory, rows: 0, shown: true },
+            { tag: "playlists overview", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, rows: 0, shown: true },
+            { tag: "open playlist", view: ViewKey.Playlists, scope: FilterKind.Playlist, rows: 0, shown: false },
+            { tag: "genres", view: ViewKey.Genres, scope: FilterKind.Unfiltered, rows: 0, shown: true },
+            { tag: "home", view: ViewKey.Home, scope: FilterKind.Unfiltered, rows: 0, shown: false },
+            { tag: "other view", view: ViewKey.Settings, scope: FilterKind.Unfiltered, rows: 0, shown: false }
         ]
     }
 

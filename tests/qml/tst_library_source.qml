@@ -43,21 +43,21 @@ TestCase {
 
     function test_current_tabs_data() {
         return [
-            { tag: "songs", view: ViewKey.Songs, scope: "", active: [0] },
-            { tag: "songs, playlist", view: ViewKey.Songs, scope: "Lista", active: [0] },
-            { tag: "songs, folder", view: ViewKey.Songs, scope: "Directorio", active: [0] },
-            { tag: "songs, album", view: ViewKey.Songs, scope: "Álbumes", active: [3] },
-            { tag: "songs, artist", view: ViewKey.Songs, scope: "Artistas", active: [4] },
-            { tag: "songs, genre", view: ViewKey.Songs, scope: "Géneros", active: [5] },
-            { tag: "songs, source", view: ViewKey.Songs, scope: "Fuente", active: [6] },
-            { tag: "recent", view: ViewKey.Recent, scope: "", active: [1] },
-            { tag: "favourites", view: ViewKey.Favorites, scope: "", active: [2] },
-            { tag: "albums", view: ViewKey.Albums, scope: "", active: [3] },
-            { tag: "folders with a folder open", view: ViewKey.Folders, scope: "Directorio", active: [6] },
-            { tag: "two sections at once", view: ViewKey.Recent, scope: "Géneros", active: [1, 5] },
-            { tag: "genres with a source", view: ViewKey.Genres, scope: "Fuente", active: [5, 6] },
-            { tag: "home", view: ViewKey.Home, scope: "", active: [] },
-            { tag: "case differs", view: "canciones", scope: "", active: [] }
+            { tag: "songs", view: ViewKey.Songs, scope: FilterKind.Unfiltered, active: [0] },
+            { tag: "songs, playlist", view: ViewKey.Songs, scope: FilterKind.Playlist, active: [0] },
+            { tag: "songs, folder", view: ViewKey.Songs, scope: FilterKind.Directory, active: [0] },
+            { tag: "songs, album", view: ViewKey.Songs, scope: FilterKind.Albums, active: [3] },
+            { tag: "songs, artist", view: ViewKey.Songs, scope: FilterKind.Artists, active: [4] },
+            { tag: "songs, genre", view: ViewKey.Songs, scope: FilterKind.Genres, active: [5] },
+            { tag: "songs, source", view: ViewKey.Songs, scope: FilterKind.Source, active: [6] },
+            { tag: "recent", view: ViewKey.Recent, scope: FilterKind.Unfiltered, active: [1] },
+            { tag: "favourites", view: ViewKey.Favorites, scope: FilterKind.Unfiltered, active: [2] },
+            { tag: "albums", view: ViewKey.Albums, scope: FilterKind.Unfiltered, active: [3] },
+            { tag: "folders with a folder open", view: ViewKey.Folders, scope: FilterKind.Directory, active: [6] },
+            { tag: "two sections at once", view: ViewKey.Recent, scope: FilterKind.Genres, active: [1, 5] },
+            { tag: "genres with a source", view: ViewKey.Genres, scope: FilterKind.Source, active: [5, 6] },
+            { tag: "home", view: ViewKey.Home, scope: FilterKind.Unfiltered, active: [] },
+            { tag: "case differs", view: "canciones", scope: FilterKind.Unfiltered, active: [] }
         ]
     }
 
@@ -292,10 +292,10 @@ TestCase {
 
     function test_breadcrumb_label_data() {
         return [
-            { tag: "folder", category: "Directorio", label: "Volver a carpeta anterior" },
-            { tag: "source", category: "Fuente", label: "Volver a Carpetas" },
-            { tag: "album", category: "Álbumes", label: "Volver a Álbumes" },
-            { tag: "unknown kind", category: "Xyz", label: "Volver a Xyz" }
+            { tag: "folder", category: FilterKind.Directory, label: "Volver a carpeta anterior" },
+            { tag: "source", category: FilterKind.Source, label: "Volver a Carpetas" },
+            { tag: "album", category: FilterKind.Albums, label: "Volver a Álbumes" },
+            { tag: "genre", category: FilterKind.Genres, label: "Volver a Géneros" }
         ]
     }
 
@@ -313,7 +313,7 @@ TestCase {
 
     function test_breadcrumb_button_fits_its_label(data) {
         Theme.interface_scale_percent = data.percent
-        const breadcrumb = createTemporaryObject(breadcrumb_component, stage.contentItem, { filter_category: "Fuente" })
+        const breadcrumb = createTemporaryObject(breadcrumb_component, stage.contentItem, { filter_category: FilterKind.Source })
         const button = findChild(breadcrumb, "back_button")
         const label = findChild(breadcrumb, "label")
         fuzzyCompare(button.width, label.implicitWidth + 22 * data.f, 0.001)
@@ -325,7 +325,7 @@ TestCase {
     }
 
     function test_breadcrumb_click_and_hover() {
-        const breadcrumb = createTemporaryObject(breadcrumb_component, stage.contentItem, { filter_category: "Directorio" })
+        const breadcrumb = createTemporaryObject(breadcrumb_component, stage.contentItem, { filter_category: FilterKind.Directory })
         const button = findChild(breadcrumb, "back_button")
         spy.clear()
         spy.target = breadcrumb

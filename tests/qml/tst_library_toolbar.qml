@@ -66,30 +66,30 @@ TestCase {
             { tag: "songs, playing 0 counts as a playlist",
               props: { content_view: ViewKey.Songs, playing_playlist_id: 0 }, slots: [0, 1, 9] },
             { tag: "songs, shown playlist is the playing one",
-              props: { content_view: ViewKey.Songs, filter_category: "Lista", playing_playlist_id: 7,
+              props: { content_view: ViewKey.Songs, filter_category: FilterKind.Playlist, playing_playlist_id: 7,
                        shown_playlist_id: 7 }, slots: [0, 2, 9] },
             { tag: "songs, another playlist plays",
-              props: { content_view: ViewKey.Songs, filter_category: "Lista", playing_playlist_id: 3,
+              props: { content_view: ViewKey.Songs, filter_category: FilterKind.Playlist, playing_playlist_id: 3,
                        shown_playlist_id: 7 }, slots: [0, 1, 2, 9] },
             { tag: "songs, results page",
-              props: { content_view: ViewKey.Songs, filter_category: "Lista", playing_playlist_id: 3,
+              props: { content_view: ViewKey.Songs, filter_category: FilterKind.Playlist, playing_playlist_id: 3,
                        results_page_shown: true }, slots: [9] },
-            { tag: "folder filter, empty", props: { content_view: ViewKey.Songs, filter_category: "Directorio" },
+            { tag: "folder filter, empty", props: { content_view: ViewKey.Songs, filter_category: FilterKind.Directory },
               slots: [0, 9] },
             { tag: "folder filter, one song",
-              props: { content_view: ViewKey.Songs, filter_category: "Directorio", row_count: 1 },
+              props: { content_view: ViewKey.Songs, filter_category: FilterKind.Directory, row_count: 1 },
               slots: [0, 3, 4, 9] },
             { tag: "genre filter in genres view",
-              props: { content_view: ViewKey.Genres, filter_category: "Géneros", row_count: 4 }, slots: [3, 4, 8] },
+              props: { content_view: ViewKey.Genres, filter_category: FilterKind.Genres, row_count: 4 }, slots: [3, 4, 8] },
             { tag: "source filter in another view",
-              props: { content_view: ViewKey.Artists, filter_category: "Fuente", row_count: 2 }, slots: [3, 4, 8] },
-            { tag: "kind differs in case", props: { content_view: ViewKey.Songs, filter_category: "lista",
+              props: { content_view: ViewKey.Artists, filter_category: FilterKind.Source, row_count: 2 }, slots: [3, 4, 8] },
+            { tag: "number naming no kind", props: { content_view: ViewKey.Songs, filter_category: FilterKind.Genres + 1,
                                                      playing_playlist_id: 2, row_count: 3 }, slots: [0, 1, 9] },
             { tag: "folders view", props: { content_view: ViewKey.Folders }, slots: [10, 11] },
             { tag: "folders view with a selection",
               props: { content_view: ViewKey.Folders, folder_selection_count: 1 }, slots: [5, 10, 11] },
             { tag: "folders view with a folder open",
-              props: { content_view: ViewKey.Folders, filter_category: "Directorio" }, slots: [0, 11] },
+              props: { content_view: ViewKey.Folders, filter_category: FilterKind.Directory }, slots: [0, 11] },
             { tag: "favourites empty", props: { content_view: ViewKey.Favorites }, slots: [] },
             { tag: "favourites", props: { content_view: ViewKey.Favorites, row_count: 2 }, slots: [6] },
             { tag: "recent empty", props: { content_view: ViewKey.Recent }, slots: [] },
@@ -115,7 +115,7 @@ TestCase {
     }
 
     function test_picker_left_and_buttons_packed_right() {
-        const toolbar = make({ content_view: ViewKey.Songs, filter_category: "Lista",
+        const toolbar = make({ content_view: ViewKey.Songs, filter_category: FilterKind.Playlist,
                                playing_playlist_id: 3, shown_playlist_id: 7 })
         compare(toolbar.x, 36)
         compare(toolbar.width, 1000)
@@ -222,20 +222,20 @@ TestCase {
               args: [] },
             { tag: "playing playlist", props: { content_view: ViewKey.Songs, playing_playlist_id: 2 }, slot: 1,
               signal: "open_playing_playlist", args: [] },
-            { tag: "play playlist", props: { content_view: ViewKey.Songs, filter_category: "Lista" }, slot: 2,
+            { tag: "play playlist", props: { content_view: ViewKey.Songs, filter_category: FilterKind.Playlist }, slot: 2,
               signal: "play_collection", args: [] },
-            { tag: "play all", props: { content_view: ViewKey.Songs, filter_category: "Fuente", row_count: 1 },
+            { tag: "play all", props: { content_view: ViewKey.Songs, filter_category: FilterKind.Source, row_count: 1 },
               slot: 3, signal: "play_collection", args: [] },
             { tag: "save folder as playlist",
-              props: { content_view: ViewKey.Songs, filter_category: "Directorio", row_count: 1,
+              props: { content_view: ViewKey.Songs, filter_category: FilterKind.Directory, row_count: 1,
                        shown_folder_name: "Jazz", filter_label: "/music/Jazz" },
               slot: 4, signal: "save_as_playlist", args: ["Jazz"] },
             { tag: "save genre as playlist",
-              props: { content_view: ViewKey.Songs, filter_category: "Géneros", row_count: 1,
+              props: { content_view: ViewKey.Songs, filter_category: FilterKind.Genres, row_count: 1,
                        shown_folder_name: "Jazz", filter_label: "Rock" },
               slot: 4, signal: "save_as_playlist", args: ["Rock"] },
             { tag: "save source with no label",
-              props: { content_view: ViewKey.Songs, filter_category: "Fuente", row_count: 1 },
+              props: { content_view: ViewKey.Songs, filter_category: FilterKind.Source, row_count: 1 },
               slot: 4, signal: "save_as_playlist", args: [""] },
             { tag: "play selection", props: { content_view: ViewKey.Folders, folder_selection_count: 2 }, slot: 5,
               signal: "play_selected_folders", args: [] },
@@ -286,11 +286,11 @@ TestCase {
     function test_tooltips_name_the_action_data() {
         return [
             { tag: "picker shows the open list", slot: 0,
-              props: { content_view: ViewKey.Songs, filter_category: "Lista", shown_playlist_name: "Viaje" },
+              props: { content_view: ViewKey.Songs, filter_category: FilterKind.Playlist, shown_playlist_name: "Viaje" },
               text: "Viaje" },
             { tag: "playing playlist", slot: 1, props: { content_view: ViewKey.Songs, playing_playlist_id: 2 },
               text: "PlayList que suena" },
-            { tag: "save", slot: 4, props: { content_view: ViewKey.Songs, filter_category: "Fuente", row_count: 1 },
+            { tag: "save", slot: 4, props: { content_view: ViewKey.Songs, filter_category: FilterKind.Source, row_count: 1 },
               text: "Guardar como PlayList" },
             { tag: "grid toggle while the grid shows", slot: 8,
               props: { content_view: ViewKey.Genres, grid_view_shown: true }, text: "Vista de lista" },
@@ -352,16 +352,16 @@ TestCase {
     function test_picker_label_data() {
         return [
             { tag: "no filter", props: {}, label: "Toda mi música" },
-            { tag: "playlist", props: { filter_category: "Lista", shown_playlist_name: "<b>Road</b>",
+            { tag: "playlist", props: { filter_category: FilterKind.Playlist, shown_playlist_name: "<b>Road</b>",
                                         filter_label: "x" }, label: "<b>Road</b>" },
-            { tag: "kind in other case", props: { filter_category: "lista", shown_playlist_name: "Road" },
+            { tag: "number naming no kind", props: { filter_category: FilterKind.Genres + 1, shown_playlist_name: "Road" },
               label: "Toda mi música" },
-            { tag: "folder wins over label", props: { filter_category: "Directorio", shown_folder_name: "Jazz",
+            { tag: "folder wins over label", props: { filter_category: FilterKind.Directory, shown_folder_name: "Jazz",
                                                       filter_label: "/m/Jazz" }, label: "Jazz" },
-            { tag: "source with label", props: { filter_category: "Fuente", filter_label: "Disco" },
+            { tag: "source with label", props: { filter_category: FilterKind.Source, filter_label: "Disco" },
               label: "Disco" },
-            { tag: "genre without label", props: { filter_category: "Géneros" }, label: "Toda mi música" },
-            { tag: "empty playlist name", props: { filter_category: "Lista" }, label: "" }
+            { tag: "genre without label", props: { filter_category: FilterKind.Genres }, label: "Toda mi música" },
+            { tag: "empty playlist name", props: { filter_category: FilterKind.Playlist }, label: "" }
         ]
     }
 
@@ -406,7 +406,7 @@ TestCase {
         const content_width = data.host * Theme.scale
         const props = { content_view: ViewKey.Songs, content_width: content_width }
         if (data.name) {
-            props.filter_category = "Lista"
+            props.filter_category = FilterKind.Playlist
             props.shown_playlist_name = data.name
         }
         const toolbar = make(props)
@@ -437,20 +437,20 @@ TestCase {
     function test_nothing_overlaps_data() {
         const long_name = "Grabaciones en vivo del festival de verano de dos mil veinticuatro"
         const states = [
-            { tag: "folder open", props: { content_view: ViewKey.Folders, filter_category: "Directorio",
+            { tag: "folder open", props: { content_view: ViewKey.Folders, filter_category: FilterKind.Directory,
                                           row_count: 3 }, name: "shown_folder_name" },
             { tag: "folder open with a selection",
-              props: { content_view: ViewKey.Folders, filter_category: "Directorio", row_count: 3,
+              props: { content_view: ViewKey.Folders, filter_category: FilterKind.Directory, row_count: 3,
                        folder_selection_count: 2 }, name: "shown_folder_name" },
             { tag: "folder collection in songs",
-              props: { content_view: ViewKey.Songs, filter_category: "Directorio", row_count: 3 },
+              props: { content_view: ViewKey.Songs, filter_category: FilterKind.Directory, row_count: 3 },
               name: "shown_folder_name" },
-            { tag: "source collection", props: { content_view: ViewKey.Songs, filter_category: "Fuente",
+            { tag: "source collection", props: { content_view: ViewKey.Songs, filter_category: FilterKind.Source,
                                                  row_count: 3 }, name: "filter_label" },
             { tag: "genre collection without a label",
-              props: { content_view: ViewKey.Songs, filter_category: "Géneros", row_count: 3 } },
+              props: { content_view: ViewKey.Songs, filter_category: FilterKind.Genres, row_count: 3 } },
             { tag: "playlist while another plays",
-              props: { content_view: ViewKey.Songs, filter_category: "Lista", playing_playlist_id: 3,
+              props: { content_view: ViewKey.Songs, filter_category: FilterKind.Playlist, playing_playlist_id: 3,
                        shown_playlist_id: 7 }, name: "shown_playlist_name" },
             { tag: "all my music", props: { content_view: ViewKey.Songs, playing_playlist_id: 3 } }
         ]
@@ -518,7 +518,7 @@ TestCase {
     }
 
     function test_picker_without_label_drops_the_spacing() {
-        const picker = action(make({ content_view: ViewKey.Songs, filter_category: "Lista" }), 0)
+        const picker = action(make({ content_view: ViewKey.Songs, filter_category: FilterKind.Playlist }), 0)
         compare(picker.inner_spacing, 0)
         compare(findChild(picker, "label").width, 246 - 24 - 38)
     }

@@ -29,7 +29,7 @@ TestCase {
         const rows = createTemporaryObject(rows_component, test_case)
         for (const record of records) {
             rows.append(Object.assign({
-                slot: -1, kind: "", title: "", artist: "", album: "", duration: "", bitrate: "", format: "",
+                slot: -1, kind: RowKind.Empty, title: "", artist: "", album: "", duration: "", bitrate: "", format: "",
                 size: "", year: "", genre: "", position: -1, favorite: false, unavailable: false, cover: "",
                 song_key: 0, section_label: "", value: "", subtitle: "", label: "", open_key: "", group_end: -1,
                 hidden: false, folded: false
@@ -522,7 +522,7 @@ TestCase {
     function test_content_area_shares_its_state_with_the_window() {
         const win = make_window()
         win.current_view = ViewKey.Songs
-        win.catalog_filter_kind = "Álbumes"
+        win.catalog_filter_kind = FilterKind.Albums
         win.current_row = 4
         const host = findChild(child(win, "content_loader").item, "content_host")
         compare(host.content_view, ViewKey.Songs)
@@ -541,14 +541,14 @@ TestCase {
         spy.clear()
         spy.target = win
         spy.signalName = "open_collection"
-        host.open_collection("Lista", "Viaje", "3")
+        host.open_collection(FilterKind.Playlist, "Viaje", "3")
         compare(spy.count, 1)
         compare(spy.signalArguments[0][2], "3")
 
         // A new area takes the values the window kept.
         win.current_view = ViewKey.Settings
         win.current_view = ViewKey.Genres
-        win.catalog_filter_kind = ""
+        win.catalog_filter_kind = FilterKind.Unfiltered
         const again = findChild(child(win, "content_loader").item, "content_host")
         compare(again.content_state_text, "estado")
         compare(again.current_row, 7)
@@ -631,7 +631,7 @@ TestCase {
         wait(0)
         for (const view of [ViewKey.Artists, ViewKey.Genres, ViewKey.Folders, ViewKey.Songs]) {
             win.current_view = view
-            win.catalog_filter_kind = view === ViewKey.Songs ? "Álbumes" : ""
+            win.catalog_filter_kind = view === ViewKey.Songs ? FilterKind.Albums : FilterKind.Unfiltered
             win.current_row = 1
             win.catalog_busy = !win.catalog_busy
         }
@@ -646,8 +646,8 @@ TestCase {
         win.list_row_count = 2
         win.song_list_active = true
         win.song_rows = song_rows([
-            { slot: 1, kind: "Track", title: "Dos", song_key: 2, position: 1, hidden: true },
-            { slot: 0, kind: "Track", title: "Uno", song_key: 1, position: 0, favorite: true, unavailable: true }
+            { slot: 1, kind: RowKind.Track, title: "Dos", song_key: 2, position: 1, hidden: true },
+            { slot: 0, kind: RowKind.Track, title: "Uno", song_key: 1, position: 0, favorite: true, unavailable: true }
         ])
         win.catalog_busy = true
         const host = findChild(child(win, "content_loader").item, "content_host")
@@ -699,14 +699,14 @@ TestCase {
         win.visible = true
         waitForRendering(win.contentItem)
         win.current_view = ViewKey.Folders
-        win.catalog_filter_kind = "Directorio"
+        win.catalog_filter_kind = FilterKind.Directory
         win.list_row_count = 4
         win.song_list_active = false
         // The page's slots 2 and 3, not folded away: a folder and a playlist,
         // each with the key it is opened with.
         win.song_rows = song_rows([
-            { slot: 2, kind: "Directory", value: "/fuente", open_key: "rock/live" },
-            { slot: 3, kind: "Playlist", value: "Viaje", label: "Viaje", open_key: "7" }
+            { slot: 2, kind: RowKind.Directory, value: "/fuente", open_key: "rock/live" },
+            { slot: 3, kind: RowKind.Playlist, value: "Viaje", label: "Viaje", open_key: "7" }
         ])
         const rows = list_rows(win, 2)
         compare([rows[0].slot, rows[1].slot], [2, 3])
@@ -716,7 +716,7 @@ TestCase {
         mouseDoubleClickSequence(rows[0], rows[0].width / 3, rows[0].height / 2)
         compare(spy.count, 1)
         compare([spy.signalArguments[0][0], spy.signalArguments[0][1], spy.signalArguments[0][2]],
-                ["Directorio", "/fuente", "rock/live"])
+                [FilterKind.Directory, "/fuente", "rock/live"])
     }
 
     function test_row_click_selects_the_current_row_of_the_window() {
@@ -727,8 +727,8 @@ TestCase {
         win.list_row_count = 2
         win.song_list_active = true
         win.song_rows = song_rows([
-            { slot: 0, kind: "Track", title: "Uno", position: 40, song_key: 11 },
-            { slot: 1, kind: "Track", title: "Dos", position: 41, song_key: 12 }
+            { slot: 0, kind: RowKind.Track, title: "Uno", position: 40, song_key: 11 },
+            { slot: 1, kind: RowKind.Track, title: "Dos", position: 41, song_key: 12 }
         ])
         const rows = list_rows(win, 2)
         mouseClick(rows[1], rows[1].width / 3, rows[1].height / 2)

@@ -19,7 +19,7 @@ TestCase {
         MainContentHost {
             visible: false
             content_view: ViewKey.Playlists
-            filter_category: "Lista"
+            filter_category: FilterKind.Playlist
             shown_playlist_id: 4
         }
     }
@@ -54,7 +54,7 @@ TestCase {
             const song = slot >= 0
             const title = song ? "ABCDEFG"[slot] : ""
             rows.append({
-                slot: slot, kind: song ? "Track" : "", title: title, artist: "", album: "", duration: "",
+                slot: slot, kind: song ? RowKind.Track : RowKind.Empty, title: title, artist: "", album: "", duration: "",
                 bitrate: "", format: "", size: "", year: "", genre: "", position: song ? slot : -1,
                 favorite: false, unavailable: false, cover: "", song_key: song ? 10 + slot : 0,
                 section_label: "", value: "", subtitle: "", label: title, open_key: "", group_end: -1,

@@ -413,7 +413,7 @@ TestCase {
     // wide as the list, with the list 2 px below it; leaving removes it.
     function test_header_on_the_list_page() {
         const host = createTemporaryObject(host_component, tc, { content_view: ViewKey.Playlists,
-                                                                 filter_category: "Lista" })
+                                                                 filter_category: FilterKind.Playlist })
         const loader = findChild(host, "playlist_header")
         verify(loader !== null)
         tryVerify(() => loader.item !== null)
@@ -422,7 +422,7 @@ TestCase {
         compare(loader.item.width, page.list_width)
         fuzzyCompare(findChild(page, "list").y - loader.item.height, 2, 0.01)
         compare(findChild(loader.item, "title_text").text, "Viaje")
-        host.filter_category = ""
+        host.filter_category = FilterKind.Unfiltered
         compare(loader.item, null)
     }
 

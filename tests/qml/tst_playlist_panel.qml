@@ -87,17 +87,17 @@ TestCase {
     // 36 px insets); the select prompt only while none is open.
     function test_hosting_data() {
         return [
-            { tag: "overview", view: ViewKey.Playlists, scope: "", width: 900, percent: 100, panel: 236, prompt: true },
-            { tag: "open playlist", view: ViewKey.Playlists, scope: "Lista", width: 900, percent: 100, panel: 236,
+            { tag: "overview", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 900, percent: 100, panel: 236, prompt: true },
+            { tag: "open playlist", view: ViewKey.Playlists, scope: FilterKind.Playlist, width: 900, percent: 100, panel: 236,
               prompt: false },
-            { tag: "at the threshold", view: ViewKey.Playlists, scope: "", width: 620, percent: 100, panel: 236, prompt: true },
-            { tag: "narrow", view: ViewKey.Playlists, scope: "", width: 619, percent: 100, panel: 0, prompt: false },
-            { tag: "other view", view: ViewKey.Songs, scope: "", width: 900, percent: 100, panel: 0, prompt: false },
-            { tag: "150 narrow", view: ViewKey.Playlists, scope: "", width: 929, percent: 150, panel: 0, prompt: false },
-            { tag: "150", view: ViewKey.Playlists, scope: "", width: 930, percent: 150, panel: 354, prompt: true },
-            { tag: "above 150", view: ViewKey.Playlists, scope: "", width: 930, percent: 200, panel: 354, prompt: true },
-            { tag: "80", view: ViewKey.Playlists, scope: "", width: 496, percent: 80, panel: 188.8, prompt: true },
-            { tag: "below 80", view: ViewKey.Playlists, scope: "", width: 495, percent: 50, panel: 0, prompt: false }
+            { tag: "at the threshold", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 620, percent: 100, panel: 236, prompt: true },
+            { tag: "narrow", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 619, percent: 100, panel: 0, prompt: false },
+            { tag: "other view", view: ViewKey.Songs, scope: FilterKind.Unfiltered, width: 900, percent: 100, panel: 0, prompt: false },
+            { tag: "150 narrow", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 929, percent: 150, panel: 0, prompt: false },
+            { tag: "150", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 930, percent: 150, panel: 354, prompt: true },
+            { tag: "above 150", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 930, percent: 200, panel: 354, prompt: true },
+            { tag: "80", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 496, percent: 80, panel: 188.8, prompt: true },
+            { tag: "below 80", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 495, percent: 50, panel: 0, prompt: false }
         ]
     }
 
@@ -151,7 +151,7 @@ TestCase {
             { name: "", song_count: 0, id: 8 },
             { name: "<b>Noche</b>", song_count: 12, id: 9 }
         ]
-        const host = make_host({ content_view: ViewKey.Playlists, filter_category: "Lista", shown_playlist_id: 9,
+        const host = make_host({ content_view: ViewKey.Playlists, filter_category: FilterKind.Playlist, shown_playlist_id: 9,
                                  shown_playlist_name: "Noche nueva", row_count: 14 })
         const panel = panel_of(host)
         const list = findChild(panel, "playlist_list")
@@ -177,10 +177,10 @@ TestCase {
         compare(labels[2].text, "Otra · 15")
         compare(labels[0].text, "Viaje · 3")
 
-        host.filter_category = ""
+        host.filter_category = FilterKind.Unfiltered
         compare(labels[2].text, "<b>Noche</b> · 12")
         compare(row(panel, 2).color, Theme.surface_7)
-        host.filter_category = "Lista"
+        host.filter_category = FilterKind.Playlist
         host.shown_playlist_id = -1
         compare(row(panel, 2).color, Theme.surface_7)
     }
@@ -193,7 +193,7 @@ TestCase {
         const panel = panel_of(host)
         host.playlist_page_offset = 12
         refreshes.clear()
-        for (const scope of ["Lista", "", "Lista", ""]) {
+        for (const scope of [FilterKind.Playlist, FilterKind.Unfiltered, FilterKind.Playlist, FilterKind.Unfiltered]) {
             host.filter_category = scope
             compare(panel_of(host), panel, scope)
         }
@@ -212,12 +212,12 @@ TestCase {
         host.playlist_page_offset = 12
         refreshes.clear()
         host.shown_playlist_id = 31
-        host.filter_category = "Lista"
+        host.filter_category = FilterKind.Playlist
         compare(refreshes.count, 1)
         compare(last_refresh(), ["", 12])
-        host.filter_category = ""
+        host.filter_category = FilterKind.Unfiltered
         host.shown_playlist_id = 7
-        host.filter_category = "Lista"
+        host.filter_category = FilterKind.Playlist
         compare(refreshes.count, 1)
     }
 
@@ -226,15 +226,15 @@ TestCase {
     // fill and shows its text as a tooltip.
     function test_row_click_hover_and_tooltip() {
         PlaylistPickerState.playlists = [{ name: "Viaje", song_count: 3, id: 7 }, { name: "Noche", song_count: 1, id: 9 }]
-        const host = make_host({ content_view: ViewKey.Playlists, filter_category: "Lista", shown_playlist_id: 9,
+        const host = make_host({ content_view: ViewKey.Playlists, filter_category: FilterKind.Playlist, shown_playlist_id: 9,
                                  shown_playlist_name: "Noche", row_count: 1 })
         const panel = panel_of(host)
         opened.target = host
         mouseClick(row(panel, 0))
         mouseClick(row(panel, 0))
         compare(opened.count, 2)
-        compare(Array.from(opened.signalArguments[0]), ["Lista", "Viaje", "7"])
-        compare(Array.from(opened.signalArguments[1]), ["Lista", "Viaje", "7"])
+        compare(Array.from(opened.signalArguments[0]), [FilterKind.Playlist, "Viaje", "7"])
+        compare(Array.from(opened.signalArguments[1]), [FilterKind.Playlist, "Viaje", "7"])
 
         const current = row(panel, 1)
         mouseMove(current, 20, 20)

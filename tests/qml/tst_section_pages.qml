@@ -84,7 +84,7 @@ TestCase {
         for (const slot of slots) {
             const song = slot >= 0
             rows.append({
-                slot: slot, kind: song ? "Track" : "", title: song ? titles[slot % 3] : "", artist: "", album: "",
+                slot: slot, kind: song ? RowKind.Track : RowKind.Empty, title: song ? titles[slot % 3] : "", artist: "", album: "",
                 duration: "", bitrate: "", format: "", size: "", year: "", genre: "", position: song ? slot : -1,
                 favorite: false, unavailable: false, cover: "", song_key: song ? slot % 3 + 1 : 0,
                 section_label: "", value: "", subtitle: "", label: "", open_key: "", group_end: -1, hidden: false,
@@ -117,11 +117,11 @@ TestCase {
         return [
             { tag: "loading", view: ViewKey.Favorites, loading: true, title: "Buscando en tu biblioteca…", hint: "",
               button: "" },
-            { tag: "open playlist", view: ViewKey.Playlists, scope: "Lista", title: "Esta PlayList aún no tiene canciones",
+            { tag: "open playlist", view: ViewKey.Playlists, scope: FilterKind.Playlist, title: "Esta PlayList aún no tiene canciones",
               hint: "No hay resultados con los filtros actuales.", button: "" },
-            { tag: "folder scope", view: ViewKey.Folders, scope: "Directorio", title: "No hay canciones en esta selección",
+            { tag: "folder scope", view: ViewKey.Folders, scope: FilterKind.Directory, title: "No hay canciones en esta selección",
               hint: "No hay resultados con los filtros actuales.", button: "" },
-            { tag: "favourites in a scope", view: ViewKey.Favorites, scope: "Directorio",
+            { tag: "favourites in a scope", view: ViewKey.Favorites, scope: FilterKind.Directory,
               title: "No hay canciones en esta selección", hint: "No hay resultados con los filtros actuales.",
               button: "explore_button" },
             { tag: "search", search: "xyz", view: ViewKey.Favorites, title: "No hay coincidencias",
@@ -180,9 +180,9 @@ TestCase {
     function test_pager_status_text_data() {
         return [
             { tag: "songs", view: ViewKey.Songs, rows: 0, text: "Biblioteca personal · 0 canciones" },
-            { tag: "songs in a scope", view: ViewKey.Songs, scope: "Fuente", rows: 120, text: "120 canciones" },
+            { tag: "songs in a scope", view: ViewKey.Songs, scope: FilterKind.Source, rows: 120, text: "120 canciones" },
             { tag: "playlists", view: ViewKey.Playlists, rows: 4, text: "4 PlayList" },
-            { tag: "open playlist", view: ViewKey.Playlists, scope: "Lista", rows: 17, text: "17 canciones" },
+            { tag: "open playlist", view: ViewKey.Playlists, scope: FilterKind.Playlist, rows: 17, text: "17 canciones" },
             { tag: "albums", view: ViewKey.Albums, rows: 52, text: "52 álbumes" },
             { tag: "artists", view: ViewKey.Artists, rows: 3, text: "3 artistas" },
             { tag: "genres", view: ViewKey.Genres, rows: 12345, text: "12345 géneros" },
@@ -190,7 +190,7 @@ TestCase {
             { tag: "folders selected", view: ViewKey.Folders, folders: 2, songs: 35, rows: 9,
               text: "2 carpetas seleccionadas · 35 canciones" },
             { tag: "folders", view: ViewKey.Folders, folder_rows: 7, rows: 0, text: "7 carpetas" },
-            { tag: "inside a folder", view: ViewKey.Folders, scope: "Directorio", rows: 9, text: "9 canciones" },
+            { tag: "inside a folder", view: ViewKey.Folders, scope: FilterKind.Directory, rows: 9, text: "9 canciones" },
             // One of anything takes the singular, each count on its own.
             { tag: "one song", view: ViewKey.Songs, rows: 1, text: "Biblioteca personal · 1 canción" },
             { tag: "one playlist", view: ViewKey.Playlists, rows: 1, text: "1 PlayList" },
@@ -369,9 +369,9 @@ TestCase {
         return [
             { tag: "songs", view: ViewKey.Songs, table: true, rows: 3, width: 800, side: 0, header: 44, list: true,
               on: ["column_header"] },
-            { tag: "open playlist", view: ViewKey.Playlists, scope: "Lista", rows: 3, width: 800, side: 248, header: 169,
+            { tag: "open playlist", view: ViewKey.Playlists, scope: FilterKind.Playlist, rows: 3, width: 800, side: 248, header: 169,
               list: true, on: ["open_playlist_card"] },
-            { tag: "empty open playlist", view: ViewKey.Playlists, scope: "Lista", rows: 0, width: 800, side: 248,
+            { tag: "empty open playlist", view: ViewKey.Playlists, scope: FilterKind.Playlist, rows: 0, width: 800, side: 248,
               header: 169, list: false, on: ["open_playlist_card", "empty_playlist_state"] },
             { tag: "browsing playlists", view: ViewKey.Playlists, rows: 3, width: 800, side: 248, header: 0, list: false,
               on: ["playlist_prompt"] },
@@ -564,7 +564,7 @@ TestCase {
     function test_page_geometry_scales(data) {
         Theme.interface_scale_percent = data.percent
         const s = Theme.scale
-        const r = make_page({ content_view: ViewKey.Playlists, filter_category: "Lista", plain_song_list_shown: true },
+        const r = make_page({ content_view: ViewKey.Playlists, filter_category: FilterKind.Playlist, plain_song_list_shown: true },
                             { width: 1000, model: [0, 1, 2] })
         compare(r.page.side_panel_width, 248 * s)
         compare(r.page.header_height, 169 * s)
@@ -685,7 +685,7 @@ TestCase {
     }
 
     function test_empty_playlist_state() {
-        const r = make_page({ content_view: ViewKey.Playlists, filter_category: "Lista", row_count: 0,
+        const r = make_page({ content_view: ViewKey.Playlists, filter_category: FilterKind.Playlist, row_count: 0,
                               list_loading: true, shown_playlist_id: 7 }, { model: [] })
         const state = findChild(r.page, "empty_playlist_state")
         compare(state.visible, true)
@@ -848,10 +848,10 @@ TestCase {
 
     function test_song_menu_shape_data() {
         return [
-            { tag: "no playlist", percent: 100, playlist: -1, scope: "", sixth: false, height: 166 },
-            { tag: "playlist selected", percent: 100, playlist: 0, scope: "", sixth: true, height: 194 },
-            { tag: "showing a playlist", percent: 100, playlist: 3, scope: "Lista", sixth: false, height: 166 },
-            { tag: "150", percent: 150, playlist: -1, scope: "", sixth: false, height: 249 }
+            { tag: "no playlist", percent: 100, playlist: -1, scope: FilterKind.Unfiltered, sixth: false, height: 166 },
+            { tag: "playlist selected", percent: 100, playlist: 0, scope: FilterKind.Unfiltered, sixth: true, height: 194 },
+            { tag: "showing a playlist", percent: 100, playlist: 3, scope: FilterKind.Playlist, sixth: false, height: 166 },
+            { tag: "150", percent: 150, playlist: -1, scope: FilterKind.Unfiltered, sixth: false, height: 249 }
         ]
     }
 

@@ -102,7 +102,7 @@ TestCase {
         for (let i = 0; i < 400; ++i) {
             const slot = i % slot_count
             rows.append({
-                slot: slot, kind: "Track", title: "Canción " + slot, artist: "Artista " + slot,
+                slot: slot, kind: RowKind.Track, title: "Canción " + slot, artist: "Artista " + slot,
                 album: "Álbum " + slot, duration: "3:" + (10 + slot), bitrate: "", format: slot % 2 ? "FLAC" : "MP3",
                 size: "", year: slot % 4 ? String(1980 + slot) : "", genre: "", position: slot,
                 favorite: slot % 3 === 0, unavailable: slot % 7 === 0, cover: slot % 2 ? picture : "",

@@ -117,7 +117,7 @@ class PlaylistPage : public UiTour {
   // The titles of the open playlist's rows on show, top to bottom.
   std::vector<std::string> shown_titles() const {
     std::vector<std::string> out;
-    for (QQuickItem* row : rows_of(QStringLiteral("Track")))
+    for (QQuickItem* row : rows_of(catalog::RowKind::Track))
       out.push_back(row->property("title").toString().toStdString());
     return out;
   }
@@ -127,7 +127,7 @@ class PlaylistPage : public UiTour {
   ::testing::AssertionResult shows(const StoredPlaylist& p) const {
     const bool settled = wait_until([&] {
       return qml(*main).get("current_view").toInt() == catalog::ViewKey::Playlists &&
-             qml(*main).get("catalog_filter_kind").toString() == QLatin1String("Lista") &&
+             qml(*main).get("catalog_filter_kind").toInt() == catalog::FilterKind::Playlist &&
              qml(*main).get("catalog_filter_value").toString() == QString::number(p.id) &&
              qml(*main).get("open_playlist_id").toInt() == p.id && !qml(*main).get("catalog_busy").toBool() &&
              header_text("title_text") == QString::fromStdString(p.name) && shown_titles() == p.titles;
@@ -136,8 +136,7 @@ class PlaylistPage : public UiTour {
     std::string titles;
     for (const std::string& t : shown_titles()) titles += t + ";";
     return ::testing::AssertionFailure() << "the page shows view '" << qml(*main).get("current_view").toInt()
-                                         << "', collection '"
-                                         << qml(*main).get("catalog_filter_kind").toString().toStdString() << "' "
+                                         << "', collection '" << qml(*main).get("catalog_filter_kind").toInt() << "' "
                                          << qml(*main).get("catalog_filter_value").toString().toStdString()
                                          << ", open playlist " << qml(*main).get("open_playlist_id").toInt()
                                          << ", header '" << header_text("title_text").toStdString() << "', rows ["
@@ -146,7 +145,7 @@ class PlaylistPage : public UiTour {
 
   // Opens a playlist as the playlists panel and switcher rows do.
   void open_playlist(const StoredPlaylist& p) {
-    ASSERT_TRUE(QMetaObject::invokeMethod(content_host(), "open_collection", Q_ARG(QString, QStringLiteral("Lista")),
+    ASSERT_TRUE(QMetaObject::invokeMethod(content_host(), "open_collection", Q_ARG(int, catalog::FilterKind::Playlist),
                                           Q_ARG(QString, QString::fromStdString(p.name)),
                                           Q_ARG(QString, QString::number(p.id))));
     ASSERT_TRUE(shows(p));
@@ -200,20 +199,19 @@ class PlaylistPage : public UiTour {
   ::testing::AssertionResult on_the_playlists() const {
     if (wait_until([&] {
           return qml(*main).get("current_view").toInt() == catalog::ViewKey::Playlists &&
-                 qml(*main).get("catalog_filter_kind").toString().isEmpty() &&
+                 qml(*main).get("catalog_filter_kind").toInt() == catalog::FilterKind::Unfiltered &&
                  qml(*main).get("open_playlist_id").toInt() == -1 && header() == nullptr;
         })) {
       return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "still on '"
-                                         << qml(*main).get("catalog_filter_kind").toString().toStdString() << "' "
+    return ::testing::AssertionFailure() << "still on '" << qml(*main).get("catalog_filter_kind").toInt() << "' "
                                          << qml(*main).get("open_playlist_id").toInt();
   }
 
   // Drags the shown song row `from` by its grip and drops it on row
   // `onto`, at `at` of that row's height.
   void drag_row(int from, int onto, double at) {
-    const std::vector<QQuickItem*> shown = rows_of(QStringLiteral("Track"));
+    const std::vector<QQuickItem*> shown = rows_of(catalog::RowKind::Track);
     ASSERT_GT(int(shown.size()), std::max(from, onto));
     QQuickItem* grip = item_named(shown[std::size_t(from)], QStringLiteral("grip_touch"));
     ASSERT_NE(grip, nullptr);
@@ -394,7 +392,7 @@ TEST_F(PlaylistPage, SongIdsPast32BitsArriveWholeThroughDragQueuePlayAndReveal) 
 
   // The queue button of Cierzo's row.
   std::vector<std::string> queue = queued();
-  QQuickItem* cierzo = rows_of(QStringLiteral("Track")).at(1);
+  QQuickItem* cierzo = rows_of(catalog::RowKind::Track).at(1);
   QQuickItem* queue_button = item_named(cierzo, QStringLiteral("queue_button"));
   ASSERT_NE(queue_button, nullptr);
   click_centre(queue_button);
@@ -402,7 +400,7 @@ TEST_F(PlaylistPage, SongIdsPast32BitsArriveWholeThroughDragQueuePlayAndReveal) 
   EXPECT_TRUE(wait_until([&] { return queued() == queue; })) << queued().size();
 
   // A double click on Duna's row plays Duna.
-  double_click(rows_of(QStringLiteral("Track")).at(2));
+  double_click(rows_of(catalog::RowKind::Track).at(2));
   EXPECT_TRUE(wait_until([&] {
     return qml(*main).get("now_playing_title").toString() == QLatin1String("Duna") &&
            qml(*main).get("track_loaded").toBool();

@@ -11,37 +11,42 @@ namespace {
 TEST_F(UiTour, EveryViewShowsItsRowsAndTakesClicksWithoutQmlWarnings) {
   ASSERT_TRUE(save_playlist(QStringLiteral("Viaje")));
 
+  namespace RowKind = catalog::RowKind;
   struct Stop {
     const char* view;
-    const char* kind;  // of the rows it lists; empty: none, or not looked at; "Card": the grid's cards
+    RowKind::Kind kind;  // of the rows it lists; Empty: none, or not looked at
     bool song_table;
+    bool cards = false;  // the grid's cards instead of rows
   };
   const std::vector<Stop> tour = {
-      {"Mi música", "", false},     {"Canciones", "Track", true},  {"Recientes", "", true},    {"Favoritos", "", true},
-      {"Álbumes", "Card", false},   {"Artistas", "Card", false},   {"Géneros", "Card", false}, {"Carpetas", "", false},
-      {"Archivos", "Track", false}, {"Listas", "Playlist", false},
+      {"Mi música", RowKind::Empty, false},     {"Canciones", RowKind::Track, true},
+      {"Recientes", RowKind::Empty, true},      {"Favoritos", RowKind::Empty, true},
+      {"Álbumes", RowKind::Empty, false, true}, {"Artistas", RowKind::Empty, false, true},
+      {"Géneros", RowKind::Empty, false, true}, {"Carpetas", RowKind::Empty, false},
+      {"Archivos", RowKind::Track, false},      {"Listas", RowKind::Playlist, false},
   };
   for (const Stop& stop : tour) {
     SCOPED_TRACE(stop.view);
     open_view(stop.view);
-    const QString kind = QString::fromUtf8(stop.kind);
-    if (kind == QLatin1String("Card")) {
+    const RowKind::Kind kind = stop.kind;
+    if (stop.cards) {
       // A card opens its collection.
       ASSERT_TRUE(wait_until([&] { return !cards().empty(); })) << "no cards";
       click(cards().front());
-      EXPECT_TRUE(wait_until([&] { return !qml(*main).get("catalog_filter_kind").toString().isEmpty(); }));
+      EXPECT_TRUE(
+          wait_until([&] { return qml(*main).get("catalog_filter_kind").toInt() != catalog::FilterKind::Unfiltered; }));
       QTest::qWait(150);
       EXPECT_EQ(warnings.take(), std::vector<std::string>{});
       continue;
     }
-    if (!kind.isEmpty()) {
-      ASSERT_TRUE(wait_until([&] { return !rows_of(kind).empty(); })) << "no " << stop.kind << " rows";
+    if (kind != RowKind::Empty) {
+      ASSERT_TRUE(wait_until([&] { return !rows_of(kind).empty(); })) << "no rows of kind " << kind;
     }
-    const std::vector<QQuickItem*> shown = kind.isEmpty() ? rows() : rows_of(kind);
+    const std::vector<QQuickItem*> shown = kind == RowKind::Empty ? rows() : rows_of(kind);
     if (!shown.empty()) {
       // A page that arrives late replaces the rows.
       QPointer<QQuickItem> row = shown.front();
-      if (kind == QLatin1String("Track")) {
+      if (kind == RowKind::Track) {
         click(row);
         // The clicked song is the window's current row and draws the highlight.
         EXPECT_TRUE(wait_until([&] { return row && row->property("selected").toBool(); }));
@@ -50,10 +55,10 @@ TEST_F(UiTour, EveryViewShowsItsRowsAndTakesClicksWithoutQmlWarnings) {
         }
         EXPECT_GE(qml(*main).get("current_row").toInt(), 0);
         EXPECT_TRUE(qml(*main).get("list_keyboard_active").toBool());
-      } else if (kind == QLatin1String("Group") || kind.isEmpty()) {
+      } else if (kind == RowKind::Group || kind == RowKind::Empty) {
         click(row);
       }
-      if (stop.song_table && row && row->property("kind").toString() == QLatin1String("Track")) {
+      if (stop.song_table && row && row->property("kind").toInt() == RowKind::Track) {
         click(row, Qt::RightButton);
         ASSERT_TRUE(wait_until([&] { return song_menu() != nullptr && song_menu()->property("visible").toBool(); }));
         QTest::keyClick(window(), Qt::Key_Escape);
@@ -69,7 +74,7 @@ TEST_F(UiTour, EveryViewShowsItsRowsAndTakesClicksWithoutQmlWarnings) {
 // and a step of the arrow keys moves on from it.
 TEST_F(UiTour, TheKeysActOnTheRowTheUserClicked) {
   open_view(catalog::ViewKey::Songs);
-  ASSERT_TRUE(wait_until([&] { return rows_of(QStringLiteral("Track")).size() == 5; }));
+  ASSERT_TRUE(wait_until([&] { return rows_of(catalog::RowKind::Track).size() == 5; }));
   ASSERT_TRUE(wait_until([&] { return !qml(*main).get("catalog_busy").toBool(); }));
   // The row shows as selected and no page is on its way: a key pressed
   // while the start-up scan's new page loads is dropped, as a click is.
@@ -101,8 +106,8 @@ TEST_F(UiTour, TheKeysActOnTheRowTheUserClicked) {
 
 TEST_F(UiTour, SongRowsSelectOpenTheirMenuKeepFavouritesAndPlay) {
   open_view(catalog::ViewKey::Songs);
-  ASSERT_TRUE(wait_until([&] { return rows_of(QStringLiteral("Track")).size() == 5; }))
-      << rows_of(QStringLiteral("Track")).size();
+  ASSERT_TRUE(wait_until([&] { return rows_of(catalog::RowKind::Track).size() == 5; }))
+      << rows_of(catalog::RowKind::Track).size();
 
   // The cover of a song with one arrives as its thumbnail.
   QQuickItem* alba = track_row_titled(QStringLiteral("Alba"));
@@ -163,7 +168,7 @@ TEST_F(UiTour, SongRowsSelectOpenTheirMenuKeepFavouritesAndPlay) {
   // The other views list what was just done.
   open_view(catalog::ViewKey::Favorites);
   EXPECT_TRUE(wait_until([&] {
-    return rows_of(QStringLiteral("Track")).size() == 2 && track_row_titled(QStringLiteral("Brisa")) != nullptr &&
+    return rows_of(catalog::RowKind::Track).size() == 2 && track_row_titled(QStringLiteral("Brisa")) != nullptr &&
            track_row_titled(QStringLiteral("Cierzo")) != nullptr;
   }));
   open_view(catalog::ViewKey::Recent);
@@ -177,10 +182,10 @@ TEST_F(UiTour, GroupAndPlaylistRowsOpenTheirCollection) {
   // As a card, a click opens the album.
   const auto album_open = [&] {
     return qml(*main).get("current_view").toInt() == catalog::ViewKey::Songs &&
-           qml(*main).get("catalog_filter_kind").toString() == QStringLiteral("Álbumes") &&
+           qml(*main).get("catalog_filter_kind").toInt() == catalog::FilterKind::Albums &&
            qml(*main).get("catalog_filter_label").toString() == QLatin1String("Mareas") &&
            qml(*main).get("catalog_filter_value").toString() == QLatin1String("Coro Norte") &&
-           rows_of(QStringLiteral("Track")).size() == 2;
+           rows_of(catalog::RowKind::Track).size() == 2;
   };
   open_view(catalog::ViewKey::Albums);
   ASSERT_TRUE(wait_until([&] { return card_titled(QStringLiteral("Mareas")) != nullptr; }));
@@ -196,24 +201,24 @@ TEST_F(UiTour, GroupAndPlaylistRowsOpenTheirCollection) {
   ASSERT_TRUE(wait_until([&] { return cards().empty(); })) << "the grid stays after the list is chosen";
   QQuickItem* mareas = nullptr;
   ASSERT_TRUE(wait_until([&] {
-    for (QQuickItem* row : rows_of(QStringLiteral("Group"))) {
+    for (QQuickItem* row : rows_of(catalog::RowKind::Group)) {
       if (row->property("value").toString() == QLatin1String("Mareas")) mareas = row;
     }
     return mareas != nullptr;
   }));
   double_click(mareas);
   EXPECT_TRUE(wait_until(album_open)) << qml(*main).get("catalog_filter_label").toString().toStdString() << " "
-                                      << rows_of(QStringLiteral("Track")).size();
+                                      << rows_of(catalog::RowKind::Track).size();
 
   open_view(catalog::ViewKey::Playlists);
-  ASSERT_TRUE(wait_until([&] { return rows_of(QStringLiteral("Playlist")).size() == 1; }));
-  QQuickItem* button = item_named(rows_of(QStringLiteral("Playlist")).front(), QStringLiteral("playlist_row_button"));
+  ASSERT_TRUE(wait_until([&] { return rows_of(catalog::RowKind::Playlist).size() == 1; }));
+  QQuickItem* button = item_named(rows_of(catalog::RowKind::Playlist).front(), QStringLiteral("playlist_row_button"));
   ASSERT_NE(button, nullptr);
   click(button);
   EXPECT_TRUE(wait_until([&] {
-    return qml(*main).get("catalog_filter_kind").toString() == QLatin1String("Lista") &&
+    return qml(*main).get("catalog_filter_kind").toInt() == catalog::FilterKind::Playlist &&
            qml(*main).get("open_playlist_name").toString() == QLatin1String("Viaje");
-  })) << qml(*main).get("catalog_filter_kind").toString().toStdString();
+  })) << qml(*main).get("catalog_filter_kind").toInt();
   QTest::qWait(250);
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
@@ -395,7 +400,7 @@ TEST_F(UiTour, WindowShortcutsActAfterThePlaylistDialogCloses) {
 
 TEST_F(UiTour, WindowNoticeTakesALineUnderEveryLibraryViewUntilTheWindowClearsIt) {
   open_view(catalog::ViewKey::Songs);
-  ASSERT_TRUE(wait_until([&] { return rows_of(QStringLiteral("Track")).size() == 5; }));
+  ASSERT_TRUE(wait_until([&] { return rows_of(catalog::RowKind::Track).size() == 5; }));
   QQuickItem* host = content_host();
   QQuickItem* slot = item_named(host, QStringLiteral("list_slot"));
   ASSERT_NE(slot, nullptr);

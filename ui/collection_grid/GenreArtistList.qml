@@ -149,7 +149,7 @@ Flickable {
             first_entry_index: list.item_count
             onOpen_artist: (name, key) => {
                 if (list.host && name !== "")
-                    list.host.open_collection(CatalogKeys.filter_artists, name, key)
+                    list.host.open_collection(FilterKind.Artists, name, key)
             }
         }
     }

@@ -11,7 +11,7 @@ Item {
     id: header
 
     // "Álbumes" for an album; any other value is taken as an artist.
-    property string collection_kind: ""
+    property int collection_kind: FilterKind.Unfiltered
     property string collection_name: ""
     // The album's artist; never shown for an artist.
     property string collection_artist: ""
@@ -22,7 +22,7 @@ Item {
     signal play_clicked()
     signal enqueue_clicked()
 
-    readonly property bool album: collection_kind === CatalogKeys.filter_albums
+    readonly property bool album: collection_kind === FilterKind.Albums
     readonly property real tile_size: Theme.px(174)
     readonly property real gap: Theme.px(22)
     readonly property var first_cover: cover_images && cover_images.length > 0 ? cover_images[0] : undefined

@@ -22,8 +22,8 @@ Column {
             content_view: headers.host.content_view
             filter_category: headers.host.filter_category
             filter_label: headers.host.shown_filter_title
-            shown_playlist_name: headers.host.filter_category === CatalogKeys.filter_playlist ? headers.host.filter_title : ""
-            shown_folder_name: headers.host.filter_category === CatalogKeys.filter_directory ? headers.host.filter_value : ""
+            shown_playlist_name: headers.host.filter_category === FilterKind.Playlist ? headers.host.filter_title : ""
+            shown_folder_name: headers.host.filter_category === FilterKind.Directory ? headers.host.filter_value : ""
             results_page_shown: headers.host.adding_songs
             row_count: headers.host.row_count
             folder_selection_count: headers.host.folder_selection_count
@@ -80,7 +80,7 @@ Column {
     }
 
     Repeater {
-        model: headers.host.filter_category !== "" && headers.host.filter_category !== CatalogKeys.filter_playlist ? 1 : 0
+        model: headers.host.filter_category !== FilterKind.Unfiltered && headers.host.filter_category !== FilterKind.Playlist ? 1 : 0
         delegate: FolderBreadcrumb {
             objectName: "breadcrumb_slot"
             filter_category: headers.host.filter_category

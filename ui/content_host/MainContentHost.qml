@@ -13,7 +13,7 @@ Item {
 
     // Shared two-way with the main window (through the content area).
     property int content_view: -1
-    property string filter_category: ""
+    property int filter_category: FilterKind.Unfiltered
     property string filter_value: ""
     property string search_text: ""
     property int row_count: 0
@@ -41,7 +41,7 @@ Item {
     property var collection_covers: []
     // The open genre of the songs without one is a key of ours: shown in
     // the UI's language, opened by its key.
-    readonly property string shown_filter_title: filter_category === CatalogKeys.filter_genres && filter_title === "Sin clasificar"
+    readonly property string shown_filter_title: filter_category === FilterKind.Genres && filter_title === "Sin clasificar"
         ? qsTr("Sin clasificar") : filter_title
     property int playing_playlist_id: -1
     // The open (selected) playlist's name, which the song menu names as the
@@ -116,7 +116,7 @@ Item {
     property bool context_menu_favorite: false
     property real context_menu_x: 0
     property real context_menu_y: 0
-    readonly property real context_menu_height: Theme.px(shown_playlist_id >= 0 && filter_category !== CatalogKeys.filter_playlist ? 194 : 166)
+    readonly property real context_menu_height: Theme.px(shown_playlist_id >= 0 && filter_category !== FilterKind.Playlist ? 194 : 166)
 
     // The loaded catalog page, given one way by the content area: the list's
     // row model (one slot of the page per list line, offering that slot's
@@ -149,20 +149,20 @@ Item {
     readonly property bool adding_songs: content_view === ViewKey.Songs
         && PlaylistPickerState.picker_playlist_id >= 0
     readonly property bool collection_detail: content_view === ViewKey.Songs
-        && (filter_category === CatalogKeys.filter_albums || filter_category === CatalogKeys.filter_artists)
-    readonly property bool category_overview: filter_category === ""
+        && (filter_category === FilterKind.Albums || filter_category === FilterKind.Artists)
+    readonly property bool category_overview: filter_category === FilterKind.Unfiltered
         && (content_view === ViewKey.Albums || content_view === ViewKey.Artists || content_view === ViewKey.Genres)
     readonly property bool folders_view: content_view === ViewKey.Folders
     readonly property bool songs_view: content_view === ViewKey.Songs && !collection_detail
     readonly property bool library_header_visible: !adding_songs && content_view !== ViewKey.Home
         && content_view !== ViewKey.Files && content_view !== ViewKey.Playlists
-    readonly property bool playlist_open: content_view === ViewKey.Playlists && filter_category === CatalogKeys.filter_playlist
-    readonly property bool playlist_overview: content_view === ViewKey.Playlists && filter_category === ""
+    readonly property bool playlist_open: content_view === ViewKey.Playlists && filter_category === FilterKind.Playlist
+    readonly property bool playlist_overview: content_view === ViewKey.Playlists && filter_category === FilterKind.Unfiltered
     readonly property bool plain_song_list: song_list_view && content_view !== ViewKey.Recent && !adding_songs
     readonly property bool category_grid: category_overview
     readonly property bool full_playlist_form: playlist_action === "rename" || playlist_action === "create"
-    readonly property bool filtered_song_list: filter_category === CatalogKeys.filter_source || filter_category === CatalogKeys.filter_directory
-        || filter_category === CatalogKeys.filter_genres
+    readonly property bool filtered_song_list: filter_category === FilterKind.Source || filter_category === FilterKind.Directory
+        || filter_category === FilterKind.Genres
     readonly property bool heading_shown: content_view === ViewKey.Recent || content_view === ViewKey.Favorites
         || category_overview || folders_view
 
@@ -173,15 +173,15 @@ Item {
     readonly property real row_inner_gap: Theme.px(4)
     readonly property real row_inner_gap_2: Theme.px(4)
     readonly property real row_side_width: Theme.px(166)
-        + (shown_playlist_id >= 0 && filter_category !== CatalogKeys.filter_playlist ? Theme.px(28) : 0)
+        + (shown_playlist_id >= 0 && filter_category !== FilterKind.Playlist ? Theme.px(28) : 0)
     readonly property real list_row_height: folders_view || playlist_overview ? Theme.px(66)
         : content_view === ViewKey.Recent ? Theme.px(63)
         : song_list_view ? Theme.px(49) : Theme.px(34)
 
     // The empty-state title of the current view, first rule that holds.
     readonly property string empty_title: library_searching ? qsTr("Buscando en tu biblioteca…")
-        : filter_category === CatalogKeys.filter_playlist ? qsTr("Esta PlayList aún no tiene canciones")
-        : filter_category !== "" ? qsTr("No hay canciones en esta selección")
+        : filter_category === FilterKind.Playlist ? qsTr("Esta PlayList aún no tiene canciones")
+        : filter_category !== FilterKind.Unfiltered ? qsTr("No hay canciones en esta selección")
         : search_text !== "" ? qsTr("No hay coincidencias")
         : content_view === ViewKey.Favorites ? qsTr("Aún no tienes canciones favoritas")
         : content_view === ViewKey.Recent ? qsTr("Aún no hay músicas recientes")
@@ -206,7 +206,7 @@ Item {
     signal set_group_expanded(string key, int row)
     signal count_folder_selection(string source, string folder)
     signal open_view(int view)
-    signal open_collection(string kind, string label, string value)
+    signal open_collection(int kind, string label, string value)
     signal open_playlist()
     signal close_collection()
     signal play_song(double song_key)

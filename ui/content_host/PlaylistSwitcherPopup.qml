@@ -39,13 +39,13 @@ Popup {
     }
 
     // Closes the switcher first, then navigates.
-    function choose(kind: string, name: string, key: string) {
+    function choose(kind: int, name: string, key: string) {
         const target = host
         if (target)
             target.close_switcher()
         if (!target)
             return
-        if (kind === "")
+        if (kind === FilterKind.Unfiltered)
             target.open_view(ViewKey.Songs)
         else
             target.open_collection(kind, name, key)
@@ -221,8 +221,8 @@ Popup {
             width: popup.inner_width
             title: qsTr("Toda mi música")
             subtitle: LabelTranslator.count_text(PlaylistPickerState.library_song_count, " canción", " canciones")
-            current: popup.host ? popup.host.filter_category === "" : false
-            onClicked: popup.choose("", "", "")
+            current: popup.host ? popup.host.filter_category === FilterKind.Unfiltered : false
+            onClicked: popup.choose(FilterKind.Unfiltered, "", "")
         }
 
         ListView {
@@ -247,10 +247,10 @@ Popup {
                 title: String(modelData.name)
                 subtitle: LabelTranslator.count_text(song_count, " canción", " canciones")
                     + (popup.host && playlist_id === popup.host.playing_playlist_id ? qsTr(" · reproduciendo") : "")
-                current: popup.host ? popup.host.filter_category === CatalogKeys.filter_playlist
+                current: popup.host ? popup.host.filter_category === FilterKind.Playlist
                                       && popup.host.shown_playlist_id === playlist_id : false
                 playing: popup.host ? popup.host.playing_playlist_id === playlist_id : false
-                onClicked: popup.choose(CatalogKeys.filter_playlist, String(modelData.name), String(playlist_id))
+                onClicked: popup.choose(FilterKind.Playlist, String(modelData.name), String(playlist_id))
             }
         }
 

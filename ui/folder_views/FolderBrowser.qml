@@ -22,7 +22,7 @@ PageScrollView {
     // selected, 1 a folder inside it selected, 2 selected.
     property var selection_source: null
 
-    signal open_section(string section, string source, string path)
+    signal open_section(int kind, string source, string path)
     signal remove_source(int index)
     signal toggle_folder(string source, string path, bool load_more)
     signal toggle_folder_selection(string source, string path)
@@ -71,7 +71,7 @@ PageScrollView {
                 tree_view: browser.folder_tree_view
                 entry_width: column.width
                 selection_state: browser.state_of(tree_entry.source, tree_entry.path, browser.folder_selection_revision)
-                onOpen_section: (section, source, path) => browser.open_section(section, source, path)
+                onOpen_section: (kind, source, path) => browser.open_section(kind, source, path)
                 onRemove_source: (index) => browser.remove_source(index)
                 onToggle_folder: (source, path, load_more) => browser.toggle_folder(source, path, load_more)
                 onToggle_folder_selection: (source, path) => browser.toggle_folder_selection(source, path)
@@ -92,7 +92,7 @@ PageScrollView {
                 removable: true
                 show_checkbox: true
                 selection_state: browser.state_of(locator, "", browser.folder_selection_revision)
-                onClicked: browser.open_section(CatalogKeys.filter_source, source_row.locator, "")
+                onClicked: browser.open_section(FilterKind.Source, source_row.locator, "")
                 onRemove_clicked: browser.remove_source(source_row.index)
                 onToggle_selection: browser.toggle_folder_selection(source_row.locator, "")
             }

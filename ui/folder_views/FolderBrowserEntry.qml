@@ -18,7 +18,7 @@ Item {
     // The folder's check-box state, asked by the browser.
     property int selection_state: 0
 
-    signal open_section(string section, string source, string path)
+    signal open_section(int kind, string source, string path)
     signal remove_source(int index)
     signal toggle_folder(string source, string path, bool load_more)
     signal toggle_folder_selection(string source, string path)
@@ -89,7 +89,7 @@ Item {
                 selection_state: entry_box.selection_state
                 detail: entry_box.depth > 0
                     ? LabelTranslator.count_text(Number(entry_box.entry.song_count) || 0, " canción", " canciones") : ""
-                onClicked: entry_box.open_section(entry_box.depth !== 0 ? CatalogKeys.filter_directory : CatalogKeys.filter_source,
+                onClicked: entry_box.open_section(entry_box.depth !== 0 ? FilterKind.Directory : FilterKind.Source,
                                                   entry_box.source, entry_box.path)
                 onRemove_clicked: entry_box.remove_source(Number(entry_box.entry.source_index) || 0)
                 onToggle_expanded: entry_box.toggle_folder(entry_box.source, entry_box.path, false)

@@ -17,9 +17,9 @@ FolderBrowser {
                                ? Number(host.folder_selection_revision) : 0
     selection_source: host ? host.handlers : null
 
-    onOpen_section: (section, source, path) => {
+    onOpen_section: (kind, source, path) => {
         if (host && source !== "")
-            host.open_collection(section, source, path)
+            host.open_collection(kind, source, path)
     }
     onRemove_source: (index) => { if (host) host.remove_music_folder(index) }
     onToggle_folder: (source, path, load_more) => { if (host) host.load_folder_children(source, path, load_more) }

@@ -9,10 +9,10 @@ FolderTree {
 
     property MainContentHost host: null
 
-    readonly property string kind: host ? String(host.filter_category) : ""
+    readonly property int kind: host ? host.filter_category : FilterKind.Unfiltered
     // A folder inside a source shows its path there; a source its own
     // folder, which is the open collection's title (its locator).
-    tree_root_folder: !host ? "" : kind === CatalogKeys.filter_directory ? String(host.filter_value) : String(host.filter_title)
+    tree_root_folder: !host ? "" : kind === FilterKind.Directory ? String(host.filter_value) : String(host.filter_title)
     subfolders_expanded: true
     compact_indent: true
     onHeader_clicked: if (host) host.close_collection()

@@ -14,7 +14,7 @@ Rectangle {
     property RowPlace page: null
     required property int index
     required property int slot
-    required property string kind
+    required property int kind
     required property string title
     required property string artist
     required property string album
@@ -50,7 +50,7 @@ Rectangle {
         && section_label !== ""
     readonly property bool selected: {
         const current = host ? host.selected_position : -1
-        return kind === CatalogKeys.row_track && current >= 0 && position === current
+        return kind === RowKind.Track && current >= 0 && position === current
     }
 
     width: Math.max(0, (page ? page.list_width : 0) - 28 * s)
@@ -67,10 +67,10 @@ Rectangle {
         if (!host)
             return
         host.context_menu_key = 0
-        if (kind === CatalogKeys.row_folder_group) {
+        if (kind === RowKind.FolderGroup) {
             if (open_key !== "")
                 host.set_group_expanded(open_key, group_end)
-        } else if (kind === CatalogKeys.row_track) {
+        } else if (kind === RowKind.Track) {
             host.selected_position = position
         } else {
             return
@@ -83,20 +83,20 @@ Rectangle {
     function double_clicked() {
         if (!host)
             return
-        if (kind === CatalogKeys.row_track) {
+        if (kind === RowKind.Track) {
             if (song_key > 0)
                 host.play_song(song_key)
-        } else if (kind === CatalogKeys.row_directory) {
-            host.open_collection(CatalogKeys.filter_directory, value, open_key)
-        } else if (kind === CatalogKeys.row_group || kind === CatalogKeys.row_playlist) {
-            host.open_collection(host.content_view === ViewKey.Playlists ? CatalogKeys.filter_playlist
+        } else if (kind === RowKind.Directory) {
+            host.open_collection(FilterKind.Directory, value, open_key)
+        } else if (kind === RowKind.Group || kind === RowKind.Playlist) {
+            host.open_collection(host.content_view === ViewKey.Playlists ? FilterKind.Playlist
                                                                          : CatalogKeys.group_kind(host.content_view),
                                  value, open_key)
         }
     }
 
     function context_menu_at(px, py) {
-        if (!song_list_view || kind !== CatalogKeys.row_track)
+        if (!song_list_view || kind !== RowKind.Track)
             return
         const list_width = page ? page.list_width : 0
         const x = list_width >= px + 8 * s + 196 * s ? px + 8 * s : Math.max(4 * s, px - 196 * s - 8 * s)
@@ -128,7 +128,7 @@ Rectangle {
     // A group row (an album, artist or genre of a list) only opens its
     // collection, so it names what it opens.
     LazyTooltip {
-        text: row.kind === CatalogKeys.row_group ? qsTr("Abrir ") + row.value
+        text: row.kind === RowKind.Group ? qsTr("Abrir ") + row.value
                                                  : qsTr("Seleccionar canción o abrir/plegar carpeta")
     }
 
@@ -162,7 +162,7 @@ Rectangle {
 
     Loader {
         objectName: "pick_toggle"
-        active: row.kind === CatalogKeys.row_track && row.host !== null && row.host.selection_mode
+        active: row.kind === RowKind.Track && row.host !== null && row.host.selection_mode
         source: "TrackSelectButton.qml"
         onLoaded: {
             item.row_height = Qt.binding(() => row.height)
@@ -175,7 +175,7 @@ Rectangle {
 
     TrackRow {
         objectName: "track_row"
-        visible: row.kind === CatalogKeys.row_track && !row.hidden && row.song_list_view
+        visible: row.kind === RowKind.Track && !row.hidden && row.song_list_view
         host: visible ? row.host : null
         page: row.page
         slot: row.slot
@@ -200,7 +200,7 @@ Rectangle {
     // Loaded parts read the row through `list_row`, set once on load.
     Loader {
         objectName: "action_bar"
-        active: row.kind === CatalogKeys.row_track && !row.song_list_view && !row.hidden
+        active: row.kind === RowKind.Track && !row.song_list_view && !row.hidden
         source: "ListRowActionBar.qml"
         onLoaded: {
             item.host = Qt.binding(() => row.host)
@@ -216,7 +216,7 @@ Rectangle {
 
     Loader {
         objectName: "folder_group_header"
-        active: row.kind === CatalogKeys.row_folder_group
+        active: row.kind === RowKind.FolderGroup
         anchors.fill: parent
         source: "ListRowFolderGroup.qml"
         onLoaded: item.list_row = row
@@ -224,7 +224,7 @@ Rectangle {
 
     Loader {
         objectName: "folder_row"
-        active: row.kind === CatalogKeys.row_directory
+        active: row.kind === RowKind.Directory
         anchors.fill: parent
         source: "ListRowFolder.qml"
         onLoaded: item.list_row = row
@@ -232,7 +232,7 @@ Rectangle {
 
     Loader {
         objectName: "playlist_row_button"
-        active: row.kind === CatalogKeys.row_playlist
+        active: row.kind === RowKind.Playlist
         y: (row.height - 58 * row.s) / 2
         source: "ListRowPlaylistButton.qml"
         onLoaded: {
@@ -241,14 +241,14 @@ Rectangle {
             item.tooltip_text = Qt.binding(() => qsTr("Abrir ") + row.value)
             item.clicked.connect(() => {
                 if (row.value !== "" && row.host)
-                    row.host.open_collection(CatalogKeys.filter_playlist, row.value, row.open_key)
+                    row.host.open_collection(FilterKind.Playlist, row.value, row.open_key)
             })
         }
     }
 
     Text {
         objectName: "group_label"
-        visible: row.kind === CatalogKeys.row_group
+        visible: row.kind === RowKind.Group
         x: 8 * row.s
         width: Math.max(0, row.width - 16 * row.s)
         height: row.height

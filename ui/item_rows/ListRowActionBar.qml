@@ -23,7 +23,7 @@ Item {
     property double song_key: 0
     // A selected playlist is its database id.
     readonly property bool playlist_enabled: !host || host.shown_playlist_id >= 0
-    readonly property bool playlist_open: host !== null && host.filter_category === CatalogKeys.filter_playlist
+    readonly property bool playlist_open: host !== null && host.filter_category === FilterKind.Playlist
     readonly property bool grip_shown: playlist_open && host.content_view === ViewKey.Playlists
     readonly property bool remove_file_shown: host !== null && host.content_view === ViewKey.Files
     readonly property string queue_tooltip_text: unavailable ? qsTr("Archivo no disponible")

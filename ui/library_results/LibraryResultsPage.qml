@@ -37,8 +37,8 @@ Item {
     readonly property bool home_shown: view_name === ViewKey.Home
     // The folders view shows its browser until a folder is opened, then the
     // open folder's row above its songs.
-    readonly property bool folder_browser_shown: view_name === ViewKey.Folders && view_scope === ""
-    readonly property bool folder_tree_shown: view_name === ViewKey.Folders && view_scope !== ""
+    readonly property bool folder_browser_shown: view_name === ViewKey.Folders && view_scope === FilterKind.Unfiltered
+    readonly property bool folder_tree_shown: view_name === ViewKey.Folders && view_scope !== FilterKind.Unfiltered
 
     // A number the host may not have yet reads 0.
     function host_number(name: string): int {
@@ -137,10 +137,10 @@ Item {
     // albums, artists, genres or playlists, or inside a folder. An open
     // playlist says so in its own header instead.
     readonly property int catalog_total: host ? Number(host.row_count) : 0
-    readonly property string view_scope: host ? String(host.filter_category) : ""
+    readonly property int view_scope: host ? host.filter_category : FilterKind.Unfiltered
     readonly property bool empty_state_shown: Math.abs(catalog_total) < 0.000001
-        && ((view_name === ViewKey.Folders && view_scope !== "")
-            || (listing_views[view_name] === true && !(view_name === ViewKey.Playlists && view_scope === CatalogKeys.filter_playlist)))
+        && ((view_name === ViewKey.Folders && view_scope !== FilterKind.Unfiltered)
+            || (listing_views[view_name] === true && !(view_name === ViewKey.Playlists && view_scope === FilterKind.Playlist)))
     readonly property var listing_views: ({
         [ViewKey.Songs]: true, [ViewKey.Recent]: true, [ViewKey.Favorites]: true,
         [ViewKey.Files]: true, [ViewKey.Albums]: true, [ViewKey.Artists]: true,

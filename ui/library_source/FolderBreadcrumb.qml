@@ -6,14 +6,14 @@ import Melvo
 Item {
     id: breadcrumb
 
-    property string filter_category: ""
+    property int filter_category: FilterKind.Unfiltered
     property real content_width: 0
 
     signal back_clicked()
 
-    readonly property string label: filter_category === CatalogKeys.filter_directory ? qsTr("Volver a carpeta anterior")
-        : filter_category === CatalogKeys.filter_source ? qsTr("Volver a Carpetas")
-        : qsTr("Volver a ") + LabelTranslator.translate(filter_category)
+    readonly property string label: filter_category === FilterKind.Directory ? qsTr("Volver a carpeta anterior")
+        : filter_category === FilterKind.Source ? qsTr("Volver a Carpetas")
+        : qsTr("Volver a ") + LabelTranslator.translate(CatalogKeys.filter_text(filter_category))
     readonly property real inner_spacing: label !== "" ? Theme.px(6) : 0
     readonly property real back_button_width: label_text.implicitWidth + Theme.px(12) + inner_spacing
                                               + 2 * Theme.px(2)

@@ -8,7 +8,7 @@ Item {
     id: strip
 
     property int content_view: -1
-    property string filter_category: ""
+    property int filter_category: FilterKind.Unfiltered
     property real content_width: 0
 
     signal open_view(int view)
@@ -29,13 +29,13 @@ Item {
         const view = content_view;
         const scope = filter_category;
         if (key === ViewKey.Songs)
-            return view === ViewKey.Songs && scope !== CatalogKeys.filter_albums && scope !== CatalogKeys.filter_artists && scope !== CatalogKeys.filter_genres
-                   && scope !== CatalogKeys.filter_source;
+            return view === ViewKey.Songs && scope !== FilterKind.Albums && scope !== FilterKind.Artists && scope !== FilterKind.Genres
+                   && scope !== FilterKind.Source;
         if (key === ViewKey.Folders)
-            return view === ViewKey.Folders || scope === CatalogKeys.filter_source;
+            return view === ViewKey.Folders || scope === FilterKind.Source;
         if (key === ViewKey.Recent || key === ViewKey.Favorites)
             return view === key;
-        return view === key || (scope !== "" && scope === CatalogKeys.group_kind(key));
+        return view === key || (scope !== FilterKind.Unfiltered && scope === CatalogKeys.group_kind(key));
     }
 
     // The tabs share the width equally while every label fits its share.

@@ -7,7 +7,7 @@ Item {
     id: picker
 
     property real row_width: 0
-    property string filter_category: ""
+    property int filter_category: FilterKind.Unfiltered
     property string shown_playlist_name: ""
     property string shown_folder_name: ""
     property string filter_label: ""
@@ -16,8 +16,8 @@ Item {
     signal clicked()
 
     // Host names are shown as they are; only the fallback is translated.
-    readonly property string label: filter_category === CatalogKeys.filter_playlist ? shown_playlist_name
-                                  : filter_category === CatalogKeys.filter_directory ? shown_folder_name
+    readonly property string label: filter_category === FilterKind.Playlist ? shown_playlist_name
+                                  : filter_category === FilterKind.Directory ? shown_folder_name
                                   : filter_label !== "" ? filter_label
                                   : qsTr("Toda mi música")
     readonly property real inner_padding: Theme.px(12)
@@ -32,7 +32,7 @@ Item {
     // and folders are cut with an ellipsis (whole in the tooltip), so with
     // such a name it narrows down to a few letters when the actions need it.
     readonly property real own_text_width: 2 * inner_padding + 2 * icon_size + 2 * Theme.px(6) + own_text.implicitWidth
-    readonly property bool shows_own_text: filter_category !== CatalogKeys.filter_playlist && filter_category !== CatalogKeys.filter_directory
+    readonly property bool shows_own_text: filter_category !== FilterKind.Playlist && filter_category !== FilterKind.Directory
                                            && filter_label === ""
     readonly property real floor_width: shows_own_text ? own_text_width
                                       : 2 * inner_padding + 2 * icon_size + 2 * Theme.px(6) + Theme.px(48)

@@ -12,7 +12,7 @@ Item {
 
     // Mirrors of the content host's state.
     property int content_view: -1
-    property string filter_category: ""
+    property int filter_category: FilterKind.Unfiltered
     property string filter_label: ""
     property string shown_playlist_name: ""
     property string shown_folder_name: ""
@@ -41,17 +41,17 @@ Item {
 
     readonly property real row_width: Math.max(0, content_width - 2 * Theme.px(36))
     readonly property real spacing: Theme.px(8)
-    readonly property bool playable_filter: filter_category === CatalogKeys.filter_source || filter_category === CatalogKeys.filter_directory
-                                            || filter_category === CatalogKeys.filter_genres
+    readonly property bool playable_filter: filter_category === FilterKind.Source || filter_category === FilterKind.Directory
+                                            || filter_category === FilterKind.Genres
     readonly property bool songs_view: content_view === ViewKey.Songs
     readonly property bool folders_view: content_view === ViewKey.Folders
 
     // Slot conditions, in slot order.
     readonly property var slot_conditions: [
-        (songs_view || (folders_view && filter_category !== "")) && !results_page_shown,
+        (songs_view || (folders_view && filter_category !== FilterKind.Unfiltered)) && !results_page_shown,
         songs_view && playing_playlist_id >= 0 && !results_page_shown
-            && (filter_category !== CatalogKeys.filter_playlist || playing_playlist_id !== shown_playlist_id),
-        songs_view && filter_category === CatalogKeys.filter_playlist && !results_page_shown,
+            && (filter_category !== FilterKind.Playlist || playing_playlist_id !== shown_playlist_id),
+        songs_view && filter_category === FilterKind.Playlist && !results_page_shown,
         playable_filter && row_count > 0,
         playable_filter && row_count > 0,
         folders_view && folder_selection_count > 0,
@@ -59,7 +59,7 @@ Item {
         content_view === ViewKey.Recent && row_count > 0,
         content_view === ViewKey.Albums || content_view === ViewKey.Artists || content_view === ViewKey.Genres,
         songs_view,
-        folders_view && filter_category === "",
+        folders_view && filter_category === FilterKind.Unfiltered,
         folders_view
     ]
 
@@ -221,7 +221,7 @@ Item {
                 objectName: "slot_4"
                 label: qsTr("Guardar como PlayList")
                 icon_name: "playlists"
-                onClicked: toolbar.save_as_playlist(toolbar.filter_category === CatalogKeys.filter_directory
+                onClicked: toolbar.save_as_playlist(toolbar.filter_category === FilterKind.Directory
                                                     ? toolbar.shown_folder_name : toolbar.filter_label)
             }
         }

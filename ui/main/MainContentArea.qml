@@ -58,20 +58,20 @@ Item {
 
     // The view flags the host's pages read.
     readonly property int view: main_window ? main_window.current_view : -1
-    readonly property string kind: main_window ? main_window.catalog_filter_kind : ""
-    readonly property bool collection_grid_shown: view === ViewKey.Songs && (kind === CatalogKeys.filter_albums || kind === CatalogKeys.filter_artists)
-    readonly property bool category_overview_shown: kind === "" && (view === ViewKey.Albums || view === ViewKey.Artists || view === ViewKey.Genres)
+    readonly property int kind: main_window ? main_window.catalog_filter_kind : FilterKind.Unfiltered
+    readonly property bool collection_grid_shown: view === ViewKey.Songs && (kind === FilterKind.Albums || kind === FilterKind.Artists)
+    readonly property bool category_overview_shown: kind === FilterKind.Unfiltered && (view === ViewKey.Albums || view === ViewKey.Artists || view === ViewKey.Genres)
     readonly property bool category_overview_active: category_overview_shown && !host.category_overview_blocked
     readonly property bool folders_view_active: view === ViewKey.Folders
     readonly property bool song_list_view: view === ViewKey.Songs || view === ViewKey.Recent || view === ViewKey.Favorites
-        || (folders_view_active && kind !== "")
+        || (folders_view_active && kind !== FilterKind.Unfiltered)
     readonly property bool plain_song_list_shown: song_list_view && view !== ViewKey.Recent && !host.results_page_shown
     readonly property bool songs_list_shown: view === ViewKey.Songs && !collection_grid_shown
     readonly property bool library_header_shown: !host.results_page_shown && view !== ViewKey.Home
         && view !== ViewKey.Files && view !== ViewKey.Playlists
-    readonly property bool playlist_page_shown: view === ViewKey.Playlists && kind === CatalogKeys.filter_playlist
-    readonly property bool playlist_index_shown: view === ViewKey.Playlists && kind === ""
-    readonly property bool drill_down_section_active: kind === CatalogKeys.filter_source || kind === CatalogKeys.filter_directory || kind === CatalogKeys.filter_genres
+    readonly property bool playlist_page_shown: view === ViewKey.Playlists && kind === FilterKind.Playlist
+    readonly property bool playlist_index_shown: view === ViewKey.Playlists && kind === FilterKind.Unfiltered
+    readonly property bool drill_down_section_active: kind === FilterKind.Source || kind === FilterKind.Directory || kind === FilterKind.Genres
     readonly property bool playlist_editor_open: host.playlist_action === "rename" || host.playlist_action === "create"
 
     // Every connection this area makes to the window, and from its host to

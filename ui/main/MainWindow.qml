@@ -100,7 +100,7 @@ Window {
     property string catalog_display: "title-artist"
     property string catalog_sort: "title-asc"
     property bool catalog_folder_tree: true
-    property string catalog_filter_kind: ""
+    property int catalog_filter_kind: FilterKind.Unfiltered
     property string catalog_filter_value: ""
     property string catalog_filter_label: ""
     // The open album's or artist's cover, while it has one.
@@ -283,7 +283,7 @@ Window {
     signal scroll_queue(int direction)
 
     // ---- Callbacks: library, catalog and sources ----
-    signal open_collection(string kind, string label, string value)
+    signal open_collection(int kind, string label, string value)
     signal close_collection()
     signal move_current_row(int step)
     signal jump_current_row(int code)

@@ -161,7 +161,7 @@ Item {
         if (main_window.queue_view_open)
             return false
         const list_keys = keys_free && main_window.content_visible && main_window.current_view !== ViewKey.Home && main_window.list_row_count > 0
-        if (list_keys && !(main_window.current_view === ViewKey.Folders && main_window.catalog_filter_kind === "")) {
+        if (list_keys && !(main_window.current_view === ViewKey.Folders && main_window.catalog_filter_kind === FilterKind.Unfiltered)) {
             const codes = {}
             codes[KeyCodes.Home] = -2
             codes[KeyCodes.End] = 2

@@ -29,7 +29,7 @@ ActionButton {
         const target = host
         if (!target || !entry || !Number.isFinite(Number(entry.id)))
             return
-        target.open_collection(CatalogKeys.filter_playlist, String(entry.name), String(playlist_id))
+        target.open_collection(FilterKind.Playlist, String(entry.name), String(playlist_id))
     }
 
     readonly property real side_padding: Theme.px(10)

@@ -6,7 +6,7 @@ Item {
     id: empty
 
     property int view_name: -1
-    property string library_scope: ""
+    property int library_scope: FilterKind.Unfiltered
     property string search_text: ""
     property bool list_loading: false
 
@@ -26,13 +26,13 @@ Item {
     // Only an open playlist is "this playlist"; a folder or source scope
     // is a selection.
     readonly property string title: list_loading ? qsTr("Buscando en tu biblioteca…")
-        : library_scope === CatalogKeys.filter_playlist ? qsTr("Esta PlayList aún no tiene canciones")
-        : library_scope !== "" ? qsTr("No hay canciones en esta selección")
+        : library_scope === FilterKind.Playlist ? qsTr("Esta PlayList aún no tiene canciones")
+        : library_scope !== FilterKind.Unfiltered ? qsTr("No hay canciones en esta selección")
         : search_text !== "" ? qsTr("No hay coincidencias")
         : view_titles[view_name] !== undefined ? view_titles[view_name]
         : qsTr("Aún no hay géneros en tu biblioteca")
     readonly property string hint: list_loading ? ""
-        : library_scope !== "" ? qsTr("No hay resultados con los filtros actuales.")
+        : library_scope !== FilterKind.Unfiltered ? qsTr("No hay resultados con los filtros actuales.")
         : search_text !== "" ? qsTr("Prueba con otro título, artista, álbum o nombre de archivo.")
         : view_name === ViewKey.Favorites ? qsTr("Marca una canción con el corazón para encontrarla aquí.")
         : view_name === ViewKey.Recent ? qsTr("Aquí aparecerán las canciones que reproduzcas desde ahora.")

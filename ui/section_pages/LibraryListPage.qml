@@ -50,10 +50,10 @@ Item {
 
     readonly property real s: Theme.scale
     readonly property int view_name: host ? host.content_view : -1
-    readonly property string library_scope: host ? host.filter_category : ""
+    readonly property int library_scope: host ? host.filter_category : FilterKind.Unfiltered
     readonly property int row_count: host ? host.row_count : 0
-    readonly property bool playlist_open: view_name === ViewKey.Playlists && library_scope === CatalogKeys.filter_playlist
-    readonly property bool browsing_playlists: view_name === ViewKey.Playlists && library_scope === ""
+    readonly property bool playlist_open: view_name === ViewKey.Playlists && library_scope === FilterKind.Playlist
+    readonly property bool browsing_playlists: view_name === ViewKey.Playlists && library_scope === FilterKind.Unfiltered
     readonly property bool add_songs_open: view_name === ViewKey.Songs && PlaylistPickerState.picker_playlist_id >= 0
     readonly property bool columns_button_shown: host !== null && host.plain_song_list_shown
     // Song tables have their column captions above the rows.
@@ -69,7 +69,7 @@ Item {
     // one after the other, and a side band that went away in between took
     // the playlists panel (and its page) with it.
     readonly property bool playlists_shown: view_name === ViewKey.Playlists
-        && (library_scope === "" || library_scope === CatalogKeys.filter_playlist)
+        && (library_scope === FilterKind.Unfiltered || library_scope === FilterKind.Playlist)
     readonly property real side_panel_width: playlists_shown && page_width >= 620 * s ? 248 * s : 0
     readonly property real main_width: page_width - side_panel_width
     // The band above the rows holds the column captions and the "Columnas"

@@ -12,7 +12,7 @@ Item {
 
     readonly property real s: Theme.scale
     readonly property int view_name: host ? host.content_view : -1
-    readonly property string library_scope: host ? host.filter_category : ""
+    readonly property int library_scope: host ? host.filter_category : FilterKind.Unfiltered
     readonly property int row_count: host ? host.row_count : 0
     readonly property real loaded_offset: host ? host.row_window_start : 0
     readonly property real loaded_count: host ? host.row_window_size : 0
@@ -35,13 +35,13 @@ Item {
             return LabelTranslator.count_text(selected_folder_count, " carpeta seleccionada · ",
                                               " carpetas seleccionadas · ")
                 + LabelTranslator.count_text(selected_folder_song_count, " canción", " canciones")
-        if (folders_view && library_scope === "")
+        if (folders_view && library_scope === FilterKind.Unfiltered)
             return LabelTranslator.count_text(folder_row_count, " carpeta", " carpetas")
-        const prefix = view_name === ViewKey.Songs && library_scope === "" ? qsTr("Biblioteca personal · ") : ""
+        const prefix = view_name === ViewKey.Songs && library_scope === FilterKind.Unfiltered ? qsTr("Biblioteca personal · ") : ""
         const words = view_name === ViewKey.Albums ? [" álbum", " álbumes"]
             : view_name === ViewKey.Artists ? [" artista", " artistas"]
             : view_name === ViewKey.Genres ? [" género", " géneros"]
-            : view_name === ViewKey.Playlists && library_scope === "" ? [" PlayList", " PlayList"]
+            : view_name === ViewKey.Playlists && library_scope === FilterKind.Unfiltered ? [" PlayList", " PlayList"]
             : [" canción", " canciones"]
         return prefix + LabelTranslator.count_text(row_count, words[0], words[1])
     }

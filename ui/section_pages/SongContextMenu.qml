@@ -17,7 +17,7 @@ T.Popup {
     readonly property double song_key: host ? host.context_menu_key : 0
     readonly property bool favorite: host !== null && host.context_menu_favorite
     readonly property bool shows_selected_playlist_entry: host !== null && host.shown_playlist_id >= 0
-        && host.filter_category !== CatalogKeys.filter_playlist
+        && host.filter_category !== FilterKind.Playlist
     // The playlist "Añadir a la PlayList seleccionada" adds to, named under it.
     readonly property string selected_playlist_name: host ? host.shown_playlist_name : ""
     readonly property real entries_width: Math.max(play_entry.required_width, queue_entry.required_width,

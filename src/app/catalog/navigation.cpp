@@ -22,22 +22,20 @@ int playlist_id_of(const std::string& key) {
 
 }  // namespace
 
-void open_collection(CatalogView& view, PreferenceAccess& preferences, const std::string& kind,
-                     const std::string& title, const std::string& key) {
-  if (kind != kPlaylist && kind != kSource && kind != kAlbums && kind != kArtists && kind != kGenres &&
-      kind != kDirectory) {
-    return;
-  }
+void open_collection(CatalogView& view, PreferenceAccess& preferences, FilterKind::Kind kind, const std::string& title,
+                     const std::string& key) {
+  // The kind comes from QML as a plain number.
+  if (!filter_kind_at(kind) || kind == FilterKind::Unfiltered || kind == FilterKind::Individual) return;
   auto& s = view.state();
   s.catalog_filter_kind = kind;
   s.catalog_filter_label = title;
-  s.catalog_filter_value = kind == kSource && s.catalog_folder_tree ? std::string() : key;
-  if (kind == kPlaylist) {
+  s.catalog_filter_value = kind == FilterKind::Source && s.catalog_folder_tree ? std::string() : key;
+  if (kind == FilterKind::Playlist) {
     s.library_search_text.clear();
     s.open_playlist_id = playlist_id_of(key);
     s.open_playlist_name = s.catalog_filter_label;
     if (s.current_view != ViewKey::Playlists) s.current_view = ViewKey::Songs;
-  } else if (kind == kDirectory || (kind == kSource && s.catalog_folder_tree)) {
+  } else if (kind == FilterKind::Directory || (kind == FilterKind::Source && s.catalog_folder_tree)) {
     s.current_view = ViewKey::Folders;
     save_view(preferences, ViewKey::Folders);
   } else {
@@ -53,28 +51,28 @@ void open_collection(CatalogView& view, PreferenceAccess& preferences, const std
 void navigate_back(CatalogView& view, PreferenceAccess& preferences) {
   auto& s = view.state();
   // With nothing open there is no level to leave.
-  if (s.catalog_filter_kind.empty()) return;
+  if (s.catalog_filter_kind == FilterKind::Unfiltered) return;
   bool within_source = false;
-  if (s.catalog_filter_kind == kDirectory) {
+  if (s.catalog_filter_kind == FilterKind::Directory) {
     const std::string folder = s.catalog_filter_value;
     if (const auto slash = folder.rfind('/'); slash != std::string::npos) {
       s.catalog_filter_value = folder.substr(0, slash);
       within_source = true;
     } else if (!folder.empty()) {
-      s.catalog_filter_kind = kSource;
+      s.catalog_filter_kind = FilterKind::Source;
       s.catalog_filter_value.clear();
       within_source = true;
     }
   }
   if (!within_source) {
-    const std::string kind = s.catalog_filter_kind;
-    s.catalog_filter_kind.clear();
+    const FilterKind::Kind kind = s.catalog_filter_kind;
+    s.catalog_filter_kind = FilterKind::Unfiltered;
     s.catalog_filter_label.clear();
     s.catalog_filter_value.clear();
     // A group kind shares its section's text; the songs for any other.
-    ViewKey::Key parent = view_key(kind).value_or(ViewKey::Songs);
-    if (kind == kPlaylist) parent = ViewKey::Playlists;
-    if (kind == kSource || kind == kDirectory) parent = ViewKey::Folders;
+    ViewKey::Key parent = view_key(text_of(kind)).value_or(ViewKey::Songs);
+    if (kind == FilterKind::Playlist) parent = ViewKey::Playlists;
+    if (kind == FilterKind::Source || kind == FilterKind::Directory) parent = ViewKey::Folders;
     s.current_view = parent;
     save_view(preferences, parent);
   }

@@ -16,9 +16,10 @@ struct PreferenceAccess {
 };
 
 // Opens one collection (playlist, album, artist, genre, source or folder)
-// and asks for its first page. Unknown kinds change nothing.
-void open_collection(CatalogView& view, PreferenceAccess& preferences, const std::string& kind,
-                     const std::string& title, const std::string& key);
+// and asks for its first page. Any other kind, or a number that names no
+// kind, changes nothing.
+void open_collection(CatalogView& view, PreferenceAccess& preferences, FilterKind::Kind kind, const std::string& title,
+                     const std::string& key);
 // One level up: a parent folder, the source's root, then the parent view.
 void navigate_back(CatalogView& view, PreferenceAccess& preferences);
 

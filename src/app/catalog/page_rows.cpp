@@ -12,6 +12,8 @@ QVariant cell(int v) { return v; }
 // As qint64, which QML reads as a number: exact for every id up to 2^53.
 QVariant cell(std::int64_t v) { return QVariant::fromValue(static_cast<qint64>(v)); }
 QVariant cell(bool v) { return v; }
+// QML compares it with RowKind.Track and the rest as a plain int.
+QVariant cell(RowKind::Kind v) { return static_cast<int>(v); }
 
 // A list shorter than the page reads as empty cells.
 template <typename T>
@@ -55,6 +57,10 @@ std::string text_at(const std::vector<std::string>& list, std::size_t slot) {
   return slot < list.size() ? list[slot] : std::string();
 }
 
+RowKind::Kind kind_at(const std::vector<RowKind::Kind>& list, std::size_t slot) {
+  return slot < list.size() ? list[slot] : RowKind::Empty;
+}
+
 std::int64_t key_at(const std::vector<std::int64_t>& list, std::size_t slot) {
   return slot < list.size() ? list[slot] : 0;
 }
@@ -62,7 +68,7 @@ std::int64_t key_at(const std::vector<std::int64_t>& list, std::size_t slot) {
 // A folder, group or playlist row is opened with its collection key; a
 // song or a folder heading hands on its folder.
 std::string open_key(const PageLists& page, std::size_t slot) {
-  const auto kind = row_kind(text_at(page.page_row_kinds, slot));
+  const auto kind = kind_at(page.page_row_kinds, slot);
   const bool opened = kind == RowKind::Directory || kind == RowKind::Group || kind == RowKind::Playlist;
   return opened ? text_at(page.page_collection_keys, slot) : text_at(page.page_group_keys, slot);
 }

@@ -46,7 +46,7 @@ std::string song_label(const SongRow& s, const std::string& format) {
 std::string build_song(RowBatch& b, SongRow& s) {
   PageRow c;
   c.collection_key = file_name_text(s.local_path);
-  c.kind = text_of(RowKind::Track);
+  c.kind = RowKind::Track;
   c.song_key = s.id;
   c.favorite = s.is_favorite;
   c.unavailable = s.unavailable;
@@ -83,7 +83,7 @@ std::string build_group(RowBatch& b, CategoryRow& g) {
   const std::int64_t id = -(static_cast<std::int64_t>(b.built) + 1);
   c.song_key = id;
   b.index[id] = g.cover_path;
-  c.kind = text_of(RowKind::Group);
+  c.kind = RowKind::Group;
   // Songs without a genre are grouped under a key of ours, shown in the
   // UI's language; the key itself stays as it is.
   std::string label = g.name == kUnclassified ? std::string(locale::tr(kUnclassified)) : g.name;
@@ -98,7 +98,7 @@ std::string build_playlist(RowBatch& b, PlaylistPageRow& p) {
   PageRow c;
   c.value = p.name;
   c.collection_key = std::to_string(p.id);
-  c.kind = text_of(RowKind::Playlist);
+  c.kind = RowKind::Playlist;
   std::string label = p.name + " · " + locale::tr_count(p.song_count, "{} canción", "{} canciones");
   c.label = label;
   b.lists.append(std::move(c));
@@ -111,7 +111,7 @@ std::string build_directory(RowBatch& b, DirectoryRow& d) {
   c.value = d.source_locator;
   c.collection_key = d.relative_path;
   c.title = d.name;
-  c.kind = text_of(RowKind::Directory);
+  c.kind = RowKind::Directory;
   std::string label = d.name;
   c.label = label;
   b.lists.append(std::move(c));
@@ -127,7 +127,7 @@ std::string build_folder_group(RowBatch& b, FolderGroupRow& g) {
   c.collection_key = g.label;
   c.group_key = g.folder;
   c.group_end = clamp_int(std::max<std::int64_t>(g.end_position, -1));
-  c.kind = text_of(RowKind::FolderGroup);
+  c.kind = RowKind::FolderGroup;
   std::string label = text_from_bytes_lossy(g.folder);
   c.label = label;
   b.lists.append(std::move(c));

@@ -49,7 +49,8 @@ bool CatalogView::song_list_is_virtual() const {
 }
 
 std::vector<std::string> CatalogView::collapsed_folders_for_request() const {
-  if (state_.current_view == ViewKey::Songs && state_.catalog_filter_kind.empty()) return state_.folded_groups;
+  if (state_.current_view == ViewKey::Songs && state_.catalog_filter_kind == FilterKind::Unfiltered)
+    return state_.folded_groups;
   return {};
 }
 
@@ -59,7 +60,8 @@ std::optional<std::uint64_t> CatalogView::refresh_view(std::uint64_t offset) {
   CatalogRequest request;
   request.section = state_.current_view;
   request.search = state_.library_search_text;
-  request.filter = {state_.catalog_filter_kind, state_.catalog_filter_label, state_.catalog_filter_value};
+  request.filter = {std::string(text_of(state_.catalog_filter_kind)), state_.catalog_filter_label,
+                    state_.catalog_filter_value};
   request.sort = state_.catalog_sort;
   request.folder_listing = state_.catalog_folder_listing;
   if (state_.picker_target_playlist >= 0) request.target_playlist_id = state_.picker_target_playlist;
@@ -84,6 +86,7 @@ void CatalogView::hand_over_page() {
   if (page->generation != worker_->latest_generation()) return;
   apply_catalog_page(std::move(*page));
   request_visible_rows();
+  if (!state_.catalog_busy && idle_listener_) idle_listener_();
   host_.catalog_changed();
 }
 
@@ -122,7 +125,7 @@ void CatalogView::apply_catalog_page(CatalogPage page) {
   if (page.reveal_path && !lists.page_song_keys.empty()) {
     for (std::size_t slot = 0; slot < lists.size(); ++slot) {
       auto it = track_paths_.find(lists.page_song_keys[slot]);
-      if (it == track_paths_.end() || row_kind(lists.page_row_kinds[slot]) != RowKind::Track) continue;
+      if (it == track_paths_.end() || lists.page_row_kinds[slot] != RowKind::Track) continue;
       if (!same_file_path(it->second, *page.reveal_path)) continue;
       auto& folded = state_.folded_groups;
       folded.erase(std::remove(folded.begin(), folded.end(), lists.page_group_keys[slot]), folded.end());
@@ -135,7 +138,7 @@ void CatalogView::apply_catalog_page(CatalogPage page) {
   state_.list_row_count = cap_int(page.total);
   const ViewKey::Key view = state_.current_view;
   const bool counts_rows = view == ViewKey::Albums || view == ViewKey::Artists || view == ViewKey::Genres ||
-                           (view == ViewKey::Playlists && state_.catalog_filter_kind.empty());
+                           (view == ViewKey::Playlists && state_.catalog_filter_kind == FilterKind::Unfiltered);
   state_.page_row_count = cap_int(counts_rows ? state_.lists.size() : songs);
   apply_group_visibility();
   const std::int64_t target =
@@ -178,7 +181,7 @@ void CatalogView::apply_catalog_page(CatalogPage page) {
 }
 
 void CatalogView::apply_group_visibility() {
-  const bool grouping = state_.current_view == ViewKey::Songs && state_.catalog_filter_kind.empty();
+  const bool grouping = state_.current_view == ViewKey::Songs && state_.catalog_filter_kind == FilterKind::Unfiltered;
   const auto& folded = state_.folded_groups;
   const auto& l = state_.lists;
   const auto is_folded = [&](const std::string& key) {
@@ -189,8 +192,8 @@ void CatalogView::apply_group_visibility() {
   state_.visible_slots.clear();
   for (std::size_t slot = 0; slot < l.size(); ++slot) {
     if (grouping && !folded.empty() && is_folded(l.page_group_keys[slot])) {
-      if (row_kind(l.page_row_kinds[slot]) == RowKind::Track) state_.hidden_rows[slot] = true;
-      if (row_kind(l.page_row_kinds[slot]) == RowKind::FolderGroup) state_.collapsed_headers[slot] = true;
+      if (l.page_row_kinds[slot] == RowKind::Track) state_.hidden_rows[slot] = true;
+      if (l.page_row_kinds[slot] == RowKind::FolderGroup) state_.collapsed_headers[slot] = true;
     }
     if (!state_.hidden_rows[slot]) state_.visible_slots.push_back(static_cast<int>(slot));
   }
@@ -210,7 +213,7 @@ double CatalogView::row_height() const {
   } else if (v == ViewKey::Songs || v == ViewKey::Favorites) {
     base = 49;
   } else if (v == ViewKey::Playlists) {
-    base = state_.catalog_filter_kind.empty() ? 66 : 34;
+    base = state_.catalog_filter_kind == FilterKind::Unfiltered ? 66 : 34;
   }
   return base * state_.interface_scale;
 }
@@ -278,7 +281,7 @@ std::pair<std::uint64_t, std::uint64_t> CatalogView::visible_row_range(std::uint
 
 void CatalogView::request_grid_window() {
   const ViewKey::Key v = state_.current_view;
-  if (state_.catalog_busy || !state_.catalog_filter_kind.empty() ||
+  if (state_.catalog_busy || state_.catalog_filter_kind != FilterKind::Unfiltered ||
       (v != ViewKey::Albums && v != ViewKey::Artists && v != ViewKey::Genres)) {
     return;
   }

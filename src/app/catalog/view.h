@@ -24,7 +24,7 @@ namespace melvo::catalog {
 struct BrowseState {
   ViewKey::Key current_view = ViewKey::Home;
   std::string library_search_text;
-  std::string catalog_filter_kind;
+  FilterKind::Kind catalog_filter_kind = FilterKind::Unfiltered;
   std::string catalog_filter_label;  // first value of the open collection
   std::string catalog_filter_value;  // second value
   std::string catalog_sort = "title-asc";
@@ -98,6 +98,10 @@ class CatalogView : public QObject {
   void search_edited();
   // Runs on the UI thread when the worker published a page.
   void hand_over_page();
+  // Runs on the UI thread each time a page leaves the catalog idle, before
+  // the host hands the state to the window; one listener, replaced by the
+  // next.
+  void set_idle_listener(std::function<void()> listener) { idle_listener_ = std::move(listener); }
   void apply_catalog_page(CatalogPage page);
 
   bool song_list_is_virtual() const;
@@ -127,6 +131,7 @@ class CatalogView : public QObject {
   void set_scroll(double y);
 
   CatalogHost& host_;
+  std::function<void()> idle_listener_;
   std::unique_ptr<CatalogWorker> worker_;
   BrowseState state_;
   TrackPathIndex track_paths_;

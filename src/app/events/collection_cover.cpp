@@ -25,8 +25,10 @@ constexpr double kHeaderCoverEdge = 174;
 // The open album or artist as one text; empty for any other view.
 std::string open_collection(const catalog::BrowseState& s) {
   if (s.current_view != catalog::ViewKey::Songs) return {};
-  if (s.catalog_filter_kind != catalog::kAlbums && s.catalog_filter_kind != catalog::kArtists) return {};
-  return s.catalog_filter_kind + '\n' + s.catalog_filter_label + '\n' + s.catalog_filter_value;
+  if (s.catalog_filter_kind != catalog::FilterKind::Albums && s.catalog_filter_kind != catalog::FilterKind::Artists)
+    return {};
+  return std::string(catalog::text_of(s.catalog_filter_kind)) + '\n' + s.catalog_filter_label + '\n' +
+         s.catalog_filter_value;
 }
 
 // The files of the collection's first songs, in list order, while the
@@ -36,7 +38,7 @@ std::vector<std::string> leading_song_paths(catalog::CatalogView& view) {
   std::vector<std::string> paths;
   const catalog::PageLists& lists = s.lists;
   for (std::size_t slot = 0; slot < lists.size() && paths.size() < kCollectionCoverCandidates; ++slot) {
-    if (catalog::row_kind(lists.page_row_kinds[slot]) != catalog::RowKind::Track) continue;
+    if (lists.page_row_kinds[slot] != catalog::RowKind::Track) continue;
     if (slot >= lists.page_song_keys.size()) break;
     const auto found = view.track_paths().find(lists.page_song_keys[slot]);
     if (found != view.track_paths().end()) paths.push_back(found->second);

@@ -19,8 +19,9 @@ namespace melvo {
 // The status line's value as the list below names its type; QML holds it
 // as an `int`.
 using ShownPlaybackStatus = playback::PlaybackStatus::Status;
-// The catalog's view, held the same way.
+// The catalog's view and the open collection's kind, held the same way.
 using ShownView = catalog::ViewKey::Key;
+using ShownFilter = catalog::FilterKind::Kind;
 }  // namespace melvo
 
 // Every member of the main window (ui/main/MainWindow.qml) that the shell
@@ -43,7 +44,7 @@ using ShownView = catalog::ViewKey::Key;
   X(can_go_previous, bool, write)                 \
   X(catalog_busy, bool, write)                    \
   X(catalog_display, QString, input)              \
-  X(catalog_filter_kind, QString, write)          \
+  X(catalog_filter_kind, ShownFilter, write)      \
   X(catalog_filter_label, QString, write)         \
   X(catalog_filter_value, QString, write)         \
   X(catalog_folder_tree, bool, write)             \
@@ -227,7 +228,7 @@ using ShownView = catalog::ViewKey::Key;
   X(move_queue_item, int, bool)                                                        \
   X(notify_pause_state)                                                                \
   X(notify_track, bool)                                                                \
-  X(open_collection, QString, QString, QString)                                        \
+  X(open_collection, ShownFilter, QString, QString)                                    \
   X(open_playlist)                                                                     \
   X(open_view, ShownView)                                                              \
   X(persist_state)                                                                     \

@@ -210,7 +210,7 @@ void PlaylistHandlers::import_m3u() {
   }
   const auto& done = std::get<Imported>(outcome);
   state_.current_view = catalog::ViewKey::Playlists;
-  state_.catalog_filter_kind = catalog::text_of(catalog::FilterKind::Playlist);
+  state_.catalog_filter_kind = catalog::FilterKind::Playlist;
   state_.catalog_filter_label = done.name;
   state_.catalog_filter_value = std::to_string(done.id);
   state_.open_playlist_id = static_cast<int>(done.id);

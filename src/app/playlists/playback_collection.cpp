@@ -9,13 +9,12 @@ std::optional<PlaybackCollection> browsed_collection(const BrowsedFilter& shown)
   using Kind = PlaybackCollection::Kind;
   const std::string label(shown.label);
   const std::string value(shown.value);
-  const auto kind = catalog::filter_kind(shown.kind);
+  const auto kind = shown.kind;
   if (kind == FilterKind::Playlist && shown.open_playlist_id >= 0) {
     return PlaybackCollection{Kind::Playlist, shown.open_playlist_id, "", "", {}};
   }
   if (shown.view == catalog::ViewKey::Favorites) return PlaybackCollection{};
-  if (!kind) return std::nullopt;
-  switch (*kind) {
+  switch (kind) {
     case FilterKind::Albums:
       return PlaybackCollection{Kind::Album, -1, label, value, {}};
     case FilterKind::Artists:
@@ -26,6 +25,7 @@ std::optional<PlaybackCollection> browsed_collection(const BrowsedFilter& shown)
       return PlaybackCollection{Kind::Folders, -1, "", "", {{label, value}}};
     case FilterKind::Source:
       return PlaybackCollection{Kind::Folders, -1, "", "", {{label, ""}}};
+    case FilterKind::Unfiltered:
     case FilterKind::Playlist:
     case FilterKind::Individual:
       break;

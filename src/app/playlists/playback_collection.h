@@ -28,7 +28,7 @@ struct PlaybackCollection {
 // open collection's filter.
 struct BrowsedFilter {
   catalog::ViewKey::Key view = catalog::ViewKey::Home;
-  std::string_view kind;
+  catalog::FilterKind::Kind kind = catalog::FilterKind::Unfiltered;
   std::string_view label;
   std::string_view value;
   std::int64_t open_playlist_id = -1;

@@ -19,7 +19,7 @@ using Kind = PlaybackCollection::Kind;
 
 namespace {
 
-const std::string kPlaylistKind{catalog::text_of(catalog::FilterKind::Playlist)};
+constexpr catalog::FilterKind::Kind kPlaylistKind = catalog::FilterKind::Playlist;
 constexpr int kListPage = 12;
 constexpr int kSearchLimit = 128;
 constexpr const char* kNoSongsHere = "No hay canciones en esta selección";
@@ -134,7 +134,7 @@ void PlaylistHandlers::add_track_to_playlist(std::int64_t track) {
   host_.show_notice(!added   ? kAddFailed
                     : *added ? "Canción añadida a la PlayList"
                              : "La canción ya está en la PlayList");
-  if (catalog::filter_kind(state_.catalog_filter_kind) == catalog::FilterKind::Playlist) host_.refresh_view(0);
+  if (state_.catalog_filter_kind == catalog::FilterKind::Playlist) host_.refresh_view(0);
 }
 
 void PlaylistHandlers::remove_track_from_playlist(std::int64_t track) {
@@ -174,7 +174,7 @@ void PlaylistHandlers::open_picker(int playlist_id, const std::string& name) {
   ++p.selection_revision;
   state_.library_search_text.clear();
   host_.open_view(catalog::ViewKey::Songs);
-  state_.catalog_filter_kind.clear();
+  state_.catalog_filter_kind = catalog::FilterKind::Unfiltered;
   state_.catalog_filter_label.clear();
   state_.catalog_filter_value.clear();
   state_.list_scroll = 0;
@@ -299,7 +299,7 @@ void PlaylistHandlers::delete_playlist() {
   if (*deleted == 0) return host_.show_notice("La PlayList ya no está disponible");
   state_.open_playlist_id = -1;
   state_.open_playlist_name.clear();
-  state_.catalog_filter_kind.clear();
+  state_.catalog_filter_kind = catalog::FilterKind::Unfiltered;
   state_.catalog_filter_label.clear();
   state_.catalog_filter_value.clear();
   host_.show_notice("PlayList eliminada; los archivos permanecen en tu biblioteca");

@@ -80,7 +80,7 @@ struct WindowState {
   // Browsing.
   catalog::ViewKey::Key current_view = catalog::ViewKey::Home;
   std::string library_search_text;
-  std::string catalog_filter_kind;
+  catalog::FilterKind::Kind catalog_filter_kind = catalog::FilterKind::Unfiltered;
   std::string catalog_filter_label;
   std::string catalog_filter_value;
   std::int64_t catalog_page_start = 0;
@@ -135,7 +135,7 @@ class WindowHost {
   // built with the message formatter arrive translated already.
   virtual void show_notice(std::string_view text) = 0;
   virtual void refresh_view(std::int64_t row_offset) = 0;
-  virtual void open_collection(const std::string& kind, const std::string& title, const std::string& key) = 0;
+  virtual void open_collection(catalog::FilterKind::Kind kind, const std::string& title, const std::string& key) = 0;
   virtual void open_view(catalog::ViewKey::Key view) = 0;
   virtual void scroll_queue_to_row(int row) = 0;
   virtual bool reveal_in_file_manager(const std::string& path) = 0;
@@ -155,7 +155,7 @@ class QuietWindowHost final : public WindowHost {
  public:
   void show_notice(std::string_view) override {}
   void refresh_view(std::int64_t) override {}
-  void open_collection(const std::string&, const std::string&, const std::string&) override {}
+  void open_collection(catalog::FilterKind::Kind, const std::string&, const std::string&) override {}
   void open_view(catalog::ViewKey::Key) override {}
   void scroll_queue_to_row(int) override {}
   bool reveal_in_file_manager(const std::string&) override { return false; }

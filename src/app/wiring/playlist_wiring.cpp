@@ -57,8 +57,8 @@ class PlaylistWiring::Host final : public playlists::WindowHost {
     c->refresh_view(static_cast<std::uint64_t>(std::max<std::int64_t>(row_offset, 0)));
     c->host().catalog_changed();
   }
-  void open_collection(const std::string& kind, const std::string& title, const std::string& key) override {
-    if (auto* w = handlers_.window()) w->raise(mw::open_collection, qtext(kind), qtext(title), qtext(key));
+  void open_collection(catalog::FilterKind::Kind kind, const std::string& title, const std::string& key) override {
+    if (auto* w = handlers_.window()) w->raise(mw::open_collection, kind, qtext(title), qtext(key));
   }
   void open_view(catalog::ViewKey::Key view) override {
     if (auto* w = handlers_.window()) w->raise(mw::open_view, view);
