@@ -1,9 +1,10 @@
 # The layer check, part of every build: each target of src/ and ui/ may
 # include only its own headers and those of the targets it links (and what
 # they link publicly), and no two targets link each other, however far
-# round. Static libraries link in any order and every target sees every
-# header under src/, so neither the linker nor the compiler refuses an
-# include that runs back up a layer; this check does.
+# round; a folder bounded with melvo_layer_only links nothing above it.
+# Static libraries link in any order and every target sees every header
+# under src/, so neither the linker nor the compiler refuses an include
+# that runs back up a layer; this check does.
 #
 # melvo_layer_check(DIR…) runs after every target is declared, with the
 # source folders whose targets and files it checks. It writes what
@@ -15,6 +16,27 @@
 # (a header-only target such as melvo_util).
 function(melvo_layer_dirs target)
   set_property(TARGET ${target} APPEND PROPERTY MELVO_LAYER_DIRS ${ARGN})
+endfunction()
+
+# Bounds a whole layer from above: the targets of FOLDER (and its
+# sub-folders) may link only targets of FOLDER itself and of the folders
+# after LINKS, so a link up to a layer above is refused even where it
+# would close no cycle (the desktop layer linking the UI). Folders are
+# relative to the calling directory.
+#   melvo_layer_only(platform LINKS util vocab locale updates)
+function(melvo_layer_only folder)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_LINKS)
+    message(FATAL_ERROR "melvo_layer_only(FOLDER LINKS FOLDER…): ${folder} ${ARGN}")
+  endif()
+  get_filename_component(folder ${folder} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set(allowed)
+  foreach(link ${ARG_LINKS})
+    get_filename_component(link ${link} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND allowed ${link})
+  endforeach()
+  string(REPLACE ";" "|" allowed "${allowed}")
+  set_property(GLOBAL APPEND PROPERTY MELVO_LAYER_BOUNDS "${folder}=${allowed}")
 endfunction()
 
 function(_melvo_layer_targets dir out)
@@ -67,6 +89,9 @@ function(melvo_layer_check)
   set(text "# Written by melvo_layer_check() (cmake/layers.cmake) at configure time.\n")
   string(APPEND text "set(LAYER_ROOTS [==[${roots}]==])\n")
   string(APPEND text "set(LAYER_TARGETS [==[${targets}]==])\n")
+  get_property(bounds GLOBAL PROPERTY MELVO_LAYER_BOUNDS)
+  string(APPEND text "set(LAYER_SOURCE_DIR [==[${PROJECT_SOURCE_DIR}]==])\n")
+  string(APPEND text "set(LAYER_BOUNDS [==[${bounds}]==])\n")
   foreach(t ${targets})
     get_target_property(dir ${t} SOURCE_DIR)
     get_target_property(links ${t} LINK_LIBRARIES)
@@ -94,6 +119,27 @@ function(melvo_layer_check)
     string(APPEND text "set(LAYER_${t}_USAGE [==[${iface}]==])\n")
     string(APPEND text "set(LAYER_${t}_FILES [==[${files}]==])\n")
     string(APPEND text "set(LAYER_${t}_DIRS [==[${claimed}]==])\n")
+    # Where the target lives, for the bounds: the folders it claims, else
+    # those of its files in the tree (not what the build generates), else
+    # the folder that declares it.
+    set(home ${claimed})
+    if(NOT home)
+      foreach(f ${files})
+        foreach(root ${roots})
+          string(FIND "${f}" "${root}/" at)
+          if(at EQUAL 0)
+            get_filename_component(f_dir "${f}" DIRECTORY)
+            list(APPEND home "${f_dir}")
+            break()
+          endif()
+        endforeach()
+      endforeach()
+      list(REMOVE_DUPLICATES home)
+    endif()
+    if(NOT home)
+      set(home ${dir})
+    endif()
+    string(APPEND text "set(LAYER_${t}_HOME [==[${home}]==])\n")
   endforeach()
   file(CONFIGURE OUTPUT "${out}" CONTENT "${text}" @ONLY)
 

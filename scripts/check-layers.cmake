@@ -7,9 +7,10 @@
 # name beside it, else to the one target with sources in its directory or
 # the nearest directory above (or that claims the directory). A target may
 # include its own files and those of the targets it links directly and of
-# what those link publicly, however deep. Only quoted includes are read;
-# one that names no file of the tree (a system or generated header) is
-# left alone.
+# what those link publicly, however deep; a folder bounded with
+# melvo_layer_only links only the folders it names. Only quoted includes
+# are read; one that names no file of the tree (a system or generated
+# header) is left alone.
 cmake_minimum_required(VERSION 3.25)
 if(NOT LAYERS)
   message(FATAL_ERROR "usage: cmake -DLAYERS=<targets.cmake> -P ${CMAKE_CURRENT_LIST_FILE}")
@@ -138,6 +139,56 @@ foreach(file ${files})
       continue()
     endif()
     list(APPEND failures "${file} (${from}) includes \"${name}\" of ${to}, which ${from} does not link")
+  endforeach()
+endforeach()
+
+# Bounds: a target in a bounded folder links only targets at home in that
+# folder or in one it is allowed.
+function(under path folders out)
+  foreach(f ${folders})
+    string(FIND "${path}/" "${f}/" at)
+    if(at EQUAL 0)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+foreach(bound ${LAYER_BOUNDS})
+  string(REGEX REPLACE "=.*$" "" folder "${bound}")
+  string(REGEX REPLACE "^[^=]*=" "" allowed "${bound}")
+  string(REPLACE "|" ";" allowed "${allowed}")
+  file(RELATIVE_PATH folder_name ${LAYER_SOURCE_DIR} ${folder})
+  set(allowed_names)
+  foreach(a ${allowed})
+    file(RELATIVE_PATH a ${LAYER_SOURCE_DIR} ${a})
+    list(APPEND allowed_names ${a})
+  endforeach()
+  string(REPLACE ";" ", " allowed_names "${allowed_names}")
+  foreach(t ${LAYER_TARGETS})
+    set(inside FALSE)
+    foreach(home ${LAYER_${t}_HOME})
+      under("${home}" "${folder}" home_inside)
+      if(home_inside)
+        set(inside TRUE)
+      endif()
+    endforeach()
+    if(NOT inside)
+      continue()
+    endif()
+    foreach(l ${LAYER_${t}_LINKS})
+      set(ok TRUE)
+      foreach(home ${LAYER_${l}_HOME})
+        under("${home}" "${folder};${allowed}" home_ok)
+        if(NOT home_ok)
+          set(ok FALSE)
+          file(RELATIVE_PATH home_name ${LAYER_SOURCE_DIR} ${home})
+        endif()
+      endforeach()
+      if(NOT ok)
+        list(APPEND failures "${t} links ${l} of ${home_name}, above its layer: ${folder_name} links only itself and ${allowed_names}")
+      endif()
+    endforeach()
   endforeach()
 endforeach()
 

@@ -14,10 +14,10 @@
 #include <QDBusVariant>
 
 #include "desktop/bus_doubles.h"
+#include "platform/linux/bus/session_bus.h"
 #include "platform/linux/mpris/metadata.h"
 #include "platform/linux/mpris/remote.h"
 #include "platform/linux/mpris/service.h"
-#include "platform/linux/mpris/session_bus.h"
 #include "platform/linux/threads.h"
 #include "support/process.h"
 #include "support/session_bus.h"

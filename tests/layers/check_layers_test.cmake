@@ -1,7 +1,7 @@
 # The layer check on small projects of its own: each case configures a
-# project of three targets (bottom, middle, top) with the project's
-# cmake/layers.cmake, builds check_layers, and expects it to pass or to
-# fail naming the fault.
+# project of three targets (bottom, middle, top; a case may declare more)
+# with the project's cmake/layers.cmake, builds check_layers, and expects
+# it to pass or to fail naming the fault.
 #   cmake -DSOURCE=<project root> -DWORK=<scratch dir> -DGENERATOR=Ninja -P check_layers_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -60,12 +60,18 @@ set(plain_files
   middle/middle.cpp "#include \"middle/middle.h\""
   util/status.h "#pragma once")
 
+# A bounded bottom layer whose targets (one in a sub-folder) link each
+# other and the folder they are allowed.
+set(bounded_bottom "add_library(melvo_bottom_sub STATIC bottom/sub/sub.cpp)\nmelvo_layer_only(bottom LINKS util)")
+
 # Downward includes, through a public link two steps down, a header the
 # target does not list (middle.h, by its source file's name), a header-only
-# folder and an include that names no file of the tree.
+# folder and an include that names no file of the tree; links that keep
+# within their bounds.
 run_case(keeps_layers TRUE ""
-  DECLARE "${chain}"
+  DECLARE "${chain}\n${bounded_bottom}\ntarget_link_libraries(melvo_bottom_sub PRIVATE melvo_bottom)\nmelvo_layer_only(middle LINKS bottom util)"
   FILES ${plain_files}
+    bottom/sub/sub.cpp "#include \"bottom/bottom.h\""
     top/top.cpp "#include \"bottom/bottom.h\"\n#include \"middle/middle.h\"\n#include \"util/status.h\"\n#include \"moc_top.cpp\""
     util/only.h "#pragma once\n#include \"util/status.h\"")
 
@@ -110,6 +116,15 @@ run_case(cycle FALSE
   "the targets' links form a cycle: melvo_bottom -> melvo_top -> melvo_middle -> melvo_bottom"
   DECLARE "${chain}\ntarget_link_libraries(melvo_bottom PRIVATE melvo_top)"
   FILES ${plain_files}
+    top/top.cpp "")
+
+# A target of a bounded folder links one above it; no include and no
+# cycle, only the bound refuses it.
+run_case(link_beyond_bound FALSE
+  "melvo_bottom_sub links melvo_top of src/top, above its layer: src/bottom links only itself and src/util"
+  DECLARE "${chain}\n${bounded_bottom}\ntarget_link_libraries(melvo_bottom_sub PRIVATE melvo_bottom melvo_top)"
+  FILES ${plain_files}
+    bottom/sub/sub.cpp "#include \"bottom/bottom.h\""
     top/top.cpp "")
 
 if(failed)

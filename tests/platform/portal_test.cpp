@@ -2,7 +2,7 @@
 // stand-in GlobalShortcuts portal on a private session bus, which answers
 // the way the portal request protocol lays down (Response signals on
 // request objects) and can refuse, misreport or emit Activated signals.
-#include "platform/linux/portal/portal_hotkeys.h"
+#include "platform/linux/hotkeys/portal_hotkeys.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -24,7 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/shortcuts.h"
-#include "platform/linux/mpris/session_bus.h"
+#include "platform/linux/bus/session_bus.h"
 #include "platform/linux/threads.h"
 #include "support/process.h"
 #include "support/session_bus.h"

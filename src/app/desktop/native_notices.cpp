@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QStringDecoder>
 
-#include "platform/linux/mpris/session_bus.h"
+#include "platform/linux/bus/session_bus.h"
 #include "platform/linux/threads.h"
 
 namespace melvo::notifications {

@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QStringList>
 
-#include "platform/linux/mpris/session_bus.h"
+#include "platform/linux/bus/session_bus.h"
 
 namespace melvo::catalog {
 namespace {

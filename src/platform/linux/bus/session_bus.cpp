@@ -1,4 +1,4 @@
-#include "platform/linux/mpris/session_bus.h"
+#include "platform/linux/bus/session_bus.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 
 #include <xcb/xcb.h>
 
-#include "platform/linux/portal/portal_hotkeys.h"
+#include "platform/linux/hotkeys/portal_hotkeys.h"
 #include "platform/linux/threads.h"
 
 namespace melvo::hotkeys {

@@ -1,4 +1,4 @@
-#include "platform/linux/portal/portal_hotkeys.h"
+#include "platform/linux/hotkeys/portal_hotkeys.h"
 
 #include <unistd.h>
 
@@ -16,7 +16,7 @@
 #include <QEventLoop>
 #include <QObject>
 
-#include "platform/linux/mpris/session_bus.h"
+#include "platform/linux/bus/session_bus.h"
 #include "platform/linux/portal/portal_request.h"
 #include "platform/linux/threads.h"
 

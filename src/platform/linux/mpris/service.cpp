@@ -15,8 +15,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "platform/linux/bus/session_bus.h"
 #include "platform/linux/mpris/metadata.h"
-#include "platform/linux/mpris/session_bus.h"
 #include "platform/linux/threads.h"
 
 namespace melvo::mpris {
