@@ -383,7 +383,7 @@ TEST_F(StartupTest, CatalogStateAndWindowStayInStep) {
   state.catalog_busy = true;
   state.list_row_count = 7;
   state.lists.page_titles = {"Uno", "Dos"};
-  state.lists.page_row_kinds = {"Track", "Track"};
+  state.lists.page_row_kinds = {catalog::RowKind::Track, catalog::RowKind::Track};
   ctx.catalog_host->catalog_changed();
   EXPECT_TRUE(prop("catalog_busy").toBool());
   EXPECT_EQ(prop("list_row_count").toInt(), 7);
@@ -429,22 +429,27 @@ TEST_F(StartupTest, CatalogStateAndWindowStayInStep) {
   state.open_playlist_name = "Viaje";
   state.folded_groups = {"/m/a", "/m/b"};
   state.expanded_group_key = "/m/b";
+  state.catalog_folder_tree = !prop("catalog_folder_tree").toBool();
+  const bool folder_tree = state.catalog_folder_tree;
   ctx.catalog_host->catalog_changed();
   EXPECT_EQ(prop("current_view").toInt(), catalog::ViewKey::Albums);
   EXPECT_EQ(prop("open_playlist_id").toInt(), 4);
   EXPECT_EQ(text("open_playlist_name"), "Viaje");
   EXPECT_EQ(prop("folded_groups").toStringList(), (QStringList{"/m/a", "/m/b"}));
   EXPECT_EQ(text("expanded_group_key"), "/m/b");
+  EXPECT_EQ(prop("catalog_folder_tree").toBool(), folder_tree);
   window->set(mw::current_view, catalog::ViewKey::Songs);
   window->set(mw::open_playlist_id, 8);
   window->set(mw::open_playlist_name, QStringLiteral("Otra"));
   window->set(mw::folded_groups, QVariant(QStringList{"/x"}));
   window->set(mw::expanded_group_key, QStringLiteral("/x"));
+  window->set(mw::catalog_folder_tree, !folder_tree);
   EXPECT_EQ(state.current_view, catalog::ViewKey::Albums);
   EXPECT_EQ(state.open_playlist_id, 4);
   EXPECT_EQ(state.open_playlist_name, "Viaje");
   EXPECT_EQ(state.folded_groups, (std::vector<std::string>{"/m/a", "/m/b"}));
   EXPECT_EQ(state.expanded_group_key, "/m/b");
+  EXPECT_EQ(state.catalog_folder_tree, folder_tree);
 }
 
 TEST_F(StartupTest, ShuffleAndRepeatStartFromThePreferences) {

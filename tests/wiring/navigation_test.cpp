@@ -18,6 +18,7 @@ class NavigationWiring : public WiringFixture {
   }
 
   navigation::NavigationState& nav() { return *handlers.navigation_state(); }
+  catalog::BrowseState& browse() { return ctx.catalog->state(); }
 
   // A view named by its text, as the tests' tables name them.
   void open(const char* view) {
@@ -26,10 +27,11 @@ class NavigationWiring : public WiringFixture {
     ASSERT_TRUE(main->raise(mw::open_view, *key));
   }
 
-  // The list as if its page had arrived with this position.
+  // The list as if its page had arrived from `first_row` and the user had
+  // scrolled and selected in the window.
   void scroll_to(int first_row, double y, int selected) {
-    main->set(mw::catalog_busy, false);
-    main->set(mw::catalog_page_start, first_row);
+    browse().catalog_busy = false;
+    browse().catalog_page_start = first_row;
     main->set(mw::list_scroll, y);
     main->set(mw::current_row, selected);
   }
@@ -98,10 +100,10 @@ TEST_F(NavigationWiring, AnotherSearchTextStartsAtTheTopAndReplacesTheOldPositio
 TEST_F(NavigationWiring, NothingIsRememberedWhileLoadingOrInsideACollection) {
   open("Canciones");
   scroll_to(200, 800, 215);
-  main->set(mw::catalog_busy, true);
+  browse().catalog_busy = true;
   open("Favoritos");
   scroll_to(120, 50, 130);
-  main->set(mw::catalog_filter_kind, QStringLiteral("Álbumes"));
+  browse().catalog_filter_kind = catalog::FilterKind::Albums;
   open("Recientes");
   EXPECT_TRUE(nav().view_states.empty());
 }
@@ -154,16 +156,17 @@ TEST_F(NavigationWiring, LeavingAListRemembersTheRowTheUserClicked) {
 }
 
 TEST_F(NavigationWiring, GroupKeysFoldOnlyWhatChanges) {
-  main->set(mw::current_view, catalog::ViewKey::Songs);
+  browse().current_view = catalog::ViewKey::Songs;
   catalog::PageLists& page = ctx.catalog->state().lists;
-  page.page_row_kinds = {"FolderGroup", "Track", "FolderGroup", "Track"};
+  page.page_row_kinds = {catalog::RowKind::FolderGroup, catalog::RowKind::Track, catalog::RowKind::FolderGroup,
+                         catalog::RowKind::Track};
   page.page_row_numbers = {-1, 0, -1, 1};
   page.page_group_keys = {"/a", "/a", "/b", "/b"};
   page.page_group_numbers = {1, -1, 3, -1};
   record({"set_group_expanded"});
   struct Case {
     int selected;
-    QStringList folded;
+    std::vector<std::string> folded;
     bool expand;
     const char* expected;  // "" for no call
   };
@@ -177,21 +180,91 @@ TEST_F(NavigationWiring, GroupKeysFoldOnlyWhatChanges) {
   for (const Case& c : cases) {
     raised.clear();
     main->set(mw::current_row, c.selected);
-    main->set(mw::folded_groups, c.folded);
+    browse().folded_groups = c.folded;
     main->raise(mw::toggle_current_group, c.expand);
     const std::vector<std::string> expected =
         std::string(c.expected).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected};
     EXPECT_EQ(raised, expected) << c.selected << " " << c.expand;
   }
-  main->set(mw::current_view, catalog::ViewKey::Favorites);
+  browse().current_view = catalog::ViewKey::Favorites;
   raised.clear();
   main->raise(mw::toggle_current_group, false);
   EXPECT_TRUE(raised.empty());
 }
 
-class PageWiring : public WiringFixture {};
+// What navigation decides comes from the catalog's own state: the same
+// members written to the window by anyone else (here, as the opposite of
+// every one) change no decision.
+TEST_F(NavigationWiring, WindowWritesOfTheCatalogsMembersDoNotChangeWhatItDecides) {
+  open("Canciones");
+  catalog::BrowseState& b = browse();
+  b.catalog_busy = false;
+  b.catalog_folder_tree = true;
+  b.catalog_page_start = 200;
+  b.page_row_count = 40;
+  b.list_row_count = 400;
+  b.folded_groups = {"/c"};
+  b.expanded_group_key = "/b";
+  b.lists.page_row_kinds = {catalog::RowKind::FolderGroup, catalog::RowKind::Track, catalog::RowKind::FolderGroup,
+                            catalog::RowKind::Track};
+  b.lists.page_row_numbers = {-1, 200, -1, 201};
+  b.lists.page_group_keys = {"/a", "/a", "/b", "/b"};
+  b.lists.page_group_numbers = {1, -1, 3, -1};
+  const auto overwrite_window = [&] {
+    main->set(mw::current_view, catalog::ViewKey::Favorites);
+    main->set(mw::catalog_busy, true);
+    main->set(mw::catalog_filter_kind, catalog::FilterKind::Albums);
+    main->set(mw::catalog_folder_tree, false);
+    main->set(mw::catalog_page_start, 0);
+    main->set(mw::page_row_count, 0);
+    main->set(mw::list_row_count, 0);
+    main->set(mw::folded_groups, QStringList{"/a", "/b"});
+    main->set(mw::expanded_group_key, QStringLiteral("/a"));
+  };
+  overwrite_window();
+  // The user's own scroll and selection, after the window's list followed
+  // its view.
+  main->set(mw::list_scroll, 640.0);
+  main->set(mw::current_row, -1);
 
-TEST_F(PageWiring, PagesMoveByFortyRowsWithinTheList) {
+  // No selection: the group last unfolded, which the catalog holds unfolded.
+  record({"set_group_expanded"});
+  main->raise(mw::toggle_current_group, false);
+  EXPECT_EQ(raised, (std::vector<std::string>{"set_group_expanded(/b,3)"}));
+
+  open("Mi música");
+  const navigation::ViewStateKey songs{catalog::ViewKey::Songs, "", "title-asc", true};
+  EXPECT_EQ(nav().view_states, (std::map<navigation::ViewStateKey, navigation::ViewState>{{songs, {200, 640, -1}}}));
+
+  // Back on the list: its page is on its way, so the position waits for it
+  // even when the window's copy says the catalog is idle.
+  open("Canciones");
+  ASSERT_TRUE(nav().scroll_restore);
+  ASSERT_TRUE(browse().catalog_busy);
+  main->set(mw::catalog_busy, false);
+  EXPECT_TRUE(nav().scroll_restore) << "restored before the page arrived";
+  EXPECT_EQ(qml(*main).get("current_row").toInt(), -1);
+  ASSERT_TRUE(wait_until([&] { return !nav().scroll_restore; })) << "the page arrives";
+  EXPECT_DOUBLE_EQ(qml(*main).get("list_scroll").toDouble(), 640);
+  EXPECT_DOUBLE_EQ(browse().list_scroll, 640);
+}
+
+// The folder grouping the user picks goes to the catalog and the saved
+// preferences; the window's copy of it is not read back.
+TEST_F(NavigationWiring, TheFolderTreeChoiceReachesTheCatalogAndThePreferences) {
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    ASSERT_TRUE(main->raise(mw::set_catalog_folder_tree, shown));
+    EXPECT_EQ(browse().catalog_folder_tree, shown);
+    const auto saved = saved_preferences();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->catalog_folder_tree, shown);
+    main->set(mw::catalog_folder_tree, !shown);
+    EXPECT_EQ(browse().catalog_folder_tree, shown);
+  }
+}
+
+TEST(PageWiring, PagesMoveByFortyRowsWithinTheList) {
   struct Case {
     int first, shown, total;
     bool busy;
@@ -204,13 +277,14 @@ TEST_F(PageWiring, PagesMoveByFortyRowsWithinTheList) {
       {80, 40, 200, true, 1, std::nullopt},
   };
   for (const Case& c : cases) {
-    main->set(mw::catalog_page_start, c.first);
-    main->set(mw::page_row_count, c.shown);
-    main->set(mw::list_row_count, c.total);
-    main->set(mw::catalog_busy, c.busy);
+    catalog::BrowseState browse;
+    browse.catalog_page_start = c.first;
+    browse.page_row_count = c.shown;
+    browse.list_row_count = c.total;
+    browse.catalog_busy = c.busy;
     std::optional<std::int64_t> requested;
     navigation::change_page(
-        *main,
+        browse,
         [&](std::int64_t row) -> std::optional<std::uint64_t> {
           requested = row;
           return 1;

@@ -39,8 +39,8 @@ bool wait_until(F done, int timeout_ms = 10000) {
   return true;
 }
 
-// The catalog's host as start-up's would be, reduced to the members these
-// tests read back from the window.
+// The catalog's host as start-up's would be, reduced to the view, the one
+// member these tests read back from the window.
 struct MirrorHost : catalog::CatalogHost {
   app::MainWindow* window = nullptr;
   catalog::CatalogView* view = nullptr;
@@ -50,9 +50,7 @@ struct MirrorHost : catalog::CatalogHost {
   }
   void catalog_changed() override {
     if (window == nullptr || view == nullptr) return;
-    const catalog::BrowseState& s = view->state();
-    window->set(mw::current_view, s.current_view);
-    window->set(mw::catalog_busy, s.catalog_busy);
+    window->set(mw::current_view, view->state().current_view);
   }
 };
 

@@ -93,7 +93,6 @@ void apply_to_main_window(SettingsWindow& w, const Preferences& p, PushMoment mo
 
   w.set_text(WindowText::catalog_display, p.catalog_display);
   w.set_text(WindowText::catalog_sort, p.catalog_sort);
-  w.set_flag(WindowFlag::catalog_folder_tree, p.catalog_folder_tree);
 
   std::vector<KeyBinding> bindings;
   for (const auto& slot : local_shortcut_slots()) {

@@ -82,10 +82,9 @@ void toggle_track_notices(const SettingsContext& ctx) {
 void set_folder_tree(const SettingsContext& ctx, bool shown) {
   auto w = ctx.window.lock();
   if (!w) return;
-  w->set_flag(WindowFlag::catalog_folder_tree, shown);
   ctx.prefs->catalog_folder_tree = shown;
   save_preferences_or_report(*w, *ctx.prefs);
-  if (ctx.catalog) ctx.catalog->reload_view(0);
+  if (ctx.catalog) ctx.catalog->show_folder_tree(shown);
 }
 
 void set_interface_size(const SettingsContext& ctx, int percent) {

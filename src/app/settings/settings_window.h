@@ -50,7 +50,6 @@ namespace melvo::settings {
   X(advance_after_track, window, advance_after_track)                      \
   X(notify_track_changes, window, notify_track_changes)                    \
   X(notify_show_cover, window, notify_show_cover)                          \
-  X(catalog_folder_tree, window, catalog_folder_tree)                      \
   X(global_shortcuts_enabled, window, global_shortcuts_enabled)            \
   X(classic_theme, window, classic_theme)                                  \
   X(dark, window, dark)                                                    \
@@ -276,11 +275,14 @@ class IndexerCommands {
   virtual bool rescan_folders() = 0;
 };
 
-// The catalog logic: reloads the visible list from a row offset.
+// The catalog logic: reloads the visible list from a row offset. The
+// folder grouping is the catalog's own; the window only receives it.
 class CatalogView {
  public:
   virtual ~CatalogView() = default;
   virtual void reload_view(int offset) = 0;
+  // Shows the folders as a tree (or not), and reloads the list from the top.
+  virtual void show_folder_tree(bool shown) = 0;
 };
 
 struct FileFilter {

@@ -11,14 +11,13 @@
 namespace melvo::navigation {
 namespace {
 
-template <app::Access A>
-std::string text_of(const app::MainWindow& main, app::Property<QString, A> property) {
-  return app::current_value(main, property).toStdString();
-}
+std::string text_of(const QString& text) { return text.toStdString(); }
 
-ViewStateKey key_for(const app::MainWindow& main, catalog::ViewKey::Key view) {
-  return {view, text_of(main, mw::library_search_text), text_of(main, mw::catalog_sort),
-          main.shown(mw::catalog_folder_tree)};
+// The search text and sort are the user's, read from the window; the
+// grouping is the catalog's.
+ViewStateKey key_for(const app::MainWindow& main, const catalog::BrowseState& browse, catalog::ViewKey::Key view) {
+  return {view, text_of(main.get(mw::library_search_text)), text_of(main.get(mw::catalog_sort)),
+          browse.catalog_folder_tree};
 }
 
 // Asks for the current view's list from `first_row`; the generation of the
@@ -53,22 +52,32 @@ void raise_with_selected_key(app::MainWindow& main, const catalog::CatalogView* 
 
 }  // namespace
 
+const catalog::BrowseState& browse_state(const catalog::CatalogView* catalog) {
+  static const catalog::BrowseState none;
+  return catalog != nullptr ? catalog->state() : none;
+}
+
+bool inside_collection(const catalog::BrowseState& browse) {
+  return browse.catalog_filter_kind != catalog::FilterKind::Unfiltered;
+}
+
 void navigate(app::MainWindow& main, NavigationState& state, catalog::CatalogView* catalog,
               settings::Preferences& prefs, catalog::ViewKey::Key view) {
   if (!catalog::view_key_at(view)) return;
-  const catalog::ViewKey::Key leaving = main.shown(mw::current_view);
-  const bool remember = !main.shown(mw::catalog_busy) && text_of(main, mw::catalog_filter_kind).empty() &&
-                        leaving != catalog::ViewKey::Support && leaving != catalog::ViewKey::Home &&
-                        leaving != catalog::ViewKey::Settings;
+  // The list being left, as the catalog holds it.
+  const catalog::BrowseState& left = browse_state(catalog);
+  const catalog::ViewKey::Key leaving = left.current_view;
+  const bool remember = !left.catalog_busy && !inside_collection(left) && leaving != catalog::ViewKey::Support &&
+                        leaving != catalog::ViewKey::Home && leaving != catalog::ViewKey::Settings;
   if (remember) {
-    const ViewStateKey key = key_for(main, leaving);
+    const ViewStateKey key = key_for(main, left, leaving);
     std::erase_if(state.view_states,
                   [&](const auto& entry) { return entry.first.view == leaving && entry.first != key; });
-    state.view_states[key] = ViewState{std::max<std::int64_t>(main.shown(mw::catalog_page_start), 0),
+    state.view_states[key] = ViewState{std::max<std::int64_t>(left.catalog_page_start, 0),
                                        static_cast<float>(main.get(mw::list_scroll)), main.get(mw::current_row)};
   }
   ViewState target;
-  if (auto found = state.view_states.find(key_for(main, view)); found != state.view_states.end()) {
+  if (auto found = state.view_states.find(key_for(main, left, view)); found != state.view_states.end()) {
     target = found->second;
   }
   state.scroll_restore.reset();
@@ -76,13 +85,13 @@ void navigate(app::MainWindow& main, NavigationState& state, catalog::CatalogVie
   if (catalog != nullptr) {
     catalog::BrowseState& browse = catalog->state();
     browse.current_view = view;
-    browse.catalog_filter_kind.clear();
+    browse.catalog_filter_kind = catalog::FilterKind::Unfiltered;
     browse.catalog_filter_label.clear();
     browse.catalog_filter_value.clear();
     browse.list_scroll = target.viewport_y;
     browse.current_row = -1;
   }
-  main.set(mw::catalog_filter_kind, QString());
+  main.set(mw::catalog_filter_kind, catalog::FilterKind::Unfiltered);
   main.set(mw::catalog_filter_label, QString());
   main.set(mw::catalog_filter_value, QString());
   main.set(mw::current_view, view);
@@ -102,7 +111,7 @@ void navigate(app::MainWindow& main, NavigationState& state, catalog::CatalogVie
 }
 
 void apply_scroll_restore(app::MainWindow& main, NavigationState& state, catalog::CatalogView* catalog) {
-  if (!state.scroll_restore || main.shown(mw::catalog_busy)) return;
+  if (!state.scroll_restore || browse_state(catalog).catalog_busy) return;
   const ScrollRestore restore = *state.scroll_restore;
   state.scroll_restore.reset();
   if (catalog != nullptr) {
@@ -118,7 +127,7 @@ void restart_from_top(app::MainWindow& main, catalog::CatalogView* catalog) {
   main.set(mw::list_scroll, 0.0);
   if (catalog == nullptr) return;
   catalog->state().current_row = -1;
-  catalog->state().library_search_text = text_of(main, mw::library_search_text);
+  catalog->state().library_search_text = text_of(main.get(mw::library_search_text));
   catalog->search_edited();
 }
 
@@ -126,16 +135,16 @@ PageRequester catalog_requester(catalog::CatalogView* catalog) {
   return [catalog](std::int64_t first_row) { return request_page(catalog, first_row); };
 }
 
-void change_page(app::MainWindow& main, const PageRequester& request, int direction) {
-  if (main.shown(mw::catalog_busy)) return;
-  const std::int64_t first = std::max(main.shown(mw::catalog_page_start), 0);
+void change_page(const catalog::BrowseState& browse, const PageRequester& request, int direction) {
+  if (browse.catalog_busy) return;
+  const std::int64_t first = std::max(browse.catalog_page_start, 0);
   if (direction < 0) {
-    if (main.shown(mw::catalog_page_start) < 1) return;
+    if (browse.catalog_page_start < 1) return;
     request(first < kPageRows ? 0 : first - kPageRows);
     return;
   }
-  const std::int64_t shown = std::max(main.shown(mw::page_row_count), 0);
-  if (first + shown >= std::max(main.shown(mw::list_row_count), 0)) return;
+  const std::int64_t shown = std::max(browse.page_row_count, 0);
+  if (first + shown >= std::max(browse.list_row_count, 0)) return;
   request(first + kPageRows);
 }
 
@@ -152,8 +161,9 @@ void exclude_selected_row(app::MainWindow& main, const catalog::CatalogView* cat
 }
 
 void set_selected_group_expanded(app::MainWindow& main, const catalog::CatalogView* catalog, bool expand) {
-  if (catalog == nullptr || main.shown(mw::current_view) != catalog::ViewKey::Songs) return;
-  const auto& page = catalog->state().lists;
+  if (catalog == nullptr || catalog->state().current_view != catalog::ViewKey::Songs) return;
+  const catalog::BrowseState& browse = catalog->state();
+  const auto& page = browse.lists;
   const auto& kinds = page.page_row_kinds;
   const auto& numbers = page.page_group_numbers;
   auto group_of = [&](std::size_t i) {
@@ -161,38 +171,29 @@ void set_selected_group_expanded(app::MainWindow& main, const catalog::CatalogVi
   };
   auto first_header = [&](auto matches) -> std::optional<std::size_t> {
     for (std::size_t i = 0; i < kinds.size(); ++i) {
-      if (catalog::row_kind(kinds[i]) == catalog::RowKind::FolderGroup && matches(i)) return i;
+      if (kinds[i] == catalog::RowKind::FolderGroup && matches(i)) return i;
     }
     return std::nullopt;
   };
 
   std::optional<std::size_t> header;
   if (auto selected = selected_slot(main, catalog);
-      selected && *selected < kinds.size() && catalog::row_kind(kinds[*selected]) == catalog::RowKind::Track) {
+      selected && *selected < kinds.size() && kinds[*selected] == catalog::RowKind::Track) {
     const QString key = group_of(*selected);
     header = first_header([&](std::size_t i) { return group_of(i) == key; });
   }
   if (!header) {
-    const QString last = main.shown(mw::expanded_group_key);
+    const QString last = QString::fromStdString(browse.expanded_group_key);
     header = first_header([&](std::size_t i) { return group_of(i) == last; });
   }
   if (!header) header = first_header([](std::size_t) { return true; });
   if (!header) return;
 
   const QString key = group_of(*header);
-  const bool folded = main.shown(mw::folded_groups).toStringList().contains(key);
+  const bool folded = std::ranges::find(browse.folded_groups, key.toStdString()) != browse.folded_groups.end();
   if (expand != folded) return;
   const int number = *header < numbers.size() ? std::max(numbers[*header], 0) : 0;
   main.raise(mw::set_group_expanded, key, number);
-}
-
-bool song_section_without_selection(app::MainWindow& main) {
-  const catalog::ViewKey::Key view = main.shown(mw::current_view);
-  if (view != catalog::ViewKey::Songs && view != catalog::ViewKey::Recent && view != catalog::ViewKey::Favorites)
-    return false;
-  // The song list's current row is the window's `current_row`; no list
-  // global of its own holds it.
-  return main.get(mw::current_row) < 0;
 }
 
 }  // namespace melvo::navigation

@@ -15,7 +15,8 @@ class MainWindow;
 }
 namespace melvo::catalog {
 class CatalogView;
-}
+struct BrowseState;
+}  // namespace melvo::catalog
 
 namespace melvo::navigation {
 
@@ -55,6 +56,13 @@ struct NavigationState {
 inline constexpr std::int64_t kPageRows = 40;
 inline constexpr std::string_view kViewSaveFailed = "No se pudo guardar la última vista";
 
+// What navigation decides from: the catalog's browsing state, which the
+// catalog host hands to the window, never the window's copy of it. Without
+// a catalog, an idle home view with nothing loaded.
+const catalog::BrowseState& browse_state(const catalog::CatalogView* catalog);
+// A collection (an album, artist, genre, folder…) is open in the view.
+bool inside_collection(const catalog::BrowseState& browse);
+
 // Switches to `view` (a number outside the views changes nothing), remembering where the
 // list of the view being left stood and bringing back the new view's.
 // Stores the view as the `view` preference.
@@ -72,8 +80,9 @@ void restart_from_top(app::MainWindow& main, catalog::CatalogView* catalog);
 using PageRequester = std::function<std::optional<std::uint64_t>(std::int64_t first_row)>;
 PageRequester catalog_requester(catalog::CatalogView* catalog);
 
-// The previous (direction < 0) or next page of 40 rows.
-void change_page(app::MainWindow& main, const PageRequester& request, int direction);
+// The previous (direction < 0) or next page of 40 rows of the list
+// `browse` holds; nothing while a page is on its way.
+void change_page(const catalog::BrowseState& browse, const PageRequester& request, int direction);
 
 // The selected row's song on the catalog's page on display: play it, queue
 // it, or take it out of the library, through the window's own song callbacks.
@@ -82,8 +91,5 @@ void enqueue_selected_row(app::MainWindow& main, const catalog::CatalogView* cat
 void exclude_selected_row(app::MainWindow& main, const catalog::CatalogView* catalog);
 // Folds or unfolds the folder group of the selection (song list only).
 void set_selected_group_expanded(app::MainWindow& main, const catalog::CatalogView* catalog, bool expand);
-
-// A song list is shown and nothing in it is selected.
-bool song_section_without_selection(app::MainWindow& main);
 
 }  // namespace melvo::navigation

@@ -126,16 +126,16 @@ TEST(OptionHandlers, FolderTreeSavesAndReloadsEvenWhenUnchangedOrUnsaved) {
   Harness h;
   set_folder_tree(h.ctx, true);
   EXPECT_TRUE(std::filesystem::exists(prefs_path()));
-  EXPECT_EQ(h.catalog->reloads, std::vector{0});
+  EXPECT_EQ(h.catalog->folder_trees, std::vector{true});
   {
     WritesFail guard;
     set_folder_tree(h.ctx, false);
   }
   EXPECT_EQ(h.w().notice(), "No se pudieron guardar las preferencias");
   EXPECT_FALSE(h.prefs().catalog_folder_tree);
-  EXPECT_FALSE(h.w().flag(WindowFlag::catalog_folder_tree));
   EXPECT_TRUE(saved().catalog_folder_tree);
-  EXPECT_EQ(h.catalog->reloads.size(), 2u);
+  // The catalog takes the grouping and reloads; the window receives it from there.
+  EXPECT_EQ(h.catalog->folder_trees, (std::vector{true, false}));
   EXPECT_EQ(count_of(error_log(), "preferences_save_failed"), 1);
 }
 

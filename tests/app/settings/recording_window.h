@@ -129,7 +129,9 @@ struct RecordingHotkeys : HotkeyService {
 
 struct RecordingCatalog : CatalogView {
   std::vector<int> reloads;
+  std::vector<bool> folder_trees;
   void reload_view(int offset) override { reloads.push_back(offset); }
+  void show_folder_tree(bool shown) override { folder_trees.push_back(shown); }
 };
 
 // Answers the dialogs from a script and records what was asked.
