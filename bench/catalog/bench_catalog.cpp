@@ -20,6 +20,7 @@
 #include "app/catalog/execute.h"
 #include "app/catalog/page_rows.h"
 #include "app/catalog/queries.h"
+#include "app/catalog/track_folders.h"
 #include "app/catalog/view.h"
 #include "app/playlists/collections.h"
 #include "app/playlists/queue_writer.h"
@@ -102,12 +103,23 @@ void report_memory(benchmark::State& state, Library& lib) {
   state.counters["rss_file_bytes"] = status_bytes("RssFile");
 }
 
-void bench_request(benchmark::State& state, CatalogRequest request, bool cold_groups) {
+// `cold_groups`: the first request after a library change, which drops
+// the figures kept for the state before it (each track's folder outlives
+// it, brought up to date from the change log); `cold_worker`: a worker's
+// first request, with nothing kept at all.
+void bench_request(benchmark::State& state, CatalogRequest request, bool cold_groups, bool cold_worker = false) {
   Library& lib = shared_library();
+  // The worker reads each track's folder in its idle time after its first
+  // request; a case after a worker_start one finds it read again.
+  if (!cold_worker && !lib.cache.track_folders) {
+    lib.cache.track_folders = std::make_shared<catalog::TrackFolders>();
+    lib.cache.track_folders->keep_up(lib.connection.db);
+  }
   std::size_t rows = 0;
   bool ok = true;
   for (auto _ : state) {
-    if (cold_groups) lib.cache = {};
+    if (cold_worker) lib.cache = {};
+    if (cold_groups) lib.cache.memo.reset();
     // With a search, the change is a real one: a retag (left stale in the
     // kept search text) makes the connection's match sets out of date too.
     if (cold_groups && !request.search.empty()) {
@@ -415,8 +427,9 @@ void register_all() {
   const std::vector<std::string> sorts = {"title-asc", "title-desc", "artist-asc",   "artist-desc",
                                           "album-asc", "album-desc", "duration-asc", "duration-desc"};
   const std::vector<std::string> searches = {"", "canción 12"};
-  const auto add = [](const std::string& name, CatalogRequest r, bool cold = false) {
-    benchmark::RegisterBenchmark(name.c_str(), [r, cold](benchmark::State& s) { bench_request(s, r, cold); })
+  const auto add = [](const std::string& name, CatalogRequest r, bool cold = false, bool cold_worker = false) {
+    benchmark::RegisterBenchmark(
+        name.c_str(), [r, cold, cold_worker](benchmark::State& s) { bench_request(s, r, cold, cold_worker); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   };
@@ -461,6 +474,10 @@ void register_all() {
       add(std::string("after_change/section/") + section + tag, request(section, "title-asc", search), true);
     }
     add("after_change/songs_paged" + tag, request("Canciones", "title-asc", search), true);
+    // What every after_change case measured before each track's folder was
+    // kept across changes.
+    add("worker_start/songs_paged" + tag, request("Canciones", "title-asc", search), true, true);
+    add("worker_start/songs_grouped" + tag, cold, true, true);
     auto genre = request("Canciones", "title-asc", search);
     genre.filter = {"Géneros", "Género 3", ""};
     add("after_change/genre_songs" + tag, genre, true);

@@ -155,6 +155,8 @@ std::int64_t Database::changes() const { return sqlite3_changes64(db_); }
 
 std::int64_t Database::total_changes() const { return sqlite3_total_changes64(db_); }
 
+bool Database::in_write_transaction() const { return sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE; }
+
 std::int64_t Database::last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
 
 Status Database::error(std::string_view context) const { return failure(db_, context, SQLITE_ERROR); }

@@ -81,6 +81,9 @@ class Database {
   std::int64_t total_changes() const;
   // The rowid of the connection's last successful INSERT.
   std::int64_t last_insert_rowid() const;
+  // Whether the connection holds a write transaction: what it reads there
+  // may still be rolled back.
+  bool in_write_transaction() const;
 
   // The connection's last error, prefixed with what was being done.
   Status error(std::string_view context) const;

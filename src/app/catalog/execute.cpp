@@ -10,6 +10,7 @@
 #include <QString>
 #include "app/catalog/memo.h"
 #include "app/catalog/queries.h"
+#include "app/catalog/track_folders.h"
 
 #include "library/search.h"
 
@@ -132,13 +133,63 @@ class FolderPlaces {
   std::optional<std::size_t> last_;
 };
 
+// How many tracks of each folder of `all` (every folder, with the figures
+// the library keeps) match a search, by place in `all`, from the search's
+// matching ids and each track's kept folder: no track row is read. None
+// when the kept folders cannot be brought up to date, or disagree with the
+// figures even when read again, or the set cannot hand its ids over.
+std::optional<std::vector<std::int64_t>> kept_folder_matches(Database& db, FolderGroupCache& cache,
+                                                             const CatalogMemo& memo, const std::string& search,
+                                                             const std::vector<FolderStats>& all) {
+  if (!cache.track_folders) cache.track_folders = std::make_shared<TrackFolders>();
+  TrackFolders& kept = *cache.track_folders;
+  constexpr std::uint32_t kNone = TrackFolders::kNone;
+  std::vector<std::uint32_t> place_of;
+  // Every folder holds as many tracks as its figures say, and no track is
+  // in a folder they do not list.
+  const auto agree = [&] {
+    if (!kept.bring_up_to_date(db, memo.data_version, memo.changes)) return false;
+    place_of.assign(kept.numbers(), kNone);
+    std::int64_t listed = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const std::uint32_t number = kept.number_of(all[i].folder);
+      if (number == kNone || kept.tracks_in(number) != all[i].count) return false;
+      place_of[number] = static_cast<std::uint32_t>(i);
+      listed += all[i].count;
+    }
+    return listed == kept.tracks();
+  };
+  if (!agree()) {
+    kept.forget();
+    if (!agree()) return std::nullopt;
+  }
+  auto ids = db.prepare("SELECT id FROM melvo_matching_ids(?1)");
+  if (!ids) return std::nullopt;
+  ids->bind(1, search);
+  std::vector<std::int64_t> matches(all.size(), 0);
+  bool placed = true;
+  const Status read = ids->for_each_row([&](const library::Statement& row) {
+    const std::uint32_t number = kept.folder_of(row.column_int(0));
+    const std::uint32_t place = number == kNone ? kNone : place_of[number];
+    if (place == kNone) {
+      placed = false;
+    } else {
+      ++matches[place];
+    }
+  });
+  if (!read || !placed) return std::nullopt;
+  return matches;
+}
+
 // How many tracks of each folder of `all` match a search, by place in
-// `all`: the matching tracks alone, looked up in id order, or when the
-// search's set cannot hand them over, a walk of the folder index (key and
-// row id, no track row), each id tested in the set. Tracks without a folder
-// are their own folder, keyed by their path.
-Result<std::vector<std::int64_t>> folder_matches(Database& db, const std::string& search,
-                                                 const std::vector<FolderStats>& all) {
+// `all`: from each track's kept folder, else the matching tracks alone,
+// looked up in id order, or when the search's set cannot hand them over,
+// a walk of the folder index (key and row id, no track row), each id
+// tested in the set. Tracks without a folder are their own folder, keyed
+// by their path.
+Result<std::vector<std::int64_t>> folder_matches(Database& db, FolderGroupCache& cache, const CatalogMemo& memo,
+                                                 const std::string& search, const std::vector<FolderStats>& all) {
+  if (auto kept = kept_folder_matches(db, cache, memo, search, all)) return std::move(*kept);
   FolderPlaces places(all);
   std::vector<std::int64_t> matches(all.size(), 0);
   const auto count = [&](std::string_view folder, std::int64_t n) {
@@ -170,7 +221,8 @@ Result<std::vector<std::int64_t>> folder_matches(Database& db, const std::string
 
 // The folders of the grouped list with their figures for one search, read
 // once per library state and search.
-Result<const FolderList*> folder_stats(Database& db, CatalogMemo& memo, const std::string& search) {
+Result<const FolderList*> folder_stats(Database& db, FolderGroupCache& cache, CatalogMemo& memo,
+                                       const std::string& search) {
   if (auto it = memo.folders.find(search); it != memo.folders.end()) return &it->second;
   // Each search typed keeps one list of every folder: keep only a few.
   const auto keep = [&](std::vector<FolderStats> folders, bool kept) {
@@ -180,10 +232,10 @@ Result<const FolderList*> folder_stats(Database& db, CatalogMemo& memo, const st
   };
   if (search.empty()) {
     if (auto kept = kept_folder_stats(db)) return keep(std::move(*kept), true);
-  } else if (auto all = folder_stats(db, memo, ""); all && (*all)->kept) {
+  } else if (auto all = folder_stats(db, cache, memo, ""); all && (*all)->kept) {
     // Only how many tracks of each folder match depends on the search.
     const std::vector<FolderStats>& every = (*all)->folders;
-    auto matches = folder_matches(db, search, every);
+    auto matches = folder_matches(db, cache, memo, search, every);
     if (!matches) return matches.status();
     std::vector<FolderStats> folders;
     for (std::size_t i = 0; i < every.size(); ++i) {
@@ -272,8 +324,8 @@ class FolderHeaders {
 // window shows, with where every folder of the list lies. Handing over
 // each header of a large library made every page cost in proportion to it.
 Status folder_grouped_page(Database& db, const CatalogRequest& request, std::optional<std::uint64_t> revealed,
-                           CatalogMemo& memo, CatalogPage& page) {
-  auto list = folder_stats(db, memo, request.search);
+                           FolderGroupCache& cache, CatalogMemo& memo, CatalogPage& page) {
+  auto list = folder_stats(db, cache, memo, request.search);
   if (!list) return list.status();
   const std::vector<FolderStats>& folders = (*list)->folders;
   const std::unordered_set<std::string> collapsed(request.collapsed_folders.begin(), request.collapsed_folders.end());
@@ -341,9 +393,9 @@ Status folder_grouped_page(Database& db, const CatalogRequest& request, std::opt
 // window on the folders it covers, and each of those is read on its own
 // (through the folder index) in the request's order: the same rows as
 // one query in the folder-grouped order, without sorting the library.
-Result<std::vector<SongRow>> folder_ordered_songs(Database& db, CatalogMemo& memo, const CatalogRequest& request,
-                                                  std::int64_t offset) {
-  auto list = folder_stats(db, memo, request.search);
+Result<std::vector<SongRow>> folder_ordered_songs(Database& db, FolderGroupCache& cache, CatalogMemo& memo,
+                                                  const CatalogRequest& request, std::int64_t offset) {
+  auto list = folder_stats(db, cache, memo, request.search);
   if (!list) {
     return query_all_songs_page(db, offset, kPageRows, request.search, "folder:" + request.sort, std::nullopt);
   }
@@ -373,9 +425,9 @@ Result<std::vector<SongRow>> folder_ordered_songs(Database& db, CatalogMemo& mem
 // first track, not the first one shown) and folders that differ only in
 // case keep ends of their own. Only the page's own folders get a header
 // made, not every folder of the list.
-void insert_folder_headers(Database& db, const CatalogRequest& request, std::uint64_t offset, CatalogMemo& memo,
-                           std::vector<SongRow>& songs, CatalogPage& page) {
-  auto list = folder_stats(db, memo, request.search);
+void insert_folder_headers(Database& db, const CatalogRequest& request, std::uint64_t offset, FolderGroupCache& cache,
+                           CatalogMemo& memo, std::vector<SongRow>& songs, CatalogPage& page) {
+  auto list = folder_stats(db, cache, memo, request.search);
   const auto in_order = [](const FolderStats& f, const std::string& key) {
     const int nocase = compare_nocase(f.folder, key);
     return nocase != 0 ? nocase < 0 : f.folder < key;
@@ -528,6 +580,29 @@ void mark_playlist_members(Database& db, std::int64_t playlist_id, CatalogPage& 
   }
 }
 
+// The songs of a filter that match a search. A music folder that links
+// every track of the library (one link per track and music folder) leaves
+// none out, so its count is the search's: its set counts its matching ids
+// without reading a link or a track (and fails when it cannot answer for
+// every track).
+Result<std::int64_t> count_filtered_songs(Database& db, CatalogMemo& memo, const std::string& search,
+                                          const CatalogFilter& filter) {
+  if (filter.category == kSource && !search.empty()) {
+    auto all = memo_count(memo, memo_key({"all", ""}), [&] { return count_all_tracks(db, ""); });
+    auto linked = memo_count(memo, memo_key({"source size", filter.value}),
+                             [&] { return count_source_tracks(db, filter.value); });
+    if (all && linked && *all == *linked) {
+      if (auto matching = db.prepare("SELECT COUNT(*) FROM melvo_matching_ids(?1)")) {
+        matching->bind(1, search);
+        auto row = matching->step();
+        if (row && *row) return matching->column_int(0);
+      }
+      return count_all_tracks(db, search);
+    }
+  }
+  return count_filtered_tracks(db, search, filter);
+}
+
 // Everything that can fail; the caller turns a failure into the failure page.
 Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, CatalogPage& page) {
   const ViewKey::Key section = request.section;
@@ -590,7 +665,7 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
   } else if (section == ViewKey::Files || (section == ViewKey::Songs && !category.empty())) {
     const CatalogFilter filter = section == ViewKey::Files ? CatalogFilter{kIndividual, "", ""} : request.filter;
     total = memo_count(memo, memo_key({"filtered", request.search, filter.category, filter.value, filter.detail}),
-                       [&] { return count_filtered_tracks(db, request.search, filter); });
+                       [&] { return count_filtered_songs(db, memo, request.search, filter); });
   } else if (group && request.search.empty()) {
     // The library keeps these figures: a count and a page are each one
     // short read, so the whole list is never gathered.
@@ -603,7 +678,7 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
     // The song list's page reads the search's folder figures anyway, and
     // every track is in one folder: their matches add up to the count.
     total = memo_count(memo, memo_key({"all", request.search}), [&]() -> Result<std::int64_t> {
-      auto list = folder_stats(db, memo, request.search);
+      auto list = folder_stats(db, cache, memo, request.search);
       if (!list) return list.status();
       return (*list)->folders.empty() ? std::int64_t{0} : (*list)->folders.back().end;
     });
@@ -624,7 +699,7 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
   if (section == ViewKey::Home) {
     home_page(db, request, memo, page);
   } else if (request.virtual_scroll && section == ViewKey::Songs && category.empty()) {
-    if (Status s = folder_grouped_page(db, request, revealed, memo, page); !s) return s;
+    if (Status s = folder_grouped_page(db, request, revealed, cache, memo, page); !s) return s;
   } else if (folder_rule) {
     auto listing = folder_listing(db, memo, request.filter.value, relative_folder, request.search);
     if (!listing) return listing.status();
@@ -684,11 +759,11 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
     }
   } else {
     const bool grouped = section == ViewKey::Songs;
-    auto songs = grouped ? folder_ordered_songs(db, memo, request, offset)
+    auto songs = grouped ? folder_ordered_songs(db, cache, memo, request, offset)
                          : query_all_songs_page(db, offset, kPageRows, request.search, request.sort, std::nullopt);
     if (!songs) return songs.status();
     if (grouped) {
-      insert_folder_headers(db, request, page.offset, memo, *songs, page);
+      insert_folder_headers(db, request, page.offset, cache, memo, *songs, page);
     } else {
       append_songs(page, *songs);
     }
@@ -705,7 +780,7 @@ Result<std::vector<FolderGroupRow>> every_folder_header(Database& db, const std:
                                                         FolderGroupCache& cache) {
   auto memo = current_memo(db, cache);
   if (!memo) return memo.status();
-  auto list = folder_stats(db, **memo, search);
+  auto list = folder_stats(db, cache, **memo, search);
   if (!list) return list.status();
   FolderHeaders headers(db, **memo, **list);
   std::vector<FolderGroupRow> rows;

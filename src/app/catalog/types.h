@@ -133,13 +133,17 @@ struct CatalogPage {
 // Whole-library answers (counts, group lists) of one library state; see
 // app/catalog/memo.h.
 struct CatalogMemo;
+// Each track's folder, kept across changes; see app/catalog/track_folders.h.
+class TrackFolders;
 
 // What the worker thread keeps between requests: the counts, group lists
 // and folder figures of the current library state, so that paging, sorting
-// and collapsing do not rescan the library; dropped on any change. Made on
-// first use.
+// and collapsing do not rescan the library; dropped on any change. Each
+// track's folder outlives a change, which the library's change log tells
+// it. Made on first use.
 struct FolderGroupCache {
   std::shared_ptr<CatalogMemo> memo;
+  std::shared_ptr<TrackFolders> track_folders;
 };
 
 CatalogPage failure_page(std::uint64_t generation);

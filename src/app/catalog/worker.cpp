@@ -5,6 +5,7 @@
 #include "app/catalog/execute.h"
 #include "app/catalog/memo.h"
 #include "app/catalog/queries.h"
+#include "app/catalog/track_folders.h"
 #include "library/database.h"
 #include "library/search.h"
 #include "platform/linux/threads.h"
@@ -95,9 +96,16 @@ void CatalogWorker::loop(std::shared_ptr<Shared> shared, std::filesystem::path p
       if (shared->notifier) shared->notifier();
     }
     if (connection) {
-      refresh_search_text(connection->db, cache, [&] {
+      const auto idle = [&] {
         return !shared->stop.load() && shared->requests.inspect([](const auto& waiting) { return !waiting; });
-      });
+      };
+      refresh_search_text(connection->db, cache, idle);
+      // Each track's folder, read while idle (after a large change too), so
+      // that a search's folder figures read no track row.
+      if (idle()) {
+        if (!cache.track_folders) cache.track_folders = std::make_shared<TrackFolders>();
+        cache.track_folders->keep_up(connection->db);
+      }
     }
   }
 }

@@ -1,0 +1,139 @@
+#include "app/catalog/track_folders.h"
+
+#include <algorithm>
+
+namespace melvo::catalog {
+namespace {
+
+// Past this many logged changes one read of the folder index (a few
+// milliseconds at 100,000 tracks) costs less than looking each track up.
+constexpr std::int64_t kMostTaken = 4096;
+
+// Track ids are kept in a table indexed by id, as the search's sets are:
+// a library whose ids grew past this is read from its rows instead.
+constexpr std::int64_t kLargestId = std::int64_t{1} << 24;
+
+}  // namespace
+
+void TrackFolders::forget() {
+  data_version_ = -1;
+  changes_ = -1;
+  seq_ = -1;
+  numbers_.clear();
+  totals_.clear();
+  folder_of_.clear();
+  tracks_ = 0;
+}
+
+std::uint32_t TrackFolders::number_of(std::string_view folder) const {
+  const auto it = numbers_.find(folder);
+  return it == numbers_.end() ? kNone : it->second;
+}
+
+std::uint32_t TrackFolders::intern(std::string_view folder) {
+  if (const auto it = numbers_.find(folder); it != numbers_.end()) return it->second;
+  const auto number = static_cast<std::uint32_t>(totals_.size());
+  numbers_.emplace(std::string(folder), number);
+  totals_.push_back(0);
+  return number;
+}
+
+bool TrackFolders::place(std::int64_t id, std::uint32_t number) {
+  if (id < 0 || id > kLargestId) return false;
+  const auto at = static_cast<std::size_t>(id);
+  if (at >= folder_of_.size()) {
+    if (number == kNone) return true;
+    folder_of_.resize(std::max(at + 1, folder_of_.size() + folder_of_.size() / 2), kNone);
+  }
+  const std::uint32_t was = folder_of_[at];
+  if (was != kNone) {
+    --totals_[was];
+    --tracks_;
+  }
+  if (number != kNone) {
+    ++totals_[number];
+    ++tracks_;
+  }
+  folder_of_[at] = number;
+  return true;
+}
+
+// One walk of the folder index (key and id, no track row), where each
+// folder's tracks follow one another; the few tracks without a folder are
+// their own folder, keyed by their path.
+bool TrackFolders::read_every_track(library::Database& db, std::int64_t newest) {
+  forget();
+  for (const char* sql : {"SELECT folder_path, id FROM tracks WHERE folder_path IS NOT NULL ORDER BY folder_path",
+                          "SELECT local_path, id FROM tracks WHERE folder_path IS NULL"}) {
+    auto stmt = db.prepare(sql);
+    if (!stmt) return false;
+    std::string previous;
+    std::uint32_t number = kNone;
+    bool placed = true;
+    const Status read = stmt->for_each_row([&](const library::Statement& row) {
+      const std::string_view folder = row.column_view(0);
+      if (number == kNone || folder != previous) {
+        number = intern(folder);
+        previous.assign(folder);
+      }
+      placed = place(row.column_int(1), number) && placed;
+    });
+    if (!read || !placed) return false;
+  }
+  seq_ = newest;
+  return true;
+}
+
+// Takes in the log entries after the last one taken, each naming a track
+// whose folder may have changed (or that came or went). False when the log
+// cannot tell every change since: entries pruned (the numbers follow one
+// another), or too many.
+bool TrackFolders::take_log(library::Database& db, std::int64_t newest) {
+  if (seq_ < 0 || newest < seq_ || newest - seq_ > kMostTaken) return false;
+  if (newest == seq_) return true;
+  auto stmt = db.prepare(
+      "SELECT c.seq, c.track_id, t.id IS NOT NULL, COALESCE(t.folder_path, t.local_path)\n"
+      "FROM search_changes c LEFT JOIN tracks t ON t.id = c.track_id WHERE c.seq > ?1 ORDER BY c.seq");
+  if (!stmt) return false;
+  stmt->bind(1, seq_);
+  std::int64_t expected = seq_ + 1;
+  bool whole = true;
+  const Status read = stmt->for_each_row([&](const library::Statement& row) {
+    whole = whole && row.column_int(0) == expected++;
+    if (!whole) return;
+    const std::uint32_t number = row.column_int(2) != 0 ? intern(row.column_view(3)) : kNone;
+    whole = place(row.column_int(1), number);
+  });
+  if (!read || !whole || expected != newest + 1) return false;
+  seq_ = newest;
+  return true;
+}
+
+bool TrackFolders::bring_up_to_date(library::Database& db, std::int64_t data_version, std::int64_t changes,
+                                    bool read_all) {
+  // Numbers of log entries written here may be given again after a
+  // rollback: nothing read inside a write transaction is kept.
+  if (db.in_write_transaction()) return false;
+  if (seq_ >= 0 && data_version == data_version_ && changes == changes_) return true;
+  if (seq_ < 0 && !read_all) return false;
+  auto newest = db.query_int("SELECT COALESCE(max(seq), 0) FROM search_changes");
+  const bool current = newest && (take_log(db, *newest) || (read_all && read_every_track(db, *newest)));
+  if (!current) {
+    forget();
+    return false;
+  }
+  data_version_ = data_version;
+  changes_ = changes;
+  return true;
+}
+
+void TrackFolders::keep_up(library::Database& db) {
+  auto transaction = library::Transaction::begin(db, "BEGIN DEFERRED");
+  if (!transaction) return;
+  // Read first, so that the state belongs to the snapshot the rows come from.
+  auto version = db.query_int("PRAGMA data_version");
+  if (version) bring_up_to_date(db, *version, db.total_changes(), true);
+  (void)transaction->commit();
+}
+
+}  // namespace melvo::catalog
