@@ -21,6 +21,7 @@
 #include "app/settings/preferences.h"
 #include "app/shell/context.h"
 #include "app/shell/global_shortcuts.h"
+#include "app/shell/settings_state.h"
 #include "app/shell/startup.h"
 #include "app/shell/tray.h"
 #include "app/single_instance.h"
@@ -201,7 +202,7 @@ RunOutcome run(int argc, char** argv) {
   // 9.1 The remaining preferences into the window and its globals; the
   // column model, the window geometry and the close handling come with the
   // window handlers.
-  settings::apply_to_main_window(*wiring::make_settings_window(*main_window), *ctx.prefs,
+  settings::apply_to_main_window(*wiring::make_settings_window(*main_window, settings_state(ctx)), *ctx.prefs,
                                  settings::PushMoment::startup);
 
   // Until the window handlers are registered, closing the window ends the

@@ -73,8 +73,10 @@ class BrokenSongFlowTest : public PumpRig {
     ASSERT_TRUE(started) << started.message();
     ctx.engine = std::make_shared<audio::backend::EngineHandle>(std::move(*started));
     make_controller();
-    main->set(mw::advance_after_track, true);
-    main->set(mw::notify_track_changes, true);
+    change_settings([](app::ActiveSettings& s) {
+      s.advance_after_track = true;
+      s.notify_track_changes = true;
+    });
     install_running();
   }
 

@@ -211,11 +211,13 @@ TEST_F(EngineEventsTest, MixingStartsTheNextTrackOnceWhenTheFadeLengthIsLeft) {
   const Case cases[] = {{5, 240, 234.999, 235}, {20, 240, 224.9, 225}, {5, 6, 2.999, 3}};
   const std::string a = add_song("a.wav", "Alfa");
   const std::string next = add_song("b.wav", "Beta");
-  main->set(mw::advance_after_track, true);
-  main->set(mw::mix_tracks, true);
+  change_settings([](app::ActiveSettings& s) {
+    s.advance_after_track = true;
+    s.mix_tracks = true;
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mix_seconds);
-    main->set(mw::mix_seconds, c.mix_seconds);
+    change_settings([&](app::ActiveSettings& s) { s.mix_seconds = c.mix_seconds; });
     library->exec("DELETE FROM queue");
     library->exec("INSERT INTO queue(position, path) VALUES (0, '" + next + "')");
     start({.path = a}, secs(c.duration));
@@ -349,7 +351,7 @@ TEST_F(EngineEventsTest, TheEndOfATrackAdvancesOrSaysWhyPlaybackEnded) {
   const std::string a = add_song("a.wav", "Alfa");
   const std::string b = add_song("b.wav", "Beta");
 
-  main->set(mw::advance_after_track, false);
+  change_settings([](app::ActiveSettings& s) { s.advance_after_track = false; });
   start({.path = a});
   report(engine::TrackEnded{});
   EXPECT_EQ(text("notice_text"), "Reproducción finalizada");
@@ -358,7 +360,7 @@ TEST_F(EngineEventsTest, TheEndOfATrackAdvancesOrSaysWhyPlaybackEnded) {
   EXPECT_TRUE(engine_.sent().empty());
 
   // With advancing on, the queue head follows.
-  main->set(mw::advance_after_track, true);
+  change_settings([](app::ActiveSettings& s) { s.advance_after_track = true; });
   library->exec("INSERT INTO queue(position, path) VALUES (0, '" + b + "')");
   start({.path = a});
   report(engine::TrackEnded{});
@@ -387,7 +389,7 @@ TEST_F(EngineEventsTest, AStopWinsOverAStartOnItsWay) {
   const std::string a = add_song("a.wav", "Alfa");
   const std::string b = add_song("b.wav", "Beta");
   const std::string missing = path("falta.wav");
-  main->set(mw::advance_after_track, true);
+  change_settings([](app::ActiveSettings& s) { s.advance_after_track = true; });
   const std::vector<std::string> stop{"Stop"};
 
   struct Case {
@@ -418,8 +420,10 @@ TEST_F(EngineEventsTest, AStopWinsOverAStartOnItsWay) {
        {engine::Failed{engine::EngineFailure::File}}},
       {"an early mix under way",
        [&] {
-         main->set(mw::mix_tracks, true);
-         main->set(mw::mix_seconds, 5);
+         change_settings([](app::ActiveSettings& s) {
+           s.mix_tracks = true;
+           s.mix_seconds = 5;
+         });
          start({.path = a}, secs(8));
        },
        stop,
@@ -439,7 +443,7 @@ TEST_F(EngineEventsTest, AStopWinsOverAStartOnItsWay) {
     EXPECT_FALSE(ctx.playback->queued_request);
     library->exec("DELETE FROM queue");
     ctx.playback->queue_length = 0;
-    main->set(mw::mix_tracks, false);
+    change_settings([](app::ActiveSettings& s) { s.mix_tracks = false; });
   }
 
   // A song asked for after the Stop plays: the engine takes it after the Stop.
@@ -458,7 +462,7 @@ TEST_F(EngineEventsTest, AStopWinsOverAStartOnItsWay) {
 TEST_F(EngineEventsTest, APauseWinsOverAStartOnItsWay) {
   const std::string a = add_song("a.wav", "Alfa");
   const std::string b = add_song("b.wav", "Beta");
-  main->set(mw::advance_after_track, true);
+  change_settings([](app::ActiveSettings& s) { s.advance_after_track = true; });
 
   // Pressed while the start is unanswered: the track is paused once it starts.
   ASSERT_TRUE(ctx.controller->start_track({.path = a}));

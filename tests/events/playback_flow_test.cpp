@@ -125,7 +125,7 @@ TEST_F(PlaybackFlowTest, ADamagedSongStopsWithTheDecodeMessageUnderItsTitle) {
 TEST_F(PlaybackFlowTest, StopAndPauseHoldOnAnOutputFasterThanRealTime) {
   const std::vector<std::string> songs{add_song("a.wav", "Alfa"), add_song("b.wav", "Beta"),
                                        add_song("c.wav", "Gamma")};
-  main->set(mw::advance_after_track, true);
+  change_settings([](app::ActiveSettings& s) { s.advance_after_track = true; });
   const auto plays = [&] {
     return *ctx.library->db.query_int("SELECT COALESCE(MAX(played_order), 0) FROM recent_tracks");
   };

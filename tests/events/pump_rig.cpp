@@ -46,7 +46,8 @@ void PumpRig::SetUp() {
   ctx.prefs = std::make_shared<settings::Preferences>();
   ctx.playback = std::make_shared<playback::PlaybackState>();
   ctx.playback->shuffle = false;
-  player = std::make_shared<app::WindowPlayer>(*main, *app::panel_state(ctx), *app::now_playing_state(ctx));
+  player = std::make_shared<app::WindowPlayer>(*main, *app::panel_state(ctx), *app::now_playing_state(ctx),
+                                               *app::settings_state(ctx));
   ctx.player_window = player;
   ctx.lookups = std::make_shared<app::LibraryLookups>();
 }

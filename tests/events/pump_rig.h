@@ -18,6 +18,7 @@
 #include "app/shell/context.h"
 #include "app/shell/now_playing_state.h"
 #include "app/shell/panel_state.h"
+#include "app/shell/settings_state.h"
 #include "audio/backend.h"
 #include "library/database.h"
 #include "library_fixture.h"
@@ -66,6 +67,12 @@ class PumpRig : public ::testing::Test {
   // The window's playback_status as the shell wrote it.
   playback::PlaybackStatus::Status status() const {
     return playback::PlaybackStatus::Status(qml(*main).get("playback_status").toInt());
+  }
+  // Changes the settings the program acts on through their owner, as the
+  // settings adapter does.
+  template <typename F>
+  void change_settings(F&& edit) {
+    app::settings_state(ctx)->change(static_cast<F&&>(edit));
   }
   std::string errors_log() const;
   std::vector<std::string> queue_paths();

@@ -195,7 +195,7 @@ TEST_F(QueueWriterTest, TheLastOfTwoStartsMakesTheQueueAndEachIsWholeAtTheFirstA
 }
 
 TEST_F(QueueWriterTest, ATrackThatEndsWhileTheQueueIsWrittenAdvancesToItsHead) {
-  main->set(mw::advance_after_track, true);
+  change_settings([](app::ActiveSettings& s) { s.advance_after_track = true; });
   const std::string started = album_song(kAlbumSongs - 1);
   const QueueRows expected = written_at_once(album(), started);
   ctx.queue_writer->hold();

@@ -12,6 +12,7 @@
 #include "app/settings/preferences.h"
 #include "app/shell/context.h"
 #include "app/shell/now_playing_state.h"
+#include "app/shell/settings_state.h"
 #include "app/windows/compact_window.h"
 #include "app/windows/focus_window.h"
 #include "app/windows/secondary_windows.h"
@@ -29,7 +30,7 @@ class CompactWindowTest : public MainWindowFixture {
     compact = std::move(*made);
     prefs = std::make_shared<settings::Preferences>(settings::default_preferences());
     app::wire_compact_window(
-        *compact, *main, [this] { return player; }, prefs);
+        *compact, *main, [this] { return player; }, [this] { return settings; }, prefs);
     record({"play_pause_plain", "start_stored_track", "play_random", "toggle_shuffle", "seek", "set_volume",
             "save_volume", "toggle_mute"});
   }
@@ -51,8 +52,9 @@ class CompactWindowTest : public MainWindowFixture {
 
   std::unique_ptr<app::CompactWindow> compact;
   std::shared_ptr<settings::Preferences> prefs;
-  // What the player's owners hold.
+  // What the player's and the settings' owners hold.
   app::ShownPlayer player;
+  app::ActiveSettings settings;
 };
 
 TEST_F(CompactWindowTest, ControlsReachTheMainWindowsPlayerCallbacks) {
@@ -112,17 +114,17 @@ TEST_F(CompactWindowTest, VolumeChangesReachOnlyAShownPlayerAtOnce) {
 TEST_F(CompactWindowTest, SyncLeavesADraggedPositionAlone) {
   show_compact();
   player.position_seconds = 30.0;
-  compact->sync_from(*main, player);
+  compact->sync_from(*main, player, settings);
   EXPECT_DOUBLE_EQ(value("position_seconds").toDouble(), 30.0);
   QObject* panel = compact->window()->findChild<QObject*>(QStringLiteral("panel"));
   ASSERT_NE(panel, nullptr);
   panel->setProperty("dragging", true);
   panel->setProperty("position", 80.0);
   player.position_seconds = 31.0;
-  compact->sync_from(*main, player);
+  compact->sync_from(*main, player, settings);
   EXPECT_DOUBLE_EQ(value("position_seconds").toDouble(), 80.0);
   panel->setProperty("dragging", false);
-  compact->sync_from(*main, player);
+  compact->sync_from(*main, player, settings);
   EXPECT_DOUBLE_EQ(value("position_seconds").toDouble(), 31.0);
 }
 
@@ -152,11 +154,12 @@ TEST_F(MainWindowFixture, ADeferredPlayerIsMadeOnItsFirstShowAndThenWorksAsOneMa
   auto compact = app::CompactWindow::deferred();
   auto prefs = std::make_shared<settings::Preferences>(settings::default_preferences());
   app::ShownPlayer player;
+  const app::ActiveSettings settings;
   app::wire_compact_window(
-      *compact, *main, [&player] { return player; }, prefs);
+      *compact, *main, [&player] { return player; }, [&settings] { return settings; }, prefs);
   record({"play_pause_plain", "set_volume"});
   player.volume = 0.5;
-  compact->sync_from(*main, player);
+  compact->sync_from(*main, player, settings);
   compact->close();
   EXPECT_EQ(compact->window(), nullptr);
   EXPECT_FALSE(compact->shown());
@@ -232,7 +235,8 @@ TEST_F(SecondaryWindowsSync, RunsOnlyWhileOneIsShown) {
   ctx.secondary_windows->compact = app::CompactWindow::deferred();
   ctx.secondary_windows->focus = app::FocusWindow::deferred();
   app::wire_secondary_windows(*ctx.secondary_windows,
-                              {[&ctx] { return ctx.window; }, [&ctx] { return app::shown_player(ctx); }, ctx.prefs});
+                              {[&ctx] { return ctx.window; }, [&ctx] { return app::shown_player(ctx); },
+                               [&ctx] { return app::active_settings(ctx); }, ctx.prefs});
   const QTimer& sync = *ctx.secondary_windows->sync_timer;
   ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.isActive(); }, 20000)) << "the sync ticks with nothing shown";
 

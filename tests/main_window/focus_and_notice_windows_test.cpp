@@ -36,8 +36,9 @@ class FocusWindowTest : public MainWindowFixture {
   void TearDown() override { focus.reset(); }
 
   std::unique_ptr<app::FocusWindow> focus;
-  // What the player's owners hold.
+  // What the player's and the settings' owners hold.
   app::ShownPlayer player;
+  app::ActiveSettings settings;
 };
 
 // Every forwarded member reaches the window under its own name (a broken
@@ -51,7 +52,7 @@ TEST_F(FocusWindowTest, SyncCopiesThePlayerStateUnderTheWindowsNames) {
   main->set_value(mw::theme::interface_scale_percent, 150);
   player.position_seconds = 12.0;
   player.cover_backdrop = picture(4, 4);
-  focus->sync_from(*main, player);
+  focus->sync_from(*main, player, settings);
   QQuickWindow* window = focus->window();
   EXPECT_EQ(root_value(window, "track_title").toString(), QStringLiteral("Canción"));
   EXPECT_TRUE(root_value(window, "track_starting").toBool());
@@ -69,7 +70,7 @@ TEST_F(FocusWindowTest, SyncCopiesThePlayerStateUnderTheWindowsNames) {
 
   player.cover_backdrop = QImage();
   player.awaiting_engine = false;
-  focus->sync_from(*main, player);
+  focus->sync_from(*main, player, settings);
   EXPECT_FALSE(root_value(window, "has_cover").toBool());
   EXPECT_TRUE(panel->property("next_enabled").toBool());
 }
@@ -79,21 +80,21 @@ TEST_F(FocusWindowTest, SyncLeavesThePositionAloneDuringADrag) {
   QObject* panel = focus->window()->findChild<QObject*>(QStringLiteral("focus_panel"));
   ASSERT_NE(panel, nullptr);
   player.position_seconds = 5.0;
-  focus->sync_from(*main, player);
+  focus->sync_from(*main, player, settings);
   panel->setProperty("dragging", true);
   EXPECT_TRUE(focus->seeking());
   player.position_seconds = 50.0;
-  focus->sync_from(*main, player);
+  focus->sync_from(*main, player, settings);
   EXPECT_DOUBLE_EQ(root_value(focus->window(), "position_seconds").toDouble(), 5.0);
   panel->setProperty("dragging", false);
-  focus->sync_from(*main, player);
+  focus->sync_from(*main, player, settings);
   EXPECT_DOUBLE_EQ(root_value(focus->window(), "position_seconds").toDouble(), 50.0);
 }
 
 TEST_F(FocusWindowTest, HidingLetsGoOfThePictures) {
   player.cover_backdrop = picture(4, 4);
   player.cover_backdrop_2 = picture(8, 4);
-  focus->show(*main, player);
+  focus->show(*main, player, settings);
   EXPECT_TRUE(focus->shown());
   focus->hide();
   EXPECT_FALSE(focus->shown());
@@ -105,7 +106,7 @@ TEST_F(FocusWindowTest, HidingLetsGoOfThePictures) {
 // The controls reach the main window's player callbacks; the exit button
 // and the close request leave focus mode only while it is on.
 TEST_F(FocusWindowTest, ControlsAndExitReachTheMainWindow) {
-  app::wire_focus_window(*focus, *main);
+  app::wire_focus_window(*focus, *main, [this] { return settings; });
   record({"play_pause_plain", "start_stored_track", "play_random", "toggle_shuffle", "seek", "toggle_focus_mode"});
   QQuickWindow* window = focus->window();
   for (const char* signal : {"play_pause_clicked", "previous_clicked", "next_clicked", "shuffle_clicked"}) {
@@ -113,9 +114,9 @@ TEST_F(FocusWindowTest, ControlsAndExitReachTheMainWindow) {
   }
   QMetaObject::invokeMethod(window, "seek_requested", Q_ARG(double, 42.5));
   QMetaObject::invokeMethod(window, "exit_clicked");
-  main->set(mw::focus_mode_active, true);
+  settings.focus_mode_active = true;
   QMetaObject::invokeMethod(window, "exit_clicked");
-  focus->show(*main, player);
+  focus->show(*main, player, settings);
   QMetaObject::invokeMethod(window, "close_requested");
   EXPECT_FALSE(focus->shown());
   EXPECT_EQ(raised,
@@ -128,17 +129,18 @@ TEST_F(FocusWindowTest, ControlsAndExitReachTheMainWindow) {
 // window's state and its controls and exit button are wired.
 TEST_F(MainWindowFixture, ADeferredFocusWindowIsMadeOnItsFirstShowWithItsControlsWired) {
   auto focus = app::FocusWindow::deferred();
-  app::wire_focus_window(*focus, *main);
+  app::ActiveSettings settings;
+  app::wire_focus_window(*focus, *main, [&settings] { return settings; });
   record({"play_pause_plain", "toggle_focus_mode"});
   app::ShownPlayer player;
   focus->hide();
-  focus->sync_from(*main, player);
+  focus->sync_from(*main, player, settings);
   EXPECT_EQ(focus->window(), nullptr);
   EXPECT_FALSE(focus->shown());
 
   player.now_playing_title = QStringLiteral("Canción");
-  main->set(mw::focus_mode_active, true);
-  focus->show(*main, player);
+  settings.focus_mode_active = true;
+  focus->show(*main, player, settings);
   QQuickWindow* window = focus->window();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(focus->shown());
@@ -165,8 +167,9 @@ class NoticeWindowTest : public MainWindowFixture {
 
   std::unique_ptr<app::NoticeWindow> notice;
   settings::Preferences prefs;
-  // What the player's owners hold.
+  // What the player's and the settings' owners hold.
   app::ShownPlayer player;
+  app::ActiveSettings settings;
 };
 
 struct FillCase {
@@ -194,7 +197,7 @@ TEST_F(NoticeWindowTest, FillsTheCardByKind) {
     player.playing = c.playing;
     player.now_playing_title = QString::fromUtf8(c.title);
     player.now_playing_artist = QStringLiteral("Artista");
-    notice->fill(*main, player, prefs, c.kind);
+    notice->fill(*main, player, settings, prefs, c.kind);
     EXPECT_EQ(value("notice_title").toString(), QString::fromUtf8(c.heading));
     EXPECT_EQ(value("track_title").toString(), QString::fromUtf8(c.shown_title));
     EXPECT_EQ(value("track_artist").toString(), QString::fromUtf8(c.shown_artist));
@@ -206,9 +209,9 @@ TEST_F(NoticeWindowTest, TakesThePreferencesAndTheMainWindowsLook) {
   prefs.notify_show_cover = false;
   prefs.notify_controls = "always";
   prefs.notify_opacity = 0.5f;
-  main->set(mw::classic_theme, true);
+  settings.classic_theme = true;
   main->set_value(mw::theme::interface_scale_percent, 150);
-  notice->fill(*main, player, prefs, wiring::NoticeKind::now_playing);
+  notice->fill(*main, player, settings, prefs, wiring::NoticeKind::now_playing);
   EXPECT_FALSE(value("show_cover").toBool());
   EXPECT_EQ(value("controls_mode").toString(), QStringLiteral("always"));
   EXPECT_DOUBLE_EQ(value("background_opacity").toDouble(), 0.5);
@@ -224,7 +227,7 @@ TEST_F(NoticeWindowTest, HidesAfterTheSavedDuration) {
   prefs.notify_duration = 1;
   QElapsedTimer clock;
   clock.start();
-  notice->show_notice(*main, player, prefs, wiring::NoticeKind::now_playing);
+  notice->show_notice(*main, player, settings, prefs, wiring::NoticeKind::now_playing);
   EXPECT_TRUE(notice->shown());
   QTRY_VERIFY_WITH_TIMEOUT(!notice->shown(), 10000);
   EXPECT_GE(clock.elapsed(), 900);
@@ -243,8 +246,9 @@ TEST_F(MainWindowFixture, ADeferredNoticeIsMadeByTheFirstNoticeWithItsButtonsWir
   EXPECT_FALSE(notice->shown());
 
   app::ShownPlayer player;
+  const app::ActiveSettings settings;
   player.now_playing_title = QStringLiteral("Canción");
-  notice->show_notice(*main, player, prefs, wiring::NoticeKind::now_playing);
+  notice->show_notice(*main, player, settings, prefs, wiring::NoticeKind::now_playing);
   QQuickWindow* window = notice->window();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(notice->shown());
@@ -267,11 +271,11 @@ TEST_F(NoticeWindowTest, ButtonsReachThePlayerExceptOnTheTestNotice) {
   QMetaObject::invokeMethod(window, "play_pause_clicked");
   EXPECT_EQ(raised, (std::vector<std::string>{"start_stored_track()", "play_pause_plain()", "play_random()"}));
 
-  notice->show_notice(*main, player, prefs, kind);
+  notice->show_notice(*main, player, settings, prefs, kind);
   ASSERT_TRUE(notice->shown());
   QMetaObject::invokeMethod(window, "close_clicked");
   EXPECT_FALSE(notice->shown());
-  notice->show_notice(*main, player, prefs, kind);
+  notice->show_notice(*main, player, settings, prefs, kind);
   QMetaObject::invokeMethod(window, "close_requested");
   EXPECT_FALSE(notice->shown());
 }

@@ -11,6 +11,7 @@
 #include "app/shell/context.h"
 #include "app/shell/now_playing_state.h"
 #include "app/shell/panel_state.h"
+#include "app/shell/settings_state.h"
 #include "app/shell/tray.h"
 #include "app/windows/compact_window.h"
 #include "app/windows/secondary_windows.h"
@@ -105,7 +106,8 @@ class NowPlayingStateTest : public MainWindowFixture {
     ASSERT_TRUE(compact) << compact.message();
     ctx.secondary_windows->compact = std::move(*compact);
     app::wire_secondary_windows(*ctx.secondary_windows,
-                                {[this] { return ctx.window; }, [this] { return app::shown_player(ctx); }, ctx.prefs});
+                                {[this] { return ctx.window; }, [this] { return app::shown_player(ctx); },
+                                 [this] { return app::active_settings(ctx); }, ctx.prefs});
     pumps.emplace(events::install_pumps(ctx));
     pumps->get()->timer.reset();
   }

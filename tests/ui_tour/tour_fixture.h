@@ -30,6 +30,7 @@
 #include "app/settings/apply.h"
 #include "app/settings/preferences.h"
 #include "app/shell/context.h"
+#include "app/shell/settings_state.h"
 #include "app/shell/startup.h"
 #include "app/wiring/settings_adapter.h"
 #include "app/wiring/wiring.h"
@@ -155,7 +156,8 @@ class UiTour : public ::testing::Test {
     main = std::move(*created);
     ctx.window = main.get();
     app::apply_first_values(ctx);
-    settings::apply_to_main_window(*wiring::make_settings_window(*main), *ctx.prefs, settings::PushMoment::startup);
+    settings::apply_to_main_window(*wiring::make_settings_window(*main, app::settings_state(ctx)), *ctx.prefs,
+                                   settings::PushMoment::startup);
     app::open_library_and_workers(ctx);
     app::add_command_line_paths(ctx);
     app::restore_playback(ctx);
@@ -210,10 +212,10 @@ class UiTour : public ::testing::Test {
     return out;
   }
 
-  std::vector<QQuickItem*> rows_of(const QString& kind) const {
+  std::vector<QQuickItem*> rows_of(catalog::RowKind::Kind kind) const {
     std::vector<QQuickItem*> out;
     for (QQuickItem* row : rows()) {
-      if (row->property("kind").toString() == kind) out.push_back(row);
+      if (row->property("kind").toInt() == kind) out.push_back(row);
     }
     return out;
   }
@@ -240,7 +242,7 @@ class UiTour : public ::testing::Test {
   }
 
   QQuickItem* track_row_titled(const QString& title) const {
-    for (QQuickItem* row : rows_of(QStringLiteral("Track"))) {
+    for (QQuickItem* row : rows_of(catalog::RowKind::Track)) {
       if (title_of(row) == title) return row;
     }
     return nullptr;

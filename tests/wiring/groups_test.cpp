@@ -2,6 +2,7 @@
 // through the window's own callbacks.
 #include "app/playback/controller.h"
 #include "app/settings/apply.h"
+#include "app/shell/settings_state.h"
 #include "app/sources/indexer.h"
 #include "app/wiring/settings_adapter.h"
 #include "audio/cue.h"
@@ -115,7 +116,7 @@ TEST_F(GroupWiring, TheStartWithSystemSwitchWritesAndRemovesTheAutostartEntry) {
 
 TEST_F(GroupWiring, EveryPreferencePushReachesAWindowMember) {
   register_first();
-  auto window = wiring::make_settings_window(*main);
+  auto window = wiring::make_settings_window(*main, app::settings_state(ctx));
   settings::Preferences prefs = settings::default_preferences();
   prefs.shortcut_expand_group = "Control+RightArrow";
   prefs.notify_position = "top-left";

@@ -18,6 +18,7 @@
 #include "app/shell/context.h"
 #include "app/shell/now_playing_state.h"
 #include "app/shell/panel_state.h"
+#include "app/shell/settings_state.h"
 #include "library/database.h"
 #include "library/search.h"
 #include "library/track_records.h"
@@ -87,16 +88,17 @@ void on_stopped(Pumps& p, app::MainWindow& w, Duration position) {
     s.seekable = state.duration.has_value();
     s.playback_status = playback::PlaybackStatus::Stopped;
   });
-  if (saved && w.shown(mw::remember_track)) show_notice(w, "Punto de reproducción guardado");
+  if (saved && app::active_settings(p.ctx).remember_track) show_notice(w, "Punto de reproducción guardado");
 }
 
 // With mixing on, the next track is started while this one still has the
 // fade length left, once per track and never in its first half.
-bool advance_early(Pumps& p, app::MainWindow& w) {
+bool advance_early(Pumps& p) {
   PlaybackState& state = *p.ctx.playback;
-  const int mix_seconds = w.shown(mw::mix_seconds);
+  const app::ActiveSettings settings = app::active_settings(p.ctx);
+  const int mix_seconds = settings.mix_seconds;
   const Duration fade{static_cast<std::uint64_t>(std::clamp(mix_seconds, 0, playback::kMaxMixSeconds)), 0};
-  if (!w.shown(mw::advance_after_track) || !w.shown(mw::mix_tracks) || mix_seconds <= 0) return false;
+  if (!settings.advance_after_track || !settings.mix_tracks || mix_seconds <= 0) return false;
   if (!state.playing || state.pending_toggle || state.stop_pending || state.advance_started || !state.duration) {
     return false;
   }
@@ -114,7 +116,7 @@ void on_position(Pumps& p, app::MainWindow& w, Duration position, bool seeked) {
   if (seeked && p.ctx.mpris) {
     p.ctx.mpris->announce_seeked(static_cast<std::int64_t>(std::min<double>(position.seconds() * 1e6, 9.2e18)));
   }
-  if (advance_early(p, w)) return;
+  if (advance_early(p)) return;
   const auto now = Clock::now();
   // Only a playing track's reports come on a clock; a paused one reports
   // once where it rests, and nothing later would show it.
@@ -248,7 +250,7 @@ void refresh_song_list(Pumps& p) {
   const PlaybackState& state = *p.ctx.playback;
   const bool open_playlist_plays = state.collection_anchor && state.collection.kind == Kind::Playlist &&
                                    state.collection.playlist_id == browse.open_playlist_id;
-  if (catalog::filter_kind(browse.catalog_filter_kind) == catalog::FilterKind::Playlist && !open_playlist_plays) return;
+  if (browse.catalog_filter_kind == catalog::FilterKind::Playlist && !open_playlist_plays) return;
   view->refresh_view(static_cast<std::uint64_t>(std::max(browse.catalog_page_start, 0)));
   view->host().catalog_changed();
 }
@@ -363,7 +365,7 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
   });
 
   w.raise(mw::notify_track, request ? request->automatic : false);
-  if (w.shown(mw::notify_track_changes)) show_notice(w, "Reproducción local activa");
+  if (app::active_settings(p.ctx).notify_track_changes) show_notice(w, "Reproducción local activa");
   if (replace_failed) show_notice(w, "Empezó la canción, pero no se pudo reemplazar la cola");
   if (queued) {
     p.ctx.controller->start_track(std::move(*queued));

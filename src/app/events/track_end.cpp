@@ -9,6 +9,7 @@
 #include "app/shell/context.h"
 #include "app/shell/now_playing_state.h"
 #include "app/shell/panel_state.h"
+#include "app/shell/settings_state.h"
 #include "library/search.h"
 #include "library/track_records.h"
 #include "locale/format.h"
@@ -135,7 +136,7 @@ void on_track_ended(Pumps& p, app::MainWindow& w) {
     return;
   }
   (void)p.ctx.controller->save_resume_point();
-  const bool advance = w.shown(mw::advance_after_track);
+  const bool advance = app::active_settings(p.ctx).advance_after_track;
   if (advance && p.ctx.controller->play_next(true)) return;
   show_playback_ended(p, w, advance);
 }

@@ -16,6 +16,7 @@
 #include "app/playlists/queue_table.h"
 #include "app/shell/now_playing_state.h"
 #include "app/shell/panel_state.h"
+#include "app/shell/settings_state.h"
 #include "locale/format.h"
 
 namespace melvo::app {
@@ -34,10 +35,10 @@ std::string text_of(const MainWindow& window, Property<QString, A> property) {
 float WindowPlayer::volume() const { return static_cast<float>(now_.state().volume); }
 bool WindowPlayer::volume_zero() const { return now_.state().volume_zero; }
 bool WindowPlayer::awaiting_engine() const { return now_.state().awaiting_engine; }
-bool WindowPlayer::mix_tracks() const { return window_.shown(mw::mix_tracks); }
-int WindowPlayer::mix_seconds() const { return window_.shown(mw::mix_seconds); }
+bool WindowPlayer::mix_tracks() const { return settings_.state().mix_tracks; }
+int WindowPlayer::mix_seconds() const { return settings_.state().mix_seconds; }
 std::string WindowPlayer::catalog_sort() const { return text_of(window_, mw::catalog_sort); }
-bool WindowPlayer::remember_track() const { return window_.shown(mw::remember_track); }
+bool WindowPlayer::remember_track() const { return settings_.state().remember_track; }
 std::string WindowPlayer::now_playing_title() const { return now_.state().now_playing_title.toStdString(); }
 std::string WindowPlayer::now_playing_artist() const { return now_.state().now_playing_artist.toStdString(); }
 
@@ -150,12 +151,12 @@ const std::vector<Mirror>& mirrors() {
   static const std::vector<Mirror> table = {
       scalar(mw::current_view, &BrowseState::current_view, false),
       text(mw::library_search_text, &BrowseState::library_search_text, true),
-      text(mw::catalog_filter_kind, &BrowseState::catalog_filter_kind, false),
+      scalar(mw::catalog_filter_kind, &BrowseState::catalog_filter_kind, false),
       text(mw::catalog_filter_label, &BrowseState::catalog_filter_label, false),
       text(mw::catalog_filter_value, &BrowseState::catalog_filter_value, false),
       text(mw::catalog_sort, &BrowseState::catalog_sort, true),
       text(mw::catalog_display, &BrowseState::song_display_format, true),
-      scalar(mw::catalog_folder_tree, &BrowseState::catalog_folder_tree, true),
+      scalar(mw::catalog_folder_tree, &BrowseState::catalog_folder_tree, false),
       scalar(mw::open_playlist_id, &BrowseState::open_playlist_id, false),
       text(mw::open_playlist_name, &BrowseState::open_playlist_name, false),
       scalar(mw::catalog_busy, &BrowseState::catalog_busy, false),

@@ -17,16 +17,18 @@ namespace melvo::app {
 class MainWindow;
 class NowPlayingState;
 class PanelState;
+class SettingsState;
 
 // The transport operations' view of the main window. The now-playing and
-// transport members go through the now-playing state, and whether a track
-// is loaded and a next one can play through the panel state, their
-// owners; the settings members are read from the window. Once the window
-// is gone reads give zero values and writes do nothing.
+// transport members go through the now-playing state, whether a track is
+// loaded and a next one can play through the panel state, and the mixing
+// and resume settings through the settings state, their owners; the list
+// order is the window's. Once the window is gone reads give zero values
+// and writes do nothing.
 class WindowPlayer final : public playback::PlayerWindow {
  public:
-  WindowPlayer(MainWindow& window, PanelState& panel, NowPlayingState& now)
-      : window_(window), panel_(panel), now_(now) {}
+  WindowPlayer(MainWindow& window, PanelState& panel, NowPlayingState& now, const SettingsState& settings)
+      : window_(window), panel_(panel), now_(now), settings_(settings) {}
 
   float volume() const override;
   bool volume_zero() const override;
@@ -55,6 +57,7 @@ class WindowPlayer final : public playback::PlayerWindow {
   MainWindow& window_;
   PanelState& panel_;
   NowPlayingState& now_;
+  const SettingsState& settings_;
 };
 
 // Next-track lookups over the queue table and the playback collections.

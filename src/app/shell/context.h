@@ -56,6 +56,7 @@ namespace melvo::app {
 
 class MainWindow;
 class NowPlayingState;
+class SettingsState;
 class PanelState;
 struct SecondaryWindows;
 
@@ -104,6 +105,10 @@ struct ShellContext {
   // The song on hand and the transport, which the window only receives
   // (now_playing_state.h makes it on first use).
   std::shared_ptr<NowPlayingState> now_playing;
+  // The settings and look values the program acts on, which the settings
+  // adapter feeds and the window only receives (settings_state.h makes it
+  // on first use).
+  std::shared_ptr<SettingsState> settings_state;
   std::shared_ptr<playback::PlayerWindow> player_window;
   std::shared_ptr<playback::CollectionLookups> lookups;
 

@@ -24,6 +24,7 @@
 #include "app/shell/adapters.h"
 #include "app/shell/now_playing_state.h"
 #include "app/shell/panel_state.h"
+#include "app/shell/settings_state.h"
 #include "app/sources/handlers.h"
 #include "app/sources/sources.h"
 #include "app/windows/secondary_windows.h"
@@ -104,7 +105,9 @@ void apply_first_values(ShellContext& ctx) {
   w.set(mw::language_index, settings::language_index(prefs.language));
   w.set(mw::language_choices, qtexts(settings::language_options()));
   w.set(mw::window_title, QStringLiteral("Melvo"));
+  // The catalog's first values, shown before the catalog exists.
   w.set(mw::current_view, saved_view(prefs));
+  w.set(mw::catalog_folder_tree, prefs.catalog_folder_tree);
   const StartVolume start = start_volume(prefs);
   ctx.start_volume = start.volume;
   change_now_playing(ctx, [&start](NowPlaying& s) {
@@ -153,8 +156,10 @@ void open_library_and_workers(ShellContext& ctx, LibraryOpening opening) {
   // navigation keep working; it then sends no request.
   auto host = std::make_shared<WindowCatalogHost>(*ctx.window);
   ctx.catalog = std::make_shared<catalog::CatalogView>(*host, std::move(worker));
-  // The catalog owns the view and starts on the saved one.
+  // The catalog owns the view and the folder grouping and starts on the
+  // saved ones.
   ctx.catalog->state().current_view = saved_view(*ctx.prefs);
+  ctx.catalog->state().catalog_folder_tree = ctx.prefs->catalog_folder_tree;
   host->attach(ctx.catalog.get());
   ctx.catalog_host = std::move(host);
 
@@ -225,7 +230,8 @@ void restore_playback(ShellContext& ctx) {
   }
   ctx.playback = std::make_shared<playback::PlaybackState>(playback::initial_playback_state(*ctx.prefs, queue_length));
   if (!ctx.player_window)
-    ctx.player_window = std::make_shared<WindowPlayer>(*ctx.window, *panel_state(ctx), *now_playing_state(ctx));
+    ctx.player_window =
+        std::make_shared<WindowPlayer>(*ctx.window, *panel_state(ctx), *now_playing_state(ctx), *settings_state(ctx));
   if (!ctx.lookups) ctx.lookups = std::make_shared<LibraryLookups>();
 
   if (ctx.prefs->remember_track) {
@@ -265,7 +271,8 @@ Status start_audio(ShellContext& ctx, audio::backend::EngineOptions options) {
   if (auto service = mpris::start_service()) ctx.mpris = std::move(*service);
 
   if (!ctx.player_window)
-    ctx.player_window = std::make_shared<WindowPlayer>(*ctx.window, *panel_state(ctx), *now_playing_state(ctx));
+    ctx.player_window =
+        std::make_shared<WindowPlayer>(*ctx.window, *panel_state(ctx), *now_playing_state(ctx), *settings_state(ctx));
   if (!ctx.lookups) ctx.lookups = std::make_shared<LibraryLookups>();
   ctx.controller = std::make_shared<playback::Controller>(*ctx.playback, ctx.engine->commands, *ctx.player_window,
                                                           *ctx.prefs, db_of(ctx), *ctx.lookups);
@@ -316,6 +323,7 @@ void release_context(ShellContext& ctx) {
   ctx.player_window.reset();
   ctx.panel.reset();
   ctx.now_playing.reset();
+  ctx.settings_state.reset();
   ctx.library.reset();
 }
 

@@ -71,17 +71,17 @@ Result<std::unique_ptr<CompactWindow>> CompactWindow::create() { return made_now
 
 bool CompactWindow::shown() const { return floating::window_visible(window()); }
 
-void CompactWindow::sync_from(const MainWindow& main, const ShownPlayer& player) {
+void CompactWindow::sync_from(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings) {
   if (window() == nullptr || main.window() == nullptr) return;
 #define MELVO_COMPACT_COPY(name, main_name) write(cw::name, QVariant::fromValue(player.main_name));
   MELVO_COMPACT_WINDOW_FORWARDED(MELVO_COMPACT_COPY)
 #undef MELVO_COMPACT_COPY
-  const QString mode = main.shown(mw::theme_mode);
+  const QString& mode = settings.theme_mode;
   write(cw::midnight_variant, mode == QLatin1String("midnight") || mode == QLatin1String("transparent"));
   write(cw::custom_palette, main.get_value(mw::theme::custom_palette));
   write(cw::palette_color_3, main.get_value(mw::theme::player_color));
   write(cw::palette_color_5, main.get_value(mw::theme::controls_color));
-  copy_look(main);
+  copy_look(main, settings);
   // A seek drag in progress owns the position.
   if (!seeking()) write(cw::position_seconds, player.position_seconds);
 }
@@ -125,10 +125,10 @@ std::optional<QPoint> compact_place(std::optional<QPoint> saved, QSize window, c
 }
 
 void show_compact_window(CompactWindow& compact, MainWindow& main, const ShownPlayer& player,
-                         const settings::Preferences& prefs) {
+                         const ActiveSettings& settings, const settings::Preferences& prefs) {
   if (!compact.make()) return;
   QQuickWindow* window = compact.window();
-  compact.sync_from(main, player);
+  compact.sync_from(main, player, settings);
   if (floating::FloatingSurface* surface = floating::surface_for_window(window)) {
     // A layer surface: on the output and margins the user last dragged it
     // to, else at its last place as an ordinary window, else in the corner.
@@ -172,7 +172,7 @@ void show_compact_window(CompactWindow& compact, MainWindow& main, const ShownPl
 }
 
 void wire_compact_window(CompactWindow& compact, MainWindow& main, std::function<ShownPlayer()> player,
-                         std::shared_ptr<settings::Preferences> prefs) {
+                         std::function<ActiveSettings()> settings, std::shared_ptr<settings::Preferences> prefs) {
   if (main.window() == nullptr) return;
   // The compact window outlives every handler here (both live until
   // shutdown); the main window may go first, so it is checked.
@@ -195,11 +195,13 @@ void wire_compact_window(CompactWindow& compact, MainWindow& main, std::function
     if (!settings::save_preferences(*prefs)) (void)log_error_code(ErrorCode::preferences_save_failed);
   });
 
-  main.on(mw::show_compact_player, [compact_ptr, main_ptr, main_alive, player = std::move(player), prefs, moves] {
+  main.on(mw::show_compact_player, [compact_ptr, main_ptr, main_alive, player = std::move(player),
+                                    settings = std::move(settings), prefs, moves] {
     if (!main_alive) return;
     const bool was_shown = compact_ptr->shown();
     if (!was_shown) moves->track = false;
-    show_compact_window(*compact_ptr, *main_ptr, player ? player() : ShownPlayer{}, *prefs);
+    show_compact_window(*compact_ptr, *main_ptr, player ? player() : ShownPlayer{},
+                        settings ? settings() : ActiveSettings{}, *prefs);
     if (!was_shown) moves->settle.start();
   });
 

@@ -26,7 +26,7 @@ Result<std::unique_ptr<FocusWindow>> FocusWindow::create() { return made_now(def
 
 bool FocusWindow::shown() const { return window() != nullptr && window()->isVisible(); }
 
-void FocusWindow::sync_from(const MainWindow& main, const ShownPlayer& player) {
+void FocusWindow::sync_from(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings) {
   if (window() == nullptr || main.window() == nullptr) return;
   // On Wayland the focus window follows the main window's toplevel.
   set_wayland_parent(window(), main.window());
@@ -34,16 +34,16 @@ void FocusWindow::sync_from(const MainWindow& main, const ShownPlayer& player) {
   MELVO_FOCUS_WINDOW_FORWARDED(MELVO_FOCUS_COPY)
 #undef MELVO_FOCUS_COPY
   write(fw::has_cover, has_picture(player.cover_backdrop));
-  copy_look(main);
+  copy_look(main, settings);
   // A seek drag in progress owns the position.
   if (!seeking()) write(fw::position_seconds, player.position_seconds);
 }
 
 bool FocusWindow::seeking() const { return read(fw::seeking).toBool(); }
 
-void FocusWindow::show(const MainWindow& main, const ShownPlayer& player) {
+void FocusWindow::show(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings) {
   if (!make()) return;
-  sync_from(main, player);
+  sync_from(main, player, settings);
   window()->show();
   window()->raise();
   surfaces::spawn_skip_taskbar(*window());
@@ -57,7 +57,7 @@ void FocusWindow::hide() {
   write(fw::has_cover, false);
 }
 
-void wire_focus_window(FocusWindow& focus, MainWindow& main) {
+void wire_focus_window(FocusWindow& focus, MainWindow& main, std::function<ActiveSettings()> settings) {
   if (main.window() == nullptr) return;
   // The focus window outlives every handler here; the main window may go
   // first, so it is checked.
@@ -65,11 +65,11 @@ void wire_focus_window(FocusWindow& focus, MainWindow& main) {
   MainWindow* main_ptr = &main;
   FocusWindow* focus_ptr = &focus;
   // The window's controls, once it is made (on its first show).
-  focus.when_made([main_ptr, main_alive, focus_ptr](QQuickWindow& made) {
+  focus.when_made([main_ptr, main_alive, focus_ptr, settings = std::move(settings)](QQuickWindow& made) {
     QQuickWindow* window = &made;
     forward_transport_to_main(window, *main_ptr);
-    const auto leave_focus_mode = [main_ptr, main_alive] {
-      if (main_alive && main_ptr->shown(mw::focus_mode_active)) main_ptr->raise(mw::toggle_focus_mode);
+    const auto leave_focus_mode = [main_ptr, main_alive, settings] {
+      if (main_alive && settings && settings().focus_mode_active) main_ptr->raise(mw::toggle_focus_mode);
     };
     on_signal(window, fw::exit_clicked, leave_focus_mode);
     on_signal(window, fw::close_requested, [focus_ptr, leave_focus_mode] {

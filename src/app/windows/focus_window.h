@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QQuickWindow>
@@ -25,13 +26,13 @@ class FocusWindow : public OwnEngineWindow {
 
   bool shown() const;
 
-  // Copies the player's state and the main window's look; the position
-  // only while no seek drag is under way.
-  void sync_from(const MainWindow& main, const ShownPlayer& player);
+  // Copies the player's state and the look in force; the position only
+  // while no seek drag is under way.
+  void sync_from(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings);
   bool seeking() const;
 
   // Shows it with fresh state and keeps it off the taskbar.
-  void show(const MainWindow& main, const ShownPlayer& player);
+  void show(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings);
   // Hides it and lets go of its two pictures.
   void hide();
 
@@ -43,8 +44,8 @@ class FocusWindow : public OwnEngineWindow {
 // Ties the focus-mode window to the main window: its transport and seek go
 // to the main window's player callbacks, and its exit button and the
 // window system's close request leave focus mode through the main
-// window's toggle (only while focus mode is on; the close request hides
-// the window in any case).
-void wire_focus_window(FocusWindow& focus, MainWindow& main);
+// window's toggle (only while `settings` has focus mode on; the close
+// request hides the window in any case).
+void wire_focus_window(FocusWindow& focus, MainWindow& main, std::function<ActiveSettings()> settings);
 
 }  // namespace melvo::app

@@ -70,11 +70,11 @@ bool NoticeWindow::shown() const { return floating::window_visible(window()); }
 
 bool NoticeWindow::hovered() const { return read(nw::hovered).toBool(); }
 
-void NoticeWindow::fill(const MainWindow& main, const ShownPlayer& player, const settings::Preferences& prefs,
-                        wiring::NoticeKind kind) {
+void NoticeWindow::fill(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings,
+                        const settings::Preferences& prefs, wiring::NoticeKind kind) {
   if (window() == nullptr) return;
   write(nw::notice_title, heading(player.playing, kind));
-  copy_look(main);
+  copy_look(main, settings);
   QString title = player.now_playing_title;
   QString artist = player.now_playing_artist;
   if (kind == wiring::NoticeKind::test && title.isEmpty()) {
@@ -91,11 +91,11 @@ void NoticeWindow::fill(const MainWindow& main, const ShownPlayer& player, const
   write(nw::background_opacity, static_cast<double>(prefs.notify_opacity));
 }
 
-void NoticeWindow::show_notice(const MainWindow& main, const ShownPlayer& player, const settings::Preferences& prefs,
-                               wiring::NoticeKind kind) {
+void NoticeWindow::show_notice(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings,
+                               const settings::Preferences& prefs, wiring::NoticeKind kind) {
   if (!make()) return;
   QQuickWindow* w = window();
-  fill(main, player, prefs, kind);
+  fill(main, player, settings, prefs, kind);
   corner_ = prefs.notify_position;
   duration_ms_ = static_cast<int>(prefs.notify_duration) * 1000;
   // Placed before it shows, so it never flashes at another place, and

@@ -52,9 +52,9 @@ void OwnEngineWindow::set_interface_size(int percent) {
   }
 }
 
-void OwnEngineWindow::copy_look(const MainWindow& main) {
+void OwnEngineWindow::copy_look(const MainWindow& main, const ActiveSettings& settings) {
   write(look::dark_mode, main.get_value(mw::dark));
-  write(look::classic_look, main.shown(mw::classic_theme));
+  write(look::classic_look, settings.classic_theme);
   set_interface_size(main.get_value(mw::theme::interface_scale_percent).toInt());
 }
 

@@ -28,7 +28,7 @@ void SecondaryWindows::close_compact() {
 }
 
 void SecondaryWindows::show_focus(const MainWindow& main) {
-  if (focus) focus->show(main, player ? player() : ShownPlayer{});
+  if (focus) focus->show(main, player ? player() : ShownPlayer{}, settings ? settings() : ActiveSettings{});
 }
 
 std::shared_ptr<SecondaryWindows> make_secondary_windows(int interface_size) {
@@ -65,8 +65,9 @@ bool sync_secondary_windows(SecondaryWindows& windows, MainWindow* main) {
   const bool focus_shown = windows.focus && windows.focus->shown();
   if (!compact_shown && !focus_shown) return false;
   const ShownPlayer player = windows.player ? windows.player() : ShownPlayer{};
-  if (windows.compact) windows.compact->sync_from(*main, player);
-  if (windows.focus) windows.focus->sync_from(*main, player);
+  const ActiveSettings settings = windows.settings ? windows.settings() : ActiveSettings{};
+  if (windows.compact) windows.compact->sync_from(*main, player, settings);
+  if (windows.focus) windows.focus->sync_from(*main, player, settings);
   return true;
 }
 
@@ -74,9 +75,10 @@ void wire_secondary_windows(SecondaryWindows& windows, const SecondaryWindowsPor
   MainWindow* main = ports.main_window();
   if (main == nullptr) return;
   windows.player = ports.player;
-  if (windows.compact) wire_compact_window(*windows.compact, *main, ports.player, ports.prefs);
+  windows.settings = ports.settings;
+  if (windows.compact) wire_compact_window(*windows.compact, *main, ports.player, ports.settings, ports.prefs);
 
-  if (windows.focus) wire_focus_window(*windows.focus, *main);
+  if (windows.focus) wire_focus_window(*windows.focus, *main, ports.settings);
 
   // The sync runs while the compact player or the focus-mode window is
   // shown, and stops on the first tick that finds neither. The timer goes

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 
+#include "app/main_window/active_settings.h"
 #include "app/main_window/now_playing.h"
 #include "app/window_factory.h"
 
@@ -50,11 +51,14 @@ struct SecondaryWindows {
   // Where the player's state is read when a window is shown or synced;
   // set when the windows are wired.
   std::function<ShownPlayer()> player;
+  // Where the look and focus mode in force are read, the same way.
+  std::function<ActiveSettings()> settings;
 
   // Hides the compact player as its own close button does (the tray's
   // "show main window" does this first).
   void close_compact();
-  // Shows the focus-mode window with the player's state.
+  // Shows the focus-mode window with the player's state and the look in
+  // force.
   void show_focus(const MainWindow& main);
 };
 
@@ -64,6 +68,8 @@ struct SecondaryWindowsPorts {
   std::function<MainWindow*()> main_window;
   // The player's state, as its owners hold it.
   std::function<ShownPlayer()> player;
+  // The settings and look in force, as their owner holds them.
+  std::function<ActiveSettings()> settings;
   // The preferences in force; the compact player saves its place in them.
   std::shared_ptr<settings::Preferences> prefs;
 };

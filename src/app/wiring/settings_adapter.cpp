@@ -15,6 +15,7 @@
 #include "app/settings/handlers.h"
 #include "app/shell/context.h"
 #include "app/shell/global_shortcuts.h"
+#include "app/shell/settings_state.h"
 #include "app/windows/compact_window.h"
 #include "app/windows/focus_window.h"
 #include "app/windows/secondary_windows.h"
@@ -120,8 +121,9 @@ std::optional<app::Callback<>> signal_name(WindowSignal s) {
 
 class WindowSettings final : public settings::SettingsWindow {
  public:
-  WindowSettings(app::MainWindow& main, std::weak_ptr<app::SecondaryWindows> secondary)
-      : window_(main), secondary_(std::move(secondary)) {}
+  WindowSettings(app::MainWindow& main, std::shared_ptr<app::SettingsState> state,
+                 std::weak_ptr<app::SecondaryWindows> secondary)
+      : window_(main), state_(std::move(state)), secondary_(std::move(secondary)) {}
 
   bool flag(WindowFlag f) const override { return read(member(f)).toBool(); }
   void set_flag(WindowFlag f, bool v) override { write(member(f), v); }
@@ -236,7 +238,10 @@ class WindowSettings final : public settings::SettingsWindow {
   QVariant read(const Member& m) const {
     app::MainWindow* main = window_.get();
     if (main == nullptr) return {};
-    if (m.property) return main->get_value(*m.property);
+    if (m.property) {
+      if (auto kept = state_->value(*m.property)) return *kept;
+      return main->get_value(*m.property);
+    }
     if (m.global_property) return main->get_value(*m.global_property);
     return {};
   }
@@ -244,11 +249,12 @@ class WindowSettings final : public settings::SettingsWindow {
   void write(const Member& m, const QVariant& value) {
     app::MainWindow* main = window_.get();
     if (main == nullptr) return;
-    if (m.property) main->set_value(*m.property, value);
+    if (m.property && !state_->take(*m.property, value)) main->set_value(*m.property, value);
     if (m.global_property) main->set_value(*m.global_property, value);
   }
 
   WindowRef window_;
+  std::shared_ptr<app::SettingsState> state_;
   std::weak_ptr<app::SecondaryWindows> secondary_;
 };
 
@@ -291,7 +297,8 @@ class IndexerSettings final : public settings::IndexerCommands {
 };
 
 // Reloads the list after a display, sort or grouping change: the window's
-// new values go into the browsing state first.
+// new display and sort go into the browsing state first; the grouping is
+// the browsing state's own, which the window only receives.
 class CatalogReload final : public settings::CatalogView {
  public:
   CatalogReload(app::ShellContext& ctx, std::shared_ptr<settings::SettingsWindow> window)
@@ -301,9 +308,12 @@ class CatalogReload final : public settings::CatalogView {
     catalog::BrowseState& state = ctx_.catalog->state();
     state.catalog_sort = window_->text(WindowText::catalog_sort);
     state.song_display_format = window_->text(WindowText::catalog_display);
-    state.catalog_folder_tree = window_->flag(WindowFlag::catalog_folder_tree);
     ctx_.catalog->refresh_view(static_cast<std::uint64_t>(std::max(offset, 0)));
     ctx_.catalog->host().catalog_changed();
+  }
+  void show_folder_tree(bool shown) override {
+    if (ctx_.catalog) ctx_.catalog->state().catalog_folder_tree = shown;
+    reload_view(0);
   }
 
  private:
@@ -380,8 +390,9 @@ int key_code_for(const settings::KeyBinding& binding) {
 }
 
 std::shared_ptr<settings::SettingsWindow> make_settings_window(app::MainWindow& main,
+                                                               std::shared_ptr<app::SettingsState> state,
                                                                std::weak_ptr<app::SecondaryWindows> secondary) {
-  return std::make_shared<WindowSettings>(main, std::move(secondary));
+  return std::make_shared<WindowSettings>(main, std::move(state), std::move(secondary));
 }
 
 settings::SettingsContext make_settings_context(app::ShellContext& ctx,

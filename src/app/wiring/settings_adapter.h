@@ -6,6 +6,7 @@
 
 namespace melvo::app {
 class MainWindow;
+class SettingsState;
 struct SecondaryWindows;
 struct ShellContext;
 }  // namespace melvo::app
@@ -13,10 +14,13 @@ struct ShellContext;
 namespace melvo::wiring {
 
 // The settings logic's view of the main window, over its properties, its
-// UI globals and its callbacks. Once the window is gone, reads give zero
+// UI globals and its callbacks. The members `state` keeps (the values the
+// rest of the program acts on) are written to and read from it, and it
+// hands them to the window; it is never null. Once the window is gone, reads give zero
 // values and writes do nothing. The focus-mode window and the other
 // secondary windows are reached through `secondary` while it exists.
 std::shared_ptr<settings::SettingsWindow> make_settings_window(app::MainWindow& main,
+                                                               std::shared_ptr<app::SettingsState> state,
                                                                std::weak_ptr<app::SecondaryWindows> secondary = {});
 
 // The Qt key code the window's key bindings compare for a parsed key text.

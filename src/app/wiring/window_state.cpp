@@ -60,10 +60,10 @@ bool place_on_primary_monitor(QQuickWindow* w, bool maximized) {
   return true;
 }
 
-void place_window(app::MainWindow& main, const DeferredGeometry& geometry) {
+void place_window(app::MainWindow& main, const DeferredGeometry& geometry, bool prefer_primary_monitor) {
   QQuickWindow* w = main.window();
   if (w == nullptr) return;
-  if (main.shown(mw::prefer_primary_monitor)) {
+  if (prefer_primary_monitor) {
     if (place_on_primary_monitor(w, geometry.maximized)) return;
   } else if (geometry.has_position && positions_supported()) {
     const QPoint point(geometry.x, geometry.y);
@@ -84,7 +84,8 @@ std::pair<std::uint32_t, std::uint32_t> stored_window_size(double physical_width
   return {clamp_side(physical_width / scale, kMinSavedWidth), clamp_side(physical_height / scale, kMinSavedHeight)};
 }
 
-DeferredGeometry restore_window_geometry(app::MainWindow& main, const settings::Preferences& prefs) {
+DeferredGeometry restore_window_geometry(app::MainWindow& main, const settings::Preferences& prefs,
+                                         std::function<bool()> prefer_primary_monitor) {
   const settings::Preferences defaults = settings::default_preferences();
   DeferredGeometry geometry;
   std::uint32_t width = defaults.window_width;
@@ -105,7 +106,11 @@ DeferredGeometry restore_window_geometry(app::MainWindow& main, const settings::
   main.set(mw::height, int(std::min<std::uint32_t>(height, kMaxSavedSide)));
   app::MainWindow* target = &main;
   main.start_timer(
-      kPlacementDelayMs, [target, geometry] { place_window(*target, geometry); }, false);
+      kPlacementDelayMs,
+      [target, geometry, prefer = std::move(prefer_primary_monitor)] {
+        place_window(*target, geometry, prefer && prefer());
+      },
+      false);
   return geometry;
 }
 

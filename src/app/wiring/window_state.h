@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "app/settings/preferences.h"
@@ -32,8 +33,11 @@ inline constexpr int kPrimaryMaximizeDelayMs = 80;
 std::pair<std::uint32_t, std::uint32_t> stored_window_size(double physical_width, double physical_height, double scale);
 
 // Sets the saved size (or the default one) at once and schedules the
-// position and maximised state; see DeferredGeometry.
-DeferredGeometry restore_window_geometry(app::MainWindow& main, const settings::Preferences& prefs);
+// position and maximised state; see DeferredGeometry. The placement asks
+// `prefer_primary_monitor` whether the window opens on the primary
+// monitor.
+DeferredGeometry restore_window_geometry(app::MainWindow& main, const settings::Preferences& prefs,
+                                         std::function<bool()> prefer_primary_monitor);
 
 // Records size, maximised state and, where the platform reports it, the
 // outer position, then saves. A failed save is logged only.

@@ -11,13 +11,13 @@
 #include "app/desktop/reveal.h"
 #include "app/event_log.h"
 #include "app/library/integrity_check.h"
-#include "app/main_window/property_watch.h"
 #include "app/playback/controller.h"
 #include "app/playlists/queue_table.h"
 #include "app/settings/apply.h"
 #include "app/settings/handlers.h"
 #include "app/shell/now_playing_state.h"
 #include "app/shell/panel_state.h"
+#include "app/shell/settings_state.h"
 #include "app/sources/handlers.h"
 #include "app/windows/compact_window.h"
 #include "app/windows/notice_window.h"
@@ -55,13 +55,17 @@ class WindowSources final : public sources::SourcesWindow {
   void show_notice(const QString& text) override {
     if (auto* w = handlers_.window()) w->show_notice(text, false);
   }
-  int catalog_selected_row() const override { return read(mw::current_row); }
+  // The selected row is the user's: the window's own value.
+  int catalog_selected_row() const override {
+    auto* w = const_cast<Handlers&>(handlers_).window();
+    return w != nullptr ? w->get(mw::current_row) : 0;
+  }
   void set_catalog_selected_row(int row) override {
     if (auto* c = handlers_.catalog()) c->state().current_row = row;
     if (auto* w = handlers_.window()) w->set(mw::current_row, row);
   }
-  int catalog_total_rows() const override { return read(mw::list_row_count); }
-  int catalog_first_row() const override { return read(mw::catalog_page_start); }
+  int catalog_total_rows() const override { return browse().list_row_count; }
+  int catalog_first_row() const override { return browse().catalog_page_start; }
   void refresh_catalog(int first_row) override {
     auto* c = handlers_.catalog();
     if (c == nullptr) return;
@@ -76,10 +80,9 @@ class WindowSources final : public sources::SourcesWindow {
   }
 
  private:
-  template <app::Access A>
-  int read(app::Property<int, A> property) const {
-    auto* w = const_cast<Handlers&>(handlers_).window();
-    return w != nullptr ? app::current_value(*w, property) : 0;
+  // The list's counts are the catalog's, not the window's copy.
+  const catalog::BrowseState& browse() const {
+    return navigation::browse_state(const_cast<Handlers&>(handlers_).catalog());
   }
   Handlers& handlers_;
 };
@@ -137,7 +140,7 @@ void Handlers::register_window_group() {
   app::MainWindow* main = window_.get();
   if (main == nullptr) return;
   on(mw::minimize_window, [](app::MainWindow& w) { minimize_window(w); });
-  restore_window_geometry(*main, prefs());
+  restore_window_geometry(*main, prefs(), [ctx = ctx_] { return app::active_settings(*ctx).prefer_primary_monitor; });
   on(mw::save_window_state, [this](app::MainWindow& w) { save_window_state(w, prefs()); });
   // The title bar's close button and the window system's close request.
   on(mw::quit, [this](app::MainWindow& w) {
@@ -168,9 +171,10 @@ void Handlers::register_navigation() {
   });
   on(mw::toggle_theme, [this](app::MainWindow&) { navigation::toggle_theme(settings_ctx_); });
   // The catalog turns idle once the newest request's page is on display:
-  // then a pending restore of the navigation applies.
-  if (app::MainWindow* main = window_.get()) {
-    new app::PropertyWatch(main->window(), mw::catalog_busy, [this, alive = std::weak_ptr<bool>(alive_)] {
+  // then a pending restore of the navigation applies, before the window is
+  // given the page.
+  if (catalog::CatalogView* view = catalog()) {
+    view->set_idle_listener([this, alive = std::weak_ptr<bool>(alive_)] {
       if (alive.expired()) return;
       if (app::MainWindow* w = window_.get()) navigation::apply_scroll_restore(*w, *navigation_, catalog());
     });
@@ -182,7 +186,7 @@ void Handlers::register_navigation() {
 void Handlers::register_settings() {
   app::MainWindow* main = window_.get();
   if (main == nullptr) return;
-  settings_window_ = make_settings_window(*main, ctx_->secondary_windows);
+  settings_window_ = make_settings_window(*main, app::settings_state(*ctx_), ctx_->secondary_windows);
   settings_ctx_ = make_settings_context(*ctx_, settings_window_);
   const settings::SettingsContext& s = settings_ctx_;
   on(mw::set_interface_size, [&s](app::MainWindow&, int percent) { settings::set_interface_size(s, percent); });
@@ -217,9 +221,9 @@ void Handlers::register_settings() {
 
 void Handlers::register_secondary_windows() {
   if (ctx_->secondary_windows)
-    app::wire_secondary_windows(
-        *ctx_->secondary_windows,
-        {[ctx = ctx_] { return ctx->window; }, [ctx = ctx_] { return app::shown_player(*ctx); }, ctx_->prefs});
+    app::wire_secondary_windows(*ctx_->secondary_windows,
+                                {[ctx = ctx_] { return ctx->window; }, [ctx = ctx_] { return app::shown_player(*ctx); },
+                                 [ctx = ctx_] { return app::active_settings(*ctx); }, ctx_->prefs});
   // A desktop shortcut's token brings its window forward: the compact
   // player's for the mini player shortcut (which has just shown it), the
   // main window's otherwise. A layer surface takes no activation.
@@ -248,9 +252,11 @@ void Handlers::register_notices() {
       {layer_surface, QGuiApplication::platformName().startsWith(QLatin1String("wayland"))});
   app::MainWindow* main = window_.get();
   if (notice != nullptr && main != nullptr) {
-    install_notice_window([this, notice](app::MainWindow& w, const app::ShownPlayer& player,
-                                         NoticeKind kind) { notice->show_notice(w, player, prefs(), kind); },
-                          [notice] { notice->hide(); });
+    install_notice_window(
+        [this, notice](app::MainWindow& w, const app::ShownPlayer& player, NoticeKind kind) {
+          notice->show_notice(w, player, app::active_settings(*ctx_), prefs(), kind);
+        },
+        [notice] { notice->hide(); });
     app::wire_notice_window(*notice, *main, [this, alive = std::weak_ptr<bool>(alive_)] {
       return alive.expired() ? NoticeKind::test : notices_.last_kind;
     });
@@ -266,7 +272,9 @@ void Handlers::register_notices() {
   });
   // A notice on screen is refilled, for the new cover.
   on(mw::refresh_notice_title, [this, notice](app::MainWindow& w) {
-    if (notice != nullptr && notice->shown()) notice->fill(w, app::shown_player(*ctx_), prefs(), notices_.last_kind);
+    if (notice != nullptr && notice->shown()) {
+      notice->fill(w, app::shown_player(*ctx_), app::active_settings(*ctx_), prefs(), notices_.last_kind);
+    }
   });
   on(mw::close_notice, [this](app::MainWindow&) { hide_playback_notice(notices_); });
 }
@@ -380,10 +388,10 @@ void Handlers::register_catalog() {
   on(mw::play_current_row, [this](app::MainWindow& w) { navigation::play_selected_row(w, catalog()); });
   on(mw::enqueue_current_row, [this](app::MainWindow& w) { navigation::enqueue_selected_row(w, catalog()); });
   on(mw::reveal_song, with_songs([](catalog::SongActions& a, qint64 id) { a.reveal_track(id); }));
-  on(mw::open_collection, [this](app::MainWindow&, const QString& kind, const QString& label, const QString& value) {
+  on(mw::open_collection, [this](app::MainWindow&, ShownFilter kind, const QString& label, const QString& value) {
     if (catalog() == nullptr) return;
     catalog::PreferenceAccess access{prefs()};
-    catalog::open_collection(*catalog(), access, to_std(kind), to_std(label), to_std(value));
+    catalog::open_collection(*catalog(), access, kind, to_std(label), to_std(value));
   });
   on(mw::close_collection, [this](app::MainWindow&) {
     if (catalog() == nullptr) return;
@@ -397,8 +405,8 @@ void Handlers::register_catalog() {
      }));
   on(mw::toggle_current_group,
      [this](app::MainWindow& w, bool expand) { navigation::set_selected_group_expanded(w, catalog(), expand); });
-  on(mw::load_catalog_page, [this](app::MainWindow& w, int direction) {
-    navigation::change_page(w, navigation::catalog_requester(catalog()), direction);
+  on(mw::load_catalog_page, [this](app::MainWindow&, int direction) {
+    navigation::change_page(navigation::browse_state(catalog()), navigation::catalog_requester(catalog()), direction);
   });
   on(mw::play_song, with_songs([](catalog::SongActions& a, qint64 id) { a.play_track(id); }));
 }
