@@ -111,30 +111,82 @@ void BM_ScanWithoutSearch(benchmark::State& state) {
 BENCHMARK(BM_ScanWithoutSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same search through the match sets: melvo_in_matches tests each row
-// id against the set of matching tracks, built in one pass over the kept
-// search text. "first" searches a text the connection holds no set for
-// (the same words with different spacing each time: the same pass), "again"
-// the same text, whose set is kept; "stale" a first search while every
-// track's kept text is stale (right after a scan, before the catalog's
-// connection folded it again), which reads the tracks' rows instead.
+// id against the set of matching tracks. Each iteration searches the same
+// words with different spacing: a text the connection holds no set for,
+// the same work as any new search text (each key typed makes one).
+// - first: on a connection that searched before, so it judges the tracks
+//   from its copy of the kept text;
+// - again: the same text, whose set is kept;
+// - stale: right after a change the change log cannot tell (more changes
+//   than it is worth reading one by one, as a large scan makes, or pruned
+//   past the connection's state) while every track's kept text is stale
+//   (another writer's scan, before the catalog's connection folded it
+//   again), which reads the tracks' rows;
+// - no_copy: the same with the kept text current: a pass over it (the
+//   first search on a connection, and after such a change until the
+//   connection's idle time copied the kept text again);
+// - after_scan: as first, right after a writer added 250 tracks, retagged
+//   250 and removed the 250 it added the time before, which the search
+//   reads from the change log (no idle time in between);
+// - idle_copy: not a search but the idle time after such a change, which
+//   copies the kept text again.
+enum SetCase { kFirst, kAgain, kStale, kNoCopy, kAfterScan, kIdleCopy };
+constexpr std::int64_t kScanned = 250;
+
+void fold_all(melvo::library::Database& db) {
+  for (;;) {
+    auto more = melvo::library::refresh_search_text(db, 100'000);
+    if (!more) std::abort();
+    if (!*more) break;
+  }
+}
+
+// A change the log cannot tell: an entry lost before the newest (track 1,
+// unchanged, so every answer stays). Written by the searching connection
+// itself, which keeps its page cache (another connection's commit would
+// empty it and time the page reads as well).
+void gap_in_the_log(melvo::library::Database& db) {
+  if (!db.exec("INSERT INTO search_changes (track_id) VALUES (1), (1);"
+               "DELETE FROM search_changes WHERE seq < (SELECT max(seq) FROM search_changes)")) {
+    std::abort();
+  }
+}
+
+// A scan's worth of changes by another writer, the library's size kept.
+void scan_like_write(melvo::library::Database& writer) {
+  static std::int64_t scans = 0;
+  // Ids past the library's; the retagged ones move on each time.
+  const std::int64_t added = 200'000 + kScanned * (scans % 2);
+  const std::int64_t gone = 200'000 + kScanned * ((scans + 1) % 2);
+  const std::int64_t retagged = 1 + kScanned * (scans++ % 400);
+  const auto range = [](std::int64_t from) {
+    return std::to_string(from) + " AND " + std::to_string(from + kScanned - 1);
+  };
+  if (!writer.exec("BEGIN") ||
+      !writer.exec("WITH RECURSIVE n(i) AS (SELECT " + std::to_string(added) +
+                   " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(added + kScanned - 1) +
+                   ") INSERT INTO tracks (id, local_path, folder_path, title) SELECT i, '/new/' || i || "
+                   "'.flac', '/new', 'River night ' || i FROM n") ||
+      !writer.exec("DELETE FROM tracks WHERE id BETWEEN " + range(gone)) ||
+      !writer.exec("UPDATE tracks SET title = title || ' night' WHERE id BETWEEN " + range(retagged)) ||
+      !writer.exec("COMMIT")) {
+    std::abort();
+  }
+}
+
 void BM_SearchMatchSets(benchmark::State& state) {
-  generated_library();
+  auto& writer = generated_library().db;
   // A connection set up as the catalog worker's, where searches run.
   static auto opened = melvo::app::connect_library_db(scratch_dir() / "library.sqlite3");
   if (!opened) std::abort();
   auto& db = opened->db;
   if (!db.exec("PRAGMA cache_size = -16384; PRAGMA mmap_size = 0;")) std::abort();
-  const auto mode = state.range(0);
-  if (mode == 2) {
-    if (!db.exec("UPDATE track_search SET folded = NULL")) std::abort();
-  }
-  for (;;) {
-    if (mode == 2) break;
-    auto more = melvo::library::refresh_search_text(db, 100'000);
-    if (!more) std::abort();
-    if (!*more) break;
-  }
+  const auto mode = static_cast<SetCase>(state.range(0));
   auto query = db.prepare("SELECT count(*) FROM tracks WHERE ?1 = '' OR melvo_in_matches(?1, id)");
+  // A connection that searched copies the kept text in its idle time.
+  (void)query->bind(1, "river").step();
+  fold_all(db);
+  if (mode == kStale && !db.exec("UPDATE track_search SET folded = NULL")) std::abort();
   std::int64_t matched = 0;
   // Counted across the repetitions too: each one starting again from the
   // first spacing would find the set its predecessor kept (a write that
@@ -143,26 +195,31 @@ void BM_SearchMatchSets(benchmark::State& state) {
   // keeps sets for, so that none is still kept when its turn comes back.
   static std::size_t round = 0;
   for (auto _ : state) {
-    const std::string search = "river" + std::string(mode == 1 ? 1 : 1 + round++ % 8, ' ') + "NIGHT";
+    if (mode != kFirst && mode != kAgain) {
+      state.PauseTiming();
+      if (mode == kAfterScan) {
+        scan_like_write(writer);
+      } else {
+        gap_in_the_log(db);
+      }
+      state.ResumeTiming();
+    }
+    if (mode == kIdleCopy) {
+      fold_all(db);
+      continue;
+    }
+    const std::string search = "river" + std::string(mode == kAgain ? 1 : 1 + round++ % 8, ' ') + "NIGHT";
     query->reset();
     query->bind(1, search);
     (void)query->step();
     matched = query->column_int(0);
   }
   state.counters["matched"] = static_cast<double>(matched);
-  if (mode == 2) {
-    while (true) {
-      auto more = melvo::library::refresh_search_text(db, 100'000);
-      if (!more) std::abort();
-      if (!*more) break;
-    }
-  }
+  if (mode == kStale) fold_all(db);
 }
 BENCHMARK(BM_SearchMatchSets)
-    ->ArgName("first0_again1_stale2")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgName("first0_again1_stale2_nocopy3_scan4_idle5")
+    ->DenseRange(0, 5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

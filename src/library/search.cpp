@@ -473,6 +473,82 @@ struct MatchSet {
   }
 };
 
+// The kept text of every track, copied into one buffer of the connection:
+// a search text it holds no set for (each key typed makes a new one) is
+// judged in memory, without a pass of SQLite over the kept table, which
+// cost most of such a search. Made in the idle time of a connection that
+// searched (refresh_search_text) and kept in step with the library like
+// the sets, from the change log.
+struct KeptCopy {
+  // An entry whose text is not UTF-8 (the kept integer 0).
+  static constexpr std::uint32_t kNotText = UINT32_MAX;
+  struct Entry {
+    std::int64_t id;  // -1: replaced by a later entry, or removed
+    std::uint32_t begin;
+    std::uint32_t size;
+  };
+
+  bool wanted = false;   // the connection searched: worth making
+  bool current = false;  // holds the library's state the sets are of
+  std::string text;
+  std::vector<Entry> entries;
+  std::vector<std::uint32_t> slot;  // by track id: its entry's index + 1, 0 for none
+  std::size_t unused = 0;           // bytes of text no entry holds any more
+
+  // Keeps the memory: the copy is made again at about the same size.
+  void clear() {
+    current = false;
+    text.clear();
+    entries.clear();
+    std::fill(slot.begin(), slot.end(), 0);
+    unused = 0;
+  }
+
+  // Sets one track's text (none: not UTF-8); false when the copy cannot
+  // hold it (an id past the sets' range, or more text than an offset
+  // reaches), and it is then no use.
+  bool put(std::int64_t id, std::optional<std::string_view> folded) {
+    if (id < 0 || id > kLargestSetId) return false;
+    const std::size_t size = folded ? folded->size() : 0;
+    if (text.size() + size >= kNotText) return false;
+    remove(id);
+    const auto at = static_cast<std::size_t>(id);
+    if (at >= slot.size()) slot.resize(std::max(at + 1, slot.size() * 2), 0);
+    slot[at] = static_cast<std::uint32_t>(entries.size() + 1);
+    entries.push_back(
+        {id, static_cast<std::uint32_t>(text.size()), folded ? static_cast<std::uint32_t>(size) : kNotText});
+    if (folded) text.append(*folded);
+    return true;
+  }
+
+  void remove(std::int64_t id) {
+    if (id < 0 || static_cast<std::uint64_t>(id) >= slot.size()) return;
+    std::uint32_t& at = slot[static_cast<std::size_t>(id)];
+    if (at == 0) return;
+    Entry& was = entries[at - 1];
+    if (was.size != kNotText) unused += was.size;
+    was.id = -1;
+    at = 0;
+  }
+
+  // Drops what replaced or removed entries left, once it is most of it.
+  void compact() {
+    if (unused < (std::size_t{1} << 20) || unused < text.size() / 2) return;
+    std::string kept;
+    kept.reserve(text.size() - unused);
+    std::vector<Entry> live;
+    for (const Entry& e : entries) {
+      if (e.id < 0) continue;
+      slot[static_cast<std::size_t>(e.id)] = static_cast<std::uint32_t>(live.size() + 1);
+      live.push_back({e.id, static_cast<std::uint32_t>(kept.size()), e.size});
+      if (e.size != kNotText) kept.append(text, e.begin, e.size);
+    }
+    text = std::move(kept);
+    entries = std::move(live);
+    unused = 0;
+  }
+};
+
 // The sets of one connection, all of one library state: the file's change
 // counter and the connection's own change count (its writes inside a
 // transaction not yet committed), and the newest entry of the change log
@@ -483,6 +559,7 @@ struct SearchSets {
   std::int64_t changes = -1;
   std::int64_t seq = -1;
   std::vector<std::shared_ptr<MatchSet>> sets;  // the newest last
+  KeptCopy copy;
 };
 
 constexpr std::size_t kKeptSets = 4;
@@ -502,15 +579,29 @@ struct Prepared {
 // tracks one by one.
 constexpr std::int64_t kMostStale = 20'000;
 
-// One pass over the kept text, for melvo_note_kept.
+// One pass over the kept text, for melvo_note_kept: it fills a set, the
+// connection's copy of the text, or both.
 struct KeptPass {
   MatchSet* set;
-  bool stale;  // some kept text is stale
+  KeptCopy* copy;
+  bool stale;   // some kept text is stale
+  bool unkept;  // the copy could not hold a track
 };
 constexpr const char* kKeptPass = "melvo_kept_pass";
 
-// melvo_note_kept(pass, track_id, folded): notes one track's answer in the
-// set the pass (a bound pointer) fills; always 0.
+std::uint8_t answer_for(const std::optional<std::string_view>& folded, const std::vector<std::string>& tokens) {
+  if (!folded) return kInvalid;
+  return holds_every(*folded, tokens) ? kMatch : kMiss;
+}
+
+// Notes one track's folded text (none: not UTF-8) for a pass.
+void note(KeptPass& pass, std::int64_t id, const std::optional<std::string_view>& folded) {
+  if (pass.set != nullptr) pass.set->set(id, answer_for(folded, pass.set->parsed.tokens));
+  if (pass.copy != nullptr) pass.unkept |= !pass.copy->put(id, folded);
+}
+
+// melvo_note_kept(pass, track_id, folded): notes one track for the pass (a
+// bound pointer); always 0.
 void melvo_note_kept(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   auto* pass = argc == 3 ? static_cast<KeptPass*>(sqlite3_value_pointer(argv[0], kKeptPass)) : nullptr;
   if (pass == nullptr) {
@@ -520,13 +611,13 @@ void melvo_note_kept(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const std::int64_t id = sqlite3_value_int64(argv[1]);
   switch (sqlite3_value_type(argv[2])) {
     case SQLITE_TEXT:
-      pass->set->set(id, holds_every(text_of(argv[2]), pass->set->parsed.tokens) ? kMatch : kMiss);
+      note(*pass, id, text_of(argv[2]));
       break;
     case SQLITE_NULL:
       pass->stale = true;
       break;
     default:
-      pass->set->set(id, kInvalid);
+      note(*pass, id, std::nullopt);
   }
   sqlite3_result_int(ctx, 0);
 }
@@ -538,40 +629,76 @@ std::int64_t stale_rows(sqlite3* db) {
   return sqlite3_column_int64(count.stmt, 0);
 }
 
-// Notes the answer for each track a statement reads (id, title, artist,
-// album, path).
-int judge_rows(sqlite3* db, MatchSet& set, const char* sql) {
+constexpr const char* kEveryTrack = "SELECT id, title, artist, album, local_path FROM tracks";
+constexpr const char* kStaleTracks =
+    "SELECT t.id, t.title, t.artist, t.album, t.local_path FROM track_search s JOIN tracks t ON t.id = s.track_id "
+    "WHERE s.folded IS NULL";
+
+// Notes for `pass` each track a statement reads (id, title, artist,
+// album, path), folded.
+int fold_rows(sqlite3* db, const char* sql, KeptPass& pass) {
   Prepared rows(db, sql);
   if (rows.stmt == nullptr) return sqlite3_errcode(db);
+  std::string buf;
   int rc;
   while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
-    set.set(sqlite3_column_int64(rows.stmt, 0), set.judge(rows.stmt, 1));
+    std::array<sqlite3_value*, 4> fields{};
+    for (int i = 0; i < 4; ++i) fields[static_cast<std::size_t>(i)] = sqlite3_column_value(rows.stmt, i + 1);
+    note(pass, sqlite3_column_int64(rows.stmt, 0), haystack_of(fields.data(), 4, buf));
   }
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Fills a set from the kept text, then the tracks whose kept text is stale
-// from their rows. A file without the kept text, or with much of it stale,
-// is read from its rows.
-int fill(sqlite3* db, MatchSet& set) {
+// Runs the pass over the kept text, then the tracks whose kept text is
+// stale from their rows. A file without the kept text, or with much of it
+// stale, is read from its rows.
+int read_kept(sqlite3* db, KeptPass& pass) {
   const std::int64_t stale_count = stale_rows(db);
   // The rows are handed to melvo_note_kept as they lie in the table's
   // pages, without a result row (and its copy of the text) for each.
   Prepared kept(db, stale_count >= 0 && stale_count <= kMostStale
                         ? "SELECT count(*) FROM track_search WHERE melvo_note_kept(?1, track_id, folded)"
                         : "");
-  if (kept.stmt == nullptr) {
-    return judge_rows(db, set, "SELECT id, title, artist, album, local_path FROM tracks");
-  }
-  KeptPass pass{&set, false};
+  if (kept.stmt == nullptr) return fold_rows(db, kEveryTrack, pass);
   sqlite3_bind_pointer(kept.stmt, 1, &pass, kKeptPass, nullptr);
   int rc = sqlite3_step(kept.stmt);
   if (rc == SQLITE_ROW) rc = SQLITE_DONE;
   if (rc != SQLITE_DONE) return rc;
   if (!pass.stale) return SQLITE_OK;
-  return judge_rows(db, set,
-                    "SELECT t.id, t.title, t.artist, t.album, t.local_path FROM track_search s JOIN tracks t ON t.id = "
-                    "s.track_id WHERE s.folded IS NULL");
+  return fold_rows(db, kStaleTracks, pass);
+}
+
+// Copies the kept text of the library as the transaction sees it; the
+// copy stays unused when it cannot hold every track.
+int make_copy(sqlite3* db, KeptCopy& copy) {
+  copy.clear();
+  KeptPass pass{nullptr, &copy, false, false};
+  const int rc = read_kept(db, pass);
+  if (rc != SQLITE_OK || pass.unkept) {
+    copy.clear();
+  } else {
+    copy.current = true;
+  }
+  return rc;
+}
+
+// Fills a set from the copy of the kept text when it is current, else
+// from the kept text itself. The copy is made in idle time only, so that
+// a search without it costs what it did before there was one.
+int fill(sqlite3* db, MatchSet& set, const KeptCopy* copy) {
+  if (copy == nullptr || !copy->current) {
+    KeptPass pass{&set, nullptr, false, false};
+    return read_kept(db, pass);
+  }
+  const std::vector<std::string>& tokens = set.parsed.tokens;
+  const char* text = copy->text.data();
+  for (const KeptCopy::Entry& e : copy->entries) {
+    if (e.id < 0) continue;
+    set.set(e.id, e.size == KeptCopy::kNotText                                    ? kInvalid
+                  : holds_every(std::string_view(text + e.begin, e.size), tokens) ? kMatch
+                                                                                  : kMiss);
+  }
+  return SQLITE_OK;
 }
 
 // The pager's change counter of the main file, read without a statement
@@ -600,15 +727,17 @@ std::int64_t newest_change(sqlite3* db) {
 // than looking up each changed track.
 constexpr std::int64_t kMostPatched = 4096;
 
-// Brings the kept sets from the log entry `sets.seq` to `newest` by
-// judging again each track the entries after it name (a removed track's
-// answer is forgotten). Patched copies replace the sets, as a statement
-// still running may hold one. False when the log cannot tell every change
-// (none kept, pruned past the sets' state, or too long to be worth it) or
-// cannot be read; the sets are then built again.
+// Brings the kept sets and the copy of the kept text from the log entry
+// `sets.seq` to `newest` by judging again each track the entries after it
+// name (a removed track's answer is forgotten). Patched copies replace the
+// sets, as a statement still running may hold one. False when the log
+// cannot tell every change (none kept, pruned past the sets' state, or too
+// long to be worth it) or cannot be read; the sets and the copy are then
+// made again.
 bool patch(sqlite3* db, SearchSets& sets, std::int64_t newest) {
   if (sets.seq < 0 || newest < sets.seq) return false;
-  if (newest == sets.seq || sets.sets.empty()) return true;
+  KeptCopy& copy = sets.copy;
+  if (newest == sets.seq || (sets.sets.empty() && !copy.current)) return true;
   if (newest - sets.seq > kMostPatched) return false;
   Prepared changed(db,
                    "SELECT c.seq, c.track_id, t.id IS NOT NULL, t.title, t.artist, t.album, t.local_path\n"
@@ -618,47 +747,65 @@ bool patch(sqlite3* db, SearchSets& sets, std::int64_t newest) {
   std::vector<std::shared_ptr<MatchSet>> patched;
   patched.reserve(sets.sets.size());
   for (const auto& set : sets.sets) patched.push_back(std::make_shared<MatchSet>(*set));
+  std::string buf;
   std::int64_t expected = sets.seq + 1;
   int rc;
   while ((rc = sqlite3_step(changed.stmt)) == SQLITE_ROW) {
     // Numbered one after the other: a missing number was pruned.
     if (sqlite3_column_int64(changed.stmt, 0) != expected++) return false;
     const std::int64_t id = sqlite3_column_int64(changed.stmt, 1);
-    const bool present = sqlite3_column_int(changed.stmt, 2) != 0;
-    for (const auto& set : patched) {
-      if (set->parsed.tokens.empty()) continue;
-      if (present) {
-        set->set(id, set->judge(changed.stmt, 3));
-      } else if (set->at(id) != kUnknown) {
-        set->set(id, kUnknown);
+    if (sqlite3_column_int(changed.stmt, 2) == 0) {
+      copy.remove(id);
+      for (const auto& set : patched) {
+        if (set->at(id) != kUnknown) set->set(id, kUnknown);
       }
+      continue;
+    }
+    std::array<sqlite3_value*, 4> fields{};
+    for (int i = 0; i < 4; ++i) fields[static_cast<std::size_t>(i)] = sqlite3_column_value(changed.stmt, i + 3);
+    const auto folded = haystack_of(fields.data(), 4, buf);
+    if (copy.current && !copy.put(id, folded)) return false;
+    for (const auto& set : patched) {
+      if (!set->parsed.tokens.empty()) set->set(id, answer_for(folded, set->parsed.tokens));
     }
   }
   if (rc != SQLITE_DONE || expected != newest + 1) return false;
+  copy.compact();
   sets.sets = std::move(patched);
   return true;
 }
 
-// The set of a search text for the library as the statement sees it.
-Result<std::shared_ptr<MatchSet>> current_set(sqlite3* db, SearchSets& sets, std::string_view text) {
+// Brings the sets and the copy to the library's state as the connection's
+// transaction sees it.
+Status follow_library(sqlite3* db, SearchSets& sets) {
   auto version = data_version(db);
   if (!version) return version.status();
   const std::int64_t changes = sqlite3_total_changes64(db);
   // Writes not yet committed may still be rolled back, and the numbers of
   // their log entries used again: nothing learnt inside a write
   // transaction outlives the statement.
-  const bool writing = sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE;
-  if (writing) {
+  if (sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE) {
     sets.sets.clear();
+    sets.copy.clear();
     sets.data_version = -1;
     sets.seq = -1;
   } else if (*version != sets.data_version || changes != sets.changes) {
     const std::int64_t newest = newest_change(db);
-    if (!patch(db, sets, newest)) sets.sets.clear();
+    if (!patch(db, sets, newest)) {
+      sets.sets.clear();
+      sets.copy.clear();
+    }
     sets.data_version = *version;
     sets.changes = changes;
     sets.seq = newest;
   }
+  return Status::ok();
+}
+
+// The set of a search text for the library as the statement sees it.
+Result<std::shared_ptr<MatchSet>> current_set(sqlite3* db, SearchSets& sets, std::string_view text) {
+  if (Status s = follow_library(db, sets); !s) return s;
+  const bool writing = sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE;
   for (auto it = sets.sets.begin(); it != sets.sets.end(); ++it) {
     if ((*it)->search != text) continue;
     std::shared_ptr<MatchSet> found = *it;
@@ -670,7 +817,8 @@ Result<std::shared_ptr<MatchSet>> current_set(sqlite3* db, SearchSets& sets, std
   set->search = std::string(text);
   read_tokens(text, set->parsed);
   if (!set->parsed.tokens.empty()) {
-    if (int rc = fill(db, *set); rc != SQLITE_OK) {
+    if (!writing) sets.copy.wanted = true;
+    if (int rc = fill(db, *set, writing ? nullptr : &sets.copy); rc != SQLITE_OK) {
       return Status::failure(std::string("melvo_in_matches: ") + sqlite3_errstr(rc));
     }
   }
@@ -954,10 +1102,36 @@ void keep_sets_current(sqlite3* db, std::int64_t changes_before, std::int64_t ve
   sets.data_version = *version;
 }
 
-}  // namespace
+// Brings the copy of the kept text of a connection that searches to the
+// library's state while it is idle, so that the first search after a scan
+// or another change neither makes it again nor reads the changed tracks.
+Status follow_while_idle(Database& connection, sqlite3* db) {
+  SearchSets* sets = nullptr;
+  {
+    std::lock_guard lock(sets_mutex);
+    auto it = all_sets().find(db);
+    if (it != all_sets().end()) sets = it->second;
+  }
+  // Inside a transaction of the caller's, what it sees is its own business.
+  if (sets == nullptr || !sets->copy.wanted || sqlite3_get_autocommit(db) == 0) return Status::ok();
+  auto tx = Transaction::begin(connection, "BEGIN DEFERRED");
+  if (!tx) return tx.status();
+  // The first read fixes the state the copy is brought to.
+  if (Prepared start(db, "SELECT 1 FROM sqlite_master LIMIT 1");
+      start.stmt == nullptr || sqlite3_step(start.stmt) == SQLITE_ERROR) {
+    return Status::failure(std::string("melvo_in_matches: ") + sqlite3_errmsg(db));
+  }
+  if (Status s = follow_library(db, *sets); !s) return s;
+  if (!sets->copy.current) {
+    if (int rc = make_copy(db, sets->copy); rc != SQLITE_OK) {
+      return Status::failure(std::string("melvo_in_matches: ") + sqlite3_errstr(rc));
+    }
+  }
+  return tx->commit();
+}
 
-Result<bool> refresh_search_text(Database& connection, int limit) {
-  sqlite3* db = connection.db_;
+// Folds the kept text of at most `limit` stale tracks (see the header).
+Result<bool> fold_stale_text(Database& connection, sqlite3* db, int limit) {
   auto stale = connection.query_int("SELECT EXISTS(SELECT 1 FROM track_search WHERE folded IS NULL)");
   if (!stale) return stale.status();
   // Removals leave nothing stale but do fill the change log.
@@ -1005,6 +1179,15 @@ Result<bool> refresh_search_text(Database& connection, int limit) {
   auto more = connection.query_int("SELECT EXISTS(SELECT 1 FROM track_search WHERE folded IS NULL)");
   if (!more) return more.status();
   return *more != 0;
+}
+
+}  // namespace
+
+Result<bool> refresh_search_text(Database& connection, int limit) {
+  auto more = fold_stale_text(connection, connection.db_, limit);
+  if (!more || *more) return more;
+  if (Status s = follow_while_idle(connection, connection.db_); !s) return s;
+  return false;
 }
 
 }  // namespace melvo::library

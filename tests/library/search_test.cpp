@@ -157,7 +157,7 @@ TEST(SearchSets, AgreeWithTheFieldsAfterEveryKindOfWrite) {
   // The matching-ids table lists the same ids whenever it answers, and it
   // answers for every search with a word while each track has an answer.
   bool must_list = true;
-  const auto agree = [&](const char* after) {
+  const auto agree = [&](const std::string& after) {
     for (const auto* group : {&kept, &others, &kept}) {
       for (const std::string& search : *group) {
         const std::string by_fields = found_by(reader.db, kByFields, search);
@@ -175,19 +175,34 @@ TEST(SearchSets, AgreeWithTheFieldsAfterEveryKindOfWrite) {
   };
   agree("first sets");
 
+  // The reader's idle time (as the catalog's after a request) brings what
+  // it keeps for new searches up to the library's state; after the writes
+  // without it, that is brought along by the next search.
+  const auto idle_time = [&] {
+    for (;;) {
+      auto more = library::refresh_search_text(reader.db, 1000);
+      ASSERT_TRUE(more) << more.message();
+      if (!*more) break;
+    }
+  };
+  idle_time();
+  agree("idle time");
+
   struct Write {
     const char* what;
     bool by_reader;
     const char* sql;
+    bool idle_after = false;
   };
   const std::vector<Write> writes = {
       {"insert", false, "INSERT INTO tracks (id, local_path, title, artist) VALUES (7, '/n/a.mp3', 'Música', 'ac/dc')"},
-      {"retag", false, "UPDATE tracks SET title = 'Road Of Ñandú', artist = 'ΣΟΦΙΑ' WHERE id = 1"},
+      {"retag", false, "UPDATE tracks SET title = 'Road Of Ñandú', artist = 'ΣΟΦΙΑ' WHERE id = 1", true},
       {"retag by the reader", true, "UPDATE tracks SET album = 'CANCIÓN' WHERE id = 3"},
       {"rename", false, "UPDATE tracks SET local_path = '/beat/straße.mp3' WHERE id = 5"},
-      {"new id", false, "UPDATE tracks SET id = 70 WHERE id = 7"},
+      {"new id", false, "UPDATE tracks SET id = 70 WHERE id = 7", true},
       {"delete", false, "DELETE FROM tracks WHERE id IN (2, 4)"},
-      {"insert into a freed id", true, "INSERT INTO tracks (id, local_path, title) VALUES (4, '/m/four.mp3', 'nada')"},
+      {"insert into a freed id", true, "INSERT INTO tracks (id, local_path, title) VALUES (4, '/m/four.mp3', 'nada')",
+       true},
       // The reader's sets are older than what the change log still holds.
       {"log pruned past the reader", false,
        "UPDATE tracks SET title = 'Black Dog' WHERE id = 3; UPDATE tracks SET title = 'plain' WHERE id = 70;"
@@ -195,7 +210,15 @@ TEST(SearchSets, AgreeWithTheFieldsAfterEveryKindOfWrite) {
       {"more changes than are looked up one by one", false,
        "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 5300)"
        " INSERT INTO tracks (id, local_path, title) SELECT i, '/many/' || i || '.mp3',"
-       " CASE WHEN i % 2 = 1 THEN 'Black ' || i ELSE 'Música ' || i END FROM n"},
+       " CASE WHEN i % 2 = 1 THEN 'Black ' || i ELSE 'Música ' || i END FROM n",
+       true},
+      // Most of the text kept for new searches replaced at once.
+      {"long titles", false,
+       "WITH RECURSIVE n(i) AS (SELECT 6000 UNION ALL SELECT i + 1 FROM n WHERE i < 9999)"
+       " INSERT INTO tracks (id, local_path, title) SELECT i, '/long/' || i || '.mp3',"
+       " 'Black ' || i || ' ' || printf('%.300c', 'x') FROM n",
+       true},
+      {"long titles retagged short", false, "UPDATE tracks SET title = 'Música ' || id WHERE id >= 6000"},
       {"many removals and retags", false,
        "DELETE FROM tracks WHERE id >= 100 AND id % 3 = 0;"
        "UPDATE tracks SET title = 'Straße' WHERE id = 5300 OR id BETWEEN 101 AND 140"},
@@ -203,6 +226,10 @@ TEST(SearchSets, AgreeWithTheFieldsAfterEveryKindOfWrite) {
   for (const Write& w : writes) {
     exec_ok(w.by_reader ? reader.db : writer.db, w.sql);
     agree(w.what);
+    if (w.idle_after) {
+      idle_time();
+      agree(std::string(w.what) + ", idle time after it");
+    }
   }
   must_list = false;
   // The reader's own write, not yet committed.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "library/search.h"
 #include "sources_fixtures.h"
 #include "support/database_access.h"
 #include "support/test_dirs.h"
@@ -186,6 +188,83 @@ TEST_F(FolderScan, SearchTextOfNewAndRetaggedSongsIsFoldedByTheScan) {
   EXPECT_EQ(found("camión"), std::vector<std::string>{at("tree.wav")});
   EXPECT_TRUE(found("árbol").empty());
   EXPECT_EQ(found("HAND edited"), std::vector<std::string>{"/elsewhere/x.mp3"});
+}
+
+// Two readers searched before the scans, as the catalog's connection does:
+// one is given idle time after each change (when it brings what it keeps
+// for searches up to date), the other searches straight after the change.
+// Both find exactly what the tracks' fields give, for the search they kept
+// and for new ones, after a scan that adds songs, one that retags the
+// first and the last of them (and a hand retag of the library's first
+// id), removals (the newest track among them) and a scan that adds the
+// removed songs again under new ids.
+TEST_F(FolderScan, ReadersThatSearchedBeforeAScanFindWhatItChanged) {
+  library::LibraryConnection idle = open_library();
+  library::LibraryConnection busy = open_library();
+  const auto found = [](library::Database& db, const std::string& test, const std::string& search) {
+    auto rows = db.prepare("SELECT local_path FROM tracks WHERE " + test + " ORDER BY local_path");
+    EXPECT_TRUE(rows.is_ok());
+    rows->bind(1, search);
+    return rows->read_texts().value();
+  };
+  const std::string by_id = "melvo_in_matches(?1, id)";
+  const std::vector<std::string> searches = {"canción", "CANCION 1", "ñandú 7", "árbol", "camión rojo",
+                                             "/music/", "6",         "otro",    "nada"};
+  const auto agree = [&](const std::string& after) {
+    for (;;) {
+      auto more = library::refresh_search_text(idle.db, 1000);
+      ASSERT_TRUE(more) << more.message();
+      if (!*more) break;
+    }
+    library::LibraryConnection truth = open_library();
+    for (const std::string& search : searches) {
+      const auto expected = found(truth.db, "melvo_matches(?1, title, artist, album, local_path)", search);
+      EXPECT_EQ(found(idle.db, by_id, search), expected) << after << ", idle: " << search;
+      EXPECT_EQ(found(busy.db, by_id, search), expected) << after << ", busy: " << search;
+    }
+  };
+  ASSERT_TRUE(db().exec("INSERT INTO tracks (local_path, title) VALUES ('/elsewhere/x.mp3', 'Canción a mano')"));
+  agree("before the scans");
+  EXPECT_EQ(found(busy.db, by_id, "canción"), std::vector<std::string>{"/elsewhere/x.mp3"});
+
+  // Two batches of the scan.
+  for (int i = 0; i < 70; ++i) {
+    make_song(at(std::to_string(i) + ".wav"), "Canción " + std::to_string(i), i % 2 == 0 ? "Otro" : "Ñandú");
+  }
+  EXPECT_EQ(scan(), IndexerEvent::of(70, true));
+  agree("added");
+  EXPECT_EQ(found(busy.db, by_id, "canción").size(), 71u);
+
+  // The songs of the scan's first and last id, whichever the walk reached
+  // first, and the library's first id, retagged by hand.
+  const std::string first =
+      text(db(), "SELECT local_path FROM tracks WHERE local_path != '/elsewhere/x.mp3' ORDER BY id LIMIT 1");
+  const std::string last = text(db(), "SELECT local_path FROM tracks ORDER BY id DESC LIMIT 1");
+  const std::int64_t last_id = count(db(), "SELECT max(id) FROM tracks");
+  make_song(first, "ÁRBOL", "Camión Rojo");
+  make_song(last, "Árbol de Canción", "Ñandú");
+  make_song(at("70.wav"), "Camión rojo");
+  const struct utimbuf times { 1'000'000'000, 1'000'000'000 };
+  ASSERT_EQ(utime(first.c_str(), &times), 0);
+  ASSERT_EQ(utime(last.c_str(), &times), 0);
+  EXPECT_EQ(scan(), IndexerEvent::of(3, true));
+  ASSERT_TRUE(db().exec("UPDATE tracks SET title = 'Árbol a mano' WHERE local_path = '/elsewhere/x.mp3'"));
+  agree("retagged");
+  std::vector<std::string> both = {"/elsewhere/x.mp3", first, last};
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(found(busy.db, by_id, "árbol"), both);
+  std::vector<std::string> trucks = {first, at("70.wav")};
+  std::sort(trucks.begin(), trucks.end());
+  EXPECT_EQ(found(idle.db, by_id, "camión rojo"), trucks);
+
+  ASSERT_TRUE(db().exec("DELETE FROM tracks WHERE local_path IN ('" + at("70.wav") + "', '" + at("16.wav") + "', '" +
+                        at("17.wav") + "')"));
+  agree("removed");
+  EXPECT_EQ(found(busy.db, by_id, "camión rojo"), std::vector<std::string>{first});
+
+  EXPECT_EQ(scan(), IndexerEvent::of(3, true));
+  EXPECT_GT(count(db(), "SELECT id FROM tracks WHERE local_path = '" + at("16.wav") + "'"), last_id);
+  agree("added again");
 }
 
 // An unchanged file may still need a write: a link from this folder (the
