@@ -21,7 +21,20 @@ namespace melvo::catalog {
 
 namespace ViewKey {
 Q_NAMESPACE
-enum Key : int { Home, Songs, Recent, Favorites, Files, Folders, Playlists, Albums, Artists, Genres, Settings, Support };
+enum Key : int {
+  Home,
+  Songs,
+  Recent,
+  Favorites,
+  Files,
+  Folders,
+  Playlists,
+  Albums,
+  Artists,
+  Genres,
+  Settings,
+  Support
+};
 Q_ENUM_NS(Key)
 }  // namespace ViewKey
 
