@@ -272,8 +272,8 @@ def main():
         (["catalog"], lambda: gbench_section(bench, "catalog", "Catalog pages at 100,000 tracks", sixteen)),
         (["library"], lambda: gbench_section(bench, "library", "Searches over 100,000 tracks", [
             (r"^BM_SearchEveryTrack", "≤ 20 ms", "real", 20, False),
-            (r"^BM_SearchMatchSets/first0_again1_stale2:0", "< 20 ms (a search right after a scan)", "real", 20,
-             True)])),
+            (r"^BM_SearchMatchSets/first0_again1_stale2[a-z0-9_]*:0/", "< 20 ms (a search right after a scan)",
+             "real", 20, True)])),
         (["indexer"], lambda: gbench_section(bench, "indexer", "Indexing", [
             (r"^BM_IndexCollection/5000/0", "≤ 1,000 ms (first scan of 5,000 files)", "real", 1000, False),
             (r"^BM_RescanUnchangedFolder", "< 150 ms", "real", 150, True)],

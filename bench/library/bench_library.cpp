@@ -219,7 +219,15 @@ void BM_SearchMatchSets(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchMatchSets)
     ->ArgName("first0_again1_stale2_nocopy3_scan4_idle5")
-    ->DenseRange(0, 5)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// The writes between the iterations of these take far longer than what is
+// timed, so their number is fixed.
+BENCHMARK(BM_SearchMatchSets)
+    ->ArgName("first0_again1_stale2_nocopy3_scan4_idle5")
+    ->DenseRange(4, 5)
+    ->Iterations(12)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
