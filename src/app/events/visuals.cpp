@@ -3,6 +3,7 @@
 #include <QQmlProperty>
 #include <QQuickWindow>
 
+#include "app/catalog/view.h"
 #include "app/events/levels.h"
 #include "app/events/pump_state.h"
 #include "app/main_window/main_window.h"
@@ -147,7 +148,11 @@ void run_visuals(Pumps& p) {
   app::NowPlayingState* now = app::now_playing_state(p.ctx);
   if (now == nullptr) return;
   now->change([shown](app::NowPlaying& s) { s.window_active = shown; });
-  const bool active = shown && w->shown(mw::current_view) != catalog::ViewKey::Settings;
+  // The view as the catalog, its owner, holds it; without a catalog the
+  // shell's record of what it showed.
+  const catalog::CatalogView* view = p.ctx.catalog.get();
+  const catalog::ViewKey::Key current = view != nullptr ? view->state().current_view : w->shown(mw::current_view);
+  const bool active = shown && current != catalog::ViewKey::Settings;
   const bool playing = active && now->state().playing;
   request_waveform(p, *w, active && w->get_value(mw::visualisation_state::waveform).toBool());
   request_cover(p, *w);
