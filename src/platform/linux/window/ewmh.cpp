@@ -63,7 +63,9 @@ class Connection {
   }
 
   // Sends the client message about `window` to the root window, for the
-  // window manager.
+  // window manager, and waits until the server has taken it: the connection
+  // closes right after, and a server that sees the close before it has read
+  // the request drops the request with the client.
   void send(xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data) {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
@@ -72,8 +74,10 @@ class Connection {
     event.window = window;
     event.type = type;
     std::memcpy(event.data.data32, data.data(), sizeof(event.data.data32));
-    xcb_send_event(conn_, 0, root_, kManagerMask, reinterpret_cast<const char*>(&event));
-    xcb_flush(conn_);
+    CReply<xcb_generic_error_t> error(
+        xcb_request_check(conn_,
+                          xcb_send_event_checked(conn_, 0, root_, kManagerMask, reinterpret_cast<const char*>(&event))),
+        &std::free);
   }
 
  private:
