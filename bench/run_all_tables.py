@@ -267,7 +267,15 @@ def main():
              + "; medians of the repetitions. \"met\" judges the last build's wall time "
              "(\"CPU only\": its CPU time alone meets the target). Raw outputs: "
              f"`{raw}`.\n"]
-    sixteen = [(r"^start_song/", "≤ 50 ms (UI thread)", "real", 50, False), (r".", "< 16 ms", "real", 16, True)]
+    # The queue of a started collection is written on the writer's thread:
+    # what must hold there is that the window keeps answering, i.e. the UI
+    # thread's part of the same start (the start_song/* cases).
+    sixteen = [(r"^start_song/", "≤ 50 ms (UI thread)", "real", 50, False),
+               (r"^collection_queue/(whole_library|favorites_100k/writer)",
+                "the window keeps answering: its part (start_song/*) ≤ 50 ms", "real", None, False),
+               (r"^collection_queue/favorites_100k/ui_thread_before", "— (the old way, kept for comparison)", "real",
+                None, False),
+               (r".", "< 16 ms", "real", 16, True)]
     sections = [
         (["catalog"], lambda: gbench_section(bench, "catalog", "Catalog pages at 100,000 tracks", sixteen)),
         (["library"], lambda: gbench_section(bench, "library", "Searches over 100,000 tracks", [

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/playlists/collections.h"
@@ -123,6 +125,195 @@ TEST_F(CollectionsTest, TitleOrderBreaksCaseBlindTiesByPath) {
     EXPECT_EQ(f.queue_paths(), order);
     f.exec("DELETE FROM queue");
   }
+}
+
+// The queue the rest of a collection made as the write that numbered every
+// row in the statement made it: each kind's rows with their ordering, the
+// rest numbered by (ordering, path). Kept here word for word as the
+// reference the faster write must match.
+std::string numbered_items(Kind kind) {
+  switch (kind) {
+    case Kind::Playlist:
+      return "SELECT t.local_path path, pt.position ordering FROM playlist_tracks pt JOIN tracks t ON t.id = "
+             "pt.track_id WHERE pt.playlist_id = ?1";
+    case Kind::Favorites:
+      return "SELECT t.local_path path, -f.added_order ordering FROM favorites f JOIN tracks t ON t.id = f.track_id";
+    case Kind::Album:
+      return "SELECT local_path path, ROW_NUMBER() OVER (ORDER BY COALESCE(CAST(track_number AS INTEGER), 0) <= 0, "
+             "CAST(track_number AS INTEGER), title COLLATE NOCASE, local_path) ordering FROM tracks WHERE album = ?2 "
+             "AND COALESCE(artist, '') = ?3";
+    case Kind::Artist:
+      return "SELECT local_path path, ROW_NUMBER() OVER (ORDER BY title COLLATE NOCASE, local_path) ordering FROM "
+             "tracks WHERE artist = ?2";
+    case Kind::Genre:
+      return "SELECT local_path path, ROW_NUMBER() OVER (ORDER BY title COLLATE NOCASE, local_path) ordering FROM "
+             "tracks WHERE COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') = ?2";
+    case Kind::Folders:
+      return "SELECT t.local_path path, ROW_NUMBER() OVER (ORDER BY t.title COLLATE NOCASE, t.local_path) ordering "
+             "FROM tracks t WHERE EXISTS (SELECT 1 FROM source_tracks st JOIN sources s ON s.id = st.source_id JOIN "
+             "json_each(?2) folder ON s.locator = json_extract(folder.value, '$[0]') WHERE st.track_id = t.id AND "
+             "s.kind = 'local-folder' AND (json_extract(folder.value, '$[1]') = '' OR substr(replace(st.locator, "
+             "char(92), '/'), 1, length(json_extract(folder.value, '$[1]')) + 1) = json_extract(folder.value, '$[1]') "
+             "|| '/'))";
+  }
+  return "";
+}
+
+using TableRows = std::vector<std::vector<std::string>>;
+
+// Every column of every queue row, with its type, in position order.
+TableRows queue_table(library::Database& db) {
+  TableRows rows;
+  auto stmt = db.prepare("SELECT * FROM queue ORDER BY position");
+  EXPECT_TRUE(stmt) << stmt.message();
+  if (!stmt) return rows;
+  const Status read = stmt->for_each_row([&](const library::Statement& row) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < row.column_count(); ++c)
+      cells.push_back(std::to_string(row.column_type(c)) + ":" + row.column_text(c));
+    rows.push_back(std::move(cells));
+    return true;
+  });
+  EXPECT_TRUE(read) << read.message();
+  return rows;
+}
+
+// The collection's bound values, as its items query reads them.
+library::Statement& bind_collection(library::Statement& stmt, const PlaybackCollection& c) {
+  std::string title = c.kind == Kind::Folders ? collections::folder_selection_json(c.folders) : c.title;
+  std::string detail = c.kind == Kind::Album ? c.key : std::string();
+  return stmt.bind(1, c.kind == Kind::Playlist ? c.playlist_id : std::int64_t{0}).bind(2, title).bind(3, detail);
+}
+
+// The numbered way's queue for a start, inside a transaction rolled back
+// after reading it, so the library is left as it was.
+TableRows numbered_queue(library::Database& db, const PlaybackCollection& c, const std::string& started) {
+  EXPECT_TRUE(db.exec("BEGIN"));
+  EXPECT_TRUE(db.exec("DELETE FROM queue"));
+  auto fill = db.prepare(
+      "WITH args(id, title, detail) AS (VALUES (?1, ?2, ?3)) INSERT INTO queue(position, path) SELECT ROW_NUMBER() "
+      "OVER (ORDER BY ordering, path) - 1, path FROM (" +
+      numbered_items(c.kind) + ") WHERE path != ?4");
+  EXPECT_TRUE(fill) << fill.message();
+  if (fill) {
+    const Status run = bind_collection(*fill, c).bind(4, started).run();
+    EXPECT_TRUE(run) << run.message();
+  }
+  TableRows rows = queue_table(db);
+  EXPECT_TRUE(db.exec("ROLLBACK"));
+  return rows;
+}
+
+// The numbered way's play order of the whole collection.
+std::vector<std::string> numbered_order(library::Database& db, const PlaybackCollection& c) {
+  auto stmt = db.prepare("WITH args(id, title, detail) AS (VALUES (?1, ?2, ?3)) SELECT path FROM (" +
+                         numbered_items(c.kind) + ") ORDER BY ordering, path");
+  EXPECT_TRUE(stmt) << stmt.message();
+  if (!stmt) return {};
+  auto paths = bind_collection(*stmt, c).read_texts();
+  EXPECT_TRUE(paths) << paths.message();
+  return paths ? *paths : std::vector<std::string>{};
+}
+
+// A library whose every order has ties and odd values: titles equal but
+// for their case, album numbers that are blank, zero, negative, text or
+// "2/12", shared favourite orders (negative ones too), playlist positions
+// with gaps, genres blank or padded, and tracks that two folders of the
+// selection (and two music folders) both hold.
+class QueueRestTest : public CollectionsTest {
+ protected:
+  void SetUp() override {
+    f.exec(
+        "INSERT INTO sources(id, kind, locator, display_name) VALUES (1, 'local-folder', '/m', 'm'), (2, "
+        "'local-folder', '/n', 'n'), (3, 'file', '/m', 'file')");
+    playlist = f.add_playlist("Mezcla");
+    const std::vector<std::string> titles = {"beta", "Beta", "BETA", "alpha", "Gamma", "gamma", "ómega", "Alpha"};
+    const std::vector<std::string> numbers = {"'2/12'", "'10'", "NULL", "'0'", "'1'", "'-3'", "'x'", "'1'", "' 4'"};
+    const std::vector<std::string> genres = {"'Pop'", "'  '", "NULL", "'Pop '", "'Jazz'"};
+    const std::vector<std::string> folders = {"Rock/", "Rock/x/", "Rockabilly/", "", "Rock/x/y/"};
+    constexpr int kSongs = 40;
+    for (int i = 0; i < kSongs; ++i) {
+      const std::string rel = folders[(i * 3) % folders.size()] + "s" + std::to_string((i * 17) % kSongs) + ".mp3";
+      const std::string artist = i % 6 == 5 ? "NULL" : (i % 7 == 3 ? "'Other'" : "'Band'");
+      const auto id =
+          f.add_track(p(rel), titles[(i * 5) % titles.size()], false, ", artist, album, genre, track_number",
+                      ", " + artist + ", " + (i % 9 == 4 ? "'Otro'" : "'Disco'") + ", " +
+                          genres[(i * 7) % genres.size()] + ", " + numbers[(i * 4) % numbers.size()]);
+      // Some links written with the other separator, some in both music
+      // folders.
+      std::string locator = rel;
+      if (i % 4 == 1) std::replace(locator.begin(), locator.end(), '/', '\\');
+      f.exec("INSERT INTO source_tracks VALUES (1, " + std::to_string(id) + ", '" + locator + "')");
+      if (i % 5 == 2) f.exec("INSERT INTO source_tracks VALUES (2, " + std::to_string(id) + ", '" + rel + "')");
+      // A link of a source that is not a music folder, in a selected folder.
+      if (i % 6 == 0) f.exec("INSERT INTO source_tracks VALUES (3, " + std::to_string(id) + ", 'Rock/" + rel + "')");
+      if (i % 8 != 6)
+        f.exec("INSERT INTO favorites VALUES (" + std::to_string(id) + ", " + std::to_string(i % 5 - 2) + ")");
+      if (i % 3 != 1) f.add_to_playlist(playlist, id, (i * 7) % 61);
+    }
+  }
+
+  std::vector<PlaybackCollection> collections() const {
+    return {{Kind::Playlist, playlist, "", "", {}},
+            {Kind::Favorites, -1, "", "", {}},
+            {Kind::Album, -1, "Disco", "Band", {}},
+            {Kind::Album, -1, "Disco", "", {}},
+            {Kind::Artist, -1, "Band", "", {}},
+            {Kind::Genre, -1, "Pop", "", {}},
+            {Kind::Genre, -1, "Sin clasificar", "", {}},
+            {Kind::Folders, -1, "", "", {{"/m", "Rock"}, {"/m", "Rock/x"}, {"/n", ""}}},
+            {Kind::Folders, -1, "", "", {{"/m", ""}}}};
+  }
+
+  std::int64_t playlist = 0;
+};
+
+// From its first song, its last and one between, every kind's queue is,
+// column for column, the numbered write's; an older queue goes entirely.
+TEST_F(QueueRestTest, TheRestIsTheNumberedWritesQueueRowForRow) {
+  for (const PlaybackCollection& c : collections()) {
+    const std::vector<std::string> order = numbered_order(f.db(), c);
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    ASSERT_GE(order.size(), 4u);
+    for (const std::string& started : {order.front(), order[order.size() / 2], order.back()}) {
+      SCOPED_TRACE(started);
+      f.exec("DELETE FROM queue");
+      f.queue({order[1], "/q/elsewhere.mp3", order.back(), order.front()});
+      const TableRows expected = numbered_queue(f.db(), c, started);
+      ASSERT_EQ(expected.size(), order.size() - 1);
+      auto replaced = collections::replace_queue_with_rest(f.db(), c, started);
+      ASSERT_TRUE(replaced.is_ok()) << replaced.message();
+      EXPECT_TRUE(*replaced);
+      EXPECT_EQ(queue_table(f.db()), expected);
+    }
+  }
+}
+
+// A write stopped part-way (a newer start superseding it) leaves the queue
+// as it was, row for row, and the connection ready for the next write.
+TEST_F(QueueRestTest, AStoppedWriteLeavesTheQueueAsItWas) {
+  // Enough songs that the write runs through several of SQLite's progress
+  // checks.
+  f.exec(
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) INSERT INTO tracks(local_path, "
+      "title, artist) SELECT '" +
+      p("many/") + "' || printf('%04d', i) || '.mp3', 'Many ' || ((i * 37) % 1000), 'Many' FROM n");
+  const PlaybackCollection many{Kind::Artist, -1, "Many", "", {}};
+  const std::vector<std::string> order = numbered_order(f.db(), many);
+  f.queue({order[5], "/q/elsewhere.mp3", order[0]});
+  const TableRows before = queue_table(f.db());
+  int checks = 0;
+  f.db().stop_when([](void* n) { return ++*static_cast<int*>(n) >= 3 ? 1 : 0; }, &checks);
+  auto stopped = collections::replace_queue_with_rest(f.db(), many, order[0]);
+  f.db().stop_when(nullptr, nullptr);
+  EXPECT_FALSE(stopped.is_ok());
+  EXPECT_GE(checks, 3);
+  EXPECT_EQ(queue_table(f.db()), before);
+
+  const TableRows expected = numbered_queue(f.db(), many, order[0]);
+  auto replaced = collections::replace_queue_with_rest(f.db(), many, order[0]);
+  ASSERT_TRUE(replaced.is_ok()) << replaced.message();
+  EXPECT_EQ(queue_table(f.db()), expected);
 }
 
 // A folder selection finds its next song from the title index onwards; the

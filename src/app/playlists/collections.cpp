@@ -17,44 +17,80 @@ namespace {
 // ordering, which sorts every row of the collection.
 struct ItemsSql {
   const char* path;
-  const char* ordering;
-  const char* from;
-  // The tables as the ordered rows read them, when not as `from`.
-  const char* ordered_from;
-  const char* where;
+  // The play order as sort keys, ties by path included: the rows in play
+  // order sort once on them, with no numbering.
+  const char* order;
+  // The ordering column; null where it is the rows' number in `order`.
+  const char* ordering = nullptr;
+  const char* from = "tracks";
+  const char* where = "0";
+  // The tables and the condition as the ordered rows (every row) read
+  // them, when not as `from` and `where`.
+  const char* ordered_from = nullptr;
+  const char* ordered_where = nullptr;
 };
+
+// A link `st` of music folder `s` that lies in the folder of the pair
+// `folder` (locator, relative folder; '' for the whole music folder).
+#define MELVO_LINK_IN_FOLDER                                                                   \
+  "(json_extract(folder.value, '$[1]') = '' OR substr(replace(st.locator, char(92), '/'), 1, " \
+  "length(json_extract(folder.value, '$[1]')) + 1) = json_extract(folder.value, '$[1]') || '/')"
 
 ItemsSql items_sql(Kind kind) {
   switch (kind) {
     case Kind::Playlist:
-      return {"t.local_path", "pt.position", "playlist_tracks pt JOIN tracks t ON t.id = pt.track_id", nullptr,
-              "pt.playlist_id = ?1"};
+      return {.path = "t.local_path",
+              .order = "pt.position, t.local_path",
+              .ordering = "pt.position",
+              .from = "playlist_tracks pt JOIN tracks t ON t.id = pt.track_id",
+              .where = "pt.playlist_id = ?1"};
     case Kind::Favorites:
-      return {"t.local_path", "-f.added_order", "favorites f JOIN tracks t ON t.id = f.track_id", nullptr, "1"};
+      return {.path = "t.local_path",
+              .order = "-f.added_order, t.local_path",
+              .ordering = "-f.added_order",
+              .from = "favorites f JOIN tracks t ON t.id = f.track_id",
+              .where = "1"};
     case Kind::Album:
-      return {"local_path",
-              "ROW_NUMBER() OVER (ORDER BY COALESCE(CAST(track_number AS INTEGER), 0) <= 0, CAST(track_number AS "
-              "INTEGER), title COLLATE NOCASE, local_path)",
-              "tracks", nullptr, "album = ?2 AND COALESCE(artist, '') = ?3"};
+      return {.path = "local_path",
+              .order =
+                  "COALESCE(CAST(track_number AS INTEGER), 0) <= 0, CAST(track_number AS INTEGER), title COLLATE "
+                  "NOCASE, local_path",
+              .where = "album = ?2 AND COALESCE(artist, '') = ?3"};
     case Kind::Artist:
-      return {"local_path", "ROW_NUMBER() OVER (ORDER BY title COLLATE NOCASE, local_path)", "tracks", nullptr,
-              "artist = ?2"};
+      return {.path = "local_path", .order = "title COLLATE NOCASE, local_path", .where = "artist = ?2"};
     case Kind::Genre:
-      return {"local_path", "ROW_NUMBER() OVER (ORDER BY title COLLATE NOCASE, local_path)", "tracks", nullptr,
-              "COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') = ?2"};
+      return {.path = "local_path",
+              .order = "title COLLATE NOCASE, local_path",
+              .where = "COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') = ?2"};
     case Kind::Folders:
       // Every track is tested against the selection, so the ordered rows
       // read the table in its own order and sort it once: walking the title
       // index instead fetches each row at random, which at 100,000 tracks
-      // costs more than the sort.
-      return {"t.local_path", "ROW_NUMBER() OVER (ORDER BY t.title COLLATE NOCASE, t.local_path)", "tracks t",
-              "tracks t NOT INDEXED",
-              "EXISTS (SELECT 1 FROM source_tracks st JOIN sources s ON s.id = st.source_id JOIN json_each(?2) folder "
-              "ON s.locator = json_extract(folder.value, '$[0]') WHERE st.track_id = t.id AND s.kind = 'local-folder' "
-              "AND (json_extract(folder.value, '$[1]') = '' OR substr(replace(st.locator, char(92), '/'), 1, "
-              "length(json_extract(folder.value, '$[1]')) + 1) = json_extract(folder.value, '$[1]') || '/'))"};
+      // costs more than the sort. They take the selection's tracks from its
+      // music folders' links once for all, from the selection onwards: asked
+      // per track, the look-up of its links and of the selection cost more
+      // than the sort.
+      return {.path = "t.local_path",
+              .order = "t.title COLLATE NOCASE, t.local_path",
+              .from = "tracks t",
+              .where =
+                  "EXISTS (SELECT 1 FROM source_tracks st JOIN sources s ON s.id = st.source_id JOIN "
+                  "json_each(?2) folder ON s.locator = json_extract(folder.value, '$[0]') WHERE st.track_id = "
+                  "t.id AND s.kind = 'local-folder' AND " MELVO_LINK_IN_FOLDER ")",
+              .ordered_from = "tracks t NOT INDEXED",
+              .ordered_where =
+                  "t.id IN (SELECT st.track_id FROM json_each(?2) folder CROSS JOIN sources s ON s.kind = "
+                  "'local-folder' AND s.locator = json_extract(folder.value, '$[0]') CROSS JOIN source_tracks "
+                  "st ON st.source_id = s.id WHERE " MELVO_LINK_IN_FOLDER ")"};
   }
-  return {"NULL", "NULL", "tracks", nullptr, "0"};
+  return {.path = "NULL", .order = "NULL", .ordering = "NULL"};
+}
+#undef MELVO_LINK_IN_FOLDER
+
+// The tables and condition of every row, as the ordered rows read them.
+std::string ordered_rows(const ItemsSql& sql) {
+  return std::string(sql.ordered_from != nullptr ? sql.ordered_from : sql.from) + " WHERE (" +
+         (sql.ordered_where != nullptr ? sql.ordered_where : sql.where) + ")";
 }
 }  // namespace
 
@@ -62,8 +98,9 @@ std::string items_query(Kind kind, Items items) {
   const ItemsSql sql = items_sql(kind);
   if (items == Items::Members)
     return std::string("SELECT ") + sql.path + " path FROM " + sql.from + " WHERE " + sql.where;
-  return std::string("SELECT ") + sql.path + " path, " + sql.ordering + " ordering FROM " +
-         (sql.ordered_from != nullptr ? sql.ordered_from : sql.from) + " WHERE " + sql.where;
+  const std::string ordering =
+      sql.ordering != nullptr ? sql.ordering : std::string("ROW_NUMBER() OVER (ORDER BY ") + sql.order + ")";
+  return std::string("SELECT ") + sql.path + " path, " + ordering + " ordering FROM " + ordered_rows(sql);
 }
 
 std::string folder_selection_json(const FolderSelection& selection) {
@@ -236,8 +273,17 @@ void toggle_folder(FolderSelection& selection, const std::string& locator, const
   selection.emplace_back(locator, folder);
 }
 
+namespace {
+// The queue's unique path index takes the rows in song order, i.e. at
+// random: through a connection's usual 128 KiB cache 100,000 of them cost
+// several times what they cost through 16 MiB. The larger cache lives for
+// one write only and its memory goes back after it.
+constexpr std::int64_t kQueueWriteCacheKib = 16384;
+}  // namespace
+
 Result<bool> replace_queue_with_rest(library::Database& db, const PlaybackCollection& collection,
                                      const std::string& path) {
+  const library::LargerPageCache cache(db, kQueueWriteCacheKib);
   auto tx = library::Transaction::begin(db);
   if (!tx) return tx.status();
   auto member =
@@ -248,13 +294,23 @@ Result<bool> replace_queue_with_rest(library::Database& db, const PlaybackCollec
   if (!row) return row.status();
   if (!*row || member->column_int(0) == 0) return false;
   if (Status s = queue_view::clear_queue(db); !s) return s;
-  auto fill = prepare_with_items(
-      db, collection,
-      " INSERT INTO queue(position, path) SELECT ROW_NUMBER() OVER (ORDER BY ordering, path) - 1, path FROM ({}) "
-      "WHERE path != ?4");
+  // The rows take their positions from the table's rule for a row without
+  // one (one past the largest), in the order they are written: after a
+  // row at -1 that numbers them 0, 1, … in play order with one sort, where
+  // numbering them in the statement cost a second sort and a copy of every
+  // row. The row at -1 holds the started song, which is not among them, so
+  // the path index sees no clash the rows would not make themselves.
+  if (auto held = playlists::execute(db, "INSERT INTO queue(position, path) VALUES (-1, ?1)", {path}); !held)
+    return held.status();
+  const ItemsSql sql = items_sql(collection.kind);
+  auto fill = prepare_with_items(db, collection,
+                                 std::string(" INSERT INTO queue(position, path) SELECT NULL, ") + sql.path + " FROM " +
+                                     ordered_rows(sql) + " AND " + sql.path + " != ?4 ORDER BY " + sql.order);
   if (!fill) return fill.status();
   fill->bind(4, path);
   if (Status s = fill->run(); !s) return s;
+  if (auto dropped = playlists::execute(db, "DELETE FROM queue WHERE position = -1", {}); !dropped)
+    return dropped.status();
   if (Status s = tx->commit(); !s) return s;
   return true;
 }

@@ -19,16 +19,6 @@ struct Job {
   std::string path;
 };
 
-namespace {
-
-// The queue's unique path index takes the rows in song order, i.e. at
-// random: through the connection's usual 128 KiB cache 100,000 of them
-// cost twice what they cost through 16 MiB. The larger cache lives for
-// one write only and its memory goes back after it.
-constexpr std::int64_t kWriteCacheKib = 16384;
-
-}  // namespace
-
 // The UI thread's connection hands its checkpoints to the writer's thread
 // (checkpoint_wanted runs inside the UI thread's commit).
 struct QueueWriter::Shared final : library::Database::CheckpointTaker {
@@ -117,20 +107,28 @@ void QueueWriter::release() {
 
 // Opened for the first job or checkpoint: at start-up the catalog worker's
 // first page and the window need the processor, and most runs write no
-// queue.
+// queue. Its own commits leave their checkpoint to the loop too, after the
+// answer: a Next that waits for the queue need not wait for the log of
+// 100,000 rows to be copied into the file.
 class WriterConnection {
  public:
-  explicit WriterConnection(std::filesystem::path path) : path_(std::move(path)) {}
+  WriterConnection(std::filesystem::path path, library::Database::CheckpointTaker& checkpoints)
+      : path_(std::move(path)), checkpoints_(checkpoints) {}
   library::Database* get() {
     if (!connection_) {
       connection_ = app::connect_library_db(path_);
-      if (!*connection_) (void)app::log_error_code(app::ErrorCode::library_write_failed);
+      if (*connection_) {
+        (*connection_)->db.hand_off_checkpoints(&checkpoints_);
+      } else {
+        (void)app::log_error_code(app::ErrorCode::library_write_failed);
+      }
     }
     return *connection_ ? &(*connection_)->db : nullptr;
   }
 
  private:
   std::filesystem::path path_;
+  library::Database::CheckpointTaker& checkpoints_;
   std::optional<Result<library::LibraryConnection>> connection_;
 };
 
@@ -145,18 +143,14 @@ void QueueWriter::write(Shared& shared, WriterConnection& connection, const Job&
   }
   bool replaced = false;
   if (db != nullptr) {
-    Result<bool> done = false;
+    db->stop_when(&superseded, &running);
+    const Result<bool> done = replace_queue_with_rest(*db, job.collection, job.path);
+    db->stop_when(nullptr, nullptr);
     {
-      const library::LargerPageCache cache(*db, kWriteCacheKib);
-      db->stop_when(&superseded, &running);
-      done = replace_queue_with_rest(*db, job.collection, job.path);
-      db->stop_when(nullptr, nullptr);
-      {
-        std::lock_guard lock(shared.hold_mutex);
-        shared.writing = false;
-      }
-      shared.hold_changed.notify_all();
+      std::lock_guard lock(shared.hold_mutex);
+      shared.writing = false;
     }
+    shared.hold_changed.notify_all();
     if (running.superseded()) return;
     if (!done) (void)app::log_error_code(app::ErrorCode::library_write_failed);
     replaced = done && *done;
@@ -166,7 +160,7 @@ void QueueWriter::write(Shared& shared, WriterConnection& connection, const Job&
 
 void QueueWriter::loop(std::shared_ptr<Shared> shared, std::filesystem::path library_path) {
   platform::set_thread_name("melvo-queue-writer");
-  WriterConnection connection(std::move(library_path));
+  WriterConnection connection(std::move(library_path), *shared);
   bool open = true;
   while (open) {
     // A job left when the channel closes is still written.
