@@ -2,7 +2,10 @@
 // leave behind is written off the UI thread: the rig's real window, a real
 // library of a few thousand tracks, the real writer (held while the test
 // looks at the pending state) and an engine whose channels the test holds.
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -238,6 +241,45 @@ TEST_F(QueueWriterTest, TheWindowsCommitsLeaveTheLogToTheWriterUntilItGoes) {
   const std::uintmax_t after = file_size();
   ASSERT_TRUE(fill());
   EXPECT_GE(file_size(), after + kRows * kBytes);
+}
+
+// The writer's own commit leaves copying its log into the file to its
+// loop, after the answer: a queue large enough for SQLite's automatic
+// checkpoint still reaches the file while the writer lives.
+TEST(QueueWriterLog, TheWritersOwnLogReachesTheFileAfterItsAnswer) {
+  const std::filesystem::path file = dirs().work / "large_queue.sqlite3";
+  auto connection = app::connect_library_db(file);
+  ASSERT_TRUE(connection) << connection.message();
+  // Long paths, so that the queue alone fills more pages of the log than
+  // the checkpoint waits for.
+  constexpr int kSongs = 6000;
+  const std::string folder = (dirs().work / std::string(400, 'd')).string();
+  ASSERT_TRUE(connection->db.exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                                  std::to_string(kSongs - 1) + ") INSERT INTO tracks(local_path, title) SELECT '" +
+                                  folder +
+                                  "/' || printf('%05d', i) || '.mp3', 'S' || i FROM n;"
+                                  "INSERT INTO favorites(track_id, added_order) SELECT id, id FROM tracks;"
+                                  "PRAGMA wal_checkpoint(TRUNCATE);"));
+  const std::uintmax_t before = std::filesystem::file_size(file);
+  const auto started = connection->db.query_text("SELECT local_path FROM tracks ORDER BY id DESC LIMIT 1");
+  ASSERT_TRUE(started) << started.message();
+
+  auto writer = collections::QueueWriter::spawn(file);
+  ASSERT_TRUE(writer) << writer.message();
+  std::atomic<bool> answered{false};
+  (*writer)->on_result([&] { answered.store(true); });
+  (*writer)->submit(catalog::PlaybackCollection{}, *started);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const std::uintmax_t queue_bytes = std::uintmax_t{kSongs - 1} * folder.size() * 2;
+  while (std::chrono::steady_clock::now() < until &&
+         !(answered.load() && std::filesystem::file_size(file) >= before + queue_bytes))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(answered.load());
+  auto result = (*writer)->take_result();
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(result->replaced);
+  EXPECT_GE(std::filesystem::file_size(file), before + queue_bytes);
+  EXPECT_EQ(*connection->db.query_int("SELECT COUNT(*) FROM queue"), kSongs - 1);
 }
 
 }  // namespace
