@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "app/catalog/execute.h"
+#include "app/catalog/folder_links.h"
 #include "app/catalog/page_rows.h"
 #include "app/catalog/queries.h"
 #include "app/catalog/track_folders.h"
+#include "app/catalog/track_groups.h"
 #include "app/catalog/view.h"
 #include "app/playlists/collections.h"
 #include "app/playlists/queue_writer.h"
@@ -114,6 +116,14 @@ void bench_request(benchmark::State& state, CatalogRequest request, bool cold_gr
   if (!cold_worker && !lib.cache.track_folders) {
     lib.cache.track_folders = std::make_shared<catalog::TrackFolders>();
     lib.cache.track_folders->keep_up(lib.connection.db);
+  }
+  if (!cold_worker && !lib.cache.folder_links) {
+    lib.cache.folder_links = std::make_shared<catalog::FolderLinks>();
+    lib.cache.folder_links->keep_up(lib.connection.db);
+  }
+  if (!cold_worker && !lib.cache.track_groups) {
+    lib.cache.track_groups = std::make_shared<catalog::TrackGroups>();
+    lib.cache.track_groups->keep_up(lib.connection.db);
   }
   std::size_t rows = 0;
   bool ok = true;

@@ -576,6 +576,44 @@ END;
 PRAGMA user_version = 16;
 )sql";
 
+// A track's links to its sources (one coming, going or changing its
+// locator) are logged as well, so that a reader keeping each link's place
+// in its music folder learns of every change of it from the log. A new
+// track of an indexer's batch (no kept text yet while the batch stands the
+// text aside) is left to the batch's own entry for it.
+constexpr std::string_view kLinkChangesScript = R"sql(
+DROP TRIGGER IF EXISTS search_change_link_added;
+DROP TRIGGER IF EXISTS search_change_link_removed;
+DROP TRIGGER IF EXISTS search_change_link_changed;
+CREATE TRIGGER search_change_link_added AFTER INSERT ON source_tracks
+WHEN NOT EXISTS (SELECT 1 FROM search_deferred)
+  OR EXISTS (SELECT 1 FROM track_search WHERE track_id = new.track_id) BEGIN
+  INSERT INTO search_changes (track_id) VALUES (new.track_id);
+END;
+CREATE TRIGGER search_change_link_removed AFTER DELETE ON source_tracks BEGIN
+  INSERT INTO search_changes (track_id) VALUES (old.track_id);
+END;
+CREATE TRIGGER search_change_link_changed AFTER UPDATE ON source_tracks
+WHEN old.source_id IS NOT new.source_id OR old.track_id IS NOT new.track_id OR old.locator IS NOT new.locator BEGIN
+  INSERT INTO search_changes (track_id) VALUES (old.track_id);
+  INSERT INTO search_changes (track_id) SELECT new.track_id WHERE new.track_id IS NOT old.track_id;
+END;
+PRAGMA user_version = 17;
+)sql";
+
+// A track whose genre alone changes is logged as well, so that a reader
+// keeping each track's genre by id learns of every change of it from the
+// log; a change the triggers above log already is not logged again.
+constexpr std::string_view kGenreChangesScript = R"sql(
+DROP TRIGGER IF EXISTS search_change_genre;
+CREATE TRIGGER search_change_genre AFTER UPDATE OF genre ON tracks
+WHEN old.genre IS NOT new.genre AND old.id IS new.id AND old.title IS new.title AND old.artist IS new.artist
+  AND old.album IS new.album AND old.local_path IS new.local_path AND old.folder_path IS new.folder_path BEGIN
+  INSERT INTO search_changes (track_id) VALUES (new.id);
+END;
+PRAGMA user_version = 18;
+)sql";
+
 // Whether both insert triggers of the search text and its log stand aside
 // for the flag row (a newer build's file may keep them otherwise).
 constexpr std::string_view kSearchStandsAside =
@@ -788,6 +826,12 @@ Status migrate_in_transaction(Database& db, const Layout& layout) {
   }
   if (v < 16) {
     if (Status s = db.exec(kFolderChangesScript); !s) return s;
+  }
+  if (v < 17) {
+    if (Status s = db.exec(kLinkChangesScript); !s) return s;
+  }
+  if (v < 18) {
+    if (Status s = db.exec(kGenreChangesScript); !s) return s;
   }
   // An index already there is left alone, and a retired one is dropped only
   // when present: no write lock for an open that changes nothing. The

@@ -24,7 +24,7 @@ using test::raw_db;
 using test::rows_of;
 
 // The version every open brings a file up to.
-constexpr int kCurrentVersion = 16;
+constexpr int kCurrentVersion = 18;
 
 std::filesystem::path library_file() { return dirs().work / "library.sqlite3"; }
 
@@ -128,6 +128,14 @@ void make_file_at_version(const std::filesystem::path& path, int version) {
   if (version >= 7) exec_ok(db, "CREATE INDEX tracks_folder_path_idx ON tracks(folder_path, local_path)");
   // Nor did files before 16 log a change of folder alone.
   if (version < 16) exec_ok(db, "DROP TRIGGER search_change_folder");
+  // Nor did files before 18 log a change of genre alone.
+  if (version < 18) exec_ok(db, "DROP TRIGGER search_change_genre");
+  // Nor did files before 17 log a link's changes.
+  if (version < 17) {
+    exec_ok(db,
+            "DROP TRIGGER search_change_link_added; DROP TRIGGER search_change_link_removed; DROP TRIGGER "
+            "search_change_link_changed");
+  }
   // Nor did the insert triggers of the search text and its log of files
   // before 15 stand aside for the indexer.
   if (version < 15) {
@@ -498,13 +506,16 @@ TEST(LibraryDatabase, SearchTextIsMadeFromTheRowsOfAVersion12File) {
             (std::vector<std::string>{"2", "7"}));
   EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM track_search"), int_of(db, "SELECT COUNT(*) FROM tracks"));
   // The searched fields' changes are logged in order, and a change of
-  // folder alone once; the year is not one, nor a folder written again.
+  // folder or of genre alone once; the year is not one, nor a folder or a
+  // genre written again.
   exec_ok(db,
           "UPDATE tracks SET id = 8 WHERE id = 7; UPDATE tracks SET folder_path = '/n' WHERE id = 1;"
           "UPDATE tracks SET folder_path = '/n' WHERE id = 1; UPDATE tracks SET local_path = '/n/a.mp3', folder_path "
-          "= '/o' WHERE id = 1;");
+          "= '/o' WHERE id = 1; UPDATE tracks SET genre = 'Rock' WHERE id = 2; UPDATE tracks SET genre = 'Rock' "
+          "WHERE id = 2; UPDATE tracks SET genre = 'Jazz', title = 'T' WHERE id = 8; UPDATE tracks SET genre = "
+          "NULL, folder_path = '/p' WHERE id = 1;");
   EXPECT_EQ(rows_of(db, "SELECT seq, track_id FROM search_changes ORDER BY seq"),
-            (std::vector<std::string>{"1|2", "2|7", "3|3", "4|7", "5|8", "6|1", "7|1"}));
+            (std::vector<std::string>{"1|2", "2|7", "3|3", "4|7", "5|8", "6|1", "7|1", "8|2", "9|8", "10|1"}));
 }
 
 // A version-14 library keeps its tracks, kept text and change log on its

@@ -8,9 +8,11 @@
 #include <unordered_set>
 
 #include <QString>
+#include "app/catalog/folder_links.h"
 #include "app/catalog/memo.h"
 #include "app/catalog/queries.h"
 #include "app/catalog/track_folders.h"
+#include "app/catalog/track_groups.h"
 
 #include "library/search.h"
 
@@ -461,12 +463,22 @@ void insert_folder_headers(Database& db, const CatalogRequest& request, std::uin
   }
 }
 
-// Every row of a group section for a search, read once per library state.
-Result<GroupList*> category_list(Database& db, CatalogMemo& memo, const std::string& section,
+// Every row of a group section for a search, read once per library state:
+// counted from each track's kept groups while they can serve, else from
+// the tracks.
+Result<GroupList*> category_list(Database& db, FolderGroupCache& cache, CatalogMemo& memo, const std::string& section,
                                  const std::string& search) {
   const std::string key = memo_key({section, search});
   if (auto it = memo.categories.find(key); it != memo.categories.end()) return &it->second;
-  auto list = query_search_groups(db, section, search);
+  Result<GroupList> list = Status::failure("");
+  if (auto kept = cache.track_groups
+                      ? cache.track_groups->matching_groups(db, memo.data_version, memo.changes, section, search)
+                      : std::nullopt) {
+    const std::size_t n = kept->size();
+    list = GroupList{std::move(*kept), std::vector<bool>(n, false)};
+  } else {
+    list = query_search_groups(db, section, search);
+  }
   if (!list) return list.status();
   if (memo.categories.size() >= 16) memo.categories.clear();
   return &memo.categories.emplace(key, std::move(*list)).first->second;
@@ -479,12 +491,20 @@ Result<std::int64_t> count_groups(Database& db, CatalogMemo& memo, const std::st
 }
 
 // The subfolders and direct songs of a folder listing, read once per
-// library state; the subfolders' counts as pages show them.
-Result<folder_tree::FolderSummary*> folder_listing(Database& db, CatalogMemo& memo, const std::string& locator,
-                                                   const std::string& relative_folder, const std::string& search) {
+// library state; the subfolders' counts as pages show them. A music
+// folder's top for a search takes each link's kept place while it can be
+// vouched for.
+Result<folder_tree::FolderSummary*> folder_listing(Database& db, FolderGroupCache& cache, CatalogMemo& memo,
+                                                   const std::string& locator, const std::string& relative_folder,
+                                                   const std::string& search) {
   const std::string key = memo_key({locator, relative_folder, search});
   if (auto it = memo.folder_listings.find(key); it != memo.folder_listings.end()) return &it->second;
-  auto summary = folder_tree::query_folder_outline(db, locator, relative_folder, search);
+  const FolderLinks* links = nullptr;
+  if (!search.empty() && relative_folder.empty() && cache.folder_links &&
+      cache.folder_links->bring_up_to_date(db, memo.data_version, memo.changes)) {
+    links = cache.folder_links.get();
+  }
+  auto summary = folder_tree::query_folder_outline(db, locator, relative_folder, search, links);
   if (!summary) return summary.status();
   if (memo.folder_listings.size() >= 64) memo.folder_listings.clear();
   return &memo.folder_listings.emplace(key, std::move(*summary)).first->second;
@@ -655,7 +675,7 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
   } else if (playlist_id) {
     total = count_playlist_tracks(db, *playlist_id, request.search);
   } else if (folder_rule) {
-    auto listing = folder_listing(db, memo, request.filter.value, relative_folder, request.search);
+    auto listing = folder_listing(db, cache, memo, request.filter.value, relative_folder, request.search);
     if (!listing) return listing.status();
     total = static_cast<std::int64_t>((*listing)->subfolders.size()) + (*listing)->songs;
   } else if (section == ViewKey::Recent) {
@@ -671,7 +691,7 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
     // short read, so the whole list is never gathered.
     total = count_groups(db, memo, *group, "");
   } else if (group) {
-    auto list = category_list(db, memo, *group, request.search);
+    auto list = category_list(db, cache, memo, *group, request.search);
     if (!list) return list.status();
     total = static_cast<std::int64_t>((*list)->rows.size());
   } else if (section == ViewKey::Songs && !request.search.empty()) {
@@ -701,7 +721,7 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
   } else if (request.virtual_scroll && section == ViewKey::Songs && category.empty()) {
     if (Status s = folder_grouped_page(db, request, revealed, cache, memo, page); !s) return s;
   } else if (folder_rule) {
-    auto listing = folder_listing(db, memo, request.filter.value, relative_folder, request.search);
+    auto listing = folder_listing(db, cache, memo, request.filter.value, relative_folder, request.search);
     if (!listing) return listing.status();
     if (Status s = folder_tree::count_subfolders(db, **listing, page.offset, page.offset + kPageRows); !s) return s;
     auto entries = folder_tree::folder_page_from(db, (*listing)->subfolders, request.filter.value, relative_folder,
@@ -724,7 +744,7 @@ Status run(Database& db, CatalogRequest& request, FolderGroupCache& cache, Catal
     if (!groups) return groups.status();
     for (auto& g : *groups) page.rows.emplace_back(std::move(g));
   } else if (group) {
-    auto list = category_list(db, memo, *group, request.search);
+    auto list = category_list(db, cache, memo, *group, request.search);
     if (!list) return list.status();
     GroupList& all = **list;
     const auto first = std::min<std::size_t>(static_cast<std::size_t>(offset), all.rows.size());

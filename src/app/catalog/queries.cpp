@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include "app/catalog/folder_links.h"
 #include "app/catalog/memo.h"
 #include "library/search.h"
 
@@ -1069,9 +1070,10 @@ Result<FolderSummary> summary_by_search(Database& db, std::string_view locator, 
 // alone, one look-up each, instead of reading and searching the track of
 // every link the set does not rule out. Links with a backslash are
 // searched as the search form does. None when the set cannot hand over
-// its matching tracks; the search form then answers.
-Result<std::optional<FolderSummary>> summary_by_matches(Database& db, std::string_view locator,
-                                                        std::string_view search) {
+// its matching tracks; the search form then answers. With `links` kept,
+// each matching track's place comes from them, with no look-up.
+Result<std::optional<FolderSummary>> summary_by_matches(Database& db, std::string_view locator, std::string_view search,
+                                                        const catalog::FolderLinks* links) {
   auto source_id = music_folder_id(db, locator);
   if (!source_id) return source_id.status();
   if (!*source_id) return std::optional<FolderSummary>(FolderSummary{});
@@ -1079,13 +1081,22 @@ Result<std::optional<FolderSummary>> summary_by_matches(Database& db, std::strin
   FolderSummary summary;
   std::unordered_map<std::string, std::int64_t> counts;
   const auto add = [&](std::string_view rest) { tally(rest, summary.songs, counts); };
-  auto matching = db.prepare(
-      "SELECT st.locator FROM melvo_matching_ids(?2) m\n"
-      "CROSS JOIN source_tracks st ON st.source_id = ?1 AND st.track_id = m.id\n"
-      "WHERE instr(st.locator, char(92)) = 0");
-  if (!matching) return matching.status();
-  matching->bind(1, **source_id).bind(2, search);
-  if (!each_text(*matching, add)) return std::optional<FolderSummary>();
+  if (const catalog::FolderLinks::Folder* kept = links != nullptr ? links->folder(**source_id) : nullptr) {
+    auto found = links->matches(db, *kept, search);
+    if (!found) return std::optional<FolderSummary>();
+    summary.songs = found->direct;
+    for (std::uint32_t number = 0; number < found->by_number.size(); ++number) {
+      if (found->by_number[number] != 0) counts[links->name(number)] += found->by_number[number];
+    }
+  } else {
+    auto matching = db.prepare(
+        "SELECT st.locator FROM melvo_matching_ids(?2) m\n"
+        "CROSS JOIN source_tracks st ON st.source_id = ?1 AND st.track_id = m.id\n"
+        "WHERE instr(st.locator, char(92)) = 0");
+    if (!matching) return matching.status();
+    matching->bind(1, **source_id).bind(2, search);
+    if (!each_text(*matching, add)) return std::optional<FolderSummary>();
+  }
   auto backslashed = db.prepare(
       "SELECT replace(st.locator, char(92), '/') FROM source_tracks st CROSS JOIN tracks t ON t.id = st.track_id\n"
       "WHERE st.source_id = ?1 AND instr(st.locator, char(92)) > 0\n"
@@ -1205,7 +1216,7 @@ Result<FolderSummary> summary_by_index(Database& db, std::string_view locator, s
 }  // namespace
 
 Result<FolderSummary> query_folder_outline(Database& db, std::string_view locator, std::string_view relative_folder,
-                                           std::string_view search) {
+                                           std::string_view search, const catalog::FolderLinks* links) {
   Result<FolderSummary> summary = Status::failure("");
   if (search.empty()) {
     summary = summary_by_index(db, locator, relative_folder, true);
@@ -1213,7 +1224,7 @@ Result<FolderSummary> query_folder_outline(Database& db, std::string_view locato
     // Below the top the search form reads only the folder's own range.
     std::optional<FolderSummary> by_matches;
     if (relative_folder.empty() && set_answers_links(locator, search)) {
-      auto found = summary_by_matches(db, locator, search);
+      auto found = summary_by_matches(db, locator, search, links);
       if (!found) return found.status();
       by_matches = std::move(*found);
     }

@@ -177,8 +177,10 @@ Result<FolderSummary> query_folder_summary(Database& db, std::string_view locato
 // The same, where without a search the subfolders' counts are left unread
 // (a count per subfolder walks its files) until count_subfolders reads
 // those of [first, last).
+// With `links` (kept up to date by the caller) a music folder's top for a
+// search comes from them.
 Result<FolderSummary> query_folder_outline(Database& db, std::string_view locator, std::string_view relative_folder,
-                                           std::string_view search);
+                                           std::string_view search, const catalog::FolderLinks* links = nullptr);
 Status count_subfolders(Database& db, FolderSummary& summary, std::size_t first, std::size_t last);
 // Every subfolder holding a match, by name ignoring case, with its count
 // of matching songs.

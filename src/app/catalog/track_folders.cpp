@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/catalog/kept_reads.h"
+
 namespace melvo::catalog {
 namespace {
 
@@ -127,13 +129,6 @@ bool TrackFolders::bring_up_to_date(library::Database& db, std::int64_t data_ver
   return true;
 }
 
-void TrackFolders::keep_up(library::Database& db) {
-  auto transaction = library::Transaction::begin(db, "BEGIN DEFERRED");
-  if (!transaction) return;
-  // Read first, so that the state belongs to the snapshot the rows come from.
-  auto version = db.query_int("PRAGMA data_version");
-  if (version) bring_up_to_date(db, *version, db.total_changes(), true);
-  (void)transaction->commit();
-}
+void TrackFolders::keep_up(library::Database& db) { keep_up_in_own_read(db, *this); }
 
 }  // namespace melvo::catalog

@@ -135,6 +135,12 @@ struct CatalogPage {
 struct CatalogMemo;
 // Each track's folder, kept across changes; see app/catalog/track_folders.h.
 class TrackFolders;
+// Each music folder link's place at the folder's top, kept across changes;
+// see app/catalog/folder_links.h.
+class FolderLinks;
+// Each track's album, artist and genre, kept across changes; see
+// app/catalog/track_groups.h.
+class TrackGroups;
 
 // What the worker thread keeps between requests: the counts, group lists
 // and folder figures of the current library state, so that paging, sorting
@@ -144,6 +150,8 @@ class TrackFolders;
 struct FolderGroupCache {
   std::shared_ptr<CatalogMemo> memo;
   std::shared_ptr<TrackFolders> track_folders;
+  std::shared_ptr<FolderLinks> folder_links;
+  std::shared_ptr<TrackGroups> track_groups;
 };
 
 CatalogPage failure_page(std::uint64_t generation);

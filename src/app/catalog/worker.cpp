@@ -3,9 +3,11 @@
 #include <system_error>
 
 #include "app/catalog/execute.h"
+#include "app/catalog/folder_links.h"
 #include "app/catalog/memo.h"
 #include "app/catalog/queries.h"
 #include "app/catalog/track_folders.h"
+#include "app/catalog/track_groups.h"
 #include "library/database.h"
 #include "library/search.h"
 #include "platform/linux/threads.h"
@@ -105,6 +107,18 @@ void CatalogWorker::loop(std::shared_ptr<Shared> shared, std::filesystem::path p
       if (idle()) {
         if (!cache.track_folders) cache.track_folders = std::make_shared<TrackFolders>();
         cache.track_folders->keep_up(connection->db);
+      }
+      // And each music folder link's place, so that a folder's top for a
+      // search looks no link up.
+      if (idle()) {
+        if (!cache.folder_links) cache.folder_links = std::make_shared<FolderLinks>();
+        cache.folder_links->keep_up(connection->db);
+      }
+      // And each track's groups, so that a search's group sections test
+      // no track in the search's set one by one.
+      if (idle()) {
+        if (!cache.track_groups) cache.track_groups = std::make_shared<TrackGroups>();
+        cache.track_groups->keep_up(connection->db);
       }
     }
   }

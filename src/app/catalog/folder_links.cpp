@@ -1,0 +1,188 @@
+#include "app/catalog/folder_links.h"
+
+#include <algorithm>
+
+#include "app/catalog/kept_reads.h"
+
+namespace melvo::catalog {
+namespace {
+
+// Past this many logged changes one read of every link costs less than
+// looking each track's links up.
+constexpr std::int64_t kMostTaken = 4096;
+
+// Track ids are kept in a table indexed by id, as the search's sets are:
+// a library whose ids grew past this is read from its links instead.
+constexpr std::int64_t kLargestId = std::int64_t{1} << 24;
+
+// The kept folder of a source id among folders kept in id order.
+template <typename Folders>
+auto find_kept(Folders& folders, std::int64_t source_id) -> decltype(&folders.front().second) {
+  const auto it = std::lower_bound(folders.begin(), folders.end(), source_id,
+                                   [](const auto& kept, std::int64_t id) { return kept.first < id; });
+  return it != folders.end() && it->first == source_id ? &it->second : nullptr;
+}
+
+}  // namespace
+
+void FolderLinks::forget() {
+  data_version_ = -1;
+  changes_ = -1;
+  seq_ = -1;
+  numbers_.clear();
+  names_.clear();
+  folders_.clear();
+}
+
+const FolderLinks::Folder* FolderLinks::folder(std::int64_t source_id) const { return find_kept(folders_, source_id); }
+
+std::optional<FolderLinks::Tally> FolderLinks::matches(library::Database& db, const Folder& folder,
+                                                       std::string_view search) const {
+  auto ids = db.prepare("SELECT id FROM melvo_matching_ids(?1)");
+  if (!ids) return std::nullopt;
+  ids->bind(1, search);
+  Tally tally;
+  tally.by_number.assign(names_.size(), 0);
+  const Status read = ids->for_each_row([&](const library::Statement& row) {
+    const std::uint32_t number = folder.place(row.column_int(0));
+    if (number == kDirect) {
+      ++tally.direct;
+    } else if (number < kApart) {
+      ++tally.by_number[number];
+    }
+  });
+  if (!read) return std::nullopt;
+  return tally;
+}
+
+std::uint32_t FolderLinks::intern(std::string_view name) {
+  if (const auto it = numbers_.find(name); it != numbers_.end()) return it->second;
+  const auto number = static_cast<std::uint32_t>(names_.size());
+  numbers_.emplace(std::string(name), number);
+  names_.emplace_back(name);
+  return number;
+}
+
+// The music folders with the library's count of each one's links, in id
+// order.
+Result<std::vector<std::pair<std::int64_t, std::int64_t>>> FolderLinks::music_folders(library::Database& db) const {
+  auto stmt = db.prepare(
+      "SELECT s.id, COALESCE(ss.tracks, 0) FROM sources s LEFT JOIN summary_sources ss ON ss.source_id = s.id\n"
+      "WHERE s.kind = 'local-folder' ORDER BY s.id");
+  if (!stmt) return stmt.status();
+  std::vector<std::pair<std::int64_t, std::int64_t>> folders;
+  const Status read = stmt->for_each_row(
+      [&](const library::Statement& row) { folders.emplace_back(row.column_int(0), row.column_int(1)); });
+  if (!read) return read;
+  return folders;
+}
+
+// A link's place at its music folder's top is what its locator names
+// before the first slash, as the listing tallies it.
+bool FolderLinks::place(std::int64_t source_id, std::int64_t id, std::string_view locator) {
+  Folder* kept = find_kept(folders_, source_id);
+  if (kept == nullptr) return true;
+  if (id < 0 || id > kLargestId) return false;
+  Folder& folder = *kept;
+  std::uint32_t number = kDirect;
+  if (locator.find('\\') != std::string_view::npos) {
+    number = kApart;
+  } else if (const auto slash = locator.find('/'); slash != std::string_view::npos) {
+    number = intern(locator.substr(0, slash));
+  }
+  const auto at = static_cast<std::size_t>(id);
+  if (at >= folder.place_of.size()) {
+    folder.place_of.resize(std::max(at + 1, folder.place_of.size() + folder.place_of.size() / 2), kNone);
+  }
+  if (folder.place_of[at] == kNone) ++folder.links;
+  folder.place_of[at] = number;
+  return true;
+}
+
+void FolderLinks::unplace(std::int64_t id) {
+  for (auto& [source_id, folder] : folders_) {
+    if (folder.place(id) == kNone) continue;
+    folder.place_of[static_cast<std::size_t>(id)] = kNone;
+    --folder.links;
+  }
+}
+
+// One walk of the link table in row order, which is cheaper than its
+// indexes here: the locator is read with the ids.
+bool FolderLinks::read_every_link(library::Database& db, std::int64_t newest) {
+  auto stmt = db.prepare("SELECT source_id, track_id, locator FROM source_tracks");
+  if (!stmt) return false;
+  bool placed = true;
+  const Status read = stmt->for_each_row([&](const library::Statement& row) {
+    placed = place(row.column_int(0), row.column_int(1), row.column_view(2)) && placed;
+  });
+  if (!read || !placed) return false;
+  seq_ = newest;
+  return true;
+}
+
+// Takes in the log entries after the last one taken, each naming a track
+// whose links may have changed: its links are read again. False when the
+// log cannot tell every change since: entries pruned (the numbers follow
+// one another), or too many.
+bool FolderLinks::take_log(library::Database& db, std::int64_t newest) {
+  if (seq_ < 0 || newest < seq_ || newest - seq_ > kMostTaken) return false;
+  if (newest == seq_) return true;
+  auto entries = db.prepare("SELECT seq, track_id FROM search_changes WHERE seq > ?1 ORDER BY seq");
+  auto links = db.prepare("SELECT source_id, locator FROM source_tracks WHERE track_id = ?1");
+  if (!entries || !links) return false;
+  entries->bind(1, seq_);
+  std::int64_t expected = seq_ + 1;
+  bool whole = true;
+  const Status read = entries->for_each_row([&](const library::Statement& row) {
+    whole = whole && row.column_int(0) == expected++;
+    if (!whole) return;
+    const std::int64_t id = row.column_int(1);
+    unplace(id);
+    links->reset();
+    links->bind(1, id);
+    const Status own = links->for_each_row(
+        [&](const library::Statement& link) { whole = place(link.column_int(0), id, link.column_view(1)) && whole; });
+    whole = whole && own;
+  });
+  if (!read || !whole || expected != newest + 1) return false;
+  seq_ = newest;
+  return true;
+}
+
+bool FolderLinks::bring_up_to_date(library::Database& db, std::int64_t data_version, std::int64_t changes,
+                                   bool read_all) {
+  // Numbers of log entries written here may be given again after a
+  // rollback: nothing read inside a write transaction is kept.
+  if (db.in_write_transaction()) return false;
+  if (seq_ >= 0 && data_version == data_version_ && changes == changes_) return true;
+  if (seq_ < 0 && !read_all) return false;
+  auto folders = music_folders(db);
+  auto newest = db.query_int("SELECT COALESCE(max(seq), 0) FROM search_changes");
+  const auto same_folders = [&] {
+    return std::equal(folders->begin(), folders->end(), folders_.begin(), folders_.end(),
+                      [](const auto& now, const auto& kept) { return now.first == kept.first; });
+  };
+  // Every music folder holds as many links as the library's figures say.
+  const auto agree = [&] {
+    return std::equal(folders->begin(), folders->end(), folders_.begin(), folders_.end(),
+                      [](const auto& now, const auto& kept) { return now.second == kept.second.links; });
+  };
+  bool current = folders && newest && same_folders() && take_log(db, *newest) && agree();
+  if (!current && read_all && folders && newest) {
+    forget();
+    for (const auto& [source_id, count] : *folders) folders_.emplace_back(source_id, Folder{});
+    current = read_every_link(db, *newest) && agree();
+  }
+  if (!current) {
+    forget();
+    return false;
+  }
+  data_version_ = data_version;
+  changes_ = changes;
+  return true;
+}
+
+void FolderLinks::keep_up(library::Database& db) { keep_up_in_own_read(db, *this); }
+
+}  // namespace melvo::catalog
