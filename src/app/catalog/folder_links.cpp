@@ -1,15 +1,12 @@
 #include "app/catalog/folder_links.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/catalog/kept_reads.h"
 
 namespace melvo::catalog {
 namespace {
-
-// Past this many logged changes one read of every link costs less than
-// looking each track's links up.
-constexpr std::int64_t kMostTaken = 4096;
 
 // Track ids are kept in a table indexed by id, as the search's sets are:
 // a library whose ids grew past this is read from its links instead.
@@ -126,26 +123,26 @@ bool FolderLinks::read_every_link(library::Database& db, std::int64_t newest) {
 // log cannot tell every change since: entries pruned (the numbers follow
 // one another), or too many.
 bool FolderLinks::take_log(library::Database& db, std::int64_t newest) {
-  if (seq_ < 0 || newest < seq_ || newest - seq_ > kMostTaken) return false;
-  if (newest == seq_) return true;
-  auto entries = db.prepare("SELECT seq, track_id FROM search_changes WHERE seq > ?1 ORDER BY seq");
-  auto links = db.prepare("SELECT source_id, locator FROM source_tracks WHERE track_id = ?1");
-  if (!entries || !links) return false;
-  entries->bind(1, seq_);
-  std::int64_t expected = seq_ + 1;
-  bool whole = true;
-  const Status read = entries->for_each_row([&](const library::Statement& row) {
-    whole = whole && row.column_int(0) == expected++;
-    if (!whole) return;
-    const std::int64_t id = row.column_int(1);
-    unplace(id);
-    links->reset();
-    links->bind(1, id);
-    const Status own = links->for_each_row(
-        [&](const library::Statement& link) { whole = place(link.column_int(0), id, link.column_view(1)) && whole; });
-    whole = whole && own;
-  });
-  if (!read || !whole || expected != newest + 1) return false;
+  std::optional<library::Statement> links;
+  const bool taken = take_logged_changes(
+      db, "SELECT seq, track_id FROM search_changes WHERE seq > ?1 ORDER BY seq", seq_, newest,
+      [&](const library::Statement& row) {
+        if (!links) {
+          auto prepared = db.prepare("SELECT source_id, locator FROM source_tracks WHERE track_id = ?1");
+          if (!prepared) return false;
+          links = std::move(*prepared);
+        }
+        const std::int64_t id = row.column_int(1);
+        unplace(id);
+        links->reset();
+        links->bind(1, id);
+        bool whole = true;
+        const Status own = links->for_each_row([&](const library::Statement& link) {
+          whole = place(link.column_int(0), id, link.column_view(1)) && whole;
+        });
+        return whole && own;
+      });
+  if (!taken) return false;
   seq_ = newest;
   return true;
 }

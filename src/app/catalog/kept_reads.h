@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "library/sqlite.h"
 
 namespace melvo::catalog {
 
 // Brings a structure the catalog's connection keeps across library changes
-// (each track's folder, each link's place) up to date in a read
+// (each track's folder, groups, each link's place) up to date in a read
 // transaction of its own, reading everything again when its log cannot
 // tell: for the worker's idle time, so that a request only takes in the
 // log. The state is read first, so that it belongs to the snapshot the
@@ -17,6 +20,32 @@ void keep_up_in_own_read(library::Database& db, Kept& kept) {
   auto version = db.query_int("PRAGMA data_version");
   if (version) kept.bring_up_to_date(db, *version, db.total_changes(), true);
   (void)transaction->commit();
+}
+
+// Past this many logged changes, reading a kept structure again costs less
+// than looking each changed track up.
+inline constexpr std::int64_t kMostLoggedChanges = 4096;
+
+// Hands `take` each change log entry after `after` up to `newest` in order,
+// as the rows of `sql` (the entries after ?1 in order, each one's number
+// first). False when the log cannot tell every change since: nothing
+// taken in yet (`after` below 0), entries pruned (the numbers follow one
+// another), too many, a failed read, or `take` refusing a row.
+template <typename Take>
+bool take_logged_changes(library::Database& db, std::string_view sql, std::int64_t after, std::int64_t newest,
+                         Take take) {
+  if (after < 0 || newest < after || newest - after > kMostLoggedChanges) return false;
+  if (newest == after) return true;
+  auto stmt = db.prepare(sql);
+  if (!stmt) return false;
+  stmt->bind(1, after);
+  std::int64_t expected = after + 1;
+  bool whole = true;
+  const Status read = stmt->for_each_row([&](const library::Statement& row) {
+    whole = whole && row.column_int(0) == expected++;
+    if (whole) whole = take(row);
+  });
+  return read && whole && expected == newest + 1;
 }
 
 }  // namespace melvo::catalog

@@ -7,10 +7,6 @@
 namespace melvo::catalog {
 namespace {
 
-// Past this many logged changes one read of the folder index (a few
-// milliseconds at 100,000 tracks) costs less than looking each track up.
-constexpr std::int64_t kMostTaken = 4096;
-
 // Track ids are kept in a table indexed by id, as the search's sets are:
 // a library whose ids grew past this is read from its rows instead.
 constexpr std::int64_t kLargestId = std::int64_t{1} << 24;
@@ -91,24 +87,15 @@ bool TrackFolders::read_every_track(library::Database& db, std::int64_t newest) 
 // cannot tell every change since: entries pruned (the numbers follow one
 // another), or too many.
 bool TrackFolders::take_log(library::Database& db, std::int64_t newest) {
-  if (seq_ < 0 || newest < seq_ || newest - seq_ > kMostTaken) return false;
-  if (newest == seq_) return true;
-  auto stmt = db.prepare(
+  const bool taken = take_logged_changes(
+      db,
       "SELECT c.seq, c.track_id, t.id IS NOT NULL, COALESCE(t.folder_path, t.local_path)\n"
-      "FROM search_changes c LEFT JOIN tracks t ON t.id = c.track_id WHERE c.seq > ?1 ORDER BY c.seq");
-  if (!stmt) return false;
-  stmt->bind(1, seq_);
-  std::int64_t expected = seq_ + 1;
-  bool whole = true;
-  const Status read = stmt->for_each_row([&](const library::Statement& row) {
-    whole = whole && row.column_int(0) == expected++;
-    if (!whole) return;
-    const std::uint32_t number = row.column_int(2) != 0 ? intern(row.column_view(3)) : kNone;
-    whole = place(row.column_int(1), number);
-  });
-  if (!read || !whole || expected != newest + 1) return false;
-  seq_ = newest;
-  return true;
+      "FROM search_changes c LEFT JOIN tracks t ON t.id = c.track_id WHERE c.seq > ?1 ORDER BY c.seq",
+      seq_, newest, [&](const library::Statement& row) {
+        return place(row.column_int(1), row.column_int(2) != 0 ? intern(row.column_view(3)) : kNone);
+      });
+  if (taken) seq_ = newest;
+  return taken;
 }
 
 bool TrackFolders::bring_up_to_date(library::Database& db, std::int64_t data_version, std::int64_t changes,

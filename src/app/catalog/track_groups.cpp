@@ -11,10 +11,6 @@
 namespace melvo::catalog {
 namespace {
 
-// Past this many logged changes one read of every track costs less than
-// looking each one up.
-constexpr std::int64_t kMostTaken = 4096;
-
 // Track ids are kept in a table indexed by id, as the search's sets are:
 // a library whose ids grew past this is asked instead.
 constexpr std::int64_t kLargestId = std::int64_t{1} << 24;
@@ -186,23 +182,15 @@ bool TrackGroups::read_every_track(library::Database& db, std::int64_t newest) {
 // cannot tell every change since: entries pruned (the numbers follow one
 // another), or too many.
 bool TrackGroups::take_log(library::Database& db, std::int64_t newest) {
-  if (seq_ < 0 || newest < seq_ || newest - seq_ > kMostTaken) return false;
-  if (newest == seq_) return true;
-  auto stmt =
-      db.prepare(std::string("SELECT c.track_id, ") + kGroupColumns +
-                 ", c.seq, t.id IS NOT NULL\n"
-                 "FROM search_changes c LEFT JOIN tracks t ON t.id = c.track_id WHERE c.seq > ?1 ORDER BY c.seq");
-  if (!stmt) return false;
-  stmt->bind(1, seq_);
-  std::int64_t expected = seq_ + 1;
-  bool whole = true;
-  const Status read = stmt->for_each_row([&](const library::Statement& row) {
-    whole = whole && row.column_int(7) == expected++;
-    if (whole) whole = place_row(row, row.column_int(0), row.column_int(8) != 0);
-  });
-  if (!read || !whole || expected != newest + 1) return false;
-  seq_ = newest;
-  return true;
+  const bool taken = take_logged_changes(
+      db,
+      std::string("SELECT c.seq, ") + kGroupColumns +
+          ", c.track_id, t.id IS NOT NULL\n"
+          "FROM search_changes c LEFT JOIN tracks t ON t.id = c.track_id WHERE c.seq > ?1 ORDER BY c.seq",
+      seq_, newest,
+      [&](const library::Statement& row) { return place_row(row, row.column_int(7), row.column_int(8) != 0); });
+  if (taken) seq_ = newest;
+  return taken;
 }
 
 bool TrackGroups::bring_up_to_date(library::Database& db, std::int64_t data_version, std::int64_t changes,
