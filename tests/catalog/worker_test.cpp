@@ -4,9 +4,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "app/catalog/execute.h"
+#include "app/catalog/track_groups.h"
 #include "app/catalog/worker.h"
 #include "library_fixture.h"
 #include "platform/linux/threads.h"
@@ -119,6 +121,45 @@ TEST(CatalogWorker, OnlyTheNewestWaitingRequestRuns) {
   std::lock_guard lock(mutex);
   EXPECT_EQ(executed, (std::vector<std::uint64_t>{1, 4}));
   EXPECT_EQ(waiter.notified, 1) << "the superseded page is never published";
+}
+
+// While no request waits, the worker reads each track's folder, each
+// music folder link's place and each track's groups, which later searches
+// count from; the first request finds none of them.
+TEST(CatalogWorker, KeepsFoldersLinksAndGroupsOnceNoRequestWaits) {
+  const auto path = test::dirs().work / "library.sqlite3";
+  {
+    test::LibraryFixture f(path);
+    test::generate_library(f, 300);
+  }
+  std::mutex mutex;
+  std::vector<bool> kept;
+  auto worker =
+      CatalogWorker::spawn(path, [&](library::Database& db, std::uint64_t g, CatalogRequest r, FolderGroupCache& c) {
+        {
+          std::lock_guard lock(mutex);
+          kept.push_back(c.track_folders && c.folder_links && c.track_groups && c.track_groups->tracks() == 300);
+        }
+        return execute_request(db, g, std::move(r), c);
+      });
+  ASSERT_TRUE(worker);
+  PageWaiter waiter;
+  waiter.install(**worker);
+  int pages = 0;
+  const auto last_kept = [&] {
+    std::lock_guard lock(mutex);
+    return !kept.empty() && kept.back();
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  do {
+    if (pages > 0) std::this_thread::sleep_for(300ms);
+    (*worker)->submit(songs_request());
+    ASSERT_TRUE(waiter.wait_for(++pages));
+    ASSERT_TRUE((*worker)->take_page());
+  } while (!last_kept() && std::chrono::steady_clock::now() < deadline);
+  std::lock_guard lock(mutex);
+  EXPECT_FALSE(kept.front()) << "nothing is kept before the first request";
+  EXPECT_TRUE(kept.back()) << "after " << pages << " requests with a pause before each";
 }
 
 TEST(CatalogWorker, LibraryThatCannotOpenAnswersWithFailurePages) {
