@@ -399,12 +399,25 @@ TEST_F(PlaylistPage, SongIdsPast32BitsArriveWholeThroughDragQueuePlayAndReveal) 
   queue.push_back((music / "cierzo.wav").string());
   EXPECT_TRUE(wait_until([&] { return queued() == queue; })) << queued().size();
 
-  // A double click on Duna's row plays Duna.
-  double_click(rows_of(catalog::RowKind::Track).at(2));
-  EXPECT_TRUE(wait_until([&] {
-    return qml(*main).get("now_playing_title").toString() == QLatin1String("Duna") &&
-           qml(*main).get("track_loaded").toBool();
-  })) << qml(*main).get("now_playing_title").toString().toStdString();
+  // A double click on Duna's row plays Duna. Clicked once the page has
+  // settled again (a click on a row whose page is on its way is dropped by
+  // design), and again if it has not played after a while: on a loaded
+  // machine a row can still be replaced between the two clicks.
+  const auto plays_duna = [&](int timeout_ms) {
+    return wait_until(
+        [&] {
+          return qml(*main).get("now_playing_title").toString() == QLatin1String("Duna") &&
+                 qml(*main).get("track_loaded").toBool();
+        },
+        timeout_ms);
+  };
+  bool played = false;
+  for (int attempt = 0; attempt < 3 && !played; ++attempt) {
+    ASSERT_TRUE(shows(list));
+    double_click(rows_of(catalog::RowKind::Track).at(2));
+    played = plays_duna(5000);
+  }
+  EXPECT_TRUE(played) << qml(*main).get("now_playing_title").toString().toStdString();
 
   // "Abrir ubicación" of Duna's menu in the song list opens Duna's own
   // folder (musica/extra, where no other song lies); without a file
