@@ -8,10 +8,6 @@
 namespace melvo::catalog {
 namespace {
 
-// Track ids are kept in a table indexed by id, as the search's sets are:
-// a library whose ids grew past this is read from its links instead.
-constexpr std::int64_t kLargestId = std::int64_t{1} << 24;
-
 // The kept folder of a source id among folders kept in id order.
 template <typename Folders>
 auto find_kept(Folders& folders, std::int64_t source_id) -> decltype(&folders.front().second) {
@@ -79,7 +75,7 @@ Result<std::vector<std::pair<std::int64_t, std::int64_t>>> FolderLinks::music_fo
 bool FolderLinks::place(std::int64_t source_id, std::int64_t id, std::string_view locator) {
   Folder* kept = find_kept(folders_, source_id);
   if (kept == nullptr) return true;
-  if (id < 0 || id > kLargestId) return false;
+  if (id < 0 || id > kLargestKeptId) return false;
   Folder& folder = *kept;
   std::uint32_t number = kDirect;
   if (locator.find('\\') != std::string_view::npos) {
@@ -88,9 +84,7 @@ bool FolderLinks::place(std::int64_t source_id, std::int64_t id, std::string_vie
     number = intern(locator.substr(0, slash));
   }
   const auto at = static_cast<std::size_t>(id);
-  if (at >= folder.place_of.size()) {
-    folder.place_of.resize(std::max(at + 1, folder.place_of.size() + folder.place_of.size() / 2), kNone);
-  }
+  make_room(folder.place_of, at, kNone);
   if (folder.place_of[at] == kNone) ++folder.links;
   folder.place_of[at] = number;
   return true;

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "app/catalog/kept_reads.h"
 #include "library/sqlite.h"
 
 namespace melvo::catalog {
@@ -71,11 +71,6 @@ class FolderLinks {
   std::size_t names() const { return names_.size(); }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-
   Result<std::vector<std::pair<std::int64_t, std::int64_t>>> music_folders(library::Database& db) const;
   bool read_every_link(library::Database& db, std::int64_t newest);
   bool take_log(library::Database& db, std::int64_t newest);
@@ -87,7 +82,7 @@ class FolderLinks {
   std::int64_t changes_ = -1;
   // The newest log entry taken in; -1 when nothing is known.
   std::int64_t seq_ = -1;
-  std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> numbers_;
+  NameNumbers numbers_;
   std::vector<std::string> names_;
   // By source id, in id order.
   std::vector<std::pair<std::int64_t, Folder>> folders_;

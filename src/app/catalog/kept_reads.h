@@ -1,7 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "library/sqlite.h"
 
@@ -21,6 +26,26 @@ void keep_up_in_own_read(library::Database& db, Kept& kept) {
   if (version) kept.bring_up_to_date(db, *version, db.total_changes(), true);
   (void)transaction->commit();
 }
+
+// Track ids are kept in tables indexed by id, as the search's sets are:
+// a library whose ids grew past this is read from its rows instead.
+inline constexpr std::int64_t kLargestKeptId = std::int64_t{1} << 24;
+
+// Makes room for index `at` in a table indexed by track id, new slots
+// `none`; it grows by half at least, so that ids met in order cost few
+// copies.
+template <typename T>
+void make_room(std::vector<T>& table, std::size_t at, const T& none) {
+  if (at >= table.size()) table.resize(std::max(at + 1, table.size() + table.size() / 2), none);
+}
+
+// Names (folders, groups) numbered as they were first met, looked up by
+// view without a copy.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using NameNumbers = std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>>;
 
 // Past this many logged changes, reading a kept structure again costs less
 // than looking each changed track up.

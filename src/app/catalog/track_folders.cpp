@@ -5,13 +5,6 @@
 #include "app/catalog/kept_reads.h"
 
 namespace melvo::catalog {
-namespace {
-
-// Track ids are kept in a table indexed by id, as the search's sets are:
-// a library whose ids grew past this is read from its rows instead.
-constexpr std::int64_t kLargestId = std::int64_t{1} << 24;
-
-}  // namespace
 
 void TrackFolders::forget() {
   data_version_ = -1;
@@ -37,12 +30,10 @@ std::uint32_t TrackFolders::intern(std::string_view folder) {
 }
 
 bool TrackFolders::place(std::int64_t id, std::uint32_t number) {
-  if (id < 0 || id > kLargestId) return false;
+  if (id < 0 || id > kLargestKeptId) return false;
   const auto at = static_cast<std::size_t>(id);
-  if (at >= folder_of_.size()) {
-    if (number == kNone) return true;
-    folder_of_.resize(std::max(at + 1, folder_of_.size() + folder_of_.size() / 2), kNone);
-  }
+  if (at >= folder_of_.size() && number == kNone) return true;
+  make_room(folder_of_, at, kNone);
   const std::uint32_t was = folder_of_[at];
   if (was != kNone) {
     --totals_[was];

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "app/catalog/kept_reads.h"
 #include "library/sqlite.h"
 
 namespace melvo::catalog {
@@ -51,11 +51,6 @@ class TrackFolders {
   std::int64_t tracks() const { return tracks_; }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-
   bool read_every_track(library::Database& db, std::int64_t newest);
   bool take_log(library::Database& db, std::int64_t newest);
   bool place(std::int64_t id, std::uint32_t number);
@@ -65,7 +60,7 @@ class TrackFolders {
   std::int64_t changes_ = -1;
   // The newest log entry taken in; -1 when nothing is known.
   std::int64_t seq_ = -1;
-  std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> numbers_;
+  NameNumbers numbers_;
   std::vector<std::int64_t> totals_;      // by folder number
   std::vector<std::uint32_t> folder_of_;  // by track id
   std::int64_t tracks_ = 0;

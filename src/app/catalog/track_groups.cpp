@@ -11,10 +11,6 @@
 namespace melvo::catalog {
 namespace {
 
-// Track ids are kept in a table indexed by id, as the search's sets are:
-// a library whose ids grew past this is asked instead.
-constexpr std::int64_t kLargestId = std::int64_t{1} << 24;
-
 constexpr std::size_t kAlbumSection = 0;
 constexpr std::size_t kArtistSection = 1;
 constexpr std::size_t kGenreSection = 2;
@@ -127,12 +123,10 @@ void TrackGroups::forget() {
 // Takes a track out of its groups, and puts it in those of `row` (columns
 // 1 on, see kGroupColumns) when it is still there.
 bool TrackGroups::place_row(const library::Statement& row, std::int64_t id, bool present) {
-  if (id < 0 || id > kLargestId) return false;
+  if (id < 0 || id > kLargestKeptId) return false;
   const auto at = static_cast<std::size_t>(id);
-  if (at >= placed_.size()) {
-    if (!present) return true;
-    placed_.resize(std::max(at + 1, placed_.size() + placed_.size() / 2));
-  }
+  if (at >= placed_.size() && !present) return true;
+  make_room(placed_, at, Placed{});
   Placed& p = placed_[at];
   if (p.known) {
     for (std::size_t s = 0; s < sections_.size(); ++s) {

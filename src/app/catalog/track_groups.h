@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "app/catalog/kept_reads.h"
 #include "app/catalog/types.h"
 #include "library/sqlite.h"
 
@@ -60,17 +60,13 @@ class TrackGroups {
   std::int64_t tracks() const { return tracks_; }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
   struct Group {
     std::string name;
     std::optional<std::string> artist;  // an album's
   };
   // The groups of one section, numbered as they were first met.
   struct Section {
-    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> numbers;
+    NameNumbers numbers;
     std::vector<Group> groups;         // by number
     std::vector<std::int64_t> totals;  // by number
     // Every number in the section's order; sorted again once groups came.

@@ -32,6 +32,15 @@ void refresh_search_text(library::Database& db, FolderGroupCache& cache, Idle id
   }
 }
 
+// Makes a structure the connection keeps and brings it up to date, while
+// no request waits.
+template <typename Idle, typename Kept>
+void keep_up_while(Idle idle, library::Database& db, std::shared_ptr<Kept>& kept) {
+  if (!idle()) return;
+  if (!kept) kept = std::make_shared<Kept>();
+  kept->keep_up(db);
+}
+
 }  // namespace
 
 Result<std::unique_ptr<CatalogWorker>> CatalogWorker::spawn(const std::filesystem::path& library_path,
@@ -102,24 +111,14 @@ void CatalogWorker::loop(std::shared_ptr<Shared> shared, std::filesystem::path p
         return !shared->stop.load() && shared->requests.inspect([](const auto& waiting) { return !waiting; });
       };
       refresh_search_text(connection->db, cache, idle);
-      // Each track's folder, read while idle (after a large change too), so
-      // that a search's folder figures read no track row.
-      if (idle()) {
-        if (!cache.track_folders) cache.track_folders = std::make_shared<TrackFolders>();
-        cache.track_folders->keep_up(connection->db);
-      }
-      // And each music folder link's place, so that a folder's top for a
-      // search looks no link up.
-      if (idle()) {
-        if (!cache.folder_links) cache.folder_links = std::make_shared<FolderLinks>();
-        cache.folder_links->keep_up(connection->db);
-      }
-      // And each track's groups, so that a search's group sections test
-      // no track in the search's set one by one.
-      if (idle()) {
-        if (!cache.track_groups) cache.track_groups = std::make_shared<TrackGroups>();
-        cache.track_groups->keep_up(connection->db);
-      }
+      // Read while idle (after a large change too): each track's folder, so
+      // that a search's folder figures read no track row; each music folder
+      // link's place, so that a folder's top for a search looks no link up;
+      // each track's groups, so that a search's group sections test no
+      // track in the search's set one by one.
+      keep_up_while(idle, connection->db, cache.track_folders);
+      keep_up_while(idle, connection->db, cache.folder_links);
+      keep_up_while(idle, connection->db, cache.track_groups);
     }
   }
 }
