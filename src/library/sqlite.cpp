@@ -288,14 +288,14 @@ Status Transaction::commit() {
   return s;
 }
 
-LargerPageCache::LargerPageCache(Database& db, std::int64_t kib) : db_(db) {
+PageCacheFor::PageCacheFor(Database& db, std::int64_t kib) : db_(db) {
   auto usual = db_.query_int("PRAGMA cache_size");
   if (!usual) return;
   usual_ = *usual;
   (void)db_.exec("PRAGMA cache_size = " + std::to_string(-kib));
 }
 
-LargerPageCache::~LargerPageCache() {
+PageCacheFor::~PageCacheFor() {
   if (!usual_) return;
   (void)db_.exec("PRAGMA cache_size = " + std::to_string(*usual_));
   (void)db_.exec("PRAGMA shrink_memory");

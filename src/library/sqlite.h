@@ -242,15 +242,17 @@ class Transaction {
   Database* db_ = nullptr;
 };
 
-// A larger page cache for one long piece of work (a scan, a large write)
-// on a connection whose usual cache is small; when the object goes the
+// Another page cache size for one long piece of work: a larger one for a
+// scan or a large write on a connection whose usual cache is small, a
+// smaller one for a walk of a whole table that would otherwise fill a
+// large cache with pages nothing reads again. When the object goes the
 // usual size comes back and the memory is given back.
-class LargerPageCache {
+class PageCacheFor {
  public:
-  LargerPageCache(Database& db, std::int64_t kib);
-  ~LargerPageCache();
-  LargerPageCache(const LargerPageCache&) = delete;
-  LargerPageCache& operator=(const LargerPageCache&) = delete;
+  PageCacheFor(Database& db, std::int64_t kib);
+  ~PageCacheFor();
+  PageCacheFor(const PageCacheFor&) = delete;
+  PageCacheFor& operator=(const PageCacheFor&) = delete;
 
  private:
   Database& db_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -25,6 +26,14 @@ class WakeChannel {
     std::unique_lock lock(mutex_);
     cv_.wait(lock, [&] { return pending_ || closed_; });
     if (closed_) return false;
+    pending_ = false;
+    return true;
+  }
+  // Waits for a wake-up until `deadline`; false when the time ran out or
+  // the channel is closed.
+  bool wait_until(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    if (!cv_.wait_until(lock, deadline, [&] { return pending_ || closed_; }) || closed_) return false;
     pending_ = false;
     return true;
   }

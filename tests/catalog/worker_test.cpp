@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -8,10 +9,15 @@
 #include <vector>
 
 #include "app/catalog/execute.h"
+#include "app/catalog/folder_links.h"
+#include "app/catalog/kept_reads.h"
+#include "app/catalog/queries.h"
+#include "app/catalog/track_folders.h"
 #include "app/catalog/track_groups.h"
 #include "app/catalog/worker.h"
 #include "library_fixture.h"
 #include "platform/linux/threads.h"
+#include "support/database_access.h"
 #include "support/test_dirs.h"
 
 namespace melvo::catalog {
@@ -126,7 +132,10 @@ TEST(CatalogWorker, OnlyTheNewestWaitingRequestRuns) {
 // While no request waits, the worker reads each track's folder, each
 // music folder link's place and each track's groups, which later searches
 // count from; the first request finds none of them.
-TEST(CatalogWorker, KeepsFoldersLinksAndGroupsOnceNoRequestWaits) {
+// Also a worker that waits for its pages to be drawn, when they never are.
+class CatalogWorkerIdle : public testing::TestWithParam<bool> {};
+
+TEST_P(CatalogWorkerIdle, KeepsFoldersLinksAndGroupsOnceNoRequestWaits) {
   const auto path = test::dirs().work / "library.sqlite3";
   {
     test::LibraryFixture f(path);
@@ -143,6 +152,7 @@ TEST(CatalogWorker, KeepsFoldersLinksAndGroupsOnceNoRequestWaits) {
         return execute_request(db, g, std::move(r), c);
       });
   ASSERT_TRUE(worker);
+  if (GetParam()) (*worker)->wait_for_drawing();
   PageWaiter waiter;
   waiter.install(**worker);
   int pages = 0;
@@ -152,7 +162,7 @@ TEST(CatalogWorker, KeepsFoldersLinksAndGroupsOnceNoRequestWaits) {
   };
   const auto deadline = std::chrono::steady_clock::now() + 30s;
   do {
-    if (pages > 0) std::this_thread::sleep_for(300ms);
+    if (pages > 0) std::this_thread::sleep_for(GetParam() ? kLongestWaitForDrawing + 300ms : 300ms);
     (*worker)->submit(songs_request());
     ASSERT_TRUE(waiter.wait_for(++pages));
     ASSERT_TRUE((*worker)->take_page());
@@ -160,6 +170,122 @@ TEST(CatalogWorker, KeepsFoldersLinksAndGroupsOnceNoRequestWaits) {
   std::lock_guard lock(mutex);
   EXPECT_FALSE(kept.front()) << "nothing is kept before the first request";
   EXPECT_TRUE(kept.back()) << "after " << pages << " requests with a pause before each";
+}
+
+INSTANTIATE_TEST_SUITE_P(DrawnOrNot, CatalogWorkerIdle, testing::Bool(), [](const testing::TestParamInfo<bool>& param) {
+  return param.param ? "WaitingForDrawingThatNeverComes" : "NotWaitingForDrawing";
+});
+
+// The idle work after a page waits until the window has drawn it, so that
+// reading whole tables does not take the processor from the drawing; once
+// the page is drawn it is done.
+TEST(CatalogWorker, IdleWorkWaitsUntilThePageIsDrawn) {
+  const auto path = test::dirs().work / "library.sqlite3";
+  {
+    test::LibraryFixture f(path);
+    test::generate_library(f, 300);
+  }
+  // Well past the idle work's own time here, well inside the longest wait.
+  constexpr auto kPause = 100ms;
+  constexpr auto kInTime = kLongestWaitForDrawing / 2;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<bool> kept;
+    int pages = 0;
+    std::chrono::steady_clock::time_point published;
+    auto worker =
+        CatalogWorker::spawn(path, [&](library::Database& db, std::uint64_t g, CatalogRequest r, FolderGroupCache& c) {
+          {
+            std::lock_guard lock(mutex);
+            kept.push_back(c.track_folders && c.folder_links && c.track_groups);
+          }
+          return execute_request(db, g, std::move(r), c);
+        });
+    ASSERT_TRUE(worker);
+    (*worker)->wait_for_drawing();
+    (*worker)->set_notifier([&] {
+      std::lock_guard lock(mutex);
+      ++pages;
+      published = std::chrono::steady_clock::now();
+      cv.notify_all();
+    });
+    const auto answer = [&](int request) {
+      (*worker)->submit(songs_request());
+      std::unique_lock lock(mutex);
+      const bool answered = cv.wait_for(lock, 10s, [&] { return pages >= request; });
+      lock.unlock();
+      return answered && (*worker)->take_page();
+    };
+    const auto paused_in_time = [&](std::chrono::steady_clock::time_point since) {
+      std::this_thread::sleep_for(kPause);
+      return std::chrono::steady_clock::now() - since < kInTime;
+    };
+    ASSERT_TRUE(answer(1));
+    bool in_time = paused_in_time(published);
+    ASSERT_TRUE(answer(2));
+    // The second page is drawn.
+    const auto drawn = std::chrono::steady_clock::now();
+    (*worker)->drawn_notice(2)();
+    in_time = paused_in_time(drawn) && in_time;
+    ASSERT_TRUE(answer(3));
+    if (!in_time) continue;  // the machine held this thread up
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(kept, (std::vector<bool>{false, false, true}))
+        << "nothing kept before the first page, nor while it waits to be drawn";
+    return;
+  }
+  GTEST_SKIP() << "this thread was held up past the worker's longest wait on every attempt";
+}
+
+// Keeping each track's folder and groups and each link's place walks whole
+// tables through the worker's connection: the pages walked stay out of its
+// cache (at 100,000 tracks they filled all 16 MiB of it, which no page
+// request read again), and its own cache size comes back for the page
+// requests.
+TEST(CatalogWorker, KeptStructuresWalkTheirTablesThroughASmallPageCache) {
+  const auto path = test::dirs().work / "library.sqlite3";
+  constexpr int kTracks = 12000;
+  {
+    test::LibraryFixture f(path);
+    test::generate_library(f, kTracks);
+  }
+  auto connection = app::connect_library_db(path);
+  ASSERT_TRUE(connection) << connection.message();
+  library::Database& db = connection->db;
+  configure_worker_connection(db);
+  const auto usual = db.query_int("PRAGMA cache_size");
+  const auto pages = db.query_int("PRAGMA page_count");
+  const auto page_size = db.query_int("PRAGMA page_size");
+  ASSERT_TRUE(usual && pages && page_size);
+  constexpr std::int64_t kSmall = kWholeReadCacheKib * 1024;
+  ASSERT_GT(*pages * *page_size, 4 * kSmall) << "the tables outgrow the small cache";
+  ASSERT_GT(-*usual * 1024, 4 * kSmall) << "the usual cache would hold them";
+
+  FolderGroupCache cache;
+  EXPECT_TRUE(execute_request(db, 1, songs_request(), cache).ok);
+  TrackFolders folders;
+  FolderLinks links;
+  TrackGroups groups;
+  folders.keep_up(db);
+  links.keep_up(db);
+  groups.keep_up(db);
+  EXPECT_EQ(folders.tracks(), kTracks);
+  auto source = db.query_int("SELECT id FROM sources WHERE locator = '/music'");
+  ASSERT_TRUE(source);
+  const FolderLinks::Folder* music = links.folder(*source);
+  ASSERT_NE(music, nullptr);
+  EXPECT_EQ(music->links, kTracks);
+  EXPECT_EQ(groups.tracks(), kTracks);
+
+  int used = 0;
+  int highest = 0;
+  ASSERT_EQ(sqlite3_db_status(library::DatabaseTestAccess::handle(db), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0),
+            SQLITE_OK);
+  EXPECT_LE(used, kSmall + kSmall / 4) << "bytes of pages the walks left in the cache";
+  const auto after = db.query_int("PRAGMA cache_size");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(*after, *usual);
 }
 
 TEST(CatalogWorker, LibraryThatCannotOpenAnswersWithFailurePages) {

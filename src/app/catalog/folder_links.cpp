@@ -101,6 +101,7 @@ void FolderLinks::unplace(std::int64_t id) {
 // One walk of the link table in row order, which is cheaper than its
 // indexes here: the locator is read with the ids.
 bool FolderLinks::read_every_link(library::Database& db, std::int64_t newest) {
+  const library::PageCacheFor cache(db, kWholeReadCacheKib);
   auto stmt = db.prepare("SELECT source_id, track_id, locator FROM source_tracks");
   if (!stmt) return false;
   bool placed = true;

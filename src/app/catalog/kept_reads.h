@@ -27,6 +27,11 @@ void keep_up_in_own_read(library::Database& db, Kept& kept) {
   (void)transaction->commit();
 }
 
+// A walk of every track or link reads through a small page cache: through
+// the connection's usual one it would leave about 16 MiB of table pages
+// resident that no page request reads again.
+inline constexpr std::int64_t kWholeReadCacheKib = 1024;
+
 // Track ids are kept in tables indexed by id, as the search's sets are:
 // a library whose ids grew past this is read from its rows instead.
 inline constexpr std::int64_t kLargestKeptId = std::int64_t{1} << 24;

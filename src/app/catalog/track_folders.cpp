@@ -51,6 +51,7 @@ bool TrackFolders::place(std::int64_t id, std::uint32_t number) {
 // folder's tracks follow one another; the few tracks without a folder are
 // their own folder, keyed by their path.
 bool TrackFolders::read_every_track(library::Database& db, std::int64_t newest) {
+  const library::PageCacheFor cache(db, kWholeReadCacheKib);
   forget();
   for (const char* sql : {"SELECT folder_path, id FROM tracks WHERE folder_path IS NOT NULL ORDER BY folder_path",
                           "SELECT local_path, id FROM tracks WHERE folder_path IS NULL"}) {

@@ -160,6 +160,7 @@ bool TrackGroups::place_row(const library::Statement& row, std::int64_t id, bool
 }
 
 bool TrackGroups::read_every_track(library::Database& db, std::int64_t newest) {
+  const library::PageCacheFor cache(db, kWholeReadCacheKib);
   forget();
   auto stmt = db.prepare(std::string("SELECT t.id, ") + kGroupColumns + " FROM tracks t");
   if (!stmt) return false;

@@ -28,6 +28,7 @@ constexpr std::uint64_t kBlock = static_cast<std::uint64_t>(kBlockRows);
 CatalogView::CatalogView(CatalogHost& host, std::unique_ptr<CatalogWorker> worker)
     : host_(host), worker_(std::move(worker)) {
   if (!worker_) return;
+  worker_->wait_for_drawing();
   // The notifier runs on the worker thread: it only posts the hand-over.
   // The worker is joined before this object goes, so the pointer stays good.
   worker_->set_notifier([this] {
@@ -84,10 +85,12 @@ void CatalogView::hand_over_page() {
   if (!page) return;
   // Only the answer to the newest request is shown.
   if (page->generation != worker_->latest_generation()) return;
+  const std::uint64_t generation = page->generation;
   apply_catalog_page(std::move(*page));
   request_visible_rows();
   if (!state_.catalog_busy && idle_listener_) idle_listener_();
   host_.catalog_changed();
+  host_.after_drawn(worker_->drawn_notice(generation));
 }
 
 void CatalogView::apply_catalog_page(CatalogPage page) {

@@ -74,6 +74,9 @@ class CatalogHost {
   virtual void show_notice(std::string_view spanish) = 0;
   // The browsing state changed and should be published to the window.
   virtual void catalog_changed() = 0;
+  // Calls `drawn` once what was published to the window is on screen; at
+  // once where nothing is drawn.
+  virtual void after_drawn(std::function<void()> drawn) { drawn(); }
 };
 
 // The UI-thread side of the catalog: builds requests from the browsing

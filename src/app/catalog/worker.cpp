@@ -43,6 +43,24 @@ void keep_up_while(Idle idle, library::Database& db, std::shared_ptr<Kept>& kept
 
 }  // namespace
 
+// Idle work waits until the page just answered is drawn: reading whole
+// tables meanwhile takes the processor the drawing needs (with the program
+// on one core, Songs at 100,000 tracks was drawn 50 ms later). True when a
+// request came first.
+bool CatalogWorker::request_before_drawn(Shared& shared, std::uint64_t generation) {
+  if (!shared.wait_for_drawing.load()) return false;
+  const auto deadline = std::chrono::steady_clock::now() + kLongestWaitForDrawing;
+  while (shared.drawn.load() < generation) {
+    if (!shared.wake.wait_until(deadline)) return false;
+    if (shared.stop.load() || shared.requests.inspect([](const auto& waiting) { return waiting.has_value(); })) {
+      // The wake-up taken here belongs to the loop.
+      shared.wake.post();
+      return true;
+    }
+  }
+  return false;
+}
+
 Result<std::unique_ptr<CatalogWorker>> CatalogWorker::spawn(const std::filesystem::path& library_path,
                                                             Executor executor) {
   std::unique_ptr<CatalogWorker> worker(new CatalogWorker());
@@ -77,6 +95,17 @@ void CatalogWorker::set_notifier(std::function<void()> notifier) {
 
 std::optional<CatalogPage> CatalogWorker::take_page() { return shared_->page.take(); }
 
+void CatalogWorker::wait_for_drawing() { shared_->wait_for_drawing.store(true); }
+
+std::function<void()> CatalogWorker::drawn_notice(std::uint64_t generation) const {
+  return [shared = shared_, generation] {
+    std::uint64_t drawn = shared->drawn.load();
+    while (drawn < generation && !shared->drawn.compare_exchange_weak(drawn, generation)) {
+    }
+    shared->wake.post();
+  };
+}
+
 void CatalogWorker::loop(std::shared_ptr<Shared> shared, std::filesystem::path path, Executor executor) {
   platform::set_thread_name(kWorkerThreadName);
   auto connection = app::connect_library_db(path);
@@ -106,7 +135,7 @@ void CatalogWorker::loop(std::shared_ptr<Shared> shared, std::filesystem::path p
       std::lock_guard lock(shared->notifier_mutex);
       if (shared->notifier) shared->notifier();
     }
-    if (connection) {
+    if (connection && !request_before_drawn(*shared, generation)) {
       const auto idle = [&] {
         return !shared->stop.load() && shared->requests.inspect([](const auto& waiting) { return !waiting; });
       };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,8 @@
 namespace melvo::catalog {
 
 inline constexpr const char* kWorkerThreadName = "melvo-catalog-query";
+// How long idle work waits at most for a page to be drawn.
+inline constexpr std::chrono::milliseconds kLongestWaitForDrawing{1000};
 
 // What runs one request; execute_request unless a caller supplies another.
 using Executor = std::function<CatalogPage(library::Database&, std::uint64_t, CatalogRequest, FolderGroupCache&)>;
@@ -46,6 +49,13 @@ class CatalogWorker {
   // Takes the published page out of its slot.
   std::optional<CatalogPage> take_page();
 
+  // From now on the idle work after a page waits until that page is drawn
+  // (or a request comes), at most kLongestWaitForDrawing.
+  void wait_for_drawing();
+  // What to call once the page of `generation` is drawn: from any thread,
+  // more than once, also after the worker is gone.
+  std::function<void()> drawn_notice(std::uint64_t generation) const;
+
  private:
   struct Shared {
     // The newest request with its generation; a newer one replaces it.
@@ -54,10 +64,14 @@ class CatalogWorker {
     std::mutex notifier_mutex;
     std::function<void()> notifier;
     std::atomic<bool> stop{false};
+    std::atomic<bool> wait_for_drawing{false};
+    // The newest generation whose page is drawn.
+    std::atomic<std::uint64_t> drawn{0};
     library::WakeChannel wake;
   };
 
   CatalogWorker() = default;
+  static bool request_before_drawn(Shared& shared, std::uint64_t generation);
   static void loop(std::shared_ptr<Shared> shared, std::filesystem::path path, Executor executor);
 
   std::shared_ptr<Shared> shared_;

@@ -283,7 +283,7 @@ constexpr std::int64_t kQueueWriteCacheKib = 16384;
 
 Result<bool> replace_queue_with_rest(library::Database& db, const PlaybackCollection& collection,
                                      const std::string& path) {
-  const library::LargerPageCache cache(db, kQueueWriteCacheKib);
+  const library::PageCacheFor cache(db, kQueueWriteCacheKib);
   auto tx = library::Transaction::begin(db);
   if (!tx) return tx.status();
   auto member =

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QMetaMethod>
@@ -230,6 +231,26 @@ void WindowCatalogHost::attach(catalog::CatalogView* view) {
 void WindowCatalogHost::show_notice(std::string_view spanish) { window_.show_notice(locale::tr_q(spanish)); }
 
 void WindowCatalogHost::catalog_changed() { publish(); }
+
+void WindowCatalogHost::after_drawn(std::function<void()> drawn) {
+  QQuickWindow* w = window_.window();
+  // A hidden window draws nothing; one not yet on screen is drawn once it
+  // is (the worker waits a while at most).
+  if (w == nullptr || !w->isVisible()) {
+    drawn();
+    return;
+  }
+  // The frame may be swapped on the render thread: the notice only posts.
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  *connection = QObject::connect(
+      w, &QQuickWindow::frameSwapped, this,
+      [connection, drawn = std::move(drawn)] {
+        QObject::disconnect(*connection);
+        drawn();
+      },
+      Qt::DirectConnection);
+  w->update();
+}
 
 void WindowCatalogHost::pull() {
   if (view_ == nullptr) return;

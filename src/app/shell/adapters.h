@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,6 +89,7 @@ class WindowCatalogHost final : public QObject, public catalog::CatalogHost {
 
   void show_notice(std::string_view spanish) override;
   void catalog_changed() override;
+  void after_drawn(std::function<void()> drawn) override;
 
   // Copies the UI-written members from the window into the state.
   void pull();

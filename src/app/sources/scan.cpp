@@ -508,7 +508,7 @@ Result<std::uint64_t> index_folder_batch(Database& db, const std::string& locato
 
 Result<IndexerEvent> scan_folder_source(Database& db, const std::string& locator, const ScanSettings& settings,
                                         VanishedSet& vanished) {
-  const library::LargerPageCache cache(db, kScanPageCacheKib);
+  const library::PageCacheFor cache(db, kScanPageCacheKib);
   const auto scan = [&]() -> Result<IndexerEvent> {
     if (Status s = set_folder_state(db, locator, IndexState::Scanning); !s) return s;
     auto source = folder_source_id(db, locator);
