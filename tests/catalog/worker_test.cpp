@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,27 @@ CatalogRequest songs_request(std::string search = "") {
   r.search = std::move(search);
   return r;
 }
+
+// Whether the worker kept each track's folder and groups and each link's
+// place (all `tracks` of them) as each request ran.
+struct KeptAtEachRequest {
+  std::mutex mutex;
+  std::vector<bool> kept;
+
+  Executor executor(std::int64_t tracks) {
+    return [this, tracks](library::Database& db, std::uint64_t g, CatalogRequest r, FolderGroupCache& c) {
+      {
+        std::lock_guard lock(mutex);
+        kept.push_back(c.track_folders && c.folder_links && c.track_groups && c.track_groups->tracks() == tracks);
+      }
+      return execute_request(db, g, std::move(r), c);
+    };
+  }
+  std::vector<bool> seen() {
+    std::lock_guard lock(mutex);
+    return kept;
+  }
+};
 
 TEST(CatalogWorker, AnswersOnItsOwnNamedThreadWithOnePage) {
   const auto path = test::dirs().work / "library.sqlite3";
@@ -141,23 +163,15 @@ TEST_P(CatalogWorkerIdle, KeepsFoldersLinksAndGroupsOnceNoRequestWaits) {
     test::LibraryFixture f(path);
     test::generate_library(f, 300);
   }
-  std::mutex mutex;
-  std::vector<bool> kept;
-  auto worker =
-      CatalogWorker::spawn(path, [&](library::Database& db, std::uint64_t g, CatalogRequest r, FolderGroupCache& c) {
-        {
-          std::lock_guard lock(mutex);
-          kept.push_back(c.track_folders && c.folder_links && c.track_groups && c.track_groups->tracks() == 300);
-        }
-        return execute_request(db, g, std::move(r), c);
-      });
+  KeptAtEachRequest requests;
+  auto worker = CatalogWorker::spawn(path, requests.executor(300));
   ASSERT_TRUE(worker);
   if (GetParam()) (*worker)->wait_for_drawing();
   PageWaiter waiter;
   waiter.install(**worker);
   int pages = 0;
   const auto last_kept = [&] {
-    std::lock_guard lock(mutex);
+    const std::vector<bool> kept = requests.seen();
     return !kept.empty() && kept.back();
   };
   const auto deadline = std::chrono::steady_clock::now() + 30s;
@@ -167,7 +181,7 @@ TEST_P(CatalogWorkerIdle, KeepsFoldersLinksAndGroupsOnceNoRequestWaits) {
     ASSERT_TRUE(waiter.wait_for(++pages));
     ASSERT_TRUE((*worker)->take_page());
   } while (!last_kept() && std::chrono::steady_clock::now() < deadline);
-  std::lock_guard lock(mutex);
+  const std::vector<bool> kept = requests.seen();
   EXPECT_FALSE(kept.front()) << "nothing is kept before the first request";
   EXPECT_TRUE(kept.back()) << "after " << pages << " requests with a pause before each";
 }
@@ -189,19 +203,12 @@ TEST(CatalogWorker, IdleWorkWaitsUntilThePageIsDrawn) {
   constexpr auto kPause = 100ms;
   constexpr auto kInTime = kLongestWaitForDrawing / 2;
   for (int attempt = 0; attempt < 5; ++attempt) {
+    KeptAtEachRequest requests;
     std::mutex mutex;
     std::condition_variable cv;
-    std::vector<bool> kept;
     int pages = 0;
     std::chrono::steady_clock::time_point published;
-    auto worker =
-        CatalogWorker::spawn(path, [&](library::Database& db, std::uint64_t g, CatalogRequest r, FolderGroupCache& c) {
-          {
-            std::lock_guard lock(mutex);
-            kept.push_back(c.track_folders && c.folder_links && c.track_groups);
-          }
-          return execute_request(db, g, std::move(r), c);
-        });
+    auto worker = CatalogWorker::spawn(path, requests.executor(300));
     ASSERT_TRUE(worker);
     (*worker)->wait_for_drawing();
     (*worker)->set_notifier([&] {
@@ -210,19 +217,23 @@ TEST(CatalogWorker, IdleWorkWaitsUntilThePageIsDrawn) {
       published = std::chrono::steady_clock::now();
       cv.notify_all();
     });
-    const auto answer = [&](int request) {
+    // The moment the worker published the request's page, if it did.
+    const auto answer = [&](int request) -> std::optional<std::chrono::steady_clock::time_point> {
       (*worker)->submit(songs_request());
       std::unique_lock lock(mutex);
       const bool answered = cv.wait_for(lock, 10s, [&] { return pages >= request; });
+      const auto at = published;
       lock.unlock();
-      return answered && (*worker)->take_page();
+      if (!answered || !(*worker)->take_page()) return std::nullopt;
+      return at;
     };
     const auto paused_in_time = [&](std::chrono::steady_clock::time_point since) {
       std::this_thread::sleep_for(kPause);
       return std::chrono::steady_clock::now() - since < kInTime;
     };
-    ASSERT_TRUE(answer(1));
-    bool in_time = paused_in_time(published);
+    const auto first = answer(1);
+    ASSERT_TRUE(first);
+    bool in_time = paused_in_time(*first);
     ASSERT_TRUE(answer(2));
     // The second page is drawn.
     const auto drawn = std::chrono::steady_clock::now();
@@ -230,8 +241,7 @@ TEST(CatalogWorker, IdleWorkWaitsUntilThePageIsDrawn) {
     in_time = paused_in_time(drawn) && in_time;
     ASSERT_TRUE(answer(3));
     if (!in_time) continue;  // the machine held this thread up
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(kept, (std::vector<bool>{false, false, true}))
+    EXPECT_EQ(requests.seen(), (std::vector<bool>{false, false, true}))
         << "nothing kept before the first page, nor while it waits to be drawn";
     return;
   }

@@ -43,6 +43,10 @@ void keep_up_while(Idle idle, library::Database& db, std::shared_ptr<Kept>& kept
 
 }  // namespace
 
+bool CatalogWorker::idle(Shared& shared) {
+  return !shared.stop.load() && shared.requests.inspect([](const auto& waiting) { return !waiting; });
+}
+
 // Idle work waits until the page just answered is drawn: reading whole
 // tables meanwhile takes the processor the drawing needs (with the program
 // on one core, Songs at 100,000 tracks was drawn 50 ms later). True when a
@@ -52,7 +56,7 @@ bool CatalogWorker::request_before_drawn(Shared& shared, std::uint64_t generatio
   const auto deadline = std::chrono::steady_clock::now() + kLongestWaitForDrawing;
   while (shared.drawn.load() < generation) {
     if (!shared.wake.wait_until(deadline)) return false;
-    if (shared.stop.load() || shared.requests.inspect([](const auto& waiting) { return waiting.has_value(); })) {
+    if (!idle(shared)) {
       // The wake-up taken here belongs to the loop.
       shared.wake.post();
       return true;
@@ -136,18 +140,16 @@ void CatalogWorker::loop(std::shared_ptr<Shared> shared, std::filesystem::path p
       if (shared->notifier) shared->notifier();
     }
     if (connection && !request_before_drawn(*shared, generation)) {
-      const auto idle = [&] {
-        return !shared->stop.load() && shared->requests.inspect([](const auto& waiting) { return !waiting; });
-      };
-      refresh_search_text(connection->db, cache, idle);
+      const auto still_idle = [&] { return idle(*shared); };
+      refresh_search_text(connection->db, cache, still_idle);
       // Read while idle (after a large change too): each track's folder, so
       // that a search's folder figures read no track row; each music folder
       // link's place, so that a folder's top for a search looks no link up;
       // each track's groups, so that a search's group sections test no
       // track in the search's set one by one.
-      keep_up_while(idle, connection->db, cache.track_folders);
-      keep_up_while(idle, connection->db, cache.folder_links);
-      keep_up_while(idle, connection->db, cache.track_groups);
+      keep_up_while(still_idle, connection->db, cache.track_folders);
+      keep_up_while(still_idle, connection->db, cache.folder_links);
+      keep_up_while(still_idle, connection->db, cache.track_groups);
     }
   }
 }

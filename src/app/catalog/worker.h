@@ -71,6 +71,8 @@ class CatalogWorker {
   };
 
   CatalogWorker() = default;
+  // No request waits and the worker is not stopping.
+  static bool idle(Shared& shared);
   static bool request_before_drawn(Shared& shared, std::uint64_t generation);
   static void loop(std::shared_ptr<Shared> shared, std::filesystem::path path, Executor executor);
 

@@ -249,6 +249,8 @@ void WindowCatalogHost::after_drawn(std::function<void()> drawn) {
         drawn();
       },
       Qt::DirectConnection);
+  // A page that changes nothing on screen would bring no frame, and the
+  // worker would wait its longest.
   w->update();
 }
 
