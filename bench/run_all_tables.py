@@ -275,13 +275,16 @@ def main():
                 "the window keeps answering: its part (start_song/*) ≤ 50 ms", "real", None, False),
                (r"^collection_queue/favorites_100k/ui_thread_before", "— (the old way, kept for comparison)", "real",
                 None, False),
+               # Pages no longer carry every folder header of the list.
+               (r"^handover/songs_grouped_every_header", "— (the old way, kept for comparison)", "real", None, False),
                (r".", "< 16 ms", "real", 16, True)]
     sections = [
         (["catalog"], lambda: gbench_section(bench, "catalog", "Catalog pages at 100,000 tracks", sixteen)),
         (["library"], lambda: gbench_section(bench, "library", "Searches over 100,000 tracks", [
             (r"^BM_SearchEveryTrack", "≤ 20 ms", "real", 20, False),
-            (r"^BM_SearchMatchSets/first0_again1_stale2[a-z0-9_]*:0/", "< 20 ms (a search right after a scan)",
-             "real", 20, True)])),
+            # The case names lose their "/iterations:N/real_time" ends.
+            (r"^BM_SearchMatchSets/first0_again1_stale2_nocopy3_scan4[a-z0-9_]*:4$",
+             "< 20 ms (a search right after a scan)", "real", 20, True)])),
         (["indexer"], lambda: gbench_section(bench, "indexer", "Indexing", [
             (r"^BM_IndexCollection/5000/0", "≤ 1,000 ms (first scan of 5,000 files)", "real", 1000, False),
             (r"^BM_RescanUnchangedFolder", "< 150 ms", "real", 150, True)],

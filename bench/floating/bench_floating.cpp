@@ -20,6 +20,7 @@
 #include <QQuickWindow>
 
 #include "platform/linux/floating/frame.h"
+#include "scene_property.h"
 
 Q_IMPORT_QML_PLUGIN(MelvoPlugin)
 
@@ -39,10 +40,11 @@ void BM_CompactPlayerFrame(benchmark::State& state) {
     state.SkipWithError(component.errorString().toStdString().c_str());
     return;
   }
-  window->setProperty("track_title", QStringLiteral("A rather long song title that scrolls along"));
-  window->setProperty("track_artist", QStringLiteral("Some Artist"));
-  window->setProperty("has_track", true);
-  window->setProperty("duration_seconds", 240.0);
+  melvo::bench::set_scene_property(window, "track_title",
+                                   QStringLiteral("A rather long song title that scrolls along"));
+  melvo::bench::set_scene_property(window, "track_artist", QStringLiteral("Some Artist"));
+  melvo::bench::set_scene_property(window, "has_track", true);
+  melvo::bench::set_scene_property(window, "duration_seconds", 240.0);
 
   FrameRenderer renderer;
   auto* content = new QQuickItem;
@@ -62,7 +64,8 @@ void BM_CompactPlayerFrame(benchmark::State& state) {
   double max_ms = 0;
   int second = 0;
   for (auto _ : state) {
-    window->setProperty("elapsed_text", QStringLiteral("1:%1").arg(second++ % 60, 2, 10, QLatin1Char('0')));
+    melvo::bench::set_scene_property(window, "elapsed_text",
+                                     QStringLiteral("1:%1").arg(second++ % 60, 2, 10, QLatin1Char('0')));
     const auto start = std::chrono::steady_clock::now();
     const QImage image = renderer.render();
     const bool written = file->write_image(image);

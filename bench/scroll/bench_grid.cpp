@@ -26,6 +26,8 @@
 #include "app/catalog/catalog_scroll.h"
 #include "app/catalog/types.h"
 #include "frame_stats.h"
+#include "scene_property.h"
+#include "vocab/catalog_keys.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ struct GridScene {
   QQuickItem* grid = nullptr;
   int entries = 0;
   int page_start = -1;
-  std::string view;
+  melvo::catalog::ViewKey::Key view = melvo::catalog::ViewKey::Albums;
 
   // The catalog's page from `start`: the entries' names and lines.
   void load_page(int start) {
@@ -62,8 +64,8 @@ struct GridScene {
     const int end = std::min(start + static_cast<int>(melvo::catalog::kPageRows), entries);
     for (int i = start; i < end; ++i) {
       lists.page_row_kinds.push_back(melvo::catalog::RowKind::Group);
-      lists.page_collection_titles.push_back((view == "Artistas" ? "Artista número " : "Álbum número ") +
-                                             std::to_string(i));
+      lists.page_collection_titles.push_back(
+          (view == melvo::catalog::ViewKey::Artists ? "Artista número " : "Álbum número ") + std::to_string(i));
       lists.page_collection_keys.push_back("Artista " + std::to_string(i % 1000));
       lists.page_group_texts.push_back("Artista " + std::to_string(i % 1000) + " · 10 canciones");
       lists.page_song_keys.push_back(-(std::int64_t(i) + 1));
@@ -74,7 +76,7 @@ struct GridScene {
     state.visible_total = lists.size();
     for (std::uint64_t p = 0; p < lists.size(); ++p) state.slot_map.emplace(p, static_cast<int>(p));
     rows->replace_state(std::move(state));
-    grid->setProperty("page_start", start);
+    melvo::bench::set_scene_property(grid, "page_start", start);
   }
 
   // The page that holds the grid's window, as the catalog picks it.
@@ -92,7 +94,7 @@ struct GridScene {
   }
 };
 
-GridScene make_scene(const std::string& view, int entries) {
+GridScene make_scene(melvo::catalog::ViewKey::Key view, int entries) {
   GridScene out;
   out.view = view;
   out.entries = entries;
@@ -101,27 +103,27 @@ GridScene make_scene(const std::string& view, int entries) {
   out.rows = std::make_unique<melvo::catalog_scroll::CatalogRows>();
   out.rows->set_page(out.page.get());
   out.grid = melvo::bench::create_scene_item(*out.engine, kGridScene, "GridScene.qml");
-  out.grid->setProperty("view_name", QString::fromStdString(view));
-  out.grid->setProperty("entry_count", entries);
-  out.grid->setProperty("rows_model", QVariant::fromValue(static_cast<QObject*>(out.rows.get())));
+  melvo::bench::set_scene_property(out.grid, "view_name", int(view));
+  melvo::bench::set_scene_property(out.grid, "entry_count", entries);
+  melvo::bench::set_scene_property(out.grid, "rows_model", QVariant::fromValue(static_cast<QObject*>(out.rows.get())));
   out.load_page(0);
   out.window = std::make_unique<QQuickWindow>();
   out.window->resize(1100, 720);
   out.grid->setParentItem(out.window->contentItem());
   out.window->show();
   for (int frame = 0; frame < 20; ++frame) {
-    out.grid->setProperty("contentY", frame * 720.0);
+    melvo::bench::set_scene_property(out.grid, "contentY", frame * 720.0);
     out.follow_window();
     out.window->grabWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  out.grid->setProperty("contentY", 0.0);
+  melvo::bench::set_scene_property(out.grid, "contentY", 0.0);
   out.follow_window();
   return out;
 }
 
 template <typename Next>
-void grid_frames(benchmark::State& state, const std::string& view, int entries, Next next) {
+void grid_frames(benchmark::State& state, melvo::catalog::ViewKey::Key view, int entries, Next next) {
   GridScene s = make_scene(view, entries);
   const double range = s.grid->property("contentHeight").toDouble() - s.grid->height();
   const double before = resident_mb();
@@ -131,7 +133,7 @@ void grid_frames(benchmark::State& state, const std::string& view, int entries, 
   for (auto _ : state) {
     y = next(y, range, i++);
     const auto start = std::chrono::steady_clock::now();
-    s.grid->setProperty("contentY", y);
+    melvo::bench::set_scene_property(s.grid, "contentY", y);
     s.follow_window();
     s.window->grabWindow();
     // Cards that left the screen go as the event loop would let them.
@@ -145,22 +147,26 @@ void grid_frames(benchmark::State& state, const std::string& view, int entries, 
 
 double wheel(double y, double range, std::int64_t) { return y + 120 > range ? 0 : y + 120; }
 
-void BM_GridAlbumsWheelSteps(benchmark::State& state) { grid_frames(state, "Álbumes", 10000, wheel); }
+void BM_GridAlbumsWheelSteps(benchmark::State& state) {
+  grid_frames(state, melvo::catalog::ViewKey::Albums, 10000, wheel);
+}
 
 void BM_GridAlbumsJumps(benchmark::State& state) {
   // Scroll bar drags across all 10,000 albums: a new place every frame.
   static std::mt19937 random(11);
-  grid_frames(state, "Álbumes", 10000, [](double, double range, std::int64_t) {
+  grid_frames(state, melvo::catalog::ViewKey::Albums, 10000, [](double, double range, std::int64_t) {
     return std::uniform_real_distribution<double>(0, range)(random);
   });
 }
 
 void BM_GridAlbumsThroughTheWholeList(benchmark::State& state) {
-  grid_frames(state, "Álbumes", 10000,
+  grid_frames(state, melvo::catalog::ViewKey::Albums, 10000,
               [](double, double range, std::int64_t i) { return range * double(i % 2001) / 2000.0; });
 }
 
-void BM_GridArtistsAlphabetRows(benchmark::State& state) { grid_frames(state, "Artistas", 1000, wheel); }
+void BM_GridArtistsAlphabetRows(benchmark::State& state) {
+  grid_frames(state, melvo::catalog::ViewKey::Artists, 1000, wheel);
+}
 
 }  // namespace
 

@@ -32,6 +32,7 @@
 #include "globals/globals_access.h"
 #include "globals/state_globals.h"
 #include "library/database.h"
+#include "scene_property.h"
 
 namespace {
 
@@ -64,9 +65,9 @@ struct QueueScene {
                               {"path", QString::fromStdString(r.path)},
                               {"position", r.position},
                               {"available", r.available}});
-    global->setProperty("rows", rows);
-    global->setProperty("page_offset", state.queue.page_offset);
-    global->setProperty("has_next_page", state.queue.has_next_page);
+    melvo::bench::set_scene_property(global, "rows", rows);
+    melvo::bench::set_scene_property(global, "page_offset", state.queue.page_offset);
+    melvo::bench::set_scene_property(global, "has_next_page", state.queue.has_next_page);
   }
 
   QQuickItem* open_view() {
@@ -146,7 +147,8 @@ void BM_QueueViewOpens(benchmark::State& state) {
   for (auto _ : state) {
     // Opening asks for a page; the page offset survives the view, so it
     // opens anywhere in the queue.
-    s.global->setProperty("page_offset", std::uniform_int_distribution<int>(0, kQueued / 30 - 1)(random) * 30);
+    melvo::bench::set_scene_property(s.global, "page_offset",
+                                     std::uniform_int_distribution<int>(0, kQueued / 30 - 1)(random) * 30);
     QQuickItem* view = nullptr;
     time_steps(state, steps, [&] {
       const auto start = std::chrono::steady_clock::now();
@@ -169,14 +171,14 @@ void move_frames(benchmark::State& state, int places) {
   QueueScene& s = scene();
   const double before = melvo::bench::resident_mb();
   std::mt19937 random(5);
-  s.global->setProperty("page_offset", 0);
+  melvo::bench::set_scene_property(s.global, "page_offset", 0);
   emit s.global->reload_page();
   QQuickItem* view = s.open_view();
   s.window->grabWindow();
   std::vector<double> steps, logic;
   for (auto _ : state) {
     const int offset = std::uniform_int_distribution<int>(0, kQueued / 30 - 1)(random) * 30;
-    s.global->setProperty("page_offset", offset);
+    melvo::bench::set_scene_property(s.global, "page_offset", offset);
     emit s.global->reload_page();
     const int from = std::uniform_int_distribution<int>(0, 29 - places)(random);
     const std::string moved = s.state.queue.rows[std::size_t(from)].path;

@@ -29,6 +29,7 @@
 
 #include "app/catalog/catalog_scroll.h"
 #include "frame_stats.h"
+#include "scene_property.h"
 
 Q_IMPORT_QML_PLUGIN(MelvoPlugin)
 
@@ -113,7 +114,7 @@ Scene make_scene() {
 
     out.root = melvo::bench::create_scene_item(*out.engine, kScene, "Scene.qml");
     auto* page = out.root->property("page").value<QQuickItem*>();
-    page->setProperty("model", QVariant::fromValue(static_cast<QObject*>(out.rows.get())));
+    melvo::bench::set_scene_property(page, "model", QVariant::fromValue(static_cast<QObject*>(out.rows.get())));
     out.list = page->findChild<QQuickItem*>(QStringLiteral("list"));
     out.window = std::make_unique<QQuickWindow>();
     out.window->resize(1100, 720);
@@ -121,10 +122,10 @@ Scene make_scene() {
     out.window->show();
     // Warm up: the first frames load fonts and icons and fill the row pool.
     for (int frame = 0; frame < 20; ++frame) {
-      out.list->setProperty("contentY", frame * 720.0);
+      melvo::bench::set_scene_property(out.list, "contentY", frame * 720.0);
       out.window->grabWindow();
     }
-    out.list->setProperty("contentY", 0.0);
+    melvo::bench::set_scene_property(out.list, "contentY", 0.0);
     return out;
   }();
 }
@@ -161,7 +162,7 @@ void scroll_frames(benchmark::State& state, Next next) {
     y = next(y, range, i++);
     const double cpu_start = thread_cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
-    s.list->setProperty("contentY", y);
+    melvo::bench::set_scene_property(s.list, "contentY", y);
     s.window->grabWindow();
     const auto end = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(end - start).count();
