@@ -20,4 +20,16 @@ inline void set_scene_property(QObject* object, const char* name, const QVariant
   }
 }
 
+// Reads a property a benchmark's scene reports (where it scrolled to,
+// which rows it wants); a name the QML no longer has ends the run, where
+// its empty value would read as 0.
+inline QVariant scene_property(const QObject* object, const char* name) {
+  QVariant value = object->property(name);
+  if (!value.isValid()) {
+    std::fprintf(stderr, "%s has no %s\n", object->metaObject()->className(), name);
+    std::abort();
+  }
+  return value;
+}
+
 }  // namespace melvo::bench

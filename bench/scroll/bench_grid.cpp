@@ -81,8 +81,8 @@ struct GridScene {
 
   // The page that holds the grid's window, as the catalog picks it.
   void follow_window() {
-    const int first = grid->property("window_first").toInt();
-    const int count = grid->property("window_count").toInt();
+    const int first = melvo::bench::scene_property(grid, "window_first").toInt();
+    const int count = melvo::bench::scene_property(grid, "window_count").toInt();
     if (count <= 0) return;
     const int loaded = std::min(static_cast<int>(melvo::catalog::kPageRows), entries - page_start);
     if (first >= page_start && first + count <= page_start + loaded) return;
@@ -125,7 +125,7 @@ GridScene make_scene(melvo::catalog::ViewKey::Key view, int entries) {
 template <typename Next>
 void grid_frames(benchmark::State& state, melvo::catalog::ViewKey::Key view, int entries, Next next) {
   GridScene s = make_scene(view, entries);
-  const double range = s.grid->property("contentHeight").toDouble() - s.grid->height();
+  const double range = melvo::bench::scene_property(s.grid, "contentHeight").toDouble() - s.grid->height();
   const double before = resident_mb();
   std::vector<double> frames;
   double y = 0;

@@ -54,8 +54,8 @@ struct QueueScene {
   // page back, as the window's wiring does.
   template <typename F>
   void run(F&& handler) {
-    state.queue.filter_text = global->property("filter_text").toString().toStdString();
-    state.queue.page_offset = global->property("page_offset").toInt();
+    state.queue.filter_text = melvo::bench::scene_property(global, "filter_text").toString().toStdString();
+    state.queue.page_offset = melvo::bench::scene_property(global, "page_offset").toInt();
     handler();
     QVariantList rows;
     for (const auto& r : state.queue.rows)

@@ -113,7 +113,7 @@ Scene make_scene() {
     out.rows->replace_state(std::move(state));
 
     out.root = melvo::bench::create_scene_item(*out.engine, kScene, "Scene.qml");
-    auto* page = out.root->property("page").value<QQuickItem*>();
+    auto* page = melvo::bench::scene_property(out.root, "page").value<QQuickItem*>();
     melvo::bench::set_scene_property(page, "model", QVariant::fromValue(static_cast<QObject*>(out.rows.get())));
     out.list = page->findChild<QQuickItem*>(QStringLiteral("list"));
     out.window = std::make_unique<QQuickWindow>();
@@ -152,7 +152,7 @@ double thread_cpu_seconds() {
 template <typename Next>
 void scroll_frames(benchmark::State& state, Next next) {
   Scene& s = scene();
-  const double range = s.list->property("contentHeight").toDouble() - s.list->height();
+  const double range = melvo::bench::scene_property(s.list, "contentHeight").toDouble() - s.list->height();
   const double before = resident_mb();
   std::vector<double> frames;
   std::vector<double> cpu_frames;
