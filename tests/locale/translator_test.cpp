@@ -2,6 +2,7 @@
 // retranslates live bindings, and switching back restores the Spanish text.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 
@@ -33,6 +34,43 @@ TEST(TableTranslator, QmlAndCppShareTheTableAndFollowLanguageSwitches) {
   engine.retranslate();
   EXPECT_EQ(object->property("label").toString(), QStringLiteral("Ajustes"));
   EXPECT_EQ(tr("Ajustes"), "Ajustes");
+}
+
+// The English that the windows' own descriptions give beside their Spanish
+// texts, as the windows (through the installed catalogue) and hand-written
+// code (through the lookup) both show it. Spaces at either end, placeholders
+// and typographic signs are part of the texts.
+TEST(TableTranslator, ShowsTheEnglishGivenForEachText) {
+  struct Pair {
+    const char* spanish;
+    const char* english;
+  };
+  const Pair pairs[] = {
+      {" carpetas seleccionadas · ", " folders selected · "},
+      {" canciones · PlayList local", " songs · local playlist"},
+      {"Activar modo concentración", "Enter focus mode"},
+      {"Posición de la canción", "Track position"},
+      {"Escuchado recientemente", "Recently played"},
+      {"Restaurar atajos", "Reset shortcuts"},
+      {"No se pudo descargar", "Download failed"},
+      {"Tus selecciones", "Your selections"},
+      {"Selecciona y reordena la información", "Choose and reorder the columns"},
+      {"Ubicación en pantalla", "Screen position"},
+      {"Buscar en PlayList…", "Search playlist…"},
+      {"Volver a carpeta anterior", "Back to parent folder"},
+      {"¿Quitar todas las canciones pendientes?", "Remove all queued songs?"},
+      {"Licencias de los componentes principales de Melvo.", "Licenses for Melvo’s main components."},
+      {"No se pudo cambiar el inicio con el sistema", "Could not change the startup setting"},
+      {"Biblioteca actualizada: {} cambio(s)", "Library updated: {} changes"},
+  };
+  ASSERT_TRUE(apply_language(LanguagePreference::English));
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair.spanish);
+    EXPECT_EQ(QCoreApplication::translate("", pair.spanish), QString::fromUtf8(pair.english));
+    EXPECT_EQ(tr(pair.spanish), pair.english);
+  }
+  ASSERT_TRUE(apply_language(LanguagePreference::Spanish));
+  EXPECT_EQ(QCoreApplication::translate("", pairs[0].spanish), QString::fromUtf8(pairs[0].spanish));
 }
 
 }  // namespace

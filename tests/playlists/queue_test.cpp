@@ -352,7 +352,7 @@ TEST_F(QueueTest, SidePanelWindowAndMissingFiles) {
   EXPECT_EQ(panel(), (std::vector<PanelRow>{
                          {"Kilo", "Kay", "3:21", p("k"), false},
                          {"Lima", "", "1:02", p("l"), false},
-                         {"a.b · file not available", "File not available", "", "/gone/a.b.mp3", false},
+                         {"a.b · file unavailable", "File unavailable", "", "/gone/a.b.mp3", false},
                      }));
 
   f.exec("DELETE FROM queue");

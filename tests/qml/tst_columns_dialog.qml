@@ -336,7 +336,7 @@ TestCase {
               subtitle: "Selecciona y reordena la información", reset: "Restablecer columnas", name: "Título",
               down: "Bajar Número", up: "Subir Carátula" },
             { tag: "English", english: true, button: "Columns", title: "Visible columns",
-              subtitle: "Select and reorder the details", reset: "Reset columns", name: "Title",
+              subtitle: "Choose and reorder the columns", reset: "Reset columns", name: "Title",
               down: "Move down Number", up: "Move up Cover art" }
         ]
     }

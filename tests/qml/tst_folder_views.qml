@@ -396,7 +396,7 @@ TestCase {
         try {
             compare(tree_rows(browser)[1].detail, "12 songs")
             const more = findChild(entries(browser)[3], "more_button").item
-            compare(more.Accessible.name, "Show more subfolders")
+            compare(more.Accessible.name, "See more subfolders")
         } finally {
             test_language.set_english(false)
         }

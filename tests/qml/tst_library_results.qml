@@ -290,7 +290,7 @@ TestCase {
             compare(findChild(page, "title_label").text, "Add songs to Viaje")
             compare(findChild(page, "search_field").placeholderText, "Search title, artist, album or folder…")
             compare(findChild(page, "grouping_label").text, "Group by folder")
-            compare(findChild(page, "counter_label").text, "2 songs · 3 selected folders")
+            compare(findChild(page, "counter_label").text, "2 songs · 3 folders selected")
             const labels = { select_all_button: "Select all matches", clear_selection_button: "Clear selection",
                              cancel_button: "Cancel", add_selection_button: "Add selection" }
             for (const name in labels) {
@@ -635,7 +635,7 @@ TestCase {
         const heading = findChild(home, "results_heading")
         test_language.set_english(true)
         try {
-            compare(heading.text, "Listened to recently")
+            compare(heading.text, "Recently played")
             home.search_active = true
             compare(heading.text, "Results")
         } finally {

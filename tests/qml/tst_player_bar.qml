@@ -666,7 +666,7 @@ TestCase {
         compare(part(bar, "source_text").text, "From: Mix")
         compare(part(bar, "link_label").text, "Open playlist ↗")
         compare(part(bar, "live_level_label").text, "Live audio")
-        compare(part(bar, "seek_slider").label, "Song position")
+        compare(part(bar, "seek_slider").label, "Track position")
         compare(part(bar, "volume_slider").label, "Volume")
         // The status reaches the second line through the label table.
         bar.now_playing_title = "Song"

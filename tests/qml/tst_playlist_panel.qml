@@ -403,7 +403,7 @@ TestCase {
             { tag: "es", english: false, title: "Mis PlayList", previous: "Anterior", next: "Siguiente",
               prompt: "Selecciona una PlayList para ver sus canciones" },
             { tag: "en", english: true, title: "My playlists", previous: "Previous", next: "Next",
-              prompt: "Select a playlist to see its songs" }
+              prompt: "Select a playlist to view its songs" }
         ]
     }
 

@@ -214,7 +214,7 @@ TestCase {
         view.toggle_clear_confirmation()
         compare(part(view, "playlist_name_field").placeholderText, data.english ? "Playlist name" : "Nombre de la PlayList")
         compare(part(view, "save_playlist_button").label, data.english ? "Save" : "Guardar")
-        compare(part(view, "clear_prompt").text, data.english ? "Remove all upcoming songs?" : "¿Quitar todas las canciones pendientes?")
+        compare(part(view, "clear_prompt").text, data.english ? "Remove all queued songs?" : "¿Quitar todas las canciones pendientes?")
         compare(part(view, "confirm_clear_button").label, data.english ? "Clear queue" : "Vaciar cola")
         // Labels are never cut: each button is as wide as its label.
         for (const name of ["save_queue_button", "clear_queue_button", "save_playlist_button", "confirm_clear_button"]) {

@@ -109,7 +109,7 @@ TestCase {
                          "Cover art · title · artist", "Cover art · title · artist · controls",
                          "Appearance and behavior", "Show cover art", "Notification opacity", "Duration",
                          "Custom duration (2–30 s)", "Show notifications", "Position and preview",
-                         "Position on screen", "Bottom right", "The position applies to playback notifications.",
+                         "Screen position", "Bottom right", "This position applies to playback notifications.",
                          "Reset", "Show test notification"] },
         ]
     }

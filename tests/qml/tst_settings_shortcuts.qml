@@ -101,10 +101,10 @@ TestCase {
                          "Mostrar pista actual", "Atajos globales activados", "Guardar atajos globales",
                          "Guardar atajos", "Control+Alt+M", "LeftArrow"] },
             { tag: "English", english: true,
-              expected: ["Restore shortcuts", "Shortcuts inside Melvo", "Active while you use the player.",
+              expected: ["Reset shortcuts", "Melvo shortcuts", "Active while you use the player.",
                          "Play / pause", "Next track", "Previous track", "Global shortcuts",
                          "Available from other applications.", "Search music", "Show mini player",
-                         "Show current track", "Global shortcuts turned on", "Save shortcuts"] },
+                         "Show current track", "Global shortcuts on", "Save shortcuts"] },
         ]
     }
 

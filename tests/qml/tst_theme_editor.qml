@@ -284,11 +284,11 @@ TestCase {
                                                   "Restaurar fondo en uso", "Color de acento por componente (#RRGGBB)",
                                                   "Barra lateral", "Biblioteca", "Reproductor", "Cola", "Controles",
                                                   "Guardar tema", "Restaurar paleta"] },
-            { tag: "en", english: true, texts: ["Choose a visual style or create a custom variant. The layout is set in Appearance.",
+            { tag: "en", english: true, texts: ["Choose a visual style or create a custom variant. Adjust the layout in Appearance.",
                                                  "Theme gallery", "Light", "Dark", "Midnight", "Classic", "Classic Light",
                                                  "Atmosphere", "Customization", "Atmosphere backgrounds", "Background 1", "Background 2",
                                                  "Azul nocturno", "Cian y rosa", "In use", "Use", "Choose image",
-                                                 "Reset current background", "Accent color per component (#RRGGBB)",
+                                                 "Reset current background", "Accent color by component (#RRGGBB)",
                                                  "Sidebar", "Library", "Player", "Queue", "Controls", "Save theme", "Reset palette"] },
         ]
     }

@@ -171,7 +171,7 @@ TestCase {
         return [
             { tag: "es", english: false, focus: "Activar modo concentración", focus_on: "Salir del modo concentración",
               max: "Maximizar ventana", restore: "Restaurar ventana", close: "Cerrar ventana" },
-            { tag: "en", english: true, focus: "Turn on focus mode", focus_on: "Exit focus mode",
+            { tag: "en", english: true, focus: "Enter focus mode", focus_on: "Exit focus mode",
               max: "Maximize window", restore: "Restore window", close: "Close window" },
         ]
     }
