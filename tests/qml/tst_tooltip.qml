@@ -360,6 +360,58 @@ TestCase {
         }
     }
 
+    Component {
+        id: plain_menu_component
+        // A menu as the rows open one: a popup with entries of its own.
+        Popup {
+            property alias entry_trigger: entry_area
+            closePolicy: Popup.CloseOnEscape
+            width: 160
+            height: 60
+            Item {
+                anchors.fill: parent
+                TooltipTriggerArea {
+                    id: entry_area
+                    anchors.fill: parent
+                    text: "Añadir a la cola"
+                }
+            }
+        }
+    }
+
+    // A menu opened from a control closes the control's tooltip, and no
+    // rest over the control brings it back over the menu; the menu's own
+    // entries still explain themselves. Once the menu closes the control
+    // waits afresh.
+    function test_menu_from_its_control_closes_the_tooltip() {
+        const host = make_host()
+        mouseMove(test_case, 390, 290)
+        mouseMove(host, 20, 20)
+        tryVerify(() => host.trigger.popup_item !== null, 1500)
+        // The menu opens just below the pointer, as a right click opens it.
+        const menu = createTemporaryObject(plain_menu_component, host, { x: 20, y: 28 })
+        menu.open()
+        compare(host.trigger.popup_item, null)
+        compare(close_spy.count, 1)
+        compare(host.trigger.has_hover, true)
+        // Resting and moving over the control opens nothing above the menu.
+        mouseMove(host, 24, 22)
+        wait(700)
+        compare(host.trigger.popup_item, null)
+        // The menu's entry has its tooltip.
+        mouseMove(menu.contentItem, 30, 30)
+        tryVerify(() => menu.entry_trigger.popup_item !== null, 1500)
+        compare(menu.entry_trigger.popup_item.bubble.text, "Añadir a la cola")
+        mouseMove(host, 24, 22)
+        tryCompare(menu.entry_trigger, "popup_item", null)
+        menu.close()
+        tryCompare(menu, "visible", false)
+        tryVerify(() => host.trigger.popup_item !== null, 1500)
+        compare(host.trigger.popup_item.bubble.text, "Reproducir")
+        // Away from where the next cases place their controls.
+        mouseMove(test_case, 1, 1)
+    }
+
     function test_zero_delay_shows_on_entry() {
         const host = make_host()
         host.trigger.delay = 0

@@ -9,6 +9,10 @@ import Melvo
 // popup is its child, so it goes away with the control. A control that is
 // hidden (its menu closed, its view put away) or leaves its window never
 // sees the pointer leave, so the area closes its tooltip then as well.
+// While a menu or dialog is open above the control, such as the menu a
+// click on it opened, the area keeps quiet: it closes its tooltip and does
+// not wait, so no tooltip covers the menu; it waits afresh once the menu
+// has closed. Tooltips of the menu's own entries still open.
 Item {
     id: area
 
@@ -21,9 +25,42 @@ Item {
     // The open tooltip, null while none is shown.
     property T.Popup popup_item: null
     property bool shown: false
+    // A popup other than a tooltip is open in the window and this area is
+    // not inside it. The overlay holds the open popups, the last opened last.
+    readonly property bool under_popup: {
+        const layer = has_hover ? T.Overlay.overlay : null
+        if (!layer)
+            return false
+        const open = layer.children
+        for (let i = open.length - 1; i >= 0; --i) {
+            const item = open[i]
+            if (item.visible && !area.holds_tooltip(item))
+                return !area.lies_in(item)
+        }
+        return false
+    }
 
     signal show()
     signal close()
+
+    // Whether the area's control lies inside an item.
+    function lies_in(item: Item): bool {
+        for (let up = area.parent; up; up = up.parent) {
+            if (up === item)
+                return true
+        }
+        return false
+    }
+
+    // Whether an item of the overlay is an open tooltip's popup.
+    function holds_tooltip(item: Item): bool {
+        const parts = item.children
+        for (let i = 0; i < parts.length; ++i) {
+            if ((parts[i] as TooltipBubble) !== null)
+                return true
+        }
+        return false
+    }
 
     function open_popup() {
         close_popup()
@@ -55,6 +92,8 @@ Item {
     }
 
     function start_wait() {
+        if (under_popup)
+            return
         if (delay <= 0) {
             shown = true
             open_popup()
@@ -78,8 +117,15 @@ Item {
     function move_pointer(x: real, y: real) {
         pointer_x = x
         pointer_y = y
-        if (has_hover && !shown)
+        if (has_hover && !shown && !under_popup)
             wait.restart()
+    }
+
+    onUnder_popupChanged: {
+        if (under_popup)
+            hide_tooltip()
+        else if (has_hover)
+            start_wait()
     }
 
     onVisibleChanged: if (!visible) area.set_hover(false)
@@ -96,7 +142,7 @@ Item {
         id: wait
         interval: Math.max(area.delay, 0)
         onTriggered: {
-            if (!area.has_hover)
+            if (!area.has_hover || area.under_popup)
                 return
             area.shown = true
             area.open_popup()
