@@ -158,6 +158,60 @@ TestCase {
         compare(area.text, data.text)
     }
 
+    Component {
+        id: song_menu_component
+        SongContextMenu {}
+    }
+
+    // The row's own tooltip area, made as the pointer comes over the row.
+    function row_tooltip(row) {
+        return findChild(findChild(row, "row_touch"), "tooltip_area")
+    }
+
+    // A song row explains itself only where nothing inside it does: from
+    // its texts onto its queue button, the row's tooltip closes and the
+    // button's own opens, and the row's hover fill still follows the
+    // pointer. A right click closes the row's tooltip, and no rest on the
+    // row brings it back over the song menu the click opened.
+    function test_row_tooltip_gives_way_to_its_buttons_and_menu() {
+        const r = make_row(0)
+        let menu = null
+        const open_menu = () => {
+            menu = createTemporaryObject(song_menu_component, r.page, { host: r.host })
+            menu.open()
+        }
+        r.page.place.song_menu_requested.connect(open_menu)
+        const queue = findChild(findChild(r.row, "track_row"), "queue_button")
+        mouseMove(tc, tc.width - 2, tc.height - 2)
+        mouseMove(r.row, 300, r.row.height / 2)
+        let row_area = null
+        tryVerify(() => (row_area = row_tooltip(r.row)) !== null && row_area.popup_item !== null, 1500)
+        compare(row_area.popup_item.bubble.text, "Seleccionar canción o abrir/plegar carpeta")
+        compare(r.row.color, Theme.surface_9)
+        mouseMove(queue, 12, 12)
+        compare(row_area.popup_item, null)
+        tryVerify(() => queue.tooltip_area !== null && queue.tooltip_area.popup_item !== null, 1500)
+        compare(queue.tooltip_area.popup_item.bubble.text, "Añadir a la cola")
+        mouseMove(queue, 13, 13)
+        wait(700)
+        compare(row_area.popup_item, null)
+        // Back on the texts; a right click there opens the song menu just
+        // below the pointer.
+        mouseMove(r.row, 300, r.row.height / 2)
+        tryCompare(queue.tooltip_area, "popup_item", null)
+        tryVerify(() => row_area.popup_item !== null, 1500)
+        mouseClick(r.row, 300, r.row.height / 2, Qt.RightButton)
+        verify(menu !== null)
+        tryCompare(menu, "opened", true)
+        compare(row_area.popup_item, null)
+        mouseMove(r.row, 302, r.row.height / 2 - 2)
+        wait(700)
+        compare(row_area.popup_item, null)
+        r.page.place.song_menu_requested.disconnect(open_menu)
+        menu.close()
+        mouseMove(tc, tc.width - 2, tc.height - 2)
+    }
+
     function test_click_selects_song_and_double_click_plays_track_id() {
         const r = make_row(5)
         const play = spy(r.host, "play_song")

@@ -106,6 +106,7 @@ Rectangle {
 
     MouseArea {
         id: touch
+        objectName: "row_touch"
         anchors.fill: parent
         enabled: row.slot >= 0
         hoverEnabled: true
@@ -123,13 +124,17 @@ Rectangle {
             if (mouse.button === Qt.LeftButton)
                 row.double_clicked()
         }
-    }
 
-    // A group row (an album, artist or genre of a list) only opens its
-    // collection, so it names what it opens.
-    LazyTooltip {
-        text: row.kind === RowKind.Group ? qsTr("Abrir ") + row.value
-                                                 : qsTr("Seleccionar canción o abrir/plegar carpeta")
+        // A group row (an album, artist or genre of a list) only opens its
+        // collection, so it names what it opens. The tooltip's area is made
+        // in this touch area, under the row's buttons: an area takes the
+        // pointer from everything under it, so one laid over the whole row
+        // kept the buttons' own tooltips from opening (the row's showed over
+        // them) and the row's hover fill from following the pointer.
+        LazyTooltip {
+            text: row.kind === RowKind.Group ? qsTr("Abrir ") + row.value
+                                             : qsTr("Seleccionar canción o abrir/plegar carpeta")
+        }
     }
 
     Rectangle {
