@@ -158,6 +158,33 @@ TestCase {
         compare(area.text, data.text)
     }
 
+    // The first song of a day in "Recientes" carries the day's name above
+    // its song line: bold, whole, 22 px × s high at the row's top.
+    function test_recent_day_heading_data() {
+        return [
+            { tag: "100", percent: 100, english: false, text: "Semana pasada" },
+            { tag: "150 in English", percent: 150, english: true, text: "Last week" },
+        ]
+    }
+
+    function test_recent_day_heading(data) {
+        Theme.interface_scale_percent = data.percent
+        test_language.set_english(data.english)
+        const r = make_row(0)
+        r.page.rows.setProperty(0, "section_label", "Semana pasada")
+        const heading = findChild(r.row, "recent_heading")
+        compare(heading.visible, false)
+        r.host.content_view = ViewKey.Recent
+        compare(heading.visible, true)
+        compare(heading.text, data.text)
+        compare(heading.font.weight, Font.Bold)
+        compare(heading.y, 0)
+        fuzzyCompare(heading.height, 22 * Theme.scale, 0.001)
+        compare(heading.truncated, false)
+        fuzzyCompare(heading.width, heading.implicitWidth, 0.001)
+        fuzzyCompare(findChild(r.row, "track_row").y, 22 * Theme.scale, 0.001)
+    }
+
     Component {
         id: song_menu_component
         SongContextMenu {}

@@ -527,6 +527,33 @@ TestCase {
         compare(other.row.y, 0)
     }
 
+    // The buttons sit on the line of the row's texts, centred across the
+    // texts' band: in the song rows, in the taller rows of "Recientes" and in
+    // the first song of a day group, below its heading.
+    function test_buttons_on_the_line_of_the_texts_data() {
+        return [
+            { tag: "songs", view: ViewKey.Songs, slot: 0, height: 49, percent: 100 },
+            { tag: "recent, first of its day", view: ViewKey.Recent, slot: 0, height: 63 - 22, percent: 100 },
+            { tag: "recent, further song", view: ViewKey.Recent, slot: 1, height: 63, percent: 100 },
+            { tag: "songs at 150", view: ViewKey.Songs, slot: 0, height: 49, percent: 150 },
+            { tag: "recent, further song at 150", view: ViewKey.Recent, slot: 1, height: 63, percent: 150 },
+        ]
+    }
+
+    function test_buttons_on_the_line_of_the_texts(data) {
+        Theme.interface_scale_percent = data.percent
+        const r = make_row(data.slot)
+        r.host.content_view = data.view
+        fuzzyCompare(r.row.height, data.height * Theme.scale, 0.001)
+        const texts = findChild(r.row, "cell_texts")
+        const line = texts.mapToItem(r.row, 0, texts.height / 2).y
+        for (const name of ["favorite_button", "queue_button", "more_button"]) {
+            const b = button(r.row, name)
+            fuzzyCompare(b.mapToItem(r.row, 0, b.height / 2).y, line, 0.01, name)
+            verify(b.mapToItem(r.row, 0, 0).y >= 0 && b.mapToItem(r.row, 0, b.height).y <= r.row.height, name + " inside the row")
+        }
+    }
+
     function test_narrow_list_gives_zero_width() {
         const r = make_row(0, 20)
         compare(r.row.width, 0)

@@ -154,14 +154,13 @@ Rectangle {
         objectName: "recent_heading"
         visible: row.recent_group_start
         x: 8 * row.s
-        width: Math.max(0, row.width - 16 * row.s)
+        // A day's name is short and shown whole, at its own width.
         height: 22 * row.s
         text: visible ? LabelTranslator.translate(row.section_label) : ""
         textFormat: Text.PlainText
-        elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: 13 * row.s
-        font.weight: Font.DemiBold
+        font.weight: Font.Bold
         color: Theme.muted_3
     }
 

@@ -166,9 +166,12 @@ Item {
         spacing: 3 * track.s
         layoutDirection: Qt.RightToLeft
 
-        // Right to left: the first child sits at the right edge.
+        // Right to left: the first child sits at the right edge. Each button
+        // is centred across the band, on the line of the texts, which the
+        // taller rows of "Recientes" leave well below the band's top.
         RowIconButton {
             objectName: "more_button"
+            y: (parent.height - height) / 2
             icon: "more-horizontal"
             icon_size: Theme.px(19)
             tooltip_text: qsTr("Más acciones")
@@ -176,6 +179,7 @@ Item {
         }
         RowIconButton {
             objectName: "queue_button"
+            y: (parent.height - height) / 2
             icon: "list-plus"
             tooltip_text: qsTr("Añadir a la cola")
             enabled_value: !track.unavailable
@@ -183,6 +187,7 @@ Item {
         }
         RowIconButton {
             objectName: "favorite_button"
+            y: (parent.height - height) / 2
             icon: "favorites"
             tooltip_text: track.favorite ? qsTr("Quitar de favoritos") : qsTr("Añadir a favoritos")
             // The favourite red has no theme slot of its own.
