@@ -287,6 +287,44 @@ TestCase {
         compare(win.current_view, ViewKey.Home)
     }
 
+    // The support entry takes the keyboard focus from its click; once the
+    // window shows another view it lets it go: no ring beside the other
+    // view's highlight, and Return reaches the list instead of opening the
+    // support screen again.
+    function test_support_entry_lets_go_of_the_focus_when_its_view_goes() {
+        const win = make_window()
+        win.support_available = true
+        win.visible = true
+        win.requestActivate()
+        tryCompare(win, "active", true)
+        waitForRendering(win.contentItem)
+        const support = child(win, "entry_support")
+        mouseClick(support)
+        win.current_view = ViewKey.Support
+        compare(support.activeFocus, true)
+        compare(support.shows_focus_ring, true)
+        mouseClick(child(win, "entry_1"))
+        win.current_view = ViewKey.Songs
+        compare(support.activeFocus, false)
+        compare(support.shows_focus_ring, false)
+        verify(child(win, "focus_scope").activeFocus, "the window's keys have the focus")
+        spy.clear()
+        spy.target = win
+        spy.signalName = "open_view"
+        keyClick(Qt.Key_Return)
+        compare(spy.count, 0)
+        // Reached from the keyboard it keeps the focus until a view goes.
+        support.forceActiveFocus(Qt.TabFocusReason)
+        compare(support.shows_focus_ring, true)
+        keyClick(Qt.Key_Return)
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], ViewKey.Support)
+        win.current_view = ViewKey.Support
+        compare(support.activeFocus, true)
+        win.current_view = ViewKey.Favorites
+        compare(support.shows_focus_ring, false)
+    }
+
     function test_accessible_names_and_roles() {
         const win = make_window()
         const labels = ["Mi música", "Canciones", "Recientes", "Favoritos", "Archivos", "PlayList", "Ajustes"]

@@ -21,6 +21,15 @@ Item {
 
     signal open_view(int view)
 
+    // The support entry is the one entry that takes the keyboard focus. On
+    // a view change other than to its own it lets go of a focus it holds,
+    // or its ring would stay beside the highlight of the view shown and it
+    // would take the Return meant for the list.
+    onCurrent_viewChanged: {
+        if (support_entry.activeFocus && current_view !== ViewKey.Support)
+            support_entry.focus = false
+    }
+
     readonly property real entry_height: 44 * ui_scale
     readonly property real column_height: 7 * entry_height + 6 * entry_gap
     readonly property real inner_width: Math.max(0, 212 * ui_scale - 2 * 8 * ui_scale)
