@@ -2,6 +2,8 @@
 // retranslates live bindings, and switching back restores the Spanish text.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -43,7 +45,7 @@ TEST(TableTranslator, QmlAndCppShareTheTableAndFollowLanguageSwitches) {
 TEST(TableTranslator, ShowsTheEnglishGivenForEachText) {
   struct Pair {
     const char* spanish;
-    const char* english;
+    std::string_view english;
   };
   const Pair pairs[] = {
       {" carpetas seleccionadas · ", " folders selected · "},
@@ -66,11 +68,11 @@ TEST(TableTranslator, ShowsTheEnglishGivenForEachText) {
   ASSERT_TRUE(apply_language(LanguagePreference::English));
   for (const auto& pair : pairs) {
     SCOPED_TRACE(pair.spanish);
-    EXPECT_EQ(QCoreApplication::translate("", pair.spanish), QString::fromUtf8(pair.english));
+    EXPECT_EQ(QCoreApplication::translate("", pair.spanish).toStdString(), pair.english);
     EXPECT_EQ(tr(pair.spanish), pair.english);
   }
   ASSERT_TRUE(apply_language(LanguagePreference::Spanish));
-  EXPECT_EQ(QCoreApplication::translate("", pairs[0].spanish), QString::fromUtf8(pairs[0].spanish));
+  EXPECT_EQ(QCoreApplication::translate("", pairs[0].spanish).toStdString(), pairs[0].spanish);
 }
 
 }  // namespace
