@@ -72,7 +72,7 @@ std::string first_use_body(std::string_view format, std::string_view os_version)
 }
 
 void send_first_use_report(const std::filesystem::path& config_dir, const FirstUseSettings& settings) {
-  const auto format = running_format();
+  const auto format = running_format(settings.flatpak_marker);
   if (!format) return;
   const std::filesystem::path marker = first_use_marker(config_dir, *format);
   std::error_code error;

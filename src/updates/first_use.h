@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "updates/http.h"
+#include "updates/packaging.h"
 
 // The first-use report: when the player runs as an AppImage or a Flatpak it
 // tells the update service, once per version and package format, that it
@@ -23,6 +24,8 @@ struct FirstUseSettings {
   // The os-release file to read; empty: the host's under Flatpak, else the
   // system's.
   std::filesystem::path os_release;
+  // The file that tells a Flatpak (running_flatpak).
+  std::filesystem::path flatpak_marker = kFlatpakMarker;
 };
 
 // The VERSION_ID of an os-release text when it is one to three parts of one

@@ -9,8 +9,13 @@ namespace melvo::updates {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> running_appimage() {
-  if (std::getenv("FLATPAK_ID") != nullptr) return std::nullopt;
+bool running_flatpak(const fs::path& marker) {
+  std::error_code ec;
+  return std::getenv("FLATPAK_ID") != nullptr && fs::is_regular_file(marker, ec);
+}
+
+std::optional<fs::path> running_appimage(const fs::path& flatpak_marker) {
+  if (running_flatpak(flatpak_marker)) return std::nullopt;
   const auto appdir = non_empty_env("APPDIR");
   const auto appimage = non_empty_env("APPIMAGE");
   if (!appdir || !appimage || appimage->front() != '/') return std::nullopt;
@@ -29,9 +34,9 @@ std::optional<fs::path> running_appimage() {
   return fs::path(*appimage);
 }
 
-std::optional<std::string> running_format() {
-  if (std::getenv("FLATPAK_ID") != nullptr) return "flatpak";
-  if (running_appimage()) return "appimage";
+std::optional<std::string> running_format(const fs::path& flatpak_marker) {
+  if (running_flatpak(flatpak_marker)) return "flatpak";
+  if (running_appimage(flatpak_marker)) return "appimage";
   return std::nullopt;
 }
 

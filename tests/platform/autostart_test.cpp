@@ -68,8 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ExecCase{"AppImageMissingFile", true, nullptr, "/nonexistent/Melvo.AppImage", nullptr, false},
                       // A stale APPIMAGE inherited from another AppImage that launched us.
                       ExecCase{"ExecutableOutsideAppDir", false, "/tmp/.mount_other", "@", nullptr, false},
-                      ExecCase{"FlatpakWins", true, nullptr, "@", "io.github.qorvath.Melvo", false},
-                      ExecCase{"EmptyFlatpakIdWins", true, nullptr, "@", "", false}),
+                      // FLATPAK_ID alone, without the sandbox's file: inherited from a Flatpak.
+                      ExecCase{"InheritedFlatpakIdKeepsTheAppImage", true, nullptr, "@", "io.github.qorvath.Melvo",
+                               true},
+                      ExecCase{"InheritedEmptyFlatpakIdKeepsTheAppImage", true, nullptr, "@", "", true}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Autostart, DisablingRemovesTheEntryAndSucceedsWhenItIsGone) {

@@ -56,6 +56,13 @@ class PackagingEnv {
     return file;
   }
 
+  // A file standing for the description a Flatpak sandbox has at its root.
+  static std::filesystem::path flatpak_marker() {
+    const std::filesystem::path file = dirs().work / "flatpak-info";
+    if (!std::filesystem::exists(file)) write_file(file, "[Application]\nname=io.github.qorvath.Melvo\n");
+    return file;
+  }
+
   // What an AppImage sets: its mount holding the executable and its file.
   static std::filesystem::path enter_appimage() {
     set("APPDIR", executable_dir().string());

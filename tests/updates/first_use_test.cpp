@@ -53,6 +53,8 @@ class FirstUseService : public testing::Test {
     settings_.service_url = server_.base_url();
     settings_.trust.extra_authorities = server_.authority();
     settings_.os_release = os_release_;
+    // No sandbox's file unless a case makes the program a Flatpak.
+    settings_.flatpak_marker = config_.parent_path() / "no-flatpak-info";
   }
 
   // What the marker folder holds besides the marker: a temporary file left
@@ -94,6 +96,7 @@ TEST_F(FirstUseService, AnAcceptedReportIsSentOncePerVersionAndFormat) {
 
   // The Flatpak of the same version is another format: reported once more.
   test::PackagingEnv::set("FLATPAK_ID", "org.example.Melvo");
+  settings_.flatpak_marker = test::PackagingEnv::flatpak_marker();
   send_first_use_report(config_, settings_);
   ASSERT_EQ(server_.received().size(), 2u);
   EXPECT_NE(server_.received()[1].body.toStdString().find(R"("format":"flatpak")"), std::string::npos);
@@ -121,6 +124,12 @@ TEST_F(FirstUseService, OtherBuildsAndUnwritableFoldersSendNothing) {
   test::PackagingEnv::set("APPIMAGE", test::PackagingEnv::appimage_file().string());
   send_first_use_report(config_, settings_);
   test::PackagingEnv::set("APPDIR", (config_ / "mount").string());
+  send_first_use_report(config_, settings_);
+  EXPECT_FALSE(fs::exists(config_ / "first-use"));
+  // One started from a Flatpak inherits FLATPAK_ID, but not the sandbox.
+  test::PackagingEnv::set("FLATPAK_ID", "org.example.Melvo");
+  send_first_use_report(config_, settings_);
+  test::PackagingEnv::set("FLATPAK_ID", "");
   send_first_use_report(config_, settings_);
   EXPECT_FALSE(fs::exists(config_ / "first-use"));
 

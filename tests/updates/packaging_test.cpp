@@ -21,10 +21,12 @@ struct Value {
   std::optional<std::string> value;
 };
 
-// Every combination of the three variables: an AppImage only where APPDIR
-// holds the running executable and APPIMAGE names a regular file by an
-// absolute path; a Flatpak wherever FLATPAK_ID is present, even empty.
-TEST(Packaging, EveryCombinationOfTheVariables) {
+// Every combination of the three variables and the Flatpak's own file: an
+// AppImage only where APPDIR holds the running executable and APPIMAGE names
+// a regular file by an absolute path, and no Flatpak; a Flatpak only where
+// FLATPAK_ID is present, even empty, and the sandbox's file is there (a
+// plain build started from a Flatpak inherits the variable alone).
+TEST(Packaging, EveryCombinationOfTheVariablesAndTheFlatpakFile) {
   PackagingEnv env;
   const fs::path exe_dir = PackagingEnv::executable_dir();
   const fs::path image = PackagingEnv::appimage_file();
@@ -56,19 +58,32 @@ TEST(Packaging, EveryCombinationOfTheVariables) {
       {{"APPIMAGE of a folder", other_dir.string()}, false},
       {{"APPIMAGE of a regular file", image.string()}, true},
   };
-  for (const Value& flatpak : flatpaks)
-    for (const AppDir& appdir : appdirs)
-      for (const Image& appimage : images) {
-        SCOPED_TRACE(std::string(flatpak.what) + ", " + appdir.what + ", " + appimage.what);
-        PackagingEnv::set("FLATPAK_ID", flatpak.value);
-        PackagingEnv::set("APPDIR", appdir.value);
-        PackagingEnv::set("APPIMAGE", appimage.value);
-        const bool is_appimage = !flatpak.value && appdir.holds_exe && appimage.usable;
-        EXPECT_EQ(running_appimage(), is_appimage ? std::optional<fs::path>(image) : std::nullopt);
-        EXPECT_EQ(running_format(), flatpak.value ? std::optional<std::string>("flatpak")
-                                    : is_appimage ? std::optional<std::string>("appimage")
-                                                  : std::nullopt);
-      }
+  struct Marker {
+    const char* what;
+    fs::path path;
+    bool usable;
+  };
+  const std::vector<Marker> markers = {
+      {"no Flatpak file", test::dirs().work / "no-flatpak-info", false},
+      {"a folder for the Flatpak file", other_dir, false},
+      {"the Flatpak file", PackagingEnv::flatpak_marker(), true},
+  };
+  for (const Marker& marker : markers)
+    for (const Value& flatpak : flatpaks)
+      for (const AppDir& appdir : appdirs)
+        for (const Image& appimage : images) {
+          SCOPED_TRACE(std::string(marker.what) + ", " + flatpak.what + ", " + appdir.what + ", " + appimage.what);
+          PackagingEnv::set("FLATPAK_ID", flatpak.value);
+          PackagingEnv::set("APPDIR", appdir.value);
+          PackagingEnv::set("APPIMAGE", appimage.value);
+          const bool is_flatpak = flatpak.value && marker.usable;
+          const bool is_appimage = !is_flatpak && appdir.holds_exe && appimage.usable;
+          EXPECT_EQ(running_flatpak(marker.path), is_flatpak);
+          EXPECT_EQ(running_appimage(marker.path), is_appimage ? std::optional<fs::path>(image) : std::nullopt);
+          EXPECT_EQ(running_format(marker.path), is_flatpak    ? std::optional<std::string>("flatpak")
+                                                 : is_appimage ? std::optional<std::string>("appimage")
+                                                               : std::nullopt);
+        }
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ bool is_https_with_host(const std::string& address) {
 
 }  // namespace
 
-void read_packaging(UpdaterPorts& ports) {
-  const auto format = updates::running_format();
+void read_packaging(UpdaterPorts& ports, const std::filesystem::path& flatpak_marker) {
+  const auto format = updates::running_format(flatpak_marker);
   ports.flatpak = format == "flatpak";
   ports.edition.reset();
   if (format == "appimage") ports.edition = updates::PackageKind::LinuxAppImage;

@@ -14,6 +14,7 @@
 #include "app/update_handover.h"
 #include "updates/download.h"
 #include "updates/feed.h"
+#include "updates/packaging.h"
 #include "util/channel.h"
 #include "util/status.h"
 
@@ -68,8 +69,9 @@ struct UpdaterPorts {
   std::chrono::milliseconds first_check_delay{1000};
 };
 
-// The edition and Flatpak flag as the environment tells them.
-void read_packaging(UpdaterPorts& ports);
+// The edition and Flatpak flag as the environment and the package's files
+// tell them (updates::running_format).
+void read_packaging(UpdaterPorts& ports, const std::filesystem::path& flatpak_marker = updates::kFlatpakMarker);
 
 // The UI-thread side of updating: starts the feed check, the download and
 // the pre-install check on threads of their own (one at a time), turns

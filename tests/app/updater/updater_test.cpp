@@ -284,8 +284,13 @@ TEST_F(UpdaterTest, OnlyARealAppImageOrFlatpakIsTakenForOne) {
   read_packaging(ports_);
   EXPECT_EQ(ports_.edition, updates::PackageKind::LinuxAppImage);
   EXPECT_FALSE(ports_.flatpak);
+  // FLATPAK_ID alone is inherited from a Flatpak that started the program;
+  // only inside the sandbox, with its file, is the program the Flatpak.
   test::PackagingEnv::set("FLATPAK_ID", "");
-  read_packaging(ports_);
+  read_packaging(ports_, test::dirs().work / "no-flatpak-info");
+  EXPECT_EQ(ports_.edition, updates::PackageKind::LinuxAppImage);
+  EXPECT_FALSE(ports_.flatpak);
+  read_packaging(ports_, test::PackagingEnv::flatpak_marker());
   EXPECT_FALSE(ports_.edition);
   EXPECT_TRUE(ports_.flatpak);
 }
