@@ -155,6 +155,13 @@ CREATE INDEX summary_genres_order_idx ON summary_genres(genre COLLATE NOCASE, ge
 CREATE TABLE summary_sources (
   source_id INTEGER PRIMARY KEY,
   tracks INTEGER NOT NULL);
+CREATE TRIGGER summary_sources_gone AFTER DELETE ON sources BEGIN
+  DELETE FROM summary_sources WHERE source_id = old.id;
+END;
+)sql";
+
+// The group figures and the sources' counts made from the rows.
+constexpr std::string_view kSummaryFill = R"sql(
 INSERT INTO summary_library (id, tracks) SELECT 1, COUNT(*) FROM tracks;
 INSERT INTO summary_albums (album, artist, artist_known, songs, cover)
   SELECT album, COALESCE(artist, ''), artist IS NOT NULL, COUNT(*), MIN(local_path) FROM tracks
@@ -167,9 +174,6 @@ INSERT INTO summary_genres (genre, songs, cover, album_cover)
          MIN(CASE WHEN NULLIF(trim(album), '') IS NOT NULL THEN local_path END)
   FROM tracks GROUP BY 1;
 INSERT INTO summary_sources (source_id, tracks) SELECT source_id, COUNT(*) FROM source_tracks GROUP BY source_id;
-CREATE TRIGGER summary_sources_gone AFTER DELETE ON sources BEGIN
-  DELETE FROM summary_sources WHERE source_id = old.id;
-END;
 )sql";
 
 // A track (`{row}`: new or old) entering or leaving the group figures.
@@ -252,6 +256,7 @@ std::string group_insert_triggers(std::string_view when) {
 
 std::string summary_script() {
   std::string sql(kSummaryTables);
+  sql += kSummaryFill;
   sql += group_insert_triggers("");
   sql += summary_trigger("CREATE TRIGGER summary_track_removed AFTER DELETE ON tracks", {{kSummaryRemoveTrack, "old"}});
   sql += summary_trigger(
@@ -306,6 +311,14 @@ CREATE INDEX summary_folders_order_idx ON summary_folders(folder COLLATE NOCASE)
 CREATE INDEX summary_folders_first_idx ON summary_folders(first_id);
 )sql";
 
+// The folder figures made from the rows (each new row reads its label
+// through its own trigger).
+constexpr std::string_view kFolderFill = R"sql(
+INSERT INTO summary_folders (folder, songs, seconds, first_id)
+  SELECT COALESCE(folder_path, local_path), COUNT(*), COALESCE(SUM(duration_seconds), 0), MIN(id)
+  FROM tracks GROUP BY 1;
+)sql";
+
 // Reads a folder's label source again for the folders `{row}` selects.
 constexpr std::string_view kFolderRelabel = R"sql(
   UPDATE summary_folders SET (label_name, label_locator) = (
@@ -345,10 +358,7 @@ std::string folder_summary_script() {
   // A new folder row reads its label: the rows filled from the tracks too.
   sql += summary_trigger("CREATE TRIGGER summary_folder_added AFTER INSERT ON summary_folders",
                          {{kFolderRelabel, "folder = new.folder"}});
-  sql +=
-      "INSERT INTO summary_folders (folder, songs, seconds, first_id)\n"
-      "  SELECT COALESCE(folder_path, local_path), COUNT(*), COALESCE(SUM(duration_seconds), 0), MIN(id)\n"
-      "  FROM tracks GROUP BY 1;\n";
+  sql += kFolderFill;
   sql += folder_insert_triggers("");
   sql += summary_trigger("CREATE TRIGGER summary_folder_track_removed AFTER DELETE ON tracks",
                          {{kFolderRemoveTrack, "old"}});
@@ -614,6 +624,44 @@ END;
 PRAGMA user_version = 18;
 )sql";
 
+// Whether the kept figures still agree with the rows they are made from:
+// the song count, the songs of every genre and of every folder (each track
+// is in exactly one of each) and the links of every source. Any writer
+// keeps them through the triggers, but a file edited outside the program
+// can lose a figure row, and the triggers then only add to what is left
+// (a missing song count stays missing for good). Cheap enough for every
+// open: counts over the smallest index and sums over the short tables.
+constexpr std::string_view kFiguresAgree = R"sql(
+SELECT (SELECT COUNT(*) FROM summary_library) = 1 AND (SELECT tracks FROM summary_library) = n.tracks
+  AND (SELECT COALESCE(SUM(songs), 0) FROM summary_genres) = n.tracks
+  AND (SELECT COALESCE(SUM(songs), 0) FROM summary_folders) = n.tracks
+  AND (SELECT COALESCE(SUM(tracks), 0) FROM summary_sources) = (SELECT COUNT(*) FROM source_tracks)
+FROM (SELECT COUNT(*) AS tracks FROM tracks) AS n
+)sql";
+constexpr std::string_view kFiguresCleared = R"sql(
+DELETE FROM summary_library;
+DELETE FROM summary_albums;
+DELETE FROM summary_artists;
+DELETE FROM summary_genres;
+DELETE FROM summary_sources;
+DELETE FROM summary_folders;
+)sql";
+
+// Makes the kept figures afresh from the rows when they disagree with
+// them, as the search text is folded again when stale. A file without
+// them (the readers count the rows then), or one whose figures cannot be
+// made now, opens as it is: a savepoint keeps a failed attempt out of the
+// file, and a later open tries again.
+Status heal_figures(Database& db) {
+  auto agree = db.query_int(kFiguresAgree);
+  if (!agree || *agree != 0) return Status::ok();
+  if (Status s = db.exec("SAVEPOINT heal_figures"); !s) return s;
+  if (!db.exec(std::string(kFiguresCleared) + std::string(kSummaryFill) + std::string(kFolderFill))) {
+    if (Status s = db.exec("ROLLBACK TO heal_figures"); !s) return s;
+  }
+  return db.exec("RELEASE heal_figures");
+}
+
 // Whether both insert triggers of the search text and its log stand aside
 // for the flag row (a newer build's file may keep them otherwise).
 constexpr std::string_view kSearchStandsAside =
@@ -833,6 +881,7 @@ Status migrate_in_transaction(Database& db, const Layout& layout) {
   if (v < 18) {
     if (Status s = db.exec(kGenreChangesScript); !s) return s;
   }
+  if (Status s = heal_figures(db); !s) return s;
   // An index already there is left alone, and a retired one is dropped only
   // when present: no write lock for an open that changes nothing. The
   // browser works without them, only slower, so a failure (a file of a
@@ -996,6 +1045,34 @@ Status migrate_library_schema(Database& db) {
   return outcome;
 }
 
+namespace {
+
+// Whether the file is one this build may bring up to date: an empty file
+// (a new library), or one holding this program's tracks (a table of that
+// name with the path and the title every version of it had) at a version
+// not above this build's. Another program's database, or the library of a
+// newer build (whose steps this one does not know, and whose triggers it
+// would drop and make again in their older form), is left exactly as it
+// is: read before the journal mode is set, which rewrites the file's
+// header.
+Status check_library_file(Database& db) {
+  auto version = db.query_int("PRAGMA user_version");
+  if (!version) return version.status();
+  if (*version > library::kLibrarySchemaVersion) {
+    return Status::failure("la base local de música es de una versión más nueva de Melvo");
+  }
+  auto tables = db.query_int(
+      R"(SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\_%' ESCAPE '\')");
+  if (!tables) return tables.status();
+  auto track_columns = columns_if_present(db, "tracks");
+  if (!track_columns) return track_columns.status();
+  const bool ours = contains(*track_columns, "local_path") && contains(*track_columns, "title");
+  if (*tables > 0 && !ours) return Status::failure("library.sqlite3 no es una base de música de Melvo");
+  return Status::ok();
+}
+
+}  // namespace
+
 Result<library::LibraryConnection> connect_library_db(const std::filesystem::path& path) {
   auto db = Database::open(path.native(), library::OpenMode::ReadWriteCreate);
   if (!db) return db.status();
@@ -1006,6 +1083,7 @@ Result<library::LibraryConnection> connect_library_db(const std::filesystem::pat
   }
   if (Status s = library::register_search_function(*db); !s) return s;
   if (Status s = db->set_busy_timeout(2000); !s) return s;
+  if (Status s = check_library_file(*db); !s) return s;
   if (Status s = db->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -128; "
                           "PRAGMA temp_store = FILE; PRAGMA foreign_keys = ON;");
       !s) {

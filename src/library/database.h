@@ -11,8 +11,9 @@
 
 namespace melvo::library {
 
-// The schema version every open brings the library file to.
-inline constexpr std::int64_t kLibrarySchemaVersion = 9;
+// The schema version every open brings the library file to; a file of a
+// higher one (a newer build's) is not opened.
+inline constexpr std::int64_t kLibrarySchemaVersion = 18;
 inline constexpr const char* kLibraryFileName = "library.sqlite3";
 
 // One thread's connection to the library file, with the path it was opened
@@ -55,7 +56,9 @@ namespace melvo::app {
 
 // Opens (creating it when missing) the library file at `path` for the
 // calling thread: search function, busy timeout, pragmas, then the schema
-// step. Any failure closes the connection and leaves the file as it was.
+// step. Any failure closes the connection and leaves the file as it was;
+// a file that is not this program's library, or is a newer build's, fails
+// before anything is written to it.
 Result<library::LibraryConnection> connect_library_db(const std::filesystem::path& path);
 
 // Brings an open library file to the current schema. All of its writes

@@ -624,23 +624,110 @@ TEST(LibraryDatabase, IndexesOfEarlierBuildsAreDroppedAtOpen) {
   EXPECT_EQ(rows_of(db, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
-TEST(LibraryDatabase, NewerVersionIsKeptButMissingPiecesAreAdded) {
+// A file this build does not know fails to open before anything is
+// written to it, byte for byte (the journal mode alone would rewrite its
+// header): another program's database, whatever its version and even when
+// some of its tables share a name with ours, and a newer build's library.
+TEST(LibraryDatabase, FilesOfAnotherProgramOrOfANewerBuildAreLeftByteForByte) {
+  const std::string newer = "PRAGMA user_version = " + std::to_string(kCurrentVersion + 1);
+  const struct {
+    const char* name;
+    bool from_a_library;  // a library of this build, closed, then edited
+    std::string sql;
+  } cases[] = {
+      {"another program's", false,
+       "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); CREATE INDEX notes_body ON notes(body);"
+       "INSERT INTO notes (body) VALUES ('uno'), ('dos'); PRAGMA user_version = 4242"},
+      {"another program's at version 0, with a table named as ours", false,
+       "CREATE TABLE tracks (id INTEGER PRIMARY KEY, name TEXT); CREATE TABLE albums (id INTEGER PRIMARY KEY);"
+       "INSERT INTO tracks (name) VALUES ('x')"},
+      {"a newer build's, with only a tracks table", false,
+       "CREATE TABLE tracks (id INTEGER PRIMARY KEY, local_path TEXT NOT NULL UNIQUE, title TEXT NOT NULL);"
+       "INSERT INTO tracks VALUES (1, '/m/a.mp3', 'A');" +
+           newer},
+      {"a newer build's library", true,
+       "INSERT INTO tracks (local_path, title) VALUES ('/m/a.mp3', 'A'); CREATE TABLE summary_years (year INTEGER);"
+       "DROP TRIGGER search_change_genre;" +
+           newer},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dirs().work / (std::string(c.name) + ".sqlite3");
+    if (c.from_a_library) connect_ok(path);
+    {
+      auto db = raw_db(path);
+      exec_ok(db, c.sql);
+    }
+    const std::string before = test::read_file(path);
+    auto conn = connect_library_db(path);
+    EXPECT_FALSE(conn);
+    EXPECT_TRUE(test::read_file(path) == before) << "the file changed";
+  }
+}
+
+// A file with no tables is a new library, whatever its size; a library
+// that someone gave a table of their own is still ours, and keeps it.
+TEST(LibraryDatabase, EmptyFilesAndLibrariesWithATableOfTheirOwnOpen) {
+  test::write_file(library_file(), "");
   {
-    auto db = raw_db(library_file());
-    exec_ok(db,
-            "CREATE TABLE tracks (id INTEGER PRIMARY KEY, local_path TEXT NOT NULL UNIQUE, title TEXT NOT NULL, "
-            "modified_seconds INTEGER);"
-            "INSERT INTO tracks VALUES (1, '/m/a.mp3', 'A', 77);"
-            "PRAGMA user_version = " +
-                std::to_string(kCurrentVersion + 1));
+    auto conn = connect_ok();
+    EXPECT_EQ(int_of(conn.db, "PRAGMA user_version"), kCurrentVersion);
+    exec_ok(conn.db, "CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mía')");
   }
   auto conn = connect_ok();
-  EXPECT_EQ(int_of(conn.db, "PRAGMA user_version"), kCurrentVersion + 1);
-  EXPECT_EQ(rows_of(conn.db,
-                    "SELECT local_path, modified_seconds, track_number, year, folder_path, duration_seconds "
-                    "FROM tracks"),
-            std::vector<std::string>{"/m/a.mp3|77|∅|∅|∅|∅"});
-  EXPECT_EQ(int_of(conn.db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), 11);
+  EXPECT_EQ(rows_of(conn.db, "SELECT body FROM notes"), std::vector<std::string>{"mía"});
+}
+
+// Kept figures that a file edited outside the program lost or got wrong
+// are made again from the rows at the next open, whole.
+TEST(LibraryDatabase, MissingOrWrongFiguresAreMadeAgainFromTheRows) {
+  constexpr const char* kFigures[] = {"summary_library", "summary_albums",  "summary_artists",
+                                      "summary_genres",  "summary_sources", "summary_folders"};
+  const auto figures = [&](library::Database& db) {
+    std::vector<std::string> all;
+    for (const char* table : kFigures) {
+      for (const std::string& row : rows_of(db, std::string("SELECT * FROM ") + table + " ORDER BY 1, 2")) {
+        all.push_back(std::string(table) + ": " + row);
+      }
+    }
+    return all;
+  };
+  std::vector<std::string> right;
+  {
+    auto conn = connect_ok();
+    exec_ok(conn.db,
+            "INSERT INTO sources (id, kind, locator, display_name) VALUES (4, 'local-folder', '/m', 'Música');"
+            "INSERT INTO tracks (id, local_path, folder_path, title, artist, album, genre, duration_seconds) VALUES"
+            " (1, '/m/a/1.mp3', '/m/a', 'Uno', 'Ana', 'Alba', 'Jazz', 100),"
+            " (2, '/m/a/2.mp3', '/m/a', 'Dos', 'Ana', 'Alba', NULL, 200),"
+            " (3, '/m/b/3.mp3', '/m/b', 'Tres', 'Bea', NULL, 'Rock', 300);"
+            "INSERT INTO source_tracks VALUES (4, 1, 'a/1.mp3'), (4, 2, 'a/2.mp3'), (4, 3, 'b/3.mp3');");
+    right = figures(conn.db);
+  }
+  ASSERT_EQ(right.size(), 10u);
+  const struct {
+    const char* name;
+    const char* sql;
+  } cases[] = {
+      {"song count missing", "DELETE FROM summary_library"},
+      {"song count wrong", "UPDATE summary_library SET tracks = 100000"},
+      {"a genre missing", "DELETE FROM summary_genres WHERE genre = 'Rock'"},
+      {"a folder counted twice", "UPDATE summary_folders SET songs = songs + 1 WHERE folder = '/m/b'"},
+      {"a source's count missing", "DELETE FROM summary_sources"},
+      {"every figure gone",
+       "DELETE FROM summary_library; DELETE FROM summary_albums; DELETE FROM summary_artists;"
+       "DELETE FROM summary_genres; DELETE FROM summary_sources; DELETE FROM summary_folders"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      auto db = raw_db(library_file());
+      exec_ok(db, c.sql);
+      ASSERT_NE(figures(db), right);
+    }
+    auto conn = connect_ok();
+    EXPECT_EQ(figures(conn.db), right);
+  }
 }
 
 TEST(LibraryDatabase, LegacyLayoutKeepsEveryPlaylistFavouriteAndHistoryRow) {

@@ -125,6 +125,13 @@ void make_writable(const fs::path& file) {
   chmod(file.c_str(), 0644);
 }
 
+// Runs `sql` on a file through a plain connection, as another program
+// would write it.
+bool edited(const fs::path& file, const std::string& sql) {
+  auto db = library::Database::open(file.native(), library::OpenMode::ReadWriteCreate);
+  return db && db->exec(sql);
+}
+
 // A real offscreen main window with a fresh context over it.
 class StartupTest : public MainWindowFixture {
  protected:
@@ -301,8 +308,9 @@ TEST_F(StartupTest, UnopenableLibraryGivesTwoReadFailuresAndItsOwnNoticeAndIgnor
   EXPECT_FALSE(prop("track_loaded").toBool());
 }
 
-// A library file that exists but cannot serve as the library: the program
-// says so, runs without it and leaves the file exactly as it was.
+// A library file that exists but cannot serve as the library (damaged,
+// unwritable, or not one this build knows): the program says so, runs
+// without it and leaves the file exactly as it was.
 TEST_F(StartupTest, DamagedLibraryFileIsReportedAndLeftAsItWas) {
   const fs::path file = *settings::config_dir() / "library.sqlite3";
   // The temporary home is removed after the test, whatever it ends with.
@@ -348,6 +356,16 @@ TEST_F(StartupTest, DamagedLibraryFileIsReportedAndLeftAsItWas) {
          return true;
        }},
       {"read-only", [&] { return saved_library() && make_read_only(file); }, true},
+      // Files this build does not know: not migrated into a library of ours.
+      {"another program's database",
+       [&] {
+         return edited(file, "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); PRAGMA user_version = 4242");
+       }},
+      {"a newer build's library",
+       [&] {
+         return saved_library() &&
+                edited(file, "PRAGMA user_version = " + std::to_string(library::kLibrarySchemaVersion + 1));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
