@@ -9,6 +9,9 @@
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -153,8 +156,48 @@ std::uint64_t decoded_bytes(QSize size, QImage::Format format) {
 
 bool too_wide(QSize size, int max_side) { return size.width() > max_side || size.height() > max_side; }
 
-// Eight bytes of the picture at `at`; false past its end.
-using ReadAt = std::function<bool(std::uint64_t at, std::uint8_t (&out)[8])>;
+// The picture's bytes as the walks below read them, from the file or the
+// buffer. A walk byte by byte goes through a window, so that it costs no
+// call for each byte; a read of a few bytes elsewhere takes only those.
+class PictureBytes {
+ public:
+  // Fills `out` with the bytes from `at`; returns how many it could.
+  using Fill = std::function<std::size_t(std::uint64_t at, std::span<std::uint8_t> out)>;
+  PictureBytes(std::uint64_t size, Fill fill) : size_(size), fill_(std::move(fill)) {}
+
+  std::uint64_t size() const { return size_; }
+
+  // The byte at `at`; none past the end or where it cannot be read.
+  std::optional<std::uint8_t> at(std::uint64_t at) {
+    if (at >= size_) return std::nullopt;
+    if (at < start_ || at - start_ >= held_) {
+      window_.resize(kWindow);
+      start_ = at;
+      held_ =
+          fill_(at, std::span(window_).first(static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - at))));
+      if (held_ == 0) return std::nullopt;
+    }
+    return window_[static_cast<std::size_t>(at - start_)];
+  }
+
+  // The `out.size()` bytes from `at`; false when they are not all there.
+  bool read(std::uint64_t at, std::span<std::uint8_t> out) {
+    if (at > size_ || out.size() > size_ - at) return false;
+    if (at >= start_ && at - start_ + out.size() <= held_) {
+      std::memcpy(out.data(), window_.data() + (at - start_), out.size());
+      return true;
+    }
+    return fill_(at, out) == out.size();
+  }
+
+ private:
+  static constexpr std::size_t kWindow = 64 * 1024;
+  std::uint64_t size_;
+  Fill fill_;
+  std::vector<std::uint8_t> window_;
+  std::uint64_t start_ = 0;
+  std::size_t held_ = 0;
+};
 
 std::uint32_t big_endian32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
@@ -166,19 +209,60 @@ std::uint32_t big_endian32(const std::uint8_t* p) {
 // 2 GiB costs 2 GiB and seconds before any pixel. A PNG whose chunk headers
 // declare more than the data holds is refused before the decoder sees it.
 // Anything else passes: its own decoder judges it.
-bool png_chunks_fit(std::uint64_t total, const ReadAt& read_at) {
+bool png_chunks_fit(PictureBytes& bytes) {
   static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::uint8_t head[8];
-  if (!read_at(0, head) || std::memcmp(head, kSignature, sizeof head) != 0) return true;
+  if (!bytes.read(0, head) || std::memcmp(head, kSignature, sizeof head) != 0) return true;
   // Past the signature, each chunk: length, type, data, checksum.
-  for (std::uint64_t at = 8; read_at(at, head);) {
+  for (std::uint64_t at = 8; bytes.read(at, head);) {
     const std::uint64_t length = big_endian32(head);
-    if (length > 0x7FFF'FFFFu || length + 12 > total - at) return false;
+    if (length > 0x7FFF'FFFFu || length + 12 > bytes.size() - at) return false;
     if (std::memcmp(head + 4, "IEND", 4) == 0) break;
     at += length + 12;
   }
   return true;
 }
+
+// A progressive JPEG is decoded with one pass over the whole picture for
+// each of its scans, however little a scan holds: a 400 KB file of 20,000
+// empty scans at 2048 x 2048 costs half a minute of a core. Encoders write
+// about ten scans (a dozen in common use); a hundred leaves a wide margin
+// and bounds such a picture to a fraction of a second.
+constexpr int kMostJpegScans = 100;
+
+// Counts a JPEG's scans as its decoder meets them, before it does: each
+// segment skipped by its length, and the coded data after a scan's header
+// (where a 0xFF is followed by 0x00 or a restart marker), as any stray
+// bytes between segments, skipped up to the next marker. A picture of more
+// scans than the bound above is refused; anything else passes, and its
+// decoder judges it.
+bool jpeg_scans_bounded(PictureBytes& bytes) {
+  if (bytes.at(0) != 0xFF || bytes.at(1) != 0xD8) return true;
+  int scans = 0;
+  for (std::uint64_t at = 2;;) {
+    std::optional<std::uint8_t> b = bytes.at(at);
+    while (b && *b != 0xFF) b = bytes.at(++at);
+    while (b && *b == 0xFF) b = bytes.at(++at);
+    if (!b) return true;
+    const std::uint8_t marker = *b;
+    ++at;
+    // A stuffed data byte, a restart marker, the start of the picture or a
+    // marker of no length: nothing follows them to skip.
+    if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD8) || marker == 0x01) continue;
+    if (marker == 0xD9) return true;  // the end of the picture
+    const std::optional<std::uint8_t> high = bytes.at(at);
+    const std::optional<std::uint8_t> low = bytes.at(at + 1);
+    if (!high || !low) return true;
+    const unsigned length = static_cast<unsigned>(*high) << 8 | *low;
+    if (length < 2) return true;
+    if (marker == 0xDA && ++scans > kMostJpegScans) return false;
+    at += length;
+  }
+}
+
+// Whether the picture's structure is fit for its decoder (see the two
+// walks above).
+bool fit_to_decode(PictureBytes& bytes) { return png_chunks_fit(bytes) && jpeg_scans_bounded(bytes); }
 
 // The formats outside pictures come in. The other plugins installed (SVG,
 // TIFF, icons and more) draw or allocate beyond what the checks here and
@@ -233,11 +317,11 @@ CheckedImage read_image_checked(const std::filesystem::path& file, const ImageLi
     ::close(fd);
     return refused(ImageFailure::FileTooLarge);
   }
-  const auto size = static_cast<std::uint64_t>(st.st_size);
-  const bool fits = png_chunks_fit(size, [fd, size](std::uint64_t at, std::uint8_t(&out)[8]) {
-    return at + 8 <= size && ::pread(fd, out, 8, static_cast<off_t>(at)) == 8;
+  PictureBytes bytes(static_cast<std::uint64_t>(st.st_size), [fd](std::uint64_t at, std::span<std::uint8_t> out) {
+    const ssize_t got = ::pread(fd, out.data(), out.size(), static_cast<off_t>(at));
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
   });
-  if (!fits) {
+  if (!fit_to_decode(bytes)) {
     ::close(fd);
     return refused(ImageFailure::Corrupt);
   }
@@ -251,12 +335,12 @@ CheckedImage read_image_checked(const std::filesystem::path& file, const ImageLi
 
 CheckedImage read_image_checked(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
   if (bytes.size() > limits.max_file_bytes) return refused(ImageFailure::FileTooLarge);
-  const bool fits = png_chunks_fit(bytes.size(), [bytes](std::uint64_t at, std::uint8_t(&out)[8]) {
-    if (at + 8 > bytes.size()) return false;
-    std::memcpy(out, bytes.data() + at, 8);
-    return true;
+  PictureBytes held(bytes.size(), [bytes](std::uint64_t at, std::span<std::uint8_t> out) {
+    const std::size_t n = std::min<std::size_t>(out.size(), bytes.size() - static_cast<std::size_t>(at));
+    std::memcpy(out.data(), bytes.data() + at, n);
+    return n;
   });
-  if (!fits) return refused(ImageFailure::Corrupt);
+  if (!fit_to_decode(held)) return refused(ImageFailure::Corrupt);
   QByteArray data =
       QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);

@@ -42,8 +42,9 @@ struct CheckedImage {
 // background pictures) are decoded. The file size, the header's width and
 // height and the memory the decoded image needs are checked against
 // `limits` before any pixel is decoded; the decoded size is checked again.
-// A PNG whose chunks declare more bytes than it holds is refused as Corrupt
-// before the decoder reads it.
+// A PNG whose chunks declare more bytes than it holds, or a JPEG of more
+// scans than any encoder writes (each costs a pass over the whole picture),
+// is refused as Corrupt before the decoder reads it.
 // Qt's allocation cap is process-wide, so it is set once for the program
 // (to the largest limit any caller uses) and never per call.
 CheckedImage read_image_checked(const std::filesystem::path& file, const ImageLimits& limits);

@@ -78,6 +78,81 @@ QByteArray gif_claiming(int screen_side, int frame_side) {
   return gif;
 }
 
+// Bits of a JPEG scan's coded data, most significant first, with a 0x00
+// after each 0xFF and the last byte padded with ones.
+class ScanBits {
+ public:
+  void put(std::uint32_t value, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+      byte_ = static_cast<std::uint8_t>(byte_ << 1 | ((value >> i) & 1));
+      if (++used_ == 8) flush();
+    }
+  }
+  QByteArray finish() {
+    if (used_ > 0) put(0xFF, 8 - used_);
+    return std::move(out_);
+  }
+
+ private:
+  void flush() {
+    out_.append(static_cast<char>(byte_));
+    if (byte_ == 0xFF) out_.append('\0');
+    byte_ = 0;
+    used_ = 0;
+  }
+  QByteArray out_;
+  std::uint8_t byte_ = 0;
+  int used_ = 0;
+};
+
+QByteArray segment(std::uint8_t marker, const QByteArray& body) {
+  QByteArray out("\xff");
+  out.append(static_cast<char>(marker));
+  out.append(static_cast<char>((body.size() + 2) >> 8));
+  out.append(static_cast<char>(body.size() + 2));
+  return out + body;
+}
+
+// A grey progressive JPEG of 2048 x 2048 written marker by marker: its DC
+// scan, then `scans` - 1 scans of every AC coefficient that hold nothing
+// (each block's coefficients end at once, in runs of end-of-block codes),
+// each of which costs the decoder a pass over the whole picture.
+// `stray_bytes`: bytes before the first scan that the decoder skips.
+QByteArray progressive_jpeg(int scans, bool stray_bytes = false) {
+  constexpr int kSide = 2048;
+  constexpr std::uint32_t kBlocks = (kSide / 8) * (kSide / 8);
+  QByteArray jpeg("\xff\xd8");
+  jpeg += segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\1'));
+  jpeg += segment(0xC2, QByteArray("\x08\x08\x00\x08\x00\x01\x01\x11\x00", 9));
+  // DC table: one code, '0', for a difference of 0. AC table: '0' for a run
+  // of 2^14 end-of-block codes and the 14 bits after it, '10' for a run of
+  // 2 and its 1 bit.
+  QByteArray dc_counts(16, '\0');
+  dc_counts[0] = 1;
+  jpeg += segment(0xC4, QByteArray(1, '\x00') + dc_counts + QByteArray(1, '\x00'));
+  QByteArray ac_counts(16, '\0');
+  ac_counts[0] = 1;
+  ac_counts[1] = 1;
+  jpeg += segment(0xC4, QByteArray(1, '\x10') + ac_counts + QByteArray("\xe0\x10", 2));
+  if (stray_bytes) jpeg += QByteArray("\x00\x17\x2a", 3);
+  jpeg += segment(0xDA, QByteArray("\x01\x01\x00\x00\x00\x00", 6));
+  ScanBits dc;
+  for (std::uint32_t i = 0; i < kBlocks; ++i) dc.put(0, 1);
+  jpeg += dc.finish();
+  for (int scan = 1; scan < scans; ++scan) {
+    jpeg += segment(0xDA, QByteArray("\x01\x01\x00\x01\x3f\x00", 6));
+    ScanBits ac;
+    for (int run = 0; run < 2; ++run) {
+      ac.put(0, 1);
+      ac.put(0x3FFF, 14);  // 16384 + 16383 blocks
+    }
+    ac.put(0b10, 2);
+    ac.put(0, 1);  // the last 2 blocks
+    jpeg += ac.finish();
+  }
+  return jpeg + QByteArray("\xff\xd9");
+}
+
 CheckedImage read_bytes(const QByteArray& bytes, const ImageLimits& limits) {
   return read_image_checked(
       std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
@@ -135,6 +210,18 @@ TEST(CheckedImageReading, RefusesByTheCallersLimitsBeforeDecoding) {
   EXPECT_EQ(QImageReader::allocationLimit(), kDecoderAllocationCapMiB);
 }
 
+// A picture read from its bytes and from a file holding them: the same
+// outcome both ways, and an image of `size` only where it is read.
+void expect_both_reads(const QByteArray& bytes, const ImageLimits& limits, const std::string& file_name,
+                       std::optional<ImageFailure> failure, QSize size) {
+  const fs::path file = test::dirs().work / file_name;
+  test::write_file(file, bytes.toStdString());
+  for (const CheckedImage& got : {read_bytes(bytes, limits), read_image_checked(file, limits)}) {
+    EXPECT_EQ(got.failure, failure);
+    EXPECT_EQ(got.image.size(), failure ? QSize(0, 0) : size);
+  }
+}
+
 // libpng allocates a chunk's declared length before reading it, beyond
 // the decoder's allocation cap: unchecked, the 2 GiB text chunk below costs
 // 2 GiB and seconds, from a file as from a tag.
@@ -161,14 +248,34 @@ TEST(CheckedImageReading, PngChunksDeclaringMoreThanThePictureHoldsAreRefusedUnr
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
-    const fs::path file = test::dirs().work / ("chunks" + std::to_string(i) + ".png");
-    test::write_file(file, c.bytes.toStdString());
-    for (const CheckedImage& got : {read_bytes(c.bytes, limits), read_image_checked(file, limits)}) {
-      EXPECT_EQ(got.failure, c.failure);
-      EXPECT_EQ(got.image.size(), c.failure ? QSize(0, 0) : QSize(8, 8));
-    }
+    expect_both_reads(c.bytes, limits, "chunks" + std::to_string(i) + ".png", c.failure, QSize(8, 8));
   }
   EXPECT_LT(test::peak_resident_mib() - peak_before, 256);
+}
+
+// Each scan of a progressive JPEG costs a pass over the whole picture: a
+// file of a few hundred KB and 20,000 empty scans, within every size limit,
+// would hold a core for half a minute. Such a picture is refused before
+// its decoder runs, from a file as from a tag; a picture of the scans
+// encoders write decodes.
+TEST(CheckedImageReading, JpegsOfMoreScansThanEncodersWriteAreRefusedUndecoded) {
+  const ImageLimits limits{.max_side = 2048, .max_decode_bytes = 20 * 1024 * 1024};
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    std::optional<ImageFailure> failure;
+  } cases[] = {
+      {"ten scans", progressive_jpeg(10), std::nullopt},
+      {"a hundred scans", progressive_jpeg(100), std::nullopt},
+      {"a hundred and one scans", progressive_jpeg(101), ImageFailure::Corrupt},
+      {"20,000 scans", progressive_jpeg(20'000), ImageFailure::Corrupt},
+      {"20,000 scans after stray bytes", progressive_jpeg(20'000, true), ImageFailure::Corrupt},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.what);
+    expect_both_reads(c.bytes, limits, "scans" + std::to_string(i) + ".jpg", c.failure, QSize(2048, 2048));
+  }
 }
 
 // Where the content decides, only the four formats of outside pictures are
