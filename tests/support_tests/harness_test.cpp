@@ -3,6 +3,8 @@
 // or every test built on them proves nothing.
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 
 #include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
@@ -54,6 +56,24 @@ TEST(PrivateDirs, LeftoversOfOtherTestsAreGone) {
   EXPECT_NE(dirs().root, before.root);
   EXPECT_EQ(std::getenv("HOME"), dirs().home.string());
   EXPECT_TRUE(std::filesystem::is_empty(dirs().home));
+}
+
+// ctest hands every case the harness's whole environment (tests/CMakeLists.txt),
+// not only its first entry: the offscreen platform alone left the cases
+// with Qt's default renderer and style and without the build's folders.
+TEST(TestEnvironment, EveryCaseGetsEveryEntryOfTheHarnessEnvironment) {
+  std::istringstream lines(MELVO_EXPECTED_TEST_ENV);
+  int entries = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const auto equals = line.find('=');
+    ASSERT_NE(equals, std::string::npos) << line;
+    const std::string name = line.substr(0, equals);
+    const char* value = std::getenv(name.c_str());
+    ASSERT_NE(value, nullptr) << name << " is not set";
+    EXPECT_EQ(value, line.substr(equals + 1)) << name;
+    ++entries;
+  }
+  EXPECT_GT(entries, 1);
 }
 
 struct FormatCase {
