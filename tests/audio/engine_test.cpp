@@ -186,6 +186,33 @@ TEST(EngineBadInput, EachFileGetsItsEventAndTheEngineKeepsServing) {
   EXPECT_EQ(h.expect<TrackStarted>().path, good);
 }
 
+// Files that open on their headers but yield no sound (a FLAC whose frames
+// were overwritten, noise behind an MP3's tag) fail their start as
+// undecodable however they are started, with silence skipped or not:
+// none starts to end at once with nothing heard.
+TEST(EngineBadInput, FilesYieldingNoSoundFailAsUndecodableHoweverStarted) {
+  test::AlsaCapture capture(44100, 2);
+  std::vector<std::string> broken;
+  for (const auto& [name, format] : {std::pair{"frames.flac", AudioFormat::Flac}, {"noise.mp3", AudioFormat::Mp3}}) {
+    Tone tone(format, 3.0);
+    tone.tags.title = "Roto";
+    broken.push_back(test::fixture(name, tone));
+    ASSERT_GT(test::overwrite_audio(broken.back(), 17), 0u) << name;
+  }
+  EngineHarness h;
+  for (const bool skip_silence : {false, true}) {
+    h.send(SetSkipSilence{skip_silence});
+    for (const std::string& path : broken) {
+      const EngineCommand starts[] = {Load{path}, LoadAt{Duration{1, 0}, path}, Crossfade{Duration{2, 0}, path}};
+      for (const EngineCommand& start : starts) {
+        SCOPED_TRACE(path + (skip_silence ? ", silence skipped" : "") + ", start " + std::to_string(start.index()));
+        h.send(start);
+        EXPECT_EQ(h.expect<Failed>().kind, EngineFailure::Decode);
+      }
+    }
+  }
+}
+
 // ---- protocol and timing on the paced sink ----------------------------------------
 
 class EngineProtocol : public ::testing::Test {
