@@ -56,8 +56,7 @@ class MprisServiceTest : public testing::Test {
     auto started = start_service();
     ASSERT_TRUE(started.is_ok());
     handle_ = *started;
-    platform::BusConnection probe;
-    ASSERT_TRUE(test::wait_until([&] { return probe.get().interface()->isServiceRegistered(kDest).value(); }));
+    ASSERT_TRUE(bus_.wait_for_name(kDest));
     EXPECT_TRUE(test::thread_running(kThreadName));
   }
 

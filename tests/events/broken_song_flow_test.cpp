@@ -69,6 +69,7 @@ class BrokenSongFlowTest : public PumpRig {
     auto mpris = mpris::start_service(QString::fromStdString(bus_.address()));
     ASSERT_TRUE(mpris) << mpris.message();
     ctx.mpris = *mpris;
+    ASSERT_TRUE(bus_.wait_for_name(mpris::kBusName));
     auto started = audio::backend::start_engine();
     ASSERT_TRUE(started) << started.message();
     ctx.engine = std::make_shared<audio::backend::EngineHandle>(std::move(*started));

@@ -24,6 +24,7 @@ class RemoteTest : public PumpRig {
     auto service = mpris::start_service();
     ASSERT_TRUE(service);
     ctx.mpris = *service;
+    ASSERT_TRUE(bus_.wait_for_name(mpris::kBusName));
     ctx.engine = engine_.handle;
     make_controller();
     install_running();

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
 #include "support/process.h"
 #include "support/test_dirs.h"
 
@@ -30,6 +33,18 @@ SessionBus::~SessionBus() {
   } else {
     set_env("DBUS_SESSION_BUS_ADDRESS", previous_address_);
   }
+}
+
+bool SessionBus::wait_for_name(const QString& name, std::chrono::milliseconds limit) const {
+  if (!running()) return false;
+  const QString connection = QStringLiteral("melvo-test-name-wait");
+  bool owned = false;
+  {
+    QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(address_), connection);
+    owned = bus.isConnected() && eventually([&] { return bus.interface()->isServiceRegistered(name).value(); }, limit);
+  }
+  QDBusConnection::disconnectFromBus(connection);
+  return owned;
 }
 
 }  // namespace melvo::test

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include <QProcess>
+#include <QString>
 
 namespace melvo::test {
 
@@ -23,6 +25,12 @@ class SessionBus {
 
   bool running() const { return !address_.empty(); }
   const std::string& address() const { return address_; }
+
+  // Waits until a client owns `name` on this bus; false after `limit`. A
+  // service that starts on a thread of its own (MPRIS) takes its name a
+  // moment after its start returns, and a call made before then finds no
+  // one: playerctl drops it as "no players found".
+  bool wait_for_name(const QString& name, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
  private:
   std::unique_ptr<QProcess> daemon_;
