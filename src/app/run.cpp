@@ -37,6 +37,8 @@
 #include "main/window_support.h"
 #include "platform/linux/display.h"
 #include "platform/linux/floating/connection.h"
+#include "platform/linux/window/activation.h"
+#include "platform/linux/window/ewmh.h"
 
 namespace melvo::app {
 namespace {
@@ -178,10 +180,17 @@ RunOutcome run(int argc, char** argv) {
   create_tray(ctx);
   const auto show_requested = [&guard, w = QPointer<QQuickWindow>(window),
                                secondary = std::weak_ptr(ctx.secondary_windows)] {
-    if (guard->take_show_requests() == 0 || !w) return;
+    const ShowRequests requests = guard->take_show_requests();
+    if (requests.count == 0 || !w) return;
     // The main window takes the compact player's place.
     if (auto windows = secondary.lock()) windows->close_compact();
     present_window(w);
+    // Each launch that handed over ends its launcher's start-up feedback,
+    // and its proof of the user's action lets the window take the focus.
+    for (const LaunchProof& proof : requests.proofs) {
+      if (!proof.startup_id.empty()) surfaces::spawn_end_startup(*w, proof.startup_id);
+      if (!proof.activation_token.empty()) window::activate_wayland(*w, proof.activation_token);
+    }
   };
   QObject show_requests;
   const auto post_show = [&show_requests, &show_requested] {

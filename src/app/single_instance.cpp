@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,6 +22,30 @@ namespace {
 
 constexpr int kSendTries = 12;
 constexpr long kRetryDelayNs = 25'000'000;
+
+constexpr std::string_view kShow = "show";
+constexpr std::string_view kStartupIdField = "DESKTOP_STARTUP_ID";
+constexpr std::string_view kActivationTokenField = "XDG_ACTIVATION_TOKEN";
+// Room for "show" and both fields at their longest; a longer datagram is
+// still a request, read without its proof.
+constexpr std::size_t kLongestValue = 255;
+constexpr std::size_t kLargestDatagram = 1024;
+
+// A launch value goes unquoted into the start-up message ("remove: ID=…")
+// and to the compositor: printable ASCII without blanks, quotes or
+// backslashes, which those would have to escape, and of a bounded length.
+bool usable_launch_value(std::string_view value) {
+  if (value.empty() || value.size() > kLongestValue) return false;
+  for (const char c : value) {
+    if (c <= ' ' || c > '~' || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
+std::string env_launch_value(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  return value != nullptr && usable_launch_value(value) ? std::string(value) : std::string();
+}
 
 Status os_failure(const std::string& what) { return Status::failure(what + ": " + std::strerror(errno)); }
 
@@ -44,13 +69,14 @@ bool socket_address(const std::filesystem::path& path, sockaddr_un& addr) {
   return true;
 }
 
-bool send_datagram(const std::filesystem::path& path, const char (&bytes)[5]) {
+bool send_datagram(const std::filesystem::path& path, std::string_view bytes) {
   sockaddr_un addr{};
   const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   bool sent = false;
   if (socket_address(path, addr)) {
-    sent = ::sendto(fd, bytes, 4, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 4;
+    sent = ::sendto(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&addr),
+                    sizeof addr) == static_cast<ssize_t>(bytes.size());
   }
   ::close(fd);
   return sent;
@@ -80,13 +106,45 @@ Status check_private_dir(const std::filesystem::path& dir) {
 
 }  // namespace
 
+std::string show_datagram(const LaunchProof& proof) {
+  std::string out(kShow);
+  const auto add = [&out](std::string_view name, const std::string& value) {
+    if (!usable_launch_value(value)) return;
+    out.append("\n").append(name).append("=").append(value);
+  };
+  add(kStartupIdField, proof.startup_id);
+  add(kActivationTokenField, proof.activation_token);
+  return out;
+}
+
+LaunchProof launch_proof_of_datagram(std::string_view datagram) {
+  LaunchProof proof;
+  if (!datagram.starts_with(kShow)) return proof;
+  std::string_view rest = datagram.substr(kShow.size());
+  while (rest.starts_with('\n')) {
+    rest.remove_prefix(1);
+    const std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(line.size());
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view name = line.substr(0, equals);
+    const std::string_view value = line.substr(equals + 1);
+    if (!usable_launch_value(value)) continue;
+    if (name == kStartupIdField) proof.startup_id = value;
+    if (name == kActivationTokenField) proof.activation_token = value;
+  }
+  return proof;
+}
+
+LaunchProof own_launch_proof() { return {env_launch_value(kStartupIdField), env_launch_value(kActivationTokenField)}; }
+
 // Blocks in its receive until a datagram comes or release() shuts the
 // socket down, which ends the receive at once.
 void InstanceGuard::listen(int fd, std::shared_ptr<Requests> requests) {
   platform::set_thread_name("melvo-instance-activation");
-  char buf[16];
+  char buf[kLargestDatagram];
   while (!requests->stop.load()) {
-    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_TRUNC);
     if (n < 0) {
       if (errno == EINTR) continue;
       break;
@@ -94,8 +152,16 @@ void InstanceGuard::listen(int fd, std::shared_ptr<Requests> requests) {
     // Whatever the datagram holds, it asks for the window; a shut-down
     // socket reads as empty once the flag is set.
     if (requests->stop.load()) break;
-    requests->pending.fetch_add(1);
-    std::lock_guard lock(requests->wake_mutex);
+    const auto size = static_cast<std::size_t>(n);
+    const LaunchProof proof =
+        size <= sizeof buf ? launch_proof_of_datagram(std::string_view(buf, size)) : LaunchProof{};
+    std::lock_guard lock(requests->mutex);
+    ShowRequests& pending = requests->pending;
+    ++pending.count;
+    if (!proof.empty()) {
+      if (pending.proofs.size() == kLaunchProofsKept) pending.proofs.erase(pending.proofs.begin());
+      pending.proofs.push_back(proof);
+    }
     if (requests->wake) requests->wake();
   }
 }
@@ -132,8 +198,9 @@ InstanceResult acquire_single_instance() {
       return st;
     }
     ::close(lock_fd);
+    const std::string request = show_datagram(own_launch_proof());
     for (int attempt = 0; attempt < kSendTries; ++attempt) {
-      if (send_datagram(socket_path, "show")) break;
+      if (send_datagram(socket_path, request)) break;
       sleep_monotonic(kRetryDelayNs);
     }
     std::fputs(kSecondInstanceLine, stderr);
@@ -169,10 +236,13 @@ InstanceResult acquire_single_instance() {
   return guard;
 }
 
-std::size_t InstanceGuard::take_show_requests() { return requests_->pending.exchange(0); }
+ShowRequests InstanceGuard::take_show_requests() {
+  std::lock_guard lock(requests_->mutex);
+  return std::exchange(requests_->pending, ShowRequests{});
+}
 
 void InstanceGuard::set_show_request_wake(std::function<void()> wake) {
-  std::lock_guard lock(requests_->wake_mutex);
+  std::lock_guard lock(requests_->mutex);
   requests_->wake = std::move(wake);
 }
 

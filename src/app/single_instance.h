@@ -8,8 +8,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include "util/status.h"
 
@@ -29,6 +31,34 @@ struct RuntimeDir {
 };
 std::optional<RuntimeDir> runtime_dir();
 
+// What a later start hands over with its request: the launcher's proof of
+// the user's action, so that this instance ends the launcher's start-up
+// feedback (the busy cursor) and may take the focus with it. Empty where
+// the start carried none or the value is unusable.
+struct LaunchProof {
+  std::string startup_id;        // DESKTOP_STARTUP_ID, X11 startup notification
+  std::string activation_token;  // XDG_ACTIVATION_TOKEN, Wayland xdg-activation
+  bool empty() const { return startup_id.empty() && activation_token.empty(); }
+  friend bool operator==(const LaunchProof&, const LaunchProof&) = default;
+};
+
+// The request datagram: "show", then one line "\nNAME=value" for each
+// proof present. A first instance of an older build reads at most 16
+// bytes and counts any datagram as a request, so it still shows itself.
+std::string show_datagram(const LaunchProof& proof);
+LaunchProof launch_proof_of_datagram(std::string_view datagram);
+// The proof this process was started with (its environment), values that
+// cannot go into a start-up message left out.
+LaunchProof own_launch_proof();
+
+// The show requests drained at once: how many, and the proofs of those
+// that carried one (the latest kLaunchProofsKept), oldest first.
+struct ShowRequests {
+  std::size_t count = 0;
+  std::vector<LaunchProof> proofs;
+};
+inline constexpr std::size_t kLaunchProofsKept = 16;
+
 class InstanceGuard;
 struct SecondInstance {};
 using InstanceResult = std::variant<std::unique_ptr<InstanceGuard>, SecondInstance, Status>;
@@ -41,8 +71,8 @@ class InstanceGuard {
   InstanceGuard(const InstanceGuard&) = delete;
   InstanceGuard& operator=(const InstanceGuard&) = delete;
 
-  // How many show requests arrived since the last call (UI thread).
-  std::size_t take_show_requests();
+  // The show requests that arrived since the last call (UI thread).
+  ShowRequests take_show_requests();
 
   // Runs `wake` on the listener thread after each show request from now on
   // (none: no more). It must not block; it usually posts the drain to the
@@ -61,9 +91,9 @@ class InstanceGuard {
 
   // What the listener thread shares with the guard.
   struct Requests {
-    std::atomic<std::size_t> pending{0};
     std::atomic<bool> stop{false};
-    std::mutex wake_mutex;
+    std::mutex mutex;  // guards the rest
+    ShowRequests pending;
     std::function<void()> wake;
   };
   static void listen(int fd, std::shared_ptr<Requests> requests);
@@ -76,9 +106,10 @@ class InstanceGuard {
   bool released_ = false;
 };
 
-// Takes the single-instance lock. A second instance sends "show" to the
-// first (12 tries, 25 ms apart), prints its line to standard error and
-// reports SecondInstance whether or not a send went through.
+// Takes the single-instance lock. A second instance sends "show" with its
+// own launch proof to the first (12 tries, 25 ms apart), prints its line to
+// standard error and reports SecondInstance whether or not a send went
+// through.
 InstanceResult acquire_single_instance();
 
 }  // namespace melvo::app

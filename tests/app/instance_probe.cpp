@@ -1,5 +1,6 @@
 // Holds the single instance like melvo does and reports on standard output:
-// "first" once it owns the instance, "show" for each drained show request.
+// "first" once it owns the instance, "show" for each drained show request,
+// followed by a "proof" line for each launch proof that came with it.
 // A second instance behaves exactly like melvo's (its line on stderr, exit 0).
 #include <chrono>
 #include <csignal>
@@ -27,8 +28,12 @@ int main() {
   while (!g_stop) {
     // Same cadence as the UI timer: several requests in one interval are one.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (guard->take_show_requests() > 0) {
+    const melvo::app::ShowRequests requests = guard->take_show_requests();
+    if (requests.count > 0) {
       std::puts("show");
+      for (const auto& proof : requests.proofs) {
+        std::printf("proof startup=%s token=%s\n", proof.startup_id.c_str(), proof.activation_token.c_str());
+      }
       std::fflush(stdout);
     }
   }

@@ -4,7 +4,9 @@
 #include <csignal>
 #include <cstring>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -55,6 +57,7 @@ class Probe {
     process_.waitForReadyRead(ms);
     out_ += process_.readAllStandardOutput().toStdString();
   }
+  const std::string& output() const { return out_; }
   void signal(int sig) { ::kill(static_cast<pid_t>(process_.processId()), sig); }
   bool wait_finished() { return process_.waitForFinished(5000); }
   QProcess& process() { return process_; }
@@ -64,7 +67,9 @@ class Probe {
   std::string out_;
 };
 
-test::ProcessResult second_start() { return test::run_process(QStringLiteral(MELVO_INSTANCE_PROBE)); }
+test::ProcessResult second_start(const QStringList& env = {}) {
+  return test::run_process(QStringLiteral(MELVO_INSTANCE_PROBE), {}, env);
+}
 
 TEST(SingleInstance, SecondStartAsksTheFirstToShowItselfAndExitsZero) {
   Probe first;
@@ -93,6 +98,85 @@ TEST(SingleInstance, SecondStartAsksTheFirstToShowItselfAndExitsZero) {
   EXPECT_TRUE(first.wait_for("released\n"));
   EXPECT_FALSE(std::filesystem::exists(socket_file()));
   EXPECT_TRUE(std::filesystem::exists(lock_file()));
+}
+
+// A start from a launcher carries the launcher's start-up id (X11) or
+// activation token (Wayland); the second start hands it to the first,
+// which ends the launcher's start-up sequence with it. Values that could
+// not go unquoted into a start-up message stay behind; the request counts.
+TEST(SingleInstance, ASecondStartHandsItsLaunchProofToTheFirst) {
+  const std::string longest(255, 'x');
+  struct Case {
+    const char* what;
+    QStringList env;
+    std::string proof;  // the first's line, empty: none
+  };
+  const std::vector<Case> cases = {
+      {"a start-up id",
+       {"DESKTOP_STARTUP_ID=launcher/melvo-7_TIME4242", "XDG_ACTIVATION_TOKEN"},
+       "proof startup=launcher/melvo-7_TIME4242 token=\n"},
+      {"an activation token",
+       {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN=tok:8f3a"},
+       "proof startup= token=tok:8f3a\n"},
+      {"both, the longest kept",
+       {"DESKTOP_STARTUP_ID=id-1", QString::fromStdString("XDG_ACTIVATION_TOKEN=" + longest)},
+       "proof startup=id-1 token=" + longest + "\n"},
+      {"neither", {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"}, ""},
+      {"empty values", {"DESKTOP_STARTUP_ID=", "XDG_ACTIVATION_TOKEN="}, ""},
+      {"a blank, a quote, a control character", {"DESKTOP_STARTUP_ID=two words", "XDG_ACTIVATION_TOKEN=a\"b\x01"}, ""},
+      {"one byte too long, beside a usable one",
+       {QString::fromStdString("DESKTOP_STARTUP_ID=" + longest + "x"), "XDG_ACTIVATION_TOKEN=t2"},
+       "proof startup= token=t2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Probe first;
+    ASSERT_TRUE(first.wait_for("first\n", 20000));
+    const auto second = second_start(c.env);
+    EXPECT_EQ(second.exit_code, 0);
+    EXPECT_EQ(second.err, kLine);
+    ASSERT_TRUE(first.wait_for("first\nshow\n", 20000));
+    // The proof is printed with its request, in one write.
+    EXPECT_EQ(first.output(), "first\nshow\n" + c.proof);
+  }
+}
+
+// The request stays a datagram that begins with "show": a first instance of
+// an older build reads at most 16 bytes of it and shows itself, and a bare
+// "show" from an older second start is a request without a proof.
+TEST(SingleInstance, TheRequestStaysReadableByOlderBuildsBothWays) {
+  EXPECT_EQ(show_datagram({}), "show");
+  EXPECT_EQ(show_datagram({"id-9_TIME5", "tok"}), "show\nDESKTOP_STARTUP_ID=id-9_TIME5\nXDG_ACTIVATION_TOKEN=tok");
+  EXPECT_EQ(launch_proof_of_datagram("show\nDESKTOP_STARTUP_ID=id-9_TIME5\nXDG_ACTIVATION_TOKEN=tok"),
+            (LaunchProof{"id-9_TIME5", "tok"}));
+  EXPECT_EQ(launch_proof_of_datagram("show"), LaunchProof{});
+  EXPECT_EQ(launch_proof_of_datagram("ping\nDESKTOP_STARTUP_ID=x"), LaunchProof{});
+  EXPECT_EQ(launch_proof_of_datagram("show\nOTHER=1\nbroken\nXDG_ACTIVATION_TOKEN=t"), (LaunchProof{"", "t"}));
+
+  // An older first instance: the lock held and the socket bound by hand.
+  const int lock = ::open(lock_file().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+  const int old_first = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, socket_file().c_str());
+  ASSERT_EQ(::bind(old_first, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  EXPECT_EQ(second_start({"DESKTOP_STARTUP_ID=launcher-with-a-long-id_TIME77"}).exit_code, 0);
+  char head[16];
+  ASSERT_EQ(::recv(old_first, head, sizeof head, MSG_DONTWAIT), 16);
+  EXPECT_EQ(std::string(head, 4), "show");
+  ::close(old_first);
+  ::close(lock);
+  std::filesystem::remove(socket_file());
+
+  Probe first;
+  ASSERT_TRUE(first.wait_for("first\n", 20000));
+  const int older_second = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+  ASSERT_EQ(::sendto(older_second, "show", 4, 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 4);
+  ::close(older_second);
+  ASSERT_TRUE(first.wait_for("first\nshow\n", 20000));
+  EXPECT_EQ(first.output(), "first\nshow\n");
 }
 
 TEST(SingleInstance, SecondStartWithoutSocketGivesUpAfterTwelveTries) {
@@ -134,7 +218,7 @@ TEST(SingleInstance, TheListenerSleepsUntilARequestWakesItsOwner) {
     std::unique_lock lock(mutex);
     EXPECT_TRUE(woken.wait_for(lock, std::chrono::seconds(20), [&] { return wakes == request; }));
     lock.unlock();
-    EXPECT_EQ(guard->take_show_requests(), 1u);
+    EXPECT_EQ(guard->take_show_requests().count, 1u);
     EXPECT_TRUE(test::eventually(asleep));
   }
   guard->release();

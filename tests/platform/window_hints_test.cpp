@@ -6,73 +6,27 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <poll.h>
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
+#include "support/x_root_messages.h"
 #include "support/xvfb.h"
 
 namespace melvo::window {
 namespace {
 
-template <typename T>
-using CPtr = std::unique_ptr<T, decltype(&std::free)>;
-
-class FakeWindowManager {
- public:
-  FakeWindowManager() : conn_(xcb_connect(nullptr, nullptr)) {
-    root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
-    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
-    CPtr<xcb_generic_error_t> error(
-        xcb_request_check(conn_, xcb_change_window_attributes_checked(conn_, root_, XCB_CW_EVENT_MASK, &mask)),
-        &std::free);
-    selected_ = !error;
-  }
-  ~FakeWindowManager() { xcb_disconnect(conn_); }
-  bool ready() const { return selected_; }
-
-  xcb_atom_t atom(const char* name) {
-    CPtr<xcb_intern_atom_reply_t> r(
-        xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-                              nullptr),
-        &std::free);
-    return r ? r->atom : 0;
-  }
-
-  // The next client message, waiting up to `within`.
-  std::optional<xcb_client_message_event_t> next_message(std::chrono::milliseconds within) {
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    while (std::chrono::steady_clock::now() < deadline) {
-      CPtr<xcb_generic_event_t> e(xcb_poll_for_event(conn_), &std::free);
-      if (e) {
-        if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
-          return *reinterpret_cast<xcb_client_message_event_t*>(e.get());
-        }
-        continue;
-      }
-      pollfd fd{xcb_get_file_descriptor(conn_), POLLIN, 0};
-      ::poll(&fd, 1, 100);
-    }
-    return std::nullopt;
-  }
-
- private:
-  xcb_connection_t* conn_;
-  xcb_window_t root_ = 0;
-  bool selected_ = false;
-};
+constexpr auto kAsWindowManager = test::RootMessages::Role::window_manager;
 
 TEST(WindowHints, EachRequestSendsItsClientMessageToTheWindowManager) {
   test::Xvfb x;
   ASSERT_TRUE(x.running());
-  FakeWindowManager wm;
+  test::RootMessages wm(kAsWindowManager);
   ASSERT_TRUE(wm.ready());
   const xcb_atom_t state = wm.atom("_NET_WM_STATE");
   struct Case {
@@ -111,13 +65,57 @@ TEST(WindowHints, EachRequestSendsItsClientMessageToTheWindowManager) {
   }
 }
 
+// A start that handed over to this instance: its launcher's start-up
+// sequence is ended by a "remove" message that every listener on the root
+// window hears (the launcher's busy cursor), and the window is made active
+// with the time the id carries; an id without a time activates nothing.
+TEST(WindowHints, EndingAStartUpSequenceBroadcastsItsRemovalAndActivatesWithItsTime) {
+  test::Xvfb x;
+  ASSERT_TRUE(x.running());
+  test::RootMessages wm(kAsWindowManager);
+  ASSERT_TRUE(wm.ready());
+  const xcb_atom_t active = wm.atom("_NET_ACTIVE_WINDOW");
+  constexpr std::uint32_t kWindow = 0x00a00009;
+  struct Case {
+    std::string id;
+    std::optional<std::uint32_t> time;
+  };
+  // Lengths about the 20-byte pieces: "remove: ID=" is 11 bytes.
+  const std::vector<Case> cases = {
+      {"launcher/melvo/2817-0-host_TIME4242", 4242},
+      {"a", std::nullopt},
+      {"ninechars", std::nullopt},  // 20 bytes: the zero byte opens a piece of its own
+      {"no-time_TIME", std::nullopt},
+      {"too-late_TIME4294967296", std::nullopt},
+      {"last_TIME1_TIME4294967295", 4294967295u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::vector<xcb_client_message_event_t> after;
+    std::optional<std::string> removed;
+    for (int attempt = 0; attempt < 10 && !removed; ++attempt) {
+      end_startup_x11(kWindow, c.id);
+      removed = wm.next_startup_message(std::chrono::seconds(2), after);
+    }
+    ASSERT_TRUE(removed.has_value());
+    EXPECT_EQ(*removed, "remove: ID=" + c.id);
+    std::vector<std::uint32_t> activations;
+    for (const auto& m : after) {
+      if (m.type == active && m.window == kWindow) activations.push_back(m.data.data32[1]);
+    }
+    EXPECT_EQ(activations, c.time ? std::vector<std::uint32_t>{*c.time} : std::vector<std::uint32_t>{});
+  }
+}
+
 TEST(WindowHints, WithoutAnXServerTheRequestsEndQuietly) {
   setenv("DISPLAY", ":4091", 1);
   activate_x11(1, 1);
   set_keep_above(1);
   set_skip_taskbar(1);
+  end_startup_x11(1, "id_TIME1");
   unsetenv("DISPLAY");
   activate_x11(1, 1);
+  end_startup_x11(1, "id_TIME1");
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -67,12 +69,7 @@ class Connection {
   // closes right after, and a server that sees the close before it has read
   // the request drops the request with the client.
   void send(xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data) {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.sequence = 0;
-    event.window = window;
-    event.type = type;
+    xcb_client_message_event_t event = message(window, type, 32);
     std::memcpy(event.data.data32, data.data(), sizeof(event.data.data32));
     CReply<xcb_generic_error_t> error(
         xcb_request_check(conn_,
@@ -80,7 +77,38 @@ class Connection {
         &std::free);
   }
 
+  // Broadcasts `text` with its closing zero byte to every client that
+  // listens on the root window, as startup notification does: 20 bytes a
+  // message, the first of type `begin`, the rest of type `more`, each from
+  // a window of the sender's own that exists for the broadcast. Waits
+  // until the server has taken them, as send() does.
+  void broadcast(std::string_view text, xcb_atom_t begin, xcb_atom_t more) {
+    const xcb_window_t sender = xcb_generate_id(conn_);
+    const std::uint32_t override_redirect = 1;
+    xcb_create_window(conn_, XCB_COPY_FROM_PARENT, sender, root_, -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &override_redirect);
+    std::string bytes(text);
+    bytes.push_back('\0');
+    constexpr std::size_t kChunk = 20;
+    for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
+      xcb_client_message_event_t event = message(sender, at == 0 ? begin : more, 8);
+      std::memcpy(event.data.data8, bytes.data() + at, std::min(kChunk, bytes.size() - at));
+      xcb_send_event(conn_, 0, root_, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char*>(&event));
+    }
+    CReply<xcb_generic_error_t> error(xcb_request_check(conn_, xcb_destroy_window_checked(conn_, sender)), &std::free);
+  }
+
  private:
+  static xcb_client_message_event_t message(xcb_window_t window, xcb_atom_t type, std::uint8_t format) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = format;
+    event.sequence = 0;
+    event.window = window;
+    event.type = type;
+    return event;
+  }
+
   xcb_connection_t* conn_ = nullptr;
   xcb_window_t root_ = 0;
 };
@@ -123,6 +151,26 @@ void activate_x11(std::uint32_t id, std::uint32_t timestamp) {
   c.send(id, (*a)[0], {kFromApplication, timestamp, 0, 0, 0});
 }
 
+std::optional<std::uint32_t> startup_id_time(std::string_view startup_id) {
+  constexpr std::string_view kTime = "_TIME";
+  const std::size_t at = startup_id.rfind(kTime);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string_view digits = startup_id.substr(at + kTime.size());
+  std::uint32_t time = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), time);
+  if (error != std::errc() || end != digits.data() + digits.size() || digits.empty()) return std::nullopt;
+  return time;
+}
+
+void end_startup_x11(std::uint32_t id, const std::string& startup_id) {
+  Connection c;
+  if (!c.ok()) return;
+  const auto a = atoms(c, {"_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO", "_NET_ACTIVE_WINDOW"});
+  if (!a) return;
+  c.broadcast("remove: ID=" + startup_id, (*a)[0], (*a)[1]);
+  if (const auto time = startup_id_time(startup_id)) c.send(id, (*a)[2], {kFromApplication, *time, 0, 0, 0});
+}
+
 }  // namespace melvo::window
 
 namespace melvo::surfaces {
@@ -150,6 +198,11 @@ void spawn_skip_taskbar(const QWindow& w) { spawn_for(w, "melvo-x11-taskbar", wi
 
 void spawn_activate_x11(const QWindow& w, std::uint32_t timestamp) {
   spawn_for(w, "melvo-x11-activate", [timestamp](std::uint32_t id) { window::activate_x11(id, timestamp); });
+}
+
+void spawn_end_startup(const QWindow& w, std::string startup_id) {
+  spawn_for(w, "melvo-x11-startup",
+            [startup_id = std::move(startup_id)](std::uint32_t id) { window::end_startup_x11(id, startup_id); });
 }
 
 void mark_unmapped_window(const QWindow& w, bool keep_above) {

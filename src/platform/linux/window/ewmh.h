@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 class QWindow;
 
@@ -18,6 +21,16 @@ void set_skip_taskbar(std::uint32_t id);
 // proof window managers want before they move the focus.
 void activate_x11(std::uint32_t id, std::uint32_t timestamp);
 
+// Ends the launcher's start-up sequence `startup_id` (startup notification:
+// "remove: ID=…" broadcast on the root window), then asks for X window `id`
+// to be made active with the time the launcher put in the id ("…_TIME<n>"),
+// when there is one. `startup_id` must need no quoting.
+void end_startup_x11(std::uint32_t id, const std::string& startup_id);
+
+// The X server time a start-up id carries after its last "_TIME"; none
+// when it has none or it is not a 32-bit number.
+std::optional<std::uint32_t> startup_id_time(std::string_view startup_id);
+
 }  // namespace melvo::window
 
 namespace melvo::surfaces {
@@ -28,6 +41,9 @@ void spawn_keep_above(const QWindow& window);
 void spawn_skip_taskbar(const QWindow& window);
 // Asks the window manager to make the window the active one.
 void spawn_activate_x11(const QWindow& window, std::uint32_t timestamp);
+// For a later start that handed over to this window: ends its start-up
+// sequence and activates the window with its time (end_startup_x11).
+void spawn_end_startup(const QWindow& window, std::string startup_id);
 
 // A window that is not mapped yet carries its states itself: window
 // managers read them when it is mapped and ignore requests about a window
