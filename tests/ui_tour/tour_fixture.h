@@ -144,13 +144,19 @@ class UiTour : public ::testing::Test {
     loose.tags = {"Eco", "Trío Este", "Ecos", "", "Pop", "1", 2010};
     const fs::path loose_file = write_audio_fixture(dirs().work / "suelta" / "eco.wav", loose);
     ASSERT_FALSE(loose_file.empty());
+    start_program({music.string(), loose_file.string()});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(wait_until([&] { return count("SELECT COUNT(*) FROM tracks") == 5; }))
+        << count("SELECT COUNT(*) FROM tracks");
+  }
 
-    // Start-up's steps in start-up's order.
+  // Start-up's steps in start-up's order, with `paths` on the command line.
+  void start_program(std::vector<std::string> paths) {
     ctx.prefs = std::make_shared<settings::Preferences>(settings::default_preferences());
     ctx.prefs->startup_sound = false;
     // One song, then silence: the file device is not paced in real time.
     ctx.prefs->advance_after_track = false;
-    ctx.command_line_paths = {music.string(), loose_file.string()};
+    ctx.command_line_paths = std::move(paths);
     auto created = app::MainWindow::create();
     ASSERT_TRUE(created) << created.message();
     main = std::move(*created);
@@ -167,8 +173,6 @@ class UiTour : public ::testing::Test {
     pumps.emplace(events::install_pumps(ctx));
     window()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
-    ASSERT_TRUE(wait_until([&] { return count("SELECT COUNT(*) FROM tracks") == 5; }))
-        << count("SELECT COUNT(*) FROM tracks");
   }
 
   void TearDown() override {

@@ -26,7 +26,7 @@ constexpr std::uint64_t kBlock = static_cast<std::uint64_t>(kBlockRows);
 }  // namespace
 
 CatalogView::CatalogView(CatalogHost& host, std::unique_ptr<CatalogWorker> worker)
-    : host_(host), worker_(std::move(worker)) {
+    : host_(host), worker_(std::move(worker)), song_rows_(new catalog_scroll::CatalogRows()) {
   if (!worker_) return;
   worker_->wait_for_drawing();
   // The notifier runs on the worker thread: it only posts the hand-over.
@@ -143,11 +143,11 @@ void CatalogView::apply_catalog_page(CatalogPage page) {
   const bool counts_rows = view == ViewKey::Albums || view == ViewKey::Artists || view == ViewKey::Genres ||
                            (view == ViewKey::Playlists && state_.catalog_filter_kind == FilterKind::Unfiltered);
   state_.page_row_count = cap_int(counts_rows ? state_.lists.size() : songs);
+  state_.song_list_active = is_virtual;
   apply_group_visibility();
   const std::int64_t target =
       page.reveal_row ? cap_int(*page.reveal_row) : static_cast<std::int64_t>(state_.current_row);
   state_.catalog_page_start = cap_int(page.offset);
-  state_.song_list_active = is_virtual;
 
   if (is_virtual) {
     rebuild_rows(previous_y);
@@ -158,8 +158,6 @@ void CatalogView::apply_catalog_page(CatalogPage page) {
       state_.current_row = -1;
     }
   } else {
-    delete song_rows_.data();
-    song_rows_.clear();
     state_.shown_row_count = count_visible_rows();
     const double h = row_height();
     const double viewport = std::max(state_.list_viewport_height, 0.0);
@@ -200,6 +198,14 @@ void CatalogView::apply_group_visibility() {
     }
     if (!state_.hidden_rows[slot]) state_.visible_slots.push_back(static_cast<int>(slot));
   }
+  if (!state_.song_list_active) show_page_slots();
+}
+
+void CatalogView::show_page_slots() {
+  catalog_scroll::RowsState paged;
+  paged.row_count = paged.visible_total = state_.visible_slots.size();
+  for (std::size_t row = 0; row < state_.visible_slots.size(); ++row) paged.slot_map[row] = state_.visible_slots[row];
+  song_rows_->replace_state(std::move(paged));
 }
 
 int CatalogView::count_visible_rows() const {
@@ -263,12 +269,7 @@ void CatalogView::rebuild_rows(double previous_y) {
   next.window_start = non_negative(state_.catalog_page_start);
   state_.shown_row_count = cap_int(next.row_count);
   const std::uint64_t row_count = next.row_count;
-  if (song_rows_) {
-    song_rows_->replace_state(std::move(next));
-  } else {
-    song_rows_ = new catalog_scroll::CatalogRows();
-    song_rows_->replace_state(std::move(next));
-  }
+  song_rows_->replace_state(std::move(next));
   const double h = row_height();
   const double max_scroll = h * static_cast<double>(row_count) - state_.list_viewport_height;
   set_scroll(std::min(0.0, std::max(previous_y, -std::max(max_scroll, 0.0))));

@@ -194,11 +194,7 @@ struct WindowCatalogHost::Shown {
 };
 
 WindowCatalogHost::WindowCatalogHost(MainWindow& window)
-    : window_(window),
-      shown_(std::make_unique<Shown>()),
-      page_rows_(new catalog::PageRows(this)),
-      slot_rows_(new catalog_scroll::CatalogRows(this)) {
-  slot_rows_->set_page(page_rows_);
+    : window_(window), shown_(std::make_unique<Shown>()), page_rows_(new catalog::PageRows(this)) {
   auto& st = *shown_;
   st.shown.resize(mirrors().size());
   QQuickWindow* w = window_.window();
@@ -284,17 +280,7 @@ void WindowCatalogHost::publish() {
   }
   page_rows_->replace(state.lists, state.hidden_rows, state.collapsed_headers);
   catalog_scroll::CatalogRows* rows = view_->song_rows();
-  if (rows != nullptr) {
-    rows->set_page(page_rows_);
-    if (slot_rows_->rowCount() > 0) slot_rows_->replace_state({});
-  } else {
-    catalog_scroll::RowsState unfolded;
-    unfolded.row_count = unfolded.visible_total = state.visible_slots.size();
-    for (std::size_t row = 0; row < state.visible_slots.size(); ++row)
-      unfolded.slot_map[row] = state.visible_slots[row];
-    slot_rows_->replace_state(std::move(unfolded));
-    rows = slot_rows_;
-  }
+  rows->set_page(page_rows_);
   if (window_.shown(mw::song_rows).value<QObject*>() != rows) {
     window_.set(mw::song_rows, QVariant::fromValue<QObject*>(rows));
   }

@@ -7,7 +7,6 @@
 
 #include <QObject>
 
-#include "app/catalog/catalog_scroll.h"
 #include "app/catalog/page_rows.h"
 #include "app/catalog/view.h"
 #include "app/playback/lookups.h"
@@ -107,9 +106,6 @@ class WindowCatalogHost final : public QObject, public catalog::CatalogHost {
   std::unique_ptr<Shown> shown_;
   // The shown page as one row model, beside its lists.
   catalog::PageRows* page_rows_ = nullptr;
-  // The list's rows while the catalog does not page them itself: one row
-  // per page slot not folded away, offering that slot's columns.
-  catalog_scroll::CatalogRows* slot_rows_ = nullptr;
   bool publishing_ = false;
 };
 
