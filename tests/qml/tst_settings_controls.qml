@@ -235,6 +235,37 @@ TestCase {
         combo.popup.close()
     }
 
+    // The list opens in the stock look; its colours are the theme's, so a
+    // dark theme does not open a white list.
+    function test_dropdown_list_takes_the_theme_data() {
+        return [
+            { tag: "modern dark", classic: false, dark: true },
+            { tag: "classic dark", classic: true, dark: true },
+            { tag: "modern light", classic: false, dark: false }
+        ]
+    }
+
+    function test_dropdown_list_takes_the_theme(data) {
+        Theme.classic_look = data.classic
+        Theme.dark_mode = data.dark
+        const row = make_row({ options: ["Uno", "Dos"], selected_index: 0 })
+        const combo = child(row, "settings_combo")
+        combo.forceActiveFocus()
+        combo.popup.open()
+        tryVerify(() => combo.popup.opened)
+        same_colour(combo.popup.background.color, Theme.surface_2, "list background")
+        const list = combo.popup.contentItem
+        tryVerify(() => list.itemAtIndex(1) !== null)
+        same_colour(list.itemAtIndex(1).contentItem.color, Theme.ink_7, "entry text")
+        keyClick(Qt.Key_Down)
+        tryVerify(() => list.itemAtIndex(1).highlighted)
+        const entry = list.itemAtIndex(1)
+        verify(entry.background.visible)
+        same_colour(entry.background.color, Theme.surface_1, "entry under the pointer")
+        same_colour(entry.contentItem.color, Theme.ink_7, "its text")
+        combo.popup.close()
+    }
+
     function test_dropdown_size_in_the_row_data() {
         return [
             { tag: "400 wide", percent: 100, width: 400, box: 184, height: 40 },

@@ -52,6 +52,12 @@ Rectangle {
             currentIndex: dropdown.current_index
             // Scrolling the page over a dropdown must never change the setting.
             wheelEnabled: false
+            // The list opens in the window's popup layer in the stock look,
+            // whose colours are the desktop's: its frame and its entries take
+            // the program's theme instead, so a dark theme does not open a
+            // white list.
+            palette.window: Theme.surface_2
+            palette.mid: Theme.surface_8
             Accessible.name: dropdown.accessible_label
             onActivated: (index) => {
                 dropdown.option_selected(index)
@@ -84,11 +90,14 @@ Rectangle {
                 font.weight: combo.currentIndex === index ? Font.DemiBold : Font.Normal
                 highlighted: combo.highlightedIndex === index
                 hoverEnabled: combo.hoverEnabled
+                palette.light: Theme.surface_1
+                palette.midlight: Theme.surface_1
+                palette.highlight: Theme.accent
                 contentItem: Text {
                     text: entry.text
                     textFormat: Text.PlainText
                     font: entry.font
-                    color: entry.highlighted ? entry.palette.highlightedText : entry.palette.text
+                    color: Theme.ink_7
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter
                 }
