@@ -296,7 +296,7 @@ TestCase {
         }
     }
 
-    // Beside the longest usual counts, at the default window (a 468 px
+    // Beside a short and the longest usual counts, at the default window (a 468 px
     // list at 100 %, grown with the interface size), the count and the drop
     // hint are both shown whole in both languages, with or without the page
     // buttons.
@@ -305,16 +305,17 @@ TestCase {
         for (const english of [false, true])
             for (const percent of [100, 150])
                 for (const paged of [false, true])
-                    rows.push({ tag: (english ? "en " : "es ") + percent + (paged ? " paged" : ""),
-                                english: english, percent: percent, paged: paged })
+                    for (const count of [10, 12345])
+                        rows.push({ tag: (english ? "en " : "es ") + percent + (paged ? " paged" : "") + " " + count,
+                                    english: english, percent: percent, paged: paged, count: count })
         return rows
     }
 
     function test_pager_texts_whole(data) {
         Theme.interface_scale_percent = data.percent
         test_language.set_english(data.english)
-        const host = createTemporaryObject(pager_host_component, tc, { content_view: ViewKey.Songs, row_count: 12345,
-                                                                 row_window_size: data.paged ? 100 : 12345 })
+        const host = createTemporaryObject(pager_host_component, tc, { content_view: ViewKey.Songs, row_count: data.count,
+                                                                 row_window_size: data.paged ? data.count - 1 : data.count })
         const pager = createTemporaryObject(pager_component, tc, { host: host, width: 468 * Theme.scale })
         compare(findChild(pager, "navigation").visible, data.paged)
         const status = findChild(pager, "status")
@@ -330,6 +331,12 @@ TestCase {
             compare(hint.truncated, false)
             verify(hint.contentWidth <= hint.width + 0.01, "hint within its width")
             verify(hint.contentHeight <= hint.height + 0.01, "hint within its height")
+            // Two lines of even length, never a last word left alone on
+            // the second.
+            verify(hint.lineCount <= 2, hint.lineCount + " lines")
+            if (hint.lineCount === 2)
+                verify(hint.contentWidth < 0.7 * hint.implicitWidth,
+                       "uneven lines: " + hint.contentWidth + " of " + hint.implicitWidth)
             verify(status.x + status.width <= hint_box.x + 0.01, "the count ends before the hint")
             verify(hint_box.x + hint_box.width <= pager.width + 0.01)
         }

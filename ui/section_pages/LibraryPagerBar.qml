@@ -69,12 +69,27 @@ Item {
         readonly property real navigation_width: bar.navigation_shown ? 2 * 39 * bar.s + 8 : 0
         readonly property real room_for_hint: Math.max(24 * bar.s, Math.min(295 * bar.s,
             width - status_measure.advanceWidth - navigation_width - (bar.navigation_shown ? 2 : 1) * gap))
+        // Where the hint needs two lines it takes them of even length, not
+        // a line with its last word alone under it: the narrowest width that
+        // still holds it in two lines, and the count keeps the rest.
+        readonly property real hint_text_width: {
+            const room = Math.max(room_for_hint - 21 * bar.s, 0)
+            const whole = hint_font.advanceWidth(hint_text.text)
+            if (whole <= room)
+                return room
+            const words = hint_text.text.split(" ")
+            let least = whole
+            for (let i = 1; i < words.length; ++i)
+                least = Math.min(least, Math.max(hint_font.advanceWidth(words.slice(0, i).join(" ")),
+                                                 hint_font.advanceWidth(words.slice(i).join(" "))))
+            return least <= room ? Math.ceil(least) + 1 : room
+        }
         // The hint wraps where its line does not fit; where even its lines
         // would not fit the bar's height, it gives way to the count and the
         // page buttons instead of being cut.
         readonly property bool hint_fits: hint_measure.implicitHeight <= height
         readonly property bool hint_shown: bar.drop_hint_shown && hint_fits
-        readonly property real hint_width: hint_shown ? room_for_hint : 0
+        readonly property real hint_width: hint_shown ? hint_text_width + 21 * bar.s : 0
         readonly property real status_width: Math.max(0, width - navigation_width - hint_width
             - ((bar.navigation_shown ? 1 : 0) + (hint_shown ? 1 : 0)) * gap)
 
@@ -86,10 +101,15 @@ Item {
             text: bar.status_text
         }
 
+        FontMetrics {
+            id: hint_font
+            font: hint_text.font
+        }
+
         Text {
             id: hint_measure
             visible: false
-            width: Math.max(row.room_for_hint - 21 * bar.s, 0)
+            width: row.hint_text_width
             text: hint_text.text
             font: hint_text.font
             wrapMode: hint_text.wrapMode
