@@ -209,6 +209,28 @@ TestCase {
         compare(part(header, "collection_subtitle").Accessible.name, data.artist + " · Album · 12 songs")
     }
 
+    // A title too long for the column is cut, and then shows whole under
+    // the pointer and as its accessible name; one that fits has no tooltip.
+    function test_cut_title_shows_whole_data() {
+        return [
+            { tag: "long", title: "The Battle for Everything We Ever Wanted to Keep", cut: true },
+            { tag: "fitting", title: "Agua Memoria", cut: false },
+        ]
+    }
+    function test_cut_title_shows_whole(data) {
+        const header = make({ collection_kind: FilterKind.Albums, collection_name: data.title, width: 196 + 280 })
+        const title = part(header, "collection_title")
+        compare(title.truncated, data.cut)
+        compare(title.Accessible.name, data.title)
+        const tooltip = findChild(header, "collection_title_tooltip")
+        compare(tooltip !== null, data.cut)
+        if (data.cut) {
+            compare(tooltip.text, data.title)
+            compare(tooltip.width, title.width)
+            compare(tooltip.height, title.height)
+        }
+    }
+
     function test_buttons_raise_their_callbacks_once_and_take_no_keys() {
         const header = make({ collection_kind: FilterKind.Albums })
         spy.target = header

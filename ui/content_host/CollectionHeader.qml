@@ -33,6 +33,22 @@ Item {
 
     height: Math.max(Theme.px(197), text_column.height)
 
+    // A cut name shows whole under the pointer.
+    component WholeTextTooltip: Repeater {
+        id: whole
+        required property Text shown
+        property string area_name: ""
+        model: shown.truncated ? 1 : 0
+        delegate: Component {
+            TooltipTriggerArea {
+                objectName: whole.area_name
+                width: whole.shown.width
+                height: whole.shown.height
+                text: whole.shown.text
+            }
+        }
+    }
+
     Rectangle {
         id: tile
         objectName: "cover_frame"
@@ -76,6 +92,7 @@ Item {
         spacing: Theme.px(8)
 
         Text {
+            id: title_text
             objectName: "collection_title"
             width: text_column.width
             text: header.collection_name
@@ -87,6 +104,11 @@ Item {
             maximumLineCount: 1
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+
+            WholeTextTooltip {
+                shown: title_text
+                area_name: "collection_title_tooltip"
+            }
         }
 
         // The album's artist gives way first: the separator after it, the
@@ -114,14 +136,9 @@ Item {
                 elide: Text.ElideRight
                 maximumLineCount: 1
 
-                // A cut name shows whole under the pointer.
-                Repeater {
-                    model: subtitle_artist.truncated ? 1 : 0
-                    delegate: TooltipTriggerArea {
-                        objectName: "subtitle_artist_tooltip"
-                        anchors.fill: parent
-                        text: header.collection_artist
-                    }
+                WholeTextTooltip {
+                    shown: subtitle_artist
+                    area_name: "subtitle_artist_tooltip"
                 }
             }
 
