@@ -364,6 +364,21 @@ TestCase {
         compare(button.width, Math.min(r.row.width, 420 * s))
         compare(button.tooltip_text, "Abrir 7")
         compare(button.label, "Mi lista")
+        // The icon and the name are centred as one pair, 6 px apart.
+        const icon = findChild(button, "playlist_icon")
+        const label = findChild(button, "playlist_label")
+        compare(label.truncated, false)
+        fuzzyCompare(label.x, icon.x + 14 * s + 6 * s, 0.01)
+        fuzzyCompare(icon.x + (label.x + label.width - icon.x) / 2, button.width / 2, 0.01)
+        fuzzyCompare(icon.y, (button.height - 14 * s) / 2, 0.01)
+        compare(label.horizontalAlignment, Text.AlignLeft)
+        // A name too long for the button is cut at its end; the icon keeps
+        // its size at the left padding.
+        button.label = "Una lista con un nombre larguísimo que no cabe en ninguna fila de la página"
+        verify(label.truncated)
+        fuzzyCompare(icon.x, 10 * s, 0.01)
+        fuzzyCompare(icon.width, 14 * s, 0.01)
+        fuzzyCompare(label.x + label.width, button.width - 10 * s, 0.01)
     }
 
     function test_striping_and_hover() {

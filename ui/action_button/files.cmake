@@ -1,1 +1,1 @@
-list(APPEND MELVO_QML_FILES action_button/ActionButton.qml)
+list(APPEND MELVO_QML_FILES action_button/ActionButton.qml action_button/IconLabelButton.qml)
