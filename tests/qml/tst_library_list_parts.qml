@@ -185,6 +185,22 @@ TestCase {
         verify(findChild(header, "hint_label").y >= row.height)
         if (data.width === 1150)
             compare(header.row_count, 1)
+        // At the default window the buttons take one row below the title:
+        // in English all three; in Spanish, whose three do not fit one row,
+        // the two that add, with "Quitar todos" at the title's row's end,
+        // top-aligned.
+        if (data.width === 468) {
+            compare(header.row_count, 2)
+            const remove_all = findChild(header, "remove_all_button")
+            const add_files = findChild(header, "add_files_button")
+            const add_folder = findChild(header, "add_folder_button")
+            compare(remove_all.y, data.english ? add_files.y : 0)
+            fuzzyCompare(remove_all.x + remove_all.width, width, 0.01)
+            fuzzyCompare(add_files.y, add_folder.y, 0.01)
+            fuzzyCompare(add_files.x + add_files.width + 8, add_folder.x, 0.01)
+            if (!data.english)
+                fuzzyCompare(add_folder.x + add_folder.width, width, 0.01)
+        }
     }
 
     function test_files_hint_wraps_and_the_header_grows() {

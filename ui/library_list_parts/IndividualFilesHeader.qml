@@ -16,48 +16,59 @@ Item {
     readonly property real row_spacing: 8
     readonly property real natural_title_width: title_label.implicitWidth
     // The title and every button are shown whole. While they all fit on one
-    // row, the buttons sit at its right end; otherwise the title keeps the
-    // first row and the buttons follow on the rows below, each row packed
-    // against the right end.
-    readonly property real minimum_row_width: natural_title_width + 3 * row_spacing
-                                              + add_files_button.width + add_folder_button.width
-                                              + remove_all_button.natural_width
-    readonly property bool one_row: width >= minimum_row_width
+    // row, the buttons sit at its right end; otherwise the title's row keeps
+    // the last buttons that fit beside it and the others follow, in their
+    // order, on the rows below, each row packed against the right end. Of
+    // the ways to split them, the one with the fewest rows wins, and of
+    // those the one that leaves the title the most alone, so the buttons
+    // stay together.
     readonly property real row_gap: Theme.px(8)
+    // The rows that buttons of these widths take when each row holds what
+    // fits beside the ones before it.
+    function flow_rows(widths: var, first: int, count: int): var {
+        let rows = [];
+        let current = [];
+        let used = 0;
+        for (let i = first; i < first + count; ++i) {
+            if (current.length > 0 && used + row_spacing + widths[i] > width) {
+                rows.push(current);
+                current = [];
+            }
+            used = current.length === 0 ? widths[i] : used + row_spacing + widths[i];
+            current.push(i);
+        }
+        if (current.length > 0)
+            rows.push(current);
+        return rows;
+    }
     // Per button: [row, x].
     readonly property var placements: {
         const buttons = [add_files_button.width, add_folder_button.width, remove_all_button.natural_width];
-        let rows = [];
-        if (one_row) {
-            rows.push(buttons.map((w, i) => i));
-        } else {
-            let current = [];
-            let used = 0;
-            for (let i = 0; i < buttons.length; ++i) {
-                const needed = current.length === 0 ? buttons[i] : used + row_spacing + buttons[i];
-                if (current.length > 0 && needed > width) {
-                    rows.push(current);
-                    current = [];
-                    used = 0;
-                }
-                used = current.length === 0 ? buttons[i] : used + row_spacing + buttons[i];
-                current.push(i);
-            }
-            rows.push(current);
+        let best = null;
+        let beside_title = natural_title_width;
+        for (let first = buttons.length; first >= 0; --first) {
+            if (first < buttons.length)
+                beside_title += row_spacing + buttons[first];
+            if (beside_title > width && first < buttons.length)
+                break;
+            const rows = [[...Array(buttons.length - first).keys()].map(k => first + k)]
+                .concat(flow_rows(buttons, 0, first));
+            if (best === null || rows.length < best.length)
+                best = rows;
         }
         let result = [];
-        for (let r = 0; r < rows.length; ++r) {
+        for (let r = 0; r < best.length; ++r) {
             let right = width;
-            for (let k = rows[r].length - 1; k >= 0; --k) {
-                const i = rows[r][k];
+            for (let k = best[r].length - 1; k >= 0; --k) {
+                const i = best[r][k];
                 right -= buttons[i];
-                result[i] = [one_row ? 0 : r + 1, right];
+                result[i] = [r, right];
                 right -= row_spacing;
             }
         }
         return result;
     }
-    readonly property int row_count: 1 + (one_row ? 0 : Math.max(...placements.map(p => p[0])))
+    readonly property int row_count: 1 + Math.max(...placements.map(p => p[0]))
     function row_y(row: int): real {
         return row * (row_height + row_gap);
     }
