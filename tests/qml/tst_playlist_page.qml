@@ -223,56 +223,81 @@ TestCase {
         fuzzyCompare(note.x + note.width, row.x + row.width, 0.01)
         verify(note.y >= row.y && note.y + note.height <= row.y + row.height)
         const back = findChild(r.header, "back_button")
-        const hint = findChild(r.header, "secondary_status_text")
+        const hint = rect_in(findChild(r.header, "secondary_status_text"), findChild(r.header, "secondary_actions"))
         fuzzyCompare(hint.x, back.x + back.width + 7 * s, 0.01)
         fuzzyCompare(hint.x + hint.width, row.width, 0.01)
+        fuzzyCompare(hint.y, 0, 0.01)
         // Narrow, the first buttons are icons alone.
         r.header.width = 439 * s - 1
         for (const name of ["play_button", "add_songs_button", "edit_button"])
             fuzzyCompare(findChild(r.header, name).width, 34 * s, 0.01)
     }
 
-    // With no room left the buttons keep their widths and run past the
-    // row's end, and the hint keeps the width of an ellipsis.
-    function test_too_narrow_runs_past_the_end() {
+    // With no room left beside the others a button keeps its width and
+    // continues on a line below, and the header grows by that line.
+    function test_too_narrow_continues_below() {
         const r = make_header({ playing_playlist_id: 7 }, 440)
         const row = findChild(r.header, "secondary_actions")
         const back = findChild(r.header, "back_button")
         const before = back.width
         r.header.width = 300
+        row.forceLayout()
         compare(back.width, before)
-        verify(back.x + back.width > row.width)
+        verify(back.x + back.width <= row.width + 0.5, back.x + " + " + back.width + " > " + row.width)
+        compare(back.x, 0)
+        fuzzyCompare(back.y, 32 + 7, 0.01)
+        // Once the primary row, now of icons alone, is laid out again.
+        tryVerify(() => Math.abs(r.header.height - (167 + 32 + 7)) < 0.01, 5000, "height " + r.header.height)
         r.header.width = 80
         compare(findChild(r.header, "title_block").width, 0)
         compare(findChild(r.header, "cover_frame").width, 60)
     }
 
-    // Beside the playlists' panel the header can be wide but not wide
-    // enough for the three labels: the buttons then show their icons
-    // alone rather than run past the row, and keep their names.
-    function test_primary_buttons_stay_inside_the_row_data() {
+    // From 440 px on (the default window's page is 468 px wide, 702 px at
+    // 150 %) every label and the hint show whole: buttons that do not fit
+    // beside each other continue below, a hint without room beside the
+    // buttons takes a line of its own, nothing overlaps and the header
+    // grows to hold it all.
+    function test_labels_and_hint_stay_whole_data() {
         const rows = []
         for (const english of [false, true])
-            for (const width of [440, 470, 520, 540, 700])
+            for (const width of [440, 468, 520, 540, 700, 1000])
                 rows.push({ tag: (english ? "english " : "spanish ") + width, english: english, width: width })
+        rows.push({ tag: "spanish 150", english: false, width: 702, size: 150 })
+        rows.push({ tag: "spanish 110", english: false, width: 515, size: 110 })
         return rows
     }
 
-    function test_primary_buttons_stay_inside_the_row(data) {
+    function test_labels_and_hint_stay_whole(data) {
         test_language.set_english(data.english)
-        const r = make_header({}, data.width)
-        const row = findChild(r.header, "primary_actions")
-        const edit = findChild(r.header, "edit_button")
-        verify(edit.x + edit.width <= row.width + 0.5, (edit.x + edit.width) + " > " + row.width)
-        const shown = label(r.header, "play_button") !== ""
-        compare(label(r.header, "add_songs_button") !== "", shown)
-        if (!shown) {
-            // Only where the labels could not fit.
-            verify(r.header.primary_labels_width > row.width)
+        Theme.interface_scale_percent = data.size || 100
+        const r = make_header({ playing_playlist_id: 7 }, data.width)
+        const names = ["play_button", "add_songs_button", "edit_button", "export_button", "delete_button",
+                       "back_button"]
+        const boxes = names.map(name => rect_in(findChild(r.header, name), r.header))
+        for (let i = 0; i < names.length; ++i) {
+            const button = findChild(r.header, names[i])
+            verify(label(r.header, names[i]) !== "", names[i])
+            compare(findChild(button, "label").truncated, false, names[i])
+            verify(boxes[i].x + boxes[i].width <= r.header.width - Theme.px(12) + 0.5, names[i] + " inside the row")
+            for (let k = 0; k < i; ++k)
+                verify(!overlaps(boxes[i], boxes[k]), names[i] + " over " + names[k])
         }
         compare(accessible_name(r.header, "play_button"), data.english ? "Play playlist" : "Reproducir PlayList")
-        // The note and the hint follow the 440 px rule alone.
-        compare(findChild(r.header, "secondary_status_text").visible, true)
+        const hint = findChild(r.header, "secondary_status_text")
+        verify(hint.visible)
+        compare(hint.truncated, false)
+        verify(hint.contentWidth <= hint.width + 0.5, "hint within its width")
+        verify(hint.contentHeight <= hint.height + 0.5, "hint within its height")
+        const hint_box = rect_in(hint, r.header)
+        verify(hint_box.x + hint_box.width <= r.header.width - Theme.px(12) + 0.5)
+        for (let k = 0; k < names.length; ++k)
+            verify(!overlaps(hint_box, boxes[k]), "hint over " + names[k])
+        const note = rect_in(findChild(r.header, "primary_status_text"), r.header)
+        for (const box of boxes.concat([hint_box]))
+            verify(!overlaps(note, box), "the playing note over a part")
+        verify(hint_box.y + hint_box.height + Theme.px(12) <= r.header.height + 0.5, "the header holds the hint")
+        verify(r.header.height >= Theme.px(167) - 0.01)
     }
 
     // Where the buttons leave the playing note no room, it stands at the
@@ -422,6 +447,12 @@ TestCase {
         compare(loader.item.width, page.list_width)
         fuzzyCompare(findChild(page, "list").y - loader.item.height, 2, 0.01)
         compare(findChild(loader.item, "title_text").text, "Viaje")
+        // A header grown by a line of buttons pushes the list down with it.
+        const standard = loader.item.height
+        loader.item.width = Theme.px(460)
+        verify(loader.item.height > standard)
+        fuzzyCompare(findChild(page, "list").y - loader.item.height, 2, 0.01)
+        fuzzyCompare(findChild(page, "empty_playlist_state").y, loader.item.height, 0.01)
         host.filter_category = FilterKind.Unfiltered
         compare(loader.item, null)
     }

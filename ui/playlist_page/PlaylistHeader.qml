@@ -13,7 +13,10 @@ import Melvo
 //
 // Below 440 px (at the interface size) the three first actions show their
 // icons alone and the note and the hint go; tooltips and accessible names
-// keep the whole texts.
+// keep the whole texts. Wider, every label and the hint show whole: buttons
+// that do not fit their row beside each other continue on a line below, and
+// a hint that does not fit beside the last buttons takes a line of its own,
+// the header growing by those lines.
 Item {
     id: header
 
@@ -27,12 +30,6 @@ Item {
     readonly property int song_count: host ? host.row_count : 0
 
     readonly property bool narrow: width < Theme.px(440)
-    // The first three actions show their icons alone while narrow, and
-    // also where their labels would run past the row (a wide page beside
-    // the playlists' panel): a label is never shown cut.
-    readonly property bool icons_only: narrow || primary_labels_width > row_width
-    readonly property real primary_labels_width: play_label.implicitWidth + add_songs_label.implicitWidth
-        + edit_label.implicitWidth + 3 * (2 * Theme.px(10) + Theme.px(14) + Theme.px(6)) + 2 * row_spacing
     // No open playlist (a deleted one, before the page goes) is never the
     // one playing, even while nothing plays either.
     readonly property bool playing_shown: !narrow && playlist_id >= 0 && playing_playlist_id === playlist_id
@@ -42,8 +39,16 @@ Item {
     readonly property real row_spacing: Theme.px(7)
     readonly property real row_width: Math.max(0, width - 2 * padding)
     readonly property real tile_size: Theme.px(60)
+    // Beside the last secondary button while it fits there whole in the
+    // row's two lines, else on a line of its own below the buttons.
+    readonly property real hint_room: secondary_actions.width - back_button.x - back_button.width - row_spacing
+    readonly property bool hint_beside: hint_room > 0 && hint_measure.lineCount <= 2
+        && hint_measure.contentWidth <= hint_room && hint_measure.contentHeight <= Theme.px(32)
+    readonly property real content_bottom: hint_shown && !hint_beside ? reorder_hint.y + reorder_hint.height
+                                                                      : secondary_actions.y + secondary_actions.height
 
-    height: Theme.px(167)
+    // 5 px are left over below the rows, above the bottom padding.
+    height: Math.max(Theme.px(167), content_bottom + padding + Theme.px(5))
 
     function play() {
         if (host)
@@ -80,23 +85,13 @@ Item {
             host.close_collection()
     }
 
-    // The labels' widths in the buttons' font, whether shown or not.
-    component LabelMeasure: Text {
+    Text {
+        id: hint_measure
         visible: false
-        font.pixelSize: Theme.px(15)
-        font.weight: Font.DemiBold
-    }
-    LabelMeasure {
-        id: play_label
-        text: qsTr("Reproducir")
-    }
-    LabelMeasure {
-        id: add_songs_label
-        text: qsTr("Añadir canciones")
-    }
-    LabelMeasure {
-        id: edit_label
-        text: qsTr("Editar PlayList")
+        width: Math.max(0, header.hint_room)
+        text: reorder_hint.text
+        font: reorder_hint.font
+        wrapMode: Text.WordWrap
     }
 
     Item {
@@ -203,20 +198,20 @@ Item {
         }
     }
 
-    Item {
+    Flow {
         id: primary_actions
         objectName: "primary_actions"
         x: header.padding
         y: summary_row.y + summary_row.height + header.row_spacing
         width: header.row_width
-        height: Theme.px(32)
+        spacing: header.row_spacing
         readonly property real buttons_end: edit_button.x + edit_button.width
 
         HeaderActionButton {
             id: play_button
             objectName: "play_button"
             icon: "play"
-            text: header.icons_only ? "" : qsTr("Reproducir")
+            text: header.narrow ? "" : qsTr("Reproducir")
             tooltip: qsTr("Reproducir PlayList")
             onClicked: header.play()
         }
@@ -224,9 +219,8 @@ Item {
         HeaderActionButton {
             id: add_songs_button
             objectName: "add_songs_button"
-            x: play_button.width + header.row_spacing
             icon: "music-plus"
-            text: header.icons_only ? "" : qsTr("Añadir canciones")
+            text: header.narrow ? "" : qsTr("Añadir canciones")
             tooltip: qsTr("Añadir canciones")
             onClicked: header.add_songs()
         }
@@ -234,17 +228,17 @@ Item {
         HeaderActionButton {
             id: edit_button
             objectName: "edit_button"
-            x: add_songs_button.x + add_songs_button.width + header.row_spacing
             icon: "edit"
-            text: header.icons_only ? "" : qsTr("Editar PlayList")
+            text: header.narrow ? "" : qsTr("Editar PlayList")
             tooltip: qsTr("Editar PlayList")
             onClicked: header.edit()
         }
     }
 
-    // At the primary row's right end. Where the buttons leave it no room,
-    // it goes to the right end of the title's row instead, which gives up
-    // the width, so the note is always shown whole.
+    // At the primary row's right end, on the line of its last button.
+    // Where the buttons leave it no room, it goes to the right end of the
+    // title's row instead, which gives up the width, so the note is always
+    // shown whole.
     Text {
         id: playing_note
         objectName: "primary_status_text"
@@ -252,7 +246,8 @@ Item {
         readonly property bool beside_buttons: primary_actions.buttons_end + header.row_spacing + width
             <= primary_actions.width
         x: header.padding + header.row_width - width
-        y: beside_buttons ? primary_actions.y + (primary_actions.height - height) / 2 : summary_row.y + title_block.y
+        y: beside_buttons ? primary_actions.y + edit_button.y + (edit_button.height - height) / 2
+                          : summary_row.y + title_block.y
         width: implicitWidth
         height: beside_buttons ? implicitHeight : Math.max(implicitHeight, title_block.first_line_height)
         text: qsTr("En reproducción")
@@ -264,13 +259,13 @@ Item {
         Accessible.name: text
     }
 
-    Item {
+    Flow {
         id: secondary_actions
         objectName: "secondary_actions"
         x: header.padding
         y: primary_actions.y + primary_actions.height + header.row_spacing
         width: header.row_width
-        height: Theme.px(32)
+        spacing: header.row_spacing
 
         HeaderActionButton {
             id: export_button
@@ -282,7 +277,6 @@ Item {
         HeaderActionButton {
             id: delete_button
             objectName: "delete_button"
-            x: export_button.width + header.row_spacing
             text: qsTr("Eliminar")
             onClicked: header.delete_playlist()
         }
@@ -290,38 +284,30 @@ Item {
         HeaderActionButton {
             id: back_button
             objectName: "back_button"
-            x: delete_button.x + delete_button.width + header.row_spacing
             text: qsTr("Volver a PlayList")
             onClicked: header.back()
         }
+    }
 
-        // Takes what the buttons leave, down to the width of an ellipsis.
-        // Where one line cannot hold the whole hint it takes a second line
-        // of the row's height; only past that is it shortened.
-        Text {
-            id: reorder_hint
-            objectName: "secondary_status_text"
-            visible: header.hint_shown
-            x: back_button.x + back_button.width + header.row_spacing
-            width: Math.max(secondary_actions.width - x, ellipsis.implicitWidth)
-            height: secondary_actions.height
-            text: qsTr("Arrastra las canciones para cambiar su orden")
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.px(13)
-            color: Theme.muted_3
-            wrapMode: Text.Wrap
-            elide: Text.ElideRight
-            maximumLineCount: 2
-            verticalAlignment: Text.AlignVCenter
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-
-            Text {
-                id: ellipsis
-                visible: false
-                text: "…"
-                font: reorder_hint.font
-            }
-        }
+    // Beside the last button it takes what the buttons leave, in up to two
+    // lines of the buttons' height; on its own line it wraps at the row's
+    // width.
+    Text {
+        id: reorder_hint
+        objectName: "secondary_status_text"
+        visible: header.hint_shown
+        x: header.padding + (header.hint_beside ? back_button.x + back_button.width + header.row_spacing : 0)
+        y: header.hint_beside ? secondary_actions.y + back_button.y
+                              : secondary_actions.y + secondary_actions.height + header.row_spacing
+        width: header.hint_beside ? header.hint_room : header.row_width
+        height: header.hint_beside ? back_button.height : undefined
+        text: qsTr("Arrastra las canciones para cambiar su orden")
+        textFormat: Text.PlainText
+        font.pixelSize: Theme.px(13)
+        color: Theme.muted_3
+        wrapMode: Text.WordWrap
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }

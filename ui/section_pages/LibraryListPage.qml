@@ -74,7 +74,10 @@ Item {
     readonly property real main_width: page_width - side_panel_width
     // The band above the rows holds the column captions and the "Columnas"
     // button, so neither lies over the first row.
-    readonly property real header_height: playlist_open ? 169 * s
+    // An open playlist's header is 167 px high, more where its labels need
+    // further lines; the rows start 2 px below it.
+    readonly property real playlist_header_height: playlist_header_slot.item ? playlist_header_slot.height : 167 * s
+    readonly property real header_height: playlist_open ? playlist_header_height + 2 * s
         : add_songs_open || song_table_shown ? 44 * s : 0
     readonly property real list_height: Math.max(0, height - header_height)
     readonly property bool list_visible: !artist_browser_open && !(playlist_open && row_count === 0)
@@ -279,11 +282,12 @@ Item {
             radius: 10 * list_page.s
         }
 
+        // As high as the header makes itself.
         Loader {
+            id: playlist_header_slot
             objectName: "playlist_header"
             active: list_page.playlist_open && list_page.header_component !== null
             width: list_page.main_width
-            height: 167 * list_page.s
             sourceComponent: list_page.header_component
             onLoaded: item.host = Qt.binding(() => list_page.host)
         }
@@ -291,9 +295,9 @@ Item {
         EmptyPlaylistState {
             objectName: "empty_playlist_state"
             visible: list_page.playlist_open && list_page.row_count === 0
-            y: 167 * list_page.s
+            y: list_page.playlist_header_height
             width: list_page.main_width
-            height: Math.max(0, list_page.height - 167 * list_page.s)
+            height: Math.max(0, list_page.height - y)
             loading: list_page.list_loading
             playlist_id: list_page.host ? list_page.host.shown_playlist_id : -1
         }
@@ -301,7 +305,7 @@ Item {
         CatalogColumnHeader {
             objectName: "column_header"
             visible: list_page.add_songs_open || (list_page.song_table_shown && !list_page.playlist_open)
-            y: list_page.playlist_open ? 169 * list_page.s - height : 0
+            y: list_page.playlist_open ? list_page.header_height - height : 0
             host: list_page.host
             list_width: list_page.list_width
         }
