@@ -32,6 +32,7 @@ TestCase {
 
     function cleanup() {
         Theme.interface_scale_percent = 100
+        test_language.set_english(false)
         spy.clear()
         spy.target = null
     }
@@ -196,7 +197,9 @@ TestCase {
         const bar = make()
         const s = data.percent / 100
         fuzzyCompare(part(bar, "logo_block").width, 212 * s, 0.01)
-        fuzzyCompare(part(bar, "view_heading").width, data.heading, 0.01)
+        // Wider only where the rounded font needs it.
+        const heading = part(bar, "view_heading")
+        fuzzyCompare(heading.width, Math.max(data.heading, Math.ceil(heading.implicitWidth)), 0.01)
         fuzzyCompare(part(bar, "search_box").width, data.search, 0.01)
         fuzzyCompare(part(bar, "search_pill").height, 52 * s, 0.01)
         const close = part(bar, "close_control")
@@ -205,6 +208,32 @@ TestCase {
         const right = close.mapToItem(bar, close.width, 0)
         fuzzyCompare(right.x, 1400 - 9 * s, 0.01)
         fuzzyCompare(right.y, 7 * s, 0.01)
+    }
+
+    // At the window's preferred width for every interface size, and at the
+    // default width after the size was raised while the window stayed as
+    // it was, the view heading is whole in both languages; its font is
+    // rounded to whole pixels, so the scaled cell alone may be too short.
+    function test_heading_is_whole_data() {
+        let rows = []
+        for (const english of [false, true])
+            for (const percent of [80, 90, 100, 110, 120, 125, 130, 140, 150])
+                for (const preferred of [true, false])
+                    rows.push({ tag: (english ? "en " : "es ") + percent + (preferred ? "" : " in 1100 px"),
+                                english: english, percent: percent, preferred: preferred })
+        return rows
+    }
+
+    function test_heading_is_whole(data) {
+        Theme.interface_scale_percent = data.percent
+        test_language.set_english(data.english)
+        const bar = make({ width: data.preferred ? 1100 * Theme.scale : 1100 })
+        const heading = part(bar, "view_heading")
+        compare(heading.truncated, false, heading.text)
+        verify(heading.implicitWidth <= heading.width + 0.01, heading.text + " within its cell")
+        const search = part(bar, "search_box")
+        verify(heading.x + heading.width <= search.x + 0.01, "the search box starts after the heading")
+        test_language.set_english(false)
     }
 
     // The tooltip areas lie over the controls; the fills must still

@@ -34,8 +34,12 @@ Rectangle {
     readonly property real fixed_width: Theme.px(212 + 24 + 5 * 39 + 86 + 9)
     readonly property bool heading_shown: !settings_mode && !support_mode
     readonly property bool drag_area_shown: !settings_mode
+    // The heading takes its text's width where 148 px cannot hold it: its
+    // font is rounded to whole pixels, which at some interface sizes makes
+    // it wider than the scaled cell.
     readonly property real heading_width: heading_shown
-        ? Math.max(Theme.px(125), Math.min(Theme.px(148), width - fixed_width - Theme.px(68) - Theme.px(160))) : 0
+        ? Math.max(Theme.px(125), Math.ceil(view_heading.implicitWidth),
+                   Math.min(Theme.px(148), width - fixed_width - Theme.px(68) - Theme.px(160))) : 0
     readonly property real spacer_width: settings_mode
         ? Math.max(0, width - fixed_width - search_width) : (support_mode ? 0 : Theme.px(68))
     readonly property real search_width: support_mode ? 0
