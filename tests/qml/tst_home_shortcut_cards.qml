@@ -25,7 +25,7 @@ TestCase {
     function test_cards_show_whole_texts_data() {
         let rows = []
         for (const english of [false, true])
-            for (const percent of [100, 150])
+            for (const percent of [100, 110, 125, 150])
                 for (const width of [468, 700])
                     rows.push({ tag: (english ? "en " : "es ") + percent + " at " + width, english: english,
                                 percent: percent, width: width })
@@ -64,5 +64,25 @@ TestCase {
         // Where every title fits an equal share, the cards stay equal.
         if (data.width === 700)
             verify(equal)
+    }
+
+    // Narrower than at any default window (the size raised on a small
+    // screen), a card's title is cut, but a subtitle word longer than the
+    // card breaks inside it rather than run past its edge.
+    function test_narrow_cards_keep_their_subtitles_inside() {
+        Theme.interface_scale_percent = 110
+        const row = createTemporaryObject(row_component, test, { width: 405, song_count: 12 })
+        let cards = []
+        for (let i = 0; i < row.children.length; ++i)
+            if (row.children[i].title !== undefined)
+                cards.push(row.children[i])
+        compare(cards.length, 4)
+        tryVerify(function() { return cards[3].x > 0 })
+        for (const card of cards) {
+            const subtitle = findChild(card, "subtitle")
+            verify(subtitle.contentWidth <= subtitle.width + 0.01, card.subtitle + " within its card")
+            verify(subtitle.x + subtitle.width <= card.width, card.subtitle + " inside its card")
+            verify(subtitle.y + subtitle.contentHeight <= card.height, card.subtitle + " above the card's foot")
+        }
     }
 }

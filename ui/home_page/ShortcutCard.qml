@@ -103,7 +103,9 @@ Rectangle {
         height: Math.max(Theme.px(19), implicitHeight)
         text: card.subtitle
         textFormat: Text.PlainText
-        wrapMode: card.single_line_subtitle ? Text.NoWrap : Text.WordWrap
+        // A word longer than the card breaks inside it rather than run
+        // past the card's edge.
+        wrapMode: card.single_line_subtitle ? Text.NoWrap : Text.Wrap
         elide: card.single_line_subtitle ? Text.ElideRight : Text.ElideNone
         font.pixelSize: Theme.px(13)
         color: Theme.muted_3
