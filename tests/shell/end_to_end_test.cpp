@@ -17,6 +17,7 @@
 #include "app/config_dir.h"
 #include "app/library/resume_point.h"
 #include "app/settings/preferences.h"
+#include "library/database.h"
 #include "library/sqlite.h"
 #include "support/alsa_capture.h"
 #include "support/audio_fixtures.h"
@@ -201,6 +202,44 @@ TEST_F(EndToEnd, StagedPreferencesAndCommandLineFolderAtFirstStart) {
   // taken never shows.
   auto again = start({});
   quit(*again);
+}
+
+// A library file this build does not know, another program's or a newer
+// build's: the real program runs on no library with a folder to index,
+// logs why, quits, and leaves the file byte for byte as it was.
+TEST_F(EndToEnd, ALibraryFileThisBuildDoesNotKnowIsLeftByteForByte) {
+  const struct {
+    const char* name;
+    bool from_a_library;  // a library of this build, then edited
+    std::string sql;
+  } cases[] = {
+      {"another program's database", false,
+       "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes (body) VALUES ('uno');"
+       "PRAGMA user_version = 4242"},
+      {"a newer build's library", true,
+       "INSERT INTO tracks (local_path, title) VALUES ('/m/a.wav', 'A'); PRAGMA user_version = " +
+           std::to_string(library::kLibrarySchemaVersion + 1)},
+  };
+  fs::create_directories(config());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(library_file());
+    fs::remove(config() / "errors.log");
+    if (c.from_a_library) {
+      ASSERT_TRUE(app::connect_library_db(library_file()));
+    }
+    {
+      auto db = library::Database::open(library_file().native(), library::OpenMode::ReadWriteCreate);
+      ASSERT_TRUE(db && db->exec(c.sql));
+    }
+    const std::string before = read_file(library_file());
+
+    auto melvo = start({QString::fromStdString(music.string())});
+    EXPECT_TRUE(eventually(
+        [&] { return read_file(config() / "errors.log").find("library_read_failed") != std::string::npos; }));
+    quit(*melvo);
+    EXPECT_TRUE(read_file(library_file()) == before) << "the file changed";
+  }
 }
 
 TEST_F(EndToEnd, PlaysOverMediaControlsAndResumesAfterARestart) {
