@@ -116,7 +116,7 @@ constexpr std::string_view kToVersion8 = "PRAGMA user_version = 8;";
 // searching the whole group again would cost a removal of many tracks of
 // one big group once per track. Being
 // derived, they are made afresh from the rows (a file that already holds
-// some of them, say from a newer build, loses nothing).
+// some of them, say one edited outside the program, loses nothing).
 constexpr std::string_view kSummaryTables = R"sql(
 DROP TRIGGER IF EXISTS summary_sources_gone;
 DROP TRIGGER IF EXISTS summary_track_added;
@@ -408,7 +408,8 @@ std::string stand_aside_script() {
 }
 
 // Whether the four triggers that add new rows stand aside for the flag row
-// (a newer build's file may keep its figures otherwise, or not at all).
+// (a file edited outside the program may keep its figures otherwise, or
+// not at all).
 constexpr std::string_view kTriggersStandAside =
     "SELECT COUNT(*) = 4 FROM sqlite_master WHERE type = 'trigger' AND name IN ('summary_track_added', "
     "'summary_source_track_added', 'summary_folder_track_added', 'summary_folder_link_added') "
@@ -663,7 +664,8 @@ Status heal_figures(Database& db) {
 }
 
 // Whether both insert triggers of the search text and its log stand aside
-// for the flag row (a newer build's file may keep them otherwise).
+// for the flag row (a file edited outside the program may keep them
+// otherwise).
 constexpr std::string_view kSearchStandsAside =
     "SELECT COUNT(*) = 2 FROM sqlite_master WHERE type = 'trigger' AND name IN ('search_track_added', "
     "'search_change_added') AND sql LIKE '%search_deferred%'";
@@ -884,8 +886,8 @@ Status migrate_in_transaction(Database& db, const Layout& layout) {
   if (Status s = heal_figures(db); !s) return s;
   // An index already there is left alone, and a retired one is dropped only
   // when present: no write lock for an open that changes nothing. The
-  // browser works without them, only slower, so a failure (a file of a
-  // newer version lacking a column, a file that cannot be written now) ends
+  // browser works without them, only slower, so a failure (a file edited
+  // outside the program lacking a column, one that cannot be written now) ends
   // the attempt without failing the open; a later open tries again. The old
   // indexes go only once the new ones stand.
   auto present = db.prepare("SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1)");
@@ -920,8 +922,8 @@ Status migrate_in_transaction(Database& db, const Layout& layout) {
 
 Result<BatchFigures> BatchFigures::prepare(Database& db) {
   BatchFigures figures;
-  // A file without the kept search text (a newer build's) is written
-  // without it.
+  // A file without the kept search text (one edited outside the program)
+  // is written without it.
   if (auto fold = db.prepare(kBatchSearchText)) figures.search_text_ = std::move(*fold);
   if (auto prune = db.prepare(library::kPruneSearchChanges)) figures.prune_changes_ = std::move(*prune);
   auto active = db.query_int(kTriggersStandAside);

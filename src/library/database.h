@@ -72,13 +72,13 @@ Status migrate_library_schema(library::Database& db);
 // transaction: stand_aside() before its first insert, add() right before
 // its commit; a failure between the two must end in a rollback. Rows
 // changed or removed meanwhile still go through the triggers. On a file
-// whose triggers do not stand aside (a newer build's) both do nothing and
-// the triggers keep the figures. add() also folds the kept search text of
-// the tracks the transaction wrote (see library/search.h), whatever the
-// triggers do: the new tracks' text and change log entries in one go
-// where the file's insert triggers stand aside for it as well, the
-// retagged ones' from their stale rows; then it prunes the oldest entries
-// of the search change log.
+// whose triggers do not stand aside (edited outside the program) both do
+// nothing and the triggers keep the figures. add() also folds the kept
+// search text of the tracks the transaction wrote (see library/search.h),
+// whatever the triggers do: the new tracks' text and change log entries
+// in one go where the file's insert triggers stand aside for it as well,
+// the retagged ones' from their stale rows; then it prunes the oldest
+// entries of the search change log.
 class BatchFigures {
  public:
   static Result<BatchFigures> prepare(library::Database& db);
