@@ -8,6 +8,7 @@
 
 #include "app/catalog/view.h"
 #include "app/catalog/worker.h"
+#include "app/playlists/queue_writer.h"
 #include "app/windows/compact_window.h"
 #include "app/windows/secondary_windows.h"
 #include "platform/linux/mpris/service.h"
@@ -83,12 +84,18 @@ TEST_F(PumpTest, OneTickPublishesTheOldStateBeforeTheEngineReportsChangeIt) {
 // Once a tick has drained everything the pump's timer stops, also while a
 // track plays; each source wakes it and is handled: an engine report (whose
 // position reaches the desktop in the same pass), an indexer report, a
-// window value the phases compare.
+// window value the phases compare, the queue writer's answer.
 TEST_F(PumpTest, SleepsWhileNothingWaitsAndEachSourceWakesIt) {
   auto service = mpris::start_service(QStringLiteral("unix:path=/nonexistent/bus"));
   ASSERT_TRUE(service);
   ctx.mpris = *service;
   const std::string a = add_song("a.wav", "Alfa");
+  const std::string b = add_song("b.wav", "Beta");
+  const std::string c = add_song("c.wav", "Gamma");
+  library->exec("INSERT INTO favorites(track_id, added_order) SELECT id, id FROM tracks");
+  auto writer = collections::QueueWriter::spawn(library->path());
+  ASSERT_TRUE(writer) << writer.message();
+  ctx.queue_writer = std::move(*writer);
   install_running();
   const QTimer& timer = *pumps->get()->timer;
   const auto idle = [&] { return !timer.isActive(); };
@@ -109,7 +116,21 @@ TEST_F(PumpTest, SleepsWhileNothingWaitsAndEachSourceWakesIt) {
   ASSERT_TRUE(wait_for(idle));
 
   app::change_now_playing(ctx, [](app::NowPlaying& s) { s.volume = 0.375; });
-  EXPECT_TRUE(wait_for([&] { return ctx.mpris->state().snapshot().volume == 0.375; }));
+  ASSERT_TRUE(wait_for([&] { return ctx.mpris->state().snapshot().volume == 0.375; }));
+  ASSERT_TRUE(wait_for(idle));
+
+  // A favourite starts while the writer is held: the pump sleeps with the
+  // queue pending, and the writer's answer alone brings in the rest (the
+  // favourites after it, then those before).
+  ctx.queue_writer->hold();
+  ASSERT_TRUE(ctx.controller->start_track({.path = b, .collection = catalog::PlaybackCollection{}}));
+  engine_.events.send(engine::TrackStarted{b, Duration{3, 0}});
+  ASSERT_TRUE(wait_for([&] { return ctx.playback->queue_pending && ctx.playback->queue_pending->generation != 0; }));
+  ASSERT_TRUE(wait_for(idle));
+  ctx.queue_writer->release();
+  const QStringList rest = {QString::fromStdString(c), QString::fromStdString(a)};
+  EXPECT_TRUE(wait_for([&] { return prop("queue_panel_paths").toStringList() == rest; }));
+  EXPECT_FALSE(ctx.playback->queue_pending);
   EXPECT_TRUE(wait_for(idle));
 }
 
