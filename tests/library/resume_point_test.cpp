@@ -1,9 +1,11 @@
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -100,15 +102,21 @@ TEST(ResumePoint, FailedSaveIsReportedAndKeepsTheFormerRow) {
   broken.current_path = std::string("/music/\xff\xfe.mp3");
   EXPECT_FALSE(save_resume_point(broken, notices.sink()));
 
-  // Another process holds the file: the save gives up while the file is
-  // still held instead of waiting for it (the holder lets go only after).
+  // Another process holds the file: the save gives up at once instead of
+  // waiting for it. The holder lets go half a second after the save began
+  // (sooner once it returned), so a save that waits for the file, even a
+  // second or two, finds it free and writes.
   auto holder = raw_db(store_file());
   exec_ok(holder, "BEGIN EXCLUSIVE; UPDATE playback_resume SET title = title;");
-  auto save = std::async(std::launch::async, [&] { return save_resume_point(snapshot_at(9, 60), notices.sink()); });
-  const bool gave_up = save.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  std::atomic<bool> began{false};
+  auto save = std::async(std::launch::async, [&] {
+    began = true;
+    return save_resume_point(snapshot_at(9, 60), notices.sink());
+  });
+  while (!began) std::this_thread::yield();
+  (void)save.wait_for(std::chrono::milliseconds(500));
   exec_ok(holder, "ROLLBACK");
-  ASSERT_TRUE(gave_up) << "the save waited for the other process";
-  EXPECT_FALSE(save.get());
+  EXPECT_FALSE(save.get()) << "the save waited for the other process";
 
   EXPECT_EQ(stored_rows(), before);
   EXPECT_EQ(notices.shown, std::vector<std::string>(2, "No se pudo guardar el punto de reproducción"));
