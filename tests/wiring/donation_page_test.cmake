@@ -26,6 +26,9 @@ set(refused
   "http://www.paypal.com/ncp/payment/MELVOTEST0001"
   "https://paypal.com/ncp/payment/MELVOTEST0001"
   "https://www.paypal.com.example.org/ncp/payment/MELVOTEST0001"
+  # Another host that differs only where the platform's name has a dot.
+  "https://wwwXpaypal.com/ncp/payment/MELVOTEST0001"
+  "https://www.paypalXcom/ncp/payment/MELVOTEST0001"
   "https://user@www.paypal.com/ncp/payment/MELVOTEST0001"
   "https://www.paypal.com:8443/ncp/payment/MELVOTEST0001"
   "https://www.paypal.com/donate/MELVOTEST0001"
