@@ -32,6 +32,7 @@ TEST(Packaging, EveryCombinationOfTheVariablesAndTheFlatpakFile) {
   const fs::path image = PackagingEnv::appimage_file();
   const fs::path other_dir = test::dirs().work / "other-mount";
   fs::create_directories(other_dir);
+  ASSERT_TRUE(fs::relative(image).is_relative() && fs::is_regular_file(fs::relative(image)));
   const std::vector<Value> flatpaks = {
       {"no FLATPAK_ID", std::nullopt}, {"empty FLATPAK_ID", ""}, {"FLATPAK_ID", "io.github.qorvath.Melvo"}};
   struct AppDir : Value {
@@ -54,6 +55,8 @@ TEST(Packaging, EveryCombinationOfTheVariablesAndTheFlatpakFile) {
       {{"no APPIMAGE", std::nullopt}, false},
       {{"empty APPIMAGE", ""}, false},
       {{"relative APPIMAGE", image.filename().string()}, false},
+      // The file itself, named from the current folder.
+      {{"relative APPIMAGE of the file", fs::relative(image).string()}, false},
       {{"APPIMAGE of a missing file", (test::dirs().work / "gone.AppImage").string()}, false},
       {{"APPIMAGE of a folder", other_dir.string()}, false},
       {{"APPIMAGE of a regular file", image.string()}, true},
