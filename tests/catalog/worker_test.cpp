@@ -2,10 +2,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -296,6 +298,81 @@ TEST(CatalogWorker, KeptStructuresWalkTheirTablesThroughASmallPageCache) {
   const auto after = db.query_int("PRAGMA cache_size");
   ASSERT_TRUE(after);
   EXPECT_EQ(*after, *usual);
+}
+
+// The whole-table walks of the kept structures (each track's folder, each
+// link's place, each track's groups) among the statements a connection
+// ran, in that order.
+std::array<int, 3> whole_walks(const std::vector<std::string>& statements) {
+  std::array<int, 3> walks{};
+  for (const std::string& sql : statements) {
+    walks[0] += sql.starts_with("SELECT folder_path, id FROM tracks ") ? 1 : 0;
+    walks[1] += sql == "SELECT source_id, track_id, locator FROM source_tracks" ? 1 : 0;
+    walks[2] += sql.starts_with("SELECT t.id, ") && sql.ends_with(" FROM tracks t") ? 1 : 0;
+  }
+  return walks;
+}
+
+// A track that moves or goes reaches the kept structures through the
+// change log: none of them walks its table again. A lost update of the log
+// costs only time, which nothing else shows.
+TEST(CatalogWorker, KeptStructuresTakeAMovedAndARemovedTrackFromTheLog) {
+  const auto path = test::dirs().work / "library.sqlite3";
+  test::LibraryFixture f(path);
+  test::generate_library(f, 300);
+  auto connection = app::connect_library_db(path);
+  ASSERT_TRUE(connection) << connection.message();
+  library::Database& db = connection->db;
+  configure_worker_connection(db);
+  std::vector<std::string> statements;
+  sqlite3_trace_v2(
+      library::DatabaseTestAccess::handle(db), SQLITE_TRACE_STMT,
+      [](unsigned, void* seen, void*, void* sql) {
+        static_cast<std::vector<std::string>*>(seen)->emplace_back(static_cast<const char*>(sql));
+        return 0;
+      },
+      &statements);
+  TrackFolders folders;
+  FolderLinks links;
+  TrackGroups groups;
+  const auto keep_up = [&] {
+    folders.keep_up(db);
+    links.keep_up(db);
+    groups.keep_up(db);
+  };
+  keep_up();
+  ASSERT_EQ(whole_walks(statements), (std::array<int, 3>{1, 1, 1}));
+  const auto music = db.query_int("SELECT id FROM sources WHERE locator = '/music'");
+  ASSERT_TRUE(music);
+
+  // Track 5 goes to a folder of its own, as a rescan that found it moved
+  // writes it; track 6 goes.
+  const struct {
+    const char* what;
+    const char* sql;
+    std::int64_t tracks;
+  } writes[] = {
+      {"a track moved",
+       "BEGIN; UPDATE tracks SET folder_path = '/music/Otra', local_path = '/music/Otra/5.mp3' WHERE id = 5;"
+       "UPDATE source_tracks SET locator = 'Otra/5.mp3' WHERE track_id = 5; COMMIT",
+       300},
+      {"a track removed", "DELETE FROM tracks WHERE id = 6", 299},
+  };
+  for (const auto& write : writes) {
+    SCOPED_TRACE(write.what);
+    f.exec(write.sql);
+    keep_up();
+    EXPECT_EQ(whole_walks(statements), (std::array<int, 3>{1, 1, 1}));
+    EXPECT_EQ(folders.tracks(), write.tracks);
+    EXPECT_EQ(groups.tracks(), write.tracks);
+    const FolderLinks::Folder* kept = links.folder(*music);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->links, write.tracks);
+    ASSERT_NE(kept->place(5), FolderLinks::kNone);
+    EXPECT_EQ(links.name(kept->place(5)), "Otra");
+    EXPECT_EQ(folders.folder_of(5), folders.number_of("/music/Otra"));
+    EXPECT_EQ(folders.folder_of(6) == TrackFolders::kNone, write.tracks == 299);
+  }
 }
 
 TEST(CatalogWorker, LibraryThatCannotOpenAnswersWithFailurePages) {
