@@ -81,12 +81,18 @@ Window {
 
     title: qsTr("Melvo · Reproductor compacto")
     flags: Qt.Window | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
-    width: Theme.px(368)
-    height: Theme.px(74)
-    minimumWidth: width
-    maximumWidth: width
-    minimumHeight: height
-    maximumHeight: height
+    // The limits follow the scale itself, not the window's size: a window
+    // that exists natively reports its new size only once the window
+    // system has applied it, and a window manager holds it within the
+    // limits it already has, so limits bound to the size would keep the
+    // first size for good.
+    readonly property size scaled_size: Qt.size(Theme.px(368), Theme.px(74))
+    width: scaled_size.width
+    height: scaled_size.height
+    minimumWidth: scaled_size.width
+    maximumWidth: scaled_size.width
+    minimumHeight: scaled_size.height
+    maximumHeight: scaled_size.height
     color: floating_surface ? "transparent" : Theme.surface_16
     visible: false
 

@@ -1,0 +1,133 @@
+// The compact player of the real program under a window manager, as on a
+// desktop: at every interface size, the one it starts with and one changed
+// while it is shown, its window takes the player's scaled size, so its
+// buttons lie inside the window and work. A bare X server gives a window
+// any size it asks for; a window manager holds it within the limits the
+// window gave before.
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "real_window/real_window_fixture.h"
+#include "real_window/window_manager.h"
+
+namespace melvo::test {
+namespace {
+
+// Inside the player at 100 %, drawn as a card 2 px in from the window's
+// edges: the middles of the play and close buttons.
+constexpr QPointF kPlayMiddle{306, 26};
+constexpr QPointF kCloseMiddle{351.5, 26};
+const std::string kCompactTitle = "Melvo · Reproductor compacto";
+// The title bar's compact player button in a 1280 px wide window. The
+// bar's buttons keep to the right edge of the window's content, which at
+// 150 % keeps its least width, 1335 px, past this screen's edge.
+constexpr QPoint kButtonAt80{1280 - (1100 - kCompactPlayerButton.x()) * 4 / 5, kCompactPlayerButton.y() * 4 / 5};
+constexpr QPoint kButtonAt100{1280 - (1100 - kCompactPlayerButton.x()), kCompactPlayerButton.y()};
+constexpr QPoint kButtonAt150{989, 37};
+
+class CompactPlayerSize : public RealWindow {
+ protected:
+  void SetUp() override {
+    RealWindow::SetUp();
+    ASSERT_TRUE(manager.running()) << "openbox did not start";
+    // At 150 % the window may not be narrower.
+    prefs.window_width = 1280;
+    prefs.language = settings::LanguageChoice::es;
+    // The song's notice opens in another corner than the player.
+    prefs.notify_position = "top-left";
+  }
+
+  static QSize scaled_size(int percent) {
+    return QSize(kCompactSize.width() * percent / 100, kCompactSize.height() * percent / 100);
+  }
+  static QPoint scaled(QPointF at, int percent) { return (at * percent / 100.0).toPoint(); }
+
+  // Where the shown compact player is, if it is shown.
+  std::optional<XWindowGeometry> compact_geometry() {
+    const auto id = find_x_window(kCompactTitle, melvo->processId());
+    return id ? x_window_geometry(*id) : std::nullopt;
+  }
+
+  // Opens the player from the title bar's button and waits until its
+  // window has the size the player has at the interface size in force.
+  XWindowGeometry open_compact(QPoint button, int percent) {
+    pointer_click(at(button));
+    return compact_of_size(percent);
+  }
+
+  XWindowGeometry compact_of_size(int percent) {
+    std::optional<XWindowGeometry> found;
+    EXPECT_TRUE(eventually([&] {
+      found = compact_geometry();
+      return found && QSize(found->width, found->height) == scaled_size(percent);
+    })) << "the compact player at "
+        << percent << " % is " << found.value_or(XWindowGeometry{});
+    return found.value_or(XWindowGeometry{});
+  }
+
+  // Its play button plays the remembered song and its close button hides
+  // it: both lie inside the window.
+  void expect_controls_work(const XWindowGeometry& compact, int percent) {
+    const QPoint corner(compact.x, compact.y);
+    const std::size_t mark = output.frames();
+    pointer_click(corner + scaled(kPlayMiddle, percent));
+    expect_playing("Primera", mark);
+    pointer_click(corner + scaled(kCloseMiddle, percent));
+    EXPECT_TRUE(eventually([&] { return !compact_geometry().has_value(); })) << "the close button did not close it";
+  }
+
+  WindowManager manager;
+};
+
+TEST_F(CompactPlayerSize, TakesTheScaledSizeItStartsWithAndItsButtonsWork) {
+  for (const auto& [percent, button] : {std::pair(80, kButtonAt80), std::pair(150, kButtonAt150)}) {
+    SCOPED_TRACE(percent);
+    ASSERT_TRUE(remember_song(music / "1.wav", "Primera", 30));
+    prefs.interface_size = percent;
+    start({QString::fromStdString(music.string())});
+    ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+    const XWindowGeometry compact = open_compact(button, percent);
+    ASSERT_EQ(QSize(compact.width, compact.height), scaled_size(percent));
+    expect_controls_work(compact, percent);
+    quit();
+  }
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+// Places in a 1280 px wide window at 100 %: the Appearance entry of the
+// settings' section strip and its interface-size box.
+constexpr QPoint kAppearanceEntry{662, kSettingsStripY};
+constexpr QPoint kInterfaceSizeBox{1160, 336};
+
+TEST_F(CompactPlayerSize, FollowsAnInterfaceSizeChangedWhileItIsShown) {
+  ASSERT_TRUE(remember_song(music / "1.wav", "Primera", 30));
+  // Where the grown player still lies on the screen.
+  prefs.mini_position = settings::Position{100, 300};
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+  const XWindowGeometry before_change = open_compact(kButtonAt100, 100);
+  ASSERT_EQ(QSize(before_change.width, before_change.height), scaled_size(100));
+
+  open_settings();
+  const QImage library = screen(kContentArea);
+  pointer_click(at(kAppearanceEntry));
+  ASSERT_TRUE(drawn_differently(library, kContentArea)) << "Apariencia did not open";
+  pointer_click(at(kInterfaceSizeBox));
+  keyboard_key(QStringLiteral("ctrl+a"));
+  keyboard_type(QStringLiteral("150"));
+  keyboard_key(QStringLiteral("Return"));
+  ASSERT_TRUE(eventually([&] { return saved_preferences().interface_size == 150; })) << "150 % was not saved";
+  // The player's content is drawn at the new size, so the window of that
+  // size holds all of it. (Its buttons are not clicked here: at 150 % the
+  // main window fills this small screen, and the window manager then keeps
+  // it above every other window, the player included.)
+  const XWindowGeometry compact = compact_of_size(150);
+  EXPECT_EQ(QSize(compact.width, compact.height), scaled_size(150));
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+}  // namespace
+}  // namespace melvo::test
