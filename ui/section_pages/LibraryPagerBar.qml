@@ -70,8 +70,8 @@ Item {
         readonly property real room_for_hint: Math.max(24 * bar.s, Math.min(295 * bar.s,
             width - status_measure.advanceWidth - navigation_width - (bar.navigation_shown ? 2 : 1) * gap))
         // Where the hint needs two lines it takes them of even length, not
-        // a line with its last word alone under it: the narrowest width that
-        // still holds it in two lines, and the count keeps the rest.
+        // a line with its last word alone under it: its text is the
+        // narrowest that still holds it in two lines, inside its cell.
         readonly property real hint_text_width: {
             const room = Math.max(room_for_hint - 21 * bar.s, 0)
             const whole = hint_font.advanceWidth(hint_text.text)
@@ -89,7 +89,7 @@ Item {
         // page buttons instead of being cut.
         readonly property bool hint_fits: hint_measure.implicitHeight <= height
         readonly property bool hint_shown: bar.drop_hint_shown && hint_fits
-        readonly property real hint_width: hint_shown ? hint_text_width + 21 * bar.s : 0
+        readonly property real hint_width: hint_shown ? room_for_hint : 0
         readonly property real status_width: Math.max(0, width - navigation_width - hint_width
             - ((bar.navigation_shown ? 1 : 0) + (hint_shown ? 1 : 0)) * gap)
 
@@ -172,7 +172,7 @@ Item {
                 id: hint_text
                 objectName: "drop_hint_text"
                 x: 21 * bar.s
-                width: Math.max(hint.width - 21 * bar.s, 0)
+                width: row.hint_text_width
                 height: hint.height
                 text: qsTr("También puedes arrastrar música aquí")
                 // Beside a long count at the default window the hint has
