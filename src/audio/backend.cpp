@@ -276,6 +276,10 @@ class Loop {
   bool ticking() const { return active_ && !(s_.current && s_.current->paused()); }
 
   Duration current_position() const { return s_.current ? s_.current->position() : Duration{}; }
+  Position current_report() const {
+    if (!s_.current) return {};
+    return {s_.current->position(), s_.current->paused() ? Duration{} : s_.current->unheard()};
+  }
 
   bool send(EngineEvent event) { return events_.send(std::move(event)); }
 
@@ -289,7 +293,7 @@ class Loop {
     crossfade_step(s_);
     if (!s_.current) return send(Position{});
     if (track_over(s_)) return end_track();
-    return send(Position{current_position()});
+    return send(current_report());
   }
 
   // A command's event; the loop follows its events with the position.
@@ -361,7 +365,7 @@ class Loop {
         },
         command);
     if (send_failed_) return false;
-    return !emitted_ || !active_ || send(Position{current_position()});
+    return !emitted_ || !active_ || send(current_report());
   }
 
   void started(const std::string& path, const OpenOutcome& r, bool crossfade) {
@@ -400,7 +404,7 @@ class Loop {
         last_underrun_ = now;
         emit(BufferUnderrun{});
       } else {
-        emit(Position{current_position()});
+        emit(current_report());
         emitted_ = false;  // the position was the whole report
       }
       return;

@@ -82,6 +82,9 @@ struct Stopped {
 };
 struct Position {
   Duration position;
+  // Of it, what the output has not played out yet (its buffer): the sound
+  // heard is at position - unheard. Zero while paused, when it plays out.
+  Duration unheard{};
 };
 struct Seeked {
   Duration position;

@@ -165,6 +165,20 @@ struct MixerShared {
   std::vector<std::shared_ptr<PlayerCore>> players;
   bool dirty = false;
   bool stop = false;
+  // What the output has not played yet, as the stream thread last saw it:
+  // the frames of the write under way, and the device's delay after the
+  // last write with when it was read (the device plays on from there).
+  unsigned rate = 1;
+  std::size_t writing_frames = 0;
+  std::size_t device_delay = 0;
+  std::chrono::steady_clock::time_point delay_read_at;
+
+  Duration unheard() const {
+    const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - delay_read_at).count() *
+                          static_cast<double>(rate);
+    const double held = std::max(0.0, static_cast<double>(device_delay) - played);
+    return Duration::from_frames(writing_frames + static_cast<std::uint64_t>(held), rate);
+  }
 
   void notify() {
     {
@@ -262,6 +276,13 @@ Duration Player::position() const {
   return core_->feeds.empty() ? core_->finished_at : core_->feeds.front().position();
 }
 
+Duration Player::unheard() const {
+  const auto m = core_->mixer.lock();
+  if (!m) return {};
+  std::lock_guard lock(m->mutex);
+  return m->unheard();
+}
+
 bool Player::try_seek(Duration position) {
   bool ok = false;
   {
@@ -287,6 +308,7 @@ Stream::Stream(std::unique_ptr<Sink> sink, ErrorCallback on_error)
       sink_(std::move(sink)),
       on_error_(std::move(on_error)),
       shared_(std::make_shared<MixerShared>()) {
+  shared_->rate = std::max(1u, config_.rate);
   thread_ = std::thread([this] { run(); });
 }
 
@@ -343,11 +365,24 @@ void Stream::run() {
         pending_idle = false;
       }
       std::unique_lock lock(shared_->mutex);
+      // Idle, the device has played out what it held.
+      shared_->device_delay = 0;
       shared_->wake.wait(lock, [this] { return shared_->stop || shared_->dirty; });
       continue;
     }
     pending_idle = true;
+    {
+      std::lock_guard lock(shared_->mutex);
+      shared_->writing_frames = frames;
+    }
     const WriteResult result = sink_->write(mix.data(), frames);
+    {
+      const std::size_t delay = result == WriteResult::Lost ? 0 : sink_->delay_frames();
+      std::lock_guard lock(shared_->mutex);
+      shared_->writing_frames = 0;
+      shared_->device_delay = delay;
+      shared_->delay_read_at = std::chrono::steady_clock::now();
+    }
     if (result == WriteResult::Underrun && on_error_) on_error_(StreamError::Underrun);
     if (result == WriteResult::Lost) {
       lost = true;
@@ -440,6 +475,12 @@ class AlsaSink final : public Sink {
   }
 
   void interrupt() override { interrupted_ = true; }
+
+  std::size_t delay_frames() override {
+    snd_pcm_sframes_t delay = 0;
+    if (snd_pcm_delay(pcm_, &delay) < 0 || delay < 0) return 0;
+    return static_cast<std::size_t>(delay);
+  }
 
  private:
   static constexpr int kPollMs = 100;

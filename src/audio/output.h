@@ -45,6 +45,10 @@ class Sink {
   // Called from another thread before the sink is released: a write or
   // idle in progress should return soon.
   virtual void interrupt() {}
+  // Frames written that the device has not played out yet (its buffer and
+  // its own latency); 0 when it cannot tell. Called on the writing thread
+  // right after a write.
+  virtual std::size_t delay_frames() { return 0; }
 };
 
 struct DeviceInfo {
@@ -89,8 +93,13 @@ class Player {
   // Linear gain; applied as a short ramp so changes do not click.
   void set_volume(float volume);
   // Position inside the current source; moves only while playing. Once
-  // everything has played, where the last source ended.
+  // everything has played, where the last source ended. It counts what was
+  // handed to the output, which plays it a moment later.
   Duration position() const;
+  // What the stream has handed on and not yet played out, at this moment:
+  // the period waiting for room and what the device holds. Zero while the
+  // stream is idle (a paused player's last frames play out).
+  Duration unheard() const;
   bool try_seek(Duration position);
   // Zero once everything appended has played to its end.
   std::size_t queued() const;

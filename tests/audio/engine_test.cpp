@@ -283,6 +283,37 @@ TEST_F(EngineProtocol, PauseResumeStopAndPositions) {
   EXPECT_EQ(h.expect<Stopped>().position, Duration{});
 }
 
+// The position counts what was handed to the output; each report while a
+// track plays also says how much of it the output still held (the period
+// waiting for room and the device's own delay, about 50 ms here), and a
+// paused track's report none: its last frames play out.
+TEST_F(EngineProtocol, PositionsSayWhatTheOutputHasNotPlayedYet) {
+  h.send(Load{two_seconds});
+  h.expect<TrackStarted>();
+  wait_written(0.3);
+  const double period = 1024.0 / paced->rate();
+  double largest = 0;
+  for (int report = 0; report < 5; ++report) {
+    Position p;
+    ASSERT_TRUE(test::eventually([&] {
+      const auto e = h.next_event(1000ms);
+      return e && std::holds_alternative<Position>(*e) && (p = std::get<Position>(*e)).position > Duration{};
+    }));
+    EXPECT_LE(p.unheard, p.position);
+    EXPECT_LE(secs(p.unheard), 0.05 + period + 0.01) << report;
+    largest = std::max(largest, secs(p.unheard));
+  }
+  EXPECT_GT(largest, 0.0) << "no report while playing held anything";
+  h.send(Pause{});
+  h.expect<Paused>();
+  Position rest;
+  ASSERT_TRUE(test::eventually([&] {
+    const auto e = h.next_event(1000ms);
+    return e && std::holds_alternative<Position>(*e) && ((rest = std::get<Position>(*e)), true);
+  }));
+  EXPECT_EQ(rest.unheard, Duration{});
+}
+
 TEST_F(EngineProtocol, SeeksAndIgnoresImpossibleSeeks) {
   h.send(Seek{Duration::from_millis(500)});
   h.expect<SeekIgnored>();

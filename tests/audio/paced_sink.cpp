@@ -38,6 +38,13 @@ class PacedSink final : public audio::output::Sink {
 
   void idle() override { next_ = std::chrono::steady_clock::now(); }
 
+  // What it was given and has not played yet at its pace.
+  std::size_t delay_frames() override {
+    const auto left = next_ - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+    return static_cast<std::size_t>(std::chrono::duration<double>(left).count() * config_.rate);
+  }
+
  private:
   std::shared_ptr<PacedBackend::State> state_;
   StreamConfig config_;

@@ -12,8 +12,9 @@
 namespace melvo::test {
 
 // An output back end whose sinks take frames at the pace of a real sound
-// card (frames / rate of wall time per write), keep what they were given,
-// and can be told to run dry or to vanish. ALSA's file and null devices
+// card (frames / rate of wall time per write, holding about 50 ms that they
+// report as their delay), keep what they were given, and can be told to
+// run dry or to vanish. ALSA's file and null devices
 // take frames as fast as they come, so timing cases use this instead.
 class PacedBackend : public audio::output::Backend {
  public:

@@ -1,5 +1,7 @@
 // Desktop media controls through a private session bus: real playerctl and
 // gdbus calls reach the controller, and the desktop sees what the window shows.
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "app/config_dir.h"
@@ -124,6 +126,44 @@ TEST_F(RemoteTest, TheDesktopFollowsThePlaybackStateNotTheWindow) {
     EXPECT_EQ(playerctl({"shuffle"}), c.shuffle_text);
     EXPECT_EQ(playerctl({"status"}), "Stopped") << "nothing plays, whatever the window says";
   }
+}
+
+// The engine's position counts what it handed to the output, which plays
+// it a moment later: while a track plays the desktop is told the position
+// heard (the output's held sound less, never below 0), while everything
+// else keeps the engine's. Paused, the output has played out.
+TEST_F(RemoteTest, TheDesktopIsToldThePositionHeardNotTheOneHandedToTheOutput) {
+  const std::string a = add_song("a.wav", "Alfa");
+  ASSERT_TRUE(ctx.controller->start_track({.path = a}));
+  engine_.sent();
+  engine_.events.send(engine::TrackStarted{a, Duration{200, 0}});
+  const auto desktop_position = [this] { return ctx.mpris->state().snapshot().position_us; };
+  struct Case {
+    Duration position;
+    Duration unheard;
+    std::int64_t heard_us;
+  };
+  const Case cases[] = {
+      {Duration{4, 250'000'000}, Duration::from_millis(320), 3'930'000},
+      {Duration{0, 100'000'000}, Duration::from_millis(320), 0},
+      {Duration{7, 0}, Duration{}, 7'000'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heard_us);
+    engine_.events.send(engine::Position{c.position, c.unheard});
+    ASSERT_TRUE(wait_for([&] { return ctx.playback->position == c.position; }));
+    EXPECT_TRUE(wait_for([&] { return desktop_position() == c.heard_us; })) << desktop_position();
+  }
+  engine_.events.send(engine::Position{Duration{4, 250'000'000}, Duration::from_millis(320)});
+  ASSERT_TRUE(wait_for([&] { return desktop_position() == 3'930'000; })) << desktop_position();
+  // playerctl counts on from the value it read while the track plays.
+  EXPECT_NEAR(std::stod(playerctl({"position"})), 3.93, 0.1);
+
+  playerctl({"pause"});
+  EXPECT_EQ(wait_command("Pause"), std::vector<std::string>{"Pause"});
+  engine_.events.send(engine::Paused{});
+  engine_.events.send(engine::Position{Duration{4, 250'000'000}, Duration::from_millis(320)});
+  EXPECT_TRUE(wait_for([&] { return desktop_position() == 4'250'000; })) << desktop_position();
 }
 
 TEST_F(RemoteTest, AVolumeFromTheDesktopIsShownSentAndSaved) {

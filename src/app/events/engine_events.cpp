@@ -108,11 +108,12 @@ bool advance_early(Pumps& p) {
   return p.ctx.controller->play_next(true);
 }
 
-void on_position(Pumps& p, app::MainWindow& w, Duration position, bool seeked) {
+void on_position(Pumps& p, app::MainWindow& w, Duration position, Duration unheard, bool seeked) {
   PlaybackState& state = *p.ctx.playback;
   // It belongs to the track being replaced.
   if (state.pending_request) return;
   state.position = position;
+  state.unheard = unheard;
   if (seeked && p.ctx.mpris) {
     p.ctx.mpris->announce_seeked(static_cast<std::int64_t>(std::min<double>(position.seconds() * 1e6, 9.2e18)));
   }
@@ -410,9 +411,9 @@ void handle_engine_event(Pumps& p, app::MainWindow& w, engine::EngineEvent event
         } else if constexpr (std::is_same_v<E, engine::Stopped>) {
           on_stopped(p, w, e.position);
         } else if constexpr (std::is_same_v<E, engine::Position>) {
-          on_position(p, w, e.position, false);
+          on_position(p, w, e.position, e.unheard, false);
         } else if constexpr (std::is_same_v<E, engine::Seeked>) {
-          on_position(p, w, e.position, true);
+          on_position(p, w, e.position, {}, true);
         } else if constexpr (std::is_same_v<E, engine::SeekIgnored>) {
           app::change_now_playing(p.ctx, [](app::NowPlaying& s) { s.seekable = false; });
           show_notice(w, "Esta pista no permite mover la posición");

@@ -79,7 +79,12 @@ void run_state_publication(Pumps& p) {
     view.playing = playback->playing;
     view.paused = playback->paused;
     view.repeat = playback->repeat_mode;
-    view.position_seconds = playback->position.seconds();
+    // While a track plays the output still holds what was handed to it
+    // last: the desktop is told what was heard. Paused or stopped, that is
+    // where it rests.
+    const audio::Duration heard =
+        playback->playing ? audio::saturating_sub(playback->position, playback->unheard) : playback->position;
+    view.position_seconds = heard.seconds();
     view.shuffle = playback->shuffle;
   }
   if (p.state.art_url) view.art_url = QString::fromStdString(*p.state.art_url);

@@ -81,6 +81,9 @@ struct PlaybackState {
   std::optional<std::string> collection_anchor;
   std::optional<PendingToggle> pending_toggle;
   Duration position;
+  // Of position, what the output had not played out at the engine's last
+  // report: the desktop's media controls are told what was heard.
+  Duration unheard{};
   std::optional<Duration> duration;
   // Where current_path must start because the engine does not hold it.
   std::optional<Duration> resume_position;
