@@ -10,7 +10,6 @@
 #include "app/settings/commit.h"
 #include "app/settings/handlers.h"
 #include "app/settings/notice.h"
-#include "library/integrity.h"
 #include "locale/format.h"
 #include "locale/language.h"
 #include "locale/translation_table.h"
@@ -148,27 +147,6 @@ std::optional<std::string> theme_mode_of(Action action) {
   }
 }
 
-void check_library(const SettingsContext& ctx, SettingsWindow& w) {
-  if (!*ctx.library_path) {
-    show_message(w, "La biblioteca no está disponible");
-    return;
-  }
-  const fs::path path = **ctx.library_path;
-  show_message(w, "Comprobando la biblioteca…");
-  run_detached([path, handle = ctx.window] {
-    auto outcome = library::quick_check(path);
-    settings::post_to_ui(handle, [outcome = std::move(outcome)](SettingsWindow& win) {
-      if (!outcome) {
-        show_message(win, "No se pudo comprobar la base de datos");
-      } else if (*outcome == "ok") {
-        show_message(win, "La base de datos pasó la comprobación");
-      } else {
-        show_message(win, "La comprobación encontró un problema en la base de datos");
-      }
-    });
-  });
-}
-
 void clear_cover_cache(const SettingsContext& ctx) {
   run_detached([handle = ctx.window] {
     const bool ok = clear_image_caches().is_ok();
@@ -304,9 +282,6 @@ void handle_settings_action(const SettingsContext& ctx, Action action) {
     case ExportLog:
       export_log(ctx, *w);
       return;
-    case CheckLibrary:
-      check_library(ctx, *w);
-      return;
     case ClearCoverCache:
       clear_cover_cache(ctx);
       return;
@@ -320,7 +295,9 @@ void handle_settings_action(const SettingsContext& ctx, Action action) {
       reset_preferences_tool(ctx, *w);
       return;
     // The window answers these itself; the grouped switches and the theme
-    // modes were taken above.
+    // modes were taken above. The library check is the shell's own
+    // (app::start_library_check), which reads through the library's
+    // connection, so it never comes here.
     default:
       return;
   }

@@ -343,9 +343,6 @@ struct SettingsContext {
   std::shared_ptr<PendingGlobalShortcuts> pending = std::make_shared<PendingGlobalShortcuts>();
   std::shared_ptr<IndexerCommands> indexer;  // absent when the indexer did not start
   std::shared_ptr<EngineCommands> engine;
-  // The library database path; empty when the database failed to open.
-  std::shared_ptr<std::optional<std::filesystem::path>> library_path =
-      std::make_shared<std::optional<std::filesystem::path>>();
   std::shared_ptr<CatalogView> catalog;
   std::shared_ptr<FileDialogs> dialogs;
   std::shared_ptr<SystemFacts> system;

@@ -403,7 +403,6 @@ settings::SettingsContext make_settings_context(app::ShellContext& ctx,
   if (ctx.hotkeys) out.hotkeys = std::make_shared<app::HotkeyCommands>(ctx.hotkeys);
   out.indexer = std::make_shared<IndexerSettings>(ctx);
   out.engine = std::make_shared<EngineSettings>(ctx);
-  if (ctx.library) *out.library_path = ctx.library->path;
   out.catalog = std::make_shared<CatalogReload>(ctx, window);
   out.dialogs = std::make_shared<DesktopFileDialogs>();
   out.system = std::make_shared<PlatformFacts>();

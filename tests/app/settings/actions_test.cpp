@@ -5,7 +5,6 @@
 
 #include "app/event_log.h"
 #include "app/settings/handlers.h"
-#include "library/sqlite.h"
 #include "locale/language.h"
 #include "locale/translation_table.h"
 #include "recording_window.h"
@@ -160,29 +159,6 @@ TEST(MaintenanceTools, ExportedLogKeepsItsPrivateMode) {
   h.w().texts[settings::WindowText::notice_text] = "";
   handle_settings_action(h.ctx, settings::SettingsAction::ExportLog);  // cancelled
   EXPECT_EQ(h.w().notice(), "");
-}
-
-TEST(MaintenanceTools, LibraryCheckReportsOnTheUiThread) {
-  Harness h;
-  handle_settings_action(h.ctx, settings::SettingsAction::CheckLibrary);
-  EXPECT_EQ(h.w().notice(), "La biblioteca no está disponible");
-
-  const auto db_path = test::dirs().work / "library.sqlite3";
-  {
-    auto db = library::Database::open(db_path.string(), library::OpenMode::ReadWriteCreate);
-    ASSERT_TRUE(db);
-    ASSERT_TRUE(db->exec("CREATE TABLE t(x); INSERT INTO t VALUES (1);"));
-  }
-  *h.ctx.library_path = db_path;
-  handle_settings_action(h.ctx, settings::SettingsAction::CheckLibrary);
-  EXPECT_EQ(h.w().notice(), "Comprobando la biblioteca…");
-  EXPECT_TRUE(pump_until([&] { return h.w().notice() != "Comprobando la biblioteca…"; }));
-  EXPECT_EQ(h.w().notice(), "La base de datos pasó la comprobación");
-
-  write_file(db_path, std::string(4096, 'x'));
-  handle_settings_action(h.ctx, settings::SettingsAction::CheckLibrary);
-  EXPECT_TRUE(pump_until([&] { return h.w().notice() != "Comprobando la biblioteca…"; }));
-  EXPECT_EQ(h.w().notice(), "No se pudo comprobar la base de datos");
 }
 
 TEST(MaintenanceTools, CacheClearingRemovesOnlyRegularRgbaFiles) {
