@@ -338,19 +338,31 @@ void bench_favourites_first_song(benchmark::State& state) {
   if (!ok) state.SkipWithError("not the first favourite");
 }
 
+// The window's connection to the favourites library and a writer that
+// serves it, as in the program: the window's commits leave the log to the
+// writer, and its writes make the writer give way.
+struct WindowBesideWriter {
+  explicit WindowBesideWriter(const FavouritesLibrary& lib)
+      : connection(app::connect_library_db(lib.path)), spawned(collections::QueueWriter::spawn(lib.path)) {
+    if (ok()) (*spawned)->serve_window_connection(connection->db);
+  }
+  bool ok() const { return connection && spawned; }
+
+  Result<library::LibraryConnection> connection;
+  // Goes first: it gives the window's connection its own ways back.
+  Result<std::unique_ptr<collections::QueueWriter>> spawned;
+};
+
 // A second start while the writer is in the middle of the 99,999 rows: the
 // UI thread asks it to step aside and writes the library itself (the
 // start's recently played row), waiting only for the rollback. 300 ms into
 // the write, untimed; then the queue is written again, untimed.
 void bench_start_during_queue_write(benchmark::State& state) {
   FavouritesLibrary& lib = favourites_library();
-  auto connection = app::connect_library_db(lib.path);
-  if (!connection) return state.SkipWithError("no connection");
-  auto spawned = collections::QueueWriter::spawn(lib.path);
-  if (!spawned) return state.SkipWithError("no writer");
-  // As in the program: the UI thread's commits leave the log to the writer.
-  (*spawned)->take_checkpoints_of(connection->db);
-  AnsweredWriter writer(**spawned);
+  WindowBesideWriter window(lib);
+  if (!window.ok()) return state.SkipWithError("no connection or writer");
+  auto& connection = window.connection;
+  AnsweredWriter writer(**window.spawned);
   const playlists::PlaybackCollection favourites{};
   bool ok = true;
   std::vector<double> interrupt_ms;
@@ -381,6 +393,40 @@ void bench_start_during_queue_write(benchmark::State& state) {
   std::sort(write_ms.begin(), write_ms.end());
   state.counters["interrupt_max_ms"] = interrupt_ms.back();
   state.counters["write_max_ms"] = write_ms.back();
+}
+
+// A heart clicked in the favourites while the writer is in the middle of
+// their 99,999 queue rows (300 ms into the write, untimed): the window's
+// write makes the writer give way, and waits only for its rollback. The
+// queue is then written again, untimed.
+void bench_favourite_during_queue_write(benchmark::State& state) {
+  FavouritesLibrary& lib = favourites_library();
+  WindowBesideWriter window(lib);
+  if (!window.ok()) return state.SkipWithError("no connection or writer");
+  auto& connection = window.connection;
+  AnsweredWriter writer(**window.spawned);
+  auto lookup = connection->db.prepare("SELECT id FROM tracks WHERE local_path = ?1");
+  if (!lookup) return state.SkipWithError("no first favourite");
+  if (auto found = lookup->bind(1, lib.first).step(); !found || !*found)
+    return state.SkipWithError("no first favourite");
+  const std::int64_t clicked = lookup->column_int(0);
+  // A statement left on a row keeps its read open: a write would then be
+  // refused at once.
+  lookup->reset();
+  bool ok = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    writer.writer.submit(playlists::PlaybackCollection{}, lib.started);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    state.ResumeTiming();
+    auto toggled = library::toggle_favorite(connection->db, clicked);
+    state.PauseTiming();
+    if (!toggled || !*toggled) return state.SkipWithError("the favourite was not saved");
+    auto result = writer.next_answer();
+    ok = ok && result && result->replaced;
+    state.ResumeTiming();
+  }
+  if (!ok) return state.SkipWithError("the queue was not written");
 }
 
 // The UI thread's library work when a song of the whole music folder starts
@@ -523,6 +569,11 @@ void register_all() {
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
   benchmark::RegisterBenchmark("start_song/whole_library", bench_start_song_whole_library)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  // Two clicks on one heart: it is taken out and added back, every other one.
+  benchmark::RegisterBenchmark("favourite_click/favorites_100k/ui_during_write", bench_favourite_during_queue_write)
+      ->Iterations(6)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
   for (const bool every_header : {false, true}) {

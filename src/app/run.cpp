@@ -222,8 +222,8 @@ RunOutcome run(int argc, char** argv) {
   // 10 to 12. Library, workers, indexer, command-line paths, restore.
   open_library_and_workers(ctx, std::move(library_opening));
   // The window's own writes never copy the log of a large queue into the
-  // file; the writer's thread does.
-  if (ctx.queue_writer && ctx.library) ctx.queue_writer->take_checkpoints_of(ctx.library->db);
+  // file (the writer's thread does) nor wait for the writer's transaction.
+  if (ctx.queue_writer && ctx.library) ctx.queue_writer->serve_window_connection(ctx.library->db);
   add_command_line_paths(ctx);
   restore_playback(ctx);
 

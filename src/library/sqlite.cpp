@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace melvo::library {
@@ -29,16 +31,26 @@ Status failure(sqlite3* db, std::string_view context, int code) {
 
 }  // namespace
 
+struct Database::BusyWait {
+  int timeout_ms = 0;
+  WayMaker* other = nullptr;
+};
+
+Database::Database() = default;
+
+Database::Database(sqlite3* db) : db_(db), busy_(std::make_unique<BusyWait>()) {}
+
 Database::~Database() {
   if (db_ != nullptr) sqlite3_close_v2(db_);
 }
 
-Database::Database(Database&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+Database::Database(Database&& other) noexcept : db_(std::exchange(other.db_, nullptr)), busy_(std::move(other.busy_)) {}
 
 Database& Database::operator=(Database&& other) noexcept {
   if (this != &other) {
     if (db_ != nullptr) sqlite3_close_v2(db_);
     db_ = std::exchange(other.db_, nullptr);
+    busy_ = std::move(other.busy_);
   }
   return *this;
 }
@@ -60,8 +72,56 @@ Result<Database> Database::open(std::string_view path, OpenMode mode) {
 }
 
 Status Database::set_busy_timeout(int milliseconds) {
+  busy_->timeout_ms = milliseconds;
+  if (busy_->other != nullptr) return Status::ok();
   if (sqlite3_busy_timeout(db_, milliseconds) != SQLITE_OK) return error("busy_timeout");
   return Status::ok();
+}
+
+namespace {
+
+// SQLite's own busy timeout: growing sleeps, false once `timeout_ms` went
+// by. The first retry, after the way maker was asked, comes at once.
+bool sleep_before_retry(int timeout_ms, int tries) {
+  static constexpr int kSleepsMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  const auto sleep_ms = [](int i) { return kSleepsMs[std::min<std::size_t>(i, std::size(kSleepsMs) - 1)]; };
+  if (tries == 0) return true;
+  int slept = 0;
+  for (int i = 0; i < tries - 1; ++i) slept += sleep_ms(i);
+  if (slept >= timeout_ms) return false;
+  sqlite3_sleep(std::min(sleep_ms(tries - 1), timeout_ms - slept));
+  return true;
+}
+
+}  // namespace
+
+void Database::make_way_through(WayMaker* other) {
+  busy_->other = other;
+  if (other == nullptr) {
+    sqlite3_commit_hook(db_, nullptr, nullptr);
+    sqlite3_rollback_hook(db_, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, busy_->timeout_ms);
+    return;
+  }
+  sqlite3_busy_handler(
+      db_,
+      [](void* context, int tries) {
+        const BusyWait& wait = *static_cast<const BusyWait*>(context);
+        if (tries == 0) wait.other->way_wanted();
+        if (sleep_before_retry(wait.timeout_ms, tries)) return 1;
+        wait.other->way_free();
+        return 0;
+      },
+      busy_.get());
+  sqlite3_commit_hook(
+      db_,
+      [](void* maker) {
+        static_cast<WayMaker*>(maker)->way_free();
+        return 0;
+      },
+      other);
+  sqlite3_rollback_hook(
+      db_, [](void* maker) { static_cast<WayMaker*>(maker)->way_free(); }, other);
 }
 
 void Database::stop_when(StopCheck stop, void* context) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,7 +27,7 @@ class Statement;
 // One SQLite connection, closed when the object goes away.
 class Database {
  public:
-  Database() = default;
+  Database();
   ~Database();
   Database(Database&& other) noexcept;
   Database& operator=(Database&& other) noexcept;
@@ -63,6 +64,23 @@ class Database {
     ~CheckpointTaker() = default;
   };
   void hand_off_checkpoints(CheckpointTaker* taker);
+  // Lets another connection's long write make way for this connection's
+  // writes: when a write of this connection finds the write lock held,
+  // `other.way_wanted()` runs on this thread before the first wait (it may
+  // wait, briefly, for the other write to let go), and `other.way_free()`
+  // once a write of this connection ends (inside its commit: it must neither
+  // block nor use this connection) or its wait gives up. The waits keep the
+  // connection's busy timeout. Null takes it away. `other` must outlive the
+  // connection or be replaced.
+  class WayMaker {
+   public:
+    virtual void way_wanted() = 0;
+    virtual void way_free() = 0;
+
+   protected:
+    ~WayMaker() = default;
+  };
+  void make_way_through(WayMaker* other);
   // Copies into the file what of the log no reader still needs, waiting
   // for no one (a passive checkpoint).
   Status checkpoint();
@@ -95,8 +113,12 @@ class Database {
   // Tests that watch the connection's statements define this.
   friend struct DatabaseTestAccess;
   Result<Statement> first_row(std::string_view sql);
-  explicit Database(sqlite3* db) : db_(db) {}
+  explicit Database(sqlite3* db);
   sqlite3* db_ = nullptr;
+  // The busy timeout and the way maker, where SQLite's busy handler finds
+  // them; on the heap so that a moved connection keeps them.
+  struct BusyWait;
+  std::unique_ptr<BusyWait> busy_;
 };
 
 // One prepared statement. step() answers true while a row is ready.
@@ -228,8 +250,13 @@ Result<std::vector<Row>> Statement::rows() {
 // BEGIN … COMMIT; rolled back when the object goes away uncommitted.
 class Transaction {
  public:
-  // `begin` is the statement that opens it: "BEGIN DEFERRED", "BEGIN IMMEDIATE".
-  static Result<Transaction> begin(Database& db, std::string_view begin = "BEGIN DEFERRED");
+  // `begin` is the statement that opens it. A transaction that may write
+  // takes the write lock as it begins ("BEGIN IMMEDIATE", the default), so
+  // that it waits, within the busy timeout, for another connection's write
+  // to end: a deferred one that reads first and writes later is refused at
+  // once when another connection writes meanwhile (SQLite asks no busy
+  // handler there). Reads alone pass "BEGIN DEFERRED".
+  static Result<Transaction> begin(Database& db, std::string_view begin = "BEGIN IMMEDIATE");
   ~Transaction();
   Transaction(Transaction&& other) noexcept : db_(other.db_) { other.db_ = nullptr; }
   Transaction& operator=(Transaction&&) = delete;

@@ -39,7 +39,7 @@ Status forget_track_issue(Database& db, std::string_view path) {
 }
 
 Result<std::optional<bool>> toggle_favorite(Database& db, std::int64_t track_id) {
-  auto transaction = Transaction::begin(db, "BEGIN DEFERRED");
+  auto transaction = Transaction::begin(db);
   if (!transaction) return transaction.status();
   auto exists = db.prepare("SELECT EXISTS(SELECT 1 FROM tracks WHERE id = ?1)");
   if (!exists) return exists.status();

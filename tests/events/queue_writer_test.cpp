@@ -12,6 +12,7 @@
 
 #include "app/playlists/collections.h"
 #include "app/playlists/queue_writer.h"
+#include "library/track_records.h"
 #include "pump_rig.h"
 
 namespace melvo::test {
@@ -212,24 +213,59 @@ TEST_F(QueueWriterTest, ATrackThatEndsWhileTheQueueIsWrittenAdvancesToItsHead) {
   EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Load " + expected.front().second});
 }
 
+// A heart clicked while the writer's transaction is open (the rest of the
+// favourites being written) is saved: the window's write makes the writer
+// give way instead of waiting for it or failing, and the writer then writes
+// the queue again, whole, from the favourites as the click left them.
+TEST_F(QueueWriterTest, AFavouriteClickedWhileTheQueueIsWrittenIsSavedAndTheQueueComesWhole) {
+  library::Database& window_db = ctx.library->db;
+  ctx.queue_writer->serve_window_connection(window_db);
+  const std::string favourite = path("t02345.wav");
+  const auto first_row = window_db.query_int("SELECT track_id FROM favorites ORDER BY added_order DESC LIMIT 1");
+  ASSERT_TRUE(first_row) << first_row.message();
+  ASSERT_NE(*window_db.query_text("SELECT local_path FROM tracks WHERE id = " + std::to_string(*first_row)), favourite);
+  const auto favourites_rows = [&](library::Database& db) {
+    return *db.prepare("SELECT track_id, added_order FROM favorites ORDER BY track_id")
+                ->tuples<std::int64_t, std::int64_t>();
+  };
+  auto kept = favourites_rows(window_db);
+  std::erase_if(kept, [&](const auto& row) { return std::get<0>(row) == *first_row; });
+
+  ctx.queue_writer->pause_inside_next_write();
+  start(favourite, favourites());
+  ASSERT_TRUE(wait_for([&] { return ctx.queue_writer->paused_inside(); }));
+  const auto taken_out = library::toggle_favorite(window_db, *first_row);
+  ASSERT_TRUE(taken_out) << taken_out.message();
+  EXPECT_EQ(*taken_out, std::optional<bool>(false));
+  EXPECT_EQ(favourites_rows(window_db), kept);
+
+  ASSERT_TRUE(queue_written());
+  const QueueRows expected = written_at_once(favourites(), favourite);
+  ASSERT_EQ(expected.size(), std::size_t{kTracks - 2});
+  EXPECT_EQ(queue(), expected);
+  EXPECT_EQ(prop("queue_length").toInt(), kTracks - 2);
+  EXPECT_EQ(favourites_rows(window_db), kept);
+}
+
 // The window's own writes leave copying the log into the library file to
 // the writer's thread: after a queue of 100,000 songs that copy took the
 // window's next small write 300 ms. Once the writer goes, the window's
 // connection copies it itself again, so the log never grows unchecked.
 TEST_F(QueueWriterTest, TheWindowsCommitsLeaveTheLogToTheWriterUntilItGoes) {
   library::Database& window_db = ctx.library->db;
-  ASSERT_TRUE(window_db.exec("CREATE TABLE filler(x BLOB)"));
   constexpr std::uintmax_t kRows = 1200;
   constexpr std::uintmax_t kBytes = 4000;
-  // More pages in one commit than SQLite's own checkpoint waits for.
+  // More pages in one commit than SQLite's own checkpoint waits for, in a
+  // table of the library's own (a file with another's is not opened).
   const auto fill = [&] {
     return window_db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                          std::to_string(kRows) + ") INSERT INTO filler SELECT randomblob(" + std::to_string(kBytes) +
-                          ") FROM n");
+                          std::to_string(kRows) +
+                          ") INSERT INTO track_issues(local_path, reason) SELECT hex(randomblob(16)), hex(randomblob(" +
+                          std::to_string(kBytes / 2) + ")) FROM n");
   };
   const auto file_size = [&] { return std::filesystem::file_size(library->path()); };
 
-  ctx.queue_writer->take_checkpoints_of(window_db);
+  ctx.queue_writer->serve_window_connection(window_db);
   ctx.queue_writer->hold();
   const std::uintmax_t before = file_size();
   ASSERT_TRUE(fill());

@@ -376,10 +376,12 @@ TestCase {
     }
 
     // A notice that answers a button's request comes into view under the
-    // section's page; one that answers a switch or a choice leaves the page
-    // where it is, under the pointer. The answer may come before the shell
-    // hears of the request (the window raises it while the request is being
-    // handed on) or long after it (from a file chooser).
+    // section's page; a confirmation that answers a switch or a choice
+    // leaves the page where it is, under the pointer, but a notice that
+    // stays (a failure: the switch merely keeps its state) comes into view.
+    // The answer may come before the shell hears of the request (the window
+    // raises it while the request is being handed on) or long after it (from
+    // a file chooser).
     function test_only_a_buttons_answer_scrolls_into_view_data() {
         return [
             { tag: "folder added", request: "settings_action", args: [SettingsAction.AddFolder], reveals: true },
@@ -416,8 +418,11 @@ TestCase {
               args: ["Space", "Ctrl+Left", "Ctrl+Right", "Ctrl+F", "Ctrl+Q", "Ctrl+Up", "Ctrl+Down"], reveals: true },
             { tag: "theme saved", request: "save_palette",
               args: ["#111111", "#222222", "#333333", "#444444", "#555555"], reveals: true },
-            { tag: "switch", request: "settings_action", args: [SettingsAction.WatchLibrary], reveals: false },
-            { tag: "choice", request: "set_mix", args: [true, 6], reveals: false },
+            { tag: "switch", request: "settings_action", args: [SettingsAction.WatchLibrary], transient: true,
+              reveals: false },
+            { tag: "choice", request: "set_mix", args: [true, 6], transient: true, reveals: false },
+            { tag: "switch fails", request: "settings_action", args: [SettingsAction.WatchLibrary], reveals: true },
+            { tag: "choice fails", request: "select_audio_output", args: [1], reveals: true },
         ]
     }
     function test_only_a_buttons_answer_scrolls_into_view(data) {
@@ -426,11 +431,16 @@ TestCase {
             const scroller = child(screen, "settings_scroller")
             const shell = screen.shell
             const text = answer_first ? "Carpeta añadida a la biblioteca" : "Tema guardado"
-            if (answer_first)
+            // The window writes the text, then whether it passes by itself.
+            const answer = () => {
                 shell.status_text = text
+                shell.status_transient = data.transient === true
+            }
+            if (answer_first)
+                answer()
             shell.host[data.request](...data.args)
             if (!answer_first)
-                shell.status_text = text
+                answer()
             const line = child(shell, "settings_notice_line")
             const bottom = () => line.mapToItem(scroller, 0, line.height).y
             const why = data.tag + (answer_first ? ", answer first" : "")
@@ -448,6 +458,29 @@ TestCase {
         }
     }
 
+    // A switch is answered at once; a notice that stays, raised a moment
+    // later (a scan that ends), answers no switch and leaves the page where
+    // it is. The start-with-the-system switch is answered when its job
+    // ends: that answer comes into view.
+    function test_only_a_switchs_own_answer_comes_into_view() {
+        const screen = createTemporaryObject(screen_component, stage.contentItem)
+        const scroller = child(screen, "settings_scroller")
+        const shell = screen.shell
+        shell.host.settings_action(SettingsAction.WatchLibrary)
+        wait(50)
+        shell.status_text = "Escaneo completado; la biblioteca está actualizada"
+        shell.status_transient = false
+        wait(50)
+        compare(scroller.contentY, 0)
+        shell.host.settings_action(SettingsAction.Autostart)
+        wait(50)
+        shell.status_text = "No se pudo cambiar el inicio con el sistema"
+        shell.status_transient = false
+        tryVerify(() => scroller.contentY > 0)
+        const line = child(shell, "settings_notice_line")
+        verify(line.mapToItem(scroller, 0, line.height).y <= scroller.height + 0.5)
+    }
+
     // The answer that comes later is still brought into view, unless the
     // user has worked a switch meanwhile; a notice then stays where it is.
     function test_a_later_request_leaves_the_page_in_place() {
@@ -457,8 +490,10 @@ TestCase {
         shell.host.settings_action(SettingsAction.AddFolder)
         shell.host.settings_action(SettingsAction.ScanSubfolders)
         shell.status_text = "Preferencias guardadas"
+        shell.status_transient = true
         wait(0)
         compare(scroller.contentY, 0)
+        shell.status_transient = false
         // Scrolled back up, the next button's answer comes down into view again.
         shell.host.settings_action(SettingsAction.CheckLibrary)
         shell.status_text = "La biblioteca está en orden"

@@ -71,6 +71,7 @@ Item {
             search_text: screen.main_window ? screen.main_window.settings_search_text : ""
             search_results: screen.main_window ? screen.main_window.settings_search_results : []
             status_text: screen.main_window ? screen.main_window.notice_text : ""
+            status_transient: screen.main_window ? screen.main_window.notice_transient : false
             onSection_selected: (section) => screen.select_settings_section(section)
         }
     }

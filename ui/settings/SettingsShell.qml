@@ -17,6 +17,8 @@ Item {
     property string search_text: ""
     property var search_results: []
     property string status_text: ""
+    // A confirmation passes by itself; any other notice stays until replaced.
+    property bool status_transient: false
 
     signal section_selected(string section)
 
@@ -43,7 +45,9 @@ Item {
     onSearch_idleChanged: notice_before_search = search_idle ? "" : status_text
     onStatus_textChanged: {
         notice_before_search = ""
-        if (reveal_pending) {
+        notice_this_turn = true
+        turn_timer.restart()
+        if (reveal_pending || reveal_if_lasting) {
             answer_arrived = true
             reveal_timer.restart()
         }
@@ -55,23 +59,41 @@ Item {
     // added, a file exported, a check run) brings it into view, also when
     // the answer comes later, from a file chooser. A switch or a choice
     // shows its answer where it was worked: its notice leaves the page where
-    // it is, under the pointer, and so does any other request made since.
+    // it is, under the pointer, and so does any other request made since,
+    // unless that answer, raised at once, is a notice that stays: a
+    // confirmation passes, but a failure ("No se pudo …") stays until
+    // replaced, and the switch that failed merely keeps its state, so the
+    // notice is brought into view. A notice raised later (a scan that ends)
+    // is no switch's answer. The start-with-the-system switch is answered
+    // later, when its job ends, so it counts among the requests that only
+    // the notice answers.
     readonly property var notice_answered_actions: [
         SettingsAction.AddFolder, SettingsAction.Rescan, SettingsAction.ClearCoverCache, SettingsAction.CheckLibrary,
         SettingsAction.ExportLog, SettingsAction.SystemInfo, SettingsAction.ExportPreferences,
         SettingsAction.ImportPreferences, SettingsAction.ResetPreferences, SettingsAction.ResetNotifications,
         SettingsAction.ExportTheme, SettingsAction.ImportTheme, SettingsAction.BackgroundPick1,
-        SettingsAction.BackgroundPick2, SettingsAction.BackgroundReset]
+        SettingsAction.BackgroundPick2, SettingsAction.BackgroundReset, SettingsAction.Autostart]
     property bool reveal_pending: false
+    property bool reveal_if_lasting: false
     // A new notice while a request waits for one: its answer.
     property bool answer_arrived: false
     function note_request(answered_by_notice: bool) {
         reveal_pending = answered_by_notice
-        answer_arrived = false
+        reveal_if_lasting = !answered_by_notice
         // Its answer may already be up: the window can raise it while the
         // request is still being handed on.
-        if (answered_by_notice)
-            reveal_timer.restart()
+        answer_arrived = notice_this_turn
+        // At the end of this turn a switch's answer is judged, or a button's
+        // that is already up is shown.
+        reveal_timer.restart()
+    }
+    // A notice raised in the same turn of the event loop as a request
+    // answers it.
+    property bool notice_this_turn: false
+    Timer {
+        id: turn_timer
+        interval: 0
+        onTriggered: shell.notice_this_turn = false
     }
     function note_action(action: int) {
         note_request(notice_answered_actions.indexOf(action) >= 0)
@@ -83,6 +105,12 @@ Item {
         id: reveal_timer
         interval: 0
         onTriggered: {
+            if (shell.reveal_if_lasting) {
+                shell.reveal_if_lasting = false
+                if (shell.answer_arrived && !shell.status_transient)
+                    shell.reveal_notice()
+                return
+            }
             if (!shell.reveal_pending)
                 return
             if (shell.answer_arrived)

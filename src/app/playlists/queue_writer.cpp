@@ -1,6 +1,7 @@
 #include "app/playlists/queue_writer.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -19,9 +20,21 @@ struct Job {
   std::string path;
 };
 
+namespace {
+// How long the window's write waits for the writer to let go of the lock:
+// a progress check comes within a millisecond, unless the writer itself
+// waits for another connection's lock (the indexer's), which the window's
+// write then waits for in its busy timeout as before.
+constexpr auto kGiveWayWait = std::chrono::milliseconds(250);
+// How long the writer waits for the window's write to end before it writes
+// again, at most: the window's own busy timeout.
+constexpr auto kWindowWriteWait = std::chrono::milliseconds(2000);
+}  // namespace
+
 // The UI thread's connection hands its checkpoints to the writer's thread
-// (checkpoint_wanted runs inside the UI thread's commit).
-struct QueueWriter::Shared final : library::Database::CheckpointTaker {
+// (checkpoint_wanted runs inside the UI thread's commit), and asks it for
+// the way when its writes find the writer's transaction open.
+struct QueueWriter::Shared final : library::Database::CheckpointTaker, library::Database::WayMaker {
   library::Slot<Job> jobs;
   library::WakeChannel wake;
   library::Slot<QueueWriteResult> results;
@@ -34,24 +47,68 @@ struct QueueWriter::Shared final : library::Database::CheckpointTaker {
   // which a superseded job does at its next progress check.
   bool writing = false;
   std::atomic<bool> checkpoint_asked{false};
+  // A write of the window waits for the lock: the job being written rolls
+  // back and is written again once that write ended.
+  std::atomic<bool> way_asked{false};
+  // pause_inside_next_write(): asked, and waiting inside the transaction.
+  std::atomic<bool> pause_asked{false};
+  bool paused = false;
 
   void checkpoint_wanted() override {
     checkpoint_asked.store(true);
     wake.post();
   }
+
+  void way_wanted() override {
+    std::unique_lock lock(hold_mutex);
+    way_asked.store(true);
+    hold_changed.notify_all();
+    hold_changed.wait_for(lock, kGiveWayWait, [&] { return !writing; });
+  }
+
+  void way_free() override {
+    {
+      std::lock_guard lock(hold_mutex);
+      way_asked.store(false);
+    }
+    hold_changed.notify_all();
+  }
+
+  // The job being written, as its progress check sees it.
+  struct Running {
+    Shared* shared;
+    std::uint64_t generation;
+    bool gave_way = false;
+    bool superseded() const { return shared->latest.load() != generation; }
+  };
+
+  static int stop_check(void* context) {
+    auto& running = *static_cast<Running*>(context);
+    if (running.superseded()) return 1;
+    Shared& shared = *running.shared;
+    shared.pause_if_asked(running);
+    if (!shared.way_asked.load()) return 0;
+    running.gave_way = true;
+    return 1;
+  }
+
+  void pause_if_asked(const Running& running) {
+    if (!pause_asked.exchange(false)) return;
+    std::unique_lock lock(hold_mutex);
+    paused = true;
+    hold_changed.wait(lock, [&] { return way_asked.load() || !paused || running.superseded(); });
+    paused = false;
+  }
+
+  // Before a job is written again: the window's write that wanted the way
+  // has ended, or a lost answer is given up after the window's timeout.
+  void wait_for_way(const Running& running) {
+    std::unique_lock lock(hold_mutex);
+    if (!hold_changed.wait_for(lock, kWindowWriteWait, [&] { return !way_asked.load() || running.superseded(); })) {
+      way_asked.store(false);
+    }
+  }
 };
-
-namespace {
-
-struct Running {
-  const std::atomic<std::uint64_t>* latest;
-  std::uint64_t generation;
-  bool superseded() const { return latest->load() != generation; }
-};
-
-int superseded(void* running) { return static_cast<const Running*>(running)->superseded() ? 1 : 0; }
-
-}  // namespace
 
 Result<std::unique_ptr<QueueWriter>> QueueWriter::spawn(const std::filesystem::path& library_path) {
   std::unique_ptr<QueueWriter> writer(new QueueWriter());
@@ -66,7 +123,10 @@ Result<std::unique_ptr<QueueWriter>> QueueWriter::spawn(const std::filesystem::p
 
 QueueWriter::~QueueWriter() {
   if (!shared_) return;
-  if (checkpoints_of_ != nullptr) checkpoints_of_->hand_off_checkpoints(nullptr);
+  if (window_db_ != nullptr) {
+    window_db_->hand_off_checkpoints(nullptr);
+    window_db_->make_way_through(nullptr);
+  }
   release();
   shared_->wake.close();
   if (thread_.joinable()) thread_.join();
@@ -75,16 +135,18 @@ QueueWriter::~QueueWriter() {
 std::uint64_t QueueWriter::submit(const catalog::PlaybackCollection& collection, const std::string& path) {
   const std::uint64_t generation = next_generation_++;
   shared_->latest.store(generation);
+  shared_->hold_changed.notify_all();
   shared_->jobs.put(Job{generation, collection, path});
   shared_->wake.post();
   return generation;
 }
 
 void QueueWriter::interrupt() {
-  shared_->latest.store(next_generation_++);
   // Waiting here is shorter than the busy handler's sleeps, which grow to
   // 25 ms and more between looks at the lock.
   std::unique_lock lock(shared_->hold_mutex);
+  shared_->latest.store(next_generation_++);
+  shared_->hold_changed.notify_all();
   shared_->hold_changed.wait(lock, [&] { return !shared_->writing; });
 }
 
@@ -98,9 +160,11 @@ void QueueWriter::hold() {
 }
 
 void QueueWriter::release() {
+  shared_->pause_asked.store(false);
   {
     std::lock_guard lock(shared_->hold_mutex);
     shared_->held = false;
+    shared_->paused = false;
   }
   shared_->hold_changed.notify_all();
 }
@@ -134,16 +198,18 @@ class WriterConnection {
 
 void QueueWriter::write(Shared& shared, WriterConnection& connection, const Job& job) {
   library::Database* db = connection.get();
-  Running running{&shared.latest, job.generation};
-  {
-    std::unique_lock lock(shared.hold_mutex);
-    shared.hold_changed.wait(lock, [&] { return !shared.held; });
-    if (running.superseded()) return;
-    shared.writing = db != nullptr;
-  }
+  Shared::Running running{&shared, job.generation};
   bool replaced = false;
-  if (db != nullptr) {
-    db->stop_when(&superseded, &running);
+  for (bool again = true; again;) {
+    {
+      std::unique_lock lock(shared.hold_mutex);
+      shared.hold_changed.wait(lock, [&] { return !shared.held; });
+      if (running.superseded()) return;
+      shared.writing = db != nullptr;
+    }
+    if (db == nullptr) break;
+    running.gave_way = false;
+    db->stop_when(&Shared::stop_check, &running);
     const Result<bool> done = replace_queue_with_rest(*db, job.collection, job.path);
     db->stop_when(nullptr, nullptr);
     {
@@ -152,8 +218,13 @@ void QueueWriter::write(Shared& shared, WriterConnection& connection, const Job&
     }
     shared.hold_changed.notify_all();
     if (running.superseded()) return;
-    if (!done) (void)app::log_error_code(app::ErrorCode::library_write_failed);
-    replaced = done && *done;
+    again = running.gave_way;
+    if (again) {
+      shared.wait_for_way(running);
+    } else {
+      if (!done) (void)app::log_error_code(app::ErrorCode::library_write_failed);
+      replaced = done && *done;
+    }
   }
   shared.results.put(QueueWriteResult{job.generation, replaced});
 }
@@ -179,9 +250,17 @@ void QueueWriter::loop(std::shared_ptr<Shared> shared, std::filesystem::path lib
   }
 }
 
-void QueueWriter::take_checkpoints_of(library::Database& db) {
+void QueueWriter::serve_window_connection(library::Database& db) {
   db.hand_off_checkpoints(shared_.get());
-  checkpoints_of_ = &db;
+  db.make_way_through(shared_.get());
+  window_db_ = &db;
+}
+
+void QueueWriter::pause_inside_next_write() { shared_->pause_asked.store(true); }
+
+bool QueueWriter::paused_inside() const {
+  std::lock_guard lock(shared_->hold_mutex);
+  return shared_->paused;
 }
 
 }  // namespace melvo::collections

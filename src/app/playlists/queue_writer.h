@@ -58,17 +58,26 @@ class QueueWriter {
   // Runs `wake` on the writer's thread after each result; it must not block.
   void on_result(std::function<void()> wake);
 
-  // The UI thread's connection leaves its checkpoints to the writer's
-  // thread, so that a write of the UI thread never copies the log of a
-  // large queue into the file; until the writer goes, which gives them
-  // back. `db` must outlive the writer.
-  void take_checkpoints_of(library::Database& db);
+  // The UI thread's connection, until the writer goes: it leaves its
+  // checkpoints to the writer's thread, so that a write of the UI thread
+  // never copies the log of a large queue into the file, and a write of it
+  // that finds the writer's transaction open makes the writer give way (the
+  // job rolls back at its next progress check and is written again once
+  // that write ended), so that no click of the window waits for a queue of
+  // 100,000 rows. `db` must outlive the writer.
+  void serve_window_connection(library::Database& db);
 
   // A held writer takes a job (or a checkpoint) and waits before writing
   // it until release(): lets a test look at the program while a queue is
   // pending.
   void hold();
   void release();
+  // The next write stops inside its transaction, the write lock taken,
+  // until a write of the window's connection wants the way or release():
+  // lets a test write the library while the writer holds it.
+  // paused_inside() tells when it waits there.
+  void pause_inside_next_write();
+  bool paused_inside() const;
 
  private:
   struct Shared;
@@ -78,7 +87,7 @@ class QueueWriter {
 
   std::shared_ptr<Shared> shared_;
   std::thread thread_;
-  library::Database* checkpoints_of_ = nullptr;
+  library::Database* window_db_ = nullptr;
   std::uint64_t next_generation_ = 1;
 };
 

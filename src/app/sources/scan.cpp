@@ -187,7 +187,7 @@ Result<std::unique_ptr<PreparedBatch>> prepare_folder_batch(Database& db, ScanSt
                                                             const std::string& locator,
                                                             const std::vector<std::string>& paths) {
   auto batch = std::make_unique<PreparedBatch>();
-  auto tx = library::Transaction::begin(db);
+  auto tx = library::Transaction::begin(db, "BEGIN DEFERRED");
   if (!tx) return tx.status();
   auto source = folder_source_id(db, locator);
   if (!source) return source.status();
@@ -438,7 +438,8 @@ class FolderWalk {
 // back and vanished anew.
 Result<std::uint64_t> count_vanished(Database& db, std::int64_t source_id, const std::vector<std::string>& unnoted,
                                      VanishedSet& counted) {
-  auto tx = library::Transaction::begin(db);
+  // Only the connection's own temporary table is written: no write lock.
+  auto tx = library::Transaction::begin(db, "BEGIN DEFERRED");
   if (!tx) return tx.status();
   if (!unnoted.empty()) {
     auto seen = db.prepare(kInsertSeen);
