@@ -25,6 +25,7 @@
 #include "app/catalog/track_groups.h"
 #include "app/catalog/view.h"
 #include "app/playlists/collections.h"
+#include "app/playlists/queue_table.h"
 #include "app/playlists/queue_writer.h"
 #include "library/database.h"
 #include "library/search.h"
@@ -395,6 +396,39 @@ void bench_start_during_queue_write(benchmark::State& state) {
   state.counters["write_max_ms"] = write_ms.back();
 }
 
+// Next in a queue of 99,999 songs (the rest of the 100,000 favourites), as
+// the UI thread makes it: the head taken for the next song, its row removed
+// once it started (its place looked up first), the queue's length, the
+// player bar's head line and the side panel's first rows. Each iteration
+// takes the next head. The queue is written before, and its log copied
+// into the file, untimed.
+void bench_song_change_long_queue(benchmark::State& state) {
+  FavouritesLibrary& lib = favourites_library();
+  auto connection = app::connect_library_db(lib.path);
+  if (!connection) return state.SkipWithError("no connection");
+  library::Database& db = connection->db;
+  auto written = collections::replace_queue_with_rest(db, playlists::PlaybackCollection{}, lib.started);
+  if (!written || !*written) return state.SkipWithError("queue not written");
+  // In the program the writer's thread copies the queue's log into the
+  // file after its job; here the first song change would copy it.
+  if (!db.checkpoint()) return state.SkipWithError("no checkpoint");
+  bool ok = true;
+  for (auto _ : state) {
+    auto head = queue_view::path_at_position(db, 0);
+    if (!head || !*head) break;
+    auto at = queue_view::position_of_path(db, **head);
+    auto removed = at && *at ? queue_view::remove_position(db, **at) : Result<bool>::failure("not queued");
+    auto length = queue_view::queue_length(db);
+    auto shown = queue_view::path_at_position(db, 0);
+    auto panel = queue_view::query_queue_panel(db, 0, 15);
+    ok = removed && *removed && length && shown && panel && panel->size() == 15;
+    if (!ok) break;
+  }
+  if (!ok) return state.SkipWithError("the head was not removed");
+  const auto rows = queue_view::queue_length(db);
+  state.counters["rows"] = rows ? static_cast<double>(*rows) : 0;
+}
+
 // A heart clicked in the favourites while the writer is in the middle of
 // their 99,999 queue rows (300 ms into the write, untimed): the window's
 // write makes the writer give way, and waits only for its rollback. The
@@ -569,6 +603,10 @@ void register_all() {
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
   benchmark::RegisterBenchmark("start_song/whole_library", bench_start_song_whole_library)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("song_change/queue_100k/ui", bench_song_change_long_queue)
+      ->Iterations(20)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
   // Two clicks on one heart: it is taken out and added back, every other one.

@@ -25,7 +25,9 @@ Result<std::optional<std::string>> first_text(library::Database& db, const std::
 
 Result<std::optional<std::string>> TableLookups::queue_path_at(library::Database& db, std::int64_t position) {
   calls.push_back("queue " + std::to_string(position));
-  return first_text(db, "SELECT path FROM queue WHERE position = " + std::to_string(position), {});
+  return first_text(
+      db, "SELECT path FROM queue WHERE position = (SELECT MIN(position) FROM queue) + " + std::to_string(position),
+      {});
 }
 
 Result<std::optional<std::string>> TableLookups::collection_next_path(library::Database& db,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/playlists/db_util.h"
+#include "app/playlists/queue_table.h"
 #include "support/test_dirs.h"
 
 namespace melvo::test {
@@ -74,9 +75,27 @@ void PlaylistsFixture::queue(const std::vector<std::string>& paths) {
 std::vector<std::string> PlaylistsFixture::queue_paths() {
   auto stmt = db().prepare("SELECT position, path FROM queue ORDER BY position");
   std::vector<std::string> paths;
+  std::optional<std::int64_t> head;
   while (*stmt->step()) {
-    EXPECT_EQ(stmt->column_int(0), static_cast<std::int64_t>(paths.size())) << "queue positions are not 0..n-1";
+    const std::int64_t stored = stmt->column_int(0);
+    if (!head) head = stored;
+    EXPECT_GE(stored, 0) << "a negative queue position was left behind";
+    EXPECT_EQ(stored - *head, static_cast<std::int64_t>(paths.size())) << "queue positions have a gap";
     paths.push_back(stmt->column_text(1));
+  }
+  // What every reader sees: the positions 0..n-1 in queue order.
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const auto at = static_cast<std::int64_t>(i);
+    EXPECT_EQ(queue_view::path_at_position(db(), at).value(), std::optional<std::string>(paths[i])) << at;
+    EXPECT_EQ(queue_view::position_of_path(db(), paths[i]).value(), std::optional<std::int64_t>(at)) << paths[i];
+  }
+  EXPECT_EQ(queue_view::path_at_position(db(), static_cast<std::int64_t>(paths.size())).value(), std::nullopt);
+  EXPECT_EQ(queue_view::path_at_position(db(), -1).value(), std::nullopt);
+  auto panel = queue_view::query_queue_page(db(), "", 0);
+  EXPECT_TRUE(panel.is_ok());
+  for (std::size_t i = 0; panel && i < panel->size(); ++i) {
+    EXPECT_EQ((*panel)[i].position, static_cast<std::int64_t>(i));
+    EXPECT_EQ((*panel)[i].path, paths[i]);
   }
   return paths;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 #include "app/playlists/queue_table.h"
@@ -197,6 +198,58 @@ TEST_F(QueueTest, RestoreFailureKeepsTheUndoRecord) {
   EXPECT_EQ(f.state.queue.notice, "No se pudo restaurar la canción");
   EXPECT_EQ(f.state.queue.removed_path, p("a"));
   EXPECT_EQ(f.queue_paths(), ps({"b"}));
+}
+
+// After removals at the head, in the middle and at the end, moves into the
+// first and the last slot, a restore, appends, a drop and a save, readers
+// see the positions 0..n-1 in queue order (queue_paths checks every
+// lookup), and a removal renumbers only the rows on its shorter side (each
+// in two passes), none at all at either end.
+TEST_F(QueueTest, ReadersSeeZeroToNAfterEveryRemovalAndMove) {
+  queue_letters("abcdefgh");
+  struct Step {
+    std::string what;
+    std::function<void()> act;
+    std::string expected;
+    std::int64_t rows_changed;  // rows written, the removed one included; -1: not checked
+  };
+  const auto remove = [&](std::int64_t at) {
+    return [&, at] { ASSERT_TRUE(*queue_view::remove_position(f.db(), at)); };
+  };
+  const auto move = [&](std::int64_t from, std::int64_t to) {
+    return [&, from, to] { ASSERT_TRUE(*move_queue_position(f.db(), from, to)); };
+  };
+  const std::vector<Step> steps = {
+      {"the head, as a song starts", remove(0), "bcdefgh", 1},
+      {"the head again", remove(0), "cdefgh", 1},
+      {"the last", remove(5), "cdefg", 1},
+      {"second: the one before it moves", remove(1), "cefg", 3},
+      {"next to last: the one after it moves", remove(2), "ceg", 3},
+      {"the last into the first slot", move(2, 0), "gce", -1},
+      {"the first into the last slot", move(0, 2), "ceg", -1},
+      {"a restore at the head", [&] { ASSERT_TRUE(*queue_view::insert_at_position(f.db(), p("a"), 0)); }, "aceg", -1},
+      {"a restore at the end", [&] { ASSERT_TRUE(*queue_view::insert_at_position(f.db(), p("b"), 9)); }, "acegb", -1},
+      {"an append", [&] { f.queue({p("h")}); }, "acegbh", -1},
+      {"a drop in the middle", [&] { ASSERT_TRUE(queue_view::drop_queued_path(f.db(), p("g"))); }, "acebh", -1},
+      {"the head", remove(0), "cebh", 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const std::int64_t before = f.db().total_changes();
+    step.act();
+    if (step.rows_changed >= 0) {
+      EXPECT_EQ(f.db().total_changes() - before, step.rows_changed);
+    }
+    std::vector<std::string> expected;
+    for (char c : step.expected) expected.push_back(p(std::string(1, c)));
+    EXPECT_EQ(f.queue_paths(), expected);
+  }
+  EXPECT_EQ(f.count("SELECT MIN(position) FROM queue"), 4) << "the head's stored position moved on";
+
+  // Saved as a playlist, the queue keeps the positions readers see.
+  ASSERT_TRUE(*queue_view::copy_queue_to_playlist(f.db(), "Cola"));
+  EXPECT_EQ(f.playlist_positions(f.count("SELECT id FROM playlists WHERE name = 'Cola'")),
+            (std::vector<std::int64_t>{0, 1, 2, 3}));
 }
 
 TEST_F(QueueTest, HeadLineFollowsRemovals) {

@@ -14,10 +14,28 @@ namespace melvo::queue_view {
 using library::Database;
 using library::Transaction;
 
-Result<std::int64_t> queue_length(Database& db) { return db.query_int("SELECT COUNT(*) FROM queue"); }
+namespace {
+
+// The stored position of the head; positions go on from it without a gap.
+constexpr std::string_view kHead = "(SELECT MIN(position) FROM queue)";
+
+std::string with_head(std::string_view before, std::string_view after) {
+  return std::string(before) + std::string(kHead) + std::string(after);
+}
+
+}  // namespace
+
+// From the two ends, as the positions run without a gap: a count walks
+// every page of a long queue (about 9 ms at 100,000 songs), on each song
+// change.
+Result<std::int64_t> queue_length(Database& db) {
+  // Each end in its own subquery: SQLite seeks a lone MIN or MAX, but
+  // scans the table for the two in one select.
+  return db.query_int("SELECT COALESCE((SELECT MAX(position) FROM queue) - (SELECT MIN(position) FROM queue) + 1, 0)");
+}
 
 Result<std::optional<std::string>> path_at_position(Database& db, std::int64_t position) {
-  auto stmt = db.prepare("SELECT path FROM queue WHERE position = ?1");
+  auto stmt = db.prepare(with_head("SELECT path FROM queue WHERE position = ", " + ?1"));
   if (!stmt) return stmt.status();
   stmt->bind(1, position);
   auto row = stmt->step();
@@ -28,7 +46,7 @@ Result<std::optional<std::string>> path_at_position(Database& db, std::int64_t p
 
 Result<std::optional<std::int64_t>> position_of_path(Database& db, const std::string& path) {
   if (!sources::is_valid_text(path)) return std::optional<std::int64_t>();
-  auto stmt = db.prepare("SELECT position FROM queue WHERE path = ?1");
+  auto stmt = db.prepare(with_head("SELECT position - ", " FROM queue WHERE path = ?1"));
   if (!stmt) return stmt.status();
   stmt->bind(1, path);
   auto row = stmt->step();
@@ -54,11 +72,11 @@ bool is_regular_file(const std::string& path) {
 }
 
 Result<std::vector<QueuePageRow>> query_queue_page(Database& db, const std::string& search, std::int64_t offset) {
-  auto stmt = db.prepare(
-      "SELECT q.position, q.path, t.title, t.artist, t.duration_seconds "
-      "FROM queue q LEFT JOIN tracks t ON t.local_path = q.path "
-      "WHERE ?1 = '' OR melvo_matches(?1, t.title, t.artist, t.album, q.path) "
-      "ORDER BY q.position LIMIT ?2 OFFSET ?3");
+  auto stmt = db.prepare(with_head("SELECT q.position - ",
+                                   ", q.path, t.title, t.artist, t.duration_seconds "
+                                   "FROM queue q LEFT JOIN tracks t ON t.local_path = q.path "
+                                   "WHERE ?1 = '' OR melvo_matches(?1, t.title, t.artist, t.album, q.path) "
+                                   "ORDER BY q.position LIMIT ?2 OFFSET ?3"));
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, kQueuePageRows + 1).bind(3, offset < 0 ? 0 : offset);
   auto read = stmt->tuples<std::int64_t, std::string, std::optional<std::string>, std::optional<std::string>,
@@ -107,9 +125,10 @@ Result<bool> copy_queue_to_playlist(Database& db, std::string_view name) {
     return added.status();
   const std::int64_t id = db.last_insert_rowid();
   if (auto added = playlists::execute(db,
-                                      "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, t.id, "
-                                      "q.position FROM queue q JOIN tracks t ON t.local_path = q.path ORDER BY "
-                                      "q.position",
+                                      with_head("INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT "
+                                                "?1, t.id, q.position - ",
+                                                " FROM queue q JOIN tracks t ON t.local_path = q.path ORDER BY "
+                                                "q.position"),
                                       {id});
       !added)
     return added.status();
@@ -135,9 +154,30 @@ Status place(Database& db, const std::string& path, std::int64_t position) {
   return stmt->run();
 }
 
-// The rows after a removed one move up.
-Status close_gap(Database& db, std::int64_t position) {
-  if (Status s = run(db, "UPDATE queue SET position = -position - 1 WHERE position > ?1", {position}); !s) return s;
+// The stored position of the head, 0 for an empty queue.
+Result<std::int64_t> head_position(Database& db) {
+  return db.query_int("SELECT COALESCE(MIN(position), 0) FROM queue");
+}
+
+// The rows on the shorter side of the stored position a row was removed
+// from close the gap: the later ones move one place up, or the earlier ones
+// one place down, which readers do not see, as they count from the head.
+// So the song that starts from the head costs no renumbering at all.
+Status close_gap(Database& db, std::int64_t removed) {
+  auto ends = db.prepare("SELECT (SELECT MIN(position) FROM queue), (SELECT MAX(position) FROM queue)");
+  if (!ends) return ends.status();
+  auto row = ends->step();
+  if (!row) return row.status();
+  if (!*row || ends->is_null(0)) return Status::ok();
+  const std::int64_t first = ends->column_int(0);
+  const std::int64_t last = ends->column_int(1);
+  ends->reset();
+  if (removed < first || removed > last) return Status::ok();
+  if (removed - first < last - removed) {
+    if (Status s = run(db, "UPDATE queue SET position = -position - 1 WHERE position < ?1", {removed}); !s) return s;
+    return db.exec("UPDATE queue SET position = -position WHERE position < 0");
+  }
+  if (Status s = run(db, "UPDATE queue SET position = -position - 1 WHERE position > ?1", {removed}); !s) return s;
   return db.exec("UPDATE queue SET position = -position - 2 WHERE position < 0");
 }
 
@@ -158,7 +198,12 @@ Result<bool> move_queue_position(Database& db, std::int64_t from, std::int64_t t
   auto n = queue_length(db);
   if (!n) return n.status();
   if (to >= *n) return false;
-  const std::int64_t parked = -*n - 1;
+  auto head = head_position(db);
+  if (!head) return head.status();
+  // Stored positions from here on.
+  from += *head;
+  to += *head;
+  const std::int64_t parked = -(*head + *n) - 1;
   if (Status s = place(db, **path, parked); !s) return s;
   if (from > to) {
     if (Status s =
@@ -184,27 +229,33 @@ Result<bool> move_queue_position(Database& db, std::int64_t from, std::int64_t t
 Result<bool> remove_position(Database& db, std::int64_t position) {
   auto tx = Transaction::begin(db);
   if (!tx) return tx.status();
+  auto head = head_position(db);
+  if (!head) return head.status();
+  const std::int64_t stored = *head + position;
   auto del = db.prepare("DELETE FROM queue WHERE position = ?1");
   if (!del) return del.status();
-  del->bind(1, position);
+  del->bind(1, stored);
   if (Status s = del->run(); !s) return s;
   if (db.changes() == 0) {
     if (Status s = tx->commit(); !s) return s;
     return false;
   }
-  if (Status s = close_gap(db, position); !s) return s;
+  if (Status s = close_gap(db, stored); !s) return s;
   if (Status s = tx->commit(); !s) return s;
   return true;
 }
 
 Status drop_queued_path(Database& db, const std::string& path) {
-  auto at = position_of_path(db, path);
-  if (!at) return at.status();
-  if (!*at) return Status::ok();
-  auto del = db.prepare("DELETE FROM queue WHERE position = ?1");
+  if (!sources::is_valid_text(path)) return Status::ok();
+  auto del = db.prepare("DELETE FROM queue WHERE path = ?1 RETURNING position");
   if (!del) return del.status();
-  if (Status s = del->bind(1, **at).run(); !s) return s;
-  return close_gap(db, **at);
+  del->bind(1, path);
+  auto row = del->step();
+  if (!row) return row.status();
+  if (!*row) return Status::ok();
+  const std::int64_t stored = del->column_int(0);
+  if (Status s = del->run(); !s) return s;
+  return close_gap(db, stored);
 }
 
 Result<bool> insert_at_position(Database& db, const std::string& path, std::int64_t position) {
@@ -221,7 +272,9 @@ Result<bool> insert_at_position(Database& db, const std::string& path, std::int6
   }
   auto n = queue_length(db);
   if (!n) return n.status();
-  const std::int64_t pos = std::min(std::max<std::int64_t>(position, 0), *n);
+  auto head = head_position(db);
+  if (!head) return head.status();
+  const std::int64_t pos = *head + std::min(std::max<std::int64_t>(position, 0), *n);
   if (Status s = run(db, "UPDATE queue SET position = -position - 1 WHERE position >= ?1", {pos}); !s) return s;
   if (Status s = db.exec("UPDATE queue SET position = -position WHERE position < 0"); !s) return s;
   auto ins = db.prepare("INSERT INTO queue(position, path) VALUES (?1, ?2)");

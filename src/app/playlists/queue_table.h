@@ -9,10 +9,14 @@
 #include "library/sqlite.h"
 #include "util/status.h"
 
-// The play queue table: positions are exactly 0..n-1. Every shift of
-// several rows goes through negative values first, so no statement ever
-// gives a row a position another row still holds, and every change of
-// several rows is one transaction.
+// The play queue table. Its n rows hold n consecutive positions from the
+// head's, which every reader here counts from: readers see 0..n-1. The
+// head's own stored position moves on when a row before the middle goes
+// (the song started from the head leaves no gap to renumber), and comes
+// back to 0 when the queue is written anew. Every shift of several rows
+// goes through negative values first, so no statement ever gives a row a
+// position another row still holds, and every change of several rows is
+// one transaction.
 namespace melvo::queue_view {
 
 struct QueuePageRow {
