@@ -76,6 +76,40 @@ TEST_F(SettingsPagesWindow, InterfaceSizeTypedInItsBoxGrowsTheWindowAndHoldsAfte
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 
+// A larger interface size chosen while the window is open grows the window
+// to its preferred size at that scale where the screen has room, so its
+// labels stay whole as in a window opened at that size; a smaller one
+// leaves the window as it is.
+TEST_F(SettingsPagesWindow, LargerInterfaceSizeGrowsTheWindowToItsPreferredSize) {
+  prefs.window_width = 1100;
+  prefs.window_height = 720;
+  prefs.view = "Mi música";
+  start();
+  ASSERT_TRUE(eventually([&] {
+    const auto frame = window_geometry();
+    return frame && frame->width == 1100 && frame->height == 720;
+  })) << "the window did not open at 1100 x 720";
+
+  pointer_click(at({100, 560}));
+  keyboard_key(QStringLiteral("ctrl+plus"));
+  ASSERT_TRUE(eventually([&] { return saved_preferences().interface_size == 105; })) << "105 % was not saved";
+  keyboard_key(QStringLiteral("ctrl+plus"));
+  ASSERT_TRUE(eventually([&] { return saved_preferences().interface_size == 110; })) << "110 % was not saved";
+  EXPECT_TRUE(eventually([&] {
+    const auto frame = window_geometry();
+    return frame && frame->width == 1210 && frame->height == 792;
+  })) << "the window kept a size below its preferred one at 110 %";
+
+  keyboard_key(QStringLiteral("ctrl+minus"));
+  ASSERT_TRUE(eventually([&] { return saved_preferences().interface_size == 105; })) << "105 % was not saved";
+  const auto frame = window_geometry();
+  ASSERT_TRUE(frame.has_value());
+  EXPECT_EQ(frame->width, 1210);
+  EXPECT_EQ(frame->height, 792);
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
 TEST_F(SettingsPagesWindow, RecordedPlayPauseShortcutPlaysAtOnceAndAfterARestart) {
   ASSERT_TRUE(remember_song(music / "1.wav", "Primera", 30));
   start();
