@@ -5,15 +5,23 @@
 // member, overwritten by the window or through the facade, changes nothing
 // they decide.
 #include <filesystem>
+#include <set>
 
 #include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQuickItem>
 
 #include "app/settings/apply.h"
 #include "app/windows/compact_window.h"
 #include "app/windows/focus_window.h"
+#include "app/windows/notice_window.h"
 #include "app/windows/secondary_windows.h"
 #include "app/wiring/settings_adapter.h"
 #include "app/wiring/wiring.h"
+#include "locale/format.h"
 #include "pump_rig.h"
 #include "support/test_dirs.h"
 
@@ -48,6 +56,7 @@ settings::Preferences loaded_preferences() {
   p.prefer_primary_monitor = false;
   p.theme_mode = "classic";
   p.classic_theme = true;
+  p.font_family = "DejaVu Serif";
   return p;
 }
 
@@ -59,6 +68,7 @@ const app::ActiveSettings kLoaded{.remember_track = false,
                                   .prefer_primary_monitor = false,
                                   .theme_mode = QStringLiteral("classic"),
                                   .classic_theme = true,
+                                  .font_family_label = QStringLiteral("DejaVu Serif"),
                                   .focus_mode_active = false};
 
 class SettingsStateTest : public ScriptedPumpRig {
@@ -71,6 +81,8 @@ class SettingsStateTest : public ScriptedPumpRig {
   void TearDown() override {
     handlers.reset();
     PumpRig::TearDown();
+    // The chosen font is the application's: later tests start without it.
+    QGuiApplication::setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
   }
 
   // Start-up's order: the preferences read, pushed into the window, then
@@ -119,6 +131,32 @@ class SettingsStateTest : public ScriptedPumpRig {
   void action(Action a) { ASSERT_TRUE(main->raise(mw::settings_action, int(a))); }
 
   QVariant compact_value(const char* name) { return ctx.secondary_windows->compact->window()->property(name); }
+
+  // The font families of every text, field and control of a window, its
+  // popups' among them; empty without the window.
+  static std::set<std::string> families(QObject* window) {
+    std::set<std::string> found;
+    std::set<QObject*> seen;
+    const auto walk = [&](const auto& self, QObject* object) -> void {
+      if (object == nullptr || !seen.insert(object).second) return;
+      const QVariant font = object->property("font");
+      if (font.metaType() == QMetaType::fromType<QFont>()) found.insert(font.value<QFont>().family().toStdString());
+      if (auto* item = qobject_cast<QQuickItem*>(object)) {
+        for (QQuickItem* child : item->childItems()) self(self, child);
+      }
+      for (QObject* child : object->children()) self(self, child);
+    };
+    walk(walk, window);
+    return found;
+  }
+  // The windows besides the main one, each shown.
+  std::vector<QQuickWindow*> shown_secondary_windows() {
+    app::SecondaryWindows& windows = *ctx.secondary_windows;
+    EXPECT_TRUE(windows.compact->shown());
+    EXPECT_TRUE(windows.focus->shown());
+    EXPECT_TRUE(windows.notice->shown());
+    return {windows.compact->window(), windows.focus->window(), windows.notice->window()};
+  }
   static bool resume_point_saved() {
     return std::filesystem::exists(dirs().config_home / "melvo" / "playback-state.sqlite3");
   }
@@ -142,6 +180,7 @@ TEST_F(SettingsStateTest, PreferencesLoadedAtStartAreActedOnAndTheWindowsCopyIsN
                            .prefer_primary_monitor = true,
                            .theme_mode = QStringLiteral("midnight"),
                            .classic_theme = false,
+                           .font_family_label = QStringLiteral("DejaVu Sans"),
                            .focus_mode_active = true});
   EXPECT_EQ(owned(), kLoaded) << "nothing the window writes comes back";
 
@@ -180,6 +219,7 @@ TEST_F(SettingsStateTest, SettingsPageActionsChangeWhatIsActedOnAndTheWindowsCop
   action(Action::PreferPrimaryMonitor);
   action(Action::ThemeMidnight);
   ASSERT_TRUE(main->raise(mw::toggle_focus_mode));
+  ASSERT_TRUE(main->raise(mw::select_font_family, QStringLiteral("DejaVu Sans Mono")));
   const app::ActiveSettings changed{.remember_track = true,
                                     .mix_tracks = true,
                                     .mix_seconds = 3,
@@ -188,6 +228,7 @@ TEST_F(SettingsStateTest, SettingsPageActionsChangeWhatIsActedOnAndTheWindowsCop
                                     .prefer_primary_monitor = true,
                                     .theme_mode = QStringLiteral("midnight"),
                                     .classic_theme = false,
+                                    .font_family_label = QStringLiteral("DejaVu Sans Mono"),
                                     .focus_mode_active = true};
   EXPECT_EQ(owned(), changed);
   EXPECT_EQ(window_copies(), changed);
@@ -225,6 +266,43 @@ TEST_F(SettingsStateTest, SettingsPageActionsChangeWhatIsActedOnAndTheWindowsCop
   ASSERT_TRUE(QMetaObject::invokeMethod(focus.window(), "exit_clicked"));
   EXPECT_FALSE(owned().focus_mode_active);
   EXPECT_FALSE(focus.shown());
+}
+
+// The font chosen in the settings is the default of every text of every
+// window, at start-up and when it is chosen; "Fuente del sistema" gives the
+// system's font back. A text made after a choice takes it too.
+TEST_F(SettingsStateTest, TheChosenFontIsEveryWindowsTextFontAndTheSystemFontComesBack) {
+  const std::string system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family().toStdString();
+  ASSERT_NE(system, "DejaVu Serif");
+  start_with(loaded_preferences());
+  const std::set<std::string> serif{"DejaVu Serif"};
+  EXPECT_EQ(families(main->window()), serif);
+  ASSERT_TRUE(qml(*main).raise("show_compact_player"));
+  ASSERT_TRUE(main->raise(mw::toggle_focus_mode));
+  ASSERT_TRUE(main->raise(mw::preview_notice));
+  const std::vector<QQuickWindow*> others = shown_secondary_windows();
+  ASSERT_FALSE(HasFailure());
+  for (QQuickWindow* window : others) EXPECT_EQ(families(window), serif) << window->title().toStdString();
+
+  const struct {
+    QString chosen;
+    std::string family;
+  } choices[] = {{QStringLiteral("DejaVu Sans Mono"), "DejaVu Sans Mono"},
+                 {locale::tr_q("Fuente del sistema"), system}};
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.family);
+    ASSERT_TRUE(main->raise(mw::select_font_family, c.chosen));
+    EXPECT_EQ(families(main->window()), std::set<std::string>{c.family});
+    // A text made from now on takes it too.
+    QQmlComponent made(main->engine());
+    made.setData("import QtQuick\nText { text: \"x\" }", QUrl());
+    const std::unique_ptr<QObject> text(made.create());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(families(text.get()), std::set<std::string>{c.family});
+    ASSERT_TRUE(app::sync_secondary_windows(*ctx.secondary_windows, main.get()));
+    ASSERT_TRUE(main->raise(mw::preview_notice));
+    for (QQuickWindow* window : others) EXPECT_EQ(families(window), std::set<std::string>{c.family});
+  }
 }
 
 }  // namespace

@@ -9,9 +9,9 @@ namespace melvo::app {
 // The settings and look values the program acts on outside the settings
 // pages: the crossfade and what the end of a track does, the notices of a
 // saved resume point and of a new track, where the window opens, the theme
-// the secondary windows copy and whether focus mode is on. Each is named
-// and typed as the main window's member it goes to and starts at the
-// window's declared value.
+// the secondary windows copy, the interface font and whether focus mode is
+// on. Each is named and typed as the main window's member it goes to and
+// starts at the window's declared value.
 #define MELVO_ACTIVE_SETTINGS_MEMBERS(X)            \
   X(remember_track, bool, = true)                   \
   X(mix_tracks, bool, = false)                      \
@@ -21,6 +21,7 @@ namespace melvo::app {
   X(prefer_primary_monitor, bool, = true)           \
   X(theme_mode, QString, {QStringLiteral("light")}) \
   X(classic_theme, bool, = false)                   \
+  X(font_family_label, QString, {})                 \
   X(focus_mode_active, bool, = false)
 
 struct ActiveSettings {

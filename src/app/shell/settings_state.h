@@ -9,6 +9,7 @@
 #include "app/main_window/active_settings.h"
 #include "app/main_window/main_window.h"
 #include "app/shell/context.h"
+#include "app/windows/interface_font.h"
 
 namespace melvo::app {
 
@@ -63,9 +64,11 @@ class SettingsState {
     return std::strcmp(property.name(), member.name) == 0;
   }
 
-  // Writes every member that differs from what the window was last given.
+  // Writes every member that differs from what the window was last given;
+  // the window's texts take the interface font.
   void publish() {
     if (window_.window() == nullptr) return;
+    follow_interface_font(*window_.window(), state_.font_family_label);
 #define MELVO_GIVE(name, type, initial) \
   if (!(state_.name == given_.name)) {  \
     window_.set(mw::name, state_.name); \

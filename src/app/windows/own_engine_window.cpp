@@ -4,6 +4,7 @@
 
 #include "app/main_window/main_window.h"
 #include "app/main_window/window_link.h"
+#include "app/windows/interface_font.h"
 #include "app/windows/secondary_window_names.h"
 
 namespace melvo::app {
@@ -56,6 +57,7 @@ void OwnEngineWindow::copy_look(const MainWindow& main, const ActiveSettings& se
   write(look::dark_mode, main.get_value(mw::dark));
   write(look::classic_look, settings.classic_theme);
   set_interface_size(main.get_value(mw::theme::interface_scale_percent).toInt());
+  if (window() != nullptr) follow_interface_font(*window(), settings.font_family_label);
 }
 
 bool OwnEngineWindow::write(PropertyName property, const QVariant& value) {

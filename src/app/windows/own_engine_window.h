@@ -48,7 +48,7 @@ class OwnEngineWindow {
   // (a deferred window takes it when it is made).
   void set_interface_size(int percent);
   // Takes the main window's look: its dark mode and interface size, and
-  // the classic look in force.
+  // the classic look and the interface font in force.
   void copy_look(const MainWindow& main, const ActiveSettings& settings);
 
  protected:
