@@ -312,11 +312,12 @@ TestCase {
         verify(shown(view, "queue_save_form"))
     }
 
-    // The name goes over as typed. A refusal answers on the window's notice
-    // line (cleared by the host before each save) and leaves the form open
-    // with its text to mend; a save that made the playlist closes the form,
-    // so the next one starts empty.
-    function test_save_hands_over_the_name_as_typed_and_closes_once_saved() {
+    // The name goes over as typed, and the form stays with its text and its
+    // focus whatever the answer: a save that made the playlist and a
+    // refusal (on the window's notice line, cleared by the host before each
+    // save) alike, two saves in a row included. Closed and opened again, it
+    // starts empty.
+    function test_save_hands_over_the_name_as_typed_and_stays_open() {
         fill(2)
         const view = make({ window_notice: "old refusal" })
         view.notice_reset.connect(() => { view.window_notice = "" })
@@ -336,24 +337,28 @@ TestCase {
         compare(saves.count, 3)
         compare(saves.signalArguments[1][0], "  Mix  ")
         compare(saves.signalArguments[2][0], "  Mix  ")
-        verify(view.save_form_open)
-        verify(findChild(view, "playlist_name_field") === field, "a refusal made the form again")
-        compare(field.text, "  Mix  ")
-        // Saved: the form goes with its name.
+        const kept = () => {
+            verify(view.save_form_open)
+            verify(findChild(view, "playlist_name_field") === field, "the form was made again")
+            compare(field.text, "  Mix  ")
+        }
+        kept()
+        // Saved, twice in a row: open in between and after.
         refusal = ""
         mouseClick(part(view, "save_playlist_button"))
-        compare(saves.count, 4)
+        compare(view.window_notice, "")
+        kept()
+        field.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        compare(saves.count, 5)
         compare(saves.signalArguments[3][0], "  Mix  ")
-        verify(!view.save_form_open)
+        compare(saves.signalArguments[4][0], "  Mix  ")
+        kept()
+        verify(field.activeFocus)
+        view.toggle_save_form()
         tryVerify(() => findChild(view, "playlist_name_field") === null)
         view.toggle_save_form()
         compare(part(view, "playlist_name_field").text, "")
-        // Enter saves and closes alike.
-        part(view, "playlist_name_field").text = "Otra"
-        part(view, "playlist_name_field").forceActiveFocus()
-        keyClick(Qt.Key_Return)
-        compare(saves.signalArguments[4][0], "Otra")
-        verify(!view.save_form_open)
         QueueState.save_as_playlist.disconnect(answer)
     }
 

@@ -4,18 +4,15 @@ import Melvo
 
 // The one-row form that names a new playlist for every song waiting in the
 // queue. Enter in the field and "Guardar" hand the name over exactly as
-// typed; the queue logic trims and checks it and reports the outcome. The
-// view closes the form after a save that made the playlist; after a
-// refusal it stays with its text, to be mended.
+// typed; the queue logic trims and checks it and reports the outcome, so
+// the form stays open with its text after a save or a refusal alike.
 Item {
     id: form
 
     property alias name_text: name_field.text
 
-    // Raised right before each save is asked for, and once the queue logic
-    // has answered it.
+    // Raised right before each save is asked for.
     signal saving()
-    signal asked()
 
     implicitWidth: 160 + 8 + save_button.width
     implicitHeight: Math.max(name_field.height, save_button.height)
@@ -23,7 +20,6 @@ Item {
     function save() {
         saving()
         QueueState.save_as_playlist(name_field.text)
-        asked()
     }
 
     TextField {

@@ -292,14 +292,6 @@ FocusScope {
                     width: view.inner_width
                     height: implicitHeight
                     onSaving: view.notice_reset()
-                    // The queue logic answers a refused save on the window's
-                    // notice line, cleared just before: a line still empty
-                    // means the playlist was made, and the form goes with
-                    // the name it was given.
-                    onAsked: {
-                        if (view.window_notice === "")
-                            view.save_form_open = false
-                    }
                 }
             }
 
