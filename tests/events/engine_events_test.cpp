@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "locale/language.h"
 #include "pump_rig.h"
 
 namespace melvo::test {
@@ -530,6 +531,31 @@ TEST_F(EngineEventsTest, ASeekTheTrackRefusesMakesTheSeekBarUnusable) {
   report(engine::BufferUnderrun{});
   EXPECT_NE(errors_log().find("audio_buffer_underrun"), std::string::npos);
   EXPECT_TRUE(prop("playing").toBool());
+}
+
+// The queue's lines for a song whose file is gone are in the UI language,
+// and follow a change of it at once; the other rows keep their tags.
+TEST_F(EngineEventsTest, AMissingSongsQueueLinesFollowTheLanguage) {
+  const std::string playing = add_song("a.wav", "Alfa");
+  const std::string kept = add_song("b.wav", "Beta");
+  library->exec("INSERT INTO queue(position, path) VALUES (0, '" + kept + "'), (1, '" + path("perdida.wav") + "')");
+  start({.path = playing});
+  const auto lines = [&] {
+    return std::pair(prop("queue_panel_titles").toStringList(), prop("queue_panel_subtitles").toStringList());
+  };
+  const auto spanish = std::pair(QStringList{"Beta", "perdida · archivo no disponible"},
+                                 QStringList{lines().second.value(0), "Archivo no disponible"});
+  ASSERT_EQ(lines(), spanish);
+  locale::apply_language(locale::LanguagePreference::English);
+  const bool english = wait_for([&] {
+    return lines() == std::pair(QStringList{"Beta", "perdida · file unavailable"},
+                                QStringList{spanish.second.value(0), "File unavailable"});
+  });
+  const auto shown_in_english = lines();
+  locale::apply_language(locale::LanguagePreference::Spanish);
+  EXPECT_TRUE(english) << shown_in_english.first.join(" | ").toStdString() << " / "
+                       << shown_in_english.second.join(" | ").toStdString();
+  EXPECT_TRUE(wait_for([&] { return lines() == spanish; })) << lines().first.join(" | ").toStdString();
 }
 
 }  // namespace

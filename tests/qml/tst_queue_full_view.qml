@@ -388,6 +388,23 @@ TestCase {
         QueueState.notice = ""
     }
 
+    // A view opened again does not show an earlier opening's notice, which
+    // may no longer hold, except a removal's that can still be undone.
+    function test_an_opening_starts_without_an_earlier_notice() {
+        fill(2)
+        QueueState.notice = "Cola vaciada"
+        let view = make()
+        verify(!shown(view, "queue_notice_bar"))
+        compare(QueueState.notice, "")
+        view.destroy()
+        QueueState.removed_path = "/music/1.mp3"
+        QueueState.notice = "Canción quitada de la cola"
+        view = make()
+        verify(shown(view, "undo_button"))
+        compare(part(view, "notice_text").text, "Canción quitada de la cola")
+        QueueState.removed_path = ""
+    }
+
     function test_confirming_clears_once_and_closes_whatever_the_answer() {
         fill(3)
         const view = make()

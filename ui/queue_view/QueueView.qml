@@ -61,6 +61,15 @@ FocusScope {
     // answer.
     signal notice_reset()
 
+    // A notice answers an action taken in an earlier opening, and may no
+    // longer hold ("Cola vaciada" over songs queued since): a fresh view
+    // starts without it, unless the removal it reports can still be undone
+    // here.
+    Component.onCompleted: {
+        if (QueueState.removed_path === "")
+            QueueState.notice = ""
+    }
+
     function clamp(value: real, low: real, high: real): real {
         return Math.min(Math.max(value, low), high)
     }

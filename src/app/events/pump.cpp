@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include "app/events/engine_events.h"
 #include "app/events/pump_state.h"
 #include "app/events/shortcut_events.h"
 #include "app/main_window/main_window.h"
@@ -20,6 +21,7 @@
 #include "app/shell/context.h"
 #include "audio/backend.h"
 #include "audio/waveform.h"
+#include "globals/label_translator.h"
 #include "library/covers.h"
 #include "library/database.h"
 #include "library/paths.h"
@@ -254,6 +256,12 @@ PumpsHandle install_pumps(app::ShellContext& ctx) {
   Pumps* raw = pumps.get();
   QObject::connect(pumps->timer.get(), &QTimer::timeout, pumps->timer.get(), [raw] { raw->tick(); });
   install_wakes(*pumps);
+  // The queue's rows compose a missing file's lines in the UI language:
+  // built again when it changes, so no row keeps the language before.
+  QObject::connect(ui::LanguageNotifier::instance(), &ui::LanguageNotifier::language_changed, pumps->wake_target.get(),
+                   [raw] {
+                     if (app::MainWindow* w = raw->window()) rebuild_queue_panel(*raw, *w, queue_panel_start(*raw));
+                   });
   // The first tick takes what is there already.
   pumps->timer->start();
   return PumpsHandle(std::move(pumps));
