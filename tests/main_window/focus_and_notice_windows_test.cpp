@@ -1,5 +1,11 @@
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
 #include <QImage>
 #include <QQmlExpression>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,10 +25,36 @@ QObject* theme_of(QQuickWindow* window) {
   return expression.evaluate().value<QObject*>();
 }
 
-QImage picture(int w, int h) {
+QImage picture(int w, int h, QColor colour = Qt::red) {
   QImage image(w, h, QImage::Format_ARGB32);
-  image.fill(Qt::red);
+  image.fill(colour);
   return image;
+}
+
+// The contrast ratio of two colours, from their relative luminances.
+double contrast(QColor a, QColor b) {
+  const auto luminance = [](QColor c) {
+    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most pixels of an area have: behind a line of text, what the
+// text stands on.
+QColor most_common_colour(const QImage& image, const QRect& area) {
+  std::map<QRgb, int> counts;
+  const QRect inside = area.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) ++counts[image.pixel(x, y) | 0xFF000000u];
+  QRgb best = 0;
+  int most = -1;
+  for (const auto& [rgb, n] : counts) {
+    if (n > most) std::tie(best, most) = std::tie(rgb, n);
+  }
+  return QColor::fromRgb(best);
 }
 
 class FocusWindowTest : public MainWindowFixture {
@@ -73,6 +105,39 @@ TEST_F(FocusWindowTest, SyncCopiesThePlayerStateUnderTheWindowsNames) {
   focus->sync_from(*main, player, settings);
   EXPECT_FALSE(root_value(window, "has_cover").toBool());
   EXPECT_TRUE(panel->property("next_enabled").toBool());
+}
+
+// On any cover the panel's small texts (the caption, the artist and both
+// times) read at 4.5:1 at least against what they stand on: the bright
+// covers (white, pink, yellow), a mid grey and a dark one.
+TEST_F(FocusWindowTest, SmallTextsStayReadableOnAnyCover) {
+  player.now_playing_title = QStringLiteral("Canción");
+  player.now_playing_artist = QStringLiteral("Intérprete");
+  player.position_text = QStringLiteral("1:02");
+  player.duration_text = QStringLiteral("3:45");
+  player.duration_seconds = 225;
+  player.seekable = true;
+  player.track_loaded = true;
+  for (const QColor cover :
+       {QColor(Qt::white), QColor("#FFC8DC"), QColor("#FFF176"), QColor("#808080"), QColor("#10141C")}) {
+    SCOPED_TRACE(cover.name().toStdString());
+    player.cover_backdrop = picture(64, 64, cover);
+    player.cover_backdrop_2 = picture(512, 512, cover);
+    focus->show(*main, player, settings);
+    QQuickWindow* window = focus->window();
+    ASSERT_TRUE(root_value(window, "has_cover").toBool());
+    const QImage drawn = window->grabWindow();
+    ASSERT_FALSE(drawn.isNull());
+    for (const char* name : {"focus_caption", "focus_artist", "focus_elapsed", "focus_total"}) {
+      auto* text = window->findChild<QQuickItem*>(QString::fromLatin1(name));
+      ASSERT_NE(text, nullptr) << name;
+      const QRect area = text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toAlignedRect();
+      const QColor ground = most_common_colour(drawn, area);
+      const QColor ink = text->property("color").value<QColor>();
+      EXPECT_GE(contrast(ink, ground), 4.5)
+          << name << ": " << ink.name().toStdString() << " on " << ground.name().toStdString();
+    }
+  }
 }
 
 // A seek drag owns the position until it ends.

@@ -91,12 +91,16 @@ Window {
         OptionalPart {
             objectName: "focus_backdrop"
             active: root.has_cover
+            // The cover shows through the card's own dark blue at a fifth
+            // of its strength: the panel's light texts then read at 4.5:1
+            // or more on any cover, a white one included.
             FittedImage {
                 width: root.card_width
                 height: root.card_height
                 image: root.backdrop_image
                 crop: true
                 radius: card.radius
+                opacity: 0.2
             }
         }
 
