@@ -690,9 +690,10 @@ class QueueViewWindow : public RealWindow {
                       "FROM queue ORDER BY position LIMIT " +
                           std::to_string(n) + ")");
   }
-  // Positions run 0..n-1 without a gap.
+  // Positions run on from the head's without a gap (readers count from
+  // the head: 0..n-1).
   bool dense() const {
-    return query_text(library_file(), "SELECT COUNT(*) = MAX(position) + 1 AND MIN(position) = 0 FROM queue") == "1";
+    return query_text(library_file(), "SELECT COUNT(*) = MAX(position) - MIN(position) + 1 FROM queue") == "1";
   }
   static QPoint queue_row(int index) { return {kQueueGripX, kQueueFirstRowY + index * kQueueRowPitch}; }
   // Clicks and waits until something in the area is drawn anew.
@@ -752,7 +753,8 @@ TEST_F(QueueViewWindow, RowsMoveByDragAreRemovedAndPutBackAndPageThroughTheQueue
   EXPECT_TRUE(eventually([&] {
     return query_text(library_file(),
                       "SELECT group_concat(substr(path, -6), ' ') FROM "
-                      "(SELECT path FROM queue WHERE position IN (30, 31) ORDER BY position)") == "31.wav 30.wav";
+                      "(SELECT path FROM queue WHERE position - (SELECT MIN(position) FROM queue) IN (30, 31) "
+                      "ORDER BY position)") == "31.wav 30.wav";
   }));
   ASSERT_TRUE(redraws(kQueuePreviousPage, kQueueRows)) << "the first page did not come back";
   ASSERT_TRUE(drag_rows(0, 1)) << "the drag back on the first page redrew nothing";
