@@ -188,9 +188,6 @@ TEST(CatalogView, PagedListKeepsSharedRowsInPlace) {
   view.apply_catalog_page(song_page(80, 120, 1000));
   EXPECT_EQ(s.list_scroll, -490 - 40 * 49);
   EXPECT_FALSE(s.song_list_active);
-  // The list's row model shows the page's slots, one row each.
-  ASSERT_EQ(view.song_rows()->rowCount(), 120);
-  EXPECT_EQ(view.song_rows()->slot_of_row(119), 119);
   EXPECT_EQ(s.catalog_page_start, 80);
   s.list_scroll = 0;
   view.apply_catalog_page(song_page(0, 120, 1000));

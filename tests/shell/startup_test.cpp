@@ -415,10 +415,7 @@ TEST_F(StartupTest, CatalogStateAndWindowStayInStep) {
   EXPECT_EQ(rows->data(rows->index(1), catalog::PageRows::role_of("title")).toString(), "Tres");
   // A list the catalog does not page itself is a row model too: one row per
   // slot not folded away, with that slot's columns.
-  state.current_view = catalog::ViewKey::Songs;
-  state.lists.page_group_keys = {"/musica/a", "/musica/b"};
-  state.folded_groups = {"/musica/a"};
-  ctx.catalog->apply_group_visibility();
+  state.visible_slots = {1};
   ctx.catalog_host->catalog_changed();
   const auto* list = qobject_cast<const QAbstractListModel*>(prop("song_rows").value<QObject*>());
   ASSERT_NE(list, nullptr);

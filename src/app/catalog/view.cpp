@@ -110,6 +110,7 @@ void CatalogView::apply_catalog_page(CatalogPage page) {
     state_.home_suggestion_kinds.assign(page.home->suggestion_kinds.begin(), page.home->suggestion_kinds.end());
   }
   const bool is_virtual = song_list_is_virtual();
+  const bool was_virtual = state_.song_list_active;
   const std::uint64_t previous_offset = non_negative(state_.catalog_page_start);
   const double previous_y = state_.list_scroll;
 
@@ -143,11 +144,11 @@ void CatalogView::apply_catalog_page(CatalogPage page) {
   const bool counts_rows = view == ViewKey::Albums || view == ViewKey::Artists || view == ViewKey::Genres ||
                            (view == ViewKey::Playlists && state_.catalog_filter_kind == FilterKind::Unfiltered);
   state_.page_row_count = cap_int(counts_rows ? state_.lists.size() : songs);
-  state_.song_list_active = is_virtual;
   apply_group_visibility();
   const std::int64_t target =
       page.reveal_row ? cap_int(*page.reveal_row) : static_cast<std::int64_t>(state_.current_row);
   state_.catalog_page_start = cap_int(page.offset);
+  state_.song_list_active = is_virtual;
 
   if (is_virtual) {
     rebuild_rows(previous_y);
@@ -158,6 +159,10 @@ void CatalogView::apply_catalog_page(CatalogPage page) {
       state_.current_row = -1;
     }
   } else {
+    // The virtual rows belong to a list that is gone: a card grid shown now
+    // would build a card for each of them. The host shows the page's slots
+    // as it hands the page over.
+    if (was_virtual) song_rows_->replace_state({});
     state_.shown_row_count = count_visible_rows();
     const double h = row_height();
     const double viewport = std::max(state_.list_viewport_height, 0.0);
@@ -198,7 +203,6 @@ void CatalogView::apply_group_visibility() {
     }
     if (!state_.hidden_rows[slot]) state_.visible_slots.push_back(static_cast<int>(slot));
   }
-  if (!state_.song_list_active) show_page_slots();
 }
 
 void CatalogView::show_page_slots() {

@@ -94,9 +94,9 @@ class CatalogView : public QObject {
   CatalogHost& host() { return host_; }
   // The row model of the window's list, one for the view's whole life:
   // the virtual rows of the song list in virtual mode, else one row per
-  // shown slot of the page. The list keeps its rows for reuse across a
-  // change of list; a new model would get the old model's rows with the
-  // old values still on them.
+  // shown slot of the page (show_page_slots). The list keeps its rows for
+  // reuse across a change of list; a new model would get the old model's
+  // rows with the old values still on them.
   catalog_scroll::CatalogRows* song_rows() const { return song_rows_.data(); }
 
   // Builds the request of the current view and submits it.
@@ -110,6 +110,11 @@ class CatalogView : public QObject {
   // next.
   void set_idle_listener(std::function<void()> listener) { idle_listener_ = std::move(listener); }
   void apply_catalog_page(CatalogPage page);
+
+  // Makes the rows of a list the view does not page itself (the song list
+  // not in virtual mode) the page's shown slots in order; the host calls
+  // it as it hands such a list to the window.
+  void show_page_slots();
 
   bool song_list_is_virtual() const;
   double row_height() const;
@@ -136,9 +141,6 @@ class CatalogView : public QObject {
   void fold_in_layout(const std::string& folder, bool folded);
   std::pair<std::uint64_t, std::uint64_t> screen_rows(std::uint64_t rows) const;
   void set_scroll(double y);
-  // The rows of a list the view does not page itself: the page's shown
-  // slots in order.
-  void show_page_slots();
 
   CatalogHost& host_;
   std::function<void()> idle_listener_;

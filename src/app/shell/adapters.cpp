@@ -279,6 +279,7 @@ void WindowCatalogHost::publish() {
     st.shown[i] = std::move(value);
   }
   page_rows_->replace(state.lists, state.hidden_rows, state.collapsed_headers);
+  if (!state.song_list_active) view_->show_page_slots();
   catalog_scroll::CatalogRows* rows = view_->song_rows();
   rows->set_page(page_rows_);
   if (window_.shown(mw::song_rows).value<QObject*>() != rows) {
