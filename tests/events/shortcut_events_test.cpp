@@ -73,6 +73,24 @@ TEST_F(ShortcutEvents, ActivationTokenGoesToTheWindowTheShortcutShows) {
   EXPECT_EQ(tokens, (std::vector<std::pair<QString, bool>>{{"tok 1", false}, {"tok-2", true}}));
 }
 
+// The track notice shortcut announces the song on hand; with nothing
+// loaded the window says so and no pop-up is asked for.
+TEST_F(ShortcutEvents, TrackNoticeAnnouncesTheSongOrSaysNothingIsPlaying) {
+  std::vector<bool> announced;
+  main->on(mw::notify_track, [&announced](bool automatic) { announced.push_back(automatic); });
+  events_.send(event::Activated{std::nullopt, hotkeys::GlobalShortcutAction::track_notice});
+  tick();
+  EXPECT_EQ(text("notice_text"), "No hay ninguna canción en reproducción");
+  EXPECT_TRUE(announced.empty());
+
+  qml(*main).set("notice_text", QString());
+  app::change_now_playing(ctx, [](app::NowPlaying& now) { now.now_playing_title = QStringLiteral("Alfa"); });
+  events_.send(event::Activated{std::nullopt, hotkeys::GlobalShortcutAction::track_notice});
+  tick();
+  EXPECT_EQ(announced, std::vector<bool>{false});
+  EXPECT_EQ(text("notice_text"), "");
+}
+
 // A service that ends (its X connection failed, or the portal went) leaves
 // nobody to answer a waiting change: the settings are told once, after the
 // service's last reports, and the switch no longer offers the shortcuts.

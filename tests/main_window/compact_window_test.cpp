@@ -1,14 +1,21 @@
 // The compact player window with a real main window: its controls reach
 // the main window's player callbacks, it shows and hides as the shell asks,
 // copies the main window's state and takes Space for play/pause.
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include "app/config_dir.h"
 #include "app/settings/preferences.h"
 #include "app/shell/context.h"
 #include "app/shell/now_playing_state.h"
@@ -17,6 +24,7 @@
 #include "app/windows/focus_window.h"
 #include "app/windows/secondary_windows.h"
 #include "main_window/window_fixture.h"
+#include "support/test_dirs.h"
 
 namespace melvo::test {
 namespace {
@@ -150,6 +158,137 @@ TEST_F(CompactWindowTest, SpacePlaysOrPausesOncePerPressUnlessATrackIsStarting) 
 // nothing, and once shown it is a whole player: the main window's state,
 // its controls wired, closed by its own button and the same window again
 // on the next show.
+// Lets the event loop run until `done` holds or 20 s pass.
+template <typename F>
+bool wait_until(F done) {
+  for (int waited = 0; !done(); waited += 10) {
+    if (waited >= 20000) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+// Counts the saves of the preferences file: each writes a new file and
+// links or renames it into the old one's place.
+class PreferencesSaves {
+ public:
+  PreferencesSaves() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    const std::filesystem::path dir = *settings::config_dir();
+    std::filesystem::create_directories(dir);
+    watching_ = fd_ >= 0 && inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_MOVED_TO) >= 0;
+  }
+  ~PreferencesSaves() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PreferencesSaves(const PreferencesSaves&) = delete;
+  PreferencesSaves& operator=(const PreferencesSaves&) = delete;
+
+  bool watching() const { return watching_; }
+  int count() {
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && settings::kPreferencesFileName == event->name) ++count_;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return count_;
+  }
+
+ private:
+  int fd_;
+  bool watching_ = false;
+  int count_ = 0;
+};
+
+settings::Position saved_place() {
+  return settings::parse_preferences(
+             test::read_file(*settings::config_dir() / std::string(settings::kPreferencesFileName)))
+      .mini_position.value_or(settings::Position{});
+}
+
+// Moves the player as the window system does, and hands the move to the
+// program at once: no timer of the program runs in between.
+void move_now(QWindow& window, QPoint place) {
+  window.setPosition(place);
+  QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+// Moves the player, a step further each time, until the program takes a
+// move as the user's: the player has settled.
+::testing::AssertionResult move_until_recorded(QWindow& window, const settings::Preferences& prefs, QPoint from) {
+  QPoint place = from;
+  for (int tries = 0; tries < 2000; ++tries) {
+    place += QPoint(1, 1);
+    move_now(window, place);
+    if (prefs.mini_position == settings::Position{place.x(), place.y()}) return ::testing::AssertionSuccess();
+    QTest::qWait(10);
+  }
+  return ::testing::AssertionFailure() << "no move was recorded";
+}
+
+// The moves the placement makes while the player comes on screen are not
+// the user's: a move right after a show is neither kept nor saved, on the
+// first show and on a later one; the first move taken once it has settled
+// is what the one save writes.
+TEST_F(CompactWindowTest, MovesRightAfterAShowAreNotSaved) {
+  PreferencesSaves saves;
+  ASSERT_TRUE(saves.watching());
+  show_compact();
+  QWindow& window = *compact->window();
+  move_now(window, QPoint(301, 302));
+  EXPECT_FALSE(prefs->mini_position) << "a move while the player settles was kept";
+  ASSERT_TRUE(move_until_recorded(window, *prefs, QPoint(400, 500)));
+  const settings::Position recorded = *prefs->mini_position;
+  ASSERT_TRUE(wait_until([&] { return saves.count() > 0; }));
+  EXPECT_EQ(saves.count(), 1);
+  EXPECT_EQ(saved_place(), recorded);
+
+  compact->close();
+  show_compact();
+  move_now(window, QPoint(611, 622));
+  EXPECT_EQ(prefs->mini_position, recorded) << "a move right after the second show was kept";
+}
+
+// A drag of ten moves 100 ms apart is saved once, 450 ms after its last
+// move, with the last place. The gaps come from the event loop; should the
+// machine stall so long that a save comes between two moves, the drag is
+// made again.
+TEST_F(CompactWindowTest, TenMovesAreSavedOnceAfterTheLast) {
+  PreferencesSaves saves;
+  ASSERT_TRUE(saves.watching());
+  show_compact();
+  QWindow& window = *compact->window();
+  ASSERT_TRUE(move_until_recorded(window, *prefs, QPoint(200, 200)));
+  ASSERT_TRUE(wait_until([&] { return saves.count() == 1; }));
+  using Clock = std::chrono::steady_clock;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const int before = saves.count();
+    QPoint place(500 + attempt * 20, 300);
+    Clock::time_point last_move;
+    bool whole = true;
+    for (int move = 0; move < 10 && whole; ++move) {
+      if (move > 0) QTest::qWait(100);
+      whole = saves.count() == before;
+      if (!whole) break;
+      place += QPoint(1, 2);
+      move_now(window, place);
+      last_move = Clock::now();
+      ASSERT_EQ(prefs->mini_position, (settings::Position{place.x(), place.y()}));
+    }
+    if (!whole) continue;
+    ASSERT_TRUE(wait_until([&] { return saves.count() > before; })) << "the drag was not saved";
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_move);
+    EXPECT_EQ(saves.count(), before + 1);
+    EXPECT_EQ(saved_place(), (settings::Position{place.x(), place.y()}));
+    // A toolkit timer may fire up to 5 % early, never later than it can.
+    EXPECT_GE(waited.count(), 427);
+    return;
+  }
+  FAIL() << "a save came between the moves of every drag";
+}
+
 TEST_F(MainWindowFixture, ADeferredPlayerIsMadeOnItsFirstShowAndThenWorksAsOneMadeAtOnce) {
   auto compact = app::CompactWindow::deferred();
   auto prefs = std::make_shared<settings::Preferences>(settings::default_preferences());
