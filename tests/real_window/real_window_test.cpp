@@ -1012,11 +1012,6 @@ TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARest
   pick_next({776, 661});
   ASSERT_TRUE(eventually([&] { return saved_preferences().scan_minimum_mb == 1; })) << "minimum size was not saved";
 
-  // Apariencia: "Fuente predeterminada" moves from the system font to the first installed one.
-  pointer_click(at({662, kSettingsStripY}));
-  pick_next({1078, 427});
-  ASSERT_TRUE(eventually([&] { return !saved_preferences().font_family.empty(); })) << "the font was not saved";
-
   // Temas: "Seguir la apariencia del sistema".
   pointer_click(at({770, kSettingsStripY}));
   pointer_click(at({1200, 567}));
@@ -1053,6 +1048,13 @@ TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARest
   pointer_click(at({1186, 588}));
   ASSERT_TRUE(eventually([&] { return !saved_preferences().global_shortcuts_enabled; }))
       << "the global shortcuts switch was not saved";
+  // Apariencia: "Fuente predeterminada" moves from the system font to the first installed one.
+  // The chosen family is every text's font at once, which moves the places clicked above, so
+  // it comes last.
+  ASSERT_NO_FATAL_FAILURE(scroll_settings_to(false));
+  pointer_click(at({662, kSettingsStripY}));
+  pick_next({1078, 427});
+  ASSERT_TRUE(eventually([&] { return !saved_preferences().font_family.empty(); })) << "the font was not saved";
   // Avanzado and "Acerca de" hold no saved option: their buttons act at once.
   quit();
 
