@@ -3,6 +3,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "support/test_dirs.h"
 #include "wiring_fixture.h"
 
 namespace melvo::test {
@@ -79,6 +80,65 @@ TEST_F(SettingsPagesWiring, ShortcutsCapturedInTheirRowsAreSavedWholeToThePrefer
   })) << "the shortcuts were not saved";
   // Compared as the file's text, so that a difference names its key.
   EXPECT_EQ(*settings::format_preferences(*saved_preferences()), *settings::format_preferences(expected));
+}
+
+// Each theme card (and the switch that follows the desktop), clicked in
+// the "Temas" page, through the settings handler to the preferences file
+// and to the look the window shows; each choice differs from the one before
+// it, so a card that sent another's mode shows.
+TEST_F(SettingsPagesWiring, EachThemeCardSavesItsModeAndTheWindowShowsIt) {
+  ASSERT_NO_FATAL_FAILURE(open_section("Temas"));
+  // The settings actions' handler comes with the second groups.
+  wiring::register_second_groups(handlers, ctx);
+  // The desktop prefers light here, so the system mode shows light.
+  ASSERT_FALSE(qml(*main).get("system_prefers_dark").toBool());
+  const struct {
+    const char* clicked;  // a card, or the switch's row
+    const char* mode;
+    bool classic, dark;
+    const char* marked;  // the card the page marks
+    bool follows_system;
+  } cases[] = {
+      {"theme_card_theme-dark", "dark", false, true, "theme_card_theme-dark", false},
+      {"theme_card_theme-light", "light", false, false, "theme_card_theme-light", false},
+      {"theme_card_theme-classic", "classic", true, true, "theme_card_theme-classic", false},
+      {"follow_system_row", "system", false, false, "theme_card_theme-light", true},
+      {"theme_card_theme-classic-light", "classic-light", true, false, "theme_card_theme-classic-light", false},
+  };
+  QQuickItem* root = main->window()->contentItem();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    QQuickItem* target = shown_item(root, c.clicked);
+    ASSERT_NE(target, nullptr);
+    target = shown_item(target, c.follows_system ? "row_switch" : "theme_apply_button");
+    ASSERT_NE(target, nullptr);
+    click(target);
+
+    settings::Preferences expected = settings::default_preferences();
+    expected.theme_mode = c.mode;
+    expected.classic_theme = c.classic;
+    expected.dark = c.dark;
+    expected.view = "Ajustes";
+    ASSERT_TRUE(wait_until([&] {
+      const auto saved = saved_preferences();
+      return saved && saved->theme_mode == c.mode;
+    })) << "not saved";
+    // The file's own text: reading it back derives the dark flag from the
+    // mode, which would hide what was written.
+    EXPECT_EQ(test::read_file(preferences_file()), *settings::format_preferences(expected));
+    EXPECT_EQ(qml(*main).get("theme_mode").toString().toStdString(), c.mode);
+    EXPECT_EQ(global_value("Theme", "classic_look").toBool(), c.classic);
+    EXPECT_EQ(global_value("Theme", "dark_mode").toBool(), c.dark);
+    std::vector<std::string> marked;
+    for (const char* card :
+         {"theme_card_theme-light", "theme_card_theme-dark", "theme_card_theme-midnight", "theme_card_theme-classic",
+          "theme_card_theme-classic-light", "theme_card_theme-transparent"}) {
+      QQuickItem* item = find_item(root, QString::fromUtf8(card));
+      if (item != nullptr && item->property("active").toBool()) marked.emplace_back(card);
+    }
+    EXPECT_EQ(marked, std::vector<std::string>{c.marked});
+    EXPECT_EQ(shown_item(root, "follow_system_row")->property("checked").toBool(), c.follows_system);
+  }
 }
 
 }  // namespace
