@@ -16,11 +16,8 @@ class CompactTitle : public ScriptedPumpRig {};
 // A tick with the same title, even one that brings other news of the song,
 // leaves what the player shows alone; a new title replaces it.
 TEST_F(CompactTitle, AnUnchangedTitleIsNotWrittenAgain) {
-  ctx.secondary_windows = std::make_shared<app::SecondaryWindows>();
-  auto made = app::CompactWindow::create();
-  ASSERT_TRUE(made) << made.message();
-  ctx.secondary_windows->compact = std::move(*made);
-  QQuickWindow* compact = ctx.secondary_windows->compact->window();
+  QQuickWindow* compact = make_compact_window();
+  ASSERT_NE(compact, nullptr);
   install_manual();
   const auto shown = [compact] { return compact->property("track_title").toString(); };
 

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "app/windows/compact_window.h"
+#include "app/windows/secondary_windows.h"
 #include "support/audio_fixtures.h"
 #include "support/engine_commands.h"
 #include "support/test_dirs.h"
@@ -95,6 +97,17 @@ void PumpRig::install_manual() {
 }
 
 void PumpRig::install_running() { pumps.emplace(events::install_pumps(ctx)); }
+
+QQuickWindow* PumpRig::make_compact_window() {
+  ctx.secondary_windows = std::make_shared<app::SecondaryWindows>();
+  auto made = app::CompactWindow::create();
+  if (!made) {
+    ADD_FAILURE() << made.message();
+    return nullptr;
+  }
+  ctx.secondary_windows->compact = std::move(*made);
+  return ctx.secondary_windows->compact->window();
+}
 
 void PumpRig::tick(int times) {
   for (int i = 0; i < times; ++i) pumps->get()->tick();

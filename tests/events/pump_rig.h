@@ -58,6 +58,8 @@ class PumpRig : public ::testing::Test {
   void install_manual();
   // Installs the pumps with their own 100 ms timer, woken by their sources.
   void install_running();
+  // Makes the compact player the pumps copy into; null, with a failure, when it cannot be made.
+  QQuickWindow* make_compact_window();
   void tick(int times = 1);
   // Runs the event loop until `done` holds or 20 s pass.
   bool wait_for(const std::function<bool()>& done);

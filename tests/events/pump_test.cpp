@@ -206,11 +206,8 @@ TEST_F(PumpTest, IndexerReportsRefreshTheListAndSayHowThePassWent) {
 // slower sync: every value it shows of the song and its transport, each
 // distinct, on both sides of a change.
 TEST_F(PumpTest, EachTickCopiesTheSongAndTransportIntoTheCompactPlayer) {
-  ctx.secondary_windows = std::make_shared<app::SecondaryWindows>();
-  auto made = app::CompactWindow::create();
-  ASSERT_TRUE(made) << made.message();
-  ctx.secondary_windows->compact = std::move(*made);
-  QQuickWindow* compact = ctx.secondary_windows->compact->window();
+  QQuickWindow* compact = make_compact_window();
+  ASSERT_NE(compact, nullptr);
   install_manual();
   struct Shown {
     QString title, artist;
