@@ -810,9 +810,9 @@ TEST_F(QueueViewWindow, KeysMoveASongTheQueueIsSavedAsAPlaylistAndClearedAfterCo
   keyboard_key(QStringLiteral("Up"));
   EXPECT_TRUE(dense());
 
-  // The queue saved as a playlist, in queue order, and the form goes; the
-  // same name again is refused and the form keeps the typed name, so " 2"
-  // makes a new one and the form goes again.
+  // The queue saved as a playlist, in queue order; the form stays open with
+  // the name and its focus, so Return again offers the same name, which is
+  // refused, and " 2" makes a new one, the form still open after it.
   const auto playlist = [&](const std::string& name) {
     return query_text(library_file(),
                       "SELECT group_concat(n, ' ') FROM (SELECT substr(t.local_path, -6) AS n FROM playlist_tracks pt "
@@ -825,20 +825,17 @@ TEST_F(QueueViewWindow, KeysMoveASongTheQueueIsSavedAsAPlaylistAndClearedAfterCo
   keyboard_type(QStringLiteral("Mezcla"));
   keyboard_key(QStringLiteral("Return"));
   EXPECT_TRUE(eventually([&] { return playlist("Mezcla") == "01.wav 02.wav 00.wav"; })) << playlist("Mezcla");
-  EXPECT_TRUE(eventually([&] { return changed_pixels(no_form, screen(kQueuePanelTop), no_form.rect()) < 20; }))
-      << "the save form stayed after the playlist was saved";
-  ASSERT_TRUE(redraws(kQueueSaveToggle, kQueuePanelTop)) << "the save form did not open again";
-  pointer_click(at(kQueueNameField));
-  keyboard_type(QStringLiteral("Mezcla"));
   keyboard_key(QStringLiteral("Return"));
   keyboard_type(QStringLiteral(" 2"));
   keyboard_key(QStringLiteral("Return"));
   EXPECT_TRUE(eventually([&] { return playlist("Mezcla 2") == "01.wav 02.wav 00.wav"; })) << playlist("Mezcla 2");
   EXPECT_EQ(count("playlists"), 2);
+  EXPECT_GE(changed_pixels(no_form, screen(kQueuePanelTop), no_form.rect()), 20)
+      << "the save form went after the playlist was saved";
 
   // "Limpiar" asks first; "Vaciar cola" empties the queue and nothing else.
-  // Its question takes the row under the actions only because the saved
-  // form has gone from there.
+  // Its question takes the row under the actions once the form is closed.
+  ASSERT_TRUE(redraws(kQueueSaveToggle, kQueuePanelTop)) << "the save form did not close";
   ASSERT_TRUE(redraws(kQueueClearToggle, kQueuePanelTop)) << "the confirmation did not open";
   EXPECT_EQ(count("queue"), 3);
   pointer_click(at(kQueueConfirmClear));
