@@ -1,6 +1,8 @@
 // The global shortcut service's reports as the event pump hands them to the
 // main window: the desktop's status text, availability, and the end of the
 // service.
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -8,6 +10,7 @@
 
 #include "app/events/shortcut_events.h"
 #include "pump_rig.h"
+#include "vocab/catalog_keys.h"
 
 namespace melvo::test {
 namespace {
@@ -71,6 +74,41 @@ TEST_F(ShortcutEvents, ActivationTokenGoesToTheWindowTheShortcutShows) {
   for (const auto& press : presses) events_.send(press);
   tick();
   EXPECT_EQ(tokens, (std::vector<std::pair<QString, bool>>{{"tok 1", false}, {"tok-2", true}}));
+}
+
+// In a Wayland session a portal press that brings no token (none, or an
+// empty one) has no proof of a user action to hand on: the search shortcut
+// still brings the minimised window back on the song list with the search
+// field focused, and asks for no activation.
+TEST_F(ShortcutEvents, SearchWithoutTokenOnWaylandStillShowsTheSearch) {
+  const QByteArray saved = qgetenv("XDG_SESSION_TYPE");
+  const bool had = qEnvironmentVariableIsSet("XDG_SESSION_TYPE");
+  qputenv("XDG_SESSION_TYPE", "wayland");
+  std::vector<std::string> seen;
+  main->on(mw::open_view,
+           [&seen](catalog::ViewKey::Key view) { seen.push_back("view " + std::to_string(static_cast<int>(view))); });
+  main->on(mw::activate_with_token, [&seen](const QString& token, bool compact) {
+    seen.push_back("token " + token.toStdString() + (compact ? " compact" : ""));
+  });
+  const std::string songs = "view " + std::to_string(static_cast<int>(catalog::ViewKey::Songs));
+  for (const std::optional<std::string>& token : {std::optional<std::string>{}, std::optional<std::string>{""}}) {
+    SCOPED_TRACE(token ? "empty token" : "no token");
+    seen.clear();
+    main->window()->showMinimized();
+    events_.send(event::ActivatedWithToken{token, hotkeys::GlobalShortcutAction::search});
+    tick();
+    // The field asks for the song list again when it takes the focus.
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen, std::vector<std::string>(seen.size(), songs));
+    EXPECT_TRUE(prop("search_field_focused").toBool());
+    EXPECT_TRUE(main->window()->isVisible());
+    EXPECT_FALSE(main->window()->windowStates().testFlag(Qt::WindowMinimized));
+  }
+  if (had) {
+    qputenv("XDG_SESSION_TYPE", saved);
+  } else {
+    qunsetenv("XDG_SESSION_TYPE");
+  }
 }
 
 // The track notice shortcut announces the song on hand; with nothing
