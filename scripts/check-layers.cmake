@@ -8,9 +8,11 @@
 # the nearest directory above (or that claims the directory). A target may
 # include its own files and those of the targets it links directly and of
 # what those link publicly, however deep; a folder bounded with
-# melvo_layer_only links only the folders it names. Only quoted includes
-# are read; one that names no file of the tree (a system or generated
-# header) is left alone.
+# melvo_layer_only links only the folders it names. Quoted and angle-
+# bracket includes are read alike (src/ is a public include directory, so
+# <app/catalog/view.h> compiles from anywhere); one that names no file of
+# the tree (a system or generated header) is left alone. An angle-bracket
+# name is looked up under the roots only, as the compiler does.
 cmake_minimum_required(VERSION 3.25)
 if(NOT LAYERS)
   message(FATAL_ERROR "usage: cmake -DLAYERS=<targets.cmake> -P ${CMAKE_CURRENT_LIST_FILE}")
@@ -84,7 +86,7 @@ foreach(t ${LAYER_TARGETS})
   set(reach_${t} ${seen})
 endforeach()
 
-# Every quoted include of every file under the roots.
+# Every include of every file under the roots.
 set(patterns)
 foreach(root ${LAYER_ROOTS})
   list(APPEND patterns ${root}/*.h ${root}/*.cpp)
@@ -113,17 +115,25 @@ foreach(file ${files})
     continue()
   endif()
   get_filename_component(here ${file} DIRECTORY)
-  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*(\"[^\"]+\"|<[^>]+>)")
   foreach(line ${lines})
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" name "${line}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*$" "\\1" name "${line}")
+    set(angled FALSE)
+    set(bases ${here} ${LAYER_ROOTS})
+    set(written "\"${name}\"")
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<")
+      set(angled TRUE)
+      set(bases ${LAYER_ROOTS})
+      set(written "<${name}>")
+    endif()
     set(target_file "")
-    foreach(base ${here} ${LAYER_ROOTS})
+    foreach(base ${bases})
       if(EXISTS ${base}/${name} AND NOT IS_DIRECTORY ${base}/${name})
         get_filename_component(target_file ${base}/${name} REALPATH)
         break()
       endif()
     endforeach()
-    if(target_file STREQUAL "" AND NOT name MATCHES "/")
+    if(target_file STREQUAL "" AND NOT name MATCHES "/" AND NOT angled)
       foreach(base ${bare_dirs})
         if(EXISTS ${base}/${name})
           set(target_file ${base}/${name})
@@ -138,7 +148,7 @@ foreach(file ${files})
     if(to STREQUAL "" OR to MATCHES "^\\?" OR to IN_LIST reach_${from})
       continue()
     endif()
-    list(APPEND failures "${file} (${from}) includes \"${name}\" of ${to}, which ${from} does not link")
+    list(APPEND failures "${file} (${from}) includes ${written} of ${to}, which ${from} does not link")
   endforeach()
 endforeach()
 

@@ -83,6 +83,25 @@ run_case(upward_include FALSE
     bottom/bottom.cpp "#include \"middle/middle.h\""
     top/top.cpp "")
 
+# The same reach written with angle brackets, which the compiler finds
+# through the public include directory just as well.
+run_case(upward_angle_include FALSE
+  "src/bottom/bottom.cpp (melvo_bottom) includes <middle/middle.h> of melvo_middle, which melvo_bottom does not link"
+  DECLARE "${chain}"
+  FILES ${plain_files}
+    bottom/bottom.cpp "#include <vector>\n#include <middle/middle.h>"
+    top/top.cpp "")
+
+# Angle brackets are looked up under the roots only, as the compiler does:
+# a bare <middle.h> names no file there (only src/middle/middle.h), so it is
+# a system header, where a quoted bare name resolves in the UI's folders.
+run_case(angle_include_beside_is_not_the_tree TRUE ""
+  DECLARE "${chain}"
+  FILES ${plain_files}
+    bottom/bottom.cpp "#include <bottom/bottom.h>\n#include <middle.h>"
+    middle/middle.cpp "#include <middle/middle.h>\n#include <bottom/bottom.h>"
+    top/top.cpp "#include <util/status.h>")
+
 # A header the bottom does not list, found by its folder, reaching up.
 run_case(upward_include_in_unlisted_header FALSE
   "src/bottom/keys.h (melvo_bottom) includes \"top/top.h\" of melvo_top, which melvo_bottom does not link"
@@ -125,6 +144,15 @@ run_case(link_beyond_bound FALSE
   DECLARE "${chain}\n${bounded_bottom}\ntarget_link_libraries(melvo_bottom_sub PRIVATE melvo_bottom melvo_top)"
   FILES ${plain_files}
     bottom/sub/sub.cpp "#include \"bottom/bottom.h\""
+    top/top.cpp "")
+
+# Every layer bounded, as the tree is: a middle layer linking the top one
+# closes no cycle (the top does not link it) and includes nothing of it,
+# yet its ceiling refuses the link.
+run_case(upward_link FALSE
+  "melvo_middle links melvo_top of src/top, above its layer: src/middle links only itself and src/bottom, src/util"
+  DECLARE "target_link_libraries(melvo_bottom PUBLIC melvo_util)\ntarget_link_libraries(melvo_middle PUBLIC melvo_bottom PRIVATE melvo_top)\nmelvo_layer_only(bottom LINKS util)\nmelvo_layer_only(middle LINKS bottom util)"
+  FILES ${plain_files}
     top/top.cpp "")
 
 if(failed)
