@@ -162,7 +162,10 @@ class Statement {
   }
   void reset();
 
+  // Whether the current row's column holds a NULL, a text or an integer.
   bool is_null(int column) const;
+  bool is_text(int column) const;
+  bool is_integer(int column) const;
   std::int64_t column_int(int column) const;
   double column_double(int column) const;
   std::string column_text(int column) const;

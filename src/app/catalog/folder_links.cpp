@@ -18,10 +18,7 @@ auto find_kept(Folders& folders, std::int64_t source_id) -> decltype(&folders.fr
 
 }  // namespace
 
-void FolderLinks::forget() {
-  data_version_ = -1;
-  changes_ = -1;
-  seq_ = -1;
+void FolderLinks::clear() {
   numbers_.clear();
   names_.clear();
   folders_.clear();
@@ -58,12 +55,12 @@ std::uint32_t FolderLinks::intern(std::string_view name) {
 
 // The music folders with the library's count of each one's links, in id
 // order.
-Result<std::vector<std::pair<std::int64_t, std::int64_t>>> FolderLinks::music_folders(library::Database& db) const {
+Result<FolderLinks::Figures> FolderLinks::music_folders(library::Database& db) const {
   auto stmt = db.prepare(
       "SELECT s.id, COALESCE(ss.tracks, 0) FROM sources s LEFT JOIN summary_sources ss ON ss.source_id = s.id\n"
       "WHERE s.kind = 'local-folder' ORDER BY s.id");
   if (!stmt) return stmt.status();
-  std::vector<std::pair<std::int64_t, std::int64_t>> folders;
+  Figures folders;
   const Status read = stmt->for_each_row(
       [&](const library::Statement& row) { folders.emplace_back(row.column_int(0), row.column_int(1)); });
   if (!read) return read;
@@ -100,7 +97,9 @@ void FolderLinks::unplace(std::int64_t id) {
 
 // One walk of the link table in row order, which is cheaper than its
 // indexes here: the locator is read with the ids.
-bool FolderLinks::read_every_link(library::Database& db, std::int64_t newest) {
+bool FolderLinks::read_every_row(library::Database& db) {
+  if (!figures_) return false;
+  for (const auto& [source_id, count] : *figures_) folders_.emplace_back(source_id, Folder{});
   const library::PageCacheFor cache(db, kWholeReadCacheKib);
   auto stmt = db.prepare("SELECT source_id, track_id, locator FROM source_tracks");
   if (!stmt) return false;
@@ -108,73 +107,46 @@ bool FolderLinks::read_every_link(library::Database& db, std::int64_t newest) {
   const Status read = stmt->for_each_row([&](const library::Statement& row) {
     placed = place(row.column_int(0), row.column_int(1), row.column_view(2)) && placed;
   });
-  if (!read || !placed) return false;
-  seq_ = newest;
-  return true;
+  return read && placed;
 }
 
 // Takes in the log entries after the last one taken, each naming a track
-// whose links may have changed: its links are read again. False when the
-// log cannot tell every change since: entries pruned (the numbers follow
-// one another), or too many.
-bool FolderLinks::take_log(library::Database& db, std::int64_t newest) {
-  std::optional<library::Statement> links;
-  const bool taken = take_logged_changes(
-      db, "SELECT seq, track_id FROM search_changes WHERE seq > ?1 ORDER BY seq", seq_, newest,
-      [&](const library::Statement& row) {
-        if (!links) {
-          auto prepared = db.prepare("SELECT source_id, locator FROM source_tracks WHERE track_id = ?1");
-          if (!prepared) return false;
-          links = std::move(*prepared);
-        }
-        const std::int64_t id = row.column_int(1);
-        unplace(id);
-        links->reset();
-        links->bind(1, id);
-        bool whole = true;
-        const Status own = links->for_each_row([&](const library::Statement& link) {
-          whole = place(link.column_int(0), id, link.column_view(1)) && whole;
-        });
-        return whole && own;
-      });
-  if (!taken) return false;
-  seq_ = newest;
-  return true;
-}
-
-bool FolderLinks::bring_up_to_date(library::Database& db, std::int64_t data_version, std::int64_t changes,
-                                   bool read_all) {
-  // Numbers of log entries written here may be given again after a
-  // rollback: nothing read inside a write transaction is kept.
-  if (db.in_write_transaction()) return false;
-  if (seq_ >= 0 && data_version == data_version_ && changes == changes_) return true;
-  if (seq_ < 0 && !read_all) return false;
-  auto folders = music_folders(db);
-  auto newest = db.query_int("SELECT COALESCE(max(seq), 0) FROM search_changes");
+// whose links may have changed: its links are read again.
+bool FolderLinks::take_log(library::Database& db, std::int64_t after, std::int64_t newest) {
+  figures_ = music_folders(db);
   const auto same_folders = [&] {
-    return std::equal(folders->begin(), folders->end(), folders_.begin(), folders_.end(),
+    return std::equal(figures_->begin(), figures_->end(), folders_.begin(), folders_.end(),
                       [](const auto& now, const auto& kept) { return now.first == kept.first; });
   };
-  // Every music folder holds as many links as the library's figures say.
-  const auto agree = [&] {
-    return std::equal(folders->begin(), folders->end(), folders_.begin(), folders_.end(),
-                      [](const auto& now, const auto& kept) { return now.second == kept.second.links; });
-  };
-  bool current = folders && newest && same_folders() && take_log(db, *newest) && agree();
-  if (!current && read_all && folders && newest) {
-    forget();
-    for (const auto& [source_id, count] : *folders) folders_.emplace_back(source_id, Folder{});
-    current = read_every_link(db, *newest) && agree();
-  }
-  if (!current) {
-    forget();
-    return false;
-  }
-  data_version_ = data_version;
-  changes_ = changes;
-  return true;
+  if (!figures_ || !same_folders()) return false;
+  std::optional<library::Statement> links;
+  return take_logged_changes(db, "SELECT seq, track_id FROM search_changes WHERE seq > ?1 ORDER BY seq", after, newest,
+                             [&](const library::Statement& row) {
+                               if (!links) {
+                                 auto prepared =
+                                     db.prepare("SELECT source_id, locator FROM source_tracks WHERE track_id = ?1");
+                                 if (!prepared) return false;
+                                 links = std::move(*prepared);
+                               }
+                               const std::int64_t id = row.column_int(1);
+                               unplace(id);
+                               links->reset();
+                               links->bind(1, id);
+                               bool whole = true;
+                               const Status own = links->for_each_row([&](const library::Statement& link) {
+                                 whole = place(link.column_int(0), id, link.column_view(1)) && whole;
+                               });
+                               return whole && own;
+                             });
 }
 
-void FolderLinks::keep_up(library::Database& db) { keep_up_in_own_read(db, *this); }
+bool FolderLinks::agrees_when_taken_in(library::Database&) {
+  return figures_ && std::equal(figures_->begin(), figures_->end(), folders_.begin(), folders_.end(),
+                                [](const auto& now, const auto& kept) { return now.second == kept.second.links; });
+}
+
+bool FolderLinks::serves(library::Database& db, std::int64_t data_version, std::int64_t changes) {
+  return may_serve(db, data_version, changes, [] { return true; });
+}
 
 }  // namespace melvo::catalog

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/catalog/kept.h"
 #include "app/catalog/kept_reads.h"
 #include "library/sqlite.h"
 
@@ -20,7 +21,7 @@ namespace melvo::catalog {
 // of every link added, removed or changed (and of every track added,
 // removed or moved); read again from the links when the log cannot tell
 // (pruned past it, or longer than that read) or the music folders changed.
-class FolderLinks {
+class FolderLinks : public KeptFromLog {
  public:
   // No link of the track in that music folder.
   static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -39,22 +40,10 @@ class FolderLinks {
     }
   };
 
-  // Makes the links current for the library state the caller read (PRAGMA
-  // data_version and the connection's change count, inside the same read
-  // transaction) from the change log, or with `read_all` from every link
-  // when the log cannot tell, and checks every music folder's count of
-  // links against the library's figures. False when they cannot be made
-  // current or disagree: never read yet, the log pruned past them or too
-  // long, music folders added or removed, inside a write transaction
-  // (whose reads may be rolled back), or a file without a change log; the
-  // caller then reads the links from the library.
-  bool bring_up_to_date(library::Database& db, std::int64_t data_version, std::int64_t changes, bool read_all = false);
-  // The same in a read transaction of its own, reading every link when
-  // needed: for the worker's idle time, so that a request only takes in
-  // the log.
-  void keep_up(library::Database& db);
-  void forget();
-
+  // Whether the links may serve a request of the library state the
+  // caller read: current from the change log, each music folder's count of
+  // links checked against the library's figures as they were taken in.
+  bool serves(library::Database& db, std::int64_t data_version, std::int64_t changes);
   // The links of a music folder by its source id; none when not kept.
   const Folder* folder(std::int64_t source_id) const;
   // How many of a search's matching tracks lie at each place of a music
@@ -71,17 +60,20 @@ class FolderLinks {
   std::size_t names() const { return names_.size(); }
 
  private:
-  Result<std::vector<std::pair<std::int64_t, std::int64_t>>> music_folders(library::Database& db) const;
-  bool read_every_link(library::Database& db, std::int64_t newest);
-  bool take_log(library::Database& db, std::int64_t newest);
+  using Figures = std::vector<std::pair<std::int64_t, std::int64_t>>;
+  Result<Figures> music_folders(library::Database& db) const;
+  void clear() override;
+  // The log tells only while the music folders stay the same.
+  bool take_log(library::Database& db, std::int64_t after, std::int64_t newest) override;
+  bool read_every_row(library::Database& db) override;
+  // Every music folder holds as many links as the library's figures say.
+  bool agrees_when_taken_in(library::Database& db) override;
   bool place(std::int64_t source_id, std::int64_t id, std::string_view locator);
   std::uint32_t intern(std::string_view name);
   void unplace(std::int64_t id);
 
-  std::int64_t data_version_ = -1;
-  std::int64_t changes_ = -1;
-  // The newest log entry taken in; -1 when nothing is known.
-  std::int64_t seq_ = -1;
+  // The music folders with their count of links, as last read.
+  Result<Figures> figures_ = Figures{};
   NameNumbers numbers_;
   std::vector<std::string> names_;
   // By source id, in id order.

@@ -1,6 +1,5 @@
 #include "app/catalog/queries.h"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -25,8 +24,8 @@ bool regular_file(std::string_view path) {
 
 // id, path and title of every song shape, then the optional texts.
 Status read_head(const Statement& s, SongRow& row) {
-  if (s.column_type(0) != SQLITE_INTEGER) return column_error(0);
-  if (s.column_type(1) != SQLITE_TEXT) return column_error(1);
+  if (!s.is_integer(0)) return column_error(0);
+  if (!s.is_text(1)) return column_error(1);
   if (!is_text_or_null(s, 2)) return column_error(2);
   for (int c : {3, 4, 5}) {
     if (!is_text_or_null(s, c)) return column_error(c);
@@ -51,12 +50,10 @@ std::optional<std::uint64_t> file_size_of(const Statement& s, int c) {
 Status column_error(int column) { return Status::failure("columna " + std::to_string(column) + ": tipo inesperado"); }
 
 bool is_text_or_null(const Statement& s, int c) {
-  const int t = s.column_type(c);
-  return t == SQLITE_TEXT || t == SQLITE_NULL;
+  return s.is_text(c) || s.is_null(c);
 }
 bool is_int_or_null(const Statement& s, int c) {
-  const int t = s.column_type(c);
-  return t == SQLITE_INTEGER || t == SQLITE_NULL;
+  return s.is_integer(c) || s.is_null(c);
 }
 
 Result<std::int64_t> single_count(Statement& stmt) {
@@ -88,7 +85,7 @@ Result<SongRow> read_song_row(const Statement& s) {
   for (int c : {6, 8, 9}) {
     if (!is_int_or_null(s, c)) return column_error(c);
   }
-  if (!is_text_or_null(s, 7) && s.column_type(7) != SQLITE_INTEGER) return column_error(7);
+  if (!is_text_or_null(s, 7) && !s.is_integer(7)) return column_error(7);
   row.duration_seconds = s.column_optional_int(6);
   row.track_number = s.column_optional_text(7);
   row.year = s.column_optional_int(8);

@@ -1,7 +1,5 @@
 #include "app/catalog/track_groups.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <numeric>
 
@@ -110,10 +108,7 @@ void TrackGroups::Section::add(std::uint32_t number, std::int64_t n) {
   }
 }
 
-void TrackGroups::forget() {
-  data_version_ = -1;
-  changes_ = -1;
-  seq_ = -1;
+void TrackGroups::clear() {
   for (Section& s : sections_) s.clear();
   placed_.clear();
   tracks_ = 0;
@@ -159,65 +154,36 @@ bool TrackGroups::place_row(const library::Statement& row, std::int64_t id, bool
   return true;
 }
 
-bool TrackGroups::read_every_track(library::Database& db, std::int64_t newest) {
+bool TrackGroups::read_every_row(library::Database& db) {
   const library::PageCacheFor cache(db, kWholeReadCacheKib);
-  forget();
   auto stmt = db.prepare(std::string("SELECT t.id, ") + kGroupColumns + " FROM tracks t");
   if (!stmt) return false;
   bool placed = true;
   const Status read = stmt->for_each_row(
       [&](const library::Statement& row) { placed = place_row(row, row.column_int(0), true) && placed; });
-  if (!read || !placed) return false;
-  seq_ = newest;
-  return true;
+  return read && placed;
 }
 
 // Takes in the log entries after the last one taken, each naming a track
-// whose groups may have changed (or that came or went). False when the log
-// cannot tell every change since: entries pruned (the numbers follow one
-// another), or too many.
-bool TrackGroups::take_log(library::Database& db, std::int64_t newest) {
-  const bool taken = take_logged_changes(
+// whose groups may have changed (or that came or went).
+bool TrackGroups::take_log(library::Database& db, std::int64_t after, std::int64_t newest) {
+  return take_logged_changes(
       db,
       std::string("SELECT c.seq, ") + kGroupColumns +
           ", c.track_id, t.id IS NOT NULL\n"
           "FROM search_changes c LEFT JOIN tracks t ON t.id = c.track_id WHERE c.seq > ?1 ORDER BY c.seq",
-      seq_, newest,
+      after, newest,
       [&](const library::Statement& row) { return place_row(row, row.column_int(7), row.column_int(8) != 0); });
-  if (taken) seq_ = newest;
-  return taken;
 }
 
-bool TrackGroups::bring_up_to_date(library::Database& db, std::int64_t data_version, std::int64_t changes,
-                                   bool read_all) {
-  // Numbers of log entries written here may be given again after a
-  // rollback: nothing read inside a write transaction is kept.
-  if (db.in_write_transaction()) return false;
-  if (seq_ < 0 || data_version != data_version_ || changes != changes_) {
-    if (seq_ < 0 && !read_all) return false;
-    auto newest = db.query_int("SELECT COALESCE(max(seq), 0) FROM search_changes");
-    const bool current = newest && (take_log(db, *newest) || (read_all && read_every_track(db, *newest)));
-    if (!current) {
-      forget();
-      return false;
-    }
-    data_version_ = data_version;
-    changes_ = changes;
-  }
-  // With time to spare every group changed since the last comparison is
-  // compared, so that a request compares only the groups changed since.
-  for (std::size_t s = 0; read_all && s < sections_.size(); ++s) {
+bool TrackGroups::agrees_with_time_to_spare(library::Database& db) {
+  for (std::size_t s = 0; s < sections_.size(); ++s) {
     if (sections_[s].agreed && sections_[s].touched.empty()) continue;
     sections_[s].agreed = false;
-    if (!agrees(db, s)) {
-      forget();
-      return false;
-    }
+    if (!agrees(db, s)) return false;
   }
   return true;
 }
-
-void TrackGroups::keep_up(library::Database& db) { keep_up_in_own_read(db, *this); }
 
 // Every group the library's figures list holds as many tracks here, and no
 // track is in a group they do not list; the library counts as many tracks.
@@ -254,7 +220,7 @@ bool TrackGroups::agrees(library::Database& db, std::size_t section) {
   bool same = true;
   const Status read = every->for_each_row([&](const library::Statement& row) {
     if (!same) return;
-    if (row.column_type(0) != SQLITE_TEXT || (row.column_type(1) != SQLITE_TEXT && !row.is_null(1))) {
+    if (!row.is_text(0) || (!row.is_text(1) && !row.is_null(1))) {
       same = false;
       return;
     }
@@ -301,11 +267,7 @@ std::optional<std::vector<CategoryRow>> TrackGroups::matching_groups(library::Da
                               : category == kGenres  ? kGenreSection
                                                      : sections_.size();
   if (section == sections_.size() || search.empty()) return std::nullopt;
-  if (!bring_up_to_date(db, data_version, changes) || odd_ > 0) return std::nullopt;
-  if (!agrees(db, section)) {
-    forget();
-    return std::nullopt;
-  }
+  if (!may_serve(db, data_version, changes, [&] { return agrees(db, section); })) return std::nullopt;
   auto ids = db.prepare("SELECT id FROM melvo_matching_ids(?1)");
   if (!ids) return std::nullopt;
   ids->bind(1, search);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/catalog/kept.h"
 #include "app/catalog/kept_reads.h"
 #include "app/catalog/types.h"
 #include "library/sqlite.h"
@@ -24,26 +25,9 @@ namespace melvo::catalog {
 // the library's own group figures: every group compared in the worker's
 // idle time (and after a read of every track), the groups changed since
 // and how many groups there are at each request.
-class TrackGroups {
+class TrackGroups : public KeptFromLog {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
-
-  // Makes the groups current for the library state the caller read (PRAGMA
-  // data_version and the connection's change count, read inside the same
-  // read transaction) from the change log, or with `read_all` from every
-  // track when the log cannot tell, and then compares every group changed
-  // since the last comparison with the library's figures. False when they
-  // cannot be made current that way: never read yet, the log pruned past
-  // them or too long, inside a write transaction (whose reads may be rolled
-  // back), a file without a change log, or (with `read_all`) a group that
-  // disagrees.
-  bool bring_up_to_date(library::Database& db, std::int64_t data_version, std::int64_t changes, bool read_all = false);
-  // The same with `read_all` in a read transaction of its own: for the
-  // worker's idle time, so that a request only takes in the log and
-  // compares the few groups it changed.
-  void keep_up(library::Database& db);
-  // Forgets everything: the next bring_up_to_date reads every track again.
-  void forget();
 
   // Every group of a section ("Álbumes", "Artistas", "Géneros") holding a
   // track that matches the search, with how many do, in the section's
@@ -92,16 +76,18 @@ class TrackGroups {
     bool odd = false;
   };
 
-  bool read_every_track(library::Database& db, std::int64_t newest);
-  bool take_log(library::Database& db, std::int64_t newest);
+  void clear() override;
+  bool read_every_row(library::Database& db) override;
+  bool take_log(library::Database& db, std::int64_t after, std::int64_t newest) override;
+  // With time to spare every group changed since the last comparison is
+  // compared, so that a request compares only the groups changed since.
+  bool agrees_with_time_to_spare(library::Database& db) override;
+  // A group field that is neither text nor null serves no section.
+  bool usable() const override { return odd_ == 0; }
   bool place_row(const library::Statement& row, std::int64_t id, bool present);
   bool agrees(library::Database& db, std::size_t section);
   const std::vector<std::uint32_t>& order_of(std::size_t section);
 
-  std::int64_t data_version_ = -1;
-  std::int64_t changes_ = -1;
-  // The newest log entry taken in; -1 when nothing is known.
-  std::int64_t seq_ = -1;
   std::array<Section, 3> sections_;  // albums, artists, genres
   std::vector<Placed> placed_;       // by track id
   std::int64_t tracks_ = 0;
