@@ -424,7 +424,7 @@ TEST_F(CollectionsTest, PlayEnqueueAndSaveTheShownCollection) {
   const auto z = f.add_track(p("z.mp3"), "z");
   f.exec("INSERT INTO favorites VALUES (" + std::to_string(x) + ", 1), (" + std::to_string(y) + ", 2), (" +
          std::to_string(z) + ", 3)");
-  f.state.current_view = catalog::ViewKey::Favorites;
+  f.host.browse.current_view = catalog::ViewKey::Favorites;
 
   f.handlers.play_collection();
   ASSERT_EQ(f.host.started.size(), 1u);
@@ -434,7 +434,7 @@ TEST_F(CollectionsTest, PlayEnqueueAndSaveTheShownCollection) {
   EXPECT_EQ(f.queue_paths(),
             (std::vector<std::string>{"/q/0.mp3", "/q/1.mp3", "/q/2.mp3", p("z.mp3"), p("y.mp3"), p("x.mp3")}));
   EXPECT_EQ(f.host.last_notice(), "3 canciones añadidas a la cola");
-  EXPECT_EQ(f.state.queue_length, 6);
+  EXPECT_EQ(f.host.queue_length, 6);
   f.handlers.enqueue_collection();
   EXPECT_EQ(f.host.last_notice(), "0 canciones añadidas a la cola");
   EXPECT_EQ(f.queue_paths().size(), 6u);
@@ -449,9 +449,9 @@ TEST_F(CollectionsTest, PlayEnqueueAndSaveTheShownCollection) {
   EXPECT_EQ(f.playlist_tracks(id, true), (std::vector<std::int64_t>{z, y, x}));
 
   // An empty collection saves nothing.
-  f.state.current_view = catalog::ViewKey::Songs;
-  f.state.catalog_filter_kind = catalog::FilterKind::Artists;
-  f.state.catalog_filter_label = "Nobody";
+  f.host.browse.current_view = catalog::ViewKey::Songs;
+  f.host.browse.catalog_filter_kind = catalog::FilterKind::Artists;
+  f.host.browse.catalog_filter_label = "Nobody";
   EXPECT_FALSE(f.handlers.save_collection_as_playlist("Empty"));
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM playlists"), 1);
   f.handlers.play_collection();
@@ -461,9 +461,9 @@ TEST_F(CollectionsTest, PlayEnqueueAndSaveTheShownCollection) {
 TEST_F(CollectionsTest, ShuffledPlaylistStartsAnywhereInIt) {
   const auto pl = f.add_playlist("P");
   for (int i = 0; i < 3; ++i) f.add_to_playlist(pl, f.add_track(p(std::to_string(i) + ".mp3"), "t"), i);
-  f.state.catalog_filter_kind = catalog::FilterKind::Playlist;
-  f.state.open_playlist_id = static_cast<int>(pl);
-  f.state.playback.shuffle = true;
+  f.host.browse.catalog_filter_kind = catalog::FilterKind::Playlist;
+  f.host.browse.open_playlist_id = static_cast<int>(pl);
+  f.host.playing.shuffle = true;
   f.handlers.play_collection();
   ASSERT_EQ(f.host.started.size(), 1u);
   EXPECT_EQ(f.host.started[0].second.kind, Kind::Playlist);

@@ -29,6 +29,11 @@ class RecordingHost : public playlists::WindowHost {
   playlists::FileFilter dialog_filter;
   std::string proposed_name;
   int dialogs = 0;
+  // The owners the handlers reach through the host: what the catalog
+  // browses, the playback state's flags and the queue's length.
+  playlists::Browsing browse;
+  playlists::PlaybackShared playing;
+  std::int64_t queue_length = 0;
 
   void show_notice(std::string_view text) override { notices.emplace_back(text); }
   void refresh_view(std::int64_t offset) override { refreshes.push_back(offset); }
@@ -47,6 +52,20 @@ class RecordingHost : public playlists::WindowHost {
   void start_track(const std::string& path, const playlists::PlaybackCollection& c) override {
     started.emplace_back(path, c);
   }
+  void queue_length_changed(std::int64_t length) override { queue_length = length; }
+  playlists::Browsing browsing() const override { return browse; }
+  void set_view(catalog::ViewKey::Key view) override { browse.current_view = view; }
+  void set_collection(catalog::FilterKind::Kind kind, const std::string& label, const std::string& value) override {
+    browse.catalog_filter_kind = kind;
+    browse.catalog_filter_label = label;
+    browse.catalog_filter_value = value;
+  }
+  void set_open_playlist(int id, const std::string& name) override {
+    browse.open_playlist_id = id;
+    browse.open_playlist_name = name;
+  }
+  void clear_search(bool) override {}
+  playlists::PlaybackShared playback() const override { return playing; }
   std::optional<std::string> open_file(const std::string& title, const playlists::FileFilter& filter) override {
     ++dialogs;
     dialog_title = title;

@@ -22,8 +22,8 @@ class M3uTest : public ::testing::Test {
     const auto pl = f.add_playlist(name);
     std::int64_t pos = 0;
     for (const auto& path : paths) f.add_to_playlist(pl, f.add_track(path, "t"), pos++);
-    f.state.open_playlist_id = static_cast<int>(pl);
-    f.state.open_playlist_name = name;
+    f.host.browse.open_playlist_id = static_cast<int>(pl);
+    f.host.browse.open_playlist_name = name;
     return pl;
   }
   std::string export_to(const fs::path& target) {
@@ -36,9 +36,9 @@ class M3uTest : public ::testing::Test {
     const fs::path file = f.music / name;
     write_file(file, content);
     f.host.dialog_answer = file.string();
-    f.state.open_playlist_id = -1;
+    f.host.browse.open_playlist_id = -1;
     f.handlers.import_m3u();
-    return f.state.open_playlist_id;
+    return f.host.browse.open_playlist_id;
   }
   PlaylistsFixture f;
 };
@@ -68,7 +68,7 @@ TEST_F(M3uTest, ExportSkipsPathsThatWouldSplitAndReplacesBadBytes) {
 }
 
 TEST_F(M3uTest, ExportGuardsAndFailuresLeaveTheOldFile) {
-  f.state.open_playlist_id = -1;
+  f.host.browse.open_playlist_id = -1;
   f.handlers.export_m3u();
   EXPECT_EQ(f.host.last_notice(), "Abre una PlayList para exportarla");
   EXPECT_EQ(f.host.dialogs, 0);
@@ -133,20 +133,20 @@ TEST_F(M3uTest, ExportedFilesImportBackUnderUniqueNames) {
   const auto pl = f.add_playlist("Src");
   f.add_to_playlist(pl, c, 0);
   f.add_to_playlist(pl, a, 3);
-  f.state.open_playlist_id = static_cast<int>(pl);
+  f.host.browse.open_playlist_id = static_cast<int>(pl);
   export_to(f.music / "Trip.m3u8");
   f.host.dialog_answer = (f.music / "Trip.m3u8").string();
   f.handlers.import_m3u();
-  const auto first = f.state.open_playlist_id;
+  const auto first = f.host.browse.open_playlist_id;
   EXPECT_EQ(f.host.last_notice(), "PlayList importada: 2 canciones, 0 omitidas");
   EXPECT_EQ(f.playlist_tracks(first, true), (std::vector<std::int64_t>{c, a}));
-  EXPECT_EQ(f.state.open_playlist_name, "Trip");
-  EXPECT_EQ(f.state.current_view, catalog::ViewKey::Playlists);
-  EXPECT_EQ(f.state.catalog_filter_kind, catalog::FilterKind::Playlist);
-  EXPECT_EQ(f.state.catalog_filter_value, std::to_string(first));
+  EXPECT_EQ(f.host.browse.open_playlist_name, "Trip");
+  EXPECT_EQ(f.host.browse.current_view, catalog::ViewKey::Playlists);
+  EXPECT_EQ(f.host.browse.catalog_filter_kind, catalog::FilterKind::Playlist);
+  EXPECT_EQ(f.host.browse.catalog_filter_value, std::to_string(first));
   EXPECT_EQ(f.host.refreshes.back(), 0);
   f.handlers.import_m3u();
-  EXPECT_EQ(f.state.open_playlist_name, "Trip (2)");
+  EXPECT_EQ(f.host.browse.open_playlist_name, "Trip (2)");
 }
 
 // Each chooser says what it is for, titled after the button that opens it,
@@ -177,7 +177,7 @@ TEST_F(M3uTest, ChoosersAreTitledAfterTheirActions) {
     locale::apply_language(locale::LanguagePreference::Spanish);
     EXPECT_EQ(f.host.dialog_title, c.english);
     EXPECT_TRUE(f.host.notices.empty());
-    EXPECT_EQ(f.state.open_playlist_id, pl);
+    EXPECT_EQ(f.host.browse.open_playlist_id, pl);
   }
 }
 
@@ -246,7 +246,7 @@ TEST_F(M3uTest, NothingImportableCreatesNoPlaylist) {
   }
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM playlists"), 0);
   EXPECT_GT(import_text("a.mp3\n", ".m3u"), 0);
-  EXPECT_EQ(f.state.open_playlist_name, ".m3u");
+  EXPECT_EQ(f.host.browse.open_playlist_name, ".m3u");
 }
 
 TEST_F(M3uTest, SizeAndEntryLimits) {
@@ -273,7 +273,7 @@ TEST(M3uNoLibrary, ImportAndExportReportTheLibrary) {
   n.host.dialog_answer = (dirs().work / "l.m3u").string();
   n.handlers.import_m3u();
   EXPECT_EQ(n.host.last_notice(), "No se pudo actualizar la biblioteca local");
-  n.state.open_playlist_id = 1;
+  n.host.browse.open_playlist_id = 1;
   n.handlers.export_m3u();
   EXPECT_EQ(n.host.last_notice(), "No se pudo actualizar la biblioteca local");
   const std::string log = read_file(dirs().config_home / "melvo" / "errors.log");

@@ -21,8 +21,8 @@ class PlaylistsTest : public ::testing::Test {
       ids.push_back(f.add_track(p(std::string(1, static_cast<char>('a' + i)) + ".mp3"), std::string(1, 'a' + i)));
       f.add_to_playlist(pl, ids.back(), positions[static_cast<std::size_t>(i)]);
     }
-    f.state.open_playlist_id = static_cast<int>(pl);
-    f.state.catalog_filter_kind = catalog::FilterKind::Playlist;
+    f.host.browse.open_playlist_id = static_cast<int>(pl);
+    f.host.browse.catalog_filter_kind = catalog::FilterKind::Playlist;
     return ids;
   }
   std::string id(std::int64_t v) { return std::to_string(v); }
@@ -46,7 +46,7 @@ TEST_F(PlaylistsTest, MovesRenumberTheWholePlaylist) {
                    std::to_string(positions[1] != 1));
       f.exec("DELETE FROM playlists; DELETE FROM tracks");
       const auto ids = open_abcd(positions);
-      f.state.catalog_page_start = 40;
+      f.host.browse.catalog_page_start = 40;
       f.host.refreshes.clear();
       f.handlers.move_playlist_track(ids[c.moved], ids[c.target], c.after);
       std::vector<std::int64_t> expected;
@@ -129,10 +129,10 @@ TEST_F(PlaylistsTest, PickerSelectionAndCommit) {
   EXPECT_EQ(f.playlist_tracks(mix), (std::vector<std::int64_t>{w, x, y, z}));
   EXPECT_EQ(f.playlist_positions(mix), (std::vector<std::int64_t>{4, 5, 6, 8}));
   EXPECT_EQ(f.state.picker.picker_playlist_id, -1);
-  EXPECT_EQ(f.state.current_view, catalog::ViewKey::Playlists);
-  EXPECT_EQ(f.state.catalog_filter_kind, catalog::FilterKind::Playlist);
-  EXPECT_EQ(f.state.catalog_filter_value, id(mix));
-  EXPECT_EQ(f.state.open_playlist_id, mix);
+  EXPECT_EQ(f.host.browse.current_view, catalog::ViewKey::Playlists);
+  EXPECT_EQ(f.host.browse.catalog_filter_kind, catalog::FilterKind::Playlist);
+  EXPECT_EQ(f.host.browse.catalog_filter_value, id(mix));
+  EXPECT_EQ(f.host.browse.open_playlist_id, mix);
 
   // Everything is in the playlist already: none added, the panel closes.
   f.handlers.open_picker(static_cast<int>(mix), "Mix");
@@ -163,7 +163,7 @@ TEST_F(PlaylistsTest, PickAllMatchesInFolderAndTitleOrder) {
   // Cancelling writes nothing and goes back to the playlist.
   f.handlers.add_picked(false);
   EXPECT_EQ(f.playlist_tracks(mix), std::vector<std::int64_t>{inside});
-  EXPECT_EQ(f.state.catalog_filter_label, "Mix");
+  EXPECT_EQ(f.host.browse.catalog_filter_label, "Mix");
 }
 
 TEST_F(PlaylistsTest, PlaylistListPagesOfTwelve) {
@@ -199,19 +199,19 @@ TEST_F(PlaylistsTest, PlaylistListPagesOfTwelve) {
 
 TEST_F(PlaylistsTest, DeleteAndOpenThePlayingPlaylist) {
   const auto ids = open_abcd();
-  f.state.open_playlist_name = "P";
+  f.host.browse.open_playlist_name = "P";
   f.exec("INSERT INTO playlist_artwork VALUES (" + id(pl) + ", x'00')");
   f.handlers.delete_playlist();
   EXPECT_EQ(f.host.last_notice(), "PlayList eliminada; los archivos permanecen en tu biblioteca");
-  EXPECT_EQ(f.state.open_playlist_id, -1);
-  EXPECT_EQ(f.state.catalog_filter_kind, catalog::FilterKind::Unfiltered);
+  EXPECT_EQ(f.host.browse.open_playlist_id, -1);
+  EXPECT_EQ(f.host.browse.catalog_filter_kind, catalog::FilterKind::Unfiltered);
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM playlist_tracks") + f.count("SELECT COUNT(*) FROM playlist_artwork"), 0);
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM tracks"), 4);
-  f.state.open_playlist_id = static_cast<int>(pl);
-  f.state.catalog_filter_kind = catalog::FilterKind::Playlist;
+  f.host.browse.open_playlist_id = static_cast<int>(pl);
+  f.host.browse.catalog_filter_kind = catalog::FilterKind::Playlist;
   f.handlers.delete_playlist();
   EXPECT_EQ(f.host.last_notice(), "La PlayList ya no está disponible");
-  EXPECT_EQ(f.state.catalog_filter_kind, catalog::FilterKind::Playlist);
+  EXPECT_EQ(f.host.browse.catalog_filter_kind, catalog::FilterKind::Playlist);
 
   const auto other = f.add_playlist("Other");
   f.state.playing_playlist_id = -1;
@@ -308,12 +308,12 @@ TEST_F(PlaylistsTest, SavingDetailsCreatesOrUpdatesInOneStep) {
 
   f.handlers.apply_cover_image(3, valid);
   f.state.playing_playlist_id = static_cast<int>(other);
-  f.state.open_playlist_id = static_cast<int>(other);
+  f.host.browse.open_playlist_id = static_cast<int>(other);
   EXPECT_TRUE(f.handlers.save_playlist_details("Renamed", other, "desc"));
   EXPECT_EQ(f.host.last_notice(), "PlayList actualizada");
   EXPECT_EQ(f.state.playing_playlist_name, "Renamed");
-  EXPECT_EQ(f.state.open_playlist_name, "Renamed");
-  EXPECT_EQ(f.state.catalog_filter_label, "Renamed");
+  EXPECT_EQ(f.host.browse.open_playlist_name, "Renamed");
+  EXPECT_EQ(f.host.browse.catalog_filter_label, "Renamed");
   EXPECT_EQ(f.state.playlist_editor_description, "desc");
   EXPECT_EQ(f.state.playlist_editor_cover.size(), QSize(10, 10));
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM playlist_artwork"), 1);
@@ -334,7 +334,7 @@ TEST_F(PlaylistsTest, SavingDetailsCreatesOrUpdatesInOneStep) {
 
 TEST_F(PlaylistsTest, StoredCoversAreReadOnlyWhenTheyFit) {
   const auto covered = f.add_playlist("P");
-  f.state.open_playlist_id = static_cast<int>(covered);
+  f.host.browse.open_playlist_id = static_cast<int>(covered);
   EXPECT_FALSE(playlists::store_artwork(f.db(), covered, QByteArray(playlists::kArtworkLimit + 1, 'x')).is_ok());
   EXPECT_TRUE(playlists::store_artwork(f.db(), covered, QByteArray(playlists::kArtworkLimit, 'x')).is_ok());
   f.handlers.load_playlist_editor();

@@ -165,12 +165,12 @@ TEST_F(QueueSelectionTest, EachKeyMovesTheSelectionOrTheSongAsTheViewPromises) {
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.what);
     f.exec("DELETE FROM queue");
-    f.state.playback.track_starting = false;
+    f.host.playing.track_starting = false;
     moves = 0;
     queue_songs(c.songs, c.offset);
     selection.set_selected_path(c.selected < 0 ? QString() : qtext(path(c.selected)));
     selection.set_moving(c.moving);
-    f.state.playback.track_starting = c.song_starting;
+    f.host.playing.track_starting = c.song_starting;
 
     EXPECT_EQ(selection.handle_key(c.key, c.modifiers, c.auto_repeat), c.handled);
 

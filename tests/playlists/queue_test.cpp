@@ -93,10 +93,10 @@ TEST_F(QueueTest, AFailedMoveLeavesTheQueueAsItWas) {
 
 TEST_F(QueueTest, DragGuards) {
   queue_letters("abc");
-  f.state.playback.track_starting = true;
+  f.host.playing.track_starting = true;
   f.queue_handlers.move_queued_song(p("a"), p("c"), true);
   EXPECT_EQ(f.host.last_notice(), "Espera a que comience la canción para reordenar la cola");
-  f.state.playback.track_starting = false;
+  f.host.playing.track_starting = false;
   f.queue_handlers.move_queued_song(p("zz"), p("c"), true);
   EXPECT_EQ(f.host.last_notice(), "La cola cambió; vuelve a seleccionar la canción");
   EXPECT_EQ(f.queue_paths(), ps({"a", "b", "c"}));
@@ -150,7 +150,7 @@ TEST_F(QueueTest, KeyboardMoveCarriesTheSelectedSong) {
   EXPECT_EQ(f.state.queue_selected_path, p("b"));
   f.queue_handlers.step_queue_selection(-1, true);  // already the head
   EXPECT_EQ(f.queue_paths(), ps({"b", "a", "c"}));
-  f.state.playback.track_starting = true;
+  f.host.playing.track_starting = true;
   f.queue_handlers.step_queue_selection(1, true);
   EXPECT_EQ(f.queue_paths(), ps({"b", "a", "c"}));
   EXPECT_EQ(f.host.last_notice(), "Espera a que comience la canción para reordenar la cola");
@@ -164,7 +164,7 @@ TEST_F(QueueTest, RemoveAndRestore) {
   EXPECT_EQ(f.state.queue.removed_position, 1);
   EXPECT_EQ(f.state.queue.notice, "Canción quitada de la cola");
   EXPECT_EQ(f.host.last_notice(), "Canción quitada de la cola");
-  EXPECT_EQ(f.state.playback.cached_queue_length, 2);
+  EXPECT_EQ(f.host.queue_length, 2);
   f.queue_handlers.restore_removed_track();
   EXPECT_EQ(f.queue_paths(), ps({"a", "b", "c"}));
   EXPECT_TRUE(f.state.queue.removed_path.empty());
@@ -264,10 +264,10 @@ TEST_F(QueueTest, HeadLineFollowsRemovals) {
 
 TEST_F(QueueTest, RemoveGuardsAndPositionLookups) {
   queue_letters("abc");
-  f.state.playback.track_starting = true;
+  f.host.playing.track_starting = true;
   f.queue_handlers.remove_from_queue(0);
   EXPECT_EQ(f.queue_paths(), ps({"a", "b", "c"}));
-  f.state.playback.track_starting = false;
+  f.host.playing.track_starting = false;
   f.queue_handlers.remove_from_queue(7);
   EXPECT_TRUE(f.host.notices.empty());
   f.queue_handlers.emit_queue_position(p("c"));
@@ -282,7 +282,7 @@ TEST_F(QueueTest, RemoveGuardsAndPositionLookups) {
 TEST_F(QueueTest, ClearEndsTheUndo) {
   queue_letters("abc");
   f.queue_handlers.remove_from_queue(0);
-  f.state.playback.has_collection = false;
+  f.host.playing.has_collection = false;
   f.queue_handlers.clear_queue();
   EXPECT_TRUE(f.queue_paths().empty());
   EXPECT_TRUE(f.state.queue.removed_path.empty());
@@ -293,7 +293,7 @@ TEST_F(QueueTest, ClearEndsTheUndo) {
   EXPECT_TRUE(f.queue_paths().empty());
 
   f.queue({p("a")});
-  f.state.playback.track_starting = true;
+  f.host.playing.track_starting = true;
   f.queue_handlers.clear_queue();
   EXPECT_EQ(f.host.last_notice(), "Espera a que empiece la canción para vaciar la cola");
   EXPECT_EQ(f.queue_paths(), ps({"a"}));
@@ -310,7 +310,7 @@ TEST_F(QueueTest, SavingTheQueueAsAPlaylist) {
   }
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM playlists"), 0);
 
-  f.state.current_view = catalog::ViewKey::Playlists;
+  f.host.browse.current_view = catalog::ViewKey::Playlists;
   f.queue_handlers.save_queue_as_playlist("  " + std::string(80, 'n') + "  ");
   EXPECT_EQ(f.state.queue.notice, "Cola guardada como PlayList");
   EXPECT_EQ(f.host.refreshes, std::vector<std::int64_t>{0});
@@ -386,7 +386,7 @@ TEST_F(QueueTest, SidePanelWindowAndMissingFiles) {
   f.queue({"/gone/a.b.mp3"});
   f.queue_handlers.rebuild_queue_model(20);
   EXPECT_EQ(f.state.queue_window_start, 10);
-  EXPECT_EQ(f.state.queue_length, 13);
+  EXPECT_EQ(f.host.queue_length, 13);
   EXPECT_EQ(panel(), (std::vector<PanelRow>{
                          {"Kilo", "Kay", "3:21", p("k"), false},
                          {"Lima", "", "1:02", p("l"), false},
@@ -412,7 +412,7 @@ TEST_F(QueueTest, SidePanelWindowAndMissingFiles) {
   f.queue_handlers.queue_refresh();
   EXPECT_TRUE(f.state.queue_panel_titles.empty());
   EXPECT_EQ(f.state.queue_window_start, 0);
-  EXPECT_EQ(f.state.queue_length, 0);
+  EXPECT_EQ(f.host.queue_length, 0);
 }
 
 TEST(QueueText, DurationsAndRowLookup) {

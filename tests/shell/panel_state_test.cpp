@@ -20,7 +20,6 @@ playlists::WindowState distinct_state() {
   playlists::WindowState s;
   s.queue_selected_path = "/m/dos.flac";
   s.queue_window_start = 5;
-  s.queue_length = 7;
   s.playback_source = "Cola: Uno";
   s.track_loaded = true;
   s.can_go_next = true;
@@ -70,7 +69,9 @@ class PanelStateTest : public MainWindowFixture {};
 
 TEST_F(PanelStateTest, TheWindowReceivesTheWholeStateAndItsOverwritesDoNotComeBack) {
   const WindowProbe window = qml(*main);
-  app::PanelState panel(*main);
+  // The queue's length, which the playback state owns and the panel shows.
+  std::int64_t queue_length = 7;
+  app::PanelState panel(*main, [&queue_length] { return queue_length; });
   panel.change([](playlists::WindowState& s) { s = distinct_state(); });
 
   EXPECT_EQ(window.get("queue_selected_path"), QVariant("/m/dos.flac"));
@@ -171,8 +172,8 @@ TEST_F(PanelStateTest, TheWindowReceivesTheWholeStateAndItsOverwritesDoNotComeBa
   // A change hands the window what changed, and the user's input taken
   // is not written back over newer input.
   ASSERT_TRUE(window.set("queue_selected_path", QStringLiteral("/m/otra.flac")));
-  panel.change([](playlists::WindowState& state) {
-    state.queue_length = 8;
+  panel.change([&queue_length](playlists::WindowState& state) {
+    queue_length = 8;
     state.queue.notice = "Cola vaciada";
   });
   EXPECT_EQ(window.get("queue_length"), QVariant(8));

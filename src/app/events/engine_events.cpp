@@ -388,7 +388,6 @@ void refresh_queue_summary(Pumps& p) {
   if (panel == nullptr) return;
   panel->change([&](playlists::WindowState& s) {
     s.playback_source = locale::tr_q(queue_view::playback_source_text(head)).toStdString();
-    s.queue_length = static_cast<std::int64_t>(std::min<std::uint64_t>(state.queue_length, INT32_MAX));
     s.track_loaded = state.current_path.has_value() || state.queue_length > 0;
   });
 }

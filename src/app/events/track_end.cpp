@@ -91,7 +91,6 @@ void drop_from_queue(Pumps& p, app::MainWindow& w, const std::string& path) {
   }
   if (app::PanelState* panel = app::panel_state(p.ctx)) {
     panel->change([&state](playlists::WindowState& s) {
-      s.queue_length = static_cast<std::int64_t>(std::min<std::uint64_t>(state.queue_length, INT32_MAX));
       s.track_loaded = state.current_path.has_value() || state.queue_length > 0;
     });
   }

@@ -93,12 +93,13 @@ std::optional<std::string> export_line(const std::string& stored, const std::str
 
 void PlaylistHandlers::export_m3u() {
   if (!on_ui_thread()) return;
-  const std::int64_t id = state_.open_playlist_id;
+  const Browsing browsed = host_.browsing();
+  const std::int64_t id = browsed.open_playlist_id;
   if (id < 0) return host_.show_notice("Abre una PlayList para exportarla");
   const FileFilter filter{locale::tr_q("PlayList M3U/M3U8").toStdString(), {"m3u", "m3u8"}};
   // Titled after the button that opened it, like the import chooser.
   auto chosen =
-      host_.save_file(locale::tr_q("Exportar").toStdString(), filter, proposed_export_name(state_.open_playlist_name));
+      host_.save_file(locale::tr_q("Exportar").toStdString(), filter, proposed_export_name(browsed.open_playlist_name));
   if (!chosen) return;
   auto read_failed = [&] {
     (void)app::log_error_code(app::ErrorCode::library_read_failed);
@@ -209,12 +210,7 @@ void PlaylistHandlers::import_m3u() {
     return host_.show_notice(kMessages[*failure]);
   }
   const auto& done = std::get<Imported>(outcome);
-  state_.current_view = catalog::ViewKey::Playlists;
-  state_.catalog_filter_kind = catalog::FilterKind::Playlist;
-  state_.catalog_filter_label = done.name;
-  state_.catalog_filter_value = std::to_string(done.id);
-  state_.open_playlist_id = static_cast<int>(done.id);
-  state_.open_playlist_name = done.name;
+  show_playlist(done.id, done.name);
   host_.show_notice(
       locale::tr_format("PlayList importada: {}, {}",
                         {locale::tr_count(static_cast<std::int64_t>(done.added), "{} canción", "{} canciones"),

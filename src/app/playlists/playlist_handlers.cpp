@@ -39,7 +39,7 @@ int low_bits(std::int64_t v) { return static_cast<int>(static_cast<std::uint32_t
 void log(app::ErrorCode code) { (void)app::log_error_code(code); }
 }  // namespace
 
-std::optional<PlaybackCollection> current_collection(const WindowState& s) {
+std::optional<PlaybackCollection> current_collection(const Browsing& s) {
   return browsed_collection(
       {s.current_view, s.catalog_filter_kind, s.catalog_filter_label, s.catalog_filter_value, s.open_playlist_id});
 }
@@ -48,7 +48,7 @@ std::optional<PlaybackCollection> current_collection(const WindowState& s) {
 
 void PlaylistHandlers::start_collection(const PlaybackCollection& c, const char* empty_notice, bool allow_shuffle) {
   if (db_ == nullptr) return host_.show_notice(empty_notice);
-  auto path = allow_shuffle && c.kind == Kind::Playlist && state_.playback.shuffle
+  auto path = allow_shuffle && c.kind == Kind::Playlist && host_.playback().shuffle
                   ? collections::playlist_next_path(*db_, c.playlist_id, std::nullopt, true)
                   : collections::collection_next_path(*db_, c, std::nullopt);
   if (!path || !*path) return host_.show_notice(empty_notice);
@@ -57,14 +57,14 @@ void PlaylistHandlers::start_collection(const PlaybackCollection& c, const char*
 
 void PlaylistHandlers::play_collection() {
   if (!on_ui_thread()) return;
-  auto c = current_collection(state_);
+  auto c = current_collection(host_.browsing());
   if (!c) return;
   start_collection(*c, kNoSongsHere, true);
 }
 
 void PlaylistHandlers::enqueue_collection() {
   if (!on_ui_thread()) return;
-  auto c = current_collection(state_);
+  auto c = current_collection(host_.browsing());
   if (!c) return;
   if (db_ == nullptr) return host_.show_notice(kEnqueueFailed);
   auto added = collections::enqueue_collection(*db_, *c);
@@ -78,7 +78,7 @@ void PlaylistHandlers::enqueue_collection() {
 
 bool PlaylistHandlers::save_collection_as_playlist(const std::string& name) {
   if (!on_ui_thread()) return false;
-  auto c = current_collection(state_);
+  auto c = current_collection(host_.browsing());
   if (!c) return false;
   auto trimmed = validate_playlist_name(name);
   auto saved = db_ == nullptr || !trimmed ? Result<collections::SavedPlaylist>::failure("no library or no name")
@@ -124,23 +124,24 @@ void PlaylistHandlers::play_selected_folders() {
 
 void PlaylistHandlers::add_track_to_playlist(std::int64_t track) {
   if (!on_ui_thread() || track <= 0) return;
-  if (!host_.track_shown(track) || state_.open_playlist_id < 0) {
+  const Browsing browsed = host_.browsing();
+  if (!host_.track_shown(track) || browsed.open_playlist_id < 0) {
     host_.show_notice("Selecciona una PlayList y una canción de la biblioteca");
     return;
   }
-  const std::int64_t playlist = state_.open_playlist_id;
+  const std::int64_t playlist = browsed.open_playlist_id;
   auto added =
       db_ == nullptr ? Result<bool>::failure("no library") : playlists::add_track_to_playlist(*db_, playlist, track);
   host_.show_notice(!added   ? kAddFailed
                     : *added ? "Canción añadida a la PlayList"
                              : "La canción ya está en la PlayList");
-  if (state_.catalog_filter_kind == catalog::FilterKind::Playlist) host_.refresh_view(0);
+  if (browsed.catalog_filter_kind == catalog::FilterKind::Playlist) host_.refresh_view(0);
 }
 
 void PlaylistHandlers::remove_track_from_playlist(std::int64_t track) {
   if (!on_ui_thread() || track <= 0) return;
   if (db_ == nullptr) return host_.show_notice(kRemoveFailed);
-  auto removed = playlists::remove_track_from_playlist(*db_, state_.open_playlist_id, track);
+  auto removed = playlists::remove_track_from_playlist(*db_, host_.browsing().open_playlist_id, track);
   if (!removed) return host_.show_notice(kRemoveFailed);
   if (*removed == 0) return host_.show_notice("La canción ya no está en la PlayList");
   host_.show_notice("Canción quitada de la PlayList");
@@ -149,9 +150,10 @@ void PlaylistHandlers::remove_track_from_playlist(std::int64_t track) {
 
 void PlaylistHandlers::move_playlist_track(std::int64_t moved, std::int64_t target, bool after) {
   if (!on_ui_thread() || moved <= 0 || target <= 0 || db_ == nullptr || moved == target) return;
-  auto done = move_playlist_track_rows(*db_, state_.open_playlist_id, moved, target, after);
+  const Browsing browsed = host_.browsing();
+  auto done = move_playlist_track_rows(*db_, browsed.open_playlist_id, moved, target, after);
   if (!done || !*done) return;
-  host_.refresh_view(std::max<std::int64_t>(state_.catalog_page_start, 0));
+  host_.refresh_view(std::max<std::int64_t>(browsed.catalog_page_start, 0));
 }
 
 // ---- Add-songs picker ----------------------------------------------------
@@ -172,12 +174,9 @@ void PlaylistHandlers::open_picker(int playlist_id, const std::string& name) {
   p.picker_playlist_id = playlist_id;
   p.picker_playlist_name = name;
   ++p.selection_revision;
-  state_.library_search_text.clear();
   host_.open_view(catalog::ViewKey::Songs);
-  state_.catalog_filter_kind = catalog::FilterKind::Unfiltered;
-  state_.catalog_filter_label.clear();
-  state_.catalog_filter_value.clear();
-  state_.list_scroll = 0;
+  host_.set_collection(catalog::FilterKind::Unfiltered, {}, {});
+  host_.clear_search(true);
   host_.refresh_view(0);
 }
 
@@ -242,14 +241,15 @@ void PlaylistHandlers::add_picked(bool add) {
   state_.picker.picker_playlist_id = -1;
   state_.picker.picked_track_count = 0;
   state_.picker.picked_folder_count = 0;
-  state_.library_search_text.clear();
-  state_.current_view = catalog::ViewKey::Playlists;
-  state_.catalog_filter_kind = kPlaylistKind;
-  state_.catalog_filter_label = name;
-  state_.catalog_filter_value = std::to_string(playlist);
-  state_.open_playlist_name = name;
-  state_.open_playlist_id = static_cast<int>(playlist);
+  host_.clear_search(false);
+  show_playlist(playlist, name);
   host_.refresh_view(0);
+}
+
+void PlaylistHandlers::show_playlist(std::int64_t id, const std::string& name) {
+  host_.set_view(catalog::ViewKey::Playlists);
+  host_.set_collection(kPlaylistKind, name, std::to_string(id));
+  host_.set_open_playlist(static_cast<int>(id), name);
 }
 
 // ---- Playlist list and lifecycle ----------------------------------------
@@ -294,23 +294,21 @@ void PlaylistHandlers::delete_playlist() {
     host_.show_notice(kDeleteFailed);
   };
   if (db_ == nullptr) return fail();
-  auto deleted = playlists::delete_playlist(*db_, state_.open_playlist_id);
+  const Browsing browsed = host_.browsing();
+  auto deleted = playlists::delete_playlist(*db_, browsed.open_playlist_id);
   if (!deleted) return fail();
   if (*deleted == 0) return host_.show_notice("La PlayList ya no está disponible");
-  state_.open_playlist_id = -1;
-  state_.open_playlist_name.clear();
-  state_.catalog_filter_kind = catalog::FilterKind::Unfiltered;
-  state_.catalog_filter_label.clear();
-  state_.catalog_filter_value.clear();
+  host_.set_open_playlist(-1, {});
+  host_.set_collection(catalog::FilterKind::Unfiltered, {}, {});
   host_.show_notice("PlayList eliminada; los archivos permanecen en tu biblioteca");
-  host_.refresh_view(std::max<std::int64_t>(state_.catalog_page_start, 0));
+  host_.refresh_view(std::max<std::int64_t>(browsed.catalog_page_start, 0));
 }
 
 // ---- Editor and cover ----------------------------------------------------
 
 void PlaylistHandlers::load_playlist_editor() {
   if (!on_ui_thread()) return;
-  const std::int64_t id = state_.open_playlist_id;
+  const std::int64_t id = host_.browsing().open_playlist_id;
   const PlaylistDetails details = db_ != nullptr ? read_playlist_details(*db_, id) : PlaylistDetails{};
   state_.playlist_editor_description = details.description;
   state_.playlist_editor_cover = details.png.isEmpty() ? QImage() : decode_cover_png(details.png);
@@ -377,10 +375,11 @@ bool PlaylistHandlers::save_playlist_details(const std::string& name, std::int64
   if (id < 0) {
     host_.open_collection(kPlaylistKind, *trimmed, std::to_string(*saved));
   } else {
-    state_.catalog_filter_label = *trimmed;
-    state_.open_playlist_name = *trimmed;
+    const Browsing browsed = host_.browsing();
+    host_.set_collection(browsed.catalog_filter_kind, *trimmed, browsed.catalog_filter_value);
+    host_.set_open_playlist(browsed.open_playlist_id, *trimmed);
     if (state_.playing_playlist_id == id) state_.playing_playlist_name = *trimmed;
-    host_.refresh_view(std::max<std::int64_t>(state_.catalog_page_start, 0));
+    host_.refresh_view(std::max<std::int64_t>(browsed.catalog_page_start, 0));
   }
   load_playlist_editor();
   host_.show_notice(id < 0 ? "PlayList local creada" : "PlayList actualizada");

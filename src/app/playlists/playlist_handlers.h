@@ -35,7 +35,7 @@ struct CoverReplace {
 using PendingCover = std::variant<CoverUnchanged, CoverRemove, CoverReplace>;
 
 // The collection the window shows, or none.
-std::optional<PlaybackCollection> current_collection(const WindowState& state);
+std::optional<PlaybackCollection> current_collection(const Browsing& browsing);
 
 // The playlist handlers of the main window and its globals, on the UI
 // thread's connection (null when the library could not be opened). A call
@@ -99,6 +99,8 @@ class PlaylistHandlers {
  private:
   bool on_ui_thread() const { return std::this_thread::get_id() == ui_thread_; }
   void picker_changed();
+  // Has the catalog show the playlist's songs in the playlists view.
+  void show_playlist(std::int64_t id, const std::string& name);
   void start_collection(const PlaybackCollection& c, const char* empty_notice, bool allow_shuffle);
   // Failure number of the import, or the new playlist's id, name and counts.
   struct Imported {

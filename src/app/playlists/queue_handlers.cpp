@@ -107,12 +107,12 @@ void QueueHandlers::rebuild_queue_model(std::int64_t requested_offset) {
   state_.queue_panel_covers.assign(count, QImage());
   state_.queue_panel_flags.assign(count, false);
   state_.queue_window_start = static_cast<int>(start);
-  state_.queue_length = *n;
+  host_.queue_length_changed(*n);
 }
 
 void QueueHandlers::recompute_transport(std::int64_t length, bool both) {
-  auto& p = state_.playback;
-  p.cached_queue_length = length;
+  const playlists::PlaybackShared p = host_.playback();
+  host_.queue_length_changed(length);
   state_.track_loaded = p.has_collection || length != 0;
   if (both)
     state_.can_go_next = length != 0 || p.has_next_in_collection ||
@@ -126,7 +126,7 @@ void QueueHandlers::queue_refresh() {
 
 void QueueHandlers::move_queued_song(const std::string& moved, const std::string& target, bool after) {
   if (!on_ui_thread()) return;
-  if (state_.playback.track_starting) {
+  if (host_.playback().track_starting) {
     host_.show_notice(kWaitToReorder);
     return;
   }
@@ -171,7 +171,7 @@ void QueueHandlers::step_queue_selection(int direction, bool move) {
   if (*p) {
     target = direction < 0 ? std::max<std::int64_t>(**p - 1, 0) : std::min(**p + 1, *count - 1);
     if (move) {
-      if (state_.playback.track_starting) {
+      if (host_.playback().track_starting) {
         host_.show_notice(kWaitToReorder);
         return;
       }
@@ -211,7 +211,7 @@ void QueueHandlers::emit_queue_position(const std::string& path) {
 void QueueHandlers::remove_from_queue(std::int64_t position) {
   if (!on_ui_thread()) return;
   position = std::max<std::int64_t>(position, 0);
-  if (state_.playback.track_starting || db_ == nullptr) return;
+  if (host_.playback().track_starting || db_ == nullptr) return;
   auto path = path_at_position(*db_, position);
   if (!path || !*path) return;
   auto removed = remove_position(*db_, position);
@@ -228,7 +228,7 @@ void QueueHandlers::remove_from_queue(std::int64_t position) {
 
 void QueueHandlers::restore_removed_track() {
   if (!on_ui_thread()) return;
-  if (state_.playback.track_starting || state_.queue.removed_path.empty()) return;
+  if (host_.playback().track_starting || state_.queue.removed_path.empty()) return;
   const std::string& path = state_.queue.removed_path;
   auto fail = [&] { state_.queue.notice = translated(kRestoreFailed); };
   if (db_ == nullptr || !sources::is_valid_text(path)) return fail();
@@ -243,7 +243,7 @@ void QueueHandlers::restore_removed_track() {
 
 void QueueHandlers::clear_queue() {
   if (!on_ui_thread()) return;
-  if (state_.playback.track_starting) {
+  if (host_.playback().track_starting) {
     host_.show_notice("Espera a que empiece la canción para vaciar la cola");
     return;
   }
@@ -272,7 +272,7 @@ void QueueHandlers::save_queue_as_playlist(const std::string& name) {
     return;
   }
   state_.queue.notice = translated("Cola guardada como PlayList");
-  if (state_.current_view == catalog::ViewKey::Playlists) host_.refresh_view(0);
+  if (host_.browsing().current_view == catalog::ViewKey::Playlists) host_.refresh_view(0);
 }
 
 void QueueHandlers::reveal_queue_item(const std::string& path) {

@@ -11,10 +11,11 @@
 
 #include "app/playlists/playback_collection.h"
 
-// The members of the main window and its UI globals that the queue and
-// playlist handlers read and write, under their canonical names, and the
-// window operations they call. The shell mirrors the state into the window
-// after each handler and connects the host to the real window.
+// What the queue and playlist handlers work on: the members of the main
+// window and its UI globals that the panel state owns, under their
+// canonical names, and ports onto the other owners (the catalog's browsing
+// state, the playback state) and the window's operations. The shell
+// connects the ports to the owners and the window.
 namespace melvo::playlists {
 
 using catalog::PlaybackCollection;
@@ -65,10 +66,10 @@ struct PlaylistPickerState {
   std::vector<bool> picker_added_flags;  // the rows the catalog pages fill
 };
 
-// What the playback controller shares with these handlers.
+// What the playback state tells these handlers, read from it when asked:
+// they never change it.
 struct PlaybackShared {
   bool track_starting = false;  // a start was asked for and not yet answered
-  std::int64_t cached_queue_length = 0;
   bool has_collection = false;
   bool queue_filled_from_collection = false;
   bool has_return_point = false;
@@ -76,20 +77,25 @@ struct PlaybackShared {
   bool shuffle = false;
 };
 
-struct WindowState {
-  // Browsing.
+// What the window browses, read from the catalog, their owner, when asked.
+struct Browsing {
   catalog::ViewKey::Key current_view = catalog::ViewKey::Home;
-  std::string library_search_text;
   catalog::FilterKind::Kind catalog_filter_kind = catalog::FilterKind::Unfiltered;
   std::string catalog_filter_label;
   std::string catalog_filter_value;
   std::int64_t catalog_page_start = 0;
-  double list_scroll = 0;
+  int open_playlist_id = -1;
+  std::string open_playlist_name;
+};
 
+// The members these handlers change and the panel state owns (it hands
+// them to the window once a handler has run): the queue side panel and
+// its transport flags, the open playlist's editor and cover, the folder
+// selection's counts, and the queue view's and playlist picker's globals.
+struct WindowState {
   // Queue side panel and transport.
   std::string queue_selected_path;
   int queue_window_start = 0;
-  std::int64_t queue_length = 0;
   std::string playback_source;
   bool track_loaded = false;
   bool can_go_next = false;
@@ -100,9 +106,7 @@ struct WindowState {
   std::vector<QImage> queue_panel_covers;
   std::vector<bool> queue_panel_flags;
 
-  // Open playlist, editor and cover.
-  int open_playlist_id = -1;
-  std::string open_playlist_name;
+  // Playing playlist, editor and cover.
   int playing_playlist_id = -1;
   std::string playing_playlist_name;
   std::string playlist_editor_description;
@@ -118,7 +122,6 @@ struct WindowState {
 
   QueueState queue;
   PlaylistPickerState picker;
-  PlaybackShared playback;
 };
 
 // A file dialog filter: its (Spanish) name and extensions without dots.
@@ -127,10 +130,31 @@ struct FileFilter {
   std::vector<std::string> extensions;
 };
 
-// The window operations and neighbouring services the handlers call.
-class WindowHost {
+// The catalog's browsing state, its owner, as these handlers see it: what
+// the window browses, read when asked, and the changes they make to it,
+// which the window shows once the view is refreshed.
+class BrowsePort {
  public:
-  virtual ~WindowHost() = default;
+  virtual ~BrowsePort() = default;
+  virtual Browsing browsing() const = 0;
+  virtual void set_view(catalog::ViewKey::Key view) = 0;
+  virtual void set_collection(catalog::FilterKind::Kind kind, const std::string& label, const std::string& value) = 0;
+  virtual void set_open_playlist(int id, const std::string& name) = 0;
+  // Clears the search and, when `to_top`, scrolls the list to its top.
+  virtual void clear_search(bool to_top) = 0;
+};
+
+// The playback state as these handlers see it: read only.
+class PlaybackView {
+ public:
+  virtual ~PlaybackView() = default;
+  virtual PlaybackShared playback() const = 0;
+};
+
+// The window operations and neighbouring services the handlers call, with
+// the ports onto the catalog and the player.
+class WindowHost : public BrowsePort, public PlaybackView {
+ public:
   // A Spanish text for the notice line; the host translates it. Texts
   // built with the message formatter arrive translated already.
   virtual void show_notice(std::string_view text) = 0;
@@ -142,6 +166,9 @@ class WindowHost {
   // Whether the library list's rows hold this song (the catalog's path index).
   virtual bool track_shown(std::int64_t id) = 0;
   virtual void start_track(const std::string& path, const PlaybackCollection& collection) = 0;
+  // The queue holds `length` songs now: the player walks them and the
+  // window shows the count.
+  virtual void queue_length_changed(std::int64_t length) = 0;
   // Synchronous desktop dialogs; none when cancelled. Texts are translated.
   virtual std::optional<std::string> open_file(const std::string& title, const FileFilter& filter) = 0;
   virtual std::optional<std::string> save_file(const std::string& title, const FileFilter& filter,
@@ -161,6 +188,13 @@ class QuietWindowHost final : public WindowHost {
   bool reveal_in_file_manager(const std::string&) override { return false; }
   bool track_shown(std::int64_t) override { return false; }
   void start_track(const std::string&, const PlaybackCollection&) override {}
+  void queue_length_changed(std::int64_t) override {}
+  Browsing browsing() const override { return {}; }
+  void set_view(catalog::ViewKey::Key) override {}
+  void set_collection(catalog::FilterKind::Kind, const std::string&, const std::string&) override {}
+  void set_open_playlist(int, const std::string&) override {}
+  void clear_search(bool) override {}
+  PlaybackShared playback() const override { return {}; }
   std::optional<std::string> open_file(const std::string&, const FileFilter&) override { return std::nullopt; }
   std::optional<std::string> save_file(const std::string&, const FileFilter&, const std::string&) override {
     return std::nullopt;

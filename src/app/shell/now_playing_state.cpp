@@ -6,31 +6,11 @@
 #include "app/shell/panel_state.h"
 
 namespace melvo::app {
-namespace {
-
-template <typename T>
-const T& to_window(const T& value) {
-  return value;
-}
-QVariant to_window(const QImage& image) { return QVariant::fromValue(image); }
-
-}  // namespace
-
-void NowPlayingState::publish() {
-  if (window_.window() == nullptr) return;
-  const NowPlaying& s = state_;
-  NowPlaying& g = given_;
-#define MELVO_GIVE(name, type, initial)       \
-  if (!(s.name == g.name)) {                  \
-    window_.set(mw::name, to_window(s.name)); \
-    g.name = s.name;                          \
-  }
+void NowPlayingMembers::give(MainWindow& window, const NowPlaying& s, NowPlaying& given) {
+#define MELVO_GIVE(name, type, initial) MELVO_GIVE_MEMBER(window, s, given, name, mw::name, as_is);
   MELVO_NOW_PLAYING_MEMBERS(MELVO_GIVE)
 #undef MELVO_GIVE
-  if (s.repeat_mode != g.repeat_mode) {
-    window_.set(mw::repeat_status, playback::repeat_label(s.repeat_mode));
-    g.repeat_mode = s.repeat_mode;
-  }
+  MELVO_GIVE_MEMBER(window, s, given, repeat_mode, mw::repeat_status, playback::repeat_label);
 }
 
 NowPlayingState* now_playing_state(ShellContext& ctx) {

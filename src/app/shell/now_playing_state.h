@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/main_window/now_playing.h"
+#include "app/shell/published_state.h"
 
 namespace melvo::app {
 
@@ -16,29 +17,14 @@ struct ShellContext;
 // to one of them comes back. The tray, the desktop's media controls, the
 // notices and the secondary windows read them here. What the user moves
 // (a seek drag) stays the window's and is read from it.
-class NowPlayingState {
+// How the now-playing members reach the window (now_playing_state.cpp).
+struct NowPlayingMembers {
+  static void give(MainWindow& window, const NowPlaying& state, NowPlaying& given);
+};
+
+class NowPlayingState : public PublishedState<NowPlaying, NowPlayingMembers> {
  public:
-  explicit NowPlayingState(MainWindow& window) : window_(window) {}
-  NowPlayingState(const NowPlayingState&) = delete;
-  NowPlayingState& operator=(const NowPlayingState&) = delete;
-
-  const NowPlaying& state() const { return state_; }
-
-  // Writes every member that differs from what the window was last given.
-  void publish();
-  // Changes the state and hands the window what changed.
-  template <typename F>
-  void change(F&& edit) {
-    edit(state_);
-    publish();
-  }
-
- private:
-  MainWindow& window_;
-  NowPlaying state_;
-  // What the window was last given; it starts at the window's declared
-  // values, which are the state's defaults.
-  NowPlaying given_;
+  using PublishedState::PublishedState;
 };
 
 // The context's now-playing state, made on first use once the window

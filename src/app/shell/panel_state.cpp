@@ -10,7 +10,9 @@
 
 #include "app/main_window/main_window.h"
 #include "app/main_window/qt_texts.h"
+#include "app/playback/state.h"
 #include "app/shell/context.h"
+#include "app/shell/published_state.h"
 #include "globals/window_picture.h"
 
 namespace melvo::app {
@@ -48,86 +50,80 @@ int to_int(std::int64_t value) { return int(std::clamp<std::int64_t>(value, INT_
 }  // namespace
 
 void PanelState::take_input() {
-  if (window_.window() == nullptr) return;
+  const MainWindow& w = window();
+  if (w.window() == nullptr) return;
+  playlists::WindowState& s = edited_state();
+  playlists::WindowState& given = record().given();
   auto take = [](auto& state_field, auto& given_field, auto value) {
     state_field = value;
     given_field = value;
   };
-  take(state_.queue_selected_path, given_.queue_selected_path, window_.get(mw::queue_selected_path).toStdString());
-  take(state_.playlist_cover_request, given_.playlist_cover_request, window_.get(mw::playlist_cover_request));
-  take(state_.queue.filter_text, given_.queue.filter_text,
-       window_.get_value(mw::queue_state::filter_text).toString().toStdString());
-  take(state_.queue.page_offset, given_.queue.page_offset, window_.get_value(mw::queue_state::page_offset).toInt());
-  take(state_.queue.view_open, given_.queue.view_open, window_.get_value(mw::queue_state::view_open).toBool());
-  take(state_.queue.notice, given_.queue.notice, window_.get_value(mw::queue_state::notice).toString().toStdString());
+  take(s.queue_selected_path, given.queue_selected_path, w.get(mw::queue_selected_path).toStdString());
+  take(s.playlist_cover_request, given.playlist_cover_request, w.get(mw::playlist_cover_request));
+  take(s.queue.filter_text, given.queue.filter_text,
+       w.get_value(mw::queue_state::filter_text).toString().toStdString());
+  take(s.queue.page_offset, given.queue.page_offset, w.get_value(mw::queue_state::page_offset).toInt());
+  take(s.queue.view_open, given.queue.view_open, w.get_value(mw::queue_state::view_open).toBool());
+  take(s.queue.notice, given.queue.notice, w.get_value(mw::queue_state::notice).toString().toStdString());
 }
 
-void PanelState::publish() {
-  if (window_.window() == nullptr) return;
-  const playlists::WindowState& s = state_;
-  playlists::WindowState& g = given_;
-#define MELVO_GIVE(field, property, value) \
-  if (!(s.field == g.field)) {             \
-    window_.set(property, value);          \
-    g.field = s.field;                     \
-  }
-  MELVO_GIVE(queue_selected_path, mw::queue_selected_path, qtext(s.queue_selected_path));
-  MELVO_GIVE(queue_window_start, mw::queue_window_start, s.queue_window_start);
-  MELVO_GIVE(queue_length, mw::queue_length, to_int(s.queue_length));
-  MELVO_GIVE(playback_source, mw::playback_source, qtext(s.playback_source));
-  MELVO_GIVE(track_loaded, mw::track_loaded, s.track_loaded);
-  MELVO_GIVE(can_go_next, mw::can_go_next, s.can_go_next);
-  MELVO_GIVE(queue_panel_titles, mw::queue_panel_titles, qtexts(s.queue_panel_titles));
-  MELVO_GIVE(queue_panel_subtitles, mw::queue_panel_subtitles, qtexts(s.queue_panel_subtitles));
-  MELVO_GIVE(queue_panel_durations, mw::queue_panel_durations, qtexts(s.queue_panel_durations));
-  MELVO_GIVE(queue_panel_paths, mw::queue_panel_paths, qtexts(s.queue_panel_paths));
-  MELVO_GIVE(queue_panel_covers, mw::queue_panel_covers, ui::picture_list(s.queue_panel_covers));
-  MELVO_GIVE(queue_panel_flags, mw::queue_panel_flags, flags(s.queue_panel_flags));
-  MELVO_GIVE(playing_playlist_id, mw::playing_playlist_id, s.playing_playlist_id);
-  MELVO_GIVE(playing_playlist_name, mw::playing_playlist_name, qtext(s.playing_playlist_name));
-  MELVO_GIVE(playlist_editor_description, mw::playlist_editor_description, qtext(s.playlist_editor_description));
-  MELVO_GIVE(playlist_editor_cover, mw::playlist_editor_cover, s.playlist_editor_cover);
-  MELVO_GIVE(playlist_cover_pending, mw::playlist_cover_pending, s.playlist_cover_pending);
-  MELVO_GIVE(playlist_cover_loading, mw::playlist_cover_loading, s.playlist_cover_loading);
-  MELVO_GIVE(playlist_cover_request, mw::playlist_cover_request, s.playlist_cover_request);
-  MELVO_GIVE(selected_folder_count, mw::selected_folder_count, s.selected_folder_count);
-  MELVO_GIVE(folder_song_count, mw::folder_song_count, s.folder_song_count);
-  MELVO_GIVE(folder_count_generation, mw::folder_count_generation, s.folder_count_generation);
+// Every member the panel hands the window: the state's field, the
+// window's member, and the window's form of it.
+#define MELVO_PANEL_MEMBERS(X)                                                           \
+  X(queue_selected_path, mw::queue_selected_path, qtext)                                 \
+  X(queue_window_start, mw::queue_window_start, as_is)                                   \
+  X(playback_source, mw::playback_source, qtext)                                         \
+  X(track_loaded, mw::track_loaded, as_is)                                               \
+  X(can_go_next, mw::can_go_next, as_is)                                                 \
+  X(queue_panel_titles, mw::queue_panel_titles, qtexts)                                  \
+  X(queue_panel_subtitles, mw::queue_panel_subtitles, qtexts)                            \
+  X(queue_panel_durations, mw::queue_panel_durations, qtexts)                            \
+  X(queue_panel_paths, mw::queue_panel_paths, qtexts)                                    \
+  X(queue_panel_covers, mw::queue_panel_covers, ui::picture_list)                        \
+  X(queue_panel_flags, mw::queue_panel_flags, flags)                                     \
+  X(playing_playlist_id, mw::playing_playlist_id, as_is)                                 \
+  X(playing_playlist_name, mw::playing_playlist_name, qtext)                             \
+  X(playlist_editor_description, mw::playlist_editor_description, qtext)                 \
+  X(playlist_editor_cover, mw::playlist_editor_cover, as_is)                             \
+  X(playlist_cover_pending, mw::playlist_cover_pending, as_is)                           \
+  X(playlist_cover_loading, mw::playlist_cover_loading, as_is)                           \
+  X(playlist_cover_request, mw::playlist_cover_request, as_is)                           \
+  X(selected_folder_count, mw::selected_folder_count, as_is)                             \
+  X(folder_song_count, mw::folder_song_count, as_is)                                     \
+  X(folder_count_generation, mw::folder_count_generation, as_is)                         \
+  X(queue.rows, mw::queue_state::rows, queue_rows)                                       \
+  X(queue.filter_text, mw::queue_state::filter_text, qtext)                              \
+  X(queue.page_offset, mw::queue_state::page_offset, as_is)                              \
+  X(queue.has_next_page, mw::queue_state::has_next_page, as_is)                          \
+  X(queue.view_open, mw::queue_state::view_open, as_is)                                  \
+  X(queue.removed_path, mw::queue_state::removed_path, qtext)                            \
+  X(queue.removed_position, mw::queue_state::removed_position, as_is)                    \
+  X(queue.notice, mw::queue_state::notice, qtext)                                        \
+  X(picker.playlists, mw::playlist_picker_state::playlists, playlist_entries)            \
+  X(picker.library_song_count, mw::playlist_picker_state::library_song_count, as_is)     \
+  X(picker.many_playlists, mw::playlist_picker_state::many_playlists, as_is)             \
+  X(picker.picker_playlist_id, mw::playlist_picker_state::picker_playlist_id, as_is)     \
+  X(picker.picker_playlist_name, mw::playlist_picker_state::picker_playlist_name, qtext) \
+  X(picker.picked_track_count, mw::playlist_picker_state::picked_track_count, as_is)     \
+  X(picker.picked_folder_count, mw::playlist_picker_state::picked_folder_count, as_is)   \
+  X(picker.selection_revision, mw::playlist_picker_state::selection_revision, as_is)     \
+  X(picker.picker_added_flags, mw::playlist_picker_state::picker_added_flags, flags)
+
+void PanelMembers::give(MainWindow& window, const playlists::WindowState& s, playlists::WindowState& given) {
+#define MELVO_GIVE(field, property, convert) MELVO_GIVE_MEMBER(window, s, given, field, property, convert);
+  MELVO_PANEL_MEMBERS(MELVO_GIVE)
 #undef MELVO_GIVE
-#define MELVO_GIVE_GLOBAL(field, property, value) \
-  if (!(s.field == g.field)) {                    \
-    window_.set_value(property, value);           \
-    g.field = s.field;                            \
-  }
-  MELVO_GIVE_GLOBAL(queue.rows, mw::queue_state::rows, queue_rows(s.queue.rows));
-  MELVO_GIVE_GLOBAL(queue.filter_text, mw::queue_state::filter_text, qtext(s.queue.filter_text));
-  MELVO_GIVE_GLOBAL(queue.page_offset, mw::queue_state::page_offset, s.queue.page_offset);
-  MELVO_GIVE_GLOBAL(queue.has_next_page, mw::queue_state::has_next_page, s.queue.has_next_page);
-  MELVO_GIVE_GLOBAL(queue.view_open, mw::queue_state::view_open, s.queue.view_open);
-  MELVO_GIVE_GLOBAL(queue.removed_path, mw::queue_state::removed_path, qtext(s.queue.removed_path));
-  MELVO_GIVE_GLOBAL(queue.removed_position, mw::queue_state::removed_position, s.queue.removed_position);
-  MELVO_GIVE_GLOBAL(queue.notice, mw::queue_state::notice, qtext(s.queue.notice));
-  MELVO_GIVE_GLOBAL(picker.playlists, mw::playlist_picker_state::playlists, playlist_entries(s.picker.playlists));
-  MELVO_GIVE_GLOBAL(picker.library_song_count, mw::playlist_picker_state::library_song_count,
-                    s.picker.library_song_count);
-  MELVO_GIVE_GLOBAL(picker.many_playlists, mw::playlist_picker_state::many_playlists, s.picker.many_playlists);
-  MELVO_GIVE_GLOBAL(picker.picker_playlist_id, mw::playlist_picker_state::picker_playlist_id,
-                    s.picker.picker_playlist_id);
-  MELVO_GIVE_GLOBAL(picker.picker_playlist_name, mw::playlist_picker_state::picker_playlist_name,
-                    qtext(s.picker.picker_playlist_name));
-  MELVO_GIVE_GLOBAL(picker.picked_track_count, mw::playlist_picker_state::picked_track_count,
-                    s.picker.picked_track_count);
-  MELVO_GIVE_GLOBAL(picker.picked_folder_count, mw::playlist_picker_state::picked_folder_count,
-                    s.picker.picked_folder_count);
-  MELVO_GIVE_GLOBAL(picker.selection_revision, mw::playlist_picker_state::selection_revision,
-                    s.picker.selection_revision);
-  MELVO_GIVE_GLOBAL(picker.picker_added_flags, mw::playlist_picker_state::picker_added_flags,
-                    flags(s.picker.picker_added_flags));
-#undef MELVO_GIVE_GLOBAL
+  const std::int64_t length = queue_length ? queue_length() : 0;
+  give_member(window, mw::queue_length, length, given_queue_length, to_int);
 }
 
 PanelState* panel_state(ShellContext& ctx) {
-  if (!ctx.panel && ctx.window != nullptr) ctx.panel = std::make_shared<PanelState>(*ctx.window);
+  if (!ctx.panel && ctx.window != nullptr) {
+    ctx.panel = std::make_shared<PanelState>(*ctx.window, [&ctx] {
+      return ctx.playback ? static_cast<std::int64_t>(std::min<std::uint64_t>(ctx.playback->queue_length, INT64_MAX))
+                          : std::int64_t{0};
+    });
+  }
   return ctx.panel.get();
 }
 

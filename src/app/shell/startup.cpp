@@ -244,7 +244,6 @@ void restore_playback(ShellContext& ctx) {
   PanelState* panel = panel_state(ctx);
   if (panel != nullptr) {
     panel->change([&](playlists::WindowState& s) {
-      s.queue_length = static_cast<std::int64_t>(state.queue_length);
       s.track_loaded = state.current_path.has_value() || state.queue_length != 0;
       s.can_go_next = playback::next_available(state);
     });

@@ -53,7 +53,7 @@ class PlaylistWiring::Host final : public playlists::WindowHost {
   void refresh_view(std::int64_t row_offset) override {
     auto* c = handlers_.catalog();
     if (c == nullptr) return;
-    owner_.hand_browse_to_catalog();
+    owner_.follow_picker();
     c->refresh_view(static_cast<std::uint64_t>(std::max<std::int64_t>(row_offset, 0)));
     c->host().catalog_changed();
   }
@@ -75,6 +75,59 @@ class PlaylistWiring::Host final : public playlists::WindowHost {
   }
   void start_track(const std::string& path, const playlists::PlaybackCollection& collection) override {
     handlers_.start_track(path, collection);
+  }
+  void queue_length_changed(std::int64_t length) override {
+    if (const auto& playback = handlers_.ctx().playback) {
+      playback->queue_length = static_cast<std::uint64_t>(std::max<std::int64_t>(length, 0));
+    }
+  }
+
+  playlists::Browsing browsing() const override {
+    const catalog::CatalogView* catalog = handlers_.catalog();
+    if (catalog == nullptr) return {};
+    const catalog::BrowseState& c = catalog->state();
+    return {c.current_view,       c.catalog_filter_kind, c.catalog_filter_label, c.catalog_filter_value,
+            c.catalog_page_start, c.open_playlist_id,    c.open_playlist_name};
+  }
+  void set_view(catalog::ViewKey::Key view) override {
+    catalog::BrowseState* c = browse();
+    if (c == nullptr || c->current_view == view) return;
+    c->current_view = view;
+    // A row number of another list names no row of this one.
+    c->current_row = -1;
+  }
+  void set_collection(catalog::FilterKind::Kind kind, const std::string& label, const std::string& value) override {
+    catalog::BrowseState* c = browse();
+    if (c == nullptr) return;
+    if (c->catalog_filter_kind != kind || c->catalog_filter_value != value) c->current_row = -1;
+    c->catalog_filter_kind = kind;
+    c->catalog_filter_label = label;
+    c->catalog_filter_value = value;
+  }
+  void set_open_playlist(int id, const std::string& name) override {
+    if (catalog::BrowseState* c = browse()) {
+      c->open_playlist_id = id;
+      c->open_playlist_name = name;
+    }
+  }
+  void clear_search(bool to_top) override {
+    catalog::BrowseState* c = browse();
+    if (c == nullptr) return;
+    c->library_search_text.clear();
+    if (to_top) c->list_scroll = 0;
+  }
+
+  playlists::PlaybackShared playback() const override {
+    const auto& playback = handlers_.ctx().playback;
+    if (!playback) return {};
+    playlists::PlaybackShared shared;
+    // The queue being written refuses changes as a start on its way does.
+    shared.track_starting = playback->pending_request.has_value() || playback->queue_pending.has_value();
+    shared.has_collection = playback->collection_anchor.has_value();
+    shared.queue_filled_from_collection = playback->queue_from_collection;
+    shared.has_next_in_collection = playback->has_next_in_collection;
+    shared.shuffle = playback->shuffle;
+    return shared;
   }
   std::optional<std::string> open_file(const std::string& title, const playlists::FileFilter& filter) override {
     dialogs::DialogRequest request;
@@ -100,6 +153,11 @@ class PlaylistWiring::Host final : public playlists::WindowHost {
     if (answer.outcome != dialogs::DialogOutcome::Chosen || answer.paths.empty()) return std::nullopt;
     return answer.paths.front();
   }
+  catalog::BrowseState* browse() {
+    catalog::CatalogView* catalog = handlers_.catalog();
+    return catalog != nullptr ? &catalog->state() : nullptr;
+  }
+
   PlaylistWiring& owner_;
   Handlers& handlers_;
 };
@@ -124,108 +182,24 @@ PlaylistWiring::PlaylistWiring(Handlers& handlers)
       state_(panel_ ? panel_->state() : own_state_) {}
 PlaylistWiring::~PlaylistWiring() { *alive_ = false; }
 
-void PlaylistWiring::with_state(std::function<void()> body) {
-  if (busy_) {
-    deferred_.push_back(std::move(body));
-    return;
-  }
-  busy_ = true;
-  pull();
+void PlaylistWiring::in_handler(const std::function<void()>& body) {
+  // A callback the window raises while a handler works runs inside it, on
+  // the same owners; the user's input is taken once, before the outer one.
+  const bool outer = depth_ == 0;
+  if (outer && panel_ && handlers_.window() != nullptr) panel_->take_input();
+  ++depth_;
   body();
-  push();
-  while (!deferred_.empty()) {
-    std::function<void()> next = std::move(deferred_.front());
-    deferred_.erase(deferred_.begin());
-    pull();
-    next();
-    push();
-  }
-  busy_ = false;
+  --depth_;
+  if (!outer) return;
+  follow_picker();
+  if (panel_ && handlers_.window() != nullptr) panel_->publish();
 }
 
-void PlaylistWiring::hand_browse_to_catalog() {
-  catalog::CatalogView* catalog = handlers_.catalog();
-  if (catalog == nullptr || !before_) return;
-  catalog::BrowseState& c = catalog->state();
-  const playlists::WindowState& s = state_;
-  const playlists::WindowState& b = *before_;
-  // Only what the handler changed: the rest may have moved on in the
-  // catalog since the pull (a collection the handler opened itself).
-  const bool collection_changed = s.current_view != b.current_view || s.catalog_filter_kind != b.catalog_filter_kind ||
-                                  s.catalog_filter_value != b.catalog_filter_value;
-  if (s.current_view != b.current_view) c.current_view = s.current_view;
-  if (s.library_search_text != b.library_search_text) c.library_search_text = s.library_search_text;
-  if (s.catalog_filter_kind != b.catalog_filter_kind) c.catalog_filter_kind = s.catalog_filter_kind;
-  if (s.catalog_filter_label != b.catalog_filter_label) c.catalog_filter_label = s.catalog_filter_label;
-  if (s.catalog_filter_value != b.catalog_filter_value) c.catalog_filter_value = s.catalog_filter_value;
-  if (s.list_scroll != b.list_scroll) c.list_scroll = s.list_scroll;
-  if (s.open_playlist_id != b.open_playlist_id) c.open_playlist_id = s.open_playlist_id;
-  if (s.open_playlist_name != b.open_playlist_name) c.open_playlist_name = s.open_playlist_name;
-  if (s.picker.picker_playlist_id != b.picker.picker_playlist_id) {
-    c.picker_target_playlist = s.picker.picker_playlist_id;
-  }
-  // A row number of another list names no row of this one.
-  if (collection_changed) c.current_row = -1;
-}
-
-void PlaylistWiring::pull() {
-  app::MainWindow* w = handlers_.window();
-  if (w == nullptr || !panel_) return;
-  panel_->take_input();
-  playlists::WindowState& s = state_;
-  // The browsing members as the catalog holds them; the search text and
-  // the scroll position as the user left them.
-  if (const catalog::CatalogView* catalog = handlers_.catalog()) {
-    const catalog::BrowseState& c = catalog->state();
-    s.current_view = c.current_view;
-    s.catalog_filter_kind = c.catalog_filter_kind;
-    s.catalog_filter_label = c.catalog_filter_label;
-    s.catalog_filter_value = c.catalog_filter_value;
-    s.catalog_page_start = c.catalog_page_start;
-    s.open_playlist_id = c.open_playlist_id;
-    s.open_playlist_name = c.open_playlist_name;
-  }
-  s.library_search_text = to_std(w->get(mw::library_search_text));
-  s.list_scroll = w->get(mw::list_scroll);
-
-  if (const auto& playback = handlers_.ctx().playback) {
-    // The queue being written refuses changes as a start on its way does.
-    s.playback.track_starting = playback->pending_request.has_value() || playback->queue_pending.has_value();
-    s.playback.cached_queue_length = static_cast<std::int64_t>(playback->queue_length);
-    s.playback.has_collection = playback->collection_anchor.has_value();
-    s.playback.queue_filled_from_collection = playback->queue_from_collection;
-    s.playback.has_next_in_collection = playback->has_next_in_collection;
-    s.playback.shuffle = playback->shuffle;
-  }
-  before_ = std::make_unique<playlists::WindowState>(s);
-}
-
-void PlaylistWiring::push() {
-  if (handlers_.window() == nullptr || !panel_ || !before_) return;
-  const playlists::WindowState& s = state_;
-  const playlists::WindowState& b = *before_;
-  panel_->publish();
-  // The scroll position and the open playlist a handler changed go to the
-  // catalog, which shows them.
-  catalog::CatalogView* catalog = handlers_.catalog();
-  if (catalog != nullptr && (s.list_scroll != b.list_scroll || s.open_playlist_id != b.open_playlist_id ||
-                             s.open_playlist_name != b.open_playlist_name)) {
-    catalog::BrowseState& c = catalog->state();
-    c.list_scroll = s.list_scroll;
-    c.open_playlist_id = s.open_playlist_id;
-    c.open_playlist_name = s.open_playlist_name;
-    catalog->host().catalog_changed();
-  }
-
-  // The queue length the player walks is the one the handlers just stored.
-  if (const auto& playback = handlers_.ctx().playback) {
-    playback->queue_length = static_cast<std::uint64_t>(std::max<std::int64_t>(s.playback.cached_queue_length, 0));
-  }
+void PlaylistWiring::follow_picker() {
   // The picker's catalog filter follows the picked playlist.
-  if (s.picker.picker_playlist_id != b.picker.picker_playlist_id && catalog != nullptr) {
-    catalog->state().picker_target_playlist = s.picker.picker_playlist_id;
+  if (catalog::CatalogView* catalog = handlers_.catalog()) {
+    catalog->state().picker_target_playlist = state_.picker.picker_playlist_id;
   }
-  before_.reset();
 }
 
 void PlaylistWiring::push_tree_rows() {
@@ -255,7 +229,7 @@ void PlaylistWiring::push_columns() {
 
 void PlaylistWiring::queue_changed(std::int64_t length) {
   if (!queue_) return;
-  with_state([this, length] {
+  in_handler([this, length] {
     queue_->recompute_transport(length);
     queue_->queue_refresh();
   });
@@ -272,12 +246,12 @@ void PlaylistWiring::register_callbacks() {
   // The arguments are copied: a callback raised while another handler
   // works runs after it.
   auto run = [this](auto action) {
-    return [this, action](app::MainWindow&, auto... args) { with_state([action, args...] { action(args...); }); };
+    return [this, action](app::MainWindow&, auto... args) { in_handler([action, args...] { action(args...); }); };
   };
   // Signals of the window's globals: the connection outlives this object.
   auto guard = [this](auto action) {
     return [this, alive = std::weak_ptr<bool>(alive_), action](auto... args) {
-      if (!alive.expired() && handlers_.window() != nullptr) with_state([action, args...] { action(args...); });
+      if (!alive.expired() && handlers_.window() != nullptr) in_handler([action, args...] { action(args...); });
     };
   };
   playlists::PlaylistHandlers& p = *playlists_;
@@ -306,7 +280,7 @@ void PlaylistWiring::register_callbacks() {
   h.on(mw::add_track_to_playlist, run([&p](qint64 id) { p.add_track_to_playlist(id); }));
   h.on(mw::enqueue_collection, run([&p] { p.enqueue_collection(); }));
   // A prepared cover changes the editor's state as a callback would.
-  p.set_cover_delivery([this](std::function<void()> apply) { with_state(std::move(apply)); });
+  p.set_cover_delivery([this](std::function<void()> apply) { in_handler(std::move(apply)); });
   h.on(mw::pick_cover_image, run([&p](int token) { p.pick_cover_image(token); }));
   h.on(mw::delete_playlist, run([&p] { p.delete_playlist(); }));
   h.on(mw::export_m3u, run([&p] { p.export_m3u(); }));
@@ -331,15 +305,15 @@ void PlaylistWiring::register_callbacks() {
     // Answers are needed at once: one asked for while a handler works
     // (which no click does) is refused.
     answers->set_save_collection_as_playlist([this, alive](const QString& name) {
-      if (alive.expired() || handlers_.window() == nullptr || busy_) return false;
+      if (alive.expired() || handlers_.window() == nullptr || depth_ > 0) return false;
       bool saved = false;
-      with_state([&] { saved = playlists_->save_collection_as_playlist(to_std(name)); });
+      in_handler([&] { saved = playlists_->save_collection_as_playlist(to_std(name)); });
       return saved;
     });
     answers->set_save_playlist_details([this, alive](const QString& name, int id, const QString& description) {
-      if (alive.expired() || handlers_.window() == nullptr || busy_) return false;
+      if (alive.expired() || handlers_.window() == nullptr || depth_ > 0) return false;
       bool saved = false;
-      with_state([&] { saved = playlists_->save_playlist_details(to_std(name), id, to_std(description)); });
+      in_handler([&] { saved = playlists_->save_playlist_details(to_std(name), id, to_std(description)); });
       return saved;
     });
   }
@@ -349,7 +323,7 @@ void PlaylistWiring::register_callbacks() {
                        bool ok = false;
                        const int playlist = id.toInt(&ok);
                        if (!ok || playlist <= 0) return;
-                       p.open_picker(playlist, state_.open_playlist_name);
+                       p.open_picker(playlist, host_->browsing().open_playlist_name);
                      }));
     QObject::connect(state, &ui::PlaylistPickerState::add_picked, picker, guard([&p](bool add) { p.add_picked(add); }));
     QObject::connect(state, &ui::PlaylistPickerState::toggle_picked_song, picker,
@@ -413,7 +387,7 @@ void PlaylistWiring::register_callbacks() {
   }
 
   // The side panel and head line as the queue table holds them now.
-  with_state([&q] { q.queue_refresh(); });
+  in_handler([&q] { q.queue_refresh(); });
 }
 
 }  // namespace melvo::wiring

@@ -20,10 +20,11 @@ namespace melvo::wiring {
 class Handlers;
 
 // The playlist, queue, queue-view, folder-tree and column handlers. They
-// work on the panel state (app/shell/panel_state.h), which owns the queue
-// panel's and playlists' members and hands the window what a handler
-// changed; the browsing members come from the catalog, their owner, before
-// each handler, and what a handler changed of them goes back to it.
+// work on the owners: the panel state (app/shell/panel_state.h), which owns
+// the queue panel's and playlists' members and hands the window what a
+// handler changed, the catalog's browsing state through the host's
+// browsing port, and the playback state, which the host reads for them and
+// which takes the queue's length from them.
 class PlaylistWiring {
  public:
   explicit PlaylistWiring(Handlers& handlers);
@@ -36,21 +37,11 @@ class PlaylistWiring {
   class Host;
   class TreeHost;
 
-  // Runs `body` between a pull of the state's inputs and a push of what
-  // it changed.
-  // A callback the window raises while a handler works (a push that
-  // changes the open playlist makes the window ask for its editor and the
-  // side panel for its page) runs after that handler's push, on a fresh
-  // pull: run inside, its pull and push would interleave with the running
-  // handler's and drop or revert what that handler wrote.
-  void with_state(std::function<void()> body);
-  void pull();
-  void push();
-  // What the running handler changed of the view, collection, search and
-  // open playlist, handed to the catalog before it is asked for a page:
-  // the catalog builds the page from its own browsing state, and the
-  // window's copy is written from that state.
-  void hand_browse_to_catalog();
+  // Runs a handler on the owners, then hands the window what it changed
+  // of the panel state.
+  void in_handler(const std::function<void()>& body);
+  // The catalog's picker filter names the playlist the picker adds to.
+  void follow_picker();
   void push_tree_rows();
   void push_columns();
 
@@ -62,9 +53,9 @@ class PlaylistWiring {
   std::shared_ptr<app::PanelState> panel_;
   playlists::WindowState own_state_;
   playlists::WindowState& state_;
-  std::unique_ptr<playlists::WindowState> before_;
-  bool busy_ = false;
-  std::vector<std::function<void()>> deferred_;
+  // How deep the running handlers are (a callback the window raises while
+  // one works runs inside it).
+  int depth_ = 0;
   std::unique_ptr<Host> host_;
   std::unique_ptr<queue_view::QueueHandlers> queue_;
   std::unique_ptr<playlists::PlaylistHandlers> playlists_;

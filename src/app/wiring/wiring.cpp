@@ -443,9 +443,8 @@ void Handlers::queue_changed(std::int64_t length) {
     playlists_->queue_changed(length);
     return;
   }
-  if (app::PanelState* panel = app::panel_state(*ctx_)) {
-    panel->change([length](playlists::WindowState& s) { s.queue_length = std::max<std::int64_t>(length, 0); });
-  }
+  if (ctx_->playback) ctx_->playback->queue_length = static_cast<std::uint64_t>(std::max<std::int64_t>(length, 0));
+  if (app::PanelState* panel = app::panel_state(*ctx_)) panel->publish();
 }
 
 // ---- entry points ----
