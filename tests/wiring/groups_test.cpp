@@ -1,6 +1,7 @@
 // The settings, sources, playback and start-up sound groups reached
 // through the window's own callbacks.
 #include "app/playback/controller.h"
+#include "app/sources/sources.h"
 #include "app/settings/apply.h"
 #include "app/shell/settings_state.h"
 #include "app/sources/indexer.h"
@@ -273,6 +274,8 @@ TEST_F(GroupWiring, FolderTreeShowsTheMusicFolders) {
   const auto folder = dirs().work / "discos";
   std::filesystem::create_directories(folder / "jazz");
   register_all();
+  // The library lists the music folders; the window shows them.
+  ASSERT_TRUE(sources::add_folder_source(ctx.library->db, folder.string()));
   main->set(mw::music_folders, QStringList{QString::fromStdString(folder.string())});
   ASSERT_TRUE(main->raise(mw::load_folder_tree));
   const QVariantList rows = qml(*main).get("folder_tree_rows").toList();

@@ -11,6 +11,7 @@
 #include "app/catalog/view.h"
 #include "app/events/pump_state.h"
 #include "app/main_window/main_window.h"
+#include "app/shell/adapters.h"
 #include "app/shell/context.h"
 #include "app/shell/now_playing_state.h"
 #include "app/shell/panel_state.h"
@@ -52,17 +53,19 @@ std::vector<QString> qtexts(const std::vector<std::string>& texts) {
   return out;
 }
 
-// The page's row model on the window, whose `cover` role the answers fill.
-catalog::PageRows* page_rows_of(app::MainWindow& w) {
-  return qobject_cast<catalog::PageRows*>(w.shown(mw::page_rows).value<QObject*>());
+// The page's row model on the window, whose `cover` role the answers
+// fill, as the catalog host handed it.
+catalog::PageRows* page_rows_of(const Pumps& p) {
+  const auto* host = dynamic_cast<const app::WindowCatalogHost*>(p.ctx.catalog_host.get());
+  return host != nullptr ? host->shown_page_rows() : nullptr;
 }
 
-void release(Pumps& p, app::MainWindow& w) {
+void release(Pumps& p) {
   PumpState& s = p.state;
   s.thumbnail_request.reset();
   if (p.ctx.thumbnail_worker) p.ctx.thumbnail_worker->cancel();
   s.thumbnails_sent = false;
-  if (catalog::PageRows* rows = page_rows_of(w)) rows->clear_covers();
+  if (catalog::PageRows* rows = page_rows_of(p)) rows->clear_covers();
   if (app::PanelState* panel = app::panel_state(p.ctx)) {
     panel->change([](playlists::WindowState& panel_state) {
       for (QImage& cover : panel_state.queue_panel_covers) cover = QImage();
@@ -100,7 +103,7 @@ void run_thumbnail_requests(Pumps& p) {
   if (w == nullptr) return;
   PumpState& s = p.state;
   if (!window_active(p)) {
-    if (s.thumbnail_request) release(p, *w);
+    if (s.thumbnail_request) release(p);
     return;
   }
   thumbnails::ThumbnailWorkerHandle* worker = p.ctx.thumbnail_worker.get();
@@ -210,7 +213,7 @@ void run_thumbnail_results(Pumps& p) {
     return;
   }
   const std::size_t page_rows = p.state.thumbnail_page_keys.size();
-  catalog::PageRows* rows = page_rows_of(*w);
+  catalog::PageRows* rows = page_rows_of(p);
   app::PanelState* panel = app::panel_state(p.ctx);
   std::vector<QImage> queue;
   std::vector<bool> flags;

@@ -24,21 +24,12 @@ namespace melvo::app {
 
 // ---- player window -----------------------------------------------------------
 
-namespace {
-
-template <Access A>
-std::string text_of(const MainWindow& window, Property<QString, A> property) {
-  return current_value(window, property).toStdString();
-}
-
-}  // namespace
-
 float WindowPlayer::volume() const { return static_cast<float>(now_.state().volume); }
 bool WindowPlayer::volume_zero() const { return now_.state().volume_zero; }
 bool WindowPlayer::awaiting_engine() const { return now_.state().awaiting_engine; }
 bool WindowPlayer::mix_tracks() const { return settings_.state().mix_tracks; }
 int WindowPlayer::mix_seconds() const { return settings_.state().mix_seconds; }
-std::string WindowPlayer::catalog_sort() const { return text_of(window_, mw::catalog_sort); }
+std::string WindowPlayer::catalog_sort() const { return window_.get(mw::catalog_sort).toStdString(); }
 bool WindowPlayer::remember_track() const { return settings_.state().remember_track; }
 std::string WindowPlayer::now_playing_title() const { return now_.state().now_playing_title.toStdString(); }
 std::string WindowPlayer::now_playing_artist() const { return now_.state().now_playing_artist.toStdString(); }
@@ -282,11 +273,13 @@ void WindowCatalogHost::publish() {
   if (!state.song_list_active) view_->show_page_slots();
   catalog_scroll::CatalogRows* rows = view_->song_rows();
   rows->set_page(page_rows_);
-  if (window_.shown(mw::song_rows).value<QObject*>() != rows) {
+  if (given_song_rows_ != rows) {
     window_.set(mw::song_rows, QVariant::fromValue<QObject*>(rows));
+    given_song_rows_ = rows;
   }
-  if (window_.shown(mw::page_rows).value<QObject*>() != page_rows_) {
+  if (given_page_rows_ != page_rows_) {
     window_.set(mw::page_rows, QVariant::fromValue<QObject*>(page_rows_));
+    given_page_rows_ = page_rows_;
   }
   publishing_ = false;
 }

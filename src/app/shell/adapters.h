@@ -94,6 +94,8 @@ class WindowCatalogHost final : public QObject, public catalog::CatalogHost {
   void pull();
   // Writes every mirrored member that differs into the window.
   void publish();
+  // The page's row model as the window was last handed it; none before.
+  catalog::PageRows* shown_page_rows() const { return given_page_rows_; }
 
  private slots:
   void window_changed();
@@ -106,6 +108,9 @@ class WindowCatalogHost final : public QObject, public catalog::CatalogHost {
   std::unique_ptr<Shown> shown_;
   // The shown page as one row model, beside its lists.
   catalog::PageRows* page_rows_ = nullptr;
+  // The row models the window was last handed.
+  catalog_scroll::CatalogRows* given_song_rows_ = nullptr;
+  catalog::PageRows* given_page_rows_ = nullptr;
   bool publishing_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include "app/main_window/qt_texts.h"
 #include "app/playback/controller.h"
 #include "app/shell/panel_state.h"
+#include "app/sources/sources.h"
 #include "app/wiring/handlers.h"
 #include "globals/state_globals.h"
 #include "globals/window_picture.h"
@@ -27,12 +28,6 @@ using app::qtext;
 namespace {
 
 std::string to_std(const QString& text) { return text.toStdString(); }
-
-std::vector<std::string> texts_of(const QVariant& value) {
-  std::vector<std::string> out;
-  for (const QString& t : value.toStringList()) out.push_back(to_std(t));
-  return out;
-}
 
 QVariantList column_list(const std::vector<columns::CatalogColumn>& list) {
   QVariantList out;
@@ -262,14 +257,22 @@ void PlaylistWiring::register_callbacks() {
   if (h.ctx().library) library_path = h.ctx().library->path;
   tree_host_ = std::make_unique<TreeHost>(*this);
   tree_ = std::make_unique<folder_tree::FolderTree>(*tree_host_, library_path, *QThreadPool::globalInstance());
-  auto tree_roots = [this](app::MainWindow& w) { tree_->music_folders() = texts_of(w.shown(mw::music_folders)); };
-  h.on(mw::load_folder_tree, [this, tree_roots](app::MainWindow& w) {
-    tree_roots(w);
+  // The tree's roots are the music folders as the library, their owner,
+  // lists them.
+  auto tree_roots = [this] {
+    std::vector<std::string> roots;
+    if (library::Database* db = handlers_.library()) {
+      if (auto folders = sources::list_source_locators(*db)) roots = std::move(*folders);
+    }
+    tree_->music_folders() = std::move(roots);
+  };
+  h.on(mw::load_folder_tree, [this, tree_roots](app::MainWindow&) {
+    tree_roots();
     tree_->refresh_tree();
   });
   h.on(mw::load_folder_children,
-       [this, tree_roots](app::MainWindow& w, const QString& source, const QString& folder, bool more) {
-         tree_roots(w);
+       [this, tree_roots](app::MainWindow&, const QString& source, const QString& folder, bool more) {
+         tree_roots();
          tree_->toggle_folder(to_std(source), to_std(folder), more);
        });
   // The music folders were restored before this handler existed, so their
