@@ -183,18 +183,6 @@ class MainWindow {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// For helpers that take members of either kind: the window's value of a
-// member the window writes, the shell's record of one only the shell
-// writes.
-template <typename T, Access A>
-T current_value(const MainWindow& window, Property<T, A> property) {
-  if constexpr (A == Access::write) {
-    return window.shown(property);
-  } else {
-    return window.get(property);
-  }
-}
-
 // Makes `child` a child window of `parent` for a Wayland compositor. Does
 // nothing on any other platform, or while either window is missing.
 void set_wayland_parent(QWindow* child, QWindow* parent);
