@@ -633,12 +633,12 @@ constexpr std::string_view kBatchNewSearchChanges =
 // lists, the key alone (read forwards or backwards for either direction;
 // the song lists place a page by key, see the catalog's queries, so no
 // index needs the path that breaks ties, which would double each), the
-// group keys of albums, artists and genres (the folder key's index comes
-// with the folder figures), the folder of a track, the way from a track
-// to its sources, and the rare source paths holding a backslash (the
-// folder listing reads the others as a range). Older readers of the same
-// schema version simply ignore them, so they come with every open and
-// leave user_version alone.
+// group keys of albums, artists and genres (the folder key's index, which
+// comes with the folder figures, serves every lookup of a folder's
+// tracks), the way from a track to its sources, and the rare source paths
+// holding a backslash (the folder listing reads the others as a range).
+// Older readers of the same schema version simply ignore them, so they
+// come with every open and leave user_version alone.
 struct CatalogIndex {
   std::string_view name;
   std::string_view definition;
@@ -651,7 +651,6 @@ constexpr CatalogIndex kCatalogIndexes[] = {
     {"catalog_album_idx", "tracks(album, artist)"},
     {"catalog_artist_idx", "tracks(artist)"},
     {"catalog_genre_idx", "tracks(COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar'))"},
-    {"catalog_folder_idx", "tracks(folder_path)"},
     {"catalog_source_track_idx", "source_tracks(track_id)"},
     {"catalog_source_backslash_idx", "source_tracks(source_id) WHERE instr(locator, char(92)) > 0"},
 };
@@ -663,14 +662,16 @@ constexpr CatalogIndex kCatalogIndexes[] = {
 // key (and cost every track write a second index), the key-only sort
 // indexes of an earlier try went under other names, and the sort indexes
 // holding the path, one per order and direction, were over half of the
-// file. Dropped at open like
+// file; the index on the folder alone repeated the folder key's (which
+// differs only for a track without a folder, keyed by its path, that no
+// lookup of a folder can meet). Dropped at open like
 // the list above is made, so their pages become free space that existing
 // libraries fill again before the file grows.
 constexpr std::string_view kRetiredIndexes[] = {
     "tracks_folder_path_idx", "source_tracks_source_idx",   "catalog_title_sort_idx",    "catalog_artist_sort_idx",
     "catalog_album_sort_idx", "catalog_duration_sort_idx",  "catalog_folder_key_idx",    "tracks_title_idx",
     "catalog_title_desc_idx", "catalog_artist_order_idx",   "catalog_artist_desc_idx",   "catalog_album_order_idx",
-    "catalog_album_desc_idx", "catalog_duration_order_idx", "catalog_duration_desc_idx",
+    "catalog_album_desc_idx", "catalog_duration_order_idx", "catalog_duration_desc_idx", "catalog_folder_idx",
 };
 
 bool contains(const std::vector<std::string>& names, std::string_view name) {

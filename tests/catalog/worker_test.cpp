@@ -306,7 +306,7 @@ TEST(CatalogWorker, KeptStructuresWalkTheirTablesThroughASmallPageCache) {
 std::array<int, 3> whole_walks(const std::vector<std::string>& statements) {
   std::array<int, 3> walks{};
   for (const std::string& sql : statements) {
-    walks[0] += sql.starts_with("SELECT folder_path, id FROM tracks ") ? 1 : 0;
+    walks[0] += sql.starts_with("SELECT COALESCE(folder_path, local_path), id FROM tracks ") ? 1 : 0;
     walks[1] += sql == "SELECT source_id, track_id, locator FROM source_tracks" ? 1 : 0;
     walks[2] += sql.starts_with("SELECT t.id, ") && sql.ends_with(" FROM tracks t") ? 1 : 0;
   }

@@ -22,6 +22,7 @@ using test::exec_ok;
 using test::int_of;
 using test::raw_db;
 using test::rows_of;
+using test::snapshot;
 
 // The version every open brings a file up to.
 constexpr int kCurrentVersion = 18;
@@ -32,21 +33,6 @@ library::LibraryConnection connect_ok(const std::filesystem::path& path = librar
   auto conn = connect_library_db(path);
   EXPECT_TRUE(conn) << conn.message();
   return conn ? std::move(*conn) : library::LibraryConnection{};
-}
-
-// The schema text and every row of every table: what "unchanged" means.
-std::vector<std::string> snapshot(const std::filesystem::path& path) {
-  auto db = raw_db(path, library::OpenMode::ReadOnly);
-  std::vector<std::string> all = rows_of(db, "PRAGMA user_version");
-  for (const std::string& entry : rows_of(db, "SELECT type, name, sql FROM sqlite_master ORDER BY name")) {
-    all.push_back(entry);
-  }
-  for (const std::string& table : rows_of(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name")) {
-    std::vector<std::string> rows = rows_of(db, "SELECT * FROM \"" + table + "\"");
-    std::sort(rows.begin(), rows.end());
-    for (const std::string& row : rows) all.push_back(table + ": " + row);
-  }
-  return all;
 }
 
 // The rows `sql` reads in the library file as it is, before an open
@@ -69,14 +55,14 @@ constexpr const char* kTrackIndexes =
     "OR name LIKE 'tracks!_%' ESCAPE '!' OR name LIKE 'source!_tracks!_%' ESCAPE '!') ORDER BY name";
 
 const std::vector<std::string> kCurrentTrackIndexes = {
-    "catalog_album_idx",        "catalog_album_key_idx", "catalog_artist_idx", "catalog_artist_key_idx",
-    "catalog_duration_key_idx", "catalog_folder_idx",    "catalog_genre_idx",  "catalog_source_backslash_idx",
-    "catalog_source_track_idx", "catalog_title_key_idx"};
+    "catalog_album_idx",        "catalog_album_key_idx", "catalog_artist_idx",           "catalog_artist_key_idx",
+    "catalog_duration_key_idx", "catalog_genre_idx",     "catalog_source_backslash_idx", "catalog_source_track_idx",
+    "catalog_title_key_idx"};
 
 // The indexes of earlier builds that the open drops: the folder index that
 // also held the path, the source index, the folder key index with the
-// length, and the sort indexes holding the path, one per order and
-// direction.
+// length, the sort indexes holding the path, one per order and direction,
+// and the index on the folder alone.
 constexpr const char* kRetiredIndexes =
     "CREATE INDEX source_tracks_source_idx ON source_tracks(source_id);"
     "CREATE INDEX tracks_folder_path_idx ON tracks(folder_path, local_path);"
@@ -88,7 +74,8 @@ constexpr const char* kRetiredIndexes =
     "CREATE INDEX catalog_album_order_idx ON tracks(COALESCE(album, '') COLLATE NOCASE, local_path);"
     "CREATE INDEX catalog_album_desc_idx ON tracks(COALESCE(album, '') COLLATE NOCASE DESC, local_path);"
     "CREATE INDEX catalog_duration_order_idx ON tracks(COALESCE(duration_seconds, 0), local_path);"
-    "CREATE INDEX catalog_duration_desc_idx ON tracks(COALESCE(duration_seconds, 0) DESC, local_path);";
+    "CREATE INDEX catalog_duration_desc_idx ON tracks(COALESCE(duration_seconds, 0) DESC, local_path);"
+    "CREATE INDEX catalog_folder_idx ON tracks(folder_path);";
 
 // Takes back the triggers that stand aside while the flag table holds its
 // row, and the table, as files before it had them.
@@ -242,13 +229,12 @@ TEST(LibraryDatabase, NewFileGetsTheWholeSchemaAndConnectionSettings) {
                 "tracks"}));
   EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
             (std::vector<std::string>{
-                "catalog_album_idx",         "catalog_album_key_idx",        "catalog_artist_idx",
-                "catalog_artist_key_idx",    "catalog_duration_key_idx",     "catalog_folder_idx",
-                "catalog_genre_idx",         "catalog_source_backslash_idx", "catalog_source_track_idx",
-                "catalog_title_key_idx",     "favorites_order_idx",          "playlist_tracks_order_idx",
-                "recent_tracks_order_idx",   "summary_albums_order_idx",     "summary_artists_order_idx",
-                "summary_folder_tracks_idx", "summary_folders_first_idx",    "summary_folders_order_idx",
-                "summary_genres_order_idx",  "track_search_stale_idx"}));
+                "catalog_album_idx", "catalog_album_key_idx", "catalog_artist_idx", "catalog_artist_key_idx",
+                "catalog_duration_key_idx", "catalog_genre_idx", "catalog_source_backslash_idx",
+                "catalog_source_track_idx", "catalog_title_key_idx", "favorites_order_idx", "playlist_tracks_order_idx",
+                "recent_tracks_order_idx", "summary_albums_order_idx", "summary_artists_order_idx",
+                "summary_folder_tracks_idx", "summary_folders_first_idx", "summary_folders_order_idx",
+                "summary_genres_order_idx", "track_search_stale_idx"}));
   EXPECT_EQ(rows_of(db, "SELECT name, coll FROM pragma_index_xinfo('catalog_title_key_idx') WHERE key"),
             (std::vector<std::string>{"title|NOCASE"}));
   EXPECT_EQ(columns(db, "recent_tracks"), (std::vector<std::string>{"track_id", "played_order", "played_at"}));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -48,6 +49,21 @@ inline std::vector<std::string> rows_of(library::Database& db, const std::string
   });
   EXPECT_TRUE(read) << read.message();
   return rows;
+}
+
+// The schema text and every row of every table: what "unchanged" means.
+inline std::vector<std::string> snapshot(const std::filesystem::path& path) {
+  auto db = raw_db(path, library::OpenMode::ReadOnly);
+  std::vector<std::string> all = rows_of(db, "PRAGMA user_version");
+  for (const std::string& entry : rows_of(db, "SELECT type, name, sql FROM sqlite_master ORDER BY name")) {
+    all.push_back(entry);
+  }
+  for (const std::string& table : rows_of(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name")) {
+    std::vector<std::string> rows = rows_of(db, "SELECT * FROM \"" + table + "\"");
+    std::sort(rows.begin(), rows.end());
+    for (const std::string& row : rows) all.push_back(table + ": " + row);
+  }
+  return all;
 }
 
 }  // namespace melvo::test

@@ -205,18 +205,15 @@ Result<std::vector<std::int64_t>> folder_matches(Database& db, FolderGroupCache&
     if (read) return matches;
     std::fill(matches.begin(), matches.end(), 0);
   }
-  for (const char* sql : {"SELECT folder_path, COUNT(*) FROM tracks\n"
-                          "WHERE folder_path IS NOT NULL AND melvo_in_matches(?1, id) GROUP BY folder_path",
-                          "SELECT local_path, 1 FROM tracks WHERE folder_path IS NULL AND melvo_in_matches(?1, id)"}) {
-    auto stmt = db.prepare(sql);
-    if (!stmt) return stmt.status();
-    stmt->bind(1, search);
-    for (;;) {
-      auto more = stmt->step();
-      if (!more) return more.status();
-      if (!*more) break;
-      count(stmt->column_view(0), stmt->column_int(1));
-    }
+  auto stmt = db.prepare(
+      "SELECT COALESCE(folder_path, local_path), COUNT(*) FROM tracks WHERE melvo_in_matches(?1, id) GROUP BY 1");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, search);
+  for (;;) {
+    auto more = stmt->step();
+    if (!more) return more.status();
+    if (!*more) break;
+    count(stmt->column_view(0), stmt->column_int(1));
   }
   return matches;
 }
@@ -588,9 +585,11 @@ void mark_playlist_members(Database& db, std::int64_t playlist_id, CatalogPage& 
                         playlist_id, song->id);
     } else if (const auto* group = std::get_if<FolderGroupRow>(&row)) {
       mark = query_flag(db,
-                        "SELECT EXISTS(SELECT 1 FROM tracks WHERE folder_path = ?2)\n"
+                        "SELECT EXISTS(SELECT 1 FROM tracks WHERE COALESCE(folder_path, local_path) = ?2\n"
+                        "                AND folder_path = ?2)\n"
                         "   AND NOT EXISTS(\n"
-                        "       SELECT 1 FROM tracks t WHERE t.folder_path = ?2\n"
+                        "       SELECT 1 FROM tracks t WHERE COALESCE(t.folder_path, t.local_path) = ?2\n"
+                        "         AND t.folder_path = ?2\n"
                         "         AND NOT EXISTS(SELECT 1 FROM playlist_tracks pt\n"
                         "                        WHERE pt.playlist_id = ?1 AND pt.track_id = t.id)\n"
                         "   )",

@@ -164,9 +164,8 @@ Result<std::vector<std::vector<SongRow>>> query_folder_slices(Database& db, std:
                                                               const std::vector<FolderSlice>& slices) {
   std::vector<std::vector<SongRow>> out;
   if (slices.empty()) return out;
-  // The folder form is split so that each branch can use its own index.
   auto stmt = db.prepare(std::string(kSongColumns) + "WHERE " + search_condition(search) +
-                         "\n  AND (folder_path = ?4 OR (folder_path IS NULL AND local_path = ?4))\nORDER BY " +
+                         "\n  AND COALESCE(folder_path, local_path) = ?4\nORDER BY " +
                          folder_tree::folder_grouped_order(order) + ", local_path LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();
   out.reserve(slices.size());

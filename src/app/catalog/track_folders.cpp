@@ -47,29 +47,26 @@ bool TrackFolders::place(std::int64_t id, std::uint32_t number) {
   return true;
 }
 
-// One walk of the folder index (key and id, no track row), where each
-// folder's tracks follow one another; the few tracks without a folder are
-// their own folder, keyed by their path.
+// One walk of the folder key's index (key and id, no track row), where
+// each folder's tracks follow one another; a track without a folder is its
+// own folder, keyed by its path.
 bool TrackFolders::read_every_track(library::Database& db, std::int64_t newest) {
   const library::PageCacheFor cache(db, kWholeReadCacheKib);
   forget();
-  for (const char* sql : {"SELECT folder_path, id FROM tracks WHERE folder_path IS NOT NULL ORDER BY folder_path",
-                          "SELECT local_path, id FROM tracks WHERE folder_path IS NULL"}) {
-    auto stmt = db.prepare(sql);
-    if (!stmt) return false;
-    std::string previous;
-    std::uint32_t number = kNone;
-    bool placed = true;
-    const Status read = stmt->for_each_row([&](const library::Statement& row) {
-      const std::string_view folder = row.column_view(0);
-      if (number == kNone || folder != previous) {
-        number = intern(folder);
-        previous.assign(folder);
-      }
-      placed = place(row.column_int(1), number) && placed;
-    });
-    if (!read || !placed) return false;
-  }
+  auto stmt = db.prepare("SELECT COALESCE(folder_path, local_path), id FROM tracks ORDER BY 1");
+  if (!stmt) return false;
+  std::string previous;
+  std::uint32_t number = kNone;
+  bool placed = true;
+  const Status read = stmt->for_each_row([&](const library::Statement& row) {
+    const std::string_view folder = row.column_view(0);
+    if (number == kNone || folder != previous) {
+      number = intern(folder);
+      previous.assign(folder);
+    }
+    placed = place(row.column_int(1), number) && placed;
+  });
+  if (!read || !placed) return false;
   seq_ = newest;
   return true;
 }

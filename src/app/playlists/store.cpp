@@ -171,7 +171,8 @@ Result<std::int64_t> add_to_playlist(Database& db, std::int64_t playlist, const 
     auto r = execute(db,
                      "INSERT OR IGNORE INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, (SELECT "
                      "COALESCE(MAX(position) + 1, 0) FROM playlist_tracks WHERE playlist_id = ?1) + ROW_NUMBER() "
-                     "OVER (ORDER BY title COLLATE NOCASE, local_path) - 1 FROM tracks WHERE folder_path = ?2",
+                     "OVER (ORDER BY title COLLATE NOCASE, local_path) - 1 FROM tracks\n"
+                     "WHERE COALESCE(folder_path, local_path) = ?2 AND folder_path = ?2",
                      {playlist, std::string_view(folder)});
     if (!r) return r.status();
     n += *r;
