@@ -12,6 +12,7 @@
 
 #include "app/sources/scan.h"
 #include "app/sources/sources.h"
+#include "library/compaction.h"
 #include "library/database.h"
 #include "support/audio_fixtures.h"
 
@@ -119,6 +120,10 @@ int main(int argc, char** argv) {
     sources::VanishedSet vanished;
     auto event = sources::scan_folder_source(conn->db, music.string(), {}, vanished);
     if (!event || !event->ok || event->changes != static_cast<std::uint64_t>(files)) return 1;
+    // As the indexer does after a scan that brought in most of the tracks.
+    auto compacted = library::compact_if_grown(conn->db, 0);
+    if (!compacted) return 1;
+    std::printf("file rewritten with full pages after the scan: %s\n", *compacted ? "yes" : "no");
     // What the running program leaves on disk: the file and its log.
     std::printf("%d files indexed; while open: library %ju bytes, -wal %ju bytes\n", files, size_or_zero(path),
                 size_or_zero(path.string() + "-wal"));

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/sources/scan.h"
+#include "library/compaction.h"
 #include "library/database.h"
 #include "platform/linux/threads.h"
 
@@ -18,14 +19,28 @@ class Indexer {
 
   // Each handler answers false once the event receiver is gone.
   bool handle(const IndexerCommand& command) {
-    return std::visit([this](const auto& c) { return run(c); }, command);
+    return compacting([&] { return std::visit([this](const auto& c) { return run(c); }, command); });
   }
 
-  bool watch_elapsed() { return !watching() || run(RescanFolders{}); }
+  bool watch_elapsed() {
+    return !watching() || compacting([this] { return run(RescanFolders{}); });
+  }
   bool watching() const { return settings_watch_ && db_ != nullptr; }
 
  private:
   bool emit(const IndexerEvent& event) { return events_.send(event); }
+
+  // Runs the work, then packs the library file when the work brought in
+  // most of its tracks: after its events, so the window learns of the
+  // scan's end without waiting for the rewrite.
+  template <typename Work>
+  bool compacting(const Work& work) {
+    const std::int64_t before = db_ ? library::library_track_count(*db_) : 0;
+    const bool open = work();
+    // A rewrite that fails (the lock held elsewhere too long) changed nothing.
+    if (db_) (void)library::compact_if_grown(*db_, before);
+    return open;
+  }
 
   IndexerEvent scan_folder(const std::string& locator) {
     auto event = scan_folder_source(*db_, locator, settings_, vanished_);
