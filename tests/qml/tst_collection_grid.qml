@@ -193,6 +193,64 @@ TestCase {
         compare(r.grid.window_count, data.count)
     }
 
+    // The page's entries from `start` in the rows the grid reads, and the
+    // host's page start, in the order given.
+    function load_page(r, start, start_first) {
+        if (start_first)
+            r.host.row_window_start = start
+        for (let i = 0; i < r.rows.count; ++i) {
+            const n = start + i
+            r.rows.set(i, { value: "Entrada " + n, subtitle: "Artista · " + n + " canciones" })
+        }
+        if (!start_first)
+            r.host.row_window_start = start
+    }
+
+    // The drawn texts of every card in sight, by entry.
+    function drawn_texts(r) {
+        const out = []
+        for (const cell of cards(r.grid)) {
+            if (cell.entry_index < r.grid.first_visible_index
+                    || cell.entry_index >= r.grid.first_visible_index + r.grid.loaded_count)
+                continue
+            const card = findChild(cell, "grid_card")
+            out.push([cell.entry_index, findChild(card, "title").text, findChild(card, "subtitle").text])
+        }
+        return out.sort((a, b) => a[0] - b[0])
+    }
+
+    function expected_texts(first, count) {
+        const out = []
+        for (let n = first; n < first + count; ++n)
+            out.push([n, "Entrada " + n, "Artista · " + n + " canciones"])
+        return out
+    }
+
+    function test_cards_in_sight_draw_their_entries_texts_data() {
+        return [{ tag: "page start first", start_first: true },
+                { tag: "rows first", start_first: false }]
+    }
+
+    // Cards out of sight keep the texts they drew; every card in sight,
+    // whether scrolled to or handed another entry by a moved page, draws
+    // its own entry's title and subtitle.
+    function test_cards_in_sight_draw_their_entries_texts(data) {
+        const r = make(ViewKey.Albums, 400, { height: 600 })
+        compare(r.grid.columns, 4)
+        compare(drawn_texts(r), expected_texts(0, 20))
+        r.grid.contentY = 12 * Theme.px(247) + 30
+        compare(drawn_texts(r), expected_texts(48, 20))
+        load_page(r, 40, data.start_first)
+        compare(drawn_texts(r), expected_texts(48, 20))
+        compare(findChild(cards(r.grid)[0], "grid_card").title, "Entrada 40")
+        r.grid.contentY = 25 * Theme.px(247)
+        load_page(r, 80, data.start_first)
+        compare(drawn_texts(r), expected_texts(100, 20))
+        r.grid.contentY = 0
+        load_page(r, 0, data.start_first)
+        compare(drawn_texts(r), expected_texts(0, 20))
+    }
+
     // Artists: the first row as cards, every further artist as an A–Z row
     // under the heading; scrolling down the rows moves the window the
     // catalog loads, while the cards' own window stays at the top.

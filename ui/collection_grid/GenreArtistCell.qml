@@ -6,7 +6,8 @@ import Melvo
 // its entry's cell of the whole grid. A row past the cards (the artists
 // view's A–Z rows) builds no card. The cards of a page stay built while it
 // is loaded: a card made again as it scrolls into view costs more than
-// one kept.
+// one kept. Only the cards in sight draw their texts; the others keep what
+// they drew until they come into sight.
 Item {
     id: cell
 
@@ -26,12 +27,16 @@ Item {
     property int view_name: -1
     property bool play_card: false
     property string icon_name: "genres"
+    // The entries in sight, as the grid counts them.
+    property int sight_first: 0
+    property int sight_count: 0
 
     signal open_entry(string title, string key)
     signal play_entry(string title, string key)
 
     readonly property int entry_index: page_start + index
     readonly property bool holds_card: entry_index >= 0 && entry_index < item_count
+    readonly property bool in_sight: entry_index >= sight_first && entry_index < sight_first + sight_count
 
     visible: holds_card
     x: holds_card ? (entry_index % columns) * (width + spacing) : 0
@@ -45,6 +50,8 @@ Item {
             width: cell.width
             extra_height: 0
             single_line_subtitle: true
+            texts_drawn: cell.in_sight
+            lazy_play_tooltip: true
             // Known labels such as the genre of the songs without one show
             // in the UI's language; the key stays as the catalog gave it.
             title: cell.view_name === ViewKey.Genres ? LabelTranslator.translate(cell.value) : cell.value

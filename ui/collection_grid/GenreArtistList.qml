@@ -131,6 +131,8 @@ Flickable {
                 view_name: list.view_name
                 play_card: list.play_cards
                 icon_name: list.icon_name
+                sight_first: list.first_visible_index
+                sight_count: list.loaded_count
                 onOpen_entry: (title, key) => list.open_entry(title, key)
                 onPlay_entry: (title, key) => list.play_entry(title, key)
             }

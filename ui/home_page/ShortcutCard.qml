@@ -17,6 +17,15 @@ Rectangle {
     // In a grid of fixed rows the subtitle keeps to one line, elided; its
     // whole text stays the card's accessible description.
     property bool single_line_subtitle: false
+    // A card out of sight in a long grid keeps the texts it last drew while
+    // its title and subtitle change: laying out and drawing its two texts is
+    // most of what a card costs when a scrolled grid hands it another
+    // entry, and only the cards in sight need theirs. The card's values and
+    // accessible names stay current.
+    property bool texts_drawn: true
+    // The play button's tooltip is made on its first hover: a grid holds a
+    // page of cards that are mostly never pointed at.
+    property bool lazy_play_tooltip: false
 
     signal clicked()
     signal play_clicked()
@@ -83,7 +92,7 @@ Rectangle {
         y: Theme.px(144)
         width: card.inner_width
         height: Theme.px(23)
-        text: card.title
+        text: card.texts_drawn ? card.title : title_text.text
         textFormat: Text.PlainText
         elide: Text.ElideRight
         font.pixelSize: Theme.px(15)
@@ -91,7 +100,7 @@ Rectangle {
         color: Theme.ink_7
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
-        Accessible.name: text
+        Accessible.name: card.title
     }
 
     Text {
@@ -101,7 +110,7 @@ Rectangle {
         y: Theme.px(175)
         width: card.inner_width
         height: Math.max(Theme.px(19), implicitHeight)
-        text: card.subtitle
+        text: card.texts_drawn ? card.subtitle : subtitle_text.text
         textFormat: Text.PlainText
         // A word longer than the card breaks inside it rather than run
         // past the card's edge.
@@ -111,7 +120,7 @@ Rectangle {
         color: Theme.muted_3
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
-        Accessible.name: text
+        Accessible.name: card.subtitle
     }
 
     MouseArea {
@@ -149,6 +158,7 @@ Rectangle {
             fill_curve: [0, 0, 0.58, 1, 1, 1]
             tooltip: label
             tooltip_name: "play_tooltip"
+            lazy_tooltip: card.lazy_play_tooltip
             onTriggered: card.play_clicked()
 
             Icon {
