@@ -63,13 +63,13 @@ settings::Preferences loaded_preferences() {
 const app::ActiveSettings kLoaded{.remember_track = false,
                                   .mix_tracks = true,
                                   .mix_seconds = 4,
-                                  .advance_after_track = false,
-                                  .notify_track_changes = true,
                                   .prefer_primary_monitor = false,
+                                  .font_family_label = QStringLiteral("DejaVu Serif"),
+                                  .advance_after_track = false,
                                   .theme_mode = QStringLiteral("classic"),
                                   .classic_theme = true,
-                                  .font_family_label = QStringLiteral("DejaVu Serif"),
-                                  .focus_mode_active = false};
+                                  .focus_mode_active = false,
+                                  .notify_track_changes = true};
 
 class SettingsStateTest : public ScriptedPumpRig {
  protected:
@@ -175,13 +175,13 @@ TEST_F(SettingsStateTest, PreferencesLoadedAtStartAreActedOnAndTheWindowsCopyIsN
   overwrite_window_copies({.remember_track = true,
                            .mix_tracks = false,
                            .mix_seconds = 9,
-                           .advance_after_track = true,
-                           .notify_track_changes = false,
                            .prefer_primary_monitor = true,
+                           .font_family_label = QStringLiteral("DejaVu Sans"),
+                           .advance_after_track = true,
                            .theme_mode = QStringLiteral("midnight"),
                            .classic_theme = false,
-                           .font_family_label = QStringLiteral("DejaVu Sans"),
-                           .focus_mode_active = true});
+                           .focus_mode_active = true,
+                           .notify_track_changes = false});
   EXPECT_EQ(owned(), kLoaded) << "nothing the window writes comes back";
 
   // Track notices on: a start says so.
@@ -223,13 +223,13 @@ TEST_F(SettingsStateTest, SettingsPageActionsChangeWhatIsActedOnAndTheWindowsCop
   const app::ActiveSettings changed{.remember_track = true,
                                     .mix_tracks = true,
                                     .mix_seconds = 3,
-                                    .advance_after_track = true,
-                                    .notify_track_changes = false,
                                     .prefer_primary_monitor = true,
+                                    .font_family_label = QStringLiteral("DejaVu Sans Mono"),
+                                    .advance_after_track = true,
                                     .theme_mode = QStringLiteral("midnight"),
                                     .classic_theme = false,
-                                    .font_family_label = QStringLiteral("DejaVu Sans Mono"),
-                                    .focus_mode_active = true};
+                                    .focus_mode_active = true,
+                                    .notify_track_changes = false};
   EXPECT_EQ(owned(), changed);
   EXPECT_EQ(window_copies(), changed);
   app::FocusWindow& focus = *ctx.secondary_windows->focus;

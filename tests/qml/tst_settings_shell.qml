@@ -504,12 +504,12 @@ TestCase {
         tryVerify(() => scroller.contentY > 0)
     }
 
-    // Every request of a section view leaves through the screen under the
-    // same name with the same arguments.
-    function test_screen_passes_requests_on_data() {
+    // Every request of a section view reaches the window under the same name
+    // with the same arguments, through the window's own settings screen; the
+    // two the window answers itself change its state.
+    function test_window_takes_requests_data() {
         return [
             { tag: "settings_action", args: [SettingsAction.ExportLog] },
-            { tag: "set_about_levels_request", args: [true] },
             { tag: "set_interface_size", args: [125] },
             { tag: "select_language", args: [2] },
             { tag: "select_font_family", args: ["Serif"] },
@@ -527,14 +527,30 @@ TestCase {
             { tag: "toggle_track_notices", args: [] },
         ]
     }
-    function test_screen_passes_requests_on(data) {
-        const screen = createTemporaryObject(screen_component, stage.contentItem)
+    function window_screen(window_state) {
+        const loader = findChild(window_state.contentItem, "settings_loader")
+        verify(loader !== null && loader.item !== null)
+        const screen = findChild(loader.item, "settings_screen")
+        verify(screen !== null)
+        return screen
+    }
+    function test_window_takes_requests(data) {
+        const window_state = windows.make({ current_view: ViewKey.Settings })
+        const screen = window_screen(window_state)
         spy.clear()
-        spy.target = screen
+        spy.target = window_state
         spy.signalName = data.tag
-        screen.shell.host[data.tag](...data.args)
+        screen.host[data.tag](...data.args)
         compare(spy.count, 1)
         compare(Array.from(spy.signalArguments[0]), data.args)
+    }
+    function test_window_takes_the_about_levels_request() {
+        const window_state = windows.make({ current_view: ViewKey.Settings })
+        const screen = window_screen(window_state)
+        screen.host.set_about_levels_request(true)
+        compare(window_state.about_visualizer_shown, true)
+        screen.host.set_about_levels_request(false)
+        compare(window_state.about_visualizer_shown, false)
     }
 
     function test_screen_places_the_shell() {

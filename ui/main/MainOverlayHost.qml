@@ -25,28 +25,39 @@ Item {
             host.main_window.settings_search_text = ""
             host.main_window.search_settings("")
         }
-        onSet_about_levels_request: (shown) => { if (host.main_window) host.main_window.about_visualizer_shown = shown }
-        onSettings_action: (action) => { if (host.main_window) host.main_window.run_settings_action(action) }
     }
 
-    // The screen's callbacks raised on the window under the same name.
+    Connections {
+        target: screen.host
+        function onSet_about_levels_request(shown: bool) {
+            if (host.main_window)
+                host.main_window.about_visualizer_shown = shown
+        }
+        function onSettings_action(action: int) {
+            if (host.main_window)
+                host.main_window.run_settings_action(action)
+        }
+    }
+
+    // The section views' requests raised on the window under the same name.
     onMain_windowChanged: {
         if (!main_window)
             return
-        screen.set_interface_size.connect(main_window.set_interface_size)
-        screen.select_language.connect(main_window.select_language)
-        screen.select_font_family.connect(main_window.select_font_family)
-        screen.select_audio_output.connect(main_window.select_audio_output)
-        screen.set_mix.connect(main_window.set_mix)
-        screen.set_catalog_options.connect(main_window.set_catalog_options)
-        screen.set_catalog_folder_tree.connect(main_window.set_catalog_folder_tree)
-        screen.remove_music_folder.connect(main_window.remove_music_folder)
-        screen.restore_excluded_tracks.connect(main_window.restore_excluded_tracks)
-        screen.save_shortcuts.connect(main_window.save_shortcuts)
-        screen.reset_shortcuts.connect(main_window.reset_shortcuts)
-        screen.save_global_shortcuts.connect(main_window.save_global_shortcuts)
-        screen.save_notification_settings.connect(main_window.save_notification_settings)
-        screen.save_palette.connect(main_window.save_palette)
-        screen.toggle_track_notices.connect(main_window.toggle_track_notices)
+        const requests = screen.host
+        requests.set_interface_size.connect(main_window.set_interface_size)
+        requests.select_language.connect(main_window.select_language)
+        requests.select_font_family.connect(main_window.select_font_family)
+        requests.select_audio_output.connect(main_window.select_audio_output)
+        requests.set_mix.connect(main_window.set_mix)
+        requests.set_catalog_options.connect(main_window.set_catalog_options)
+        requests.set_catalog_folder_tree.connect(main_window.set_catalog_folder_tree)
+        requests.remove_music_folder.connect(main_window.remove_music_folder)
+        requests.restore_excluded_tracks.connect(main_window.restore_excluded_tracks)
+        requests.save_shortcuts.connect(main_window.save_shortcuts)
+        requests.reset_shortcuts.connect(main_window.reset_shortcuts)
+        requests.save_global_shortcuts.connect(main_window.save_global_shortcuts)
+        requests.save_notification_settings.connect(main_window.save_notification_settings)
+        requests.save_palette.connect(main_window.save_palette)
+        requests.toggle_track_notices.connect(main_window.toggle_track_notices)
     }
 }

@@ -10,6 +10,7 @@
 #include "app/main_window/window_names.h"
 #include "vocab/catalog_keys.h"
 #include "vocab/playback_status.h"
+#include "vocab/settings_table.h"
 
 namespace melvo::ui {
 class MainWindowHandlers;
@@ -26,14 +27,14 @@ using ShownFilter = catalog::FilterKind::Kind;
 
 // Every member of the main window (ui/main/MainWindow.qml) that the shell
 // uses, each once: X(name, value type, who writes it: read, input or write,
-// see Access) for properties, X(name, argument types…) for signals and functions, X(name)
+// see Access) for properties (those that show a setting come from its row of
+// vocab/settings_table.h), X(name, argument types…) for signals and functions, X(name)
 // for the window's UI globals. main_window_test checks the whole list
 // against the window's QML root. A song id is listed as qint64 and is a
 // `double` in QML (ui/globals/README.md says why).
 
 #define MELVO_MAIN_WINDOW_PROPERTIES(X)           \
   X(about_levels_active, bool, read)              \
-  X(advance_after_track, bool, write)             \
   X(app_version, QString, write)                  \
   X(audio_output_choices, QVariant, write)        \
   X(audio_output_choices_2, QVariant, write)      \
@@ -43,14 +44,11 @@ using ShownFilter = catalog::FilterKind::Kind;
   X(can_go_next, bool, write)                     \
   X(can_go_previous, bool, write)                 \
   X(catalog_busy, bool, write)                    \
-  X(catalog_display, QString, input)              \
   X(catalog_filter_kind, ShownFilter, write)      \
   X(catalog_filter_label, QString, write)         \
   X(catalog_filter_value, QString, write)         \
   X(catalog_folder_tree, bool, write)             \
   X(catalog_page_start, int, write)               \
-  X(catalog_sort, QString, input)                 \
-  X(classic_theme, bool, write)                   \
   X(clock_seconds, double, write)                 \
   X(collection_covers, QVariant, write)           \
   X(collapse_group_keys, QVariant, write)         \
@@ -63,28 +61,18 @@ using ShownFilter = catalog::FilterKind::Kind;
   X(cover_square_wanted, bool, read)              \
   X(current_row, int, input)                      \
   X(current_view, ShownView, write)               \
-  X(dark, bool, input)                            \
   X(duration_seconds, double, write)              \
   X(duration_text, QString, write)                \
   X(expand_group_keys, QVariant, write)           \
   X(expanded_group_key, QString, write)           \
-  X(focus_mode_active, bool, write)               \
   X(folded_groups, QVariant, write)               \
   X(folder_count_generation, int, write)          \
   X(folder_song_count, int, write)                \
   X(folder_tree_rows, QVariant, write)            \
   X(font_choices, QVariant, write)                \
-  X(font_family_label, QString, write)            \
   X(font_index, int, write)                       \
-  X(global_mini_player, QString, write)           \
-  X(global_next, QString, write)                  \
-  X(global_play_pause, QString, write)            \
-  X(global_previous, QString, write)              \
-  X(global_search, QString, write)                \
   X(global_shortcuts_available, bool, write)      \
-  X(global_shortcuts_enabled, bool, input)        \
   X(global_shortcuts_portal_text, QString, write) \
-  X(global_track_notice, QString, write)          \
   X(grid_first_item, int, read)                   \
   X(grid_tile_size, double, read)                 \
   X(grid_visible_items, int, read)                \
@@ -96,7 +84,6 @@ using ShownFilter = catalog::FilterKind::Kind;
   X(home_recent_count, int, write)                \
   X(home_suggestion_kinds, QVariant, write)       \
   X(home_track_count, int, write)                 \
-  X(initial_repeat, bool, write)                  \
   X(interface_scale, double, read)                \
   X(language_choices, QVariant, write)            \
   X(language_index, int, write)                   \
@@ -104,21 +91,11 @@ using ShownFilter = catalog::FilterKind::Kind;
   X(list_row_count, int, write)                   \
   X(list_scroll, double, input)                   \
   X(list_viewport_height, double, input)          \
-  X(mix_seconds, int, write)                      \
-  X(mix_tracks, bool, write)                      \
   X(music_folders, QVariant, write)               \
   X(next_keys, QVariant, write)                   \
-  X(normalize_volume, bool, write)                \
   X(notice_text, QString, input)                  \
   X(notice_timer_running, bool, input)            \
   X(notice_transient, bool, input)                \
-  X(notify_controls, QString, write)              \
-  X(notify_duration, int, write)                  \
-  X(notify_opacity, double, write)                \
-  X(notify_origin, QString, write)                \
-  X(notify_position, QString, write)              \
-  X(notify_show_cover, bool, write)               \
-  X(notify_track_changes, bool, write)            \
   X(now_playing_artist, QString, write)           \
   X(now_playing_title, QString, write)            \
   X(open_playlist_id, int, write)                 \
@@ -140,7 +117,6 @@ using ShownFilter = catalog::FilterKind::Kind;
   X(playlist_editor_description, QString, write)  \
   X(position_seconds, double, write)              \
   X(position_text, QString, write)                \
-  X(prefer_primary_monitor, bool, write)          \
   X(previous_keys, QVariant, write)               \
   X(queue_keys, QVariant, write)                  \
   X(queue_length, int, write)                     \
@@ -153,14 +129,7 @@ using ShownFilter = catalog::FilterKind::Kind;
   X(queue_scroll, double, input)                  \
   X(queue_selected_path, QString, input)          \
   X(queue_window_start, int, write)               \
-  X(remember_shuffle, bool, write)                \
-  X(remember_track, bool, write)                  \
-  X(remember_volume, bool, write)                 \
-  X(remember_window, bool, write)                 \
   X(repeat_status, QString, write)                \
-  X(scan_at_start, bool, write)                   \
-  X(scan_minimum_mb, int, write)                  \
-  X(scan_subfolders, bool, write)                 \
   X(search_keys, QVariant, write)                 \
   X(seek_dragging, bool, input)                   \
   X(seek_value, double, write)                    \
@@ -169,34 +138,23 @@ using ShownFilter = catalog::FilterKind::Kind;
   X(settings_search_results, QVariant, write)     \
   X(settings_search_scroll, double, input)        \
   X(settings_search_text, QString, input)         \
-  X(shortcut_collapse_group, QString, write)      \
-  X(shortcut_expand_group, QString, write)        \
-  X(shortcut_next, QString, write)                \
-  X(shortcut_play_pause, QString, write)          \
-  X(shortcut_previous, QString, write)            \
-  X(shortcut_queue, QString, write)               \
-  X(shortcut_search, QString, write)              \
   X(shown_row_count, int, write)                  \
   X(shuffle, bool, write)                         \
-  X(sidebar_player, bool, write)                  \
-  X(skip_silence, bool, write)                    \
   X(song_list_active, bool, write)                \
   X(song_rows, QVariant, write)                   \
   X(start_with_system, bool, write)               \
-  X(startup_sound, bool, write)                   \
   X(support_available, bool, write)               \
   X(system_prefers_dark, bool, read)              \
-  X(theme_mode, QString, write)                   \
   X(title_scrolling, bool, read)                  \
   X(track_loaded, bool, write)                    \
   X(volume, double, write)                        \
   X(volume_percent, double, write)                \
   X(volume_zero, bool, write)                     \
-  X(watch_library, bool, write)                   \
   X(width, int, input)                            \
   X(window_active, bool, write)                   \
   X(window_maximized, bool, read)                 \
-  X(window_title, QString, write)
+  X(window_title, QString, write)                 \
+  MELVO_SETTINGS_WINDOW_PROPERTIES(X)
 
 #define MELVO_MAIN_WINDOW_CALLBACKS(X)                                                 \
   X(activate_with_token, QString, bool)                                                \

@@ -58,11 +58,7 @@ void playback_group(const SettingsContext& ctx, SettingsWindow& w, const Toggle&
 void visuals_group(const SettingsContext& ctx, SettingsWindow& w, const Toggle& change) {
   settings::commit_copy(
       ctx, w, [&](Preferences& c) { change(c, w); }, "No se pudo guardar la visualización",
-      [&](const Preferences& c) {
-        w.set_flag(WindowFlag::waveform, c.waveform);
-        w.set_flag(WindowFlag::live_levels, c.live_levels);
-        w.set_flag(WindowFlag::rounded_live_levels, c.rounded_live_levels);
-      });
+      [&](const Preferences& c) { settings::apply_visuals(w, c); });
 }
 
 using Group = void (*)(const SettingsContext&, SettingsWindow&, const Toggle&);
@@ -218,7 +214,7 @@ void handle_settings_action(const SettingsContext& ctx, Action action) {
     case RememberTrack: {
       const bool done = settings::commit_copy(
           ctx, *w, [](Preferences& c) { c.remember_track = !c.remember_track; }, "No se pudo guardar la preferencia",
-          [&](const Preferences& c) { w->set_flag(WindowFlag::remember_track_switch, c.remember_track); });
+          [&](const Preferences& c) { w->show<settings::Setting::remember_track>(c.remember_track); });
       if (done) show_saved_message(*w, "Preferencia de reproducción guardada");
       return;
     }
@@ -226,7 +222,7 @@ void handle_settings_action(const SettingsContext& ctx, Action action) {
       settings::commit_copy(
           ctx, *w, [](Preferences& c) { c.prefer_primary_monitor = !c.prefer_primary_monitor; },
           "No se pudieron guardar las preferencias",
-          [&](const Preferences& c) { w->set_flag(WindowFlag::primary_monitor_switch, c.prefer_primary_monitor); });
+          [&](const Preferences& c) { w->show<settings::Setting::prefer_primary_monitor>(c.prefer_primary_monitor); });
       return;
     case ThemeDefault:
       reset_palette(ctx, *w);

@@ -5,28 +5,28 @@
 namespace melvo::settings {
 
 const std::array<LocalShortcutSlot, 7>& local_shortcut_slots() {
+  using P = Preferences;
   static const std::array<LocalShortcutSlot, 7> table = {{
-      {&Preferences::shortcut_play_pause, WindowText::shortcut_play_pause, WindowBinding::play_pause_keys, "Space"},
-      {&Preferences::shortcut_previous, WindowText::shortcut_previous, WindowBinding::previous_keys, "Alt+J"},
-      {&Preferences::shortcut_next, WindowText::shortcut_next, WindowBinding::next_keys, "Alt+K"},
-      {&Preferences::shortcut_search, WindowText::shortcut_search, WindowBinding::search_keys, "Control+F"},
-      {&Preferences::shortcut_queue, WindowText::shortcut_queue, WindowBinding::queue_keys, "Q"},
-      {&Preferences::shortcut_collapse_group, WindowText::shortcut_collapse_group, WindowBinding::collapse_group_keys,
-       "LeftArrow"},
-      {&Preferences::shortcut_expand_group, WindowText::shortcut_expand_group, WindowBinding::expand_group_keys,
-       "RightArrow"},
+      {&P::shortcut_play_pause, Setting::shortcut_play_pause, WindowBinding::play_pause_keys},
+      {&P::shortcut_previous, Setting::shortcut_previous, WindowBinding::previous_keys},
+      {&P::shortcut_next, Setting::shortcut_next, WindowBinding::next_keys},
+      {&P::shortcut_search, Setting::shortcut_search, WindowBinding::search_keys},
+      {&P::shortcut_queue, Setting::shortcut_queue, WindowBinding::queue_keys},
+      {&P::shortcut_collapse_group, Setting::shortcut_collapse_group, WindowBinding::collapse_group_keys},
+      {&P::shortcut_expand_group, Setting::shortcut_expand_group, WindowBinding::expand_group_keys},
   }};
   return table;
 }
 
 const std::array<GlobalShortcutSlot, 6>& global_shortcut_slots() {
+  using P = Preferences;
   static const std::array<GlobalShortcutSlot, 6> table = {{
-      {&Preferences::global_previous, WindowText::global_previous},
-      {&Preferences::global_play_pause, WindowText::global_play_pause},
-      {&Preferences::global_next, WindowText::global_next},
-      {&Preferences::global_search, WindowText::global_search},
-      {&Preferences::global_mini_player, WindowText::global_mini_player},
-      {&Preferences::global_track_notice, WindowText::global_track_notice},
+      {&P::global_previous, Setting::global_previous},
+      {&P::global_play_pause, Setting::global_play_pause},
+      {&P::global_next, Setting::global_next},
+      {&P::global_search, Setting::global_search},
+      {&P::global_mini_player, Setting::global_mini_player},
+      {&P::global_track_notice, Setting::global_track_notice},
   }};
   return table;
 }
@@ -44,64 +44,50 @@ bool mode_is_dark(std::string_view mode, bool system_prefers_dark) {
 }
 
 void apply_option_toggles(SettingsWindow& w, const Preferences& p) {
-  w.set_flag(WindowFlag::watch_library, p.watch_library);
-  w.set_flag(WindowFlag::scan_at_start, p.scan_at_start);
-  w.set_flag(WindowFlag::scan_subfolders, p.scan_subfolders);
-  w.set_number(WindowNumber::scan_minimum_mb, p.scan_minimum_mb);
-  w.set_flag(WindowFlag::remember_window, p.remember_window);
-  w.set_flag(WindowFlag::prefer_primary_monitor, p.prefer_primary_monitor);
-  w.set_flag(WindowFlag::sidebar_player, p.sidebar_player);
-  w.set_flag(WindowFlag::waveform, p.waveform);
-  w.set_flag(WindowFlag::live_levels, p.live_levels);
-  w.set_flag(WindowFlag::rounded_live_levels, p.rounded_live_levels);
-  w.set_flag(WindowFlag::remember_volume, p.remember_volume);
-  w.set_flag(WindowFlag::normalize_volume, p.normalize_volume);
-  w.set_flag(WindowFlag::skip_silence, p.skip_silence);
-  w.set_flag(WindowFlag::initial_repeat, p.initial_repeat);
-  w.set_flag(WindowFlag::remember_shuffle, p.remember_shuffle);
-  w.set_flag(WindowFlag::advance_after_track, p.advance_after_track);
-  w.set_text(WindowText::font_family_label, p.font_family);
-  settings_tools::select_current_font(w);
+  using S = Setting;
+  w.show_saved<S::watch_library, S::scan_at_start, S::scan_subfolders, S::scan_minimum_mb, S::remember_window,
+               S::prefer_primary_monitor, S::sidebar_player>(p);
+  apply_visuals(w, p);
+  w.show_saved<S::remember_volume, S::normalize_volume, S::skip_silence, S::initial_repeat, S::remember_shuffle,
+               S::advance_after_track, S::font_family>(p);
+  settings_tools::select_current_font(w, p);
+}
+
+void apply_visuals(SettingsWindow& w, const Preferences& p) {
+  w.show_saved<Setting::waveform, Setting::live_levels, Setting::rounded_live_levels>(p);
 }
 
 void apply_notice_options(SettingsWindow& w, const Preferences& p) {
-  w.set_flag(WindowFlag::notify_track_changes, p.notify_track_changes);
-  w.set_text(WindowText::notify_controls, p.notify_controls);
-  w.set_number(WindowNumber::notify_duration, p.notify_duration);
-  w.set_real(WindowReal::notify_opacity, p.notify_opacity);
-  w.set_text(WindowText::notify_position, p.notify_position);
-  w.set_flag(WindowFlag::notify_show_cover, p.notify_show_cover);
-  w.set_text(WindowText::notify_origin, p.notify_origin);
+  using S = Setting;
+  w.show_saved<S::notify_track_changes, S::notify_controls, S::notify_duration, S::notify_opacity, S::notify_position,
+               S::notify_show_cover, S::notify_origin>(p);
 }
 
 void apply_to_main_window(SettingsWindow& w, const Preferences& p, PushMoment moment) {
-  w.set_number(WindowNumber::interface_size, p.interface_size);
-  w.set_flag(WindowFlag::remember_track, p.remember_track);
-  w.set_flag(WindowFlag::startup_sound, p.startup_sound);
-  w.set_flag(WindowFlag::mix_tracks, p.mix_tracks);
-  w.set_number(WindowNumber::mix_seconds, p.mix_seconds);
+  w.show_saved<Setting::interface_size, Setting::remember_track, Setting::startup_sound, Setting::mix_tracks,
+               Setting::mix_seconds>(p);
   apply_option_toggles(w, p);
   settings_tools::apply_palette(w, p);
   const std::string mode = effective_theme_mode(p);
-  w.set_text(WindowText::theme_mode, mode);
+  w.show<Setting::theme_mode>(mode);
   theme_background::apply_to_window(w, p);
-  w.set_flag(WindowFlag::classic_theme, mode_is_classic(mode));
-  w.set_flag(WindowFlag::dark, mode_is_dark(mode, w.flag(WindowFlag::system_prefers_dark)));
-  if (moment == PushMoment::startup) w.set_flag(WindowFlag::focus_mode_active, false);
+  w.show<Setting::classic_theme>(mode_is_classic(mode));
+  w.show<Setting::dark>(mode_is_dark(mode, w.flag(WindowFlag::system_prefers_dark)));
+  if (moment == PushMoment::startup) w.show<Setting::focus_mode>(false);
 
   apply_notice_options(w, p);
 
-  w.set_text(WindowText::catalog_display, p.catalog_display);
-  w.set_text(WindowText::catalog_sort, p.catalog_sort);
+  w.show_saved<Setting::catalog_display, Setting::catalog_sort>(p);
 
+  const Preferences defaults = default_preferences();
   std::vector<KeyBinding> bindings;
   for (const auto& slot : local_shortcut_slots()) {
-    auto used = shortcut_or_default(p.*slot.field, slot.default_text);
-    w.set_text(slot.text, used.text);
+    auto used = shortcut_or_default(p.*slot.field, defaults.*slot.field);
+    w.show_setting(slot.setting, used.text);
     bindings.push_back(std::move(used.binding));
   }
-  w.set_flag(WindowFlag::global_shortcuts_enabled, p.global_shortcuts_enabled);
-  for (const auto& slot : global_shortcut_slots()) w.set_text(slot.text, p.*slot.field);
+  w.show<Setting::global_shortcuts_enabled>(p.global_shortcuts_enabled);
+  for (const auto& slot : global_shortcut_slots()) w.show_setting(slot.setting, p.*slot.field);
   for (std::size_t i = 0; i < bindings.size(); ++i) w.set_binding(local_shortcut_slots()[i].binding, bindings[i]);
 }
 
@@ -119,12 +105,11 @@ namespace melvo::settings_tools {
 using settings::WindowList;
 using settings::WindowNumber;
 
-void select_current_font(settings::SettingsWindow& w) {
-  const std::string family = w.text(settings::WindowText::font_family_label);
+void select_current_font(settings::SettingsWindow& w, const settings::Preferences& p) {
   int index = 0;
   if (const auto fonts = w.list(WindowList::font_choices)) {
     for (std::size_t i = 0; i < fonts->size(); ++i) {
-      if ((*fonts)[i] == family) {
+      if ((*fonts)[i] == p.font_family) {
         index = static_cast<int>(i);
         break;
       }
@@ -135,7 +120,7 @@ void select_current_font(settings::SettingsWindow& w) {
 
 void apply_palette(settings::SettingsWindow& w, const settings::Preferences& p) {
   const Palette palette = palette_or_default(p.theme_colors);
-  w.set_flag(settings::WindowFlag::custom_palette, p.custom_palette);
+  w.show<settings::Setting::custom_palette>(p.custom_palette);
   std::vector<std::string> shown;
   for (auto c : palette) shown.push_back(display_colour(c));
   w.set_list(WindowList::palette_choices, shown);

@@ -13,6 +13,9 @@ void apply_to_main_window(SettingsWindow& window, const Preferences& prefs, Push
 // The library, window, player and playback switches and the interface font.
 void apply_option_toggles(SettingsWindow& window, const Preferences& prefs);
 
+// The waveform and the live levels.
+void apply_visuals(SettingsWindow& window, const Preferences& prefs);
+
 // The seven track-notice properties.
 void apply_notice_options(SettingsWindow& window, const Preferences& prefs);
 
@@ -25,19 +28,18 @@ bool mode_is_classic(std::string_view mode);
 // The dark flag of a mode; "system" follows the desktop.
 bool mode_is_dark(std::string_view mode, bool system_prefers_dark);
 
-// The seven local shortcuts: record field, window text, window binding and
-// built-in default, in argument order.
+// The seven local shortcuts: record field, its setting and window binding,
+// in argument order.
 struct LocalShortcutSlot {
   std::string Preferences::*field;
-  WindowText text;
+  Setting setting;
   WindowBinding binding;
-  std::string_view default_text;
 };
 const std::array<LocalShortcutSlot, 7>& local_shortcut_slots();
 
 struct GlobalShortcutSlot {
   std::string Preferences::*field;
-  WindowText text;
+  Setting setting;
 };
 const std::array<GlobalShortcutSlot, 6>& global_shortcut_slots();
 
@@ -45,8 +47,8 @@ const std::array<GlobalShortcutSlot, 6>& global_shortcut_slots();
 
 namespace melvo::settings_tools {
 
-// Selects the font row whose text is the font family in effect, or row 0.
-void select_current_font(settings::SettingsWindow& window);
+// Selects the font row whose text is the record's font family, or row 0.
+void select_current_font(settings::SettingsWindow& window, const settings::Preferences& prefs);
 
 // Pushes the record's palette (the default one when its text is invalid)
 // and the custom-palette flag.

@@ -18,9 +18,9 @@ namespace melvo::theme_background {
 namespace {
 
 namespace fs = std::filesystem;
+using settings::Setting;
 using settings::WindowFlag;
 using settings::WindowList;
-using settings::WindowNumber;
 using settings::WindowText;
 
 // What a background picture may be: its file, its sides and its decoded memory.
@@ -130,7 +130,7 @@ std::optional<std::string> path_to_file_url(const fs::path& path) {
 }
 
 void apply_to_window(settings::SettingsWindow& window, const settings::Preferences& prefs) {
-  window.set_number(WindowNumber::background_slot, static_cast<int>(prefs.transparent_background));
+  window.show<Setting::transparent_background>(static_cast<int>(prefs.transparent_background));
   window.set_list(WindowList::background_slot_names, {slot_name(prefs, 0), slot_name(prefs, 1)});
   std::string wanted;
   if (!prefs.classic_theme && prefs.theme_mode == "transparent") wanted = slot_url(prefs, prefs.transparent_background);

@@ -82,7 +82,8 @@ void search_settings(const settings::SettingsContext& ctx, const std::string& te
 
 // Page workers and choice lists.
 std::vector<std::string> load_font_families();
-void apply_font_families(settings::SettingsWindow& window, const std::vector<std::string>& families);
+void apply_font_families(settings::SettingsWindow& window, const settings::Preferences& prefs,
+                         const std::vector<std::string>& families);
 void apply_output_devices(settings::SettingsWindow& window, const std::vector<std::string>& labels,
                           const std::vector<std::string>& ids, int index);
 // The output rows for a saved identifier: the system default first.

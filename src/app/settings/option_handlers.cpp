@@ -17,22 +17,15 @@ bool is_one_of(const std::string& value, const std::array<std::string_view, N>& 
   return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
 }
 
-constexpr std::array<std::string_view, 3> kControls = {"hidden", "hover", "always"};
-constexpr std::array<std::string_view, 6> kPositions = {"top-left",    "top-right",    "top-center",
-                                                        "bottom-left", "bottom-right", "bottom-center"};
-constexpr std::array<std::string_view, 3> kModes = {"both", "automatic", "manual"};
-constexpr std::array<std::string_view, 3> kDisplays = {"title-artist", "details", "filename"};
-constexpr std::array<std::string_view, 8> kSorts = {"title-asc", "title-desc", "artist-asc",   "artist-desc",
-                                                    "album-asc", "album-desc", "duration-asc", "duration-desc"};
-
 }  // namespace
 
 void save_notification_options(const SettingsContext& ctx, const std::string& controls, int duration, float opacity,
                                const std::string& position, bool show_cover, const std::string& mode) {
   auto w = ctx.window.lock();
   if (!w) return;
-  const bool valid = is_one_of(controls, kControls) && std::isfinite(opacity) && duration >= 2 && duration <= 30 &&
-                     opacity >= 0.5f && opacity <= 1.0f && is_one_of(position, kPositions) && is_one_of(mode, kModes);
+  const bool valid = is_one_of(controls, kNoticeControls) && std::isfinite(opacity) && duration >= 2 &&
+                     duration <= 30 && opacity >= 0.5f && opacity <= 1.0f && is_one_of(position, kNoticePositions) &&
+                     is_one_of(mode, kNoticeOrigins);
   if (!valid) {
     apply_to_main_window(*w, *ctx.prefs);
     show_message(*w, "Configuración de avisos no válida");
@@ -72,8 +65,8 @@ void reset_notifications(const SettingsContext& ctx) {
 void toggle_track_notices(const SettingsContext& ctx) {
   auto w = ctx.window.lock();
   if (!w) return;
-  const bool was_on = w->flag(WindowFlag::notify_track_changes);
-  w->set_flag(WindowFlag::notify_track_changes, !was_on);
+  const bool was_on = w->in_force<Setting::notify_track_changes>();
+  w->show<Setting::notify_track_changes>(!was_on);
   if (was_on) w->raise(WindowSignal::close_notice);
   ctx.prefs->notify_track_changes = !was_on;
   save_preferences_or_report(*w, *ctx.prefs);
@@ -97,7 +90,7 @@ void set_interface_size(const SettingsContext& ctx, int percent) {
       "No se pudo guardar el tamaño de interfaz", [](const Preferences&) {});
   if (!done) return;
   show_saved_message(*w, "Tamaño de interfaz guardado");
-  w->set_number(WindowNumber::interface_size, size);
+  w->show<Setting::interface_size>(size);
   for (auto offset : {WindowReal::list_scroll, WindowReal::queue_scroll, WindowReal::settings_search_scroll}) {
     w->set_real(offset, 0.0);
   }
@@ -107,9 +100,9 @@ void set_interface_size(const SettingsContext& ctx, int percent) {
 void set_catalog_view(const SettingsContext& ctx, const std::string& display, const std::string& sort) {
   auto w = ctx.window.lock();
   if (!w) return;
-  if (!is_one_of(display, kDisplays) || !is_one_of(sort, kSorts)) return;
-  w->set_text(WindowText::catalog_display, display);
-  w->set_text(WindowText::catalog_sort, sort);
+  if (!is_one_of(display, kCatalogDisplays) || !is_one_of(sort, kCatalogSorts)) return;
+  w->show<Setting::catalog_display>(display);
+  w->show<Setting::catalog_sort>(sort);
   ctx.prefs->catalog_display = display;
   ctx.prefs->catalog_sort = sort;
   save_preferences_or_report(*w, *ctx.prefs);
@@ -119,9 +112,9 @@ void set_catalog_view(const SettingsContext& ctx, const std::string& display, co
 void toggle_focus_mode(const SettingsContext& ctx) {
   auto w = ctx.window.lock();
   if (!w) return;
-  const bool was_on = w->flag(WindowFlag::focus_mode_active);
+  const bool was_on = w->in_force<Setting::focus_mode>();
   if (w->secondary_windows_exist()) {
-    w->set_flag(WindowFlag::focus_mode_active, !was_on);
+    w->show<Setting::focus_mode>(!was_on);
     if (was_on) {
       w->hide_focus_window();
     } else {
@@ -149,8 +142,8 @@ void set_track_mixing(const settings::SettingsContext& ctx, bool on, int seconds
       },
       "No se pudo guardar la mezcla de pistas",
       [&](const settings::Preferences&) {
-        w->set_flag(settings::WindowFlag::mix_tracks, on);
-        w->set_number(settings::WindowNumber::mix_seconds, s);
+        w->show<settings::Setting::mix_tracks>(on);
+        w->show<settings::Setting::mix_seconds>(s);
       });
 }
 

@@ -56,12 +56,13 @@ std::vector<std::string> load_font_families() {
   return families;
 }
 
-void apply_font_families(settings::SettingsWindow& w, const std::vector<std::string>& families) {
+void apply_font_families(settings::SettingsWindow& w, const settings::Preferences& prefs,
+                         const std::vector<std::string>& families) {
   std::vector<std::string> rows{std::string(kSystemFont)};
   rows.insert(rows.end(), families.begin(), families.end());
   w.set_list(WindowList::font_choices, rows);
   refresh_choice_lists(w);
-  select_current_font(w);
+  select_current_font(w, prefs);
 }
 
 OutputDeviceList output_device_list(const std::vector<settings::OutputDevice>& devices, const std::string& saved) {
@@ -161,10 +162,10 @@ void start_page_workers(const settings::SettingsContext& ctx) {
   } else {
     w->set_flag(WindowFlag::autostart_busy, false);
   }
-  run_detached([handle] {
+  run_detached([handle, prefs = ctx.prefs] {
     auto families = load_font_families();
-    settings::post_to_ui(handle, [families = std::move(families)](settings::SettingsWindow& win) {
-      apply_font_families(win, families);
+    settings::post_to_ui(handle, [prefs, families = std::move(families)](settings::SettingsWindow& win) {
+      apply_font_families(win, *prefs, families);
     });
   });
   const std::string saved_output = ctx.prefs->audio_output;

@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <functional>
 #include <limits>
 #include <system_error>
 
@@ -31,13 +30,10 @@ struct ParseState {
   bool saw_classic = false;
 };
 
-using Reader = std::function<void(Preferences&, std::string_view, ParseState&)>;
-using Writer = std::function<std::string(const Preferences&)>;
-
 struct Field {
   std::string_view key;
-  Reader read;
-  Writer write;
+  void (*read)(Preferences&, std::string_view, ParseState&);
+  std::string (*write)(const Preferences&);
 };
 
 // Integer text: optional "+" (and "-" when signed), then one or more digits.
@@ -132,7 +128,7 @@ std::optional<LayerPosition> read_layer_position(std::string_view v) {
 }
 
 template <typename List>
-bool one_of(std::string_view v, const List& allowed) {
+bool is_one_of(std::string_view v, const List& allowed) {
   for (auto a : allowed) {
     if (v == a) return true;
   }
@@ -142,208 +138,202 @@ bool one_of(std::string_view v, const List& allowed) {
 constexpr std::array<std::string_view, 7> kThemeModes = {"dark",     "light",       "system",       "classic",
                                                          "midnight", "transparent", "classic-light"};
 
-// Field builders keep the 70-row table below readable.
-Field bool_true_only(std::string_view key, bool Preferences::*m) {
-  return {key, [m](Preferences& p, std::string_view v, ParseState&) { p.*m = v == "true"; },
-          [m](const Preferences& p) { return write_bool(p.*m); }};
+// How each setting's line is read (the malformed-file handling: a refused
+// text leaves the field as it was) and how its value is written back. The
+// rule of a row of vocab/settings_table.h names one of these; `read` takes
+// the field, the record (for the theme's linked fields) and what the theme
+// rules after the last line need to know.
+namespace rules {
+
+// Any text but "false" turns it on.
+struct OnUnlessFalse {
+  void read(bool& f, Preferences&, std::string_view v, ParseState&) const { f = v != "false"; }
+  std::string write(bool f) const { return write_bool(f); }
+};
+inline constexpr OnUnlessFalse on_unless_false;
+
+// Only "true" turns it on.
+struct OnIfTrue {
+  void read(bool& f, Preferences&, std::string_view v, ParseState&) const { f = v == "true"; }
+  std::string write(bool f) const { return write_bool(f); }
+};
+inline constexpr OnIfTrue on_if_true;
+
+struct Integer {
+  template <typename T>
+  std::string write(T f) const {
+    return std::to_string(f);
+  }
+};
+
+// A whole number within [lo, hi].
+struct InRange : Integer {
+  std::int64_t lo, hi;
+  template <typename T>
+  void read(T& f, Preferences&, std::string_view v, ParseState&) const {
+    if (auto n = read_integer<T>(v); n && *n >= lo && *n <= hi) f = *n;
+  }
+};
+constexpr InRange in_range(std::int64_t lo, std::int64_t hi) { return {{}, lo, hi}; }
+
+// A whole number of the field's type, larger ones taken as `most`.
+struct AtMost : Integer {
+  std::uint64_t most;
+  template <typename T>
+  void read(T& f, Preferences&, std::string_view v, ParseState&) const {
+    if (auto n = read_integer<T>(v)) f = std::min<T>(*n, static_cast<T>(most));
+  }
+};
+constexpr AtMost at_most(std::uint64_t most) { return {{}, most}; }
+
+// A finite decimal number within [lo, hi].
+struct Decimal {
+  float lo, hi;
+  void read(float& f, Preferences&, std::string_view v, ParseState&) const {
+    if (auto n = read_float(v); n && *n >= lo && *n <= hi) f = *n;
+  }
+  std::string write(float f) const { return write_float(f); }
+};
+constexpr Decimal decimal(float lo, float hi) { return {lo, hi}; }
+
+// A text taken whole when `accept` holds.
+template <typename Accept>
+struct TextIf {
+  Accept accept;
+  void read(std::string& f, Preferences&, std::string_view v, ParseState&) const {
+    if (accept(v)) f = std::string(v);
+  }
+  std::string write(const std::string& f) const { return f; }
+};
+template <typename Accept>
+constexpr TextIf<Accept> text_if(Accept accept) {
+  return {accept};
 }
 
-Field bool_false_only(std::string_view key, bool Preferences::*m) {
-  return {key, [m](Preferences& p, std::string_view v, ParseState&) { p.*m = v != "false"; },
-          [m](const Preferences& p) { return write_bool(p.*m); }};
+// At most `limit` bytes and no control character: the column lists and
+// names are opaque here, but a control character could not be written back.
+constexpr auto plain_text(std::size_t limit) {
+  return text_if([limit](std::string_view v) { return no_control_within(v, limit); });
 }
 
-template <typename T>
-Field ranged(std::string_view key, T Preferences::*m, T lo, T hi) {
-  return {key,
-          [m, lo, hi](Preferences& p, std::string_view v, ParseState&) {
-            if (auto n = read_integer<T>(v); n && *n >= lo && *n <= hi) p.*m = *n;
-          },
-          [m](const Preferences& p) { return std::to_string(p.*m); }};
+// One of the listed texts.
+template <std::size_t N>
+constexpr auto one_of(const std::array<std::string_view, N>& allowed) {
+  return text_if([&allowed](std::string_view v) { return is_one_of(v, allowed); });
 }
 
-Field float_field(std::string_view key, float Preferences::*m, float lo, float hi) {
-  return {key,
-          [m, lo, hi](Preferences& p, std::string_view v, ParseState&) {
-            if (auto f = read_float(v); f && *f >= lo && *f <= hi) p.*m = *f;
-          },
-          [m](const Preferences& p) { return write_float(p.*m); }};
-}
+inline constexpr auto shortcut = text_if(is_valid_shortcut_text);
+inline constexpr auto known_view = text_if(is_known_view);
+inline constexpr auto local_file_url =
+    text_if([](std::string_view v) { return !v.empty() && v.size() <= 16384 && is_local_file_url(v); });
 
-Field text_if(std::string_view key, std::string Preferences::*m, std::function<bool(std::string_view)> accept) {
-  return {key,
-          [m, accept = std::move(accept)](Preferences& p, std::string_view v, ParseState&) {
-            if (accept(v)) p.*m = std::string(v);
-          },
-          [m](const Preferences& p) { return p.*m; }};
-}
+// Five colours, kept in the palette's own spelling.
+struct PaletteText {
+  void read(std::string& f, Preferences&, std::string_view v, ParseState&) const {
+    if (auto palette = settings_tools::parse_palette(v)) f = settings_tools::format_palette(*palette);
+  }
+  std::string write(const std::string& f) const { return f; }
+};
+inline constexpr PaletteText palette;
 
-Field choice(std::string_view key, std::string Preferences::*m, std::initializer_list<std::string_view> allowed) {
-  std::vector<std::string_view> list(allowed);
-  return text_if(key, m, [list](std::string_view v) { return one_of(v, list); });
-}
+// The dark flag and the classic look, which the theme rules after the last
+// line look for.
+struct ThemeDark : OnIfTrue {
+  void read(bool& f, Preferences&, std::string_view v, ParseState& s) const {
+    f = v == "true";
+    s.saw_dark = true;
+  }
+};
+inline constexpr ThemeDark theme_dark;
 
-Field shortcut(std::string_view key, std::string Preferences::*m) { return text_if(key, m, is_valid_shortcut_text); }
+struct ThemeClassic : OnIfTrue {
+  void read(bool& f, Preferences&, std::string_view v, ParseState& s) const {
+    f = v == "true";
+    s.saw_classic = true;
+  }
+};
+inline constexpr ThemeClassic theme_classic;
 
-Field background(std::string_view key, std::string Preferences::*m) {
-  return text_if(key, m, [](std::string_view v) { return !v.empty() && v.size() <= 16384 && is_local_file_url(v); });
-}
+// A known mode, which sets the dark flag too.
+struct ThemeMode {
+  void read(std::string& f, Preferences& p, std::string_view v, ParseState& s) const {
+    if (!is_one_of(v, kThemeModes)) return;
+    f = std::string(v);
+    p.dark = v == "dark" || v == "transparent";
+    s.saw_theme_mode = true;
+  }
+  std::string write(const std::string& f) const { return f; }
+};
+inline constexpr ThemeMode theme_mode;
 
-Field position(std::string_view key, std::optional<Position> Preferences::*m) {
-  return {key,
-          [m](Preferences& p, std::string_view v, ParseState&) {
-            if (auto pos = read_position(v)) p.*m = *pos;
-          },
-          [m](const Preferences& p) {
-            const auto& pos = p.*m;
-            return pos ? std::to_string(pos->x) + "," + std::to_string(pos->y) : std::string();
-          }};
-}
+// The background slot: only "1" chooses the second.
+struct SecondSlot : Integer {
+  void read(std::size_t& f, Preferences&, std::string_view v, ParseState&) const {
+    if (v == "1") f = 1;
+  }
+};
+inline constexpr SecondSlot second_slot;
 
-const std::vector<Field>& fields() {
-  using P = Preferences;
-  static const std::vector<Field> table = {
-      ranged<std::uint16_t>("interface_size", &P::interface_size, 80, 150),
-      bool_false_only("remember_track", &P::remember_track),
-      bool_true_only("mix_tracks", &P::mix_tracks),
-      ranged<std::uint8_t>("mix_seconds", &P::mix_seconds, 0, 15),
-      bool_false_only("watch_library", &P::watch_library),
-      bool_true_only("scan_at_start", &P::scan_at_start),
-      bool_false_only("scan_subfolders", &P::scan_subfolders),
-      {"scan_minimum_mb",
-       [](P& p, std::string_view v, ParseState&) {
-         if (auto n = read_integer<std::uint8_t>(v)) p.scan_minimum_mb = std::min<std::uint8_t>(*n, 25);
-       },
-       [](const P& p) { return std::to_string(p.scan_minimum_mb); }},
-      bool_false_only("remember_window", &P::remember_window),
-      bool_false_only("prefer_primary_monitor", &P::prefer_primary_monitor),
-      bool_true_only("custom_palette", &P::custom_palette),
-      {"theme_colors",
-       [](P& p, std::string_view v, ParseState&) {
-         if (auto palette = settings_tools::parse_palette(v)) p.theme_colors = settings_tools::format_palette(*palette);
-       },
-       [](const P& p) { return p.theme_colors; }},
-      text_if("font_family", &P::font_family, [](std::string_view v) { return no_control_within(v, 160); }),
-      bool_false_only("sidebar_player", &P::sidebar_player),
-      bool_false_only("waveform", &P::waveform),
-      bool_true_only("live_levels", &P::live_levels),
-      bool_false_only("rounded_live_levels", &P::rounded_live_levels),
-      bool_false_only("remember_volume", &P::remember_volume),
-      bool_true_only("normalize_volume", &P::normalize_volume),
-      bool_true_only("skip_silence", &P::skip_silence),
-      text_if("audio_output", &P::audio_output, [](std::string_view v) { return no_control_within(v, 512); }),
-      bool_true_only("initial_repeat", &P::initial_repeat),
-      bool_true_only("remember_shuffle", &P::remember_shuffle),
-      bool_false_only("last_shuffle", &P::last_shuffle),
-      bool_false_only("advance_after_track", &P::advance_after_track),
-      {"dark",
-       [](P& p, std::string_view v, ParseState& s) {
-         p.dark = v == "true";
-         s.saw_dark = true;
-       },
-       [](const P& p) { return write_bool(p.dark); }},
-      {"theme_mode",
-       [](P& p, std::string_view v, ParseState& s) {
-         if (!one_of(v, kThemeModes)) return;
-         p.theme_mode = std::string(v);
-         p.dark = v == "dark" || v == "transparent";
-         s.saw_theme_mode = true;
-       },
-       [](const P& p) { return p.theme_mode; }},
-      background("transparent_background_1", &P::transparent_background_1),
-      background("transparent_background_2", &P::transparent_background_2),
-      {"transparent_background",
-       [](P& p, std::string_view v, ParseState&) {
-         if (v == "1") p.transparent_background = 1;
-       },
-       [](const P& p) { return std::to_string(p.transparent_background); }},
-      {"classic_theme",
-       [](P& p, std::string_view v, ParseState& s) {
-         p.classic_theme = v == "true";
-         s.saw_classic = true;
-       },
-       [](const P& p) { return write_bool(p.classic_theme); }},
-      bool_true_only("focus_mode", &P::focus_mode),
-      bool_true_only("notify_track_changes", &P::notify_track_changes),
-      choice("notify_controls", &P::notify_controls, {"hover", "hidden", "always"}),
-      {"notify_duration",
-       [](P& p, std::string_view v, ParseState&) {
-         if (auto n = read_integer<std::int32_t>(v); n && *n >= 2 && *n <= 30) {
-           p.notify_duration = static_cast<std::uint8_t>(*n);
-         }
-       },
-       [](const P& p) { return std::to_string(p.notify_duration); }},
-      float_field("notify_opacity", &P::notify_opacity, 0.5f, 1.0f),
-      choice("notify_position", &P::notify_position,
-             {"top-left", "top-right", "top-center", "bottom-left", "bottom-right", "bottom-center"}),
-      bool_true_only("notify_show_cover", &P::notify_show_cover),
-      choice("notify_origin", &P::notify_origin, {"both", "automatic", "manual"}),
-      shortcut("shortcut_play_pause", &P::shortcut_play_pause),
-      shortcut("shortcut_previous", &P::shortcut_previous),
-      shortcut("shortcut_next", &P::shortcut_next),
-      shortcut("shortcut_search", &P::shortcut_search),
-      shortcut("shortcut_queue", &P::shortcut_queue),
-      shortcut("shortcut_collapse_group", &P::shortcut_collapse_group),
-      shortcut("shortcut_expand_group", &P::shortcut_expand_group),
-      bool_true_only("global_shortcuts_enabled", &P::global_shortcuts_enabled),
-      shortcut("global_previous", &P::global_previous),
-      shortcut("global_play_pause", &P::global_play_pause),
-      shortcut("global_next", &P::global_next),
-      shortcut("global_search", &P::global_search),
-      shortcut("global_mini_player", &P::global_mini_player),
-      shortcut("global_track_notice", &P::global_track_notice),
-      choice("catalog_display", &P::catalog_display, {"details", "filename", "title-artist"}),
-      // The column lists are opaque here, but a control character could not
-      // be written back, so such a value is refused like any other.
-      text_if("catalog_columns", &P::catalog_columns, [](std::string_view v) { return no_control_within(v, 96); }),
-      text_if("catalog_compact_columns", &P::catalog_compact_columns,
-              [](std::string_view v) { return no_control_within(v, 96); }),
-      choice("catalog_sort", &P::catalog_sort,
-             {"title-asc", "album-asc", "artist-asc", "title-desc", "album-desc", "artist-desc", "duration-asc",
-              "duration-desc"}),
-      bool_true_only("catalog_folder_tree", &P::catalog_folder_tree),
-      text_if("view", &P::view, is_known_view),
-      float_field("volume", &P::volume, 0.0f, 1.0f),
-      bool_true_only("muted", &P::muted),
-      ranged<std::uint32_t>("window_width", &P::window_width, 820, 8192),
-      ranged<std::uint32_t>("window_height", &P::window_height, 480, 8192),
-      bool_true_only("window_maximized", &P::window_maximized),
-      position("main_position", &P::main_position),
-      position("mini_position", &P::mini_position),
-      {"mini_layer_position",
-       [](P& p, std::string_view v, ParseState&) {
-         if (auto lp = read_layer_position(v)) p.mini_layer_position = std::move(*lp);
-       },
-       [](const P& p) {
-         const auto& lp = p.mini_layer_position;
-         return lp ? lp->name + "," + std::to_string(lp->x) + "," + std::to_string(lp->y) : std::string();
-       }},
-      {"language",
-       [](P& p, std::string_view v, ParseState&) {
-         if (v == "es") {
-           p.language = LanguageChoice::es;
-         } else if (v.size() == 2 && (v[0] | 0x20) == 'e' && (v[1] | 0x20) == 'n') {
-           p.language = LanguageChoice::en;
-         } else {
-           p.language = LanguageChoice::system;
-         }
-       },
-       [](const P& p) {
-         switch (p.language) {
-           case LanguageChoice::es:
-             return std::string("es");
-           case LanguageChoice::en:
-             return std::string("en");
-           case LanguageChoice::system:
-             break;
-         }
-         return std::string("system");
-       }},
-      bool_false_only("auto_updates", &P::auto_updates),
-      bool_false_only("startup_sound", &P::startup_sound),
-  };
-  return table;
-}
+// "x,y".
+struct PositionText {
+  void read(std::optional<Position>& f, Preferences&, std::string_view v, ParseState&) const {
+    if (auto pos = read_position(v)) f = *pos;
+  }
+  std::string write(const std::optional<Position>& pos) const {
+    return pos ? std::to_string(pos->x) + "," + std::to_string(pos->y) : std::string();
+  }
+};
+inline constexpr PositionText position;
+
+// "output,x,y".
+struct LayerPositionText {
+  void read(std::optional<LayerPosition>& f, Preferences&, std::string_view v, ParseState&) const {
+    if (auto lp = read_layer_position(v)) f = std::move(*lp);
+  }
+  std::string write(const std::optional<LayerPosition>& lp) const {
+    return lp ? lp->name + "," + std::to_string(lp->x) + "," + std::to_string(lp->y) : std::string();
+  }
+};
+inline constexpr LayerPositionText layer_position;
+
+// "es", "en" in any case, anything else the system's language.
+struct LanguageText {
+  void read(LanguageChoice& f, Preferences&, std::string_view v, ParseState&) const {
+    if (v == "es") {
+      f = LanguageChoice::es;
+    } else if (v.size() == 2 && (v[0] | 0x20) == 'e' && (v[1] | 0x20) == 'n') {
+      f = LanguageChoice::en;
+    } else {
+      f = LanguageChoice::system;
+    }
+  }
+  std::string write(LanguageChoice f) const {
+    switch (f) {
+      case LanguageChoice::es:
+        return "es";
+      case LanguageChoice::en:
+        return "en";
+      case LanguageChoice::system:
+        break;
+    }
+    return "system";
+  }
+};
+inline constexpr LanguageText language;
+
+}  // namespace rules
+
+// One entry per row of the settings table, in file order.
+constexpr std::array kFields = {
+#define MELVO_FIELD(name, type, initial, rule, ...)                                                          \
+  Field{#name, [](Preferences& p, std::string_view v, ParseState& s) { rules::rule.read(p.name, p, v, s); }, \
+        [](const Preferences& p) { return rules::rule.write(p.name); }},
+    MELVO_SETTINGS(MELVO_FIELD)
+#undef MELVO_FIELD
+};
+static_assert(kFields.size() == kPreferenceKeyCount);
+
+const std::array<Field, kPreferenceKeyCount>& fields() { return kFields; }
 
 const Field* find_field(std::string_view key) {
   if (key.size() < 4 || key.size() > 24) return nullptr;

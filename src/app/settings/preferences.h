@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "util/status.h"
 #include "vocab/catalog_keys.h"
+#include "vocab/settings_table.h"
 
 namespace melvo::settings {
 
@@ -27,84 +29,29 @@ struct LayerPosition {
   bool operator==(const LayerPosition&) const = default;
 };
 
+// The texts a choice setting takes; any other is refused where it is read.
+inline constexpr std::array<std::string_view, 3> kNoticeControls = {"hover", "hidden", "always"};
+inline constexpr std::array<std::string_view, 6> kNoticePositions = {"top-left",    "top-right",    "top-center",
+                                                                     "bottom-left", "bottom-right", "bottom-center"};
+inline constexpr std::array<std::string_view, 3> kNoticeOrigins = {"both", "automatic", "manual"};
+inline constexpr std::array<std::string_view, 3> kCatalogDisplays = {"details", "filename", "title-artist"};
+inline constexpr std::array<std::string_view, 8> kCatalogSorts = {
+    "title-asc", "album-asc", "artist-asc", "title-desc", "album-desc", "artist-desc", "duration-asc", "duration-desc"};
+
 // Every user preference, one field per key of "preferences.conf", in file
-// order. A plain value: copies are deep.
+// order (vocab/settings_table.h). A plain value: copies are deep.
 struct Preferences {
-  std::uint16_t interface_size = 100;
-  bool remember_track = true;
-  bool mix_tracks = false;
-  std::uint8_t mix_seconds = 5;
-  bool watch_library = true;
-  bool scan_at_start = false;
-  bool scan_subfolders = true;
-  std::uint8_t scan_minimum_mb = 0;
-  bool remember_window = true;
-  bool prefer_primary_monitor = true;
-  bool custom_palette = false;
-  std::string theme_colors = "2877ef,3788f5,4a91f5,4a91f5,4a91f5";
-  std::string font_family;
-  bool sidebar_player = true;
-  bool waveform = true;
-  bool live_levels = false;
-  bool rounded_live_levels = true;
-  bool remember_volume = true;
-  bool normalize_volume = false;
-  bool skip_silence = false;
-  std::string audio_output;
-  bool initial_repeat = false;
-  bool remember_shuffle = false;
-  bool last_shuffle = true;
-  bool advance_after_track = true;
-  bool dark = false;
-  std::string theme_mode = "classic-light";
-  std::string transparent_background_1;
-  std::string transparent_background_2;
-  std::size_t transparent_background = 0;
-  bool classic_theme = true;
-  bool focus_mode = false;
-  bool notify_track_changes = true;
-  std::string notify_controls = "hover";
-  std::uint8_t notify_duration = 4;
-  float notify_opacity = 0.8f;
-  std::string notify_position = "bottom-right";
-  bool notify_show_cover = true;
-  std::string notify_origin = "both";
-  std::string shortcut_play_pause = "Space";
-  std::string shortcut_previous = "Alt+J";
-  std::string shortcut_next = "Alt+K";
-  std::string shortcut_search = "Control+F";
-  std::string shortcut_queue = "Q";
-  std::string shortcut_collapse_group = "LeftArrow";
-  std::string shortcut_expand_group = "RightArrow";
-  bool global_shortcuts_enabled = true;
-  std::string global_previous = "Control+Alt+,";
-  std::string global_play_pause = "Control+Alt+-";
-  std::string global_next = "Control+Alt+.";
-  std::string global_search = "Control+Alt+K";
-  std::string global_mini_player = "Control+Alt+M";
-  std::string global_track_notice = "Control+Alt+I";
-  std::string catalog_display = "title-artist";
-  std::string catalog_columns;
-  std::string catalog_compact_columns;
-  std::string catalog_sort = "title-asc";
-  bool catalog_folder_tree = true;
-  std::string view{catalog::text_of(catalog::ViewKey::Home)};
-  float volume = 0.8f;
-  bool muted = false;
-  std::uint32_t window_width = 1100;
-  std::uint32_t window_height = 720;
-  bool window_maximized = false;
-  std::optional<Position> main_position;
-  std::optional<Position> mini_position;
-  std::optional<LayerPosition> mini_layer_position;
-  LanguageChoice language = LanguageChoice::system;
-  bool auto_updates = true;
-  bool startup_sound = true;
+#define MELVO_PREFERENCE_FIELD(name, type, initial, ...) type name{initial};
+  MELVO_SETTINGS(MELVO_PREFERENCE_FIELD)
+#undef MELVO_PREFERENCE_FIELD
 
   bool operator==(const Preferences&) const = default;
 };
 
 inline constexpr std::size_t kPreferenceKeyCount = 70;
+#define MELVO_COUNT_SETTING(...) +1
+static_assert(kPreferenceKeyCount == 0 MELVO_SETTINGS(MELVO_COUNT_SETTING));
+#undef MELVO_COUNT_SETTING
 inline constexpr std::string_view kPreferencesFileName = "preferences.conf";
 inline constexpr std::string_view kStagedPreferencesFileName = "preferences.next.conf";
 inline constexpr std::string_view kNoConfigDirMessage = "No hay directorio de configuración";

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 
 #include <array>
@@ -13,7 +14,9 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "app/settings/palette.h"
@@ -25,96 +28,100 @@
 
 namespace melvo::settings {
 
-// The main-window members that the settings logic reads and writes, each
-// once, with where it lives in the main window: X(name, window, property)
-// for a property of the window, X(name, global, global's list name::
-// property) for one of its UI globals, X(name, none, -) for one the window
-// keeps to itself. The enums below and the adapter's tables that take them
-// to the window (src/app/wiring/settings_adapter.cpp) are made from these
-// lists, so a member is named once.
-#define MELVO_SETTINGS_WINDOW_FLAGS(X)                                     \
-  X(remember_track, window, remember_track)                                \
-  X(startup_sound, window, startup_sound)                                  \
-  X(mix_tracks, window, mix_tracks)                                        \
-  X(watch_library, window, watch_library)                                  \
-  X(scan_at_start, window, scan_at_start)                                  \
-  X(scan_subfolders, window, scan_subfolders)                              \
-  X(remember_window, window, remember_window)                              \
-  X(prefer_primary_monitor, window, prefer_primary_monitor)                \
-  X(sidebar_player, window, sidebar_player)                                \
-  X(remember_volume, window, remember_volume)                              \
-  X(normalize_volume, window, normalize_volume)                            \
-  X(skip_silence, window, skip_silence)                                    \
-  X(initial_repeat, window, initial_repeat)                                \
-  X(remember_shuffle, window, remember_shuffle)                            \
-  X(advance_after_track, window, advance_after_track)                      \
-  X(notify_track_changes, window, notify_track_changes)                    \
-  X(notify_show_cover, window, notify_show_cover)                          \
-  X(global_shortcuts_enabled, window, global_shortcuts_enabled)            \
-  X(classic_theme, window, classic_theme)                                  \
-  X(dark, window, dark)                                                    \
-  /* read only: the desktop prefers a dark scheme */                       \
-  X(system_prefers_dark, window, system_prefers_dark)                      \
-  X(focus_mode_active, window, focus_mode_active)                          \
-  /* the settings switches show the window's own mirrors */                \
-  X(remember_track_switch, window, remember_track)                         \
-  X(primary_monitor_switch, window, prefer_primary_monitor)                \
-  /* read only: the player's shuffle state */                              \
-  X(shuffle, window, shuffle)                                              \
-  X(start_with_system, window, start_with_system)                          \
-  X(autostart_busy, window, autostart_busy)                                \
-  X(notice_transient, window, notice_transient)                            \
-  X(notice_timer_running, window, notice_timer_running)                    \
-  X(waveform, global, visualisation_state::waveform)                       \
-  X(live_levels, global, visualisation_state::live_levels)                 \
-  X(rounded_live_levels, global, visualisation_state::rounded_live_levels) \
-  X(custom_palette, global, theme::custom_palette)                         \
+// Every setting, by the name of its row of the settings table
+// (vocab/settings_table.h). Those the table shows in a main-window member
+// are shown through `SettingsWindow::show`.
+enum class Setting {
+#define MELVO_SETTING_NAME(name, ...) name,
+  MELVO_SETTINGS(MELVO_SETTING_NAME)
+#undef MELVO_SETTING_NAME
+};
+
+// The record's field of each setting.
+template <Setting>
+inline constexpr auto kField = nullptr;
+#define MELVO_SETTING_FIELD(name, ...) \
+  template <>                          \
+  inline constexpr auto kField<Setting::name> = &Preferences::name;
+MELVO_SETTINGS(MELVO_SETTING_FIELD)
+#undef MELVO_SETTING_FIELD
+
+// A value as the settings logic hands it to the window: texts as UTF-8.
+using ShownValue = std::variant<bool, int, double, std::string>;
+template <typename WindowType>
+using HandedAs = std::conditional_t<std::is_same_v<WindowType, QString>, std::string, WindowType>;
+
+// The type a setting's window member takes; a setting the window does not
+// show has none, so showing it does not compile.
+template <Setting>
+struct Shown;
+#define MELVO_SHOWN_ROW(X, name, type, initial, rule, where, member, shown_type, ...) \
+  MELVO_SHOWN_##where(name, shown_type)
+#define MELVO_SHOWN_window(name, shown_type) \
+  template <>                                \
+  struct Shown<Setting::name> {              \
+    using type = HandedAs<shown_type>;       \
+  };
+#define MELVO_SHOWN_input MELVO_SHOWN_window
+#define MELVO_SHOWN_global MELVO_SHOWN_window
+#define MELVO_SHOWN_none(...)
+MELVO_SETTINGS_WITH(MELVO_SHOWN_ROW, -)
+#undef MELVO_SHOWN_ROW
+#undef MELVO_SHOWN_window
+#undef MELVO_SHOWN_input
+#undef MELVO_SHOWN_global
+#undef MELVO_SHOWN_none
+
+// The settings the program acts on (marked `kept`), which the settings
+// state owns: the settings logic reads their values in force there.
+template <Setting>
+inline constexpr bool kKept = false;
+#define MELVO_KEPT_ROW(X, name, type, initial, rule, where, member, shown_type, acted, ...) MELVO_KEPT_##acted(name)
+#define MELVO_KEPT_kept(name) \
+  template <>                 \
+  inline constexpr bool kKept<Setting::name> = true;
+#define MELVO_KEPT_no(name)
+MELVO_SETTINGS_WITH(MELVO_KEPT_ROW, -)
+#undef MELVO_KEPT_ROW
+#undef MELVO_KEPT_kept
+#undef MELVO_KEPT_no
+
+// The other main-window members that the settings logic reads and writes,
+// each once, with where it lives in the main window: X(name, window,
+// property) for a property of the window, X(name, global, global's list
+// name::property) for one of its UI globals, X(name, none, -) for one the
+// window keeps to itself. The enums below and the adapter's tables that take
+// them to the window (src/app/wiring/settings_adapter.cpp) are made from
+// these lists, so a member is named once.
+#define MELVO_SETTINGS_WINDOW_FLAGS(X)                  \
+  /* read only: the desktop prefers a dark scheme */    \
+  X(system_prefers_dark, window, system_prefers_dark)   \
+  /* read only: the player's shuffle state */           \
+  X(shuffle, window, shuffle)                           \
+  X(start_with_system, window, start_with_system)       \
+  X(autostart_busy, window, autostart_busy)             \
+  X(notice_transient, window, notice_transient)         \
+  X(notice_timer_running, window, notice_timer_running) \
   X(background_loading, global, background_state::loading)
 
 #define MELVO_SETTINGS_WINDOW_NUMBERS(X)                          \
-  X(mix_seconds, window, mix_seconds)                             \
-  X(scan_minimum_mb, window, scan_minimum_mb)                     \
-  X(notify_duration, window, notify_duration)                     \
   X(font_index, window, font_index)                               \
   X(audio_output_index, window, audio_output_index)               \
   /* the settings search list keeps its highlighted row itself */ \
   X(settings_search_selection, none, -)                           \
-  X(language_index, window, language_index)                       \
-  X(interface_size, global, theme::interface_scale_percent)       \
-  X(background_slot, global, background_state::slot)
+  X(language_index, window, language_index)
 
-#define MELVO_SETTINGS_WINDOW_REALS(X)      \
-  X(notify_opacity, window, notify_opacity) \
-  X(list_scroll, window, list_scroll)       \
-  X(queue_scroll, window, queue_scroll)     \
+#define MELVO_SETTINGS_WINDOW_REALS(X)  \
+  X(list_scroll, window, list_scroll)   \
+  X(queue_scroll, window, queue_scroll) \
   X(settings_search_scroll, window, settings_search_scroll)
 
-#define MELVO_SETTINGS_WINDOW_TEXTS(X)                        \
-  X(notify_controls, window, notify_controls)                 \
-  X(notify_position, window, notify_position)                 \
-  X(notify_origin, window, notify_origin)                     \
-  X(catalog_display, window, catalog_display)                 \
-  X(catalog_sort, window, catalog_sort)                       \
-  X(font_family_label, window, font_family_label)             \
-  X(theme_mode, window, theme_mode)                           \
-  X(shortcut_play_pause, window, shortcut_play_pause)         \
-  X(shortcut_previous, window, shortcut_previous)             \
-  X(shortcut_next, window, shortcut_next)                     \
-  X(shortcut_search, window, shortcut_search)                 \
-  X(shortcut_queue, window, shortcut_queue)                   \
-  X(shortcut_collapse_group, window, shortcut_collapse_group) \
-  X(shortcut_expand_group, window, shortcut_expand_group)     \
-  X(global_previous, window, global_previous)                 \
-  X(global_play_pause, window, global_play_pause)             \
-  X(global_next, window, global_next)                         \
-  X(global_search, window, global_search)                     \
-  X(global_mini_player, window, global_mini_player)           \
-  X(global_track_notice, window, global_track_notice)         \
-  X(notice_text, window, notice_text)                         \
-  X(app_version, window, app_version)                         \
-  /* read only */                                             \
-  X(settings_search_text, window, settings_search_text)       \
-  /* the URL shown or loading */                              \
+#define MELVO_SETTINGS_WINDOW_TEXTS(X)                  \
+  X(notice_text, window, notice_text)                   \
+  X(app_version, window, app_version)                   \
+  /* read only */                                       \
+  X(settings_search_text, window, settings_search_text) \
+  /* the URL shown or loading */                        \
   X(background_image_path, global, background_state::image_path)
 
 #define MELVO_SETTINGS_WINDOW_LISTS(X)                                       \
@@ -183,6 +190,27 @@ struct ColourTextHelpers {
 class SettingsWindow : public std::enable_shared_from_this<SettingsWindow> {
  public:
   virtual ~SettingsWindow() = default;
+
+  // Shows a setting in its window member.
+  template <Setting S>
+  void show(const typename Shown<S>::type& value) {
+    show_setting(S, ShownValue(value));
+  }
+  virtual void show_setting(Setting, const ShownValue&) = 0;
+  // Shows each setting as the record holds it, in the order given.
+  template <Setting... S>
+  void show_saved(const Preferences& prefs) {
+    (show<S>(prefs.*kField<S>), ...);
+  }
+  // The value in force of a setting the program acts on.
+  template <Setting S>
+  requires kKept<S>
+  typename Shown<S>::type in_force() const {
+    const ShownValue value = kept_value(S);
+    const auto* held = std::get_if<typename Shown<S>::type>(&value);
+    return held != nullptr ? *held : typename Shown<S>::type{};
+  }
+  virtual ShownValue kept_value(Setting) const = 0;
 
   virtual bool flag(WindowFlag) const = 0;
   virtual void set_flag(WindowFlag, bool) = 0;

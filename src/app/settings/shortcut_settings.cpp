@@ -101,7 +101,7 @@ void save_local_shortcuts(const SettingsContext& ctx, const std::array<std::stri
   const auto& shortcut_slots = local_shortcut_slots();
   for (std::size_t i = 0; i < shortcut_slots.size(); ++i) {
     prefs.*shortcut_slots[i].field = trimmed[i];
-    w->set_text(shortcut_slots[i].text, trimmed[i]);
+    w->show_setting(shortcut_slots[i].setting, trimmed[i]);
     w->set_binding(shortcut_slots[i].binding, accepted[i]);
   }
   if (!save_preferences(prefs)) {
@@ -227,7 +227,8 @@ void global_shortcut_channel_closed(const SettingsContext& ctx) {
 void restore_local_shortcuts(const SettingsContext& ctx) {
   auto w = ctx.window.lock();
   if (!w) return;
-  for (const auto& slot : local_shortcut_slots()) (*ctx.prefs).*slot.field = std::string(slot.default_text);
+  const Preferences defaults = default_preferences();
+  for (const auto& slot : local_shortcut_slots()) (*ctx.prefs).*slot.field = defaults.*slot.field;
   apply_to_main_window(*w, *ctx.prefs);
   save_preferences_or_report(*w, *ctx.prefs);
 }

@@ -28,9 +28,9 @@ void choose_theme_mode(const SettingsContext& ctx, const std::string& mode) {
     settings_tools::show_message(*w, "No se pudo aplicar el tema");
     return;
   }
-  w->set_text(WindowText::theme_mode, copy.theme_mode);
-  w->set_flag(WindowFlag::classic_theme, copy.classic_theme);
-  w->set_flag(WindowFlag::dark, copy.dark);
+  w->show<Setting::theme_mode>(copy.theme_mode);
+  w->show<Setting::classic_theme>(copy.classic_theme);
+  w->show<Setting::dark>(copy.dark);
   settings_tools::apply_palette(*w, copy);
   theme_background::apply_to_window(*w, copy);
   *ctx.prefs = std::move(copy);
@@ -43,14 +43,18 @@ namespace melvo::navigation {
 void toggle_theme(const settings::SettingsContext& ctx) {
   auto w = ctx.window.lock();
   if (!w) return;
-  using settings::WindowFlag;
-  const bool dark = !w->flag(WindowFlag::dark);
-  w->set_flag(WindowFlag::dark, dark);
+  using settings::Setting;
   settings::Preferences& p = *ctx.prefs;
+  // The look in force: the mode and classic look the settings state holds,
+  // whose dark flag follows the desktop in the system mode, as the
+  // window's own does.
+  const std::string shown = w->in_force<Setting::theme_mode>();
+  const bool dark = !settings::mode_is_dark(shown, w->flag(settings::WindowFlag::system_prefers_dark));
+  w->show<Setting::dark>(dark);
   p.dark = dark;
-  const bool classic = w->flag(WindowFlag::classic_theme);
+  const bool classic = w->in_force<Setting::classic_theme>();
   p.theme_mode = classic ? (dark ? "classic" : "classic-light") : (dark ? "dark" : "light");
-  w->set_text(settings::WindowText::theme_mode, p.theme_mode);
+  w->show<Setting::theme_mode>(p.theme_mode);
   theme_background::apply_to_window(*w, p);
   if (!settings::save_preferences(p)) {
     (void)app::log_error_code(app::ErrorCode::preferences_save_failed);

@@ -1,7 +1,9 @@
 #include "app/wiring/settings_adapter.h"
 
 #include <array>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include <QColor>
 #include <QImage>
@@ -54,6 +56,7 @@ constexpr Member global_member(app::GlobalPropertyName property) { return {std::
 // The tables from the settings window's lists (settings_window.h): each
 // enum value to where it lives in the main window.
 #define MELVO_MEMBER_window(name) window_member(mw::name)
+#define MELVO_MEMBER_input(name) window_member(mw::name)
 #define MELVO_MEMBER_global(name) global_member(mw::name)
 #define MELVO_MEMBER_none(name) \
   Member {}
@@ -65,6 +68,17 @@ constexpr Member global_member(app::GlobalPropertyName property) { return {std::
 #define MELVO_REAL_CASE(name, where, place) MELVO_MEMBER_CASE(WindowReal, name, where, place)
 #define MELVO_TEXT_CASE(name, where, place) MELVO_MEMBER_CASE(WindowText, name, where, place)
 #define MELVO_LIST_CASE(name, where, place) MELVO_MEMBER_CASE(WindowList, name, where, place)
+
+// A setting's row of the settings table: where it is shown.
+#define MELVO_SETTING_CASE(X, name, type, initial, rule, where, place, ...) \
+  MELVO_MEMBER_CASE(settings::Setting, name, where, place)
+
+Member member(settings::Setting s) {
+  switch (s) { MELVO_SETTINGS_WITH(MELVO_SETTING_CASE, -) }
+  return {};
+}
+
+#undef MELVO_SETTING_CASE
 
 Member member(WindowFlag f) {
   switch (f) { MELVO_SETTINGS_WINDOW_FLAGS(MELVO_FLAG_CASE) }
@@ -116,6 +130,7 @@ std::optional<app::Callback<>> signal_name(WindowSignal s) {
 #undef MELVO_LIST_CASE
 #undef MELVO_MEMBER_CASE
 #undef MELVO_MEMBER_window
+#undef MELVO_MEMBER_input
 #undef MELVO_MEMBER_global
 #undef MELVO_MEMBER_none
 
@@ -124,6 +139,34 @@ class WindowSettings final : public settings::SettingsWindow {
   WindowSettings(app::MainWindow& main, std::shared_ptr<app::SettingsState> state,
                  std::weak_ptr<app::SecondaryWindows> secondary)
       : window_(main), state_(std::move(state)), secondary_(std::move(secondary)) {}
+
+  void show_setting(settings::Setting s, const settings::ShownValue& v) override {
+    write(member(s), std::visit(
+                         [](const auto& value) {
+                           if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
+                             return QVariant(qtext(value));
+                           } else {
+                             return QVariant(value);
+                           }
+                         },
+                         v));
+  }
+
+  settings::ShownValue kept_value(settings::Setting s) const override {
+    const Member m = member(s);
+    const std::optional<QVariant> value = m.property ? state_->value(*m.property) : std::nullopt;
+    if (!value) return {};
+    switch (value->metaType().id()) {
+      case QMetaType::Bool:
+        return value->toBool();
+      case QMetaType::Int:
+        return value->toInt();
+      case QMetaType::Double:
+        return value->toDouble();
+      default:
+        return value->toString().toStdString();
+    }
+  }
 
   bool flag(WindowFlag f) const override { return read(member(f)).toBool(); }
   void set_flag(WindowFlag f, bool v) override { write(member(f), v); }
@@ -296,18 +339,19 @@ class IndexerSettings final : public settings::IndexerCommands {
   app::ShellContext& ctx_;
 };
 
-// Reloads the list after a display, sort or grouping change: the window's
-// new display and sort go into the browsing state first; the grouping is
-// the browsing state's own, which the window only receives.
+// Reloads the list after a display, sort or grouping change: the saved
+// display and sort go into the browsing state first; the grouping is the
+// browsing state's own, which the window only receives.
 class CatalogReload final : public settings::CatalogView {
  public:
-  CatalogReload(app::ShellContext& ctx, std::shared_ptr<settings::SettingsWindow> window)
-      : ctx_(ctx), window_(std::move(window)) {}
+  explicit CatalogReload(app::ShellContext& ctx) : ctx_(ctx) {}
   void reload_view(int offset) override {
     if (!ctx_.catalog) return;
     catalog::BrowseState& state = ctx_.catalog->state();
-    state.catalog_sort = window_->text(WindowText::catalog_sort);
-    state.song_display_format = window_->text(WindowText::catalog_display);
+    if (ctx_.prefs) {
+      state.catalog_sort = ctx_.prefs->catalog_sort;
+      state.song_display_format = ctx_.prefs->catalog_display;
+    }
     ctx_.catalog->refresh_view(static_cast<std::uint64_t>(std::max(offset, 0)));
     ctx_.catalog->host().catalog_changed();
   }
@@ -318,7 +362,6 @@ class CatalogReload final : public settings::CatalogView {
 
  private:
   app::ShellContext& ctx_;
-  std::shared_ptr<settings::SettingsWindow> window_;
 };
 
 class DesktopFileDialogs final : public settings::FileDialogs {
@@ -403,7 +446,7 @@ settings::SettingsContext make_settings_context(app::ShellContext& ctx,
   if (ctx.hotkeys) out.hotkeys = std::make_shared<app::HotkeyCommands>(ctx.hotkeys);
   out.indexer = std::make_shared<IndexerSettings>(ctx);
   out.engine = std::make_shared<EngineSettings>(ctx);
-  out.catalog = std::make_shared<CatalogReload>(ctx, window);
+  out.catalog = std::make_shared<CatalogReload>(ctx);
   out.dialogs = std::make_shared<DesktopFileDialogs>();
   out.system = std::make_shared<PlatformFacts>();
   return out;

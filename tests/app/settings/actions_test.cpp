@@ -30,7 +30,7 @@ TEST(SettingsActions, LibraryGroupSavesAndResendsTheScanOptions) {
   handle_settings_action(h.ctx, settings::SettingsAction::RememberWindow);
   EXPECT_EQ(h.indexer->sent.back(), "options 1 1 5000000");
   EXPECT_FALSE(saved().remember_window);
-  EXPECT_FALSE(h.w().flag(WindowFlag::remember_window));
+  EXPECT_FALSE(h.w().flag(Setting::remember_window));
 
   h.ctx.indexer = nullptr;
   handle_settings_action(h.ctx, settings::SettingsAction::WatchLibrary);
@@ -50,7 +50,7 @@ TEST(SettingsActions, PlaybackSwitchesSendBothEngineSettings) {
   handle_settings_action(h.ctx, settings::SettingsAction::SkipSilence);
   EXPECT_EQ(h.engine->sent.back(), "skip_silence=1");
   EXPECT_EQ(h.w().notice(), "Preferencias de reproducción guardadas");
-  EXPECT_TRUE(h.w().flag(WindowFlag::skip_silence));
+  EXPECT_TRUE(h.w().flag(Setting::skip_silence));
 }
 
 TEST(SettingsActions, AFailedSaveLeavesEverythingSoTheNextClickAsksAgain) {
@@ -72,15 +72,15 @@ TEST(SettingsActions, VisualisationAndSingleSwitches) {
   handle_settings_action(h.ctx, settings::SettingsAction::WaveformOff);
   handle_settings_action(h.ctx, settings::SettingsAction::LiveLevels);
   handle_settings_action(h.ctx, settings::SettingsAction::LiveLevelsSquare);
-  EXPECT_FALSE(h.w().flag(WindowFlag::waveform));
-  EXPECT_TRUE(h.w().flag(WindowFlag::live_levels));
-  EXPECT_FALSE(h.w().flag(WindowFlag::rounded_live_levels));
+  EXPECT_FALSE(h.w().flag(Setting::waveform));
+  EXPECT_TRUE(h.w().flag(Setting::live_levels));
+  EXPECT_FALSE(h.w().flag(Setting::rounded_live_levels));
   EXPECT_EQ(h.w().notice(), "");
   handle_settings_action(h.ctx, settings::SettingsAction::RememberTrack);
-  EXPECT_FALSE(h.w().flag(WindowFlag::remember_track_switch));
+  EXPECT_FALSE(h.w().flag(Setting::remember_track));
   EXPECT_EQ(h.w().notice(), "Preferencia de reproducción guardada");
   handle_settings_action(h.ctx, settings::SettingsAction::PreferPrimaryMonitor);
-  EXPECT_FALSE(h.w().flag(WindowFlag::primary_monitor_switch));
+  EXPECT_FALSE(h.w().flag(Setting::prefer_primary_monitor));
   const Preferences s = saved();
   EXPECT_FALSE(s.waveform);
   EXPECT_TRUE(s.live_levels);

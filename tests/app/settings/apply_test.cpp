@@ -31,9 +31,9 @@ TEST_P(ThemePush, DerivesTheModeAndItsFlags) {
   p.classic_theme = c.classic;
   p.theme_mode = c.stored;
   apply_to_main_window(w, p);
-  EXPECT_EQ(w.text(WindowText::theme_mode), c.shown);
-  EXPECT_EQ(w.flag(WindowFlag::classic_theme), c.classic_look);
-  EXPECT_EQ(w.flag(WindowFlag::dark), c.dark);
+  EXPECT_EQ(w.text(Setting::theme_mode), c.shown);
+  EXPECT_EQ(w.flag(Setting::classic_theme), c.classic_look);
+  EXPECT_EQ(w.flag(Setting::dark), c.dark);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ThemePush,
@@ -52,10 +52,10 @@ TEST(PreferencePush, FallsBackToDefaultShortcutsAndShowsGlobalsAsStored) {
   p.shortcut_queue = "Control+Plus";  // reserved for the interface size
   p.global_next = "not a chord";
   apply_to_main_window(w, p);
-  EXPECT_EQ(w.text(WindowText::shortcut_search), "Control+F");
+  EXPECT_EQ(w.text(Setting::shortcut_search), "Control+F");
   EXPECT_EQ(w.bindings[WindowBinding::search_keys], *parse_key_binding("Control+F"));
-  EXPECT_EQ(w.text(WindowText::shortcut_queue), "Q");
-  EXPECT_EQ(w.text(WindowText::global_next), "not a chord");
+  EXPECT_EQ(w.text(Setting::shortcut_queue), "Q");
+  EXPECT_EQ(w.text(Setting::global_next), "not a chord");
   EXPECT_EQ(p.shortcut_search, "control+f");
   EXPECT_EQ(global_shortcut_settings(p).triggers[2], "not a chord");
   EXPECT_TRUE(global_shortcut_settings(p).enabled);
@@ -71,19 +71,19 @@ TEST(PreferencePush, UnknownFontSelectsTheSystemRowButKeepsTheName) {
   p.font_family = "Gone Font";
   apply_option_toggles(w, p);
   EXPECT_EQ(w.number(WindowNumber::font_index), 0);
-  EXPECT_EQ(w.text(WindowText::font_family_label), "Gone Font");
+  EXPECT_EQ(w.text(Setting::font_family), "Gone Font");
 }
 
 TEST(PreferencePush, OnlyTheStartUpPushEndsFocusMode) {
   RecordingWindow w;
   Preferences p;
   p.focus_mode = true;
-  w.flags[WindowFlag::focus_mode_active] = true;
+  w.shown[Setting::focus_mode] = true;
   apply_to_main_window(w, p, PushMoment::startup);
-  EXPECT_FALSE(w.flag(WindowFlag::focus_mode_active));
-  w.flags[WindowFlag::focus_mode_active] = true;
+  EXPECT_FALSE(w.flag(Setting::focus_mode));
+  w.shown[Setting::focus_mode] = true;
   apply_to_main_window(w, p);
-  EXPECT_TRUE(w.flag(WindowFlag::focus_mode_active));
+  EXPECT_TRUE(w.flag(Setting::focus_mode));
 }
 
 TEST(PreferencePush, PushesEveryGroupAndTheInvalidPaletteAsDefault) {
@@ -96,11 +96,11 @@ TEST(PreferencePush, PushesEveryGroupAndTheInvalidPaletteAsDefault) {
   p.custom_palette = true;
   p.theme_colors = "broken";
   apply_to_main_window(w, p);
-  EXPECT_EQ(w.number(WindowNumber::interface_size), 120);
-  EXPECT_EQ(w.number(WindowNumber::mix_seconds), 9);
-  EXPECT_FALSE(w.flag(WindowFlag::waveform));
-  EXPECT_DOUBLE_EQ(w.reals[WindowReal::notify_opacity], 0.5);
-  EXPECT_TRUE(w.flag(WindowFlag::custom_palette));
+  EXPECT_EQ(w.number(Setting::interface_size), 120);
+  EXPECT_EQ(w.number(Setting::mix_seconds), 9);
+  EXPECT_FALSE(w.flag(Setting::waveform));
+  EXPECT_DOUBLE_EQ(w.real(Setting::notify_opacity), 0.5);
+  EXPECT_TRUE(w.flag(Setting::custom_palette));
   EXPECT_EQ(w.lists[WindowList::palette_choices],
             (std::vector<std::string>{"#2877ef", "#3788f5", "#4a91f5", "#4a91f5", "#4a91f5"}));
   EXPECT_EQ(w.lists[WindowList::background_slot_names], (std::vector<std::string>{"Azul nocturno", "Cian y rosa"}));

@@ -169,7 +169,7 @@ TEST(BackgroundActions, PickUseAndResetSlots) {
   EXPECT_EQ(h.dialogs->asked[2].start, chosen.parent_path());
 
   settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::BackgroundUse1);
-  EXPECT_EQ(h.w().number(WindowNumber::background_slot), 0);
+  EXPECT_EQ(h.w().number(Setting::transparent_background), 0);
   settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::BackgroundUse2);
   settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::BackgroundReset);
   EXPECT_EQ(h.prefs().transparent_background_2, "");

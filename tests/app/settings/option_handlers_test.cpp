@@ -61,10 +61,10 @@ TEST(NotificationSettings, RefusesValuesOutsideTheirRange) {
   refused[6].position = "Top-Left";
   for (const auto& o : refused) {
     Harness h;
-    h.w().texts[WindowText::notify_controls] = "typed";
+    h.w().shown[Setting::notify_controls] = std::string("typed");
     save(h, o);
     EXPECT_EQ(h.w().notice(), "Configuración de avisos no válida");
-    EXPECT_EQ(h.w().text(WindowText::notify_controls), "hover");
+    EXPECT_EQ(h.w().text(Setting::notify_controls), "hover");
     EXPECT_EQ(h.prefs(), default_preferences());
     EXPECT_FALSE(std::filesystem::exists(prefs_path()));
   }
@@ -80,7 +80,7 @@ TEST(NotificationSettings, ResetBringsBackTheNoticeDefaultsOnly) {
   EXPECT_TRUE(h.prefs().notify_track_changes);
   EXPECT_EQ(h.prefs().notify_position, "bottom-right");
   EXPECT_FLOAT_EQ(h.prefs().volume, 0.2f);
-  EXPECT_TRUE(h.w().flag(WindowFlag::notify_track_changes));
+  EXPECT_TRUE(h.w().flag(Setting::notify_track_changes));
   EXPECT_EQ(h.w().raised, std::vector{WindowSignal::refresh_notice_title});
   EXPECT_EQ(saved(), h.prefs());
 }
@@ -113,7 +113,7 @@ TEST(NotificationSettings, AResetIntoAFileThatKeepsNothingFailsToo) {
 
 TEST(OptionHandlers, TrackNoticesSwitchOffDismissesTheNotice) {
   Harness h;
-  h.w().flags[WindowFlag::notify_track_changes] = true;
+  h.w().shown[Setting::notify_track_changes] = true;
   toggle_track_notices(h.ctx);
   EXPECT_FALSE(h.prefs().notify_track_changes);
   EXPECT_EQ(h.w().raised, std::vector{WindowSignal::close_notice});
@@ -146,7 +146,7 @@ TEST(OptionHandlers, InterfaceSizeIsClampedSavedAndSpread) {
     set_interface_size(h.ctx, asked);
     EXPECT_EQ(h.prefs().interface_size, stored);
     EXPECT_EQ(saved().interface_size, stored);
-    EXPECT_EQ(h.w().number(WindowNumber::interface_size), stored);
+    EXPECT_EQ(h.w().number(Setting::interface_size), stored);
     EXPECT_EQ(h.w().secondary_size, stored);
     EXPECT_EQ(h.w().reals[WindowReal::list_scroll], 0.0);
     EXPECT_EQ(h.w().reals[WindowReal::settings_search_scroll], 0.0);
@@ -172,10 +172,10 @@ TEST(OptionHandlers, TrackMixingClampsAndSkipsUnchangedValues) {
   EXPECT_FALSE(std::filesystem::exists(prefs_path()));
   settings_tools::set_track_mixing(h.ctx, true, 20);
   EXPECT_EQ(saved().mix_seconds, 15);
-  EXPECT_TRUE(h.w().flag(WindowFlag::mix_tracks));
+  EXPECT_TRUE(h.w().flag(Setting::mix_tracks));
   settings_tools::set_track_mixing(h.ctx, true, -3);
   EXPECT_EQ(h.prefs().mix_seconds, 0);
-  EXPECT_EQ(h.w().number(WindowNumber::mix_seconds), 0);
+  EXPECT_EQ(h.w().number(Setting::mix_seconds), 0);
   {
     WritesFail guard;
     settings_tools::set_track_mixing(h.ctx, false, 0);
@@ -192,20 +192,20 @@ TEST(OptionHandlers, CatalogViewAcceptsOnlyKnownValues) {
   set_catalog_view(h.ctx, "details", "duration-desc");
   EXPECT_EQ(h.catalog->reloads, std::vector{0});
   EXPECT_EQ(saved().catalog_sort, "duration-desc");
-  EXPECT_EQ(h.w().text(WindowText::catalog_display), "details");
+  EXPECT_EQ(h.w().text(Setting::catalog_display), "details");
 }
 
 TEST(OptionHandlers, FocusModeShowsAndHidesTheFocusWindow) {
   Harness h;
   toggle_focus_mode(h.ctx);
-  EXPECT_TRUE(h.w().flag(WindowFlag::focus_mode_active));
+  EXPECT_TRUE(h.w().flag(Setting::focus_mode));
   toggle_focus_mode(h.ctx);
   EXPECT_EQ(h.w().focus_window, (std::vector<std::string>{"show", "hide"}));
   EXPECT_FALSE(saved().focus_mode);
   // Without the secondary windows only the preference follows.
   h.w().has_secondary = false;
   toggle_focus_mode(h.ctx);
-  EXPECT_FALSE(h.w().flag(WindowFlag::focus_mode_active));
+  EXPECT_FALSE(h.w().flag(Setting::focus_mode));
   EXPECT_TRUE(saved().focus_mode);
   EXPECT_EQ(h.w().focus_window.size(), 2u);
 }

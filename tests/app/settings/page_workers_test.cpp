@@ -26,8 +26,9 @@ TEST(FontList, ComesFromFontconfigSortedByBytesWithoutDuplicates) {
 
 TEST(FontList, InstallsBehindTheSystemRowAndSelectsTheFontInEffect) {
   RecordingWindow w;
-  w.texts[WindowText::font_family_label] = "B Font";
-  apply_font_families(w, {"A Font", "B Font"});
+  settings::Preferences prefs;
+  prefs.font_family = "B Font";
+  apply_font_families(w, prefs, {"A Font", "B Font"});
   EXPECT_EQ(w.lists[WindowList::font_choices], (Rows{"Fuente del sistema", "A Font", "B Font"}));
   EXPECT_EQ(w.number(WindowNumber::font_index), 2);
 }
@@ -36,7 +37,7 @@ TEST(FontChoice, StoresTheFamilyOrTheSystemFont) {
   Harness h;
   choose_font(h.ctx, "DejaVu Serif");
   EXPECT_EQ(h.prefs().font_family, "DejaVu Serif");
-  EXPECT_EQ(h.w().text(WindowText::font_family_label), "DejaVu Serif");
+  EXPECT_EQ(h.w().text(Setting::font_family), "DejaVu Serif");
   locale::set_english(true);
   choose_font(h.ctx, "System font");
   locale::set_english(false);

@@ -18,6 +18,7 @@ namespace melvo::settings::testing_support {
 
 // Tests of neighbouring namespaces see the window's members through
 // `using namespace testing_support`.
+using settings::Setting;
 using settings::WindowFlag;
 using settings::WindowList;
 using settings::WindowNumber;
@@ -27,6 +28,8 @@ using settings::WindowText;
 // callbacks it is asked to raise.
 class RecordingWindow : public SettingsWindow {
  public:
+  // The settings shown, by their rows of the settings table.
+  std::map<Setting, ShownValue> shown;
   std::map<WindowFlag, bool> flags;
   std::map<WindowNumber, int> numbers;
   std::map<WindowReal, double> reals;
@@ -46,6 +49,13 @@ class RecordingWindow : public SettingsWindow {
   bool url_opens = true;
   SettingsPageHandlers handlers;
   ColourTextHelpers colour_helpers;
+
+  void show_setting(Setting s, const ShownValue& v) override { shown[s] = v; }
+  ShownValue kept_value(Setting s) const override { return value_or(shown, s, ShownValue{}); }
+  bool flag(Setting s) const { return shown_as<bool>(s); }
+  int number(Setting s) const { return shown_as<int>(s); }
+  double real(Setting s) const { return shown_as<double>(s); }
+  std::string text(Setting s) const { return shown_as<std::string>(s); }
 
   bool flag(WindowFlag f) const override { return value_or(flags, f, false); }
   void set_flag(WindowFlag f, bool v) override { flags[f] = v; }
@@ -85,6 +95,12 @@ class RecordingWindow : public SettingsWindow {
   bool notice_confirmed() const { return flag(WindowFlag::notice_transient); }
 
  private:
+  template <typename T>
+  T shown_as(Setting s) const {
+    const auto it = shown.find(s);
+    const T* held = it == shown.end() ? nullptr : std::get_if<T>(&it->second);
+    return held != nullptr ? *held : T{};
+  }
   template <typename M, typename K, typename V>
   static V value_or(const M& map, K key, V fallback) {
     auto it = map.find(key);

@@ -34,7 +34,7 @@ TEST(LocalShortcuts, SavesValidTextsTrimmedAsASavedNotice) {
   EXPECT_EQ(h.w().notice(), "Atajos guardados");
   EXPECT_TRUE(h.w().notice_confirmed());
   EXPECT_EQ(h.prefs().shortcut_search, "Control+G");
-  EXPECT_EQ(h.w().text(WindowText::shortcut_search), "Control+G");
+  EXPECT_EQ(h.w().text(Setting::shortcut_search), "Control+G");
   EXPECT_EQ(h.w().bindings[WindowBinding::search_keys], *parse_key_binding("Control+G"));
   EXPECT_EQ(parse_preferences(test::read_file(prefs_path())).shortcut_search, "Control+G");
 }
@@ -48,10 +48,10 @@ class LocalRefusals : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(LocalRefusals, ReapplyTheStoredShortcutsAndChangeNothing) {
   Harness h;
-  h.w().texts[WindowText::shortcut_queue] = "typed on the page";
+  h.w().shown[Setting::shortcut_queue] = std::string("typed on the page");
   save_local_shortcuts(h.ctx, GetParam().texts);
   EXPECT_EQ(h.w().notice(), GetParam().message);
-  EXPECT_EQ(h.w().text(WindowText::shortcut_queue), "Q");
+  EXPECT_EQ(h.w().text(Setting::shortcut_queue), "Q");
   EXPECT_EQ(*h.ctx.prefs, default_preferences());
   EXPECT_FALSE(std::filesystem::exists(prefs_path()));
 }
@@ -81,10 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LocalShortcuts, AClashWithAGlobalShortcutKeepsTheTypedTexts) {
   Harness h;
   for (const char* clash : {"control+alt+K", "Ctrl+Alt+K"}) {
-    h.w().texts[WindowText::shortcut_queue] = clash;
+    h.w().shown[Setting::shortcut_queue] = std::string(clash);
     save_local_shortcuts(h.ctx, with_local(4, clash == std::string("Ctrl+Alt+K") ? "Control+Alt+K" : "Alt+Control+K"));
     EXPECT_EQ(h.w().notice(), "Un atajo local coincide con uno global") << clash;
-    EXPECT_EQ(h.w().text(WindowText::shortcut_queue), clash);
+    EXPECT_EQ(h.w().text(Setting::shortcut_queue), clash);
   }
   // Every global slot is compared with every local one: the first local
   // slot with the last global one, and the last with the first.
@@ -105,7 +105,7 @@ TEST(LocalShortcuts, AFailedSaveIsLoggedButTheNewShortcutsStayActive) {
   }
   EXPECT_EQ(h.w().notice(), "No se pudieron guardar los atajos");
   EXPECT_EQ(h.prefs().shortcut_collapse_group, "Home");
-  EXPECT_EQ(h.w().text(WindowText::shortcut_collapse_group), "Home");
+  EXPECT_EQ(h.w().text(Setting::shortcut_collapse_group), "Home");
   EXPECT_EQ(count_of(error_log(), "preferences_save_failed"), 1);
 }
 
@@ -127,7 +127,7 @@ TEST(LocalShortcuts, RestoreBringsBackTheDefaultsOnly) {
   EXPECT_EQ(h.prefs().shortcut_play_pause, "Space");
   EXPECT_EQ(h.prefs().shortcut_expand_group, "RightArrow");
   EXPECT_EQ(h.prefs().global_next, "Super+N");
-  EXPECT_EQ(h.w().text(WindowText::shortcut_play_pause), "Space");
+  EXPECT_EQ(h.w().text(Setting::shortcut_play_pause), "Space");
   EXPECT_EQ(parse_preferences(test::read_file(prefs_path())), h.prefs());
 }
 
@@ -143,10 +143,10 @@ TEST(GlobalShortcuts, InvalidOrRepeatedTextsAreRefused) {
         Six{"Control+Alt+,", "Control+Alt+-", "Control+Alt+.", "Control+Alt+K", "Control+Alt+M", "control+alt+,"},
         // One chord in two spellings is the same shortcut twice.
         Six{"Control+Alt+,", "Control+Alt+-", "Control+Alt+.", "Control+Alt+K", "Ctrl+Alt+K", "Control+Alt+I"}}) {
-    h.w().texts[WindowText::global_search] = "typed";
+    h.w().shown[Setting::global_search] = std::string("typed");
     save_global_shortcuts(h.ctx, texts, true);
     EXPECT_EQ(h.w().notice(), "Atajos globales inválidos o repetidos");
-    EXPECT_EQ(h.w().text(WindowText::global_search), "Control+Alt+K");
+    EXPECT_EQ(h.w().text(Setting::global_search), "Control+Alt+K");
   }
   EXPECT_TRUE(h.hotkeys->sent.empty());
 }
@@ -156,11 +156,11 @@ TEST(GlobalShortcuts, AClashWithAStoredLocalShortcutIsRefused) {
   h.prefs().shortcut_queue = "Alt+Q";
   Six texts = kGlobalDefaults;
   texts[4] = "alt + q";
-  h.w().flags[WindowFlag::global_shortcuts_enabled] = false;  // the switch as the user left it
+  h.w().shown[Setting::global_shortcuts_enabled] = false;  // the switch as the user left it
   save_global_shortcuts(h.ctx, texts, true);
   EXPECT_EQ(h.w().notice(), "Un atajo global coincide con uno local");
-  EXPECT_EQ(h.w().text(WindowText::global_mini_player), "Control+Alt+M");
-  EXPECT_TRUE(h.w().flag(WindowFlag::global_shortcuts_enabled));
+  EXPECT_EQ(h.w().text(Setting::global_mini_player), "Control+Alt+M");
+  EXPECT_TRUE(h.w().flag(Setting::global_shortcuts_enabled));
   EXPECT_TRUE(h.hotkeys->sent.empty());
 }
 
@@ -175,7 +175,7 @@ TEST(GlobalShortcuts, WithoutTheServiceOnlySwitchingOffIsSaved) {
   EXPECT_EQ(h.w().notice(), "Atajos globales desactivados");
   EXPECT_FALSE(h.w().notice_confirmed());
   EXPECT_FALSE(h.prefs().global_shortcuts_enabled);
-  EXPECT_FALSE(h.w().flag(WindowFlag::global_shortcuts_enabled));
+  EXPECT_FALSE(h.w().flag(Setting::global_shortcuts_enabled));
   EXPECT_FALSE(parse_preferences(test::read_file(prefs_path())).global_shortcuts_enabled);
 }
 
@@ -189,10 +189,10 @@ TEST(GlobalShortcuts, AcceptedRequestMergesIntoTheCurrentRecord) {
   EXPECT_EQ(h.hotkeys->sent[0].triggers[3], "Super+S");
   EXPECT_EQ(h.prefs().global_search, "Control+Alt+K");
 
-  h.w().texts[WindowText::global_search] = "typed";
+  h.w().shown[Setting::global_search] = std::string("typed");
   save_global_shortcuts(h.ctx, kGlobalDefaults, true);
   EXPECT_EQ(h.w().notice(), "Hay una solicitud de atajos pendiente; responde al diálogo del escritorio");
-  EXPECT_EQ(h.w().text(WindowText::global_search), "Control+Alt+K");
+  EXPECT_EQ(h.w().text(Setting::global_search), "Control+Alt+K");
   EXPECT_EQ(h.hotkeys->sent.size(), 1u);
 
   h.prefs().volume = 0.3f;  // changed by another handler meanwhile
@@ -214,10 +214,10 @@ TEST(GlobalShortcuts, RejectedRequestPutsThePageBack) {
   Six texts = kGlobalDefaults;
   texts[0] = "Super+B";
   save_global_shortcuts(h.ctx, texts, true);
-  h.w().texts[WindowText::global_previous] = "Super+B";
+  h.w().shown[Setting::global_previous] = std::string("Super+B");
   apply_global_shortcut_result(h.ctx, false);
   EXPECT_EQ(h.w().notice(), "No se guardaron los atajos: el escritorio rechazó o canceló el registro");
-  EXPECT_EQ(h.w().text(WindowText::global_previous), "Control+Alt+,");
+  EXPECT_EQ(h.w().text(Setting::global_previous), "Control+Alt+,");
   EXPECT_FALSE(std::filesystem::exists(prefs_path()));
   save_global_shortcuts(h.ctx, texts, true);  // no longer pending
   EXPECT_EQ(h.hotkeys->sent.size(), 2u);
@@ -243,7 +243,7 @@ TEST(GlobalShortcuts, AClosedOrSilentServiceDoesNotBlockForever) {
   texts[1] = "Super+P";
   save_global_shortcuts(h.ctx, texts, true);
   EXPECT_EQ(h.w().notice(), "No se pudo contactar al adaptador de atajos");
-  EXPECT_EQ(h.w().text(WindowText::global_play_pause), "Control+Alt+-");
+  EXPECT_EQ(h.w().text(Setting::global_play_pause), "Control+Alt+-");
   EXPECT_FALSE(h.ctx.pending->record);
 
   h.hotkeys->accepts = true;
@@ -290,7 +290,7 @@ TEST(GlobalShortcuts, LateAnswerToAnAbandonedRequestKeepsTheStoredShortcutsInFor
 
     save_global_shortcuts(h.ctx, texts, true);
     EXPECT_EQ(h.w().notice(), "Hay una solicitud de atajos pendiente; responde al diálogo del escritorio") << c.name;
-    EXPECT_EQ(h.w().text(WindowText::global_next), "Control+Alt+.") << c.name;
+    EXPECT_EQ(h.w().text(Setting::global_next), "Control+Alt+.") << c.name;
     ASSERT_EQ(h.hotkeys->sent.size(), 1u) << c.name;
 
     const std::string before = h.w().notice();

@@ -47,9 +47,9 @@ TEST_P(ChooseMode, SavesTheModeItsFlagsAndSwitchesThePaletteOff) {
   EXPECT_EQ(h.prefs().classic_theme, c.classic);
   EXPECT_EQ(h.prefs().dark, c.dark);
   EXPECT_FALSE(h.prefs().custom_palette);
-  EXPECT_EQ(h.w().text(WindowText::theme_mode), c.mode);
-  EXPECT_EQ(h.w().flag(WindowFlag::dark), c.dark);
-  EXPECT_FALSE(h.w().flag(WindowFlag::custom_palette));
+  EXPECT_EQ(h.w().text(Setting::theme_mode), c.mode);
+  EXPECT_EQ(h.w().flag(Setting::dark), c.dark);
+  EXPECT_FALSE(h.w().flag(Setting::custom_palette));
   EXPECT_EQ(saved().theme_mode, c.mode);
   EXPECT_EQ(h.w().notice(), "");
 }
@@ -72,22 +72,22 @@ TEST(ThemeModes, UnknownModesAndFailedSavesChangeNothing) {
   }
   EXPECT_EQ(h.w().notice(), "No se pudo aplicar el tema");
   EXPECT_EQ(h.prefs().theme_mode, "classic-light");
-  EXPECT_EQ(h.w().text(WindowText::theme_mode), "");
+  EXPECT_EQ(h.w().text(Setting::theme_mode), "");
   EXPECT_EQ(count_of(error_log(), "preferences_save_failed"), 1);
 }
 
 TEST(ThemeModes, ToggleSwitchesBetweenLightAndDarkOfTheLook) {
   Harness h;
-  h.w().texts[WindowText::theme_mode] = "midnight";
-  h.w().flags[WindowFlag::dark] = true;
+  h.w().shown[Setting::theme_mode] = std::string("midnight");
+  h.w().shown[Setting::dark] = true;
   navigation::toggle_theme(h.ctx);
   EXPECT_EQ(h.prefs().theme_mode, "light");
-  EXPECT_FALSE(h.w().flag(WindowFlag::dark));
+  EXPECT_FALSE(h.w().flag(Setting::dark));
   navigation::toggle_theme(h.ctx);
-  EXPECT_EQ(h.w().text(WindowText::theme_mode), "dark");
+  EXPECT_EQ(h.w().text(Setting::theme_mode), "dark");
   EXPECT_EQ(saved().theme_mode, "dark");
 
-  h.w().flags[WindowFlag::classic_theme] = true;
+  h.w().shown[Setting::classic_theme] = true;
   navigation::toggle_theme(h.ctx);
   EXPECT_EQ(h.prefs().theme_mode, "classic-light");
   {
