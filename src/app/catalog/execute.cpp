@@ -138,33 +138,15 @@ class FolderPlaces {
 // How many tracks of each folder of `all` (every folder, with the figures
 // the library keeps) match a search, by place in `all`, from the search's
 // matching ids and each track's kept folder: no track row is read. None
-// when the kept folders cannot be brought up to date, or disagree with the
-// figures even when read again, or the set cannot hand its ids over.
+// when the kept folders may not serve, or the set cannot hand its ids over.
 std::optional<std::vector<std::int64_t>> kept_folder_matches(Database& db, FolderGroupCache& cache,
                                                              const CatalogMemo& memo, const std::string& search,
                                                              const std::vector<FolderStats>& all) {
   if (!cache.track_folders) cache.track_folders = std::make_shared<TrackFolders>();
   TrackFolders& kept = *cache.track_folders;
   constexpr std::uint32_t kNone = TrackFolders::kNone;
-  std::vector<std::uint32_t> place_of;
-  // Every folder holds as many tracks as its figures say, and no track is
-  // in a folder they do not list.
-  const auto agree = [&] {
-    if (!kept.bring_up_to_date(db, memo.data_version, memo.changes)) return false;
-    place_of.assign(kept.numbers(), kNone);
-    std::int64_t listed = 0;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-      const std::uint32_t number = kept.number_of(all[i].folder);
-      if (number == kNone || kept.tracks_in(number) != all[i].count) return false;
-      place_of[number] = static_cast<std::uint32_t>(i);
-      listed += all[i].count;
-    }
-    return listed == kept.tracks();
-  };
-  if (!agree()) {
-    kept.forget();
-    if (!agree()) return std::nullopt;
-  }
+  const auto place_of = kept.places_in(db, memo.data_version, memo.changes, all);
+  if (!place_of) return std::nullopt;
   auto ids = db.prepare("SELECT id FROM melvo_matching_ids(?1)");
   if (!ids) return std::nullopt;
   ids->bind(1, search);
@@ -172,7 +154,7 @@ std::optional<std::vector<std::int64_t>> kept_folder_matches(Database& db, Folde
   bool placed = true;
   const Status read = ids->for_each_row([&](const library::Statement& row) {
     const std::uint32_t number = kept.folder_of(row.column_int(0));
-    const std::uint32_t place = number == kNone ? kNone : place_of[number];
+    const std::uint32_t place = number == kNone ? kNone : (*place_of)[number];
     if (place == kNone) {
       placed = false;
     } else {
@@ -205,16 +187,25 @@ Result<std::vector<std::int64_t>> folder_matches(Database& db, FolderGroupCache&
     if (read) return matches;
     std::fill(matches.begin(), matches.end(), 0);
   }
-  auto stmt = db.prepare(
-      "SELECT COALESCE(folder_path, local_path), COUNT(*) FROM tracks WHERE melvo_in_matches(?1, id) GROUP BY 1");
+  // Counted here as the folders pass: a GROUP BY would read each folder's
+  // key off its first track row, not off the index.
+  auto stmt =
+      db.prepare("SELECT COALESCE(folder_path, local_path) FROM tracks WHERE melvo_in_matches(?1, id) ORDER BY 1");
   if (!stmt) return stmt.status();
   stmt->bind(1, search);
+  std::string folder;
+  std::int64_t run = 0;
   for (;;) {
     auto more = stmt->step();
     if (!more) return more.status();
     if (!*more) break;
-    count(stmt->column_view(0), stmt->column_int(1));
+    if (run > 0 && stmt->column_view(0) != folder) {
+      count(folder, run);
+      run = 0;
+    }
+    if (run++ == 0) folder.assign(stmt->column_view(0));
   }
+  if (run > 0) count(folder, run);
   return matches;
 }
 
@@ -498,7 +489,7 @@ Result<folder_tree::FolderSummary*> folder_listing(Database& db, FolderGroupCach
   if (auto it = memo.folder_listings.find(key); it != memo.folder_listings.end()) return &it->second;
   const FolderLinks* links = nullptr;
   if (!search.empty() && relative_folder.empty() && cache.folder_links &&
-      cache.folder_links->bring_up_to_date(db, memo.data_version, memo.changes)) {
+      cache.folder_links->serves(db, memo.data_version, memo.changes)) {
     links = cache.folder_links.get();
   }
   auto summary = folder_tree::query_folder_outline(db, locator, relative_folder, search, links);

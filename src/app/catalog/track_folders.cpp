@@ -6,10 +6,7 @@
 
 namespace melvo::catalog {
 
-void TrackFolders::forget() {
-  data_version_ = -1;
-  changes_ = -1;
-  seq_ = -1;
+void TrackFolders::clear() {
   numbers_.clear();
   totals_.clear();
   folder_of_.clear();
@@ -50,9 +47,8 @@ bool TrackFolders::place(std::int64_t id, std::uint32_t number) {
 // One walk of the folder key's index (key and id, no track row), where
 // each folder's tracks follow one another; a track without a folder is its
 // own folder, keyed by its path.
-bool TrackFolders::read_every_track(library::Database& db, std::int64_t newest) {
+bool TrackFolders::read_every_row(library::Database& db) {
   const library::PageCacheFor cache(db, kWholeReadCacheKib);
-  forget();
   auto stmt = db.prepare("SELECT COALESCE(folder_path, local_path), id FROM tracks ORDER BY 1");
   if (!stmt) return false;
   std::string previous;
@@ -66,45 +62,38 @@ bool TrackFolders::read_every_track(library::Database& db, std::int64_t newest) 
     }
     placed = place(row.column_int(1), number) && placed;
   });
-  if (!read || !placed) return false;
-  seq_ = newest;
-  return true;
+  return read && placed;
 }
 
 // Takes in the log entries after the last one taken, each naming a track
-// whose folder may have changed (or that came or went). False when the log
-// cannot tell every change since: entries pruned (the numbers follow one
-// another), or too many.
-bool TrackFolders::take_log(library::Database& db, std::int64_t newest) {
-  const bool taken = take_logged_changes(
+// whose folder may have changed (or that came or went).
+bool TrackFolders::take_log(library::Database& db, std::int64_t after, std::int64_t newest) {
+  return take_logged_changes(
       db,
       "SELECT c.seq, c.track_id, t.id IS NOT NULL, COALESCE(t.folder_path, t.local_path)\n"
       "FROM search_changes c LEFT JOIN tracks t ON t.id = c.track_id WHERE c.seq > ?1 ORDER BY c.seq",
-      seq_, newest, [&](const library::Statement& row) {
+      after, newest, [&](const library::Statement& row) {
         return place(row.column_int(1), row.column_int(2) != 0 ? intern(row.column_view(3)) : kNone);
       });
-  if (taken) seq_ = newest;
-  return taken;
 }
 
-bool TrackFolders::bring_up_to_date(library::Database& db, std::int64_t data_version, std::int64_t changes,
-                                    bool read_all) {
-  // Numbers of log entries written here may be given again after a
-  // rollback: nothing read inside a write transaction is kept.
-  if (db.in_write_transaction()) return false;
-  if (seq_ >= 0 && data_version == data_version_ && changes == changes_) return true;
-  if (seq_ < 0 && !read_all) return false;
-  auto newest = db.query_int("SELECT COALESCE(max(seq), 0) FROM search_changes");
-  const bool current = newest && (take_log(db, *newest) || (read_all && read_every_track(db, *newest)));
-  if (!current) {
-    forget();
-    return false;
-  }
-  data_version_ = data_version;
-  changes_ = changes;
-  return true;
+std::optional<std::vector<std::uint32_t>> TrackFolders::places_in(library::Database& db, std::int64_t data_version,
+                                                                  std::int64_t changes,
+                                                                  const std::vector<FolderStats>& all) {
+  std::vector<std::uint32_t> place_of;
+  const bool serves = may_serve(db, data_version, changes, [&] {
+    place_of.assign(numbers(), kNone);
+    std::int64_t listed = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const std::uint32_t number = number_of(all[i].folder);
+      if (number == kNone || tracks_in(number) != all[i].count) return false;
+      place_of[number] = static_cast<std::uint32_t>(i);
+      listed += all[i].count;
+    }
+    return listed == tracks();
+  });
+  if (!serves) return std::nullopt;
+  return place_of;
 }
-
-void TrackFolders::keep_up(library::Database& db) { keep_up_in_own_read(db, *this); }
 
 }  // namespace melvo::catalog

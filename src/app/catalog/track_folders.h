@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/catalog/kept.h"
 #include "app/catalog/kept_reads.h"
+#include "app/catalog/memo.h"
 #include "library/sqlite.h"
 
 namespace melvo::catalog {
@@ -18,24 +21,17 @@ namespace melvo::catalog {
 // from the library's change log, which names every track added, removed,
 // moved or given another folder; read again from the folder index when the
 // log cannot tell (pruned past it, or longer than that read).
-class TrackFolders {
+class TrackFolders : public KeptFromLog {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
-  // Makes the folders current for the library state the caller read
-  // (PRAGMA data_version and the connection's change count, read inside
-  // the same read transaction) from the change log, or with `read_all`
-  // from every track when the log cannot tell. False when they cannot be
-  // made current that way: never read yet, the log pruned past them or too
-  // long, inside a write transaction (whose reads may be rolled back), or
-  // a file without a change log; the caller then reads the tracks' rows.
-  bool bring_up_to_date(library::Database& db, std::int64_t data_version, std::int64_t changes, bool read_all = false);
-  // The same in a read transaction of its own, reading every track when
-  // needed (about as long as the first search of a worker took): for the
-  // worker's idle time, so that a request only takes in the log.
-  void keep_up(library::Database& db);
-  // Forgets everything: the next bring_up_to_date reads every track again.
-  void forget();
+  // Each folder number's place in `all` (every folder of the grouped list
+  // with the figures the library keeps), kNone for a number it does not
+  // list. None when the folders may not serve: not current from the log,
+  // or disagreeing with the figures (a folder holding another count of
+  // tracks than they say, or a track in a folder they do not list).
+  std::optional<std::vector<std::uint32_t>> places_in(library::Database& db, std::int64_t data_version,
+                                                      std::int64_t changes, const std::vector<FolderStats>& all);
 
   // The number of a folder key, kNone when none of the tracks is in it.
   std::uint32_t number_of(std::string_view folder) const;
@@ -51,15 +47,12 @@ class TrackFolders {
   std::int64_t tracks() const { return tracks_; }
 
  private:
-  bool read_every_track(library::Database& db, std::int64_t newest);
-  bool take_log(library::Database& db, std::int64_t newest);
+  void clear() override;
+  bool read_every_row(library::Database& db) override;
+  bool take_log(library::Database& db, std::int64_t after, std::int64_t newest) override;
   bool place(std::int64_t id, std::uint32_t number);
   std::uint32_t intern(std::string_view folder);
 
-  std::int64_t data_version_ = -1;
-  std::int64_t changes_ = -1;
-  // The newest log entry taken in; -1 when nothing is known.
-  std::int64_t seq_ = -1;
   NameNumbers numbers_;
   std::vector<std::int64_t> totals_;      // by folder number
   std::vector<std::uint32_t> folder_of_;  // by track id
