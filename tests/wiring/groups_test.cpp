@@ -1,10 +1,10 @@
 // The settings, sources, playback and start-up sound groups reached
 // through the window's own callbacks.
 #include "app/playback/controller.h"
-#include "app/sources/sources.h"
 #include "app/settings/apply.h"
 #include "app/shell/settings_state.h"
 #include "app/sources/indexer.h"
+#include "app/sources/sources.h"
 #include "app/wiring/settings_adapter.h"
 #include "audio/cue.h"
 #include "globals/theme_followers.h"
