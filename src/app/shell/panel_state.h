@@ -32,8 +32,8 @@ struct PanelMembers {
 // row, the cover request, the queue view's filter, page, open state and
 // notice) is taken from the window before a change.
 //
-// The browsing members of the state (view, collection, search, scroll,
-// open playlist) belong to the catalog; this object never writes them.
+// What the window browses (view, collection, search, scroll, open
+// playlist) is the catalog's; the handlers reach it through their host.
 class PanelState : public PublishedState<playlists::WindowState, PanelMembers> {
  public:
   // `queue_length` reads the queue's length from its owner; none shows 0.

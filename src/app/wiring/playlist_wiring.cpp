@@ -238,8 +238,7 @@ void PlaylistWiring::register_callbacks() {
   playlists_ =
       std::make_unique<playlists::PlaylistHandlers>(state_, *host_, handlers_.library(), *queue_, main->window());
   Handlers& h = handlers_;
-  // The arguments are copied: a callback raised while another handler
-  // works runs after it.
+  // Each callback runs its handler on the owners (see in_handler).
   auto run = [this](auto action) {
     return [this, action](app::MainWindow&, auto... args) { in_handler([action, args...] { action(args...); }); };
   };
