@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/playlists/db_util.h"
 #include "app/playlists/queue_table.h"
 #include "support/test_dirs.h"
@@ -91,11 +93,17 @@ std::vector<std::string> PlaylistsFixture::queue_paths() {
   }
   EXPECT_EQ(queue_view::path_at_position(db(), static_cast<std::int64_t>(paths.size())).value(), std::nullopt);
   EXPECT_EQ(queue_view::path_at_position(db(), -1).value(), std::nullopt);
-  auto panel = queue_view::query_queue_page(db(), "", 0);
-  EXPECT_TRUE(panel.is_ok());
-  for (std::size_t i = 0; panel && i < panel->size(); ++i) {
-    EXPECT_EQ((*panel)[i].position, static_cast<std::int64_t>(i));
-    EXPECT_EQ((*panel)[i].path, paths[i]);
+  // The view's page from the head and from one song in, as far as the end.
+  for (const std::size_t offset : {std::size_t{0}, std::size_t{1}}) {
+    auto page = queue_view::query_queue_page(db(), "", static_cast<std::int64_t>(offset));
+    EXPECT_TRUE(page.is_ok());
+    if (!page) continue;
+    const std::size_t rest = paths.size() - std::min(offset, paths.size());
+    EXPECT_EQ(page->size(), std::min<std::size_t>(rest, queue_view::kQueuePageRows + 1)) << offset;
+    for (std::size_t i = 0; i < page->size(); ++i) {
+      EXPECT_EQ((*page)[i].position, static_cast<std::int64_t>(offset + i));
+      EXPECT_EQ((*page)[i].path, paths.at(offset + i));
+    }
   }
   return paths;
 }

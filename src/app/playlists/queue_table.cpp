@@ -72,11 +72,17 @@ bool is_regular_file(const std::string& path) {
 }
 
 Result<std::vector<QueuePageRow>> query_queue_page(Database& db, const std::string& search, std::int64_t offset) {
+  // Unfiltered, the page starts at a known position: a seek there, where an
+  // OFFSET joins every skipped song with its track first (about 2 ms deep
+  // in a 10,000-song queue, on each opening and move). Both forms name ?1.
+  const std::string where = search.empty()
+                                ? with_head("WHERE ?1 = '' AND q.position >= ", " + ?3 ORDER BY q.position LIMIT ?2")
+                                : "WHERE melvo_matches(?1, t.title, t.artist, t.album, q.path) "
+                                  "ORDER BY q.position LIMIT ?2 OFFSET ?3";
   auto stmt = db.prepare(with_head("SELECT q.position - ",
                                    ", q.path, t.title, t.artist, t.duration_seconds "
-                                   "FROM queue q LEFT JOIN tracks t ON t.local_path = q.path "
-                                   "WHERE ?1 = '' OR melvo_matches(?1, t.title, t.artist, t.album, q.path) "
-                                   "ORDER BY q.position LIMIT ?2 OFFSET ?3"));
+                                   "FROM queue q LEFT JOIN tracks t ON t.local_path = q.path " +
+                                       where));
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, kQueuePageRows + 1).bind(3, offset < 0 ? 0 : offset);
   auto read = stmt->tuples<std::int64_t, std::string, std::optional<std::string>, std::optional<std::string>,
