@@ -28,6 +28,7 @@
 #include <QVariantMap>
 
 #include "app/playlists/queue_handlers.h"
+#include "app/playlists/queue_writer.h"
 #include "frame_stats.h"
 #include "globals/globals_access.h"
 #include "globals/state_globals.h"
@@ -42,6 +43,10 @@ constexpr int kQueued = 10000;
 struct QueueScene {
   fs::path dir;
   melvo::library::LibraryConnection library;
+  // As in the program, the writer's thread takes the window connection's
+  // checkpoints: left to the connection, the move whose commit fills the
+  // log copies it into the file inside that step (about 17 ms).
+  std::unique_ptr<melvo::collections::QueueWriter> writer;
   melvo::playlists::WindowState state;
   melvo::playlists::QuietWindowHost host;
   std::unique_ptr<melvo::queue_view::QueueHandlers> handlers;
@@ -95,6 +100,10 @@ void set_up(QueueScene& out) {
              'Artista ' || (i % 37), 120 + i % 300 FROM n;
     INSERT INTO queue(position, path) SELECT id - 1, local_path FROM tracks ORDER BY id;)";
   if (!out.library.db.exec(fill)) std::abort();
+  auto writer = melvo::collections::QueueWriter::spawn(out.dir / "library.sqlite3");
+  if (!writer) std::abort();
+  out.writer = std::move(*writer);
+  out.writer->serve_window_connection(out.library.db);
   out.state.queue.view_open = true;
   out.handlers = std::make_unique<melvo::queue_view::QueueHandlers>(out.state, out.host, &out.library.db);
 
@@ -160,6 +169,9 @@ void BM_QueueViewOpens(benchmark::State& state) {
       s.window->grabWindow();
     });
     delete view;
+    // The closing's own frame takes the view's scene nodes away, as when
+    // the user closes it; the next opening's step starts from a bare window.
+    s.window->grabWindow();
   }
   melvo::bench::report_frames(state, steps, before);
   state.counters["logic_p50_ms"] = median(logic);
