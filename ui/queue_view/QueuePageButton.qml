@@ -15,6 +15,8 @@ QueueActionButton {
     signal page_turning()
 
     label: forward ? qsTr("Siguiente") : qsTr("Anterior")
+    // Made with every opening of the view: the tooltip waits for a hover.
+    lazy_tooltip: true
     onClicked: {
         const offset = QueueState.page_offset
         QueueState.page_offset = forward ? Math.min(offset + 30, 2147483647) : Math.max(offset - 30, 0)

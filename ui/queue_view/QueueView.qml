@@ -212,6 +212,9 @@ FocusScope {
                     x: header_row.width - width
                     icon: "close"
                     tooltip: qsTr("Cerrar cola")
+                    // The view is made at every opening: its buttons make
+                    // their tooltips when first pointed at.
+                    lazy_tooltip: true
                     onClicked: view.close()
                 }
             }
@@ -279,6 +282,7 @@ FocusScope {
                     objectName: "save_queue_button"
                     Layout.alignment: Qt.AlignVCenter
                     label: qsTr("Guardar como PlayList")
+                    lazy_tooltip: true
                     onClicked: view.toggle_save_form()
                 }
                 QueueActionButton {
@@ -287,6 +291,7 @@ FocusScope {
                     Layout.alignment: Qt.AlignVCenter
                     icon: "trash"
                     label: qsTr("Limpiar")
+                    lazy_tooltip: true
                     onClicked: view.toggle_clear_confirmation()
                 }
             }
@@ -359,7 +364,9 @@ FocusScope {
 
             OptionalPart {
                 objectName: "empty_notice_slot"
-                active: row_list.count === 0
+                // The page's own length: the list counts 0 until it is
+                // complete, so every opening made the line and dropped it.
+                active: view.page_rows.length === 0
                 Layout.fillWidth: true
                 Layout.preferredHeight: implicitHeight
                 QueueEmptyNotice {

@@ -138,39 +138,36 @@ Rectangle {
         }
     }
 
-    Item {
-        objectName: "handle_cell"
+    // The handle cell, 30 px wide: the grip, the place and the grip's
+    // touch area lie on the row itself, one item fewer in every row made.
+    Icon {
+        y: (Theme.px(42) - Theme.px(12)) / 2
+        width: Theme.px(12)
+        height: Theme.px(12)
+        name: "grip-vertical"
+        color: Theme.muted_3
+    }
+    Text {
+        objectName: "position_text"
+        font.pixelSize: queue_row.text_size
+        x: Theme.px(13)
+        y: (queue_row.height - height) / 2
+        text: String(queue_row.position + 1)
+        color: Theme.muted_3
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    MouseArea {
+        objectName: "grip_touch"
         width: Theme.px(30)
         height: queue_row.height
-
-        Icon {
-            y: (Theme.px(42) - Theme.px(12)) / 2
-            width: Theme.px(12)
-            height: Theme.px(12)
-            name: "grip-vertical"
-            color: Theme.muted_3
+        acceptedButtons: Qt.LeftButton
+        cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+        onPressed: (mouse) => {
+            queue_row.grip_press_y = mouse.y
+            queue_row.grip_pressed(queue_row.path)
         }
-        Text {
-            objectName: "position_text"
-            font.pixelSize: queue_row.text_size
-            x: Theme.px(13)
-            y: (parent.height - height) / 2
-            text: String(queue_row.position + 1)
-            color: Theme.muted_3
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-        }
-        MouseArea {
-            objectName: "grip_touch"
-            anchors.fill: parent
-            acceptedButtons: Qt.LeftButton
-            cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
-            onPressed: (mouse) => {
-                queue_row.grip_press_y = mouse.y
-                queue_row.grip_pressed(queue_row.path)
-            }
-            onReleased: (mouse) => queue_row.drop_grip(mouse.y)
-        }
+        onReleased: (mouse) => queue_row.drop_grip(mouse.y)
     }
 
     Text {
@@ -222,6 +219,7 @@ Rectangle {
         width: Theme.px(34)
         label: "⋯"
         tooltip: qsTr("Acciones de ") + queue_row.title
+        lazy_tooltip: true
         onClicked: queue_row.open_menu()
     }
 
