@@ -124,7 +124,11 @@ QImage render_icon(QStringView name, QSize size, const QColor& color) {
   if (entry == nullptr || size.isEmpty()) return {};
   QImage out(size, QImage::Format_ARGB32_Premultiplied);
   out.fill(Qt::transparent);
-  QPainter painter(&out);
+  // The drawing goes through a second image over the same pixels: an image
+  // painted on keeps its raster engine (rasterizer, span and clip buffers)
+  // for as long as it lives, and the pixmap cache keeps every icon shown.
+  QImage canvas(out.bits(), out.width(), out.height(), out.bytesPerLine(), out.format());
+  QPainter painter(&canvas);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const QString path = icon_resource_path(*entry);
@@ -142,7 +146,7 @@ QImage render_icon(QStringView name, QSize size, const QColor& color) {
     // Only the coverage of the drawing counts: every painted pixel takes
     // the colour, whatever colours the document names.
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(out.rect(), color);
+    painter.fillRect(canvas.rect(), color);
   }
   painter.end();
   return out;
