@@ -1,0 +1,80 @@
+# The QML files the main window reads from its start to its first idle
+# moment with an empty library, in the order it reads them. ui/CMakeLists.txt
+# links them first. Taken from the real program under gdb, with a breakpoint
+# on the generated cache loader's Registry::lookupCachedUnit that logs each
+# URL it is asked for; a file missing here still works, it only lies among
+# the others in the program file.
+set(MELVO_STARTUP_QML_FILES
+  main/MainWindow.qml
+  track_rows/RowData.qml
+  globals/Theme.qml
+  globals/VisualisationState.qml
+  main/WindowResizeFrame.qml
+  main/WindowCredits.qml
+  player_bar/PlayerBar.qml
+  player_bar/LiveLevelMeter.qml
+  player_bar/WaveSlider.qml
+  queue_view/QueueSidePanel.qml
+  queue_view/QueuePanelEmptyState.qml
+  globals/Icon.qml
+  action_button/ActionButton.qml
+  tooltip/TooltipTriggerArea.qml
+  player_bar/PlayingListRow.qml
+  player_bar/PlayerBarButton.qml
+  main/MainBody.qml
+  titlebar/OpenViewButton.qml
+  titlebar/TitleBar.qml
+  focus_mode/ToolbarButton.qml
+  folder_views/OptionalPart.qml
+  titlebar/WindowDragRegion.qml
+  focus_mode/TitleSearchInput.qml
+  main/MainContentArea.qml
+  content_host/MainContentHost.qml
+  section_pages/ContentStatusLine.qml
+  library_results/LibraryResultsPage.qml
+  section_pages/LibraryListPage.qml
+  section_pages/EmptyPlaylistState.qml
+  library_results/HeaderActionButton.qml
+  section_pages/ListScrollBar.qml
+  section_pages/ColumnsButton.qml
+  item_rows/RowPlace.qml
+  section_pages/CatalogColumnHeader.qml
+  section_pages/PlaylistPrompt.qml
+  item_rows/LibraryListRow.qml
+  track_rows/LazyTooltip.qml
+  track_rows/TrackRow.qml
+  track_rows/TrackCoverTile.qml
+  track_rows/RowIconButton.qml
+  library_results/HomePageHost.qml
+  home_page/HomePage.qml
+  home_page/HomeShortcutRow.qml
+  home_page/ShortcutCard.qml
+  library_results/PageScrollView.qml
+  library_results/PlainScrollView.qml
+  home_page/SuggestionCard.qml
+  home_page/HomeRecentLink.qml
+  home_page/HomeRecentEmptyText.qml
+  home_page/HomeShelfSection.qml
+  home_page/HomeShelfTrackRow.qml
+  home_page/ShelfRowActionsPopup.qml
+  home_page/HomeShelfList.qml
+  library_results/HomeRowValues.qml
+  section_pages/LibraryPagerBar.qml
+  section_pages/PagerButton.qml
+  main/WindowKeyMap.qml
+  main/KeyBinding.qml
+  main/FileDropZone.qml
+  main/FileDropOverlay.qml
+  content_host/LibraryHeaderColumn.qml
+  library_source/LibraryHeaderDivider.qml
+  library_source/FolderBreadcrumb.qml
+  content_host/CollectionHeader.qml
+  library_source/LibraryHeaderStrip.qml
+  library_source/TabButton.qml
+  library_toolbar/LibraryToolbar.qml
+  library_toolbar/AddMusicButton.qml
+  library_toolbar/AddButton.qml
+  library_toolbar/LibraryListPicker.qml
+  library_toolbar/LibraryActionButton.qml
+  library_source/LibrarySourceHeading.qml
+)
