@@ -152,16 +152,25 @@ Result<std::vector<std::int64_t>> folder_matches(Database& db, FolderGroupCache*
     if (read) return matches;
     std::fill(matches.begin(), matches.end(), 0);
   }
-  auto stmt = db.prepare(
-      "SELECT COALESCE(folder_path, local_path), COUNT(*) FROM tracks WHERE melvo_in_matches(?1, id) GROUP BY 1");
+  // Counted here as the folders pass: a GROUP BY would read each folder's
+  // key off its first track row, not off the index.
+  auto stmt =
+      db.prepare("SELECT COALESCE(folder_path, local_path) FROM tracks WHERE melvo_in_matches(?1, id) ORDER BY 1");
   if (!stmt) return stmt.status();
   stmt->bind(1, search);
+  std::string folder;
+  std::int64_t run = 0;
   for (;;) {
     auto more = stmt->step();
     if (!more) return more.status();
     if (!*more) break;
-    count(stmt->column_view(0), stmt->column_int(1));
+    if (run > 0 && stmt->column_view(0) != folder) {
+      count(folder, run);
+      run = 0;
+    }
+    if (run++ == 0) folder.assign(stmt->column_view(0));
   }
+  if (run > 0) count(folder, run);
   return matches;
 }
 
