@@ -103,6 +103,18 @@ class VisualsTest : public PumpRig {
     return model ? model->count() : -1;
   }
 
+  // The catalog, the view's owner, shows `view`; it asks for no page.
+  void show_view(catalog::ViewKey::Key view) {
+    if (!ctx.catalog) {
+      auto host = std::make_shared<app::WindowCatalogHost>(*main);
+      ctx.catalog = std::make_shared<catalog::CatalogView>(*host, nullptr);
+      host->attach(ctx.catalog.get());
+      ctx.catalog_host = host;
+    }
+    ctx.catalog->state().current_view = view;
+    ctx.catalog_host->catalog_changed();
+  }
+
   ScriptedEngine engine_;
 };
 
@@ -127,12 +139,12 @@ TEST_F(VisualsTest, TheCurrentTracksCoverAndWaveformAreShown) {
   EXPECT_TRUE(prop("window_active").toBool());
 
   // The settings view turns the visuals off and drops the waveform.
-  main->set(mw::current_view, catalog::ViewKey::Settings);
+  show_view(catalog::ViewKey::Settings);
   ASSERT_TRUE(wait_for([&] { return !peaks().isValid() || peaks().isNull(); }));
   EXPECT_FALSE(pumps->get()->state.waveform_pending);
 
   // Back in the library the same track's waveform is asked for again.
-  main->set(mw::current_view, catalog::ViewKey::Songs);
+  show_view(catalog::ViewKey::Songs);
   EXPECT_TRUE(wait_for([&] { return peak_count() == 96; }));
 }
 
@@ -164,7 +176,7 @@ TEST_F(VisualsTest, TheAnimationClockTicksOnlyWhileTheTitleScrolls) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     qml(*main).set("now_playing_title", step.title);
-    main->set(mw::current_view, step.view);
+    show_view(step.view);
     ASSERT_TRUE(wait_for([&] { return ticking() == step.ticks; }));
     if (step.ticks) {
       const double from = clock();

@@ -148,24 +148,19 @@ template <typename P>
 concept ReadBackFromWindow = requires(const app::MainWindow& w, P property) {
   w.get(property);
 };
-template <typename P>
-concept ShownByShell = requires(const app::MainWindow& w, P property) {
-  w.shown(property);
-};
 static_assert(ReadBackFromWindow<decltype(mw::library_search_text)>, "text the user types");
 static_assert(ReadBackFromWindow<decltype(mw::interface_scale)>, "what the window works out");
 static_assert(!ReadBackFromWindow<decltype(mw::playing)>, "shell state is not read back");
 static_assert(!ReadBackFromWindow<decltype(mw::repeat_status)>, "shell state is not read back");
-static_assert(ShownByShell<decltype(mw::repeat_status)>);
-static_assert(!ShownByShell<decltype(mw::library_search_text)>, "user input has no record");
 
 // What the window itself does to a member only the shell writes (a QML
 // binding, a stale assignment) never reaches what the shell reads; what
 // the user writes is read from the window.
 TEST_F(ListedNamesTest, TheShellReadsItsOwnMembersFromItsRecordAndUserInputFromTheWindow) {
   const WindowProbe window = qml(*main);
-  EXPECT_EQ(main->shown(mw::repeat_status), QStringLiteral("Repetir: no")) << "the declared value before any write";
-  EXPECT_EQ(main->shown(mw::mix_seconds), 5);
+  EXPECT_EQ(main->get_value(mw::repeat_status).toString(), QStringLiteral("Repetir: no"))
+      << "the declared value before any write";
+  EXPECT_EQ(main->get_value(mw::mix_seconds).toInt(), 5);
   EXPECT_EQ(main->get_value(mw::open_playlist_id), QVariant(-1)) << "tables read the record too";
 
   ASSERT_TRUE(main->set(mw::now_playing_title, QStringLiteral("Alfa")));
@@ -174,8 +169,8 @@ TEST_F(ListedNamesTest, TheShellReadsItsOwnMembersFromItsRecordAndUserInputFromT
   ASSERT_TRUE(window.set("now_playing_title", QStringLiteral("Beta")));
   ASSERT_TRUE(window.set("mix_seconds", 3));
   ASSERT_TRUE(main->global(mw::QueueState)->setProperty("removed_path", QStringLiteral("/m/b.wav")));
-  EXPECT_EQ(main->shown(mw::now_playing_title), QStringLiteral("Alfa"));
-  EXPECT_EQ(main->shown(mw::mix_seconds), 12);
+  EXPECT_EQ(main->get_value(mw::now_playing_title).toString(), QStringLiteral("Alfa"));
+  EXPECT_EQ(main->get_value(mw::mix_seconds).toInt(), 12);
   EXPECT_EQ(main->get_value(mw::queue_state::removed_path).toString(), QStringLiteral("/m/a.wav"));
 
   ASSERT_TRUE(main->set(mw::library_search_text, QStringLiteral("lluvia")));
@@ -250,7 +245,7 @@ TEST_F(ListedNamesTest, AGoneWindowIsNoBrokenLink) {
   EXPECT_FALSE(main->set(mw::current_view, catalog::ViewKey::Songs));
   EXPECT_FALSE(main->raise(mw::open_view, catalog::ViewKey::Songs));
   EXPECT_EQ(main->get(mw::library_search_text), QString());
-  EXPECT_EQ(main->shown(mw::now_playing_title), QString());
+  EXPECT_EQ(main->get_value(mw::now_playing_title).toString(), QString());
   EXPECT_FALSE(main->on(mw::open_view, [](catalog::ViewKey::Key) {}));
   EXPECT_EQ(main->global(mw::QueueState), nullptr);
 }

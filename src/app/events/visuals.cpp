@@ -148,10 +148,10 @@ void run_visuals(Pumps& p) {
   app::NowPlayingState* now = app::now_playing_state(p.ctx);
   if (now == nullptr) return;
   now->change([shown](app::NowPlaying& s) { s.window_active = shown; });
-  // The view as the catalog, its owner, holds it; without a catalog the
-  // shell's record of what it showed.
+  // The view as the catalog, its owner, holds it; without a catalog no
+  // view hides the visuals.
   const catalog::CatalogView* view = p.ctx.catalog.get();
-  const catalog::ViewKey::Key current = view != nullptr ? view->state().current_view : w->shown(mw::current_view);
+  const catalog::ViewKey::Key current = view != nullptr ? view->state().current_view : catalog::ViewKey::Home;
   const bool active = shown && current != catalog::ViewKey::Settings;
   const bool playing = active && now->state().playing;
   request_waveform(p, *w, active && w->get_value(mw::visualisation_state::waveform).toBool());

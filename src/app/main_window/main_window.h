@@ -87,18 +87,12 @@ class MainWindow {
   template <typename T, Access A>
   requires(A != Access::write) T get(Property<T, A> property)
   const { return get_value(property).template value<T>(); }
-  // What the shell last wrote to a member only it writes (the window's
-  // declared value before the first write), from the shell's own record:
-  // the window only receives these values, so nothing the window does
-  // changes what the shell reads here. T's zero value once the window is
-  // gone.
-  template <typename T>
-  T shown(Property<T, Access::write> property) const {
-    return get_value(property).template value<T>();
-  }
-  // The same, for tables that move values of several types: the window's
-  // value for a member it writes, the shell's record for one only the
-  // shell writes.
+  // A member only the shell writes has no typed reader: its owner keeps
+  // it. For tables that move values of several types: the window's value
+  // for a member it writes, and for one only the shell writes what it was
+  // last given (the window's declared value before the first write), from
+  // the facade's record, which the settings adapter and the secondary
+  // windows' look still read.
   bool set_value(PropertyName property, const QVariant& value);
   QVariant get_value(PropertyName property) const;
   // A property of one of the window's UI globals, kept the same way.
