@@ -9,9 +9,21 @@
 #include "app/main_window/active_settings.h"
 #include "app/main_window/main_window.h"
 #include "app/shell/context.h"
+#include "app/shell/published_state.h"
 #include "app/windows/interface_font.h"
 
 namespace melvo::app {
+
+// What goes to the window: every member that differs from what the window
+// was last given; the window's texts take the interface font first.
+struct SettingsMembers {
+  void give(MainWindow& window, const ActiveSettings& state, ActiveSettings& given) const {
+    follow_interface_font(*window.window(), state.font_family_label);
+#define MELVO_GIVE(name, type, initial) MELVO_GIVE_MEMBER(window, state, given, name, mw::name, as_is);
+    MELVO_ACTIVE_SETTINGS_MEMBERS(MELVO_GIVE)
+#undef MELVO_GIVE
+  }
+};
 
 // The settings and look values the program acts on (active_settings.h).
 // This object is their one owner: the settings adapter feeds it wherever
@@ -21,20 +33,9 @@ namespace melvo::app {
 // does to one of them comes back. The player adapter, the engine and
 // track-end phases, the window placement and the secondary windows read
 // them here.
-class SettingsState {
+class SettingsState : public PublishedState<ActiveSettings, SettingsMembers> {
  public:
-  explicit SettingsState(MainWindow& window) : window_(window) {}
-  SettingsState(const SettingsState&) = delete;
-  SettingsState& operator=(const SettingsState&) = delete;
-
-  const ActiveSettings& state() const { return state_; }
-
-  // Changes the state and hands the window what changed.
-  template <typename F>
-  void change(F&& edit) {
-    edit(state_);
-    publish();
-  }
+  explicit SettingsState(MainWindow& window) : PublishedState(window) {}
 
   // For the settings adapter, which moves values by member name: takes a
   // value written to one of the members kept here and answers true; false
@@ -52,7 +53,7 @@ class SettingsState {
   // The value of a member kept here; nothing for any other member.
   std::optional<QVariant> value(PropertyName property) const {
 #define MELVO_VALUE(name, type, initial) \
-  if (same_member(property, mw::name)) return QVariant::fromValue(state_.name);
+  if (same_member(property, mw::name)) return QVariant::fromValue(state().name);
     MELVO_ACTIVE_SETTINGS_MEMBERS(MELVO_VALUE)
 #undef MELVO_VALUE
     return std::nullopt;
@@ -63,26 +64,6 @@ class SettingsState {
   static bool same_member(PropertyName property, Property<T, A> member) {
     return std::strcmp(property.name(), member.name) == 0;
   }
-
-  // Writes every member that differs from what the window was last given;
-  // the window's texts take the interface font.
-  void publish() {
-    if (window_.window() == nullptr) return;
-    follow_interface_font(*window_.window(), state_.font_family_label);
-#define MELVO_GIVE(name, type, initial) \
-  if (!(state_.name == given_.name)) {  \
-    window_.set(mw::name, state_.name); \
-    given_.name = state_.name;          \
-  }
-    MELVO_ACTIVE_SETTINGS_MEMBERS(MELVO_GIVE)
-#undef MELVO_GIVE
-  }
-
-  MainWindow& window_;
-  ActiveSettings state_;
-  // What the window was last given; it starts at the window's declared
-  // values, which are the state's defaults.
-  ActiveSettings given_;
 };
 
 // The context's settings state, made on first use once the window exists;
