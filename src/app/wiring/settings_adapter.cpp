@@ -1,6 +1,8 @@
 #include "app/wiring/settings_adapter.h"
 
 #include <array>
+#include <map>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -278,26 +280,48 @@ class WindowSettings final : public settings::SettingsWindow {
   void install_colour_helpers(settings::ColourTextHelpers) override {}
 
  private:
+  // A member the settings state keeps comes from it, one the window writes
+  // from the window, and one only the settings write from their own record
+  // of what they gave it: what the window shows is never read back.
   QVariant read(const Member& m) const {
     app::MainWindow* main = window_.get();
     if (main == nullptr) return {};
     if (m.property) {
       if (auto kept = state_->value(*m.property)) return *kept;
+      if (!m.property->readable()) {
+        if (const auto it = written_.find(m.property->name()); it != written_.end()) return it->second;
+      }
+      // The window's own values, and the player's shuffle, which its owner
+      // hands the window.
       return main->get_value(*m.property);
     }
-    if (m.global_property) return main->get_value(*m.global_property);
+    if (m.global_property) {
+      if (m.global_property->readable) return main->get_value(*m.global_property);
+      const auto it = written_.find(global_key(*m.global_property));
+      return it != written_.end() ? it->second : QVariant();
+    }
     return {};
   }
 
   void write(const Member& m, const QVariant& value) {
     app::MainWindow* main = window_.get();
     if (main == nullptr) return;
-    if (m.property && !state_->take(*m.property, value)) main->set_value(*m.property, value);
-    if (m.global_property) main->set_value(*m.global_property, value);
+    if (m.property && !state_->take(*m.property, value)) {
+      if (main->set_value(*m.property, value) && !m.property->readable()) written_[m.property->name()] = value;
+    }
+    if (m.global_property && main->set_value(*m.global_property, value) && !m.global_property->readable) {
+      written_[global_key(*m.global_property)] = value;
+    }
+  }
+
+  static std::string global_key(const app::GlobalPropertyName& property) {
+    return std::string(property.global.name) + "." + property.name;
   }
 
   WindowRef window_;
   std::shared_ptr<app::SettingsState> state_;
+  // What the settings last wrote to each member only they write.
+  std::map<std::string, QVariant, std::less<>> written_;
   std::weak_ptr<app::SecondaryWindows> secondary_;
 };
 
