@@ -4,6 +4,7 @@
 // sizes and what each table and index takes, largest first. Run by hand:
 //   build/bench/bench_db_size [FILES]
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -121,9 +122,11 @@ int main(int argc, char** argv) {
     auto event = sources::scan_folder_source(conn->db, music.string(), {}, vanished);
     if (!event || !event->ok || event->changes != static_cast<std::uint64_t>(files)) return 1;
     // As the indexer does after a scan that brought in most of the tracks.
+    const auto start = std::chrono::steady_clock::now();
     auto compacted = library::compact_if_grown(conn->db, 0);
     if (!compacted) return 1;
-    std::printf("file rewritten with full pages after the scan: %s\n", *compacted ? "yes" : "no");
+    std::printf("file rewritten with full pages after the scan: %s (%.1f ms)\n", *compacted ? "yes" : "no",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     // What the running program leaves on disk: the file and its log.
     std::printf("%d files indexed; while open: library %ju bytes, -wal %ju bytes\n", files, size_or_zero(path),
                 size_or_zero(path.string() + "-wal"));
