@@ -103,6 +103,46 @@ TEST(SearchFunction, NonTextFieldsAreSkippedAndBadInputFailsTheStatement) {
   }
 }
 
+// A search of ASCII tokens reads most fields without folding them; what it
+// finds must be what the folded fields hold, and a field that is not UTF-8
+// must fail it, whatever the field's length and wherever its ASCII,
+// accented letters, characters from U+0300 on (combining marks, a letter
+// whose lower case is ASCII), backslashes and broken bytes lie.
+TEST(SearchFunction, AsciiSearchesFindWhatTheFoldedFields) {
+  auto conn = open_db();
+  auto stmt = conn.db.prepare("SELECT melvo_matches(?1, ?2)");
+  ASSERT_TRUE(stmt);
+  const std::vector<std::string> pieces = {"Q",      "q",      "\\",     "/",    "\u00D1", "\u00E9", "\u0130",
+                                           "\u0301", "\u212A", "\u00C5", "\xC3", "\x80",   "\xFF",   " "};
+  const std::vector<std::string> searches = {"q",  "Q/", "q\\", "x\\", "\\x", "xq",      "qx",
+                                             "xk", "xi", "k",   "x/q", "x/",  "xxxxxxxq"};
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      for (const std::string& piece : pieces) {
+        // A piece at each place of a run of x, a second one near the end.
+        std::string field = std::string(at, 'x') + piece + std::string(length - at, 'x');
+        if (length > 2) field.insert(field.size() - 2, pieces[(at + length) % pieces.size()]);
+        for (const std::string& search : searches) {
+          std::string folded;
+          fold_text(search, folded);
+          stmt->reset();
+          stmt->bind(1, search).bind(2, field);
+          auto row = stmt->step();
+          if (!library::valid_utf8(field)) {
+            EXPECT_FALSE(row) << search << " in " << QByteArray::fromStdString(field).toHex().toStdString();
+            continue;
+          }
+          ASSERT_TRUE(row) << row.message();
+          std::string hay;
+          fold_text(field, hay);
+          EXPECT_EQ(stmt->column_int(0), hay.find(folded) != std::string::npos ? 1 : 0)
+              << search << " in " << QByteArray::fromStdString(field).toHex().toStdString();
+        }
+      }
+    }
+  }
+}
+
 TEST(SearchFunction, TokensFollowTheBoundSearchText) {
   auto conn = open_db();
   auto& db = conn.db;
