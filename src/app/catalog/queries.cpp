@@ -49,12 +49,8 @@ std::optional<std::uint64_t> file_size_of(const Statement& s, int c) {
 
 Status column_error(int column) { return Status::failure("columna " + std::to_string(column) + ": tipo inesperado"); }
 
-bool is_text_or_null(const Statement& s, int c) {
-  return s.is_text(c) || s.is_null(c);
-}
-bool is_int_or_null(const Statement& s, int c) {
-  return s.is_integer(c) || s.is_null(c);
-}
+bool is_text_or_null(const Statement& s, int c) { return s.is_text(c) || s.is_null(c); }
+bool is_int_or_null(const Statement& s, int c) { return s.is_integer(c) || s.is_null(c); }
 
 Result<std::int64_t> single_count(Statement& stmt) {
   auto row = stmt.step();
