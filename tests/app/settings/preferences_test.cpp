@@ -148,6 +148,86 @@ TEST(PreferencesFile, WritesSeventyLinesInFixedOrderAndReadsThemBack) {
   EXPECT_NE(changed_text->find("mini_layer_position=HDMI-A-1,0,40\n"), std::string::npos);
 }
 
+// The defaults' whole file, key by key in the order every earlier version
+// wrote it: the settings table must keep each key, its place and its
+// default.
+TEST(PreferencesFile, TheDefaultsAreWrittenAsEveryVersionWroteThem) {
+  const std::string expected =
+      "interface_size=100\n"
+      "remember_track=true\n"
+      "mix_tracks=false\n"
+      "mix_seconds=5\n"
+      "watch_library=true\n"
+      "scan_at_start=false\n"
+      "scan_subfolders=true\n"
+      "scan_minimum_mb=0\n"
+      "remember_window=true\n"
+      "prefer_primary_monitor=true\n"
+      "custom_palette=false\n"
+      "theme_colors=2877ef,3788f5,4a91f5,4a91f5,4a91f5\n"
+      "font_family=\n"
+      "sidebar_player=true\n"
+      "waveform=true\n"
+      "live_levels=false\n"
+      "rounded_live_levels=true\n"
+      "remember_volume=true\n"
+      "normalize_volume=false\n"
+      "skip_silence=false\n"
+      "audio_output=\n"
+      "initial_repeat=false\n"
+      "remember_shuffle=false\n"
+      "last_shuffle=true\n"
+      "advance_after_track=true\n"
+      "dark=false\n"
+      "theme_mode=classic-light\n"
+      "transparent_background_1=\n"
+      "transparent_background_2=\n"
+      "transparent_background=0\n"
+      "classic_theme=true\n"
+      "focus_mode=false\n"
+      "notify_track_changes=true\n"
+      "notify_controls=hover\n"
+      "notify_duration=4\n"
+      "notify_opacity=0.8\n"
+      "notify_position=bottom-right\n"
+      "notify_show_cover=true\n"
+      "notify_origin=both\n"
+      "shortcut_play_pause=Space\n"
+      "shortcut_previous=Alt+J\n"
+      "shortcut_next=Alt+K\n"
+      "shortcut_search=Control+F\n"
+      "shortcut_queue=Q\n"
+      "shortcut_collapse_group=LeftArrow\n"
+      "shortcut_expand_group=RightArrow\n"
+      "global_shortcuts_enabled=true\n"
+      "global_previous=Control+Alt+,\n"
+      "global_play_pause=Control+Alt+-\n"
+      "global_next=Control+Alt+.\n"
+      "global_search=Control+Alt+K\n"
+      "global_mini_player=Control+Alt+M\n"
+      "global_track_notice=Control+Alt+I\n"
+      "catalog_display=title-artist\n"
+      "catalog_columns=\n"
+      "catalog_compact_columns=\n"
+      "catalog_sort=title-asc\n"
+      "catalog_folder_tree=true\n"
+      "view=Mi música\n"
+      "volume=0.8\n"
+      "muted=false\n"
+      "window_width=1100\n"
+      "window_height=720\n"
+      "window_maximized=false\n"
+      "main_position=\n"
+      "mini_position=\n"
+      "mini_layer_position=\n"
+      "language=system\n"
+      "auto_updates=true\n"
+      "startup_sound=true\n";
+  const auto text = format_preferences(default_preferences());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, expected);
+}
+
 TEST(PreferencesFile, DarkIsDerivedAgainFromTheThemeMode) {
   Preferences p;
   p.theme_mode = "midnight";
