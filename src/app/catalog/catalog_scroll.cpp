@@ -36,7 +36,10 @@ void CatalogRows::set_page(catalog::PageRows* page) {
               for (int slot = first.row(); slot <= last.row(); ++slot) shown_slots.push_back(slot);
               page_slots_changed(shown_slots, roles);
             });
-    connect(page_, &QAbstractItemModel::modelReset, this, [this] { page_slots_changed({}, {}); });
+    connect(page_, &QAbstractItemModel::modelReset, this, [this] {
+      page_reset_ = true;
+      page_slots_changed({}, {});
+    });
   }
   page_slots_changed({}, {});
 }
@@ -161,18 +164,35 @@ std::optional<std::uint64_t> CatalogRows::skip_collapsed(std::uint64_t position,
   return std::nullopt;
 }
 
+namespace {
+
+// Every row is a loaded slot of the page, in order: the page's own rows.
+bool is_paged(const RowsState& s) {
+  return s.row_count > 0 && s.groups.empty() && s.window_start == 0 && s.slot_map.size() == s.row_count;
+}
+
+}  // namespace
+
 void CatalogRows::replace_state(RowsState next) {
   const bool same_layout = next.row_count == state_.row_count && next.groups.size() == state_.groups.size() &&
                            std::equal(next.groups.begin(), next.groups.end(), state_.groups.begin(),
                                       [](const FolderGroupEntry& a, const FolderGroupEntry& b) {
                                         return a.end == b.end && a.collapsed == b.collapsed;
                                       });
-  if (!same_layout) {
+  // A page of another kind of rows reset the page; its rows are made anew
+  // here as well. The rows of a page already handed over, one loaded slot
+  // per row, keep the rows they share with its new length.
+  const bool resized = !same_layout && !page_reset_ && is_paged(state_) && is_paged(next) && page_ &&
+                       static_cast<std::uint64_t>(page_->rowCount()) == next.row_count;
+  page_reset_ = false;
+  if (!same_layout && !resized) {
     beginResetModel();
     state_ = std::move(next);
     endResetModel();
     return;
   }
+  const int before = rowCount();
+  const int after = static_cast<int>(std::min<std::uint64_t>(next.row_count, INT32_MAX));
   std::vector<std::uint64_t> changed_positions;
   for (const auto& [position, slot] : next.slot_map) {
     auto it = state_.slot_map.find(position);
@@ -185,7 +205,11 @@ void CatalogRows::replace_state(RowsState next) {
   for (std::size_t i = 0; i < next.groups.size(); ++i) {
     if (next.groups[i].header_slot != state_.groups[i].header_slot) rows.push_back(next.groups[i].header_row);
   }
+  if (after < before) beginRemoveRows(QModelIndex(), after, before - 1);
+  if (after > before) beginInsertRows(QModelIndex(), before, after - 1);
   state_ = std::move(next);
+  if (after < before) endRemoveRows();
+  if (after > before) endInsertRows();
   for (auto position : changed_positions) {
     if (auto row = row_for_position(position)) rows.push_back(*row);
   }

@@ -33,7 +33,8 @@ struct RowsState {
 // The virtual-scroll model of the song lists: one row per list line, the
 // data of a row (role `slot`) being the slot of the loaded page that holds
 // it, or -1 while it is not loaded. Refreshed in place; a page with the same layout
-// notifies only the rows whose slot changed. With the page's row model set,
+// notifies only the rows whose slot changed, and so does a list of the page's
+// own rows of a new length, after removing or inserting the rows past it. With the page's row model set,
 // a row also offers the page columns of its slot under their roles, and
 // follows the page's changes.
 class CatalogRows : public QAbstractListModel {
@@ -73,6 +74,7 @@ class CatalogRows : public QAbstractListModel {
   void page_slots_changed(const std::vector<int>& shown_slots, const QList<int>& roles);
 
   RowsState state_;
+  bool page_reset_ = false;  // the page was reset since the last state
   QPointer<catalog::PageRows> page_;
 };
 

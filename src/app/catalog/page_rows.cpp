@@ -1,5 +1,6 @@
 #include "app/catalog/page_rows.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "vocab/catalog_keys.h"
@@ -138,7 +139,16 @@ void PageRows::replace(const PageLists& next, const std::vector<bool>& hidden, c
     if (covers_[slot].isValid() && key_at(page_.page_song_keys, slot) == key_at(next.page_song_keys, slot))
       covers[slot] = covers_[slot];
   }
-  if (next.size() != page_.size()) {
+  // Another kind of rows (a list of genres opened into its songs) is
+  // another list: its rows are made anew. A page of collection entries of
+  // a new length (the last page of the albums is shorter) keeps the rows it
+  // shares, so a card grid does not make every card again. The song list
+  // still shows a removed row when its rows are removed, not reset: its
+  // pages are rebuilt whole.
+  const bool same_kind = !page_.page_row_kinds.empty() && !next.page_row_kinds.empty() &&
+                         page_.page_row_kinds.front() == RowKind::Group &&
+                         next.page_row_kinds.front() == RowKind::Group;
+  if (next.size() != page_.size() && !same_kind) {
     beginResetModel();
     page_ = next;
     hidden_ = hidden;
@@ -148,7 +158,7 @@ void PageRows::replace(const PageLists& next, const std::vector<bool>& hidden, c
     return;
   }
   std::vector<std::pair<int, QList<int>>> changed;
-  for (std::size_t slot = 0; slot < next.size(); ++slot) {
+  for (std::size_t slot = 0; slot < std::min(next.size(), page_.size()); ++slot) {
     QList<int> roles;
     for (int i = 0; i < kColumnCount; ++i) {
       if (!kColumns[i].same(page_, next, slot)) roles.append(kFirstRole + i);
@@ -159,10 +169,16 @@ void PageRows::replace(const PageLists& next, const std::vector<bool>& hidden, c
     if (open_key(page_, slot) != open_key(next, slot)) roles.append(kOpenKeyRole);
     if (!roles.isEmpty()) changed.emplace_back(static_cast<int>(slot), std::move(roles));
   }
+  const int before = rowCount();
+  const int after = static_cast<int>(next.size());
+  if (after < before) beginRemoveRows(QModelIndex(), after, before - 1);
+  if (after > before) beginInsertRows(QModelIndex(), before, after - 1);
   page_ = next;
   hidden_ = hidden;
   folded_ = folded;
   covers_ = std::move(covers);
+  if (after < before) endRemoveRows();
+  if (after > before) endInsertRows();
   for (const auto& [row, roles] : changed) emit dataChanged(index(row), index(row), roles);
 }
 

@@ -32,9 +32,10 @@ class PageRows : public QAbstractListModel {
   static QVariant empty_cell(int role);
 
   const PageLists& page() const { return page_; }
-  // Takes the page now shown. A page of another length resets the model;
-  // one of the same length (a favourite toggled, a row marked unavailable,
-  // the next page of equal size) notifies only the rows that changed, with
+  // Takes the page now shown. A page of another length resets the model
+  // unless both pages hold collection entries: then the rows past the
+  // shorter page are removed or inserted. The rows both pages hold (a
+  // favourite toggled, a row marked unavailable, the next page) notify only
   // the roles that changed, so the rows on screen stay where they are.
   // `hidden` and `folded` are by slot; a missing entry reads as false. A
   // cover stays with its slot while the slot shows the same song.
