@@ -11,7 +11,7 @@ Item {
 
     // The catalog's rows of the loaded page and where that page starts in
     // the whole list.
-    property var rows_model: null
+    property RowModel rows_model: null
     property int page_start: 0
     // Entries in the whole list, and how many of them the cards show.
     property int entry_count: 0

@@ -32,7 +32,7 @@ Flickable {
     // window for minutes and take gigabytes).
     property int view_name: host ? host.content_view : -1
     property int entry_count: host ? Math.max(host.row_count, 0) : 0
-    property var rows_model: host && !host.rows_on_demand ? host.song_rows : null
+    property RowModel rows_model: host && !host.rows_on_demand ? host.song_rows : null
     property int page_start: host ? Math.max(host.row_window_start, 0) : 0
     readonly property bool artists_view: view_name === ViewKey.Artists
 

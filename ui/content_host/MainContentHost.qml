@@ -122,8 +122,8 @@ Item {
     // row model (one slot of the page per list line, offering that slot's
     // columns as roles) and the page's own row model (one row per slot),
     // which the home page reads.
-    property var song_rows: null
-    property var page_rows: null
+    property RowModel song_rows: null
+    property RowModel page_rows: null
     property bool list_loading: false
     // Home page: the kinds of the suggestions that follow the recent (or
     // found) songs.

@@ -15,7 +15,7 @@ Item {
     property int artist_count: 0
     // The page's rows, one per slot (the catalog's page row model): the
     // listed songs lead them, the suggestions follow.
-    property var rows: null
+    property RowModel rows: null
     // The upper bound of the rows that the song list shows.
     property int shelf_limit: 0
     readonly property int shelf_count: Math.min(shelf_limit, song_rows.count)

@@ -54,7 +54,7 @@ Item {
 
     // The list's rows: the catalog's row model, of the rows in view while it
     // fetches them on demand, else of the page's slots not folded away.
-    readonly property var list_rows: main_window ? main_window.song_rows : null
+    readonly property RowModel list_rows: main_window ? main_window.song_rows : null
 
     // The view flags the host's pages read.
     readonly property int view: main_window ? main_window.current_view : -1

@@ -119,10 +119,10 @@ Window {
     property bool song_list_active: false
     // The library list's rows: a list model whose rows carry the page
     // columns of the slot they show (a role per column).
-    property var song_rows: null
+    property RowModel song_rows: null
     // The loaded page as one row model: a row per page slot, a role per
     // column, with the row's cover and folding.
-    property var page_rows: null
+    property RowModel page_rows: null
     property int list_row_count: 0
     property int page_row_count: 0
     property int shown_row_count: 0

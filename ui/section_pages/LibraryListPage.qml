@@ -29,7 +29,7 @@ Item {
 
     property MainContentHost host: null
     // The row model: the catalog's CatalogRows (a slot per list line).
-    property var model: host ? host.song_rows : null
+    property RowModel model: host ? host.song_rows : null
     // Slots for the components of the neighbouring views; each is created
     // while its condition holds and placed by the page.
     property Component side_panel_component: null

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <QAbstractListModel>
 #include <QColor>
 #include <QString>
 #include <QUrl>
@@ -101,7 +102,7 @@ using ShownFilter = catalog::FilterKind::Kind;
   X(open_playlist_id, int, write)                 \
   X(open_playlist_name, QString, write)           \
   X(page_row_count, int, write)                   \
-  X(page_rows, QVariant, write)                   \
+  X(page_rows, QAbstractListModel*, write)        \
   X(palette_choices, QVariant, write)             \
   X(play_pause_keys, QVariant, write)             \
   X(playback_source, QString, write)              \
@@ -141,7 +142,7 @@ using ShownFilter = catalog::FilterKind::Kind;
   X(shown_row_count, int, write)                  \
   X(shuffle, bool, write)                         \
   X(song_list_active, bool, write)                \
-  X(song_rows, QVariant, write)                   \
+  X(song_rows, QAbstractListModel*, write)        \
   X(start_with_system, bool, write)               \
   X(support_available, bool, write)               \
   X(system_prefers_dark, bool, read)              \

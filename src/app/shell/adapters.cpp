@@ -274,11 +274,11 @@ void WindowCatalogHost::publish() {
   catalog_scroll::CatalogRows* rows = view_->song_rows();
   rows->set_page(page_rows_);
   if (given_song_rows_ != rows) {
-    window_.set(mw::song_rows, QVariant::fromValue<QObject*>(rows));
+    window_.set(mw::song_rows, rows);
     given_song_rows_ = rows;
   }
   if (given_page_rows_ != page_rows_) {
-    window_.set(mw::page_rows, QVariant::fromValue<QObject*>(page_rows_));
+    window_.set(mw::page_rows, page_rows_);
     given_page_rows_ = page_rows_;
   }
   publishing_ = false;
