@@ -191,8 +191,7 @@ void CatalogRows::replace_state(RowsState next) {
     endResetModel();
     return;
   }
-  const int before = rowCount();
-  const int after = static_cast<int>(std::min<std::uint64_t>(next.row_count, INT32_MAX));
+  const int length = static_cast<int>(std::min<std::uint64_t>(next.row_count, INT32_MAX));
   std::vector<std::uint64_t> changed_positions;
   for (const auto& [position, slot] : next.slot_map) {
     auto it = state_.slot_map.find(position);
@@ -205,11 +204,7 @@ void CatalogRows::replace_state(RowsState next) {
   for (std::size_t i = 0; i < next.groups.size(); ++i) {
     if (next.groups[i].header_slot != state_.groups[i].header_slot) rows.push_back(next.groups[i].header_row);
   }
-  if (after < before) beginRemoveRows(QModelIndex(), after, before - 1);
-  if (after > before) beginInsertRows(QModelIndex(), before, after - 1);
-  state_ = std::move(next);
-  if (after < before) endRemoveRows();
-  if (after > before) endInsertRows();
+  change_length(length, [&] { state_ = std::move(next); });
   for (auto position : changed_positions) {
     if (auto row = row_for_position(position)) rows.push_back(*row);
   }

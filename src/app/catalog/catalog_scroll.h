@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include <QAbstractListModel>
 #include <QPointer>
 
 #include "app/catalog/page_rows.h"
+#include "app/catalog/resizable_list.h"
 
 namespace melvo::catalog_scroll {
 
@@ -37,11 +37,11 @@ struct RowsState {
 // own rows of a new length, after removing or inserting the rows past it. With the page's row model set,
 // a row also offers the page columns of its slot under their roles, and
 // follows the page's changes.
-class CatalogRows : public QAbstractListModel {
+class CatalogRows : public catalog::ResizableListModel {
   Q_OBJECT
 
  public:
-  explicit CatalogRows(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+  explicit CatalogRows(QObject* parent = nullptr) : ResizableListModel(parent) {}
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -169,16 +169,12 @@ void PageRows::replace(const PageLists& next, const std::vector<bool>& hidden, c
     if (open_key(page_, slot) != open_key(next, slot)) roles.append(kOpenKeyRole);
     if (!roles.isEmpty()) changed.emplace_back(static_cast<int>(slot), std::move(roles));
   }
-  const int before = rowCount();
-  const int after = static_cast<int>(next.size());
-  if (after < before) beginRemoveRows(QModelIndex(), after, before - 1);
-  if (after > before) beginInsertRows(QModelIndex(), before, after - 1);
-  page_ = next;
-  hidden_ = hidden;
-  folded_ = folded;
-  covers_ = std::move(covers);
-  if (after < before) endRemoveRows();
-  if (after > before) endInsertRows();
+  change_length(static_cast<int>(next.size()), [&] {
+    page_ = next;
+    hidden_ = hidden;
+    folded_ = folded;
+    covers_ = std::move(covers);
+  });
   for (const auto& [row, roles] : changed) emit dataChanged(index(row), index(row), roles);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QAbstractListModel>
-
+#include "app/catalog/resizable_list.h"
 #include "app/catalog/rows.h"
 
 namespace melvo::catalog {
@@ -13,11 +12,11 @@ namespace melvo::catalog {
 // (a folded folder group's header) and `open_key`, the key the row hands
 // on: the collection key of a folder, group or playlist row, the folder key
 // of any other.
-class PageRows : public QAbstractListModel {
+class PageRows : public ResizableListModel {
   Q_OBJECT
 
  public:
-  explicit PageRows(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+  explicit PageRows(QObject* parent = nullptr) : ResizableListModel(parent) {}
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
