@@ -18,6 +18,7 @@
 #include "app/library/cover_worker.h"
 #include "app/shell/adapters.h"
 #include "app/shell/panel_state.h"
+#include "app/shell/settings_state.h"
 #include "globals/window_picture.h"
 #include "library/covers.h"
 #include "library/thumbnails.h"
@@ -88,7 +89,8 @@ class VisualsTest : public PumpRig {
     ctx.thumbnail_worker = std::move(*thumbs);
     ctx.engine = engine_.handle;
     make_controller();
-    ASSERT_TRUE(main->set_value(mw::visualisation_state::waveform, true));
+    // The waveform is on, as the settings hand it to the window.
+    app::settings_state(ctx)->appearance().change([](app::Appearance& a) { a.waveform = true; });
     main->window()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main->window()));
     install_running();

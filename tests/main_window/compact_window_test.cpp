@@ -38,7 +38,7 @@ class CompactWindowTest : public MainWindowFixture {
     compact = std::move(*made);
     prefs = std::make_shared<settings::Preferences>(settings::default_preferences());
     app::wire_compact_window(
-        *compact, *main, [this] { return player; }, [this] { return settings; }, prefs);
+        *compact, *main, [this] { return player; }, [this] { return settings; }, [this] { return appearance; }, prefs);
     record({"play_pause_plain", "start_stored_track", "play_random", "toggle_shuffle", "seek", "set_volume",
             "save_volume", "toggle_mute"});
   }
@@ -63,6 +63,7 @@ class CompactWindowTest : public MainWindowFixture {
   // What the player's and the settings' owners hold.
   app::ShownPlayer player;
   app::ActiveSettings settings;
+  app::Appearance appearance;
 };
 
 TEST_F(CompactWindowTest, ControlsReachTheMainWindowsPlayerCallbacks) {
@@ -122,17 +123,17 @@ TEST_F(CompactWindowTest, VolumeChangesReachOnlyAShownPlayerAtOnce) {
 TEST_F(CompactWindowTest, SyncLeavesADraggedPositionAlone) {
   show_compact();
   player.position_seconds = 30.0;
-  compact->sync_from(*main, player, settings);
+  compact->sync_from(*main, player, settings, appearance);
   EXPECT_DOUBLE_EQ(value("position_seconds").toDouble(), 30.0);
   QObject* panel = compact->window()->findChild<QObject*>(QStringLiteral("panel"));
   ASSERT_NE(panel, nullptr);
   panel->setProperty("dragging", true);
   panel->setProperty("position", 80.0);
   player.position_seconds = 31.0;
-  compact->sync_from(*main, player, settings);
+  compact->sync_from(*main, player, settings, appearance);
   EXPECT_DOUBLE_EQ(value("position_seconds").toDouble(), 80.0);
   panel->setProperty("dragging", false);
-  compact->sync_from(*main, player, settings);
+  compact->sync_from(*main, player, settings, appearance);
   EXPECT_DOUBLE_EQ(value("position_seconds").toDouble(), 31.0);
 }
 
@@ -294,11 +295,13 @@ TEST_F(MainWindowFixture, ADeferredPlayerIsMadeOnItsFirstShowAndThenWorksAsOneMa
   auto prefs = std::make_shared<settings::Preferences>(settings::default_preferences());
   app::ShownPlayer player;
   const app::ActiveSettings settings;
+  const app::Appearance appearance;
   app::wire_compact_window(
-      *compact, *main, [&player] { return player; }, [&settings] { return settings; }, prefs);
+      *compact, *main, [&player] { return player; }, [&settings] { return settings; },
+      [&appearance] { return appearance; }, prefs);
   record({"play_pause_plain", "set_volume"});
   player.volume = 0.5;
-  compact->sync_from(*main, player, settings);
+  compact->sync_from(*main, player, settings, appearance);
   compact->close();
   EXPECT_EQ(compact->window(), nullptr);
   EXPECT_FALSE(compact->shown());
@@ -373,9 +376,10 @@ TEST_F(SecondaryWindowsSync, RunsOnlyWhileOneIsShown) {
   ctx.secondary_windows = std::make_shared<app::SecondaryWindows>();
   ctx.secondary_windows->compact = app::CompactWindow::deferred();
   ctx.secondary_windows->focus = app::FocusWindow::deferred();
-  app::wire_secondary_windows(*ctx.secondary_windows,
-                              {[&ctx] { return ctx.window; }, [&ctx] { return app::shown_player(ctx); },
-                               [&ctx] { return app::active_settings(ctx); }, ctx.prefs});
+  app::wire_secondary_windows(
+      *ctx.secondary_windows,
+      {[&ctx] { return ctx.window; }, [&ctx] { return app::shown_player(ctx); },
+       [&ctx] { return app::active_settings(ctx); }, [&ctx] { return app::appearance(ctx); }, ctx.prefs});
   const QTimer& sync = *ctx.secondary_windows->sync_timer;
   ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.isActive(); }, 20000)) << "the sync ticks with nothing shown";
 

@@ -71,6 +71,7 @@ class FocusWindowTest : public MainWindowFixture {
   // What the player's and the settings' owners hold.
   app::ShownPlayer player;
   app::ActiveSettings settings;
+  app::Appearance appearance;
 };
 
 // Every forwarded member reaches the window under its own name (a broken
@@ -81,10 +82,10 @@ TEST_F(FocusWindowTest, SyncCopiesThePlayerStateUnderTheWindowsNames) {
   player.awaiting_engine = true;
   player.can_go_next = true;
   main->set(mw::dark, true);
-  main->set_value(mw::theme::interface_scale_percent, 150);
+  appearance.interface_scale_percent = 150;
   player.position_seconds = 12.0;
   player.cover_backdrop = picture(4, 4);
-  focus->sync_from(*main, player, settings);
+  focus->sync_from(*main, player, settings, appearance);
   QQuickWindow* window = focus->window();
   EXPECT_EQ(root_value(window, "track_title").toString(), QStringLiteral("Canción"));
   EXPECT_TRUE(root_value(window, "track_starting").toBool());
@@ -102,7 +103,7 @@ TEST_F(FocusWindowTest, SyncCopiesThePlayerStateUnderTheWindowsNames) {
 
   player.cover_backdrop = QImage();
   player.awaiting_engine = false;
-  focus->sync_from(*main, player, settings);
+  focus->sync_from(*main, player, settings, appearance);
   EXPECT_FALSE(root_value(window, "has_cover").toBool());
   EXPECT_TRUE(panel->property("next_enabled").toBool());
 }
@@ -123,7 +124,7 @@ TEST_F(FocusWindowTest, SmallTextsStayReadableOnAnyCover) {
     SCOPED_TRACE(cover.name().toStdString());
     player.cover_backdrop = picture(64, 64, cover);
     player.cover_backdrop_2 = picture(512, 512, cover);
-    focus->show(*main, player, settings);
+    focus->show(*main, player, settings, appearance);
     QQuickWindow* window = focus->window();
     ASSERT_TRUE(root_value(window, "has_cover").toBool());
     const QImage drawn = window->grabWindow();
@@ -145,21 +146,21 @@ TEST_F(FocusWindowTest, SyncLeavesThePositionAloneDuringADrag) {
   QObject* panel = focus->window()->findChild<QObject*>(QStringLiteral("focus_panel"));
   ASSERT_NE(panel, nullptr);
   player.position_seconds = 5.0;
-  focus->sync_from(*main, player, settings);
+  focus->sync_from(*main, player, settings, appearance);
   panel->setProperty("dragging", true);
   EXPECT_TRUE(focus->seeking());
   player.position_seconds = 50.0;
-  focus->sync_from(*main, player, settings);
+  focus->sync_from(*main, player, settings, appearance);
   EXPECT_DOUBLE_EQ(root_value(focus->window(), "position_seconds").toDouble(), 5.0);
   panel->setProperty("dragging", false);
-  focus->sync_from(*main, player, settings);
+  focus->sync_from(*main, player, settings, appearance);
   EXPECT_DOUBLE_EQ(root_value(focus->window(), "position_seconds").toDouble(), 50.0);
 }
 
 TEST_F(FocusWindowTest, HidingLetsGoOfThePictures) {
   player.cover_backdrop = picture(4, 4);
   player.cover_backdrop_2 = picture(8, 4);
-  focus->show(*main, player, settings);
+  focus->show(*main, player, settings, appearance);
   EXPECT_TRUE(focus->shown());
   focus->hide();
   EXPECT_FALSE(focus->shown());
@@ -181,7 +182,7 @@ TEST_F(FocusWindowTest, ControlsAndExitReachTheMainWindow) {
   QMetaObject::invokeMethod(window, "exit_clicked");
   settings.focus_mode_active = true;
   QMetaObject::invokeMethod(window, "exit_clicked");
-  focus->show(*main, player, settings);
+  focus->show(*main, player, settings, appearance);
   QMetaObject::invokeMethod(window, "close_requested");
   EXPECT_FALSE(focus->shown());
   EXPECT_EQ(raised,
@@ -195,17 +196,18 @@ TEST_F(FocusWindowTest, ControlsAndExitReachTheMainWindow) {
 TEST_F(MainWindowFixture, ADeferredFocusWindowIsMadeOnItsFirstShowWithItsControlsWired) {
   auto focus = app::FocusWindow::deferred();
   app::ActiveSettings settings;
+  const app::Appearance appearance;
   app::wire_focus_window(*focus, *main, [&settings] { return settings; });
   record({"play_pause_plain", "toggle_focus_mode"});
   app::ShownPlayer player;
   focus->hide();
-  focus->sync_from(*main, player, settings);
+  focus->sync_from(*main, player, settings, appearance);
   EXPECT_EQ(focus->window(), nullptr);
   EXPECT_FALSE(focus->shown());
 
   player.now_playing_title = QStringLiteral("Canción");
   settings.focus_mode_active = true;
-  focus->show(*main, player, settings);
+  focus->show(*main, player, settings, appearance);
   QQuickWindow* window = focus->window();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(focus->shown());
@@ -235,6 +237,7 @@ class NoticeWindowTest : public MainWindowFixture {
   // What the player's and the settings' owners hold.
   app::ShownPlayer player;
   app::ActiveSettings settings;
+  app::Appearance appearance;
 };
 
 struct FillCase {
@@ -262,7 +265,7 @@ TEST_F(NoticeWindowTest, FillsTheCardByKind) {
     player.playing = c.playing;
     player.now_playing_title = QString::fromUtf8(c.title);
     player.now_playing_artist = QStringLiteral("Artista");
-    notice->fill(*main, player, settings, prefs, c.kind);
+    notice->fill(*main, player, settings, appearance, prefs, c.kind);
     EXPECT_EQ(value("notice_title").toString(), QString::fromUtf8(c.heading));
     EXPECT_EQ(value("track_title").toString(), QString::fromUtf8(c.shown_title));
     EXPECT_EQ(value("track_artist").toString(), QString::fromUtf8(c.shown_artist));
@@ -275,8 +278,8 @@ TEST_F(NoticeWindowTest, TakesThePreferencesAndTheMainWindowsLook) {
   prefs.notify_controls = "always";
   prefs.notify_opacity = 0.5f;
   settings.classic_theme = true;
-  main->set_value(mw::theme::interface_scale_percent, 150);
-  notice->fill(*main, player, settings, prefs, wiring::NoticeKind::now_playing);
+  appearance.interface_scale_percent = 150;
+  notice->fill(*main, player, settings, appearance, prefs, wiring::NoticeKind::now_playing);
   EXPECT_FALSE(value("show_cover").toBool());
   EXPECT_EQ(value("controls_mode").toString(), QStringLiteral("always"));
   EXPECT_DOUBLE_EQ(value("background_opacity").toDouble(), 0.5);
@@ -292,7 +295,7 @@ TEST_F(NoticeWindowTest, HidesAfterTheSavedDuration) {
   prefs.notify_duration = 1;
   QElapsedTimer clock;
   clock.start();
-  notice->show_notice(*main, player, settings, prefs, wiring::NoticeKind::now_playing);
+  notice->show_notice(*main, player, settings, appearance, prefs, wiring::NoticeKind::now_playing);
   EXPECT_TRUE(notice->shown());
   QTRY_VERIFY_WITH_TIMEOUT(!notice->shown(), 10000);
   EXPECT_GE(clock.elapsed(), 900);
@@ -312,8 +315,9 @@ TEST_F(MainWindowFixture, ADeferredNoticeIsMadeByTheFirstNoticeWithItsButtonsWir
 
   app::ShownPlayer player;
   const app::ActiveSettings settings;
+  const app::Appearance appearance;
   player.now_playing_title = QStringLiteral("Canción");
-  notice->show_notice(*main, player, settings, prefs, wiring::NoticeKind::now_playing);
+  notice->show_notice(*main, player, settings, appearance, prefs, wiring::NoticeKind::now_playing);
   QQuickWindow* window = notice->window();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(notice->shown());
@@ -336,11 +340,11 @@ TEST_F(NoticeWindowTest, ButtonsReachThePlayerExceptOnTheTestNotice) {
   QMetaObject::invokeMethod(window, "play_pause_clicked");
   EXPECT_EQ(raised, (std::vector<std::string>{"start_stored_track()", "play_pause_plain()", "play_random()"}));
 
-  notice->show_notice(*main, player, settings, prefs, kind);
+  notice->show_notice(*main, player, settings, appearance, prefs, kind);
   ASSERT_TRUE(notice->shown());
   QMetaObject::invokeMethod(window, "close_clicked");
   EXPECT_FALSE(notice->shown());
-  notice->show_notice(*main, player, settings, prefs, kind);
+  notice->show_notice(*main, player, settings, appearance, prefs, kind);
   QMetaObject::invokeMethod(window, "close_requested");
   EXPECT_FALSE(notice->shown());
 }

@@ -105,9 +105,10 @@ class NowPlayingStateTest : public MainWindowFixture {
     auto compact = app::CompactWindow::create();
     ASSERT_TRUE(compact) << compact.message();
     ctx.secondary_windows->compact = std::move(*compact);
-    app::wire_secondary_windows(*ctx.secondary_windows,
-                                {[this] { return ctx.window; }, [this] { return app::shown_player(ctx); },
-                                 [this] { return app::active_settings(ctx); }, ctx.prefs});
+    app::wire_secondary_windows(
+        *ctx.secondary_windows,
+        {[this] { return ctx.window; }, [this] { return app::shown_player(ctx); },
+         [this] { return app::active_settings(ctx); }, [this] { return app::appearance(ctx); }, ctx.prefs});
     pumps.emplace(events::install_pumps(ctx));
     pumps->get()->timer.reset();
   }

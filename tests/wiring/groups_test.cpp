@@ -61,7 +61,9 @@ TEST_F(GroupWiring, SavingAThemeStoresItsFiveColoursInTheirOrder) {
 // from the others, so a swap or a drop on the way shows in the whole record.
 TEST_F(GroupWiring, ChoicesOfTheGeneralPlaybackAndAppearancePagesAreSavedWhole) {
   register_all();
-  ASSERT_TRUE(main->set(mw::audio_output_choices_2, QVariant(QStringList{"", "hw:0", "hw:CARD=USB,DEV=1"})));
+  // The output page's device ids, as the settings list them.
+  wiring::make_settings_window(*main, app::settings_state(ctx))
+      ->set_list(settings::WindowList::audio_output_choices_2, {"", "hw:0", "hw:CARD=USB,DEV=1"});
   settings::Preferences expected = *ctx.prefs;
   ASSERT_TRUE(main->raise(mw::select_audio_output, 2));
   ASSERT_TRUE(main->raise(mw::select_font_family, QStringLiteral("DejaVu Serif")));

@@ -9,6 +9,7 @@
 #include "app/main_window/main_window.h"
 #include "app/shell/context.h"
 #include "app/shell/now_playing_state.h"
+#include "app/shell/settings_state.h"
 #include "audio/backend.h"
 #include "audio/waveform.h"
 #include "globals/catalog_keys.h"
@@ -91,8 +92,7 @@ void write_levels(PumpState& s, const std::array<float, kLevelBands>& levels) {
 
 void run_levels(Pumps& p, app::MainWindow& w, bool playing) {
   PumpState& s = p.state;
-  const bool on =
-      playing && w.get_value(mw::visualisation_state::live_levels).toBool() ? true : w.get(mw::about_levels_active);
+  const bool on = playing && app::appearance(p.ctx).live_levels ? true : w.get(mw::about_levels_active);
   const bool was_on = s.levels_enabled;
   if (on != s.levels_enabled) {
     s.levels_enabled = on;
@@ -154,7 +154,7 @@ void run_visuals(Pumps& p) {
   const catalog::ViewKey::Key current = view != nullptr ? view->state().current_view : catalog::ViewKey::Home;
   const bool active = shown && current != catalog::ViewKey::Settings;
   const bool playing = active && now->state().playing;
-  request_waveform(p, *w, active && w->get_value(mw::visualisation_state::waveform).toBool());
+  request_waveform(p, *w, active && app::appearance(p.ctx).waveform);
   request_cover(p, *w);
   take_waveform(p, *w);
   run_levels(p, *w, playing);

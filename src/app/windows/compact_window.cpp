@@ -71,17 +71,18 @@ Result<std::unique_ptr<CompactWindow>> CompactWindow::create() { return made_now
 
 bool CompactWindow::shown() const { return floating::window_visible(window()); }
 
-void CompactWindow::sync_from(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings) {
+void CompactWindow::sync_from(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings,
+                              const Appearance& appearance) {
   if (window() == nullptr || main.window() == nullptr) return;
 #define MELVO_COMPACT_COPY(name, main_name) write(cw::name, QVariant::fromValue(player.main_name));
   MELVO_COMPACT_WINDOW_FORWARDED(MELVO_COMPACT_COPY)
 #undef MELVO_COMPACT_COPY
   const QString& mode = settings.theme_mode;
   write(cw::midnight_variant, mode == QLatin1String("midnight") || mode == QLatin1String("transparent"));
-  write(cw::custom_palette, main.get_value(mw::theme::custom_palette));
-  write(cw::palette_color_3, main.get_value(mw::theme::player_color));
-  write(cw::palette_color_5, main.get_value(mw::theme::controls_color));
-  copy_look(main, settings);
+  write(cw::custom_palette, appearance.custom_palette);
+  write(cw::palette_color_3, appearance.player_color);
+  write(cw::palette_color_5, appearance.controls_color);
+  copy_look(main, settings, appearance);
   // A seek drag in progress owns the position.
   if (!seeking()) write(cw::position_seconds, player.position_seconds);
 }
@@ -125,10 +126,11 @@ std::optional<QPoint> compact_place(std::optional<QPoint> saved, QSize window, c
 }
 
 void show_compact_window(CompactWindow& compact, MainWindow& main, const ShownPlayer& player,
-                         const ActiveSettings& settings, const settings::Preferences& prefs) {
+                         const ActiveSettings& settings, const Appearance& appearance,
+                         const settings::Preferences& prefs) {
   if (!compact.make()) return;
   QQuickWindow* window = compact.window();
-  compact.sync_from(main, player, settings);
+  compact.sync_from(main, player, settings, appearance);
   if (floating::FloatingSurface* surface = floating::surface_for_window(window)) {
     // A layer surface: on the output and margins the user last dragged it
     // to, else at its last place as an ordinary window, else in the corner.
@@ -172,7 +174,8 @@ void show_compact_window(CompactWindow& compact, MainWindow& main, const ShownPl
 }
 
 void wire_compact_window(CompactWindow& compact, MainWindow& main, std::function<ShownPlayer()> player,
-                         std::function<ActiveSettings()> settings, std::shared_ptr<settings::Preferences> prefs) {
+                         std::function<ActiveSettings()> settings, std::function<Appearance()> appearance,
+                         std::shared_ptr<settings::Preferences> prefs) {
   if (main.window() == nullptr) return;
   // The compact window outlives every handler here (both live until
   // shutdown); the main window may go first, so it is checked.
@@ -196,12 +199,12 @@ void wire_compact_window(CompactWindow& compact, MainWindow& main, std::function
   });
 
   main.on(mw::show_compact_player, [compact_ptr, main_ptr, main_alive, player = std::move(player),
-                                    settings = std::move(settings), prefs, moves] {
+                                    settings = std::move(settings), appearance = std::move(appearance), prefs, moves] {
     if (!main_alive) return;
     const bool was_shown = compact_ptr->shown();
     if (!was_shown) moves->track = false;
     show_compact_window(*compact_ptr, *main_ptr, player ? player() : ShownPlayer{},
-                        settings ? settings() : ActiveSettings{}, *prefs);
+                        settings ? settings() : ActiveSettings{}, appearance ? appearance() : Appearance{}, *prefs);
     if (!was_shown) moves->settle.start();
   });
 

@@ -41,9 +41,10 @@ class CompactWindow : public OwnEngineWindow {
   // The window system shows it.
   bool shown() const;
 
-  // Copies the player's state, the look in force and the main window's
-  // palette. The position only while no seek drag is under way.
-  void sync_from(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings);
+  // Copies the player's state, the look in force and the palette the main
+  // window was given. The position only while no seek drag is under way.
+  void sync_from(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings,
+                 const Appearance& appearance);
   // The event pump's share, on every tick: the song's artist and the
   // transport state always, the title and the playing state only when
   // given (they changed). Nothing while the window is not made.
@@ -75,10 +76,11 @@ class CompactWindow : public OwnEngineWindow {
 // the main window's "show mini player" shows it at its saved place, and
 // moves after it settled are saved as its place. `prefs` is the shared
 // record; a move writes its place there and saves it shortly after.
-// `player` gives the player's state and `settings` the look in force when
-// the player is shown.
+// `player` gives the player's state, and `settings` and `appearance` the
+// look in force, when the player is shown.
 void wire_compact_window(CompactWindow& compact, MainWindow& main, std::function<ShownPlayer()> player,
-                         std::function<ActiveSettings()> settings, std::shared_ptr<settings::Preferences> prefs);
+                         std::function<ActiveSettings()> settings, std::function<Appearance()> appearance,
+                         std::shared_ptr<settings::Preferences> prefs);
 
 // Where the compact player opens as an ordinary window, in the desktop's
 // logical pixels: the saved place when it lies on one of the monitors,
@@ -92,6 +94,7 @@ std::optional<QPoint> compact_place(std::optional<QPoint> saved, QSize window, c
 // Shows the compact player with fresh state at its saved place, or brings
 // it forward when it is already shown.
 void show_compact_window(CompactWindow& compact, MainWindow& main, const ShownPlayer& player,
-                         const ActiveSettings& settings, const settings::Preferences& prefs);
+                         const ActiveSettings& settings, const Appearance& appearance,
+                         const settings::Preferences& prefs);
 
 }  // namespace melvo::app

@@ -26,7 +26,8 @@ Result<std::unique_ptr<FocusWindow>> FocusWindow::create() { return made_now(def
 
 bool FocusWindow::shown() const { return window() != nullptr && window()->isVisible(); }
 
-void FocusWindow::sync_from(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings) {
+void FocusWindow::sync_from(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings,
+                            const Appearance& appearance) {
   if (window() == nullptr || main.window() == nullptr) return;
   // On Wayland the focus window follows the main window's toplevel.
   set_wayland_parent(window(), main.window());
@@ -34,16 +35,17 @@ void FocusWindow::sync_from(const MainWindow& main, const ShownPlayer& player, c
   MELVO_FOCUS_WINDOW_FORWARDED(MELVO_FOCUS_COPY)
 #undef MELVO_FOCUS_COPY
   write(fw::has_cover, has_picture(player.cover_backdrop));
-  copy_look(main, settings);
+  copy_look(main, settings, appearance);
   // A seek drag in progress owns the position.
   if (!seeking()) write(fw::position_seconds, player.position_seconds);
 }
 
 bool FocusWindow::seeking() const { return read(fw::seeking).toBool(); }
 
-void FocusWindow::show(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings) {
+void FocusWindow::show(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings,
+                       const Appearance& appearance) {
   if (!make()) return;
-  sync_from(main, player, settings);
+  sync_from(main, player, settings, appearance);
   window()->show();
   window()->raise();
   surfaces::spawn_skip_taskbar(*window());

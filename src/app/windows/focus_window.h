@@ -28,11 +28,13 @@ class FocusWindow : public OwnEngineWindow {
 
   // Copies the player's state and the look in force; the position only
   // while no seek drag is under way.
-  void sync_from(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings);
+  void sync_from(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings,
+                 const Appearance& appearance);
   bool seeking() const;
 
   // Shows it with fresh state and keeps it off the taskbar.
-  void show(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings);
+  void show(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings,
+            const Appearance& appearance);
   // Hides it and lets go of its two pictures.
   void hide();
 

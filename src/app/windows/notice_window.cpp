@@ -71,10 +71,10 @@ bool NoticeWindow::shown() const { return floating::window_visible(window()); }
 bool NoticeWindow::hovered() const { return read(nw::hovered).toBool(); }
 
 void NoticeWindow::fill(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings,
-                        const settings::Preferences& prefs, wiring::NoticeKind kind) {
+                        const Appearance& appearance, const settings::Preferences& prefs, wiring::NoticeKind kind) {
   if (window() == nullptr) return;
   write(nw::notice_title, heading(player.playing, kind));
-  copy_look(main, settings);
+  copy_look(main, settings, appearance);
   QString title = player.now_playing_title;
   QString artist = player.now_playing_artist;
   if (kind == wiring::NoticeKind::test && title.isEmpty()) {
@@ -92,10 +92,11 @@ void NoticeWindow::fill(const MainWindow& main, const ShownPlayer& player, const
 }
 
 void NoticeWindow::show_notice(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings,
-                               const settings::Preferences& prefs, wiring::NoticeKind kind) {
+                               const Appearance& appearance, const settings::Preferences& prefs,
+                               wiring::NoticeKind kind) {
   if (!make()) return;
   QQuickWindow* w = window();
-  fill(main, player, settings, prefs, kind);
+  fill(main, player, settings, appearance, prefs, kind);
   corner_ = prefs.notify_position;
   duration_ms_ = static_cast<int>(prefs.notify_duration) * 1000;
   // Placed before it shows, so it never flashes at another place, and

@@ -41,11 +41,11 @@ class NoticeWindow : public OwnEngineWindow {
   // Fills the card for a notice of `kind` from the player's state, the
   // main window's look and the preferences.
   void fill(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings,
-            const settings::Preferences& prefs, wiring::NoticeKind kind);
+            const Appearance& appearance, const settings::Preferences& prefs, wiring::NoticeKind kind);
   // Fills, shows and places the card, and starts its countdown from the
   // full duration (a notice already up is refilled and starts again).
   void show_notice(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings,
-                   const settings::Preferences& prefs, wiring::NoticeKind kind);
+                   const Appearance& appearance, const settings::Preferences& prefs, wiring::NoticeKind kind);
   // Hides the card and stops the countdown.
   void hide();
   // The time left starts again from the full duration.

@@ -53,10 +53,10 @@ void OwnEngineWindow::set_interface_size(int percent) {
   }
 }
 
-void OwnEngineWindow::copy_look(const MainWindow& main, const ActiveSettings& settings) {
-  write(look::dark_mode, main.get_value(mw::dark));
+void OwnEngineWindow::copy_look(const MainWindow& main, const ActiveSettings& settings, const Appearance& appearance) {
+  write(look::dark_mode, main.get(mw::dark));
   write(look::classic_look, settings.classic_theme);
-  set_interface_size(main.get_value(mw::theme::interface_scale_percent).toInt());
+  set_interface_size(appearance.interface_scale_percent);
   if (window() != nullptr) follow_interface_font(*window(), settings.font_family_label);
 }
 

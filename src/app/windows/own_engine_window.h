@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include "app/main_window/active_settings.h"
+#include "app/main_window/appearance.h"
 #include "app/main_window/window_link.h"
 #include "app/main_window/window_names.h"
 #include "app/window_factory.h"
@@ -47,9 +48,9 @@ class OwnEngineWindow {
   // Scales the window's content as the interface size of the preferences
   // (a deferred window takes it when it is made).
   void set_interface_size(int percent);
-  // Takes the main window's look: its dark mode and interface size, and
-  // the classic look and the interface font in force.
-  void copy_look(const MainWindow& main, const ActiveSettings& settings);
+  // Takes the main window's look: its dark mode, the classic look and the
+  // interface font in force, and the interface size it was given.
+  void copy_look(const MainWindow& main, const ActiveSettings& settings, const Appearance& appearance);
 
  protected:
   // A deferred window: `maker` makes it on first use; `what` names it when

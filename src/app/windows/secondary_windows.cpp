@@ -28,7 +28,10 @@ void SecondaryWindows::close_compact() {
 }
 
 void SecondaryWindows::show_focus(const MainWindow& main) {
-  if (focus) focus->show(main, player ? player() : ShownPlayer{}, settings ? settings() : ActiveSettings{});
+  if (focus) {
+    focus->show(main, player ? player() : ShownPlayer{}, settings ? settings() : ActiveSettings{},
+                appearance ? appearance() : Appearance{});
+  }
 }
 
 std::shared_ptr<SecondaryWindows> make_secondary_windows(int interface_size) {
@@ -66,8 +69,9 @@ bool sync_secondary_windows(SecondaryWindows& windows, MainWindow* main) {
   if (!compact_shown && !focus_shown) return false;
   const ShownPlayer player = windows.player ? windows.player() : ShownPlayer{};
   const ActiveSettings settings = windows.settings ? windows.settings() : ActiveSettings{};
-  if (windows.compact) windows.compact->sync_from(*main, player, settings);
-  if (windows.focus) windows.focus->sync_from(*main, player, settings);
+  const Appearance appearance = windows.appearance ? windows.appearance() : Appearance{};
+  if (windows.compact) windows.compact->sync_from(*main, player, settings, appearance);
+  if (windows.focus) windows.focus->sync_from(*main, player, settings, appearance);
   return true;
 }
 
@@ -76,7 +80,10 @@ void wire_secondary_windows(SecondaryWindows& windows, const SecondaryWindowsPor
   if (main == nullptr) return;
   windows.player = ports.player;
   windows.settings = ports.settings;
-  if (windows.compact) wire_compact_window(*windows.compact, *main, ports.player, ports.settings, ports.prefs);
+  windows.appearance = ports.appearance;
+  if (windows.compact) {
+    wire_compact_window(*windows.compact, *main, ports.player, ports.settings, ports.appearance, ports.prefs);
+  }
 
   if (windows.focus) wire_focus_window(*windows.focus, *main, ports.settings);
 

@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 
 #include "app/main_window/active_settings.h"
+#include "app/main_window/appearance.h"
 #include "app/main_window/now_playing.h"
 #include "app/window_factory.h"
 
@@ -53,6 +54,7 @@ struct SecondaryWindows {
   std::function<ShownPlayer()> player;
   // Where the look and focus mode in force are read, the same way.
   std::function<ActiveSettings()> settings;
+  std::function<Appearance()> appearance;
 
   // Hides the compact player as its own close button does (the tray's
   // "show main window" does this first).
@@ -68,8 +70,10 @@ struct SecondaryWindowsPorts {
   std::function<MainWindow*()> main_window;
   // The player's state, as its owners hold it.
   std::function<ShownPlayer()> player;
-  // The settings and look in force, as their owner holds them.
+  // The settings and look in force, and the theme the main window was
+  // given, as their owner holds them.
   std::function<ActiveSettings()> settings;
+  std::function<Appearance()> appearance;
   // The preferences in force; the compact player saves its place in them.
   std::shared_ptr<settings::Preferences> prefs;
 };

@@ -1,7 +1,7 @@
 #include "app/wiring/settings_adapter.h"
 
 #include <array>
-#include <map>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -139,8 +139,11 @@ std::optional<app::Callback<>> signal_name(WindowSignal s) {
 class WindowSettings final : public settings::SettingsWindow {
  public:
   WindowSettings(app::MainWindow& main, std::shared_ptr<app::SettingsState> state,
-                 std::weak_ptr<app::SecondaryWindows> secondary)
-      : window_(main), state_(std::move(state)), secondary_(std::move(secondary)) {}
+                 std::weak_ptr<app::SecondaryWindows> secondary, std::function<bool()> player_shuffle)
+      : window_(main),
+        state_(std::move(state)),
+        secondary_(std::move(secondary)),
+        player_shuffle_(std::move(player_shuffle)) {}
 
   void show_setting(settings::Setting s, const settings::ShownValue& v) override {
     write(member(s), std::visit(
@@ -170,7 +173,12 @@ class WindowSettings final : public settings::SettingsWindow {
     }
   }
 
-  bool flag(WindowFlag f) const override { return read(member(f)).toBool(); }
+  bool flag(WindowFlag f) const override {
+    // The player's shuffle is the now-playing state's, which hands it to
+    // the window.
+    if (f == WindowFlag::shuffle) return player_shuffle_ && player_shuffle_();
+    return read(member(f)).toBool();
+  }
   void set_flag(WindowFlag f, bool v) override { write(member(f), v); }
   int number(WindowNumber n) const override { return read(member(n)).toInt(); }
   void set_number(WindowNumber n, int v) override { write(member(n), v); }
@@ -281,24 +289,20 @@ class WindowSettings final : public settings::SettingsWindow {
 
  private:
   // A member the settings state keeps comes from it, one the window writes
-  // from the window, and one only the settings write from their own record
-  // of what they gave it: what the window shows is never read back.
+  // from the window, and one only the settings write from the state's
+  // record of what they gave it: what the window shows is never read back.
   QVariant read(const Member& m) const {
     app::MainWindow* main = window_.get();
     if (main == nullptr) return {};
     if (m.property) {
       if (auto kept = state_->value(*m.property)) return *kept;
-      if (!m.property->readable()) {
-        if (const auto it = written_.find(m.property->name()); it != written_.end()) return it->second;
-      }
-      // The window's own values, and the player's shuffle, which its owner
-      // hands the window.
-      return main->get_value(*m.property);
+      if (m.property->readable()) return main->get_value(*m.property);
+      return state_->recorded(*m.property);
     }
     if (m.global_property) {
+      if (auto kept = state_->appearance().value(*m.global_property)) return *kept;
       if (m.global_property->readable) return main->get_value(*m.global_property);
-      const auto it = written_.find(global_key(*m.global_property));
-      return it != written_.end() ? it->second : QVariant();
+      return state_->recorded(*m.global_property);
     }
     return {};
   }
@@ -307,22 +311,19 @@ class WindowSettings final : public settings::SettingsWindow {
     app::MainWindow* main = window_.get();
     if (main == nullptr) return;
     if (m.property && !state_->take(*m.property, value)) {
-      if (main->set_value(*m.property, value) && !m.property->readable()) written_[m.property->name()] = value;
+      if (main->set_value(*m.property, value) && !m.property->readable()) state_->record(*m.property, value);
     }
-    if (m.global_property && main->set_value(*m.global_property, value) && !m.global_property->readable) {
-      written_[global_key(*m.global_property)] = value;
+    if (m.global_property && !state_->appearance().take(*m.global_property, value)) {
+      if (main->set_value(*m.global_property, value) && !m.global_property->readable) {
+        state_->record(*m.global_property, value);
+      }
     }
-  }
-
-  static std::string global_key(const app::GlobalPropertyName& property) {
-    return std::string(property.global.name) + "." + property.name;
   }
 
   WindowRef window_;
   std::shared_ptr<app::SettingsState> state_;
-  // What the settings last wrote to each member only they write.
-  std::map<std::string, QVariant, std::less<>> written_;
   std::weak_ptr<app::SecondaryWindows> secondary_;
+  std::function<bool()> player_shuffle_;
 };
 
 class EngineSettings final : public settings::EngineCommands {
@@ -458,8 +459,9 @@ int key_code_for(const settings::KeyBinding& binding) {
 
 std::shared_ptr<settings::SettingsWindow> make_settings_window(app::MainWindow& main,
                                                                std::shared_ptr<app::SettingsState> state,
-                                                               std::weak_ptr<app::SecondaryWindows> secondary) {
-  return std::make_shared<WindowSettings>(main, std::move(state), std::move(secondary));
+                                                               std::weak_ptr<app::SecondaryWindows> secondary,
+                                                               std::function<bool()> player_shuffle) {
+  return std::make_shared<WindowSettings>(main, std::move(state), std::move(secondary), std::move(player_shuffle));
 }
 
 settings::SettingsContext make_settings_context(app::ShellContext& ctx,

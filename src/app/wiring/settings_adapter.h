@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "app/settings/settings_window.h"
@@ -14,14 +15,19 @@ struct ShellContext;
 namespace melvo::wiring {
 
 // The settings logic's view of the main window, over its properties, its
-// UI globals and its callbacks. The members `state` keeps (the values the
-// rest of the program acts on) are written to and read from it, and it
-// hands them to the window; it is never null. Once the window is gone, reads give zero
-// values and writes do nothing. The focus-mode window and the other
-// secondary windows are reached through `secondary` while it exists.
+// UI globals and its callbacks; it is never null. The members `state` keeps
+// (the values the rest of the program acts on, the theme and the
+// visualisations) are written to and read from it, and it hands them to
+// the window; a member only the settings write is read back from the
+// state's record of what they gave it, one the window writes from the
+// window. Once the window is gone, reads give zero values and writes do
+// nothing. The focus-mode window and the other secondary windows are
+// reached through `secondary` while it exists; `player_shuffle` answers
+// the player's shuffle as its owner holds it (off without one).
 std::shared_ptr<settings::SettingsWindow> make_settings_window(app::MainWindow& main,
                                                                std::shared_ptr<app::SettingsState> state,
-                                                               std::weak_ptr<app::SecondaryWindows> secondary = {});
+                                                               std::weak_ptr<app::SecondaryWindows> secondary = {},
+                                                               std::function<bool()> player_shuffle = {});
 
 // The Qt key code the window's key bindings compare for a parsed key text.
 int key_code_for(const settings::KeyBinding& binding);

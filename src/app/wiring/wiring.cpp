@@ -186,7 +186,8 @@ void Handlers::register_navigation() {
 void Handlers::register_settings() {
   app::MainWindow* main = window_.get();
   if (main == nullptr) return;
-  settings_window_ = make_settings_window(*main, app::settings_state(*ctx_), ctx_->secondary_windows);
+  settings_window_ = make_settings_window(*main, app::settings_state(*ctx_), ctx_->secondary_windows,
+                                          [ctx = ctx_] { return app::shown_player(*ctx).shuffle; });
   settings_ctx_ = make_settings_context(*ctx_, settings_window_);
   const settings::SettingsContext& s = settings_ctx_;
   on(mw::set_interface_size, [&s](app::MainWindow&, int percent) { settings::set_interface_size(s, percent); });
@@ -223,7 +224,8 @@ void Handlers::register_secondary_windows() {
   if (ctx_->secondary_windows)
     app::wire_secondary_windows(*ctx_->secondary_windows,
                                 {[ctx = ctx_] { return ctx->window; }, [ctx = ctx_] { return app::shown_player(*ctx); },
-                                 [ctx = ctx_] { return app::active_settings(*ctx); }, ctx_->prefs});
+                                 [ctx = ctx_] { return app::active_settings(*ctx); },
+                                 [ctx = ctx_] { return app::appearance(*ctx); }, ctx_->prefs});
   // A desktop shortcut's token brings its window forward: the compact
   // player's for the mini player shortcut (which has just shown it), the
   // main window's otherwise. A layer surface takes no activation.
@@ -254,7 +256,7 @@ void Handlers::register_notices() {
   if (notice != nullptr && main != nullptr) {
     install_notice_window(
         [this, notice](app::MainWindow& w, const app::ShownPlayer& player, NoticeKind kind) {
-          notice->show_notice(w, player, app::active_settings(*ctx_), prefs(), kind);
+          notice->show_notice(w, player, app::active_settings(*ctx_), app::appearance(*ctx_), prefs(), kind);
         },
         [notice] { notice->hide(); });
     app::wire_notice_window(*notice, *main, [this, alive = std::weak_ptr<bool>(alive_)] {
@@ -273,7 +275,8 @@ void Handlers::register_notices() {
   // A notice on screen is refilled, for the new cover.
   on(mw::refresh_notice_title, [this, notice](app::MainWindow& w) {
     if (notice != nullptr && notice->shown()) {
-      notice->fill(w, app::shown_player(*ctx_), app::active_settings(*ctx_), prefs(), notices_.last_kind);
+      notice->fill(w, app::shown_player(*ctx_), app::active_settings(*ctx_), app::appearance(*ctx_), prefs(),
+                   notices_.last_kind);
     }
   });
   on(mw::close_notice, [this](app::MainWindow&) { hide_playback_notice(notices_); });
