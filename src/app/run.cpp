@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QQuickStyle>
@@ -133,12 +133,12 @@ RunOutcome run(int argc, char** argv) {
   // The library opens beside the toolkit and the main window; step 10
   // takes the connection.
   LibraryOpening library_opening = start_opening_library();
-  QApplication app(argc, argv);
+  QGuiApplication app(argc, argv);
   // The toolkit's tray item reads its title from the application name, and
   // the X11 platform writes it as the windows' WM_CLASS class, which the
   // desktop entry's StartupWMClass names. Nothing we store is placed by it:
   // the configuration folder and the instance socket have their own names.
-  QApplication::setApplicationName(QStringLiteral("Melvo"));
+  QGuiApplication::setApplicationName(QStringLiteral("Melvo"));
   // No display name: the X11 platform would append " — " and it to every
   // window title that does not already end with it, and each window's title
   // is already the whole text it should show.
@@ -151,7 +151,7 @@ RunOutcome run(int argc, char** argv) {
   QGuiApplication::setWindowIcon(
       QIcon(QPixmap::fromImage(ui::read_own_png(QStringLiteral(":/icons/io.github.qorvath.Melvo.png")))));
   // Closing the main window decides by itself whether the program ends.
-  QApplication::setQuitOnLastWindowClosed(false);
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   termination.watch();
 

@@ -1,4 +1,3 @@
-#include <QAction>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -9,11 +8,9 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
-#include <QMenu>
 #include <QPixmap>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QSystemTrayIcon>
 #include <QTest>
 
 #include <map>
@@ -79,18 +76,23 @@ struct Calls {
   }
 };
 
-QStringList entry_texts(QMenu& menu) {
+QStringList entry_texts(const TrayWindow& tray) {
   QStringList out;
-  for (QAction* a : menu.actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  for (const TrayEntry& e : tray.entries()) out << (e.separator ? QStringLiteral("-") : e.text);
   return out;
 }
 
-QAction* entry(QMenu& menu, const QString& text) {
-  for (QAction* a : menu.actions()) {
-    if (a->text() == text) return a;
-  }
-  return nullptr;
+std::size_t entry_index(const TrayWindow& tray, const QString& text) {
+  const QStringList texts = entry_texts(tray);
+  EXPECT_TRUE(texts.contains(text)) << text.toStdString();
+  return std::size_t(texts.indexOf(text));
 }
+
+bool entry_enabled(const TrayWindow& tray, const QString& text) {
+  return tray.entries().at(entry_index(tray, text)).enabled;
+}
+
+void choose(TrayWindow& tray, const QString& text) { tray.choose(entry_index(tray, text)); }
 
 class TrayMenu : public ::testing::Test {
  protected:
@@ -106,24 +108,26 @@ TEST_F(TrayMenu, IconIsTheApplicationIcon) {
   QGuiApplication::setWindowIcon(QIcon(brand));
   TrayWindow tray(calls.actions());
   QGuiApplication::setWindowIcon(QIcon());
-  const QImage shown = tray.icon().icon().pixmap(64, 64).toImage();
+  const QImage shown = tray.icon().pixmap(64, 64).toImage();
   ASSERT_FALSE(shown.isNull());
   EXPECT_EQ(shown.pixelColor(32, 32), QColor(0x12, 0x34, 0x56));
 }
 
 TEST_F(TrayMenu, NothingLoadedGreysOutPlaybackAndSaysSo) {
   TrayWindow tray(calls.actions());
-  EXPECT_EQ(entry_texts(tray.menu()),
-            (QStringList{"Ninguna canción", "Sin reproducción", "-", "Mostrar Melvo", "Mostrar minirreproductor", "-",
-                         "Anterior", "Reproducir", "Siguiente", "Modo concentración", "Activar sonido al iniciar", "-",
-                         "Salir de Melvo"}));
-  EXPECT_EQ(tray.icon().toolTip(), "Melvo — reproductor de música");
+  EXPECT_EQ(entry_texts(tray), (QStringList{"Ninguna canción", "Sin reproducción", "-", "Mostrar Melvo",
+                                            "Mostrar minirreproductor", "-", "Anterior", "Reproducir", "Siguiente",
+                                            "Modo concentración", "Activar sonido al iniciar", "-", "Salir de Melvo"}));
+  EXPECT_EQ(tray.tool_tip(), "Melvo — reproductor de música");
   for (const char* greyed :
        {"Ninguna canción", "Sin reproducción", "Anterior", "Reproducir", "Siguiente", "Modo concentración"}) {
-    EXPECT_FALSE(entry(tray.menu(), greyed)->isEnabled()) << greyed;
+    EXPECT_FALSE(entry_enabled(tray, greyed)) << greyed;
+    // A host may still send a click on a greyed line: it does nothing.
+    choose(tray, greyed);
   }
+  EXPECT_EQ(calls.previous + calls.play_pause + calls.next + calls.focus, 0);
   for (const char* on : {"Mostrar Melvo", "Mostrar minirreproductor", "Activar sonido al iniciar", "Salir de Melvo"}) {
-    EXPECT_TRUE(entry(tray.menu(), on)->isEnabled()) << on;
+    EXPECT_TRUE(entry_enabled(tray, on)) << on;
   }
 }
 
@@ -133,22 +137,22 @@ TEST_F(TrayMenu, TheLinesFollowTheTrackAndTheEntriesReachTheirActions) {
   s.has_track = s.playing = s.can_go_next = s.can_go_previous = s.startup_sound_on = true;
   s.track_title = QStringLiteral("Río");
   tray.set_state(s);
-  QStringList texts = entry_texts(tray.menu());
+  QStringList texts = entry_texts(tray);
   EXPECT_EQ(texts.mid(0, 2), (QStringList{"Río", "Reproduciendo ahora"}));
   EXPECT_EQ(texts[7], "Pausar");
   EXPECT_EQ(texts[10], "Desactivar sonido al iniciar");
-  EXPECT_EQ(tray.icon().toolTip(), "Melvo — Río");
+  EXPECT_EQ(tray.tool_tip(), "Melvo — Río");
 
   s.playing = false;
   s.artist = QStringLiteral("Ana");
   tray.set_state(s);
-  texts = entry_texts(tray.menu());
+  texts = entry_texts(tray);
   EXPECT_EQ(texts.mid(0, 2), (QStringList{"Río · Ana", "En pausa"}));
   EXPECT_EQ(texts[7], "Reproducir");
 
   for (const char* text : {"Mostrar minirreproductor", "Anterior", "Reproducir", "Siguiente", "Modo concentración",
                            "Desactivar sonido al iniciar", "Salir de Melvo"}) {
-    entry(tray.menu(), text)->trigger();
+    choose(tray, text);
   }
   EXPECT_EQ(calls.show_mini, 1);
   EXPECT_EQ(calls.previous, 1);
@@ -163,11 +167,10 @@ TEST_F(TrayMenu, TheLinesFollowTheTrackAndTheEntriesReachTheirActions) {
 TEST_F(TrayMenu, InEnglishTheEntriesReadTheirTranslation) {
   locale::apply_language(locale::LanguagePreference::English);
   TrayWindow tray(calls.actions());
-  EXPECT_EQ(entry_texts(tray.menu()).mid(3),
-            (QStringList{"Show Melvo", "Show mini player", "-", "Previous", "Play", "Next", "Focus mode",
-                         "Turn on startup sound", "-", "Quit Melvo"}));
-  EXPECT_EQ(tray.icon().toolTip(), "Melvo — music player");
-  EXPECT_EQ(entry_texts(tray.menu()).mid(0, 2), (QStringList{"No track", "Nothing playing"}));
+  EXPECT_EQ(entry_texts(tray).mid(3), (QStringList{"Show Melvo", "Show mini player", "-", "Previous", "Play", "Next",
+                                                   "Focus mode", "Turn on startup sound", "-", "Quit Melvo"}));
+  EXPECT_EQ(tray.tool_tip(), "Melvo — music player");
+  EXPECT_EQ(entry_texts(tray).mid(0, 2), (QStringList{"No track", "Nothing playing"}));
 }
 
 TEST_F(TrayMenu, OneClickShowsTheMiniPlayerLaterAndTwoShowTheMainWindow) {
@@ -182,7 +185,7 @@ TEST_F(TrayMenu, OneClickShowsTheMiniPlayerLaterAndTwoShowTheMainWindow) {
   EXPECT_EQ(calls.show_main, 1);
   // "Mostrar Melvo" chosen while a click waits cancels that click too.
   tray.activated();
-  entry(tray.menu(), "Mostrar Melvo")->trigger();
+  choose(tray, "Mostrar Melvo");
   EXPECT_EQ(calls.show_main, 2);
   // A later single click's mini player comes alone: nothing else was pending.
   tray.activated();

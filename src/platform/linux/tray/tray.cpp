@@ -1,16 +1,17 @@
 #include "platform/linux/tray/tray.h"
 
-#include <QAction>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformmenu.h>
+#include <qpa/qplatformsystemtrayicon.h>
+#include <qpa/qplatformtheme.h>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUuid>
 
@@ -58,6 +59,20 @@ void run(const std::function<void()>& action) {
   if (action) action();
 }
 
+// The menu's lines, top to bottom; the ones between are separators.
+enum Line : std::size_t {
+  kNowPlaying = 0,
+  kStatus = 1,
+  kShowMain = 3,
+  kShowMini = 4,
+  kPrevious = 6,
+  kPlayPause = 7,
+  kNext = 8,
+  kFocus = 9,
+  kStartupSound = 10,
+  kQuit = 12,
+};
+
 }  // namespace
 
 bool host_registered(int timeout_ms) {
@@ -99,23 +114,31 @@ QString status_text(const TrayState& state) {
   return tr_text(state.playing ? "Reproduciendo ahora" : "En pausa");
 }
 
-TrayWindow::TrayWindow(TrayActions actions)
-    : actions_(std::move(actions)), menu_(std::make_unique<QMenu>()), icon_(std::make_unique<QSystemTrayIcon>()) {
-  now_playing_ = menu_->addAction(QString());
-  now_playing_->setEnabled(false);
-  status_ = menu_->addAction(QString());
-  status_->setEnabled(false);
-  menu_->addSeparator();
-  show_main_ = menu_->addAction(line_icon(kMonitor), QString(), [this] { choose_main(); });
-  show_mini_ = menu_->addAction(line_icon(kSidePanel), QString(), [this] { run(actions_.show_mini_player); });
-  menu_->addSeparator();
-  previous_ = menu_->addAction(line_icon(kSkipBack), QString(), [this] { run(actions_.previous); });
-  play_pause_ = menu_->addAction(QString(), [this] { run(actions_.play_pause); });
-  next_ = menu_->addAction(line_icon(kSkipForward), QString(), [this] { run(actions_.next); });
-  focus_ = menu_->addAction(line_icon(kFrameCorners), QString(), [this] { run(actions_.toggle_focus_mode); });
-  startup_sound_ = menu_->addAction(QString(), [this] { run(actions_.toggle_startup_sound); });
-  menu_->addSeparator();
-  quit_ = menu_->addAction(line_icon(kPower), QString(), [this] { run(actions_.quit); });
+struct TrayWindow::Item {
+  TrayEntry entry;
+  const char* shape = nullptr;  // the drawing of the entry's icon
+  std::function<void()> action;
+  std::unique_ptr<QPlatformMenuItem> platform;
+};
+
+TrayWindow::TrayWindow(TrayActions actions) : actions_(std::move(actions)) {
+  if (QPlatformTheme* theme = QGuiApplicationPrivate::platformTheme()) {
+    platform_icon_.reset(theme->createPlatformSystemTrayIcon());
+  }
+  if (platform_icon_) menu_.reset(platform_icon_->createMenu());
+  add(false);
+  add(false);
+  add(true);
+  add(false, [this] { choose_main(); });
+  add(false, [this] { run(actions_.show_mini_player); });
+  add(true);
+  add(false, [this] { run(actions_.previous); });
+  add(false, [this] { run(actions_.play_pause); });
+  add(false, [this] { run(actions_.next); });
+  add(false, [this] { run(actions_.toggle_focus_mode); });
+  add(false, [this] { run(actions_.toggle_startup_sound); });
+  add(true);
+  add(false, [this] { run(actions_.quit); });
 
   click_timer_ = new QTimer(this);
   click_timer_->setSingleShot(true);
@@ -125,43 +148,102 @@ TrayWindow::TrayWindow(TrayActions actions)
   // The program's own icon, the one its windows carry; a line drawing only
   // when the program has set none.
   const QIcon app_icon = QGuiApplication::windowIcon();
-  icon_->setIcon(app_icon.isNull() ? line_icon(kPlay, 256) : app_icon);
-  icon_->setContextMenu(menu_.get());
-  connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::Trigger) activated();
-  });
+  icon_ = app_icon.isNull() ? line_icon(kPlay, 256) : app_icon;
+  if (platform_icon_) {
+    connect(platform_icon_.get(), &QPlatformSystemTrayIcon::activated, this,
+            [this](QPlatformSystemTrayIcon::ActivationReason reason) {
+              if (reason == QPlatformSystemTrayIcon::Trigger) activated();
+            });
+  }
   set_state(state_);
-  icon_->show();
+  set_visible(true);
 }
 
-TrayWindow::~TrayWindow() = default;
+TrayWindow::~TrayWindow() { set_visible(false); }
 
-void TrayWindow::set_visible(bool visible) { icon_->setVisible(visible); }
+void TrayWindow::add(bool separator, std::function<void()> action) {
+  auto item = std::make_unique<Item>();
+  item->entry.separator = separator;
+  item->action = std::move(action);
+  if (menu_) item->platform.reset(menu_->createMenuItem());
+  if (item->platform) {
+    item->platform->setIsSeparator(separator);
+    const std::size_t index = items_.size();
+    // Queued as a menu's own entries are: the host's click is answered first.
+    connect(
+        item->platform.get(), &QPlatformMenuItem::activated, this, [this, index] { choose(index); },
+        Qt::QueuedConnection);
+    menu_->insertMenuItem(item->platform.get(), nullptr);
+  }
+  items_.push_back(std::move(item));
+}
+
+void TrayWindow::set_visible(bool visible) {
+  if (!platform_icon_ || visible == shown_) return;
+  shown_ = visible;
+  if (!visible) {
+    platform_icon_->cleanup();
+    return;
+  }
+  platform_icon_->init();
+  platform_icon_->updateMenu(menu_.get());
+  platform_icon_->updateIcon(icon_);
+  platform_icon_->updateToolTip(tool_tip_);
+}
 
 void TrayWindow::set_state(const TrayState& state) {
   state_ = state;
   retranslate();
 }
 
+std::vector<TrayEntry> TrayWindow::entries() const {
+  std::vector<TrayEntry> out;
+  out.reserve(items_.size());
+  for (const auto& item : items_) out.push_back(item->entry);
+  return out;
+}
+
+void TrayWindow::choose(std::size_t index) {
+  if (index >= items_.size()) return;
+  const Item& item = *items_[index];
+  // A greyed entry does nothing, even when a host sends its click.
+  if (item.entry.enabled) run(item.action);
+}
+
+// Only what changed goes to the host: each change is a layout update there.
+void TrayWindow::show_entry(std::size_t index, QString text, bool enabled, const char* shape) {
+  Item& item = *items_[index];
+  if (item.entry.text == text && item.entry.enabled == enabled && item.shape == shape) return;
+  item.entry.text = std::move(text);
+  item.entry.enabled = enabled;
+  if (item.shape != shape) item.entry.icon = shape ? line_icon(shape) : QIcon();
+  item.shape = shape;
+  if (!item.platform) return;
+  item.platform->setText(item.entry.text);
+  item.platform->setEnabled(enabled);
+  item.platform->setIcon(item.entry.icon);
+  menu_->syncMenuItem(item.platform.get());
+}
+
 void TrayWindow::retranslate() {
-  icon_->setToolTip(tooltip_text(state_));
-  now_playing_->setText(now_playing_text(state_));
-  status_->setText(status_text(state_));
-  show_main_->setText(tr_text("Mostrar Melvo"));
-  show_mini_->setText(tr_text("Mostrar minirreproductor"));
-  previous_->setText(tr_text("Anterior"));
-  previous_->setEnabled(state_.can_go_previous);
-  play_pause_->setText(tr_text(state_.playing ? "Pausar" : "Reproducir"));
-  play_pause_->setIcon(line_icon(state_.playing ? kPause : kPlay));
-  play_pause_->setEnabled(state_.has_track);
-  next_->setText(tr_text("Siguiente"));
-  next_->setEnabled(state_.can_go_next);
-  focus_->setText(tr_text("Modo concentración"));
-  focus_->setEnabled(state_.has_track);
-  startup_sound_->setText(
-      tr_text(state_.startup_sound_on ? "Desactivar sonido al iniciar" : "Activar sonido al iniciar"));
-  startup_sound_->setIcon(line_icon(state_.startup_sound_on ? kSpeakerWaves : kSpeakerCross));
-  quit_->setText(tr_text("Salir de Melvo"));
+  const QString tip = tooltip_text(state_);
+  if (tip != tool_tip_) {
+    tool_tip_ = tip;
+    if (platform_icon_) platform_icon_->updateToolTip(tool_tip_);
+  }
+  show_entry(kNowPlaying, now_playing_text(state_), false);
+  show_entry(kStatus, status_text(state_), false);
+  show_entry(kShowMain, tr_text("Mostrar Melvo"), true, kMonitor);
+  show_entry(kShowMini, tr_text("Mostrar minirreproductor"), true, kSidePanel);
+  show_entry(kPrevious, tr_text("Anterior"), state_.can_go_previous, kSkipBack);
+  show_entry(kPlayPause, tr_text(state_.playing ? "Pausar" : "Reproducir"), state_.has_track,
+             state_.playing ? kPause : kPlay);
+  show_entry(kNext, tr_text("Siguiente"), state_.can_go_next, kSkipForward);
+  show_entry(kFocus, tr_text("Modo concentración"), state_.has_track, kFrameCorners);
+  show_entry(kStartupSound,
+             tr_text(state_.startup_sound_on ? "Desactivar sonido al iniciar" : "Activar sonido al iniciar"), true,
+             state_.startup_sound_on ? kSpeakerWaves : kSpeakerCross);
+  show_entry(kQuit, tr_text("Salir de Melvo"), true, kPower);
 }
 
 void TrayWindow::activated() {

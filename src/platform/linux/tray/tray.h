@@ -3,13 +3,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 
-class QAction;
-class QMenu;
-class QSystemTrayIcon;
+class QPlatformMenu;
+class QPlatformSystemTrayIcon;
 class QTimer;
 
 // The tray icon and its menu. Made only when the desktop has a tray host;
@@ -52,6 +53,18 @@ struct TrayActions {
 // A second click within this time makes a double click.
 inline constexpr int kDoubleClickMs = 250;
 
+// One line of the menu as the tray host shows it.
+struct TrayEntry {
+  QString text;  // empty for a separator
+  bool enabled = true;
+  bool separator = false;
+  QIcon icon;
+};
+
+// The tray item goes to the host through the platform's own tray and menu
+// (the StatusNotifierItem and its D-Bus menu), so that the program needs no
+// widget toolkit. Without a platform tray the entries are kept and shown
+// nowhere.
 class TrayWindow final : public QObject {
  public:
   explicit TrayWindow(TrayActions actions);
@@ -64,28 +77,30 @@ class TrayWindow final : public QObject {
   // The texts rebuilt from the state and the UI language.
   void retranslate();
 
-  QSystemTrayIcon& icon() { return *icon_; }
-  QMenu& menu() { return *menu_; }
+  const QIcon& icon() const { return icon_; }
+  const QString& tool_tip() const { return tool_tip_; }
+  std::vector<TrayEntry> entries() const;
+  // What choosing the entry at `index` in the host's menu does.
+  void choose(std::size_t index);
   // The icon's primary activation from the tray host.
   void activated();
 
  private:
+  struct Item;
+  void add(bool separator, std::function<void()> action = {});
+  void show_entry(std::size_t index, QString text, bool enabled = true, const char* shape = nullptr);
   void choose_main();
 
   TrayActions actions_;
   TrayState state_;
-  std::unique_ptr<QMenu> menu_;
-  std::unique_ptr<QSystemTrayIcon> icon_;
-  QAction* now_playing_ = nullptr;
-  QAction* status_ = nullptr;
-  QAction* show_main_ = nullptr;
-  QAction* show_mini_ = nullptr;
-  QAction* previous_ = nullptr;
-  QAction* play_pause_ = nullptr;
-  QAction* next_ = nullptr;
-  QAction* focus_ = nullptr;
-  QAction* startup_sound_ = nullptr;
-  QAction* quit_ = nullptr;
+  QIcon icon_;
+  QString tool_tip_;
+  // Declared before the platform menu and icon, which point at them and go
+  // first.
+  std::vector<std::unique_ptr<Item>> items_;
+  std::unique_ptr<QPlatformMenu> menu_;
+  std::unique_ptr<QPlatformSystemTrayIcon> platform_icon_;
+  bool shown_ = false;
   // The first click waits here for a second one.
   QTimer* click_timer_ = nullptr;
 };
