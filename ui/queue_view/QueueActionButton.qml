@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Melvo
 
@@ -26,34 +27,37 @@ ActionButton {
     tooltip_name: "action_tooltip"
     onTriggered: button.clicked()
 
-    Row {
-        id: content
-        anchors.centerIn: parent
-        spacing: button.has_icon && button.label !== "" ? Theme.px(6) : 0
+    // The icon and the label centred as one group on whole pixels, as a
+    // centred row would place them. Only the clear button names an icon, so
+    // the others (each row's actions button among them) make none.
+    readonly property real content_x: Math.round((width - icon_room - label_text.implicitWidth) / 2)
 
+    OptionalPart {
+        active: button.has_icon
+        x: button.content_x
+        y: Math.round((button.height - Theme.px(14)) / 2)
         Icon {
             objectName: "action_icon"
-            visible: button.has_icon
             name: button.icon
             color: Theme.ink_6
-            width: button.has_icon ? Theme.px(14) : 0
+            width: Theme.px(14)
             height: Theme.px(14)
-            anchors.verticalCenter: parent.verticalCenter
         }
-        Text {
-            id: label_text
-            objectName: "action_label"
-            text: button.label
-            // The row's actions button shows a song's title in its tooltip
-            // only, but its label comes from the same places.
-            textFormat: Text.PlainText
-            font.pixelSize: Math.round(Theme.px(15))
-            font.weight: Font.DemiBold
-            color: Theme.ink_6
-            height: button.height
-            verticalAlignment: Text.AlignVCenter
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-        }
+    }
+    Text {
+        id: label_text
+        objectName: "action_label"
+        x: button.content_x + button.icon_room
+        text: button.label
+        // The row's actions button shows a song's title in its tooltip
+        // only, but its label comes from the same places.
+        textFormat: Text.PlainText
+        font.pixelSize: Math.round(Theme.px(15))
+        font.weight: Font.DemiBold
+        color: Theme.ink_6
+        height: button.height
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }

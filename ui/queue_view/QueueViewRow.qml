@@ -34,15 +34,13 @@ Rectangle {
     signal dequeue_song(string path)
 
     // A missing record or field reads as empty, position 0, not available.
-    function field(name: string): var {
-        return row !== null && row !== undefined && row[name] !== undefined ? row[name] : undefined
-    }
-    readonly property int position: field("position") !== undefined ? Number(field("position")) : 0
-    readonly property string path: field("path") !== undefined ? String(field("path")) : ""
-    readonly property string title: field("title") !== undefined ? String(field("title")) : ""
-    readonly property string artist: field("artist") !== undefined ? String(field("artist")) : ""
-    readonly property string duration: field("duration") !== undefined ? String(field("duration")) : ""
-    readonly property bool available: field("available") === true
+    readonly property var record: row ?? {}
+    readonly property int position: record.position !== undefined ? Number(record.position) : 0
+    readonly property string path: record.path !== undefined ? String(record.path) : ""
+    readonly property string title: record.title !== undefined ? String(record.title) : ""
+    readonly property string artist: record.artist !== undefined ? String(record.artist) : ""
+    readonly property string duration: record.duration !== undefined ? String(record.duration) : ""
+    readonly property bool available: record.available === true
     readonly property bool selected: selected_path === path
 
     // The row's one text size: the window's default size at the interface
@@ -52,6 +50,8 @@ Rectangle {
     // The pointer's y on the handle at the last left press.
     property real grip_press_y: 0
     property bool menu_open: false
+    // The menu's slot once made.
+    property OptionalPart menu_slot: null
 
     // The fixed cells (handle 30, duration 64, actions 34, margin 26) and
     // five gaps of 8 take 194 px; title and artist share the rest 3 : 2.
@@ -88,6 +88,10 @@ Rectangle {
 
     function open_menu() {
         menu_requested(index)
+        // The slot is made at the first opening: most rows never show
+        // their menu, and the view makes its rows at every opening.
+        if (menu_slot === null)
+            menu_slot = menu_slot_part.createObject(queue_row) as OptionalPart
         // A menu still registered from before is replaced by a fresh one.
         menu_open = false
         menu_open = true
@@ -223,24 +227,27 @@ Rectangle {
         onClicked: queue_row.open_menu()
     }
 
-    OptionalPart {
-        objectName: "menu_slot"
-        active: queue_row.menu_open
-        Item {
-            readonly property QueueRowMenu menu: row_menu
-            QueueRowMenu {
-                id: row_menu
-                objectName: "row_menu"
-                // Lined up with the list's right edge, 12 px inside it,
-                // 2 px under the queue_row.
-                x: queue_row.width - width - Theme.px(12)
-                y: Theme.px(44)
-                row_index: queue_row.index
-                row_count: queue_row.page_count()
-                available: queue_row.available
-                onChosen: (entry) => queue_row.choose(entry)
-                onClosed: queue_row.menu_open = false
-                Component.onCompleted: open()
+    Component {
+        id: menu_slot_part
+        OptionalPart {
+            objectName: "menu_slot"
+            active: queue_row.menu_open
+            Item {
+                readonly property QueueRowMenu menu: row_menu
+                QueueRowMenu {
+                    id: row_menu
+                    objectName: "row_menu"
+                    // Lined up with the list's right edge, 12 px inside it,
+                    // 2 px under the queue_row.
+                    x: queue_row.width - width - Theme.px(12)
+                    y: Theme.px(44)
+                    row_index: queue_row.index
+                    row_count: queue_row.page_count()
+                    available: queue_row.available
+                    onChosen: (entry) => queue_row.choose(entry)
+                    onClosed: queue_row.menu_open = false
+                    Component.onCompleted: open()
+                }
             }
         }
     }
