@@ -208,7 +208,6 @@ TEST_F(FacadeTest, EveryViewCrossesToQmlAndBack) {
     SCOPED_TRACE(c.qml_name);
     const QString named = QStringLiteral("ViewKey.") + QLatin1String(c.qml_name);
     ASSERT_TRUE(main->set(mw::current_view, c.key));
-    EXPECT_EQ(main->get_value(mw::current_view).value<catalog::ViewKey::Key>(), c.key);
     EXPECT_TRUE(evaluate(QStringLiteral("current_view === ") + named).toBool());
     // The content area is made for the library views only.
     if (evaluate(QStringLiteral("content_visible")).toBool()) {
@@ -260,7 +259,6 @@ TEST_F(FacadeTest, EveryCollectionAndRowKindCrossesToQmlAndBack) {
     SCOPED_TRACE(c.qml_name);
     const QString named = QStringLiteral("FilterKind.") + QLatin1String(c.qml_name);
     ASSERT_TRUE(main->set(mw::catalog_filter_kind, c.key));
-    EXPECT_EQ(main->get_value(mw::catalog_filter_kind).value<FilterKind::Kind>(), c.key);
     EXPECT_TRUE(evaluate(QStringLiteral("catalog_filter_kind === ") + named).toBool());
     QObject* host = shown_content_host(main->window());
     ASSERT_NE(host, nullptr);

@@ -142,37 +142,31 @@ TEST_F(ListedNamesTest, EveryListedMemberOfTheOtherWindowsMatchesItsRoot) {
 }
 
 // Only what the window writes is read back from it; a read of a member
-// only the shell writes does not compile, its value comes from the shell's
-// own record.
+// only the shell writes does not compile, typed or by name: what the
+// window shows of it (a QML binding, a stale assignment) never reaches
+// the shell, whose owners keep what they gave it.
 template <typename P>
 concept ReadBackFromWindow = requires(const app::MainWindow& w, P property) {
   w.get(property);
+};
+template <typename P>
+concept ReadByNameFromWindow = requires(const app::MainWindow& w, P property) {
+  w.get_value(property);
 };
 static_assert(ReadBackFromWindow<decltype(mw::library_search_text)>, "text the user types");
 static_assert(ReadBackFromWindow<decltype(mw::interface_scale)>, "what the window works out");
 static_assert(!ReadBackFromWindow<decltype(mw::playing)>, "shell state is not read back");
 static_assert(!ReadBackFromWindow<decltype(mw::repeat_status)>, "shell state is not read back");
+static_assert(ReadByNameFromWindow<decltype(mw::library_search_text)>, "text the user types");
+static_assert(ReadByNameFromWindow<decltype(mw::queue_state::filter_text)>, "a global's text the user types");
+static_assert(!ReadByNameFromWindow<decltype(mw::repeat_status)>, "shell state is not read back");
+static_assert(!ReadByNameFromWindow<decltype(mw::mix_seconds)>, "a setting is read from its owner");
+static_assert(!ReadByNameFromWindow<decltype(mw::queue_state::removed_path)>, "a global's shell state neither");
+static_assert(!ReadByNameFromWindow<decltype(mw::theme::player_color)>, "the look is read from its owner");
 
-// What the window itself does to a member only the shell writes (a QML
-// binding, a stale assignment) never reaches what the shell reads; what
-// the user writes is read from the window.
-TEST_F(ListedNamesTest, TheShellReadsItsOwnMembersFromItsRecordAndUserInputFromTheWindow) {
+// What the user writes is read from the window.
+TEST_F(ListedNamesTest, UserInputIsReadFromTheWindow) {
   const WindowProbe window = qml(*main);
-  EXPECT_EQ(main->get_value(mw::repeat_status).toString(), QStringLiteral("Repetir: no"))
-      << "the declared value before any write";
-  EXPECT_EQ(main->get_value(mw::mix_seconds).toInt(), 5);
-  EXPECT_EQ(main->get_value(mw::open_playlist_id), QVariant(-1)) << "tables read the record too";
-
-  ASSERT_TRUE(main->set(mw::now_playing_title, QStringLiteral("Alfa")));
-  ASSERT_TRUE(main->set(mw::mix_seconds, 12));
-  ASSERT_TRUE(main->set_value(mw::queue_state::removed_path, QStringLiteral("/m/a.wav")));
-  ASSERT_TRUE(window.set("now_playing_title", QStringLiteral("Beta")));
-  ASSERT_TRUE(window.set("mix_seconds", 3));
-  ASSERT_TRUE(main->global(mw::QueueState)->setProperty("removed_path", QStringLiteral("/m/b.wav")));
-  EXPECT_EQ(main->get_value(mw::now_playing_title).toString(), QStringLiteral("Alfa"));
-  EXPECT_EQ(main->get_value(mw::mix_seconds).toInt(), 12);
-  EXPECT_EQ(main->get_value(mw::queue_state::removed_path).toString(), QStringLiteral("/m/a.wav"));
-
   ASSERT_TRUE(main->set(mw::library_search_text, QStringLiteral("lluvia")));
   ASSERT_TRUE(window.set("library_search_text", QStringLiteral("sol")));
   ASSERT_TRUE(main->global(mw::QueueState)->setProperty("filter_text", QStringLiteral("mar")));
@@ -199,6 +193,10 @@ struct BrokenLink {
 const BrokenLink kBrokenLinks[] = {
     {"no_such_property", [](app::MainWindow& w) { return w.set(kMissingProperty, 1); }},
     {"no_such_property", [](app::MainWindow& w) { return w.get_value(kMissingReadProperty).isValid(); }},
+    {"now_playing_title",
+     [](app::MainWindow& w) { return w.get_value(app::PropertyName(mw::now_playing_title)).isValid(); }},
+    {"Theme.player_color",
+     [](app::MainWindow& w) { return w.get_value(app::GlobalPropertyName(mw::theme::player_color)).isValid(); }},
     {"support_view_active", [](app::MainWindow& w) { return w.set(kComputedProperty, QStringLiteral("x")); }},
     {"playing_playlist_id", [](app::MainWindow& w) { return w.set_value(kWrongType, QStringLiteral("seven")); }},
     {"no_such_callback", [](app::MainWindow& w) { return w.on(kMissingCallback, [] {}); }},
@@ -245,7 +243,7 @@ TEST_F(ListedNamesTest, AGoneWindowIsNoBrokenLink) {
   EXPECT_FALSE(main->set(mw::current_view, catalog::ViewKey::Songs));
   EXPECT_FALSE(main->raise(mw::open_view, catalog::ViewKey::Songs));
   EXPECT_EQ(main->get(mw::library_search_text), QString());
-  EXPECT_EQ(main->get_value(mw::now_playing_title).toString(), QString());
+  EXPECT_EQ(main->get_value(mw::queue_state::filter_text), QVariant());
   EXPECT_FALSE(main->on(mw::open_view, [](catalog::ViewKey::Key) {}));
   EXPECT_EQ(main->global(mw::QueueState), nullptr);
 }

@@ -208,7 +208,6 @@ TEST_F(StartupTest, TheSavedViewTextOpensItsView) {
     ctx.prefs->view = text;
     app::apply_first_values(ctx);
     EXPECT_EQ(qml(*window).get("current_view").toInt(), view);
-    EXPECT_EQ(window->get_value(mw::current_view).value<catalog::ViewKey::Key>(), view);
   }
 }
 

@@ -41,7 +41,6 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create() {
   std::unique_ptr<MainWindow> main(new MainWindow());
   main->engine_ = std::move(instance->engine);
   main->window_ = instance->window.release();
-  main->record_declared_values();
   return main;
 }
 
@@ -49,22 +48,11 @@ namespace {
 
 std::string global_key(GlobalPropertyName property) { return std::string(property.global.name) + "." + property.name; }
 
-}  // namespace
+// A member only the shell writes is read from its owner: what the window
+// shows of it may be a binding's or a stale assignment's.
+constexpr const char* kOwnersMember = "is written only by the shell and read from its owner, never from the window";
 
-void MainWindow::record_declared_values() {
-#define MELVO_RECORD_PROPERTY(name, type, access)                         \
-  if constexpr (Access::access == Access::write) {                        \
-    shown_[#name] = read_listed(window_.data(), engine_.get(), mw::name); \
-  }
-  MELVO_MAIN_WINDOW_PROPERTIES(MELVO_RECORD_PROPERTY)
-#undef MELVO_RECORD_PROPERTY
-#define MELVO_RECORD_GLOBAL_PROPERTY(global_name, space, name, access)  \
-  if constexpr (Access::access == Access::write) {                      \
-    shown_[global_key(mw::space::name)] = read_global(mw::space::name); \
-  }
-  MELVO_MAIN_WINDOW_GLOBAL_PROPERTIES(MELVO_RECORD_GLOBAL_PROPERTY)
-#undef MELVO_RECORD_GLOBAL_PROPERTY
-}
+}  // namespace
 
 MainWindow::~MainWindow() {
   *alive_ = false;
@@ -75,7 +63,6 @@ MainWindow::~MainWindow() {
 ui::MainWindowHandlers* MainWindow::handlers() const { return get(mw::handlers); }
 
 bool MainWindow::set_value(PropertyName property, const QVariant& value) {
-  if (property.written() && !property.readable()) shown_[property.name()] = value;
   return write_listed(window_.data(), engine_.get(), property, value);
 }
 
@@ -84,10 +71,11 @@ bool MainWindow::set_chord(Property<QVariant, Access::write> property, const Key
 }
 
 QVariant MainWindow::get_value(PropertyName property) const {
-  if (property.readable()) return read_listed(window_.data(), engine_.get(), property);
-  if (!window_) return {};
-  const auto found = shown_.find(property.name());
-  return found != shown_.end() ? found->second : QVariant();
+  if (!property.readable()) {
+    report_broken_link(property.name(), kOwnersMember);
+    return {};
+  }
+  return read_listed(window_.data(), engine_.get(), property);
 }
 
 bool MainWindow::set_value(GlobalPropertyName property, const QVariant& value) {
@@ -96,7 +84,6 @@ bool MainWindow::set_value(GlobalPropertyName property, const QVariant& value) {
     report_broken_link(member, "is listed as read-only but was written");
     return false;
   }
-  if (!property.readable) shown_[member] = value;
   QObject* object = global(property.global);
   if (object == nullptr) return false;
   QQmlProperty target(object, QString::fromLatin1(property.name), engine_.get());
@@ -113,13 +100,10 @@ bool MainWindow::set_value(GlobalPropertyName property, const QVariant& value) {
 }
 
 QVariant MainWindow::get_value(GlobalPropertyName property) const {
-  if (property.readable) return read_global(property);
-  if (!window_) return {};
-  const auto found = shown_.find(global_key(property));
-  return found != shown_.end() ? found->second : QVariant();
-}
-
-QVariant MainWindow::read_global(GlobalPropertyName property) const {
+  if (!property.readable) {
+    report_broken_link(global_key(property), kOwnersMember);
+    return {};
+  }
   QObject* object = global(property.global);
   if (object == nullptr) return {};
   QQmlProperty source(object, QString::fromLatin1(property.name), engine_.get());

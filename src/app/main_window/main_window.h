@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 
 #include <QPointer>
@@ -79,25 +78,32 @@ class MainWindow {
   requires(A != Access::read) bool set(Property<T, A> property, const std::type_identity_t<T>& value) {
     return set_value(property, QVariant::fromValue(value));
   }
+  // The same for a property of one of the window's UI globals.
+  template <Access A, typename V>
+  requires(A != Access::read) bool set(GlobalProperty<A> property, const V& value) {
+    return set_value(property, QVariant::fromValue(value));
+  }
   bool set_chord(Property<QVariant, Access::write> property, const KeyChord& chord);
   // The value the window holds, for members the window writes (what the
   // user typed, moved or scrolled; what the window works out itself). A
-  // member only the shell writes has no reader here: its owner keeps it.
-  // T's zero value while the window is gone or the link is broken.
+  // member only the shell writes has no reader here: its owner keeps it,
+  // and a read of one does not compile. T's zero value while the window is
+  // gone or the link is broken.
   template <typename T, Access A>
   requires(A != Access::write) T get(Property<T, A> property)
   const { return get_value(property).template value<T>(); }
-  // A member only the shell writes has no typed reader: its owner keeps
-  // it. For tables that move values of several types: the window's value
-  // for a member it writes, and for one only the shell writes what it was
-  // last given (the window's declared value before the first write), from
-  // the facade's record, which the settings adapter and the secondary
-  // windows' look still read.
+  // For tables that move values of several types, by name. Only what the
+  // window writes is read here too: a read of a member only the shell
+  // writes does not compile, and through a name from a table it is a
+  // broken link (see window_link.h).
   bool set_value(PropertyName property, const QVariant& value);
   QVariant get_value(PropertyName property) const;
-  // A property of one of the window's UI globals, kept the same way.
+  template <typename T>
+  QVariant get_value(Property<T, Access::write>) const = delete;
+  // A property of one of the window's UI globals, the same way.
   bool set_value(GlobalPropertyName property, const QVariant& value);
   QVariant get_value(GlobalPropertyName property) const;
+  QVariant get_value(GlobalProperty<Access::write>) const = delete;
 
   // Installs the handler of a callback, replacing the one installed
   // before: on(mw::open_view, [](const QString& view) {…}).
@@ -164,16 +170,8 @@ class MainWindow {
     }
   }
 
-  // Starts the record of shell-written members from the values the
-  // window declares.
-  void record_declared_values();
-  QVariant read_global(GlobalPropertyName property) const;
-
   std::unique_ptr<QQmlEngine> engine_;
   QPointer<QQuickWindow> window_;
-  // The members only the shell writes, by name ("Global.name" for a
-  // global's), as last written.
-  std::unordered_map<std::string, QVariant> shown_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -321,10 +321,9 @@ MELVO_MAIN_WINDOW_GLOBALS(MELVO_LISTED_GLOBAL)
 #undef MELVO_LISTED_FUNCTION
 #undef MELVO_LISTED_GLOBAL
 
-#define MELVO_LISTED_GLOBAL_PROPERTY(global_name, space, name, access)                                        \
-  namespace space {                                                                                           \
-  inline constexpr app::GlobalPropertyName name{global_name, #name, app::Access::access != app::Access::read, \
-                                                app::Access::access != app::Access::write};                   \
+#define MELVO_LISTED_GLOBAL_PROPERTY(global_name, space, name, access)                \
+  namespace space {                                                                   \
+  inline constexpr app::GlobalProperty<app::Access::access> name{global_name, #name}; \
   }
 MELVO_MAIN_WINDOW_GLOBAL_PROPERTIES(MELVO_LISTED_GLOBAL_PROPERTY)
 #undef MELVO_LISTED_GLOBAL_PROPERTY

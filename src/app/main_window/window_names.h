@@ -69,12 +69,27 @@ struct Global {
 };
 
 // A property of one of the window's UI globals ("QueueState" `filter_text`),
-// its value moved as a QVariant.
+// its value moved as a QVariant, for tables that move such values
+// generically. It is made from a listed one (GlobalProperty).
 struct GlobalPropertyName {
   Global global;
   const char* name;
   bool written;
   bool readable;
+};
+
+// A listed property of one of the window's UI globals: who writes it is
+// part of its type, as for the window's own properties.
+template <Access A>
+struct GlobalProperty {
+  static constexpr bool written = A != Access::read;
+  static constexpr bool readable = A != Access::write;
+  Global global;
+  const char* name;
+
+  constexpr operator GlobalPropertyName() const {  // NOLINT(google-explicit-constructor)
+    return {global, name, written, readable};
+  }
 };
 
 // One listed name, as the cross-check walks them.

@@ -29,6 +29,16 @@ struct SettingsMembers {
   }
 };
 
+// A member of an owner's `take` and `value`, which move values by member
+// name: `member` names the window's member kept in the state's `field`.
+#define MELVO_TAKE_KEPT(State, member, field, type)                         \
+  if (same_member(property, member)) {                                      \
+    change([&value](State& s) { s.field = value.template value<type>(); }); \
+    return true;                                                            \
+  }
+#define MELVO_VALUE_KEPT(member, field) \
+  if (same_member(property, member)) return QVariant::fromValue(state().field);
+
 // How the appearance reaches the window's UI globals: each member that
 // differs from what the window was last given.
 struct AppearanceMembers {
@@ -48,18 +58,13 @@ class AppearanceState : public PublishedState<Appearance, AppearanceMembers> {
 
   // As SettingsState::take and ::value, for the globals' members kept here.
   bool take(GlobalPropertyName property, const QVariant& value) {
-#define MELVO_TAKE(name, space, type, initial)                                  \
-  if (same_member(property, mw::space::name)) {                                 \
-    change([&value](Appearance& s) { s.name = value.template value<type>(); }); \
-    return true;                                                                \
-  }
+#define MELVO_TAKE(name, space, type, initial) MELVO_TAKE_KEPT(Appearance, mw::space::name, name, type)
     MELVO_APPEARANCE_MEMBERS(MELVO_TAKE)
 #undef MELVO_TAKE
     return false;
   }
   std::optional<QVariant> value(GlobalPropertyName property) const {
-#define MELVO_VALUE(name, space, type, initial) \
-  if (same_member(property, mw::space::name)) return QVariant::fromValue(state().name);
+#define MELVO_VALUE(name, space, type, initial) MELVO_VALUE_KEPT(mw::space::name, name)
     MELVO_APPEARANCE_MEMBERS(MELVO_VALUE)
 #undef MELVO_VALUE
     return std::nullopt;
@@ -92,19 +97,14 @@ class SettingsState : public PublishedState<ActiveSettings, SettingsMembers> {
   // value written to one of the members kept here and answers true; false
   // for any other member, which the caller writes itself.
   bool take(PropertyName property, const QVariant& value) {
-#define MELVO_TAKE(name, type, initial)                                             \
-  if (same_member(property, mw::name)) {                                            \
-    change([&value](ActiveSettings& s) { s.name = value.template value<type>(); }); \
-    return true;                                                                    \
-  }
+#define MELVO_TAKE(name, type, initial) MELVO_TAKE_KEPT(ActiveSettings, mw::name, name, type)
     MELVO_ACTIVE_SETTINGS_MEMBERS(MELVO_TAKE)
 #undef MELVO_TAKE
     return false;
   }
   // The value of a member kept here; nothing for any other member.
   std::optional<QVariant> value(PropertyName property) const {
-#define MELVO_VALUE(name, type, initial) \
-  if (same_member(property, mw::name)) return QVariant::fromValue(state().name);
+#define MELVO_VALUE(name, type, initial) MELVO_VALUE_KEPT(mw::name, name)
     MELVO_ACTIVE_SETTINGS_MEMBERS(MELVO_VALUE)
 #undef MELVO_VALUE
     return std::nullopt;
