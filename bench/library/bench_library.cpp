@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "app/catalog/plan.h"
+#include "app/catalog/queries.h"
 #include "library/covers.h"
 #include "library/database.h"
 #include "library/search.h"
@@ -174,17 +177,43 @@ void scan_like_write(melvo::library::Database& writer) {
   }
 }
 
-void BM_SearchMatchSets(benchmark::State& state) {
+// Counts the tracks matching a search over every track, on the searching
+// connection.
+using SearchCount = std::int64_t (*)(melvo::library::Database& db, const std::string& search);
+
+std::int64_t count_in_matches(melvo::library::Database& db, const std::string& search) {
+  static melvo::library::Database* prepared_on = nullptr;
+  static std::optional<melvo::library::Statement> query;
+  if (prepared_on != &db) {
+    auto prepared = db.prepare("SELECT count(*) FROM tracks WHERE ?1 = '' OR melvo_in_matches(?1, id)");
+    if (!prepared) std::abort();
+    query.emplace(std::move(*prepared));
+    prepared_on = &db;
+  }
+  query->reset();
+  query->bind(1, search);
+  (void)query->step();
+  return query->column_int(0);
+}
+
+// The program's own count: what the catalog runs for the songs of the
+// whole library that match a search.
+std::int64_t count_as_catalog(melvo::library::Database& db, const std::string& search) {
+  auto counted = melvo::catalog::count_matching_songs(db, search);
+  if (!counted) std::abort();
+  return *counted;
+}
+
+void search_match_sets(benchmark::State& state, SearchCount count) {
   auto& writer = generated_library().db;
   // A connection set up as the catalog worker's, where searches run.
   static auto opened = melvo::app::connect_library_db(scratch_dir() / "library.sqlite3");
   if (!opened) std::abort();
   auto& db = opened->db;
-  if (!db.exec("PRAGMA cache_size = -16384; PRAGMA mmap_size = 0;")) std::abort();
+  melvo::catalog::configure_worker_connection(db);
   const auto mode = static_cast<SetCase>(state.range(0));
-  auto query = db.prepare("SELECT count(*) FROM tracks WHERE ?1 = '' OR melvo_in_matches(?1, id)");
   // A connection that searched copies the kept text in its idle time.
-  (void)query->bind(1, "river").step();
+  (void)count(db, "river");
   fold_all(db);
   if (mode == kStale && !db.exec("UPDATE track_search SET folded = NULL")) std::abort();
   std::int64_t matched = 0;
@@ -209,14 +238,13 @@ void BM_SearchMatchSets(benchmark::State& state) {
       continue;
     }
     const std::string search = "river" + std::string(mode == kAgain ? 1 : 1 + round++ % 8, ' ') + "NIGHT";
-    query->reset();
-    query->bind(1, search);
-    (void)query->step();
-    matched = query->column_int(0);
+    matched = count(db, search);
   }
   state.counters["matched"] = static_cast<double>(matched);
   if (mode == kStale) fold_all(db);
 }
+
+void BM_SearchMatchSets(benchmark::State& state) { search_match_sets(state, count_in_matches); }
 BENCHMARK(BM_SearchMatchSets)
     ->ArgName("first0_again1_stale2_nocopy3_scan4_idle5")
     ->DenseRange(0, 3)
@@ -227,6 +255,24 @@ BENCHMARK(BM_SearchMatchSets)
 BENCHMARK(BM_SearchMatchSets)
     ->ArgName("first0_again1_stale2_nocopy3_scan4_idle5")
     ->DenseRange(4, 5)
+    ->Iterations(12)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The program's search over every track: the catalog's count of the
+// library's songs that match a search (the song list's count; its page
+// and figures read the same set), in the same states as above. Without a
+// set for the text this is the worker's first search (nocopy3), a key
+// typed (first0) or a search right after a scan (scan4, stale2).
+void BM_SearchEveryTrackCatalog(benchmark::State& state) { search_match_sets(state, count_as_catalog); }
+BENCHMARK(BM_SearchEveryTrackCatalog)
+    ->ArgName("first0_again1_stale2_nocopy3_scan4")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SearchEveryTrackCatalog)
+    ->ArgName("first0_again1_stale2_nocopy3_scan4")
+    ->Arg(4)
     ->Iterations(12)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

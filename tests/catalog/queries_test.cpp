@@ -7,6 +7,7 @@
 
 #include "app/catalog/execute.h"
 #include "app/catalog/memo.h"
+#include "app/catalog/plan.h"
 #include "app/catalog/queries.h"
 #include "app/sources/scan.h"
 #include "app/sources/sources.h"
@@ -116,6 +117,33 @@ TEST(CatalogSearch, SearchTextIsBoundNeverSpliced) {
   EXPECT_EQ(*count_all_tracks(lib.f->db(), ""), 4) << "the table is still there";
 }
 
+// The songs of a search over the whole library are counted off the
+// search's set while it answers for every track, else each track is
+// tested: the two counts agree, and text that is not UTF-8 fails both.
+TEST(CatalogSearch, SongCountOfASearchIsEveryTrackTested) {
+  SortLibrary lib;
+  auto& db = lib.f->db();
+  const auto agree = [&](const std::string& state) {
+    for (const char* search : {"a", "ALPHA", "m/b", "/m/ z", "nothing", " ", ""}) {
+      auto counted = count_matching_songs(db, search);
+      auto tested = count_all_tracks(db, search);
+      ASSERT_TRUE(counted) << state << ": " << search << ": " << counted.message();
+      ASSERT_TRUE(tested) << state << ": " << search << ": " << tested.message();
+      EXPECT_EQ(*counted, *tested) << state << ": " << search;
+    }
+  };
+  agree("four tracks");
+  // An id past those a set holds: the set no longer answers for every track.
+  lib.f->exec("INSERT INTO tracks (id, local_path, title) VALUES (33554432, '/m/far.mp3', 'Alpha far')");
+  agree("a track past the set's ids");
+  EXPECT_EQ(*count_matching_songs(db, "alpha"), 2);
+  lib.f->exec("DELETE FROM tracks WHERE id = 33554432");
+  lib.f->exec("INSERT INTO tracks (local_path, title) VALUES ('/m/bad.mp3', CAST(x'41ff' AS TEXT))");
+  EXPECT_FALSE(count_matching_songs(db, "alpha"));
+  EXPECT_FALSE(count_all_tracks(db, "alpha"));
+  EXPECT_EQ(*count_matching_songs(db, ""), 5);
+}
+
 TEST(CatalogFilter, CategoriesMatchTheirTracksAndUnknownOnesMatchNone) {
   auto f = fresh_library();
   const auto folder = f->add_source("local-folder", "/music", "Música");
@@ -151,6 +179,57 @@ TEST(CatalogFilter, CategoriesMatchTheirTracksAndUnknownOnesMatchNone) {
     ASSERT_TRUE(rows);
     EXPECT_EQ(static_cast<std::int64_t>(rows->size()), expected.count) << expected.filter.category;
   }
+}
+
+// An album or an artist is its exact name: the same name in another case is
+// a group of its own, for its songs, their count and, in a search, the
+// group's cover.
+TEST(CatalogFilter, AnAlbumOrArtistIsItsNameInItsOwnCase) {
+  auto f = fresh_library();
+  f->add_track({.path = "/m/1.mp3", .title = "uno", .artist = "Ana", .album = "Mar"});
+  f->add_track({.path = "/m/2.mp3", .title = "dos", .artist = "ANA", .album = "MAR"});
+  f->add_track({.path = "/m/3.mp3", .title = "tres", .artist = "ana", .album = "Mar"});
+  f->add_track({.path = "/m/4.mp3", .title = "cuatro", .artist = "Ana", .album = "mar"});
+  struct Case {
+    CatalogFilter filter;
+    std::vector<std::string> titles;
+  };
+  const std::vector<Case> cases = {
+      {{kAlbums, "Mar", "Ana"}, {"uno"}},  {{kAlbums, "MAR", "ANA"}, {"dos"}},
+      {{kAlbums, "Mar", "ana"}, {"tres"}}, {{kAlbums, "mar", "Ana"}, {"cuatro"}},
+      {{kAlbums, "mAR", "Ana"}, {}},       {{kArtists, "Ana", ""}, {"cuatro", "uno"}},
+      {{kArtists, "ANA", ""}, {"dos"}},    {{kArtists, "ana", ""}, {"tres"}},
+      {{kArtists, "aNA", ""}, {}},
+  };
+  for (const std::string search : {"", "m"}) {
+    for (const auto& expected : cases) {
+      const std::string name = expected.filter.value + "/" + expected.filter.detail + " '" + search + "'";
+      auto rows = query_song_rows(f->db(), 0, 120, search, expected.filter, "title-asc");
+      ASSERT_TRUE(rows) << rows.message();
+      EXPECT_EQ(titles(*rows), expected.titles) << name;
+      auto n = count_filtered_tracks(f->db(), search, expected.filter);
+      ASSERT_TRUE(n) << n.message();
+      EXPECT_EQ(*n, static_cast<std::int64_t>(expected.titles.size())) << name;
+    }
+  }
+  const auto covers = [&](std::string_view category) {
+    auto list = query_search_groups(f->db(), category, "m");
+    EXPECT_TRUE(list) << list.message();
+    if (!list) return std::vector<std::string>{};
+    EXPECT_TRUE(cover_groups(f->db(), category, "m", *list, 0, list->rows.size()));
+    std::vector<std::string> out;
+    for (const auto& r : list->rows) {
+      out.push_back(r.name + " · " + r.artist.value_or("-") + " · " + std::to_string(r.song_count) + " · " +
+                    r.cover_path);
+    }
+    // The names differ only in case, so the section's order leaves them tied.
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(covers(kAlbums), (std::vector<std::string>{"MAR · ANA · 1 · /m/2.mp3", "Mar · Ana · 1 · /m/1.mp3",
+                                                       "Mar · ana · 1 · /m/3.mp3", "mar · Ana · 1 · /m/4.mp3"}));
+  EXPECT_EQ(covers(kArtists),
+            (std::vector<std::string>{"ANA · - · 1 · /m/2.mp3", "Ana · - · 2 · /m/1.mp3", "ana · - · 1 · /m/3.mp3"}));
 }
 
 TEST(CatalogGroups, AlbumsArtistsAndGenresWithOddTags) {

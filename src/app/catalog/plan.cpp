@@ -37,21 +37,12 @@ SourceShare source_share(Database& db, CatalogMemo& memo, const std::string& loc
 
 // The songs of a filter that match a search. A music folder that links
 // every track of the library (one link per track and music folder) leaves
-// none out, so its count is the search's: its set counts its matching ids
-// without reading a link or a track (and fails when it cannot answer for
-// every track).
+// none out, so its count is the search's.
 Result<std::int64_t> count_filtered_songs(Database& db, CatalogMemo& memo, const std::string& search,
                                           const CatalogFilter& filter) {
   if (filter.category == kSource && !search.empty()) {
     const SourceShare share = source_share(db, memo, filter.value);
-    if (share.all && share.linked && *share.all == *share.linked) {
-      if (auto matching = db.prepare("SELECT COUNT(*) FROM melvo_matching_ids(?1)")) {
-        matching->bind(1, search);
-        auto row = matching->step();
-        if (row && *row) return matching->column_int(0);
-      }
-      return count_all_tracks(db, search);
-    }
+    if (share.all && share.linked && *share.all == *share.linked) return count_matching_songs(db, search);
   }
   return count_filtered_tracks(db, search, filter);
 }
@@ -205,7 +196,7 @@ std::string groups_count_key(const ViewRequest& r) { return groups_key(*r.group,
 std::string group_list_key(const ViewRequest& r) { return memo_key({*r.group, r.request.search}); }
 
 // The counts.
-Result<std::int64_t> count_songs(ViewRequest& r) { return count_all_tracks(r.db, r.request.search); }
+Result<std::int64_t> count_songs(ViewRequest& r) { return count_matching_songs(r.db, r.request.search); }
 Result<std::int64_t> count_filtered(ViewRequest& r) {
   return count_filtered_songs(r.db, r.memo, r.request.search, song_filter(r));
 }
@@ -335,6 +326,19 @@ std::optional<std::string> group_kind(ViewKey::Key section) {
     default:
       return std::nullopt;
   }
+}
+
+Result<std::int64_t> count_matching_songs(Database& db, const std::string& search) {
+  if (search.empty()) return count_all_tracks(db, search);
+  // The set counts its matching ids without reading a row: testing each
+  // row against it (a function call a row) took 7-8 ms at 100,000 tracks,
+  // as long as judging every track from the kept text.
+  if (auto matching = db.prepare("SELECT COUNT(*) FROM melvo_matching_ids(?1)")) {
+    matching->bind(1, search);
+    auto row = matching->step();
+    if (row && *row) return matching->column_int(0);
+  }
+  return count_all_tracks(db, search);
 }
 
 const ViewPlan& plan_for(const ViewRequest& r) {

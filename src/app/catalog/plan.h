@@ -60,6 +60,11 @@ struct ViewPlan {
 // The plan of the request's view: the first of the table that applies.
 const ViewPlan& plan_for(const ViewRequest& r);
 
+// The songs of the whole library that match a search: counted off the
+// search's set of matching tracks (library/search.h) when it answers for
+// every track, else each track tested.
+Result<std::int64_t> count_matching_songs(library::Database& db, const std::string& search);
+
 // The filter kind whose groups a group section lists; none for the others.
 std::optional<std::string> group_kind(ViewKey::Key section);
 
