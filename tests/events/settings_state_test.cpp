@@ -12,6 +12,8 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 
 #include "app/settings/apply.h"
@@ -266,6 +268,36 @@ TEST_F(SettingsStateTest, SettingsPageActionsChangeWhatIsActedOnAndTheWindowsCop
   ASSERT_TRUE(QMetaObject::invokeMethod(focus.window(), "exit_clicked"));
   EXPECT_FALSE(owned().focus_mode_active);
   EXPECT_FALSE(focus.shown());
+}
+
+// A theme saved and an interface size chosen in the settings reach a
+// compact player first opened afterwards, as the settings gave them to the
+// main window: the colours of the player's controls and bar, the palette
+// switch and the size, whatever the main window's Theme holds by then.
+TEST_F(SettingsStateTest, ACompactPlayerOpenedAfterAThemeChangeShowsTheLookTheSettingsGave) {
+  start_with(loaded_preferences());
+  ASSERT_TRUE(main->raise(mw::save_palette, QStringLiteral("#102030"), QStringLiteral("#405060"),
+                          QStringLiteral("#708090"), QStringLiteral("#A0B0C0"), QStringLiteral("#D0E0F0")));
+  ASSERT_TRUE(main->raise(mw::set_interface_size, 130));
+  QObject* main_theme = main->global(mw::Theme);
+  ASSERT_NE(main_theme, nullptr);
+  ASSERT_EQ(main_theme->property("player_color").value<QColor>().name(), QStringLiteral("#708090"));
+  // The main window's copies overwritten, as a binding or a stale write
+  // would leave them.
+  main_theme->setProperty("custom_palette", false);
+  main_theme->setProperty("player_color", QColor("#010203"));
+  main_theme->setProperty("controls_color", QColor("#040506"));
+  main_theme->setProperty("interface_scale_percent", 90);
+
+  ASSERT_EQ(ctx.secondary_windows->compact->window(), nullptr) << "made on its first show";
+  ASSERT_TRUE(qml(*main).raise("show_compact_player"));
+  ASSERT_TRUE(ctx.secondary_windows->compact->shown());
+  EXPECT_TRUE(compact_value("custom_palette").toBool());
+  EXPECT_EQ(compact_value("palette_color_3").value<QColor>().name(), QStringLiteral("#708090"));
+  EXPECT_EQ(compact_value("palette_color_5").value<QColor>().name(), QStringLiteral("#d0e0f0"));
+  QQuickWindow* compact = ctx.secondary_windows->compact->window();
+  QQmlExpression theme(qmlContext(compact), compact, QStringLiteral("Theme.interface_scale_percent"));
+  EXPECT_EQ(theme.evaluate().toInt(), 130);
 }
 
 // The font chosen in the settings is the default of every text of every
