@@ -469,6 +469,30 @@ TEST_F(StartupTest, CatalogStateAndWindowStayInStep) {
   EXPECT_EQ(state.catalog_folder_tree, folder_tree);
 }
 
+// The window declares values of its own (the folder grouping on) and may
+// hold others by the time the catalog exists: the host's first hand-over
+// gives it each browsing member as the state has it.
+TEST_F(StartupTest, TheCatalogsFirstHandOverGivesTheWindowEveryMemberAsTheStateHasIt) {
+  ctx.prefs->catalog_folder_tree = false;
+  ASSERT_TRUE(prop("catalog_folder_tree").toBool());
+  const std::pair<const char*, QVariant> held[] = {
+      {"list_row_count", 5},          {"open_playlist_id", 9}, {"open_playlist_name", "Otra"},
+      {"expanded_group_key", "/m/x"}, {"home_track_count", 4}, {"home_recent_count", 3},
+  };
+  for (const auto& [name, value] : held) ASSERT_TRUE(qml(*window).set(name, value)) << name;
+  app::open_library_and_workers(ctx);
+  ASSERT_TRUE(ctx.catalog);
+  const catalog::BrowseState& state = ctx.catalog->state();
+  ctx.catalog_host->catalog_changed();
+  EXPECT_FALSE(prop("catalog_folder_tree").toBool());
+  EXPECT_EQ(prop("list_row_count").toInt(), state.list_row_count);
+  EXPECT_EQ(prop("open_playlist_id").toInt(), state.open_playlist_id);
+  EXPECT_EQ(text("open_playlist_name"), state.open_playlist_name);
+  EXPECT_EQ(text("expanded_group_key"), state.expanded_group_key);
+  EXPECT_EQ(prop("home_track_count").toInt(), state.home_recent_count);
+  EXPECT_EQ(prop("home_recent_count").toInt(), state.home_recent_count);
+}
+
 TEST_F(StartupTest, ShuffleAndRepeatStartFromThePreferences) {
   struct Case {
     bool remember_shuffle, last_shuffle, initial_repeat;

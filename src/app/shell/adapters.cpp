@@ -8,7 +8,6 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QQuickWindow>
-#include <QStringList>
 #include <QVariantList>
 
 #include "app/main_window/main_window.h"
@@ -17,6 +16,7 @@
 #include "app/playlists/queue_table.h"
 #include "app/shell/now_playing_state.h"
 #include "app/shell/panel_state.h"
+#include "app/shell/published_state.h"
 #include "app/shell/settings_state.h"
 #include "locale/format.h"
 
@@ -100,112 +100,135 @@ namespace {
 
 using catalog::BrowseState;
 
-QVariant texts(const std::vector<std::string>& values) {
-  QStringList out;
-  out.reserve(static_cast<qsizetype>(values.size()));
-  for (const std::string& v : values) out.append(QString::fromStdString(v));
-  return out;
-}
-
 template <typename T>
-QVariant values(const std::vector<T>& in) {
+QVariantList values(const std::vector<T>& in) {
   QVariantList out;
   out.reserve(static_cast<qsizetype>(in.size()));
   for (const T v : in) out.append(QVariant::fromValue(v));
   return out;
 }
 
-// One browsing member and the window property that mirrors it. `read` is
-// set for the members the user changes in the window (search, sort,
-// scrolling…); what the catalog owns (the view, the open playlist, the
-// selected row, the folded groups) goes to the window only, so the window's
-// copy never comes back into the state.
-struct Mirror {
-  PropertyName property;
-  std::function<QVariant(const BrowseState&)> write;
-  std::function<void(BrowseState&, const QVariant&)> read;
+// Every browsing member the host hands the window: the window's member, the
+// state's field it shows, and the window's form of it. Those the user
+// changes in the window too (search, sort, scrolling…: the `input` members)
+// flow back into the state as the window reports them; what the catalog
+// owns (the view, the open playlist, the folded groups) goes to the window
+// only, so the window's copy never comes back into the state. The home
+// page's played or found songs lead its rows; the thumbnail requests size
+// those as rows (`home_track_count`) and the suggestions after them as
+// cards.
+#define MELVO_CATALOG_MEMBERS(X)                       \
+  X(current_view, current_view, as_is)                 \
+  X(library_search_text, library_search_text, qtext)   \
+  X(catalog_filter_kind, catalog_filter_kind, as_is)   \
+  X(catalog_filter_label, catalog_filter_label, qtext) \
+  X(catalog_filter_value, catalog_filter_value, qtext) \
+  X(catalog_sort, catalog_sort, qtext)                 \
+  X(catalog_display, song_display_format, qtext)       \
+  X(catalog_folder_tree, catalog_folder_tree, as_is)   \
+  X(open_playlist_id, open_playlist_id, as_is)         \
+  X(open_playlist_name, open_playlist_name, qtext)     \
+  X(catalog_busy, catalog_busy, as_is)                 \
+  X(song_list_active, song_list_active, as_is)         \
+  X(list_row_count, list_row_count, as_is)             \
+  X(page_row_count, page_row_count, as_is)             \
+  X(catalog_page_start, catalog_page_start, as_is)     \
+  X(shown_row_count, shown_row_count, as_is)           \
+  X(current_row, current_row, as_is)                   \
+  X(list_scroll, list_scroll, as_is)                   \
+  X(list_viewport_height, list_viewport_height, as_is) \
+  X(folded_groups, folded_groups, qtexts)              \
+  X(expanded_group_key, expanded_group_key, qtext)     \
+  X(home_album_count, home_album_count, as_is)         \
+  X(home_artist_count, home_artist_count, as_is)       \
+  X(home_recent_count, home_recent_count, as_is)       \
+  X(home_track_count, home_recent_count, as_is)        \
+  X(home_suggestion_kinds, home_suggestion_kinds, values)
+
+// What the window alone writes and the catalog reads: the card grid's range
+// and the interface size, each into the state's field of its name.
+#define MELVO_CATALOG_READS(X) X(grid_first_item) X(grid_visible_items) X(interface_scale)
+
+// What the window was last given, per member. The window declares values
+// of its own (the folder tree shown), so the record starts with nothing
+// given and the first publish writes every member.
+struct CatalogGiven {
+#define MELVO_ENTRY(member, field, convert) MaybeGiven<decltype(BrowseState::field)> member;
+  MELVO_CATALOG_MEMBERS(MELVO_ENTRY)
+#undef MELVO_ENTRY
 };
 
+struct CatalogMembers {
+  static void give(MainWindow& window, const BrowseState& state, CatalogGiven& given) {
+#define MELVO_GIVE(member, field, convert) MELVO_GIVE_VALUE(window, mw::member, state.field, given.member, convert);
+    MELVO_CATALOG_MEMBERS(MELVO_GIVE)
+#undef MELVO_GIVE
+  }
+};
+
+// A member the window writes, taken into the state, and into the record
+// for one the host writes too, as the window reports it.
+struct Take {
+  PropertyName property;
+  std::function<void(const MainWindow&, BrowseState&, CatalogGiven&)> take;
+};
+
+std::string state_form(const QString& text) { return text.toStdString(); }
 template <typename T>
-Mirror scalar(PropertyName property, T BrowseState::*member, bool two_way) {
-  Mirror m{property, [member](const BrowseState& s) { return QVariant::fromValue(s.*member); }, {}};
-  if (two_way) m.read = [member](BrowseState& s, const QVariant& v) { s.*member = v.value<T>(); };
-  return m;
+T state_form(const T& value) {
+  return value;
 }
 
-Mirror text(PropertyName property, std::string BrowseState::*member, bool two_way) {
-  Mirror m{property, [member](const BrowseState& s) { return QVariant(QString::fromStdString(s.*member)); }, {}};
-  if (two_way) m.read = [member](BrowseState& s, const QVariant& v) { s.*member = v.toString().toStdString(); };
-  return m;
+// Adds the take of `property` if the window writes it; `take(state,
+// record, value)` stores the value in the state's form.
+template <typename T, Access A, typename F>
+void add_take(std::vector<Take>& takes, Property<T, A> property, F take) {
+  if constexpr (Property<T, A>::readable) {
+    takes.push_back({property, [property, take](const MainWindow& window, BrowseState& state, CatalogGiven& given) {
+                       take(state, given, state_form(window.get(property)));
+                     }});
+  }
 }
 
-const std::vector<Mirror>& mirrors() {
-  static const std::vector<Mirror> table = {
-      scalar(mw::current_view, &BrowseState::current_view, false),
-      text(mw::library_search_text, &BrowseState::library_search_text, true),
-      scalar(mw::catalog_filter_kind, &BrowseState::catalog_filter_kind, false),
-      text(mw::catalog_filter_label, &BrowseState::catalog_filter_label, false),
-      text(mw::catalog_filter_value, &BrowseState::catalog_filter_value, false),
-      text(mw::catalog_sort, &BrowseState::catalog_sort, true),
-      text(mw::catalog_display, &BrowseState::song_display_format, true),
-      scalar(mw::catalog_folder_tree, &BrowseState::catalog_folder_tree, false),
-      scalar(mw::open_playlist_id, &BrowseState::open_playlist_id, false),
-      text(mw::open_playlist_name, &BrowseState::open_playlist_name, false),
-      scalar(mw::catalog_busy, &BrowseState::catalog_busy, false),
-      scalar(mw::song_list_active, &BrowseState::song_list_active, false),
-      scalar(mw::list_row_count, &BrowseState::list_row_count, false),
-      scalar(mw::page_row_count, &BrowseState::page_row_count, false),
-      scalar(mw::catalog_page_start, &BrowseState::catalog_page_start, false),
-      scalar(mw::shown_row_count, &BrowseState::shown_row_count, false),
-      scalar(mw::current_row, &BrowseState::current_row, true),
-      scalar(mw::list_scroll, &BrowseState::list_scroll, true),
-      scalar(mw::list_viewport_height, &BrowseState::list_viewport_height, true),
-      scalar(mw::grid_first_item, &BrowseState::grid_first_item, true),
-      scalar(mw::grid_visible_items, &BrowseState::grid_visible_items, true),
-      {mw::folded_groups, [](const BrowseState& s) { return texts(s.folded_groups); }, {}},
-      text(mw::expanded_group_key, &BrowseState::expanded_group_key, false),
-      scalar(mw::home_album_count, &BrowseState::home_album_count, false),
-      scalar(mw::home_artist_count, &BrowseState::home_artist_count, false),
-      scalar(mw::home_recent_count, &BrowseState::home_recent_count, false),
-      // The home page's played or found songs lead its rows; the thumbnail
-      // requests size those as rows and the suggestions after them as cards.
-      scalar(mw::home_track_count, &BrowseState::home_recent_count, false),
-      {mw::home_suggestion_kinds, [](const BrowseState& s) { return values(s.home_suggestion_kinds); }, {}},
-  };
+const std::vector<Take>& takes() {
+  static const std::vector<Take> table = [] {
+    std::vector<Take> out;
+#define MELVO_TAKE_GIVEN(member, field, convert) \
+  add_take(out, mw::member, [](BrowseState& s, CatalogGiven& g, const auto& v) { g.member = s.field = v; });
+    MELVO_CATALOG_MEMBERS(MELVO_TAKE_GIVEN)
+#undef MELVO_TAKE_GIVEN
+#define MELVO_TAKE_READ(member) \
+  add_take(out, mw::member, [](BrowseState& s, CatalogGiven&, const auto& v) { s.member = v; });
+    MELVO_CATALOG_READS(MELVO_TAKE_READ)
+#undef MELVO_TAKE_READ
+    return out;
+  }();
   return table;
 }
 
 }  // namespace
 
 struct WindowCatalogHost::Shown {
-  // What was last written to (or read from) the window, per mirror.
-  std::vector<QVariant> shown;
-  // Notify signal index → the mirrors it reports.
+  WindowRecord<BrowseState, CatalogMembers, CatalogGiven> record;
+  // Notify signal index → the takes of the members it reports.
   std::map<int, std::vector<std::size_t>> by_signal;
 };
 
 WindowCatalogHost::WindowCatalogHost(MainWindow& window)
     : window_(window), shown_(std::make_unique<Shown>()), page_rows_(new catalog::PageRows(this)) {
-  auto& st = *shown_;
-  st.shown.resize(mirrors().size());
   QQuickWindow* w = window_.window();
   if (w == nullptr) return;
   const QMetaObject* meta = w->metaObject();
   const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("window_changed()"));
-  auto follow = [&](PropertyName property, std::size_t index) {
-    const int p = meta->indexOfProperty(property.name());
-    if (p < 0) return;
+  for (std::size_t i = 0; i < takes().size(); ++i) {
+    const int p = meta->indexOfProperty(takes()[i].property.name());
+    if (p < 0) continue;
     const QMetaMethod notify = meta->property(p).notifySignal();
-    if (!notify.isValid()) return;
-    auto& entries = st.by_signal[notify.methodIndex()];
+    if (!notify.isValid()) continue;
+    auto& entries = shown_->by_signal[notify.methodIndex()];
     if (entries.empty()) QObject::connect(w, notify, this, slot);
-    entries.push_back(index);
-  };
-  for (std::size_t i = 0; i < mirrors().size(); ++i) {
-    if (mirrors()[i].read) follow(mirrors()[i].property, i);
+    entries.push_back(i);
   }
-  // Read only in the window: follows the interface size.
-  follow(mw::interface_scale, mirrors().size());
 }
 
 WindowCatalogHost::~WindowCatalogHost() = default;
@@ -242,65 +265,30 @@ void WindowCatalogHost::after_drawn(std::function<void()> drawn) {
 }
 
 void WindowCatalogHost::pull() {
-  if (view_ == nullptr) return;
-  BrowseState& state = view_->state();
-  auto& st = *shown_;
-  for (std::size_t i = 0; i < mirrors().size(); ++i) {
-    const Mirror& m = mirrors()[i];
-    if (!m.read) continue;
-    const QVariant value = window_.get_value(m.property);
-    if (!value.isValid()) continue;
-    m.read(state, value);
-    st.shown[i] = m.write(state);
-  }
-  const QVariant scale = window_.get_value(mw::interface_scale);
-  if (scale.isValid()) state.interface_scale = scale.toDouble();
+  if (view_ == nullptr || window_.window() == nullptr) return;
+  for (const Take& t : takes()) t.take(window_, view_->state(), shown_->record.given());
 }
 
 void WindowCatalogHost::publish() {
   if (view_ == nullptr || window_.window() == nullptr) return;
   const BrowseState& state = view_->state();
-  auto& st = *shown_;
   // The window reports each write back; the state already holds it.
   publishing_ = true;
-  for (std::size_t i = 0; i < mirrors().size(); ++i) {
-    QVariant value = mirrors()[i].write(state);
-    if (st.shown[i].isValid() && st.shown[i] == value) continue;
-    window_.set_value(mirrors()[i].property, value);
-    st.shown[i] = std::move(value);
-  }
+  shown_->record.publish(window_, state);
   page_rows_->replace(state.lists, state.hidden_rows, state.collapsed_headers);
   if (!state.song_list_active) view_->show_page_slots();
   catalog_scroll::CatalogRows* rows = view_->song_rows();
   rows->set_page(page_rows_);
-  if (given_song_rows_ != rows) {
-    window_.set(mw::song_rows, rows);
-    given_song_rows_ = rows;
-  }
-  if (given_page_rows_ != page_rows_) {
-    window_.set(mw::page_rows, page_rows_);
-    given_page_rows_ = page_rows_;
-  }
+  MELVO_GIVE_VALUE(window_, mw::song_rows, rows, given_song_rows_, as_is);
+  MELVO_GIVE_VALUE(window_, mw::page_rows, page_rows_, given_page_rows_, as_is);
   publishing_ = false;
 }
 
 void WindowCatalogHost::window_changed() {
   if (publishing_ || view_ == nullptr) return;
-  auto& st = *shown_;
-  const auto found = st.by_signal.find(senderSignalIndex());
-  if (found == st.by_signal.end()) return;
-  BrowseState& state = view_->state();
-  for (const std::size_t i : found->second) {
-    if (i == mirrors().size()) {
-      state.interface_scale = window_.get(mw::interface_scale);
-      continue;
-    }
-    const Mirror& m = mirrors()[i];
-    const QVariant value = window_.get_value(m.property);
-    if (!value.isValid()) continue;
-    m.read(state, value);
-    st.shown[i] = m.write(state);
-  }
+  const auto found = shown_->by_signal.find(senderSignalIndex());
+  if (found == shown_->by_signal.end()) return;
+  for (const std::size_t i : found->second) takes()[i].take(window_, view_->state(), shown_->record.given());
 }
 
 }  // namespace melvo::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -22,7 +23,12 @@ namespace melvo::app {
 // It may do what every hand-over needs first (the settings' font), and
 // hand over a member another owner keeps (the queue's length, which the
 // panel shows and the playback state owns).
-template <typename State, typename Members>
+//
+// `Record` is the state itself where the window declares the state's
+// defaults; an owner whose window declares values of its own keeps a
+// record of `MaybeGiven` entries instead, one per member, which starts
+// with nothing given, so the first publish writes every member.
+template <typename State, typename Members, typename Record = State>
 class WindowRecord {
  public:
   explicit WindowRecord(Members members = {}) : members_(std::move(members)) {}
@@ -33,14 +39,14 @@ class WindowRecord {
     members_.give(window, state, given_);
   }
   // What the window was last given; it starts at the window's declared
-  // values, which are the state's defaults.
-  const State& given() const { return given_; }
+  // values, which are the state's defaults, or at nothing given.
+  const Record& given() const { return given_; }
   // For a member the window writes too: what it last reported.
-  State& given() { return given_; }
+  Record& given() { return given_; }
 
  private:
   Members members_;
-  State given_;
+  Record given_;
 };
 
 // The owner whose state lives here: the state, its record, `change` and
@@ -82,11 +88,17 @@ const T& as_is(const T& value) {
 }
 inline QVariant as_is(const QImage& image) { return QVariant::fromValue(image); }
 
+// A record's entry for a member: empty until the window is given one.
+template <typename V>
+using MaybeGiven = std::optional<V>;
+
 // One member of a `Members::give`: written when it differs from what the
-// window was last given, in the form `to_window` makes of it.
-template <typename V, typename Name, typename Convert>
-void give_member(MainWindow& window, Name property, const V& value, V& given, Convert to_window) {
-  if (value == given) return;
+// window was last given (`given`, a value or a `MaybeGiven` one), in the
+// form `to_window` makes of it.
+template <typename V, typename Given, typename Name, typename Convert>
+void give_member(MainWindow& window, Name property, const V& value, Given& given, Convert to_window) {
+  static_assert(std::is_same_v<Given, V> || std::is_same_v<Given, MaybeGiven<V>>);
+  if (given == value) return;
   if constexpr (std::is_same_v<Name, GlobalPropertyName>) {
     window.set_value(property, QVariant::fromValue(to_window(value)));
   } else {
@@ -100,4 +112,8 @@ void give_member(MainWindow& window, Name property, const V& value, V& given, Co
 // A member list's entry as a `give_member` call: the state's `field`, the
 // window's `property`, and the function that makes the window's form.
 #define MELVO_GIVE_MEMBER(window, state, given, field, property, convert) \
-  ::melvo::app::give_member(window, property, state.field, given.field, [](const auto& v) { return convert(v); })
+  MELVO_GIVE_VALUE(window, property, state.field, given.field, convert)
+// The same for any value and record entry: a member several of the window's
+// members show, or one worked out from the state.
+#define MELVO_GIVE_VALUE(window, property, value, given, convert) \
+  ::melvo::app::give_member(window, property, value, given, [](const auto& v) { return convert(v); })
