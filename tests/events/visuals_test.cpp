@@ -187,6 +187,32 @@ TEST_F(VisualsTest, TheAnimationClockTicksOnlyWhileTheTitleScrolls) {
   }
 }
 
+// The engine measures live levels while a track plays in the shown window
+// and the setting, as the settings gave it to the window, is on; the
+// window's own copy of the switch is never read back.
+TEST_F(VisualsTest, LiveLevelsAreMeasuredWhileTheSettingIsOnAndATrackPlays) {
+  write_audio_fixture(path("corta.wav"), AudioFixture{});
+  const std::atomic<bool>& measuring = engine_.handle->levels->enabled;
+  engine_.events.send(engine::TrackStarted{path("corta.wav"), Duration{30, 0}});
+  ASSERT_TRUE(wait_for([&] { return prop("playing").toBool(); }));
+  EXPECT_FALSE(measuring.load()) << "the setting is off";
+
+  // A pass of the pump after the window's copy is turned on: the position
+  // reported later shows that it ran.
+  ASSERT_TRUE(main->global(mw::VisualisationState)->setProperty("live_levels", true));
+  engine_.events.send(engine::Position{Duration{5, 0}});
+  ASSERT_TRUE(wait_for([&] { return prop("position_seconds").toDouble() == 5.0; }));
+  EXPECT_FALSE(measuring.load()) << "the window's copy is read back";
+
+  const auto set_live_levels = [&](bool on) {
+    app::settings_state(ctx)->appearance().change([on](app::Appearance& a) { a.live_levels = on; });
+  };
+  set_live_levels(true);
+  EXPECT_TRUE(wait_for([&] { return measuring.load(); }));
+  set_live_levels(false);
+  EXPECT_TRUE(wait_for([&] { return !measuring.load(); }));
+}
+
 TEST_F(VisualsTest, QueuePanelThumbnailsAreAskedForWhileShownAndReleasedWhenHidden) {
   write_audio_fixture(path("azul.flac"), flac_with_cover(QColor(20, 20, 220)));
   write_audio_fixture(path("nada.wav"), AudioFixture{});
