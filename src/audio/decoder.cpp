@@ -9,9 +9,9 @@
 #include <vector>
 
 #include <mpg123.h>
-#include <sndfile.h>
 
 #include "audio/ogg_check.h"
+#include "audio/sndfile_api.h"
 
 namespace melvo::audio {
 namespace {
@@ -46,7 +46,7 @@ class SndfileDecoder final : public Source {
  public:
   SndfileDecoder(SNDFILE* file, const SF_INFO& info, std::unique_ptr<MemoryFile> memory)
       : file_(file), info_(info), memory_(std::move(memory)) {}
-  ~SndfileDecoder() override { sf_close(file_); }
+  ~SndfileDecoder() override { sndfile::api()->close(file_); }
 
   unsigned rate() const override { return static_cast<unsigned>(info_.samplerate); }
   unsigned channels() const override { return static_cast<unsigned>(info_.channels); }
@@ -55,13 +55,13 @@ class SndfileDecoder final : public Source {
     return Duration::from_frames(static_cast<std::uint64_t>(info_.frames), rate());
   }
   std::size_t read(float* out, std::size_t frames) override {
-    const sf_count_t n = sf_readf_float(file_, out, static_cast<sf_count_t>(frames));
+    const sf_count_t n = sndfile::api()->readf_float(file_, out, static_cast<sf_count_t>(frames));
     return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
   bool seek(Duration position) override {
     const auto frame = position.to_frames(rate());
     if (info_.frames > 0 && frame > static_cast<std::uint64_t>(info_.frames)) return false;
-    return sf_seek(file_, static_cast<sf_count_t>(frame), SEEK_SET) >= 0;
+    return sndfile::api()->seek(file_, static_cast<sf_count_t>(frame), SEEK_SET) >= 0;
   }
 
  private:
@@ -73,18 +73,19 @@ class SndfileDecoder final : public Source {
 std::unique_ptr<Source> sndfile_checked(SNDFILE* file, const SF_INFO& info, std::unique_ptr<MemoryFile> memory) {
   if (file == nullptr) return nullptr;
   if (info.samplerate <= 0 || info.channels <= 0) {
-    sf_close(file);
+    sndfile::api()->close(file);
     return nullptr;
   }
   return std::make_unique<SndfileDecoder>(file, info, std::move(memory));
 }
 
 std::unique_ptr<Source> open_sndfile_fd(int fd) {
-  if (ogg_vorbis_broken(fd)) return nullptr;
+  const sndfile::Api* sf = sndfile::api();
+  if (sf == nullptr || ogg_vorbis_broken(fd)) return nullptr;
   SF_INFO info{};
   const int own = dup(fd);
   if (own < 0) return nullptr;
-  SNDFILE* file = sf_open_fd(own, SFM_READ, &info, SF_TRUE);
+  SNDFILE* file = sf->open_fd(own, SFM_READ, &info, SF_TRUE);
   if (file == nullptr) close(own);
   return sndfile_checked(file, info, nullptr);
 }
@@ -355,11 +356,12 @@ DecoderResult open_file_decoder(const std::string& path, bool gapless_off) {
 
 std::unique_ptr<Source> open_memory_decoder(std::span<const unsigned char> bytes) {
   const Family family = sniff(bytes.data(), bytes.size());
-  if (family != Family::Mpeg) {
+  const sndfile::Api* sf = family != Family::Mpeg ? sndfile::api() : nullptr;
+  if (sf != nullptr) {
     auto memory = std::make_unique<MemoryFile>(MemoryFile{bytes, 0});
     SF_VIRTUAL_IO io{mem_length, mem_seek, mem_read, mem_write, mem_tell};
     SF_INFO info{};
-    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, memory.get());
+    SNDFILE* file = sf->open_virtual(&io, SFM_READ, &info, memory.get());
     if (auto decoder = sndfile_checked(file, info, std::move(memory))) return decoder;
   }
   if (family == Family::Sndfile) return nullptr;

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <mpg123.h>
-#include <sndfile.h>
 #include <sys/stat.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v1genres.h>
@@ -29,6 +28,7 @@
 
 #include "app/sources/music_files.h"
 #include "audio/ogg_check.h"
+#include "audio/sndfile_api.h"
 
 namespace melvo::sources {
 
@@ -219,18 +219,19 @@ std::optional<std::int64_t> mp3_duration(const std::string& path, bool header_fr
 std::optional<std::int64_t> sndfile_duration(const std::string& path) {
   // A broken Ogg Vorbis stream is never handed to libsndfile, whose failed
   // open leaks the decoder set-up of every such file on every scan.
-  if (audio::ogg_vorbis_broken(path)) return std::nullopt;
+  const audio::sndfile::Api* sf = audio::sndfile::api();
+  if (sf == nullptr || audio::ogg_vorbis_broken(path)) return std::nullopt;
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  SNDFILE* file = sf->open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) return std::nullopt;
   std::uint64_t frames = 0;
   if (info.frames > 0 && info.frames != SF_COUNT_MAX) {
     frames = static_cast<std::uint64_t>(info.frames);
   } else if (info.channels > 0) {
     std::vector<short> buffer(static_cast<std::size_t>(4096 * info.channels));
-    for (sf_count_t n; (n = sf_readf_short(file, buffer.data(), 4096)) > 0;) frames += static_cast<std::uint64_t>(n);
+    for (sf_count_t n; (n = sf->readf_short(file, buffer.data(), 4096)) > 0;) frames += static_cast<std::uint64_t>(n);
   }
-  sf_close(file);
+  sf->close(file);
   return whole_seconds(frames, info.samplerate);
 }
 
