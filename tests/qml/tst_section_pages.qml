@@ -598,6 +598,35 @@ TestCase {
         compare(findChild(r.page, "scroll_bar").visible, false)
     }
 
+    // The titles of the rows the list shows, top to bottom.
+    function shown_titles(list) {
+        const rows = []
+        const children = list.contentItem.children
+        for (let i = 0; i < children.length; ++i) {
+            if (children[i].visible && children[i].slot !== undefined)
+                rows.push(children[i])
+        }
+        return rows.sort((a, b) => a.y - b.y).map(row => row.title)
+    }
+
+    // A shorter page removes the rows past it, as the next page of a
+    // playlist with fewer songs does: the rows that went show nowhere, and
+    // a row that comes back shows its own song.
+    function test_removed_rows_show_nowhere() {
+        const r = make_page({}, { model: [0, 1, 2] })
+        const list = findChild(r.page, "list")
+        tryCompare(list, "count", 3)
+        compare(shown_titles(list), ["Uno", "Dos", "Tres"])
+        list.model.set(0, { slot: 1, title: "Dos", position: 1, song_key: 2 })
+        list.model.remove(1, 2)
+        // The list lets go of the removed rows as it lays out again.
+        tryVerify(() => list.count === 1 && !isPolishScheduled(list))
+        compare(shown_titles(list), ["Dos"])
+        list.model.append(Object.assign({}, list.model.get(0), { slot: 2, title: "Tres", position: 2, song_key: 3 }))
+        tryVerify(() => list.count === 2 && !isPolishScheduled(list))
+        compare(shown_titles(list), ["Dos", "Tres"])
+    }
+
     function long_model(n) {
         const m = []
         for (let i = 0; i < n; ++i)

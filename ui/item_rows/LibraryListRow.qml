@@ -53,6 +53,13 @@ Rectangle {
         return kind === RowKind.Track && current >= 0 && position === current
     }
 
+    // A row the list keeps for reuse, one scrolled away or one whose line
+    // was removed, is only left undrawn by the list: it stays where it was,
+    // with its last song, among the list's rows for assistive technology
+    // and for whatever walks them. It hides until the list takes it again.
+    ListView.onPooled: visible = false
+    ListView.onReused: visible = true
+
     width: Math.max(0, (page ? page.list_width : 0) - 28 * s)
     height: host ? host.list_row_height : 0
     radius: 5 * s
