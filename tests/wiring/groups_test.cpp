@@ -2,6 +2,7 @@
 // through the window's own callbacks.
 #include "app/playback/controller.h"
 #include "app/settings/apply.h"
+#include "app/shell/now_playing_state.h"
 #include "app/shell/settings_state.h"
 #include "app/sources/indexer.h"
 #include "app/sources/sources.h"
@@ -74,6 +75,24 @@ TEST_F(GroupWiring, ChoicesOfTheGeneralPlaybackAndAppearancePagesAreSavedWhole) 
   expected.mix_tracks = true;
   expected.mix_seconds = 12;
   expected.language = settings::LanguageChoice::en;
+  const auto saved = saved_preferences();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(*settings::format_preferences(*saved), *settings::format_preferences(expected));
+  EXPECT_EQ(*ctx.prefs, expected) << "the preferences in force are the saved ones";
+}
+
+// Turning "remember shuffle" on saves the player's shuffle as its owner,
+// the now-playing state, holds it, not the window's copy: on, where the
+// record still says off.
+TEST_F(GroupWiring, RememberingTheShuffleSavesThePlayersShuffleAsItsOwnerHoldsIt) {
+  ctx.prefs->last_shuffle = false;
+  register_all();
+  app::change_now_playing(ctx, [](app::NowPlaying& s) { s.shuffle = true; });
+  ASSERT_TRUE(qml(*main).set("shuffle", false));
+  settings::Preferences expected = *ctx.prefs;
+  ASSERT_TRUE(main->raise(mw::settings_action, int(settings::SettingsAction::RememberShuffle)));
+  expected.remember_shuffle = true;
+  expected.last_shuffle = true;
   const auto saved = saved_preferences();
   ASSERT_TRUE(saved);
   EXPECT_EQ(*settings::format_preferences(*saved), *settings::format_preferences(expected));
