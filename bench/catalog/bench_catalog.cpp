@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,6 +149,40 @@ void bench_request(benchmark::State& state, CatalogRequest request, bool cold_gr
   if (!ok) state.SkipWithError("failure page");
   state.counters["rows"] = static_cast<double>(rows);
   report_memory(state, lib);
+}
+
+// A worker's very first request, on a connection opened for it (untimed,
+// closed untimed after it), as right after the worker started: nothing is
+// kept, neither the catalog's structures nor the connection's match sets
+// and page cache, which a worker_start case keeps from one iteration to
+// the next. With a search this is the worker's first search over every
+// track.
+void bench_new_worker(benchmark::State& state, CatalogRequest request) {
+  Library& lib = shared_library();
+  std::optional<library::LibraryConnection> connection;
+  std::size_t rows = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto opened = app::connect_library_db(lib.path);
+    if (!opened) return state.SkipWithError("no connection");
+    connection.emplace(std::move(*opened));
+    catalog::configure_worker_connection(connection->db);
+    catalog::FolderGroupCache cache;
+    state.ResumeTiming();
+    {
+      auto transaction = library::Transaction::begin(connection->db, "BEGIN DEFERRED");
+      auto page = catalog::execute_request(connection->db, 1, request, cache);
+      (void)transaction->commit();
+      ok = ok && page.ok;
+      rows = page.rows.size();
+    }
+    state.PauseTiming();
+    connection.reset();
+    state.ResumeTiming();
+  }
+  if (!ok) state.SkipWithError("failure page");
+  state.counters["rows"] = static_cast<double>(rows);
 }
 
 struct QuietHost : catalog::CatalogHost {
@@ -568,6 +603,13 @@ void register_all() {
     // kept across changes.
     add("worker_start/songs_paged" + tag, request("Canciones", "title-asc", search), true, true);
     add("worker_start/songs_grouped" + tag, cold, true, true);
+    for (const auto& [name, r] :
+         {std::pair{"worker_new_connection/songs_paged", request("Canciones", "title-asc", search)},
+          std::pair{"worker_new_connection/songs_grouped", cold}}) {
+      benchmark::RegisterBenchmark((name + tag).c_str(), [r](benchmark::State& st) { bench_new_worker(st, r); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
     auto genre = request("Canciones", "title-asc", search);
     genre.filter = {"Géneros", "Género 3", ""};
     add("after_change/genre_songs" + tag, genre, true);
