@@ -53,11 +53,13 @@ Rectangle {
         return kind === RowKind.Track && current >= 0 && position === current
     }
 
-    // A row the list keeps for reuse, one scrolled away or one whose line
-    // was removed, is only left undrawn by the list: it stays where it was,
+    // A row whose line was removed goes to the list's pool of rows to
+    // reuse, where the list only leaves it undrawn: it stays where it was,
     // with its last song, among the list's rows for assistive technology
     // and for whatever walks them. It hides until the list takes it again.
-    ListView.onPooled: visible = false
+    // A row pooled as it scrolls away keeps its line and lies out of view;
+    // hiding and showing each of those would triple a scrolled frame.
+    ListView.onPooled: if (index < 0) visible = false
     ListView.onReused: visible = true
 
     width: Math.max(0, (page ? page.list_width : 0) - 28 * s)
