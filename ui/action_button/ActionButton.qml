@@ -67,8 +67,13 @@ Rectangle {
     function make_tooltip_area() {
         if (button.tooltip_area !== null || !button.has_tooltip)
             return
-        button.tooltip_area = tooltip_component.createObject(button, {
+        // Made from its file, not from a component of the button's own:
+        // that would be one more object in every button made, and most
+        // buttons never make their area or make it late.
+        button.tooltip_area = Qt.createComponent("../tooltip/TooltipTriggerArea.qml").createObject(button, {
             objectName: button.tooltip_name,
+            width: Qt.binding(() => button.width),
+            height: Qt.binding(() => button.height),
             text: Qt.binding(() => button.tooltip)
         }) as TooltipTriggerArea
     }
@@ -139,13 +144,6 @@ Rectangle {
         onHoveredChanged: {
             if (hovered && button.lazy_tooltip)
                 button.make_tooltip_area()
-        }
-    }
-
-    Component {
-        id: tooltip_component
-        TooltipTriggerArea {
-            anchors.fill: parent
         }
     }
 }

@@ -27,15 +27,24 @@ ActionButton {
     tooltip_name: "action_tooltip"
     onTriggered: button.clicked()
 
-    // The icon and the label centred as one group on whole pixels, as a
-    // centred row would place them. Only the clear button names an icon, so
-    // the others (each row's actions button among them) make none.
-    readonly property real content_x: Math.round((width - icon_room - label_text.implicitWidth) / 2)
+    // The icon and the label centred as one group, on the pixels a centring
+    // anchor picks. Only the clear button names an icon, so the others
+    // (each row's actions button among them) make none.
+    readonly property real content_x: centred(width, icon_room + label_text.implicitWidth)
+
+    // Where a centring anchor puts an item of `size` in `room`: Qt Quick
+    // takes half of an odd whole size plus one, so it lands on a pixel.
+    function centred(room: real, size: real): real {
+        return half_for_centring(room) - half_for_centring(size)
+    }
+    function half_for_centring(size: real): real {
+        return Math.trunc(size) % 2 !== 0 ? (size + 1) / 2 : size / 2
+    }
 
     OptionalPart {
         active: button.has_icon
         x: button.content_x
-        y: Math.round((button.height - Theme.px(14)) / 2)
+        y: button.centred(button.height, Theme.px(14))
         Icon {
             objectName: "action_icon"
             name: button.icon
