@@ -123,13 +123,31 @@ TEST(PageRows, SameLengthNotifiesChangedCellsOnly) {
   EXPECT_EQ(changes[1][0].toModelIndex().row(), 3);
   EXPECT_EQ(changes[1][2].value<QList<int>>().size(), 2);
 
+  // Another length of the same kind of rows keeps the rows both hold and
+  // inserts or removes the rest; another kind of rows is made anew.
+  QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
   page.append(PageRow{});
   model.replace(page);
-  EXPECT_EQ(resets.count(), 1) << "another length rebuilds the rows";
+  EXPECT_EQ(resets.count(), 0);
+  ASSERT_EQ(inserted.count(), 1);
+  EXPECT_EQ(std::pair(inserted[0][1].toInt(), inserted[0][2].toInt()), std::pair(4, 4));
+  EXPECT_EQ(changes.count(), 2) << "the rows both hold are the same";
   EXPECT_EQ(model.rowCount(), 5);
   EXPECT_EQ(cell(model, 4, "position"), -1) << "an empty row's numbers read as none";
   EXPECT_EQ(cell(model, 4, "kind"), int(RowKind::Empty)) << "and it is no song";
   EXPECT_EQ(PageRows::empty_cell(PageRows::role_of("kind")), int(RowKind::Empty)) << "nor is a row not loaded";
+  model.replace(sample_page());
+  ASSERT_EQ(removed.count(), 1);
+  EXPECT_EQ(std::pair(removed[0][1].toInt(), removed[0][2].toInt()), std::pair(4, 4));
+  EXPECT_EQ(cell(model, 3, "title"), "Tres");
+  EXPECT_EQ(resets.count(), 0);
+  PageLists groups;
+  groups.page_row_kinds = {RowKind::Group};
+  groups.page_collection_titles = {"Mareas"};
+  model.replace(groups);
+  EXPECT_EQ(resets.count(), 1) << "a list of another kind of rows";
+  EXPECT_EQ(model.rowCount(), 1);
   model.replace(PageLists{});
   EXPECT_EQ(model.rowCount(), 0);
 }

@@ -264,15 +264,16 @@ TEST(CatalogRowsModel, CollapsedFoldersAndRowsThatChange) {
   EXPECT_EQ(rows->data(rows->index(2), Qt::UserRole).toInt(), 0);
   EXPECT_FALSE(rows->setData(rows->index(2), 5));
 
-  std::vector<int> changed;
+  std::vector<std::pair<int, int>> changed;
   int resets = 0;
   QObject::connect(rows, &QAbstractItemModel::dataChanged,
-                   [&](const QModelIndex& from, const QModelIndex&) { changed.push_back(from.row()); });
+                   [&](const QModelIndex& from, const QModelIndex& to) { changed.emplace_back(from.row(), to.row()); });
   QObject::connect(rows, &QAbstractItemModel::modelReset, [&] { ++resets; });
   // The same layout with two songs fewer loaded at the end.
   view.apply_catalog_page(grouped_page(0, 30, 68, kThreeFolders));
   EXPECT_EQ(resets, 0);
-  EXPECT_EQ(changed, (std::vector<int>{0, 1, 52, 71, 72})) << "the moved header slots and the two unloaded rows";
+  EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{0, 1}, {52, 52}, {71, 72}}))
+      << "the moved header slots and the two unloaded rows, each run of rows at once";
   EXPECT_EQ(rows->data(rows->index(72), Qt::UserRole).toInt(), -1);
   changed.clear();
   view.toggle_folder_group("/b", 1);
@@ -318,6 +319,21 @@ TEST(CatalogRowsModel, RowsOfferThePageColumnsOfTheirSlot) {
   EXPECT_EQ(cell(2, "kind"), QVariant(int(RowKind::Track))) << "slot 0";
   EXPECT_EQ(cell(3, "title"), QVariant(QString())) << "slot 1, past the page";
   EXPECT_EQ(cell(3, "favorite"), QVariant(false));
+  // The page then arrives as one of the same kind of rows grown in place,
+  // and goes back: the rows of the slots it adds or drops hear of it.
+  std::vector<int> notified;
+  const auto watch =
+      QObject::connect(rows, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+        for (int row = from.row(); row <= to.row(); ++row) notified.push_back(row);
+      });
+  shorter.replace(s.lists);
+  EXPECT_NE(std::find(notified.begin(), notified.end(), 3), notified.end()) << "the row of slot 1";
+  EXPECT_EQ(cell(3, "title").toString(), QString::fromStdString(s.lists.page_titles[1]));
+  notified.clear();
+  shorter.replace(first_slot);
+  EXPECT_NE(std::find(notified.begin(), notified.end(), 3), notified.end()) << "the row of a slot gone";
+  EXPECT_EQ(cell(3, "title"), QVariant(QString()));
+  QObject::disconnect(watch);
   rows->set_page(&page);
 
   std::vector<std::pair<int, QList<int>>> changed;

@@ -32,41 +32,45 @@ void CatalogRows::set_page(catalog::PageRows* page) {
   if (page_) {
     connect(page_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
-              std::vector<int> shown_slots;
-              for (int slot = first.row(); slot <= last.row(); ++slot) shown_slots.push_back(slot);
-              page_slots_changed(shown_slots, roles);
+              page_slots_changed(first.row(), last.row(), roles);
             });
+    // A page of a new length adds or drops slots that rows laid out before
+    // it arrived may show.
+    const auto slots_came_or_went = [this](const QModelIndex&, int first, int last) {
+      page_slots_changed(first, last, {});
+    };
+    connect(page_, &QAbstractItemModel::rowsInserted, this, slots_came_or_went);
+    connect(page_, &QAbstractItemModel::rowsRemoved, this, slots_came_or_went);
     connect(page_, &QAbstractItemModel::modelReset, this, [this] {
       page_reset_ = true;
-      page_slots_changed({}, {});
+      page_slots_changed(0, INT32_MAX, {});
     });
   }
-  page_slots_changed({}, {});
+  page_slots_changed(0, INT32_MAX, {});
 }
 
-void CatalogRows::page_slots_changed(const std::vector<int>& shown_slots, const QList<int>& roles) {
+void CatalogRows::page_slots_changed(int first_slot, int last_slot, const QList<int>& roles) {
   const int count = rowCount();
   if (count == 0) return;
-  if (shown_slots.empty()) {
+  if (first_slot == 0 && last_slot == INT32_MAX) {
     emit dataChanged(index(0), index(count - 1), roles);
     return;
   }
-  std::vector<std::uint64_t> rows;
+  const auto shown = [&](int slot) { return slot >= first_slot && slot <= last_slot; };
+  std::vector<int> rows;
+  const auto add = [&](std::uint64_t row) {
+    if (row < static_cast<std::uint64_t>(count)) rows.push_back(static_cast<int>(row));
+  };
   for (const auto& [position, slot] : state_.slot_map) {
-    if (std::find(shown_slots.begin(), shown_slots.end(), slot) == shown_slots.end()) continue;
-    if (auto row = row_for_position(position)) rows.push_back(*row);
+    if (!shown(slot)) continue;
+    if (auto row = row_for_position(position)) add(*row);
   }
   for (const auto& group : state_.groups) {
-    if (std::find(shown_slots.begin(), shown_slots.end(), group.header_slot) != shown_slots.end())
-      rows.push_back(group.header_row);
+    if (shown(group.header_slot)) add(group.header_row);
   }
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  for (const auto row : rows) {
-    if (row >= static_cast<std::uint64_t>(count)) break;
-    const QModelIndex at = index(static_cast<int>(row));
-    emit dataChanged(at, at, roles);
-  }
+  rows_changed(rows, roles);
 }
 
 bool CatalogRows::setData(const QModelIndex&, const QVariant&, int) {
@@ -210,11 +214,12 @@ void CatalogRows::replace_state(RowsState next) {
   }
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  std::vector<int> shown;
   for (auto row : rows) {
     if (row > INT32_MAX) break;
-    const QModelIndex at = index(static_cast<int>(row));
-    emit dataChanged(at, at);
+    shown.push_back(static_cast<int>(row));
   }
+  rows_changed(shown);
 }
 
 }  // namespace melvo::catalog_scroll

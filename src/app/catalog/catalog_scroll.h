@@ -70,8 +70,9 @@ class CatalogRows : public catalog::ResizableListModel {
   std::optional<std::size_t> group_at_row(std::uint64_t row) const;
   std::optional<std::size_t> group_of_position(std::uint64_t position) const;
 
-  // Notifies the rows that show one of `shown_slots` (every row for none).
-  void page_slots_changed(const std::vector<int>& shown_slots, const QList<int>& roles);
+  // Notifies the rows that show a slot from `first_slot` to `last_slot`
+  // (every row for 0 to INT32_MAX).
+  void page_slots_changed(int first_slot, int last_slot, const QList<int>& roles);
 
   RowsState state_;
   bool page_reset_ = false;  // the page was reset since the last state

@@ -140,14 +140,12 @@ void PageRows::replace(const PageLists& next, const std::vector<bool>& hidden, c
       covers[slot] = covers_[slot];
   }
   // Another kind of rows (a list of genres opened into its songs) is
-  // another list: its rows are made anew. A page of collection entries of
-  // a new length (the last page of the albums is shorter) keeps the rows it
-  // shares, so a card grid does not make every card again. The song list
-  // still shows a removed row when its rows are removed, not reset: its
-  // pages are rebuilt whole.
+  // another list: its rows are made anew. A page of the same kind of rows
+  // of a new length (the last page of the albums, another playlist's
+  // songs) keeps the rows it shares, so a card grid or a song list does
+  // not make every card or row again.
   const bool same_kind = !page_.page_row_kinds.empty() && !next.page_row_kinds.empty() &&
-                         page_.page_row_kinds.front() == RowKind::Group &&
-                         next.page_row_kinds.front() == RowKind::Group;
+                         page_.page_row_kinds.front() == next.page_row_kinds.front();
   if (next.size() != page_.size() && !same_kind) {
     beginResetModel();
     page_ = next;
@@ -157,7 +155,7 @@ void PageRows::replace(const PageLists& next, const std::vector<bool>& hidden, c
     endResetModel();
     return;
   }
-  std::vector<std::pair<int, QList<int>>> changed;
+  std::vector<std::pair<QList<int>, std::vector<int>>> changed;  // rows by their changed roles
   for (std::size_t slot = 0; slot < std::min(next.size(), page_.size()); ++slot) {
     QList<int> roles;
     for (int i = 0; i < kColumnCount; ++i) {
@@ -167,7 +165,10 @@ void PageRows::replace(const PageLists& next, const std::vector<bool>& hidden, c
     if (flag_at(hidden_, slot) != flag_at(hidden, slot)) roles.append(kHiddenRole);
     if (flag_at(folded_, slot) != flag_at(folded, slot)) roles.append(kFoldedRole);
     if (open_key(page_, slot) != open_key(next, slot)) roles.append(kOpenKeyRole);
-    if (!roles.isEmpty()) changed.emplace_back(static_cast<int>(slot), std::move(roles));
+    if (roles.isEmpty()) continue;
+    auto same = std::find_if(changed.begin(), changed.end(), [&](const auto& c) { return c.first == roles; });
+    if (same == changed.end()) same = changed.insert(changed.end(), {std::move(roles), {}});
+    same->second.push_back(static_cast<int>(slot));
   }
   change_length(static_cast<int>(next.size()), [&] {
     page_ = next;
@@ -175,7 +176,7 @@ void PageRows::replace(const PageLists& next, const std::vector<bool>& hidden, c
     folded_ = folded;
     covers_ = std::move(covers);
   });
-  for (const auto& [row, roles] : changed) emit dataChanged(index(row), index(row), roles);
+  for (const auto& [roles, rows] : changed) rows_changed(rows, roles);
 }
 
 void PageRows::set_cover(std::size_t slot, const QVariant& image) {

@@ -32,8 +32,8 @@ class PageRows : public ResizableListModel {
 
   const PageLists& page() const { return page_; }
   // Takes the page now shown. A page of another length resets the model
-  // unless both pages hold collection entries: then the rows past the
-  // shorter page are removed or inserted. The rows both pages hold (a
+  // unless both pages start with the same kind of row: then the rows past
+  // the shorter page are removed or inserted. The rows both pages hold (a
   // favourite toggled, a row marked unavailable, the next page) notify only
   // the roles that changed, so the rows on screen stay where they are.
   // `hidden` and `folded` are by slot; a missing entry reads as false. A

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QAbstractListModel>
 
 namespace melvo::catalog {
@@ -22,6 +24,18 @@ class ResizableListModel : public QAbstractListModel {
     change();
     if (after < before) endRemoveRows();
     if (after > before) endInsertRows();
+  }
+
+  // Notifies `rows` (ascending, no repeats) under `roles`, one notice per
+  // run of adjacent rows: a view walks all of its items for each notice,
+  // and a page moved along a grid changes every one of its rows.
+  void rows_changed(const std::vector<int>& rows, const QList<int>& roles = {}) {
+    for (std::size_t first = 0; first < rows.size();) {
+      std::size_t last = first;
+      while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1) ++last;
+      emit dataChanged(index(rows[first]), index(rows[last]), roles);
+      first = last + 1;
+    }
   }
 };
 
