@@ -42,6 +42,21 @@ TEST_F(CollectionsTest, AlbumOrderPutsNumberedTracksFirst) {
             (std::vector<std::string>{p("two.mp3"), p("ten.mp3"), p("blank.mp3"), p("zero.mp3")}));
 }
 
+// An album or an artist plays its exact name: the same name in another case
+// is another collection.
+TEST_F(CollectionsTest, AnAlbumOrArtistPlaysItsNameInItsOwnCase) {
+  f.add_track(p("a.mp3"), "a", true, ", album, artist", ", 'Album', 'Band'");
+  f.add_track(p("b.mp3"), "b", true, ", album, artist", ", 'ALBUM', 'Band'");
+  f.add_track(p("c.mp3"), "c", true, ", album, artist", ", 'Album', 'BAND'");
+  using Paths = std::vector<std::string>;
+  EXPECT_EQ(walk({Kind::Album, -1, "Album", "Band", {}}), Paths{p("a.mp3")});
+  EXPECT_EQ(walk({Kind::Album, -1, "ALBUM", "Band", {}}), Paths{p("b.mp3")});
+  EXPECT_EQ(walk({Kind::Album, -1, "Album", "BAND", {}}), Paths{p("c.mp3")});
+  EXPECT_EQ(walk({Kind::Artist, -1, "Band", "", {}}), (Paths{p("a.mp3"), p("b.mp3")}));
+  EXPECT_EQ(walk({Kind::Artist, -1, "BAND", "", {}}), Paths{p("c.mp3")});
+  EXPECT_TRUE(walk({Kind::Artist, -1, "band", "", {}}).empty());
+}
+
 TEST_F(CollectionsTest, GenreFolderAndFavouriteMembership) {
   const auto a = f.add_track(p("Rock/a.mp3"), "a", true, ", genre", ", '  '");
   const auto b = f.add_track(p("Rock/x/b.mp3"), "b", true, ", genre", ", NULL");

@@ -4,6 +4,7 @@
 
 #include "app/catalog/queries.h"
 #include "app/catalog/query_rows.h"
+#include "library/database.h"
 
 namespace melvo::catalog {
 namespace {
@@ -15,6 +16,10 @@ struct CategoryClauses {
   const char* condition;
   const char* grouping;
   const char* ordering;
+  // The index walked to test every track in the search's set, when the
+  // group's own index is not one that holds the group (an artist's key
+  // holds the row id, so only a match's row is read).
+  const char* walked = "";
 };
 
 std::optional<CategoryClauses> category_clauses(std::string_view category) {
@@ -23,8 +28,8 @@ std::optional<CategoryClauses> category_clauses(std::string_view category) {
                            "album, artist", "album COLLATE NOCASE, artist COLLATE NOCASE"};
   }
   if (category == kArtists) {
-    return CategoryClauses{"artist, NULL", "MIN(local_path)", "artist IS NOT NULL AND trim(artist) != ''", "artist",
-                           "artist COLLATE NOCASE"};
+    return CategoryClauses{"artist, NULL", "MIN(local_path)",       "artist IS NOT NULL AND trim(artist) != ''",
+                           "artist",       "artist COLLATE NOCASE", " INDEXED BY catalog_artist_key_idx"};
   }
   if (category == kGenres) {
     return CategoryClauses{
@@ -137,17 +142,48 @@ Result<std::vector<CategoryRow>> matching_genres(Database& db, std::string_view 
   }
 }
 
+// The albums or artists holding a match, with their songs: the search's
+// set hands the matching tracks over, so only their rows are read and
+// grouped; when it cannot answer for every track, every track is tested
+// in it on a walk of an index (an album's holds the group itself). Covers
+// are read only for the groups a page shows (cover_groups).
+Result<std::vector<CategoryRow>> matching_groups(Database& db, const CategoryClauses& clauses,
+                                                 std::string_view search) {
+  const std::string select = std::string("SELECT ") + clauses.columns + ", COUNT(*), ''";
+  const std::string grouped =
+      std::string(clauses.condition) + "\nGROUP BY " + clauses.grouping + "\nORDER BY " + clauses.ordering;
+  Status failed = Status::ok();
+  for (const std::string& sql :
+       {select + kMatchingTracks + "\nWHERE " + grouped,
+        select + " FROM tracks" + clauses.walked + "\nWHERE melvo_in_matches(?1, id) AND " + grouped}) {
+    auto stmt = db.prepare(sql);
+    if (!stmt) {
+      failed = stmt.status();
+      continue;
+    }
+    stmt->bind(1, search);
+    auto rows = read_category_rows(*stmt);
+    if (rows) return rows;
+    failed = rows.status();
+  }
+  return failed;
+}
+
 // Each group's cover read from its own rows of its index: an album's or
-// an artist's few rows, or a genre's when the path index is missing.
+// an artist's few rows, or a genre's when the path index is missing. For
+// an artist the search's set is asked first, on the row id the key's
+// index holds, so that only a match's row is read for its exact name.
 Status cover_each_group(Database& db, std::string_view category, std::string_view search, std::span<CategoryRow> rows) {
-  const char* sql =
-      category == kAlbums
-          ? "SELECT MIN(local_path) FROM tracks WHERE album = ?2 AND artist IS ?3 AND melvo_in_matches(?1, id)"
-      : category == kArtists
-          ? "SELECT MIN(local_path) FROM tracks WHERE artist = ?2 AND melvo_in_matches(?1, id)"
-          : "SELECT COALESCE(MIN(CASE WHEN NULLIF(trim(album), '') IS NOT NULL THEN local_path END), "
-            "MIN(local_path)) FROM tracks\n"
-            "WHERE COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') = ?2 AND melvo_in_matches(?1, id)";
+  constexpr const char* kAlbumCover =
+      "SELECT MIN(local_path) FROM tracks WHERE album = ?2 AND artist IS ?3 AND melvo_in_matches(?1, id)";
+  constexpr const char* kArtistCover =
+      "SELECT MIN(local_path) FROM tracks WHERE melvo_in_matches(?1, id) AND " MELVO_ARTIST_IS("?2");
+  const char* sql = category == kAlbums    ? kAlbumCover
+                    : category == kArtists ? kArtistCover
+                                           : "SELECT COALESCE(MIN(CASE WHEN NULLIF(trim(album), '') IS NOT NULL THEN "
+                                             "local_path END), MIN(local_path)) FROM tracks\n"
+                                             "WHERE COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') = ?2 AND "
+                                             "melvo_in_matches(?1, id)";
   auto cover = db.prepare(sql);
   if (!cover) return cover.status();
   for (CategoryRow& row : rows) {
@@ -224,20 +260,8 @@ Result<GroupList> query_search_groups(Database& db, std::string_view category, s
   GroupList list;
   const auto clauses = category_clauses(category);
   if (!clauses) return list;
-  // Counting needs no track row: the album and artist indexes hold the
-  // group's key and the row id, which the search's set tests; only the
-  // covers of the groups a page shows are read (cover_groups).
-  Result<std::vector<CategoryRow>> counted = Status::failure("");
-  if (category == kGenres) {
-    counted = matching_genres(db, search);
-  } else if (auto stmt = db.prepare(std::string("SELECT ") + clauses->columns + ", COUNT(*), '' FROM tracks\n" +
-                                    "WHERE melvo_in_matches(?1, id) AND " + clauses->condition + "\nGROUP BY " +
-                                    clauses->grouping + "\nORDER BY " + clauses->ordering)) {
-    stmt->bind(1, search);
-    counted = read_category_rows(*stmt);
-  } else {
-    counted = stmt.status();
-  }
+  Result<std::vector<CategoryRow>> counted =
+      category == kGenres ? matching_genres(db, search) : matching_groups(db, *clauses, search);
   if (counted) {
     list.rows = std::move(*counted);
     list.covered.assign(list.rows.size(), false);

@@ -2,6 +2,7 @@
 
 #include "app/catalog/queries.h"
 #include "app/catalog/query_rows.h"
+#include "library/database.h"
 
 namespace melvo::catalog {
 namespace {
@@ -26,7 +27,7 @@ struct FilterClause {
 FilterClause filter_clause(std::string_view category, bool dense = false) {
   if (category.empty()) return {"", 0};
   if (category == kAlbums) return {"\n  AND album = ?4 AND COALESCE(artist, '') = ?5", 2};
-  if (category == kArtists) return {"\n  AND artist = ?4", 1};
+  if (category == kArtists) return {"\n  AND " MELVO_ARTIST_IS("?4"), 1};
   if (category == kGenres) return {"\n  AND COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') = ?4", 1};
   if (category == kSource && dense) {
     return {

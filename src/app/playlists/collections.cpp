@@ -7,6 +7,7 @@
 #include "app/playlists/db_util.h"
 #include "app/playlists/queue_table.h"
 #include "app/sources/music_files.h"
+#include "library/database.h"
 
 namespace melvo::collections {
 
@@ -57,7 +58,7 @@ ItemsSql items_sql(Kind kind) {
                   "NOCASE, local_path",
               .where = "album = ?2 AND COALESCE(artist, '') = ?3"};
     case Kind::Artist:
-      return {.path = "local_path", .order = "title COLLATE NOCASE, local_path", .where = "artist = ?2"};
+      return {.path = "local_path", .order = "title COLLATE NOCASE, local_path", .where = MELVO_ARTIST_IS("?2")};
     case Kind::Genre:
       return {.path = "local_path",
               .order = "title COLLATE NOCASE, local_path",
