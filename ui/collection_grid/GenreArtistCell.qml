@@ -6,8 +6,9 @@ import Melvo
 // its entry's cell of the whole grid. A row past the cards (the artists
 // view's A–Z rows) builds no card. The cards of a page stay built while it
 // is loaded: a card made again as it scrolls into view costs more than
-// one kept. Only the cards in sight draw their texts; the others keep what
-// they drew until they come into sight.
+// one kept. Only the cards in sight draw their pictures and texts; the
+// others show their frame and keep the texts they drew until they come into
+// sight.
 Item {
     id: cell
 
@@ -50,7 +51,7 @@ Item {
             width: cell.width
             extra_height: 0
             single_line_subtitle: true
-            texts_drawn: cell.in_sight
+            in_sight: cell.in_sight
             lazy_play_tooltip: true
             // Known labels such as the genre of the songs without one show
             // in the UI's language; the key stays as the catalog gave it.

@@ -20,9 +20,11 @@ Rectangle {
     // A card out of sight in a long grid keeps the texts it last drew while
     // its title and subtitle change: laying out and drawing its two texts is
     // most of what a card costs when a scrolled grid hands it another
-    // entry, and only the cards in sight need theirs. The card's values and
-    // accessible names stay current.
-    property bool texts_drawn: true
+    // entry, and only the cards in sight need theirs. It also shows only its
+    // frame: the software renderer walks the scene nodes of every card shown
+    // at each scroll, in sight or not. The card's values and accessible
+    // names stay current.
+    property bool in_sight: true
     // The play button's tooltip is made on its first hover: a grid holds a
     // page of cards that are mostly never pointed at.
     property bool lazy_play_tooltip: false
@@ -58,6 +60,7 @@ Rectangle {
 
     Rectangle {
         objectName: "tile"
+        visible: card.in_sight
         x: Theme.px(10)
         y: Theme.px(10)
         width: card.inner_width
@@ -88,11 +91,12 @@ Rectangle {
     Text {
         id: title_text
         objectName: "title"
+        visible: card.in_sight
         x: Theme.px(10)
         y: Theme.px(144)
         width: card.inner_width
         height: Theme.px(23)
-        text: card.texts_drawn ? card.title : title_text.text
+        text: card.in_sight ? card.title : title_text.text
         textFormat: Text.PlainText
         elide: Text.ElideRight
         font.pixelSize: Theme.px(15)
@@ -106,11 +110,12 @@ Rectangle {
     Text {
         id: subtitle_text
         objectName: "subtitle"
+        visible: card.in_sight
         x: Theme.px(10)
         y: Theme.px(175)
         width: card.inner_width
         height: Math.max(Theme.px(19), implicitHeight)
-        text: card.texts_drawn ? card.subtitle : subtitle_text.text
+        text: card.in_sight ? card.subtitle : subtitle_text.text
         textFormat: Text.PlainText
         // A word longer than the card breaks inside it rather than run
         // past the card's edge.
@@ -149,6 +154,7 @@ Rectangle {
         ActionButton {
             id: play_body
             objectName: "play_body"
+            visible: card.in_sight
             readonly property string label: qsTr("Reproducir ") + card.title
             width: Theme.px(24)
             height: Theme.px(22)
