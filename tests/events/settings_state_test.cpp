@@ -110,8 +110,7 @@ class SettingsStateTest : public ScriptedPumpRig {
     return s;
   }
   // Every member overwritten by the window's own side and by a write to
-  // the facade that passes the owner by (which the facade's record of
-  // shell-written members takes).
+  // the facade that passes the owner by.
   void overwrite_window_copies(const app::ActiveSettings& s) {
 #define MELVO_WRITE(name, type, initial)                                    \
   ASSERT_TRUE(qml(*main).set(#name, QVariant::fromValue(s.name))) << #name; \
