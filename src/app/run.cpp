@@ -89,6 +89,21 @@ class TerminationSignals {
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 
+// Quitting ends the event loop without first asking each window to close,
+// as the widget application did: the main window's close handler decides
+// between hiding and ending, and a quit that asked it again would go round
+// for ever (saving the playback state on each turn) while it hides.
+class Application final : public QGuiApplication {
+ public:
+  using QGuiApplication::QGuiApplication;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::Quit) return QCoreApplication::event(e);
+    return QGuiApplication::event(e);
+  }
+};
+
 locale::LanguagePreference language_preference(settings::LanguageChoice choice) {
   switch (choice) {
     case settings::LanguageChoice::es:
@@ -133,7 +148,7 @@ RunOutcome run(int argc, char** argv) {
   // The library opens beside the toolkit and the main window; step 10
   // takes the connection.
   LibraryOpening library_opening = start_opening_library();
-  QGuiApplication app(argc, argv);
+  Application app(argc, argv);
   // The toolkit's tray item reads its title from the application name, and
   // the X11 platform writes it as the windows' WM_CLASS class, which the
   // desktop entry's StartupWMClass names. Nothing we store is placed by it:
