@@ -151,13 +151,41 @@ void bench_request(benchmark::State& state, CatalogRequest request, bool cold_gr
   report_memory(state, lib);
 }
 
+// The worker's start: the song list's first page without a search, then
+// the idle work the worker does after a request (the kept search text
+// folded, each track's folder, each link's place and each track's groups
+// read).
+void start_page_then_idle(library::Database& db, catalog::FolderGroupCache& cache) {
+  CatalogRequest start;
+  start.section = catalog::ViewKey::Songs;
+  start.sort = "title-asc";
+  start.virtual_scroll = true;
+  {
+    auto transaction = library::Transaction::begin(db, "BEGIN DEFERRED");
+    (void)catalog::execute_request(db, 1, start, cache);
+    (void)transaction->commit();
+  }
+  for (;;) {
+    auto more = library::refresh_search_text(db, 2000);
+    if (!more || !*more) break;
+  }
+  cache.track_folders = std::make_shared<catalog::TrackFolders>();
+  cache.track_folders->keep_up(db);
+  cache.folder_links = std::make_shared<catalog::FolderLinks>();
+  cache.folder_links->keep_up(db);
+  cache.track_groups = std::make_shared<catalog::TrackGroups>();
+  cache.track_groups->keep_up(db);
+}
+
 // A worker's very first request, on a connection opened for it (untimed,
 // closed untimed after it), as right after the worker started: nothing is
 // kept, neither the catalog's structures nor the connection's match sets
 // and page cache, which a worker_start case keeps from one iteration to
 // the next. With a search this is the worker's first search over every
-// track.
-void bench_new_worker(benchmark::State& state, CatalogRequest request) {
+// track. `after_start_page`: the worker answered the start's page (the
+// song list without a search) and did its idle work after it first, both
+// untimed, as when the user's first search comes after the window showed.
+void bench_new_worker(benchmark::State& state, CatalogRequest request, bool after_start_page) {
   Library& lib = shared_library();
   std::optional<library::LibraryConnection> connection;
   std::size_t rows = 0;
@@ -169,6 +197,7 @@ void bench_new_worker(benchmark::State& state, CatalogRequest request) {
     connection.emplace(std::move(*opened));
     catalog::configure_worker_connection(connection->db);
     catalog::FolderGroupCache cache;
+    if (after_start_page) start_page_then_idle(connection->db, cache);
     state.ResumeTiming();
     {
       auto transaction = library::Transaction::begin(connection->db, "BEGIN DEFERRED");
@@ -603,12 +632,17 @@ void register_all() {
     // kept across changes.
     add("worker_start/songs_paged" + tag, request("Canciones", "title-asc", search), true, true);
     add("worker_start/songs_grouped" + tag, cold, true, true);
-    for (const auto& [name, r] :
-         {std::pair{"worker_new_connection/songs_paged", request("Canciones", "title-asc", search)},
-          std::pair{"worker_new_connection/songs_grouped", cold}}) {
-      benchmark::RegisterBenchmark((name + tag).c_str(), [r](benchmark::State& st) { bench_new_worker(st, r); })
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
+    for (const bool after_start : {false, true}) {
+      const std::string kind = after_start ? "worker_after_start_page/" : "worker_new_connection/";
+      for (const auto& [name, r] :
+           {std::pair{"songs_paged", request("Canciones", "title-asc", search)}, std::pair{"songs_grouped", cold}}) {
+        // The untimed opening and start take far longer than the request.
+        benchmark::RegisterBenchmark((kind + name + tag).c_str(),
+                                     [r, after_start](benchmark::State& st) { bench_new_worker(st, r, after_start); })
+            ->Iterations(8)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+      }
     }
     auto genre = request("Canciones", "title-asc", search);
     genre.filter = {"Géneros", "Género 3", ""};
