@@ -24,6 +24,7 @@
 #include "app/shell/context.h"
 #include "app/wiring/wiring.h"
 #include "library/database.h"
+#include "locale/language.h"
 #include "main_window/window_fixture.h"
 #include "support/window_probe.h"
 
@@ -60,6 +61,7 @@ class WiringFixture : public MainWindowFixture {
  protected:
   void SetUp() override {
     MainWindowFixture::SetUp();
+    language_before = locale::active_language();
     ctx.window = main.get();
     ctx.prefs = std::make_shared<settings::Preferences>(settings::default_preferences());
     host.window = main.get();
@@ -69,6 +71,10 @@ class WiringFixture : public MainWindowFixture {
     handlers.reset();
     ctx.catalog.reset();
     ctx.library.reset();
+    // A case that chooses another language must not leave it to the next
+    // case run in the same process.
+    locale::apply_language(language_before == locale::Language::English ? locale::LanguagePreference::English
+                                                                        : locale::LanguagePreference::Spanish);
   }
 
   void open_library() {
@@ -104,6 +110,7 @@ class WiringFixture : public MainWindowFixture {
   }
 
   MirrorHost host;
+  locale::Language language_before = locale::Language::Spanish;
   app::ShellContext ctx;
   wiring::HandlersHandle handlers;
 };

@@ -99,11 +99,7 @@ template <typename V, typename Given, typename Name, typename Convert>
 void give_member(MainWindow& window, Name property, const V& value, Given& given, Convert to_window) {
   static_assert(std::is_same_v<Given, V> || std::is_same_v<Given, MaybeGiven<V>>);
   if (given == value) return;
-  if constexpr (std::is_same_v<Name, GlobalPropertyName>) {
-    window.set_value(property, QVariant::fromValue(to_window(value)));
-  } else {
-    window.set(property, to_window(value));
-  }
+  window.set(property, to_window(value));
   given = value;
 }
 
