@@ -16,9 +16,7 @@ struct CategoryClauses {
   const char* condition;
   const char* grouping;
   const char* ordering;
-  // The index walked to test every track in the search's set, when the
-  // group's own index is not one that holds the group (an artist's key
-  // holds the row id, so only a match's row is read).
+  // The index a search's groups are counted on, when not the group's own.
   const char* walked = "";
 };
 
@@ -142,31 +140,19 @@ Result<std::vector<CategoryRow>> matching_genres(Database& db, std::string_view 
   }
 }
 
-// The albums or artists holding a match, with their songs: the search's
-// set hands the matching tracks over, so only their rows are read and
-// grouped; when it cannot answer for every track, every track is tested
-// in it on a walk of an index (an album's holds the group itself). Covers
-// are read only for the groups a page shows (cover_groups).
+// The albums or artists holding a match, with their songs, counted on a
+// walk of an index holding every track's row id, which the search's set
+// tests: an album's index holds the group too, an artist's key index sends
+// only a match to its row. Covers are read only for the groups a page shows
+// (cover_groups).
 Result<std::vector<CategoryRow>> matching_groups(Database& db, const CategoryClauses& clauses,
                                                  std::string_view search) {
-  const std::string select = std::string("SELECT ") + clauses.columns + ", COUNT(*), ''";
-  const std::string grouped =
-      std::string(clauses.condition) + "\nGROUP BY " + clauses.grouping + "\nORDER BY " + clauses.ordering;
-  Status failed = Status::ok();
-  for (const std::string& sql :
-       {select + kMatchingTracks + "\nWHERE " + grouped,
-        select + " FROM tracks" + clauses.walked + "\nWHERE melvo_in_matches(?1, id) AND " + grouped}) {
-    auto stmt = db.prepare(sql);
-    if (!stmt) {
-      failed = stmt.status();
-      continue;
-    }
-    stmt->bind(1, search);
-    auto rows = read_category_rows(*stmt);
-    if (rows) return rows;
-    failed = rows.status();
-  }
-  return failed;
+  auto stmt = db.prepare(std::string("SELECT ") + clauses.columns + ", COUNT(*), '' FROM tracks" + clauses.walked +
+                         "\nWHERE melvo_in_matches(?1, id) AND " + clauses.condition + "\nGROUP BY " +
+                         clauses.grouping + "\nORDER BY " + clauses.ordering);
+  if (!stmt) return stmt.status();
+  stmt->bind(1, search);
+  return read_category_rows(*stmt);
 }
 
 // Each group's cover read from its own rows of its index: an album's or
