@@ -87,8 +87,7 @@ void install_wakes(Pumps& p) {
   }
   for (const app::GlobalPropertyName& name : kWatchedGlobalValues) {
     if (QObject* global = w->global(name.global)) {
-      watch(QQmlProperty(global, QString::fromLatin1(name.name), w->engine()), p.change_relay.get(),
-            std::string(name.global.name) + "." + name.name);
+      watch(QQmlProperty(global, QString::fromLatin1(name.name), w->engine()), p.change_relay.get(), name.key());
     }
   }
   QQuickWindow* win = w->window();

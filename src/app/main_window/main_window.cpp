@@ -46,8 +46,6 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create() {
 
 namespace {
 
-std::string global_key(GlobalPropertyName property) { return std::string(property.global.name) + "." + property.name; }
-
 // A member only the shell writes is read from its owner: what the window
 // shows of it may be a binding's or a stale assignment's.
 constexpr const char* kOwnersMember = "is written only by the shell and read from its owner, never from the window";
@@ -79,7 +77,7 @@ QVariant MainWindow::get_value(PropertyName property) const {
 }
 
 bool MainWindow::set_value(GlobalPropertyName property, const QVariant& value) {
-  const std::string member = global_key(property);
+  const std::string member = property.key();
   if (!property.written) {
     report_broken_link(member, "is listed as read-only but was written");
     return false;
@@ -101,14 +99,14 @@ bool MainWindow::set_value(GlobalPropertyName property, const QVariant& value) {
 
 QVariant MainWindow::get_value(GlobalPropertyName property) const {
   if (!property.readable) {
-    report_broken_link(global_key(property), kOwnersMember);
+    report_broken_link(property.key(), kOwnersMember);
     return {};
   }
   QObject* object = global(property.global);
   if (object == nullptr) return {};
   QQmlProperty source(object, QString::fromLatin1(property.name), engine_.get());
   if (!source.isValid() || !source.isProperty()) {
-    report_broken_link(std::string(property.global.name) + "." + property.name, "is not a property of the global");
+    report_broken_link(property.key(), "is not a property of the global");
     return {};
   }
   return plain_value(source.read());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +77,9 @@ struct GlobalPropertyName {
   const char* name;
   bool written;
   bool readable;
+
+  // "Global.property": how messages and records name it.
+  std::string key() const { return std::string(global.name) + "." + name; }
 };
 
 // A listed property of one of the window's UI globals: who writes it is

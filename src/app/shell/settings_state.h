@@ -115,14 +115,11 @@ class SettingsState : public PublishedState<ActiveSettings, SettingsMembers> {
   // loaded): what the settings last gave the window, for every settings
   // adapter; nothing for a member they never wrote.
   void record(PropertyName property, QVariant value) { written_[property.name()] = std::move(value); }
-  void record(GlobalPropertyName property, QVariant value) { written_[key(property)] = std::move(value); }
+  void record(GlobalPropertyName property, QVariant value) { written_[property.key()] = std::move(value); }
   QVariant recorded(PropertyName property) const { return recorded(std::string_view(property.name())); }
-  QVariant recorded(GlobalPropertyName property) const { return recorded(key(property)); }
+  QVariant recorded(GlobalPropertyName property) const { return recorded(property.key()); }
 
  private:
-  static std::string key(GlobalPropertyName property) {
-    return std::string(property.global.name) + "." + property.name;
-  }
   QVariant recorded(std::string_view member) const {
     const auto it = written_.find(member);
     return it != written_.end() ? it->second : QVariant();
