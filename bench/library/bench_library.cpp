@@ -15,6 +15,8 @@
 
 #include "app/catalog/plan.h"
 #include "app/catalog/queries.h"
+#include "app/playlists/queue_table.h"
+#include "app/playlists/store.h"
 #include "library/covers.h"
 #include "library/database.h"
 #include "library/search.h"
@@ -274,6 +276,58 @@ BENCHMARK(BM_SearchEveryTrackCatalog)
     ->ArgName("first0_again1_stale2_nocopy3_scan4")
     ->Arg(4)
     ->Iterations(12)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The program's other searches over every track, on the connection of the
+// window's thread, which searches through the match sets but never copies
+// the kept text (no idle time of its own): the playlist picker's "select
+// all matches" for an empty playlist (every matching track listed, in the
+// picker's order) and the queue view's first page with every track queued.
+// new0: a search text with no set each time (each key typed makes one: one
+// pass over the kept text); again1: the same text, whose set is kept.
+using ProgramSearch = void (*)(melvo::library::Database& db, const std::string& search);
+
+void pick_all_matches(melvo::library::Database& db, const std::string& search) {
+  static const std::int64_t playlist = [&] {
+    if (!db.exec("INSERT INTO playlists (name) VALUES ('Vacía')")) std::abort();
+    return db.last_insert_rowid();
+  }();
+  auto found = melvo::playlists::tracks_not_in_playlist(db, playlist, search);
+  if (!found) std::abort();
+  benchmark::DoNotOptimize(found->size());
+}
+
+void queue_page(melvo::library::Database& db, const std::string& search) {
+  static const bool queued =
+      db.exec("DELETE FROM queue; INSERT INTO queue (position, path) SELECT id - 1, local_path FROM tracks").is_ok();
+  if (!queued) std::abort();
+  auto page = melvo::queue_view::query_queue_page(db, search, 0);
+  if (!page) std::abort();
+  benchmark::DoNotOptimize(page->size());
+}
+
+void program_search(benchmark::State& state, ProgramSearch search) {
+  auto& db = generated_library().db;
+  fold_all(db);
+  search(db, "river");
+  static std::size_t round = 0;
+  for (auto _ : state) {
+    search(db, "river" + std::string(state.range(0) == 1 ? 1 : 1 + round++ % 8, ' ') + "NIGHT");
+  }
+}
+
+void BM_SearchEveryTrackPicker(benchmark::State& state) { program_search(state, pick_all_matches); }
+BENCHMARK(BM_SearchEveryTrackPicker)
+    ->ArgName("new0_again1")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_SearchEveryTrackQueue(benchmark::State& state) { program_search(state, queue_page); }
+BENCHMARK(BM_SearchEveryTrackQueue)
+    ->ArgName("new0_again1")
+    ->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -159,6 +159,16 @@ TEST_F(PlaylistsTest, PickAllMatchesInFolderAndTitleOrder) {
   EXPECT_EQ(f.state.picker.picked_track_count, 0);
   f.handlers.pick_all_matches("zed", true);
   EXPECT_EQ(f.handlers.picker_selection().track_ids, (std::vector<std::int64_t>{a2}));
+  // A song retagged after a search is judged by its new fields; a folder
+  // name matches its songs' paths.
+  f.exec("UPDATE tracks SET title = 'Zedilla' WHERE id = " + std::to_string(b2));
+  f.handlers.pick_all_matches("", false);
+  f.handlers.pick_all_matches("ZED", true);
+  EXPECT_EQ(f.handlers.picker_selection().track_ids, (std::vector<std::int64_t>{a2, b2}));
+  f.handlers.pick_all_matches("", false);
+  f.handlers.pick_all_matches("/b/", true);
+  EXPECT_EQ(f.handlers.picker_selection().track_ids, (std::vector<std::int64_t>{b2}));
+  f.handlers.pick_all_matches("", false);
 
   // Cancelling writes nothing and goes back to the playlist.
   f.handlers.add_picked(false);

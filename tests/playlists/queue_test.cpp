@@ -365,6 +365,61 @@ TEST_F(QueueTest, ViewPageFiltersPagesAndMarksMissingFiles) {
   EXPECT_EQ(f.state.queue.rows[0].path, "/gone/a.b.mp3");
 }
 
+// The queue's search finds exactly the songs its fields match, in queue
+// order, whether the queue holds the library (judged from the library's
+// match set) or a few of its songs (each song's fields), and after a song
+// is retagged. The expected rows come from the fields themselves.
+TEST_F(QueueTest, SearchFindsWhatTheFieldsMatchForAnyQueueLength) {
+  struct Song {
+    std::string name, title, artist, album;
+  };
+  const std::vector<Song> songs = {
+      {"a", "Canción del Río", "Zoë", "Mar"}, {"b", "RIVER night", "Ñandú", "Río"}, {"c", "Otra", "Ana", "Canción"},
+      {"d", "Plain", "Bob", "Night Road"},    {"e", "İstanbul", "Çelik", "Kış"},    {"f", "Nada", "Nadie", "Ningún"},
+  };
+  for (const Song& s : songs) {
+    f.add_track(p("lib/" + s.name), s.title, true, ", artist, album", ", '" + s.artist + "', '" + s.album + "'");
+  }
+  const std::vector<std::string> searches = {"río",  "RÍO night", "canción", "zoë", "lib/b", "i\u0307stanbul",
+                                             "gone", "nad nin",   "x y",     "mp3"};
+  const auto expected = [&](const std::string& search) {
+    auto stmt = f.db().prepare(
+        "SELECT q.path FROM queue q LEFT JOIN tracks t ON t.local_path = q.path "
+        "WHERE melvo_matches(?1, t.title, t.artist, t.album, q.path) ORDER BY q.position");
+    EXPECT_TRUE(stmt.is_ok());
+    stmt->bind(1, search);
+    auto rows = stmt->read_texts();
+    EXPECT_TRUE(rows.is_ok());
+    return *rows;
+  };
+  const auto found = [&](const std::string& search) {
+    auto page = queue_view::query_queue_page(f.db(), search, 0);
+    EXPECT_TRUE(page.is_ok()) << page.message();
+    std::vector<std::string> paths;
+    for (const auto& row : *page) paths.push_back(row.path);
+    return paths;
+  };
+  const auto check = [&](const std::string& queue) {
+    for (const std::string& search : searches) {
+      SCOPED_TRACE(queue + ": " + search);
+      EXPECT_EQ(found(search), expected(search));
+    }
+  };
+  // The whole library, backwards, and a path that is no library track.
+  f.queue(ps({"lib/f", "lib/e", "lib/d", "lib/c", "lib/b", "lib/a"}));
+  f.queue({"/gone/río.mp3"});
+  check("whole library");
+  EXPECT_EQ(found("río"), (std::vector<std::string>{p("lib/b"), p("lib/a"), "/gone/río.mp3"}));
+  f.exec("UPDATE tracks SET title = 'Nadie en el río' WHERE local_path = '" + p("lib/d") + "'");
+  check("whole library, retagged");
+  EXPECT_EQ(found("río").size(), 4u);
+
+  ASSERT_TRUE(queue_view::clear_queue(f.db()).is_ok());
+  f.queue(ps({"lib/d", "lib/a"}));
+  check("two songs");
+  EXPECT_EQ(found("río"), (std::vector<std::string>{p("lib/d"), p("lib/a")}));
+}
+
 TEST_F(QueueTest, SidePanelWindowAndMissingFiles) {
   // The panel's parallel lists, read back as one record per row, so a field
   // dropped or taken from a neighbour shows.

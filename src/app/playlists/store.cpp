@@ -143,7 +143,7 @@ Result<std::int64_t> remove_track_from_playlist(Database& db, std::int64_t playl
 Result<std::vector<std::int64_t>> tracks_not_in_playlist(Database& db, std::int64_t playlist,
                                                          const std::string& search) {
   auto stmt = db.prepare(
-      "SELECT t.id FROM tracks t WHERE (?2 = '' OR melvo_matches(?2, t.title, t.artist, t.album, t.local_path)) AND "
+      "SELECT t.id FROM tracks t WHERE (?2 = '' OR melvo_in_matches(?2, t.id)) AND "
       "NOT EXISTS (SELECT 1 FROM playlist_tracks pt WHERE pt.playlist_id = ?1 AND pt.track_id = t.id) ORDER BY "
       "t.folder_path COLLATE NOCASE, t.title COLLATE NOCASE, t.local_path");
   if (!stmt) return stmt.status();
@@ -181,7 +181,11 @@ Result<std::int64_t> add_to_playlist(Database& db, std::int64_t playlist, const 
   return n;
 }
 
-Result<std::int64_t> count_library_tracks(Database& db) { return db.query_int("SELECT COUNT(*) FROM tracks"); }
+Result<std::int64_t> count_library_tracks(Database& db) {
+  // The kept figure, where the file has it: a count walks a whole index.
+  if (auto kept = db.query_int("SELECT tracks FROM summary_library")) return kept;
+  return db.query_int("SELECT COUNT(*) FROM tracks");
+}
 
 Result<std::vector<PlaylistSummary>> list_playlists(Database& db, const std::string& search, std::int64_t limit,
                                                     std::int64_t offset) {
