@@ -11,16 +11,6 @@
 #include <QFile>
 #include <QImage>
 
-#include <taglib/attachedpictureframe.h>
-#include <taglib/fileref.h>
-#include <taglib/flacfile.h>
-#include <taglib/flacpicture.h>
-#include <taglib/id3v2tag.h>
-#include <taglib/mpegfile.h>
-#include <taglib/vorbisfile.h>
-#include <taglib/wavfile.h>
-#include <taglib/xiphcomment.h>
-
 #include "library/siphash.h"
 #include "platform/linux/threads.h"
 
@@ -34,71 +24,6 @@ constexpr float kSquareRadius = 56.0f;
 constexpr float kBackdropRadius = 22.0f;
 constexpr float kBackdropSigma = 36.0f;
 constexpr std::uintmax_t kMaxDataFileBytes = 1024 * 1024 + 8;
-
-// What a tag offers: its first picture, whatever it is.
-std::optional<EmbeddedPicture> accept(const TagLib::ByteVector& data, const TagLib::String& media_type) {
-  const std::string type = media_type.to8Bit(true);
-  if (type != "image/png" && type != "image/jpeg") return std::nullopt;
-  if (data.isEmpty() || data.size() > kMaxPictureBytes) return std::nullopt;
-  return EmbeddedPicture{std::vector<std::uint8_t>(data.begin(), data.end()), type};
-}
-
-// Tag reading stops at 2 MiB per picture: a larger picture is never part of
-// what was read, so the picture after it counts as the tag's first. TagLib
-// loads it anyway; leaving it out here gives the same choice.
-bool within_read_limit(const TagLib::ByteVector& data) { return data.size() <= kMaxPictureBytes; }
-
-// The first picture of an ID3v2 tag, when it is acceptable.
-std::optional<EmbeddedPicture> first_id3_picture(TagLib::ID3v2::Tag* tag) {
-  if (tag == nullptr) return std::nullopt;
-  for (const TagLib::ID3v2::Frame* frame : tag->frameListMap()["APIC"]) {
-    const auto* apic = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame*>(frame);
-    if (apic == nullptr || !within_read_limit(apic->picture())) continue;
-    return accept(apic->picture(), apic->mimeType());
-  }
-  return std::nullopt;
-}
-
-// The first picture of a list of picture blocks; nothing (so the caller can
-// look elsewhere) when no block was within the reading limit.
-std::optional<EmbeddedPicture> first_flac_picture(const TagLib::List<TagLib::FLAC::Picture*>& pictures,
-                                                  bool* found = nullptr) {
-  for (const TagLib::FLAC::Picture* p : pictures) {
-    if (!within_read_limit(p->data())) continue;
-    if (found != nullptr) *found = true;
-    return accept(p->data(), p->mimeType());
-  }
-  return std::nullopt;
-}
-
-std::string lower_extension(const fs::path& path) {
-  std::string ext = path.extension().string();
-  if (!ext.empty()) ext.erase(0, 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext;
-}
-
-std::optional<EmbeddedPicture> picture_of(TagLib::File* file) {
-  if (auto* mp3 = dynamic_cast<TagLib::MPEG::File*>(file)) {
-    return first_id3_picture(mp3->hasID3v2Tag() ? mp3->ID3v2Tag() : nullptr);
-  }
-  if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file)) {
-    auto ahead = first_id3_picture(flac->hasID3v2Tag() ? flac->ID3v2Tag() : nullptr);
-    if (ahead) return ahead;
-    bool found = false;
-    auto own = first_flac_picture(flac->pictureList(), &found);
-    if (found) return own;
-    return flac->hasXiphComment() ? first_flac_picture(flac->xiphComment()->pictureList()) : std::nullopt;
-  }
-  if (auto* ogg = dynamic_cast<TagLib::Ogg::Vorbis::File*>(file)) {
-    return ogg->tag() != nullptr ? first_flac_picture(ogg->tag()->pictureList()) : std::nullopt;
-  }
-  if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file)) {
-    return first_id3_picture(wav->hasID3v2Tag() ? wav->ID3v2Tag() : nullptr);
-  }
-  return std::nullopt;
-}
 
 void append_le(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
@@ -207,23 +132,8 @@ double luminance(int r, int g, int b) { return 0.2126 * r + 0.7152 * g + 0.0722 
 }  // namespace
 
 std::optional<EmbeddedPicture> embedded_picture(const fs::path& path) {
-  const std::string ext = lower_extension(path);
-  const char* name = path.c_str();
-  std::unique_ptr<TagLib::File> file;
-  if (ext == "mp3") {
-    file = std::make_unique<TagLib::MPEG::File>(name, false);
-  } else if (ext == "flac") {
-    file = std::make_unique<TagLib::FLAC::File>(name, false);
-  } else if (ext == "ogg" || ext == "oga") {
-    file = std::make_unique<TagLib::Ogg::Vorbis::File>(name, false);
-  } else if (ext == "wav" || ext == "wave") {
-    file = std::make_unique<TagLib::RIFF::WAV::File>(name, false);
-  }
-  if (file && file->isValid()) return picture_of(file.get());
-  // An unknown or wrong extension: let the content decide.
-  TagLib::FileRef ref(name, false);
-  if (ref.isNull() || ref.file() == nullptr || !ref.file()->isValid()) return std::nullopt;
-  return picture_of(ref.file());
+  const library::TagReaders* readers = library::tag_readers();
+  return readers != nullptr ? readers->first_picture(path) : std::nullopt;
 }
 
 void prune_cache(const fs::path& dir, const fs::path& keep) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/image_ops.h"
+#include "library/tag_readers.h"
 #include "library/worker_slots.h"
 #include "util/status.h"
 
@@ -22,7 +23,6 @@ using library::RgbaImage;
 inline constexpr const char* kThreadName = "melvo-cover-cache";
 inline constexpr std::uint32_t kMaxCoverEdge = 512;
 inline constexpr std::uint32_t kSquareEdge = 512;
-inline constexpr std::uint64_t kMaxPictureBytes = 2 * 1024 * 1024;
 inline constexpr std::uint64_t kCacheLimitBytes = 32 * 1024 * 1024;
 inline constexpr Rgb kDefaultAccent = {74, 145, 245};
 inline constexpr Rgb kLightText = {255, 255, 255};
@@ -48,11 +48,7 @@ struct CoverResult {
   Rgb accent_text = kLightText;
 };
 
-// A picture from a file's tags and its media type.
-struct EmbeddedPicture {
-  std::vector<std::uint8_t> data;
-  std::string media_type;
-};
+using library::EmbeddedPicture;
 
 // The first embedded picture of an audio file, when it is a PNG or JPEG of
 // 1 byte to 2 MiB; nothing otherwise (other pictures are not looked at).

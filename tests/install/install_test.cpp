@@ -26,7 +26,7 @@ constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
 std::vector<std::string> expected_files() {
   std::vector<std::string> files = {"bin/melvo", "share/applications/io.github.qorvath.Melvo.desktop",
                                     "share/icons/hicolor/scalable/apps/io.github.qorvath.Melvo.svg",
-                                    "share/metainfo/io.github.qorvath.Melvo.metainfo.xml"};
+                                    "share/metainfo/io.github.qorvath.Melvo.metainfo.xml", MELVO_TAG_READERS_FILE};
   for (int size : kIconSizes) {
     files.push_back("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
                     "/apps/io.github.qorvath.Melvo.png");

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "library/tag_readers.h"
 #include "sources_fixtures.h"
 #include "support/audio_fixtures.h"
 #include "support/test_dirs.h"
@@ -54,6 +55,24 @@ TEST(TrackTags, ReadsEveryFormatWithExactLength) {
     EXPECT_EQ(tags.track_number, "3/12");
     EXPECT_EQ(tags.year, 2019);
     EXPECT_EQ(tags.duration_seconds, 2);
+  }
+}
+
+// TagLib's readers are a module loaded with the first read: without it a
+// file of every format reads as an unreadable one (nothing, not a half
+// record), and the loader says why it is missing.
+TEST(TrackTags, WithoutTheReaderModuleEveryFileReadsAsUnreadable) {
+  std::string failure;
+  EXPECT_EQ(library::load_tag_readers(dirs().work / "melvo-tag-readers.so", &failure), nullptr);
+  EXPECT_NE(failure.find("melvo-tag-readers.so"), std::string::npos) << failure;
+  ASSERT_NE(library::tag_readers(), nullptr);
+  test::FixtureTags t;
+  t.title = "Con módulo";
+  for (AudioFormat format : {AudioFormat::Wav, AudioFormat::Flac, AudioFormat::OggVorbis, AudioFormat::Mp3}) {
+    const fs::path path = fixture(std::string("tagged.") + test::extension(format), format, 1.5, t);
+    SCOPED_TRACE(path.string());
+    EXPECT_EQ(read_track_tags(path, nullptr), TrackTags{});
+    EXPECT_EQ(read_track_tags(path).title, "Con módulo");
   }
 }
 

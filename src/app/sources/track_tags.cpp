@@ -3,17 +3,6 @@
 #include <fcntl.h>
 #include <mpg123.h>
 #include <sys/stat.h>
-#include <taglib/flacfile.h>
-#include <taglib/id3v1genres.h>
-#include <taglib/id3v1tag.h>
-#include <taglib/id3v2tag.h>
-#include <taglib/infotag.h>
-#include <taglib/mpegfile.h>
-#include <taglib/textidentificationframe.h>
-#include <taglib/vorbisfile.h>
-#include <taglib/wavfile.h>
-#include <taglib/xingheader.h>
-#include <taglib/xiphcomment.h>
 #include <unistd.h>
 
 #include <array>
@@ -29,6 +18,7 @@
 #include "app/sources/music_files.h"
 #include "audio/ogg_check.h"
 #include "audio/sndfile_api.h"
+#include "library/tag_readers.h"
 
 namespace melvo::sources {
 
@@ -36,48 +26,34 @@ namespace {
 
 constexpr qsizetype kMaxTagChars = 512;
 
-std::u16string utf16_of(const TagLib::String& value) {
-  // TagLib keeps UTF-16 code units in its wide string; lone surrogates are
-  // passed on and replaced when the text is encoded.
-  const std::wstring& wide = value.toWString();
-  std::u16string out;
-  out.reserve(wide.size());
-  for (wchar_t c : wide) out.push_back(static_cast<char16_t>(c));
-  return out;
-}
-
-enum class Field { title, artist, album, genre, track_number, date };
+using library::TagField;
 
 // Feeds tag values into TrackTags: for each field the first usable value
-// wins, so the order of the calls is the order of precedence.
+// wins, so the order of the values is the order of precedence.
 class Collector {
  public:
   explicit Collector(TrackTags& tags) : tags_(tags) {}
 
-  void take(Field field, const TagLib::String& value) {
-    if (field == Field::date) {
+  void take(TagField field, std::u16string_view value) {
+    if (field == TagField::date) {
       if (tags_.year) return;
-      if (auto text = clean_tag_text(utf16_of(value))) tags_.year = year_of_date(*text);
+      if (auto text = clean_tag_text(value)) tags_.year = year_of_date(*text);
       return;
     }
     std::optional<std::string>& slot = text_slot(field);
-    if (!slot) slot = clean_tag_text(utf16_of(value));
-  }
-
-  void take_all(Field field, const TagLib::StringList& values) {
-    for (const auto& v : values) take(field, v);
+    if (!slot) slot = clean_tag_text(value);
   }
 
  private:
-  std::optional<std::string>& text_slot(Field field) {
+  std::optional<std::string>& text_slot(TagField field) {
     switch (field) {
-      case Field::title:
+      case TagField::title:
         return tags_.title;
-      case Field::artist:
+      case TagField::artist:
         return tags_.artist;
-      case Field::album:
+      case TagField::album:
         return tags_.album;
-      case Field::genre:
+      case TagField::genre:
         return tags_.genre;
       default:
         return tags_.track_number;
@@ -85,100 +61,6 @@ class Collector {
   }
   TrackTags& tags_;
 };
-
-// ID3v2 genres may be a number into the ID3v1 genre list ("17", or "(17)"
-// in older tags, which TagLib already splits off).
-TagLib::String resolve_genre(const TagLib::String& value) {
-  if (value.isEmpty() || value.size() > 3) return value;
-  bool digits = true;
-  for (wchar_t c : value.toWString()) digits = digits && c >= L'0' && c <= L'9';
-  if (!digits) return value;
-  const TagLib::String name = TagLib::ID3v1::genre(value.toInt());
-  return name.isEmpty() ? value : name;
-}
-
-void take_id3v2(const TagLib::ID3v2::Tag* tag, Collector& c) {
-  if (tag == nullptr) return;
-  struct Mapping {
-    const char* id;
-    Field field;
-  };
-  static constexpr std::array<Mapping, 9> kFrames = {{
-      {"TIT2", Field::title},
-      {"TPE1", Field::artist},
-      {"TPE2", Field::artist},
-      {"TALB", Field::album},
-      {"TCON", Field::genre},
-      {"TRCK", Field::track_number},
-      {"TDRC", Field::date},
-      {"TDOR", Field::date},
-      {"TDRL", Field::date},
-  }};
-  // Frames in the order the file lists them, so the first of an artist and
-  // an album artist frame wins.
-  for (const TagLib::ID3v2::Frame* frame : tag->frameList()) {
-    const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frame);
-    if (text == nullptr || text->frameID().size() != 4) continue;
-    for (const Mapping& m : kFrames) {
-      if (text->frameID() != TagLib::ByteVector(m.id, 4)) continue;
-      const TagLib::StringList fields = text->fieldList();
-      if (fields.isEmpty()) break;
-      c.take(m.field, m.field == Field::genre ? resolve_genre(fields.front()) : fields.front());
-      break;
-    }
-  }
-}
-
-void take_xiph(const TagLib::Ogg::XiphComment* comment, Collector& c) {
-  if (comment == nullptr) return;
-  // Vorbis comments come back sorted by key, not in file order, so the
-  // artist keys take a fixed precedence.
-  static constexpr std::array<std::pair<const char*, Field>, 10> kKeys = {{
-      {"TITLE", Field::title},
-      {"ARTIST", Field::artist},
-      {"ALBUMARTIST", Field::artist},
-      {"PERFORMER", Field::artist},
-      {"ALBUM", Field::album},
-      {"GENRE", Field::genre},
-      {"TRACKNUMBER", Field::track_number},
-      {"DATE", Field::date},
-      {"ORIGINALDATE", Field::date},
-      {"RELEASEDATE", Field::date},
-  }};
-  const TagLib::Ogg::FieldListMap& fields = comment->fieldListMap();
-  const auto take_key = [&](const char* key, Field field) {
-    const auto it = fields.find(key);
-    if (it != fields.end()) c.take_all(field, it->second);
-  };
-  for (const auto& [key, field] : kKeys) take_key(key, field);
-}
-
-void take_riff_info(const TagLib::RIFF::Info::Tag* info, Collector& c) {
-  if (info == nullptr) return;
-  static constexpr std::array<std::pair<const char*, Field>, 7> kKeys = {{
-      {"INAM", Field::title},
-      {"IART", Field::artist},
-      {"IPRD", Field::album},
-      {"IGNR", Field::genre},
-      {"IPRT", Field::track_number},
-      {"ITRK", Field::track_number},
-      {"ICRD", Field::date},
-  }};
-  for (const auto& [key, field] : kKeys) {
-    const TagLib::String value = info->fieldText(TagLib::ByteVector(key, 4));
-    if (!value.isEmpty()) c.take(field, value);
-  }
-}
-
-void take_id3v1(const TagLib::ID3v1::Tag* tag, Collector& c) {
-  if (tag == nullptr || tag->isEmpty()) return;
-  c.take(Field::title, tag->title());
-  c.take(Field::artist, tag->artist());
-  c.take(Field::album, tag->album());
-  c.take(Field::genre, tag->genre());
-  if (tag->track() > 0) c.take(Field::track_number, TagLib::String::number(static_cast<int>(tag->track())));
-  if (tag->year() > 0) c.take(Field::date, TagLib::String::number(static_cast<int>(tag->year())));
-}
 
 std::optional<std::int64_t> whole_seconds(std::uint64_t frames, long rate) {
   if (frames == 0 || rate <= 0) return std::nullopt;
@@ -297,7 +179,7 @@ std::size_t read_at(int fd, unsigned char* out, std::size_t size, std::uint64_t 
 // What the start of an MP3 file holds, judged from a bounded prefix.
 struct Mp3Start {
   bool id3v2_at_start = false;
-  std::optional<TagLib::ByteVector> first_frame;  // the whole first audio frame
+  std::optional<std::string> first_frame;  // the whole first audio frame
 };
 
 // A file descriptor for reading, closed with its owner.
@@ -343,8 +225,7 @@ Mp3Start judge_mp3_start(const std::string& path) {
     const int length = mpeg_frame_length(&window[i]);
     if (length < 4 || i + static_cast<std::size_t>(length) + 4 > got) continue;
     if (!same_mpeg_stream(&window[i], &window[i + static_cast<std::size_t>(length)])) continue;
-    start.first_frame =
-        TagLib::ByteVector(reinterpret_cast<const char*>(&window[i]), static_cast<unsigned int>(length));
+    start.first_frame.emplace(reinterpret_cast<const char*>(&window[i]), static_cast<std::size_t>(length));
     break;
   }
   return start;
@@ -405,63 +286,45 @@ std::optional<std::int32_t> year_of_date(std::string_view text) {
   return year;
 }
 
-TrackTags read_track_tags(const std::string& path) {
+TrackTags read_track_tags(const std::string& path) { return read_track_tags(path, library::tag_readers()); }
+
+TrackTags read_track_tags(const std::string& path, const library::TagReaders* readers) {
   // Only regular files: opening a named pipe would wait for a writer for ever.
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  TrackTags tags;
-  Collector c(tags);
+  if (readers == nullptr || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
   const std::string ext = lower_extension(path);
-  bool recognised = false;
-  bool mp3_header_frames = false;
+  std::optional<library::TaggedFormat> format;
   // TagLib's lengths are estimates; the decoders give exact ones below. For
   // MP3 TagLib only says whether the first frame carries a frame count.
+  Mp3Start start;
   bool mp3_audio = false;
   if (ext == "mp3") {
     // Neither a tag at the start nor audio near it: not an MP3 this reader
     // or the decoder can use, so it is given up before TagLib searches it.
-    const Mp3Start start = judge_mp3_start(path);
+    start = judge_mp3_start(path);
     mp3_audio = start.first_frame.has_value();
-    if (start.id3v2_at_start || mp3_audio) {
-      // TagLib's own audio properties are not read: without a frame count
-      // header they measure the stream from its far end, through whatever
-      // fills the rest of the file. The first frame found above says
-      // whether the file carries a frame count.
-      TagLib::MPEG::File file(path.c_str(), false);
-      if ((recognised = file.isValid())) {
-        take_id3v2(file.ID3v2Tag(), c);
-        take_id3v1(file.ID3v1Tag(), c);
-        if (mp3_audio) {
-          const TagLib::MPEG::XingHeader xing(*start.first_frame);
-          mp3_header_frames = xing.isValid() && xing.totalFrames() > 0;
-        }
-      }
-    }
+    if (start.id3v2_at_start || mp3_audio) format = library::TaggedFormat::mp3;
   } else if (ext == "flac") {
     if (!flac_marker_at_start(path)) return {};
-    TagLib::FLAC::File file(path.c_str(), false);
-    if ((recognised = file.isValid())) {
-      take_id3v2(file.ID3v2Tag(), c);
-      take_xiph(file.xiphComment(), c);
-    }
+    format = library::TaggedFormat::flac;
   } else if (ext == "ogg") {
-    TagLib::Ogg::Vorbis::File file(path.c_str(), false);
-    if ((recognised = file.isValid())) take_xiph(file.tag(), c);
+    format = library::TaggedFormat::ogg;
   } else if (ext == "wav") {
-    TagLib::RIFF::WAV::File file(path.c_str(), false);
-    if ((recognised = file.isValid())) {
-      take_riff_info(file.InfoTag(), c);
-      take_id3v2(file.ID3v2Tag(), c);
-    }
+    format = library::TaggedFormat::wav;
   }
-  if (!recognised) return {};
+  if (!format) return {};
+  const library::FileTags read = readers->read_tags(path, *format, start.first_frame.value_or(std::string()));
+  if (!read.recognised) return {};
+  TrackTags tags;
+  Collector c(tags);
+  for (const library::TagValue& value : read.values) c.take(value.field, value.text);
   if (ext == "ogg") {
     const auto length = audio::ogg_vorbis_length(path);
     tags.duration_seconds = length ? whole_seconds(length->frames, length->rate) : sndfile_duration(path);
   } else if (ext != "mp3") {
     tags.duration_seconds = sndfile_duration(path);
   } else if (mp3_audio) {
-    tags.duration_seconds = mp3_duration(path, mp3_header_frames);
+    tags.duration_seconds = mp3_duration(path, read.mp3_frame_count);
   }
   return tags;
 }

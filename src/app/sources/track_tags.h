@@ -4,6 +4,10 @@
 #include <optional>
 #include <string>
 
+namespace melvo::library {
+struct TagReaders;
+}
+
 namespace melvo::sources {
 
 // What one file says about itself; every field may be missing.
@@ -23,6 +27,9 @@ struct TrackTags {
 // cannot be opened or is not in a format it reads gives every field absent;
 // this never fails.
 TrackTags read_track_tags(const std::string& path);
+// The same with the given tag readers; without them (the module missing)
+// every file reads as unreadable.
+TrackTags read_track_tags(const std::string& path, const library::TagReaders* readers);
 
 // Tag values become text this way: brought into Unicode Normalization Form
 // C, trimmed of Unicode white space, cut to 512 characters; none when
