@@ -633,8 +633,8 @@ constexpr std::string_view kBatchNewSearchChanges =
 // lists, the key alone (read forwards or backwards for either direction;
 // the song lists place a page by key, see the catalog's queries, so no
 // index needs the path that breaks ties, which would double each; an
-// artist's tracks are found through its key's, see MELVO_ARTIST_IS), the
-// group keys of albums and genres (the folder key's index, which
+// artist's or an album's tracks are found through its key's, see
+// MELVO_TAG_IS), the group key of genres (the folder key's index, which
 // comes with the folder figures, serves every lookup of a folder's
 // tracks), the way from a track to its sources, and the rare source paths
 // holding a backslash (the folder listing reads the others as a range).
@@ -649,7 +649,6 @@ constexpr CatalogIndex kCatalogIndexes[] = {
     {"catalog_artist_key_idx", "tracks(COALESCE(artist, '') COLLATE NOCASE)"},
     {"catalog_album_key_idx", "tracks(COALESCE(album, '') COLLATE NOCASE)"},
     {"catalog_duration_key_idx", "tracks(COALESCE(duration_seconds, 0))"},
-    {"catalog_album_idx", "tracks(album, artist)"},
     {"catalog_genre_idx", "tracks(COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar'))"},
     {"catalog_source_track_idx", "source_tracks(track_id)"},
     {"catalog_source_backslash_idx", "source_tracks(source_id) WHERE instr(locator, char(92)) > 0"},
@@ -664,8 +663,8 @@ constexpr CatalogIndex kCatalogIndexes[] = {
 // holding the path, one per order and direction, were over half of the
 // file; the index on the folder alone repeated the folder key's (which
 // differs only for a track without a folder, keyed by its path, that no
-// lookup of a folder can meet), and the index of the exact artist repeated
-// the artist sort index's key. Dropped at open like
+// lookup of a folder can meet), and the indexes of the exact artist and
+// album repeated their sort indexes' keys. Dropped at open like
 // the list above is made, so their pages become free space that existing
 // libraries fill again before the file grows.
 constexpr std::string_view kRetiredIndexes[] = {
@@ -673,7 +672,7 @@ constexpr std::string_view kRetiredIndexes[] = {
     "catalog_album_sort_idx", "catalog_duration_sort_idx",  "catalog_folder_key_idx",    "tracks_title_idx",
     "catalog_title_desc_idx", "catalog_artist_order_idx",   "catalog_artist_desc_idx",   "catalog_album_order_idx",
     "catalog_album_desc_idx", "catalog_duration_order_idx", "catalog_duration_desc_idx", "catalog_folder_idx",
-    "catalog_artist_idx",
+    "catalog_artist_idx",     "catalog_album_idx",
 };
 
 bool contains(const std::vector<std::string>& names, std::string_view name) {

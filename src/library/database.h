@@ -50,13 +50,16 @@ inline constexpr const char* kTrackColumns =
 // column `first`.
 TrackRecord read_track(const Statement& row, int first = 0);
 
-// The tracks of one artist (`param`: the positional parameter holding its
-// name), found through the artist sort key's index: the key compared
-// without case narrows the lookup to the name's few rows, and the exact
-// test follows on each. The unary plus keeps SQLite from putting the name
-// in place of the column inside the key, which would no longer match the
-// index. No index of the exact name is kept, as it would double the key's.
-#define MELVO_ARTIST_IS(param) "COALESCE(artist, '') COLLATE NOCASE = " param " AND +artist = " param
+// The tracks of one artist or album (`param`: the positional parameter
+// holding its name), found through the sort key's index of the tag
+// (COALESCE(tag, '') without case): the key narrows the lookup to the
+// name's few rows, and the exact test follows on each. The unary plus
+// keeps SQLite from putting the name in place of the column inside the
+// key, which would no longer match the index. No index of the exact name
+// is kept, as it would double the key's.
+#define MELVO_TAG_IS(column, param) "COALESCE(" column ", '') COLLATE NOCASE = " param " AND +" column " = " param
+#define MELVO_ARTIST_IS(param) MELVO_TAG_IS("artist", param)
+#define MELVO_ALBUM_IS(param) MELVO_TAG_IS("album", param)
 
 }  // namespace melvo::library
 

@@ -55,13 +55,14 @@ constexpr const char* kTrackIndexes =
     "OR name LIKE 'tracks!_%' ESCAPE '!' OR name LIKE 'source!_tracks!_%' ESCAPE '!') ORDER BY name";
 
 const std::vector<std::string> kCurrentTrackIndexes = {
-    "catalog_album_idx", "catalog_album_key_idx",        "catalog_artist_key_idx",   "catalog_duration_key_idx",
-    "catalog_genre_idx", "catalog_source_backslash_idx", "catalog_source_track_idx", "catalog_title_key_idx"};
+    "catalog_album_key_idx",        "catalog_artist_key_idx",   "catalog_duration_key_idx", "catalog_genre_idx",
+    "catalog_source_backslash_idx", "catalog_source_track_idx", "catalog_title_key_idx"};
 
 // The indexes of earlier builds that the open drops: the folder index that
 // also held the path, the source index, the folder key index with the
 // length, the sort indexes holding the path, one per order and direction,
-// the index on the folder alone and the index of the exact artist.
+// the index on the folder alone and the indexes of the exact artist and
+// album.
 constexpr const char* kRetiredIndexes =
     "CREATE INDEX source_tracks_source_idx ON source_tracks(source_id);"
     "CREATE INDEX tracks_folder_path_idx ON tracks(folder_path, local_path);"
@@ -75,7 +76,8 @@ constexpr const char* kRetiredIndexes =
     "CREATE INDEX catalog_duration_order_idx ON tracks(COALESCE(duration_seconds, 0), local_path);"
     "CREATE INDEX catalog_duration_desc_idx ON tracks(COALESCE(duration_seconds, 0) DESC, local_path);"
     "CREATE INDEX catalog_folder_idx ON tracks(folder_path);"
-    "CREATE INDEX catalog_artist_idx ON tracks(artist);";
+    "CREATE INDEX catalog_artist_idx ON tracks(artist);"
+    "CREATE INDEX catalog_album_idx ON tracks(album, artist);";
 
 // Takes back the triggers that stand aside while the flag table holds its
 // row, and the table, as files before it had them.
@@ -229,12 +231,12 @@ TEST(LibraryDatabase, NewFileGetsTheWholeSchemaAndConnectionSettings) {
                 "tracks"}));
   EXPECT_EQ(
       rows_of(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
-      (std::vector<std::string>{"catalog_album_idx", "catalog_album_key_idx", "catalog_artist_key_idx",
-                                "catalog_duration_key_idx", "catalog_genre_idx", "catalog_source_backslash_idx",
-                                "catalog_source_track_idx", "catalog_title_key_idx", "favorites_order_idx",
-                                "playlist_tracks_order_idx", "recent_tracks_order_idx", "summary_albums_order_idx",
-                                "summary_artists_order_idx", "summary_folder_tracks_idx", "summary_folders_first_idx",
-                                "summary_folders_order_idx", "summary_genres_order_idx", "track_search_stale_idx"}));
+      (std::vector<std::string>{"catalog_album_key_idx", "catalog_artist_key_idx", "catalog_duration_key_idx",
+                                "catalog_genre_idx", "catalog_source_backslash_idx", "catalog_source_track_idx",
+                                "catalog_title_key_idx", "favorites_order_idx", "playlist_tracks_order_idx",
+                                "recent_tracks_order_idx", "summary_albums_order_idx", "summary_artists_order_idx",
+                                "summary_folder_tracks_idx", "summary_folders_first_idx", "summary_folders_order_idx",
+                                "summary_genres_order_idx", "track_search_stale_idx"}));
   EXPECT_EQ(rows_of(db, "SELECT name, coll FROM pragma_index_xinfo('catalog_title_key_idx') WHERE key"),
             (std::vector<std::string>{"title|NOCASE"}));
   EXPECT_EQ(columns(db, "recent_tracks"), (std::vector<std::string>{"track_id", "played_order", "played_at"}));

@@ -16,14 +16,19 @@ struct CategoryClauses {
   const char* condition;
   const char* grouping;
   const char* ordering;
-  // The index a search's groups are counted on, when not the group's own.
+  // The sort key's index a search's groups are counted on (see
+  // matching_groups).
   const char* walked = "";
 };
 
 std::optional<CategoryClauses> category_clauses(std::string_view category) {
   if (category == kAlbums) {
-    return CategoryClauses{"album, artist", "MIN(local_path)", "album IS NOT NULL AND trim(album) != ''",
-                           "album, artist", "album COLLATE NOCASE, artist COLLATE NOCASE"};
+    return CategoryClauses{"album, artist",
+                           "MIN(local_path)",
+                           "album IS NOT NULL AND trim(album) != ''",
+                           "album, artist",
+                           "album COLLATE NOCASE, artist COLLATE NOCASE",
+                           " INDEXED BY catalog_album_key_idx"};
   }
   if (category == kArtists) {
     return CategoryClauses{"artist, NULL", "MIN(local_path)",       "artist IS NOT NULL AND trim(artist) != ''",
@@ -141,10 +146,9 @@ Result<std::vector<CategoryRow>> matching_genres(Database& db, std::string_view 
 }
 
 // The albums or artists holding a match, with their songs, counted on a
-// walk of an index holding every track's row id, which the search's set
-// tests: an album's index holds the group too, an artist's key index sends
-// only a match to its row. Covers are read only for the groups a page shows
-// (cover_groups).
+// walk of the tag's sort key index, which holds every track's row id: the
+// search's set tests it, so only a match's row is read for its exact tags.
+// Covers are read only for the groups a page shows (cover_groups).
 Result<std::vector<CategoryRow>> matching_groups(Database& db, const CategoryClauses& clauses,
                                                  std::string_view search) {
   auto stmt = db.prepare(std::string("SELECT ") + clauses.columns + ", COUNT(*), '' FROM tracks" + clauses.walked +
@@ -156,12 +160,12 @@ Result<std::vector<CategoryRow>> matching_groups(Database& db, const CategoryCla
 }
 
 // Each group's cover read from its own rows of its index: an album's or
-// an artist's few rows, or a genre's when the path index is missing. For
-// an artist the search's set is asked first, on the row id the key's
+// an artist's few rows of its sort key, or a genre's when the path index
+// is missing. The search's set is asked first, on the row id the key's
 // index holds, so that only a match's row is read for its exact name.
 Status cover_each_group(Database& db, std::string_view category, std::string_view search, std::span<CategoryRow> rows) {
   constexpr const char* kAlbumCover =
-      "SELECT MIN(local_path) FROM tracks WHERE album = ?2 AND artist IS ?3 AND melvo_in_matches(?1, id)";
+      "SELECT MIN(local_path) FROM tracks WHERE melvo_in_matches(?1, id) AND " MELVO_ALBUM_IS("?2") " AND artist IS ?3";
   constexpr const char* kArtistCover =
       "SELECT MIN(local_path) FROM tracks WHERE melvo_in_matches(?1, id) AND " MELVO_ARTIST_IS("?2");
   const char* sql = category == kAlbums    ? kAlbumCover

@@ -26,7 +26,7 @@ struct FilterClause {
 // the library, so a page is found after a short walk).
 FilterClause filter_clause(std::string_view category, bool dense = false) {
   if (category.empty()) return {"", 0};
-  if (category == kAlbums) return {"\n  AND album = ?4 AND COALESCE(artist, '') = ?5", 2};
+  if (category == kAlbums) return {"\n  AND " MELVO_ALBUM_IS("?4") " AND COALESCE(artist, '') = ?5", 2};
   if (category == kArtists) return {"\n  AND " MELVO_ARTIST_IS("?4"), 1};
   if (category == kGenres) return {"\n  AND COALESCE(NULLIF(trim(genre), ''), 'Sin clasificar') = ?4", 1};
   if (category == kSource && dense) {

@@ -56,7 +56,7 @@ ItemsSql items_sql(Kind kind) {
               .order =
                   "COALESCE(CAST(track_number AS INTEGER), 0) <= 0, CAST(track_number AS INTEGER), title COLLATE "
                   "NOCASE, local_path",
-              .where = "album = ?2 AND COALESCE(artist, '') = ?3"};
+              .where = MELVO_ALBUM_IS("?2") " AND COALESCE(artist, '') = ?3"};
     case Kind::Artist:
       return {.path = "local_path", .order = "title COLLATE NOCASE, local_path", .where = MELVO_ARTIST_IS("?2")};
     case Kind::Genre:
