@@ -309,7 +309,11 @@ void queue_page(melvo::library::Database& db, const std::string& search) {
 
 void program_search(benchmark::State& state, ProgramSearch search) {
   auto& db = generated_library().db;
-  fold_all(db);
+  // The kept text folded by another connection, as the catalog's does:
+  // this one's idle time would copy it.
+  static auto folding = melvo::app::connect_library_db(scratch_dir() / "library.sqlite3");
+  if (!folding) std::abort();
+  fold_all(folding->db);
   search(db, "river");
   static std::size_t round = 0;
   for (auto _ : state) {

@@ -142,13 +142,24 @@ Result<std::int64_t> remove_track_from_playlist(Database& db, std::int64_t playl
 
 Result<std::vector<std::int64_t>> tracks_not_in_playlist(Database& db, std::int64_t playlist,
                                                          const std::string& search) {
-  auto stmt = db.prepare(
-      "SELECT t.id FROM tracks t WHERE (?2 = '' OR melvo_in_matches(?2, t.id)) AND "
-      "NOT EXISTS (SELECT 1 FROM playlist_tracks pt WHERE pt.playlist_id = ?1 AND pt.track_id = t.id) ORDER BY "
-      "t.folder_path COLLATE NOCASE, t.title COLLATE NOCASE, t.local_path");
-  if (!stmt) return stmt.status();
-  stmt->bind(1, playlist).bind(2, search);
-  return stmt->rows<std::int64_t, std::int64_t>();
+  constexpr std::string_view kNotInPlaylist =
+      " NOT EXISTS (SELECT 1 FROM playlist_tracks pt WHERE pt.playlist_id = ?1 AND pt.track_id = t.id) ORDER BY "
+      "t.folder_path COLLATE NOCASE, t.title COLLATE NOCASE, t.local_path";
+  const auto run = [&](std::string_view from) {
+    auto stmt = db.prepare(std::string(from) + std::string(kNotInPlaylist));
+    if (!stmt) return Result<std::vector<std::int64_t>>(stmt.status());
+    stmt->bind(1, playlist).bind(2, search);
+    return stmt->rows<std::int64_t, std::int64_t>();
+  };
+  // The search's set hands over its matching ids, so only the matching
+  // tracks' rows are read and sorted; when it cannot vouch for every
+  // track, each track's id is tested in it.
+  if (!search.empty()) {
+    if (auto found = run("SELECT t.id FROM melvo_matching_ids(?2) m CROSS JOIN tracks t ON t.id = m.id WHERE")) {
+      return found;
+    }
+  }
+  return run("SELECT t.id FROM tracks t WHERE (?2 = '' OR melvo_in_matches(?2, t.id)) AND");
 }
 
 Result<std::int64_t> add_to_playlist(Database& db, std::int64_t playlist, const std::vector<std::int64_t>& tracks,
