@@ -119,7 +119,7 @@ BENCHMARK(BM_ScanWithoutSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 // id against the set of matching tracks. Each iteration searches the same
 // words with different spacing: a text the connection holds no set for,
 // the same work as any new search text (each key typed makes one).
-// - first: on a connection that searched before, so it judges the tracks
+// - first: on a connection that had idle time, so it judges the tracks
 //   from its copy of the kept text;
 // - again: the same text, whose set is kept;
 // - stale: right after a change the change log cannot tell (more changes
@@ -128,8 +128,8 @@ BENCHMARK(BM_ScanWithoutSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 //   (another writer's scan, before the catalog's connection folded it
 //   again), which reads the tracks' rows;
 // - no_copy: the same with the kept text current: a pass over it (the
-//   first search on a connection, and after such a change until the
-//   connection's idle time copied the kept text again);
+//   first search on a connection before its idle time, and after such a
+//   change until the connection's idle time copied the kept text again);
 // - after_scan: as first, right after a writer added 250 tracks, retagged
 //   250 and removed the 250 it added the time before, which the search
 //   reads from the change log (no idle time in between);
@@ -214,7 +214,7 @@ void search_match_sets(benchmark::State& state, SearchCount count) {
   auto& db = opened->db;
   melvo::catalog::configure_worker_connection(db);
   const auto mode = static_cast<SetCase>(state.range(0));
-  // A connection that searched copies the kept text in its idle time.
+  // The connection copies the kept text in its idle time.
   (void)count(db, "river");
   fold_all(db);
   if (mode == kStale && !db.exec("UPDATE track_search SET folded = NULL")) std::abort();

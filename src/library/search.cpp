@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -632,9 +633,11 @@ struct MatchSet {
 // The kept text of every track, copied into one buffer of the connection:
 // a search text it holds no set for (each key typed makes a new one) is
 // judged in memory, without a pass of SQLite over the kept table, which
-// cost most of such a search. Made in the idle time of a connection that
-// searched (refresh_search_text) and kept in step with the library like
-// the sets, from the change log.
+// cost most of such a search. Made in the connection's idle time
+// (refresh_search_text), also before its first search, whose pass over the
+// kept table would otherwise read every page of it (23 ms at 100,000
+// tracks), and kept in step with the library like the sets, from the
+// change log.
 struct KeptCopy {
   // An entry whose text is not UTF-8 (the kept integer 0).
   static constexpr std::uint32_t kNotText = UINT32_MAX;
@@ -644,7 +647,6 @@ struct KeptCopy {
     std::uint32_t size;
   };
 
-  bool wanted = false;   // the connection searched: worth making
   bool current = false;  // holds the library's state the sets are of
   std::string text;
   std::vector<Entry> entries;
@@ -805,10 +807,46 @@ int fold_rows(sqlite3* db, const char* sql, KeptPass& pass) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// A small page cache for the length of a pass, as PageCacheFor gives a
+// Database (a search function holds only the connection's handle). The
+// pass reads every page of the kept table (about 13 MB at 100,000 tracks)
+// once: through the connection's usual cache each page read would take a
+// new page of memory, which cost a new connection's first search about a
+// third of its time, and the pages would then stay in the cache in place
+// of those requests read again.
+class PassCache {
+  static constexpr std::int64_t kPassCacheKib = 1024;
+
+ public:
+  explicit PassCache(sqlite3* db) : db_(db) {
+    Prepared usual(db, "PRAGMA cache_size");
+    if (usual.stmt == nullptr || sqlite3_step(usual.stmt) != SQLITE_ROW) return;
+    // Only a larger cache, set in KiB as the library's connections set it,
+    // is made smaller.
+    const std::int64_t kib = sqlite3_column_int64(usual.stmt, 0);
+    if (kib >= -kPassCacheKib) return;
+    usual_ = kib;
+    set("PRAGMA cache_size = " + std::to_string(-kPassCacheKib));
+  }
+  ~PassCache() {
+    if (!usual_) return;
+    set("PRAGMA cache_size = " + std::to_string(*usual_));
+    set("PRAGMA shrink_memory");
+  }
+  PassCache(const PassCache&) = delete;
+  PassCache& operator=(const PassCache&) = delete;
+
+ private:
+  void set(const std::string& sql) { (void)sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+  sqlite3* db_;
+  std::optional<std::int64_t> usual_;
+};
+
 // Runs the pass over the kept text, then the tracks whose kept text is
 // stale from their rows. A file without the kept text, or with much of it
 // stale, is read from its rows.
 int read_kept(sqlite3* db, KeptPass& pass) {
+  const PassCache cache(db);
   const std::int64_t stale_count = stale_rows(db);
   // The rows are handed to melvo_note_kept as they lie in the table's
   // pages, without a result row (and its copy of the text) for each.
@@ -973,7 +1011,6 @@ Result<std::shared_ptr<MatchSet>> current_set(sqlite3* db, SearchSets& sets, std
   set->search = std::string(text);
   read_tokens(text, set->parsed);
   if (!set->parsed.tokens.empty()) {
-    if (!writing) sets.copy.wanted = true;
     if (int rc = fill(db, *set, writing ? nullptr : &sets.copy); rc != SQLITE_OK) {
       return Status::failure(std::string("melvo_in_matches: ") + sqlite3_errstr(rc));
     }
@@ -1258,9 +1295,10 @@ void keep_sets_current(sqlite3* db, std::int64_t changes_before, std::int64_t ve
   sets.data_version = *version;
 }
 
-// Brings the copy of the kept text of a connection that searches to the
-// library's state while it is idle, so that the first search after a scan
-// or another change neither makes it again nor reads the changed tracks.
+// Brings the connection's copy of the kept text to the library's state
+// while it is idle (making it when there is none), so that neither its
+// first search nor the first after a scan or another change makes it or
+// reads the changed tracks.
 Status follow_while_idle(Database& connection, sqlite3* db) {
   SearchSets* sets = nullptr;
   {
@@ -1269,7 +1307,7 @@ Status follow_while_idle(Database& connection, sqlite3* db) {
     if (it != all_sets().end()) sets = it->second;
   }
   // Inside a transaction of the caller's, what it sees is its own business.
-  if (sets == nullptr || !sets->copy.wanted || sqlite3_get_autocommit(db) == 0) return Status::ok();
+  if (sets == nullptr || sqlite3_get_autocommit(db) == 0) return Status::ok();
   auto tx = Transaction::begin(connection, "BEGIN DEFERRED");
   if (!tx) return tx.status();
   // The first read fixes the state the copy is brought to.

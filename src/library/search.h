@@ -42,9 +42,9 @@ char32_t next_scalar(std::string_view text, std::size_t& i);
 //   change the kept sets re-judge only the tracks `search_changes` names
 //   since the state they were built for, when it still names them all;
 //   a set built inside a write transaction serves only its statement.
-//   A connection that searched keeps a copy of the kept text in memory
-//   (made in its idle time, see refresh_search_text, and brought along
-//   with the sets), which new search texts are judged from.
+//   A connection that has idle time keeps a copy of the kept text in
+//   memory (made then, see refresh_search_text, and brought along with the
+//   sets), which new search texts are judged from.
 Status register_search_function(Database& db);
 
 // Removes all but the newest entries of the search change log. A
@@ -57,10 +57,11 @@ inline constexpr const char* kPruneSearchChanges =
 // other connection holds the write lock (else it fails at once). True
 // when stale rows remain, false when every kept text is current. The sets
 // of melvo_in_matches stay valid across it: no answer changes. Once no
-// row is stale, a connection that searched brings its copy of the kept
-// text to the library's state (from the change log, or copied again), so
-// that the next new search text neither copies it nor reads changed
-// tracks; meant for the connection's idle time.
+// row is stale, the connection brings its copy of the kept text to the
+// library's state (from the change log, or copied afresh: about 127 bytes
+// a track), so that the next new search text, its first included, neither
+// copies it nor reads changed tracks; meant for the connection's idle
+// time.
 Result<bool> refresh_search_text(Database& db, int limit);
 
 }  // namespace melvo::library

@@ -1,14 +1,17 @@
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QString>
 
 #include "db_helpers.h"
 #include "library/database.h"
 #include "library/search.h"
+#include "support/database_access.h"
 #include "support/test_dirs.h"
 
 namespace melvo::app {
@@ -306,6 +309,61 @@ TEST(SearchSets, AgreeWithTheFieldsAfterEveryKindOfWrite) {
                          " WHERE s.folded IS melvo_search_text(t.title, t.artist, t.album, t.local_path)"),
             test::int_of(reader.db, "SELECT COUNT(*) FROM tracks") - 1);  // the one without a kept row
   agree("refreshed");
+}
+
+// A connection's idle time copies the kept text before its first search,
+// which then makes its set from the copy without a pass over the kept
+// table; a connection without idle time makes that pass through a small
+// page cache and leaves its own cache as it was, not filled with the kept
+// table's pages. Both find what the fields give.
+TEST(SearchSets, IdleTimeBeforeTheFirstSearchSparesThePassAndAPassLeavesTheCacheSmall) {
+  {
+    auto writer = open_db();
+    // About 5 MB of kept text: more than four times the pass's cache.
+    exec_ok(writer.db,
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000)"
+            " INSERT INTO tracks (id, local_path, title) SELECT i, '/m/' || i || '.mp3',"
+            " CASE WHEN i % 3 = 0 THEN 'Río ' ELSE 'Mar ' END || i || ' ' || printf('%.400c', 'x') FROM n");
+    for (;;) {
+      auto more = library::refresh_search_text(writer.db, 20000);
+      ASSERT_TRUE(more) << more.message();
+      if (!*more) break;
+    }
+  }
+  // The statements a first search ran: one call, whose set the later
+  // statements find kept (a statement walking the tracks would read their
+  // pages through the usual cache).
+  const auto first_search = [](library::Database& db) {
+    std::vector<std::string> seen;
+    sqlite3_trace_v2(
+        library::DatabaseTestAccess::handle(db), SQLITE_TRACE_STMT,
+        [](unsigned, void* out, void*, void* sql) {
+          static_cast<std::vector<std::string>*>(out)->emplace_back(static_cast<const char*>(sql));
+          return 0;
+        },
+        &seen);
+    EXPECT_EQ(test::int_of(db, "SELECT melvo_in_matches('río 12', 12)"), 1);
+    sqlite3_trace_v2(library::DatabaseTestAccess::handle(db), 0, nullptr, nullptr);
+    return std::count_if(seen.begin(), seen.end(),
+                         [](const std::string& sql) { return sql.find("melvo_note_kept") != std::string::npos; });
+  };
+
+  auto idle = open_db();
+  ASSERT_TRUE(library::refresh_search_text(idle.db, 100));
+  EXPECT_EQ(first_search(idle.db), 0) << "passes over the kept text";
+  EXPECT_EQ(found_by(idle.db, kById, "río 12"), found_by(idle.db, kByFields, "río 12"));
+
+  auto busy = open_db();
+  exec_ok(busy.db, "PRAGMA cache_size = -16384");
+  EXPECT_EQ(first_search(busy.db), 1) << "passes over the kept text";
+  EXPECT_EQ(test::int_of(busy.db, "PRAGMA cache_size"), -16384);
+  int used = 0;
+  int highest = 0;
+  ASSERT_EQ(
+      sqlite3_db_status(library::DatabaseTestAccess::handle(busy.db), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0),
+      SQLITE_OK);
+  EXPECT_LE(used, 1024 * 1024 + 256 * 1024) << "bytes of pages the pass left in the cache";
+  EXPECT_EQ(found_by(busy.db, kById, "río 12"), found_by(busy.db, kByFields, "río 12"));
 }
 
 // A track whose text is not UTF-8 fails every search that reaches it, as
