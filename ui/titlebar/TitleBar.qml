@@ -128,9 +128,9 @@ Rectangle {
                 y: Theme.px(14)
                 width: Theme.px(34)
                 height: Theme.px(34)
-                source: "image://melvo-icon/brand/256x256"
-                sourceSize.width: 256
-                sourceSize.height: 256
+                // Drawn at the size shown: the picture's own 256 px would
+                // stay in memory for as long as the mark shows.
+                source: IconSet.source("brand", Theme.icon_color, width, height)
                 fillMode: Image.PreserveAspectFit
                 Accessible.role: Accessible.Graphic
             }
