@@ -17,10 +17,30 @@ void TrackRowTexts::set_runs(const QVariantList& value) {
   // must not cost a new picture.
   if (runs_ == value) return;
   runs_ = value;
+  parsed_runs_.clear();
+  parsed_runs_.reserve(std::size_t(runs_.size()));
+  for (const QVariant& entry : std::as_const(runs_)) {
+    const QVariantMap run = entry.toMap();
+    const auto number = [&run](const char* key) { return run.value(QLatin1String(key)).toReal(); };
+    parsed_runs_.push_back({run.value(QStringLiteral("column_id"), -1).toInt(),
+                            run.value(QStringLiteral("shown")).toBool(), number("x"),
+                            number("width") - number("padding"), run.value(QStringLiteral("title")).toBool()});
+  }
   emit runs_changed();
-  // The spoken text follows the columns shown.
-  emit texts_changed();
+  texts_updated();
+}
+
+void TrackRowTexts::texts_updated() {
   update();
+  QStringList spoken;
+  for (const Run& run : parsed_runs_) {
+    const QString text = run_text(run);
+    if (!text.isEmpty()) spoken.append(text);
+  }
+  QString joined = spoken.join(QStringLiteral(", "));
+  if (joined == spoken_text_) return;
+  spoken_text_ = std::move(joined);
+  emit spoken_text_changed();
 }
 
 void TrackRowTexts::set_look(qreal& field, qreal value) {
@@ -52,14 +72,14 @@ void TrackRowTexts::set_text(QString& field, const QString& value) {
   if (field == value) return;
   field = value;
   emit texts_changed();
-  update();
+  texts_updated();
 }
 
 void TrackRowTexts::set_position(int value) {
   if (position_ == value) return;
   position_ = value;
   emit texts_changed();
-  update();
+  texts_updated();
 }
 
 QString TrackRowTexts::text_of(int column_id) const {
@@ -84,24 +104,9 @@ QString TrackRowTexts::text_of(int column_id) const {
   return text;
 }
 
-namespace {
-
-// The text a run draws: none for a hidden column or the cover's.
-QString run_text(const TrackRowTexts& texts, const QVariantMap& run) {
-  const int id = run.value(QStringLiteral("column_id"), -1).toInt();
-  if (!run.value(QStringLiteral("shown")).toBool() || id == 1) return {};
-  return texts.text_of(id);
-}
-
-}  // namespace
-
-QString TrackRowTexts::spoken_text() const {
-  QStringList spoken;
-  for (const QVariant& entry : runs_) {
-    const QString text = run_text(*this, entry.toMap());
-    if (!text.isEmpty()) spoken.append(text);
-  }
-  return spoken.join(QStringLiteral(", "));
+QString TrackRowTexts::run_text(const Run& run) const {
+  if (!run.shown || run.column_id == 1) return {};
+  return text_of(run.column_id);
 }
 
 void TrackRowTexts::paint(QPainter* painter) {
@@ -112,16 +117,15 @@ void TrackRowTexts::paint(QPainter* painter) {
   if (title_font_size_ > 0) title.setPixelSize(qMax(1, qRound(title_font_size_)));
   const QFontMetricsF body_metrics(body);
   const QFontMetricsF title_metrics(title);
-  for (const QVariant& entry : std::as_const(runs_)) {
-    const QVariantMap run = entry.toMap();
-    QString text = run_text(*this, run);
+  for (const Run& run : parsed_runs_) {
+    QString text = run_text(run);
     if (text.isEmpty()) continue;
-    const qreal x = run.value(QStringLiteral("x")).toReal();
-    const qreal room = run.value(QStringLiteral("width")).toReal() - run.value(QStringLiteral("padding")).toReal();
+    const qreal x = run.x;
+    const qreal room = run.room;
     if (room <= 0) continue;
     // One line per cell: a line break inside a tag reads as a space.
     text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    const bool is_title = run.value(QStringLiteral("title")).toBool();
+    const bool is_title = run.title;
     const QFontMetricsF& metrics = is_title ? title_metrics : body_metrics;
     const QString shown = metrics.elidedText(text, Qt::ElideRight, room);
     if (shown.isEmpty()) continue;

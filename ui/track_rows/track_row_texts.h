@@ -5,6 +5,8 @@
 #include <QQuickPaintedItem>
 #include <QVariantList>
 
+#include <vector>
+
 #include "vocab/page_columns.h"
 
 namespace melvo::ui {
@@ -35,7 +37,10 @@ class TrackRowTexts : public QQuickPaintedItem {
   // The quality column's word for a lossless format, in the UI language.
   Q_PROPERTY(QString lossless_text MEMBER lossless_text_ WRITE set_lossless_text NOTIFY texts_changed)
   // The shown texts in column order, joined by ", ", for screen readers.
-  Q_PROPERTY(QString spoken_text READ spoken_text NOTIFY texts_changed)
+  // Notified only when the joined text changes: a row taking a song's
+  // values one by one would otherwise have its accessible name set again
+  // for each value.
+  Q_PROPERTY(QString spoken_text READ spoken_text NOTIFY spoken_text_changed)
   Q_PROPERTY(qreal font_size READ font_size WRITE set_font_size NOTIFY look_changed)
   Q_PROPERTY(qreal title_font_size READ title_font_size WRITE set_title_font_size NOTIFY look_changed)
   Q_PROPERTY(QColor color READ color WRITE set_color NOTIFY look_changed)
@@ -65,7 +70,7 @@ class TrackRowTexts : public QQuickPaintedItem {
   // What the column of id `column_id` says for the song (the cover column
   // and unknown ids read as the genre's text, as the table places them).
   Q_INVOKABLE QString text_of(int column_id) const;
-  QString spoken_text() const;
+  QString spoken_text() const { return spoken_text_; }
 
   void paint(QPainter* painter) override;
 
@@ -73,12 +78,29 @@ class TrackRowTexts : public QQuickPaintedItem {
   void runs_changed();
   void look_changed();
   void texts_changed();
+  void spoken_text_changed();
 
  private:
+  // One entry of `runs`, read once for painting and the spoken text.
+  struct Run {
+    int column_id = -1;
+    bool shown = false;
+    qreal x = 0;
+    // The column's width less its padding.
+    qreal room = 0;
+    bool title = false;
+  };
+
   void set_look(qreal& field, qreal value);
   void set_text(QString& field, const QString& value);
+  // After any change of a text or of the columns.
+  void texts_updated();
+  // The text that `run` draws: none for a hidden column or the cover's.
+  QString run_text(const Run& run) const;
 
   QVariantList runs_;
+  std::vector<Run> parsed_runs_;
+  QString spoken_text_;
   int position_ = 0;
 #define MELVO_TEXT_MEMBER(id, name) QString name##_;
   MELVO_SONG_TEXT_CELLS(MELVO_TEXT_MEMBER)
