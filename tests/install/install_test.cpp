@@ -12,6 +12,7 @@
 
 #include <QImageReader>
 
+#include "library/tag_readers.h"
 #include "support/installed_tree.h"
 #include "support/test_dirs.h"
 #include "updates/version.h"
@@ -53,6 +54,9 @@ TEST_P(InstalledTree, EveryFileLandsWhereTheDesktopLooksAndValidates) {
 
   EXPECT_EQ(files_below(root), expected_files());
   EXPECT_NE(fs::status(root / "bin/melvo").permissions() & fs::perms::owner_exec, fs::perms::none);
+  // The tag readers the installed program loads are this build's.
+  std::string module_failure;
+  EXPECT_NE(library::load_tag_readers(root / MELVO_TAG_READERS_FILE, &module_failure), nullptr) << module_failure;
   for (int size : kIconSizes) {
     const std::string folder = std::to_string(size) + "x" + std::to_string(size);
     QImageReader icon(QString::fromStdString(
