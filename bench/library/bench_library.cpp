@@ -51,8 +51,8 @@ melvo::library::LibraryConnection& generated_library() {
     std::mt19937 rng(7);
     auto pick = [&] { return words[rng() % words.size()]; };
     (void)db.exec("BEGIN");
-    auto insert =
-        db.prepare("INSERT INTO tracks (local_path, folder_path, title, artist, album) VALUES (?1, ?2, ?3, ?4, ?5)");
+    auto insert = db.prepare(
+        "INSERT INTO tracks (local_path, folder_length, title, artist, album) VALUES (?1, length(?2), ?3, ?4, ?5)");
     for (int i = 0; i < 100'000; ++i) {
       const std::string artist = pick() + " " + pick();
       const std::string album = pick() + " of " + pick();
@@ -170,8 +170,8 @@ void scan_like_write(melvo::library::Database& writer) {
   if (!writer.exec("BEGIN") ||
       !writer.exec("WITH RECURSIVE n(i) AS (SELECT " + std::to_string(added) +
                    " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(added + kScanned - 1) +
-                   ") INSERT INTO tracks (id, local_path, folder_path, title) SELECT i, '/new/' || i || "
-                   "'.flac', '/new', 'River night ' || i FROM n") ||
+                   ") INSERT INTO tracks (id, local_path, folder_length, title) SELECT i, '/new/' || i || "
+                   "'.flac', length('/new'), 'River night ' || i FROM n") ||
       !writer.exec("DELETE FROM tracks WHERE id BETWEEN " + range(gone)) ||
       !writer.exec("UPDATE tracks SET title = title || ' night' WHERE id BETWEEN " + range(retagged)) ||
       !writer.exec("COMMIT")) {

@@ -35,6 +35,15 @@ namespace {
 
 using library::Database;
 
+// A track's folder, the text of its path's parent, is kept as the number
+// of the path's characters that name it (NULL: no folder, as for the
+// tracks of the oldest files until they are scanned again) and read back
+// as a column computed from the path: the folder's text repeated most of
+// the path in every row, a quarter of the rows' bytes. Every writer gives
+// a prefix of the path (its parent, or the empty text), whose length is
+// written; see derive_folder_from_path for files that stored the text.
+#define MELVO_FOLDER_PATH_COLUMN "folder_path TEXT GENERATED ALWAYS AS (substr(local_path, 1, folder_length)) VIRTUAL"
+
 // Every table in its current shape. Indexes here are the older ones; the
 // title order's index comes with the catalog's (see kCatalogIndexes).
 constexpr std::string_view kCreationScript = R"sql(
@@ -51,7 +60,6 @@ CREATE TABLE IF NOT EXISTS queue (
 CREATE TABLE IF NOT EXISTS tracks (
   id INTEGER PRIMARY KEY,
   local_path TEXT NOT NULL UNIQUE,
-  folder_path TEXT,
   title TEXT NOT NULL,
   artist TEXT,
   album TEXT,
@@ -60,7 +68,9 @@ CREATE TABLE IF NOT EXISTS tracks (
   track_number TEXT,
   year INTEGER,
   file_size INTEGER,
-  modified_seconds INTEGER);
+  modified_seconds INTEGER,
+  folder_length INTEGER,
+  )sql" MELVO_FOLDER_PATH_COLUMN R"sql();
 CREATE TABLE IF NOT EXISTS source_tracks (
   source_id INTEGER NOT NULL REFERENCES sources(id) ON DELETE CASCADE,
   track_id INTEGER NOT NULL REFERENCES tracks(id) ON DELETE CASCADE,
@@ -354,6 +364,18 @@ std::string folder_insert_triggers(std::string_view when) {
                          {{kFolderRelabel, "first_id = new.track_id"}});
 }
 
+// The trigger that moves a changed track between the folders' figures;
+// `folder` is the stored column that gives its folder (the text in the
+// files of older builds, its length since).
+std::string folder_changed_trigger(std::string_view folder) {
+  return summary_trigger("CREATE TRIGGER summary_folder_track_changed AFTER UPDATE OF local_path, " +
+                             std::string(folder) +
+                             ", duration_seconds ON tracks\n"
+                             "WHEN old.local_path IS NOT new.local_path OR old.folder_path IS NOT new.folder_path\n"
+                             "  OR old.duration_seconds IS NOT new.duration_seconds",
+                         {{kFolderRemoveTrack, "old"}, {kFolderAddTrack, "new"}});
+}
+
 std::string folder_summary_script() {
   std::string sql(kFolderSummaryTables);
   // A new folder row reads its label: the rows filled from the tracks too.
@@ -363,12 +385,7 @@ std::string folder_summary_script() {
   sql += folder_insert_triggers("");
   sql += summary_trigger("CREATE TRIGGER summary_folder_track_removed AFTER DELETE ON tracks",
                          {{kFolderRemoveTrack, "old"}});
-  sql += summary_trigger(
-      "CREATE TRIGGER summary_folder_track_changed AFTER UPDATE OF local_path, folder_path, duration_seconds ON "
-      "tracks\n"
-      "WHEN old.local_path IS NOT new.local_path OR old.folder_path IS NOT new.folder_path\n"
-      "  OR old.duration_seconds IS NOT new.duration_seconds",
-      {{kFolderRemoveTrack, "old"}, {kFolderAddTrack, "new"}});
+  sql += folder_changed_trigger("folder_path");
   sql += summary_trigger(
       "CREATE TRIGGER summary_folder_first_changed AFTER UPDATE OF first_id ON summary_folders\n"
       "WHEN old.first_id IS NOT new.first_id",
@@ -527,15 +544,16 @@ PRAGMA user_version = 15;
 // build, whose tracks had no folder, scanned again) is logged as well, so
 // that a reader keeping each track's folder by id learns of every change
 // of it from the log: inserts, removals and path changes are logged
-// already.
-constexpr std::string_view kFolderChangesScript = R"sql(
-DROP TRIGGER IF EXISTS search_change_folder;
-CREATE TRIGGER search_change_folder AFTER UPDATE OF folder_path ON tracks
-WHEN old.folder_path IS NOT new.folder_path AND old.local_path IS new.local_path AND old.id IS new.id BEGIN
-  INSERT INTO search_changes (track_id) VALUES (new.id);
-END;
-PRAGMA user_version = 16;
-)sql";
+// already. `folder` as for folder_changed_trigger.
+std::string folder_change_log(std::string_view folder) {
+  return "DROP TRIGGER IF EXISTS search_change_folder;\n"
+         "CREATE TRIGGER search_change_folder AFTER UPDATE OF " +
+         std::string(folder) +
+         " ON tracks\n"
+         "WHEN old.folder_path IS NOT new.folder_path AND old.local_path IS new.local_path AND old.id IS new.id BEGIN\n"
+         "  INSERT INTO search_changes (track_id) VALUES (new.id);\n"
+         "END;\n";
+}
 
 // A track's links to its sources (one coming, going or changing its
 // locator) are logged as well, so that a reader keeping each link's place
@@ -705,6 +723,57 @@ Status add_column_if_missing(Database& db, std::string_view table, std::string_v
                  std::string(definition));
 }
 
+// A file that stored each track's folder as text gains its length. Every
+// folder a scan wrote is a prefix of its path; another text (only an edit
+// outside the program leaves one) first becomes the path's parent, as the
+// next scan would write it, through the triggers that move the track in
+// the folder figures and log the change for readers.
+constexpr std::string_view kFolderLengthFill = R"sql(
+UPDATE tracks SET folder_path = substr(local_path, 1, CASE WHEN instr(local_path, '/') = 0 THEN 0
+    ELSE max(length(rtrim(rtrim(local_path, replace(local_path, '/', '')), '/')), 1) END)
+  WHERE substr(local_path, 1, length(folder_path)) IS NOT folder_path;
+ALTER TABLE tracks ADD COLUMN folder_length INTEGER;
+UPDATE tracks SET folder_length = length(folder_path) WHERE folder_path IS NOT NULL;
+)sql";
+
+// The stored text gives way to the column computed from the length. SQLite
+// drops a column only while nothing else of the schema names it, so the
+// indexes and triggers that do (the folder figures', the change log's, any
+// of a file edited outside the program) are dropped first and made again
+// after, but for retired indexes; the triggers that name the stored
+// column are then made again in their current form.
+Status derive_folder_from_path(Database& db) {
+  auto columns = db.column_names("tracks");
+  if (!columns) return columns.status();
+  if (!contains(*columns, "folder_length")) {
+    if (Status s = db.exec(kFolderLengthFill); !s) return s;
+    auto named = db.prepare(
+        "SELECT type, name, sql FROM sqlite_master WHERE type IN ('index', 'trigger') AND sql IS NOT NULL "
+        "AND instr(sql, 'folder_path') > 0");
+    if (!named) return named.status();
+    std::string drop;
+    std::string make;
+    for (;;) {
+      auto row = named->step();
+      if (!row) return row.status();
+      if (!*row) break;
+      const std::string name = named->column_text(1);
+      drop += "DROP " + named->column_text(0) + " \"" + name + "\";\n";
+      if (std::ranges::find(kRetiredIndexes, name) == std::end(kRetiredIndexes)) make += named->column_text(2) + ";\n";
+    }
+    named->reset();
+    if (Status s = db.exec(drop +
+                           "ALTER TABLE tracks DROP COLUMN folder_path;\n"
+                           "ALTER TABLE tracks ADD COLUMN " MELVO_FOLDER_PATH_COLUMN ";\n" +
+                           make);
+        !s) {
+      return s;
+    }
+  }
+  return db.exec("DROP TRIGGER IF EXISTS summary_folder_track_changed;\n" + folder_changed_trigger("folder_length") +
+                 folder_change_log("folder_length") + "PRAGMA user_version = 19;");
+}
+
 // What the read-only look at the file found.
 struct Layout {
   std::int64_t version = 0;
@@ -827,13 +896,16 @@ Status migrate_in_transaction(Database& db, const Layout& layout) {
     if (Status s = db.exec(kSearchAsideScript); !s) return s;
   }
   if (v < 16) {
-    if (Status s = db.exec(kFolderChangesScript); !s) return s;
+    if (Status s = db.exec(folder_change_log("folder_path") + "PRAGMA user_version = 16;"); !s) return s;
   }
   if (v < 17) {
     if (Status s = db.exec(kLinkChangesScript); !s) return s;
   }
   if (v < 18) {
     if (Status s = db.exec(kGenreChangesScript); !s) return s;
+  }
+  if (v < 19) {
+    if (Status s = derive_folder_from_path(db); !s) return s;
   }
   if (Status s = heal_figures(db); !s) return s;
   // An index already there is left alone, and a retired one is dropped only

@@ -13,7 +13,7 @@ namespace melvo::library {
 
 // The schema version every open brings the library file to; a file of a
 // higher one (a newer build's) is not opened.
-inline constexpr std::int64_t kLibrarySchemaVersion = 18;
+inline constexpr std::int64_t kLibrarySchemaVersion = 19;
 inline constexpr const char* kLibraryFileName = "library.sqlite3";
 
 // One thread's connection to the library file, with the path it was opened

@@ -203,7 +203,7 @@ Result<std::string> Database::query_text(std::string_view sql) {
 }
 
 Result<std::vector<std::string>> Database::column_names(std::string_view table) {
-  auto stmt = prepare("SELECT name FROM pragma_table_info(?1)");
+  auto stmt = prepare("SELECT name FROM pragma_table_xinfo(?1)");
   if (!stmt) return stmt.status();
   stmt->bind(1, table);
   return stmt->read_texts();

@@ -91,6 +91,7 @@ class Database {
   // The first column of the first row, for one-value queries.
   Result<std::int64_t> query_int(std::string_view sql);
   Result<std::string> query_text(std::string_view sql);
+  // Generated columns included.
   Result<std::vector<std::string>> column_names(std::string_view table);
 
   // Rows the connection's last finished INSERT, UPDATE or DELETE changed.

@@ -285,16 +285,17 @@ TEST(CatalogAfterChange, EveryGroupAndFolderPageReadsAsOnAFreshConnection) {
                      "SELECT min(id) FROM tracks WHERE folder_path IS NOT '/music/d3' AND local_path GLOB '/music/*'")
                  .value();
          const std::string rel = unique("d3/moved-");
-         f.exec("BEGIN; UPDATE tracks SET local_path = '/music/" + rel + "', folder_path = '/music/d3' WHERE id = " +
-                std::to_string(id) + "; UPDATE source_tracks SET locator = '" + rel +
-                "' WHERE track_id = " + std::to_string(id) + "; COMMIT");
+         f.exec("BEGIN; UPDATE tracks SET local_path = '/music/" + rel +
+                "', folder_length = length('/music/d3') WHERE id = " + std::to_string(id) +
+                "; UPDATE source_tracks SET locator = '" + rel + "' WHERE track_id = " + std::to_string(id) +
+                "; COMMIT");
        }},
       {"a matching song in a new last folder", [&] { lib.add(lib.music, unique("zz/new-"), "x-new", 98); }},
       {"a folder renamed to become the last",
        [&] {
          f.exec(
-             "BEGIN; UPDATE tracks SET local_path = '/music/zz5/' || substr(local_path, 11), folder_path = "
-             "'/music/zz5' WHERE folder_path = '/music/d5'; UPDATE source_tracks SET locator = 'zz5/' || "
+             "BEGIN; UPDATE tracks SET local_path = '/music/zz5/' || substr(local_path, 11), folder_length = "
+             "length('/music/zz5') WHERE folder_path = '/music/d5'; UPDATE source_tracks SET locator = 'zz5/' || "
              "substr(locator, 4) WHERE locator GLOB 'd5/*'; COMMIT");
        }},
       {"a matching song in a new first subfolder", [&] { lib.add(lib.music, unique("0a/new-"), "x-new", 97); }},

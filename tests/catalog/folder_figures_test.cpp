@@ -137,10 +137,12 @@ TEST(CatalogFolderFigures, HeadersReadAsTheRowsGiveThemAfterEveryKindOfWrite) {
        [&] {
          f.exec("BEGIN");
          for (int i = 0; i < 25; ++i) {
-           f.exec("UPDATE tracks SET folder_path = '/music/" + dice.folder() +
-                  "' WHERE id = " + std::to_string(1 + dice.below(made)));
+           const std::string folder = "/music/" + dice.folder();
+           const std::string id = std::to_string(1 + dice.below(made));
+           f.exec("UPDATE tracks SET local_path = '" + folder + "/moved-" + std::to_string(++made) +
+                  ".mp3', folder_length = length('" + folder + "') WHERE id = " + id);
          }
-         f.exec("UPDATE tracks SET folder_path = NULL WHERE id IN (" + some_ids(3) + ")");
+         f.exec("UPDATE tracks SET folder_length = NULL WHERE id IN (" + some_ids(3) + ")");
          f.exec("UPDATE tracks SET local_path = local_path || '.moved' WHERE id IN (" + some_ids(3) + ")");
          f.exec("COMMIT");
        }},

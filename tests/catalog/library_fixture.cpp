@@ -27,11 +27,13 @@ void LibraryFixture::exec(const std::string& sql) {
 
 std::int64_t LibraryFixture::add_track(const TrackSpec& t) {
   auto stmt = db().prepare(
-      "INSERT INTO tracks(local_path, folder_path, title, artist, album, genre, duration_seconds, track_number, "
-      "year, file_size) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) RETURNING id");
+      "INSERT INTO tracks(local_path, folder_length, title, artist, album, genre, duration_seconds, track_number, "
+      "year, file_size) VALUES (?1, length(?2), ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) RETURNING id");
   if (!stmt) die(stmt.message());
   std::optional<std::string> folder = t.folder;
   if (!folder && !t.no_folder) folder = std::filesystem::path(t.path).parent_path().string();
+  // The library keeps a folder as the length of its prefix of the path.
+  if (folder && !t.path.starts_with(*folder)) die("folder " + *folder + " is not a prefix of " + t.path);
   stmt->bind(1, t.path).bind(2, folder).bind(3, t.title).bind(4, t.artist).bind(5, t.album).bind(6, t.genre);
   stmt->bind(7, t.duration).bind(8, t.track_number).bind(9, t.year).bind(10, t.file_size);
   auto row = stmt->step();

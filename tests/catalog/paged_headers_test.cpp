@@ -146,9 +146,13 @@ TEST(CatalogPagedHeaders, EachHeaderReadsAsTheRowsGiveItOnEveryPage) {
   // first by title and last the other way round; the first of "z" moves
   // to a folder of its own. Each keeps its links.
   f.exec("BEGIN");
-  f.exec("UPDATE tracks SET folder_path = '/music/a' WHERE folder_path = '/music/B'");
-  f.exec("UPDATE tracks SET folder_path = '/music/deep/c' WHERE id = " + std::to_string(ids["A"].back()));
-  f.exec("UPDATE tracks SET folder_path = '/music/deep/new' WHERE id = " + std::to_string(ids["z"].front()));
+  const auto move = [&](const std::string& where, const std::string& from, const std::string& to) {
+    f.exec("UPDATE tracks SET local_path = '/music/" + to + "/' || substr(local_path, length('/music/" + from +
+           "/') + 1), folder_length = length('/music/" + to + "') WHERE " + where);
+  };
+  move("folder_path = '/music/B'", "B", "a");
+  move("id = " + std::to_string(ids["A"].back()), "A", "deep/c");
+  move("id = " + std::to_string(ids["z"].front()), "z", "deep/new");
   f.exec("COMMIT");
   {
     SCOPED_TRACE("after songs moved");

@@ -131,16 +131,19 @@ TEST(SongListAfterChange, EverySearchPageReadsAsOnAFreshConnection) {
       {"a song moved to another folder",
        [&] {
          f.exec("UPDATE tracks SET local_path = '/m/" + unique("d1/moved-") +
-                "', folder_path = '/m/d1' WHERE id = (SELECT max(id) FROM tracks WHERE folder_path = '/m/d2' AND "
+                "', folder_length = length('/m/d1') WHERE id = (SELECT max(id) FROM tracks WHERE folder_path = '/m/d2' "
+                "AND "
                 "title GLOB 'x*')");
        }},
-      // Each folder keeps its count: only the log tells the reader.
-      {"two songs swap folders while their paths stay",
+      // A song of D3 takes the folder above as its own, and the song the
+      // first reader's turn moved there goes back: from then on each folder
+      // keeps its count, so only the log tells the reader.
+      {"songs change folder while their paths stay",
        [&] {
          f.exec(
-             "UPDATE tracks SET folder_path = CASE folder_path WHEN '/m/d4' THEN '/m/d5' ELSE '/m/d4' END WHERE id IN "
-             "((SELECT min(id) FROM tracks WHERE folder_path = '/m/d5' AND title GLOB 'x*'), (SELECT min(id) FROM "
-             "tracks WHERE folder_path = '/m/d4' AND title GLOB 't*'))");
+             "UPDATE tracks SET folder_length = CASE folder_path WHEN '/m/k/D3' THEN length('/m/k') ELSE "
+             "length('/m/k/D3') END WHERE id IN ((SELECT min(id) FROM tracks WHERE folder_path = '/m/k/D3'), "
+             "(SELECT min(id) FROM tracks WHERE folder_path = '/m/k' AND local_path GLOB '/m/k/D3/*'))");
        }},
       {"a track's id changes",
        [&] {
@@ -214,8 +217,8 @@ TEST(SongListAfterChange, NothingReadInsideARolledBackWriteIsKept) {
   // In the same folder (its count as the reader learnt it) under another
   // id, with the log number the rolled-back track had.
   ASSERT_TRUE(other->db.exec(
-      "INSERT INTO tracks (id, local_path, folder_path, title) VALUES ((SELECT max(id) + 5 FROM tracks), "
-      "'/m/d1/written.mp3', '/m/d1', 'x-written')"));
+      "INSERT INTO tracks (id, local_path, folder_length, title) VALUES ((SELECT max(id) + 5 FROM tracks), "
+      "'/m/d1/written.mp3', length('/m/d1'), 'x-written')"));
 
   auto fresh = app::connect_library_db(f.path());
   ASSERT_TRUE(fresh) << fresh.message();

@@ -353,7 +353,7 @@ TEST(CatalogWorker, KeptStructuresTakeAMovedAndARemovedTrackFromTheLog) {
     std::int64_t tracks;
   } writes[] = {
       {"a track moved",
-       "BEGIN; UPDATE tracks SET folder_path = '/music/Otra', local_path = '/music/Otra/5.mp3' WHERE id = 5;"
+       "BEGIN; UPDATE tracks SET folder_length = length('/music/Otra'), local_path = '/music/Otra/5.mp3' WHERE id = 5;"
        "UPDATE source_tracks SET locator = 'Otra/5.mp3' WHERE track_id = 5; COMMIT",
        300},
       {"a track removed", "DELETE FROM tracks WHERE id = 6", 299},

@@ -35,9 +35,9 @@ class QueueWriterTest : public ScriptedPumpRig {
     // added in an order of their own: each collection's order differs.
     library->exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                   std::to_string(kTracks - 1) +
-                  ") INSERT INTO tracks(local_path, folder_path, title, artist, album, track_number) SELECT '" +
-                  path("t") + "' || printf('%05d', i) || '.wav', '" + dirs().work.string() +
-                  "', 'Canción ' || ((i * 7919) % " + std::to_string(kTracks) +
+                  ") INSERT INTO tracks(local_path, folder_length, title, artist, album, track_number) SELECT '" +
+                  path("t") + "' || printf('%05d', i) || '.wav', length('" + dirs().work.string() +
+                  "'), 'Canción ' || ((i * 7919) % " + std::to_string(kTracks) +
                   "), 'Artista', CASE WHEN i % 50 = 0 THEN 'Disco' ELSE 'Otro ' || (i % 13) END, "
                   "CAST((i * 37) % 101 AS TEXT) FROM n");
     library->exec("INSERT INTO favorites(track_id, added_order) SELECT id, (id * 613) % 4001 FROM tracks");

@@ -36,9 +36,9 @@ std::filesystem::path library_with(const std::string& name, std::int64_t existin
     exec_ok(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " +
                     std::to_string(count) +
                     ") "
-                    "INSERT INTO tracks (local_path, folder_path, title, artist, album, genre, duration_seconds) "
+                    "INSERT INTO tracks (local_path, folder_length, title, artist, album, genre, duration_seconds) "
                     "SELECT printf('/música/Artista %03d/Álbum %04d/%02d Canción %06d.flac', k / 48, k / 12, k % 12, "
-                    "k), printf('/música/Artista %03d/Álbum %04d', k / 48, k / 12), printf('Canción %06d', (k * 31) "
+                    "k), length('/música/Artista 000/Álbum 0000'), printf('Canción %06d', (k * 31) "
                     "% 1000003), printf('Artista %03d', k / 48), printf('Álbum %04d', k / 12), printf('Género %02d', "
                     "k % 20), 60 + k % 300 FROM (SELECT " +
                     after +

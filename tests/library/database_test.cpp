@@ -25,7 +25,7 @@ using test::rows_of;
 using test::snapshot;
 
 // The version every open brings a file up to.
-constexpr int kCurrentVersion = 18;
+constexpr int kCurrentVersion = 19;
 
 std::filesystem::path library_file() { return dirs().work / "library.sqlite3"; }
 
@@ -94,6 +94,33 @@ void drop_stand_aside(library::Database& db, const std::string& flag) {
   exec_ok(db, "DROP TABLE " + flag);
 }
 
+// Takes the folder back to a stored text, as files before 19 kept it: the
+// indexes and triggers that name it are made again on the text, those
+// that name its length as they were made on the text.
+void store_folder_text(library::Database& db) {
+  const std::string named =
+      "SELECT type || ' ' || name, sql FROM sqlite_master WHERE type IN ('index', 'trigger') "
+      "AND (instr(sql, 'folder_path') > 0 OR instr(sql, 'folder_length') > 0)";
+  std::string drop;
+  std::string make;
+  {
+    auto stmt = db.prepare(named);
+    ASSERT_TRUE(stmt) << stmt.message();
+    ASSERT_TRUE(stmt->for_each_row([&](const library::Statement& row) {
+      drop += "DROP " + row.column_text(0) + ";";
+      std::string sql = row.column_text(1);
+      for (std::size_t at = sql.find("folder_length"); at != std::string::npos; at = sql.find("folder_length", at)) {
+        sql.replace(at, 13, "folder_path");
+      }
+      make += sql + ";";
+    }));
+  }
+  exec_ok(db, drop +
+                  "ALTER TABLE tracks DROP COLUMN folder_path; ALTER TABLE tracks ADD COLUMN folder_path TEXT;"
+                  "ALTER TABLE tracks DROP COLUMN folder_length;" +
+                  make);
+}
+
 // A current file taken back to an older version: without what later steps
 // add, and with two tracks whose modification
 // times the step to 7 clears.
@@ -109,6 +136,7 @@ void make_file_at_version(const std::filesystem::path& path, int version) {
           "ALTER TABLE playlists DROP COLUMN description;"
           "PRAGMA user_version = " +
               std::to_string(version));
+  if (version < 19) store_folder_text(db);
   // The indexes earlier builds made, each as the builds of that version
   // had it; the open drops the ones no longer used.
   exec_ok(db, version < 5 ? "CREATE INDEX tracks_title_idx ON tracks(title)"
@@ -241,9 +269,9 @@ TEST(LibraryDatabase, NewFileGetsTheWholeSchemaAndConnectionSettings) {
             (std::vector<std::string>{"title|NOCASE"}));
   EXPECT_EQ(columns(db, "recent_tracks"), (std::vector<std::string>{"track_id", "played_order", "played_at"}));
   EXPECT_EQ(columns(db, "playlists"), (std::vector<std::string>{"id", "name", "description"}));
-  EXPECT_EQ(columns(db, "tracks"),
-            (std::vector<std::string>{"id", "local_path", "folder_path", "title", "artist", "album", "genre",
-                                      "duration_seconds", "track_number", "year", "file_size", "modified_seconds"}));
+  EXPECT_EQ(columns(db, "tracks"), (std::vector<std::string>{"id", "local_path", "title", "artist", "album", "genre",
+                                                             "duration_seconds", "track_number", "year", "file_size",
+                                                             "modified_seconds", "folder_length", "folder_path"}));
 
   EXPECT_EQ(rows_of(db, "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
   EXPECT_EQ(int_of(db, "PRAGMA synchronous"), 1);  // NORMAL
@@ -295,6 +323,87 @@ TEST(LibraryDatabase, OlderVersionsClimbTheLadder) {
   }
 }
 
+// A version-18 library stored each track's folder as text: on its way up
+// every folder reads back byte for byte, each kind of path a source gives
+// (a folder source's, its top's, a file on its own, the root's, none, a
+// path with a doubled or a trailing separator, another script), a text no
+// scan writes becomes the path's parent; the folder figures, the folder
+// key's index and the triggers that follow a track's folder work on the
+// derived folder, and a trigger of a file edited outside the program is
+// kept.
+TEST(LibraryDatabase, AVersion18FileKeepsEveryTracksFolder) {
+  struct Case {
+    const char* path;
+    const char* stored;  // nullptr: no folder
+    const char* derived;
+  };
+  const Case cases[] = {
+      {"/music/rock/a.mp3", "/music/rock", "/music/rock"},
+      {"/music/b.mp3", "/music", "/music"},
+      {"/home/ana/solo.flac", "/home/ana", "/home/ana"},
+      {"/x.mp3", "/", "/"},
+      {"/legacy/c.mp3", nullptr, nullptr},
+      {"y.wav", "", ""},
+      {"/m/a//b.mp3", "/m/a", "/m/a"},
+      {"/m/t/", "/m", "/m"},
+      {"/m/Música/ñandú/é.ogg", "/m/Música/ñandú", "/m/Música/ñandú"},
+      {"/m/q/r.mp3", "/elsewhere", "/m/q"},
+      {"/m/q/s.mp3", "/m/Q", "/m/q"},
+  };
+  make_file_at_version(library_file(), 18);
+  {
+    auto db = raw_db(library_file());
+    std::int64_t id = 10;
+    for (const Case& c : cases) {
+      auto insert = db.prepare("INSERT INTO tracks (id, local_path, folder_path, title) VALUES (?1, ?2, ?3, 't')");
+      ASSERT_TRUE(insert) << insert.message();
+      insert->bind(1, id++).bind(2, c.path);
+      if (c.stored) insert->bind(3, c.stored);
+      ASSERT_TRUE(insert->run());
+    }
+    exec_ok(db, "CREATE TRIGGER outside_note AFTER UPDATE OF folder_path ON tracks BEGIN SELECT 1; END;");
+  }
+  auto conn = connect_ok();
+  auto& db = conn.db;
+  EXPECT_EQ(int_of(db, "PRAGMA user_version"), kCurrentVersion);
+  std::int64_t id = 10;
+  for (const Case& c : cases) {
+    // IS compares the bytes: the same text, or both without a folder.
+    auto row = db.prepare("SELECT local_path, folder_path IS ?2 FROM tracks WHERE id = ?1");
+    ASSERT_TRUE(row) << row.message();
+    row->bind(1, id++);
+    if (c.derived) row->bind(2, c.derived);
+    ASSERT_TRUE(row->step().value());
+    EXPECT_EQ(row->column_text(0), c.path);
+    EXPECT_EQ(row->column_int(1), 1) << c.path;
+  }
+  EXPECT_EQ(rows_of(db, kTrackIndexes), kCurrentTrackIndexes);
+  EXPECT_EQ(rows_of(db, "SELECT name FROM sqlite_master WHERE name = 'outside_note'"),
+            std::vector<std::string>{"outside_note"});
+  EXPECT_EQ(rows_of(db, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+  const std::string kept = "SELECT folder, songs FROM summary_folders ORDER BY 1";
+  const std::string counted =
+      "SELECT COALESCE(folder_path, local_path), COUNT(*) FROM tracks INDEXED BY summary_folder_tracks_idx "
+      "GROUP BY 1 ORDER BY 1";
+  EXPECT_EQ(rows_of(db, kept), rows_of(db, counted));
+  EXPECT_EQ(rows_of(db,
+                    "SELECT id FROM tracks INDEXED BY summary_folder_tracks_idx WHERE COALESCE(folder_path, "
+                    "local_path) = '/m/q' ORDER BY id"),
+            (std::vector<std::string>{"19", "20"}));
+  // A track moved, one that loses its folder and one that gains it while
+  // its path stays: the figures follow, and the log names each once.
+  const std::int64_t logged = int_of(db, "SELECT COALESCE(MAX(seq), 0) FROM search_changes");
+  exec_ok(db,
+          "UPDATE tracks SET local_path = '/n/a.mp3', folder_length = length('/n') WHERE id = 10;"
+          "UPDATE tracks SET folder_length = NULL WHERE id = 11;"
+          "UPDATE tracks SET folder_length = length('/legacy') WHERE id = 14;");
+  EXPECT_EQ(rows_of(db, kept), rows_of(db, counted));
+  EXPECT_EQ(rows_of(db, "SELECT folder_path FROM tracks WHERE id IN (10, 11, 14) ORDER BY id"),
+            (std::vector<std::string>{"/n", "∅", "/legacy"}));
+  EXPECT_EQ(rows_of(db, "SELECT track_id FROM search_changes WHERE seq > " + std::to_string(logged) + " ORDER BY seq"),
+            (std::vector<std::string>{"10", "11", "14"}));
+}
+
 // A version-9 library, tags odd ones included, keeps every row on its way
 // up and gains the group figures its rows give; writes after that keep them.
 TEST(LibraryDatabase, GroupFiguresAreMadeFromTheRowsOfAnOlderFile) {
@@ -315,7 +424,9 @@ TEST(LibraryDatabase, GroupFiguresAreMadeFromTheRowsOfAnOlderFile) {
   const auto rows_before = [](library::Database& db) {
     std::vector<std::string> all;
     for (const char* table : {"tracks", "source_tracks", "sources", "playlists", "recent_tracks"}) {
-      for (const std::string& row : rows_of(db, std::string("SELECT * FROM ") + table + " ORDER BY 1, 2")) {
+      // A track's columns by name: its folder is stored otherwise now.
+      const std::string read = std::string(table) == "tracks" ? library::kTrackColumns : "*";
+      for (const std::string& row : rows_of(db, "SELECT " + read + " FROM " + table + " ORDER BY 1, 2")) {
         all.push_back(std::string(table) + ": " + row);
       }
     }
@@ -428,7 +539,7 @@ TEST(LibraryDatabase, TriggersOfAVersion11FileStandAsideOnlyForTheIndexersBatche
   const std::vector<std::string> kept = rows_of(db, kKeptFigures);
   exec_ok(db,
           "BEGIN; INSERT INTO summary_deferred (id) VALUES (1);"
-          "INSERT INTO tracks (id, local_path, folder_path, title) VALUES (6, '/m/f.mp3', '/m', 'F');"
+          "INSERT INTO tracks (id, local_path, folder_length, title) VALUES (6, '/m/f.mp3', length('/m'), 'F');"
           "INSERT INTO source_tracks (source_id, track_id, locator) VALUES (1, 6, 'f.mp3');");
   EXPECT_EQ(rows_of(db, kKeptFigures), kept);
   EXPECT_EQ(int_of(db, "SELECT songs FROM summary_folders WHERE folder = '/m'"), 4);
@@ -441,9 +552,9 @@ TEST(LibraryDatabase, TriggersOfAVersion11FileStandAsideOnlyForTheIndexersBatche
   exec_ok(db, "BEGIN IMMEDIATE");
   ASSERT_TRUE(batch->stand_aside());
   exec_ok(db,
-          "INSERT INTO tracks (id, local_path, folder_path, title, artist, album, genre, duration_seconds) VALUES"
-          " (6, '/m/0.mp3', '/m', 'Z', 'Ann', 'First', 'Rock', 3), (7, '/m/new/g.mp3', '/m/new', 'G', NULL, 'First',"
-          " NULL, 4), (8, '/m/new/h.mp3', '/m/new', 'H', 'ann', 'Second', 'Jazz', NULL);"
+          "INSERT INTO tracks (id, local_path, folder_length, title, artist, album, genre, duration_seconds) VALUES"
+          " (6, '/m/0.mp3', length('/m'), 'Z', 'Ann', 'First', 'Rock', 3), (7, '/m/new/g.mp3', length('/m/new'), 'G',"
+          " NULL, 'First', NULL, 4), (8, '/m/new/h.mp3', length('/m/new'), 'H', 'ann', 'Second', 'Jazz', NULL);"
           "INSERT INTO source_tracks (source_id, track_id, locator) VALUES (1, 6, '0.mp3'), (1, 7, 'new/g.mp3'),"
           " (1, 8, 'new/h.mp3');"
           "DELETE FROM source_tracks WHERE source_id = 2 AND locator = 'c.mp3';"
@@ -457,7 +568,8 @@ TEST(LibraryDatabase, TriggersOfAVersion11FileStandAsideOnlyForTheIndexersBatche
 
   // Another writer's rows count through the triggers, as before.
   exec_ok(db,
-          "INSERT INTO tracks (id, local_path, folder_path, title, album) VALUES (9, '/m/i.mp3', '/m', 'I', 'Second');"
+          "INSERT INTO tracks (id, local_path, folder_length, title, album) VALUES (9, '/m/i.mp3', length('/m'), 'I', "
+          "'Second');"
           "INSERT INTO source_tracks (source_id, track_id, locator) VALUES (1, 9, 'i.mp3');");
   EXPECT_EQ(rows_of(db, kKeptFigures), rows_of(db, kCountedFigures));
   EXPECT_EQ(int_of(db, "SELECT songs FROM summary_folders WHERE folder = '/m'"), 6);
@@ -477,7 +589,7 @@ TEST(LibraryDatabase, SearchTextIsMadeFromTheRowsOfAVersion12File) {
             " (5, '/m/z.mp3', CAST(x'42ff' AS TEXT), NULL, NULL);"
             "INSERT INTO tracks (id, local_path, title) VALUES (6, '/m/blob.mp3', CAST('Blob' AS BLOB));");
   }
-  const std::string every_track = "SELECT * FROM tracks ORDER BY id";
+  const std::string every_track = std::string("SELECT ") + library::kTrackColumns + " FROM tracks ORDER BY id";
   const std::vector<std::string> before = rows_before_open(every_track);
   auto conn = connect_ok();
   auto& db = conn.db;
@@ -497,11 +609,11 @@ TEST(LibraryDatabase, SearchTextIsMadeFromTheRowsOfAVersion12File) {
   // folder or of genre alone once; the year is not one, nor a folder or a
   // genre written again.
   exec_ok(db,
-          "UPDATE tracks SET id = 8 WHERE id = 7; UPDATE tracks SET folder_path = '/n' WHERE id = 1;"
-          "UPDATE tracks SET folder_path = '/n' WHERE id = 1; UPDATE tracks SET local_path = '/n/a.mp3', folder_path "
-          "= '/o' WHERE id = 1; UPDATE tracks SET genre = 'Rock' WHERE id = 2; UPDATE tracks SET genre = 'Rock' "
+          "UPDATE tracks SET id = 8 WHERE id = 7; UPDATE tracks SET folder_length = 2 WHERE id = 1;"
+          "UPDATE tracks SET folder_length = 2 WHERE id = 1; UPDATE tracks SET local_path = '/n/a.mp3', folder_length "
+          "= 2 WHERE id = 1; UPDATE tracks SET genre = 'Rock' WHERE id = 2; UPDATE tracks SET genre = 'Rock' "
           "WHERE id = 2; UPDATE tracks SET genre = 'Jazz', title = 'T' WHERE id = 8; UPDATE tracks SET genre = "
-          "NULL, folder_path = '/p' WHERE id = 1;");
+          "NULL, folder_length = NULL WHERE id = 1;");
   EXPECT_EQ(rows_of(db, "SELECT seq, track_id FROM search_changes ORDER BY seq"),
             (std::vector<std::string>{"1|2", "2|7", "3|3", "4|7", "5|8", "6|1", "7|1", "8|2", "9|8", "10|1"}));
 }
@@ -594,8 +706,8 @@ TEST(LibraryDatabase, IndexesOfEarlierBuildsAreDroppedAtOpen) {
     exec_ok(db,
             "INSERT INTO sources (id, kind, locator, display_name) VALUES (1, 'local-folder', '/m', 'm');"
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
-            "INSERT INTO tracks (id, local_path, folder_path, title, artist) "
-            "SELECT i, '/m/a long folder name/' || i || '.mp3', '/m/a long folder name', 'T' || i, 'A' FROM n;"
+            "INSERT INTO tracks (id, local_path, folder_length, title, artist) "
+            "SELECT i, '/m/a long folder name/' || i || '.mp3', length('/m/a long folder name'), 'T' || i, 'A' FROM n;"
             "INSERT INTO source_tracks (source_id, track_id, locator) SELECT 1, id, local_path FROM tracks;");
   }
   std::vector<std::string> tracks_before;
@@ -685,10 +797,10 @@ TEST(LibraryDatabase, MissingOrWrongFiguresAreMadeAgainFromTheRows) {
     auto conn = connect_ok();
     exec_ok(conn.db,
             "INSERT INTO sources (id, kind, locator, display_name) VALUES (4, 'local-folder', '/m', 'Música');"
-            "INSERT INTO tracks (id, local_path, folder_path, title, artist, album, genre, duration_seconds) VALUES"
-            " (1, '/m/a/1.mp3', '/m/a', 'Uno', 'Ana', 'Alba', 'Jazz', 100),"
-            " (2, '/m/a/2.mp3', '/m/a', 'Dos', 'Ana', 'Alba', NULL, 200),"
-            " (3, '/m/b/3.mp3', '/m/b', 'Tres', 'Bea', NULL, 'Rock', 300);"
+            "INSERT INTO tracks (id, local_path, folder_length, title, artist, album, genre, duration_seconds) VALUES"
+            " (1, '/m/a/1.mp3', 4, 'Uno', 'Ana', 'Alba', 'Jazz', 100),"
+            " (2, '/m/a/2.mp3', 4, 'Dos', 'Ana', 'Alba', NULL, 200),"
+            " (3, '/m/b/3.mp3', 4, 'Tres', 'Bea', NULL, 'Rock', 300);"
             "INSERT INTO source_tracks VALUES (4, 1, 'a/1.mp3'), (4, 2, 'a/2.mp3'), (4, 3, 'b/3.mp3');");
     right = figures(conn.db);
   }

@@ -44,8 +44,8 @@ std::int64_t PlaylistsFixture::add_track(const std::string& path, const std::str
     write_file(path, "x");
   }
   const std::string folder = std::filesystem::path(path).parent_path().string();
-  auto stmt = db().prepare("INSERT INTO tracks(local_path, folder_path, title" + extra_columns +
-                           ") VALUES (?1, ?2, ?3" + extra_values + ")");
+  auto stmt = db().prepare("INSERT INTO tracks(local_path, folder_length, title" + extra_columns +
+                           ") VALUES (?1, length(?2), ?3" + extra_values + ")");
   EXPECT_TRUE(stmt.is_ok()) << stmt.message();
   stmt->bind(1, path).bind(2, folder).bind(3, title);
   EXPECT_TRUE(stmt->run().is_ok());

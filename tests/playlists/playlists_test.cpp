@@ -171,8 +171,8 @@ TEST_F(PlaylistsTest, PickAllMatchesInFolderAndTitleOrder) {
   f.handlers.pick_all_matches("", false);
   // An id past what a search's set holds is judged from its row.
   constexpr std::int64_t far = std::int64_t{1} << 25;
-  f.exec("INSERT INTO tracks (id, local_path, folder_path, title) VALUES (" + std::to_string(far) + ", '" +
-         p("C/far.mp3") + "', '" + p("C") + "', 'Zed lejano')");
+  f.exec("INSERT INTO tracks (id, local_path, folder_length, title) VALUES (" + std::to_string(far) + ", '" +
+         p("C/far.mp3") + "', length('" + p("C") + "'), 'Zed lejano')");
   f.handlers.pick_all_matches("zed", true);
   EXPECT_EQ(f.handlers.picker_selection().track_ids, (std::vector<std::int64_t>{a2, b2, far}));
   f.handlers.pick_all_matches("", false);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/sources/music_files.h"
 #include "library/search.h"
 #include "sources_fixtures.h"
 #include "support/database_access.h"
@@ -483,6 +484,40 @@ TEST_F(FileScan, RereadsTagsAndCompletesEachSource) {
   EXPECT_EQ(scan_file_sources(db(), {}), IndexerEvent::of(0, true));
 }
 
+// The library keeps a track's folder as the length of its prefix of the
+// path: whichever writer wrote the track, the folder reads back as the
+// text of the path's parent, byte for byte, for every kind of path a
+// source gives.
+TEST_F(FileScan, EveryWriterKeepsThePathsParentAsTheFolder) {
+  const fs::path music = dirs().work / "música";
+  for (const char* rel : {"top.wav", "a/b/deep.flac", "Ñandú café/é.ogg", "a/b/c/track.mp3"}) {
+    make_song(music / rel, rel);
+  }
+  ASSERT_TRUE(add_folder_source(db(), music.string()).value());
+  VanishedSet vanished;
+  ASSERT_TRUE(scan_folder_source(db(), music.string(), {}, vanished));
+  // Files added on their own, their paths kept as given: one inside the
+  // music folder, one beside it, one through a doubled separator.
+  const std::string inside = (music / "a" / "b" / "deep.flac").string();
+  const std::string beside = make_song(dirs().work / "sueltos" / "ß.wav", "beside").string();
+  make_song(dirs().work / "otra" / "x.mp3", "doubled", "", AudioFormat::Mp3);
+  const std::string doubled = dirs().work.string() + "//otra/x.mp3";
+  ASSERT_EQ(add_individual_files(db(), {inside, beside, doubled}).value(), 3);
+  EXPECT_EQ(scan_file_sources(db(), {beside, doubled}), IndexerEvent::of(2, true));
+  auto rows = db().prepare("SELECT local_path, folder_path, typeof(folder_path) FROM tracks ORDER BY local_path");
+  ASSERT_TRUE(rows) << rows.message();
+  std::vector<std::string> paths;
+  ASSERT_TRUE(rows->for_each_row([&](const library::Statement& row) {
+    const std::string path = row.column_text(0);
+    paths.push_back(path);
+    EXPECT_EQ(row.column_text(1), parent_text(path)) << path;
+    EXPECT_EQ(row.column_text(2), "text") << path;
+  }));
+  EXPECT_EQ(paths.size(), 6u);
+  EXPECT_EQ(track(db(), doubled)->folder_path, dirs().work.string() + "//otra");
+  EXPECT_EQ(track(db(), (music / "top.wav").string())->folder_path, music.string());
+}
+
 TEST_F(FileScan, FilesWithoutTrackOrReadableContentFailAndKeepTheirTags) {
   const std::string a = make_song(dirs().work / "a.wav", "Alpha", "Ana").string();
   const std::string b = make_song(dirs().work / "b.wav", "Beta").string();
@@ -618,11 +653,11 @@ TEST_F(ScanFigures, EveryFigureReadsAsTheRowsGiveItAfterScansOfOddlyTaggedFolder
   // a group whose first song sorts after the songs the scan brings, and a
   // file added on its own that the folder scan then links, unchanged.
   ASSERT_TRUE(
-      db().exec("INSERT INTO tracks (local_path, folder_path, title, artist, album, genre) VALUES"
-                " ('/elsewhere/x.mp3', '/elsewhere', 'x', '', 'Uno', ' Rock '),"
-                " ('/elsewhere/y.mp3', '/elsewhere', 'y', '  ', '  ', 'Jazz'),"
+      db().exec("INSERT INTO tracks (local_path, folder_length, title, artist, album, genre) VALUES"
+                " ('/elsewhere/x.mp3', length('/elsewhere'), 'x', '', 'Uno', ' Rock '),"
+                " ('/elsewhere/y.mp3', length('/elsewhere'), 'y', '  ', '  ', 'Jazz'),"
                 " ('" +
-                at("zz/late.wav") + "', '" + at("zz") + "', 'late', 'Ana', 'Uno', 'Rock')"));
+                at("zz/late.wav") + "', length('" + at("zz") + "'), 'late', 'Ana', 'Uno', 'Rock')"));
   const std::string loose = add_song("a/0.wav");
   ASSERT_EQ(add_individual_files(db(), {loose}).value(), 1);
   expect_figures_as_counted();
@@ -664,8 +699,8 @@ TEST_F(ScanFigures, EveryFigureReadsAsTheRowsGiveItAfterScansOfOddlyTaggedFolder
     // at random: the triggers keep the figures then.
     SCOPED_TRACE("track ids at their end");
     ASSERT_TRUE(db().exec(
-        "INSERT INTO tracks (id, local_path, folder_path, title) VALUES (9223372036854775807, '/elsewhere/z.mp3', "
-        "'/elsewhere', 'z')"));
+        "INSERT INTO tracks (id, local_path, folder_length, title) VALUES (9223372036854775807, '/elsewhere/z.mp3', "
+        "length('/elsewhere'), 'z')"));
     const std::int64_t before = batches_stood_aside();
     for (int i = 0; i < 5; ++i) add_song_in(dice_.folder());
     scan_source(music_);
@@ -679,8 +714,8 @@ TEST_F(ScanFigures, EveryFigureReadsAsTheRowsGiveItAfterScansOfOddlyTaggedFolder
 TEST_F(ScanFigures, ABatchAddsItsFiguresFromItsOwnRowsAlone) {
   ASSERT_TRUE(
       db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                "INSERT INTO tracks (local_path, folder_path, title, artist, album, genre) "
-                "SELECT '/old/' || (i % 50) || '/' || i || '.mp3', '/old/' || (i % 50), 't', 'A' || (i % 40), "
+                "INSERT INTO tracks (local_path, folder_length, title, artist, album, genre) "
+                "SELECT '/old/' || (i % 50) || '/' || i || '.mp3', length('/old/' || (i % 50)), 't', 'A' || (i % 40), "
                 "'Al' || (i % 300), 'G' || (i % 20) FROM n;"
                 "INSERT INTO source_tracks (source_id, track_id, locator) SELECT 1, id, 'old' || id FROM tracks;"));
   for (int i = 0; i < 3; ++i) add_song_in(dice_.folder());

@@ -22,12 +22,14 @@ constexpr std::string_view kCreateScanSeen =
     "CREATE TEMP TABLE IF NOT EXISTS scan_seen (source_id INTEGER NOT NULL, locator TEXT NOT NULL, "
     "PRIMARY KEY(source_id, locator)) WITHOUT ROWID;";
 
+// A track's folder (?2, its path's parent) is kept as the length of that
+// prefix of the path, see the library schema.
 constexpr std::string_view kUpsertTrack =
-    "INSERT INTO tracks(local_path, folder_path, title, artist, album, genre, duration_seconds, track_number, year, "
-    "file_size, modified_seconds) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT(local_path) DO "
-    "UPDATE SET folder_path = excluded.folder_path, title = excluded.title, artist = excluded.artist, album = "
-    "excluded.album, genre = excluded.genre, duration_seconds = excluded.duration_seconds, track_number = "
-    "excluded.track_number, year = excluded.year, file_size = excluded.file_size, modified_seconds = "
+    "INSERT INTO tracks(local_path, folder_length, title, artist, album, genre, duration_seconds, track_number, year, "
+    "file_size, modified_seconds) VALUES (?1, length(?2), ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)\n"
+    "ON CONFLICT(local_path) DO UPDATE SET folder_length = excluded.folder_length, title = excluded.title, artist = "
+    "excluded.artist, album = excluded.album, genre = excluded.genre, duration_seconds = excluded.duration_seconds, "
+    "track_number = excluded.track_number, year = excluded.year, file_size = excluded.file_size, modified_seconds = "
     "excluded.modified_seconds RETURNING id";
 
 constexpr std::string_view kFindTrack = "SELECT id, file_size, modified_seconds FROM tracks WHERE local_path = ?1";
@@ -566,7 +568,7 @@ IndexerEvent scan_file_sources(Database& db, const std::vector<std::string>& pat
       if (!tx) return tx.status();
       auto stmt = db.prepare(
           "UPDATE tracks SET title = ?2, artist = ?3, album = ?4, genre = ?5, duration_seconds = ?6, track_number = "
-          "?7, year = ?8, folder_path = ?9 WHERE local_path = ?1");
+          "?7, year = ?8, folder_length = length(?9) WHERE local_path = ?1");
       if (!stmt) return stmt.status();
       stmt->bind(1, path)
           .bind(2, t.title ? *t.title : stem_title(path))

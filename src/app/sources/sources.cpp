@@ -96,9 +96,10 @@ Result<std::int64_t> add_individual_files(Database& db, const std::vector<std::s
   auto insert_source = db.prepare(kInsertSource);
   auto source_id = db.prepare("SELECT id FROM sources WHERE kind = ?1 AND locator = ?2");
   auto upsert = db.prepare(
-      "INSERT INTO tracks(local_path, folder_path, title, file_size, modified_seconds) VALUES (?1, ?2, ?3, ?4, ?5) "
-      "ON CONFLICT(local_path) DO UPDATE SET title = excluded.title, folder_path = excluded.folder_path, "
-      "file_size = excluded.file_size, modified_seconds = excluded.modified_seconds");
+      "INSERT INTO tracks(local_path, folder_length, title, file_size, modified_seconds)\n"
+      "VALUES (?1, length(?2), ?3, ?4, ?5) ON CONFLICT(local_path) DO UPDATE SET title = excluded.title,\n"
+      "  folder_length = excluded.folder_length, file_size = excluded.file_size, modified_seconds = "
+      "excluded.modified_seconds");
   auto track_id = db.prepare("SELECT id FROM tracks WHERE local_path = ?1");
   auto link = db.prepare("INSERT OR IGNORE INTO source_tracks(source_id, track_id, locator) VALUES (?1, ?2, '')");
   for (auto* s : {&exists, &unexclude, &clear_issue, &insert_source, &source_id, &upsert, &track_id, &link})
