@@ -280,12 +280,14 @@ BENCHMARK(BM_SearchEveryTrackCatalog)
     ->UseRealTime();
 
 // The program's other searches over every track, on the connection of the
-// window's thread, which searches through the match sets but never copies
-// the kept text (no idle time of its own): the playlist picker's "select
-// all matches" for an empty playlist (every matching track listed, in the
-// picker's order) and the queue view's first page with every track queued.
-// new0: a search text with no set each time (each key typed makes one: one
-// pass over the kept text); again1: the same text, whose set is kept.
+// window's thread, which never copies the kept text (no idle time of its
+// own): the playlist picker's "select all matches" for an empty playlist
+// (through the match sets: every matching track listed, in the picker's
+// order) and the queue view's first page with every track queued (each
+// queued song's fields, up to the page's last match). new0: a search text
+// with no set each time (each key typed makes one: one pass over the kept
+// text); again1: the same text; none2: a new text that no track matches
+// (every queued song visited).
 using ProgramSearch = void (*)(melvo::library::Database& db, const std::string& search);
 
 void pick_all_matches(melvo::library::Database& db, const std::string& search) {
@@ -316,8 +318,10 @@ void program_search(benchmark::State& state, ProgramSearch search) {
   fold_all(folding->db);
   search(db, "river");
   static std::size_t round = 0;
+  const std::int64_t mode = state.range(0);
   for (auto _ : state) {
-    search(db, "river" + std::string(state.range(0) == 1 ? 1 : 1 + round++ % 8, ' ') + "NIGHT");
+    const std::string spacing(mode == 1 ? 1 : 1 + round++ % 8, ' ');
+    search(db, mode == 2 ? "river" + spacing + "nowhere" : "river" + spacing + "NIGHT");
   }
 }
 
@@ -330,8 +334,8 @@ BENCHMARK(BM_SearchEveryTrackPicker)
 
 void BM_SearchEveryTrackQueue(benchmark::State& state) { program_search(state, queue_page); }
 BENCHMARK(BM_SearchEveryTrackQueue)
-    ->ArgName("new0_again1")
-    ->DenseRange(0, 1)
+    ->ArgName("new0_again1_none2")
+    ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

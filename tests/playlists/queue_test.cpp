@@ -366,9 +366,9 @@ TEST_F(QueueTest, ViewPageFiltersPagesAndMarksMissingFiles) {
 }
 
 // The queue's search finds exactly the songs its fields match, in queue
-// order, whether the queue holds the library (judged from the library's
-// match set) or a few of its songs (each song's fields), and after a song
-// is retagged. The expected rows come from the fields themselves.
+// order, whether the queue holds the library or a few of its songs, and
+// after a song is retagged. The expected rows come from the fields
+// themselves.
 TEST_F(QueueTest, SearchFindsWhatTheFieldsMatchForAnyQueueLength) {
   struct Song {
     std::string name, title, artist, album;

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include "app/playlists/db_util.h"
-#include "app/playlists/store.h"
 #include "app/sources/music_files.h"
 
 namespace melvo::queue_view {
@@ -72,50 +71,26 @@ bool is_regular_file(const std::string& path) {
   return std::filesystem::is_regular_file(std::filesystem::path(path), ec) && !ec;
 }
 
-namespace {
-
-// Whether a search of the queue is judged from the library's match set
-// (library/search.h): once the queue holds about half the library or more,
-// testing each queued song's fields costs more than the set's one pass
-// over the kept text, and the pages and keys after it find the set kept.
-// A shorter queue is searched song by song, which for a few dozen songs
-// is far below a pass over a large library.
-Result<bool> queue_searched_by_set(Database& db) {
-  auto queued = queue_length(db);
-  if (!queued) return queued.status();
-  auto library = playlists::count_library_tracks(db);
-  if (!library) return library.status();
-  return 2 * *queued >= *library;
-}
-
-}  // namespace
-
 Result<std::vector<QueuePageRow>> query_queue_page(Database& db, const std::string& search, std::int64_t offset) {
   // Unfiltered, the page starts at a known position: a seek there, where an
   // OFFSET joins every skipped song with its track first (about 2 ms deep
   // in a 10,000-song queue, on each opening and move). Both forms name ?1.
-  // A queued library track's fields are its path's, so the set's answer
-  // for the track is the one its fields give; a path without a track is
-  // searched alone.
+  // A search tests each queued song's fields rather than the library's
+  // match set: the page stops at its 31st match, and a search that visits
+  // every song pays mostly for the join to its track, so the set's pass
+  // over the kept text only added to it (bench_library's
+  // BM_SearchEveryTrackQueue, 100,000 songs queued: a new search text 1.0
+  // ms here, 18.3 through the set; one matching nothing 376 and 342 ms).
   const std::string where = search.empty()
                                 ? with_head("WHERE ?1 = '' AND q.position >= ", " + ?3 ORDER BY q.position LIMIT ?2")
-                                : "WHERE CASE WHEN t.id IS NULL THEN melvo_matches(?1, q.path) "
-                                  "WHEN ?4 THEN melvo_in_matches(?1, t.id) "
-                                  "ELSE melvo_matches(?1, t.title, t.artist, t.album, q.path) END "
+                                : "WHERE melvo_matches(?1, t.title, t.artist, t.album, q.path) "
                                   "ORDER BY q.position LIMIT ?2 OFFSET ?3";
-  bool by_set = false;
-  if (!search.empty()) {
-    auto decided = queue_searched_by_set(db);
-    if (!decided) return decided.status();
-    by_set = *decided;
-  }
   auto stmt = db.prepare(with_head("SELECT q.position - ",
                                    ", q.path, t.title, t.artist, t.duration_seconds "
                                    "FROM queue q LEFT JOIN tracks t ON t.local_path = q.path " +
                                        where));
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, kQueuePageRows + 1).bind(3, offset < 0 ? 0 : offset);
-  if (!search.empty()) stmt->bind(4, std::int64_t{by_set ? 1 : 0});
   auto read = stmt->tuples<std::int64_t, std::string, std::optional<std::string>, std::optional<std::string>,
                            std::optional<std::int64_t>>();
   if (!read) return read.status();
