@@ -5,24 +5,22 @@
 #include "util/loaded_library.h"
 
 namespace melvo::library {
-namespace {
 
 namespace fs = std::filesystem;
 
-// An installed program finds its module under the library folder beside
-// its own (MELVO_TAG_READERS_INSTALLED is relative to the program's
-// folder); a program run from the build tree, or copied out of it, the one
-// built with it.
-std::vector<fs::path> module_files() {
-  std::vector<fs::path> files;
+// The installed program never falls back on the build tree's file: that
+// folder is often gone by then, and whoever makes it again would choose the
+// code the program runs. A program is taken as installed where it runs
+// from the configured program folder or has the installed module's folder
+// beside it, as every install leaves it.
+std::vector<fs::path> tag_reader_files(const fs::path& program) {
+  const fs::path installed = program.parent_path() / MELVO_TAG_READERS_INSTALLED;
   std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (!error) files.push_back(program.parent_path() / MELVO_TAG_READERS_INSTALLED);
-  files.emplace_back(MELVO_TAG_READERS_BUILT);
-  return files;
+  const bool is_installed = program.parent_path() == fs::path(MELVO_INSTALLED_PROGRAM_DIR) ||
+                            fs::is_directory(installed.parent_path(), error);
+  if (is_installed) return {installed};
+  return {installed, fs::path(MELVO_TAG_READERS_BUILT)};
 }
-
-}  // namespace
 
 const TagReaders* load_tag_readers(const fs::path& file, std::string* failure) {
   const LoadedLibrary module = LoadedLibrary::open(file.c_str());
@@ -39,8 +37,9 @@ const TagReaders* load_tag_readers(const fs::path& file, std::string* failure) {
 
 const TagReaders* tag_readers() {
   static const TagReaders* const loaded = [] {
-    for (const fs::path& file : module_files()) {
-      std::error_code error;
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    for (const fs::path& file : error ? std::vector<fs::path>{MELVO_TAG_READERS_BUILT} : tag_reader_files(program)) {
       if (!fs::is_regular_file(file, error)) continue;
       if (const TagReaders* readers = load_tag_readers(file)) return readers;
     }

@@ -56,6 +56,11 @@ struct TagReaders {
 inline constexpr const char* kTagReadersEntry = "melvo_tag_readers_1";
 using TagReadersEntry = const TagReaders* (*)();
 
+// Where the program at `program` looks for its module, first to last: the
+// installed module (relative to the program's folder), then, for a program
+// run from the build tree or copied out of it, the one built with it.
+std::vector<std::filesystem::path> tag_reader_files(const std::filesystem::path& program);
+
 // The module loaded from `file`, or null (missing, unloadable or of another
 // build's shape); `failure` then says why.
 const TagReaders* load_tag_readers(const std::filesystem::path& file, std::string* failure = nullptr);

@@ -76,6 +76,26 @@ TEST(TrackTags, WithoutTheReaderModuleEveryFileReadsAsUnreadable) {
   }
 }
 
+// An installed program loads only the module installed beside it; the
+// build tree's file, which someone else may make once that tree is gone,
+// is for programs run from the build or copied out of it.
+TEST(TrackTags, AnInstalledProgramLoadsOnlyItsInstalledReaders) {
+  const fs::path installed = dirs().work / "prefix/bin/melvo";
+  fs::create_directories(dirs().work / "prefix/bin");
+  fs::create_directories(dirs().work / "prefix/lib/melvo");
+  const std::vector<fs::path> files = library::tag_reader_files(installed);
+  ASSERT_EQ(files.size(), 1U);
+  EXPECT_EQ(fs::weakly_canonical(files[0]),
+            fs::weakly_canonical(dirs().work / "prefix/lib/melvo/melvo-tag-readers.so"));
+
+  const fs::path copied = dirs().work / "copy/bench";
+  fs::create_directories(copied.parent_path());
+  const std::vector<fs::path> copy_files = library::tag_reader_files(copied);
+  ASSERT_EQ(copy_files.size(), 2U);
+  EXPECT_EQ(fs::weakly_canonical(copy_files[0]), fs::weakly_canonical(dirs().work / "lib/melvo/melvo-tag-readers.so"));
+  EXPECT_TRUE(library::load_tag_readers(copy_files[1]) != nullptr) << copy_files[1];
+}
+
 TEST(TrackTags, LengthOfWholeSecondsAndUnderOneSecond) {
   for (AudioFormat format : {AudioFormat::Flac, AudioFormat::Mp3}) {
     const auto ext = std::string(".") + test::extension(format);
