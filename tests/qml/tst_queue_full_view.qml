@@ -522,6 +522,23 @@ TestCase {
         verify(view.key_handler.activeFocus)
     }
 
+    // The icon follows its name: it goes with an empty name and comes back
+    // with a new one, and the label moves over to make room for it.
+    function test_action_button_icon_follows_its_name() {
+        const button = createTemporaryObject(button_component, test_case, { label: "Limpiar", icon: "trash" })
+        const label = part(button, "action_label")
+        const with_icon = button.width
+        button.icon = ""
+        tryVerify(() => findChild(button, "action_icon") === null)
+        compare(button.width, with_icon - 20)
+        compare(label.x, 10)
+        button.icon = "close"
+        const icon = part(button, "action_icon")
+        compare(icon.name, "close")
+        compare(button.width, with_icon)
+        compare(label.x, icon.x + 20)
+    }
+
     function test_action_button_size_data() {
         return [
             { tag: "label", label: "Guardar", icon: "", size: 100 },
@@ -542,6 +559,16 @@ TestCase {
         compare(button.width, expected)
         compare(button.height, data.height !== undefined ? data.height : 32 * s)
         compare(button.Accessible.name, data.label)
+        // Only a named icon is made, at the start of the centred group.
+        const icon = findChild(button, "action_icon")
+        compare(icon !== null, data.icon !== "")
+        if (icon !== null) {
+            compare(icon.name, data.icon)
+            compare(icon.width, 14 * s)
+            compare(icon.height, 14 * s)
+            verify(Qt.colorEqual(icon.color, Theme.ink_6))
+            compare(icon.x + 14 * s + (data.label !== "" ? 6 * s : 0), label.x)
+        }
         // The resting tooltip shows the label.
         compare(part(button, "action_tooltip").text, data.label)
         spy.target = button

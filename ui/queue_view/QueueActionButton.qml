@@ -28,8 +28,7 @@ ActionButton {
     onTriggered: button.clicked()
 
     // The icon and the label centred as one group, on the pixels a centring
-    // anchor picks. Only the clear button names an icon, so the others
-    // (each row's actions button among them) make none.
+    // anchor picks.
     readonly property real content_x: centred(width, icon_room + label_text.implicitWidth)
 
     // Where a centring anchor puts an item of `size` in `room`: Qt Quick
@@ -41,18 +40,38 @@ ActionButton {
         return Math.trunc(size) % 2 !== 0 ? (size + 1) / 2 : size / 2
     }
 
-    OptionalPart {
-        active: button.has_icon
-        x: button.content_x
-        y: button.centred(button.height, Theme.px(14))
-        Icon {
-            objectName: "action_icon"
-            name: button.icon
-            color: Theme.ink_6
-            width: Theme.px(14)
-            height: Theme.px(14)
+    // The icon once made (it sits before the label). Only the clear button names
+    // one, so the others (each row's actions button among them) make none:
+    // even an empty slot cost every row about a sixth of its button.
+    property Icon icon_item: null
+
+    function make_icon() {
+        if (!button.has_icon) {
+            if (button.icon_item !== null)
+                button.icon_item.destroy()
+            button.icon_item = null
+            return
         }
+        if (button.icon_item !== null)
+            return
+        // Made from its file, as the tooltip area is: a component of the
+        // button's own would be one more object in every button.
+        const made = Qt.createComponent("../globals/Icon.qml").createObject(button, {
+            objectName: "action_icon",
+            name: Qt.binding(() => button.icon),
+            x: Qt.binding(() => button.content_x),
+            y: Qt.binding(() => button.centred(button.height, Theme.px(14)))
+        }) as Icon
+        // The icon's own size and colour bindings win over initial values:
+        // these replace them once it is made.
+        made.color = Qt.binding(() => Theme.ink_6)
+        made.width = Qt.binding(() => Theme.px(14))
+        made.height = Qt.binding(() => Theme.px(14))
+        button.icon_item = made
     }
+    onHas_iconChanged: make_icon()
+    Component.onCompleted: make_icon()
+
     Text {
         id: label_text
         objectName: "action_label"
