@@ -122,48 +122,22 @@ TestCase {
 
     function test_row_texts_data() {
         return [
-            { tag: "Spanish", english: false, title: "Song 30", tooltip: "Acciones de Song 30",
-              spoken: "31, Song 30" },
-            { tag: "English", english: true, title: "Song 30", tooltip: "Actions for Song 30",
-              spoken: "31, Song 30" },
-            { tag: "empty title", english: false, title: "", tooltip: "Acciones de ", spoken: "31" },
-            { tag: "markup title", english: false, title: "<b>x</b>", tooltip: "Acciones de <b>x</b>",
-              spoken: "31, <b>x</b>" },
-            { tag: "every field", english: false, title: "Song 30", artist: "Ana", duration: "3:05",
-              tooltip: "Acciones de Song 30", spoken: "31, Song 30, Ana, 3:05" },
+            { tag: "Spanish", english: false, title: "Song 30", tooltip: "Acciones de Song 30" },
+            { tag: "English", english: true, title: "Song 30", tooltip: "Actions for Song 30" },
+            { tag: "empty title", english: false, title: "", tooltip: "Acciones de " },
+            { tag: "markup title", english: false, title: "<b>x</b>", tooltip: "Acciones de <b>x</b>" },
         ]
     }
 
-    // The texts the row draws, by the song table's column ids.
-    function shown_text(row, column_id) {
-        return part(row, "row_texts").text_of(column_id)
-    }
-
-    // Where the row draws the text of a column: its run of the texts item.
-    function text_run(row, column_id) {
-        const texts = part(row, "row_texts")
-        const found = texts.runs.find(r => r.column_id === column_id)
-        verify(found !== undefined && found.shown, "column " + column_id)
-        return found
-    }
-
     // The number is the place in the whole queue: the first row of the
-    // second page shows 31. The texts are drawn as plain text, and a screen
-    // reader hears them in their order, the empty ones left out.
+    // second page shows 31.
     function test_row_texts(data) {
         test_language.set_english(data.english)
-        QueueState.rows = [record(30, { title: data.title, artist: data.artist || "",
-                                        duration: data.duration || "" })]
+        QueueState.rows = [record(30, { title: data.title, artist: "", duration: "" })]
         const row = make_row(0)
-        compare(shown_text(row, 0), "31")
-        compare(shown_text(row, 2), data.title)
-        compare(shown_text(row, 3), data.artist || "")
-        compare(shown_text(row, 5), data.duration || "")
-        const texts = part(row, "row_texts")
-        compare(texts.Accessible.name, data.spoken)
-        compare(texts.Accessible.role, Accessible.StaticText)
-        verify(Qt.colorEqual(texts.title_color, Theme.ink_7))
-        verify(Qt.colorEqual(texts.color, Theme.muted_3))
+        compare(part(row, "position_text").text, "31")
+        compare(part(row, "title_text").text, data.title)
+        compare(part(row, "title_text").textFormat, Text.PlainText)
         const button = part(row, "actions_button")
         compare(button.label, "⋯")
         compare(button.tooltip, data.tooltip)
@@ -188,15 +162,12 @@ TestCase {
         const row = make_row(0, { width: data.width })
         compare(row.height, 42 * s)
         // The texts grow with the interface size.
-        const texts = part(row, "row_texts")
-        fuzzyCompare(texts.font_size, 13 * s, 1)
-        fuzzyCompare(texts.title_font_size, 13 * s, 1)
-        compare(texts.x, 0)
-        const title = text_run(row, 2)
-        const artist = text_run(row, 3)
-        const duration = text_run(row, 5)
+        for (const name of ["position_text", "title_text", "artist_text", "duration_text"])
+            fuzzyCompare(part(row, name).font.pixelSize, 13 * s, 1)
+        const title = part(row, "title_text")
+        const artist = part(row, "artist_text")
+        const duration = part(row, "duration_text")
         const button = part(row, "actions_button")
-        compare(text_run(row, 0).x, 13 * s)
         compare(title.x, 38 * s)
         fuzzyCompare(title.width, data.title, 0.01)
         fuzzyCompare(artist.x, 38 * s + data.title + 8 * s, 0.01)

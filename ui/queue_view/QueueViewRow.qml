@@ -44,9 +44,8 @@ Rectangle {
     readonly property bool selected: selected_path === path
 
     // The row's one text size: the window's default size at the interface
-    // scale, so the texts grow with the rest of the view. A whole pixel
-    // size, cut as a text item's font cuts it (19.5 at 150 % is 19).
-    readonly property int text_size: Theme.px(13)
+    // scale, so the texts grow with the rest of the view.
+    readonly property real text_size: Theme.px(13)
 
     // The pointer's y on the handle at the last left press.
     property real grip_press_y: 0
@@ -56,25 +55,13 @@ Rectangle {
 
     // The fixed cells (handle 30, duration 64, actions 34, margin 26) and
     // five gaps of 8 take 194 px; title and artist share the rest 3 : 2.
-    readonly property real actions_x: Math.max(width, Theme.px(194)) - Theme.px(34 + 8 + 26)
-
-    // Where each text sits, by the song table's column ids: the place
-    // number at its natural width (it never elides), then title, artist
-    // and duration in their cells. Read from the width alone, so that a
-    // new row hands its texts item one list, not one per cell it lays out.
-    readonly property var text_runs: {
-        const free = Math.max(0, width - Theme.px(194))
-        const title_x = Theme.px(30) + Theme.px(8)
-        const artist_x = title_x + free * 3 / 5 + Theme.px(8)
-        const duration_x = artist_x + free * 2 / 5 + Theme.px(8)
-        return [
-            { column_id: 0, shown: true, x: Theme.px(13), width: duration_x + Theme.px(64) - Theme.px(13),
-              padding: 0, title: false },
-            { column_id: 2, shown: true, x: title_x, width: free * 3 / 5, padding: 0, title: true },
-            { column_id: 3, shown: true, x: artist_x, width: free * 2 / 5, padding: 0, title: false },
-            { column_id: 5, shown: true, x: duration_x, width: Theme.px(64), padding: 0, title: false }
-        ]
-    }
+    readonly property real free_width: Math.max(0, width - Theme.px(194))
+    readonly property real title_width: free_width * 3 / 5
+    readonly property real artist_width: free_width * 2 / 5
+    readonly property real title_x: Theme.px(30) + Theme.px(8)
+    readonly property real artist_x: title_x + title_width + Theme.px(8)
+    readonly property real duration_x: artist_x + artist_width + Theme.px(8)
+    readonly property real actions_x: duration_x + Theme.px(64) + Theme.px(8)
 
     // The page's records, read afresh: QueueState installs a new list at
     // every rebuild.
@@ -164,6 +151,16 @@ Rectangle {
         name: "grip-vertical"
         color: Theme.muted_3
     }
+    Text {
+        objectName: "position_text"
+        font.pixelSize: queue_row.text_size
+        x: Theme.px(13)
+        y: (queue_row.height - height) / 2
+        text: String(queue_row.position + 1)
+        color: Theme.muted_3
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
     MouseArea {
         objectName: "grip_touch"
         width: Theme.px(30)
@@ -177,26 +174,47 @@ Rectangle {
         onReleased: (mouse) => queue_row.drop_grip(mouse.y)
     }
 
-    // The four texts are one picture, as the song list's rows draw theirs:
-    // a text item each made most of an opening's objects, layouts and
-    // scene nodes.
-    TrackRowTexts {
-        id: row_texts
-        objectName: "row_texts"
-        width: queue_row.actions_x
+    Text {
+        objectName: "title_text"
+        font.pixelSize: queue_row.text_size
+        x: queue_row.title_x
+        width: queue_row.title_width
         height: queue_row.height
-        runs: queue_row.text_runs
-        position: queue_row.position
-        title: queue_row.title
-        artist: queue_row.artist
-        duration: queue_row.duration
-        font_size: queue_row.text_size
-        title_font_size: queue_row.text_size
-        color: Theme.muted_3
-        title_color: Theme.ink_7
-        // Read out as the text items were: place, title, artist, duration.
+        text: queue_row.title
+        textFormat: Text.PlainText
+        color: Theme.ink_7
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
-        Accessible.name: row_texts.spoken_text
+        Accessible.name: text
+    }
+    Text {
+        objectName: "artist_text"
+        font.pixelSize: queue_row.text_size
+        x: queue_row.artist_x
+        width: queue_row.artist_width
+        height: queue_row.height
+        text: queue_row.artist
+        textFormat: Text.PlainText
+        color: Theme.muted_3
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    Text {
+        objectName: "duration_text"
+        font.pixelSize: queue_row.text_size
+        x: queue_row.duration_x
+        width: Theme.px(64)
+        height: queue_row.height
+        text: queue_row.duration
+        textFormat: Text.PlainText
+        color: Theme.muted_3
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     QueueActionButton {

@@ -11,11 +11,11 @@
 
 namespace melvo::ui {
 
-// The column texts of one song row (a library list row's song line or a
-// queue view row), drawn as one picture. Under the software renderer every
-// text item of a scrolled row is a scene node whose old and new place is
-// merged into the repaint region each frame; one picture per row keeps that
-// to a single node, and a row that only moves is not drawn again. Each entry of `runs` is one column: `column_id`, `shown`, `x`,
+// The column texts of one song row, drawn as one picture. Under the
+// software renderer every text item of a scrolled row is a scene node whose
+// old and new place is merged into the repaint region each frame; one
+// picture per row keeps that to a single node, and a row that only moves is
+// not drawn again. Each entry of `runs` is one column: `column_id`, `shown`, `x`,
 // `width`, `padding` (kept free on the right) and `title` (drawn in the
 // title font and colour). What a column says comes from the song's values
 // (text_of): each is a property of its own, so a reused row taking a new
