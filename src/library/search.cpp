@@ -807,46 +807,18 @@ int fold_rows(sqlite3* db, const char* sql, KeptPass& pass) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// A small page cache for the length of a pass, as PageCacheFor gives a
-// Database (a search function holds only the connection's handle). The
-// pass reads every page of the kept table (about 13 MB at 100,000 tracks)
-// once: through the connection's usual cache each page read would take a
-// new page of memory, which cost a new connection's first search about a
-// third of its time, and the pages would then stay in the cache in place
-// of those requests read again.
-class PassCache {
-  static constexpr std::int64_t kPassCacheKib = 1024;
-
- public:
-  explicit PassCache(sqlite3* db) : db_(db) {
-    Prepared usual(db, "PRAGMA cache_size");
-    if (usual.stmt == nullptr || sqlite3_step(usual.stmt) != SQLITE_ROW) return;
-    // Only a larger cache, set in KiB as the library's connections set it,
-    // is made smaller.
-    const std::int64_t kib = sqlite3_column_int64(usual.stmt, 0);
-    if (kib >= -kPassCacheKib) return;
-    usual_ = kib;
-    set("PRAGMA cache_size = " + std::to_string(-kPassCacheKib));
-  }
-  ~PassCache() {
-    if (!usual_) return;
-    set("PRAGMA cache_size = " + std::to_string(*usual_));
-    set("PRAGMA shrink_memory");
-  }
-  PassCache(const PassCache&) = delete;
-  PassCache& operator=(const PassCache&) = delete;
-
- private:
-  void set(const std::string& sql) { (void)sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
-  sqlite3* db_;
-  std::optional<std::int64_t> usual_;
-};
+// The page cache a pass reads through. The pass reads every page of the
+// kept table (about 13 MB at 100,000 tracks) once: through the connection's
+// usual cache each page read would take a new page of memory, which cost a
+// new connection's first search about a third of its time, and the pages
+// would then stay in the cache in place of those requests read again.
+constexpr std::int64_t kPassCacheKib = 1024;
 
 // Runs the pass over the kept text, then the tracks whose kept text is
 // stale from their rows. A file without the kept text, or with much of it
 // stale, is read from its rows.
 int read_kept(sqlite3* db, KeptPass& pass) {
-  const PassCache cache(db);
+  const PageCacheFor cache(db, kPassCacheKib, PageCacheFor::Change::only_smaller);
   const std::int64_t stale_count = stale_rows(db);
   // The rows are handed to melvo_note_kept as they lie in the table's
   // pages, without a result row (and its copy of the text) for each.

@@ -350,17 +350,29 @@ Status Transaction::commit() {
   return s;
 }
 
-PageCacheFor::PageCacheFor(Database& db, std::int64_t kib) : db_(db) {
-  auto usual = db_.query_int("PRAGMA cache_size");
-  if (!usual) return;
-  usual_ = *usual;
-  (void)db_.exec("PRAGMA cache_size = " + std::to_string(-kib));
+namespace {
+
+void set_cache(sqlite3* db, const std::string& sql) { (void)sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
+
+}  // namespace
+
+PageCacheFor::PageCacheFor(Database& db, std::int64_t kib) : PageCacheFor(db.db_, kib) {}
+
+PageCacheFor::PageCacheFor(sqlite3* db, std::int64_t kib, Change change) : db_(db) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA cache_size", -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW) {
+    usual_ = sqlite3_column_int64(stmt, 0);
+  }
+  sqlite3_finalize(stmt);
+  if (usual_ && change == Change::only_smaller && *usual_ >= -kib) usual_.reset();
+  if (usual_) set_cache(db_, "PRAGMA cache_size = " + std::to_string(-kib));
 }
 
 PageCacheFor::~PageCacheFor() {
   if (!usual_) return;
-  (void)db_.exec("PRAGMA cache_size = " + std::to_string(*usual_));
-  (void)db_.exec("PRAGMA shrink_memory");
+  set_cache(db_, "PRAGMA cache_size = " + std::to_string(*usual_));
+  set_cache(db_, "PRAGMA shrink_memory");
 }
 
 }  // namespace melvo::library

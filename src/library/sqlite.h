@@ -109,6 +109,7 @@ class Database {
 
  private:
   friend class Transaction;
+  friend class PageCacheFor;
   friend Status register_search_function(Database& db);
   friend Result<bool> refresh_search_text(Database& db, int limit);
   // Tests that watch the connection's statements define this.
@@ -280,13 +281,20 @@ class Transaction {
 // usual size comes back and the memory is given back.
 class PageCacheFor {
  public:
+  // Which usual sizes give way to `kib`.
+  enum class Change { any, only_smaller };
+
   PageCacheFor(Database& db, std::int64_t kib);
+  // The same for code that holds only the connection's handle (an SQL
+  // function's); with `only_smaller` a usual cache no larger than `kib`
+  // (in KiB, as the library's connections set theirs) stays as it is.
+  PageCacheFor(sqlite3* db, std::int64_t kib, Change change = Change::any);
   ~PageCacheFor();
   PageCacheFor(const PageCacheFor&) = delete;
   PageCacheFor& operator=(const PageCacheFor&) = delete;
 
  private:
-  Database& db_;
+  sqlite3* db_;
   std::optional<std::int64_t> usual_;
 };
 
