@@ -324,14 +324,8 @@ TEST(CatalogWorker, KeptStructuresTakeAMovedAndARemovedTrackFromTheLog) {
   ASSERT_TRUE(connection) << connection.message();
   library::Database& db = connection->db;
   configure_worker_connection(db);
-  std::vector<std::string> statements;
-  sqlite3_trace_v2(
-      library::DatabaseTestAccess::handle(db), SQLITE_TRACE_STMT,
-      [](unsigned, void* seen, void*, void* sql) {
-        static_cast<std::vector<std::string>*>(seen)->emplace_back(static_cast<const char*>(sql));
-        return 0;
-      },
-      &statements);
+  const library::StatementLog log(db);
+  const std::vector<std::string>& statements = log.statements();
   TrackFolders folders;
   FolderLinks links;
   TrackGroups groups;

@@ -335,15 +335,11 @@ TEST(SearchSets, IdleTimeBeforeTheFirstSearchSparesThePassAndAPassLeavesTheCache
   // pages through the usual cache).
   const auto first_search = [](library::Database& db) {
     std::vector<std::string> seen;
-    sqlite3_trace_v2(
-        library::DatabaseTestAccess::handle(db), SQLITE_TRACE_STMT,
-        [](unsigned, void* out, void*, void* sql) {
-          static_cast<std::vector<std::string>*>(out)->emplace_back(static_cast<const char*>(sql));
-          return 0;
-        },
-        &seen);
-    EXPECT_EQ(test::int_of(db, "SELECT melvo_in_matches('río 12', 12)"), 1);
-    sqlite3_trace_v2(library::DatabaseTestAccess::handle(db), 0, nullptr, nullptr);
+    {
+      const library::StatementLog log(db);
+      EXPECT_EQ(test::int_of(db, "SELECT melvo_in_matches('río 12', 12)"), 1);
+      seen = log.statements();
+    }
     return std::count_if(seen.begin(), seen.end(),
                          [](const std::string& sql) { return sql.find("melvo_note_kept") != std::string::npos; });
   };
