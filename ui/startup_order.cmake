@@ -56,7 +56,6 @@ set(MELVO_STARTUP_QML_FILES
   home_page/HomeRecentEmptyText.qml
   home_page/HomeShelfSection.qml
   home_page/HomeShelfTrackRow.qml
-  home_page/ShelfRowActionsPopup.qml
   home_page/HomeShelfList.qml
   library_results/HomeRowValues.qml
   section_pages/LibraryPagerBar.qml

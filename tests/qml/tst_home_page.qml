@@ -285,8 +285,8 @@ TestCase {
     function test_more_menu_plays_the_rows_song(data) {
         const home = with_songs({ recent_row_count: 2 })
         const row = track_rows(home)[data.row]
-        const menu = findChild(row, "actions_menu")
         mouseClick(findChild(row, "more_button"))
+        const menu = findChild(row, "actions_menu")
         tryVerify(() => menu.opened)
         // A second click on the same button leaves the one menu open.
         mouseClick(findChild(row, "more_button"))
@@ -320,8 +320,8 @@ TestCase {
         Theme.interface_scale_percent = data.scale
         const home = with_songs({ recent_row_count: 1, width: data.width })
         const row = track_rows(home)[0]
-        const menu = findChild(row, "actions_menu")
         mouseClick(findChild(row, "more_button"))
+        const menu = findChild(row, "actions_menu")
         tryVerify(() => menu.opened)
         fuzzyCompare(menu.x, data.x, 0.01)
         fuzzyCompare(menu.y, data.y, 0.01)

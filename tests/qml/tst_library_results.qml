@@ -626,8 +626,67 @@ TestCase {
         tryCompare(view, "contentHeight", data.tall)
         compare(view.column.width, 300)
         compare(view.column.x, data.column_x)
-        compare(view.ScrollBar.horizontal.policy, ScrollBar.AlwaysOff)
-        tryCompare(view.ScrollBar.vertical, "size", data.bar ? 200 / data.tall : 1)
+        compare(view.horizontal_bar.policy, PlainScrollView.AlwaysOff)
+        tryCompare(view.vertical_bar, "size", data.bar ? 200 / data.tall : 1)
+    }
+
+    // The vertical bar of a 200 px page over 800 px: a 10 px strip at the
+    // right edge, a 196 px track and a 49 px handle. A press beside the
+    // handle takes it by its middle there; a press on it keeps the grip.
+    function test_page_scroll_bar_takes_the_pointer_data() {
+        return [
+            { tag: "press below the handle", start: 0, press: 150, move: 150, y: ((150 - 2) / 196 - 0.125) * 800 },
+            { tag: "drag the handle by its top", start: 0, press: 10, move: 108, y: 400 },
+            { tag: "drag past the end", start: 0, press: 10, move: 400, y: 600 },
+            { tag: "press above the handle at the end", start: 600, press: 10, move: 10, y: 0 }
+        ]
+    }
+
+    function test_page_scroll_bar_takes_the_pointer(data) {
+        const view = createTemporaryObject(scroll_component, test)
+        findChild(view, "tall").height = 800
+        tryCompare(view, "contentHeight", 800)
+        view.contentY = data.start
+        const bar = view.vertical_bar
+        compare([bar.x, bar.width, bar.height], [290, 10, 200])
+        mousePress(bar, 5, data.press)
+        mouseMove(bar, 5, data.move)
+        fuzzyCompare(view.contentY, data.y, 0.01)
+        verify(Qt.colorEqual(bar.handle.color, "#353637"))
+        compare(bar.handle.opacity, 0.75)
+        mouseRelease(bar, 5, data.move)
+        fuzzyCompare(bar.handle.y, 2 + view.contentY / 800 * 196, 0.01)
+        fuzzyCompare(bar.handle.height, 49, 0.01)
+    }
+
+    // The wheel over the bar scrolls the page as over its content; the
+    // handle shows while the page moves and fades out once it stops.
+    function test_page_scroll_bar_passes_the_wheel_and_fades() {
+        const view = createTemporaryObject(scroll_component, test)
+        findChild(view, "tall").height = 800
+        tryCompare(view, "contentHeight", 800)
+        const bar = view.vertical_bar
+        compare(bar.handle.opacity, 0)
+        verify(!view.horizontal_bar.visible)
+        mouseWheel(bar, 5, 100, 0, -120)
+        tryCompare(bar.handle, "opacity", 0.75)
+        tryVerify(() => view.contentY > 0)
+        tryCompare(bar.handle, "opacity", 0, 5000)
+    }
+
+    // On a very long page the handle keeps the bar's thickness as its least
+    // length, and dragging it to the bottom still reaches the page's end.
+    function test_page_scroll_bar_handle_keeps_a_least_length() {
+        const view = createTemporaryObject(scroll_component, test)
+        findChild(view, "tall").height = 40000
+        tryCompare(view, "contentHeight", 40000)
+        const bar = view.vertical_bar
+        compare(bar.handle.height, 6)
+        mousePress(bar, 5, 4)
+        mouseMove(bar, 5, 199)
+        mouseRelease(bar, 5, 199)
+        compare(view.contentY, 40000 - 200)
+        compare(bar.handle.y + bar.handle.height, 198)
     }
 
     function test_home_heading_in_english() {
@@ -737,11 +796,11 @@ TestCase {
     function test_home_scrolls_vertically_only_and_opens_at_top() {
         const home = createTemporaryObject(home_component, test)
         const view = findChild(home, "scroll_view")
-        compare(view.ScrollBar.horizontal.policy, ScrollBar.AlwaysOff)
-        compare(view.ScrollBar.vertical.policy, ScrollBar.AsNeeded)
+        compare(view.horizontal_bar.policy, PlainScrollView.AlwaysOff)
+        compare(view.vertical_bar.policy, PlainScrollView.AsNeeded)
         const column = findChild(home, "content_column")
         compare(column.width, 600)
         compare(column.x, 0)
-        compare(view.contentItem.contentY, 0)
+        compare(view.contentY, 0)
     }
 }

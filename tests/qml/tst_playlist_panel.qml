@@ -269,10 +269,10 @@ TestCase {
         compare(list.contentWidth, list.width)
         compare(row(panel, 11).width, list.width)
         // The bar shows at rest, not only while the list moves.
-        const bar = list.ScrollBar.vertical
-        verify(bar.visible && bar.contentItem.opacity > 0)
+        const bar = list.vertical_bar
+        verify(bar.visible && bar.handle.opacity > 0)
         PlaylistPickerState.playlists = entries(2)
-        tryVerify(() => !bar.visible || bar.contentItem.opacity === 0)
+        tryVerify(() => !bar.visible || bar.handle.opacity === 0)
     }
 
     // The page buttons: each only while there is a page its way, a single

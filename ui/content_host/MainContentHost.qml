@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Melvo
 
 // The library content of the main window: one column of pages, each present
@@ -142,8 +141,10 @@ Item {
     // picker reported stays after it is gone.
     property bool picker_search_focused: false
     // The open switcher and dialogs popups, null while none is open.
-    property T.Popup switcher_popup: null
-    property T.Popup dialogs_popup: null
+    // Untyped: naming the popups' type would load the controls' templates
+    // with the window.
+    property var switcher_popup: null
+    property var dialogs_popup: null
 
     // The view state, derived from the view name and its restriction.
     readonly property bool adding_songs: content_view === ViewKey.Songs
@@ -288,7 +289,7 @@ Item {
         const popup = create_popup("PlaylistSwitcherPopup.qml")
         close_switcher()
         switcher_popup = popup
-        popup.open()
+        switcher_popup.open()
     }
 
     function close_switcher() {
@@ -332,7 +333,7 @@ Item {
         const popup = create_popup("PlaylistDialogsPopup.qml")
         close_dialogs()
         dialogs_popup = popup
-        popup.open()
+        dialogs_popup.open()
     }
 
     // Set while the host goes away: nothing is handed back to a window that
@@ -348,8 +349,8 @@ Item {
     // The popups hold this host typed as MainContentHost, so the host makes
     // them from their files by name: Qt 6.4 cannot load two QML files that
     // name each other.
-    function create_popup(file_name: string): T.Popup {
-        return Qt.createComponent(file_name).createObject(host, { host: host }) as T.Popup
+    function create_popup(file_name: string) {
+        return Qt.createComponent(file_name).createObject(host, { host: host })
     }
 
     // The headers over the pages hold this host typed, so the host loads

@@ -40,6 +40,25 @@ ActionButton {
             toggle_favourite_track(song_key)
     }
 
+    // The row's "more actions" menu, made on its first opening: a menu for
+    // each row of the home page, made with it, brought the controls'
+    // templates into the window's start. Untyped for the same reason.
+    property var actions_menu: null
+
+    function open_actions_menu() {
+        if (actions_menu === null) {
+            actions_menu = Qt.createComponent("ShelfRowActionsPopup.qml").createObject(track, {
+                objectName: "actions_menu",
+                row_width: Qt.binding(() => track.width),
+                unavailable: Qt.binding(() => track.unavailable)
+            })
+            actions_menu.play_requested.connect(() => track.request("play_track"))
+        }
+        // One menu per row: a second click opens it afresh.
+        actions_menu.close()
+        actions_menu.open()
+    }
+
     readonly property color stripe: row % 2 === 0 ? "transparent" : Theme.surface_16
 
     height: Theme.px(49)
@@ -139,20 +158,8 @@ ActionButton {
                 y: (parent.height - height) / 2
                 icon: "more-horizontal"
                 tooltip_text: qsTr("Más acciones")
-                // One menu per row: a second click opens it afresh.
-                onClicked: {
-                    actions_menu.close()
-                    actions_menu.open()
-                }
+                onClicked: track.open_actions_menu()
             }
         }
-    }
-
-    ShelfRowActionsPopup {
-        id: actions_menu
-        objectName: "actions_menu"
-        row_width: track.width
-        unavailable: track.unavailable
-        onPlay_requested: track.request("play_track")
     }
 }

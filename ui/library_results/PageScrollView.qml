@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Melvo
 
 // A library page that scrolls as one column (the home page, the folder
@@ -18,8 +17,8 @@ PlainScrollView {
 
     contentWidth: Math.max(width, column_minimum_width)
     contentHeight: column.implicitHeight
-    T.ScrollBar.horizontal.policy: T.ScrollBar.AlwaysOff
-    T.ScrollBar.vertical.policy: T.ScrollBar.AsNeeded
+    horizontal_bar.policy: PlainScrollView.AlwaysOff
+    vertical_bar.policy: PlainScrollView.AsNeeded
 
     Column {
         id: column

@@ -1,7 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
-import Melvo
 
 // The credits popup of the main window. It belongs to the window, not to
 // the settings screen that asks for it, and at most one is open. Fills the
@@ -12,8 +10,9 @@ Item {
 
     // Whether the licences are shown, as the window keeps it.
     property bool licences_shown: false
-    // The open popup, null while none is.
-    property T.Popup popup: null
+    // The open popup, null while none is. Untyped: naming the popup's type
+    // would load the controls' templates with the window.
+    property var popup: null
 
     signal licences_shown_edited(bool shown)
     signal shown_changed(bool shown)
@@ -29,10 +28,9 @@ Item {
         // Made from its file by name: the dialog and its pages are read on
         // their first showing rather than with the window, and the popup
         // holds this part typed, which a file named here could not.
-        const created = Qt.createComponent("CreditsPopup.qml").createObject(part, { owner: part }) as T.Popup
-        popup = created
-        created.open()
-        created.forceActiveFocus()
+        popup = Qt.createComponent("CreditsPopup.qml").createObject(part, { owner: part })
+        popup.open()
+        popup.forceActiveFocus()
     }
 
     function close_credits() {

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Melvo
 
 // The "Mis PlayList" side panel of the playlists view: its title, a
@@ -81,7 +80,7 @@ Rectangle {
         height: Math.max(50, panel.height - panel.padding - panel.pager_height - y)
         spacing: panel.spacing
         // Shown whenever rows lie out of sight, not only while scrolling.
-        ScrollBar.vertical.policy: contentHeight > height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        vertical_bar.policy: contentHeight > height ? PlainScrollView.AlwaysOn : PlainScrollView.AlwaysOff
         Accessible.role: Accessible.List
         Accessible.name: title.text
 

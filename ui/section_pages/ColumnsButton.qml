@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Melvo
 
 // The "Columnas" button at the right end of the song list: opens the
@@ -12,8 +11,9 @@ ActionButton {
 
     // The content host the dialog reads its column set and height from.
     property MainContentHost host: null
-    // The dialog open now, null while none is.
-    property T.Popup open_dialog: null
+    // The dialog open now, null while none is. Untyped: naming its type
+    // would load the controls' templates with the song list.
+    property var open_dialog: null
 
     signal activated()
 
@@ -24,9 +24,8 @@ ActionButton {
         close_columns()
         // Made from its file by name: the dialog's types are read on its
         // first opening, not with every song list.
-        const made = Qt.createComponent("../columns_dialog/ColumnsDialog.qml").createObject(button)
-        made.host = Qt.binding(() => button.host)
-        const opened = made as T.Popup
+        const opened = Qt.createComponent("../columns_dialog/ColumnsDialog.qml").createObject(button)
+        opened.host = Qt.binding(() => button.host)
         // A closed panel is done with; the next opening builds a new one.
         opened.closed.connect(() => opened.destroy())
         open_dialog = opened

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Templates as T
 import Melvo
 
 // The library list of the current view: one reused row per visible line of
@@ -36,8 +35,9 @@ Item {
     property Component header_component: null
     property Component artist_browser_component: null
     // The song context menu open now, null while none is, and what destroys
-    // it once it is closed.
-    property T.Popup song_menu: null
+    // it once it is closed. Untyped: naming the menu's type would load the
+    // controls' templates with the page.
+    property var song_menu: null
     property var song_menu_done: null
     // A menu still open when the page goes is deleted with the page and
     // closes while it is being deleted, when destroying it fails.
@@ -214,7 +214,7 @@ Item {
         }
         // Made from its file by name, so the menu's types are read on its
         // first opening rather than with the page.
-        const menu = Qt.createComponent("SongContextMenu.qml").createObject(list_page, { host: list_page.host }) as T.Popup
+        const menu = Qt.createComponent("SongContextMenu.qml").createObject(list_page, { host: list_page.host })
         const done = () => menu.destroy()
         menu.closed.connect(done)
         list_page.song_menu_done = done

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Melvo
 
 // Laid over a control that explains itself on hover. After the pointer has
@@ -22,13 +21,14 @@ Item {
     property bool has_hover: false
     property real pointer_x: 0
     property real pointer_y: 0
-    // The open tooltip, null while none is shown.
-    property T.Popup popup_item: null
+    // The open tooltip, null while none is shown. Untyped: naming the
+    // popup's type would load the controls' templates with the window.
+    property var popup_item: null
     property bool shown: false
     // A popup other than a tooltip is open in the window and this area is
     // not inside it. The overlay holds the open popups, the last opened last.
     readonly property bool under_popup: {
-        const layer = has_hover ? T.Overlay.overlay : null
+        const layer = has_hover ? area.popup_layer() : null
         if (!layer)
             return false
         const open = layer.children
@@ -42,6 +42,20 @@ Item {
 
     signal show()
     signal close()
+
+    // The layer the window's popups open on, or null before the window's
+    // first popup was made (none can be open then). Found by its class, as
+    // the layer's own type belongs to the controls' templates, which the
+    // window's start does without.
+    function popup_layer(): Item {
+        const root = area.Window.contentItem
+        const layers = root ? root.children : []
+        for (let i = layers.length - 1; i >= 0; --i) {
+            if (String(layers[i]).startsWith("QQuickOverlay("))
+                return layers[i]
+        }
+        return null
+    }
 
     // Whether the area's control lies inside an item.
     function lies_in(item: Item): bool {
@@ -71,7 +85,7 @@ Item {
             pointer_y: Qt.binding(function() { return area.pointer_y }),
             popup_offset: Qt.binding(function() { return area.popup_offset }),
             text: Qt.binding(function() { return area.text })
-        }) as T.Popup
+        })
         popup_item.open()
     }
 
