@@ -252,7 +252,26 @@ TEST_F(StartupTest, RetryThatCannotBeSentIsLoggedAndShown) {
   EXPECT_EQ(notices->texts, std::vector<std::string>{"No se pudieron recuperar las tareas de indexación pendientes"});
 }
 
-TEST_F(StartupTest, CommandLinePathsBecomeSourcesAndReachTheIndexerAfterTheRetry) {
+// A library without sources gives the indexer nothing to rescan or retry,
+// so it opens no connection of its own at start.
+TEST_F(StartupTest, AnEmptyLibraryGivesTheIndexerItsOptionsAlone) {
+  ctx.prefs->scan_at_start = true;
+  app::open_library_and_workers(ctx);
+  ASSERT_TRUE(ctx.library);
+  ctx.indexer_commands.reset();
+  own_indexer();
+  app::send_first_indexer_commands(ctx);
+  EXPECT_EQ(sent(), std::vector<std::string>{"SetScanOptions watch=1 subfolders=1 min=0"});
+
+  write_audio_fixture(dirs().work / "a.wav", {});
+  ASSERT_EQ(sources::add_individual_files(ctx.library->db, {(dirs().work / "a.wav").string()}).value(), 1);
+  app::send_first_indexer_commands(ctx);
+  EXPECT_EQ(sent(), (std::vector<std::string>{"SetScanOptions watch=1 subfolders=1 min=0", "RescanFolders",
+                                              "RetryUnfinished"}));
+  EXPECT_TRUE(notices->texts.empty());
+}
+
+TEST_F(StartupTest, CommandLinePathsBecomeSourcesAndReachTheIndexer) {
   const fs::path music = dirs().work / "music";
   fs::create_directories(music / "album");
   write_audio_fixture(music / "a.wav", {});
@@ -272,8 +291,8 @@ TEST_F(StartupTest, CommandLinePathsBecomeSourcesAndReachTheIndexerAfterTheRetry
   app::add_command_line_paths(ctx);
   fs::current_path(before);
 
-  EXPECT_EQ(sent(), (std::vector<std::string>{"SetScanOptions watch=1 subfolders=1 min=0", "RetryUnfinished",
-                                              "IndexFolders album", "IndexFiles a.wav,b.wav"}));
+  EXPECT_EQ(sent(), (std::vector<std::string>{"SetScanOptions watch=1 subfolders=1 min=0", "IndexFolders album",
+                                              "IndexFiles a.wav,b.wav"}));
   auto files = ctx.library->db.prepare("SELECT locator FROM sources WHERE kind = 'local-file' ORDER BY locator");
   ASSERT_TRUE(files);
   std::vector<std::string> locators;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "app/sources/sources.h"
 #include "platform/linux/threads.h"
@@ -144,6 +145,33 @@ TEST_F(IndexerThread, AnUnwatchedLibraryLetsTheThreadSleepUntilACommand) {
   fs::remove(music_ + "/a.wav");
   send(h, SetScanOptions{true, true, 0});
   EXPECT_EQ(next(h), IndexerEvent::of(1, true));
+}
+
+// An empty library's start leaves the indexer asleep without a connection
+// (its parsed schema and page cache, a few hundred KiB); the first source
+// brings it back, watched from then on. SQLite keeps a closed connection's
+// file open while another one holds locks on it, so its memory tells.
+TEST_F(IndexerThread, ALibraryWithoutSourcesKeepsNoConnectionUntilItHasOne) {
+  ASSERT_TRUE(db().exec("DELETE FROM sources"));
+  const std::string name = platform::kernel_thread_name(kIndexerThreadName);
+  const std::string other = (dirs().work / "other").string();
+  make_song(other + "/x.wav", "X");
+  const auto connection_bytes = [before = sqlite3_memory_used()] { return sqlite3_memory_used() - before; };
+  IndexerHandle h = spawn(150ms);
+  send(h, SetScanOptions{true, true, 0});
+  send(h, RescanFolders{});
+  send(h, RetryUnfinished{});
+  send(h, IndexFolders{{other}});
+  EXPECT_EQ(next(h), IndexerEvent::of(0, true));
+  EXPECT_TRUE(eventually([&] { return connection_bytes() < 32 * 1024 && test::all_sleep_without_timeout(name); }))
+      << "the indexer keeps " << connection_bytes() << " bytes of a connection it has no use for";
+
+  ASSERT_TRUE(add_folder_source(db(), music_).value());
+  send(h, IndexFolders{{music_}});
+  EXPECT_EQ(next(h), IndexerEvent::of(2, true));
+  fs::remove(music_ + "/a.wav");
+  EXPECT_EQ(next(h), IndexerEvent::of(1, true));
+  EXPECT_GT(connection_bytes(), 64 * 1024);
 }
 
 TEST_F(IndexerThread, ScanOptionsApplyFromTheNextCommand) {

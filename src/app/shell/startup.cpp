@@ -182,6 +182,11 @@ void send_first_indexer_commands(ShellContext& ctx) {
   const sources::CommandSender& indexer = *ctx.indexer_commands;
   (void)indexer.send(sources::SetScanOptions{prefs.watch_library, prefs.scan_subfolders,
                                              std::uint64_t{prefs.scan_minimum_mb} * 1'000'000u});
+  // A library without sources has nothing to rescan or retry, and the
+  // indexer then opens no connection until the first source comes.
+  if (library::Database* db = db_of(ctx)) {
+    if (const auto any = sources::has_sources(*db); any && !*any) return;
+  }
   if (prefs.scan_at_start) (void)indexer.send(sources::RescanFolders{});
   if (!indexer.send(sources::RetryUnfinished{})) {
     log(ErrorCode::library_scan_failed);

@@ -1,10 +1,12 @@
 #include "app/sources/indexer.h"
 
+#include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
 
 #include "app/sources/scan.h"
+#include "app/sources/sources.h"
 #include "library/compaction.h"
 #include "library/database.h"
 #include "platform/linux/threads.h"
@@ -13,21 +15,47 @@ namespace melvo::sources {
 
 namespace {
 
+// The indexer's connection is opened for a piece of work and kept while the
+// library has sources to scan or watch: a library without any (an empty
+// start) leaves the thread without a connection, its parsed schema and its
+// page cache, until the next command.
 class Indexer {
  public:
-  Indexer(EventSender& events, Database* db) : events_(events), db_(db) {}
+  Indexer(EventSender& events, std::filesystem::path library_path)
+      : events_(events), library_path_(std::move(library_path)) {}
 
   // Each handler answers false once the event receiver is gone.
   bool handle(const IndexerCommand& command) {
+    // The options need no connection.
+    if (const auto* options = std::get_if<SetScanOptions>(&command)) return run(*options);
     return compacting([&] { return std::visit([this](const auto& c) { return run(c); }, command); });
   }
 
   bool watch_elapsed() {
     return !watching() || compacting([this] { return run(RescanFolders{}); });
   }
-  bool watching() const { return settings_watch_ && db_ != nullptr; }
+  bool watching() const { return settings_watch_ && connection_.has_value(); }
+
+  // Before waiting for the next command.
+  void release_when_unneeded() {
+    if (!connection_) return;
+    // A library whose sources cannot be read may still have some.
+    if (const auto any = has_sources(connection_->db); !any || *any) return;
+    connection_.reset();
+  }
 
  private:
+  Database* connect() {
+    if (!connection_) {
+      auto opened = app::connect_library_db(library_path_);
+      if (!opened) return nullptr;
+      // Without it scans only write more slowly.
+      (void)keep_scan_scratch_in_memory(opened->db);
+      connection_ = std::move(*opened);
+    }
+    return &connection_->db;
+  }
+
   bool emit(const IndexerEvent& event) { return events_.send(event); }
 
   // Runs the work, then packs the library file when the work brought in
@@ -35,6 +63,7 @@ class Indexer {
   // scan's end without waiting for the rewrite.
   template <typename Work>
   bool compacting(const Work& work) {
+    db_ = connect();
     const std::int64_t before = db_ ? library::library_track_count(*db_) : 0;
     const bool open = work();
     // A rewrite that fails (the lock held elsewhere too long) changed nothing.
@@ -114,7 +143,10 @@ class Indexer {
   }
 
   EventSender& events_;
-  Database* db_;
+  std::filesystem::path library_path_;
+  std::optional<library::LibraryConnection> connection_;
+  // The connection of the piece of work under way; null when it could not open.
+  Database* db_ = nullptr;
   ScanSettings settings_;
   bool settings_watch_ = true;
   VanishedSet vanished_;
@@ -124,15 +156,17 @@ class Indexer {
 
 void indexer_loop(CommandReceiver commands, EventSender events, std::filesystem::path library_path,
                   std::chrono::milliseconds watch_interval) {
-  auto connection = app::connect_library_db(library_path);
-  // Without it scans only write more slowly.
-  if (connection) (void)keep_scan_scratch_in_memory(connection->db);
-  Indexer indexer(events, connection ? &connection->db : nullptr);
+  Indexer indexer(events, std::move(library_path));
   while (true) {
-    // The deadline counts from the end of the last command or pass; a
-    // library that is not watched waits for its next command alone.
+    // Commands already queued run first; the deadline counts from the end
+    // of the last command or pass; a library that is not watched waits for
+    // its next command alone.
     IndexerCommand command;
-    const RecvStatus got = indexer.watching() ? commands.recv_for(command, watch_interval) : commands.recv(command);
+    RecvStatus got = commands.recv_until(command, std::chrono::steady_clock::time_point::min());
+    if (got == RecvStatus::Timeout) {
+      indexer.release_when_unneeded();
+      got = indexer.watching() ? commands.recv_for(command, watch_interval) : commands.recv(command);
+    }
     switch (got) {
       case RecvStatus::Disconnected:
         return;

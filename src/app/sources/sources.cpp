@@ -161,6 +161,12 @@ Result<std::vector<std::string>> list_source_locators(Database& db) {
   return stmt->read_texts();
 }
 
+Result<bool> has_sources(Database& db) {
+  auto any = db.query_int("SELECT EXISTS (SELECT 1 FROM sources)");
+  if (!any) return any.status();
+  return *any != 0;
+}
+
 Result<std::optional<std::int64_t>> folder_source_id(Database& db, std::string_view locator) {
   if (!is_valid_text(locator)) return std::optional<std::int64_t>();
   auto stmt = db.prepare("SELECT id FROM sources WHERE kind = ?1 AND locator = ?2");

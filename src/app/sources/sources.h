@@ -49,6 +49,10 @@ Result<std::int64_t> add_individual_files(Database& db, const std::vector<std::s
 
 // Folder source locators, ascending.
 Result<std::vector<std::string>> list_source_locators(Database& db);
+
+// Whether the library has any source, a folder or a file: one that has none
+// gives the indexer nothing to rescan, retry or watch.
+Result<bool> has_sources(Database& db);
 Result<std::optional<std::int64_t>> folder_source_id(Database& db, std::string_view locator);
 Status set_folder_state(Database& db, std::string_view locator, IndexState state);
 Status set_file_state(Database& db, std::string_view locator, IndexState state);
