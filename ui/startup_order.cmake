@@ -51,6 +51,7 @@ set(MELVO_STARTUP_QML_FILES
   home_page/ShortcutCard.qml
   library_results/PageScrollView.qml
   library_results/PlainScrollView.qml
+  library_results/PlainScrollBar.qml
   home_page/SuggestionCard.qml
   home_page/HomeRecentLink.qml
   home_page/HomeRecentEmptyText.qml

@@ -626,7 +626,7 @@ TestCase {
         tryCompare(view, "contentHeight", data.tall)
         compare(view.column.width, 300)
         compare(view.column.x, data.column_x)
-        compare(view.horizontal_bar.policy, PlainScrollView.AlwaysOff)
+        compare(view.horizontal_bar.policy, PlainScrollBar.AlwaysOff)
         tryCompare(view.vertical_bar, "size", data.bar ? 200 / data.tall : 1)
     }
 
@@ -796,8 +796,8 @@ TestCase {
     function test_home_scrolls_vertically_only_and_opens_at_top() {
         const home = createTemporaryObject(home_component, test)
         const view = findChild(home, "scroll_view")
-        compare(view.horizontal_bar.policy, PlainScrollView.AlwaysOff)
-        compare(view.vertical_bar.policy, PlainScrollView.AsNeeded)
+        compare(view.horizontal_bar.policy, PlainScrollBar.AlwaysOff)
+        compare(view.vertical_bar.policy, PlainScrollBar.AsNeeded)
         const column = findChild(home, "content_column")
         compare(column.width, 600)
         compare(column.x, 0)

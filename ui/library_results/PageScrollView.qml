@@ -17,8 +17,8 @@ PlainScrollView {
 
     contentWidth: Math.max(width, column_minimum_width)
     contentHeight: column.implicitHeight
-    horizontal_bar.policy: PlainScrollView.AlwaysOff
-    vertical_bar.policy: PlainScrollView.AsNeeded
+    horizontal_bar.policy: PlainScrollBar.AlwaysOff
+    vertical_bar.policy: PlainScrollBar.AsNeeded
 
     Column {
         id: column

@@ -6,6 +6,7 @@ list(APPEND MELVO_QML_FILES
   library_results/PickerHeader.qml
   library_results/PageScrollView.qml
   library_results/PlainScrollView.qml
+  library_results/PlainScrollBar.qml
   library_results/HomeRowValues.qml
   library_results/HomePageHost.qml
   library_results/LibraryResultsPage.qml

@@ -80,7 +80,7 @@ Rectangle {
         height: Math.max(50, panel.height - panel.padding - panel.pager_height - y)
         spacing: panel.spacing
         // Shown whenever rows lie out of sight, not only while scrolling.
-        vertical_bar.policy: contentHeight > height ? PlainScrollView.AlwaysOn : PlainScrollView.AlwaysOff
+        vertical_bar.policy: contentHeight > height ? PlainScrollBar.AlwaysOn : PlainScrollBar.AlwaysOff
         Accessible.role: Accessible.List
         Accessible.name: title.text
 
