@@ -206,13 +206,21 @@ TestCase {
         compare(part(view, "queue_view_title").text, data.title)
         compare(part(view, "queue_hint").text, data.hint)
         compare(part(view, "queue_view_count").text, data.count)
-        compare(part(view, "queue_filter_field").placeholderText, data.english ? "Search the queue…" : "Buscar en la cola…")
+        const filter = part(view, "queue_filter_field")
+        compare(filter.placeholderText, data.english ? "Search the queue…" : "Buscar en la cola…")
+        // A screen reader hears the field as an editable text described by
+        // its placeholder, as the standard field gives it.
+        compare(filter.Accessible.role, Accessible.EditableText)
+        compare(filter.Accessible.description, filter.placeholderText)
         compare(part(view, "save_queue_button").label, data.english ? "Save as playlist" : "Guardar como PlayList")
         compare(part(view, "clear_queue_button").label, data.english ? "Clear" : "Limpiar")
         compare(part(view, "close_queue_button").tooltip, data.english ? "Close queue" : "Cerrar cola")
         view.toggle_save_form()
         view.toggle_clear_confirmation()
-        compare(part(view, "playlist_name_field").placeholderText, data.english ? "Playlist name" : "Nombre de la PlayList")
+        const name_field = part(view, "playlist_name_field")
+        compare(name_field.placeholderText, data.english ? "Playlist name" : "Nombre de la PlayList")
+        compare(name_field.Accessible.role, Accessible.EditableText)
+        compare(name_field.Accessible.description, name_field.placeholderText)
         compare(part(view, "save_playlist_button").label, data.english ? "Save" : "Guardar")
         compare(part(view, "clear_prompt").text, data.english ? "Remove all queued songs?" : "¿Quitar todas las canciones pendientes?")
         compare(part(view, "confirm_clear_button").label, data.english ? "Clear queue" : "Vaciar cola")
@@ -284,6 +292,23 @@ TestCase {
         verify(QueueState.view_open)
         mouseClick(view, 10, 10)
         verify(!QueueState.view_open)
+    }
+
+    // The list's bar sits over the rows at the list's right edge, shows
+    // while it is pressed, and a press at its far end takes the list there.
+    function test_scroll_bar_scrolls_the_list() {
+        fill(30)
+        const view = make()
+        const list = part(view, "queue_row_list")
+        const bar = part(view, "queue_scroll_bar")
+        tryVerify(() => list.contentHeight > list.height)
+        compare(bar.mapToItem(list, 0, 0).x + bar.width, list.width)
+        compare(bar.height, list.height)
+        compare(list.contentY, 0)
+        mousePress(bar, bar.width / 2, bar.height - 2)
+        verify(bar.handle.opacity > 0)
+        compare(list.contentY, list.contentHeight - list.height)
+        mouseRelease(bar, bar.width / 2, bar.height - 2)
     }
 
     function test_close_button_closes() {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Melvo
 
 // The one-row form that names a new playlist for every song waiting in the
@@ -22,7 +21,7 @@ Item {
         QueueState.save_as_playlist(name_field.text)
     }
 
-    TextField {
+    QueueTextField {
         id: name_field
         objectName: "playlist_name_field"
         // The standard field's floor of 160 x 32 does not scale.

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Melvo
 
@@ -256,12 +255,12 @@ FocusScope {
                 Layout.preferredHeight: Math.max(32, Theme.px(32))
                 spacing: Theme.px(8)
 
-                TextField {
+                QueueTextField {
                     id: filter_field
                     objectName: "queue_filter_field"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    Layout.minimumWidth: Math.max(160, implicitBackgroundWidth)
+                    Layout.minimumWidth: Math.max(160, least_width)
                     placeholderText: qsTr("Buscar en la cola…")
                     // The window's default size at the interface scale.
                     font.pixelSize: Theme.px(13)
@@ -396,7 +395,18 @@ FocusScope {
                 keyNavigationEnabled: false
                 activeFocusOnTab: false
                 onContentYChanged: selection.scroll_y = contentY
-                ScrollBar.vertical: ScrollBar {}
+                // The bar of the window's other scroll views, which the
+                // window has loaded already. Held here rather than as a
+                // child, which a list hands to its content.
+                readonly property PlainScrollBar scroll_bar: PlainScrollBar {
+                    objectName: "queue_scroll_bar"
+                    parent: row_list
+                    flick: row_list
+                    orientation: Qt.Vertical
+                    x: row_list.width - width
+                    height: row_list.height
+                    z: 1
+                }
 
                 delegate: QueueViewRow {
                     row: view.page_rows[index]

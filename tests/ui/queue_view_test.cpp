@@ -1,0 +1,70 @@
+// The full-size queue view's opening: what it brings into the process.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QVariantMap>
+
+#include "engine_fixture.h"
+
+namespace melvo::ui {
+namespace {
+
+using test::UiEngine;
+
+// Items a view makes on the way (its optional parts, its rows) have no
+// object parent: they are found through the item tree.
+QQuickItem* find_item(QQuickItem* root, const QString& name) {
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = find_item(child, name)) return found;
+  return nullptr;
+}
+
+bool mapped(const char* part) {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
+}
+
+// Nothing the window shows before the view loads the controls module or
+// its style: the view's first opening, a frame the user waits for, would
+// load them, with their types and their registration, for its fields and
+// its scroll bar alone.
+TEST(QueueViewOpening, LoadsNeitherTheControlsModuleNorItsStyle) {
+  ASSERT_FALSE(mapped("QuickControls2"));
+  UiEngine ui;
+  QVariantList rows;
+  for (int i = 0; i < 30; ++i)
+    rows.append(QVariantMap{{"title", QStringLiteral("Canción %1").arg(i)},
+                            {"artist", QStringLiteral("Artista")},
+                            {"duration", QStringLiteral("3:0%1").arg(i % 10)},
+                            {"path", QStringLiteral("/music/%1.mp3").arg(i)},
+                            {"position", i},
+                            {"available", true}});
+  ASSERT_TRUE(ui.write("QueueState", "rows", rows));
+  ASSERT_TRUE(ui.write("QueueState", "has_next_page", true));
+  QQuickWindow window;
+  window.resize(1100, 720);
+  QQmlComponent component(ui.engine.get(), QUrl(QStringLiteral("qrc:/Melvo/queue_view/QueueView.qml")));
+  std::unique_ptr<QObject> object(
+      component.createWithInitialProperties({{QStringLiteral("width"), 1100}, {QStringLiteral("height"), 720}}));
+  auto* view = qobject_cast<QQuickItem*>(object.get());
+  ASSERT_NE(view, nullptr) << component.errorString().toStdString();
+  view->setParentItem(window.contentItem());
+  ASSERT_FALSE(window.grabWindow().isNull());
+  // The page's rows, its field and its bar are all there.
+  QQuickItem* list = find_item(view, QStringLiteral("queue_row_list"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_GT(list->property("count").toInt(), 0);
+  EXPECT_NE(find_item(view, QStringLiteral("queue_filter_field")), nullptr);
+  EXPECT_NE(find_item(view, QStringLiteral("queue_scroll_bar")), nullptr);
+  // Nor does the save form's name field.
+  ASSERT_TRUE(QMetaObject::invokeMethod(view, "toggle_save_form"));
+  ASSERT_FALSE(window.grabWindow().isNull());
+  EXPECT_NE(find_item(view, QStringLiteral("playlist_name_field")), nullptr);
+  EXPECT_FALSE(mapped("QuickControls2"));
+}
+
+}  // namespace
+}  // namespace melvo::ui
