@@ -4,7 +4,8 @@
 // it returns). One iteration is one user step and the frame that shows it:
 // opening the view on a page somewhere in the queue, or moving a song one
 // place (a key press in moving mode) or across the page (a drag). `max_ms`
-// is the slowest step, `frames_over_16ms` how many missed a 60 Hz frame.
+// is the slowest step, `frames_over_16ms` how many missed a 60 Hz frame,
+// `first_ms` the process's first opening, which also loads the view's types.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -39,6 +40,12 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr int kQueued = 10000;
+constexpr const char* kWindowAtRest = R"(
+  import QtQuick
+  import Melvo
+  Item {
+    Text { text: "Melvo"; font.pixelSize: Math.round(Theme.px(13)) }
+  })";
 
 struct QueueScene {
   fs::path dir;
@@ -52,7 +59,6 @@ struct QueueScene {
   std::unique_ptr<melvo::queue_view::QueueHandlers> handlers;
   std::unique_ptr<QQmlEngine> engine;
   std::unique_ptr<QQuickWindow> window;
-  std::unique_ptr<QQmlComponent> component;
   melvo::ui::QueueState* global = nullptr;
 
   // Runs one handler on the page the view asks for and hands the rebuilt
@@ -75,10 +81,17 @@ struct QueueScene {
     melvo::bench::set_scene_property(global, "has_next_page", state.queue.has_next_page);
   }
 
-  QQuickItem* open_view() {
-    auto* view = qobject_cast<QQuickItem*>(component->create());
+  // Made from its file at every opening, as the window's loader makes it:
+  // the first opening of a process loads the view's types and their
+  // imports, later ones find them loaded. Kept out of line so that a
+  // profiler can cut a run at each opening (callgrind
+  // --dump-before/--dump-after=*open_view*).
+  [[gnu::noinline]] QQuickItem* open_view() {
+    QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/Melvo/queue_view/QueueView.qml")));
+    auto* view = qobject_cast<QQuickItem*>(
+        component.createWithInitialProperties({{QStringLiteral("width"), 1100}, {QStringLiteral("height"), 720}}));
     if (!view) {
-      std::fprintf(stderr, "%s\n", qPrintable(component->errorString()));
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
       std::abort();
     }
     view->setParentItem(window->contentItem());
@@ -111,12 +124,16 @@ void set_up(QueueScene& out) {
   out.global = melvo::ui::global<melvo::ui::QueueState>(out.engine.get());
   QObject::connect(out.global, &melvo::ui::QueueState::reload_page, out.global,
                    [&out] { out.run([&out] { out.handlers->reload_queue_page(); }); });
-  out.component = std::make_unique<QQmlComponent>(out.engine.get());
-  out.component->setData("import QtQuick\nimport Melvo\nQueueView { width: 1100; height: 720 }\n",
-                         QUrl(QStringLiteral("qrc:/bench/QueueScene.qml")));
   out.window = std::make_unique<QQuickWindow>();
   out.window->resize(1100, 720);
   out.window->show();
+  // The program's window has drawn its first frames, with text in its usual
+  // font, before the view first opens: the renderer's first frame and the
+  // font database are no part of an opening.
+  QQuickItem* at_rest = melvo::bench::create_scene_item(*out.engine, kWindowAtRest, "WindowAtRest.qml");
+  at_rest->setParentItem(out.window->contentItem());
+  out.window->grabWindow();
+  at_rest->setVisible(false);
 }
 
 // Made on first use, gone while the application still exists (see the
@@ -173,6 +190,8 @@ void BM_QueueViewOpens(benchmark::State& state) {
     // the user closes it; the next opening's step starts from a bare window.
     s.window->grabWindow();
   }
+  // The process's first opening also loads the view's types.
+  if (!steps.empty()) state.counters["first_ms"] = steps.front();
   melvo::bench::report_frames(state, steps, before);
   state.counters["logic_p50_ms"] = median(logic);
   state.counters["create_p50_ms"] = median(create);
