@@ -183,13 +183,17 @@ Item {
 
     // Inset like the headers above it, so the rows, the "Mis PlayList"
     // panel and the column captions line up with the headings. Made for the
-    // first view that shows it, or else just after the window's first frame,
-    // and kept from then on.
+    // first view that shows it and kept from then on: a window that starts
+    // on the home page and stays there never makes it (about 0.8 MiB). The
+    // headers above are made by then, so the list never moves under them.
     readonly property bool list_page_shown: !page.home_shown && !page.folder_browser_shown
+    readonly property bool list_page_wanted: StartParts.view_known && page.list_page_shown
+    property bool list_page_kept: false
+    onList_page_wantedChanged: if (list_page_wanted) list_page_kept = true
     Loader {
         id: list_loader
         objectName: "list_page_loader"
-        active: StartParts.first_frame_drawn || (StartParts.view_known && page.list_page_shown)
+        active: page.list_page_kept
         visible: page.list_page_shown
         x: page.side_margin
         y: page.pages_top
@@ -235,7 +239,10 @@ Item {
     }
 
     onView_nameChanged: make_view_parts()
-    Component.onCompleted: make_view_parts()
+    Component.onCompleted: {
+        make_view_parts()
+        list_page_kept = list_page_wanted
+    }
 
     Loader {
         objectName: "empty_state"
