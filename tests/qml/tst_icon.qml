@@ -58,4 +58,28 @@ TestCase {
         compare(picture.paintedWidth, data.loaded ? 48 : 0)
         compare(icon.width, 48)
     }
+
+    // A user's size bindings take their values after the icon's own, one
+    // side at a time: the picture is drawn at the size they give and follows
+    // it, and while a side has no size no picture is asked for.
+    function test_picture_follows_the_size_its_user_binds_data() {
+        return [
+            { tag: "both sides", width: 12, height: 12, loaded: true },
+            { tag: "no width", width: 0, height: 12, loaded: false },
+            { tag: "no height", width: 12, height: 0, loaded: false },
+        ]
+    }
+
+    function test_picture_follows_the_size_its_user_binds(data) {
+        const icon = createTemporaryQmlObject("import Melvo; Icon { name: \"play\"; width: Theme.px("
+                                              + data.width + "); height: Theme.px(" + data.height + ") }", this)
+        const picture = icon.children[0]
+        compare(picture.status === Image.Ready, data.loaded)
+        compare(String(picture.source) === "", !data.loaded)
+        compare(picture.implicitWidth, data.loaded ? data.width : 0)
+        Theme.interface_scale_percent = 150
+        compare(String(picture.source) === "", !data.loaded)
+        tryCompare(picture, "implicitWidth", data.loaded ? data.width * 1.5 : 0)
+        compare(picture.implicitHeight, data.loaded ? data.height * 1.5 : 0)
+    }
 }

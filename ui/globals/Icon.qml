@@ -17,7 +17,10 @@ Item {
         anchors.fill: parent
         fillMode: Image.PreserveAspectFit
         smooth: true
-        source: IconSet.source(icon.name, icon.color, icon.width, icon.height)
+        // A user's size bindings take their values after this one is first
+        // read, one side at a time: until both sides have one the picture
+        // would be drawn at no size, so it is not asked for.
+        source: icon.width > 0 && icon.height > 0 ? IconSet.source(icon.name, icon.color, icon.width, icon.height) : ""
         Accessible.role: Accessible.Graphic
     }
 }
