@@ -4,14 +4,17 @@
 // generated collection given on its command line.
 //
 //   bench_memory [--program PATH] [--files N] [--collection DIR]
-//                [--settle SECONDS] [--top K]
+//                [--settle SECONDS] [--top K] [--threads 1]
 //
 // --files 0 (the default) measures an empty library SECONDS (5) after its
 // window appeared. With N files the collection (folders of 100, the four formats,
 // tags of their own per folder) is made in DIR, or reused when DIR already
 // holds it, handed to the program as a folder to add, and measured SECONDS
 // after the library holds every file and the program's CPU has gone quiet.
-// --top lists the K mappings that hold the most.
+// --top lists the K mappings that hold the most. --threads 1 lists each
+// thread with the resident pages of its stack, then glibc's thread arenas
+// (which thread took which cannot be told from outside: ask the process,
+// e.g. a malloc of more than a page in each thread under gdb).
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -49,6 +52,7 @@ struct Options {
   std::optional<fs::path> collection;
   int settle_seconds = 5;
   int top = 0;
+  bool threads = false;
 };
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -67,6 +71,8 @@ std::optional<Options> parse(int argc, char** argv) {
       o.settle_seconds = std::atoi(value.c_str());
     } else if (arg == "--top") {
       o.top = std::atoi(value.c_str());
+    } else if (arg == "--threads") {
+      o.threads = std::atoi(value.c_str()) != 0;
     } else {
       return std::nullopt;
     }
@@ -88,6 +94,7 @@ std::map<std::string, long long> status_fields(qint64 pid) {
 }
 
 struct Mapping {
+  unsigned long long start = 0, end = 0;
   std::string name;
   long long rss_kb = 0;
   long long anonymous_kb = 0;  // written pages: heap, stacks, relocated data
@@ -104,6 +111,9 @@ std::vector<Mapping> mappings(qint64 pid) {
     if (first.empty()) continue;
     if (first.back() != ':') {
       Mapping m;
+      const auto dash = first.find('-');
+      m.start = std::stoull(first.substr(0, dash), nullptr, 16);
+      m.end = std::stoull(first.substr(dash + 1), nullptr, 16);
       std::string perms, offset, dev, inode;
       words >> perms >> offset >> dev >> inode;
       std::getline(words, m.name);
@@ -141,6 +151,42 @@ std::string category(const Mapping& m, const std::string& program) {
   if (n.find(".so") != std::string::npos) return "other libraries";
   if (n.find("/fonts/") != std::string::npos || n.find("fontconfig") != std::string::npos) return "fonts";
   return "other files";
+}
+
+// The stack pointer of a thread blocked in a system call: the next to last
+// field of its syscall file ("running" while it runs).
+std::optional<unsigned long long> stack_pointer(const fs::path& task) {
+  std::ifstream in(task / "syscall");
+  std::vector<std::string> fields;
+  for (std::string field; in >> field;) fields.push_back(field);
+  if (fields.size() < 3) return std::nullopt;
+  return std::stoull(fields[fields.size() - 2], nullptr, 16);
+}
+
+void report_threads(qint64 pid, const std::vector<Mapping>& all) {
+  const auto holding = [&all](unsigned long long address) -> const Mapping* {
+    for (const Mapping& m : all)
+      if (m.start <= address && address < m.end) return &m;
+    return nullptr;
+  };
+  std::cout << "\n| thread | stack resident KiB |\n|---|---:|\n";
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    const auto sp = stack_pointer(task.path());
+    const Mapping* stack = sp ? holding(*sp) : nullptr;
+    std::cout << "| " << name << " | " << (stack ? std::to_string(stack->rss_kb) : std::string("?")) << " |\n";
+  }
+  // glibc places each further arena at a 64 MiB boundary.
+  constexpr unsigned long long kArenaAlignment = 64ull << 20;
+  std::cout << "\n| thread arena | size KiB | resident KiB |\n|---|---:|---:|\n";
+  for (const Mapping& m : all) {
+    if (m.name != "[anon]" || m.start % kArenaAlignment != 0) continue;
+    char start[32];
+    std::snprintf(start, sizeof start, "%llx", m.start);
+    std::cout << "| " << start << " | " << m.size_kb << " | " << m.rss_kb << " |\n";
+  }
 }
 
 void report(qint64 pid, const std::string& program, int top) {
@@ -209,6 +255,7 @@ int measure(const Options& options, const QStringList& args, const fs::path& hom
                                       : std::string("empty library, "))
                 << options.settle_seconds << " s later\n\n";
       report(pid, options.program, options.top);
+      if (options.threads) report_threads(pid, mappings(pid));
     }
   }
   return status;
@@ -219,7 +266,8 @@ int measure(const Options& options, const QStringList& args, const fs::path& hom
 int main(int argc, char** argv) {
   const auto options = parse(argc, argv);
   if (!options) {
-    std::cerr << "usage: bench_memory [--program PATH] [--files N] [--collection DIR] [--settle SECONDS] [--top K]\n";
+    std::cerr << "usage: bench_memory [--program PATH] [--files N] [--collection DIR] [--settle SECONDS] [--top K] "
+                 "[--threads 1]\n";
     return 2;
   }
   std::string tmpl = (fs::temp_directory_path() / "melvo-memory-XXXXXX").string();
