@@ -7,6 +7,7 @@ import Melvo
 // the answer whatever it was.
 Item {
     id: confirm
+    objectName: "queue_clear_confirm"
 
     // Raised right before the clear is asked for, and after it; the view
     // then closes this row.

@@ -4,6 +4,7 @@ import Melvo
 // The line the queue view shows instead of rows when its page is empty:
 // whether nothing is queued at all or nothing queued matches the filter.
 Text {
+    objectName: "queue_empty_notice"
     // Songs in the whole queue, unfiltered.
     property int queue_length: 0
 

@@ -10,6 +10,7 @@ import Melvo
 // line of text without it.
 Item {
     id: bar
+    objectName: "queue_notice_bar"
 
     readonly property bool can_undo: QueueState.removed_path !== ""
 

@@ -7,6 +7,7 @@ import Melvo
 // the form stays open with its text after a save or a refusal alike.
 Item {
     id: form
+    objectName: "queue_save_form"
 
     property alias name_text: name_field.text
 

@@ -69,6 +69,11 @@ FocusScope {
             QueueState.notice = ""
     }
 
+    // Hands a signal of a part loaded from its file to a handler. The part
+    // is untyped: naming its type would load its file with the view.
+    function link(part, signal_name: string, handler) {
+        part[signal_name].connect(handler)
+    }
     function clamp(value: real, low: real, high: real): real {
         return Math.min(Math.max(value, low), high)
     }
@@ -295,30 +300,30 @@ FocusScope {
                 }
             }
 
-            OptionalPart {
+            // The parts an opening rarely shows are loaded from their files
+            // when first shown: named here, their types and files would
+            // load with the view's first opening. Each takes the column's
+            // width and its own height, and takes no space while absent.
+            Loader {
                 objectName: "save_form_slot"
                 active: view.save_form_open
+                source: "QueueSaveForm.qml"
+                visible: item !== null
                 Layout.fillWidth: true
-                Layout.preferredHeight: implicitHeight
-                QueueSaveForm {
-                    objectName: "queue_save_form"
-                    width: view.inner_width
-                    height: implicitHeight
-                    onSaving: view.notice_reset()
-                }
+                Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
+                onLoaded: view.link(item, "saving", view.notice_reset)
             }
 
-            OptionalPart {
+            Loader {
                 objectName: "clear_confirm_slot"
                 active: view.confirm_clear_open
+                source: "QueueClearConfirm.qml"
+                visible: item !== null
                 Layout.fillWidth: true
-                Layout.preferredHeight: implicitHeight
-                QueueClearConfirm {
-                    objectName: "queue_clear_confirm"
-                    width: view.inner_width
-                    height: implicitHeight
-                    onClearing: view.notice_reset()
-                    onAnswered: view.confirm_clear_open = false
+                Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
+                onLoaded: {
+                    view.link(item, "clearing", view.notice_reset)
+                    view.link(item, "answered", () => view.confirm_clear_open = false)
                 }
             }
 
@@ -361,18 +366,16 @@ FocusScope {
                 }
             }
 
-            OptionalPart {
+            Loader {
                 objectName: "empty_notice_slot"
                 // The page's own length: the list counts 0 until it is
                 // complete, so every opening made the line and dropped it.
                 active: view.page_rows.length === 0
+                source: "QueueEmptyNotice.qml"
+                visible: item !== null
                 Layout.fillWidth: true
-                Layout.preferredHeight: implicitHeight
-                QueueEmptyNotice {
-                    objectName: "queue_empty_notice"
-                    width: view.inner_width
-                    queue_length: view.queue_length
-                }
+                Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
+                onLoaded: item.queue_length = Qt.binding(() => view.queue_length)
             }
 
             ListView {
@@ -432,18 +435,16 @@ FocusScope {
                 }
             }
 
-            OptionalPart {
+            Loader {
                 objectName: "notice_bar_slot"
                 active: QueueState.removed_path !== "" || QueueState.notice !== ""
+                source: "QueueNoticeBar.qml"
+                visible: item !== null
                 Layout.fillWidth: true
-                Layout.preferredHeight: implicitHeight
-                QueueNoticeBar {
-                    objectName: "queue_notice_bar"
-                    width: view.inner_width
-                    // The removal's own line would stay beside the bar's
-                    // answer to its undo.
-                    onRestoring: view.notice_reset()
-                }
+                Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
+                // The removal's own line would stay beside the bar's answer
+                // to its undo.
+                onLoaded: view.link(item, "restoring", view.notice_reset)
             }
 
             Text {
