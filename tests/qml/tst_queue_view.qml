@@ -447,6 +447,30 @@ TestCase {
         }
     }
 
+    // The bar sits at the list's right edge while the rows overflow it; its
+    // handle dragged to the far end takes the list there and asks for the
+    // next page.
+    function test_scroll_bar_drags_the_list_and_pages() {
+        const panel = filled(15, 0, 30)
+        const list = part(panel, "queue_list")
+        const scroller = part(list, "queue_scroller")
+        const bar = part(list, "queue_scroll_bar")
+        verify(bar.visible)
+        compare(bar.mapToItem(scroller, 0, 0).x + bar.width, scroller.width)
+        spy.target = panel
+        spy.signalName = "request_page"
+        mousePress(bar, bar.width / 2, 6)
+        mouseMove(bar, bar.width / 2, bar.height / 2)
+        mouseMove(bar, bar.width / 2, bar.height + 50)
+        compare(scroller.contentY, list.content_height - scroller.height)
+        verify(spy.count >= 1)
+        compare(spy.signalArguments[spy.count - 1][0], 1)
+        mouseRelease(bar, bar.width / 2, bar.height + 50)
+        // A list its rows fit shows no bar to take the rows' presses.
+        const short_panel = filled(2, 0, 2)
+        verify(!part(part(short_panel, "queue_list"), "queue_scroll_bar").visible)
+    }
+
     function test_scroll_follows_the_panel_both_ways() {
         const panel = filled(15, 0, 15)
         const list = part(panel, "queue_list")

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Melvo
 
 // The scrolling list of the queue panel: one row per loaded entry, a press
@@ -114,9 +113,17 @@ FocusScope {
         // Mouse drags belong to the rows' drag area; the wheel is handled below.
         interactive: false
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
+        // The window's plain bar in the controls' Basic look: the controls
+        // module would otherwise come with the first queued song. Held here
+        // rather than as a child, which a flickable hands to its content.
+        readonly property PlainScrollBar bar: PlainScrollBar {
             objectName: "queue_scroll_bar"
-            policy: ScrollBar.AsNeeded
+            parent: scroller
+            flick: scroller
+            orientation: Qt.Vertical
+            x: scroller.width - width
+            height: scroller.height
+            z: 1
             // A hidden bar would still take presses meant for the rows' buttons.
             visible: root.content_height > root.visible_height
             onPositionChanged: {
