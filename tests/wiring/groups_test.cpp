@@ -1,5 +1,8 @@
 // The settings, sources, playback and start-up sound groups reached
 // through the window's own callbacks.
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include "app/playback/controller.h"
 #include "app/settings/apply.h"
 #include "app/shell/now_playing_state.h"
@@ -118,15 +121,33 @@ TEST_F(GroupWiring, TurningTheStartupSoundOffStopsItAndTurningItOnDoesNotPlayIt)
   EXPECT_FALSE(ctx.startup_sound->sender);
 }
 
+// The settings pages read the system's state (autostart, font families,
+// output devices) when they first show, or at start when the start shows them.
+TEST_F(GroupWiring, TheSettingsPagesReadTheSystemWhenTheyFirstShow) {
+  register_all();
+  ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(qml(*main).get("autostart_busy").toBool()) << "read before the pages showed";
+  ASSERT_TRUE(main->raise(mw::open_view, catalog::ViewKey::Settings));
+  EXPECT_TRUE(wait_until([&] { return !qml(*main).get("autostart_busy").toBool(); }));
+}
+
+TEST_F(GroupWiring, AStartOnTheSettingsPagesReadsTheSystemAtOnce) {
+  ctx.prefs->view = "Ajustes";
+  register_all();
+  EXPECT_TRUE(wait_until([&] { return !qml(*main).get("autostart_busy").toBool(); }));
+}
+
 TEST_F(GroupWiring, TheStartWithSystemSwitchWritesAndRemovesTheAutostartEntry) {
   register_all();
+  ASSERT_TRUE(main->raise(mw::open_view, catalog::ViewKey::Settings));
   const auto entry = dirs().config_home / "autostart" / "io.github.qorvath.Melvo.desktop";
   const auto settled = [&](bool on) {
     return wait_until([&] {
       return !qml(*main).get("autostart_busy").toBool() && qml(*main).get("start_with_system").toBool() == on;
     });
   };
-  ASSERT_TRUE(settled(false)) << "the probe at start-up finds no entry";
+  ASSERT_TRUE(settled(false)) << "the pages' probe finds no entry";
   ASSERT_TRUE(main->raise(mw::settings_action, int(settings::SettingsAction::Autostart)));
   ASSERT_TRUE(settled(true));
   EXPECT_NE(read_file(entry).find("\nExec=\""), std::string::npos);

@@ -115,5 +115,9 @@ std::string system_summary();
 
 // Prepares the settings pages once at start-up.
 void start_page_workers(const settings::SettingsContext& ctx);
+// Reads what the pages list and show of the system (font families, output
+// devices, the autostart state) in the background, for their first showing:
+// a start that never opens them spends neither the threads nor the memory.
+void load_page_lists(const settings::SettingsContext& ctx);
 
 }  // namespace melvo::settings_tools

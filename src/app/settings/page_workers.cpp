@@ -149,7 +149,22 @@ void start_page_workers(const settings::SettingsContext& ctx) {
   if (!w) return;
   w->install_colour_helpers({parse_colour_text, format_colour_text});
   w->set_text(WindowText::app_version, std::string(updates::kRunningVersion));
-  w->set_flag(WindowFlag::autostart_busy, true);
+  // Until the pages first show and read it.
+  w->set_flag(WindowFlag::autostart_busy, static_cast<bool>(ctx.system));
+  w->install_page_handlers(settings::SettingsPageHandlers{
+      [ctx](int i) { choose_language(ctx, i); },
+      [ctx](int i) { choose_output_device(ctx, i); },
+      [ctx](const std::string& t) { choose_font(ctx, t); },
+      [ctx](const std::string& t) { search_settings(ctx, t); },
+      [ctx](bool on, int s) { set_track_mixing(ctx, on, s); },
+      [ctx](const std::array<std::string, 5>& t) { save_accent_colours(ctx, t); },
+      [ctx](settings::SettingsAction::Action a) { handle_settings_action(ctx, a); },
+  });
+}
+
+void load_page_lists(const settings::SettingsContext& ctx) {
+  auto w = ctx.window.lock();
+  if (!w) return;
   const settings::WindowHandle handle = ctx.window;
   if (ctx.system) {
     run_detached([system = ctx.system, handle] {
@@ -159,8 +174,6 @@ void start_page_workers(const settings::SettingsContext& ctx) {
         win.set_flag(WindowFlag::autostart_busy, false);
       });
     });
-  } else {
-    w->set_flag(WindowFlag::autostart_busy, false);
   }
   run_detached([handle, prefs = ctx.prefs] {
     auto families = load_font_families();
@@ -175,15 +188,6 @@ void start_page_workers(const settings::SettingsContext& ctx) {
     settings::post_to_ui(handle, [list = std::move(list)](settings::SettingsWindow& win) {
       apply_output_devices(win, list.labels, list.ids, list.index);
     });
-  });
-  w->install_page_handlers(settings::SettingsPageHandlers{
-      [ctx](int i) { choose_language(ctx, i); },
-      [ctx](int i) { choose_output_device(ctx, i); },
-      [ctx](const std::string& t) { choose_font(ctx, t); },
-      [ctx](const std::string& t) { search_settings(ctx, t); },
-      [ctx](bool on, int s) { set_track_mixing(ctx, on, s); },
-      [ctx](const std::array<std::string, 5>& t) { save_accent_colours(ctx, t); },
-      [ctx](settings::SettingsAction::Action a) { handle_settings_action(ctx, a); },
   });
 }
 

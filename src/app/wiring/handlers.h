@@ -77,6 +77,8 @@ class Handlers {
   void register_playback();
   void register_sources();
   void register_page_workers();
+  // The settings pages' lists, read once, when the pages first show.
+  void load_page_lists_once();
   void register_catalog();
   void register_startup_sound();
 
@@ -89,6 +91,7 @@ class Handlers {
   std::shared_ptr<navigation::NavigationState> navigation_ = std::make_shared<navigation::NavigationState>();
   std::shared_ptr<settings::SettingsWindow> settings_window_;
   settings::SettingsContext settings_ctx_;
+  bool page_lists_loaded_ = false;
   PlaybackNoticeState notices_;
 
   struct Ports;

@@ -1,6 +1,7 @@
 #include "app/wiring/wiring.h"
 
 #include <climits>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -168,6 +169,7 @@ void Handlers::register_support_link() {
 void Handlers::register_navigation() {
   on(mw::open_view, [this](app::MainWindow& w, catalog::ViewKey::Key view) {
     navigation::navigate(w, *navigation_, catalog(), prefs(), view);
+    if (view == catalog::ViewKey::Settings) load_page_lists_once();
   });
   on(mw::toggle_theme, [this](app::MainWindow&) { navigation::toggle_theme(settings_ctx_); });
   // The catalog turns idle once the newest request's page is on display:
@@ -349,8 +351,15 @@ void Handlers::register_sources() {
 
 // ---- settings page loaders ----
 
+void Handlers::load_page_lists_once() {
+  if (std::exchange(page_lists_loaded_, true)) return;
+  settings_tools::load_page_lists(settings_ctx_);
+}
+
 void Handlers::register_page_workers() {
   settings_tools::start_page_workers(settings_ctx_);
+  // A start on the settings pages shows them at once.
+  if (catalog::view_key(prefs().view) == catalog::ViewKey::Settings) load_page_lists_once();
   // The library check runs on the shared integrity check, which reads the
   // library through its own connection.
   on(mw::settings_action, [this](app::MainWindow& w, int value) {

@@ -117,7 +117,7 @@ TEST(Autostart, OneWriteAtATime) {
   EXPECT_EQ(h.w().notice(), "No se pudo cambiar el inicio con el sistema");
 }
 
-TEST(PageStartUp, FillsTheVersionAndTheListsAndWiresTheHandlers) {
+TEST(PageStartUp, FillsTheVersionAndWiresTheHandlersThenTheListsWhenAsked) {
   Harness h;
   h.prefs().audio_output = "hw:1";
   h.system->devices = {{"hw:0", "Altavoces"}, {"hw:1", "HDMI"}};
@@ -126,6 +126,11 @@ TEST(PageStartUp, FillsTheVersionAndTheListsAndWiresTheHandlers) {
   start_page_workers(h.ctx);
   EXPECT_EQ(h.w().text(WindowText::app_version), "1.0.0");
   EXPECT_TRUE(h.w().flag(WindowFlag::autostart_busy));
+  ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(h.w().list(WindowList::font_choices)) << "the lists were read before the pages asked";
+  EXPECT_TRUE(h.w().flag(WindowFlag::autostart_busy));
+  load_page_lists(h.ctx);
   EXPECT_TRUE(pump_until([&] {
     return !h.w().flag(WindowFlag::autostart_busy) && h.w().list(WindowList::font_choices) &&
            h.w().list(WindowList::audio_output_choices);
@@ -148,6 +153,7 @@ TEST(PageStartUp, FillsTheVersionAndTheListsAndWiresTheHandlers) {
 TEST(PageStartUp, ResultsForAClosedWindowAreDropped) {
   Harness h;
   start_page_workers(h.ctx);
+  load_page_lists(h.ctx);
   std::weak_ptr<settings::SettingsWindow> weak = h.window;
   h.window.reset();
   // Once the workers are done their results wait in the queue; they hold
