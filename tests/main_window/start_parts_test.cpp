@@ -1,7 +1,8 @@
 // The main window as the program makes it (held start parts): the parts of
-// its start view are made once it holds its start values, the parts that
-// view does not show just after its first frame, and a part of another view
-// never; a window made without holding them has every part at once.
+// its start view are made once it holds its start values, the headers over
+// the library pages just after its first frame, the library list on the
+// first view that shows it, and a part of another view never; a window made
+// without holding them has every part at once.
 #include <QQuickItem>
 #include <QTest>
 
@@ -40,7 +41,7 @@ class StartPartsTest : public ::testing::Test {
   std::unique_ptr<app::MainWindow> main;
 };
 
-TEST_F(StartPartsTest, AHomeStartDrawsTheHomePageFirstAndMakesTheListAndItsHeadersAfterTheFirstFrame) {
+TEST_F(StartPartsTest, AHomeStartDrawsTheHomePageFirstMakesTheHeadersAfterTheFirstFrameAndTheListOnItsFirstView) {
   ASSERT_NO_FATAL_FAILURE(make(true));
   EXPECT_FALSE(made("home_page"));
   EXPECT_FALSE(list_page());
@@ -52,8 +53,21 @@ TEST_F(StartPartsTest, AHomeStartDrawsTheHomePageFirstAndMakesTheListAndItsHeade
   EXPECT_FALSE(made("headers"));
 
   main->window()->show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return list_page() && made("headers"); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return made("headers"); }, 20000));
   EXPECT_TRUE(made("home_page"));
+  // Neither the list nor the pager under it while the home page shows.
+  EXPECT_FALSE(list_page());
+  EXPECT_FALSE(made("pager"));
+
+  ASSERT_TRUE(qml(*main).set("current_view", int(catalog::ViewKey::Songs)));
+  QQuickItem* list = main->window()->findChild<QQuickItem*>(QStringLiteral("list_page"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_TRUE(made("pager"));
+  // Kept once made.
+  ASSERT_TRUE(qml(*main).set("current_view", int(catalog::ViewKey::Home)));
+  EXPECT_EQ(main->window()->findChild<QQuickItem*>(QStringLiteral("list_page")), list);
+  EXPECT_FALSE(list->isVisible());
 }
 
 TEST_F(StartPartsTest, ASongsStartMakesTheListOnceItsViewIsKnownAndTheHomePageNever) {

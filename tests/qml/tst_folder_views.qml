@@ -409,7 +409,7 @@ TestCase {
         const page = make(page_component, { host: host })
         const browser = findChild(page, "folder_browser_page").item
         verify(browser !== null)
-        verify(page.list_page === null || !page.list_page.visible)
+        verify(!page.list_page.visible)
         compare(findChild(page, "folder_tree_page").item, null)
         // The check boxes ask the host's handlers.
         compare(browser.selection_source, host.handlers)

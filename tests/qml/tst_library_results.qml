@@ -124,25 +124,7 @@ TestCase {
         }
         compare(page.picker_shown, data.shown.indexOf("picker_header") >= 0)
         // The list is hidden only under the home page.
-        compare(page.list_page !== null && page.list_page.visible, data.view !== ViewKey.Home)
-    }
-
-    // The list page is made for the first view that shows it, not under a
-    // home page that was never left, and kept once made.
-    function test_list_page_made_on_its_first_view_and_kept() {
-        const host = make_host({ content_view: ViewKey.Home })
-        const page = make_page(host)
-        compare(page.list_page, null)
-        host.content_view = ViewKey.Songs
-        const list = page.list_page
-        verify(list !== null && list.visible)
-        compare(list.host, host)
-        host.content_view = ViewKey.Home
-        compare(page.list_page, list)
-        verify(!list.visible)
-        host.content_view = ViewKey.Albums
-        compare(page.list_page, list)
-        verify(list.visible)
+        compare(page.list_page.visible, data.view !== ViewKey.Home)
     }
 
     function test_picker_header_comes_back_with_the_songs_view() {

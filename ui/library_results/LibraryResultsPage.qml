@@ -22,7 +22,10 @@ Item {
     signal search_edited(string text)
     // The library list, for the host's watch of its visible height; null
     // until it is made.
-    readonly property LibraryListPage list_page: list_loader.item as LibraryListPage
+    // The list page once made, else null. Untyped, and the page is loaded
+    // by file name: naming its type would read its files (the list, its
+    // rows, the captions, the bar) with the window, whether it is made or not.
+    readonly property var list_page: list_loader.item
 
     // Host values, read weakly.
     readonly property int view_name: host ? host.content_view : -1
@@ -184,8 +187,9 @@ Item {
     // Inset like the headers above it, so the rows, the "Mis PlayList"
     // panel and the column captions line up with the headings. Made for the
     // first view that shows it and kept from then on: a window that starts
-    // on the home page and stays there never makes it (about 0.8 MiB). The
-    // headers above are made by then, so the list never moves under them.
+    // on the home page and stays there never makes it (about 1 MiB). The
+    // headers above are made just after the first frame, so the list never
+    // moves under them. A window that holds nothing back makes it at once.
     readonly property bool list_page_shown: !page.home_shown && !page.folder_browser_shown
     readonly property bool list_page_wanted: StartParts.view_known && page.list_page_shown
     property bool list_page_kept: false
@@ -199,16 +203,16 @@ Item {
         y: page.pages_top
         width: page.header_width
         height: Math.max(0, page.pages_bottom - y)
-        sourceComponent: LibraryListPage {
-            objectName: "list_page"
-        }
-        onLoaded: {
-            const list = item as LibraryListPage
-            list.host = Qt.binding(() => page.host)
-            list.artist_browser_component = Qt.binding(() => page.collection_grid)
-            list.header_component = Qt.binding(() => page.playlist_header)
-            list.side_panel_component = Qt.binding(() => page.playlist_panel)
-        }
+        source: "../section_pages/LibraryListPage.qml"
+        onLoaded: page.set_up_list(item)
+    }
+
+    function set_up_list(list) {
+        list.objectName = "list_page"
+        list.host = Qt.binding(() => page.host)
+        list.artist_browser_component = Qt.binding(() => page.collection_grid)
+        list.header_component = Qt.binding(() => page.playlist_header)
+        list.side_panel_component = Qt.binding(() => page.playlist_panel)
     }
 
     // The albums, artists and genres as cards, which the list page shows
@@ -241,7 +245,7 @@ Item {
     onView_nameChanged: make_view_parts()
     Component.onCompleted: {
         make_view_parts()
-        list_page_kept = list_page_wanted
+        list_page_kept = list_page_wanted || StartParts.first_frame_drawn
     }
 
     Loader {
@@ -264,11 +268,13 @@ Item {
     }
 
     // The pager bar with the summary of what the view lists; the home page
-    // and the picker's header have none.
+    // and the picker's header have none. Not before the window knows its
+    // view: the host names none until then, and a start on the home page
+    // made a pager only to drop it.
     Loader {
         id: pager_loader
         objectName: "pager"
-        active: page.host !== null && !page.home_shown && !page.picker_shown
+        active: page.host !== null && StartParts.view_known && !page.home_shown && !page.picker_shown
         x: page.side_margin
         y: page.height - height
         width: page.header_width
