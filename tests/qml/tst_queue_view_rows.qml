@@ -253,6 +253,86 @@ TestCase {
         compare(other_spy.count, 0)
     }
 
+    // ---- actions button ----
+
+    // At rest the actions button is its face: an accessible button named by
+    // its tooltip, with the "⋯" as a text of its own, whose press opens the
+    // menu. The working button is not made for it.
+    function test_actions_button_at_rest_is_an_accessible_button() {
+        page(3)
+        const row = make_row(1)
+        const button = part(row, "actions_button")
+        compare(findChild(row, "actions_pointer_button"), null)
+        compare(button.Accessible.role, Accessible.Button)
+        compare(button.Accessible.name, "Acciones de Song 1")
+        const label = part(button, "actions_face_label")
+        compare(label.Accessible.role, Accessible.StaticText)
+        compare(label.Accessible.name, "⋯")
+        watch(row, "menu_requested")
+        button.Accessible.pressAction()
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], 1)
+        tryVerify(() => part(row, "menu_slot").item !== null && part(row, "menu_slot").item.menu.opened)
+    }
+
+    // The pointer on the face makes the working button in its place, which
+    // lights up, explains itself and opens the menu; at rest again it looks
+    // exactly as the face did.
+    function test_pointer_makes_the_working_button_with_the_faces_looks_data() {
+        return [
+            { tag: "100 %", size: 100 },
+            { tag: "150 %", size: 150 },
+        ]
+    }
+
+    function test_pointer_makes_the_working_button_with_the_faces_looks(data) {
+        Theme.interface_scale_percent = data.size
+        page(3)
+        const row = make_row(1)
+        const face = part(row, "actions_button")
+        // grabImage crops by the item's own place: grab the whole test.
+        waitForRendering(row)
+        const at_rest = grabImage(tc)
+        mouseMove(face, face.width / 2, face.height / 2)
+        const button = part(row, "actions_pointer_button")
+        // It takes the pointer at the next move, and the face goes: one
+        // button at a time for a screen reader.
+        mouseMove(face, face.width / 2 + 1, face.height / 2)
+        tryVerify(() => !face.visible)
+        compare(Qt.rect(button.x, button.y, button.width, button.height),
+                Qt.rect(face.x, face.y, face.width, face.height))
+        compare(button.label, "⋯")
+        compare(button.Accessible.name, "Acciones de Song 1")
+        tryVerify(() => button.hovered)
+        verify(Qt.colorEqual(button.color, Theme.surface_1))
+        verify(button.tooltip_area !== null)
+        compare(button.tooltip_area.text, "Acciones de Song 1")
+        mouseMove(tc, 5, 5)
+        tryVerify(() => !button.hovered)
+        waitForRendering(row)
+        verify(grabImage(tc).equals(at_rest), "the working button at rest draws the face's pixels")
+        watch(row, "menu_requested")
+        mouseClick(button)
+        compare(spy.count, 1)
+        tryVerify(() => part(row, "menu_slot").item !== null && part(row, "menu_slot").item.menu.opened)
+    }
+
+    // A press that comes without a move before it (a touch) finds the face,
+    // which keeps it, shows the pressed fill and opens the menu at the
+    // release.
+    function test_a_press_without_hover_is_taken_by_the_face() {
+        page(3)
+        const row = make_row(1)
+        const face = part(row, "actions_button")
+        watch(row, "menu_requested")
+        mousePress(face, 17, 16)
+        verify(Qt.colorEqual(face.color, Theme.surface_1))
+        verify(face.visible, "the face keeps the press it took")
+        mouseRelease(face, 17, 16)
+        compare(spy.count, 1)
+        tryVerify(() => part(row, "menu_slot").item !== null && part(row, "menu_slot").item.menu.opened)
+    }
+
     // ---- row menu ----
 
     function open_menu(row) {

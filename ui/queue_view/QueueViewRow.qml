@@ -52,6 +52,9 @@ Rectangle {
     property bool menu_open: false
     // The menu's slot once made.
     property OptionalPart menu_slot: null
+    readonly property string actions_tooltip: qsTr("Acciones de ") + title
+    // The working actions button once made; never set from outside.
+    property QueueActionButton actions_button: null
 
     // The fixed cells (handle 30, duration 64, actions 34, margin 26) and
     // five gaps of 8 take 194 px; title and artist share the rest 3 : 2.
@@ -84,6 +87,27 @@ Rectangle {
         if (target === index || target < 0 || target >= page_count())
             return
         move_song(path, page_path(target), target > index)
+    }
+
+    function make_actions_button() {
+        if (actions_button !== null)
+            return
+        // Made from its file, as the button's own tooltip area is: a
+        // component of the row's own would be one more object in every row.
+        const made = Qt.createComponent("QueueActionButton.qml").createObject(queue_row, {
+            objectName: "actions_pointer_button",
+            x: Qt.binding(() => queue_row.actions_x),
+            label: actions_face.label,
+            tooltip: Qt.binding(() => queue_row.actions_tooltip),
+            lazy_tooltip: true
+        }) as QueueActionButton
+        // The button's own width binding wins over an initial value.
+        made.width = Qt.binding(() => Theme.px(34))
+        // Drawn once the face is gone; until then it already takes the
+        // pointer over the face.
+        made.opacity = Qt.binding(() => actions_face.visible ? 0 : 1)
+        made.clicked.connect(queue_row.open_menu)
+        actions_button = made
     }
 
     function open_menu() {
@@ -217,14 +241,56 @@ Rectangle {
         Accessible.name: text
     }
 
-    QueueActionButton {
+    // The actions button. At rest it is its face alone: the fill, the "⋯"
+    // and the accessible button a screen reader presses, as a
+    // QueueActionButton draws and names them. The working button, with the
+    // hover and pressed fills, the pointing hand and the tooltip, is made
+    // over the face when the pointer first comes onto it or presses it: the
+    // view makes every row of its page at each opening, and the pointer
+    // visits few of them.
+    Rectangle {
+        id: actions_face
         objectName: "actions_button"
+        readonly property string label: "⋯"
+        readonly property string tooltip: queue_row.actions_tooltip
         x: queue_row.actions_x
         width: Theme.px(34)
-        label: "⋯"
-        tooltip: qsTr("Acciones de ") + queue_row.title
-        lazy_tooltip: true
-        onClicked: queue_row.open_menu()
+        height: Theme.px(32)
+        radius: Theme.px(7)
+        // A pointer that reaches the face without moving over it (a touch,
+        // a page turned under a resting pointer) finds the button's hover
+        // and pressed fill here.
+        color: face_touch.pressed || face_touch.containsMouse ? Theme.surface_1 : Theme.surface_7
+        // It stays while it holds the pointer: the working button made
+        // over it takes the pointer at the next move or frame, and a press
+        // the face took ends on it.
+        visible: queue_row.actions_button === null || face_touch.containsMouse || face_touch.pressed
+        Accessible.role: Accessible.Button
+        Accessible.name: tooltip
+        Accessible.onPressAction: queue_row.open_menu()
+
+        Text {
+            objectName: "actions_face_label"
+            anchors.horizontalCenter: parent.horizontalCenter
+            height: parent.height
+            text: actions_face.label
+            font.pixelSize: Math.round(Theme.px(15))
+            font.weight: Font.DemiBold
+            color: Theme.ink_6
+            verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        MouseArea {
+            id: face_touch
+            objectName: "actions_face_touch"
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onContainsMouseChanged: queue_row.make_actions_button()
+            onClicked: queue_row.open_menu()
+        }
     }
 
     Component {
