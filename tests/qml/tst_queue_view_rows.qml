@@ -144,6 +144,40 @@ TestCase {
         compare(button.Accessible.name, data.tooltip)
     }
 
+    // What the row reads from its record, whole: a missing record or field
+    // reads as empty, position 0, not available, also when a later record
+    // drops a field the one before had.
+    function test_row_reads_its_record_data() {
+        const full = { position: 41, path: "/music/a.mp3", title: "Título", artist: "Artista",
+                       duration: "4:05", available: true }
+        const none = { position: 0, path: "", title: "", artist: "", duration: "", available: false }
+        return [
+            { tag: "every field", record: full, read: full },
+            { tag: "no record", record: null, read: none },
+            { tag: "no fields", record: {}, read: none },
+            { tag: "only a path", record: { path: "/music/b.ogg" },
+              read: { position: 0, path: "/music/b.ogg", title: "", artist: "", duration: "", available: false } },
+            { tag: "numbers as text", record: { position: "7", title: 12, available: "true" },
+              read: { position: 7, path: "", title: "12", artist: "", duration: "", available: false } },
+        ]
+    }
+
+    function test_row_reads_its_record(data) {
+        const fields = ["position", "path", "title", "artist", "duration", "available"]
+        const read = row => {
+            const out = {}
+            for (const f of fields)
+                out[f] = row[f]
+            return out
+        }
+        const row = createTemporaryObject(row_component, tc, { index: 0, row: data.record })
+        compare(read(row), data.read)
+        row.row = { position: 3, path: "/music/c.flac", title: "Otro", artist: "Otra", duration: "1:00",
+                    available: true }
+        row.row = data.record
+        compare(read(row), data.read, "after another record")
+    }
+
     function test_row_columns_share_the_width_data() {
         return [
             { tag: "100 %", size: 100, width: 694, title: 300, artist: 200 },
