@@ -306,7 +306,7 @@ TestCase {
         button.Accessible.pressAction()
         compare(spy.count, 1)
         compare(spy.signalArguments[0][0], 1)
-        tryVerify(() => part(row, "menu_slot").item !== null && part(row, "menu_slot").item.menu.opened)
+        tryVerify(() => row.menu !== null && row.menu.opened)
     }
 
     // The pointer on the face makes the working button in its place, which
@@ -348,7 +348,7 @@ TestCase {
         watch(row, "menu_requested")
         mouseClick(button)
         compare(spy.count, 1)
-        tryVerify(() => part(row, "menu_slot").item !== null && part(row, "menu_slot").item.menu.opened)
+        tryVerify(() => row.menu !== null && row.menu.opened)
     }
 
     // A press that comes without a move before it (a touch) finds the face,
@@ -364,16 +364,15 @@ TestCase {
         verify(face.visible, "the face keeps the press it took")
         mouseRelease(face, 17, 16)
         compare(spy.count, 1)
-        tryVerify(() => part(row, "menu_slot").item !== null && part(row, "menu_slot").item.menu.opened)
+        tryVerify(() => row.menu !== null && row.menu.opened)
     }
 
     // ---- row menu ----
 
     function open_menu(row) {
         mouseClick(part(row, "actions_button"))
-        const slot = part(row, "menu_slot")
-        tryVerify(() => slot.item !== null && slot.item.menu.opened)
-        return slot.item.menu
+        tryVerify(() => row.menu !== null && row.menu.opened)
+        return row.menu
     }
 
     function shown_entries(menu) {
@@ -460,7 +459,7 @@ TestCase {
         mouseClick(part(menu.contentItem, data.entry))
         compare(spy.count, 1)
         compare(Array.prototype.slice.call(spy.signalArguments[0]), data.args)
-        tryVerify(() => part(row, "menu_slot").item === null)
+        tryVerify(() => !row.menu.visible)
     }
 
     function test_details_entry_writes_the_notice_data() {
@@ -480,14 +479,41 @@ TestCase {
         compare(QueueState.removed_path, "/music/gone.mp3")
     }
 
-    // A row never has two menus: opening again replaces the open one.
-    function test_opening_again_replaces_the_menu() {
+    // A row makes its menu at the first opening and never has two: opening
+    // again, open or closed, opens the one it made.
+    function test_opening_again_opens_the_rows_one_menu() {
         page(3)
         const row = make_row(1)
+        compare(row.menu, null)
+        compare(findChild(row, "row_menu"), null)
         const first = open_menu(row)
         row.open_menu()
-        const slot = part(row, "menu_slot")
-        tryVerify(() => slot.item !== null && slot.item.menu !== first && slot.item.menu.opened)
+        tryVerify(() => first.opened)
+        compare(row.menu, first)
+        mouseClick(tc, 5, 5)
+        tryVerify(() => !first.visible)
+        compare(open_menu(row), first)
+    }
+
+    // The kept menu follows the row: a later opening shows the entries of
+    // the row's record and place as they are then.
+    function test_a_kept_menu_follows_the_rows_later_record() {
+        page(3)
+        const row = make_row(2)
+        const menu = open_menu(row)
+        compare(shown_entries(menu), ["play_now_entry", "play_next_entry", "details_entry", "reveal_entry",
+                                      "move_up_entry", "remove_entry"])
+        mouseClick(tc, 5, 5)
+        tryVerify(() => !menu.visible)
+        page(4)
+        const rows = QueueState.rows
+        rows[2].available = false
+        QueueState.rows = rows
+        row.row = rows[2]
+        open_menu(row)
+        compare(shown_entries(menu), ["play_next_entry", "details_entry", "reveal_entry",
+                                      "move_up_entry", "move_down_entry", "remove_entry"])
+        compare(menu.height, 184)
     }
 
     // A click inside the menu beside the entries keeps it; one outside closes it.
@@ -498,7 +524,7 @@ TestCase {
         mouseClick(menu.contentItem, 2, 2)
         verify(menu.opened)
         mouseClick(tc, 5, 5)
-        tryVerify(() => part(row, "menu_slot").item === null)
+        tryVerify(() => !row.menu.visible)
     }
 
     // ---- notice bar ----

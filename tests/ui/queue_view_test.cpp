@@ -27,12 +27,18 @@ bool mapped(const char* part) {
   return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
 }
 
+// The templates' QML module, whose registration alone is a third of a
+// frame: only a row's menu, a popup, needs it.
+constexpr const char* kTemplatesPlugin = "libqtquicktemplates2plugin";
+
 // Nothing the window shows before the view loads the controls module or
 // its style: the view's first opening, a frame the user waits for, would
 // load them, with their types and their registration, for its fields and
-// its scroll bar alone.
+// its scroll bar alone. Nor does it load the controls' templates until a
+// row's menu first opens.
 TEST(QueueViewOpening, LoadsNeitherTheControlsModuleNorItsStyle) {
   ASSERT_FALSE(mapped("QuickControls2"));
+  ASSERT_FALSE(mapped(kTemplatesPlugin));
   UiEngine ui;
   QVariantList rows;
   for (int i = 0; i < 30; ++i)
@@ -63,6 +69,18 @@ TEST(QueueViewOpening, LoadsNeitherTheControlsModuleNorItsStyle) {
   ASSERT_TRUE(QMetaObject::invokeMethod(view, "toggle_save_form"));
   ASSERT_FALSE(window.grabWindow().isNull());
   EXPECT_NE(find_item(view, QStringLiteral("playlist_name_field")), nullptr);
+  EXPECT_FALSE(mapped("QuickControls2"));
+  EXPECT_FALSE(mapped(kTemplatesPlugin));
+  // A row's menu brings the templates in at its first opening.
+  QQuickItem* actions = find_item(view, QStringLiteral("actions_button"));
+  ASSERT_NE(actions, nullptr);
+  QQuickItem* row = actions->parentItem();
+  ASSERT_TRUE(QMetaObject::invokeMethod(row, "open_menu"));
+  auto* menu = row->property("menu").value<QObject*>();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_FALSE(window.grabWindow().isNull());
+  EXPECT_TRUE(menu->property("opened").toBool());
+  EXPECT_TRUE(mapped(kTemplatesPlugin));
   EXPECT_FALSE(mapped("QuickControls2"));
 }
 

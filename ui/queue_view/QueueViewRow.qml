@@ -49,9 +49,11 @@ Rectangle {
 
     // The pointer's y on the handle at the last left press.
     property real grip_press_y: 0
-    property bool menu_open: false
-    // The menu's slot once made.
-    property OptionalPart menu_slot: null
+    // The row's menu, made from its file at its first opening and kept:
+    // a menu declared with every row brought the controls' templates into
+    // the view's opening, and most rows never show it. Untyped for the same
+    // reason.
+    property var menu: null
     readonly property string actions_tooltip: qsTr("Acciones de ") + title
     // The working actions button once made; never set from outside.
     property QueueActionButton actions_button: null
@@ -110,22 +112,35 @@ Rectangle {
         actions_button = made
     }
 
+    function make_menu() {
+        const made = Qt.createComponent("QueueRowMenu.qml").createObject(queue_row, {
+            objectName: "row_menu",
+            y: Qt.binding(() => Theme.px(44)),
+            row_index: Qt.binding(() => queue_row.index),
+            row_count: Qt.binding(() => queue_row.page_count()),
+            available: Qt.binding(() => queue_row.available)
+        })
+        // Lined up with the list's right edge, 12 px inside it, 2 px under
+        // the row.
+        made.x = Qt.binding(() => queue_row.width - made.width - Theme.px(12))
+        made.chosen.connect(queue_row.choose)
+        menu = made
+    }
+
     function open_menu() {
         menu_requested(index)
-        // The slot is made at the first opening: most rows never show
-        // their menu, and the view makes its rows at every opening.
-        if (menu_slot === null)
-            menu_slot = menu_slot_part.createObject(queue_row) as OptionalPart
-        // A menu still registered from before is replaced by a fresh one.
-        menu_open = false
-        menu_open = true
+        if (menu === null)
+            make_menu()
+        // One menu per row: a second opening opens it afresh.
+        menu.close()
+        menu.open()
     }
 
     // Every entry closes the menu before it acts.
     function choose(entry: string) {
         const chosen_index = index
         const chosen_path = path
-        menu_open = false
+        menu.close()
         switch (entry) {
         case "play_now":
             play_queue_position(position)
@@ -290,31 +305,6 @@ Rectangle {
             cursorShape: Qt.PointingHandCursor
             onContainsMouseChanged: queue_row.make_actions_button()
             onClicked: queue_row.open_menu()
-        }
-    }
-
-    Component {
-        id: menu_slot_part
-        OptionalPart {
-            objectName: "menu_slot"
-            active: queue_row.menu_open
-            Item {
-                readonly property QueueRowMenu menu: row_menu
-                QueueRowMenu {
-                    id: row_menu
-                    objectName: "row_menu"
-                    // Lined up with the list's right edge, 12 px inside it,
-                    // 2 px under the queue_row.
-                    x: queue_row.width - width - Theme.px(12)
-                    y: Theme.px(44)
-                    row_index: queue_row.index
-                    row_count: queue_row.page_count()
-                    available: queue_row.available
-                    onChosen: (entry) => queue_row.choose(entry)
-                    onClosed: queue_row.menu_open = false
-                    Component.onCompleted: open()
-                }
-            }
         }
     }
 }
