@@ -28,7 +28,7 @@ Item {
     // A popup other than a tooltip is open in the window and this area is
     // not inside it. The overlay holds the open popups, the last opened last.
     readonly property bool under_popup: {
-        const layer = has_hover ? area.popup_layer() : null
+        const layer = has_hover ? area.popup_layer : null
         if (!layer)
             return false
         const open = layer.children
@@ -43,18 +43,36 @@ Item {
     signal show()
     signal close()
 
-    // The layer the window's popups open on, or null before the window's
-    // first popup was made (none can be open then). Found by its class, as
-    // the layer's own type belongs to the controls' templates, which the
-    // window's start does without.
-    function popup_layer(): Item {
+    // The layer the window's popups open on, null until the window's first
+    // popup made it (none can be open before). Known by its class, as the
+    // layer's own type belongs to the controls' templates, which the
+    // window's start does without. The window's first popup may open while
+    // the pointer rests here (the tooltip itself, or the menu a click
+    // opened), and the layer it makes is added to the window's items before
+    // it is wholly made, while it still names a plain item's class: it is
+    // looked for again a moment after the window's items change.
+    property Item popup_layer: null
+    Connections {
+        target: area.has_hover && area.popup_layer === null ? area.Window.contentItem : null
+        function onChildrenChanged() {
+            layer_search.restart()
+        }
+    }
+    Timer {
+        id: layer_search
+        interval: 0
+        onTriggered: area.find_popup_layer()
+    }
+
+    function find_popup_layer() {
         const root = area.Window.contentItem
         const layers = root ? root.children : []
         for (let i = layers.length - 1; i >= 0; --i) {
-            if (String(layers[i]).startsWith("QQuickOverlay("))
-                return layers[i]
+            if (String(layers[i]).startsWith("QQuickOverlay(")) {
+                popup_layer = layers[i]
+                return
+            }
         }
-        return null
     }
 
     // Whether the area's control lies inside an item.
@@ -121,6 +139,8 @@ Item {
         if (has_hover === inside)
             return
         has_hover = inside
+        if (inside && popup_layer === null)
+            find_popup_layer()
         if (inside)
             start_wait()
         else
