@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSocketNotifier>
 
@@ -167,7 +166,6 @@ RunOutcome run(int argc, char** argv) {
       QIcon(QPixmap::fromImage(ui::read_own_png(QStringLiteral(":/icons/io.github.qorvath.Melvo.png")))));
   // Closing the main window decides by itself whether the program ends.
   QGuiApplication::setQuitOnLastWindowClosed(false);
-  QQuickStyle::setStyle(QStringLiteral("Basic"));
   termination.watch();
 
   // 4. Main window, holding the parts that wait for its start values and

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Melvo
 
 // The dialog of the host's pending playlist action: create, rename, delete,

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Melvo
 
 // The playlist switcher: "Toda mi música" or one playlist, found by name

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Melvo
 
 // The "Temas" section: six built-in looks as cards, following the desktop's
