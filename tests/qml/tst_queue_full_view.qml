@@ -79,6 +79,8 @@ TestCase {
         clears.clear()
         spy.clear()
         spy.target = null
+        // The next case names its signal after its target.
+        spy.signalName = ""
     }
 
     function make(props) {
