@@ -31,7 +31,9 @@ std::filesystem::path library_with(const std::string& name, std::int64_t existin
           "INSERT INTO sources (id, kind, locator, display_name) VALUES (1, 'local-folder', '/música', 'música');"
           "INSERT INTO playlists (id, name) VALUES (1, 'Mix')");
   const auto insert = [&](std::int64_t first, std::int64_t count) {
-    // In no order, as a folder listing gives them.
+    // Scattered, as a folder listing gives them, and the same in every
+    // run: a random order now and then left the path index as full as a
+    // rewrite makes it.
     const std::string after = std::to_string(first);
     exec_ok(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " +
                     std::to_string(count) +
@@ -42,7 +44,7 @@ std::filesystem::path library_with(const std::string& name, std::int64_t existin
                     "% 1000003), printf('Artista %03d', k / 48), printf('Álbum %04d', k / 12), printf('Género %02d', "
                     "k % 20), 60 + k % 300 FROM (SELECT " +
                     after +
-                    " + i AS k FROM n) ORDER BY random();"
+                    " + i AS k FROM n) ORDER BY (k * 7919) % 1000003;"
                     "INSERT INTO source_tracks (source_id, track_id, locator) SELECT 1, id, substr(local_path, 9) "
                     "FROM tracks WHERE id > " +
                     after + "; INSERT INTO favorites (track_id, added_order) SELECT id, id FROM tracks WHERE id > " +
