@@ -8,19 +8,12 @@
 #include "pump_rig.h"
 #include "support/alsa_capture.h"
 #include "support/audio_fixtures.h"
+#include "support/item_tree.h"
 
 namespace melvo::test {
 namespace {
 
 namespace PlaybackStatus = playback::PlaybackStatus;
-
-// The item of that name in the window's visual tree.
-QQuickItem* item_named(QQuickItem* item, const QString& name) {
-  if (item == nullptr || item->objectName() == name) return item;
-  for (QQuickItem* child : item->childItems())
-    if (QQuickItem* found = item_named(child, name)) return found;
-  return nullptr;
-}
 
 class PlaybackFlowTest : public PumpRig {
  protected:
@@ -56,7 +49,7 @@ TEST_F(PlaybackFlowTest, AFileThatIsGoneStopsWithTheFileMessage) {
   EXPECT_EQ(text("playback_failure"), "No se pudo abrir el archivo de audio");
   // The player bar shows the message once, in the UI's language.
   const auto shown_line = [&] {
-    QQuickItem* line = item_named(main->window()->contentItem(), QStringLiteral("second_line"));
+    QQuickItem* line = find_item(main->window()->contentItem(), QStringLiteral("second_line"));
     return line != nullptr ? line->property("text").toString().toStdString() : std::string("(no line)");
   };
   EXPECT_EQ(shown_line(), "No se pudo abrir el archivo de audio");

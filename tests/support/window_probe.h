@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include "app/main_window/main_window.h"
+#include "support/item_tree.h"
 
 namespace melvo::test {
 
@@ -51,14 +52,5 @@ class WindowProbe {
 };
 
 inline WindowProbe qml(app::MainWindow& window) { return WindowProbe(window); }
-
-// The first item named `name` in the tree under `root`, `root` itself included.
-inline QQuickItem* find_item(QQuickItem* root, const QString& name) {
-  if (root == nullptr || root->objectName() == name) return root;
-  for (QQuickItem* child : root->childItems()) {
-    if (QQuickItem* found = find_item(child, name)) return found;
-  }
-  return nullptr;
-}
 
 }  // namespace melvo::test

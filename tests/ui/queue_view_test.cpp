@@ -7,20 +7,13 @@
 #include <QVariantMap>
 
 #include "engine_fixture.h"
+#include "support/item_tree.h"
 
 namespace melvo::ui {
 namespace {
 
+using test::find_item;
 using test::UiEngine;
-
-// Items a view makes on the way (its optional parts, its rows) have no
-// object parent: they are found through the item tree.
-QQuickItem* find_item(QQuickItem* root, const QString& name) {
-  if (root->objectName() == name) return root;
-  for (QQuickItem* child : root->childItems())
-    if (QQuickItem* found = find_item(child, name)) return found;
-  return nullptr;
-}
 
 bool mapped(const char* part) {
   QFile maps(QStringLiteral("/proc/self/maps"));
