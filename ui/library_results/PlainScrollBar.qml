@@ -83,7 +83,7 @@ Item {
     }
 
     // A press beside the handle takes it by its middle there; a drag
-    // moves it with the pointer. The wheel goes on to the bar.flick.
+    // moves it with the pointer. The wheel goes on to the flickable.
     MouseArea {
         id: touch
         anchors.fill: parent

@@ -45,16 +45,17 @@ class Indexer {
   }
 
  private:
-  Database* connect() {
-    if (!connection_) {
-      auto opened = app::connect_library_db(library_path_);
-      if (!opened) return nullptr;
-      // Without it scans only write more slowly.
-      (void)keep_scan_scratch_in_memory(opened->db);
-      connection_ = std::move(*opened);
-    }
-    return &connection_->db;
+  void connect() {
+    if (connection_) return;
+    auto opened = app::connect_library_db(library_path_);
+    if (!opened) return;
+    // Without it scans only write more slowly.
+    (void)keep_scan_scratch_in_memory(opened->db);
+    connection_ = std::move(*opened);
   }
+
+  // The open connection; null when none could be opened.
+  Database* db() { return connection_ ? &connection_->db : nullptr; }
 
   bool emit(const IndexerEvent& event) { return events_.send(event); }
 
@@ -63,33 +64,33 @@ class Indexer {
   // scan's end without waiting for the rewrite.
   template <typename Work>
   bool compacting(const Work& work) {
-    db_ = connect();
-    const std::int64_t before = db_ ? library::library_track_count(*db_) : 0;
+    connect();
+    const std::int64_t before = db() ? library::library_track_count(*db()) : 0;
     const bool open = work();
     // A rewrite that fails (the lock held elsewhere too long) changed nothing.
-    if (db_) (void)library::compact_if_grown(*db_, before);
+    if (db()) (void)library::compact_if_grown(*db(), before);
     return open;
   }
 
   IndexerEvent scan_folder(const std::string& locator) {
-    auto event = scan_folder_source(*db_, locator, settings_, vanished_);
+    auto event = scan_folder_source(*db(), locator, settings_, vanished_);
     return event ? *event : IndexerEvent::failure();
   }
 
   bool run(const IndexFolders& c) {
     for (const std::string& path : c.paths)
-      if (!emit(db_ ? scan_folder(path) : IndexerEvent::failure())) return false;
+      if (!emit(db() ? scan_folder(path) : IndexerEvent::failure())) return false;
     return true;
   }
 
   bool run(const IndexFiles& c) {
-    if (!db_) return c.paths.empty() || emit(IndexerEvent::failure());
-    return emit(scan_file_sources(*db_, c.paths));
+    if (!db()) return c.paths.empty() || emit(IndexerEvent::failure());
+    return emit(scan_file_sources(*db(), c.paths));
   }
 
   bool run(const RetryUnfinished&) {
-    if (!db_) return emit(IndexerEvent::failure());
-    (void)db_->exec(
+    if (!db()) return emit(IndexerEvent::failure());
+    (void)db()->exec(
         "UPDATE sources SET index_state = 'pending' WHERE index_state IN ('failed', 'scanning', "
         "'interrupted')");
     const auto folders = [this](const std::vector<std::string>& batch) {
@@ -97,7 +98,7 @@ class Indexer {
         if (!emit(scan_folder(locator))) return false;
       return true;
     };
-    const auto files = [this](const std::vector<std::string>& batch) { return emit(scan_file_sources(*db_, batch)); };
+    const auto files = [this](const std::vector<std::string>& batch) { return emit(scan_file_sources(*db(), batch)); };
     return retry_phase(SourceKind::LocalFolder, kPendingFolderBatch, folders) &&
            retry_phase(SourceKind::LocalFile, kPendingFileBatch, files);
   }
@@ -109,7 +110,7 @@ class Indexer {
   bool retry_phase(SourceKind kind, int limit, const Work& work) {
     std::set<std::string> taken;
     while (true) {
-      auto stmt = db_->prepare(
+      auto stmt = db()->prepare(
           "SELECT locator FROM sources WHERE kind = ?1 AND index_state = 'pending' ORDER BY locator LIMIT ?2");
       if (!stmt) return true;
       stmt->bind(1, kind_text(kind)).bind(2, std::int64_t{limit});
@@ -123,8 +124,8 @@ class Indexer {
   }
 
   bool run(const RescanFolders&) {
-    if (!db_) return true;
-    auto locators = list_source_locators(*db_);
+    if (!db()) return true;
+    auto locators = list_source_locators(*db());
     if (!locators) return true;
     for (const std::string& locator : *locators) {
       const IndexerEvent event = scan_folder(locator);
@@ -145,8 +146,6 @@ class Indexer {
   EventSender& events_;
   std::filesystem::path library_path_;
   std::optional<library::LibraryConnection> connection_;
-  // The connection of the piece of work under way; null when it could not open.
-  Database* db_ = nullptr;
   ScanSettings settings_;
   bool settings_watch_ = true;
   VanishedSet vanished_;
