@@ -2,7 +2,10 @@
 // its start view are made once it holds its start values, the headers over
 // the library pages just after its first frame, the library list on the
 // first view that shows it, and a part of another view never; a window made
-// without holding them has every part at once.
+// without holding them has every part at once. A start reads no QML file
+// of a part it does not show.
+#include <QtQml/qqmlprivate.h>
+#include <QMutex>
 #include <QQuickItem>
 #include <QTest>
 
@@ -12,6 +15,29 @@
 
 namespace melvo::test {
 namespace {
+
+// Every QML file the engines read is first looked up among the compiled
+// units, asking each lookup in the order they were registered until one
+// answers; this one notes the file's path and leaves the answer to the
+// program's own. It is registered as this file's objects are initialised,
+// before the program's compiled units (the test's objects link first); the
+// test's check that the home page was read fails if it ever comes later.
+QMutex read_mutex;
+QStringList read_paths;
+const QQmlPrivate::CachedQmlUnit* note_read(const QUrl& url) {
+  const QMutexLocker lock(&read_mutex);
+  read_paths << url.path();
+  return nullptr;
+}
+QQmlPrivate::RegisterQmlUnitCacheHook read_hook{0, &note_read};
+const int read_hook_registered = QQmlPrivate::qmlregister(QQmlPrivate::QmlUnitCacheHookRegistration, &read_hook);
+
+bool was_read(const QString& file) {
+  const QMutexLocker lock(&read_mutex);
+  for (const QString& path : read_paths)
+    if (path.endsWith(QLatin1Char('/') + file)) return true;
+  return false;
+}
 
 class StartPartsTest : public ::testing::Test {
  protected:
@@ -97,6 +123,27 @@ TEST_F(StartPartsTest, AWindowThatHoldsNothingHasEveryPartAtOnce) {
   EXPECT_TRUE(made("home_page"));
   EXPECT_TRUE(list_page());
   EXPECT_TRUE(made("headers"));
+}
+
+// Parts an empty library's home start does not show: the home page's song
+// table and suggestion cards, the player's playlist row and live levels,
+// the drop hint, the back link and the open collection's header.
+TEST_F(StartPartsTest, AnEmptyHomeStartReadsNoFileOfAPartItDoesNotShowAndReadsItWhenShown) {
+  ASSERT_NO_FATAL_FAILURE(make(true));
+  app::make_start_parts(main->engine(), main->window());
+  main->window()->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return made("headers"); }, 20000));
+  EXPECT_TRUE(was_read(QStringLiteral("HomePage.qml")));
+  for (const char* file : {"HomeShelfSection.qml", "HomeShelfTrackRow.qml", "SuggestionCard.qml", "PlayingListRow.qml",
+                           "LiveLevelMeter.qml", "FileDropOverlay.qml", "FolderBreadcrumb.qml", "CollectionHeader.qml"})
+    EXPECT_FALSE(was_read(QString::fromLatin1(file))) << file;
+
+  ASSERT_TRUE(qml(*main).set("playing_playlist_id", 3));
+  ASSERT_TRUE(qml(*main).set("playing_playlist_name", QStringLiteral("Mix")));
+  QQuickItem* row = main->window()->findChild<QQuickItem*>(QStringLiteral("playing_list_row"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->isVisible());
+  EXPECT_TRUE(was_read(QStringLiteral("PlayingListRow.qml")));
 }
 
 }  // namespace

@@ -381,7 +381,8 @@ TestCase {
         compare(shown.map(c => c.title), ["Dos", "Tres", "Cuatro", "Cinco"])
         compare(shown.map(c => findChild(c, "reason").text),
                 ["Hace tiempo que no suena", "Joya por descubrir", "Según tus gustos", ""])
-        fuzzyCompare(shown[1].x - shown[0].x - shown[0].width, 17, 0.01)
+        const left = card => card.mapToItem(home, 0, 0).x
+        fuzzyCompare(left(shown[1]) - left(shown[0]) - shown[0].width, 17, 0.01)
         listen(home, "play_track")
         mouseClick(shown[1])
         compare(Array.prototype.slice.call(spy.signalArguments[0]), [13])

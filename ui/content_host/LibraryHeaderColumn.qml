@@ -79,30 +79,39 @@ Column {
         }
     }
 
-    Repeater {
-        model: headers.host.filter_category !== FilterKind.Unfiltered && headers.host.filter_category !== FilterKind.Playlist ? 1 : 0
-        delegate: FolderBreadcrumb {
-            objectName: "breadcrumb_slot"
-            filter_category: headers.host.filter_category
-            content_width: headers.host.width
-            onBack_clicked: headers.host.close_collection()
+    // The back link and the open album's or artist's header are read from
+    // their files when first shown: the column is made with the window, and
+    // a session that opens no selection never shows them.
+    Loader {
+        active: headers.host.filter_category !== FilterKind.Unfiltered && headers.host.filter_category !== FilterKind.Playlist
+        visible: active
+        source: "../library_source/FolderBreadcrumb.qml"
+        onLoaded: {
+            const breadcrumb = item
+            breadcrumb.objectName = "breadcrumb_slot"
+            breadcrumb.filter_category = Qt.binding(() => headers.host.filter_category)
+            breadcrumb.content_width = Qt.binding(() => headers.host.width)
+            breadcrumb.back_clicked.connect(() => headers.host.close_collection())
         }
     }
 
     // An open album's value is its artist.
-    Repeater {
-        model: headers.host.collection_detail ? 1 : 0
-        delegate: CollectionHeader {
-            objectName: "collection_slot"
-            x: headers.host.side_padding
-            width: headers.host.page_width
-            collection_kind: headers.host.filter_category
-            collection_name: headers.host.filter_title
-            collection_artist: headers.host.filter_value
-            song_count: headers.host.row_count
-            cover_images: headers.host.collection_covers
-            onPlay_clicked: headers.host.play_collection()
-            onEnqueue_clicked: headers.host.enqueue_collection()
+    Loader {
+        active: headers.host.collection_detail
+        visible: active
+        x: headers.host.side_padding
+        width: headers.host.page_width
+        source: "CollectionHeader.qml"
+        onLoaded: {
+            const header = item
+            header.objectName = "collection_slot"
+            header.collection_kind = Qt.binding(() => headers.host.filter_category)
+            header.collection_name = Qt.binding(() => headers.host.filter_title)
+            header.collection_artist = Qt.binding(() => headers.host.filter_value)
+            header.song_count = Qt.binding(() => headers.host.row_count)
+            header.cover_images = Qt.binding(() => headers.host.collection_covers)
+            header.play_clicked.connect(() => headers.host.play_collection())
+            header.enqueue_clicked.connect(() => headers.host.enqueue_collection())
         }
     }
 }

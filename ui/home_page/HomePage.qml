@@ -50,6 +50,33 @@ Item {
         return String(value_at(list, index, ""))
     }
 
+    // The song table's inputs and requests, bound to this page's.
+    function set_up_shelf(section: var) {
+        section.row_count = Qt.binding(() => home.recent_row_count)
+        section.row_titles = Qt.binding(() => home.row_titles)
+        section.row_artists = Qt.binding(() => home.row_artists)
+        section.row_durations = Qt.binding(() => home.row_durations)
+        section.row_covers = Qt.binding(() => home.row_covers)
+        section.row_favourites = Qt.binding(() => home.row_favourites)
+        section.row_disabled = Qt.binding(() => home.row_disabled)
+        section.row_track_ids = Qt.binding(() => home.row_track_ids)
+        section.play_track.connect(id => home.play_track(id))
+        section.queue_track.connect(id => home.queue_track(id))
+        section.toggle_favourite_track.connect(id => home.toggle_favourite_track(id))
+    }
+
+    // A suggestion card's values: the suggestions follow the shown songs in
+    // the row lists.
+    function set_up_card(card: var, slot: var) {
+        const row = () => Math.max(home.recent_row_count, 0) + slot.index
+        card.reason = Qt.binding(() => Number(slot.modelData))
+        card.title = Qt.binding(() => home.text_at(home.row_titles, row()))
+        card.cover = Qt.binding(() => home.value_at(home.row_covers, row(), ""))
+        card.unavailable = Qt.binding(() => home.value_at(home.row_disabled, row(), false) === true)
+        card.song_key = Qt.binding(() => Number(home.value_at(home.row_track_ids, row(), 0)))
+        card.play_track.connect(id => home.play_track(id))
+    }
+
     PageScrollView {
         id: view
         objectName: "scroll_view"
@@ -163,23 +190,16 @@ Item {
             }
         }
 
-        OptionalPart {
+        // Read from its file while it has songs to list: naming its type
+        // would read the table's files (its rows, cells, buttons and covers)
+        // with the window, though an empty library never shows it.
+        Loader {
             objectName: "shelf_section"
             active: home.recent_row_count > 0
-            HomeShelfSection {
-                width: home.content_width
-                row_count: home.recent_row_count
-                row_titles: home.row_titles
-                row_artists: home.row_artists
-                row_durations: home.row_durations
-                row_covers: home.row_covers
-                row_favourites: home.row_favourites
-                row_disabled: home.row_disabled
-                row_track_ids: home.row_track_ids
-                onPlay_track: id => home.play_track(id)
-                onQueue_track: id => home.queue_track(id)
-                onToggle_favourite_track: id => home.toggle_favourite_track(id)
-            }
+            visible: item !== null
+            width: home.content_width
+            source: "HomeShelfSection.qml"
+            onLoaded: home.set_up_shelf(item)
         }
 
         OptionalPart {
@@ -223,18 +243,14 @@ Item {
 
                 Repeater {
                     model: home.suggestion_reasons
-                    delegate: SuggestionCard {
+                    // Each card is read from its file, as the song table is.
+                    delegate: Loader {
+                        id: card_slot
                         required property var modelData
                         required property int index
-                        // The suggestions follow the shown songs in the row lists.
-                        readonly property int row: Math.max(home.recent_row_count, 0) + index
                         width: suggestions.card_width
-                        reason: Number(modelData)
-                        title: home.text_at(home.row_titles, row)
-                        cover: home.value_at(home.row_covers, row, "")
-                        unavailable: home.value_at(home.row_disabled, row, false) === true
-                        song_key: Number(home.value_at(home.row_track_ids, row, 0))
-                        onPlay_track: id => home.play_track(id)
+                        source: "SuggestionCard.qml"
+                        onLoaded: home.set_up_card(item, card_slot)
                     }
                 }
             }

@@ -14,7 +14,8 @@ Item {
         objectName: "drop_hint_loader"
         anchors.fill: parent
         active: zone.main_window.drop_hint_visible
-        sourceComponent: FileDropOverlay {}
+        // Read from its file at the first drag over the window.
+        source: "FileDropOverlay.qml"
     }
 
     DropArea {

@@ -327,14 +327,19 @@ Item {
                 Accessible.name: text
             }
 
-            Repeater {
-                model: (bar.playing_list_name !== "") ? 1 : 0
-                delegate: PlayingListRow {
-                    width: bar.inner_width
-                    height: Theme.px(29)
-                    objectName: "playing_list_row"
-                    playing_list_name: bar.playing_list_name
-                    onActivated: bar.open_playing_list()
+            // Read from its file when a playlist first plays, as the live
+            // levels below are when first turned on: the window's start
+            // does not read files for parts it does not show.
+            Loader {
+                active: bar.playing_list_name !== ""
+                visible: active
+                width: bar.inner_width
+                height: Theme.px(29)
+                source: "PlayingListRow.qml"
+                onLoaded: {
+                    item.objectName = "playing_list_row"
+                    item.playing_list_name = Qt.binding(() => bar.playing_list_name)
+                    item.activated.connect(bar.open_playing_list)
                 }
             }
 
@@ -563,13 +568,15 @@ Item {
                     Accessible.name: text
                 }
             }
-            Repeater {
-                model: (VisualisationState.live_levels) ? 1 : 0
-                delegate: LiveLevelMeter {
-                    width: bar.inner_width
-                    height: Theme.px(79)
-                    objectName: "live_level_meter"
-                    is_playing: bar.is_playing
+            Loader {
+                active: VisualisationState.live_levels
+                visible: active
+                width: bar.inner_width
+                height: Theme.px(79)
+                source: "LiveLevelMeter.qml"
+                onLoaded: {
+                    item.objectName = "live_level_meter"
+                    item.is_playing = Qt.binding(() => bar.is_playing)
                 }
             }
             Repeater {
