@@ -127,7 +127,8 @@ TEST_F(StartPartsTest, AWindowThatHoldsNothingHasEveryPartAtOnce) {
 
 // Parts an empty library's home start does not show: the home page's song
 // table and suggestion cards, the player's playlist row and live levels,
-// the drop hint, the back link and the open collection's header.
+// the drop hint, the back link, the open collection's header and the
+// notice line.
 TEST_F(StartPartsTest, AnEmptyHomeStartReadsNoFileOfAPartItDoesNotShowAndReadsItWhenShown) {
   ASSERT_NO_FATAL_FAILURE(make(true));
   app::make_start_parts(main->engine(), main->window());
@@ -135,7 +136,8 @@ TEST_F(StartPartsTest, AnEmptyHomeStartReadsNoFileOfAPartItDoesNotShowAndReadsIt
   ASSERT_TRUE(QTest::qWaitFor([&] { return made("headers"); }, 20000));
   EXPECT_TRUE(was_read(QStringLiteral("HomePage.qml")));
   for (const char* file : {"HomeShelfSection.qml", "HomeShelfTrackRow.qml", "SuggestionCard.qml", "PlayingListRow.qml",
-                           "LiveLevelMeter.qml", "FileDropOverlay.qml", "FolderBreadcrumb.qml", "CollectionHeader.qml"})
+                           "LiveLevelMeter.qml", "FileDropOverlay.qml", "FolderBreadcrumb.qml", "CollectionHeader.qml",
+                           "ContentStatusLine.qml"})
     EXPECT_FALSE(was_read(QString::fromLatin1(file))) << file;
 
   ASSERT_TRUE(qml(*main).set("playing_playlist_id", 3));

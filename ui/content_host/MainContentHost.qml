@@ -427,17 +427,19 @@ Item {
     }
 
     // The window's in-app notice, in every library view; its line is taken
-    // from the bottom of the column while there is one.
-    Repeater {
-        model: host.pending_list_notice !== "" ? 1 : 0
-        delegate: ContentStatusLine {
-            objectName: "notice_slot"
-            x: host.side_padding
-            y: host.height - Theme.px(12) - height
-            width: host.page_width
-            status_message: host.pending_list_notice
-            onHeightChanged: host.notice_line_height = height
-            Component.onCompleted: host.notice_line_height = height
+    // from the bottom of the column while there is one. Read from its file
+    // with the first notice: the window's start shows none.
+    Loader {
+        active: host.pending_list_notice !== ""
+        x: host.side_padding
+        y: host.height - Theme.px(12) - height
+        width: host.page_width
+        source: "../section_pages/ContentStatusLine.qml"
+        onLoaded: {
+            item.objectName = "notice_slot"
+            item.status_message = Qt.binding(() => host.pending_list_notice)
+            host.notice_line_height = height
         }
+        onHeightChanged: if (item) host.notice_line_height = height
     }
 }
