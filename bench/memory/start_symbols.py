@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Writes the list of the program's functions that an empty library's start
+runs, which the link lays out first (src/start_symbols.txt).
+
+The kernel maps a program's pages 64 KiB at a time around each one touched,
+so the few functions of each source file that a start runs kept nearly the
+whole of the program's C++ code resident. Run the program under callgrind
+with mangled names, dump once it has settled, and give the dump here:
+
+  valgrind --tool=callgrind --demangle=no --callgrind-out-file=/tmp/start.%p \\
+      build/melvo            # through bench_memory --program WRAPPER, say
+  callgrind_control -d PID   # 5 s after the window appeared
+  bench/memory/start_symbols.py build/melvo /tmp/start.PID.1 > src/start_symbols.txt
+
+Left out: the compiled QML's functions (ui/startup_order.cmake already links
+the start's QML files first, in the order they are read) and the static
+constructors (every one runs at start, and the link keeps them together). A name
+the program no longer has is skipped by the linker, so a stale list only
+costs memory, never a build.
+"""
+import re
+import subprocess
+import sys
+
+ENTRY = re.compile(r"(c?)(ob|fn)=\((\d+)\)(?: (.*))?$")
+
+
+def executed(dump, program_name):
+    objects, functions, owner = {}, {}, {}
+    current = None
+    with open(dump, errors="replace") as f:
+        for line in f:
+            m = ENTRY.match(line.rstrip("\n"))
+            if not m:
+                continue
+            called, kind, key, name = m.groups()
+            table = objects if kind == "ob" else functions
+            if name:
+                table[key] = name
+            if called:
+                continue
+            if kind == "ob":
+                current = key
+            else:
+                owner[key] = current
+    return {
+        re.sub(r"'\d+$", "", functions[key])
+        for key, ob in owner.items()
+        if objects.get(ob, "").endswith("/" + program_name)
+    }
+
+
+def with_aliases(names, program):
+    """The names of the functions among NAMES that the program defines, with
+    every other name at the same address: a constructor or destructor runs
+    under one of its aliases (C1/C2, D1/D2), and its section carries the
+    other one."""
+    out = subprocess.run(["nm", "--defined-only", program], capture_output=True, text=True, check=True).stdout
+    at = {}
+    for address, kind, name in (p for p in (line.split() for line in out.splitlines()) if len(p) == 3):
+        if kind in "tTwW":
+            at.setdefault(address, set()).add(name)
+    return {alias for same in at.values() if same & names for alias in same}
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit("usage: start_symbols.py PROGRAM CALLGRIND_DUMP...")
+    program = sys.argv[1]
+    names = set()
+    for dump in sys.argv[2:]:
+        names |= executed(dump, program.rsplit("/", 1)[-1])
+    names = with_aliases(names, program)
+    for name in sorted(n for n in names if "QmlCacheGeneratedCode" not in n and not n.startswith("_GLOBAL__sub_I_")):
+        print(name)
+
+
+if __name__ == "__main__":
+    main()
