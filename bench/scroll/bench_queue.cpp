@@ -26,10 +26,10 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QVariantMap>
 
 #include "app/playlists/queue_handlers.h"
 #include "app/playlists/queue_writer.h"
+#include "app/shell/panel_state.h"
 #include "frame_stats.h"
 #include "globals/globals_access.h"
 #include "globals/state_globals.h"
@@ -68,15 +68,7 @@ struct QueueScene {
     state.queue.filter_text = melvo::bench::scene_property(global, "filter_text").toString().toStdString();
     state.queue.page_offset = melvo::bench::scene_property(global, "page_offset").toInt();
     handler();
-    QVariantList rows;
-    for (const auto& r : state.queue.rows)
-      rows.append(QVariantMap{{"title", QString::fromStdString(r.title)},
-                              {"artist", QString::fromStdString(r.artist)},
-                              {"duration", QString::fromStdString(r.duration)},
-                              {"path", QString::fromStdString(r.path)},
-                              {"position", r.position},
-                              {"available", r.available}});
-    melvo::bench::set_scene_property(global, "rows", rows);
+    global->rows()->replace(melvo::app::queue_row_records(state.queue.rows));
     melvo::bench::set_scene_property(global, "page_offset", state.queue.page_offset);
     melvo::bench::set_scene_property(global, "has_next_page", state.queue.has_next_page);
   }

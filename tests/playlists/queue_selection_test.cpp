@@ -3,13 +3,12 @@
 // and a selection, presses one key and checks what the view handled, what
 // it selected, which page it shows and the queue left in the database.
 #include <gtest/gtest.h>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/shell/panel_state.h"
 #include "globals/state_globals.h"
 #include "playlists/fixture.h"
 #include "queue_view/queue_selection.h"
@@ -46,10 +45,7 @@ class QueueSelectionTest : public ::testing::Test {
     f.state.queue.filter_text = global.property("filter_text").toString().toStdString();
     f.state.queue.page_offset = global.property("page_offset").toInt();
     handler();
-    QVariantList rows;
-    for (const auto& r : f.state.queue.rows)
-      rows.append(QVariantMap{{"path", qtext(r.path)}, {"title", qtext(r.title)}, {"position", r.position}});
-    global.setProperty("rows", rows);
+    global.rows()->replace(app::queue_row_records(f.state.queue.rows));
     global.setProperty("page_offset", f.state.queue.page_offset);
     global.setProperty("has_next_page", f.state.queue.has_next_page);
   }
@@ -187,7 +183,7 @@ TEST_F(QueueSelectionTest, EachKeyMovesTheSelectionOrTheSongAsTheViewPromises) {
     EXPECT_EQ(queued(), expected);
     // The selected song is on the page shown.
     if (!selected().isEmpty()) {
-      EXPECT_GE(ui::row_of_key(selected(), global.property("rows")), 0);
+      EXPECT_GE(global.rows()->row_of(selected()), 0);
     }
   }
 }

@@ -5,10 +5,14 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQuickTest>
 
+#include "globals/globals_access.h"
 #include "globals/image_providers.h"
 #include "globals/label_translator.h"
+#include "globals/state_globals.h"
 #include "locale/language.h"
 
 Q_IMPORT_QML_PLUGIN(MelvoPlugin)
@@ -46,6 +50,24 @@ class TestKeys : public QObject {
   }
 };
 
+// `test_queue.show(rows)` gives the queue view's page the records of `rows`
+// ({position, path, title, artist, duration, available} each), as the
+// window's wiring gives it a page.
+class TestQueue : public QObject {
+  Q_OBJECT
+ public:
+  QPointer<QQmlEngine> engine;
+  Q_INVOKABLE void show(const QVariantList& rows) {
+    QList<melvo::ui::QueueRowRecord> records;
+    for (const QVariant& row : rows) {
+      const QVariantMap r = row.toMap();
+      records.append({r.value("title").toString(), r.value("artist").toString(), r.value("duration").toString(),
+                      r.value("path").toString(), r.value("position").toInt(), r.value("available").toBool()});
+    }
+    if (auto* queue = melvo::ui::global<melvo::ui::QueueState>(engine)) queue->rows()->replace(records);
+  }
+};
+
 class Setup : public QObject {
   Q_OBJECT
  public slots:
@@ -54,13 +76,16 @@ class Setup : public QObject {
     engine->addImportPath(QStringLiteral("qrc:/"));
     melvo::ui::install_image_providers(engine);
     language_.engine = engine;
+    queue_.engine = engine;
     engine->rootContext()->setContextProperty(QStringLiteral("test_language"), &language_);
     engine->rootContext()->setContextProperty(QStringLiteral("test_keys"), &keys_);
+    engine->rootContext()->setContextProperty(QStringLiteral("test_queue"), &queue_);
   }
 
  private:
   TestLanguage language_;
   TestKeys keys_;
+  TestQueue queue_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(melvo_qml, Setup)

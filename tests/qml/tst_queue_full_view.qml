@@ -52,7 +52,7 @@ TestCase {
         for (let i = offset; i < Math.min(queue.length, offset + 30); ++i)
             rows.push({ position: i, path: queue[i], title: "Song " + i, artist: "", duration: "", available: true })
         QueueState.has_next_page = queue.length > offset + 30
-        QueueState.rows = rows
+        test_queue.show(rows)
     }
 
     Connections {
@@ -68,7 +68,7 @@ TestCase {
         QueueState.notice = ""
         QueueState.removed_path = ""
         QueueState.view_open = true
-        QueueState.rows = []
+        test_queue.show([])
     }
 
     function cleanup() {
@@ -237,16 +237,53 @@ TestCase {
         return [
             { tag: "nothing queued", english: false, rows: [], length: 0, text: "Todavía no hay canciones en cola." },
             { tag: "no match", english: false, rows: [], length: 3, text: "No hay coincidencias en la cola." },
-            { tag: "no model", english: false, rows: undefined, length: 3, text: "No hay coincidencias en la cola." },
             { tag: "nothing queued, en", english: true, rows: [], length: 0, text: "No songs in the queue yet." },
             { tag: "no match, en", english: true, rows: [], length: 2, text: "No matches in the queue." },
         ]
     }
     function test_empty_page_says_why(data) {
         test_language.set_english(data.english)
-        QueueState.rows = data.rows
+        test_queue.show(data.rows)
         const view = make({ queue_length: data.length })
         compare(part(view, "queue_empty_notice").text, data.text)
+    }
+
+    // The page's records reach the list's rows whole, each field its own. A
+    // page replaced while the view is open (a song moved, a file found
+    // missing) gives the rows already made their new fields; a page of
+    // another length shows its own rows.
+    function test_rows_show_the_pages_records_whole_and_follow_a_replaced_page() {
+        const a = { position: 40, path: "/music/a.mp3", title: "Alba", artist: "Ana", duration: "1:01", available: true }
+        const b = { position: 41, path: "/music/b.ogg", title: "Brisa", artist: "Beto", duration: "2:02",
+                    available: false }
+        const c = { position: 42, path: "/music/c.flac", title: "Cumbre", artist: "Cira", duration: "3:03",
+                    available: true }
+        test_queue.show([a, b, c])
+        const view = make()
+        const list = part(view, "queue_row_list")
+        tryCompare(list, "count", 3)
+        const read = row => ({ position: row.position, path: row.path, title: row.title, artist: row.artist,
+                               duration: row.duration, available: row.available })
+        const texts = row => ["position_text", "title_text", "artist_text", "duration_text"].map(
+                          name => part(row, name).text)
+        const rows = [0, 1, 2].map(i => list.itemAtIndex(i))
+        compare(rows.map(read), [a, b, c])
+        compare(texts(rows[1]), ["42", "Brisa", "Beto", "2:02"])
+
+        // c moved above b and a's file went missing: the places stay with
+        // the rows, the songs move.
+        const a2 = Object.assign({}, a, { available: false })
+        const c2 = Object.assign({}, c, { position: 41 })
+        const b2 = Object.assign({}, b, { position: 42 })
+        test_queue.show([a2, c2, b2])
+        compare([0, 1, 2].map(i => list.itemAtIndex(i)), rows, "the rows made are kept")
+        compare(rows.map(read), [a2, c2, b2])
+        compare(texts(rows[1]), ["42", "Cumbre", "Cira", "3:03"])
+        compare(texts(rows[2]), ["43", "Brisa", "Beto", "2:02"])
+
+        test_queue.show([b2, a2])
+        tryCompare(list, "count", 2)
+        compare([0, 1].map(i => read(list.itemAtIndex(i))), [b2, a2])
     }
 
     function test_empty_line_follows_the_count_in_place_and_goes_with_the_first_row() {

@@ -31,10 +31,13 @@ TestCase {
     SignalSpy { id: spy }
     SignalSpy { id: other_spy }
 
+    // The records of the page last shown.
+    property var shown: []
+
     function cleanup() {
         test_language.set_english(false)
         Theme.interface_scale_percent = 100
-        QueueState.rows = []
+        show([])
         QueueState.notice = ""
         QueueState.removed_path = ""
         QueueState.page_offset = 0
@@ -52,17 +55,22 @@ TestCase {
         return r
     }
 
+    function show(rows) {
+        shown = rows
+        test_queue.show(rows)
+    }
+
     // A page of n records whose first row is queue position `first`.
     function page(n, first) {
         const rows = []
         for (let i = 0; i < n; ++i)
             rows.push(record((first || 0) + i))
-        QueueState.rows = rows
+        show(rows)
         return rows
     }
 
     function make_row(i, props) {
-        const all = { index: i, row: QueueState.rows[i] }
+        const all = { index: i }
         for (const k in props || {})
             all[k] = props[k]
         const made = createTemporaryObject(row_component, tc, all)
@@ -114,9 +122,9 @@ TestCase {
         const rows = page(3)
         const row = make_row(0, { selected_path: "/music/0.mp3" })
         verify(Qt.colorEqual(row.color, Theme.surface_15))
-        row.row = rows[1]
+        show([rows[1], rows[0], rows[2]])
         verify(Qt.colorEqual(row.color, Theme.surface_16))
-        row.row = rows[0]
+        show(rows)
         verify(Qt.colorEqual(row.color, Theme.surface_15))
     }
 
@@ -133,7 +141,7 @@ TestCase {
     // second page shows 31.
     function test_row_texts(data) {
         test_language.set_english(data.english)
-        QueueState.rows = [record(30, { title: data.title, artist: "", duration: "" })]
+        show([record(30, { title: data.title, artist: "", duration: "" })])
         const row = make_row(0)
         compare(part(row, "position_text").text, "31")
         compare(part(row, "title_text").text, data.title)
@@ -144,25 +152,10 @@ TestCase {
         compare(button.Accessible.name, data.tooltip)
     }
 
-    // What the row reads from its record, whole: a missing record or field
-    // reads as empty, position 0, not available, also when a later record
-    // drops a field the one before had.
-    function test_row_reads_its_record_data() {
-        const full = { position: 41, path: "/music/a.mp3", title: "Título", artist: "Artista",
-                       duration: "4:05", available: true }
-        const none = { position: 0, path: "", title: "", artist: "", duration: "", available: false }
-        return [
-            { tag: "every field", record: full, read: full },
-            { tag: "no record", record: null, read: none },
-            { tag: "no fields", record: {}, read: none },
-            { tag: "only a path", record: { path: "/music/b.ogg" },
-              read: { position: 0, path: "/music/b.ogg", title: "", artist: "", duration: "", available: false } },
-            { tag: "numbers as text", record: { position: "7", title: 12, available: "true" },
-              read: { position: 7, path: "", title: "12", artist: "", duration: "", available: false } },
-        ]
-    }
-
-    function test_row_reads_its_record(data) {
+    // What the row reads from the page, whole: its own record's fields, then
+    // the record a later page puts in its place; a row the page does not
+    // hold reads as empty, position 0, not available.
+    function test_row_reads_its_record_from_the_page() {
         const fields = ["position", "path", "title", "artist", "duration", "available"]
         const read = row => {
             const out = {}
@@ -170,12 +163,18 @@ TestCase {
                 out[f] = row[f]
             return out
         }
-        const row = createTemporaryObject(row_component, tc, { index: 0, row: data.record })
-        compare(read(row), data.read)
-        row.row = { position: 3, path: "/music/c.flac", title: "Otro", artist: "Otra", duration: "1:00",
-                    available: true }
-        row.row = data.record
-        compare(read(row), data.read, "after another record")
+        const full = { position: 41, path: "/music/a.mp3", title: "Título", artist: "Artista", duration: "4:05",
+                       available: true }
+        const other = { position: 42, path: "/music/c.flac", title: "Otro", artist: "Otra", duration: "1:00",
+                        available: false }
+        show([record(0), full])
+        const row = make_row(1)
+        compare(read(row), full)
+        show([record(0), other])
+        compare(read(row), other, "after another page")
+        show([record(0)])
+        compare(read(row), { position: 0, path: "", title: "", artist: "", duration: "", available: false },
+                "past the page")
     }
 
     function test_row_columns_share_the_width_data() {
@@ -222,7 +221,7 @@ TestCase {
     }
 
     function test_click_selects_and_double_click_plays_only_a_present_file(data) {
-        QueueState.rows = [record(0), record(7, { available: data.available })]
+        show([record(0), record(7, { available: data.available })])
         const row = make_row(1)
         listen(row, "row_clicked")
         watch(row, "play_queue_position")
@@ -399,9 +398,9 @@ TestCase {
 
     function test_menu_entries_follow_the_row(data) {
         page(data.count, data.first || 0)
-        const rows = QueueState.rows
+        const rows = shown
         rows[data.index].available = data.available
-        QueueState.rows = rows
+        show(rows)
         const row = make_row(data.index)
         watch(row, "menu_requested")
         const menu = open_menu(row)
@@ -471,7 +470,7 @@ TestCase {
 
     // Only the text changes: an undo still on offer stays on offer.
     function test_details_entry_writes_the_notice(data) {
-        QueueState.rows = [record(0), record(1, { artist: data.artist, duration: data.duration })]
+        show([record(0), record(1, { artist: data.artist, duration: data.duration })])
         QueueState.removed_path = "/music/gone.mp3"
         const menu = open_menu(make_row(1))
         mouseClick(part(menu.contentItem, "details_entry"))
@@ -506,10 +505,9 @@ TestCase {
         mouseClick(tc, 5, 5)
         tryVerify(() => !menu.visible)
         page(4)
-        const rows = QueueState.rows
+        const rows = shown
         rows[2].available = false
-        QueueState.rows = rows
-        row.row = rows[2]
+        show(rows)
         open_menu(row)
         compare(shown_entries(menu), ["play_next_entry", "details_entry", "reveal_entry",
                                       "move_up_entry", "move_down_entry", "remove_entry"])

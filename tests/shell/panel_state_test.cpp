@@ -2,10 +2,12 @@
 
 #include <QColor>
 #include <QImage>
+#include <QMetaProperty>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include "app/shell/panel_state.h"
+#include "globals/queue_rows.h"
 #include "globals/window_picture.h"
 #include "main_window/window_fixture.h"
 
@@ -65,6 +67,22 @@ QVariantList pictures_of(const QVariant& list) {
   return out;
 }
 
+// The queue view's page as the window holds it, each record as its fields
+// by name, as a row reads them.
+QVariantList queue_page(const QVariant& value) {
+  QVariantList out;
+  auto* rows = value.value<ui::QueueRows*>();
+  if (rows == nullptr) return out;
+  for (const ui::QueueRowRecord& r : rows->records()) {
+    QVariantMap fields;
+    const QMetaObject& meta = ui::QueueRowRecord::staticMetaObject;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+      fields.insert(QString::fromUtf8(meta.property(i).name()), meta.property(i).readOnGadget(&r));
+    out.append(fields);
+  }
+  return out;
+}
+
 class PanelStateTest : public MainWindowFixture {};
 
 TEST_F(PanelStateTest, TheWindowReceivesTheWholeStateAndItsOverwritesDoNotComeBack) {
@@ -96,7 +114,7 @@ TEST_F(PanelStateTest, TheWindowReceivesTheWholeStateAndItsOverwritesDoNotComeBa
   EXPECT_EQ(window.get("selected_folder_count"), QVariant(2));
   EXPECT_EQ(window.get("folder_song_count"), QVariant(9));
   EXPECT_EQ(window.get("folder_count_generation"), QVariant(4));
-  const QVariantList rows = app::plain_value(global_value("QueueState", "rows")).toList();
+  const QVariantList rows = queue_page(global_value("QueueState", "rows"));
   ASSERT_EQ(rows.size(), 2);
   EXPECT_EQ(rows[0].toMap(), (QVariantMap{{"title", "Uno"},
                                           {"artist", "Ana"},

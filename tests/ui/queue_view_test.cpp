@@ -4,9 +4,10 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QVariantMap>
 
 #include "engine_fixture.h"
+#include "globals/globals_access.h"
+#include "globals/state_globals.h"
 #include "support/item_tree.h"
 
 namespace melvo::ui {
@@ -33,15 +34,11 @@ TEST(QueueViewOpening, LoadsNeitherTheControlsModuleNorItsStyle) {
   ASSERT_FALSE(mapped("QuickControls2"));
   ASSERT_FALSE(mapped(kTemplatesPlugin));
   UiEngine ui;
-  QVariantList rows;
+  QList<QueueRowRecord> rows;
   for (int i = 0; i < 30; ++i)
-    rows.append(QVariantMap{{"title", QStringLiteral("Canción %1").arg(i)},
-                            {"artist", QStringLiteral("Artista")},
-                            {"duration", QStringLiteral("3:0%1").arg(i % 10)},
-                            {"path", QStringLiteral("/music/%1.mp3").arg(i)},
-                            {"position", i},
-                            {"available", true}});
-  ASSERT_TRUE(ui.write("QueueState", "rows", rows));
+    rows.append({QStringLiteral("Canción %1").arg(i), QStringLiteral("Artista"), QStringLiteral("3:0%1").arg(i % 10),
+                 QStringLiteral("/music/%1.mp3").arg(i), i, true});
+  global<QueueState>(ui.engine.get())->rows()->replace(rows);
   ASSERT_TRUE(ui.write("QueueState", "has_next_page", true));
   QQuickWindow window;
   window.resize(1100, 720);

@@ -1,6 +1,9 @@
 // The settings, sources, playback and start-up sound groups reached
 // through the window's own callbacks.
 #include <QCoreApplication>
+#include <QFile>
+#include <QQuickItem>
+#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include "app/playback/controller.h"
@@ -293,6 +296,59 @@ TEST_F(GroupWiring, QueueChangesReachThePanelAndTheQueueView) {
   ASSERT_TRUE(QMetaObject::invokeMethod(queue, "restore_removed"));
   EXPECT_EQ(qml(*main).get("queue_panel_paths").toStringList(), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
   EXPECT_EQ(qml(*main).get("queue_length").toInt(), 3);
+}
+
+// The queue view's rows show the page the wiring builds from the library,
+// every field its own (a song without its file, one the library does not
+// know); a song removed while the view is open reaches the rows shown.
+TEST_F(GroupWiring, TheQueueViewsRowsShowItsPageWholeAndFollowARemovalWhileOpen) {
+  open_library();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString here = dir.filePath(QStringLiteral("alba.flac"));
+  QFile file(here);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  auto tracks = ctx.library->db.prepare(
+      "INSERT INTO tracks(local_path, title, artist, duration_seconds) VALUES (?1, 'Alba', 'Ana', 61), "
+      "('/m/brisa.ogg', 'Brisa', 'Beto', 122)");
+  ASSERT_TRUE(tracks);
+  tracks->bind(1, here.toStdString());
+  ASSERT_TRUE(tracks->run());
+  ASSERT_TRUE(ctx.library->db.exec(
+      "INSERT INTO queue(position, path) VALUES (0, '/m/brisa.ogg'), (1, '/m/sin-ficha.mp3'), (2, '" +
+      here.toStdString() + "')"));
+  main->set(mw::queue_length, 3);
+  ctx.playback = std::make_shared<playback::PlaybackState>();
+  register_all();
+  ASSERT_TRUE(QMetaObject::invokeMethod(main->window(), "open_queue_view"));
+  auto* list = main->window()->findChild<QQuickItem*>(QStringLiteral("queue_row_list"));
+  ASSERT_NE(list, nullptr);
+  // The list makes only the rows in sight: every row here, whatever the
+  // window's size.
+  list->setProperty("cacheBuffer", 2000);
+  // Each row's fields as "position|path|title|artist|duration|available".
+  auto shown = [this, list] {
+    // A frame lays the view out and makes the rows in sight.
+    main->window()->grabWindow();
+    std::vector<std::string> out;
+    for (int i = 0; i < list->property("count").toInt(); ++i) {
+      QQuickItem* row = nullptr;
+      QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+      if (row == nullptr) return out.emplace_back("row not made"), out;
+      QStringList fields;
+      for (const char* name : {"position", "path", "title", "artist", "duration", "available"})
+        fields << row->property(name).toString();
+      out.push_back(fields.join('|').toStdString());
+    }
+    return out;
+  };
+  const std::string alba = "|" + here.toStdString() + "|Alba|Ana|1:01|true";
+  EXPECT_EQ(shown(), (std::vector<std::string>{"0|/m/brisa.ogg|Brisa|Beto|2:02|false",
+                                               "1|/m/sin-ficha.mp3|sin-ficha|||false", "2" + alba}));
+
+  ASSERT_TRUE(main->raise(mw::remove_from_queue, 1));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"0|/m/brisa.ogg|Brisa|Beto|2:02|false", "1" + alba}));
 }
 
 TEST_F(GroupWiring, ColumnChoicesAreSavedAndPublished) {

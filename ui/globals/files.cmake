@@ -12,6 +12,7 @@ list(APPEND MELVO_UI_SOURCES
   globals/icon_set.cpp globals/icon_set.h
   globals/image_providers.cpp globals/image_providers.h
   globals/label_translator.cpp globals/label_translator.h
+  globals/queue_rows.cpp globals/queue_rows.h
   globals/row_models.h
   globals/state_globals.cpp globals/state_globals.h
   globals/style_palette.cpp globals/style_palette.h

@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include "globals/queue_rows.h"
+
 // The shared-state globals that C++ fills (one instance per window engine).
 // Plain members are MEMBER properties: C++ writes them with setProperty(),
 // which notifies only on a real change. Callbacks without a result are
@@ -144,7 +146,8 @@ class QueueState : public QObject {
   Q_PROPERTY(int page_offset MEMBER page_offset_ NOTIFY page_offset_changed)
   Q_PROPERTY(bool view_open MEMBER view_open_ NOTIFY view_open_changed)
   Q_PROPERTY(QString filter_text MEMBER filter_text_ NOTIFY filter_text_changed)
-  Q_PROPERTY(QVariant rows MEMBER rows_ NOTIFY rows_changed)
+  // The page's rows; the wiring replaces their records.
+  Q_PROPERTY(melvo::ui::QueueRows* rows READ rows CONSTANT FINAL)
   Q_PROPERTY(QString removed_path MEMBER removed_path_ NOTIFY removed_path_changed)
   Q_PROPERTY(int removed_position MEMBER removed_position_ NOTIFY removed_position_changed)
 
@@ -156,7 +159,7 @@ class QueueState : public QObject {
   }
 
   // The queue view's own C++ reads and moves the page through these.
-  const QVariant& rows() const { return rows_; }
+  QueueRows* rows() const { return rows_; }
   bool has_next_page() const { return has_next_page_; }
   int page_offset() const { return page_offset_; }
   void set_page_offset(int offset) {
@@ -179,7 +182,6 @@ class QueueState : public QObject {
   void page_offset_changed();
   void view_open_changed();
   void filter_text_changed();
-  void rows_changed();
   void removed_path_changed();
   void removed_position_changed();
 
@@ -189,7 +191,7 @@ class QueueState : public QObject {
   int page_offset_ = 0;
   bool view_open_ = false;
   QString filter_text_;
-  QVariant rows_;
+  QueueRows* rows_ = new QueueRows(this);
   QString removed_path_;
   int removed_position_ = 0;
 };

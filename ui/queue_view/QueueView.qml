@@ -47,9 +47,6 @@ FocusScope {
     readonly property real panel_x: clamp(drag_offset_x + (area_width - panel_width) / 2, 0, Math.max(area_width - panel_width, 0))
     readonly property real panel_y: clamp(drag_offset_y + (height - panel_height) / 2, 0, Math.max(height - panel_height, 0))
     readonly property real inner_width: panel_width - Theme.px(36)
-    // The page as a list, read once per rebuild; a page without a model
-    // counts as empty.
-    readonly property var page_rows: Array.isArray(QueueState.rows) ? QueueState.rows : []
     readonly property alias key_handler: key_handler
     readonly property alias row_list: row_list
 
@@ -370,7 +367,7 @@ FocusScope {
                 objectName: "empty_notice_slot"
                 // The page's own length: the list counts 0 until it is
                 // complete, so every opening made the line and dropped it.
-                active: view.page_rows.length === 0
+                active: QueueState.rows.count === 0
                 source: "QueueEmptyNotice.qml"
                 visible: item !== null
                 Layout.fillWidth: true
@@ -385,10 +382,10 @@ FocusScope {
                 Layout.fillHeight: true
                 Layout.minimumHeight: 50
                 clip: true
-                // The rows are counted, not handed over as a list: a
-                // rebuilt page of the same length (every move) keeps the
-                // row instances and only gives each its new record.
-                model: view.page_rows.length
+                // The rows are counted: a rebuilt page of the same length
+                // (every move) keeps the row instances, which read their
+                // new records.
+                model: QueueState.rows.count
                 // Only the rows in sight are made: opening the view then
                 // fits in a frame; the page holds at most 30 rows, so a
                 // scroll makes few.
@@ -412,7 +409,6 @@ FocusScope {
                 }
 
                 delegate: QueueViewRow {
-                    row: view.page_rows[index]
                     width: row_list.width
                     selected_path: view.selected_path
                     onRow_clicked: (index) => {

@@ -8,9 +8,9 @@ import Melvo
 // itself: it reads QueueState's page and raises signals that the view
 // answers (the view holds the selection, the key focus and the move mode).
 //
-// The list sets `index`, `row` (one QueueState.rows record: position, path,
-// title, artist, duration, available), `selected_path` and the width, and
-// connects the signals:
+// The list sets `index` (the row of QueueState.rows whose record it shows:
+// position, path, title, artist, duration, available), `selected_path` and
+// the width, and connects the signals:
 //   row_clicked(index)      end the move mode, select the row, scroll it
 //                           into view and give the view's keys the focus;
 //   grip_pressed(path)      end the move mode, select that path without
@@ -23,7 +23,14 @@ Rectangle {
     id: queue_row
 
     required property int index
-    property var row: null
+    // The row's record, read again at each page QueueState takes.
+    readonly property queueRowRecord record: QueueState.rows.record_at(index, QueueState.rows.revision)
+    readonly property int position: record.position
+    readonly property string path: record.path
+    readonly property string title: record.title
+    readonly property string artist: record.artist
+    readonly property string duration: record.duration
+    readonly property bool available: record.available
     property string selected_path: ""
 
     signal row_clicked(int index)
@@ -33,14 +40,6 @@ Rectangle {
     signal move_song(string path, string target_path, bool after)
     signal dequeue_song(string path)
 
-    // A missing record or field reads as empty, position 0, not available.
-    readonly property var record: row ?? {}
-    readonly property int position: record.position !== undefined ? Number(record.position) : 0
-    readonly property string path: record.path !== undefined ? String(record.path) : ""
-    readonly property string title: record.title !== undefined ? String(record.title) : ""
-    readonly property string artist: record.artist !== undefined ? String(record.artist) : ""
-    readonly property string duration: record.duration !== undefined ? String(record.duration) : ""
-    readonly property bool available: record.available === true
     readonly property bool selected: selected_path === path
 
     // The row's one text size: the window's default size at the interface
@@ -68,27 +67,14 @@ Rectangle {
     readonly property real duration_x: artist_x + artist_width + Theme.px(8)
     readonly property real actions_x: duration_x + Theme.px(64) + Theme.px(8)
 
-    // The page's records, read afresh: QueueState installs a new list at
-    // every rebuild.
-    function page_count(): int {
-        const rows = QueueState.rows
-        return rows && rows.length !== undefined ? rows.length : 0
-    }
-    function page_path(i: int): string {
-        const rows = QueueState.rows
-        if (!rows || i < 0 || i >= page_count() || !rows[i] || rows[i].path === undefined)
-            return ""
-        return String(rows[i].path)
-    }
-
     // The release of a grip drag: whole rows travelled, halves away from
     // zero, bounded by the page.
     function drop_grip(pointer_y: real) {
         const travelled = (pointer_y - grip_press_y) / Theme.px(42)
         const target = index + Math.sign(travelled) * Math.round(Math.abs(travelled))
-        if (target === index || target < 0 || target >= page_count())
+        if (target === index || target < 0 || target >= QueueState.rows.count)
             return
-        move_song(path, page_path(target), target > index)
+        move_song(path, QueueState.rows.path_at(target), target > index)
     }
 
     function make_actions_button() {
@@ -117,7 +103,7 @@ Rectangle {
             objectName: "row_menu",
             y: Qt.binding(() => Theme.px(44)),
             row_index: Qt.binding(() => queue_row.index),
-            row_count: Qt.binding(() => queue_row.page_count()),
+            row_count: Qt.binding(() => QueueState.rows.count),
             available: Qt.binding(() => queue_row.available)
         })
         // Lined up with the list's right edge, 12 px inside it, 2 px under
@@ -155,10 +141,10 @@ Rectangle {
             QueueState.reveal_item(chosen_path)
             break
         case "move_up":
-            move_song(chosen_path, page_path(chosen_index - 1), false)
+            move_song(chosen_path, QueueState.rows.path_at(chosen_index - 1), false)
             break
         case "move_down":
-            move_song(chosen_path, page_path(chosen_index + 1), true)
+            move_song(chosen_path, QueueState.rows.path_at(chosen_index + 1), true)
             break
         case "remove":
             dequeue_song(chosen_path)

@@ -1,22 +1,9 @@
 #include "queue_view/queue_selection.h"
 
-#include <QAbstractItemModel>
-#include <QJSValue>
-#include <QVariantList>
-#include <QVariantMap>
 #include <algorithm>
 #include <limits>
 
 namespace melvo::ui {
-
-namespace {
-
-QVariant plain(const QVariant& rows) {
-  if (rows.metaType() == QMetaType::fromType<QJSValue>()) return rows.value<QJSValue>().toVariant();
-  return rows;
-}
-
-}  // namespace
 
 void QueueSelection::set_queue_state(QueueState* state) {
   if (queue_state_ == state) return;
@@ -42,31 +29,15 @@ void QueueSelection::set_scroll_y(qreal y) {
   emit scroll_y_changed();
 }
 
-int QueueSelection::row_count() const {
-  if (!queue_state_) return 0;
-  const QVariant rows = plain(queue_state_->rows());
-  if (auto* model = rows.value<QAbstractItemModel*>()) return model->rowCount();
-  if (rows.metaType().id() == QMetaType::QVariantList) return int(rows.toList().size());
-  return 0;
-}
+int QueueSelection::row_count() const { return queue_state_ ? queue_state_->rows()->count() : 0; }
 
 QString QueueSelection::path_at(int index) const {
-  if (!queue_state_ || index < 0) return {};
-  const QVariant rows = plain(queue_state_->rows());
-  if (auto* model = rows.value<QAbstractItemModel*>()) {
-    const int role = model->roleNames().key(QByteArrayLiteral("path"), -1);
-    if (role < 0 || index >= model->rowCount()) return {};
-    return model->data(model->index(index, 0), role).toString();
-  }
-  if (rows.metaType().id() != QMetaType::QVariantList) return {};
-  const QVariantList list = rows.toList();
-  if (index >= list.size()) return {};
-  return list[index].toMap().value(QStringLiteral("path")).toString();
+  return queue_state_ ? queue_state_->rows()->path_at(index) : QString();
 }
 
 int QueueSelection::row_of(const QString& path) const {
   if (!queue_state_) return -1;
-  return row_of_key(path, queue_state_->rows());
+  return queue_state_->rows()->row_of(path);
 }
 
 int QueueSelection::page_offset() const { return queue_state_ ? queue_state_->page_offset() : 0; }

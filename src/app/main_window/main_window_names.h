@@ -291,7 +291,6 @@ using ShownFilter = catalog::FilterKind::Kind;
   X(QueueState, queue_state, page_offset, input)                             \
   X(QueueState, queue_state, removed_path, write)                            \
   X(QueueState, queue_state, removed_position, write)                        \
-  X(QueueState, queue_state, rows, write)                                    \
   X(QueueState, queue_state, view_open, input)                               \
   X(Theme, theme, controls_color, write)                                     \
   X(Theme, theme, custom_palette, write)                                     \

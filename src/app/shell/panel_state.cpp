@@ -13,6 +13,7 @@
 #include "app/playback/state.h"
 #include "app/shell/context.h"
 #include "app/shell/published_state.h"
+#include "globals/state_globals.h"
 #include "globals/window_picture.h"
 
 namespace melvo::app {
@@ -21,19 +22,6 @@ namespace {
 QVariantList flags(const std::vector<bool>& list) {
   QVariantList out;
   for (bool f : list) out.append(f);
-  return out;
-}
-
-QVariantList queue_rows(const std::vector<playlists::QueueRow>& rows) {
-  QVariantList out;
-  for (const auto& r : rows) {
-    out.append(QVariantMap{{"title", qtext(r.title)},
-                           {"artist", qtext(r.artist)},
-                           {"duration", qtext(r.duration)},
-                           {"path", qtext(r.path)},
-                           {"position", r.position},
-                           {"available", r.available}});
-  }
   return out;
 }
 
@@ -48,6 +36,14 @@ QVariantList playlist_entries(const std::vector<playlists::PlaylistEntry>& entri
 int to_int(std::int64_t value) { return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
 
 }  // namespace
+
+QList<ui::QueueRowRecord> queue_row_records(const std::vector<playlists::QueueRow>& rows) {
+  QList<ui::QueueRowRecord> out;
+  out.reserve(qsizetype(rows.size()));
+  for (const auto& r : rows)
+    out.append({qtext(r.title), qtext(r.artist), qtext(r.duration), qtext(r.path), r.position, r.available});
+  return out;
+}
 
 void PanelState::take_input() {
   const MainWindow& w = window();
@@ -91,7 +87,6 @@ void PanelState::take_input() {
   X(selected_folder_count, mw::selected_folder_count, as_is)                             \
   X(folder_song_count, mw::folder_song_count, as_is)                                     \
   X(folder_count_generation, mw::folder_count_generation, as_is)                         \
-  X(queue.rows, mw::queue_state::rows, queue_rows)                                       \
   X(queue.filter_text, mw::queue_state::filter_text, qtext)                              \
   X(queue.page_offset, mw::queue_state::page_offset, as_is)                              \
   X(queue.has_next_page, mw::queue_state::has_next_page, as_is)                          \
@@ -113,6 +108,13 @@ void PanelMembers::give(MainWindow& window, const playlists::WindowState& s, pla
 #define MELVO_GIVE(field, property, convert) MELVO_GIVE_MEMBER(window, s, given, field, property, convert);
   MELVO_PANEL_MEMBERS(MELVO_GIVE)
 #undef MELVO_GIVE
+  // The page's rows are the queue view's model, which takes each page in
+  // place rather than as a new value.
+  if (given.queue.rows != s.queue.rows) {
+    if (auto* queue = qobject_cast<ui::QueueState*>(window.global(mw::QueueState)))
+      queue->rows()->replace(queue_row_records(s.queue.rows));
+    given.queue.rows = s.queue.rows;
+  }
   const std::int64_t length = queue_length ? queue_length() : 0;
   give_member(window, mw::queue_length, length, given_queue_length, to_int);
 }

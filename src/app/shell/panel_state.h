@@ -4,8 +4,11 @@
 #include <functional>
 #include <utility>
 
+#include <QList>
+
 #include "app/playlists/window.h"
 #include "app/shell/published_state.h"
+#include "globals/queue_rows.h"
 
 namespace melvo::app {
 
@@ -48,6 +51,9 @@ class PanelState : public PublishedState<playlists::WindowState, PanelMembers> {
   // Copies the user's input from the window into the state.
   void take_input();
 };
+
+// The queue view's records of a page, as its rows' model takes them.
+QList<ui::QueueRowRecord> queue_row_records(const std::vector<playlists::QueueRow>& rows);
 
 // The context's panel state, made on first use once the window exists;
 // null without a window.
