@@ -9,72 +9,47 @@ set(MELVO_STARTUP_QML_FILES
   track_rows/RowData.qml
   globals/Theme.qml
   globals/VisualisationState.qml
-  main/WindowResizeFrame.qml
-  main/WindowCredits.qml
-  player_bar/PlayerBar.qml
-  player_bar/LiveLevelMeter.qml
-  player_bar/WaveSlider.qml
-  queue_view/QueueSidePanel.qml
-  queue_view/QueuePanelEmptyState.qml
-  globals/Icon.qml
-  action_button/ActionButton.qml
-  tooltip/TooltipTriggerArea.qml
-  player_bar/PlayingListRow.qml
-  player_bar/PlayerBarButton.qml
   main/MainBody.qml
   titlebar/OpenViewButton.qml
+  action_button/ActionButton.qml
+  tooltip/TooltipTriggerArea.qml
+  globals/Icon.qml
   titlebar/TitleBar.qml
+  focus_mode/TitleSearchInput.qml
   focus_mode/ToolbarButton.qml
   folder_views/OptionalPart.qml
   titlebar/WindowDragRegion.qml
-  focus_mode/TitleSearchInput.qml
+  player_bar/PlayerBar.qml
+  queue_view/QueueSidePanel.qml
+  queue_view/QueuePanelEmptyState.qml
+  player_bar/PlayerBarButton.qml
+  player_bar/WaveSlider.qml
+  main/WindowResizeFrame.qml
+  main/WindowCredits.qml
   main/MainContentArea.qml
   content_host/MainContentHost.qml
-  section_pages/ContentStatusLine.qml
   library_results/LibraryResultsPage.qml
-  section_pages/LibraryListPage.qml
-  section_pages/EmptyPlaylistState.qml
-  library_results/HeaderActionButton.qml
-  section_pages/ListScrollBar.qml
-  section_pages/ColumnsButton.qml
-  item_rows/RowPlace.qml
-  section_pages/CatalogColumnHeader.qml
-  section_pages/PlaylistPrompt.qml
-  item_rows/LibraryListRow.qml
-  track_rows/LazyTooltip.qml
-  track_rows/TrackRow.qml
-  track_rows/TrackCoverTile.qml
-  track_rows/RowIconButton.qml
   library_results/HomePageHost.qml
+  library_results/HomeRowValues.qml
   home_page/HomePage.qml
-  home_page/HomeShortcutRow.qml
-  home_page/ShortcutCard.qml
   library_results/PageScrollView.qml
   library_results/PlainScrollView.qml
   library_results/PlainScrollBar.qml
-  home_page/SuggestionCard.qml
   home_page/HomeRecentLink.qml
+  home_page/HomeShortcutRow.qml
+  home_page/ShortcutCard.qml
   home_page/HomeRecentEmptyText.qml
-  home_page/HomeShelfSection.qml
-  home_page/HomeShelfTrackRow.qml
-  home_page/HomeShelfList.qml
-  library_results/HomeRowValues.qml
-  section_pages/LibraryPagerBar.qml
-  section_pages/PagerButton.qml
   main/WindowKeyMap.qml
   main/KeyBinding.qml
   main/FileDropZone.qml
-  main/FileDropOverlay.qml
   content_host/LibraryHeaderColumn.qml
-  library_source/LibraryHeaderDivider.qml
-  library_source/FolderBreadcrumb.qml
-  content_host/CollectionHeader.qml
+  library_source/LibrarySourceHeading.qml
   library_source/LibraryHeaderStrip.qml
   library_source/TabButton.qml
   library_toolbar/LibraryToolbar.qml
-  library_toolbar/AddMusicButton.qml
-  library_toolbar/AddButton.qml
   library_toolbar/LibraryListPicker.qml
   library_toolbar/LibraryActionButton.qml
-  library_source/LibrarySourceHeading.qml
+  library_toolbar/AddMusicButton.qml
+  library_toolbar/AddButton.qml
+  library_source/LibraryHeaderDivider.qml
 )
