@@ -168,6 +168,76 @@ TestCase {
         verify(field.width >= 160)
     }
 
+    // The panel's rows stand one under another on whole pixels, the
+    // spacing between each two shown rows and none for a hidden one, each
+    // as wide as the column; the list takes the height the others leave.
+    // In the actions row the field takes what the two buttons leave, and
+    // the buttons sit centred in the row's height.
+    function test_panel_rows_stand_one_under_another_data() {
+        return [
+            { tag: "a page at 100 %", size: 100, rows: 40, forms: false, notice: "", window_notice: "" },
+            { tag: "an empty page", size: 100, rows: 0, forms: false, notice: "", window_notice: "" },
+            { tag: "every part at 150 %", size: 150, rows: 61, offset: 30, forms: true,
+              notice: "Cola vaciada", window_notice: "No se pudo guardar la cola" },
+            { tag: "every part at 115 %", size: 115, rows: 61, offset: 30, forms: true,
+              notice: "Cola vaciada", window_notice: "No se pudo guardar la cola" },
+        ]
+    }
+    function test_panel_rows_stand_one_under_another(data) {
+        Theme.interface_scale_percent = data.size
+        fill(data.rows)
+        QueueState.page_offset = data.offset || 0
+        rebuild()
+        const view = make({ window_notice: data.window_notice })
+        QueueState.notice = data.notice
+        if (data.forms) {
+            view.toggle_save_form()
+            view.toggle_clear_confirmation()
+        }
+        waitForRendering(view)
+        const column = part(view, "queue_header").parent
+        const list = part(view, "queue_row_list")
+        const shown_rows = []
+        for (let i = 0; i < column.children.length; ++i) {
+            if (column.children[i].visible)
+                shown_rows.push(column.children[i])
+        }
+        // Header, hint, actions, heads and list, and what the case adds.
+        const extra = (data.forms ? 2 : 0) + (data.rows === 0 ? 1 : 0) + (data.notice !== "" ? 1 : 0)
+            + (data.window_notice !== "" ? 1 : 0) + (data.rows > 30 ? 1 : 0)
+        compare(shown_rows.length, 5 + extra, shown_rows.map(row => row.objectName).join(", "))
+        const spacing = Theme.px(10)
+        compare(shown_rows[0].y, 0)
+        for (let i = 0; i < shown_rows.length; ++i) {
+            const row = shown_rows[i]
+            const name = row.objectName + " (row " + i + ")"
+            verify(Number.isInteger(row.y), name + " at y " + row.y)
+            compare(row.width, column.width, name)
+            if (i > 0) {
+                const below = shown_rows[i - 1].y + shown_rows[i - 1].height + spacing
+                verify(Math.abs(row.y - below) < 1, name + " at " + row.y + ", not under the row before at " + below)
+            }
+        }
+        const last = shown_rows[shown_rows.length - 1]
+        verify(Math.abs(last.y + last.height - column.height) < 1,
+               "the rows end at " + (last.y + last.height) + " in a column of " + column.height)
+        verify(list.height >= 50)
+
+        const field = part(view, "queue_filter_field")
+        const save = part(view, "save_queue_button")
+        const clear = part(view, "clear_queue_button")
+        const actions = field.parent
+        compare(field.x, 0)
+        compare(field.height, actions.height)
+        verify(Math.abs(save.x - field.width - Theme.px(8)) < 1, "save button at " + save.x)
+        verify(Math.abs(clear.x - save.x - save.width - Theme.px(8)) < 1, "clear button at " + clear.x)
+        verify(Math.abs(clear.x + clear.width - actions.width) < 1, "clear button ends at " + (clear.x + clear.width))
+        for (const button of [save, clear]) {
+            verify(Number.isInteger(button.x) && Number.isInteger(button.y), button.objectName)
+            verify(Math.abs(button.y + button.height / 2 - actions.height / 2) <= 0.5, button.objectName)
+        }
+    }
+
     function test_dragging_the_header_stops_at_the_edges() {
         const view = make({ width: 1000, height: 800 })
         const panel = part(view, "queue_panel")

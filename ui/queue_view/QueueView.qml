@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Melvo
 
 // The full-size queue view: a panel over a dimmed backdrop that shows the
@@ -34,8 +33,8 @@ FocusScope {
     // The actions row at its least: the filter field's own floor and the
     // two buttons. A window too narrow for it lets the panel reach over the
     // player column rather than cut the row.
-    readonly property real least_panel_width: Theme.px(36) + filter_field.Layout.minimumWidth
-        + save_queue_button.width + clear_queue_button.width + 2 * Theme.px(8)
+    readonly property real least_panel_width: Theme.px(36) + actions_row.least_field_width
+        + actions_row.save_width + actions_row.clear_width + 2 * Theme.px(8)
     readonly property real panel_width: Math.max(Math.min(Theme.px(714), area_width - Theme.px(40)),
                                                  Math.min(least_panel_width, width - Theme.px(40)))
     readonly property real panel_height: Math.min(Theme.px(690), height - Theme.px(40))
@@ -167,19 +166,50 @@ FocusScope {
             hoverEnabled: true
         }
 
-        ColumnLayout {
+        // The panel's rows, one under the other from whole pixels, each as
+        // wide as the column; a hidden row takes no room and no spacing,
+        // and the list takes the height the others leave (at least 50 px).
+        // Placed by bindings: a layout would load its module at the view's
+        // first opening and lay the rows out again in every frame that
+        // changes one.
+        Item {
             id: column
             x: Theme.px(18)
             y: Theme.px(18)
             width: view.inner_width
             height: Math.max(view.panel_height - Theme.px(36), 0)
-            spacing: Theme.px(10)
+            readonly property real spacing: Theme.px(10)
+            // Where each row starts before it is put on a whole pixel.
+            readonly property real subtitle_top: header_row.height + spacing
+            readonly property real actions_top: subtitle_top + subtitle_row.height + spacing
+            readonly property real save_form_top: actions_top + actions_row.height + spacing
+            readonly property real clear_confirm_top: save_form_top + loaded_room(save_form_slot)
+            readonly property real heads_top: clear_confirm_top + loaded_room(clear_confirm_slot)
+            readonly property real empty_notice_top: heads_top + column_heads.height + spacing
+            readonly property real list_top: empty_notice_top + loaded_room(empty_notice_slot)
+            readonly property real notice_bar_room: loaded_room(notice_bar_slot)
+            readonly property real window_notice_room: room(window_notice)
+            readonly property real footer_room: room(footer)
+            readonly property real rows_under_list: notice_bar_room + window_notice_room + footer_room
+            readonly property real notice_bar_top: list_top + Math.max(height - list_top - rows_under_list, 50) + spacing
+            readonly property real window_notice_top: notice_bar_top + loaded_room(notice_bar_slot)
+            readonly property real footer_top: window_notice_top + room(window_notice)
+
+            // The height a row takes with the spacing under it.
+            function room(row: Item): real {
+                return row.visible ? row.height + spacing : 0
+            }
+            // A loaded part's own height: its slot takes that height only
+            // after the change that makes the part.
+            function loaded_room(slot: Loader): real {
+                return slot.item ? (slot.item as Item).implicitHeight + spacing : 0
+            }
 
             Item {
                 id: header_row
                 objectName: "queue_header"
-                Layout.fillWidth: true
-                Layout.preferredHeight: Math.max(Theme.px(30), close_button.height)
+                width: column.width
+                height: Math.max(Theme.px(30), close_button.height)
 
                 Text {
                     objectName: "queue_view_title"
@@ -222,8 +252,9 @@ FocusScope {
 
             Item {
                 id: subtitle_row
-                Layout.fillWidth: true
-                Layout.preferredHeight: Math.max(hint.implicitHeight, count.implicitHeight)
+                y: Math.round(column.subtitle_top)
+                width: column.width
+                height: Math.max(hint.implicitHeight, count.implicitHeight)
 
                 Text {
                     id: hint
@@ -250,19 +281,32 @@ FocusScope {
                 }
             }
 
-            RowLayout {
+            // The filter field takes the width the two buttons leave, down
+            // to its floor; the buttons sit centred in the row's height.
+            Item {
                 id: actions_row
-                Layout.fillWidth: true
-                Layout.fillHeight: false
-                Layout.preferredHeight: Math.max(32, Theme.px(32))
-                spacing: Theme.px(8)
+                y: Math.round(column.actions_top)
+                width: column.width
+                height: Math.max(32, Theme.px(32))
+                readonly property real spacing: Theme.px(8)
+                readonly property real least_field_width: Math.max(160, filter_field.least_width)
+                // Each button's own width, up to a whole pixel.
+                readonly property real save_width: Math.ceil(save_queue_button.implicitWidth)
+                readonly property real clear_width: Math.ceil(clear_queue_button.implicitWidth)
+                readonly property real field_room: Math.max(width - save_width - clear_width - 2 * spacing,
+                                                            least_field_width)
+                readonly property real save_x: Math.round(field_room + spacing)
+                readonly property real clear_x: Math.round(field_room + 2 * spacing + save_width)
+
+                function button_y(button: Item): real {
+                    return Math.round((height - Math.min(button.implicitHeight, height)) / 2)
+                }
 
                 QueueTextField {
                     id: filter_field
                     objectName: "queue_filter_field"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.minimumWidth: Math.max(160, least_width)
+                    width: actions_row.save_x - actions_row.spacing
+                    height: actions_row.height
                     placeholderText: qsTr("Buscar en la cola…")
                     // The window's default size at the interface scale.
                     font.pixelSize: Theme.px(13)
@@ -281,7 +325,9 @@ FocusScope {
                 QueueActionButton {
                     id: save_queue_button
                     objectName: "save_queue_button"
-                    Layout.alignment: Qt.AlignVCenter
+                    x: actions_row.save_x
+                    y: actions_row.button_y(save_queue_button)
+                    width: Math.min(actions_row.save_width, actions_row.clear_x - x - actions_row.spacing)
                     label: qsTr("Guardar como PlayList")
                     lazy_tooltip: true
                     onClicked: view.toggle_save_form()
@@ -289,7 +335,9 @@ FocusScope {
                 QueueActionButton {
                     id: clear_queue_button
                     objectName: "clear_queue_button"
-                    Layout.alignment: Qt.AlignVCenter
+                    x: actions_row.clear_x
+                    y: actions_row.button_y(clear_queue_button)
+                    width: Math.min(actions_row.clear_width, actions_row.width - x)
                     icon: "trash"
                     label: qsTr("Limpiar")
                     lazy_tooltip: true
@@ -302,22 +350,24 @@ FocusScope {
             // load with the view's first opening. Each takes the column's
             // width and its own height, and takes no space while absent.
             Loader {
+                id: save_form_slot
                 objectName: "save_form_slot"
+                y: Math.round(column.save_form_top)
+                width: column.width
                 active: view.save_form_open
                 source: "QueueSaveForm.qml"
                 visible: item !== null
-                Layout.fillWidth: true
-                Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
                 onLoaded: view.link(item, "saving", view.notice_reset)
             }
 
             Loader {
+                id: clear_confirm_slot
                 objectName: "clear_confirm_slot"
+                y: Math.round(column.clear_confirm_top)
+                width: column.width
                 active: view.confirm_clear_open
                 source: "QueueClearConfirm.qml"
                 visible: item !== null
-                Layout.fillWidth: true
-                Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
                 onLoaded: {
                     view.link(item, "clearing", view.notice_reset)
                     view.link(item, "answered", () => view.confirm_clear_open = false)
@@ -327,8 +377,9 @@ FocusScope {
             Item {
                 id: column_heads
                 objectName: "queue_column_heads"
-                Layout.fillWidth: true
-                Layout.preferredHeight: song_head.implicitHeight
+                y: Math.round(column.heads_top)
+                width: column.width
+                height: song_head.implicitHeight
                 // The rows' cells: handle 30, title and artist sharing
                 // the rest 3 : 2, duration 64, actions 68.
                 readonly property real free_width: Math.max(width - Theme.px(30 + 64 + 68) - 4 * Theme.px(8), 0)
@@ -364,23 +415,24 @@ FocusScope {
             }
 
             Loader {
+                id: empty_notice_slot
                 objectName: "empty_notice_slot"
+                y: Math.round(column.empty_notice_top)
+                width: column.width
                 // The page's own length: the list counts 0 until it is
                 // complete, so every opening made the line and dropped it.
                 active: QueueState.rows.count === 0
                 source: "QueueEmptyNotice.qml"
                 visible: item !== null
-                Layout.fillWidth: true
-                Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
                 onLoaded: item.queue_length = Qt.binding(() => view.queue_length)
             }
 
             ListView {
                 id: row_list
                 objectName: "queue_row_list"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.minimumHeight: 50
+                y: Math.round(column.list_top)
+                width: column.width
+                height: Math.round(column.notice_bar_top) - y - column.spacing
                 clip: true
                 // The rows are counted: a rebuilt page of the same length
                 // (every move) keeps the row instances, which read their
@@ -432,22 +484,25 @@ FocusScope {
             }
 
             Loader {
+                id: notice_bar_slot
                 objectName: "notice_bar_slot"
+                y: Math.round(column.notice_bar_top)
+                width: column.width
                 active: QueueState.removed_path !== "" || QueueState.notice !== ""
                 source: "QueueNoticeBar.qml"
                 visible: item !== null
-                Layout.fillWidth: true
-                Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
                 // The removal's own line would stay beside the bar's answer
                 // to its undo.
                 onLoaded: view.link(item, "restoring", view.notice_reset)
             }
 
             Text {
+                id: window_notice
                 objectName: "queue_window_notice"
                 // A notice the bar above already shows is not said twice.
                 visible: view.window_notice !== "" && view.window_notice !== QueueState.notice
-                Layout.fillWidth: true
+                y: Math.round(column.window_notice_top)
+                width: column.width
                 text: view.window_notice
                 font.pixelSize: Theme.px(13)
                 // Notices can name songs and files.
@@ -462,8 +517,9 @@ FocusScope {
                 id: footer
                 objectName: "queue_footer"
                 visible: previous_slot.item !== null || next_slot.item !== null
-                Layout.fillWidth: true
-                Layout.preferredHeight: Math.max(previous_slot.height, next_slot.height)
+                y: Math.round(column.footer_top)
+                width: column.width
+                height: Math.max(previous_slot.height, next_slot.height)
 
                 OptionalPart {
                     id: previous_slot
