@@ -40,11 +40,24 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr int kQueued = 10000;
+// The window at rest before the view first opens: text in its usual font
+// and one of each shared part that the program's window shows from its
+// start (its title bar's buttons, action buttons with icons and tooltips,
+// optional parts, the scroll views' bar), whose types the view also uses:
+// the program's first opening finds them loaded.
 constexpr const char* kWindowAtRest = R"(
   import QtQuick
   import Melvo
   Item {
     Text { text: "Melvo"; font.pixelSize: Math.round(Theme.px(13)) }
+    ToolbarButton { x: 100; icon: "close"; tooltip: "Cerrar" }
+    ActionButton { x: 200; width: 30; height: 30; tooltip: "Ver"; Icon { name: "play"; width: 14; height: 14 } }
+    OptionalPart { active: true; Item { width: 10; height: 10 } }
+    Flickable {
+      id: flick
+      y: 100; width: 100; height: 100; contentHeight: 300
+      PlainScrollBar { flick: flick; orientation: Qt.Vertical; height: 100 }
+    }
   })";
 
 struct QueueScene {
