@@ -4,7 +4,7 @@
 // generated collection given on its command line.
 //
 //   bench_memory [--program PATH] [--files N] [--collection DIR]
-//                [--settle SECONDS] [--top K] [--threads 1]
+//                [--settle SECONDS] [--top K] [--threads 1] [--sections 1]
 //
 // --files 0 (the default) measures an empty library SECONDS (5) after its
 // window appeared. With N files the collection (folders of 100, the four formats,
@@ -14,7 +14,8 @@
 // --top lists the K mappings that hold the most. --threads 1 lists each
 // thread with the resident pages of its stack, then glibc's thread arenas
 // (which thread took which cannot be told from outside: ask the process,
-// e.g. a malloc of more than a page in each thread under gdb).
+// e.g. a malloc of more than a page in each thread under gdb). --sections 1
+// lists each loaded section of the program file with its resident part.
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "program_sections.h"
 #include "real_program.h"
 #include "support/process.h"
 
@@ -53,6 +55,7 @@ struct Options {
   int settle_seconds = 5;
   int top = 0;
   bool threads = false;
+  bool sections = false;
 };
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -73,6 +76,8 @@ std::optional<Options> parse(int argc, char** argv) {
       o.top = std::atoi(value.c_str());
     } else if (arg == "--threads") {
       o.threads = std::atoi(value.c_str()) != 0;
+    } else if (arg == "--sections") {
+      o.sections = std::atoi(value.c_str()) != 0;
     } else {
       return std::nullopt;
     }
@@ -256,6 +261,7 @@ int measure(const Options& options, const QStringList& args, const fs::path& hom
                 << options.settle_seconds << " s later\n\n";
       report(pid, options.program, options.top);
       if (options.threads) report_threads(pid, mappings(pid));
+      if (options.sections) melvo::bench::report_program_sections(pid, options.program);
     }
   }
   return status;
@@ -267,7 +273,7 @@ int main(int argc, char** argv) {
   const auto options = parse(argc, argv);
   if (!options) {
     std::cerr << "usage: bench_memory [--program PATH] [--files N] [--collection DIR] [--settle SECONDS] [--top K] "
-                 "[--threads 1]\n";
+                 "[--threads 1] [--sections 1]\n";
     return 2;
   }
   std::string tmpl = (fs::temp_directory_path() / "melvo-memory-XXXXXX").string();
