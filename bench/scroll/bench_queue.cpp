@@ -40,16 +40,19 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr int kQueued = 10000;
-// The window at rest before the view first opens: text in its usual font
-// and one of each shared part that the program's window shows from its
-// start (its title bar's buttons, action buttons with icons and tooltips,
-// optional parts, the scroll views' bar), whose types the view also uses:
-// the program's first opening finds them loaded.
+// The window at rest before the view first opens, as an empty library's
+// home start leaves it: two of the home page's texts in their fonts (its
+// title, and the recent songs' empty line in the window's usual font), and
+// one of each shared part that the window shows from its start (its title
+// bar's buttons, action buttons with icons and tooltips, optional parts,
+// the scroll views' bar), whose types the view also uses. The program's
+// first opening finds these fonts and types loaded.
 constexpr const char* kWindowAtRest = R"(
   import QtQuick
   import Melvo
   Item {
-    Text { text: "Melvo"; font.pixelSize: Math.round(Theme.px(13)) }
+    Text { text: "Las canciones que escuches aparecerán aquí."; font.pixelSize: Theme.px(13) }
+    Text { y: 20; text: "Inicio · Tu biblioteca personal"; font.pixelSize: Theme.px(20); font.weight: Font.Bold }
     ToolbarButton { x: 100; icon: "close"; tooltip: "Cerrar" }
     ActionButton { x: 200; width: 30; height: 30; tooltip: "Ver"; Icon { name: "play"; width: 14; height: 14 } }
     OptionalPart { active: true; Item { width: 10; height: 10 } }
