@@ -166,6 +166,30 @@ TestCase {
         compare(show_spy.count, 2)
     }
 
+    Component {
+        id: dragged_component
+        Rectangle { width: 10; height: 10 }
+    }
+
+    // A drag that comes over the control (a song dragged onto the queue)
+    // closes its tooltip. The drag watch is made with the pointer's first
+    // visit: an area never visited makes none.
+    function test_drag_over_the_control_closes_its_tooltip() {
+        const host = make_host()
+        compare(host.trigger.hover_parts, null)
+        enter(host, 10, 10)
+        verify(host.trigger.hover_parts !== null)
+        tryVerify(function() { return host.trigger.popup_item !== null }, 1500)
+        const dragged = createTemporaryObject(dragged_component, test_case)
+        dragged.Drag.active = true
+        dragged.x = host.x + 20
+        dragged.y = host.y + 10
+        tryCompare(host.trigger, "popup_item", null)
+        compare(host.trigger.has_hover, false)
+        compare(close_spy.count, 1)
+        dragged.Drag.active = false
+    }
+
     function test_leaving_before_delay_opens_nothing() {
         const host = make_host()
         enter(host, 10, 10)

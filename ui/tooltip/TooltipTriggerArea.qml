@@ -46,23 +46,11 @@ Item {
     // The layer the window's popups open on, null until the window's first
     // popup made it (none can be open before). Known by its class, as the
     // layer's own type belongs to the controls' templates, which the
-    // window's start does without. The window's first popup may open while
-    // the pointer rests here (the tooltip itself, or the menu a click
-    // opened), and the layer it makes is added to the window's items before
-    // it is wholly made, while it still names a plain item's class: it is
-    // looked for again a moment after the window's items change.
+    // window's start does without; the hover parts look for it again while
+    // the window's first popup is being made.
     property Item popup_layer: null
-    Connections {
-        target: area.has_hover && area.popup_layer === null ? area.Window.contentItem : null
-        function onChildrenChanged() {
-            layer_search.restart()
-        }
-    }
-    Timer {
-        id: layer_search
-        interval: 0
-        onTriggered: area.find_popup_layer()
-    }
+    // Made from their file at the pointer's first visit and kept.
+    property Item hover_parts: null
 
     function find_popup_layer() {
         const root = area.Window.contentItem
@@ -139,6 +127,8 @@ Item {
         if (has_hover === inside)
             return
         has_hover = inside
+        if (inside && hover_parts === null)
+            hover_parts = Qt.createComponent("TooltipHoverParts.qml").createObject(area, { area: area })
         if (inside && popup_layer === null)
             find_popup_layer()
         if (inside)
@@ -181,15 +171,6 @@ Item {
             area.shown = true
             area.open_popup()
             area.show()
-        }
-    }
-
-    // Sees drags over the control without taking them from it.
-    DropArea {
-        anchors.fill: parent
-        onEntered: function(drag) {
-            drag.accepted = false
-            area.set_hover(false)
         }
     }
 }
