@@ -42,10 +42,6 @@ Rectangle {
 
     readonly property bool selected: selected_path === path
 
-    // The row's one text size: the window's default size at the interface
-    // scale, so the texts grow with the rest of the view.
-    readonly property real text_size: Theme.px(13)
-
     // The pointer's y on the handle at the last left press.
     property real grip_press_y: 0
     // The row's menu, made from its file at its first opening and kept:
@@ -53,19 +49,8 @@ Rectangle {
     // the view's opening, and most rows never show it. Untyped for the same
     // reason.
     property var menu: null
-    readonly property string actions_tooltip: qsTr("Acciones de ") + title
     // The working actions button once made; never set from outside.
     property QueueActionButton actions_button: null
-
-    // The fixed cells (handle 30, duration 64, actions 34, margin 26) and
-    // five gaps of 8 take 194 px; title and artist share the rest 3 : 2.
-    readonly property real free_width: Math.max(0, width - Theme.px(194))
-    readonly property real title_width: free_width * 3 / 5
-    readonly property real artist_width: free_width * 2 / 5
-    readonly property real title_x: Theme.px(30) + Theme.px(8)
-    readonly property real artist_x: title_x + title_width + Theme.px(8)
-    readonly property real duration_x: artist_x + artist_width + Theme.px(8)
-    readonly property real actions_x: duration_x + Theme.px(64) + Theme.px(8)
 
     // The release of a grip drag: whole rows travelled, halves away from
     // zero, bounded by the page.
@@ -84,9 +69,9 @@ Rectangle {
         // component of the row's own would be one more object in every row.
         const made = Qt.createComponent("QueueActionButton.qml").createObject(queue_row, {
             objectName: "actions_pointer_button",
-            x: Qt.binding(() => queue_row.actions_x),
+            x: Qt.binding(() => actions_face.x),
             label: actions_face.label,
-            tooltip: Qt.binding(() => queue_row.actions_tooltip),
+            tooltip: Qt.binding(() => actions_face.tooltip),
             lazy_tooltip: true
         }) as QueueActionButton
         // The button's own width binding wins over an initial value.
@@ -178,7 +163,7 @@ Rectangle {
     }
     Text {
         objectName: "position_text"
-        font.pixelSize: queue_row.text_size
+        font.pixelSize: Theme.px(13)
         x: Theme.px(13)
         y: (queue_row.height - height) / 2
         text: String(queue_row.position + 1)
@@ -199,11 +184,18 @@ Rectangle {
         onReleased: (mouse) => queue_row.drop_grip(mouse.y)
     }
 
+    // The cells lie one after another, each 8 px after the last: the
+    // handle 30, title and artist, duration 64 and the actions button 34,
+    // with 26 px to spare at the end. Title and artist share what the fixed
+    // cells and gaps (194 px) leave, 3 : 2. Each cell reads the one before
+    // it: properties of the row's own for these places were as many more
+    // bindings in every row made.
     Text {
+        id: title_text
         objectName: "title_text"
-        font.pixelSize: queue_row.text_size
-        x: queue_row.title_x
-        width: queue_row.title_width
+        font.pixelSize: Theme.px(13)
+        x: Theme.px(30) + Theme.px(8)
+        width: Math.max(0, queue_row.width - Theme.px(194)) * 3 / 5
         height: queue_row.height
         text: queue_row.title
         textFormat: Text.PlainText
@@ -214,10 +206,11 @@ Rectangle {
         Accessible.name: text
     }
     Text {
+        id: artist_text
         objectName: "artist_text"
-        font.pixelSize: queue_row.text_size
-        x: queue_row.artist_x
-        width: queue_row.artist_width
+        font.pixelSize: Theme.px(13)
+        x: title_text.x + title_text.width + Theme.px(8)
+        width: Math.max(0, queue_row.width - Theme.px(194)) * 2 / 5
         height: queue_row.height
         text: queue_row.artist
         textFormat: Text.PlainText
@@ -228,9 +221,10 @@ Rectangle {
         Accessible.name: text
     }
     Text {
+        id: duration_text
         objectName: "duration_text"
-        font.pixelSize: queue_row.text_size
-        x: queue_row.duration_x
+        font.pixelSize: Theme.px(13)
+        x: artist_text.x + artist_text.width + Theme.px(8)
         width: Theme.px(64)
         height: queue_row.height
         text: queue_row.duration
@@ -253,8 +247,8 @@ Rectangle {
         id: actions_face
         objectName: "actions_button"
         readonly property string label: "⋯"
-        readonly property string tooltip: queue_row.actions_tooltip
-        x: queue_row.actions_x
+        readonly property string tooltip: qsTr("Acciones de ") + queue_row.title
+        x: duration_text.x + Theme.px(64) + Theme.px(8)
         width: Theme.px(34)
         height: Theme.px(32)
         radius: Theme.px(7)
