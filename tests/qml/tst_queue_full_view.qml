@@ -332,8 +332,8 @@ TestCase {
         const view = make()
         const list = part(view, "queue_row_list")
         tryCompare(list, "count", 3)
-        const read = row => ({ position: row.position, path: row.path, title: row.title, artist: row.artist,
-                               duration: row.duration, available: row.available })
+        const read = ({ record: r }) => ({ position: r.position, path: r.path, title: r.title, artist: r.artist,
+                                           duration: r.duration, available: r.available })
         const texts = row => ["position_text", "title_text", "artist_text", "duration_text"].map(
                           name => part(row, name).text)
         const rows = [0, 1, 2].map(i => list.itemAtIndex(i))

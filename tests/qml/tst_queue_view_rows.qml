@@ -160,7 +160,7 @@ TestCase {
         const read = row => {
             const out = {}
             for (const f of fields)
-                out[f] = row[f]
+                out[f] = row.record[f]
             return out
         }
         const full = { position: 41, path: "/music/a.mp3", title: "Título", artist: "Artista", duration: "4:05",

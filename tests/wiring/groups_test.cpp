@@ -336,9 +336,12 @@ TEST_F(GroupWiring, TheQueueViewsRowsShowItsPageWholeAndFollowARemovalWhileOpen)
       QQuickItem* row = nullptr;
       QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
       if (row == nullptr) return out.emplace_back("row not made"), out;
+      const QVariant record = row->property("record");
+      const QMetaObject* type = record.metaType().metaObject();
+      if (type == nullptr) return out.emplace_back("row without a record"), out;
       QStringList fields;
       for (const char* name : {"position", "path", "title", "artist", "duration", "available"})
-        fields << row->property(name).toString();
+        fields << type->property(type->indexOfProperty(name)).readOnGadget(record.constData()).toString();
       out.push_back(fields.join('|').toStdString());
     }
     return out;

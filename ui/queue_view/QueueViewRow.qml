@@ -23,14 +23,10 @@ Rectangle {
     id: queue_row
 
     required property int index
-    // The row's record, read again at each page QueueState takes.
+    // The row's record, read again at each page QueueState takes. Its
+    // fields are read where they are shown: a property of the row's own for
+    // each was one more binding in every row made.
     readonly property queueRowRecord record: QueueState.rows.record_at(index, QueueState.rows.revision)
-    readonly property int position: record.position
-    readonly property string path: record.path
-    readonly property string title: record.title
-    readonly property string artist: record.artist
-    readonly property string duration: record.duration
-    readonly property bool available: record.available
     property string selected_path: ""
 
     signal row_clicked(int index)
@@ -40,7 +36,7 @@ Rectangle {
     signal move_song(string path, string target_path, bool after)
     signal dequeue_song(string path)
 
-    readonly property bool selected: selected_path === path
+    readonly property bool selected: selected_path === record.path
 
     // The pointer's y on the handle at the last left press.
     property real grip_press_y: 0
@@ -59,7 +55,7 @@ Rectangle {
         const target = index + Math.sign(travelled) * Math.round(Math.abs(travelled))
         if (target === index || target < 0 || target >= QueueState.rows.count)
             return
-        move_song(path, QueueState.rows.path_at(target), target > index)
+        move_song(record.path, QueueState.rows.path_at(target), target > index)
     }
 
     function make_actions_button() {
@@ -89,7 +85,7 @@ Rectangle {
             y: Qt.binding(() => Theme.px(44)),
             row_index: Qt.binding(() => queue_row.index),
             row_count: Qt.binding(() => QueueState.rows.count),
-            available: Qt.binding(() => queue_row.available)
+            available: Qt.binding(() => queue_row.record.available)
         })
         // Lined up with the list's right edge, 12 px inside it, 2 px under
         // the row.
@@ -110,17 +106,17 @@ Rectangle {
     // Every entry closes the menu before it acts.
     function choose(entry: string) {
         const chosen_index = index
-        const chosen_path = path
+        const chosen_path = record.path
         menu.close()
         switch (entry) {
         case "play_now":
-            play_queue_position(position)
+            play_queue_position(record.position)
             break
         case "play_next":
             QueueState.move_to_head(chosen_path)
             break
         case "details":
-            QueueState.notice = title + " · " + artist + " · " + duration
+            QueueState.notice = record.title + " · " + record.artist + " · " + record.duration
             break
         case "reveal":
             QueueState.reveal_item(chosen_path)
@@ -147,8 +143,8 @@ Rectangle {
         acceptedButtons: Qt.LeftButton
         onClicked: queue_row.row_clicked(queue_row.index)
         onDoubleClicked: {
-            if (queue_row.available)
-                queue_row.play_queue_position(queue_row.position)
+            if (queue_row.record.available)
+                queue_row.play_queue_position(queue_row.record.position)
         }
     }
 
@@ -166,7 +162,7 @@ Rectangle {
         font.pixelSize: Theme.px(13)
         x: Theme.px(13)
         y: (queue_row.height - height) / 2
-        text: String(queue_row.position + 1)
+        text: String(queue_row.record.position + 1)
         color: Theme.muted_3
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -179,7 +175,7 @@ Rectangle {
         cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
         onPressed: (mouse) => {
             queue_row.grip_press_y = mouse.y
-            queue_row.grip_pressed(queue_row.path)
+            queue_row.grip_pressed(queue_row.record.path)
         }
         onReleased: (mouse) => queue_row.drop_grip(mouse.y)
     }
@@ -197,7 +193,7 @@ Rectangle {
         x: Theme.px(30) + Theme.px(8)
         width: Math.max(0, queue_row.width - Theme.px(194)) * 3 / 5
         height: queue_row.height
-        text: queue_row.title
+        text: queue_row.record.title
         textFormat: Text.PlainText
         color: Theme.ink_7
         elide: Text.ElideRight
@@ -212,7 +208,7 @@ Rectangle {
         x: title_text.x + title_text.width + Theme.px(8)
         width: Math.max(0, queue_row.width - Theme.px(194)) * 2 / 5
         height: queue_row.height
-        text: queue_row.artist
+        text: queue_row.record.artist
         textFormat: Text.PlainText
         color: Theme.muted_3
         elide: Text.ElideRight
@@ -227,7 +223,7 @@ Rectangle {
         x: artist_text.x + artist_text.width + Theme.px(8)
         width: Theme.px(64)
         height: queue_row.height
-        text: queue_row.duration
+        text: queue_row.record.duration
         textFormat: Text.PlainText
         color: Theme.muted_3
         elide: Text.ElideRight
@@ -247,7 +243,7 @@ Rectangle {
         id: actions_face
         objectName: "actions_button"
         readonly property string label: "⋯"
-        readonly property string tooltip: qsTr("Acciones de ") + queue_row.title
+        readonly property string tooltip: qsTr("Acciones de ") + queue_row.record.title
         x: duration_text.x + Theme.px(64) + Theme.px(8)
         width: Theme.px(34)
         height: Theme.px(32)
