@@ -382,7 +382,7 @@ Item {
     readonly property real list_top: headers.y + (headers.height > 0 ? headers.height + host.headers_spacing : 0)
     // Height of the notice line while it exists (more than one line for a
     // long notice).
-    property real notice_line_height: Theme.px(24)
+    readonly property real notice_line_height: notice_line.item ? notice_line.height : Theme.px(24)
     readonly property real notice_height: pending_list_notice !== "" ? notice_line_height + Theme.px(6) : 0
 
     // The library pages under the headers (the picker, the section headers,
@@ -430,6 +430,7 @@ Item {
     // from the bottom of the column while there is one. Read from its file
     // with the first notice: the window's start shows none.
     Loader {
+        id: notice_line
         active: host.pending_list_notice !== ""
         x: host.side_padding
         y: host.height - Theme.px(12) - height
@@ -438,8 +439,6 @@ Item {
         onLoaded: {
             item.objectName = "notice_slot"
             item.status_message = Qt.binding(() => host.pending_list_notice)
-            host.notice_line_height = height
         }
-        onHeightChanged: if (item) host.notice_line_height = height
     }
 }

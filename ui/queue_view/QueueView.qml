@@ -192,8 +192,8 @@ FocusScope {
             readonly property real footer_room: room(footer)
             readonly property real rows_under_list: notice_bar_room + window_notice_room + footer_room
             readonly property real notice_bar_top: list_top + Math.max(height - list_top - rows_under_list, 50) + spacing
-            readonly property real window_notice_top: notice_bar_top + loaded_room(notice_bar_slot)
-            readonly property real footer_top: window_notice_top + room(window_notice)
+            readonly property real window_notice_top: notice_bar_top + notice_bar_room
+            readonly property real footer_top: window_notice_top + window_notice_room
 
             // The height a row takes with the spacing under it.
             function room(row: Item): real {
