@@ -35,6 +35,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "process_maps.h"
 #include "program_sections.h"
 #include "real_program.h"
 #include "support/process.h"
@@ -42,6 +43,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using melvo::bench::Mapping;
+using melvo::bench::mappings;
 using namespace std::chrono_literals;
 using melvo::bench::library_tracks;
 using melvo::bench::make_collection;
@@ -96,44 +99,6 @@ std::map<std::string, long long> status_fields(qint64 pid) {
     if (value >> n) fields[line.substr(0, colon)] = n;
   }
   return fields;
-}
-
-struct Mapping {
-  unsigned long long start = 0, end = 0;
-  std::string name;
-  long long rss_kb = 0;
-  long long anonymous_kb = 0;  // written pages: heap, stacks, relocated data
-  long long size_kb = 0;
-};
-
-std::vector<Mapping> mappings(qint64 pid) {
-  std::vector<Mapping> all;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    std::string first;
-    words >> first;
-    if (first.empty()) continue;
-    if (first.back() != ':') {
-      Mapping m;
-      const auto dash = first.find('-');
-      m.start = std::stoull(first.substr(0, dash), nullptr, 16);
-      m.end = std::stoull(first.substr(dash + 1), nullptr, 16);
-      std::string perms, offset, dev, inode;
-      words >> perms >> offset >> dev >> inode;
-      std::getline(words, m.name);
-      m.name.erase(0, m.name.find_first_not_of(' '));
-      if (m.name.empty()) m.name = "[anon]";
-      all.push_back(m);
-    } else if (!all.empty()) {
-      long long kb = 0;
-      words >> kb;
-      if (first == "Rss:") all.back().rss_kb = kb;
-      if (first == "Anonymous:") all.back().anonymous_kb = kb;
-      if (first == "Size:") all.back().size_kb = kb;
-    }
-  }
-  return all;
 }
 
 std::string category(const Mapping& m, const std::string& program) {

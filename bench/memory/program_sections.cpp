@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "process_maps.h"
 
 namespace melvo::bench {
 namespace {
@@ -44,31 +45,10 @@ std::vector<Section> loaded_sections(const fs::path& program) {
   return sections;
 }
 
-struct FileMapping {
-  std::uint64_t start = 0, end = 0, offset = 0;
-};
-
-std::vector<FileMapping> mappings_of(pid_t pid, const fs::path& program) {
-  std::vector<FileMapping> found;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    std::string range, perms, offset, dev, inode, path;
-    words >> range >> perms >> offset >> dev >> inode;
-    std::getline(words, path);
-    path.erase(0, path.find_first_not_of(' '));
-    if (path.empty() || fs::path(path) != program) continue;
-    const auto dash = range.find('-');
-    found.push_back({std::stoull(range.substr(0, dash), nullptr, 16), std::stoull(range.substr(dash + 1), nullptr, 16),
-                     std::stoull(offset, nullptr, 16)});
-  }
-  return found;
-}
-
 // Whether the page of the file at FILE_PAGE (a page-aligned offset) is
 // resident in one of the mappings, read from the process's page map.
-bool resident(int pagemap, const std::vector<FileMapping>& maps, std::uint64_t file_page) {
-  for (const FileMapping& m : maps) {
+bool resident(int pagemap, const std::vector<Mapping>& maps, std::uint64_t file_page) {
+  for (const Mapping& m : maps) {
     if (file_page < m.offset || file_page >= m.offset + (m.end - m.start)) continue;
     std::uint64_t entry = 0;
     const auto at = static_cast<off_t>((m.start + file_page - m.offset) / kPage * sizeof entry);
@@ -81,7 +61,8 @@ bool resident(int pagemap, const std::vector<FileMapping>& maps, std::uint64_t f
 
 void report_program_sections(pid_t pid, const fs::path& program) {
   const fs::path file = fs::canonical(program);
-  const auto maps = mappings_of(pid, file);
+  std::vector<Mapping> maps = mappings(pid);
+  std::erase_if(maps, [&file](const Mapping& m) { return fs::path(m.name) != file; });
   const int pagemap = open(("/proc/" + std::to_string(pid) + "/pagemap").c_str(), O_RDONLY | O_CLOEXEC);
   std::cout << "\n| program section | size KiB | resident KiB |\n|---|---:|---:|\n";
   for (const Section& s : loaded_sections(file)) {
