@@ -256,7 +256,7 @@ TestCase {
         const s = data.size / 100
         page(6)
         const row = make_row(data.index)
-        const grip = part(row, "grip_touch")
+        const grip = part(row, "row_touch")
         listen(row, "grip_pressed")
         watch(row, "move_song")
         mousePress(grip, 15, 21 * s)
@@ -277,13 +277,61 @@ TestCase {
     function test_right_button_on_the_grip_does_nothing() {
         page(3)
         const row = make_row(1)
-        const grip = part(row, "grip_touch")
+        const grip = part(row, "row_touch")
         watch(row, "grip_pressed")
         listen(row, "move_song")
         mousePress(grip, 15, 21, Qt.RightButton)
         mouseRelease(grip, 15, 63, Qt.RightButton)
         compare(spy.count, 0)
         compare(other_spy.count, 0)
+    }
+
+    // The row's one pointer area finds the part under the pointer: each part
+    // shows its own cursor and its click does only its own action. The
+    // handle ends at 30 px, the face (x 626 at this width) is 34 x 32 px.
+    function test_each_part_of_the_row_takes_its_own_pointer_data() {
+        return [
+            { tag: "handle", x: 15, y: 21, cursor: Qt.OpenHandCursor, heard: ["grip_pressed"] },
+            { tag: "handle's right edge", x: 30, y: 41, cursor: Qt.OpenHandCursor, heard: ["grip_pressed"] },
+            { tag: "title past the handle", x: 31, y: 21, cursor: Qt.ArrowCursor, heard: ["row_clicked"] },
+            { tag: "duration", x: 600, y: 21, cursor: Qt.ArrowCursor, heard: ["row_clicked"] },
+            { tag: "face", x: 643, y: 16, cursor: Qt.PointingHandCursor, heard: ["menu_requested"] },
+            { tag: "face's right edge", x: 660, y: 32, cursor: Qt.PointingHandCursor, heard: ["menu_requested"] },
+            { tag: "under the face", x: 643, y: 33, cursor: Qt.ArrowCursor, heard: ["row_clicked"] },
+            { tag: "past the face", x: 661, y: 16, cursor: Qt.ArrowCursor, heard: ["row_clicked"] },
+            { tag: "trailing margin", x: 690, y: 21, cursor: Qt.ArrowCursor, heard: ["row_clicked"] },
+        ]
+    }
+
+    function test_each_part_of_the_row_takes_its_own_pointer(data) {
+        page(3)
+        const row = make_row(1)
+        compare(part(row, "actions_button").x, 626)
+        const touch = part(row, "row_touch")
+        const heard = []
+        for (const name of ["row_clicked", "grip_pressed", "menu_requested"])
+            row[name].connect(() => heard.push(name))
+        mouseMove(row, data.x, data.y)
+        compare(touch.cursorShape, data.cursor)
+        mousePress(row, data.x, data.y)
+        if (data.heard[0] === "grip_pressed")
+            compare(touch.cursorShape, Qt.ClosedHandCursor, "the grabbing hand while held")
+        mouseRelease(row, data.x, data.y)
+        compare(heard, data.heard)
+        compare(touch.cursorShape, data.cursor, "after the release")
+    }
+
+    // A press on the face that ends off it opens nothing, as a button's.
+    function test_a_press_on_the_face_released_off_it_opens_nothing() {
+        page(3)
+        const row = make_row(1)
+        watch(row, "menu_requested")
+        listen(row, "row_clicked")
+        mousePress(row, 643, 16)
+        mouseRelease(row, 600, 16)
+        compare(spy.count, 0)
+        compare(other_spy.count, 0)
+        compare(row.menu, null)
     }
 
     // ---- actions button ----

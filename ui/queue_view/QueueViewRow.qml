@@ -40,6 +40,17 @@ Rectangle {
 
     // The pointer's y on the handle at the last left press.
     property real grip_press_y: 0
+    // The part the last left press came down on: the part that takes its
+    // release and its click.
+    property string press_cell: "row"
+    // The pointer rests on the face: its hover fill, the pointing hand, and
+    // the working button made there.
+    readonly property bool pointer_on_face: touch.containsMouse
+                                            && cell_at(touch.mouseX, touch.mouseY) === "face"
+    onPointer_on_faceChanged: {
+        if (pointer_on_face)
+            make_actions_button()
+    }
     // The row's menu, made from its file at its first opening and kept:
     // a menu declared with every row brought the controls' templates into
     // the view's opening, and most rows never show it. Untyped for the same
@@ -47,6 +58,23 @@ Rectangle {
     property var menu: null
     // The working actions button once made; never set from outside.
     property QueueActionButton actions_button: null
+
+    // The part of the row under its one pointer area at a point, edges
+    // included as an item's are: "grip" (the handle), "face" (the actions
+    // button's face) or "row" (the rest).
+    function cell_at(x: real, y: real): string {
+        if (x <= Theme.px(30))
+            return "grip"
+        if (x >= actions_face.x && x <= actions_face.x + actions_face.width && y <= actions_face.height)
+            return "face"
+        return "row"
+    }
+
+    // The face shows the button's hover and pressed fill while the pointer
+    // rests on it or a press it took is held.
+    function face_held(): bool {
+        return pointer_on_face || touch.pressed && press_cell === "face"
+    }
 
     // The release of a grip drag: whole rows travelled, halves away from
     // zero, bounded by the page.
@@ -137,19 +165,52 @@ Rectangle {
     radius: Theme.px(5)
     color: selected ? Theme.surface_15 : index % 2 === 0 ? Theme.surface_16 : Theme.surface_2
 
+    // The row's one pointer area: it finds the cell under the pointer from
+    // its place, so the handle and the actions button's face need no area
+    // of their own in every row made. The handle (its 30 px) takes the
+    // left press and its release as a drag, the face its click and hover,
+    // the rest of the row the click and the double click.
     MouseArea {
+        id: touch
         objectName: "row_touch"
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton
-        onClicked: queue_row.row_clicked(queue_row.index)
+        hoverEnabled: true
+        cursorShape: pressed && queue_row.press_cell === "grip" ? Qt.ClosedHandCursor
+                   : containsMouse && mouseX <= Theme.px(30) ? Qt.OpenHandCursor
+                   : queue_row.pointer_on_face ? Qt.PointingHandCursor
+                   : Qt.ArrowCursor
+        onPressed: (mouse) => {
+            queue_row.press_cell = queue_row.cell_at(mouse.x, mouse.y)
+            if (queue_row.press_cell !== "grip")
+                return
+            queue_row.grip_press_y = mouse.y
+            queue_row.grip_pressed(queue_row.record.path)
+        }
+        onReleased: (mouse) => {
+            if (queue_row.press_cell === "grip")
+                queue_row.drop_grip(mouse.y)
+        }
+        onClicked: (mouse) => {
+            if (queue_row.press_cell === "row")
+                queue_row.row_clicked(queue_row.index)
+            else if (queue_row.press_cell === "face"
+                     && queue_row.cell_at(mouse.x, mouse.y) === "face")
+                queue_row.open_menu()
+        }
+        // The second press of a quick pair on the face is its second click;
+        // on the handle it was only a press.
         onDoubleClicked: {
-            if (queue_row.record.available)
+            if (queue_row.press_cell === "face")
+                queue_row.open_menu()
+            else if (queue_row.press_cell === "row" && queue_row.record.available)
                 queue_row.play_queue_position(queue_row.record.position)
         }
     }
 
-    // The handle cell, 30 px wide: the grip, the place and the grip's
-    // touch area lie on the row itself, one item fewer in every row made.
+    // The handle cell, 30 px wide: the grip and the place lie on the row
+    // itself, one item fewer in every row made, and the row's pointer area
+    // takes the handle's presses.
     Icon {
         y: (Theme.px(42) - Theme.px(12)) / 2
         width: Theme.px(12)
@@ -166,18 +227,6 @@ Rectangle {
         color: Theme.muted_3
         Accessible.role: Accessible.StaticText
         Accessible.name: text
-    }
-    MouseArea {
-        objectName: "grip_touch"
-        width: Theme.px(30)
-        height: queue_row.height
-        acceptedButtons: Qt.LeftButton
-        cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
-        onPressed: (mouse) => {
-            queue_row.grip_press_y = mouse.y
-            queue_row.grip_pressed(queue_row.record.path)
-        }
-        onReleased: (mouse) => queue_row.drop_grip(mouse.y)
     }
 
     // The cells lie one after another, each 8 px after the last: the
@@ -251,11 +300,11 @@ Rectangle {
         // A pointer that reaches the face without moving over it (a touch,
         // a page turned under a resting pointer) finds the button's hover
         // and pressed fill here.
-        color: face_touch.pressed || face_touch.containsMouse ? Theme.surface_1 : Theme.surface_7
+        color: queue_row.face_held() ? Theme.surface_1 : Theme.surface_7
         // It stays while it holds the pointer: the working button made
         // over it takes the pointer at the next move or frame, and a press
         // the face took ends on it.
-        visible: queue_row.actions_button === null || face_touch.containsMouse || face_touch.pressed
+        visible: queue_row.actions_button === null || queue_row.face_held()
         Accessible.role: Accessible.Button
         Accessible.name: tooltip
         Accessible.onPressAction: queue_row.open_menu()
@@ -271,16 +320,6 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text
-        }
-        MouseArea {
-            id: face_touch
-            objectName: "actions_face_touch"
-            anchors.fill: parent
-            acceptedButtons: Qt.LeftButton
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onContainsMouseChanged: queue_row.make_actions_button()
-            onClicked: queue_row.open_menu()
         }
     }
 }
