@@ -572,6 +572,33 @@ TestCase {
         verify(!shown(view, "queue_empty_notice"))
     }
 
+    // An open view's page buttons follow every page turned on them, and
+    // the footer gives its room back to the list once no button is left.
+    function test_page_buttons_follow_the_pages_turned_in_an_open_view() {
+        fill(61)
+        rebuild()
+        const view = make()
+        const steps = [
+            { press: "next_page_button", offset: 30, prev: true, next: true },
+            { press: "next_page_button", offset: 60, prev: true, next: false },
+            { press: "previous_page_button", offset: 30, prev: true, next: true },
+            { press: "previous_page_button", offset: 0, prev: false, next: true },
+        ]
+        for (const step of steps) {
+            mouseClick(part(view, step.press))
+            compare(QueueState.page_offset, step.offset, step.press)
+            compare(shown(view, "previous_page_button"), step.prev, "previous at " + step.offset)
+            compare(shown(view, "next_page_button"), step.next, "next at " + step.offset)
+            verify(shown(view, "queue_footer"))
+        }
+        queue = queue.slice(0, 10)
+        rebuild()
+        verify(!shown(view, "queue_footer"))
+        verify(!shown(view, "next_page_button"))
+        const fresh = make()
+        compare(part(view, "queue_row_list").height, part(fresh, "queue_row_list").height)
+    }
+
     function test_window_notice_shows_inside_the_panel() {
         const view = make()
         verify(!shown(view, "queue_window_notice"))

@@ -513,32 +513,49 @@ FocusScope {
                 Accessible.name: text
             }
 
+            // The page buttons, each made when there is first a page in its
+            // direction and then kept, shown while there is one: a slot
+            // that made and dropped its button (a repeater and its model
+            // around each) cost more than the button it held.
             Item {
                 id: footer
                 objectName: "queue_footer"
-                visible: previous_slot.item !== null || next_slot.item !== null
+                readonly property bool has_previous: QueueState.page_offset > 0
+                readonly property bool has_next: QueueState.has_next_page
+                property QueuePageButton previous_button: null
+                property QueuePageButton next_button: null
+                visible: (has_previous && previous_button !== null) || (has_next && next_button !== null)
                 y: Math.round(column.footer_top)
                 width: column.width
-                height: Math.max(previous_slot.height, next_slot.height)
+                height: Math.max(has_previous && previous_button ? previous_button.height : 0,
+                                 has_next && next_button ? next_button.height : 0)
 
-                OptionalPart {
-                    id: previous_slot
-                    objectName: "previous_page_slot"
-                    active: QueueState.page_offset > 0
+                function make_buttons() {
+                    if (has_previous && previous_button === null)
+                        previous_button = previous_maker.createObject(footer) as QueuePageButton
+                    if (has_next && next_button === null)
+                        next_button = next_maker.createObject(footer) as QueuePageButton
+                }
+                onHas_previousChanged: make_buttons()
+                onHas_nextChanged: make_buttons()
+                Component.onCompleted: make_buttons()
+
+                Component {
+                    id: previous_maker
                     QueuePageButton {
                         objectName: "previous_page_button"
                         forward: false
+                        visible: footer.has_previous
                         onPage_turning: view.selected_path = ""
                     }
                 }
-                OptionalPart {
-                    id: next_slot
-                    objectName: "next_page_slot"
-                    active: QueueState.has_next_page
-                    x: footer.width - width
+                Component {
+                    id: next_maker
                     QueuePageButton {
                         objectName: "next_page_button"
                         forward: true
+                        x: footer.width - width
+                        visible: footer.has_next
                         onPage_turning: view.selected_path = ""
                     }
                 }
