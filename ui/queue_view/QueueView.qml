@@ -160,6 +160,21 @@ FocusScope {
         border.color: Theme.surface_5
         radius: Theme.px(14)
 
+        // The panel's fill between its rounded ends, drawn again as an
+        // opaque rectangle: the software renderer leaves out what lies
+        // under opaque rectangles only, and a rounded one never is, so
+        // every frame that drew the panel also blended the dimmed backdrop
+        // and drew the window's page under the whole of it.
+        Rectangle {
+            x: panel.border.width
+            y: panel.radius
+            width: panel.width - 2 * panel.border.width
+            height: panel.height - 2 * panel.radius
+            color: panel.color
+            // A see-through fill drawn twice would be darker.
+            visible: color.a === 1
+        }
+
         // Clicks inside the panel never reach the backdrop.
         MouseArea {
             anchors.fill: parent
