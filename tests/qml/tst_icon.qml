@@ -26,7 +26,7 @@ TestCase {
         compare(icon.width, data.size)
         compare(icon.height, data.size)
         // The picture is drawn at the icon's own size, not scaled after.
-        compare(icon.children[0].implicitWidth, data.size)
+        compare(icon.implicitWidth, data.size)
     }
 
     function test_default_colour_is_the_theme_icon_colour() {
@@ -53,9 +53,12 @@ TestCase {
     function test_only_exact_names_load_a_picture(data) {
         const icon = createTemporaryQmlObject("import Melvo; Icon { width: 48; height: 48 }", this)
         icon.name = data.name
-        const picture = icon.children[0]
+        // The icon is its picture. An image's painted size keeps the last
+        // size it was given while it has no picture, so the picture's own
+        // size tells whether one is drawn.
+        const picture = icon
         compare(picture.status === Image.Ready, data.loaded)
-        compare(picture.paintedWidth, data.loaded ? 48 : 0)
+        compare(picture.implicitWidth, data.loaded ? 48 : 0)
         compare(icon.width, 48)
     }
 
@@ -73,7 +76,8 @@ TestCase {
     function test_picture_follows_the_size_its_user_binds(data) {
         const icon = createTemporaryQmlObject("import Melvo; Icon { name: \"play\"; width: Theme.px("
                                               + data.width + "); height: Theme.px(" + data.height + ") }", this)
-        const picture = icon.children[0]
+        // The icon is its picture.
+        const picture = icon
         compare(picture.status === Image.Ready, data.loaded)
         compare(String(picture.source) === "", !data.loaded)
         compare(picture.implicitWidth, data.loaded ? data.width : 0)
