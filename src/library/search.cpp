@@ -252,138 +252,6 @@ bool fold(std::string_view text, std::string& buf, std::size_t& used) {
   return true;
 }
 
-// ---- ASCII tokens --------------------------------------------------------
-//
-// Most searches are typed in ASCII, and an ASCII token can only be found
-// among the ASCII bytes of the folded text. Where every character of a
-// field lies below U+0300, folding turns each ASCII byte into one ASCII
-// byte and every other character into bytes from 0x80 on (U+0130 aside,
-// whose form starts with "i"), so the field's ASCII runs are those of its
-// folded form. For such a search a field is therefore only lower-cased
-// byte for byte, sixteen bytes at a time, its other bytes left as they are
-// (each one checked as a character below U+0300): the same places match as
-// in its folded form. Other text is folded as usual.
-
-#if defined(__SSE2__)
-// The form of one field for fold_for_ascii, built from blocks of up to
-// sixteen bytes, each byte noted once.
-class AsciiForm {
- public:
-  AsciiForm(std::string_view text, const std::array<Folded, 0x300>& latin)
-      : s_(reinterpret_cast<const unsigned char*>(text.data())), n_(text.size()), latin_(latin) {}
-
-  // Notes the bytes of `v` in the lanes of `fresh`, lane k standing for
-  // place `base` + k of the text, in the order of their places; false at a
-  // byte the form does not serve.
-  bool note(__m128i v, std::ptrdiff_t base, unsigned fresh) {
-    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) & fresh;
-    backslashes_ |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')))) & fresh;
-    high_ |= high;
-    return high == 0 || latin_only(base, high);
-  }
-
-  // A-Z of `v` lower-cased; bytes from 0x80 on compare as negative, never
-  // in A-Z.
-  static __m128i lowered(__m128i v) {
-    const __m128i upper =
-        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('Z' + 1)));
-    return _mm_or_si128(v, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
-  }
-
-  // Whether the text is ASCII throughout and holds a backslash.
-  bool ascii_with_backslash() const { return high_ == 0 && backslashes_ != 0; }
-
- private:
-  // Each byte from 0x80 on (lanes of `high`) is either the continuation
-  // of the lead byte before it or the lead byte of a two-byte character
-  // below U+0300 whose form holds no ASCII byte.
-  bool latin_only(std::ptrdiff_t base, unsigned high) {
-    for (; high != 0; high &= high - 1) {
-      const auto at = static_cast<std::size_t>(base + std::countr_zero(high));
-      if (at == continuation_) continue;
-      const unsigned char lead = s_[at];
-      if (lead < 0xC2 || lead > 0xCB || at + 1 >= n_ || (s_[at + 1] & 0xC0) != 0x80) return false;
-      if (latin_[((lead & 0x1Fu) << 6) | (s_[at + 1] & 0x3Fu)].ascii) return false;
-      continuation_ = at + 1;
-    }
-    return true;
-  }
-
-  const unsigned char* s_;
-  std::size_t n_;
-  const std::array<Folded, 0x300>& latin_;
-  std::size_t continuation_ = SIZE_MAX;  // the place of the last lead byte's continuation
-  unsigned high_ = 0;
-  unsigned backslashes_ = 0;
-};
-
-__m128i load16(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-
-std::uint32_t load4(const unsigned char* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
-void store4(char* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
-#endif
-
-// Writes the n bytes of `text` to `dst` with A-Z lower-cased, and with
-// backslashes as slashes when the text is ASCII throughout; `dst` has room
-// for n bytes. False, with `dst` left as scratch, when the text holds a
-// character this form does not serve or is not UTF-8. No byte outside
-// the text is read: a short text is read as two blocks that overlap.
-bool fold_for_ascii(std::string_view text, char* dst, const std::array<Folded, 0x300>& latin) {
-#if defined(__SSE2__)
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const auto n = static_cast<std::ptrdiff_t>(text.size());
-  AsciiForm form(text, latin);
-  if (n >= 16) {
-    std::ptrdiff_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-      const __m128i v = load16(s + i);
-      if (!form.note(v, i, 0xFFFF)) return false;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), AsciiForm::lowered(v));
-    }
-    if (i < n) {  // the last sixteen bytes, of which those from i on are new
-      const __m128i v = load16(s + n - 16);
-      if (!form.note(v, n - 16, (0xFFFFu << (16 - (n - i))) & 0xFFFFu)) return false;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 16), AsciiForm::lowered(v));
-    }
-  } else if (n >= 8) {
-    // Lanes 8-15 hold the last eight bytes: lane k stands for place
-    // n - 16 + k, new from place 8 on.
-    const __m128i v =
-        _mm_set_epi64x(static_cast<long long>(load8(text.data() + n - 8)), static_cast<long long>(load8(text.data())));
-    if (!form.note(v, 0, 0xFFu) || !form.note(v, n - 16, (0xFFFFu << (24 - n)) & 0xFF00u)) return false;
-    const __m128i r = AsciiForm::lowered(v);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), r);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + n - 8), _mm_unpackhi_epi64(r, r));
-  } else if (n >= 4) {
-    // The same with four bytes: lane k of 4-7 stands for place n - 8 + k.
-    const __m128i v = _mm_set_epi32(0, 0, static_cast<int>(load4(s + n - 4)), static_cast<int>(load4(s)));
-    if (!form.note(v, 0, 0xFu) || !form.note(v, n - 8, (0xFFu << (12 - n)) & 0xF0u)) return false;
-    const __m128i r = AsciiForm::lowered(v);
-    store4(dst, static_cast<std::uint32_t>(_mm_cvtsi128_si32(r)));
-    store4(dst + n - 4, static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 4))));
-  } else {
-    std::uint32_t bytes = 0;
-    for (std::ptrdiff_t k = 0; k < n; ++k) bytes |= std::uint32_t{s[k]} << (8 * k);
-    const __m128i v = _mm_cvtsi32_si128(static_cast<int>(bytes));
-    if (!form.note(v, 0, (1u << n) - 1)) return false;
-    const auto r = static_cast<std::uint32_t>(_mm_cvtsi128_si32(AsciiForm::lowered(v)));
-    for (std::ptrdiff_t k = 0; k < n; ++k) dst[k] = static_cast<char>(r >> (8 * k));
-  }
-  if (form.ascii_with_backslash()) std::replace(dst, dst + n, '\\', '/');
-  return true;
-#else
-  (void)text;
-  (void)dst;
-  (void)latin;
-  return false;
-#endif
-}
-
 // The first `limit` scalar values of valid UTF-8 text.
 std::string_view prefix_characters(std::string_view text, std::size_t limit) {
   std::size_t i = 0;
@@ -413,12 +281,44 @@ bool is_white_space(char32_t c) {
   }
 }
 
+#if defined(__SSE2__)
+// An ASCII token as the direct search compares it: byte b of a field
+// matches token byte t when (b | case_bit) == t, the case bit being 0x20
+// for a letter and 0 for anything else, so that no other byte matches.
+struct Needle {
+  std::string bytes;
+  std::string case_bits;
+  __m128i first;
+  __m128i first_case;
+  __m128i last;
+  __m128i last_case;
+};
+
+char case_bit(char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? 0x20 : 0); }
+
+Needle needle_of(const std::string& token) {
+  Needle needle;
+  needle.bytes = token;
+  needle.case_bits.resize(token.size());
+  std::transform(token.begin(), token.end(), needle.case_bits.begin(), case_bit);
+  needle.first = _mm_set1_epi8(token.front());
+  needle.first_case = _mm_set1_epi8(case_bit(token.front()));
+  needle.last = _mm_set1_epi8(token.back());
+  needle.last_case = _mm_set1_epi8(case_bit(token.back()));
+  return needle;
+}
+#endif
+
 // The tokens of one search text, kept by SQLite for the rest of the
 // statement, with the buffer each row's haystack is built in.
 struct Search {
   std::vector<std::string> tokens;
-  bool ascii = true;     // every token is ASCII: see fold_for_ascii
+  bool ascii = true;     // every token is ASCII: see match_ascii
+  bool slashes = false;  // some token holds a slash or a backslash
   std::string haystack;  // only its first bytes hold the current row's
+#if defined(__SSE2__)
+  std::vector<Needle> needles;  // of an ASCII search: the tokens, in order
+#endif
 };
 
 void tokenize(std::string_view folded, Search& search) {
@@ -434,6 +334,11 @@ void tokenize(std::string_view folded, Search& search) {
   if (folded.size() > start) search.tokens.emplace_back(folded.substr(start));
   search.ascii =
       std::none_of(folded.begin(), folded.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  search.slashes = folded.find_first_of("/\\") != std::string_view::npos;
+#if defined(__SSE2__)
+  if (search.ascii)
+    std::transform(search.tokens.begin(), search.tokens.end(), std::back_inserter(search.needles), needle_of);
+#endif
 }
 
 std::string_view text_of(sqlite3_value* value) {
@@ -445,22 +350,13 @@ void delete_search(void* search) { delete static_cast<Search*>(search); }
 
 // Folds the text values among `values` into `buf`, each followed by a
 // space: the text a search looks for its tokens in (a token holds no
-// space, so none runs from one field into the next). With `ascii_search`
-// only the ASCII tokens' form where it serves (fold_for_ascii), which is
-// not the kept folded text. None when a value is not valid UTF-8.
-std::optional<std::string_view> haystack_of(sqlite3_value** values, int count, std::string& buf,
-                                            bool ascii_search = false) {
+// space, so none runs from one field into the next). None when a value is
+// not valid UTF-8.
+std::optional<std::string_view> haystack_of(sqlite3_value** values, int count, std::string& buf) {
   std::size_t used = 0;
-  const std::array<Folded, 0x300>* latin = ascii_search ? &latin_table() : nullptr;
   for (int a = 0; a < count; ++a) {
     if (sqlite3_value_type(values[a]) != SQLITE_TEXT) continue;
-    const std::string_view text = text_of(values[a]);
-    if (latin != nullptr && buf.size() < used + text.size()) buf.resize(used + text.size());
-    if (latin != nullptr && fold_for_ascii(text, buf.data() + used, *latin)) {
-      used += text.size();
-    } else if (!fold(text, buf, used)) {
-      return std::nullopt;
-    }
+    if (!fold(text_of(values[a]), buf, used)) return std::nullopt;
     if (buf.size() == used) buf.push_back(' ');
     buf[used++] = ' ';
   }
@@ -515,6 +411,105 @@ bool holds_every(std::string_view haystack, const std::vector<std::string>& toke
   return true;
 }
 
+// ---- ASCII tokens in the fields' own bytes ------------------------------
+//
+// Where every character of a field lies below U+0300 and none folds to a
+// form holding an ASCII byte (U+0130), folding turns each ASCII byte into
+// one ASCII byte and every other character into bytes from 0x80 on, so an
+// ASCII token occurs in the folded field exactly where it occurs in the
+// field's own bytes compared without the case of ASCII letters. For an
+// ASCII search melvo_matches therefore copies the fields as they are, each
+// followed by a space (a token holds no space, so none runs from one field
+// into the next), checks the copy's bytes from 0x80 on, and looks for each
+// token sixteen places at a time by its first and last bytes. A row this
+// cannot decide (a character it does not serve or bytes that are not
+// UTF-8, or a backslash, which folds to a slash in ASCII text, while some
+// token holds a slash) is folded as every other search's.
+
+#if defined(__SSE2__)
+// Room after a row's copy, so that a block of sixteen may start at any of
+// its places.
+constexpr std::size_t kRowPadding = 16;
+
+// Copies the text values among `values` into `buf`, each followed by a
+// space, then kRowPadding spaces; the copy without the padding.
+std::string_view copy_row(sqlite3_value** values, int count, std::string& buf) {
+  std::size_t used = 0;
+  for (int a = 0; a < count; ++a) {
+    if (sqlite3_value_type(values[a]) != SQLITE_TEXT) continue;
+    const std::string_view text = text_of(values[a]);
+    if (buf.size() < used + text.size() + 1 + kRowPadding) buf.resize(2 * (used + text.size() + 1 + kRowPadding));
+    std::memcpy(buf.data() + used, text.data(), text.size());
+    used += text.size();
+    buf[used++] = ' ';
+  }
+  if (buf.size() < used + kRowPadding) buf.resize(used + kRowPadding);
+  std::memset(buf.data() + used, ' ', kRowPadding);
+  return {buf.data(), used};
+}
+
+__m128i load_row(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// Whether each byte of `row` from 0x80 on belongs to a two-byte character
+// below U+0300 whose folded form holds no ASCII byte (so the row is UTF-8
+// as well).
+bool latin_only(std::string_view row, const std::array<Folded, 0x300>& latin) {
+  const auto* s = reinterpret_cast<const unsigned char*>(row.data());
+  const std::size_t n = row.size();
+  std::size_t judged = 0;  // the places before it belong to characters judged
+  for (std::size_t i = 0; i < n; i += 16) {
+    for (auto high = static_cast<unsigned>(_mm_movemask_epi8(load_row(row.data() + i))); high != 0; high &= high - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(high));
+      if (at < judged) continue;
+      const unsigned char lead = s[at];
+      if (lead < 0xC2 || lead > 0xCB || at + 1 >= n || (s[at + 1] & 0xC0) != 0x80) return false;
+      if (latin[((lead & 0x1Fu) << 6) | (s[at + 1] & 0x3Fu)].ascii) return false;
+      judged = at + 2;
+    }
+  }
+  return true;
+}
+
+// Whether some byte of `row` is a backslash.
+bool holds_backslash(std::string_view row) { return std::memchr(row.data(), '\\', row.size()) != nullptr; }
+
+// Whether `needle` occurs in `row` (padded), ASCII letters compared
+// without their case. A place past the last one puts the token's last
+// byte on the padding, a space, which no token holds: no mask is needed.
+bool holds_needle(std::string_view row, const Needle& needle) {
+  const std::size_t size = needle.bytes.size();
+  if (size > row.size()) return false;
+  const std::size_t places = row.size() - size + 1;
+  const char* s = row.data();
+  const auto* token = reinterpret_cast<const unsigned char*>(needle.bytes.data());
+  const auto* bits = reinterpret_cast<const unsigned char*>(needle.case_bits.data());
+  for (std::size_t i = 0; i < places; i += 16) {
+    const __m128i first = _mm_cmpeq_epi8(_mm_or_si128(load_row(s + i), needle.first_case), needle.first);
+    const __m128i last = _mm_cmpeq_epi8(_mm_or_si128(load_row(s + i + size - 1), needle.last_case), needle.last);
+    auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, last)));
+    for (; found != 0; found &= found - 1) {
+      const auto* at = reinterpret_cast<const unsigned char*>(s + i + std::countr_zero(found));
+      std::size_t k = 1;
+      while (k + 1 < size && (at[k] | bits[k]) == token[k]) ++k;
+      if (k + 1 >= size) return true;
+    }
+  }
+  return false;
+}
+
+// melvo_matches of an ASCII search over the values, when the fields' own
+// bytes decide it: 1 or 0; none when the row must be folded.
+std::optional<int> match_ascii(sqlite3_value** values, int count, Search& search) {
+  const std::string_view row = copy_row(values, count, search.haystack);
+  if (!latin_only(row, latin_table())) return std::nullopt;
+  if (search.slashes && holds_backslash(row)) return std::nullopt;
+  for (const Needle& needle : search.needles) {
+    if (!holds_needle(row, needle)) return 0;
+  }
+  return 1;
+}
+#endif
+
 constexpr const char* kInvalidField = "melvo_matches: texto UTF-8 no válido";
 
 // The tokens of a search text that is valid UTF-8: its first characters,
@@ -561,12 +556,17 @@ void melvo_matches(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (fresh != nullptr) sqlite3_set_auxdata(ctx, 0, fresh.release(), delete_search);
   };
   if (search->tokens.empty()) return finish(1);
-  const auto haystack = haystack_of(argv + 1, argc - 1, search->haystack, search->ascii);
-  if (!haystack) {
+  const auto fail = [&] {
     sqlite3_result_error(ctx, kInvalidField, -1);
     if (fresh != nullptr) sqlite3_set_auxdata(ctx, 0, fresh.release(), delete_search);
-    return;
+  };
+#if defined(__SSE2__)
+  if (search->ascii) {
+    if (const auto matched = match_ascii(argv + 1, argc - 1, *search)) return finish(*matched);
   }
+#endif
+  const auto haystack = haystack_of(argv + 1, argc - 1, search->haystack);
+  if (!haystack) return fail();
   finish(holds_every(*haystack, search->tokens) ? 1 : 0);
 }
 

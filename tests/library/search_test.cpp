@@ -146,6 +146,79 @@ TEST(SearchFunction, AsciiSearchesFindWhatTheFoldedFields) {
   }
 }
 
+// The answer the kept text gives: melvo_search_text of the fields holds
+// every token of the folded search; none when a field is not UTF-8.
+std::optional<int> kept_text_answer(library::Database& db, std::string_view search,
+                                    const std::vector<std::optional<std::string>>& fields) {
+  std::string sql = "SELECT melvo_search_text(";
+  for (std::size_t i = 0; i < fields.size(); ++i) sql += (i > 0 ? ", ?" : "?") + std::to_string(i + 1);
+  auto stmt = db.prepare(sql + ")");
+  EXPECT_TRUE(stmt) << stmt.message();
+  for (std::size_t i = 0; i < fields.size(); ++i) stmt->bind(static_cast<int>(i + 1), fields[i]);
+  EXPECT_TRUE(stmt->step());
+  if (stmt->column_type(0) != SQLITE_TEXT) return std::nullopt;
+  const std::string kept = stmt->column_text(0);
+  std::string folded;
+  fold_text(search, folded);
+  std::size_t start = 0;
+  while (start < folded.size()) {
+    const std::size_t end = std::min(folded.find(' ', start), folded.size());
+    if (end > start && kept.find(folded.substr(start, end - start)) == std::string::npos) return 0;
+    start = end + 1;
+  }
+  return 1;
+}
+
+// An ASCII search looks for its tokens in the fields' own bytes wherever
+// that gives the folded text's answer; where the two could part, the
+// answer must still be the kept text's.
+TEST(SearchFunction, AsciiSearchesAgreeWithTheKeptText) {
+  auto conn = open_db();
+  const std::vector<MatchCase> cases = {
+      {"case of ASCII", "RiVeR nIgHt", {"The RIVER song", "night"}, 1},
+      {"only letters match a byte 0x20 apart", "a`b {y", {"A@B", "[Y"}, 0},
+      {"token as long as the field", "river", {"RIVER"}, 1},
+      {"token longer than the field", "rivers", {"river"}, 0},
+      {"token at a field's start and end", "moon river", {"River Moon"}, 1},
+      {"no token across two fields", "ab", {"xa", "bx"}, 0},
+      {"accented letters next to the token", "caf xe", {"CAFÉ", "ñXeÑ"}, 1},
+      {"an accented letter is not its ASCII base", "cafe", {"CAFÉ"}, 0},
+      {"dotted capital I folds to i and a mark", "i", {"\u0130"}, 1},
+      {"dotted capital I breaks an ASCII word", "istanbul", {"\u0130stanbul"}, 0},
+      {"Kelvin sign folds to k", "ok", {"O\u212A"}, 1},
+      {"a combining mark joins the letter before it", "cafe", {"Cafe\u0301"}, 0},
+      {"a combining mark after the token's end", "caf", {"Cafe\u0301"}, 1},
+      {"ASCII backslash matches a slash", "c:/music", {"C:\\Music"}, 1},
+      {"search backslash is a slash too", "C:\\music", {"c:\\MUSIC"}, 1},
+      {"backslash kept beside non-ASCII text", "a/b", {"ñ a\\b"}, 0},
+      {"backslash kept, slash found elsewhere", "a/b", {"ñ a\\b", "a/b"}, 1},
+      {"backslash without a slash in the search", "ab", {"x\\ab"}, 1},
+      {"NULL fields", "river", {std::nullopt, "river", std::nullopt}, 1},
+      {"only NULL fields", "river", {std::nullopt}, 0},
+      {"token ends the last byte of 15, 16, 17 and 33",
+       "klmnopq tuvwxyz0",
+       {"abcdefghijklmnopq", "efghijklmnopqrstuvwxyz0", "ghijklmnopq", "aaaaaaaaaaaaaaaaatuvwxyz0"},
+       1},
+      {"token one byte short of the field's end", "klmnopq", {"abcdefghijklmnopQ"}, 1},
+      {"first and last bytes without the middle", "rxxr", {"rxyr rxyr rxyr rxyr rxyr rxyr"}, 0},
+      {"long field, token past its sixteenth place", "needle", {repeat("hay ", 40) + "Needle" + repeat(" hay", 3)}, 1},
+      {"invalid UTF-8 after the tokens were found", "river", {"river", "\xC3"}, -1},
+      {"invalid UTF-8 before them", "river", {"ri\xFFver", "river"}, -1},
+      {"a lone continuation byte", "a", {"a\x80"}, -1},
+  };
+  for (const MatchCase& c : cases) {
+    const std::optional<int> kept = kept_text_answer(conn.db, c.search, c.fields);
+    ASSERT_EQ(kept.value_or(-1), c.expected) << c.what;  // the table itself
+    auto got = matches(conn.db, c.search, c.fields);
+    if (!kept) {
+      EXPECT_FALSE(got) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(got) << c.what << ": " << got.message();
+    EXPECT_EQ(*got, *kept) << c.what;
+  }
+}
+
 TEST(SearchFunction, TokensFollowTheBoundSearchText) {
   auto conn = open_db();
   auto& db = conn.db;
