@@ -476,7 +476,6 @@ FocusScope {
                 }
 
                 delegate: QueueViewRow {
-                    width: row_list.width
                     selected_path: view.selected_path
                     onRow_clicked: (index) => {
                         view.moving = false

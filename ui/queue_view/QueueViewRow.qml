@@ -9,8 +9,8 @@ import Melvo
 // answers (the view holds the selection, the key focus and the move mode).
 //
 // The list sets `index` (the row of QueueState.rows whose record it shows:
-// position, path, title, artist, duration, available), `selected_path` and
-// the width, and connects the signals:
+// position, path, title, artist, duration, available) and `selected_path`,
+// and connects the signals (the row takes the list's width itself):
 //   row_clicked(index)      end the move mode, select the row, scroll it
 //                           into view and give the view's keys the focus;
 //   grip_pressed(path)      end the move mode, select that path without
@@ -161,6 +161,10 @@ Rectangle {
         }
     }
 
+    // The row's own binding, not the list's: the row's own bindings take
+    // their values before its cells', so each cell is placed once, where a
+    // width set from the list came after the cells had been placed at none.
+    width: ListView.view !== null ? ListView.view.width : 0
     height: Theme.px(42)
     radius: Theme.px(5)
     color: selected ? Theme.surface_15 : index % 2 === 0 ? Theme.surface_16 : Theme.surface_2
@@ -222,9 +226,10 @@ Rectangle {
         objectName: "position_text"
         font.pixelSize: Theme.px(13)
         x: Theme.px(13)
-        y: (queue_row.height - height) / 2
+        height: queue_row.height
         text: String(queue_row.record.position + 1)
         color: Theme.muted_3
+        verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
