@@ -321,6 +321,22 @@ TestCase {
         compare(touch.cursorShape, data.cursor, "after the release")
     }
 
+    // A drag brings no hover to the rows it crosses: their handles still
+    // show the open hand under it, and the pressed handle the grabbing one.
+    function test_a_handle_drag_across_another_row_shows_its_open_hand() {
+        page(3)
+        const dragged = make_row(0)
+        const crossed = make_row(1, { y: 292 })
+        mouseMove(dragged, 15, 21)
+        mousePress(dragged, 15, 21)
+        mouseMove(dragged, 15, 40)
+        mouseMove(dragged, 15, 63)
+        compare(part(crossed, "row_touch").containsMouse, false)
+        compare(part(crossed, "row_touch").cursorShape, Qt.OpenHandCursor)
+        compare(part(dragged, "row_touch").cursorShape, Qt.ClosedHandCursor)
+        mouseRelease(dragged, 15, 63)
+    }
+
     // A press on the face that ends off it opens nothing, as a button's.
     function test_a_press_on_the_face_released_off_it_opens_nothing() {
         page(3)

@@ -180,8 +180,11 @@ Rectangle {
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton
         hoverEnabled: true
+        // The pointer's place is known from its hover, and a drag from
+        // another row's handle brings none: a row the pointer crosses then
+        // shows the handle's hand, as the handle column it drags along did.
         cursorShape: pressed && queue_row.press_cell === "grip" ? Qt.ClosedHandCursor
-                   : containsMouse && mouseX <= Theme.px(30) ? Qt.OpenHandCursor
+                   : !containsMouse || mouseX <= Theme.px(30) ? Qt.OpenHandCursor
                    : queue_row.pointer_on_face ? Qt.PointingHandCursor
                    : Qt.ArrowCursor
         onPressed: (mouse) => {
