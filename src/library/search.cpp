@@ -318,6 +318,7 @@ struct Search {
   std::string haystack;  // only its first bytes hold the current row's
 #if defined(__SSE2__)
   std::vector<Needle> needles;  // of an ASCII search: the tokens, in order
+  const std::array<Folded, 0x300>* latin = &latin_table();
 #endif
 };
 
@@ -431,24 +432,71 @@ bool holds_every(std::string_view haystack, const std::vector<std::string>& toke
 // its places.
 constexpr std::size_t kRowPadding = 16;
 
+__m128i load_row(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+std::uint32_t load4(const char* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+void store4(char* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+
+// Copies the n bytes at s to dst without reading a byte past them, in
+// blocks of sixteen, eight or four that may overlap; whether some byte is
+// from 0x80 on.
+bool copy_field(const char* s, std::size_t n, char* dst) {
+  if (n >= 16) {
+    const __m128i last = load_row(s + n - 16);
+    __m128i any = last;
+    for (std::size_t i = 0; i + 16 <= n; i += 16) {
+      const __m128i v = load_row(s + i);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+      any = _mm_or_si128(any, v);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 16), last);
+    return _mm_movemask_epi8(any) != 0;
+  }
+  if (n >= 8) {
+    const std::uint64_t first = load8(s);
+    const std::uint64_t last = load8(s + n - 8);
+    store8(dst, first);
+    store8(dst + n - 8, last);
+    return ((first | last) & kHighBits) != 0;
+  }
+  if (n >= 4) {
+    const std::uint32_t first = load4(s);
+    const std::uint32_t last = load4(s + n - 4);
+    store4(dst, first);
+    store4(dst + n - 4, last);
+    return ((first | last) & 0x80808080u) != 0;
+  }
+  unsigned any = 0;
+  for (std::size_t k = 0; k < n; ++k) any |= static_cast<unsigned char>(dst[k] = s[k]);
+  return any >= 0x80;
+}
+
 // Copies the text values among `values` into `buf`, each followed by a
-// space, then kRowPadding spaces; the copy without the padding.
-std::string_view copy_row(sqlite3_value** values, int count, std::string& buf) {
+// space, then kRowPadding spaces; the copy without the padding, and
+// whether some byte of it is from 0x80 on.
+std::pair<std::string_view, bool> copy_row(sqlite3_value** values, int count, std::string& buf) {
   std::size_t used = 0;
+  bool high = false;
   for (int a = 0; a < count; ++a) {
     if (sqlite3_value_type(values[a]) != SQLITE_TEXT) continue;
-    const std::string_view text = text_of(values[a]);
+    // A text read as a blob is not converted, and its bytes need no
+    // terminator: sqlite3_value_text asks one more question of each field.
+    const auto* data = static_cast<const char*>(sqlite3_value_blob(values[a]));
+    const std::string_view text(data != nullptr ? data : "", static_cast<std::size_t>(sqlite3_value_bytes(values[a])));
     if (buf.size() < used + text.size() + 1 + kRowPadding) buf.resize(2 * (used + text.size() + 1 + kRowPadding));
-    std::memcpy(buf.data() + used, text.data(), text.size());
+    high |= copy_field(text.data(), text.size(), buf.data() + used);
     used += text.size();
     buf[used++] = ' ';
   }
   if (buf.size() < used + kRowPadding) buf.resize(used + kRowPadding);
-  std::memset(buf.data() + used, ' ', kRowPadding);
-  return {buf.data(), used};
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(buf.data() + used), _mm_set1_epi8(' '));
+  return {{buf.data(), used}, high};
 }
-
-__m128i load_row(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
 // Whether each byte of `row` from 0x80 on belongs to a two-byte character
 // below U+0300 whose folded form holds no ASCII byte (so the row is UTF-8
@@ -500,8 +548,8 @@ bool holds_needle(std::string_view row, const Needle& needle) {
 // melvo_matches of an ASCII search over the values, when the fields' own
 // bytes decide it: 1 or 0; none when the row must be folded.
 std::optional<int> match_ascii(sqlite3_value** values, int count, Search& search) {
-  const std::string_view row = copy_row(values, count, search.haystack);
-  if (!latin_only(row, latin_table())) return std::nullopt;
+  const auto [row, high] = copy_row(values, count, search.haystack);
+  if (high && !latin_only(row, *search.latin)) return std::nullopt;
   if (search.slashes && holds_backslash(row)) return std::nullopt;
   for (const Needle& needle : search.needles) {
     if (!holds_needle(row, needle)) return 0;
