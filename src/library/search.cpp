@@ -484,10 +484,7 @@ std::pair<std::string_view, bool> copy_row(sqlite3_value** values, int count, st
   bool high = false;
   for (int a = 0; a < count; ++a) {
     if (sqlite3_value_type(values[a]) != SQLITE_TEXT) continue;
-    // A text read as a blob is not converted, and its bytes need no
-    // terminator: sqlite3_value_text asks one more question of each field.
-    const auto* data = static_cast<const char*>(sqlite3_value_blob(values[a]));
-    const std::string_view text(data != nullptr ? data : "", static_cast<std::size_t>(sqlite3_value_bytes(values[a])));
+    const std::string_view text = text_of(values[a]);
     if (buf.size() < used + text.size() + 1 + kRowPadding) buf.resize(2 * (used + text.size() + 1 + kRowPadding));
     high |= copy_field(text.data(), text.size(), buf.data() + used);
     used += text.size();
