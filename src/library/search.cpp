@@ -307,6 +307,27 @@ Needle needle_of(const std::string& token) {
   needle.last_case = _mm_set1_epi8(case_bit(token.back()));
   return needle;
 }
+
+// The two bytes of each character below U+0300 whose folded form holds an
+// ASCII byte (U+0130), as blocks of sixteen of each.
+struct AsciiForming {
+  __m128i lead;
+  __m128i continuation;
+};
+
+const std::vector<AsciiForming>& ascii_forming() {
+  static const std::vector<AsciiForming> pairs = [] {
+    std::vector<AsciiForming> found;
+    const std::array<Folded, 0x300>& latin = latin_table();
+    for (char32_t cp = 0x80; cp < latin.size(); ++cp) {
+      if (!latin[cp].ascii) continue;
+      found.push_back(
+          {_mm_set1_epi8(static_cast<char>(0xC0 | (cp >> 6))), _mm_set1_epi8(static_cast<char>(0x80 | (cp & 0x3F)))});
+    }
+    return found;
+  }();
+  return pairs;
+}
 #endif
 
 // The tokens of one search text, kept by SQLite for the rest of the
@@ -318,7 +339,7 @@ struct Search {
   std::string haystack;  // only its first bytes hold the current row's
 #if defined(__SSE2__)
   std::vector<Needle> needles;  // of an ASCII search: the tokens, in order
-  const std::array<Folded, 0x300>* latin = &latin_table();
+  const std::vector<AsciiForming>* forming = &ascii_forming();
 #endif
 };
 
@@ -476,11 +497,13 @@ bool copy_field(const char* s, std::size_t n, char* dst) {
   return any >= 0x80;
 }
 
-// Copies the text values among `values` into `buf`, each followed by a
-// space, then kRowPadding spaces; the copy without the padding, and
-// whether some byte of it is from 0x80 on.
+// Copies the text values among `values` into `buf` after a space, each
+// followed by a space, then kRowPadding spaces; the copy without the
+// first space and the padding, and whether some byte of it is from 0x80 on.
 std::pair<std::string_view, bool> copy_row(sqlite3_value** values, int count, std::string& buf) {
-  std::size_t used = 0;
+  if (buf.empty()) buf.resize(1 + kRowPadding);
+  buf[0] = ' ';
+  std::size_t used = 1;
   bool high = false;
   for (int a = 0; a < count; ++a) {
     if (sqlite3_value_type(values[a]) != SQLITE_TEXT) continue;
@@ -492,27 +515,38 @@ std::pair<std::string_view, bool> copy_row(sqlite3_value** values, int count, st
   }
   if (buf.size() < used + kRowPadding) buf.resize(used + kRowPadding);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(buf.data() + used), _mm_set1_epi8(' '));
-  return {{buf.data(), used}, high};
+  return {{buf.data() + 1, used - 1}, high};
+}
+
+// The lanes of `v` holding lead bytes C2 to CB, those of the two-byte
+// characters U+0080 to U+02FF (compared as signed bytes).
+__m128i latin_leads(__m128i v) {
+  return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC1))),
+                       _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xCC))));
 }
 
 // Whether each byte of `row` from 0x80 on belongs to a two-byte character
 // below U+0300 whose folded form holds no ASCII byte (so the row is UTF-8
-// as well).
-bool latin_only(std::string_view row, const std::array<Folded, 0x300>& latin) {
-  const auto* s = reinterpret_cast<const unsigned char*>(row.data());
+// as well). The byte before the row and the padding after it are spaces:
+// sixteen places are judged at once, each by its byte and the one before.
+bool latin_only(std::string_view row, const std::vector<AsciiForming>& forming) {
   const std::size_t n = row.size();
-  std::size_t judged = 0;  // the places before it belong to characters judged
+  __m128i bad = _mm_setzero_si128();
   for (std::size_t i = 0; i < n; i += 16) {
-    for (auto high = static_cast<unsigned>(_mm_movemask_epi8(load_row(row.data() + i))); high != 0; high &= high - 1) {
-      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(high));
-      if (at < judged) continue;
-      const unsigned char lead = s[at];
-      if (lead < 0xC2 || lead > 0xCB || at + 1 >= n || (s[at + 1] & 0xC0) != 0x80) return false;
-      if (latin[((lead & 0x1Fu) << 6) | (s[at + 1] & 0x3Fu)].ascii) return false;
-      judged = at + 2;
+    const __m128i v = load_row(row.data() + i);
+    const __m128i before = load_row(row.data() + i - 1);
+    const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
+    const __m128i continuation = _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)));
+    const __m128i lead = latin_leads(v);
+    // A continuation byte exactly after each lead byte, and no other byte
+    // from 0x80 on.
+    bad = _mm_or_si128(bad, _mm_xor_si128(continuation, latin_leads(before)));
+    bad = _mm_or_si128(bad, _mm_andnot_si128(_mm_or_si128(lead, continuation), high));
+    for (const AsciiForming& pair : forming) {
+      bad = _mm_or_si128(bad, _mm_and_si128(_mm_cmpeq_epi8(before, pair.lead), _mm_cmpeq_epi8(v, pair.continuation)));
     }
   }
-  return true;
+  return _mm_movemask_epi8(bad) == 0;
 }
 
 // Whether some byte of `row` is a backslash.
@@ -546,7 +580,7 @@ bool holds_needle(std::string_view row, const Needle& needle) {
 // bytes decide it: 1 or 0; none when the row must be folded.
 std::optional<int> match_ascii(sqlite3_value** values, int count, Search& search) {
   const auto [row, high] = copy_row(values, count, search.haystack);
-  if (high && !latin_only(row, *search.latin)) return std::nullopt;
+  if (high && !latin_only(row, *search.forming)) return std::nullopt;
   if (search.slashes && holds_backslash(row)) return std::nullopt;
   for (const Needle& needle : search.needles) {
     if (!holds_needle(row, needle)) return 0;
