@@ -184,7 +184,7 @@ Rectangle {
         // another row's handle brings none: a row the pointer crosses then
         // shows the handle's hand, as the handle column it drags along did.
         cursorShape: pressed && queue_row.press_cell === "grip" ? Qt.ClosedHandCursor
-                   : !containsMouse || mouseX <= Theme.px(30) ? Qt.OpenHandCursor
+                   : !containsMouse || queue_row.cell_at(mouseX, mouseY) === "grip" ? Qt.OpenHandCursor
                    : queue_row.pointer_on_face ? Qt.PointingHandCursor
                    : Qt.ArrowCursor
         onPressed: (mouse) => {
