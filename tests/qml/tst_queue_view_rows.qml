@@ -147,8 +147,7 @@ TestCase {
         compare(part(row, "title_text").text, data.title)
         compare(part(row, "title_text").textFormat, Text.PlainText)
         const button = part(row, "actions_button")
-        compare(button.label, "⋯")
-        compare(button.tooltip, data.tooltip)
+        compare(part(button, "actions_face_label").text, "⋯")
         compare(button.Accessible.name, data.tooltip)
     }
 
@@ -412,6 +411,11 @@ TestCase {
         mouseClick(button)
         compare(spy.count, 1)
         tryVerify(() => row.menu !== null && row.menu.opened)
+        // The working button's tooltip is the face's name: a later record
+        // renames both.
+        show([record(0), record(1, { title: "Otra" }), record(2)])
+        compare(button.tooltip, "Acciones de Otra")
+        compare(face.Accessible.name, "Acciones de Otra")
     }
 
     // A press that comes without a move before it (a touch) finds the face,

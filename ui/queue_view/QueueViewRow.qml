@@ -36,8 +36,6 @@ Rectangle {
     signal move_song(string path, string target_path, bool after)
     signal dequeue_song(string path)
 
-    readonly property bool selected: selected_path === record.path
-
     // The pointer's y on the handle at the last left press.
     property real grip_press_y: 0
     // The part the last left press came down on: the part that takes its
@@ -94,8 +92,8 @@ Rectangle {
         const made = Qt.createComponent("QueueActionButton.qml").createObject(queue_row, {
             objectName: "actions_pointer_button",
             x: Qt.binding(() => actions_face.x),
-            label: actions_face.label,
-            tooltip: Qt.binding(() => actions_face.tooltip),
+            label: face_label.text,
+            tooltip: Qt.binding(() => actions_face.Accessible.name),
             lazy_tooltip: true
         }) as QueueActionButton
         // The button's own width binding wins over an initial value.
@@ -167,7 +165,9 @@ Rectangle {
     width: ListView.view !== null ? ListView.view.width : 0
     height: Theme.px(42)
     radius: Theme.px(5)
-    color: selected ? Theme.surface_15 : index % 2 === 0 ? Theme.surface_16 : Theme.surface_2
+    // The selected row is the one showing the selected path; read here, where
+    // it is shown, without a property of the row's own for it.
+    color: selected_path === record.path ? Theme.surface_15 : index % 2 === 0 ? Theme.surface_16 : Theme.surface_2
 
     // The row's one pointer area: it finds the cell under the pointer from
     // its place, so the handle and the actions button's face need no area
@@ -295,12 +295,13 @@ Rectangle {
     // hover and pressed fills, the pointing hand and the tooltip, is made
     // over the face when the pointer first comes onto it or presses it: the
     // view makes every row of its page at each opening, and the pointer
-    // visits few of them.
+    // visits few of them. The face is a plain rectangle: a label and a
+    // tooltip property of its own made it a type of its own, with one more
+    // binding, in every row made. Its accessible name is the tooltip, and
+    // its text the label, that the working button takes.
     Rectangle {
         id: actions_face
         objectName: "actions_button"
-        readonly property string label: "⋯"
-        readonly property string tooltip: qsTr("Acciones de ") + queue_row.record.title
         x: duration_text.x + Theme.px(64) + Theme.px(8)
         width: Theme.px(34)
         height: Theme.px(32)
@@ -314,14 +315,15 @@ Rectangle {
         // the face took ends on it.
         visible: queue_row.actions_button === null || queue_row.face_held()
         Accessible.role: Accessible.Button
-        Accessible.name: tooltip
+        Accessible.name: qsTr("Acciones de ") + queue_row.record.title
         Accessible.onPressAction: queue_row.open_menu()
 
         Text {
+            id: face_label
             objectName: "actions_face_label"
             anchors.horizontalCenter: parent.horizontalCenter
             height: parent.height
-            text: actions_face.label
+            text: "⋯"
             font.pixelSize: Math.round(Theme.px(15))
             font.weight: Font.DemiBold
             color: Theme.ink_6
