@@ -56,18 +56,7 @@ ActionButton {
             return
         // Made from its file, as the tooltip area is: a component of the
         // button's own would be one more object in every button.
-        const made = Qt.createComponent("../globals/Icon.qml").createObject(button, {
-            objectName: "action_icon",
-            name: Qt.binding(() => button.icon),
-            x: Qt.binding(() => button.content_x),
-            y: Qt.binding(() => button.centred(button.height, Theme.px(14)))
-        }) as Icon
-        // The icon's own size and colour bindings win over initial values:
-        // these replace them once it is made.
-        made.color = Qt.binding(() => Theme.ink_6)
-        made.width = Qt.binding(() => Theme.px(14))
-        made.height = Qt.binding(() => Theme.px(14))
-        button.icon_item = made
+        button.icon_item = Qt.createComponent("QueueActionButtonIcon.qml").createObject(button, { button: button }) as Icon
     }
     onHas_iconChanged: make_icon()
     Component.onCompleted: make_icon()

@@ -2,6 +2,7 @@
 list(APPEND MELVO_QML_FILES
   queue_view/QueueView.qml
   queue_view/QueueActionButton.qml
+  queue_view/QueueActionButtonIcon.qml
   queue_view/QueueSaveForm.qml
   queue_view/QueueTextField.qml
   queue_view/QueueClearConfirm.qml
