@@ -1,6 +1,8 @@
-// The full-size queue view's opening: what it brings into the process.
+// The full-size queue view: what its opening brings into the process, and
+// what a screen reader finds in its rows.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -72,6 +74,42 @@ TEST(QueueViewOpening, LoadsNeitherTheControlsModuleNorItsStyle) {
   EXPECT_TRUE(menu->property("opened").toBool());
   EXPECT_TRUE(mapped(kTemplatesPlugin));
   EXPECT_FALSE(mapped("QuickControls2"));
+}
+
+// What a screen reader finds in a queue view row, read through Qt's own
+// accessibility interfaces: each text a static text named by its text, the
+// actions button a button named by its tooltip that it can press.
+TEST(QueueViewRowAccessibility, EachTextIsAStaticTextNamedByItsTextAndTheActionsAPressableButton) {
+  UiEngine ui;
+  global<QueueState>(ui.engine.get())
+      ->rows()
+      ->replace({{QStringLiteral("Alba"), QStringLiteral("Ana"), QStringLiteral("1:01"), QStringLiteral("/m/a.mp3"), 30,
+                  true}});
+  std::unique_ptr<QObject> object = ui.create("QueueViewRow { index: 0; width: 694 }");
+  auto* row = qobject_cast<QQuickItem*>(object.get());
+  ASSERT_NE(row, nullptr);
+  const struct {
+    const char* part;
+    QAccessible::Role role;
+    const char* name;
+  } parts[] = {
+      {"position_text", QAccessible::StaticText, "31"},     {"title_text", QAccessible::StaticText, "Alba"},
+      {"artist_text", QAccessible::StaticText, "Ana"},      {"duration_text", QAccessible::StaticText, "1:01"},
+      {"actions_face_label", QAccessible::StaticText, "⋯"}, {"actions_button", QAccessible::Button, "Acciones de Alba"},
+  };
+  for (const auto& p : parts) {
+    SCOPED_TRACE(p.part);
+    QQuickItem* item = find_item(row, QString::fromLatin1(p.part));
+    ASSERT_NE(item, nullptr);
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(item);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->role(), p.role);
+    EXPECT_EQ(shown->text(QAccessible::Name).toStdString(), p.name);
+  }
+  QAccessibleInterface* button =
+      QAccessible::queryAccessibleInterface(find_item(row, QStringLiteral("actions_button")));
+  ASSERT_NE(button->actionInterface(), nullptr);
+  EXPECT_TRUE(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
 }
 
 }  // namespace

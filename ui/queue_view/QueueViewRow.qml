@@ -173,12 +173,12 @@ Rectangle {
     // its place, so the handle and the actions button's face need no area
     // of their own in every row made. The handle (its 30 px) takes the
     // left press and its release as a drag, the face its click and hover,
-    // the rest of the row the click and the double click.
+    // the rest of the row the click and the double click. It takes the left
+    // button alone, a pointer area's own default.
     MouseArea {
         id: touch
         objectName: "row_touch"
         anchors.fill: parent
-        acceptedButtons: Qt.LeftButton
         hoverEnabled: true
         // The pointer's place is known from its hover, and a drag from
         // another row's handle brings none: a row the pointer crosses then
@@ -215,6 +215,11 @@ Rectangle {
         }
     }
 
+    // The row's texts name themselves to a screen reader by their text. A
+    // text item is a static text there without a role of its own: setting
+    // it was one more assignment, run as a binding, for each text of every
+    // row made.
+    //
     // The handle cell, 30 px wide: the grip and the place lie on the row
     // itself, one item fewer in every row made, and the row's pointer area
     // takes the handle's presses.
@@ -233,7 +238,6 @@ Rectangle {
         text: String(queue_row.record.position + 1)
         color: Theme.muted_3
         verticalAlignment: Text.AlignVCenter
-        Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
 
@@ -255,7 +259,6 @@ Rectangle {
         color: Theme.ink_7
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
-        Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
     Text {
@@ -270,7 +273,6 @@ Rectangle {
         color: Theme.muted_3
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
-        Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
     Text {
@@ -285,7 +287,6 @@ Rectangle {
         color: Theme.muted_3
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
-        Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
 
@@ -328,8 +329,7 @@ Rectangle {
             font.weight: Font.DemiBold
             color: Theme.ink_6
             verticalAlignment: Text.AlignVCenter
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+                Accessible.name: text
         }
     }
 }
