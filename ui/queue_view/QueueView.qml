@@ -510,21 +510,41 @@ FocusScope {
                 onLoaded: view.link(item, "restoring", view.notice_reset)
             }
 
-            Text {
+            // The window's notice line, made when there is first a notice
+            // to show and then kept, shown while there is one: most openings
+            // show none.
+            Item {
                 id: window_notice
-                objectName: "queue_window_notice"
                 // A notice the bar above already shows is not said twice.
-                visible: view.window_notice !== "" && view.window_notice !== QueueState.notice
+                readonly property bool wanted: view.window_notice !== "" && view.window_notice !== QueueState.notice
+                property Text line: null
+                visible: wanted && line !== null
                 y: Math.round(column.window_notice_top)
                 width: column.width
-                text: view.window_notice
-                font.pixelSize: Theme.px(13)
-                // Notices can name songs and files.
-                textFormat: Text.PlainText
-                color: Theme.ink_4
-                wrapMode: Text.Wrap
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                height: line !== null ? line.height : 0
+
+                function make_line() {
+                    if (wanted && line === null)
+                        line = line_maker.createObject(window_notice) as Text
+                }
+                onWantedChanged: make_line()
+                Component.onCompleted: make_line()
+
+                Component {
+                    id: line_maker
+                    Text {
+                        objectName: "queue_window_notice"
+                        width: window_notice.width
+                        text: view.window_notice
+                        font.pixelSize: Theme.px(13)
+                        // Notices can name songs and files.
+                        textFormat: Text.PlainText
+                        color: Theme.ink_4
+                        wrapMode: Text.Wrap
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
             }
 
             // The page buttons, each made when there is first a page in its
