@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include "app/catalog/plan.h"
 #include "app/catalog/queries.h"
@@ -20,6 +21,7 @@
 #include "library/covers.h"
 #include "library/database.h"
 #include "library/search.h"
+#include "support/database_access.h"
 
 namespace {
 
@@ -90,17 +92,51 @@ void search_every_track(benchmark::State& state, melvo::library::Database& db) {
 void BM_SearchEveryTrack(benchmark::State& state) { search_every_track(state, generated_library().db); }
 BENCHMARK(BM_SearchEveryTrack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same search on a connection set up as the catalog worker's read-only
-// one (memory-mapped file, 16 MiB page cache), where page reads do not
-// copy through the kernel.
-void BM_SearchEveryTrackMapped(benchmark::State& state) {
+// A second connection to the generated library with the file mapped and a
+// 16 MiB page cache, where page reads do not copy through the kernel (the
+// catalog worker's connection had this form before it stopped mapping the
+// file).
+melvo::library::LibraryConnection mapped_library() {
   generated_library();
   auto opened = melvo::app::connect_library_db(scratch_dir() / "library.sqlite3");
   if (!opened) std::abort();
   if (!opened->db.exec("PRAGMA cache_size = -16384; PRAGMA mmap_size = 268435456;")) std::abort();
-  search_every_track(state, opened->db);
+  return std::move(*opened);
+}
+
+// The same search on the mapped connection.
+void BM_SearchEveryTrackMapped(benchmark::State& state) {
+  auto mapped = mapped_library();
+  search_every_track(state, mapped.db);
 }
 BENCHMARK(BM_SearchEveryTrackMapped)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same statement with a search function that returns at once and reads
+// no field, on both connections: SQLite stepping every row, loading the four
+// columns for the call and testing `?1 = ''`. No search through this
+// statement can take less.
+void search_statement_floor(benchmark::State& state, melvo::library::Database& db) {
+  const int made = sqlite3_create_function(
+      melvo::library::DatabaseTestAccess::handle(db), "melvo_matches_nothing", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+      nullptr, [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, 0); }, nullptr, nullptr);
+  if (made != SQLITE_OK) std::abort();
+  auto query = db.prepare(
+      "SELECT count(*) FROM tracks WHERE ?1 = '' OR melvo_matches_nothing(?1, title, artist, album, local_path)");
+  for (auto _ : state) {
+    query->reset();
+    query->bind(1, "river NIGHT");
+    (void)query->step();
+  }
+}
+
+void BM_SearchStatementFloor(benchmark::State& state) { search_statement_floor(state, generated_library().db); }
+BENCHMARK(BM_SearchStatementFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SearchStatementFloorMapped(benchmark::State& state) {
+  auto mapped = mapped_library();
+  search_statement_floor(state, mapped.db);
+}
+BENCHMARK(BM_SearchStatementFloorMapped)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same scan reading the same four columns without the search function:
 // the share of the time that belongs to SQLite and the page reads.
