@@ -61,22 +61,23 @@ TestCase {
     // Exactly one of icon and label exists; a new icon name keeps the icon part.
     function test_icon_or_label() {
         const button = make({ icon: "close", text: "×" })
-        const icon_part = part(button, "toolbar_button_icon")
-        verify(icon_part.item !== null)
+        const icon_item = part(button, "toolbar_button_icon")
+        verify(icon_item !== null)
+        compare(button.icon_item, icon_item)
         compare(part(button, "toolbar_button_label").item, null)
-        const icon_item = icon_part.item
         button.icon = "minus"
-        compare(icon_part.item, icon_item)
+        compare(button.icon_item, icon_item)
         compare(icon_item.name, "minus")
         button.icon = ""
-        compare(icon_part.item, null)
+        compare(button.icon_item, null)
+        tryVerify(() => part(button, "toolbar_button_icon") === null)
         compare(part(button, "toolbar_button_text").text, "×")
         button.icon = "close"
-        verify(icon_part.item !== null)
+        compare(button.icon_item.name, "close")
         compare(part(button, "toolbar_button_label").item, null)
         // An unknown icon still hides the text.
         button.icon = "no-such-icon"
-        verify(icon_part.item !== null)
+        verify(button.icon_item !== null)
         compare(part(button, "toolbar_button_text"), null)
     }
 
@@ -160,7 +161,7 @@ TestCase {
         fuzzyCompare(with_icon.height, data.h, 0.01)
         fuzzyCompare(with_icon.radius, data.r, 0.01)
         const icon = part(with_icon, "toolbar_button_icon")
-        fuzzyCompare(icon.item.width, data.icon, 0.01)
+        fuzzyCompare(icon.width, data.icon, 0.01)
         fuzzyCompare(icon.x, (data.w - data.icon) / 2, 0.01)
         const with_text = make({ text: "□" })
         compare(part(with_text, "toolbar_button_text").font.pixelSize, data.font)

@@ -24,18 +24,34 @@ ActionButton {
     hover_fill: accent ? "#EF5565" : Theme.surface_9
     onTriggered: button.clicked()
 
-    OptionalPart {
-        objectName: "toolbar_button_icon"
-        active: button.icon !== ""
-        x: (button.width - Theme.px(14)) / 2
-        y: (button.height - Theme.px(14)) / 2
+    // The icon while one is named, made by the button itself: an optional
+    // part around it (a repeater and its model) cost more than the icon in
+    // every button made, the queue view's close button at each opening.
+    property Icon icon_item: null
+
+    function make_icon() {
+        if (button.icon === "") {
+            if (button.icon_item !== null)
+                button.icon_item.destroy()
+            button.icon_item = null
+        } else if (button.icon_item === null) {
+            button.icon_item = icon_maker.createObject(button) as Icon
+        }
+    }
+    Component {
+        id: icon_maker
         Icon {
+            objectName: "toolbar_button_icon"
+            x: (button.width - Theme.px(14)) / 2
+            y: (button.height - Theme.px(14)) / 2
             width: Theme.px(14)
             height: Theme.px(14)
             name: button.icon
             color: button.content_color
         }
     }
+    onIconChanged: make_icon()
+    Component.onCompleted: make_icon()
 
     OptionalPart {
         objectName: "toolbar_button_label"
