@@ -1,6 +1,9 @@
 // The built-in pictures, their tinting and the Icon component.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <QDirIterator>
 #include <QFile>
 #include <QPainter>
@@ -226,6 +229,48 @@ struct IconWindow {
     return count;
   }
 };
+
+// The URL an Icon asks the image provider for. The queries run twice, in
+// one order and then reversed, so an answer kept from an earlier query
+// must still be the one for this query's picture, size and colour.
+TEST(IconSet, SourceNamesThePictureItsWholePixelSizeAndATintedColour) {
+  UiEngine ui;
+  std::unique_ptr<IconSet> set(IconSet::create(ui.engine.get(), nullptr));
+  struct Case {
+    const char* name;
+    QColor color;
+    qreal width;
+    qreal height;
+    const char* url;
+  };
+  const std::vector<Case> cases{
+      {"stop", QColor("#71819C"), 20, 20, "image://melvo-icon/stop/20x20/ff71819c"},
+      {"stop", QColor("#A3B8D1"), 20, 20, "image://melvo-icon/stop/20x20/ffa3b8d1"},
+      {"stop", QColor(0x71, 0x81, 0x9C, 0x80), 20, 20, "image://melvo-icon/stop/20x20/8071819c"},
+      {"stop", QColor("#71819C"), 12, 13, "image://melvo-icon/stop/12x13/ff71819c"},
+      {"stop", QColor("#71819C"), 13, 12, "image://melvo-icon/stop/13x12/ff71819c"},
+      // 20 × 1.1 is a rounding error above 22; a real fraction grows.
+      {"stop", QColor("#71819C"), 20 * 1.1, 20.4, "image://melvo-icon/stop/22x21/ff71819c"},
+      {"stop", QColor("#71819C"), 0, -3, "image://melvo-icon/stop/0x0/ff71819c"},
+      {"user", QColor("#71819C"), 20, 20, "image://melvo-icon/user/20x20/ff71819c"},
+      {"artists", QColor("#71819C"), 20, 20, "image://melvo-icon/artists/20x20/ff71819c"},
+      {"volume-min", QColor("#71819C"), 20, 20, "image://melvo-icon/volume-min/20x20/ff71819c"},
+      {"volume-low", QColor("#71819C"), 20, 20, "image://melvo-icon/volume-low/20x20/ff71819c"},
+      // Untinted: the colour is not part of it.
+      {"queue-remove", QColor("#71819C"), 24, 24, "image://melvo-icon/queue-remove/24x24"},
+      {"queue-remove", QColor("#FF0000"), 24, 24, "image://melvo-icon/queue-remove/24x24"},
+      {"brand", QColor("#FF0000"), 30, 30, "image://melvo-icon/brand/30x30"},
+      {"Stop", QColor("#71819C"), 20, 20, ""},
+      {"", QColor("#71819C"), 20, 20, ""},
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < cases.size(); ++i) {
+      const Case& c = cases[pass == 0 ? i : cases.size() - 1 - i];
+      EXPECT_EQ(set->source(QString::fromLatin1(c.name), c.color, c.width, c.height).toString().toStdString(), c.url)
+          << c.name << ' ' << c.width << 'x' << c.height << ' ' << c.color.name(QColor::HexArgb).toStdString();
+    }
+  }
+}
 
 TEST(Icon, DrawsTheNamedPictureInItsColour) {
   IconWindow w;

@@ -92,6 +92,8 @@ constexpr std::array<IconEntry, 77> kIcons{{
     {"brand", "brand.png", false},
 }};
 
+constexpr qsizetype kMaxKeptSources = 1024;
+
 // The rectangle of a square picture fitted and centred in `size`.
 QRectF fitted(QSizeF natural, QSize size) {
   QSizeF scaled = natural.scaled(QSizeF(size), Qt::KeepAspectRatio);
@@ -171,17 +173,21 @@ QStringList IconSet::names() const {
   return out;
 }
 
-QString IconSet::source(const QString& name, const QColor& color, qreal width, qreal height) const {
+QUrl IconSet::source(const QString& name, const QColor& color, qreal width, qreal height) const {
   const IconEntry* entry = find_icon(name);
   if (entry == nullptr) return {};
   // Whole pixels; a length a rounding error above a whole number (20 × 1.1)
   // keeps that number instead of growing by one and blurring.
-  const auto pixels = [](qreal length) { return QString::number(length > 0 ? qCeil(length - 1e-3) : 0); };
+  const auto pixels = [](qreal length) { return length > 0 ? qCeil(length - 1e-3) : 0; };
+  const SourceKey key{entry, pixels(width), pixels(height), entry->tinted ? color.rgba() : QRgb(0)};
+  if (const auto found = sources_.constFind(key); found != sources_.cend()) return *found;
   QString url = QStringLiteral("image://") + QLatin1StringView(kIconProviderId) + QLatin1Char('/') + name +
-                QLatin1Char('/') + pixels(width) + QLatin1Char('x') + pixels(height);
+                QLatin1Char('/') + QString::number(key.width) + QLatin1Char('x') + QString::number(key.height);
   // "#" would start a URL fragment: the colour travels as bare hex digits.
   if (entry->tinted) url += QLatin1Char('/') + color.name(QColor::HexArgb).mid(1);
-  return url;
+  // A runaway size or colour animation must not grow the table for ever.
+  if (sources_.size() >= kMaxKeptSources) sources_.clear();
+  return *sources_.insert(key, QUrl(url));
 }
 
 }  // namespace melvo::ui

@@ -5,11 +5,13 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 class QJSEngine;
 class QQmlEngine;
@@ -66,10 +68,27 @@ class IconSet : public QObject {
   // <name>/<w>x<h>[/<aarrggbb>]"): the colour is part of it only for tinted
   // pictures, so recolouring an untinted one loads nothing. Empty for an
   // unknown name.
-  Q_INVOKABLE QString source(const QString& name, const QColor& color, qreal width, qreal height) const;
+  Q_INVOKABLE QUrl source(const QString& name, const QColor& color, qreal width, qreal height) const;
 
  private:
+  // What makes two icons' URLs the same: the picture, its whole-pixel
+  // sides and, for a tinted one, the colour.
+  struct SourceKey {
+    const IconEntry* entry;
+    int width;
+    int height;
+    QRgb rgba;
+    friend bool operator==(const SourceKey&, const SourceKey&) = default;
+    friend size_t qHash(const SourceKey& key, size_t seed) {
+      return qHashMulti(seed, key.entry, key.width, key.height, key.rgba);
+    }
+  };
+
   IconSet() = default;
+
+  // Every icon made asks for its URL; the few distinct ones are kept, so
+  // most icons neither build the text nor parse it into a URL again.
+  mutable QHash<SourceKey, QUrl> sources_;
 };
 
 }  // namespace melvo::ui
