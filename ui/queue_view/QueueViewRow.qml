@@ -329,7 +329,7 @@ Rectangle {
             font.weight: Font.DemiBold
             color: Theme.ink_6
             verticalAlignment: Text.AlignVCenter
-                Accessible.name: text
+            Accessible.name: text
         }
     }
 }
