@@ -19,15 +19,17 @@ function(melvo_layer_dirs target)
 endfunction()
 
 # Bounds a whole layer from above: the targets of FOLDER (and its
-# sub-folders) may link only targets of FOLDER itself and of the folders
-# after LINKS, so a link up to a layer above is refused even where it
-# would close no cycle (the desktop layer linking the UI). Folders are
-# relative to the calling directory.
+# sub-folders) may link only targets of FOLDER itself, of the folders
+# after LINKS and the targets named after TARGETS (a target that shares
+# its folder with others above it, as the shell's core does), so a link up
+# to a layer above is refused even where it would close no cycle (the
+# desktop layer linking the UI). Folders are relative to the calling
+# directory.
 #   melvo_layer_only(platform LINKS util vocab locale updates)
 function(melvo_layer_only folder)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;TARGETS" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_LINKS)
-    message(FATAL_ERROR "melvo_layer_only(FOLDER LINKS FOLDER…): ${folder} ${ARGN}")
+    message(FATAL_ERROR "melvo_layer_only(FOLDER LINKS FOLDER… [TARGETS TARGET…]): ${folder} ${ARGN}")
   endif()
   get_filename_component(folder ${folder} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   set(allowed)
@@ -36,7 +38,28 @@ function(melvo_layer_only folder)
     list(APPEND allowed ${link})
   endforeach()
   string(REPLACE ";" "|" allowed "${allowed}")
-  set_property(GLOBAL APPEND PROPERTY MELVO_LAYER_BOUNDS "${folder}=${allowed}")
+  string(REPLACE ";" "|" targets "${ARG_TARGETS}")
+  set_property(GLOBAL APPEND PROPERTY MELVO_LAYER_BOUNDS "${folder}=${allowed}=${targets}")
+endfunction()
+
+# Declares the order of a layer's own folders, from the bottom up: each
+# folder after ORDER links only itself, the folders before it, the folders
+# after BELOW (the layers under this one) and the targets after TARGETS.
+#   melvo_layer_order(ORDER settings catalog playback BELOW ../library TARGETS melvo_app_core)
+function(melvo_layer_order)
+  cmake_parse_arguments(ARG "" "" "ORDER;BELOW;TARGETS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_ORDER OR NOT ARG_BELOW)
+    message(FATAL_ERROR "melvo_layer_order(ORDER FOLDER… BELOW FOLDER… [TARGETS TARGET…]): ${ARGN}")
+  endif()
+  set(before)
+  foreach(folder ${ARG_ORDER})
+    set(targets)
+    if(ARG_TARGETS)
+      set(targets TARGETS ${ARG_TARGETS})
+    endif()
+    melvo_layer_only(${folder} LINKS ${ARG_BELOW} ${before} ${targets})
+    list(APPEND before ${folder})
+  endforeach()
 endfunction()
 
 function(_melvo_layer_targets dir out)

@@ -8,8 +8,9 @@
 # the nearest directory above (or that claims the directory). A target may
 # include its own files and those of the targets it links directly and of
 # what those link publicly, however deep; a folder bounded with
-# melvo_layer_only links only the folders it names. Quoted and angle-
-# bracket includes are read alike (src/ is a public include directory, so
+# melvo_layer_only (or placed in an order by melvo_layer_order) links only
+# the folders and targets it names. Quoted and angle-bracket includes are
+# read alike (src/ is a public include directory, so
 # <app/catalog/view.h> compiles from anywhere); one that names no file of
 # the tree (a system or generated header) is left alone. An angle-bracket
 # name is looked up under the roots only, as the compiler does.
@@ -166,14 +167,17 @@ function(under path folders out)
 endfunction()
 foreach(bound ${LAYER_BOUNDS})
   string(REGEX REPLACE "=.*$" "" folder "${bound}")
-  string(REGEX REPLACE "^[^=]*=" "" allowed "${bound}")
+  string(REGEX REPLACE "^[^=]*=([^=]*)=.*$" "\\1" allowed "${bound}")
+  string(REGEX REPLACE "^[^=]*=[^=]*=" "" allowed_targets "${bound}")
   string(REPLACE "|" ";" allowed "${allowed}")
+  string(REPLACE "|" ";" allowed_targets "${allowed_targets}")
   file(RELATIVE_PATH folder_name ${LAYER_SOURCE_DIR} ${folder})
   set(allowed_names)
   foreach(a ${allowed})
     file(RELATIVE_PATH a ${LAYER_SOURCE_DIR} ${a})
     list(APPEND allowed_names ${a})
   endforeach()
+  list(APPEND allowed_names ${allowed_targets})
   string(REPLACE ";" ", " allowed_names "${allowed_names}")
   foreach(t ${LAYER_TARGETS})
     set(inside FALSE)
@@ -188,6 +192,9 @@ foreach(bound ${LAYER_BOUNDS})
     endif()
     foreach(l ${LAYER_${t}_LINKS})
       set(ok TRUE)
+      if(l IN_LIST allowed_targets)
+        continue()
+      endif()
       foreach(home ${LAYER_${l}_HOME})
         under("${home}" "${folder};${allowed}" home_ok)
         if(NOT home_ok)

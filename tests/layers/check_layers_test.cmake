@@ -155,6 +155,26 @@ run_case(upward_link FALSE
   FILES ${plain_files}
     top/top.cpp "")
 
+# A layer whose own folders are declared in an order, with a core target
+# that lives in the layer's own folder beside them (as the shell's does):
+# links down the order and to the core pass; a link up the order fails
+# even though it closes no cycle and includes nothing.
+set(ordered "add_library(melvo_top_core STATIC top/core.cpp)\nadd_library(melvo_top_low STATIC top/low/low.cpp)\nadd_library(melvo_top_high STATIC top/high/high.cpp)\ntarget_link_libraries(melvo_top_core PUBLIC melvo_middle)\nmelvo_layer_order(ORDER top/low top/high BELOW bottom middle util TARGETS melvo_top_core)")
+set(ordered_files ${plain_files}
+  top/core.cpp "#include \"middle/middle.h\""
+  top/low/low.cpp "#include \"bottom/bottom.h\""
+  top/high/high.h "#pragma once"
+  top/high/high.cpp "#include \"top/high/high.h\"")
+run_case(ordered_layer_keeps_its_order TRUE ""
+  DECLARE "${chain}\n${ordered}\ntarget_link_libraries(melvo_top_low PRIVATE melvo_top_core melvo_bottom)\ntarget_link_libraries(melvo_top_high PRIVATE melvo_top_low melvo_top_core melvo_middle)"
+  FILES ${ordered_files}
+    top/top.cpp "")
+run_case(link_up_an_ordered_layer FALSE
+  "melvo_top_low links melvo_top_high of src/top/high, above its layer: src/top/low links only itself and src/bottom, src/middle, src/util, melvo_top_core"
+  DECLARE "${chain}\n${ordered}\ntarget_link_libraries(melvo_top_low PRIVATE melvo_top_core melvo_top_high)"
+  FILES ${ordered_files}
+    top/top.cpp "")
+
 if(failed)
   message(FATAL_ERROR "layer check cases failed")
 endif()
