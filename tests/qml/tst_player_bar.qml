@@ -526,6 +526,28 @@ TestCase {
         compare(part(row, "source_text").width, 0)
     }
 
+    // The link shows its whole label in either language at every interface
+    // size, however long the playlist's name.
+    function test_playing_list_link_label_is_whole_data() {
+        const rows = []
+        for (const english of [false, true]) {
+            for (const size of [80, 100, 150])
+                rows.push({ tag: (english ? "en " : "es ") + size, english: english, size: size })
+        }
+        return rows
+    }
+    function test_playing_list_link_label_is_whole(data) {
+        test_language.set_english(data.english)
+        Theme.interface_scale_percent = data.size
+        const bar = make({ playing_list_name: "Una lista con un nombre demasiado largo para la fila" })
+        const label = part(part(bar, "playing_list_row"), "link_label")
+        compare(label.text, data.english ? "Open playlist ↗" : "Abrir PlayList ↗")
+        verify(!label.truncated, label.width + " px for " + label.implicitWidth)
+        verify(label.width >= label.implicitWidth)
+        const link = part(bar, "playing_list_link")
+        fuzzyCompare(link.width, label.implicitWidth + 2 * 10 * data.size / 100, 1e-6)
+    }
+
     function test_live_level_cells_data() {
         return [ { tag: "off", on: false }, { tag: "on", on: true } ]
     }

@@ -12,18 +12,13 @@ Item {
     readonly property string link_text: qsTr("Abrir PlayList ↗")
     // The gap between the name and the link does not scale.
     readonly property real gap: 8
-    readonly property real link_width: link_metrics.width + 2 * Theme.px(10)
+    // The label's own laid-out width: the font's advance width can fall a
+    // pixel short of it, and the label would then be cut.
+    readonly property real link_width: link_label.implicitWidth + 2 * Theme.px(10)
 
     signal activated()
 
     height: Theme.px(29)
-
-    TextMetrics {
-        id: link_metrics
-        text: row.link_text
-        font.pixelSize: Theme.px(15)
-        font.weight: Font.DemiBold
-    }
 
     Text {
         objectName: "source_text"
@@ -53,9 +48,10 @@ Item {
         onTriggered: row.activated()
 
         Text {
+            id: link_label
             objectName: "link_label"
             x: Theme.px(10)
-            width: link_metrics.width
+            width: implicitWidth
             height: parent.height
             text: row.link_text
             font.pixelSize: Theme.px(15)
