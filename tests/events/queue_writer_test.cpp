@@ -2,7 +2,9 @@
 // leave behind is written off the UI thread: the rig's real window, a real
 // library of a few thousand tracks, the real writer (held while the test
 // looks at the pending state) and an engine whose channels the test holds.
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -246,6 +248,79 @@ TEST_F(QueueWriterTest, AFavouriteClickedWhileTheQueueIsWrittenIsSavedAndTheQueu
   EXPECT_EQ(prop("queue_length").toInt(), kTracks - 2);
   EXPECT_EQ(favourites_rows(window_db), kept);
 }
+
+// "Reproducir todo" on the favourites starts their first row; its heart,
+// clicked at any moment of that start, takes it out of the favourites and
+// leaves the queue the rest of them all the same: the song was one of them
+// when it was asked for, whatever the engine's or the writer's timing.
+enum class HeartAt { before_the_engine_answers, while_the_queue_waits, inside_the_queues_write, once_it_is_written };
+
+std::ostream& operator<<(std::ostream& out, HeartAt at) {
+  constexpr const char* kNames[] = {"before the engine answers", "while the queue waits", "inside the queue's write",
+                                    "once it is written"};
+  return out << kNames[static_cast<int>(at)];
+}
+
+class StartedFavouriteHeart : public QueueWriterTest, public testing::WithParamInterface<HeartAt> {};
+
+TEST_P(StartedFavouriteHeart, IsSavedAndTheQueueIsTheRestOfTheFavourites) {
+  const HeartAt at = GetParam();
+  library::Database& window_db = ctx.library->db;
+  ctx.queue_writer->serve_window_connection(window_db);
+  // The favourites' first row, which "Reproducir todo" starts (these
+  // tracks have no files, which its look-up would skip).
+  const auto first = window_db.query_text(
+      "SELECT t.local_path FROM favorites f JOIN tracks t ON t.id = f.track_id ORDER BY f.added_order DESC, "
+      "t.local_path LIMIT 1");
+  ASSERT_TRUE(first) << first.message();
+  const std::string started = *first;
+  const auto id = window_db.query_int("SELECT id FROM tracks WHERE local_path = '" + started + "'");
+  ASSERT_TRUE(id) << id.message();
+  const QueueRows expected = written_at_once(favourites(), started);
+  ASSERT_EQ(expected.size(), std::size_t{kTracks - 1});
+  const auto heart = [&] {
+    const auto taken_out = library::toggle_favorite(window_db, *id);
+    ASSERT_TRUE(taken_out) << taken_out.message();
+    EXPECT_EQ(*taken_out, std::optional<bool>(false));
+  };
+
+  ASSERT_TRUE(ctx.controller->start_track({.path = started, .collection = favourites()}));
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Load " + started});
+  if (at == HeartAt::before_the_engine_answers) heart();
+  if (at == HeartAt::while_the_queue_waits) ctx.queue_writer->hold();
+  if (at == HeartAt::inside_the_queues_write) ctx.queue_writer->pause_inside_next_write();
+  engine_.events.send(engine::TrackStarted{started, Duration::from_seconds(200)});
+  tick();
+  if (at == HeartAt::while_the_queue_waits) {
+    heart();
+    ctx.queue_writer->release();
+  }
+  if (at == HeartAt::inside_the_queues_write) {
+    ASSERT_TRUE(wait_for([&] { return ctx.queue_writer->paused_inside(); }));
+    heart();
+  }
+  ASSERT_TRUE(queue_written());
+  if (at == HeartAt::once_it_is_written) heart();
+
+  EXPECT_EQ(*window_db.query_int("SELECT COUNT(*) FROM favorites WHERE track_id = " + std::to_string(*id)), 0);
+  EXPECT_EQ(*window_db.query_int("SELECT COUNT(*) FROM favorites"), kTracks - 1);
+  EXPECT_NE(text("notice_text"), "Empezó la canción, pero no se pudo reemplazar la cola");
+  EXPECT_EQ(queue(), expected);
+  EXPECT_EQ(prop("queue_length").toInt(), kTracks - 1);
+  EXPECT_TRUE(prop("can_go_next").toBool());
+  ASSERT_TRUE(ctx.controller->play_next(false));
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Load " + expected.front().second});
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, StartedFavouriteHeart,
+                         testing::Values(HeartAt::before_the_engine_answers, HeartAt::while_the_queue_waits,
+                                         HeartAt::inside_the_queues_write, HeartAt::once_it_is_written),
+                         [](const testing::TestParamInfo<HeartAt>& param) {
+                           std::string name = testing::PrintToString(param.param);
+                           std::replace_if(
+                               name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) == 0; }, '_');
+                           return name;
+                         });
 
 // The window's own writes leave copying the log into the library file to
 // the writer's thread: after a queue of 100,000 songs that copy took the

@@ -38,8 +38,6 @@ using Kind = catalog::PlaybackCollection::Kind;
 
 constexpr auto kPositionRefresh = std::chrono::milliseconds(500);
 
-bool remembers_in_place(Kind kind) { return kind == Kind::Playlist || kind == Kind::Genre || kind == Kind::Folders; }
-
 // The pop-up after a pause or resume is shown only for the toggle that
 // asked for it, on the track it was asked for, with no start under way.
 bool toggle_confirmed(PlaybackState& state, bool resume) {
@@ -135,18 +133,21 @@ void no_playing_playlist(Pumps& p) {
 }
 
 // The queue becomes the rest of the collection, in collection order. With
-// the queue writer the UI thread only checks that the song belongs to the
-// collection and marks the queue pending (submit_pending_queue hands it to
-// the writer); without one the queue is written here. False (and the queue
-// as it was) when anything fails or the track is not part of the collection.
-bool replace_queue(Pumps& p, app::MainWindow& w, const catalog::PlaybackCollection& collection,
-                   const std::string& path) {
+// the queue writer the UI thread only marks the queue pending
+// (submit_pending_queue hands it to the writer); without one the queue is
+// written here. False (and the queue as it was) when anything fails or the
+// track was not part of the collection when its start was asked for; one
+// that left it since (its heart clicked as it started) still has its rest
+// queued.
+bool replace_queue(Pumps& p, app::MainWindow& w, const TrackRequest& request) {
+  const catalog::PlaybackCollection& collection = *request.collection;
+  const std::string& path = request.path;
   library::Database* db = p.db();
-  if (db == nullptr || !library::valid_utf8(path)) return false;
+  if (db == nullptr || !library::valid_utf8(path) || !request.in_collection.value_or(false)) return false;
   PlaybackState& state = *p.ctx.playback;
   if (p.ctx.queue_writer) {
     auto found = collections::membership(*db, collection, path);
-    if (!found || !found->member) return false;
+    if (!found) return false;
     playback::PendingQueue pending;
     pending.collection = collection;
     pending.path = path;
@@ -167,7 +168,7 @@ bool replace_queue(Pumps& p, app::MainWindow& w, const catalog::PlaybackCollecti
     }
     state.queue_pending = std::move(pending);
   } else {
-    auto replaced = collections::replace_queue_with_rest(*db, collection, path);
+    auto replaced = collections::replace_queue_with_rest(*db, collection, path, collections::StartedSong::Member);
     if (!replaced || !*replaced) return false;
     auto length = queue_view::queue_length(*db);
     state.queue_length = length ? static_cast<std::uint64_t>(std::max<std::int64_t>(*length, 0)) : 0;
@@ -222,7 +223,7 @@ void record_collection(Pumps& p, app::MainWindow& w, const TrackRequest& request
     return;
   }
   const catalog::PlaybackCollection& collection = *request.collection;
-  if (remembers_in_place(collection.kind)) {
+  if (!playback::queues_rest(collection.kind)) {
     state.queue_from_collection = false;
     state.collection = playback::clone_collection(collection);
     state.collection_anchor = request.path;
@@ -239,7 +240,7 @@ void record_collection(Pumps& p, app::MainWindow& w, const TrackRequest& request
     }
     return;
   }
-  if (!replace_queue(p, w, collection, request.path)) replace_failed = true;
+  if (!replace_queue(p, w, request)) replace_failed = true;
 }
 
 // Brings the song list up to date when it may show what is playing.

@@ -5,6 +5,7 @@
 
 #include "app/event_log.h"
 #include "app/library/resume_point.h"
+#include "app/playlists/collections.h"
 #include "app/settings/preferences.h"
 #include "library/paths.h"
 
@@ -88,6 +89,13 @@ bool Controller::save_final_resume_point() {
 }
 
 bool Controller::start_track(TrackRequest request) {
+  // Asked at the click, not once the engine has started the song: the
+  // collection may lose the song meanwhile.
+  if (request.collection && queues_rest(request.collection->kind) && !request.in_collection) {
+    const auto found = db_ != nullptr ? collections::membership(*db_, *request.collection, request.path)
+                                      : Result<collections::Membership>::failure("no library");
+    request.in_collection = found && found->member;
+  }
   // A start asked for after a Next that waits for the queue wins over it.
   if (state_.queue_pending) state_.queue_pending->next.reset();
   if (state_.pending_request) {

@@ -12,6 +12,11 @@ PlaybackState initial_playback_state(const settings::Preferences& prefs, std::ui
   return state;
 }
 
+bool queues_rest(PlaybackCollection::Kind kind) {
+  using Kind = PlaybackCollection::Kind;
+  return kind == Kind::Favorites || kind == Kind::Album || kind == Kind::Artist;
+}
+
 PlaybackCollection clone_collection(const PlaybackCollection& collection) { return collection; }
 
 bool same_collection(const PlaybackCollection& a, const PlaybackCollection& b) {

@@ -28,7 +28,16 @@ struct TrackRequest {
   bool from_queue = false;                                      // the pump removes it from the queue once it starts
   bool from_history = false;                                    // the replaced track is not pushed onto the history
   bool automatic = false;                                       // not asked for by the user
+  // For a collection whose rest becomes the queue: whether the song was one
+  // of its songs when its start was asked for. start_track answers it once,
+  // so that a song taken out of the collection before the queue is written
+  // (its heart clicked as it starts) still leaves the rest queued.
+  std::optional<bool> in_collection = std::nullopt;
 };
+
+// Whether starting a song of a collection of this kind makes the queue the
+// rest of it (the others are remembered in place and walked).
+bool queues_rest(PlaybackCollection::Kind kind);
 
 // A Pause or Resume sent and not yet confirmed by the engine.
 struct PendingToggle {

@@ -283,17 +283,19 @@ constexpr std::int64_t kQueueWriteCacheKib = 16384;
 }  // namespace
 
 Result<bool> replace_queue_with_rest(library::Database& db, const PlaybackCollection& collection,
-                                     const std::string& path) {
+                                     const std::string& path, StartedSong started) {
   const library::PageCacheFor cache(db, kQueueWriteCacheKib);
   auto tx = library::Transaction::begin(db);
   if (!tx) return tx.status();
-  auto member =
-      prepare_with_items(db, collection, " SELECT EXISTS(SELECT 1 FROM ({}) WHERE path = ?4)", Items::Members);
-  if (!member) return member.status();
-  member->bind(4, path);
-  auto row = member->step();
-  if (!row) return row.status();
-  if (!*row || member->column_int(0) == 0) return false;
+  if (started == StartedSong::Check) {
+    auto member =
+        prepare_with_items(db, collection, " SELECT EXISTS(SELECT 1 FROM ({}) WHERE path = ?4)", Items::Members);
+    if (!member) return member.status();
+    member->bind(4, path);
+    auto row = member->step();
+    if (!row) return row.status();
+    if (!*row || member->column_int(0) == 0) return false;
+  }
   if (Status s = queue_view::clear_queue(db); !s) return s;
   // The rows take their positions from the table's rule for a row without
   // one (one past the largest), in the order they are written: after a

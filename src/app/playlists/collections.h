@@ -38,11 +38,17 @@ Result<std::optional<std::string>> collection_next_path(library::Database& db, c
 Result<std::optional<std::string>> playlist_next_path(library::Database& db, std::int64_t playlist,
                                                       const std::optional<std::string>& current, bool shuffle);
 
+// Check: whether the started song is one of the collection's songs is
+// looked up in the queue's transaction. Member: it was one when its start
+// was asked for, which holds even after it left the collection (a heart
+// clicked as it started): the rest is every other song, as then.
+enum class StartedSong { Check, Member };
+
 // In one transaction, the queue becomes the collection's songs after
 // `path`, in collection order. False (and the queue as it was) when `path`
-// is not one of its songs.
+// is checked and is not one of its songs.
 Result<bool> replace_queue_with_rest(library::Database& db, const PlaybackCollection& collection,
-                                     const std::string& path);
+                                     const std::string& path, StartedSong started = StartedSong::Check);
 
 struct Membership {
   bool member = false;    // `path` is one of the collection's songs

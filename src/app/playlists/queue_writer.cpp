@@ -210,7 +210,7 @@ void QueueWriter::write(Shared& shared, WriterConnection& connection, const Job&
     if (db == nullptr) break;
     running.gave_way = false;
     db->stop_when(&Shared::stop_check, &running);
-    const Result<bool> done = replace_queue_with_rest(*db, job.collection, job.path);
+    const Result<bool> done = replace_queue_with_rest(*db, job.collection, job.path, StartedSong::Member);
     db->stop_when(nullptr, nullptr);
     {
       std::lock_guard lock(shared.hold_mutex);

@@ -47,7 +47,9 @@ class QueueWriter {
   QueueWriter(const QueueWriter&) = delete;
   QueueWriter& operator=(const QueueWriter&) = delete;
 
-  // Answers the job's generation, larger than any before it.
+  // Answers the job's generation, larger than any before it. `path` was
+  // one of the collection's songs when its start was asked for; the queue
+  // becomes every other song even when it has left the collection since.
   std::uint64_t submit(const catalog::PlaybackCollection& collection, const std::string& path);
   // Stops the job being written (it rolls back and never answers) and drops
   // one that waits: the UI thread is about to write the library itself and
