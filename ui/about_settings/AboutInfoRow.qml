@@ -36,7 +36,7 @@ Rectangle {
 
     height: Theme.px(60)
     radius: Theme.px(10)
-    color: Theme.dark_mode ? Theme.surface_16 : "#F6F8FB"
+    color: SurfaceTones.tone_b
     border.width: 1
     border.color: Theme.surface_5
 

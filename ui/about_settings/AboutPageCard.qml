@@ -14,7 +14,7 @@ Rectangle {
 
     height: Theme.px(135)
     radius: Theme.px(14)
-    color: Theme.dark_mode ? Theme.surface_7 : "#F1F6FC"
+    color: SurfaceTones.tone_a
     border.width: 1
     border.color: Theme.surface_5
     clip: true

@@ -134,7 +134,7 @@ FocusScope {
                     ScrollBar.vertical.policy: ScrollBar.AsNeeded
                     background: Rectangle {
                         radius: Theme.px(11)
-                        color: Theme.dark_mode ? Theme.surface_16 : "#F6F8FB"
+                        color: SurfaceTones.tone_b
                         border.width: 1
                         border.color: Theme.surface_5
                     }
@@ -168,8 +168,7 @@ FocusScope {
                     width: label_width + 2 * side_padding
                     label: dialog.showing_licences ? qsTr("Volver a créditos") : qsTr("Licencias de terceros")
                     tooltip_text: label
-                    base_color: dialog.showing_licences ? (Theme.dark_mode ? Theme.surface_7 : "#F1F6FC")
-                                                        : "transparent"
+                    base_color: dialog.showing_licences ? SurfaceTones.tone_a : "transparent"
                     label_color: Theme.dark_mode ? "#BEAFFF" : "#7356CF"
                     label_size: Theme.px(13)
                     side_padding: dialog.showing_licences ? Theme.px(12) : 0

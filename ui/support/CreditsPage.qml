@@ -15,7 +15,7 @@ Column {
         width: page.width
         height: Theme.px(114)
         radius: Theme.px(12)
-        color: Theme.dark_mode ? Theme.surface_7 : "#F1F6FC"
+        color: SurfaceTones.tone_a
         border.width: 1
         border.color: Theme.surface_5
 
@@ -75,7 +75,7 @@ Column {
         width: page.width
         height: Theme.px(202)
         radius: Theme.px(11)
-        color: Theme.dark_mode ? Theme.surface_16 : "#F6F8FB"
+        color: SurfaceTones.tone_b
         border.width: 1
         border.color: Theme.surface_5
 
