@@ -246,9 +246,9 @@ TestCase {
             { tag: "folders", view: ViewKey.Folders, filter: FilterKind.Unfiltered, height: 66, side: 166 },
             { tag: "playlist overview", view: ViewKey.Playlists, filter: FilterKind.Unfiltered, height: 66, side: 166 },
             { tag: "recent", view: ViewKey.Recent, filter: FilterKind.Unfiltered, height: 63, side: 166 },
-            { tag: "songs", view: ViewKey.Songs, filter: FilterKind.Unfiltered, height: 49, side: 166 },
-            { tag: "songs beside a shown playlist", view: ViewKey.Songs, filter: FilterKind.Unfiltered, shown: 3, height: 49, side: 194 },
-            { tag: "open playlist", view: ViewKey.Songs, filter: FilterKind.Playlist, shown: 3, height: 49, side: 166 },
+            { tag: "songs", view: ViewKey.Songs, filter: FilterKind.Unfiltered, height: 49, side: 166, full: true },
+            { tag: "songs beside a shown playlist", view: ViewKey.Songs, filter: FilterKind.Unfiltered, shown: 3, height: 49, side: 194, full: true },
+            { tag: "open playlist", view: ViewKey.Songs, filter: FilterKind.Playlist, shown: 3, height: 49, side: 166, full: true },
             { tag: "one folder", view: ViewKey.Folders, filter: FilterKind.Directory, height: 66, side: 166 },
             { tag: "albums", view: ViewKey.Albums, filter: FilterKind.Unfiltered, height: 34, side: 166 },
         ]
@@ -261,8 +261,8 @@ TestCase {
                                             || (data.view === ViewKey.Folders && data.filter !== "") })
         fuzzyCompare(host.list_row_height, data.height, 0.01)
         fuzzyCompare(host.row_side_width, data.side, 0.01)
-        compare(host.table_columns, data.view === ViewKey.Songs && data.filter === ""
-                ? CatalogColumns.columns : CatalogColumns.compact_view_columns)
+        // The song list takes the full table's columns, every other list the compact table's.
+        compare(host.table_columns, data.full ? CatalogColumns.columns : CatalogColumns.compact_view_columns)
     }
 
     function test_empty_state_title_data() {

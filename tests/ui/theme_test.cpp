@@ -291,7 +291,10 @@ TEST(UpdateState, ActionsNamedInQmlArriveAsTheirEnum) {
   EXPECT_TRUE(sender->property("offered").toBool());
 }
 
-TEST(CatalogColumns, LiveSetsFollowTheCompactDefaultsUntilSet) {
+// Before the preferences are applied the full table shows its twelve
+// defaults and the compact table its five; each follows its own defaults
+// until set, and only those.
+TEST(CatalogColumns, LiveSetsFollowTheirTablesDefaultsUntilSet) {
   UiEngine ui;
   auto* columns = global<CatalogColumns>(ui.engine.get());
   ASSERT_NE(columns, nullptr);
@@ -306,20 +309,29 @@ TEST(CatalogColumns, LiveSetsFollowTheCompactDefaultsUntilSet) {
   const QVariantList compact = columns->property("compact_columns").toList();
   ASSERT_EQ(compact.size(), 5);
   EXPECT_EQ(compact.last().toMap().value("column_id").toInt(), 5);
-  EXPECT_EQ(columns->property("columns").toList(), compact);
+  EXPECT_EQ(columns->property("columns").toList(), all);
+  EXPECT_EQ(columns->property("compact_view_columns").toList(), compact);
 
-  auto view = ui.create("Item { property int count: CatalogColumns.columns.length }");
+  auto view = ui.create(
+      "Item { property int full: CatalogColumns.columns.length;"
+      " property int compact: CatalogColumns.compact_view_columns.length }");
   ASSERT_TRUE(view);
   const QVariantList two{catalog_column("Título", 2, true), catalog_column("Artista", 3, true)};
   ASSERT_TRUE(ui.write("CatalogColumns", "compact_columns", two));
-  EXPECT_EQ(view->property("count").toInt(), 2);
-  EXPECT_EQ(columns->property("compact_view_columns").toList(), two);
+  EXPECT_EQ(view->property("compact").toInt(), 2);
+  EXPECT_EQ(view->property("full").toInt(), 12);
+  const QVariantList three{catalog_column("Número", 0, true), catalog_column("Título", 2, true),
+                           catalog_column("Año", 9, true)};
+  ASSERT_TRUE(ui.write("CatalogColumns", "all_columns", three));
+  EXPECT_EQ(view->property("full").toInt(), 3);
+  EXPECT_EQ(view->property("compact").toInt(), 2);
 
   const QVariantList one{catalog_column("Título", 2, true)};
   ASSERT_TRUE(ui.write("CatalogColumns", "columns", one));
+  ASSERT_TRUE(ui.write("CatalogColumns", "all_columns", default_catalog_columns()));
   ASSERT_TRUE(ui.write("CatalogColumns", "compact_columns", default_compact_columns()));
-  EXPECT_EQ(view->property("count").toInt(), 1);
-  EXPECT_EQ(columns->property("compact_view_columns").toList().size(), 5);
+  EXPECT_EQ(view->property("full").toInt(), 1);
+  EXPECT_EQ(view->property("compact").toInt(), 5);
 }
 
 TEST(SharedState, InitialValuesBeforeTheShellWritesThem) {

@@ -34,9 +34,11 @@ QVariantList default_compact_columns() {
 
 CatalogColumns::CatalogColumns(QObject* parent)
     : QObject(parent), all_columns_(default_catalog_columns()), compact_columns_(default_compact_columns()) {
-  // The live sets show the compact defaults (and their changes) until set.
-  connect(this, &CatalogColumns::compact_columns_changed, this, [this] {
+  // Until set, each live set shows its table's defaults and their changes.
+  connect(this, &CatalogColumns::all_columns_changed, this, [this] {
     if (!columns_set_) emit columns_changed();
+  });
+  connect(this, &CatalogColumns::compact_columns_changed, this, [this] {
     if (!compact_view_set_) emit compact_view_columns_changed();
   });
 }

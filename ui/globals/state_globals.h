@@ -31,7 +31,8 @@ class CatalogColumns : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  // Follow compact_columns until C++ sets them.
+  // The full table's live set starts as the twelve defaults; the compact
+  // table's follows compact_columns. C++ sets both from the preferences.
   Q_PROPERTY(QVariantList columns READ columns WRITE set_columns NOTIFY columns_changed)
   Q_PROPERTY(QVariantList compact_view_columns READ compact_view_columns WRITE set_compact_view_columns NOTIFY
                  compact_view_columns_changed)
@@ -41,7 +42,7 @@ class CatalogColumns : public QObject {
  public:
   explicit CatalogColumns(QObject* parent = nullptr);
 
-  QVariantList columns() const { return columns_set_ ? columns_ : compact_columns_; }
+  QVariantList columns() const { return columns_set_ ? columns_ : all_columns_; }
   void set_columns(const QVariantList& columns);
   QVariantList compact_view_columns() const { return compact_view_set_ ? compact_view_columns_ : compact_columns_; }
   void set_compact_view_columns(const QVariantList& columns);
