@@ -194,6 +194,42 @@ TEST(CatalogView, PagedListKeepsSharedRowsInPlace) {
   EXPECT_EQ(s.list_scroll, 0) << "back at the top stays at the top";
 }
 
+// A folder's listing is one page of subfolders and songs: the loaded rows
+// cover the whole listing, so no further page is offered, also for a folder
+// that holds only subfolders.
+TEST(CatalogView, FolderListingPageHoldsItsSubfoldersAndSongs) {
+  const auto path = test::dirs().work / "library.sqlite3";
+  {
+    test::LibraryFixture f(path);
+    const auto source = f.add_source("local-folder", "/music", "Música");
+    for (const char* rel : {"Jazz/a.mp3", "Jazz/b.mp3", "Rock/Duo/c.mp3", "Rock/Trio/d.mp3", "e.mp3"}) {
+      f.link(source, f.add_track({.path = std::string("/music/") + rel, .title = rel}), rel);
+    }
+  }
+  RecordingHost host;
+  CatalogView view(host, spawn(path));
+  auto& s = view.state();
+  s.current_view = ViewKey::Folders;
+  struct Case {
+    FilterKind::Kind kind;
+    std::string folder;
+    int rows;
+  };
+  for (const Case& c : {Case{FilterKind::Source, "", 3}, Case{FilterKind::Directory, "Rock", 2}}) {
+    SCOPED_TRACE(c.folder);
+    s.catalog_filter_kind = c.kind;
+    s.catalog_filter_label = "/music";
+    s.catalog_filter_value = c.folder;
+    view.refresh_view(0);
+    ASSERT_TRUE(pump_until([&] { return !s.catalog_busy; }));
+    EXPECT_TRUE(host.notices.empty());
+    EXPECT_FALSE(s.song_list_active);
+    EXPECT_EQ(s.list_row_count, c.rows);
+    EXPECT_EQ(s.catalog_page_start, 0);
+    EXPECT_EQ(s.page_row_count, c.rows);
+  }
+}
+
 TEST(CatalogView, DayBucketsShowOnTheFirstSongOfEachRun) {
   RecordingHost host;
   CatalogView view(host, nullptr);

@@ -242,14 +242,16 @@ TestCase {
             { tag: "last page", offset: 100, count: 50, rows: 150, shown: true, previous: true, next: false,
               raised: [-1] },
             { tag: "card grid, which pages itself", view: ViewKey.Albums, grid: true, offset: 0, count: 120, rows: 500,
-              shown: false }
+              shown: false },
+            { tag: "rows on demand", offset: 0, count: 120, rows: 300, on_demand: true, shown: false }
         ]
     }
 
     function test_pager_navigation(data) {
         const host = createTemporaryObject(pager_host_component, tc, {
             row_window_start: data.offset, row_window_size: data.count, row_count: data.rows,
-            content_view: data.view ?? ViewKey.Songs, category_overview_active: data.grid === true })
+            content_view: data.view ?? ViewKey.Songs, category_overview_active: data.grid === true,
+            rows_on_demand: data.on_demand === true })
         const pager = createTemporaryObject(pager_component, tc, { host: host })
         const navigation = findChild(pager, "navigation")
         compare(navigation.visible, data.shown)

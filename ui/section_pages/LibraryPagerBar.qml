@@ -25,7 +25,10 @@ Item {
     // The card grid follows its own scrolling through the whole list; page
     // buttons would move the page under it.
     readonly property bool card_grid_shown: host !== null && host.category_overview_active
-    readonly property bool navigation_shown: !card_grid_shown && (has_previous_page || has_next_page)
+    // A list whose rows load as it scrolls (rows on demand) shows the whole
+    // list at once: it has no pages to turn.
+    readonly property bool rows_on_demand: host !== null && host.rows_on_demand
+    readonly property bool navigation_shown: !card_grid_shown && !rows_on_demand && (has_previous_page || has_next_page)
     // Dragging music in is offered where dropped files land in the list.
     readonly property bool drop_hint_shown: host !== null && PlaylistPickerState.picker_playlist_id < 0
         && view_name !== ViewKey.Home && view_name !== ViewKey.Files && view_name !== ViewKey.Playlists

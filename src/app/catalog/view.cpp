@@ -121,8 +121,13 @@ void CatalogView::apply_catalog_page(CatalogPage page) {
   batch.running = page.offset;
   batch.display_format = state_.song_display_format;
   std::uint64_t songs = 0;
+  // A folder's listing counts its subfolders in its total as well as its
+  // songs: its page holds both, or a folder of subfolders alone would seem
+  // to have a next page.
+  std::uint64_t folders = 0;
   for (auto& row : page.rows) {
     if (std::holds_alternative<SongRow>(row)) ++songs;
+    if (std::holds_alternative<DirectoryRow>(row)) ++folders;
     build_library_row(batch, std::move(row));
   }
 
@@ -143,7 +148,7 @@ void CatalogView::apply_catalog_page(CatalogPage page) {
   const ViewKey::Key view = state_.current_view;
   const bool counts_rows = view == ViewKey::Albums || view == ViewKey::Artists || view == ViewKey::Genres ||
                            (view == ViewKey::Playlists && state_.catalog_filter_kind == FilterKind::Unfiltered);
-  state_.page_row_count = cap_int(counts_rows ? state_.lists.size() : songs);
+  state_.page_row_count = cap_int(counts_rows ? state_.lists.size() : songs + folders);
   apply_group_visibility();
   const std::int64_t target =
       page.reveal_row ? cap_int(*page.reveal_row) : static_cast<std::int64_t>(state_.current_row);
