@@ -34,7 +34,11 @@ TestCase {
         { kind: RowKind.Group, label: "Rock", value: "Rock" },
         { kind: RowKind.FolderGroup, subtitle: "3", value: "/música/a", open_key: "/música/a", group_end: 3 },
         { kind: RowKind.Track, title: "Dos", label: "Dos · B", position: 5, unavailable: true, song_key: 16 },
-        { kind: RowKind.Track, title: "Tres", label: "Tres · C", position: 4, song_key: 15 }
+        { kind: RowKind.Track, title: "Tres", label: "Tres · C", position: 4, song_key: 15 },
+        { kind: RowKind.FolderGroup, subtitle: "2 canciones · 0:06", value: "Grabaciones de la gira de primavera por el norte",
+          open_key: "/música/gira", group_end: 5 },
+        { kind: RowKind.FolderGroup, subtitle: "2 canciones · 0:06", value: "Jazz", open_key: "/música/jazz", group_end: 7,
+          folded: true }
     ]
     readonly property var empty_record: ({
         kind: RowKind.Empty, title: "", artist: "", album: "", duration: "", bitrate: "", format: "", size: "", year: "",
@@ -439,6 +443,51 @@ TestCase {
             compare(Array.from(toggled.signalArguments[0]), [5000000011])
         // The global outlives the spy: let go of it.
         toggled.target = null
+    }
+
+    // The folder's name in bold, never wider than 30 % of the row, its
+    // count muted beside it, and the group button and the chevron at the
+    // right end, in a 28 px strip centred in the row.
+    function test_folder_group_header_data() {
+        return [
+            { tag: "short name", slot: 8, picking: false, elided: false, chevron: "chevron-right" },
+            { tag: "long name", slot: 7, picking: false, elided: true, chevron: "chevron-down" },
+            { tag: "picking songs", slot: 8, picking: true, elided: false, chevron: "chevron-right" },
+        ]
+    }
+
+    function test_folder_group_header(data) {
+        PlaylistPickerState.picker_playlist_id = data.picking ? 4 : -1
+        const r = make_row(data.slot)
+        const header = findChild(r.row, "folder_group_header").item
+        const strip = findChild(header, "strip")
+        const title = findChild(header, "title_text")
+        const detail = findChild(header, "detail_text")
+        const chevron = findChild(header, "chevron")
+        const pick = findChild(header, "group_pick")
+        compare(strip.height, 28)
+        compare(strip.y, (r.row.height - 28) / 2)
+        compare(title.text, records[data.slot].value)
+        compare(title.font.weight, Font.Bold)
+        compare(title.color, Theme.ink_5)
+        compare(title.x, 8)
+        compare(title.y, 8)
+        compare(title.truncated, data.elided)
+        fuzzyCompare(title.width, data.elided ? 0.3 * header.width : title.implicitWidth, 0.01)
+        compare(detail.text, "2 canciones · 0:06")
+        compare(detail.font.weight, Font.Normal)
+        compare(detail.color, Theme.muted_3)
+        fuzzyCompare(detail.x, title.x + title.width + 6, 0.01)
+        compare(detail.truncated, false)
+        compare(chevron.name, data.chevron)
+        compare(chevron.width, 14)
+        compare(chevron.y, 8)
+        fuzzyCompare(chevron.x + chevron.width, header.width - 8, 0.01)
+        compare(pick.visible, data.picking)
+        const end = data.picking ? pick.x : chevron.x
+        if (data.picking)
+            fuzzyCompare(pick.x + pick.width + 6, chevron.x, 0.01)
+        verify(detail.x + detail.width <= end - 6 + 0.01, "the count ends before what follows it")
     }
 
     function test_group_pick_data() {
