@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/file_check.h"
 #include "library/search.h"
 #include "library/search_store.h"
 
@@ -1071,34 +1072,6 @@ Status migrate_library_schema(Database& db) {
   return outcome;
 }
 
-namespace {
-
-// Whether the file is one this build may bring up to date: an empty file
-// (a new library), or one holding this program's tracks (a table of that
-// name with the path and the title every version of it had) at a version
-// not above this build's. Another program's database, or the library of a
-// newer build (whose steps this one does not know, and whose triggers it
-// would drop and make again in their older form), is left exactly as it
-// is: read before the journal mode is set, which rewrites the file's
-// header.
-Status check_library_file(Database& db) {
-  auto version = db.query_int("PRAGMA user_version");
-  if (!version) return version.status();
-  if (*version > library::kLibrarySchemaVersion) {
-    return Status::failure("la base local de música es de una versión más nueva de Melvo");
-  }
-  auto tables = db.query_int(
-      R"(SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\_%' ESCAPE '\')");
-  if (!tables) return tables.status();
-  auto track_columns = columns_if_present(db, "tracks");
-  if (!track_columns) return track_columns.status();
-  const bool ours = contains(*track_columns, "local_path") && contains(*track_columns, "title");
-  if (*tables > 0 && !ours) return Status::failure("library.sqlite3 no es una base de música de Melvo");
-  return Status::ok();
-}
-
-}  // namespace
-
 Result<library::LibraryConnection> connect_library_db(const std::filesystem::path& path) {
   auto db = Database::open(path.native(), library::OpenMode::ReadWriteCreate);
   if (!db) return db.status();
@@ -1107,9 +1080,17 @@ Result<library::LibraryConnection> connect_library_db(const std::filesystem::pat
   if (db->is_read_only()) {
     return Status::failure("la base local de música es de solo lectura");
   }
+  // Judged before this connection reads it (a read can merge a log into
+  // it or make one), by connections that write nothing; the log this one
+  // reads then stays unmerged until the file is known to be ours, and it
+  // looks again for what they could not see. Nothing is written before
+  // (the journal mode alone rewrites the file's header).
+  if (Status s = library::check_library_file(path); !s) return s;
+  db->keep_log_on_close(true);
   if (Status s = library::register_search_function(*db); !s) return s;
   if (Status s = db->set_busy_timeout(2000); !s) return s;
-  if (Status s = check_library_file(*db); !s) return s;
+  if (Status s = library::check_library_file(*db); !s) return s;
+  db->keep_log_on_close(false);
   if (Status s = db->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -128; "
                           "PRAGMA temp_store = FILE; PRAGMA foreign_keys = ON;");
       !s) {

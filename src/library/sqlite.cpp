@@ -160,6 +160,10 @@ Status Database::checkpoint() {
   return Status::ok();
 }
 
+void Database::keep_log_on_close(bool keep) {
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep ? 1 : 0, nullptr);
+}
+
 Status Database::exec(std::string_view sql) {
   const std::string text(sql);
   char* message = nullptr;

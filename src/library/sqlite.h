@@ -84,6 +84,11 @@ class Database {
   // Copies into the file what of the log no reader still needs, waiting
   // for no one (a passive checkpoint).
   Status checkpoint();
+  // With `keep`, closing the connection leaves the write-ahead log as it
+  // is, even as the file's last connection (which otherwise copies the log
+  // into the file and deletes it): for a file not yet known to be one the
+  // program may change.
+  void keep_log_on_close(bool keep);
   // Runs one or more statements that return no rows of interest.
   Status exec(std::string_view sql);
   Result<Statement> prepare(std::string_view sql);

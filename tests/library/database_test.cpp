@@ -12,6 +12,7 @@
 
 #include "db_helpers.h"
 #include "library/database.h"
+#include "library/file_check.h"
 #include "support/test_dirs.h"
 
 namespace melvo::app {
@@ -778,6 +779,77 @@ TEST(LibraryDatabase, EmptyFilesAndLibrariesWithATableOfTheirOwnOpen) {
   EXPECT_EQ(rows_of(conn.db, "SELECT body FROM notes"), std::vector<std::string>{"mía"});
 }
 
+// The file and its side files, each as its bytes or "absent".
+std::vector<std::string> file_and_side_files(const std::filesystem::path& path) {
+  std::vector<std::string> all;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::filesystem::path one = path.native() + suffix;
+    all.push_back(std::string(suffix) + ": " + (std::filesystem::exists(one) ? test::read_file(one) : "absent"));
+  }
+  return all;
+}
+
+// The file at `path` as a program that ran `sql` in WAL mode leaves it
+// when it ends without closing: `sql`'s writes are only in the log, beside
+// the log's index (copies of the files of a connection still open).
+void leave_hot_log(const std::filesystem::path& path, const std::string& sql, bool our_library) {
+  const std::filesystem::path scratch = path.native() + ".scratch";
+  if (our_library) connect_ok(scratch);
+  auto db = raw_db(scratch);
+  exec_ok(db, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;");
+  ASSERT_EQ(rows_of(db, "PRAGMA wal_checkpoint(TRUNCATE)"), std::vector<std::string>{"0|0|0"});
+  exec_ok(db, sql);
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::filesystem::copy_file(scratch.native() + suffix, path.native() + suffix);
+  }
+}
+
+// A file is judged as it is, its log included, and without a write: not
+// even an index of the log is made where there was none. Another program's
+// file whose tracks table is like ours, or whose tables are only in a log
+// it left, and a newer build's library whose last steps are only in its
+// log, stay byte for byte with their log and its index, and the failure
+// says why.
+TEST(LibraryDatabase, RefusedFilesKeepEveryByteOfTheFileAndItsLog) {
+  const std::string newer = "PRAGMA user_version = " + std::to_string(kCurrentVersion + 1);
+  constexpr const char* kLookalike =
+      "CREATE TABLE tracks (id INTEGER PRIMARY KEY, local_path TEXT NOT NULL UNIQUE, title TEXT NOT NULL);"
+      "CREATE TABLE albums (id INTEGER PRIMARY KEY, name TEXT);"
+      "INSERT INTO tracks (local_path, title) VALUES ('/m/a.mp3', 'A');";
+  const struct {
+    const char* name;
+    std::string sql;     // written with no log, or into the log
+    bool hot_log;        // left in a log
+    bool our_library;    // a library of this build, then written
+    bool without_index;  // the log's index gone (a copied log)
+    std::string_view why;
+  } cases[] = {
+      {"another program's tracks like ours", kLookalike, false, false, false, library::kForeignLibraryFile},
+      {"the same in a log left behind", kLookalike, true, false, false, library::kForeignLibraryFile},
+      {"the same in a log without its index", kLookalike, true, false, true, library::kForeignLibraryFile},
+      {"a newer build's library with its last steps in a log",
+       "INSERT INTO tracks (local_path, title) VALUES ('/m/a.mp3', 'A');" + newer, true, true, false,
+       library::kNewerLibraryFile},
+      {"the same without the log's index", newer, true, true, true, library::kNewerLibraryFile},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dirs().work / (std::string(c.name) + ".sqlite3");
+    if (c.hot_log) {
+      leave_hot_log(path, c.sql, c.our_library);
+      if (c.without_index) std::filesystem::remove(path.native() + "-shm");
+    } else {
+      auto db = raw_db(path);
+      exec_ok(db, c.sql);
+    }
+    const auto before = file_and_side_files(path);
+    auto conn = connect_library_db(path);
+    ASSERT_FALSE(conn);
+    EXPECT_EQ(conn.message(), c.why);
+    EXPECT_TRUE(file_and_side_files(path) == before) << "a file changed, went or came";
+  }
+}
+
 // Kept figures that a file edited outside the program lost or got wrong
 // are made again from the rows at the next open, whole.
 TEST(LibraryDatabase, MissingOrWrongFiguresAreMadeAgainFromTheRows) {
@@ -872,6 +944,10 @@ TEST(LibraryDatabase, TracksTableGainsMissingColumnsAtAnyVersion) {
   {
     auto db = raw_db(library_file());
     exec_ok(db,
+            "CREATE TABLE sources (id INTEGER PRIMARY KEY, kind TEXT NOT NULL, locator TEXT NOT NULL, "
+            "display_name TEXT NOT NULL, index_state TEXT NOT NULL DEFAULT 'pending', UNIQUE(kind, locator));"
+            "CREATE TABLE source_tracks (source_id INTEGER NOT NULL, track_id INTEGER NOT NULL, "
+            "locator TEXT NOT NULL, PRIMARY KEY(source_id, track_id), UNIQUE(source_id, locator));"
             "CREATE TABLE tracks (id INTEGER PRIMARY KEY, local_path TEXT NOT NULL UNIQUE, title TEXT NOT NULL, "
             "artist TEXT, album TEXT, genre TEXT, duration_seconds INTEGER, file_size INTEGER, "
             "modified_seconds INTEGER);"

@@ -66,7 +66,7 @@ class TranslationLookup : public ::testing::Test {
 
 TEST(TranslationTable, HoldsAllRowsInStrictByteOrderOfTheKey) {
   const auto rows = translation_table();
-  ASSERT_EQ(rows.size(), 833u);
+  ASSERT_EQ(rows.size(), 835u);
   for (std::size_t i = 1; i < rows.size(); ++i) {
     EXPECT_TRUE(byte_less(rows[i - 1].spanish, rows[i].spanish))
         << "row " << i << " \"" << rows[i].spanish << "\" must come after \"" << rows[i - 1].spanish << "\"";

@@ -354,6 +354,8 @@ TEST_F(StartupTest, DamagedLibraryFileIsReportedAndLeftAsItWas) {
     std::function<bool()> damage;
     // Some file systems refuse to make a file unwritable for root.
     bool may_be_unavailable = false;
+    // A file this build does not know says why.
+    const char* notice = "No se pudo abrir la base local de música";
   };
   const std::vector<Case> cases{
       {"not a database",
@@ -378,12 +380,14 @@ TEST_F(StartupTest, DamagedLibraryFileIsReportedAndLeftAsItWas) {
       {"another program's database",
        [&] {
          return edited(file, "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); PRAGMA user_version = 4242");
-       }},
+       },
+       false, "No se pudo abrir la base local de música: library.sqlite3 no es una base de música de Melvo"},
       {"a newer build's library",
        [&] {
          return saved_library() &&
                 edited(file, "PRAGMA user_version = " + std::to_string(library::kLibrarySchemaVersion + 1));
-       }},
+       },
+       false, "No se pudo abrir la base local de música: es de una versión más nueva de Melvo"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -401,7 +405,7 @@ TEST_F(StartupTest, DamagedLibraryFileIsReportedAndLeftAsItWas) {
     app::open_library_and_workers(ctx);
 
     EXPECT_FALSE(ctx.library);
-    EXPECT_EQ(notices->texts, std::vector<std::string>{"No se pudo abrir la base local de música"});
+    EXPECT_EQ(notices->texts, std::vector<std::string>{c.notice});
     ASSERT_FALSE(error_codes().empty());
     EXPECT_EQ(error_codes().front(), "library_read_failed");
     EXPECT_EQ(read_file(file), before);

@@ -29,6 +29,7 @@
 #include "app/sources/sources.h"
 #include "app/windows/secondary_windows.h"
 #include "audio/cue.h"
+#include "library/file_check.h"
 #include "library/thumbnails.h"
 #include "locale/format.h"
 #include "platform/linux/mpris/service.h"
@@ -39,6 +40,10 @@ namespace melvo::app {
 namespace {
 
 constexpr std::string_view kLibraryOpenFailed = "No se pudo abrir la base local de música";
+constexpr std::string_view kLibraryNewer =
+    "No se pudo abrir la base local de música: es de una versión más nueva de Melvo";
+constexpr std::string_view kLibraryForeign =
+    "No se pudo abrir la base local de música: library.sqlite3 no es una base de música de Melvo";
 constexpr std::string_view kSearchStartFailed = "No se pudo iniciar el buscador local";
 constexpr std::string_view kIndexerStartFailed = "No se pudo iniciar el indexador local";
 constexpr std::string_view kRetryFailed = "No se pudieron recuperar las tareas de indexación pendientes";
@@ -47,6 +52,15 @@ constexpr std::string_view kPathsAddFailed = "No se pudieron añadir las rutas r
 library::Database* db_of(const ShellContext& ctx) { return ctx.library ? &ctx.library->db : nullptr; }
 
 void log(ErrorCode code) { (void)log_error_code(code); }
+
+// A file refused as the library names why, which the user can act on (a
+// newer build, or another program's file in its place); any other failure
+// reads as the library not opening.
+std::string_view library_open_notice(const std::string& why) {
+  if (why == library::kNewerLibraryFile) return kLibraryNewer;
+  if (why == library::kForeignLibraryFile) return kLibraryForeign;
+  return kLibraryOpenFailed;
+}
 
 // The preferences keep the view's text; a text that names no view opens
 // the home page, as a first start does.
@@ -137,7 +151,7 @@ void open_library_and_workers(ShellContext& ctx, LibraryOpening opening) {
     ctx.library = std::make_shared<library::LibraryConnection>(std::move(*opened));
   } else {
     log(ErrorCode::library_read_failed);
-    show_start_notice(ctx, kLibraryOpenFailed);
+    show_start_notice(ctx, library_open_notice(opened.message()));
   }
 
   std::unique_ptr<catalog::CatalogWorker> worker;
