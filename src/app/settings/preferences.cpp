@@ -345,7 +345,9 @@ const Field* find_field(std::string_view key) {
 
 enum class ReadError { not_found, other };
 
-Result<std::string> read_whole_file(const fs::path& path, ReadError* kind) {
+// The file's bytes up to one past `kPreferencesFileLimit`: `*whole` says
+// whether that was all of it.
+Result<std::string> read_bounded_file(const fs::path& path, ReadError* kind, bool* whole) {
   *kind = ReadError::other;
   std::error_code ec;
   const auto st = fs::status(path, ec);
@@ -357,13 +359,22 @@ Result<std::string> read_whole_file(const fs::path& path, ReadError* kind) {
   if (!fs::is_regular_file(st)) return Result<std::string>::failure("not a regular file");
   std::ifstream in(path, std::ios::binary);
   if (!in) return Result<std::string>::failure("cannot open");
-  // Every record fits well within the size of a backup; a larger file is
-  // not one of ours and is not read into memory.
+  // Every record fits well within the size of a backup; more of a larger
+  // file is not read into memory.
   std::string bytes(kPreferencesFileLimit + 1, '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (in.bad()) return Result<std::string>::failure("read error");
   bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (bytes.size() > kPreferencesFileLimit) return Result<std::string>::failure("too large");
+  *whole = bytes.size() <= kPreferencesFileLimit;
+  return bytes;
+}
+
+// A staged file is the program's own, written whole: one past the limit
+// is not one.
+Result<std::string> read_whole_file(const fs::path& path, ReadError* kind) {
+  bool whole = false;
+  auto bytes = read_bounded_file(path, kind, &whole);
+  if (bytes && !whole) return Result<std::string>::failure("too large");
   return bytes;
 }
 
@@ -535,14 +546,19 @@ Preferences load_preferences_at_startup() {
     (void)app::log_error_code(app::ErrorCode::preferences_save_failed);
   }
 
-  auto text = read_whole_file(main_file, &kind);
+  bool whole = false;
+  auto text = read_bounded_file(main_file, &kind, &whole);
   if (!text) {
     if (kind != ReadError::not_found) (void)app::log_error_code(app::ErrorCode::preferences_read_failed);
     return default_preferences();
   }
+  // A file edited by hand past the limit (one long line is enough) keeps
+  // every line that ends within it, so that the next save loses only what
+  // lies beyond: the line cut by the limit, and those after.
+  if (!whole) text->resize(text->rfind('\n') + 1);
   ParseReport report;
   Preferences prefs = parse_preferences(*text, &report);
-  if (report.invalid_lines > 0) (void)app::log_error_code(app::ErrorCode::preferences_read_failed);
+  if (report.invalid_lines > 0 || !whole) (void)app::log_error_code(app::ErrorCode::preferences_read_failed);
   return prefs;
 }
 

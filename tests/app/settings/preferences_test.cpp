@@ -558,22 +558,46 @@ std::string sized_preferences(std::size_t size) {
   return text + "\n";
 }
 
-TEST(PreferencesStore, FileOverTheSizeLimitCountsAsUnreadableAndIsKept) {
+// A file past the size limit keeps every line that ends within it: a
+// hand-edited file with one long line keeps the language, the size and
+// the notices set above it; the long line, and what follows it, are not
+// read, which is logged once. The file itself is left as it is.
+TEST(PreferencesStore, FileOverTheSizeLimitKeepsEveryLineWithinItAndIsKept) {
   write_file(prefs_path(), sized_preferences(kPreferencesFileLimit));
   EXPECT_FLOAT_EQ(load_preferences_at_startup().volume, 0.5f);
   EXPECT_FALSE(std::filesystem::exists(config() / "errors.log"));
 
-  const std::string too_large = sized_preferences(kPreferencesFileLimit + 1);
+  const std::string above = "language=en\ninterface_size=120\nnotify_track_changes=false\n";
+  const std::string too_large =
+      above + "font_family=" + std::string(kPreferencesFileLimit, 'f') + "\nvolume=0.3\nmix_seconds=9\n";
   write_file(prefs_path(), too_large);
-  EXPECT_EQ(load_preferences_at_startup(), default_preferences());
+  const Preferences p = load_preferences_at_startup();
+  EXPECT_EQ(p.language, LanguageChoice::en);
+  EXPECT_EQ(p.interface_size, 120);
+  EXPECT_FALSE(p.notify_track_changes);
+  EXPECT_EQ(p.font_family, default_preferences().font_family);
+  EXPECT_FLOAT_EQ(p.volume, default_preferences().volume);
+  EXPECT_EQ(p.mix_seconds, default_preferences().mix_seconds);
   EXPECT_EQ(count_of(error_log(), "preferences_read_failed"), 1);
   EXPECT_EQ(read_file(prefs_path()), too_large);
+
+  // The last line that ends right at the limit is read whole.
+  std::string at_the_limit = "volume=0.4\n# ";
+  at_the_limit.append(kPreferencesFileLimit - at_the_limit.size() - 1 - 13, 'x');
+  at_the_limit += "\nmix_seconds=7\nlanguage=en\n";
+  ASSERT_EQ(at_the_limit.find("mix_seconds=7\n") + 13, kPreferencesFileLimit);
+  write_file(prefs_path(), at_the_limit);
+  const Preferences q = load_preferences_at_startup();
+  EXPECT_FLOAT_EQ(q.volume, 0.4f);
+  EXPECT_EQ(q.mix_seconds, 7);
+  EXPECT_EQ(q.language, default_preferences().language);
+  EXPECT_EQ(count_of(error_log(), "preferences_read_failed"), 2);
 
   // A staged file past the limit is passed over silently and kept.
   write_file(prefs_path(), "volume=0.7\n");
   write_file(staged_path(), too_large);
   EXPECT_FLOAT_EQ(load_preferences_at_startup().volume, 0.7f);
-  EXPECT_EQ(count_of(error_log(), "preferences_read_failed"), 1);
+  EXPECT_EQ(count_of(error_log(), "preferences_read_failed"), 2);
   EXPECT_EQ(read_file(staged_path()), too_large);
 }
 
