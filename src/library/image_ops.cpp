@@ -230,39 +230,101 @@ bool png_chunks_fit(PictureBytes& bytes) {
 // and bounds such a picture to a fraction of a second.
 constexpr int kMostJpegScans = 100;
 
-// Counts a JPEG's scans as its decoder meets them, before it does: each
+// The memory a JPEG decoder keeps beside the picture: the coefficients of
+// every block of every component (64 of two bytes each), over blocks
+// rounded up to whole units of the component's sampling, when the picture
+// comes in more than one scan (progressive, or one scan per component),
+// whose every pass adds to them. A progressive 4:4:4 picture of 5016 x
+// 5016 keeps 144 MiB of them, half again its decoded pixels.
+struct JpegFrame {
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+  bool progressive = false;
+  std::vector<std::pair<unsigned, unsigned>> sampling;  // each component's horizontal and vertical factor
+
+  std::uint64_t coefficient_bytes() const {
+    unsigned most_h = 1;
+    unsigned most_v = 1;
+    for (const auto& [h, v] : sampling) {
+      most_h = std::max(most_h, h);
+      most_v = std::max(most_v, v);
+    }
+    const auto blocks = [](std::uint64_t pixels, unsigned factor, unsigned most, unsigned unit) {
+      const std::uint64_t count = (pixels * factor + most * 8 - 1) / (most * 8);
+      return (count + unit - 1) / unit * unit;
+    };
+    std::uint64_t bytes = 0;
+    for (const auto& [h, v] : sampling) {
+      if (h == 0 || v == 0) continue;
+      bytes += blocks(width, h, most_h, h) * blocks(height, v, most_v, v) * 64 * 2;
+    }
+    return bytes;
+  }
+};
+
+// Reads a frame header (its segment's data from `at`, `length` bytes).
+std::optional<JpegFrame> read_frame(PictureBytes& bytes, std::uint64_t at, unsigned length, std::uint8_t marker) {
+  std::uint8_t head[6];
+  if (length < 6 || !bytes.read(at, head)) return std::nullopt;
+  JpegFrame frame;
+  frame.height = static_cast<std::uint64_t>(head[1]) << 8 | head[2];
+  frame.width = static_cast<std::uint64_t>(head[3]) << 8 | head[4];
+  frame.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+  for (unsigned c = 0; c < head[5] && 6 + 3 * c + 3 <= length; ++c) {
+    const std::optional<std::uint8_t> factors = bytes.at(at + 6 + 3 * c + 1);
+    if (!factors) break;
+    frame.sampling.emplace_back(*factors >> 4, *factors & 0xF);
+  }
+  return frame;
+}
+
+// Walks a JPEG's segments as its decoder meets them, before it does: each
 // segment skipped by its length, and the coded data after a scan's header
 // (where a 0xFF is followed by 0x00 or a restart marker), as any stray
-// bytes between segments, skipped up to the next marker. A picture of more
-// scans than the bound above is refused; anything else passes, and its
-// decoder judges it.
-bool jpeg_scans_bounded(PictureBytes& bytes) {
-  if (bytes.at(0) != 0xFF || bytes.at(1) != 0xD8) return true;
+// bytes between segments, skipped up to the next marker. Counts its scans,
+// and gives the memory its decoder keeps beside the picture (see
+// JpegFrame), nothing for another format. A picture of more scans than
+// the bound above gives none; anything else passes, and its decoder judges
+// it.
+std::optional<std::uint64_t> jpeg_decoder_bytes(PictureBytes& bytes) {
+  if (bytes.at(0) != 0xFF || bytes.at(1) != 0xD8) return 0;
   int scans = 0;
+  std::optional<JpegFrame> frame;
+  const auto kept = [&]() -> std::uint64_t {
+    return frame && (frame->progressive || scans > 1) ? frame->coefficient_bytes() : 0;
+  };
   for (std::uint64_t at = 2;;) {
     std::optional<std::uint8_t> b = bytes.at(at);
     while (b && *b != 0xFF) b = bytes.at(++at);
     while (b && *b == 0xFF) b = bytes.at(++at);
-    if (!b) return true;
+    if (!b) return kept();
     const std::uint8_t marker = *b;
     ++at;
     // A stuffed data byte, a restart marker, the start of the picture or a
     // marker of no length: nothing follows them to skip.
     if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD8) || marker == 0x01) continue;
-    if (marker == 0xD9) return true;  // the end of the picture
+    if (marker == 0xD9) return kept();  // the end of the picture
     const std::optional<std::uint8_t> high = bytes.at(at);
     const std::optional<std::uint8_t> low = bytes.at(at + 1);
-    if (!high || !low) return true;
+    if (!high || !low) return kept();
     const unsigned length = static_cast<unsigned>(*high) << 8 | *low;
-    if (length < 2) return true;
-    if (marker == 0xDA && ++scans > kMostJpegScans) return false;
+    if (length < 2) return kept();
+    if (marker == 0xDA && ++scans > kMostJpegScans) return std::nullopt;
+    // Frame headers: every start-of-frame marker but the tables' (C4, C8, CC).
+    if (!frame && marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      frame = read_frame(bytes, at + 2, length - 2, marker);
+    }
     at += length;
   }
 }
 
 // Whether the picture's structure is fit for its decoder (see the two
-// walks above).
-bool fit_to_decode(PictureBytes& bytes) { return png_chunks_fit(bytes) && jpeg_scans_bounded(bytes); }
+// walks above), and the memory its decoder keeps beside the decoded
+// picture: none when it is not fit.
+std::optional<std::uint64_t> decoder_bytes(PictureBytes& bytes) {
+  if (!png_chunks_fit(bytes)) return std::nullopt;
+  return jpeg_decoder_bytes(bytes);
+}
 
 // The formats outside pictures come in. The other plugins installed (SVG,
 // TIFF, icons and more) draw or allocate beyond what the checks here and
@@ -271,7 +333,9 @@ bool decoded_format(const QByteArray& format) {
   return format == "png" || format == "jpeg" || format == "gif" || format == "webp";
 }
 
-CheckedImage decode(QIODevice& device, const ImageLimits& limits) {
+// `kept_beside`: what the decoder keeps beside the picture while it
+// decodes (see decoder_bytes), counted in the memory limit.
+CheckedImage decode(QIODevice& device, const ImageLimits& limits, std::uint64_t kept_beside) {
   // Every decode of the program is capped by this one process-wide value,
   // which no caller changes; the callers' own, smaller limits are checked
   // below before any pixel is decoded.
@@ -288,7 +352,8 @@ CheckedImage decode(QIODevice& device, const ImageLimits& limits) {
   const QSize size = reader.size();
   if (!size.isValid() || size.isEmpty()) return refused(ImageFailure::Corrupt);
   if (too_wide(size, limits.max_side)) return refused(ImageFailure::TooManyPixels);
-  if (decoded_bytes(size, reader.imageFormat()) > limits.max_decode_bytes) {
+  if (decoded_bytes(size, reader.imageFormat()) > limits.max_decode_bytes ||
+      kept_beside > limits.max_decode_bytes - decoded_bytes(size, reader.imageFormat())) {
     return refused(ImageFailure::OverMemoryLimit);
   }
   QImage image = reader.read();
@@ -321,7 +386,8 @@ CheckedImage read_image_checked(const std::filesystem::path& file, const ImageLi
     const ssize_t got = ::pread(fd, out.data(), out.size(), static_cast<off_t>(at));
     return got > 0 ? static_cast<std::size_t>(got) : 0;
   });
-  if (!fit_to_decode(bytes)) {
+  const std::optional<std::uint64_t> kept_beside = decoder_bytes(bytes);
+  if (!kept_beside) {
     ::close(fd);
     return refused(ImageFailure::Corrupt);
   }
@@ -330,7 +396,7 @@ CheckedImage read_image_checked(const std::filesystem::path& file, const ImageLi
     ::close(fd);
     return refused(ImageFailure::Unreadable);
   }
-  return decode(device, limits);
+  return decode(device, limits, *kept_beside);
 }
 
 CheckedImage read_image_checked(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
@@ -340,12 +406,13 @@ CheckedImage read_image_checked(std::span<const std::uint8_t> bytes, const Image
     std::memcpy(out.data(), bytes.data() + at, n);
     return n;
   });
-  if (!fit_to_decode(held)) return refused(ImageFailure::Corrupt);
+  const std::optional<std::uint64_t> kept_beside = decoder_bytes(held);
+  if (!kept_beside) return refused(ImageFailure::Corrupt);
   QByteArray data =
       QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);
   if (!buffer.open(QIODevice::ReadOnly)) return refused(ImageFailure::Unreadable);
-  return decode(buffer, limits);
+  return decode(buffer, limits, *kept_beside);
 }
 
 std::optional<RgbaImage> decode_picture(std::span<const std::uint8_t> data, std::string_view media_type) {

@@ -40,8 +40,10 @@ struct CheckedImage {
 
 // The one way outside pictures (tag covers, picked covers, stored artwork,
 // background pictures) are decoded. The file size, the header's width and
-// height and the memory the decoded image needs are checked against
-// `limits` before any pixel is decoded; the decoded size is checked again.
+// height and the memory the decode needs (the decoded image, and the
+// coefficients a JPEG decoder keeps beside it for a picture of several
+// scans) are checked against `limits` before any pixel is decoded; the
+// decoded size is checked again.
 // A PNG whose chunks declare more bytes than it holds, or a JPEG of more
 // scans than any encoder writes (each costs a pass over the whole picture),
 // is refused as Corrupt before the decoder reads it.

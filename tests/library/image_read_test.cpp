@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 
 #include "cover_fixtures.h"
 #include "library/image_ops.h"
@@ -275,6 +276,61 @@ TEST(CheckedImageReading, JpegsOfMoreScansThanEncodersWriteAreRefusedUndecoded) 
     const auto& c = cases[i];
     SCOPED_TRACE(c.what);
     expect_both_reads(c.bytes, limits, "scans" + std::to_string(i) + ".jpg", c.failure, QSize(2048, 2048));
+  }
+}
+
+// A JPEG of `w` x `h` as Qt writes it (colour in 4:2:0, or grey), in one
+// scan or progressive.
+QByteArray written_jpeg(int w, int h, bool progressive, bool grey) {
+  QImage image(w, h, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+  image.fill(QColor(40, 120, 200));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setProgressiveScanWrite(progressive);
+  EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+  return bytes;
+}
+
+// A progressive JPEG's decoder keeps every block's coefficients beside the
+// picture it decodes (for a 4:4:4 picture of 5016 x 5016, 144 MiB beside
+// its 96 MiB): they count in the caller's memory limit, over blocks rounded
+// up to whole sampling units, each component at its own sampling. A
+// picture of one scan keeps none.
+TEST(CheckedImageReading, ProgressiveJpegsCountTheirDecodersCoefficientsInTheMemoryLimit) {
+  // 500 x 300 in 4:2:0: the grey blocks 64 x 38 (63 and 38 rounded up to
+  // the sampling of 2), each colour 32 x 19; 128 bytes a block.
+  constexpr std::uint64_t kColourPixels = 500 * 300 * 4;
+  constexpr std::uint64_t kColourBlocks = 64 * 38 + 2 * 32 * 19;
+  constexpr std::uint64_t kGreyPixels = 512 * 512;
+  constexpr std::uint64_t kGreyBlocks = 64 * 64;
+  QByteArray full_colour = written_jpeg(512, 512, true, false);
+  const qsizetype frame = full_colour.indexOf("\xff\xc2");
+  ASSERT_GT(frame, 0);
+  ASSERT_EQ(full_colour.mid(frame + 10, 7), QByteArray("\x01\x22\x00\x02\x11\x01\x03", 7));
+  full_colour[frame + 11] = 0x11;  // every component at full size: 4:4:4
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    std::uint64_t memory;  // the decoded picture and what its decoder keeps
+    bool decodes;          // where the limit holds the memory
+  } cases[] = {
+      {"one scan, 4:2:0", written_jpeg(500, 300, false, false), kColourPixels, true},
+      {"progressive, 4:2:0", written_jpeg(500, 300, true, false), kColourPixels + kColourBlocks * 128, true},
+      {"progressive, grey", written_jpeg(512, 512, true, true), kGreyPixels + kGreyBlocks * 128, true},
+      {"progressive, 4:4:4", full_colour, 512 * 512 * 4 + 3 * 64 * 64 * 128, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(read_bytes(c.bytes, {.max_side = 512, .max_decode_bytes = c.memory - 1}).failure,
+              ImageFailure::OverMemoryLimit);
+    const CheckedImage within = read_bytes(c.bytes, {.max_side = 512, .max_decode_bytes = c.memory});
+    if (c.decodes) {
+      EXPECT_TRUE(within) << static_cast<int>(*within.failure);
+    } else {
+      EXPECT_NE(within.failure, ImageFailure::OverMemoryLimit);
+    }
   }
 }
 
