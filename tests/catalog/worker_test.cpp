@@ -313,19 +313,37 @@ std::array<int, 3> whole_walks(const std::vector<std::string>& statements) {
   return walks;
 }
 
+// A worker's connection to a generated library of 300 songs, with a log
+// of the statements it runs.
+struct LoggedGeneratedLibrary {
+  test::LibraryFixture f{test::dirs().work / "library.sqlite3"};
+  library::LibraryConnection connection = open(f);
+  library::StatementLog log{connection.db};
+
+  static library::LibraryConnection open(test::LibraryFixture& f) {
+    test::generate_library(f, 300);
+    auto opened = app::connect_library_db(test::dirs().work / "library.sqlite3");
+    EXPECT_TRUE(opened) << opened.message();
+    library::LibraryConnection made = opened ? std::move(*opened) : library::LibraryConnection{};
+    configure_worker_connection(made.db);
+    return made;
+  }
+};
+
+// Track 5 goes to a folder of its own, as a rescan that found it moved
+// writes it.
+constexpr const char* kTrack5Moves =
+    "BEGIN; UPDATE tracks SET folder_length = length('/music/Otra'), local_path = '/music/Otra/5.mp3' WHERE id = 5;"
+    "UPDATE source_tracks SET locator = 'Otra/5.mp3' WHERE track_id = 5; COMMIT";
+
 // A track that moves or goes reaches the kept structures through the
 // change log: none of them walks its table again. A lost update of the log
 // costs only time, which nothing else shows.
 TEST(CatalogWorker, KeptStructuresTakeAMovedAndARemovedTrackFromTheLog) {
-  const auto path = test::dirs().work / "library.sqlite3";
-  test::LibraryFixture f(path);
-  test::generate_library(f, 300);
-  auto connection = app::connect_library_db(path);
-  ASSERT_TRUE(connection) << connection.message();
-  library::Database& db = connection->db;
-  configure_worker_connection(db);
-  const library::StatementLog log(db);
-  const std::vector<std::string>& statements = log.statements();
+  LoggedGeneratedLibrary lib;
+  test::LibraryFixture& f = lib.f;
+  library::Database& db = lib.connection.db;
+  const std::vector<std::string>& statements = lib.log.statements();
   TrackFolders folders;
   FolderLinks links;
   TrackGroups groups;
@@ -346,10 +364,7 @@ TEST(CatalogWorker, KeptStructuresTakeAMovedAndARemovedTrackFromTheLog) {
     const char* sql;
     std::int64_t tracks;
   } writes[] = {
-      {"a track moved",
-       "BEGIN; UPDATE tracks SET folder_length = length('/music/Otra'), local_path = '/music/Otra/5.mp3' WHERE id = 5;"
-       "UPDATE source_tracks SET locator = 'Otra/5.mp3' WHERE track_id = 5; COMMIT",
-       300},
+      {"a track moved", kTrack5Moves, 300},
       {"a track removed", "DELETE FROM tracks WHERE id = 6", 299},
   };
   for (const auto& write : writes) {
@@ -367,6 +382,56 @@ TEST(CatalogWorker, KeptStructuresTakeAMovedAndARemovedTrackFromTheLog) {
     EXPECT_EQ(folders.folder_of(5), folders.number_of("/music/Otra"));
     EXPECT_EQ(folders.folder_of(6) == TrackFolders::kNone, write.tracks == 299);
   }
+}
+
+// Each folder's count of songs kept beside each track's folder follows the
+// log: a track that leaves a folder, moved or removed, lowers that
+// folder's count, and the folder it goes to counts it, with no walk of the
+// tracks. The kept counts are what a search's folder figures serve from
+// while they agree with the library's, so a count the log left high
+// costs every search a read of the rows, which no page shows.
+TEST(CatalogWorker, ATrackLeavingAFolderLowersThatFoldersKeptSongCount) {
+  LoggedGeneratedLibrary lib;
+  test::LibraryFixture& f = lib.f;
+  library::Database& db = lib.connection.db;
+  const library::StatementLog& log = lib.log;
+  TrackFolders folders;
+  folders.keep_up(db);
+  ASSERT_EQ(whole_walks(log.statements())[0], 1);
+  const auto folder_of = [&](int id) {
+    auto key = db.query_text("SELECT COALESCE(folder_path, local_path) FROM tracks WHERE id = " + std::to_string(id));
+    EXPECT_TRUE(key) << key.message();
+    return key ? *key : std::string();
+  };
+  // Every folder's kept count, as the rows count it.
+  const auto expect_counts_of_the_rows = [&] {
+    auto rows = db.prepare("SELECT COALESCE(folder_path, local_path), COUNT(*) FROM tracks GROUP BY 1");
+    ASSERT_TRUE(rows) << rows.message();
+    ASSERT_TRUE(rows->for_each_row([&](const library::Statement& row) {
+      const std::uint32_t number = folders.number_of(row.column_view(0));
+      ASSERT_NE(number, TrackFolders::kNone) << row.column_text(0);
+      EXPECT_EQ(folders.tracks_in(number), row.column_int(1)) << row.column_text(0);
+    }));
+  };
+  const std::string left_by_5 = folder_of(5);
+  const std::string left_by_6 = folder_of(6);
+  const std::int64_t in_5s = folders.tracks_in(folders.number_of(left_by_5));
+  const std::int64_t in_6s = folders.tracks_in(folders.number_of(left_by_6));
+  ASSERT_GT(in_5s, 1);
+  ASSERT_GT(in_6s, 1);
+
+  f.exec(kTrack5Moves);
+  folders.keep_up(db);
+  EXPECT_EQ(folders.tracks_in(folders.number_of(left_by_5)), in_5s - 1);
+  ASSERT_NE(folders.number_of("/music/Otra"), TrackFolders::kNone);
+  EXPECT_EQ(folders.tracks_in(folders.number_of("/music/Otra")), 1);
+  expect_counts_of_the_rows();
+
+  f.exec("DELETE FROM tracks WHERE id = 6");
+  folders.keep_up(db);
+  EXPECT_EQ(folders.tracks_in(folders.number_of(left_by_6)), in_6s - (left_by_6 == left_by_5 ? 2 : 1));
+  expect_counts_of_the_rows();
+  EXPECT_EQ(whole_walks(log.statements())[0], 1);
 }
 
 TEST(CatalogWorker, LibraryThatCannotOpenAnswersWithFailurePages) {
