@@ -183,6 +183,23 @@ TEST_F(PlaylistsTest, PickAllMatchesInFolderAndTitleOrder) {
   EXPECT_EQ(f.host.browse.catalog_filter_label, "Mix");
 }
 
+// A rename made while songs are picked for the playlist names it from then
+// on: in the picker, and on the page that closing the picker goes back to.
+TEST_F(PlaylistsTest, PickerFollowsARenameOfItsPlaylist) {
+  const auto mix = f.add_playlist("Mix");
+  f.handlers.open_picker(static_cast<int>(mix), "Mix");
+  f.host.browse.current_view = catalog::ViewKey::Playlists;
+  f.host.browse.catalog_filter_kind = catalog::FilterKind::Playlist;
+  f.host.browse.catalog_filter_value = id(mix);
+  f.host.browse.open_playlist_id = static_cast<int>(mix);
+  ASSERT_TRUE(f.handlers.save_playlist_details("Mix X", mix, ""));
+  EXPECT_EQ(f.state.picker.picker_playlist_name, "Mix X");
+  f.handlers.add_picked(false);
+  EXPECT_EQ(f.host.browse.catalog_filter_label, "Mix X");
+  EXPECT_EQ(f.host.browse.open_playlist_name, "Mix X");
+  EXPECT_EQ(f.count("SELECT COUNT(*) FROM playlists WHERE name = 'Mix X'"), 1);
+}
+
 TEST_F(PlaylistsTest, PlaylistListPagesOfTwelve) {
   for (int i = 0; i < 13; ++i) f.add_playlist((i % 2 ? "list " : "List ") + std::string(1, static_cast<char>('a' + i)));
   f.add_track(p("a.mp3"), "a");

@@ -163,6 +163,19 @@ class PlaylistPage : public UiTour {
     return item_named(window()->contentItem(), QString::fromLatin1(name));
   }
 
+  // "Añadir canciones" of the header: the picker for `p`, open in
+  // "Canciones"; null when it did not open.
+  QObject* open_picker(const StoredPlaylist& p) {
+    QObject* picker = main->global(mw::PlaylistPickerState);
+    if (picker == nullptr) return nullptr;
+    press("add_songs_button");
+    const bool opened = wait_until([&] {
+      return picker->property("picker_playlist_id").toInt() == p.id &&
+             qml(*main).get("current_view").toInt() == catalog::ViewKey::Songs;
+    });
+    return opened ? picker : nullptr;
+  }
+
   // "Eliminar", the question naming the playlist, then its confirmation.
   void delete_shown(const std::string& name) {
     press("delete_button");
@@ -292,13 +305,8 @@ TEST_F(PlaylistPage, EveryHeaderActionAfterAnImportTakesTheImportedPlaylist) {
 
   // "Añadir canciones", one song picked, "Añadir selección": back on the
   // playlist's page with the song at its end.
-  QObject* picker = main->global(mw::PlaylistPickerState);
+  QObject* picker = open_picker(imported);
   ASSERT_NE(picker, nullptr);
-  press("add_songs_button");
-  ASSERT_TRUE(wait_until([&] {
-    return picker->property("picker_playlist_id").toInt() == imported.id &&
-           qml(*main).get("current_view").toInt() == catalog::ViewKey::Songs;
-  }));
   ASSERT_TRUE(QMetaObject::invokeMethod(picker, "toggle_picked_song", Q_ARG(qint64, std::stoll(track_id("Alba")))));
   ASSERT_TRUE(QMetaObject::invokeMethod(picker, "add_picked", Q_ARG(bool, true)));
   imported.titles.push_back("Alba");
@@ -314,6 +322,73 @@ TEST_F(PlaylistPage, EveryHeaderActionAfterAnImportTakesTheImportedPlaylist) {
   EXPECT_TRUE(wait_until([&] { return qml(*main).get("playing_playlist_id").toInt() == imported.id; }))
       << qml(*main).get("playing_playlist_id").toInt();
   EXPECT_EQ(qml(*main).get("playing_playlist_name").toString().toStdString(), imported.name);
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+// A rename made while songs are being picked for the playlist holds: the
+// picker names the new name, its "Cancelar" goes back to the page under
+// it, and the next edit form starts with it, so saving only a description
+// keeps it. Return in the description field saves nothing; the confirm
+// button saves.
+TEST_F(PlaylistPage, RenameWhilePickingSongsHoldsInThePickerAndTheNextEdit) {
+  StoredPlaylist list = make_playlist("Lista", "", {"Alba", "Brisa"});
+  const auto stored_list = [&] {
+    for (const StoredPlaylist& p : stored())
+      if (p.id == list.id) return p;
+    return StoredPlaylist{};
+  };
+  open_view(catalog::ViewKey::Playlists);
+  open_playlist(list);
+  QObject* picker = open_picker(list);
+  ASSERT_NE(picker, nullptr);
+
+  // The playlist again, the picker left open, and "Editar PlayList".
+  open_view(catalog::ViewKey::Playlists);
+  open_playlist(list);
+  press("edit_button");
+  ASSERT_TRUE(wait_until([&] { return dialog_item("name_field") != nullptr; }));
+  QTest::keyClick(window(), Qt::Key_End);
+  for (const char c : std::string(" X")) QTest::keyClick(window(), c);
+  click_centre(dialog_item("confirm_button"));
+  ASSERT_TRUE(wait_until([&] { return dialog_item("confirm_button") == nullptr; }));
+  list.name = "Lista X";
+  ASSERT_TRUE(shows(list));
+  ASSERT_EQ(stored_list(), list);
+
+  // Back in the picker, which names the new name, then its "Cancelar".
+  open_view(catalog::ViewKey::Songs);
+  EXPECT_TRUE(wait_until([&] {
+    QQuickItem* title = item_named(content_host(), QStringLiteral("title_label"));
+    return title != nullptr && title->property("text").toString() == QStringLiteral("Añadir canciones a Lista X");
+  }));
+  QQuickItem* cancel = item_named(content_host(), QStringLiteral("cancel_button"));
+  ASSERT_NE(cancel, nullptr);
+  click_centre(cancel);
+  EXPECT_TRUE(shows(list));
+  EXPECT_EQ(picker->property("picker_playlist_id").toInt(), -1);
+
+  // The edit form starts with the new name. A description and Return in
+  // its field: the form stays and nothing is written.
+  press("edit_button");
+  ASSERT_TRUE(wait_until([&] { return dialog_item("description_field") != nullptr; }));
+  EXPECT_EQ(dialog_item("name_field")->property("text").toString(), QStringLiteral("Lista X"));
+  QQuickItem* description = item_named(dialog_item("description_field"), QStringLiteral("input"));
+  ASSERT_NE(description, nullptr);
+  // Clicked again until it has the keyboard: a press that comes while
+  // the form is still being laid out may miss the field.
+  ASSERT_TRUE(wait_until([&] {
+    if (!description->hasActiveFocus()) click_centre(description);
+    return description->hasActiveFocus();
+  }));
+  for (const char c : std::string("Notas")) QTest::keyClick(window(), c);
+  QTest::keyClick(window(), Qt::Key_Return);
+  EXPECT_NE(dialog_item("confirm_button"), nullptr) << "Return in the description closed the form";
+  EXPECT_EQ(stored_list(), list);
+  click_centre(dialog_item("confirm_button"));
+  ASSERT_TRUE(wait_until([&] { return dialog_item("confirm_button") == nullptr; }));
+  list.description = "Notas";
+  EXPECT_TRUE(shows(list));
+  EXPECT_EQ(stored_list(), list);
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 

@@ -136,8 +136,9 @@ Popup {
                     width: rows.width
                     placeholder: qsTr("Descripción (opcional)")
                     text: popup.host ? popup.host.playlist_description_input : ""
+                    // Return here does not save: only the name field and the
+                    // confirm button do.
                     onEdited: (value) => { if (popup.host) popup.host.playlist_description_input = value }
-                    onAccepted: popup.confirm_clicked()
                 }
             }
 

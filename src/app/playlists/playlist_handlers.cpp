@@ -236,7 +236,10 @@ void PlaylistHandlers::add_picked(bool add) {
     if (!n) return host_.show_notice(kAddPickedFailed);
     host_.show_notice(locale::tr_count(*n, "{} canción añadida a la PlayList", "{} canciones añadidas a la PlayList"));
   }
-  const std::string name = state_.picker.picker_playlist_name;
+  // The playlist may have been renamed while the picker was open: the page
+  // it goes back to is named as the library names it now.
+  auto stored = db_ == nullptr ? Result<std::string>::failure("no library") : playlist_name(*db_, playlist);
+  const std::string name = stored ? *stored : state_.picker.picker_playlist_name;
   picked_ = {};
   state_.picker.picker_playlist_id = -1;
   state_.picker.picked_track_count = 0;
@@ -379,6 +382,7 @@ bool PlaylistHandlers::save_playlist_details(const std::string& name, std::int64
     host_.set_collection(browsed.catalog_filter_kind, *trimmed, browsed.catalog_filter_value);
     host_.set_open_playlist(browsed.open_playlist_id, *trimmed);
     if (state_.playing_playlist_id == id) state_.playing_playlist_name = *trimmed;
+    if (state_.picker.picker_playlist_id == id) state_.picker.picker_playlist_name = *trimmed;
     host_.refresh_view(std::max<std::int64_t>(browsed.catalog_page_start, 0));
   }
   load_playlist_editor();
