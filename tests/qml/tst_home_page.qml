@@ -8,7 +8,7 @@ TestCase {
     when: windowShown
     visible: true
     width: 1000
-    height: 900
+    height: 1400
 
     Component {
         id: home_component
@@ -311,14 +311,16 @@ TestCase {
     function test_more_menu_sits_under_the_rows_right_edge_data() {
         return [
             { tag: "wide", width: 800, scale: 100, x: 620, y: 49, menu_width: 180 },
-            { tag: "narrower than the menu", width: 120, scale: 100, x: 0, y: 49, menu_width: 180 },
+            // The shortcut cards stand two by two there, so the page is
+            // taller to keep the row in sight.
+            { tag: "narrower than the menu", width: 120, height: 1300, scale: 100, x: 0, y: 49, menu_width: 180 },
             { tag: "scaled", width: 800, scale: 150, x: 530, y: 73.5, menu_width: 270 }
         ]
     }
 
     function test_more_menu_sits_under_the_rows_right_edge(data) {
         Theme.interface_scale_percent = data.scale
-        const home = with_songs({ recent_row_count: 1, width: data.width })
+        const home = with_songs({ recent_row_count: 1, width: data.width, height: data.height || 800 })
         const row = track_rows(home)[0]
         mouseClick(findChild(row, "more_button"))
         const menu = findChild(row, "actions_menu")

@@ -61,12 +61,15 @@ TestCase {
         QueueState.view_open = false
     }
 
+    // The least width is where the content lies whole: beside the sidebar
+    // and the player column, a song table at its least width (398 px at
+    // 100 %) within the pages' margins and its scroll bar, 1058 px at 100 %.
     function test_geometry_data() {
         return [
-            { tag: "80", size: 80, title: 60.8, sidebar: 169.6, player: 278.4, min_w: 820, min_h: 480 },
-            { tag: "100", size: 100, title: 76, sidebar: 212, player: 348, min_w: 820, min_h: 480 },
-            { tag: "150", size: 150, title: 114, sidebar: 318, player: 522, min_w: 1230, min_h: 720 },
-            { tag: "200 acts as 150", size: 200, title: 114, sidebar: 318, player: 522, min_w: 1230, min_h: 720 },
+            { tag: "80", size: 80, title: 60.8, sidebar: 169.6, player: 278.4, min_w: 847, min_h: 480 },
+            { tag: "100", size: 100, title: 76, sidebar: 212, player: 348, min_w: 1058, min_h: 480 },
+            { tag: "150", size: 150, title: 114, sidebar: 318, player: 522, min_w: 1587, min_h: 720 },
+            { tag: "200 acts as 150", size: 200, title: 114, sidebar: 318, player: 522, min_w: 1587, min_h: 720 },
         ]
     }
 

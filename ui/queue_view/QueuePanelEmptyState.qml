@@ -10,7 +10,11 @@ Item {
 
     // The padding does not scale.
     readonly property real padding: 8
-    readonly property real group_height: Theme.px(22) + 2 * Theme.px(6) + heading.implicitHeight + hint.implicitHeight
+    readonly property real texts_height: Theme.px(6) + heading.implicitHeight + hint.implicitHeight
+    // A short window leaves the panel less height than the icon and both
+    // lines need: the lines stay, the icon goes.
+    readonly property bool icon_shown: block.height - 2 * padding >= Theme.px(22) + Theme.px(6) + texts_height
+    readonly property real group_height: (icon_shown ? Theme.px(22) + Theme.px(6) : 0) + texts_height
 
     Column {
         x: block.padding
@@ -20,6 +24,7 @@ Item {
 
         Icon {
             objectName: "empty_icon"
+            visible: block.icon_shown
             width: Theme.px(22)
             height: Theme.px(22)
             name: "queue"

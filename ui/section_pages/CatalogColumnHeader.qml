@@ -32,6 +32,22 @@ Item {
         return LabelTranslator.translate(String(column.title))
     }
 
+    // Each caption's whole width with its padding, by column number: a
+    // column is never narrower than its caption, in the rows as here.
+    readonly property var caption_needs: {
+        const out = []
+        const list = columns || []
+        for (let i = 0; i < captions.count && i < list.length; ++i) {
+            const caption_text = captions.itemAt(i) as Text
+            const id = list[i] ? Number(list[i].column_id) : -1
+            if (caption_text && id >= 0)
+                out[id] = Math.ceil(caption_text.implicitWidth) + RowData.column_padding(id, s)
+        }
+        return out
+    }
+    onCaption_needsChanged: RowData.caption_widths = caption_needs
+    Component.onCompleted: RowData.caption_widths = caption_needs
+
     // The rows of the picker make room for their pick toggle at the left.
     x: host !== null && host.selection_mode ? 34 * s : 0
     width: Math.max(0, list_width - 28 * s - x)
@@ -39,6 +55,7 @@ Item {
     clip: true
 
     Repeater {
+        id: captions
         model: header.columns
         delegate: Text {
             required property var modelData

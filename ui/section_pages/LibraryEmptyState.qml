@@ -49,62 +49,76 @@ Item {
         radius: 10 * empty.s
     }
 
-    Column {
-        x: 8
-        width: Math.max(0, empty.width - 16)
-        y: Math.max(8, (empty.height - height) / 2)
-        spacing: Theme.scaled_6px
+    // A short window leaves less height than the texts need: they then
+    // scroll in the panel rather than run over the pager below it.
+    Flickable {
+        id: scroller
+        objectName: "empty_scroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: texts.height + 16
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
 
-        Item {
-            width: parent.width
-            height: 36 * empty.s + 8
-            Icon {
-                x: Math.max(0, parent.width - width) / 2
-                y: 8
-                width: 36 * empty.s
-                height: 36 * empty.s
-                name: "music"
-                // The same blue in every theme.
-                color: "#4A91F5"
+        Column {
+            id: texts
+            x: 8
+            width: Math.max(0, empty.width - 16)
+            y: Math.max(8, (scroller.height - height) / 2)
+            spacing: Theme.scaled_6px
+
+            Item {
+                width: parent.width
+                height: 36 * empty.s + 8
+                Icon {
+                    x: Math.max(0, parent.width - width) / 2
+                    y: 8
+                    width: 36 * empty.s
+                    height: 36 * empty.s
+                    name: "music"
+                    // The same blue in every theme.
+                    color: "#4A91F5"
+                }
             }
-        }
-        Text {
-            objectName: "title"
-            width: parent.width
-            text: empty.title
-            horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
-            font.pixelSize: 13 * empty.s
-            font.weight: Font.Bold
-            color: Theme.ink_5
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-        }
-        EmptyStateActionButton {
-            objectName: "explore_button"
-            visible: empty.explore_shown
-            width: parent.width
-            label: qsTr("Explorar canciones")
-            onClicked: empty.view_open_requested(ViewKey.Songs)
-        }
-        EmptyStateActionButton {
-            objectName: "add_button"
-            visible: empty.add_shown
-            width: parent.width
-            label: qsTr("Agregar música")
-            icon_name: "music-plus"
-            onClicked: empty.add_music_requested()
-        }
-        Text {
-            objectName: "hint"
-            width: parent.width
-            text: empty.hint
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            font.pixelSize: 13 * empty.s
-            color: Theme.muted_4
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            Text {
+                objectName: "title"
+                width: parent.width
+                text: empty.title
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                font.pixelSize: 13 * empty.s
+                font.weight: Font.Bold
+                color: Theme.ink_5
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            EmptyStateActionButton {
+                objectName: "explore_button"
+                visible: empty.explore_shown
+                width: parent.width
+                label: qsTr("Explorar canciones")
+                onClicked: empty.view_open_requested(ViewKey.Songs)
+            }
+            EmptyStateActionButton {
+                objectName: "add_button"
+                visible: empty.add_shown
+                width: parent.width
+                label: qsTr("Agregar música")
+                icon_name: "music-plus"
+                onClicked: empty.add_music_requested()
+            }
+            Text {
+                objectName: "hint"
+                width: parent.width
+                text: empty.hint
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                font.pixelSize: 13 * empty.s
+                color: Theme.muted_4
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
         }
     }
 }

@@ -47,6 +47,12 @@ Rectangle {
         : Math.max(Theme.px(160), Math.min(Theme.px(455), width - fixed_width - heading_width - Theme.px(68)))
     readonly property real drag_width: drag_area_shown
         ? Math.max(0, width - fixed_width - heading_width - search_width - spacer_width) : 0
+    // The least width at which every cell keeps its least width, so that
+    // the window buttons stay inside the bar: the library views' row, the
+    // wider one (the settings row needs the fixed cells and the least
+    // search box only).
+    readonly property real minimum_width: fixed_width + Math.max(Theme.px(125), Math.ceil(view_heading.implicitWidth))
+        + Theme.px(68) + Theme.px(160)
     readonly property real search_height: Theme.px(settings_mode ? 40 : 52)
     readonly property real search_x: Theme.px(212 + 24) + heading_width + drag_width
     readonly property real buttons_x: search_x + search_width + spacer_width
@@ -217,6 +223,7 @@ Rectangle {
             }
 
             Text {
+                id: placeholder
                 objectName: "search_placeholder"
                 visible: (bar.settings_mode ? bar.settings_search_text : bar.library_search_text) === ""
                 x: Theme.px(36)
@@ -306,7 +313,9 @@ Rectangle {
                 objectName: "search_tooltip_area"
                 anchors.fill: parent
                 enabled: !bar.support_mode
-                text: bar.search_tooltip
+                // A narrow box cuts the hint; the tooltip then shows it whole.
+                text: placeholder.visible && placeholder.truncated ? bar.placeholder_text + "\n" + bar.search_tooltip
+                                                                   : bar.search_tooltip
             }
         }
     }

@@ -33,8 +33,24 @@ QtObject {
     // number; numbers outside the table read as the genre column.
     readonly property var column_widths: [34, 42, 74, 58, 58, 66, 66, 66, 66, 48, 66, 66]
     readonly property var column_stretch: [0, 0, 5, 3, 3, 0, 0, 0, 0, 0, 0, 0]
+    // The whole width of each column's caption (px, by column number), set
+    // by the column header: a column is never narrower than its caption.
+    property var caption_widths: []
+    function column_minimum(id, s) {
+        return Math.max(column_widths[id] * s, Number(caption_widths[id]) || 0)
+    }
     // Width of the buttons' slot at the right end of a song row (px at 100 %).
     readonly property real trailing_slot: 112
+
+    // The least width of a song row at which every column it can show
+    // keeps its minimum beside the buttons' slot: the compact display's
+    // columns (the details display adds columns only as the row widens).
+    function least_row_width(s) {
+        let total = (trailing_slot + 2 * 6) * s
+        for (const id of [0, 1, 2, 3, 5])
+            total += column_minimum(id, s)
+        return total
+    }
 
     // The column list the song rows of the host's list show, out of the
     // window's column sets (`CatalogColumns`, which a singleton of the module
@@ -76,7 +92,7 @@ QtObject {
             const c = list[i]
             const id = c && c.column_id >= 0 && c.column_id <= 11 ? c.column_id : 11
             const shown = column_shown(c, details, width, s)
-            items.push({ width: shown ? column_widths[id] * s : 0, stretch: shown ? column_stretch[id] : 0 })
+            items.push({ width: shown ? column_minimum(id, s) : 0, stretch: shown ? column_stretch[id] : 0 })
         }
         items.push({ width: trailing_slot * s, stretch: 0 })
         return solve(items, width, 6 * s)
