@@ -4,8 +4,10 @@
 // request objects) and can refuse, misreport or emit Activated signals.
 #include "platform/linux/hotkeys/portal_hotkeys.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -334,16 +336,40 @@ class PortalService : public testing::Test {
     ASSERT_TRUE(portal_->get().registerService(kPortalService));
   }
 
+  // The service of the previous start, if any, ends first.
   void start(ShortcutChords initial) {
+    end_service();
     auto [command_tx, command_rx] = make_channel<ShortcutChords>();
     auto [event_tx, event_rx] = make_channel<HotkeyEvent>();
     commands_ = std::move(command_tx);
     events_ = std::move(event_rx);
-    std::thread([tx = std::move(event_tx), rx = std::move(command_rx), initial,
-                 address = QString::fromStdString(bus_->address())]() mutable {
+    service_ended_ = std::make_shared<std::atomic<bool>>(false);
+    service_ = std::thread([tx = std::move(event_tx), rx = std::move(command_rx), initial,
+                            address = QString::fromStdString(bus_->address()), ended = service_ended_]() mutable {
       run_portal_service(std::move(tx), std::move(rx), std::move(initial), address);
-    }).detach();
+      ended->store(true);
+    });
   }
+
+  // Closes the command channel and waits until the service has returned,
+  // the stand-in answering meanwhile; nothing of it may outlive the case
+  // or meet the next start. A service still held by a request after 20 s
+  // loses its portal and bus, which ends every request.
+  void end_service() {
+    if (!service_.joinable()) return;
+    commands_ = Sender<ShortcutChords>();
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!service_ended_->load() && std::chrono::steady_clock::now() < deadline)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!service_ended_->load()) {
+      ADD_FAILURE() << "the service did not end with its command channel";
+      portal_.reset();
+      bus_.reset();
+    }
+    service_.join();
+  }
+
+  void TearDown() override { end_service(); }
 
   // Keeps the stand-in answering while waiting for the service's next event.
   HotkeyEvent next_event() {
@@ -397,6 +423,8 @@ class PortalService : public testing::Test {
   std::unique_ptr<platform::BusConnection> portal_;
   Sender<ShortcutChords> commands_;
   Receiver<HotkeyEvent> events_;
+  std::thread service_;
+  std::shared_ptr<std::atomic<bool>> service_ended_;
 };
 
 TEST_F(PortalService, BindsTheSixActionsAndForwardsActivationsOfItsSession) {
@@ -560,6 +588,24 @@ TEST_F(PortalService, RegistryErrorsOtherThanAMissingRegistryMakeShortcutsUnavai
                 "No se pudo identificar Melvo ante el portal; instala su acceso de escritorio y vuelve a abrirlo");
     }
     expect_quiet(100ms);
+  }
+}
+
+// The program's end closes the command channel: the service then ends its
+// listener too, so no thread of it is left on the bus while the program
+// tears down, and the end is not taken for a lost portal.
+TEST_F(PortalService, EndingTheServiceEndsItsListenerWithIt) {
+  const std::string listener = platform::kernel_thread_name("melvo-portal-activated");
+  for (const bool enabled : {false, true}) {
+    SCOPED_TRACE(enabled);
+    start(default_chords(enabled));
+    EXPECT_TRUE(next_as<event::Availability>().available);
+    if (enabled) next_as<event::Status>();
+    EXPECT_EQ(test::threads_named(listener).size(), 1u);
+    end_service();
+    EXPECT_TRUE(test::threads_named(listener).empty()) << "the listener outlived its service";
+    EXPECT_EQ(events_.try_recv().has_value(), false) << "the service's end was reported";
+    EXPECT_EQ(closed().size(), enabled ? 1u : 0u);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <future>
 #include <limits>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -265,15 +266,24 @@ class ActivatedListener : public QObject {
 
 namespace {
 
+// How the service ends its listener when it ends itself: the listener's
+// loop, while it runs one, and whether the service has asked it to end.
+struct ListenerStop {
+  std::mutex mutex;  // guards the rest
+  QEventLoop* loop = nullptr;
+  bool stopping = false;
+};
+
 struct ListenerShare {
   std::shared_ptr<platform::BusConnection> bus;
   std::shared_ptr<ActiveSessionHandle> active;
   std::shared_ptr<std::atomic<bool>> portal_active;
+  std::shared_ptr<ListenerStop> stop;
 };
 
 // The body of the listener thread. Subscribes on the shared connection,
 // tells the service whether that worked, then forwards signals until the
-// connection is gone.
+// connection is gone or the service ends it.
 void listen_activated(Sender<HotkeyEvent> events, ListenerShare share, std::promise<bool> subscribed) {
   ActivatedListener listener(std::move(events), share.active);
   QDBusConnection& bus = share.bus->get();
@@ -287,10 +297,47 @@ void listen_activated(Sender<HotkeyEvent> events, ListenerShare share, std::prom
   // Closed before the watch was there, it is seen at once.
   const bool watching = portal::watch_disconnection(bus, &listener.loop, SLOT(quit()));
   subscribed.set_value(true);
-  if (watching && bus.isConnected()) listener.loop.exec();
+  bool stopped = false;
+  {
+    std::lock_guard lock(share.stop->mutex);
+    stopped = share.stop->stopping;
+    if (!stopped) share.stop->loop = &listener.loop;
+  }
+  // A quit posted before the loop runs is served by it.
+  if (!stopped && watching && bus.isConnected()) listener.loop.exec();
+  {
+    std::lock_guard lock(share.stop->mutex);
+    share.stop->loop = nullptr;
+    stopped = share.stop->stopping;
+  }
   share.portal_active->store(false, std::memory_order_relaxed);
-  listener.lost();
+  if (!stopped) listener.lost();
 }
+
+// The listener thread, ended and waited for when the service ends, so
+// that nothing of the service is left on the bus or running on its own
+// once run_portal_service has returned.
+class ListenerThread {
+ public:
+  explicit ListenerThread(std::shared_ptr<ListenerStop> stop) : stop_(std::move(stop)) {}
+  ~ListenerThread() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(stop_->mutex);
+      stop_->stopping = true;
+      if (stop_->loop != nullptr) QMetaObject::invokeMethod(stop_->loop, &QEventLoop::quit, Qt::QueuedConnection);
+    }
+    thread_.join();
+  }
+  ListenerThread(const ListenerThread&) = delete;
+  ListenerThread& operator=(const ListenerThread&) = delete;
+
+  std::thread& get() { return thread_; }
+
+ private:
+  std::shared_ptr<ListenerStop> stop_;
+  std::thread thread_;
+};
 
 bool registered(QDBusConnection& bus) {
   if (std::getenv("FLATPAK_ID") != nullptr) return true;  // the sandbox names us
@@ -333,14 +380,16 @@ void run_portal_service(Sender<HotkeyEvent> events, Receiver<ShortcutChords> com
     events.send(event::Availability{false});
     return;
   }
-  ListenerShare share{bus, std::make_shared<ActiveSessionHandle>(), std::make_shared<std::atomic<bool>>(true)};
+  ListenerShare share{bus, std::make_shared<ActiveSessionHandle>(), std::make_shared<std::atomic<bool>>(true),
+                      std::make_shared<ListenerStop>()};
   std::promise<bool> subscribed;
   std::future<bool> subscription = subscribed.get_future();
+  ListenerThread listener(share.stop);
   try {
-    std::thread([tx = events, share, promise = std::move(subscribed)]() mutable {
+    listener.get() = std::thread([tx = events, share, promise = std::move(subscribed)]() mutable {
       platform::set_thread_name("melvo-portal-activated");
       listen_activated(std::move(tx), std::move(share), std::move(promise));
-    }).detach();
+    });
   } catch (const std::system_error&) {
     events.send(event::Availability{false});
     return;
