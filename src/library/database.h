@@ -69,7 +69,8 @@ namespace melvo::app {
 // calling thread: search function, busy timeout, pragmas, then the schema
 // step. Any failure closes the connection and leaves the file as it was;
 // a file that is not this program's library, or is a newer build's, fails
-// before anything is written to it.
+// before anything is written to it or beside it (see file_check.h): its
+// write-ahead log stays unmerged.
 Result<library::LibraryConnection> connect_library_db(const std::filesystem::path& path);
 
 // Brings an open library file to the current schema. All of its writes
