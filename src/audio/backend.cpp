@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 #include "audio/decoder.h"
 #include "platform/linux/threads.h"
@@ -284,8 +285,12 @@ class Loop {
   bool send(EngineEvent event) { return events_.send(std::move(event)); }
 
   bool end_track() {
+    // A damaged file ends where its decoder gave up: told as a failure, or
+    // it would pass for a song that was over and the next one would follow.
+    const bool failed = s_.current && s_.current->failed();
     release_all(s_);
     active_ = false;
+    if (failed) return send(TrackFailed{std::exchange(current_path_, {}), EngineFailure::Decode});
     return send(TrackEnded{});
   }
 
@@ -371,6 +376,7 @@ class Loop {
   void started(const std::string& path, const OpenOutcome& r, bool crossfade) {
     if (!r.failure) {
       active_ = true;
+      current_path_ = path;
       emit(TrackStarted{path, r.duration});
       return;
     }
@@ -418,6 +424,7 @@ class Loop {
   Sender<EngineEvent> events_;
   EngineState s_;
   bool active_ = false;
+  std::string current_path_;  // of the track that plays or is paused
   std::optional<Clock::time_point> last_underrun_;
   bool emitted_ = false;
   bool send_failed_ = false;

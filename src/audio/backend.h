@@ -98,9 +98,16 @@ struct Failed {
 struct CrossfadeFailed {
   EngineFailure kind = EngineFailure::File;
 };
+// The current track, started as `path`, stopped short of its end: the rest
+// of the file could not be decoded (Decode). Output is released, as after
+// TrackEnded, which it replaces.
+struct TrackFailed {
+  std::string path;
+  EngineFailure kind = EngineFailure::Decode;
+};
 
 using EngineEvent = std::variant<TrackStarted, Paused, Resumed, Stopped, Position, Seeked, SeekIgnored, BufferUnderrun,
-                                 TrackEnded, Failed, CrossfadeFailed>;
+                                 TrackEnded, Failed, CrossfadeFailed, TrackFailed>;
 
 // What the engine is built on; tests swap the output back end.
 struct EngineOptions {

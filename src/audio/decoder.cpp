@@ -56,18 +56,35 @@ class SndfileDecoder final : public Source {
   }
   std::size_t read(float* out, std::size_t frames) override {
     const sf_count_t n = sndfile::api()->readf_float(file_, out, static_cast<sf_count_t>(frames));
+    if (n > 0) at_ += n;
+    // A short read is the end, unless the decoder stopped at frames it
+    // could not decode before the length the file declares: a FLAC whose
+    // later frames were destroyed ends there with "lost sync", and would
+    // otherwise pass for a song that was over. The same error after the
+    // last frame is only a tag appended to the file.
+    if (n < static_cast<sf_count_t>(frames) && info_.frames > 0 && info_.frames != SF_COUNT_MAX && at_ < info_.frames &&
+        sndfile::api()->error(file_) != SF_ERR_NO_ERROR) {
+      failed_ = true;
+    }
     return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
   bool seek(Duration position) override {
     const auto frame = position.to_frames(rate());
     if (info_.frames > 0 && frame > static_cast<std::uint64_t>(info_.frames)) return false;
-    return sndfile::api()->seek(file_, static_cast<sf_count_t>(frame), SEEK_SET) >= 0;
+    const sf_count_t landed = sndfile::api()->seek(file_, static_cast<sf_count_t>(frame), SEEK_SET);
+    if (landed < 0) return false;
+    at_ = landed;
+    failed_ = false;
+    return true;
   }
+  bool failed() const override { return failed_; }
 
  private:
   SNDFILE* file_;
   SF_INFO info_;
   std::unique_ptr<MemoryFile> memory_;
+  sf_count_t at_ = 0;  // the next frame read
+  bool failed_ = false;
 };
 
 std::unique_ptr<Source> sndfile_checked(SNDFILE* file, const SF_INFO& info, std::unique_ptr<MemoryFile> memory) {

@@ -196,6 +196,7 @@ struct PlayerCore {
   float volume = 1.0f;
   float applied = -1.0f;  // gain at the end of the last mixed period
   Duration finished_at;   // where the last source that played out ended
+  bool failed = false;    // that source stopped where it could not be decoded
   std::atomic<bool> released{false};
   std::weak_ptr<MixerShared> mixer;
 
@@ -211,6 +212,7 @@ struct PlayerCore {
       done += feeds.front().render(scratch + done * cfg.channels, frames - done, cfg);
       if (feeds.front().ended) {
         finished_at = feeds.front().position();
+        failed = feeds.front().source->failed();
         feeds.pop_front();
       }
     }
@@ -299,6 +301,11 @@ bool Player::try_seek(Duration position) {
 std::size_t Player::queued() const {
   std::lock_guard lock(core_->mutex);
   return core_->feeds.size();
+}
+
+bool Player::failed() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->failed;
 }
 
 // ---- Stream -------------------------------------------------------------------

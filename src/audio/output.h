@@ -103,6 +103,9 @@ class Player {
   bool try_seek(Duration position);
   // Zero once everything appended has played to its end.
   std::size_t queued() const;
+  // The source that played out last stopped short of its end, where what
+  // followed could not be decoded.
+  bool failed() const;
 
  private:
   friend class Stream;

@@ -17,9 +17,10 @@ std::optional<Api> load() {
       library.function<decltype(Api::seek)>("sf_seek"),
       library.function<decltype(Api::readf_short)>("sf_readf_short"),
       library.function<decltype(Api::readf_float)>("sf_readf_float"),
+      library.function<decltype(Api::error)>("sf_error"),
   };
   if (!functions.open || !functions.open_fd || !functions.open_virtual || !functions.close || !functions.seek ||
-      !functions.readf_short || !functions.readf_float) {
+      !functions.readf_short || !functions.readf_float || !functions.error) {
     return std::nullopt;
   }
   return functions;

@@ -16,6 +16,7 @@ struct Api {
   decltype(&::sf_seek) seek;
   decltype(&::sf_readf_short) readf_short;
   decltype(&::sf_readf_float) readf_float;
+  decltype(&::sf_error) error;
 };
 
 // The functions, loaded on the first call from any thread; null when the

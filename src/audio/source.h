@@ -18,10 +18,14 @@ class Source {
   virtual unsigned channels() const = 0;
   // The whole length, when the format knows it.
   virtual std::optional<Duration> total_duration() const = 0;
-  // Reads up to `frames` frames into `out`; 0 only at the end.
+  // Reads up to `frames` frames into `out`; 0 only at the end, or where
+  // the rest cannot be decoded (failed() then tells so).
   virtual std::size_t read(float* out, std::size_t frames) = 0;
   // Moves to a position from the start; false when that cannot be done.
   virtual bool seek(Duration position) = 0;
+  // The stream stopped short of its end because what followed could not be
+  // decoded (a damaged file), not because it was over.
+  virtual bool failed() const { return false; }
 };
 
 // A stage that passes everything through to an inner source; wrappers
@@ -34,6 +38,7 @@ class SourceStage : public Source {
   std::optional<Duration> total_duration() const override { return inner_->total_duration(); }
   std::size_t read(float* out, std::size_t frames) override { return inner_->read(out, frames); }
   bool seek(Duration position) override { return inner_->seek(position); }
+  bool failed() const override { return inner_->failed(); }
 
  protected:
   std::unique_ptr<Source> inner_;

@@ -12,13 +12,47 @@ Result<std::optional<TrackLabels>> track_labels(Database& db, std::string_view p
   return std::optional<TrackLabels>(TrackLabels{stmt->column_text(0), stmt->column_text(1)});
 }
 
-Result<bool> record_recent_play(Database& db, std::string_view path) {
+Result<std::optional<RecentPlay>> record_recent_play(Database& db, std::string_view path) {
+  auto transaction = Transaction::begin(db);
+  if (!transaction) return transaction.status();
+  auto listed = db.prepare(
+      "SELECT t.id, r.played_order, r.played_at FROM tracks t LEFT JOIN recent_tracks r ON r.track_id = t.id WHERE "
+      "t.local_path = ?1");
+  if (!listed) return listed.status();
+  listed->bind(1, path);
+  auto row = listed->step();
+  if (!row) return row.status();
+  // The transaction rolls back unused.
+  if (!*row) return std::optional<RecentPlay>();
+  RecentPlay play;
+  play.track_id = listed->column_int(0);
+  if (!listed->is_null(1)) play.before = RecentPlay::Entry{listed->column_int(1), listed->column_optional_int(2)};
+  listed->reset();
   auto stmt = db.prepare(
-      "INSERT INTO recent_tracks(track_id, played_order, played_at) SELECT id, (SELECT COALESCE(MAX(played_order), 0) "
-      "+ 1 FROM recent_tracks), unixepoch() FROM tracks WHERE local_path = ?1 ON CONFLICT(track_id) DO UPDATE SET "
-      "played_order = excluded.played_order, played_at = excluded.played_at");
+      "INSERT INTO recent_tracks(track_id, played_order, played_at) VALUES (?1, (SELECT COALESCE(MAX(played_order), 0) "
+      "+ 1 FROM recent_tracks), unixepoch()) ON CONFLICT(track_id) DO UPDATE SET played_order = excluded.played_order, "
+      "played_at = excluded.played_at RETURNING played_order");
   if (!stmt) return stmt.status();
-  if (Status s = stmt->bind(1, path).run(); !s) return s;
+  stmt->bind(1, play.track_id);
+  auto written = stmt->step();
+  if (!written) return written.status();
+  if (!*written) return Status::failure("the recent play was not written");
+  play.played_order = stmt->column_int(0);
+  // Its rows are out; the commit waits for no statement.
+  stmt->reset();
+  if (Status s = transaction->commit(); !s) return s;
+  return std::optional<RecentPlay>(play);
+}
+
+Result<bool> take_back_recent_play(Database& db, const RecentPlay& play) {
+  auto stmt = play.before ? db.prepare(
+                                "UPDATE recent_tracks SET played_order = ?3, played_at = ?4 WHERE track_id = ?1 AND "
+                                "played_order = ?2")
+                          : db.prepare("DELETE FROM recent_tracks WHERE track_id = ?1 AND played_order = ?2");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, play.track_id).bind(2, play.played_order);
+  if (play.before) stmt->bind(3, play.before->played_order).bind(4, play.before->played_at);
+  if (Status s = stmt->run(); !s) return s;
   return db.changes() > 0;
 }
 

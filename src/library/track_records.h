@@ -21,9 +21,24 @@ struct TrackLabels {
 // is not in the library.
 Result<std::optional<TrackLabels>> track_labels(Database& db, std::string_view path);
 
-// Moves the track at `path` to the top of the recently played list; true
-// when a row changed (false when the path is not in the library).
-Result<bool> record_recent_play(Database& db, std::string_view path);
+// One play in the recently played list and the entry it replaced, so that
+// a play that failed can be taken back.
+struct RecentPlay {
+  std::int64_t track_id = 0;
+  std::int64_t played_order = 0;
+  struct Entry {
+    std::int64_t played_order = 0;
+    std::optional<std::int64_t> played_at;
+  };
+  std::optional<Entry> before;  // none: the track was not listed
+};
+
+// Moves the track at `path` to the top of the recently played list, in one
+// transaction; none when the path is not in the library.
+Result<std::optional<RecentPlay>> record_recent_play(Database& db, std::string_view path);
+// Puts the track's entry back as it was before `play`, unless a later play
+// has moved it since; true when a row changed.
+Result<bool> take_back_recent_play(Database& db, const RecentPlay& play);
 Status clear_recent_plays(Database& db);
 
 // `reason` is "missing" or "damaged"; a newer reason replaces an older one.

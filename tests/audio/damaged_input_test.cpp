@@ -59,6 +59,64 @@ TEST(DamagedAudio, HeadersWithoutPlayableFramesFailTheOpen) {
   }
 }
 
+// A file that plays and then cannot be decoded on ends its stream as
+// failed, so it is told apart from a song that was over: the decoder
+// stops short of the length the file declares, where it lost its frames.
+// Whole files and a tag after the last frame end as songs do.
+TEST(DamagedAudio, FramesThatCannotBeDecodedAfterTheFirstEndTheStreamAsFailed) {
+  enum class Damage { none, later_frames_noise, later_frames_zeros, cut_in_half, tag_after_the_last_frame };
+  const struct {
+    const char* name;
+    AudioFormat format;
+    Damage damage;
+    bool failed;
+  } cases[] = {
+      {"whole flac", AudioFormat::Flac, Damage::none, false},
+      {"whole wav", AudioFormat::Wav, Damage::none, false},
+      {"whole ogg", AudioFormat::OggVorbis, Damage::none, false},
+      {"flac, later frames noise", AudioFormat::Flac, Damage::later_frames_noise, true},
+      {"flac, later frames zeros", AudioFormat::Flac, Damage::later_frames_zeros, true},
+      {"flac cut in half", AudioFormat::Flac, Damage::cut_in_half, true},
+      {"flac with a tag after its last frame", AudioFormat::Flac, Damage::tag_after_the_last_frame, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The first frame (4,096 frames here) is digital silence.
+    const auto path = test::fixture(c.name, Tone(c.format, 1.5).lead(0.5));
+    const std::size_t declared = 2 * 44100;
+    switch (c.damage) {
+      case Damage::none:
+        break;
+      case Damage::later_frames_noise:
+        ASSERT_GT(test::overwrite_audio(path, 13, 1), 0u);
+        break;
+      case Damage::later_frames_zeros:
+        ASSERT_GT(test::overwrite_audio(path, 0, 1), 0u);
+        break;
+      case Damage::cut_in_half:
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+        break;
+      case Damage::tag_after_the_last_frame:
+        test::write_file(path, test::read_file(path) + "TAG" + std::string(125, 'x'));
+        break;
+    }
+    DecoderResult r = open_file_decoder(path, false);
+    ASSERT_TRUE(r.decoder);
+    const std::vector<float> all = test::drain(*r.decoder);
+    EXPECT_EQ(r.decoder->failed(), c.failed);
+    const std::size_t frames = all.size() / 2;
+    if (c.damage == Damage::later_frames_noise || c.damage == Damage::later_frames_zeros) {
+      // Only the whole first frame, silent, was decoded.
+      EXPECT_EQ(frames, 4096u);
+      EXPECT_EQ(test::peak_of(all), 0.0f);
+    } else if (c.damage == Damage::cut_in_half) {
+      EXPECT_LT(frames, declared);
+    } else {
+      EXPECT_NEAR(static_cast<double>(frames), static_cast<double>(declared), 0.01 * 44100);
+    }
+  }
+}
+
 // ---- Ogg Vorbis headers ------------------------------------------------------
 
 struct OggPage {

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <filesystem>
+#include <variant>
 
 #include <gtest/gtest.h>
 
@@ -159,27 +160,39 @@ TEST(EngineBadInput, EachFileGetsItsEventAndTheEngineKeepsServing) {
   std::filesystem::create_directories(dir / "album.mp3");
   const auto cut = test::fixture("cut", Tone(AudioFormat::Flac, 2.0));
   std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+  const auto later_frames = test::fixture("later_frames", Tone(AudioFormat::Flac, 2.0).lead(0.5));
+  ASSERT_GT(test::overwrite_audio(later_frames, 3, 1), 0u);
   const auto mislabelled = test::fixture("wave.mp3", Tone(AudioFormat::Wav, 0.5));
 
   EngineHarness h;
+  enum class Outcome { plays_to_its_end, fails_as_it_plays };
   const struct {
     std::string path;
-    std::optional<EngineFailure> failure;  // none: it plays to its end
+    std::variant<EngineFailure, Outcome> result;  // a failure: its start fails
   } cases[] = {
       {(dir / "empty.flac").string(), EngineFailure::Decode},
       {(dir / "album.mp3").string(), EngineFailure::File},
       {(dir / "gone.wav").string(), EngineFailure::File},
-      {cut, std::nullopt},
-      {mislabelled, std::nullopt},
+      // Plays what it holds, then is told as undecodable, not as over.
+      {cut, Outcome::fails_as_it_plays},
+      {later_frames, Outcome::fails_as_it_plays},
+      {mislabelled, Outcome::plays_to_its_end},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
     h.send(Load{c.path});
-    if (c.failure) {
-      EXPECT_EQ(h.expect<Failed>().kind, *c.failure) << c.path;
+    if (const auto* failure = std::get_if<EngineFailure>(&c.result)) {
+      EXPECT_EQ(h.expect<Failed>().kind, *failure);
       continue;
     }
-    h.expect<TrackStarted>();
-    h.expect<TrackEnded>();
+    EXPECT_EQ(h.expect<TrackStarted>().path, c.path);
+    if (std::get<Outcome>(c.result) == Outcome::plays_to_its_end) {
+      h.expect<TrackEnded>();
+      continue;
+    }
+    const TrackFailed failed = h.expect<TrackFailed>();
+    EXPECT_EQ(failed.path, c.path);
+    EXPECT_EQ(failed.kind, EngineFailure::Decode);
   }
   const auto good = test::fixture("good", Tone(AudioFormat::Wav, 0.5));
   h.send(Load{good});

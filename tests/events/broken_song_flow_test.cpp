@@ -86,19 +86,22 @@ class BrokenSongFlowTest : public PumpRig {
     notices_.native.reset();
   }
 
-  std::string add(const Song& song, double seconds, const char* genre = "Jazz") {
+  std::string add(const Song& song, double seconds, const char* genre = "Jazz", double leading_silence = 0.0) {
     AudioFixture tone;
     tone.format = std::string(song.file).ends_with(".flac") ? AudioFormat::Flac : AudioFormat::Wav;
     tone.seconds = seconds;
+    tone.leading_silence = leading_silence;
     tone.tags.title = song.title;
     write_audio_fixture(path(song.file), tone);
     library->add_track(
         {.path = path(song.file), .title = song.title, .artist = song.artist, .album = song.album, .genre = genre});
     return path(song.file);
   }
-  std::string add_broken() {
-    const std::string broken = add(kBroken, 2.0);
-    overwrite_audio(broken, 17);
+  // Damaged from its first frame, or with its first frame (silent) whole
+  // and every later one destroyed, so that it starts to play.
+  std::string add_broken(bool first_frame_whole = false) {
+    const std::string broken = add(kBroken, 2.0, "Jazz", first_frame_whole ? 0.5 : 0.0);
+    overwrite_audio(broken, 17, first_frame_whole ? 1 : 0);
     return broken;
   }
 
@@ -161,6 +164,7 @@ struct BrokenCase {
   bool in_genre = false;
   bool queued = false;
   bool charlie_queued = false;
+  bool first_frame_whole = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const BrokenCase& c) { return out << c.label; }
@@ -171,7 +175,7 @@ class BrokenSongFlow : public BrokenSongFlowTest, public testing::WithParamInter
   void reach_the_damaged_song(double alfa_seconds, double charlie_seconds) {
     const BrokenCase& c = GetParam();
     const std::string alfa = add(kAlfa, c.reach == Reach::next_pressed ? 30.0 : alfa_seconds);
-    const std::string broken = add_broken();
+    const std::string broken = add_broken(c.first_frame_whole);
     const std::string charlie = add(kCharlie, charlie_seconds);
     if (c.queued) library->exec("INSERT INTO queue(position, path) VALUES (0, '" + broken + "')");
     if (c.charlie_queued) library->exec("INSERT INTO queue(position, path) VALUES (1, '" + charlie + "')");
@@ -246,6 +250,48 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BrokenCase{"inside the genre played through", Reach::song_before_ended, true},
                     BrokenCase{"queued before the next song", Reach::song_before_ended, false, true, true},
                     BrokenCase{"Next pressed with it at the queue head", Reach::next_pressed, false, true, true}));
+
+// A damaged song whose first frame plays and whose later frames cannot be
+// decoded is told as one that cannot start is, once its decoder gives up:
+// its failure on the bar and in the notice, playback stopped where a
+// failed start stops it, and on where that would skip past it; it is
+// marked damaged and not recorded as played.
+using DamagedAfterItsFirstFrame = BrokenSongFlow;
+TEST_P(DamagedAfterItsFirstFrame, IsToldAsUndecodableAndNotRecordedAsPlayed) {
+  const BrokenCase& c = GetParam();
+  reach_the_damaged_song(0.4, c.in_genre ? 30.0 : 0.4);
+  if (HasFatalFailure()) return;
+  std::string recent = c.reach == Reach::started_directly ? "" : "Alfa";
+  if (c.in_genre) {
+    EXPECT_TRUE(desktop_shows("Playing", kCharlie)) << playerctl("status") << " " << playerctl("metadata", "title");
+    EXPECT_EQ(status(), PlaybackStatus::Playing);
+    EXPECT_EQ(text("now_playing_title"), kCharlie.title);
+    recent = "Charlie,Alfa";
+  } else {
+    ASSERT_TRUE(wait_for([&] { return status() == PlaybackStatus::Failed; })) << int(status());
+    EXPECT_EQ(text("playback_failure"), "El archivo de audio no se pudo decodificar");
+    EXPECT_EQ(text("notice_text"), "El archivo de audio no se pudo decodificar");
+    EXPECT_EQ(text("now_playing_title"), kBroken.title);
+    EXPECT_FALSE(prop("playing").toBool());
+    EXPECT_TRUE(desktop_shows("Stopped", kBroken)) << playerctl("status") << " " << playerctl("metadata", "title");
+    EXPECT_FALSE(engine_holds_a_song());
+  }
+  const auto reason = ctx.library->db.query_text("SELECT COALESCE(group_concat(reason), '') FROM track_issues");
+  ASSERT_TRUE(reason) << reason.message();
+  EXPECT_EQ(*reason, "damaged");
+  EXPECT_NE(errors_log().find("audio_decode_failed"), std::string::npos);
+  const auto listed = ctx.library->db.query_text(
+      "SELECT COALESCE(group_concat(title), '') FROM (SELECT t.title FROM recent_tracks r JOIN tracks t ON t.id = "
+      "r.track_id ORDER BY r.played_order DESC)");
+  ASSERT_TRUE(listed) << listed.message();
+  EXPECT_EQ(*listed, recent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reached, DamagedAfterItsFirstFrame,
+    testing::Values(BrokenCase{"double-clicked in a list", Reach::started_directly, false, false, false, true},
+                    BrokenCase{"after the song before ended", Reach::song_before_ended, false, false, false, true},
+                    BrokenCase{"inside the genre played through", Reach::song_before_ended, true, false, false, true}));
 
 }  // namespace
 }  // namespace melvo::test

@@ -326,6 +326,58 @@ TEST_F(EngineEventsTest, AFailureThatCannotBeSkippedStopsWithItsMessage) {
   }
 }
 
+// A song that starts and then cannot be decoded on is told as a damaged
+// start is, and its play is taken back from the recently played list:
+// a song new to the list leaves it, one listed before is back where it
+// was, with the time it was played then.
+TEST_F(EngineEventsTest, ASongThatFailsAsItPlaysIsToldAndNotRecordedAsPlayed) {
+  const std::string a = add_song("a.wav", "Alfa");
+  const std::string b = add_song("b.wav", "Beta");
+  const std::string c = add_song("c.wav", "Charlie");
+  start({.path = a});
+  start({.path = b});
+  library->exec("UPDATE recent_tracks SET played_at = 1000 + played_order");
+  const auto recent = [&] {
+    return *ctx.library->db
+                .prepare("SELECT track_id, played_order, played_at FROM recent_tracks ORDER BY played_order DESC")
+                ->tuples<std::int64_t, std::int64_t, std::int64_t>();
+  };
+  const auto listed = recent();
+  ASSERT_EQ(listed.size(), 2u);
+
+  for (const std::string& song : {c, a}) {
+    SCOPED_TRACE(song);
+    library->exec("DELETE FROM track_issues");
+    start({.path = song});
+    ASSERT_NE(recent(), listed);
+    report(engine::TrackFailed{song, engine::EngineFailure::Decode});
+    EXPECT_EQ(recent(), listed);
+    EXPECT_EQ(status(), PlaybackStatus::Failed);
+    EXPECT_EQ(text("playback_failure"), "El archivo de audio no se pudo decodificar");
+    EXPECT_EQ(text("notice_text"), "El archivo de audio no se pudo decodificar");
+    EXPECT_FALSE(prop("playing").toBool());
+    EXPECT_EQ(reason(), "damaged");
+    EXPECT_NE(errors_log().find("audio_decode_failed"), std::string::npos);
+    // Started from a list: nothing plays after it.
+    EXPECT_EQ(engine_.sent(), std::vector<std::string>{});
+  }
+
+  // A start already on its way goes on; the failed song is still recorded
+  // and taken back.
+  library->exec("DELETE FROM track_issues");
+  start({.path = c});
+  ASSERT_TRUE(ctx.controller->start_track({.path = b}));
+  EXPECT_EQ(engine_.sent(), std::vector<std::string>{"Load " + b});
+  report(engine::TrackFailed{c, engine::EngineFailure::Decode});
+  EXPECT_EQ(recent(), listed);
+  EXPECT_EQ(reason(), "damaged");
+  EXPECT_TRUE(prop("awaiting_engine").toBool());
+  EXPECT_NE(status(), PlaybackStatus::Failed);
+  report(engine::TrackStarted{b, secs(60)});
+  EXPECT_EQ(status(), PlaybackStatus::Playing);
+  EXPECT_EQ(text("now_playing_title"), "Beta");
+}
+
 TEST_F(EngineEventsTest, AWaitingRequestStartsWhenTheFirstStartFails) {
   const std::string a = add_song("a.wav", "Alfa");
   const std::string b = add_song("b.wav", "Beta");

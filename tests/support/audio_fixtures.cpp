@@ -183,7 +183,7 @@ QByteArray make_picture(const QColor& color, int size, const char* format) {
   return bytes;
 }
 
-std::size_t overwrite_audio(const std::filesystem::path& path, std::uint32_t seed) {
+std::size_t overwrite_audio(const std::filesystem::path& path, std::uint32_t seed, int whole_frames) {
   std::string bytes = read_file(path);
   const auto byte = [&](std::size_t i) -> std::size_t {
     return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
@@ -201,8 +201,15 @@ std::size_t overwrite_audio(const std::filesystem::path& path, std::uint32_t see
     ADD_FAILURE() << path << " is neither FLAC nor a tagged MP3";
     return 0;
   }
-  if (start >= bytes.size()) {
-    ADD_FAILURE() << path << " has no audio after its headers";
+  // A frame begins with the 14-bit sync code and a reserved 0 bit; a
+  // frame of digital silence is a few bytes, too short to hold one.
+  for (int frame = 0; frame < whole_frames && start < bytes.size(); ++frame) {
+    do {
+      ++start;
+    } while (start + 1 < bytes.size() && !(byte(start) == 0xFF && (byte(start + 1) & 0xFE) == 0xF8));
+  }
+  if (start + 1 >= bytes.size()) {
+    ADD_FAILURE() << path << " has no audio after its headers and " << whole_frames << " whole frames";
     return 0;
   }
   for (std::size_t i = start; i < bytes.size(); ++i) {

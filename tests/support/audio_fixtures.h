@@ -55,9 +55,12 @@ std::filesystem::path write_audio_fixture(const std::filesystem::path& path, con
 // Overwrites the audio of a FLAC or MP3 fixture, keeping its headers and
 // tags: everything after the FLAC metadata blocks, or after the MP3's ID3v2
 // tag, becomes noise from `seed` (zeros when seed is 0). The file still
-// opens on its headers but holds nothing playable. Returns where the audio
-// began; fails the current test when the file is neither.
-std::size_t overwrite_audio(const std::filesystem::path& path, std::uint32_t seed);
+// opens on its headers but holds nothing playable. With `whole_frames`, a
+// FLAC's first frames stay as they are and the noise begins at the next
+// frame's sync code: the file starts to play and then cannot be decoded.
+// Returns where the noise begins; fails the current test when the file is
+// neither, or holds no frame after the whole ones.
+std::size_t overwrite_audio(const std::filesystem::path& path, std::uint32_t seed, int whole_frames = 0);
 
 // An image of one colour, encoded as "PNG" or "JPEG".
 QByteArray make_picture(const QColor& color, int size, const char* format = "PNG");

@@ -257,17 +257,20 @@ void refresh_song_list(Pumps& p) {
   view->host().catalog_changed();
 }
 
-// Moves the track to the top of the recently played list; true when a row
-// changed.
+// Moves the track to the top of the recently played list, kept so that a
+// failure later in the track can take it back; true when a row changed.
 bool record_recent(Pumps& p, const std::string& path) {
+  p.state.recent_play.reset();
   library::Database* db = p.db();
   if (db == nullptr || !library::valid_utf8(path)) return false;
-  auto changed = library::record_recent_play(*db, path);
-  if (!changed) {
+  auto played = library::record_recent_play(*db, path);
+  if (!played) {
     (void)app::log_error_code(app::ErrorCode::library_write_failed);
     return false;
   }
-  return *changed;
+  if (!*played) return false;
+  p.state.recent_play.emplace(path, **played);
+  return true;
 }
 
 }  // namespace
@@ -307,6 +310,7 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
 
   const std::optional<TrackRequest> request = std::exchange(state.pending_request, std::nullopt);
   state.pending_toggle.reset();
+  state.started_request = request;
 
   if (!state.current_path) {
     state.current_path = path;
@@ -333,13 +337,7 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
   const bool can_go_next = playback::next_available(state);
   const bool can_go_previous = !state.history.empty();
 
-  if (record_recent(p, path) && p.ctx.catalog) {
-    const catalog::ViewKey::Key view = p.ctx.catalog->state().current_view;
-    if (view == catalog::ViewKey::Home || view == catalog::ViewKey::Recent) {
-      p.ctx.catalog->refresh_view(0);
-      p.ctx.catalog->host().catalog_changed();
-    }
-  }
+  if (record_recent(p, path)) refresh_recent_views(p);
   submit_pending_queue(p);
   show_labels(p, w, path);
   refresh_queue_summary(p);
@@ -378,6 +376,15 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
 }
 
 }  // namespace
+
+void refresh_recent_views(Pumps& p) {
+  if (!p.ctx.catalog) return;
+  const catalog::ViewKey::Key view = p.ctx.catalog->state().current_view;
+  if (view == catalog::ViewKey::Home || view == catalog::ViewKey::Recent) {
+    p.ctx.catalog->refresh_view(0);
+    p.ctx.catalog->host().catalog_changed();
+  }
+}
 
 void refresh_queue_summary(Pumps& p) {
   const PlaybackState& state = *p.ctx.playback;
@@ -425,6 +432,8 @@ void handle_engine_event(Pumps& p, app::MainWindow& w, engine::EngineEvent event
           on_failed(p, w, e.kind);
         } else if constexpr (std::is_same_v<E, engine::CrossfadeFailed>) {
           on_crossfade_failed(p, w, e.kind);
+        } else if constexpr (std::is_same_v<E, engine::TrackFailed>) {
+          on_track_failed(p, w, e.path, e.kind);
         }
       },
       event);

@@ -22,10 +22,15 @@ void on_track_ended(Pumps& p, app::MainWindow& w);
 void show_playback_ended(Pumps& p, app::MainWindow& w, bool advance);
 void on_failed(Pumps& p, app::MainWindow& w, audio::backend::EngineFailure kind);
 void on_crossfade_failed(Pumps& p, app::MainWindow& w, audio::backend::EngineFailure kind);
+// The playing track `path` stopped where the rest could not be decoded.
+void on_track_failed(Pumps& p, app::MainWindow& w, const std::string& path, audio::backend::EngineFailure kind);
 
 // The track's title and artist from the library, or its file name.
 void show_labels(Pumps& p, app::MainWindow& w, const std::string& path);
 
+// The views that list recently played songs ("Mi música", "Recientes")
+// read them again when one of them is shown.
+void refresh_recent_views(Pumps& p);
 // The queue head line, the queue length and the loaded flag.
 void refresh_queue_summary(Pumps& p);
 // The queue side panel's rows from `first_row` on.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include "app/main_window/main_window.h"
 #include "app/sources/indexer.h"
 #include "audio/duration.h"
+#include "library/track_records.h"
 #include "vocab/catalog_keys.h"
 
 namespace melvo::app {
@@ -78,6 +80,9 @@ struct PumpState {
   bool compact_playing = false;
   std::string compact_title;
   CollectionCoverState collection_cover;
+  // The current track's play in the recently played list (its path and
+  // what it replaced): taken back when the track fails before its end.
+  std::optional<std::pair<std::string, library::RecentPlay>> recent_play;
 };
 
 // Receives the global shortcut service's events once that service exists;

@@ -22,7 +22,6 @@ namespace {
 using audio::backend::EngineFailure;
 using playback::PlaybackState;
 using playback::TrackRequest;
-using Kind = catalog::PlaybackCollection::Kind;
 
 struct FailureText {
   app::ErrorCode code;
@@ -115,6 +114,40 @@ void pause_at_end(Pumps& p, app::MainWindow& w) {
   show_notice(w, "Reproducción en pausa");
 }
 
+// After a track that would not play (`request` started it): the next one
+// plays when the track came from the queue, or automatically from a
+// playlist, genre or folders, unless a pause or stop is `held`; otherwise
+// playback stops with the failure.
+void skip_or_stop(Pumps& p, app::MainWindow& w, EngineFailure kind, const TrackRequest& request, bool held) {
+  PlaybackState& state = *p.ctx.playback;
+  const bool in_place = request.collection && !playback::queues_rest(request.collection->kind);
+  if (held || (!request.from_queue && !(request.automatic && in_place))) {
+    show_failure(p, w, kind, request.path);
+    return;
+  }
+  if (in_place) {
+    // The next track is looked up after the one that failed.
+    state.collection = playback::clone_collection(*request.collection);
+    state.collection_anchor = request.path;
+  }
+  show_notice(w, "La pista no está disponible; continuando con la siguiente");
+  if (!p.ctx.controller->play_next(true)) show_failure(p, w, kind, request.path);
+}
+
+// A play that failed is not one: its entry in the recently played list
+// goes back to what it was.
+void take_back_recent_play(Pumps& p, const std::string& path) {
+  const auto played = std::exchange(p.state.recent_play, std::nullopt);
+  library::Database* db = p.db();
+  if (!played || played->first != path || db == nullptr) return;
+  auto changed = library::take_back_recent_play(*db, played->second);
+  if (!changed) {
+    (void)app::log_error_code(app::ErrorCode::library_write_failed);
+    return;
+  }
+  if (*changed) refresh_recent_views(p);
+}
+
 }  // namespace
 
 void on_track_ended(Pumps& p, app::MainWindow& w) {
@@ -182,25 +215,31 @@ void on_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {
     p.ctx.controller->start_track(std::move(*queued));
     return;
   }
-  const std::optional<std::string> failed_path = request ? std::optional(request->path) : std::nullopt;
   if (fatal) {
-    show_failure(p, w, kind, failed_path);
+    show_failure(p, w, kind, request ? std::optional(request->path) : std::nullopt);
     return;
   }
-  const bool in_place =
-      request->collection && (request->collection->kind == Kind::Playlist || request->collection->kind == Kind::Genre ||
-                              request->collection->kind == Kind::Folders);
-  if (held || (!request->from_queue && !(request->automatic && in_place))) {
-    show_failure(p, w, kind, failed_path);
+  skip_or_stop(p, w, kind, *request, held);
+}
+
+void on_track_failed(Pumps& p, app::MainWindow& w, const std::string& path, EngineFailure kind) {
+  (void)app::log_error_code(failure_text(kind).code);
+  PlaybackState& state = *p.ctx.playback;
+  record_issue(p, path, kind);
+  take_back_recent_play(p, path);
+  // A start or a Stop on its way tells what follows.
+  if (state.pending_request || state.stop_pending || !same_path(state.current_path, path)) return;
+  const auto toggle = std::exchange(state.pending_toggle, std::nullopt);
+  state.playing = false;
+  state.paused = false;
+  const std::optional<TrackRequest> request = std::exchange(state.started_request, std::nullopt);
+  if (!request) {
+    show_failure(p, w, kind, path);
     return;
   }
-  if (in_place) {
-    // The next track is looked up after the one that failed.
-    state.collection = playback::clone_collection(*request->collection);
-    state.collection_anchor = request->path;
-  }
-  show_notice(w, "La pista no está disponible; continuando con la siguiente");
-  if (!p.ctx.controller->play_next(true)) show_failure(p, w, kind, failed_path);
+  // Told as a failed start of the track would be, and skipped past where
+  // that would be.
+  skip_or_stop(p, w, kind, *request, toggle && !toggle->resume);
 }
 
 void on_crossfade_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {

@@ -85,6 +85,9 @@ struct PlaybackState {
   // The newest request made while one was pending; started after it.
   std::optional<TrackRequest> queued_request;
   std::optional<std::string> current_path;
+  // The request that started current_path (none: a start nobody asked
+  // for): a failure later in the track is handled as its start's would be.
+  std::optional<TrackRequest> started_request;
   // Meaningful only while collection_anchor is present.
   PlaybackCollection collection;
   std::optional<std::string> collection_anchor;
