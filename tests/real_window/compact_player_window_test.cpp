@@ -24,6 +24,9 @@ constexpr int kSeekTrackLeft = 68;
 constexpr int kSeekTrackWidth = 163;
 constexpr int kSeekY = 60;
 constexpr QPoint kCompactMute{266, 49};
+constexpr int kVolumeTrackLeft = 279;
+constexpr int kVolumeTrackWidth = 79;
+constexpr int kVolumeY = 49;
 const std::string kCompactTitleText = "Melvo · Reproductor compacto";
 
 double playerctl_number(const QStringList& args) {
@@ -134,6 +137,29 @@ TEST_F(CompactPlayerWindow, OpensFromTheTitleBarAndItsControlsDrivePlayback) {
   EXPECT_TRUE(eventually([] { return playerctl_number({"volume"}) > 0.7; })) << playerctl({"volume"});
   const std::size_t loud_from = output.frames();
   EXPECT_TRUE(eventually([&] { return output.peak(loud_from) > 1000; })) << "the sound did not come back";
+}
+
+// The volume wedge is coloured up to the volume and keeps the track's
+// colour beyond it, as the window shows it: a picture of the control alone
+// is drawn whole and cannot show what the window's own repaints leave.
+TEST_F(CompactPlayerWindow, VolumeWedgeIsFilledOnlyUpToTheVolume) {
+  prefs.remember_volume = true;
+  prefs.muted = false;
+  prefs.volume = 0.5f;
+  start();
+  const XWindowGeometry compact = open_compact();
+  ASSERT_FALSE(compact_id.empty());
+  const QRect wedge_line{kVolumeTrackLeft, kVolumeY, kVolumeTrackWidth, 1};
+  const auto colour_at = [&](double fraction) {
+    const QImage line = compact_screen(compact, wedge_line);
+    return line.isNull() ? QColor() : QColor(line.pixel(int(fraction * kVolumeTrackWidth), 0));
+  };
+  // The level's teal up to a half, the track's light grey-blue after it,
+  // once the fill has slid in.
+  const auto level = [](const QColor& c) { return c.isValid() && c.red() < 60 && c.blue() > 110; };
+  const auto track = [](const QColor& c) { return c.isValid() && c.red() > 180 && c.green() > 200; };
+  EXPECT_TRUE(eventually([&] { return level(colour_at(0.3)) && track(colour_at(0.75)); }))
+      << "at 30 %: " << colour_at(0.3).name().toStdString() << ", at 75 %: " << colour_at(0.75).name().toStdString();
 }
 
 TEST_F(CompactPlayerWindow, OpensAfterARestartWhereItWasMoved) {

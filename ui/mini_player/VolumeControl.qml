@@ -143,6 +143,10 @@ Item {
                 width: control.fill_width
                 height: Theme.px(12)
                 clip: true
+                // Drawn through a layer: the software renderer's window
+                // repaints ignore a plain clip around a shape, which then
+                // showed the whole wedge in the level colour.
+                layer.enabled: true
 
                 VolumeWedge {
                     width: control.track_width
