@@ -228,8 +228,16 @@ TestCase {
         compare(child(shell, "settings_section_frame").height, 0)
     }
 
-    // The window's notice shows below the frame, except the paused-playback
-    // message of the current UI language.
+    // A settings screen on a window's settings, open on a section.
+    function make_screen(section) {
+        const window_state = windows.make({ settings_section: section })
+        const screen = createTemporaryObject(screen_component, stage.contentItem, { main_window: window_state })
+        verify(screen !== null)
+        return screen
+    }
+
+    // The window's notice shows at the foot of the settings view, except the
+    // paused-playback message of the current UI language.
     function test_status_notice_data() {
         return [
             { tag: "es paused", english: false, text: "Reproducción en pausa", shown: false },
@@ -242,18 +250,21 @@ TestCase {
     }
     function test_status_notice(data) {
         test_language.set_english(data.english)
-        const shell = make_shell("General")
-        shell.status_text = data.text
-        const line = findChild(shell, "settings_notice_line")
+        const screen = make_screen("General")
+        screen.main_window.notice_text = data.text
+        const line = findChild(screen, "settings_notice_line")
         compare(line !== null, data.shown)
         if (!data.shown)
             return
         compare(line.text, data.text)
-        compare(line.width, shell.width)
-        shell.width = 900
-        compare(line.width, 900)
-        const frame = child(shell, "settings_section_frame")
-        tryVerify(() => line.y >= frame.y + frame.height && frame.height > 0)
+        compare(line.textFormat, Text.PlainText)
+        const bar = child(screen, "settings_notice_bar")
+        compare(bar.x, screen.shell.x)
+        compare(bar.width, screen.shell.width)
+        const top = line.mapToItem(screen, 0, 0).y
+        verify(top > 0 && top + line.height <= screen.height, "the notice lies at " + top)
+        screen.main_window.notice_text = ""
+        compare(findChild(screen, "settings_notice_line"), null)
     }
 
     function test_heading_in_both_languages() {
@@ -365,143 +376,55 @@ TestCase {
     // The notice on show when a search starts belongs to the section the
     // results replace: it goes; a notice raised during the search shows.
     function test_search_drops_the_earlier_notice() {
-        const shell = make_shell("General")
+        const screen = make_screen("General")
+        const shell = screen.shell
         shell.status_text = "Tema guardado"
-        verify(findChild(shell, "settings_notice_line") !== null)
+        verify(findChild(screen, "settings_notice_line") !== null)
         shell.search_results = []
         shell.search_text = "fuente"
-        compare(findChild(shell, "settings_notice_line"), null)
+        compare(findChild(screen, "settings_notice_line"), null)
         shell.status_text = "Idioma guardado"
-        compare(child(shell, "settings_notice_line").text, "Idioma guardado")
+        compare(child(screen, "settings_notice_line").text, "Idioma guardado")
     }
 
-    // A notice that answers a button's request comes into view under the
-    // section's page; a confirmation that answers a switch or a choice
-    // leaves the page where it is, under the pointer, but a notice that
-    // stays (a failure: the switch merely keeps its state) comes into view.
-    // The answer may come before the shell hears of the request (the window
-    // raises it while the request is being handed on) or long after it (from
-    // a file chooser).
-    function test_only_a_buttons_answer_scrolls_into_view_data() {
+    // A notice never moves the page under the pointer, whatever request it
+    // answers and whether it passes by itself or stays: the page keeps its
+    // place when the notice comes and when it goes, and the notice is seen
+    // whole at the same place of the view wherever the page is scrolled.
+    function test_a_notice_leaves_the_page_in_place_data() {
         return [
-            { tag: "folder added", request: "settings_action", args: [SettingsAction.AddFolder], reveals: true },
-            { tag: "background picked", request: "settings_action", args: [SettingsAction.BackgroundPick2], reveals: true },
-            // The one-click buttons, answered by a confirmation that passes by
-            // itself: only the button's request brings it into view.
-            { tag: "rescan", request: "settings_action", args: [SettingsAction.Rescan],
-              transient: true, reveals: true },
-            { tag: "cover cache cleared", request: "settings_action", args: [SettingsAction.ClearCoverCache],
-              transient: true, reveals: true },
             { tag: "library checked", request: "settings_action", args: [SettingsAction.CheckLibrary],
-              transient: true, reveals: true },
-            { tag: "preferences exported", request: "settings_action", args: [SettingsAction.ExportPreferences],
-              transient: true, reveals: true },
-            { tag: "preferences imported", request: "settings_action", args: [SettingsAction.ImportPreferences],
-              transient: true, reveals: true },
+              text: "La base de datos pasó la comprobación" },
             { tag: "preferences reset", request: "settings_action", args: [SettingsAction.ResetPreferences],
-              transient: true, reveals: true },
-            { tag: "log exported", request: "settings_action", args: [SettingsAction.ExportLog],
-              transient: true, reveals: true },
-            { tag: "system information", request: "settings_action", args: [SettingsAction.SystemInfo],
-              transient: true, reveals: true },
-            { tag: "notifications reset", request: "settings_action", args: [SettingsAction.ResetNotifications],
-              transient: true, reveals: true },
-            { tag: "theme exported", request: "settings_action", args: [SettingsAction.ExportTheme],
-              transient: true, reveals: true },
-            { tag: "theme imported", request: "settings_action", args: [SettingsAction.ImportTheme],
-              transient: true, reveals: true },
-            { tag: "first background picked", request: "settings_action", args: [SettingsAction.BackgroundPick1],
-              transient: true, reveals: true },
-            { tag: "background reset", request: "settings_action", args: [SettingsAction.BackgroundReset],
-              transient: true, reveals: true },
-            { tag: "shortcuts saved", request: "save_shortcuts",
-              args: ["Space", "Ctrl+Left", "Ctrl+Right", "Ctrl+F", "Ctrl+Q", "Ctrl+Up", "Ctrl+Down"], reveals: true },
-            { tag: "theme saved", request: "save_palette",
-              args: ["#111111", "#222222", "#333333", "#444444", "#555555"], reveals: true },
-            { tag: "switch", request: "settings_action", args: [SettingsAction.WatchLibrary], transient: true,
-              reveals: false },
-            { tag: "choice", request: "set_mix", args: [true, 6], transient: true, reveals: false },
-            { tag: "switch fails", request: "settings_action", args: [SettingsAction.WatchLibrary], reveals: true },
-            { tag: "choice fails", request: "select_audio_output", args: [1], reveals: true },
+              text: "Preferencias restablecidas", transient: true },
+            { tag: "switch", request: "settings_action", args: [SettingsAction.WatchLibrary],
+              text: "Preferencias guardadas", transient: true },
+            { tag: "choice fails", request: "select_audio_output", args: [1],
+              text: "No se pudo cambiar la salida de audio" },
         ]
     }
-    function test_only_a_buttons_answer_scrolls_into_view(data) {
-        for (const answer_first of [false, true]) {
-            const screen = createTemporaryObject(screen_component, stage.contentItem)
-            const scroller = child(screen, "settings_scroller")
-            const shell = screen.shell
-            const text = answer_first ? "Carpeta añadida a la biblioteca" : "Tema guardado"
-            // The window writes the text, then whether it passes by itself.
-            const answer = () => {
-                shell.status_text = text
-                shell.status_transient = data.transient === true
-            }
-            if (answer_first)
-                answer()
-            shell.host[data.request](...data.args)
-            if (!answer_first)
-                answer()
-            const line = child(shell, "settings_notice_line")
-            const bottom = () => line.mapToItem(scroller, 0, line.height).y
-            const why = data.tag + (answer_first ? ", answer first" : "")
-            if (!data.reveals) {
-                wait(0)
-                compare(scroller.contentY, 0, why)
-                continue
-            }
-            tryVerify(() => scroller.contentY > 0, 5000, why)
-            verify(bottom() <= scroller.height + 0.5, why + ": the notice ends at " + bottom())
-            verify(line.mapToItem(scroller, 0, 0).y >= 0, why)
-            // It keeps its place under the page.
-            const frame = child(shell, "settings_section_frame")
-            verify(line.y >= frame.y + frame.height, why)
-        }
-    }
-
-    // A switch is answered at once; a notice that stays, raised a moment
-    // later (a scan that ends), answers no switch and leaves the page where
-    // it is. The start-with-the-system switch is answered when its job
-    // ends: that answer comes into view.
-    function test_only_a_switchs_own_answer_comes_into_view() {
-        const screen = createTemporaryObject(screen_component, stage.contentItem)
+    function test_a_notice_leaves_the_page_in_place(data) {
+        const screen = make_screen("Avanzado")
+        screen.height = 400
         const scroller = child(screen, "settings_scroller")
-        const shell = screen.shell
-        shell.host.settings_action(SettingsAction.WatchLibrary)
+        tryVerify(() => scroller.contentHeight > scroller.height + 200)
+        scroller.contentY = 120
+        screen.shell.host[data.request](...data.args)
+        screen.main_window.show_notice(data.text, data.transient === true)
+        const line = child(screen, "settings_notice_line")
+        const top = () => line.mapToItem(screen, 0, 0).y
+        const place = top()
         wait(50)
-        shell.status_text = "Escaneo completado; la biblioteca está actualizada"
-        shell.status_transient = false
-        wait(50)
-        compare(scroller.contentY, 0)
-        shell.host.settings_action(SettingsAction.Autostart)
-        wait(50)
-        shell.status_text = "No se pudo cambiar el inicio con el sistema"
-        shell.status_transient = false
-        tryVerify(() => scroller.contentY > 0)
-        const line = child(shell, "settings_notice_line")
-        verify(line.mapToItem(scroller, 0, line.height).y <= scroller.height + 0.5)
-    }
-
-    // The answer that comes later is still brought into view, unless the
-    // user has worked a switch meanwhile; a notice then stays where it is.
-    function test_a_later_request_leaves_the_page_in_place() {
-        const screen = createTemporaryObject(screen_component, stage.contentItem)
-        const scroller = child(screen, "settings_scroller")
-        const shell = screen.shell
-        shell.host.settings_action(SettingsAction.AddFolder)
-        shell.host.settings_action(SettingsAction.ScanSubfolders)
-        shell.status_text = "Preferencias guardadas"
-        shell.status_transient = true
-        wait(0)
-        compare(scroller.contentY, 0)
-        shell.status_transient = false
-        // Scrolled back up, the next button's answer comes down into view again.
-        shell.host.settings_action(SettingsAction.CheckLibrary)
-        shell.status_text = "La biblioteca está en orden"
-        tryVerify(() => scroller.contentY > 0)
+        compare(scroller.contentY, 120, data.tag)
+        verify(place > 0 && place + line.height <= screen.height, data.tag + ": the notice lies at " + place)
         scroller.contentY = 0
-        shell.host.save_global_shortcuts("A", "B", "C", "D", "E", "F", true)
-        shell.status_text = "Atajos globales guardados"
-        tryVerify(() => scroller.contentY > 0)
+        compare(top(), place)
+        scroller.contentY = scroller.contentHeight - scroller.height
+        compare(top(), place)
+        const end = scroller.contentY
+        screen.main_window.notice_text = ""
+        wait(50)
+        compare(scroller.contentY, end)
     }
 
     // Every request of a section view reaches the window under the same name

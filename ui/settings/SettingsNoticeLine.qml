@@ -1,9 +1,9 @@
 import QtQuick
 import Melvo
 
-// The window's in-app notice inside the settings ("Tema guardado", …): the
-// last cell of the settings column, as tall as its text needs at the
-// column's width. The settings leave out the paused-playback notice.
+// The window's in-app notice inside the settings ("Tema guardado", …), as
+// tall as its text needs at its width. The settings leave out the
+// paused-playback notice.
 Text {
     property string notice_text: ""
 

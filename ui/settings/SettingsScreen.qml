@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Melvo
@@ -55,8 +56,43 @@ Item {
             search_text: screen.main_window ? screen.main_window.settings_search_text : ""
             search_results: screen.main_window ? screen.main_window.settings_search_results : []
             status_text: screen.main_window ? screen.main_window.notice_text : ""
-            status_transient: screen.main_window ? screen.main_window.notice_transient : false
             onSection_selected: (section) => screen.select_settings_section(section)
+        }
+    }
+
+    // The window's notice stands at the foot of the settings view, over the
+    // page: it is seen wherever the page is scrolled, and neither its coming
+    // nor its going moves the page under the pointer. It lasts as long as
+    // the window's notice does.
+    Repeater {
+        model: settings_shell.show_status_notice ? 1 : 0
+        delegate: Rectangle {
+            objectName: "settings_notice_bar"
+            x: settings_shell.x
+            y: Math.max(screen.height - height - Theme.px(12), 0)
+            width: settings_shell.width
+            height: notice_line.implicitHeight + 2 * Theme.px(10)
+            color: Theme.surface_16
+            radius: Theme.px(12)
+            border.width: Theme.px(1)
+            border.color: Theme.surface_5
+
+            // The page under the notice takes no clicks through it.
+            MouseArea {
+                anchors.fill: parent
+                hoverEnabled: true
+                acceptedButtons: Qt.AllButtons
+                onWheel: (wheel) => { wheel.accepted = false }
+            }
+
+            SettingsNoticeLine {
+                id: notice_line
+                objectName: "settings_notice_line"
+                x: Theme.px(16)
+                y: Theme.px(10)
+                width: Math.max(parent.width - 2 * Theme.px(16), 0)
+                notice_text: settings_shell.status_text
+            }
         }
     }
 }

@@ -5,7 +5,8 @@ import Melvo
 
 // The frame of the settings: the heading, the strip of the nine sections,
 // the search results while a query is typed, the frame that holds the view
-// of the current section, and the window's notice. The shell keeps no
+// of the current section; the screen shows the window's notice over it
+// while `show_status_notice` holds. The shell keeps no
 // settings of its own: the section view reads the window through `host` and
 // its requests leave through `host`'s signals.
 Item {
@@ -17,8 +18,6 @@ Item {
     property string search_text: ""
     property var search_results: []
     property string status_text: ""
-    // A confirmation passes by itself; any other notice stays until replaced.
-    property bool status_transient: false
 
     signal section_selected(string section)
 
@@ -43,99 +42,8 @@ Item {
     readonly property bool show_status_notice: status_text !== "" && status_text !== qsTr("Reproducción en pausa")
                                                && status_text !== notice_before_search
     onSearch_idleChanged: notice_before_search = search_idle ? "" : status_text
-    onStatus_textChanged: {
-        notice_before_search = ""
-        notice_this_turn = true
-        turn_timer.restart()
-        if (reveal_pending || reveal_if_lasting) {
-            answer_arrived = true
-            reveal_timer.restart()
-        }
-    }
+    onStatus_textChanged: notice_before_search = ""
     readonly property real preferred_height: column.implicitHeight
-
-    // The notice sits under the section's page, often below the window's
-    // edge. A request that only the notice answers (a "Guardar", a folder
-    // added, a file exported, a check run) brings it into view, also when
-    // the answer comes later, from a file chooser. A switch or a choice
-    // shows its answer where it was worked: its notice leaves the page where
-    // it is, under the pointer, and so does any other request made since,
-    // unless that answer, raised at once, is a notice that stays: a
-    // confirmation passes, but a failure ("No se pudo …") stays until
-    // replaced, and the switch that failed merely keeps its state, so the
-    // notice is brought into view. A notice raised later (a scan that ends)
-    // is no switch's answer. The start-with-the-system switch is answered
-    // later, when its job ends, so it counts among the requests that only
-    // the notice answers.
-    readonly property var notice_answered_actions: [
-        SettingsAction.AddFolder, SettingsAction.Rescan, SettingsAction.ClearCoverCache, SettingsAction.CheckLibrary,
-        SettingsAction.ExportLog, SettingsAction.SystemInfo, SettingsAction.ExportPreferences,
-        SettingsAction.ImportPreferences, SettingsAction.ResetPreferences, SettingsAction.ResetNotifications,
-        SettingsAction.ExportTheme, SettingsAction.ImportTheme, SettingsAction.BackgroundPick1,
-        SettingsAction.BackgroundPick2, SettingsAction.BackgroundReset, SettingsAction.Autostart]
-    property bool reveal_pending: false
-    property bool reveal_if_lasting: false
-    // A new notice while a request waits for one: its answer.
-    property bool answer_arrived: false
-    function note_request(answered_by_notice: bool) {
-        reveal_pending = answered_by_notice
-        reveal_if_lasting = !answered_by_notice
-        // Its answer may already be up: the window can raise it while the
-        // request is still being handed on.
-        answer_arrived = notice_this_turn
-        // At the end of this turn a switch's answer is judged, or a button's
-        // that is already up is shown.
-        reveal_timer.restart()
-    }
-    // A notice raised in the same turn of the event loop as a request
-    // answers it.
-    property bool notice_this_turn: false
-    Timer {
-        id: turn_timer
-        interval: 0
-        onTriggered: shell.notice_this_turn = false
-    }
-    function note_action(action: int) {
-        note_request(notice_answered_actions.indexOf(action) >= 0)
-    }
-    Component.onCompleted: host.settings_action.connect(shell.note_action)
-    // Once the request and its answer, in whichever order, have both been
-    // handled and the notice has its place.
-    Timer {
-        id: reveal_timer
-        interval: 0
-        onTriggered: {
-            if (shell.reveal_if_lasting) {
-                shell.reveal_if_lasting = false
-                if (shell.answer_arrived && !shell.status_transient)
-                    shell.reveal_notice()
-                return
-            }
-            if (!shell.reveal_pending)
-                return
-            if (shell.answer_arrived)
-                shell.reveal_pending = false
-            shell.reveal_notice()
-        }
-    }
-    // Scrolls the view the shell lies in the least that shows the whole
-    // notice, with a margin under it.
-    function reveal_notice() {
-        const line = notice_repeater.itemAt(0)
-        let view = shell.parent
-        while (view !== null && !(view instanceof Flickable))
-            view = view.parent
-        if (line === null || view === null)
-            return
-        column.forceLayout()
-        const from = line.mapToItem(view.contentItem, 0, 0).y
-        const to = line.mapToItem(view.contentItem, 0, line.height).y + Theme.px(12)
-        const most = Math.max(0, view.contentHeight - view.height)
-        if (to > view.contentY + view.height)
-            view.contentY = Math.min(most, to - view.height)
-        else if (from < view.contentY)
-            view.contentY = Math.max(0, from)
-    }
 
     function focus_nav_entry(index: int) {
         const entry = nav_repeater.itemAt(index)
@@ -146,21 +54,6 @@ Item {
     readonly property SettingsHost host: SettingsHost {
         main_window: shell.main_window
         page_width: shell.page_width
-        onSave_shortcuts: shell.note_request(true)
-        onReset_shortcuts: shell.note_request(true)
-        onSave_global_shortcuts: shell.note_request(true)
-        onSave_palette: shell.note_request(true)
-        onRestore_excluded_tracks: shell.note_request(true)
-        onSet_interface_size: shell.note_request(false)
-        onSelect_language: shell.note_request(false)
-        onSelect_font_family: shell.note_request(false)
-        onSelect_audio_output: shell.note_request(false)
-        onSet_mix: shell.note_request(false)
-        onSet_catalog_options: shell.note_request(false)
-        onSet_catalog_folder_tree: shell.note_request(false)
-        onRemove_music_folder: shell.note_request(false)
-        onSave_notification_settings: shell.note_request(false)
-        onToggle_track_notices: shell.note_request(false)
     }
 
     Column {
@@ -384,16 +277,6 @@ Item {
                         window_state: shell.main_window
                     }
                 }
-            }
-        }
-
-        Repeater {
-            id: notice_repeater
-            model: shell.show_status_notice ? 1 : 0
-            delegate: SettingsNoticeLine {
-                objectName: "settings_notice_line"
-                width: shell.width
-                notice_text: shell.status_text
             }
         }
     }
