@@ -224,8 +224,13 @@ RunOutcome run(int argc, char** argv) {
   // 9.1 The remaining preferences into the window and its globals; the
   // column model, the window geometry and the close handling come with the
   // window handlers.
-  settings::apply_to_main_window(*wiring::make_settings_window(*main_window, settings_state(ctx)), *ctx.prefs,
-                                 settings::PushMoment::startup);
+  // The adapter lives as long as the window: a background picture wanted at
+  // start loads on a thread of its own and hands its result to this adapter,
+  // which would otherwise be gone by then, leaving the picture undrawn and
+  // the loader marked busy for good.
+  const std::shared_ptr<settings::SettingsWindow> startup_settings =
+      wiring::make_settings_window(*main_window, settings_state(ctx));
+  settings::apply_to_main_window(*startup_settings, *ctx.prefs, settings::PushMoment::startup);
 
   // Until the window handlers are registered, closing the window ends the
   // program.

@@ -8,7 +8,11 @@ Item {
     id: backdrop
 
     property int selected_background: 0
-    property bool has_picture: false
+    // The loaded background picture; while it is empty the gradient shows.
+    // Bound once made: the picture's C++ type has no QML name to bind to.
+    property var picture: null
+    Component.onCompleted: picture = Qt.binding(() => BackgroundState.image)
+    readonly property bool has_picture: picture_layer.has_image
 
     readonly property bool night_blue: selected_background === 0
     // CSS convention: 0 degrees runs bottom to top, 90 degrees left to right.
@@ -40,6 +44,16 @@ Item {
             PathLine { x: 0; y: backdrop.height }
             PathLine { x: 0; y: 0 }
         }
+    }
+
+    // Fills the whole window keeping the picture's proportions; what
+    // overflows the window's shape is cut off evenly on both sides.
+    FittedImage {
+        id: picture_layer
+        objectName: "backdrop_picture"
+        anchors.fill: parent
+        image: backdrop.picture
+        crop: true
     }
 
     Rectangle {
