@@ -97,6 +97,30 @@ TEST_F(CoverTest, StaleResultsAndCancelledDialogsChangeNothing) {
   EXPECT_FALSE(f.state.playlist_cover_loading);
 }
 
+// The chooser stays open while the program runs on: a picture chosen after
+// the editor that asked was closed (or opened anew) is not taken, and the
+// editor open then still gets its own pick.
+TEST_F(CoverTest, APictureChosenForAnEditorThatWentIsDropped) {
+  const auto path = dirs().work / "late.png";
+  write_file(path, encoded(40, 40, "PNG").toStdString());
+  f.host.hold_dialogs = true;
+  f.state.playlist_cover_request = 3;
+  f.handlers.pick_cover_image(3);
+  EXPECT_FALSE(f.state.playlist_cover_loading);
+  f.state.playlist_cover_request = 4;
+  f.host.answer_held(path.string());
+  EXPECT_FALSE(f.state.playlist_cover_loading);
+  EXPECT_TRUE(std::holds_alternative<playlists::CoverUnchanged>(f.handlers.pending_cover()));
+
+  f.handlers.pick_cover_image(4);
+  f.host.answer_held(path.string());
+  EXPECT_TRUE(f.state.playlist_cover_loading);
+  QDeadlineTimer deadline(20'000);
+  while (f.state.playlist_cover_loading && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(f.state.playlist_cover_pending.size(), QSize(384, 384));
+}
+
 TEST(CoverDecoding, OnlySmallPngsAreShown) {
   EXPECT_EQ(playlists::decode_cover_png(encoded(384, 384, "PNG")).size(), QSize(384, 384));
   EXPECT_TRUE(playlists::decode_cover_png(encoded(385, 10, "PNG")).isNull());

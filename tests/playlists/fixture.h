@@ -66,19 +66,35 @@ class RecordingHost : public playlists::WindowHost {
   }
   void clear_search(bool) override {}
   playlists::PlaybackShared playback() const override { return playing; }
-  std::optional<std::string> open_file(const std::string& title, const playlists::FileFilter& filter) override {
+  void open_file(const std::string& title, const playlists::FileFilter& filter, ChosenPath chosen) override {
     ++dialogs;
     dialog_title = title;
     dialog_filter = filter;
-    return dialog_answer;
+    answer_or_hold(std::move(chosen));
   }
-  std::optional<std::string> save_file(const std::string& title, const playlists::FileFilter& filter,
-                                       const std::string& proposed) override {
+  void save_file(const std::string& title, const playlists::FileFilter& filter, const std::string& proposed,
+                 ChosenPath chosen) override {
     ++dialogs;
     dialog_title = title;
     dialog_filter = filter;
     proposed_name = proposed;
-    return dialog_answer;
+    answer_or_hold(std::move(chosen));
+  }
+  // The dialog answers `dialog_answer` at once, or, with `hold_dialogs`,
+  // stays open until `answer_held` (the user still choosing).
+  bool hold_dialogs = false;
+  ChosenPath held;
+  void answer_held(const std::string& path) {
+    ChosenPath chosen = std::move(held);
+    held = nullptr;
+    if (chosen) chosen(path);
+  }
+  void answer_or_hold(ChosenPath chosen) {
+    if (hold_dialogs) {
+      held = std::move(chosen);
+    } else if (dialog_answer) {
+      chosen(*dialog_answer);
+    }
   }
   std::string last_notice() const { return notices.empty() ? std::string() : notices.back(); }
 };

@@ -41,13 +41,13 @@ struct PreparedDialogs : dialogs::FileDialogs {
   std::vector<dialogs::DialogRequest> requests;
   int questions = 0;
 
-  dialogs::DialogAnswer choose(const dialogs::DialogRequest& r) override {
+  void choose(const dialogs::DialogRequest& r, dialogs::ChoiceDone done) override {
     requests.push_back(r);
-    return answer;
+    done(answer);
   }
-  dialogs::Answer ask_yes_no(const std::string&, const std::string&) override {
+  void ask_yes_no(const std::string&, const std::string&, dialogs::AnswerDone done) override {
     ++questions;
-    return yes_no;
+    done(yes_no);
   }
   void pick(std::vector<std::string> paths) { answer = {dialogs::DialogOutcome::Chosen, std::move(paths)}; }
 };

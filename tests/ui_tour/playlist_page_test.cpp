@@ -31,11 +31,13 @@ std::ostream& operator<<(std::ostream& out, const StoredPlaylist& p) {
 struct ChosenFile : dialogs::FileDialogs {
   std::string path;
   std::vector<dialogs::DialogKind> asked;
-  dialogs::DialogAnswer choose(const dialogs::DialogRequest& request) override {
+  void choose(const dialogs::DialogRequest& request, dialogs::ChoiceDone done) override {
     asked.push_back(request.kind);
-    return {dialogs::DialogOutcome::Chosen, {path}};
+    done({dialogs::DialogOutcome::Chosen, {path}});
   }
-  dialogs::Answer ask_yes_no(const std::string&, const std::string&) override { return dialogs::Answer::No; }
+  void ask_yes_no(const std::string&, const std::string&, dialogs::AnswerDone done) override {
+    done(dialogs::Answer::No);
+  }
 };
 
 class PlaylistPage : public UiTour {

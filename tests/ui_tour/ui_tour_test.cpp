@@ -311,8 +311,11 @@ TEST_F(UiTour, PlaylistFormTakesACoverImageFromTheChooserAndSavesItWithThePlayli
   ASSERT_TRUE(pick(broken)) << qml(*main).get("playlist_cover_request").toInt() << " "
                             << content_host()->property("playlist_dialog_revision").toInt() << " "
                             << qml(*main).get("playlist_cover_loading").toBool();
-  EXPECT_NE(std::find(notices.begin(), notices.end(), QStringLiteral("No se pudo usar esa imagen como carátula")),
-            notices.end());
+  // The chooser answers after the click has returned.
+  EXPECT_TRUE(wait_until([&] {
+    return std::find(notices.begin(), notices.end(), QStringLiteral("No se pudo usar esa imagen como carátula")) !=
+           notices.end();
+  }));
   EXPECT_FALSE(preview_shown());
   ASSERT_TRUE(pick(picture));
   EXPECT_TRUE(wait_until(preview_shown)) << "the chosen image is not shown";

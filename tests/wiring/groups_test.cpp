@@ -202,12 +202,14 @@ TEST(KeyCodes, ParsedKeysMapToQtKeys) {
 struct ChosenFolder : dialogs::FileDialogs {
   std::vector<std::string> paths;
   int asked = 0;
-  dialogs::DialogAnswer choose(const dialogs::DialogRequest& request) override {
+  void choose(const dialogs::DialogRequest& request, dialogs::ChoiceDone done) override {
     ++asked;
     EXPECT_EQ(request.kind, dialogs::DialogKind::OpenFolders);
-    return {dialogs::DialogOutcome::Chosen, paths};
+    done({dialogs::DialogOutcome::Chosen, paths});
   }
-  dialogs::Answer ask_yes_no(const std::string&, const std::string&) override { return dialogs::Answer::No; }
+  void ask_yes_no(const std::string&, const std::string&, dialogs::AnswerDone done) override {
+    done(dialogs::Answer::No);
+  }
 };
 
 TEST_F(GroupWiring, AddingAFolderThroughTheChooserAddsASource) {

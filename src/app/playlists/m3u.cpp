@@ -97,10 +97,13 @@ void PlaylistHandlers::export_m3u() {
   const std::int64_t id = browsed.open_playlist_id;
   if (id < 0) return host_.show_notice("Abre una PlayList para exportarla");
   const FileFilter filter{locale::tr_q("PlayList M3U/M3U8").toStdString(), {"m3u", "m3u8"}};
-  // Titled after the button that opened it, like the import chooser.
-  auto chosen =
-      host_.save_file(locale::tr_q("Exportar").toStdString(), filter, proposed_export_name(browsed.open_playlist_name));
-  if (!chosen) return;
+  // Titled after the button that opened it, like the import chooser. The
+  // playlist asked for is the one written, whatever is open by then.
+  host_.save_file(locale::tr_q("Exportar").toStdString(), filter, proposed_export_name(browsed.open_playlist_name),
+                  while_alive([this, id](const std::string& path) { export_chosen(id, path); }));
+}
+
+void PlaylistHandlers::export_chosen(std::int64_t id, const std::string& chosen) {
   auto read_failed = [&] {
     (void)app::log_error_code(app::ErrorCode::library_read_failed);
     host_.show_notice("No se pudo actualizar la biblioteca local");
@@ -117,7 +120,7 @@ void PlaylistHandlers::export_m3u() {
       "BY pt.position");
   if (!stmt) return read_failed();
   stmt->bind(1, id);
-  const std::string base = base_folder(*chosen);
+  const std::string base = base_folder(chosen);
   QByteArray content = "#EXTM3U\n";
   std::int64_t count = 0;
   const auto paths = stmt->read_texts();
@@ -129,7 +132,7 @@ void PlaylistHandlers::export_m3u() {
     content += '\n';
     ++count;
   }
-  QSaveFile file(QString::fromStdString(*chosen));
+  QSaveFile file(QString::fromStdString(chosen));
   // Unbuffered, so a short write (a full disk) is seen here and not
   // committed as a whole file.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size() ||
@@ -193,9 +196,12 @@ void PlaylistHandlers::import_m3u() {
   const FileFilter filter{locale::tr_q("PlayList M3U").toStdString(), {"m3u", "m3u8"}};
   // The chooser is titled after the action that opened it; an untitled
   // window says nothing about what the chosen file will be used for.
-  auto chosen = host_.open_file(locale::tr_q("Importar M3U").toStdString(), filter);
-  if (!chosen) return;
-  auto outcome = import_file(*chosen);
+  host_.open_file(locale::tr_q("Importar M3U").toStdString(), filter,
+                  while_alive([this](const std::string& path) { import_chosen(path); }));
+}
+
+void PlaylistHandlers::import_chosen(const std::string& chosen) {
+  auto outcome = import_file(chosen);
   if (const int* failure = std::get_if<int>(&outcome)) {
     static constexpr const char* kMessages[] = {
         "No se pudo leer o guardar la PlayList M3U",

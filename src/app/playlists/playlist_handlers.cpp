@@ -330,15 +330,29 @@ void PlaylistHandlers::clear_pending_cover() {
   state_.playlist_cover_pending = QImage();
 }
 
+WindowHost::ChosenPath PlaylistHandlers::while_alive(std::function<void(const std::string&)> body) {
+  return [alive = std::weak_ptr<int>(alive_), body = std::move(body)](const std::string& path) {
+    if (!alive.expired()) body(path);
+  };
+}
+
 void PlaylistHandlers::pick_cover_image(int token) {
   if (!on_ui_thread()) return;
   const FileFilter filter{locale::tr_q("Imagen").toStdString(), {"png", "jpg", "jpeg"}};
-  auto path = host_.open_file(locale::tr_q("Carátula de la PlayList").toStdString(), filter);
-  if (!path) return;
+  host_.open_file(locale::tr_q("Carátula de la PlayList").toStdString(), filter,
+                  while_alive([this, token](const std::string& path) {
+                    // The editor that asked was closed or opened anew while
+                    // the chooser was open: the picture is not for it.
+                    if (token != state_.playlist_cover_request) return;
+                    prepare_chosen_cover(path, token);
+                  }));
+}
+
+void PlaylistHandlers::prepare_chosen_cover(const std::string& path, int token) {
   state_.playlist_cover_loading = true;
   // The result comes back on the UI thread only while the window and
   // these handlers exist.
-  prepare_cover_image(CoverRequest{QString::fromStdString(*path), token, window_},
+  prepare_cover_image(CoverRequest{QString::fromStdString(path), token, window_},
                       [this, alive = std::weak_ptr<int>(alive_)](int t, const QByteArray& png) {
                         if (alive.expired()) return;
                         if (deliver_cover_) {

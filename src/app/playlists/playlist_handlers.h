@@ -88,7 +88,8 @@ class PlaylistHandlers {
   void set_cover_delivery(CoverDelivery deliver) { deliver_cover_ = std::move(deliver); }
   bool save_playlist_details(const std::string& name, std::int64_t id, const std::string& description);
 
-  // M3U files.
+  // M3U files: each asks for a file and returns; the work is done with the
+  // answer, when the user has given one.
   void export_m3u();
   void import_m3u();
 
@@ -110,6 +111,12 @@ class PlaylistHandlers {
     std::int64_t skipped = 0;
   };
   std::variant<int, Imported> import_file(const std::string& path);
+  void import_chosen(const std::string& path);
+  void prepare_chosen_cover(const std::string& path, int token);
+  void export_chosen(std::int64_t id, const std::string& path);
+  // Runs `body` only while these handlers exist: a dialog's answer may
+  // come after they are gone.
+  WindowHost::ChosenPath while_alive(std::function<void(const std::string&)> body);
 
   WindowState& state_;
   WindowHost& host_;
@@ -121,7 +128,8 @@ class PlaylistHandlers {
   collections::FolderSelection folders_;
   PendingCover pending_;
   CoverDelivery deliver_cover_;
-  // Cover results check this before they reach the handlers.
+  // Cover results and dialog answers check this before they reach the
+  // handlers.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -169,10 +170,14 @@ class WindowHost : public BrowsePort, public PlaybackView {
   // The queue holds `length` songs now: the player walks them and the
   // window shows the count.
   virtual void queue_length_changed(std::int64_t length) = 0;
-  // Synchronous desktop dialogs; none when cancelled. Texts are translated.
-  virtual std::optional<std::string> open_file(const std::string& title, const FileFilter& filter) = 0;
-  virtual std::optional<std::string> save_file(const std::string& title, const FileFilter& filter,
-                                               const std::string& proposed_name) = 0;
+  // Desktop dialogs. Each returns while its dialog is open; `chosen` runs
+  // later, from the event loop, with the path the user chose, and not at
+  // all when the dialog was cancelled or the host is gone by then. Texts
+  // are translated.
+  using ChosenPath = std::function<void(const std::string& path)>;
+  virtual void open_file(const std::string& title, const FileFilter& filter, ChosenPath chosen) = 0;
+  virtual void save_file(const std::string& title, const FileFilter& filter, const std::string& proposed_name,
+                         ChosenPath chosen) = 0;
 };
 
 // A host for work that needs none of the window's operations (a rebuild
@@ -195,10 +200,8 @@ class QuietWindowHost final : public WindowHost {
   void set_open_playlist(int, const std::string&) override {}
   void clear_search(bool) override {}
   PlaybackShared playback() const override { return {}; }
-  std::optional<std::string> open_file(const std::string&, const FileFilter&) override { return std::nullopt; }
-  std::optional<std::string> save_file(const std::string&, const FileFilter&, const std::string&) override {
-    return std::nullopt;
-  }
+  void open_file(const std::string&, const FileFilter&, ChosenPath) override {}
+  void save_file(const std::string&, const FileFilter&, const std::string&, ChosenPath) override {}
 };
 
 }  // namespace melvo::playlists

@@ -152,48 +152,53 @@ void clear_cover_cache(const SettingsContext& ctx) {
   });
 }
 
-void export_log(const SettingsContext& ctx, SettingsWindow& w) {
+void export_log(const SettingsContext& ctx, SettingsWindow&) {
   if (!ctx.dialogs) return;
-  const auto path =
-      ctx.dialogs->save_file(std::string(locale::tr("Exportar registro de Melvo")), "melvo-diagnostico.log");
-  if (!path) return;
-  const auto dir = settings::config_dir();
-  if (dir && export_error_log(*path, *dir)) {
-    show_message(w, "Registro exportado");
-  } else {
-    show_message(w, "No se pudo exportar el registro de errores");
-  }
+  ctx.dialogs->save_file(std::string(locale::tr("Exportar registro de Melvo")), "melvo-diagnostico.log",
+                         settings::with_window(ctx.window, [](SettingsWindow& w, const std::filesystem::path& path) {
+                           const auto dir = settings::config_dir();
+                           if (dir && export_error_log(path, *dir)) {
+                             show_message(w, "Registro exportado");
+                           } else {
+                             show_message(w, "No se pudo exportar el registro de errores");
+                           }
+                         }));
 }
 
-void export_preferences_tool(const SettingsContext& ctx, SettingsWindow& w) {
+void export_preferences_tool(const SettingsContext& ctx, SettingsWindow&) {
   if (!ctx.dialogs) return;
-  const auto path =
-      ctx.dialogs->save_file(std::string(locale::tr("Respaldar preferencias")), "melvo-preferencias.conf");
-  if (!path) return;
-  show_message(
-      w, settings::export_preferences(*ctx.prefs, *path) ? "Respaldo guardado" : "No se pudo guardar el respaldo");
+  // The record as it is when the user has chosen where it goes.
+  ctx.dialogs->save_file(
+      std::string(locale::tr("Respaldar preferencias")), "melvo-preferencias.conf",
+      settings::with_window(ctx.window, [prefs = ctx.prefs](SettingsWindow& w, const std::filesystem::path& path) {
+        show_message(
+            w, settings::export_preferences(*prefs, path) ? "Respaldo guardado" : "No se pudo guardar el respaldo");
+      }));
 }
 
-void import_preferences_tool(const SettingsContext& ctx, SettingsWindow& w) {
+void import_preferences_tool(const SettingsContext& ctx, SettingsWindow&) {
   if (!ctx.dialogs) return;
-  const auto path = ctx.dialogs->open_file(
-      std::string(locale::tr("Importar respaldo de Melvo")),
-      settings::FileFilter{std::string(locale::tr("Preferencias de Melvo")), {"conf"}}, std::nullopt);
-  if (!path) return;
-  show_message(w, settings::import_backup(*path) ? "El respaldo se aplicará al volver a abrir Melvo"
-                                                 : "No se pudo importar el respaldo");
+  ctx.dialogs->open_file(std::string(locale::tr("Importar respaldo de Melvo")),
+                         settings::FileFilter{std::string(locale::tr("Preferencias de Melvo")), {"conf"}}, std::nullopt,
+                         settings::with_window(ctx.window, [](SettingsWindow& w, const std::filesystem::path& path) {
+                           show_message(w, settings::import_backup(path)
+                                               ? "El respaldo se aplicará al volver a abrir Melvo"
+                                               : "No se pudo importar el respaldo");
+                         }));
 }
 
-void reset_preferences_tool(const SettingsContext& ctx, SettingsWindow& w) {
-  if (!ctx.dialogs ||
-      !ctx.dialogs->confirm(std::string(locale::tr("Restablecer preferencias de Melvo")),
-                            std::string(locale::tr("La configuración inicial se aplicará al volver a abrir. Se "
-                                                   "conservarán tu música y tus listas.")))) {
-    return;
-  }
-  show_message(w, settings::stage_next_preferences(settings::default_preferences())
-                      ? "Los valores por defecto se aplicarán al volver a abrir Melvo"
-                      : "No se pudieron restablecer las preferencias");
+void reset_preferences_tool(const SettingsContext& ctx, SettingsWindow&) {
+  if (!ctx.dialogs) return;
+  ctx.dialogs->confirm(std::string(locale::tr("Restablecer preferencias de Melvo")),
+                       std::string(locale::tr("La configuración inicial se aplicará al volver a abrir. Se "
+                                              "conservarán tu música y tus listas.")),
+                       [handle = ctx.window] {
+                         auto w = handle.lock();
+                         if (!w) return;
+                         show_message(*w, settings::stage_next_preferences(settings::default_preferences())
+                                              ? "Los valores por defecto se aplicarán al volver a abrir Melvo"
+                                              : "No se pudieron restablecer las preferencias");
+                       });
 }
 
 }  // namespace

@@ -191,42 +191,10 @@ void finish_loading(settings::SettingsWindow& window, const std::string& url, co
   }
 }
 
-void handle_action(const settings::SettingsContext& ctx, settings::SettingsWindow& window,
-                   settings::SettingsAction::Action action) {
-  using namespace settings::SettingsAction;
-  settings::Preferences copy = *ctx.prefs;
-  const std::size_t slot = action == BackgroundUse2 || action == BackgroundPick2 ? 1 : 0;
-  bool picked = false;
-  if (action == BackgroundReset) {
-    slot_url(copy, copy.transparent_background).clear();
-  } else if (action == BackgroundUse1 || action == BackgroundUse2) {
-    copy.transparent_background = slot;
-  } else if (action == BackgroundPick1 || action == BackgroundPick2) {
-    copy.transparent_background = slot;
-    std::optional<fs::path> start;
-    if (auto own = file_url_to_path(slot_url(copy, slot))) {
-      start = own->parent_path();
-    } else if (auto other = file_url_to_path(slot_url(copy, 1 - slot))) {
-      start = other->parent_path();
-    }
-    if (!ctx.dialogs) return;
-    const auto chosen = ctx.dialogs->open_file(
-        std::string(locale::tr("Elegir imagen de fondo")),
-        settings::FileFilter{std::string(locale::tr("Imágenes")), {"png", "jpg", "jpeg", "jfif"}}, start);
-    if (!chosen) return;
-    const auto url = path_to_file_url(*chosen);
-    if (!url) return;
-    // A file that is no usable picture is not stored: the slot keeps the
-    // picture it had, instead of losing it to one that never loads.
-    if (!library::read_image_checked(*chosen, kPictureLimits)) {
-      settings_tools::show_message(window, "No se pudo abrir la imagen. Se muestra el fondo de Melvo.");
-      return;
-    }
-    slot_url(copy, slot) = *url;
-    picked = true;
-  } else {
-    return;
-  }
+namespace {
+
+void store(const settings::SettingsContext& ctx, settings::SettingsWindow& window, settings::Preferences copy,
+           bool picked) {
   if (!settings::save_preferences(copy)) {
     settings_tools::show_message(window, "No se pudo guardar el fondo");
     return;
@@ -235,6 +203,55 @@ void handle_action(const settings::SettingsContext& ctx, settings::SettingsWindo
   if (picked) window.set_text(WindowText::background_image_path, "");
   apply_to_window(window, copy);
   *ctx.prefs = std::move(copy);
+}
+
+// The chooser's answer, on the preferences as they are once it came.
+void take_picked(const settings::SettingsContext& ctx, settings::SettingsWindow& window, std::size_t slot,
+                 const fs::path& chosen) {
+  const auto url = path_to_file_url(chosen);
+  if (!url) return;
+  // A file that is no usable picture is not stored: the slot keeps the
+  // picture it had, instead of losing it to one that never loads.
+  if (!library::read_image_checked(chosen, kPictureLimits)) {
+    settings_tools::show_message(window, "No se pudo abrir la imagen. Se muestra el fondo de Melvo.");
+    return;
+  }
+  settings::Preferences copy = *ctx.prefs;
+  copy.transparent_background = slot;
+  slot_url(copy, slot) = *url;
+  store(ctx, window, std::move(copy), true);
+}
+
+}  // namespace
+
+void handle_action(const settings::SettingsContext& ctx, settings::SettingsWindow& window,
+                   settings::SettingsAction::Action action) {
+  using namespace settings::SettingsAction;
+  settings::Preferences copy = *ctx.prefs;
+  const std::size_t slot = action == BackgroundUse2 || action == BackgroundPick2 ? 1 : 0;
+  if (action == BackgroundReset) {
+    slot_url(copy, copy.transparent_background).clear();
+  } else if (action == BackgroundUse1 || action == BackgroundUse2) {
+    copy.transparent_background = slot;
+  } else if (action == BackgroundPick1 || action == BackgroundPick2) {
+    std::optional<fs::path> start;
+    if (auto own = file_url_to_path(slot_url(copy, slot))) {
+      start = own->parent_path();
+    } else if (auto other = file_url_to_path(slot_url(copy, 1 - slot))) {
+      start = other->parent_path();
+    }
+    if (!ctx.dialogs) return;
+    ctx.dialogs->open_file(
+        std::string(locale::tr("Elegir imagen de fondo")),
+        settings::FileFilter{std::string(locale::tr("Imágenes")), {"png", "jpg", "jpeg", "jfif"}}, start,
+        settings::with_window(ctx.window, [ctx, slot](settings::SettingsWindow& w, const fs::path& chosen) {
+          take_picked(ctx, w, slot, chosen);
+        }));
+    return;
+  } else {
+    return;
+  }
+  store(ctx, window, std::move(copy), false);
 }
 
 }  // namespace melvo::theme_background

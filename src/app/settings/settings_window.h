@@ -318,19 +318,29 @@ struct FileFilter {
   std::vector<std::string> extensions;
 };
 
-// Desktop file and message dialogs; they block the UI thread while open.
-// Nothing means cancelled (or the dialog could not be shown).
+// Desktop file and message dialogs. Each returns while its dialog is open,
+// running no event loop; `then` runs later, from the event loop, with the
+// user's answer, and not at all when the dialog was cancelled or could not
+// be shown. Whatever `then` acts on may have gone meanwhile.
 class FileDialogs {
  public:
+  using ChosenPath = std::function<void(const std::filesystem::path& path)>;
   virtual ~FileDialogs() = default;
-  virtual std::optional<std::filesystem::path> save_file(const std::string& title,
-                                                         const std::string& suggested_name) = 0;
-  virtual std::optional<std::filesystem::path> open_file(const std::string& title,
-                                                         const std::optional<FileFilter>& filter,
-                                                         const std::optional<std::filesystem::path>& start_dir) = 0;
-  // An information dialog with OK and Cancel; true only for OK.
-  virtual bool confirm(const std::string& title, const std::string& description) = 0;
+  virtual void save_file(const std::string& title, const std::string& suggested_name, ChosenPath then) = 0;
+  virtual void open_file(const std::string& title, const std::optional<FileFilter>& filter,
+                         const std::optional<std::filesystem::path>& start_dir, ChosenPath then) = 0;
+  // An information dialog with OK and Cancel; `then` runs for OK only.
+  virtual void confirm(const std::string& title, const std::string& description, std::function<void()> then) = 0;
 };
+
+// A dialog's answer taken with the window as it is by then; dropped when
+// the window went while the dialog was open.
+inline FileDialogs::ChosenPath with_window(WindowHandle handle,
+                                           std::function<void(SettingsWindow&, const std::filesystem::path&)> then) {
+  return [handle = std::move(handle), then = std::move(then)](const std::filesystem::path& path) {
+    if (auto w = handle.lock()) then(*w, path);
+  };
+}
 
 struct OutputDevice {
   std::string id;

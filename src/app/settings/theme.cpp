@@ -140,27 +140,28 @@ void export_theme(const settings::SettingsContext& ctx, settings::SettingsWindow
     if (ok) palette = p;
   }
   if (!palette || !ctx.dialogs) return;
-  const auto path = ctx.dialogs->save_file(std::string(locale::tr("Exportar tema de Melvo")), "melvo.melvotheme");
-  if (!path) return;
-  if (write_theme_file(*path, *palette)) {
-    show_message(window, "Tema exportado");
-  } else {
-    show_message(window, "No se pudo exportar el tema");
-  }
+  // The palette written is the one in force when the user asked.
+  ctx.dialogs->save_file(
+      std::string(locale::tr("Exportar tema de Melvo")), "melvo.melvotheme",
+      settings::with_window(
+          ctx.window, [palette = *palette](settings::SettingsWindow& w, const std::filesystem::path& path) {
+            show_message(w, write_theme_file(path, palette) ? "Tema exportado" : "No se pudo exportar el tema");
+          }));
 }
 
-void import_theme(const settings::SettingsContext& ctx, settings::SettingsWindow& window) {
+void import_theme(const settings::SettingsContext& ctx, settings::SettingsWindow&) {
   if (!ctx.dialogs) return;
-  const auto path =
-      ctx.dialogs->open_file(std::string(locale::tr("Importar tema de Melvo")),
-                             settings::FileFilter{std::string(locale::tr("Tema Melvo")), {"melvotheme"}}, std::nullopt);
-  if (!path) return;
-  const auto palette = read_theme_file(*path);
-  if (!palette) {
-    show_message(window, "El tema no contiene una paleta válida");
-    return;
-  }
-  save_theme(ctx, window, *palette);
+  ctx.dialogs->open_file(
+      std::string(locale::tr("Importar tema de Melvo")),
+      settings::FileFilter{std::string(locale::tr("Tema Melvo")), {"melvotheme"}}, std::nullopt,
+      settings::with_window(ctx.window, [ctx](settings::SettingsWindow& w, const std::filesystem::path& path) {
+        const auto palette = read_theme_file(path);
+        if (!palette) {
+          show_message(w, "El tema no contiene una paleta válida");
+          return;
+        }
+        save_theme(ctx, w, *palette);
+      }));
 }
 
 }  // namespace melvo::settings_tools

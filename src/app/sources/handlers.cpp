@@ -83,69 +83,86 @@ std::string absolute_path(const std::string& path) {
   return join_path(cwd, path);
 }
 
-void on_add_music_files(const SourcesContext& ctx) {
-  SourcesWindow* w = enter(ctx);
-  if (w == nullptr) return;
-  dialogs::DialogRequest request;
-  request.kind = dialogs::DialogKind::OpenFiles;
-  request.title = to_std(tr_q("Agregar música a Melvo"));
-  request.multiple = true;
-  request.filters = {{to_std(tr_q("Archivos de audio")), {"mp3", "flac", "wav", "ogg"}}};
-  const dialogs::DialogAnswer picked = dialogs::file_dialogs().choose(request);
-  if (picked.outcome == dialogs::DialogOutcome::Unavailable) return notice(*w, dialogs::kNoDialogNotice);
-  if (picked.outcome != dialogs::DialogOutcome::Chosen || picked.paths.empty()) return;
-  if ((w = enter(ctx)) == nullptr) return;
+namespace {
 
-  Database* db = library_of(ctx);
-  if (db == nullptr) return notice(*w, "La base local no está disponible; no se añadió la música");
-  const auto added = add_individual_files(*db, picked.paths);
-  if (!added) {
-    (void)app::log_error_code(ErrorCode::library_write_failed);
-    return notice(*w, "No se pudo importar la música a la biblioteca");
-  }
-  w->refresh_catalog(0);
-  if (const CommandSender* indexer = indexer_of(ctx))
-    if (!indexer->send(IndexFiles{picked.paths})) (void)app::log_error_code(ErrorCode::library_scan_failed);
-  if (*added > 0)
-    w->show_notice(locale::tr_count_q(static_cast<std::int64_t>(*added), "Se importó {} canción a la biblioteca",
-                                      "Se importaron {} canciones a la biblioteca"));
-  else
-    notice(*w, "No se importaron canciones nuevas");
+// Runs `then` with the answer while the context lives and the window is
+// still there; an unavailable chooser says so.
+void ask_for_paths(const SourcesContext& ctx, const dialogs::DialogRequest& request,
+                   std::function<void(SourcesWindow&, const std::vector<std::string>&)> then) {
+  dialogs::file_dialogs().choose(request, [&ctx, alive = std::weak_ptr<bool>(ctx.alive),
+                                           then = std::move(then)](const dialogs::DialogAnswer& picked) {
+    if (alive.expired()) return;
+    SourcesWindow* w = enter(ctx);
+    if (w == nullptr) return;
+    if (picked.outcome == dialogs::DialogOutcome::Unavailable) return notice(*w, dialogs::kNoDialogNotice);
+    if (picked.outcome != dialogs::DialogOutcome::Chosen || picked.paths.empty()) return;
+    then(*w, picked.paths);
+  });
 }
 
-void on_add_music_folders(const SourcesContext& ctx) {
-  SourcesWindow* w = enter(ctx);
-  if (w == nullptr) return;
-  dialogs::DialogRequest request;
-  request.kind = dialogs::DialogKind::OpenFolders;
-  request.title = to_std(tr_q("Agregar carpetas de música"));
-  request.multiple = true;
-  const dialogs::DialogAnswer picked = dialogs::file_dialogs().choose(request);
-  if (picked.outcome == dialogs::DialogOutcome::Unavailable) return notice(*w, dialogs::kNoDialogNotice);
-  if (picked.outcome != dialogs::DialogOutcome::Chosen) return;
-  if ((w = enter(ctx)) == nullptr) return;
-
+void add_picked_files(const SourcesContext& ctx, SourcesWindow& w, const std::vector<std::string>& paths) {
   Database* db = library_of(ctx);
-  if (db == nullptr) return notice(*w, "La base local no está disponible; no se guardó la carpeta");
+  if (db == nullptr) return notice(w, "La base local no está disponible; no se añadió la música");
+  const auto added = add_individual_files(*db, paths);
+  if (!added) {
+    (void)app::log_error_code(ErrorCode::library_write_failed);
+    return notice(w, "No se pudo importar la música a la biblioteca");
+  }
+  w.refresh_catalog(0);
+  if (const CommandSender* indexer = indexer_of(ctx))
+    if (!indexer->send(IndexFiles{paths})) (void)app::log_error_code(ErrorCode::library_scan_failed);
+  if (*added > 0)
+    w.show_notice(locale::tr_count_q(static_cast<std::int64_t>(*added), "Se importó {} canción a la biblioteca",
+                                     "Se importaron {} canciones a la biblioteca"));
+  else
+    notice(w, "No se importaron canciones nuevas");
+}
+
+void add_picked_folders(const SourcesContext& ctx, SourcesWindow& w, const std::vector<std::string>& paths) {
+  Database* db = library_of(ctx);
+  if (db == nullptr) return notice(w, "La base local no está disponible; no se guardó la carpeta");
   std::vector<std::string> fresh;
-  for (const std::string& path : picked.paths) {
+  for (const std::string& path : paths) {
     auto inserted = add_folder_source(*db, path);
     if (!inserted || !*inserted) continue;
     if (auto canonical = canonical_text(path)) fresh.push_back(std::move(*canonical));
   }
   const auto folders = list_source_locators(*db);
-  if (!folders) return notice(*w, "No se pudieron consultar las carpetas guardadas");
-  w->set_music_folders(folder_texts(*folders));
-  if (fresh.empty()) return notice(*w, "No se añadieron carpetas nuevas");
+  if (!folders) return notice(w, "No se pudieron consultar las carpetas guardadas");
+  w.set_music_folders(folder_texts(*folders));
+  if (fresh.empty()) return notice(w, "No se añadieron carpetas nuevas");
   const CommandSender* indexer = indexer_of(ctx);
-  if (indexer == nullptr) return notice(*w, "Se guardaron las carpetas, pero el indexador no está disponible");
+  if (indexer == nullptr) return notice(w, "Se guardaron las carpetas, pero el indexador no está disponible");
   const auto count = fresh.size();
   if (!indexer->send(IndexFolders{std::move(fresh)})) {
     (void)app::log_error_code(ErrorCode::library_scan_failed);
-    return notice(*w, "Se guardaron las carpetas, pero no se pudo iniciar la indexación");
+    return notice(w, "Se guardaron las carpetas, pero no se pudo iniciar la indexación");
   }
-  w->show_notice(
+  w.show_notice(
       locale::tr_count_q(static_cast<std::int64_t>(count), "Indexando {} carpeta…", "Indexando {} carpetas…"));
+}
+
+}  // namespace
+
+void on_add_music_files(const SourcesContext& ctx) {
+  if (enter(ctx) == nullptr) return;
+  dialogs::DialogRequest request;
+  request.kind = dialogs::DialogKind::OpenFiles;
+  request.title = to_std(tr_q("Agregar música a Melvo"));
+  request.multiple = true;
+  request.filters = {{to_std(tr_q("Archivos de audio")), {"mp3", "flac", "wav", "ogg"}}};
+  ask_for_paths(ctx, request,
+                [&ctx](SourcesWindow& w, const std::vector<std::string>& paths) { add_picked_files(ctx, w, paths); });
+}
+
+void on_add_music_folders(const SourcesContext& ctx) {
+  if (enter(ctx) == nullptr) return;
+  dialogs::DialogRequest request;
+  request.kind = dialogs::DialogKind::OpenFolders;
+  request.title = to_std(tr_q("Agregar carpetas de música"));
+  request.multiple = true;
+  ask_for_paths(ctx, request,
+                [&ctx](SourcesWindow& w, const std::vector<std::string>& paths) { add_picked_folders(ctx, w, paths); });
 }
 
 void on_remove_music_folder(const SourcesContext& ctx, int index) {
@@ -192,24 +209,28 @@ void on_remove_all_individual_files(const SourcesContext& ctx) {
                                                                     : Result<std::int64_t>::failure("no library");
     if (!count || *count <= 0) return notice(*w, "No hay archivos individuales para quitar");
   }
-  const dialogs::Answer answer = dialogs::file_dialogs().ask_yes_no(
+  dialogs::file_dialogs().ask_yes_no(
       to_std(tr_q("Quitar archivos individuales")),
       to_std(tr_q("¿Quitar todas las fuentes de archivos individuales? No se borrarán archivos del disco ni "
                   "canciones de la cola. Las canciones sin otra fuente desaparecerán de la biblioteca, las "
-                  "listas y Recientes.")));
-  if (answer == dialogs::Answer::Unavailable) return notice(*w, dialogs::kNoDialogNotice);
-  if (answer != dialogs::Answer::Yes || (w = enter(ctx)) == nullptr) return;
-
-  Database* db = library_of(ctx);
-  const auto removed = db == nullptr ? Result<std::int64_t>::failure("no library") : remove_all_file_sources(*db);
-  if (!removed) {
-    (void)app::log_error_code(ErrorCode::library_write_failed);
-    return notice(*w, "No se pudieron quitar los archivos individuales");
-  }
-  w->refresh_catalog(0);
-  w->show_notice(
-      locale::tr_count_q(*removed, "Se quitó {} fuente individual; la cola y los archivos físicos se conservan",
-                         "Se quitaron {} fuentes individuales; la cola y los archivos físicos se conservan"));
+                  "listas y Recientes.")),
+      [&ctx, alive = std::weak_ptr<bool>(ctx.alive)](dialogs::Answer answer) {
+        if (alive.expired()) return;
+        SourcesWindow* window = enter(ctx);
+        if (window == nullptr) return;
+        if (answer == dialogs::Answer::Unavailable) return notice(*window, dialogs::kNoDialogNotice);
+        if (answer != dialogs::Answer::Yes) return;
+        Database* db = library_of(ctx);
+        const auto removed = db == nullptr ? Result<std::int64_t>::failure("no library") : remove_all_file_sources(*db);
+        if (!removed) {
+          (void)app::log_error_code(ErrorCode::library_write_failed);
+          return notice(*window, "No se pudieron quitar los archivos individuales");
+        }
+        window->refresh_catalog(0);
+        window->show_notice(
+            locale::tr_count_q(*removed, "Se quitó {} fuente individual; la cola y los archivos físicos se conservan",
+                               "Se quitaron {} fuentes individuales; la cola y los archivos físicos se conservan"));
+      });
 }
 
 void on_exclude_track(const SourcesContext& ctx, std::int64_t id) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,10 +52,15 @@ struct SourcesContext {
   std::function<Result<std::int64_t>(library::Database&)> count_individual_tracks;
   // Takes an excluded song's path out of the play queue.
   DropQueuedPath drop_queued_path;
+  // Lives as long as this context: a dialog's answer that comes after the
+  // context is gone finds it expired and is dropped.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 // Main window callbacks. Each does nothing off the UI thread or once the
-// window is gone, and ends in one notice.
+// window is gone, and ends in one notice. Those that ask the user return
+// while the dialog is open and go on with its answer, when `ctx` is still
+// alive then; `ctx` must outlive every call.
 void on_add_music_files(const SourcesContext& ctx);
 void on_add_music_folders(const SourcesContext& ctx);
 void on_remove_music_folder(const SourcesContext& ctx, int index);

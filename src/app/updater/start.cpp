@@ -28,16 +28,17 @@ std::shared_ptr<Updater> start_updater(ShellContext& ctx) {
   ports.open_url = [main](const QString& url) { return main->open_url(url); };
   ports.request_quit = [main] { main->raise(mw::quit_application); };
   ports.show_notice = [main](std::string_view spanish) { main->show_notice(locale::tr_q(spanish)); };
-  ports.choose_save_path = [](const SaveRequest& request) -> std::optional<fs::path> {
+  ports.choose_save_path = [](const SaveRequest& request, std::function<void(const fs::path&)> chosen) {
     dialogs::DialogRequest asked;
     asked.kind = dialogs::DialogKind::SaveFile;
     asked.title = request.title;
     asked.suggested_name = request.suggested_name;
     asked.filters.push_back({request.filter_name, {request.extension}});
     if (request.start_folder) asked.start_folder = request.start_folder->string();
-    const dialogs::DialogAnswer answer = dialogs::file_dialogs().choose(asked);
-    if (answer.outcome != dialogs::DialogOutcome::Chosen || answer.paths.empty()) return std::nullopt;
-    return fs::path(answer.paths.front());
+    dialogs::file_dialogs().choose(asked, [chosen = std::move(chosen)](const dialogs::DialogAnswer& answer) {
+      if (answer.outcome == dialogs::DialogOutcome::Chosen && !answer.paths.empty())
+        chosen(fs::path(answer.paths.front()));
+    });
   };
   std::shared_ptr<settings::Preferences> prefs = ctx.prefs;
   ports.auto_updates = [prefs] { return prefs->auto_updates; };

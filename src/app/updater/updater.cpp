@@ -154,29 +154,31 @@ void Updater::start_check(bool manual) {
 void Updater::start_download(bool retry) {
   ui::UpdateState* state = ports_.state();
   if (state == nullptr || !offer_) return;
+  if (retry && chosen_path_ && nothing_at(*chosen_path_)) return download_to(*chosen_path_, stage_);
+  const updates::UpdatePackage& offer = *offer_;
+  SaveRequest request;
+  request.title = locale::tr_q("Guardar la actualización de Melvo").toStdString();
+  request.suggested_name = updates::package_file_name(offer.kind, offer.version);
+  request.filter_name = locale::tr_q("Paquete de Melvo").toStdString();
+  request.extension = std::string(updates::package_extension(offer.kind));
+  if (const char* image = std::getenv("APPIMAGE");
+      image != nullptr && offer.kind == updates::PackageKind::LinuxAppImage) {
+    const fs::path folder = fs::path(image).parent_path();
+    if (!folder.empty()) request.start_folder = folder;
+  }
+  ports_.choose_save_path(request, [weak = weak_from_this(), asked_in = stage_](const fs::path& path) {
+    if (auto self = weak.lock()) self->download_to(path, asked_in);
+  });
+}
+
+void Updater::download_to(const fs::path& path, ui::UpdateStage::Stage asked_in) {
+  // The dialog stays open while the program runs on: the window may have
+  // gone, or the offer moved on (another download begun), by its answer.
+  ui::UpdateState* state = ports_.state();
+  if (state == nullptr || !offer_ || stage_ != asked_in) return;
   const updates::UpdatePackage offer = *offer_;
   const std::string extension(updates::package_extension(offer.kind));
-  std::optional<fs::path> path;
-  if (retry && chosen_path_ && nothing_at(*chosen_path_)) {
-    path = chosen_path_;
-  } else {
-    SaveRequest request;
-    request.title = locale::tr_q("Guardar la actualización de Melvo").toStdString();
-    request.suggested_name = updates::package_file_name(offer.kind, offer.version);
-    request.filter_name = locale::tr_q("Paquete de Melvo").toStdString();
-    request.extension = extension;
-    if (const char* image = std::getenv("APPIMAGE");
-        image != nullptr && offer.kind == updates::PackageKind::LinuxAppImage) {
-      const fs::path folder = fs::path(image).parent_path();
-      if (!folder.empty()) request.start_folder = folder;
-    }
-    path = ports_.choose_save_path(request);
-    if (!path) return;
-    // The dialog ran the event loop: the window may be gone by now.
-    state = ports_.state();
-    if (state == nullptr) return;
-  }
-  if (!nothing_at(*path) || !same_ascii_letters(extension_of(*path), extension)) {
+  if (!nothing_at(path) || !same_ascii_letters(extension_of(path), extension)) {
     set_message(locale::tr_q("Elige otro nombre para guardar el paquete de Melvo"));
     return;
   }
@@ -185,7 +187,7 @@ void Updater::start_download(bool retry) {
   state->set_progress(0);
   set_message(QString());
   start_job(
-      [offer, destination = *path, settings = ports_.download](const updates::UpdaterSender& sender) {
+      [offer, destination = path, settings = ports_.download](const updates::UpdaterSender& sender) {
         updates::download_package(offer, destination, sender, settings);
       },
       updates::Downloaded{});

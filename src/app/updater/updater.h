@@ -50,8 +50,10 @@ struct UpdaterPorts {
   std::function<void()> request_quit;
   // The in-app notice (it translates the Spanish text itself).
   std::function<void(std::string_view spanish)> show_notice;
-  // Blocks until the user answers; nothing when cancelled.
-  std::function<std::optional<fs::path>(const SaveRequest&)> choose_save_path;
+  // Shows the save dialog and returns while it is open; the callback runs
+  // later, from the event loop, with the chosen path, and not at all when
+  // the user cancelled.
+  std::function<void(const SaveRequest&, std::function<void(const fs::path&)>)> choose_save_path;
   std::function<bool()> auto_updates;
   // Saves the preferences with `auto_updates` set to the value given.
   std::function<Status(bool)> save_auto_updates;
@@ -96,6 +98,9 @@ class Updater : public std::enable_shared_from_this<Updater> {
   void attach();
 
  private:
+  // Downloads the offer to a path the user chose while the banner was in
+  // `asked_in`; nothing when it has moved on since.
+  void download_to(const fs::path& path, ui::UpdateStage::Stage asked_in);
   template <typename Job>
   void start_job(Job job, updates::UpdaterMessage failed);
   void toggle_auto_updates();

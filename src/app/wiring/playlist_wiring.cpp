@@ -124,29 +124,36 @@ class PlaylistWiring::Host final : public playlists::WindowHost {
     shared.shuffle = playback->shuffle;
     return shared;
   }
-  std::optional<std::string> open_file(const std::string& title, const playlists::FileFilter& filter) override {
+  void open_file(const std::string& title, const playlists::FileFilter& filter, ChosenPath then) override {
     dialogs::DialogRequest request;
     request.kind = dialogs::DialogKind::OpenFiles;
     request.title = title;
     request.filters.push_back({filter.name, filter.extensions});
-    return chosen(request);
+    ask(request, std::move(then));
   }
-  std::optional<std::string> save_file(const std::string& title, const playlists::FileFilter& filter,
-                                       const std::string& proposed) override {
+  void save_file(const std::string& title, const playlists::FileFilter& filter, const std::string& proposed,
+                 ChosenPath then) override {
     dialogs::DialogRequest request;
     request.kind = dialogs::DialogKind::SaveFile;
     request.title = title;
     request.suggested_name = proposed;
     request.filters.push_back({filter.name, filter.extensions});
-    return chosen(request);
+    ask(request, std::move(then));
   }
 
  private:
-  std::optional<std::string> chosen(const dialogs::DialogRequest& request) {
-    const dialogs::DialogAnswer answer = dialogs::file_dialogs().choose(request);
-    if (answer.outcome == dialogs::DialogOutcome::Unavailable) show_notice(dialogs::kNoDialogNotice);
-    if (answer.outcome != dialogs::DialogOutcome::Chosen || answer.paths.empty()) return std::nullopt;
-    return answer.paths.front();
+  // The answer is taken as a handler of its own, on the owners as they are
+  // by then, once the user has answered; it is dropped when the wiring or
+  // the window went meanwhile.
+  void ask(const dialogs::DialogRequest& request, ChosenPath then) {
+    dialogs::file_dialogs().choose(request, [this, alive = std::weak_ptr<bool>(owner_.alive_),
+                                             then = std::move(then)](const dialogs::DialogAnswer& answer) {
+      if (alive.expired() || handlers_.window() == nullptr) return;
+      owner_.in_handler([&] {
+        if (answer.outcome == dialogs::DialogOutcome::Unavailable) show_notice(dialogs::kNoDialogNotice);
+        if (answer.outcome == dialogs::DialogOutcome::Chosen && !answer.paths.empty()) then(answer.paths.front());
+      });
+    });
   }
   catalog::BrowseState* browse() {
     catalog::CatalogView* catalog = handlers_.catalog();

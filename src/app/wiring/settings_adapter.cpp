@@ -391,31 +391,34 @@ class CatalogReload final : public settings::CatalogView {
 
 class DesktopFileDialogs final : public settings::FileDialogs {
  public:
-  std::optional<std::filesystem::path> save_file(const std::string& title, const std::string& suggested) override {
+  void save_file(const std::string& title, const std::string& suggested, ChosenPath then) override {
     dialogs::DialogRequest request;
     request.kind = dialogs::DialogKind::SaveFile;
     request.title = title;
     request.suggested_name = suggested;
-    return first_path(dialogs::file_dialogs().choose(request));
+    dialogs::file_dialogs().choose(request, first_path(std::move(then)));
   }
-  std::optional<std::filesystem::path> open_file(const std::string& title,
-                                                 const std::optional<settings::FileFilter>& filter,
-                                                 const std::optional<std::filesystem::path>& start_dir) override {
+  void open_file(const std::string& title, const std::optional<settings::FileFilter>& filter,
+                 const std::optional<std::filesystem::path>& start_dir, ChosenPath then) override {
     dialogs::DialogRequest request;
     request.kind = dialogs::DialogKind::OpenFiles;
     request.title = title;
     if (filter) request.filters.push_back({filter->name, filter->extensions});
     if (start_dir) request.start_folder = start_dir->string();
-    return first_path(dialogs::file_dialogs().choose(request));
+    dialogs::file_dialogs().choose(request, first_path(std::move(then)));
   }
-  bool confirm(const std::string& title, const std::string& description) override {
-    return dialogs::file_dialogs().ask_yes_no(title, description) == dialogs::Answer::Yes;
+  void confirm(const std::string& title, const std::string& description, std::function<void()> then) override {
+    dialogs::file_dialogs().ask_yes_no(title, description, [then = std::move(then)](dialogs::Answer answer) {
+      if (answer == dialogs::Answer::Yes) then();
+    });
   }
 
  private:
-  static std::optional<std::filesystem::path> first_path(const dialogs::DialogAnswer& answer) {
-    if (answer.outcome != dialogs::DialogOutcome::Chosen || answer.paths.empty()) return std::nullopt;
-    return std::filesystem::path(answer.paths.front());
+  static dialogs::ChoiceDone first_path(ChosenPath then) {
+    return [then = std::move(then)](const dialogs::DialogAnswer& answer) {
+      if (answer.outcome == dialogs::DialogOutcome::Chosen && !answer.paths.empty())
+        then(std::filesystem::path(answer.paths.front()));
+    };
   }
 };
 

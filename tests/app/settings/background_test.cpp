@@ -210,5 +210,26 @@ TEST(BackgroundActions, PickingAFileThatIsNoUsablePictureKeepsTheSavedOne) {
   }
 }
 
+// What the user changes while the chooser is open stays: the picture is
+// stored on the record as it is when the answer comes.
+TEST(BackgroundActions, APickKeepsWhatChangedWhileTheChooserWasOpen) {
+  Harness h;
+  use_transparent(h, 0, "");
+  const bool remembered = h.prefs().remember_track;
+  const auto chosen = picture("tarde.png", 30, 20);
+  h.dialogs->hold = true;
+  h.dialogs->answers = {chosen};
+  settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::BackgroundPick2);
+  EXPECT_EQ(h.prefs().transparent_background, 0u);
+  settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::RememberTrack);
+  h.dialogs->answer_held();
+  const settings::Preferences stored = settings::parse_preferences(test::read_file(prefs_path()));
+  EXPECT_EQ(stored.transparent_background_2, url_of(chosen));
+  EXPECT_EQ(stored.transparent_background, 1u);
+  EXPECT_EQ(stored.remember_track, !remembered);
+  EXPECT_EQ(h.prefs().remember_track, !remembered);
+  EXPECT_TRUE(loaded(h));
+}
+
 }  // namespace
 }  // namespace melvo::theme_background

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/settings/settings_window.h"
+#include "support/held_answer.h"
 
 namespace melvo::settings::testing_support {
 
@@ -151,7 +152,9 @@ struct RecordingCatalog : CatalogView {
 };
 
 // Answers the dialogs from a script and records what was asked.
-struct ScriptedDialogs : FileDialogs {
+// The scripted answer comes at once, or, with `hold`, once `answer_held`
+// runs (the user still choosing meanwhile).
+struct ScriptedDialogs : FileDialogs, test::HeldAnswer {
   std::deque<std::optional<std::filesystem::path>> answers;
   bool confirms = true;
   struct Asked {
@@ -168,18 +171,35 @@ struct ScriptedDialogs : FileDialogs {
     answers.pop_front();
     return a;
   }
-  std::optional<std::filesystem::path> save_file(const std::string& title, const std::string& suggested) override {
+  void save_file(const std::string& title, const std::string& suggested, ChosenPath then) override {
     asked.push_back({title, suggested, std::nullopt, std::nullopt});
-    return next();
+    answer(then);
   }
-  std::optional<std::filesystem::path> open_file(const std::string& title, const std::optional<FileFilter>& filter,
-                                                 const std::optional<std::filesystem::path>& start) override {
+  void open_file(const std::string& title, const std::optional<FileFilter>& filter,
+                 const std::optional<std::filesystem::path>& start, ChosenPath then) override {
     asked.push_back({title, "", filter, start});
-    return next();
+    answer(then);
   }
-  bool confirm(const std::string& title, const std::string&) override {
+  void confirm(const std::string& title, const std::string&, std::function<void()> then) override {
     asked.push_back({title, "", std::nullopt, std::nullopt});
-    return confirms;
+    if (!confirms) return;
+    if (hold) {
+      held = std::move(then);
+    } else {
+      then();
+    }
+  }
+
+ private:
+  void answer(ChosenPath then) {
+    auto run = [this, then = std::move(then)] {
+      if (auto path = next()) then(*path);
+    };
+    if (hold) {
+      held = std::move(run);
+    } else {
+      run();
+    }
   }
 };
 

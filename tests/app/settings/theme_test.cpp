@@ -191,5 +191,21 @@ TEST(ThemeFile, ExportWritesTheActivePaletteAndImportSavesIt) {
   EXPECT_EQ(h.w().notice(), "No se pudo exportar el tema");
 }
 
+// The desktop's chooser stays open while the program runs on: a theme
+// picked after the window went is dropped, and the record stays as it was.
+TEST(ThemeFiles, AThemePickedAfterTheWindowWentIsDropped) {
+  const auto path = test::dirs().work / "late.melvotheme";
+  test::write_file(path, "MelvoPalette:1\n111111,222222,333333,444444,555555\n");
+  Harness h;
+  h.dialogs->hold = true;
+  h.dialogs->answers = {path};
+  settings_tools::handle_settings_action(h.ctx, SettingsAction::ImportTheme);
+  ASSERT_TRUE(h.dialogs->held);
+  h.window.reset();
+  h.dialogs->answer_held();
+  EXPECT_FALSE(h.prefs().custom_palette);
+  EXPECT_FALSE(std::filesystem::exists(prefs_path()));
+}
+
 }  // namespace
 }  // namespace melvo::settings

@@ -56,9 +56,9 @@ class UpdaterTest : public testing::Test {
     };
     ports_.request_quit = [this] { ++quits_; };
     ports_.show_notice = [this](std::string_view text) { notices_.emplace_back(text); };
-    ports_.choose_save_path = [this](const SaveRequest& request) {
+    ports_.choose_save_path = [this](const SaveRequest& request, std::function<void(const fs::path&)> chosen) {
       asked_.push_back(request);
-      return next_choice_;
+      if (next_choice_) chosen(*next_choice_);
     };
     ports_.auto_updates = [this] { return auto_updates_; };
     ports_.save_auto_updates = [this](bool on) {

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -23,26 +23,35 @@ struct ProcessOutcome {
   QByteArray out;
 };
 
-// Runs zenity with an argument list (never through a shell) while the
-// caller's event loop keeps running.
-ProcessOutcome run_zenity(const QString& zenity, const QStringList& args) {
-  ProcessOutcome outcome;
+// Starts zenity with an argument list (never through a shell) and returns
+// at once; `done` runs on the event loop once it has exited, or could not
+// start. A process still running when `owner` goes is killed, unanswered.
+void run_zenity(QObject* owner, const QString& zenity, const QStringList& args,
+                std::function<void(ProcessOutcome)> done) {
   const QString program = QStandardPaths::findExecutable(zenity);
-  if (program.isEmpty()) return outcome;
-  QProcess process;
-  process.setProcessChannelMode(QProcess::SeparateChannels);
-  process.setStandardInputFile(QProcess::nullDevice());
-  QEventLoop loop;
-  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-  process.start(program, args);
-  if (!process.waitForStarted(5000)) return outcome;
-  outcome.started = true;
-  while (process.state() != QProcess::NotRunning) loop.exec();
-  outcome.normal_exit = process.exitStatus() == QProcess::NormalExit;
-  outcome.exit_code = process.exitCode();
-  outcome.out = process.readAllStandardOutput();
-  return outcome;
+  if (program.isEmpty()) {
+    QMetaObject::invokeMethod(
+        owner, [done] { done({}); }, Qt::QueuedConnection);
+    return;
+  }
+  auto* process = new QProcess(owner);
+  process->setProcessChannelMode(QProcess::SeparateChannels);
+  process->setStandardInputFile(QProcess::nullDevice());
+  QObject::connect(process, &QProcess::finished, process, [process, done](int code, QProcess::ExitStatus status) {
+    ProcessOutcome outcome{true, status == QProcess::NormalExit, code, process->readAllStandardOutput()};
+    process->deleteLater();
+    done(std::move(outcome));
+  });
+  // A start failure may be reported inside start() itself: it is answered
+  // from the event loop like every other outcome.
+  QObject::connect(process, &QProcess::errorOccurred, process, [process, done](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    QObject::disconnect(process, nullptr, nullptr, nullptr);
+    process->deleteLater();
+    QMetaObject::invokeMethod(
+        process->parent(), [done] { done({}); }, Qt::QueuedConnection);
+  });
+  process->start(program, args);
 }
 
 QString option(const char* name, const std::string& value) {
@@ -72,8 +81,7 @@ QStringList zenity_file_args(const DialogRequest& request) {
   return args;
 }
 
-DialogAnswer choose_with_zenity(const QString& zenity, const DialogRequest& request) {
-  const ProcessOutcome run = run_zenity(zenity, zenity_file_args(request));
+DialogAnswer zenity_answer(const DialogRequest& request, const ProcessOutcome& run) {
   DialogAnswer answer;
   if (!run.started || !run.normal_exit || (run.exit_code != 0 && run.exit_code != 1)) return answer;
   answer.outcome = DialogOutcome::Cancelled;
@@ -88,27 +96,50 @@ DialogAnswer choose_with_zenity(const QString& zenity, const DialogRequest& requ
   return answer;
 }
 
+// Closes every dialog still open without an answer: their processes are
+// ended and nothing they would have said reaches anyone.
+void close_all(QObject& open) {
+  for (QProcess* process : open.findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+    QObject::disconnect(process, nullptr, nullptr, nullptr);
+    process->kill();
+  }
+  const QObjectList children = open.children();
+  for (QObject* child : children) delete child;
+}
+
 std::mutex current_mutex;
 std::shared_ptr<FileDialogs> current;
 
 }  // namespace
 
 DesktopDialogs::DesktopDialogs(QDBusConnection bus, QString zenity)
-    : bus_(std::move(bus)), zenity_(std::move(zenity)) {}
-
-DialogAnswer DesktopDialogs::choose(const DialogRequest& request) {
-  if (auto answer = choose_with_portal(bus_, request)) return *answer;
-  return choose_with_zenity(zenity_, request);
+    : bus_(std::move(bus)), zenity_(std::move(zenity)), open_(std::make_unique<QObject>()) {
+  // Dialogs still open when the program quits close with it, while the
+  // application is still there to end their processes.
+  if (const QCoreApplication* app = QCoreApplication::instance())
+    QObject::connect(app, &QCoreApplication::aboutToQuit, open_.get(), [open = open_.get()] { close_all(*open); });
 }
 
-Answer DesktopDialogs::ask_yes_no(const std::string& title, const std::string& text) {
+DesktopDialogs::~DesktopDialogs() { close_all(*open_); }
+
+void DesktopDialogs::choose(const DialogRequest& request, ChoiceDone done) {
+  QObject* open = open_.get();
+  choose_with_portal(bus_, request, open, [open, zenity = zenity_, request, done](std::optional<DialogAnswer> answer) {
+    if (answer) return done(std::move(*answer));
+    run_zenity(open, zenity, zenity_file_args(request),
+               [request, done](const ProcessOutcome& run) { done(zenity_answer(request, run)); });
+  });
+}
+
+void DesktopDialogs::ask_yes_no(const std::string& title, const std::string& text, AnswerDone done) {
   // Texts are shown as they are: no markup, whatever they hold.
-  const ProcessOutcome run =
-      run_zenity(zenity_, {"--question", "--no-markup", option("--title", title), option("--text", text)});
-  if (!run.started || !run.normal_exit) return Answer::Unavailable;
-  if (run.exit_code == 0) return Answer::Yes;
-  if (run.exit_code == 1) return Answer::No;
-  return Answer::Unavailable;
+  run_zenity(open_.get(), zenity_, {"--question", "--no-markup", option("--title", title), option("--text", text)},
+             [done](const ProcessOutcome& run) {
+               if (!run.started || !run.normal_exit) return done(Answer::Unavailable);
+               if (run.exit_code == 0) return done(Answer::Yes);
+               if (run.exit_code == 1) return done(Answer::No);
+               done(Answer::Unavailable);
+             });
 }
 
 FileDialogs& file_dialogs() {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QDBusConnection>
+#include <QObject>
 #include <QString>
 
 namespace melvo::dialogs {
@@ -39,27 +41,43 @@ enum class Answer { Yes, No, Unavailable };
 // could show a dialog.
 inline constexpr const char* kNoDialogNotice = "No hay un selector de archivos disponible en este escritorio";
 
-// The desktop dialogs the program shows. Every call waits for the user
-// while the caller's event loop keeps running.
+using ChoiceDone = std::function<void(DialogAnswer)>;
+using AnswerDone = std::function<void(Answer)>;
+
+// The desktop dialogs the program shows. Each call shows its dialog and
+// returns before the user has answered, running no event loop: whatever
+// called it (a QML handler among them) is off the stack by the time the
+// answer comes, and the window goes on serving the user meanwhile. `done`
+// then runs once on the calling thread's event loop, never inside the call
+// itself; it is dropped unrun (its captures released) when these dialogs
+// are destroyed first. Whatever `done` acts on may have gone while the
+// dialog was open: it looks its target up again and drops the answer when
+// it is gone. UI thread only.
 class FileDialogs {
  public:
   virtual ~FileDialogs() = default;
-  virtual DialogAnswer choose(const DialogRequest& request) = 0;
-  virtual Answer ask_yes_no(const std::string& title, const std::string& text) = 0;
+  virtual void choose(const DialogRequest& request, ChoiceDone done) = 0;
+  virtual void ask_yes_no(const std::string& title, const std::string& text, AnswerDone done) = 0;
 };
 
 // The portal FileChooser over D-Bus, then `zenity`. Questions (which the
-// portal has no dialog for) go to `zenity` only.
+// portal has no dialog for) go to `zenity` only. Destroying it, or the
+// application's quitting, closes the dialogs still open, unanswered.
 class DesktopDialogs : public FileDialogs {
  public:
   // `bus` is the session bus unless given; `zenity` is looked up on PATH.
   explicit DesktopDialogs(QDBusConnection bus = QDBusConnection::sessionBus(), QString zenity = "zenity");
-  DialogAnswer choose(const DialogRequest& request) override;
-  Answer ask_yes_no(const std::string& title, const std::string& text) override;
+  ~DesktopDialogs() override;
+  DesktopDialogs(const DesktopDialogs&) = delete;
+  DesktopDialogs& operator=(const DesktopDialogs&) = delete;
+  void choose(const DialogRequest& request, ChoiceDone done) override;
+  void ask_yes_no(const std::string& title, const std::string& text, AnswerDone done) override;
 
  private:
   QDBusConnection bus_;
   QString zenity_;
+  // The parent of every open dialog's watchers and processes.
+  std::unique_ptr<QObject> open_;
 };
 
 // The dialogs in use: the desktop ones unless replaced (tests, later a

@@ -85,31 +85,39 @@ QVariantMap options_of(const DialogRequest& request, const QString& token) {
   return options;
 }
 
+DialogAnswer portal_answer(const portal::Response& response) {
+  DialogAnswer answer;
+  if (response.code != 0) {
+    answer.outcome = DialogOutcome::Cancelled;
+    return answer;
+  }
+  for (const QString& uri : response.results.value("uris").toStringList()) {
+    std::string path = local_path_of_uri(uri);
+    if (!path.empty()) answer.paths.push_back(std::move(path));
+  }
+  answer.outcome = answer.paths.empty() ? DialogOutcome::Cancelled : DialogOutcome::Chosen;
+  return answer;
+}
+
 }  // namespace
 
-std::optional<DialogAnswer> choose_with_portal(QDBusConnection& bus, const DialogRequest& request) {
-  if (!bus.isConnected()) return std::nullopt;
+void choose_with_portal(QDBusConnection& bus, const DialogRequest& request, QObject* context,
+                        std::function<void(std::optional<DialogAnswer>)> done) {
+  if (!bus.isConnected()) {
+    QMetaObject::invokeMethod(
+        context, [done] { done(std::nullopt); }, Qt::QueuedConnection);
+    return;
+  }
   register_portal_types();
   static std::atomic<unsigned> counter{0};
   const QString token = QString("melvo%1").arg(++counter);
   QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kFileChooserInterface,
                                                      request.kind == DialogKind::SaveFile ? "SaveFile" : "OpenFile");
   call << QString() << QString::fromStdString(request.title) << options_of(request, token);
-  // The calling thread goes on serving its events while the desktop asks.
-  const Result<portal::Response> response = portal::run_request(bus, token, call, QDBus::BlockWithGui, 10000);
-  if (!response) return std::nullopt;
-
-  DialogAnswer answer;
-  if (response->code != 0) {
-    answer.outcome = DialogOutcome::Cancelled;
-    return answer;
-  }
-  for (const QString& uri : response->results.value("uris").toStringList()) {
-    std::string path = local_path_of_uri(uri);
-    if (!path.empty()) answer.paths.push_back(std::move(path));
-  }
-  answer.outcome = answer.paths.empty() ? DialogOutcome::Cancelled : DialogOutcome::Chosen;
-  return answer;
+  portal::start_request(bus, token, call, 10000, context, [done](const Result<portal::Response>& response) {
+    if (!response) return done(std::nullopt);
+    done(portal_answer(*response));
+  });
 }
 
 }  // namespace melvo::dialogs

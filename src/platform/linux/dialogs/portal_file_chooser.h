@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,9 +37,12 @@ QDBusArgument& operator<<(QDBusArgument& arg, const PortalFilter& filter);
 const QDBusArgument& operator>>(const QDBusArgument& arg, PortalFilter& filter);
 void register_portal_types();
 
-// Shows the request through the portal; none when the portal cannot be
-// reached (no bus, no service, an error reply, or the portal went away).
-std::optional<DialogAnswer> choose_with_portal(QDBusConnection& bus, const DialogRequest& request);
+// Shows the request through the portal and returns at once; `done` runs
+// later on the event loop with the answer, or with none when the portal
+// cannot be reached (no bus, no service, an error reply, or the portal went
+// away); never when `context` is destroyed first.
+void choose_with_portal(QDBusConnection& bus, const DialogRequest& request, QObject* context,
+                        std::function<void(std::optional<DialogAnswer>)> done);
 
 // The local path of a file URI, bytes as they were percent-encoded; empty
 // for anything but a local file URI.

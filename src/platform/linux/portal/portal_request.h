@@ -1,10 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QEventLoop>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -48,7 +48,7 @@ struct Response {
 class ResponseWatch : public QObject {
   Q_OBJECT
  public:
-  ResponseWatch(QDBusConnection bus, QString path);
+  ResponseWatch(QDBusConnection bus, QString path, QObject* parent = nullptr);
   ~ResponseWatch() override;
   ResponseWatch(const ResponseWatch&) = delete;
   ResponseWatch& operator=(const ResponseWatch&) = delete;
@@ -57,23 +57,37 @@ class ResponseWatch : public QObject {
   bool subscribed() const { return subscribed_; }
   const QString& path() const { return path_; }
 
-  // Runs the calling thread's event loop until the Response is there. When
-  // no Response can come any more (the connection closed, or the portal
-  // left the bus) the outcome is "Portal closed"; a Response body that is
-  // not (u, a{sv}) is an error too.
+  // From now on, a portal that leaves the bus or a connection that closes
+  // ends the watch, since no Response can come any more; so does either
+  // having happened already.
+  void watch_for_closing();
+  // The Response came, or none can come any more.
+  bool ended() const { return response_.has_value() || closed_; }
+  // The Response; "Portal closed" when none came, and an error for a body
+  // that is not (u, a{sv}).
+  Result<Response> outcome() const;
+
+  // Runs the calling thread's event loop until the watch has ended, and
+  // gives its outcome.
   Result<Response> wait();
+
+ signals:
+  // Raised once, when the watch ends after watch_for_closing.
+  void finished();
 
  private slots:
   void take(const QDBusMessage& message);
   void gone();
 
  private:
+  void end();
+
   QDBusConnection bus_;
   QString path_;
   bool subscribed_ = false;
+  bool watching_connection_ = false;
   bool closed_ = false;
   std::optional<QDBusMessage> response_;
-  QEventLoop loop_;
 };
 
 // Carries out one portal request: `call` is the method call, its options
@@ -89,5 +103,13 @@ class ResponseWatch : public QObject {
 // ResponseWatch::wait.
 Result<Response> run_request(QDBusConnection& bus, const QString& handle_token, const QDBusMessage& call,
                              QDBus::CallMode mode, int timeout_ms);
+
+// The same request without waiting: the call goes out and this returns at
+// once, running no event loop. `done` runs later on the calling thread's
+// event loop, once, with what run_request would have given; never when
+// `context` is destroyed first. Failures before the call goes out are
+// delivered the same way, never inside this call.
+void start_request(QDBusConnection bus, const QString& handle_token, const QDBusMessage& call, int timeout_ms,
+                   QObject* context, std::function<void(Result<Response>)> done);
 
 }  // namespace melvo::portal
