@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -265,6 +266,22 @@ TEST_F(M3uTest, SizeAndEntryLimits) {
   EXPECT_EQ(import_text(many + "a.mp3\n# comment\nb.mp3\n", "too_many.m3u"), -1);
   EXPECT_EQ(f.host.last_notice(), "La PlayList supera el límite de 10 000 entradas");
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM playlists"), 2);
+}
+
+// A named pipe (a "party.m3u" from an unpacked archive) or a folder is
+// refused at once, unread: nothing waits for a writer.
+TEST_F(M3uTest, OnlyRegularFilesAreImported) {
+  f.add_track(p("a.mp3"), "a");
+  const fs::path pipe = f.music / "party.m3u";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path folder = f.music / "carpeta.m3u";
+  fs::create_directories(folder);
+  for (const fs::path& chosen : {pipe, folder}) {
+    f.host.dialog_answer = chosen.string();
+    f.handlers.import_m3u();
+    EXPECT_EQ(f.host.last_notice(), "No se pudo leer o guardar la PlayList M3U") << chosen;
+  }
+  EXPECT_EQ(f.count("SELECT COUNT(*) FROM playlists"), 0);
 }
 
 TEST(M3uNoLibrary, ImportAndExportReportTheLibrary) {

@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
@@ -15,6 +13,7 @@
 #include "app/playlists/store.h"
 #include "app/sources/music_files.h"
 #include "locale/format.h"
+#include "util/regular_file.h"
 #include "vocab/catalog_keys.h"
 
 namespace melvo::playlists {
@@ -40,18 +39,13 @@ std::string lexically_cleaned(const std::string& joined) {
 }  // namespace
 
 std::variant<M3uFailure, std::vector<M3uEntry>> read_m3u_entries(const std::string& path) {
-  const QString name = QString::fromStdString(path);
-  const QFileInfo info(name);
-  if (!info.exists()) return M3uFailure::unreadable;
-  if (info.size() > kM3uByteLimit) return M3uFailure::too_large;
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly)) return M3uFailure::unreadable;
-  const QByteArray bytes = file.read(kM3uByteLimit + 1);
-  if (file.error() != QFileDevice::NoError) return M3uFailure::unreadable;
-  file.close();
-  if (bytes.size() > kM3uByteLimit) return M3uFailure::too_large;
-  if (!sources::is_valid_text(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
-    return M3uFailure::not_utf8;
+  // Only a regular file is read: a named pipe would hold the window.
+  auto read = read_regular_file(path, static_cast<std::size_t>(kM3uByteLimit) + 1);
+  const std::string* content = std::get_if<std::string>(&read);
+  if (content == nullptr) return M3uFailure::unreadable;
+  if (content->size() > static_cast<std::size_t>(kM3uByteLimit)) return M3uFailure::too_large;
+  if (!sources::is_valid_text(*content)) return M3uFailure::not_utf8;
+  const QByteArray bytes = QByteArray::fromStdString(*content);
 
   const std::string base = base_folder(path);
   std::vector<M3uEntry> entries;

@@ -16,6 +16,7 @@
 #include "app/event_log.h"
 #include "app/settings/palette.h"
 #include "app/settings/text_util.h"
+#include "util/regular_file.h"
 #include "vocab/catalog_keys.h"
 
 namespace melvo::settings {
@@ -509,12 +510,11 @@ Status export_preferences(const Preferences& prefs, const fs::path& path) {
 }
 
 Status import_backup(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Status::failure(std::generic_category().message(errno));
-  std::string bytes(kBackupSizeLimit + 1, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return Status::failure("read error");
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  // Only a regular file is read: a named pipe would hold the window.
+  auto read = read_regular_file(path, kBackupSizeLimit + 1);
+  if (const FileRefusal* refused = std::get_if<FileRefusal>(&read))
+    return Status::failure(*refused == FileRefusal::not_regular ? "not a regular file" : "cannot open");
+  const std::string& bytes = std::get<std::string>(read);
   if (!text_util::is_valid_utf8(bytes)) return Status::failure(std::string(kNotUtf8Message));
   if (bytes.size() > kBackupSizeLimit) return Status::failure(std::string(kNotABackupMessage));
   bool marker = false;

@@ -1,5 +1,6 @@
 #include <algorithm>
-#include <fstream>
+
+#include <QSaveFile>
 
 #include "app/event_log.h"
 #include "app/settings/apply.h"
@@ -9,6 +10,7 @@
 #include "app/settings/notice.h"
 #include "app/settings/text_util.h"
 #include "locale/translation_table.h"
+#include "util/regular_file.h"
 
 namespace melvo::settings {
 
@@ -98,12 +100,10 @@ void reset_palette(const settings::SettingsContext& ctx, settings::SettingsWindo
 }
 
 Result<Palette> read_theme_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Result<Palette>::failure("cannot open");
-  std::string bytes(256, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return Result<Palette>::failure("read error");
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  // Only a regular file is read: a named pipe would hold the window.
+  auto read = read_regular_file(path, 256);
+  if (std::holds_alternative<FileRefusal>(read)) return Result<Palette>::failure("cannot open");
+  const std::string& bytes = std::get<std::string>(read);
   if (!settings::text_util::is_valid_utf8(bytes))
     return Result<Palette>::failure(std::string(settings::kNotUtf8Message));
   if (bytes.size() >= 256) return Result<Palette>::failure("Tema demasiado largo");
@@ -116,11 +116,17 @@ Result<Palette> read_theme_file(const std::filesystem::path& path) {
 }
 
 Status write_theme_file(const std::filesystem::path& path, const Palette& palette) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return Status::failure("cannot create " + path.string());
-  out << kThemeHeader << format_palette(palette) << '\n';
-  out.flush();
-  if (!out) return Status::failure("cannot write " + path.string());
+  // Written whole beside the chosen file and then put in its place: opening
+  // the chosen name itself would wait for ever on a named pipe, and a short
+  // write (a full disk) would leave half a theme. Unbuffered, so that short
+  // write is seen before the commit.
+  const QByteArray text = QByteArray::fromStdString(std::string(kThemeHeader) + format_palette(palette) + "\n");
+  QSaveFile out(QString::fromStdString(path.string()));
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return Status::failure("cannot create " + path.string());
+  if (out.write(text) != text.size() || !out.commit()) {
+    out.cancelWriting();
+    return Status::failure("cannot write " + path.string());
+  }
   return Status::ok();
 }
 

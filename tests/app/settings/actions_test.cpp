@@ -211,5 +211,43 @@ TEST(MaintenanceTools, BackupRestoreAndReset) {
   EXPECT_FLOAT_EQ(h.prefs().volume, 0.33f);
 }
 
+// A named pipe (which can arrive under any name in an unpacked archive) or a
+// folder picked for an import is refused at once: nothing waits for a
+// writer, and nothing the user has is changed. A theme exported onto a pipe
+// takes its place, without waiting for a reader.
+TEST(MaintenanceTools, PickedPipesAndFoldersHoldNothingUp) {
+  const auto pipe = test::dirs().work / "party.melvotheme";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto folder = test::dirs().work / "respaldo.conf";
+  std::filesystem::create_directories(folder);
+  struct Case {
+    settings::SettingsAction::Action action;
+    std::filesystem::path chosen;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {settings::SettingsAction::ImportTheme, pipe, "El tema no contiene una paleta válida"},
+      {settings::SettingsAction::ImportTheme, folder, "El tema no contiene una paleta válida"},
+      {settings::SettingsAction::ImportPreferences, pipe, "No se pudo importar el respaldo"},
+      {settings::SettingsAction::ImportPreferences, folder, "No se pudo importar el respaldo"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.dialogs->answers = {c.chosen};
+    handle_settings_action(h.ctx, c.action);
+    EXPECT_EQ(h.w().notice(), c.notice) << c.chosen;
+    EXPECT_FALSE(h.prefs().custom_palette) << c.chosen;
+  }
+  EXPECT_FALSE(std::filesystem::exists(staged_path()));
+  EXPECT_FALSE(std::filesystem::exists(prefs_path()));
+
+  Harness h;
+  h.w().lists[settings::WindowList::active_palette_colours] = {"#111111", "#222222", "#333333", "#444444", "#555555"};
+  h.dialogs->answers = {pipe};
+  handle_settings_action(h.ctx, settings::SettingsAction::ExportTheme);
+  EXPECT_EQ(h.w().notice(), "Tema exportado");
+  EXPECT_EQ(read_file(pipe), "MelvoPalette:1\n111111,222222,333333,444444,555555\n");
+}
+
 }  // namespace
 }  // namespace melvo::settings_tools
