@@ -436,6 +436,63 @@ TestCase {
         mouseMove(test_case, 1, 1)
     }
 
+    Component {
+        id: list_component
+        // A scrolled list of rows that explain themselves, as the song
+        // lists are, with room beside it for the pointer to go.
+        ListView {
+            x: 10
+            y: 10
+            width: 200
+            height: 150
+            clip: true
+            model: 13
+            delegate: Rectangle {
+                required property int index
+                property alias trigger: row_area
+                width: 200
+                height: 34
+                TooltipTriggerArea {
+                    id: row_area
+                    anchors.fill: parent
+                    text: "Seleccionar canción o abrir/plegar carpeta"
+                }
+            }
+        }
+    }
+
+    // The row at a place of a list's view.
+    function row_at(list, y) {
+        return list.itemAt(100, list.contentY + y)
+    }
+
+    // The wheel moves the rows under a pointer that does not move, and no
+    // pointer leave need follow: the scroll closes the open tooltip of the
+    // row that went away, and stops the wait of a row that had not opened
+    // yet. The pointer's next move over a row starts a new rest there.
+    function test_rows_scrolled_under_a_still_pointer_close_their_tooltips() {
+        const list = createTemporaryObject(list_component, test_case)
+        verify(list !== null)
+        const first = row_at(list, 20)
+        first.trigger.move_pointer(100, 20)
+        first.trigger.set_hover(true)
+        tryVerify(() => first.trigger.popup_item !== null, 1500)
+        list.contentY = 150
+        compare(first.trigger.popup_item, null)
+        compare(first.trigger.has_hover, false)
+
+        const second = row_at(list, 20)
+        verify(second !== first)
+        second.trigger.move_pointer(100, 20)
+        second.trigger.set_hover(true)
+        list.contentY = 100
+        wait(second.trigger.delay + 200)
+        compare(second.trigger.popup_item, null)
+        compare(second.trigger.has_hover, false)
+        // Nothing brings a tooltip back without the pointer.
+        compare(first.trigger.popup_item, null)
+    }
+
     function test_zero_delay_shows_on_entry() {
         const host = make_host()
         host.trigger.delay = 0

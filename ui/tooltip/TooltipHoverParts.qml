@@ -1,9 +1,10 @@
 import QtQuick
 
 // What a tooltip area needs only once the pointer has visited it: the
-// watch for the window's popup layer and the drag watch. The area makes it
-// at the pointer's first visit and keeps it; most of a window's areas are
-// never visited, and these parts cost each area about a third of its size.
+// watch for the window's popup layer, the scroll watch and the drag watch.
+// The area makes it at the pointer's first visit and keeps it; most of a
+// window's areas are never visited, and these parts cost each area about a
+// third of its size.
 Item {
     id: parts
 
@@ -27,6 +28,13 @@ Item {
         id: layer_search
         interval: 0
         onTriggered: parts.area.find_popup_layer()
+    }
+
+    // The control's view scrolled while the pointer was on the control.
+    Connections {
+        target: parts.area.scroll_view
+        function onContentYChanged() { parts.area.scrolled_away() }
+        function onContentXChanged() { parts.area.scrolled_away() }
     }
 
     // Sees drags over the control without taking them from it.

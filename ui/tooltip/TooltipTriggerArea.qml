@@ -51,6 +51,28 @@ Item {
     property Item popup_layer: null
     // Made from their file at the pointer's first visit and kept.
     property Item hover_parts: null
+    // The view the control scrolls in, while the pointer is on the control.
+    // A wheel turned under a pointer that stays still moves the control
+    // away from under it, and no pointer leave need follow: the scroll
+    // itself ends the visit, and the pointer's next move over the control
+    // starts a new one.
+    property Flickable scroll_view: null
+    property bool scrolled_off: false
+
+    function find_scroll_view(): Flickable {
+        for (let up = area.parent; up; up = up.parent) {
+            if (up instanceof Flickable)
+                return up as Flickable
+        }
+        return null
+    }
+
+    function scrolled_away() {
+        if (!has_hover)
+            return
+        set_hover(false)
+        scrolled_off = true
+    }
 
     function find_popup_layer() {
         const root = area.Window.contentItem
@@ -127,6 +149,8 @@ Item {
         if (has_hover === inside)
             return
         has_hover = inside
+        scrolled_off = false
+        scroll_view = inside ? find_scroll_view() : null
         if (inside && hover_parts === null)
             hover_parts = Qt.createComponent("TooltipHoverParts.qml").createObject(area, { area: area })
         if (inside && popup_layer === null)
@@ -141,6 +165,10 @@ Item {
     function move_pointer(x: real, y: real) {
         pointer_x = x
         pointer_y = y
+        if (scrolled_off && hover.hovered && x >= 0 && y >= 0 && x < width && y < height) {
+            set_hover(true)
+            return
+        }
         if (has_hover && !shown && !under_popup)
             wait.restart()
     }
