@@ -231,9 +231,10 @@ TEST_F(MprisServiceTest, RootPropertiesAreFixed) {
   const auto all =
       gdbus_call(QStringLiteral("org.freedesktop.DBus.Properties.GetAll"), {QStringLiteral("org.mpris.MediaPlayer2")});
   ASSERT_EQ(all.exit_code, 0) << all.err;
-  for (const char* part : {"'CanQuit': <true>", "'CanRaise': <true>", "'HasTrackList': <false>",
-                           "'Identity': <'Melvo'>", "'DesktopEntry': <'melvo'>", "'SupportedUriSchemes': <@as []>",
-                           "'SupportedMimeTypes': <['audio/mpeg', 'audio/flac', 'audio/ogg', 'audio/wav']>"}) {
+  for (const char* part :
+       {"'CanQuit': <true>", "'CanRaise': <true>", "'HasTrackList': <false>", "'Identity': <'Melvo'>",
+        "'DesktopEntry': <'io.github.qorvath.Melvo'>", "'SupportedUriSchemes': <@as []>",
+        "'SupportedMimeTypes': <['audio/mpeg', 'audio/flac', 'audio/ogg', 'audio/wav']>"}) {
     EXPECT_NE(all.out.find(part), std::string::npos) << all.out;
   }
 }

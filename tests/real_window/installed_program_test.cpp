@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QImage>
 #include <QImageReader>
@@ -129,6 +130,15 @@ TEST_F(InstalledProgram, EveryWindowCarriesTheApplicationIconAndTheEntrysWindowC
     const QDBusMessage title = read_item_property(reader, tray_host.watcher().item(), "Title");
     ASSERT_EQ(title.type(), QDBusMessage::ReplyMessage) << title.errorMessage().toStdString();
     EXPECT_EQ(title.arguments().front().value<QDBusVariant>().variant().toString(), QStringLiteral("Melvo"));
+    // Media controls find their icon and name through the entry MPRIS names.
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        QStringLiteral("org.mpris.MediaPlayer2.melvo"), QStringLiteral("/org/mpris/MediaPlayer2"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.mpris.MediaPlayer2") << QStringLiteral("DesktopEntry");
+    const QDBusMessage entry = reader.call(get);
+    ASSERT_EQ(entry.type(), QDBusMessage::ReplyMessage) << entry.errorMessage().toStdString();
+    const std::string entry_name = entry.arguments().front().value<QDBusVariant>().variant().toString().toStdString();
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/applications" / (entry_name + ".desktop"))) << entry_name;
   }
   QDBusConnection::disconnectFromBus("ip-reader");
 

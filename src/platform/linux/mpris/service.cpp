@@ -53,7 +53,9 @@ QVariant root_property(const QString& name) {
   if (name == QLatin1String("CanQuit") || name == QLatin1String("CanRaise")) return true;
   if (name == QLatin1String("HasTrackList")) return false;
   if (name == QLatin1String("Identity")) return QStringLiteral("Melvo");
-  if (name == QLatin1String("DesktopEntry")) return QStringLiteral("melvo");
+  // The installed entry's name without ".desktop": shells find the icon and
+  // name of the media controls through it.
+  if (name == QLatin1String("DesktopEntry")) return QStringLiteral("io.github.qorvath.Melvo");
   if (name == QLatin1String("SupportedUriSchemes")) return QStringList{};
   if (name == QLatin1String("SupportedMimeTypes")) {
     return QStringList{QStringLiteral("audio/mpeg"), QStringLiteral("audio/flac"), QStringLiteral("audio/ogg"),
