@@ -1,6 +1,8 @@
 #include "app/run.h"
 
 #include <csignal>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -199,11 +201,16 @@ RunOutcome run(int argc, char** argv) {
     if (auto windows = secondary.lock()) windows->close_compact();
     present_window(w);
     // Each launch that handed over ends its launcher's start-up feedback,
-    // and its proof of the user's action lets the window take the focus.
+    // and the latest proof of the user's action lets the window take the
+    // focus (a token is good for one activation).
+    std::vector<std::string> startup_ids;
+    std::string latest_token;
     for (const LaunchProof& proof : requests.proofs) {
-      if (!proof.startup_id.empty()) surfaces::spawn_end_startup(*w, proof.startup_id);
-      if (!proof.activation_token.empty()) window::activate_wayland(*w, proof.activation_token);
+      if (!proof.startup_id.empty()) startup_ids.push_back(proof.startup_id);
+      if (!proof.activation_token.empty()) latest_token = proof.activation_token;
     }
+    if (!startup_ids.empty()) surfaces::spawn_end_startups(*w, std::move(startup_ids));
+    if (!latest_token.empty()) window::activate_wayland(*w, std::move(latest_token));
   };
   QObject show_requests;
   const auto post_show = [&show_requests, &show_requested] {

@@ -3,10 +3,13 @@
 // on the root window) and reads the client messages the program sends.
 #include "platform/linux/window/ewmh.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +25,16 @@ namespace melvo::window {
 namespace {
 
 constexpr auto kAsWindowManager = test::RootMessages::Role::window_manager;
+
+// The times of the requests among `messages` to make `window` active.
+std::vector<std::uint32_t> activation_times(const std::vector<xcb_client_message_event_t>& messages, xcb_atom_t active,
+                                            std::uint32_t window) {
+  std::vector<std::uint32_t> times;
+  for (const auto& m : messages) {
+    if (m.type == active && m.window == window) times.push_back(m.data.data32[1]);
+  }
+  return times;
+}
 
 TEST(WindowHints, EachRequestSendsItsClientMessageToTheWindowManager) {
   test::Xvfb x;
@@ -99,12 +112,55 @@ TEST(WindowHints, EndingAStartUpSequenceBroadcastsItsRemovalAndActivatesWithItsT
     }
     ASSERT_TRUE(removed.has_value());
     EXPECT_EQ(*removed, "remove: ID=" + c.id);
-    std::vector<std::uint32_t> activations;
-    for (const auto& m : after) {
-      if (m.type == active && m.window == kWindow) activations.push_back(m.data.data32[1]);
-    }
-    EXPECT_EQ(activations, c.time ? std::vector<std::uint32_t>{*c.time} : std::vector<std::uint32_t>{});
+    EXPECT_EQ(activation_times(after, active, kWindow),
+              c.time ? std::vector<std::uint32_t>{*c.time} : std::vector<std::uint32_t>{});
   }
+}
+
+std::size_t own_thread_count() {
+  return static_cast<std::size_t>(
+      std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
+}
+
+// A same-user flood of later starts: every start-up id goes to the one
+// worker, so the program holds one more thread however many arrive, and
+// the latest start still ends its sequence and activates the window with
+// its time.
+TEST(WindowHints, AFloodOfStartUpSequencesHoldsOneWorkerAndTheLatestStillActs) {
+  test::Xvfb x;
+  ASSERT_TRUE(x.running());
+  test::RootMessages wm(kAsWindowManager);
+  ASSERT_TRUE(wm.ready());
+  const xcb_atom_t active = wm.atom("_NET_ACTIVE_WINDOW");
+  constexpr std::uint32_t kWindow = 0x00a0000b;
+  constexpr std::uint32_t kStarts = 100'000;
+  const auto id_of = [](std::uint32_t n) { return "flood-" + std::to_string(n) + "_TIME" + std::to_string(n); };
+
+  const std::size_t before = own_thread_count();
+  std::size_t most = before;
+  for (std::uint32_t n = 1; n <= kStarts; ++n) {
+    end_startups_later(kWindow, {id_of(n)});
+    if (n % 500 == 0) most = std::max(most, own_thread_count());
+  }
+  EXPECT_LE(most, before + 1) << "threads while the requests came";
+
+  // A loaded X server now and then refuses the worker's connection; the
+  // round then ends quietly, so the latest start is handed over again.
+  const std::string last = "remove: ID=" + id_of(kStarts);
+  std::vector<xcb_client_message_event_t> after;
+  bool removed = false;
+  for (int attempt = 0; attempt < 10 && !removed; ++attempt) {
+    if (attempt > 0) end_startups_later(kWindow, {id_of(kStarts)});
+    for (std::optional<std::string> m; !removed && (m = wm.next_startup_message(std::chrono::seconds(2), after));) {
+      ASSERT_TRUE(m->starts_with("remove: ID=flood-")) << *m;
+      if (*m == last)
+        removed = true;
+      else
+        after.clear();
+    }
+  }
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(activation_times(after, active, kWindow), std::vector<std::uint32_t>{kStarts});
 }
 
 TEST(WindowHints, WithoutAnXServerTheRequestsEndQuietly) {

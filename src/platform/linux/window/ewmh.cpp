@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -162,13 +164,78 @@ std::optional<std::uint32_t> startup_id_time(std::string_view startup_id) {
   return time;
 }
 
-void end_startup_x11(std::uint32_t id, const std::string& startup_id) {
+void end_startup_x11(std::uint32_t id, const std::string& startup_id) { end_startups_x11(id, {startup_id}); }
+
+void end_startups_x11(std::uint32_t id, const std::vector<std::string>& startup_ids) {
+  if (startup_ids.empty()) return;
   Connection c;
   if (!c.ok()) return;
   const auto a = atoms(c, {"_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO", "_NET_ACTIVE_WINDOW"});
   if (!a) return;
-  c.broadcast("remove: ID=" + startup_id, (*a)[0], (*a)[1]);
-  if (const auto time = startup_id_time(startup_id)) c.send(id, (*a)[2], {kFromApplication, *time, 0, 0, 0});
+  std::optional<std::uint32_t> latest_time;
+  for (const std::string& startup_id : startup_ids) {
+    c.broadcast("remove: ID=" + startup_id, (*a)[0], (*a)[1]);
+    if (const auto time = startup_id_time(startup_id)) latest_time = time;
+  }
+  if (latest_time) c.send(id, (*a)[2], {kFromApplication, *latest_time, 0, 0, 0});
+}
+
+namespace {
+
+// The one thread that ends start-up sequences. It is started when ids
+// come while none runs and ends once no id waits; never destroyed, since
+// the detached thread may still run while the program's statics go.
+class StartupWorker {
+ public:
+  static StartupWorker& get() {
+    static auto* worker = new StartupWorker();
+    return *worker;
+  }
+
+  void post(std::uint32_t id, std::vector<std::string> startup_ids) {
+    std::lock_guard lock(mutex_);
+    window_ = id;
+    for (std::string& startup_id : startup_ids) waiting_.push_back(std::move(startup_id));
+    if (waiting_.size() > kStartupIdsPerRound)
+      waiting_.erase(waiting_.begin(), waiting_.end() - static_cast<std::ptrdiff_t>(kStartupIdsPerRound));
+    if (running_ || waiting_.empty()) return;
+    try {
+      std::thread([this] { run(); }).detach();
+      running_ = true;
+    } catch (const std::system_error&) {
+      waiting_.clear();  // without a thread the launchers' feedback times out by itself
+    }
+  }
+
+ private:
+  void run() {
+    platform::set_thread_name("melvo-x11-startup");
+    for (;;) {
+      std::uint32_t id = 0;
+      std::vector<std::string> round;
+      {
+        std::lock_guard lock(mutex_);
+        if (waiting_.empty()) {
+          running_ = false;
+          return;
+        }
+        id = window_;
+        round.swap(waiting_);
+      }
+      end_startups_x11(id, round);
+    }
+  }
+
+  std::mutex mutex_;  // guards the rest
+  std::uint32_t window_ = 0;
+  std::vector<std::string> waiting_;
+  bool running_ = false;
+};
+
+}  // namespace
+
+void end_startups_later(std::uint32_t id, std::vector<std::string> startup_ids) {
+  StartupWorker::get().post(id, std::move(startup_ids));
 }
 
 }  // namespace melvo::window
@@ -200,9 +267,10 @@ void spawn_activate_x11(const QWindow& w, std::uint32_t timestamp) {
   spawn_for(w, "melvo-x11-activate", [timestamp](std::uint32_t id) { window::activate_x11(id, timestamp); });
 }
 
-void spawn_end_startup(const QWindow& w, std::string startup_id) {
-  spawn_for(w, "melvo-x11-startup",
-            [startup_id = std::move(startup_id)](std::uint32_t id) { window::end_startup_x11(id, startup_id); });
+void spawn_end_startups(const QWindow& w, std::vector<std::string> startup_ids) {
+  const NativeWindowId native = native_window_id(w);
+  if (native.kind != NativeWindowId::Kind::X11) return;
+  window::end_startups_later(native.x11_id, std::move(startup_ids));
 }
 
 void mark_unmapped_window(const QWindow& w, bool keep_above) {

@@ -1,16 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QWindow;
 
 // Requests to the X11 window manager (EWMH client messages to the root
-// window). Each runs on a short-lived thread with its own X connection so
-// the UI thread never waits on the X server; every failure is silent and
-// the window keeps its state. On Wayland, or before the window has a native
+// window). Each runs on a short-lived thread with its own X connection (the
+// start-up sequences share one worker) so the UI thread never waits on the
+// X server; every failure is silent and the window keeps its state. On Wayland, or before the window has a native
 // window, nothing is sent.
 namespace melvo::window {
 
@@ -26,6 +28,19 @@ void activate_x11(std::uint32_t id, std::uint32_t timestamp);
 // to be made active with the time the launcher put in the id ("…_TIME<n>"),
 // when there is one. `startup_id` must need no quoting.
 void end_startup_x11(std::uint32_t id, const std::string& startup_id);
+// The same for several sequences over one connection, oldest first; the
+// window is made active once, with the time of the latest id that carries
+// one.
+void end_startups_x11(std::uint32_t id, const std::vector<std::string>& startup_ids);
+
+// Hands the sequences to the one worker that ends them (end_startups_x11)
+// and returns at once. The worker runs only while sequences wait: those
+// that come while it works join its next round, at most
+// kStartupIdsPerRound of them (the latest; the window is the latest one
+// given), so a flood of later starts holds one thread and one X connection
+// at a time. Any thread.
+inline constexpr std::size_t kStartupIdsPerRound = 16;
+void end_startups_later(std::uint32_t id, std::vector<std::string> startup_ids);
 
 // The X server time a start-up id carries after its last "_TIME"; none
 // when it has none or it is not a 32-bit number.
@@ -41,9 +56,10 @@ void spawn_keep_above(const QWindow& window);
 void spawn_skip_taskbar(const QWindow& window);
 // Asks the window manager to make the window the active one.
 void spawn_activate_x11(const QWindow& window, std::uint32_t timestamp);
-// For a later start that handed over to this window: ends its start-up
-// sequence and activates the window with its time (end_startup_x11).
-void spawn_end_startup(const QWindow& window, std::string startup_id);
+// For later starts that handed over to this window: ends their start-up
+// sequences and activates the window with the latest time, on the one
+// worker of end_startups_later.
+void spawn_end_startups(const QWindow& window, std::vector<std::string> startup_ids);
 
 // A window that is not mapped yet carries its states itself: window
 // managers read them when it is mapped and ignore requests about a window
