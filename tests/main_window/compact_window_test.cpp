@@ -22,6 +22,7 @@
 #include "app/shell/settings_state.h"
 #include "app/windows/compact_window.h"
 #include "app/windows/focus_window.h"
+#include "app/windows/notice_window.h"
 #include "app/windows/secondary_windows.h"
 #include "main_window/window_fixture.h"
 #include "support/test_dirs.h"
@@ -362,6 +363,29 @@ TEST(CompactPlace, SavedPlacesOnAMonitorAreKeptInsideItElseTheCornerIsUsed) {
   // A window larger than its monitor starts at the monitor's origin.
   EXPECT_EQ(app::compact_place(std::nullopt, QSize(2000, 1200), monitors, left), QPoint(0, 0));
   EXPECT_EQ(app::compact_place(QPoint(10, 10), QSize(2000, 1200), monitors, left), QPoint(0, 0));
+}
+
+// The playback notice stands beside the shown compact player rather than
+// over it: toward the monitor's middle first, then the other side, then
+// above or below, wherever the whole card stays on the monitor.
+TEST(CardBeside, StandsBesideTheTakenAreaWhereTheMonitorHasRoom) {
+  const QRect monitor(0, 0, 1600, 1000);
+  const QSize card(468, 114);
+  const struct {
+    const char* what;
+    QPoint card_at;
+    QRect taken;
+    QPoint place;
+  } cases[] = {
+      {"apart", {20, 20}, {1034, 825, 552, 111}, {20, 20}},
+      {"bottom right", {1114, 828}, {1034, 825, 552, 111}, {1034 - 12 - 468, 828}},
+      {"bottom left", {20, 828}, {14, 825, 552, 111}, {14 + 552 + 12, 828}},
+      {"no room either side", {500, 828}, {10, 825, 1500, 111}, {500, 825 - 12 - 114}},
+      {"top, no room beside", {500, 20}, {10, 10, 1500, 111}, {500, 10 + 111 + 12}},
+      {"no room anywhere", {500, 500}, monitor, {500, 500}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(app::card_beside(QRect(c.card_at, card), c.taken, monitor, 12), c.place) << c.what;
 }
 
 // The secondary windows' sync runs only while one of them is shown: it

@@ -29,6 +29,8 @@ constexpr QPoint kButtonAt150{989, 37};
 
 class CompactPlayerSize : public RealWindow {
  protected:
+  explicit CompactPlayerSize(QSize screen_size = {1280, kScreenHeight}) : RealWindow(screen_size) {}
+
   void SetUp() override {
     RealWindow::SetUp();
     ASSERT_TRUE(manager.running()) << "openbox did not start";
@@ -125,6 +127,87 @@ TEST_F(CompactPlayerSize, FollowsAnInterfaceSizeChangedWhileItIsShown) {
   // it above every other window, the player included.)
   const XWindowGeometry compact = compact_of_size(150);
   EXPECT_EQ(QSize(compact.width, compact.height), scaled_size(150));
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+// A screen a little narrower than the main window's preferred width at
+// 150 % (1650 px), and wider than its least one: grown to 150 % the window
+// fills the work area, and openbox stacks a window of exactly the screen's
+// size above every other window, as a full-screen one, while it has the
+// focus.
+class CompactPlayerOverALargeMainWindow : public CompactPlayerSize {
+ protected:
+  CompactPlayerOverALargeMainWindow() : CompactPlayerSize(QSize(kScreen.width(), kScreen.height())) {}
+  void SetUp() override {
+    CompactPlayerSize::SetUp();
+    prefs.window_width = 1100;
+    prefs.view = "Mi música";
+    prefs.notify_position = "bottom-right";
+    prefs.notify_duration = 60;
+    prefs.notify_controls = "hidden";
+  }
+
+  static constexpr QRect kScreen{0, 0, 1648, 1000};
+  const std::string kNoticeTitle = "Melvo · Aviso de reproducción";
+};
+
+// Grown to 150 % live, the main window keeps within the work area, which
+// it fills maximised, and the compact player, shown from its global
+// shortcut, comes above it each time, even after the main window took the
+// focus back; the playback notice then stands beside the player instead
+// of covering it.
+TEST_F(CompactPlayerOverALargeMainWindow, ComesAboveTheGrownMainWindowWithTheNoticeBesideIt) {
+  ASSERT_TRUE(remember_song(music / "1.wav", "Primera", 30));
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+  const std::string main_id = *find_x_window("Melvo", melvo->processId());
+
+  pointer_click(at({100, 560}));
+  for (int percent = 105; percent <= 150; percent += 5) {
+    keyboard_key(QStringLiteral("ctrl+plus"));
+    ASSERT_TRUE(eventually([&] { return saved_preferences().interface_size == percent; }))
+        << percent << " % was not saved";
+  }
+  std::optional<XWindowGeometry> main_frame;
+  EXPECT_TRUE(eventually([&] {
+    main_frame = x_window_geometry(main_id);
+    return main_frame && QRect(main_frame->x, main_frame->y, main_frame->width, main_frame->height) == kScreen;
+  })) << "the grown window is "
+      << main_frame.value_or(XWindowGeometry{}) << ", not the work area";
+  // Maximised, as window managers treat a window that fills the work area.
+  EXPECT_NE(x_window_states(main_id).find("_NET_WM_STATE_MAXIMIZED_HORZ"), std::string::npos)
+      << x_window_states(main_id);
+
+  const std::size_t mark = output.frames();
+  ASSERT_EQ(playerctl({"play"}), "");
+  expect_playing("Primera", mark);
+  std::optional<std::string> notice;
+  ASSERT_TRUE(eventually([&] { return (notice = find_x_window(kNoticeTitle, melvo->processId())).has_value(); }))
+      << "no playback notice";
+
+  keyboard_key(QStringLiteral("ctrl+alt+m"));
+  XWindowGeometry compact = compact_of_size(150);
+  const auto rect = [](const XWindowGeometry& g) { return QRect(g.x, g.y, g.width, g.height); };
+  EXPECT_TRUE(kScreen.contains(rect(compact))) << compact;
+  std::optional<XWindowGeometry> notice_frame;
+  EXPECT_TRUE(eventually([&] {
+    notice_frame = x_window_geometry(*notice);
+    return notice_frame && kScreen.contains(rect(*notice_frame)) && !rect(*notice_frame).intersects(rect(compact));
+  })) << "the notice at "
+      << notice_frame.value_or(XWindowGeometry{}) << " covers the player at " << compact;
+
+  // Its play button answers: the player is on top.
+  pointer_click(QPoint(compact.x, compact.y) + scaled(kPlayMiddle, 150));
+  EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << "the player lies under another window";
+
+  // The main window takes the focus back; the shortcut brings the player
+  // above it again, and its close button hides it.
+  pointer_click(at({100, 560}));
+  keyboard_key(QStringLiteral("ctrl+alt+m"));
+  compact = compact_of_size(150);
+  pointer_click(QPoint(compact.x, compact.y) + scaled(kCloseMiddle, 150));
+  EXPECT_TRUE(eventually([&] { return !compact_geometry().has_value(); })) << "the player stayed under the main window";
   quit();
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }

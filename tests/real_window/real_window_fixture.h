@@ -86,6 +86,9 @@ inline std::string qml_warnings(const std::string& errors) {
 
 class RealWindow : public ::testing::Test {
  protected:
+  // A test that needs another screen names its size.
+  explicit RealWindow(QSize screen_size = {1280, kScreenHeight}) : display(screen_size.width(), screen_size.height()) {}
+
   void SetUp() override {
     ASSERT_TRUE(bus.running());
     ASSERT_TRUE(display.running()) << "Xvfb did not start";
@@ -322,7 +325,7 @@ class RealWindow : public ::testing::Test {
   QString program = QStringLiteral(MELVO_EXECUTABLE);
   SessionBus bus;
   static constexpr int kScreenHeight = 800;
-  Xvfb display{1280, kScreenHeight};
+  Xvfb display;
   PacedOutput output;
   fs::path music;
   settings::Preferences prefs;

@@ -1,5 +1,8 @@
 // Window geometry, close and quit, in-app notices and the handlers' guard.
+#include <optional>
+
 #include <QCoreApplication>
+#include <QRect>
 #include <QTimer>
 
 #include "app/library/resume_point.h"
@@ -33,6 +36,27 @@ TEST(StoredWindowSize, RoundsHalvesAwayFromZeroAndClamps) {
     EXPECT_EQ(stored_window_size(c.width, c.height, c.scale), std::make_pair(c.stored_width, c.stored_height))
         << c.width << "x" << c.height << " @" << c.scale;
   }
+}
+
+// A larger interface size grows the window toward its preferred size, but
+// only as far as the work area, and moves it so it lies inside; it never
+// shrinks, and a window already larger keeps its size at the area's corner.
+TEST(GrownFrame, GrowsWithinTheWorkAreaAndNeverShrinks) {
+  const QRect screen(0, 0, 1600, 1000);
+  const struct {
+    const char* what;
+    QRect frame;
+    QSize preferred;
+    QRect work_area;
+    std::optional<QRect> grown;
+  } cases[] = {
+      {"preferred larger than the area", {100, 100, 1100, 720}, {1650, 1080}, screen, QRect(0, 0, 1600, 1000)},
+      {"moved back inside", {400, 250, 1100, 720}, {1210, 792}, screen, QRect(390, 208, 1210, 792)},
+      {"below a top panel", {0, 0, 1100, 720}, {1210, 792}, {0, 30, 1600, 970}, QRect(0, 30, 1210, 792)},
+      {"already larger", {0, 0, 1300, 800}, {1210, 792}, screen, std::nullopt},
+      {"wider than the area", {-50, 10, 1700, 900}, {1650, 1080}, screen, QRect(0, 0, 1700, 1000)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wiring::grown_frame(c.frame, c.preferred, c.work_area), c.grown) << c.what;
 }
 
 class WindowWiring : public WiringFixture {};

@@ -500,24 +500,8 @@ Window {
         if (height < minimumHeight)
             height = minimumHeight
     }
-    // A larger interface size asked for while the window is open: where the
-    // screen has room the window grows to its preferred size at the new
-    // scale, at which every label shows whole, as a window opened at that
-    // size does. It never shrinks, and a maximised or full-screen window
-    // keeps its size.
-    property bool fit_next_scale: false
-    onSet_interface_size: fit_next_scale = true
-    onUi_scaleChanged: {
-        if (!fit_next_scale)
-            return
-        fit_next_scale = false
-        if (visibility === Window.Maximized || visibility === Window.FullScreen)
-            return
-        const room_width = Math.min(screen.width, screen.desktopAvailableWidth)
-        const room_height = Math.min(screen.height, screen.desktopAvailableHeight)
-        width = Math.max(width, Math.min(1100 * ui_scale, room_width))
-        height = Math.max(height, Math.min(720 * ui_scale, room_height))
-    }
+    // A larger interface size asked for while the window is open grows the
+    // window within the screen's work area (the window-state wiring).
     visible: false
     title: window_title
     color: transparent_window ? "transparent" : Theme.surface_12

@@ -169,6 +169,11 @@ void show_compact_window(CompactWindow& compact, MainWindow& main, const ShownPl
     window->show();
   }
   window->raise();
+  // Raising stays within the window manager's layer: a main window that
+  // fills the screen and has the focus sits in a layer above every kept-
+  // above window. Taking the focus moves it out of there, so the player
+  // comes above it each time it is asked for.
+  window->requestActivate();
   surfaces::spawn_skip_taskbar(*window);
   surfaces::spawn_keep_above(*window);
 }

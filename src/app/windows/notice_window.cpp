@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QImage>
+#include <QScreen>
 
 #include "app/main_window/main_window.h"
 #include "app/main_window/window_link.h"
@@ -18,6 +19,8 @@ namespace melvo::app {
 namespace {
 
 constexpr int kTickMs = 100;
+// Between the card and a window of ours it stands beside.
+constexpr int kCardGap = 12;
 
 // A layer surface draws the window's content; the window itself is never
 // shown then.
@@ -121,7 +124,33 @@ void NoticeWindow::restart_countdown() { hide_at_ms_ = clock_.elapsed() + durati
 
 void NoticeWindow::place() {
   const double wanted = read(nw::surface_height).toDouble();
-  floating::place_notice(window(), corner_, static_cast<float>(wanted));
+  QQuickWindow* w = window();
+  floating::place_notice(w, corner_, static_cast<float>(wanted));
+  placed_beside_.reset();
+  if (w == nullptr || on_layer_surface(w) || !taken_) return;
+  const std::optional<QRect> taken = taken_();
+  const QScreen* screen = w->screen();
+  placed_beside_ = taken;
+  if (!taken || screen == nullptr) return;
+  const QPoint beside = card_beside(w->geometry(), *taken, screen->geometry(), kCardGap);
+  if (beside != w->position()) w->setPosition(beside);
+}
+
+void NoticeWindow::keep_clear_of(std::function<std::optional<QRect>()> taken) { taken_ = std::move(taken); }
+
+QPoint card_beside(QRect card, QRect taken, QRect monitor, int gap) {
+  if (!card.intersects(taken)) return card.topLeft();
+  const QPoint left(taken.left() - gap - card.width(), card.y());
+  const QPoint right(taken.right() + 1 + gap, card.y());
+  const QPoint above(card.x(), taken.top() - gap - card.height());
+  const QPoint below(card.x(), taken.bottom() + 1 + gap);
+  const bool toward_left = taken.center().x() >= monitor.center().x();
+  const bool toward_top = taken.center().y() >= monitor.center().y();
+  for (const QPoint& place : {toward_left ? left : right, toward_left ? right : left, toward_top ? above : below,
+                              toward_top ? below : above}) {
+    if (monitor.contains(QRect(place, card.size()))) return place;
+  }
+  return card.topLeft();
 }
 
 void NoticeWindow::tick() {
@@ -133,6 +162,9 @@ void NoticeWindow::tick() {
   if (over) hide_at_ms_ += elapsed;
   if (over != last_hovered_) {
     last_hovered_ = over;
+    place();
+  } else if (taken_ && !on_layer_surface(window()) && taken_() != placed_beside_) {
+    // The area to keep clear of came, went or moved.
     place();
   }
   if (!over && now >= hide_at_ms_) hide();

@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QElapsedTimer>
+#include <QPoint>
 #include <QQuickWindow>
+#include <QRect>
 #include <QTimer>
 
 #include "app/main_window/now_playing.h"
@@ -51,6 +55,13 @@ class NoticeWindow : public OwnEngineWindow {
   // The time left starts again from the full duration.
   void restart_countdown();
 
+  // `taken` gives the screen area another window of ours holds while it is
+  // shown (the compact player), none while it is not: the card, as an
+  // ordinary window, stands beside that area instead of covering it, and
+  // follows when the area comes, goes or moves while the card is up.
+  // `taken` is asked only while this card lives.
+  void keep_clear_of(std::function<std::optional<QRect>()> taken);
+
  private:
   NoticeWindow();
   static Result<WindowInstance> make_instance();
@@ -64,7 +75,16 @@ class NoticeWindow : public OwnEngineWindow {
   bool last_hovered_ = false;
   int duration_ms_ = 4000;
   std::string corner_ = "bottom-right";
+  std::function<std::optional<QRect>()> taken_;
+  std::optional<QRect> placed_beside_;  // the area kept clear of at the last placing
 };
+
+// Where a card at `card` goes so that it does not cover `taken` on
+// `monitor`: where it is when they do not meet; else beside `taken`, `gap`
+// pixels off, toward the monitor's middle first (left or right, then above
+// or below), on the first side where the whole card stays on the monitor;
+// where it is when no side has room.
+QPoint card_beside(QRect card, QRect taken, QRect monitor, int gap);
 
 // The card's buttons: previous, play/pause and next reach the main window's
 // player callbacks (never for the test notice), each also giving the card

@@ -1,6 +1,9 @@
 #include "app/windows/secondary_windows.h"
 
+#include <optional>
+
 #include <QGuiApplication>
+#include <QRect>
 #include <QTimer>
 
 #include "app/event_log.h"
@@ -86,6 +89,17 @@ void wire_secondary_windows(SecondaryWindows& windows, const SecondaryWindowsPor
   }
 
   if (windows.focus) wire_focus_window(*windows.focus, *main, ports.settings);
+
+  // The notice stands beside the shown compact player. The player goes
+  // after the notice at shutdown, so the notice may ask it.
+  if (windows.notice && windows.compact) {
+    CompactWindow* compact = windows.compact.get();
+    windows.notice->keep_clear_of([compact]() -> std::optional<QRect> {
+      QQuickWindow* window = compact->window();
+      if (window == nullptr || !window->isVisible()) return std::nullopt;
+      return window->frameGeometry();
+    });
+  }
 
   // The sync runs while the compact player or the focus-mode window is
   // shown, and stops on the first tick that finds neither. The timer goes

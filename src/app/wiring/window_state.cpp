@@ -140,4 +140,39 @@ void minimize_window(app::MainWindow& main) {
   w->setWindowStates(w->windowStates() | Qt::WindowMinimized);
 }
 
+std::optional<QRect> grown_frame(QRect frame, QSize preferred, QRect work_area) {
+  const QSize size = frame.size().expandedTo(preferred.boundedTo(work_area.size()));
+  const int x = std::clamp(frame.x(), work_area.x(), work_area.x() + std::max(work_area.width() - size.width(), 0));
+  const int y = std::clamp(frame.y(), work_area.y(), work_area.y() + std::max(work_area.height() - size.height(), 0));
+  const QRect grown(QPoint(x, y), size);
+  if (grown == frame) return std::nullopt;
+  return grown;
+}
+
+void grow_to_interface_size(app::MainWindow& main, int percent) {
+  QQuickWindow* w = main.window();
+  if (w == nullptr || !w->isVisible() || (w->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+  QScreen* screen = w->screen();
+  if (screen == nullptr) return;
+  const double scale = std::clamp(percent, 80, 150) / 100.0;
+  const settings::Preferences defaults = settings::default_preferences();
+  const QSize preferred(int(std::lround(defaults.window_width * scale)),
+                        int(std::lround(defaults.window_height * scale)));
+  const QRect work_area = screen->availableGeometry();
+  QRect frame = w->frameGeometry();
+  // Where positions are unknown the window is taken to lie where it can.
+  if (!positions_supported()) frame.moveTopLeft(work_area.topLeft());
+  const std::optional<QRect> grown = grown_frame(frame, preferred, work_area);
+  if (!grown) return;
+  if (grown->size() == work_area.size()) {
+    maximize(w);
+    return;
+  }
+  const QSize edges = frame.size() - w->size();
+  // Written like a QML assignment, as at start-up.
+  main.set(mw::width, grown->width() - edges.width());
+  main.set(mw::height, grown->height() - edges.height());
+  if (positions_supported()) w->setFramePosition(grown->topLeft());
+}
+
 }  // namespace melvo::wiring

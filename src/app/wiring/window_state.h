@@ -2,7 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
+
+#include <QRect>
+#include <QSize>
 
 #include "app/settings/preferences.h"
 
@@ -44,5 +48,20 @@ DeferredGeometry restore_window_geometry(app::MainWindow& main, const settings::
 void save_window_state(app::MainWindow& main, settings::Preferences& prefs);
 
 void minimize_window(app::MainWindow& main);
+
+// The window's outer frame after a larger interface size was chosen while
+// it is open: grown to `preferred` (its preferred size at the new scale)
+// where the work area has room, never shrunk, and moved so that it lies
+// within the work area as far as its size allows. None when it stays as
+// it is.
+std::optional<QRect> grown_frame(QRect frame, QSize preferred, QRect work_area);
+
+// Applies grown_frame to the shown main window for interface size
+// `percent`, at its preferred size (the default window size times the
+// scale), so every label shows whole as in a window opened at that size.
+// A frame that comes to fill the work area makes the window maximised, as
+// window managers then treat it (not as a full-screen window, which they
+// keep above the others). A maximised or full-screen window keeps its size.
+void grow_to_interface_size(app::MainWindow& main, int percent);
 
 }  // namespace melvo::wiring

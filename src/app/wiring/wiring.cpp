@@ -192,7 +192,11 @@ void Handlers::register_settings() {
                                           [ctx = ctx_] { return app::shown_player(*ctx).shuffle; });
   settings_ctx_ = make_settings_context(*ctx_, settings_window_);
   const settings::SettingsContext& s = settings_ctx_;
-  on(mw::set_interface_size, [&s](app::MainWindow&, int percent) { settings::set_interface_size(s, percent); });
+  on(mw::set_interface_size, [&s](app::MainWindow& w, int percent) {
+    const int before = s.prefs->interface_size;
+    settings::set_interface_size(s, percent);
+    if (s.prefs->interface_size > before) grow_to_interface_size(w, s.prefs->interface_size);
+  });
   on(mw::set_catalog_options, [&s](app::MainWindow&, const QString& display, const QString& sort) {
     settings::set_catalog_view(s, to_std(display), to_std(sort));
   });
