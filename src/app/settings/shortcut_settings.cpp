@@ -18,10 +18,10 @@ using settings_tools::show_saved_message;
 
 constexpr std::string_view kRejected = "No se guardaron los atajos: el escritorio rechazó o canceló el registro";
 
-void refuse_local(SettingsWindow& w, const Preferences& stored, std::string_view message) {
-  apply_to_main_window(w, stored);
-  show_message(w, message);
-}
+// Nothing is stored, and the page keeps what the user typed: putting the
+// stored shortcuts back would throw away every other edit of the round
+// along with the one refused.
+void refuse_local(SettingsWindow& w, std::string_view message) { show_message(w, message); }
 
 // Ends the wait for the hotkey service: hands out the waiting request, if
 // any, and stops its time-out.
@@ -75,17 +75,17 @@ void save_local_shortcuts(const SettingsContext& ctx, const std::array<std::stri
     const auto binding = parse_key_binding(trimmed[i]);
     // A blank shortcut would leave the action without a key.
     if (!binding || trimmed[i].empty()) {
-      return refuse_local(*w, *ctx.prefs,
+      return refuse_local(*w,
                           "Atajo no válido. Usa una tecla o modificador+tecla (por ejemplo Control+P).");
     }
     for (const auto& earlier : accepted) {
-      if (earlier == *binding) return refuse_local(*w, *ctx.prefs, "Un atajo está asignado a más de una acción");
+      if (earlier == *binding) return refuse_local(*w, "Un atajo está asignado a más de una acción");
     }
     if (is_library_navigation_shortcut(trimmed[i])) {
-      return refuse_local(*w, *ctx.prefs, "Ese atajo está reservado para navegar por la biblioteca");
+      return refuse_local(*w, "Ese atajo está reservado para navegar por la biblioteca");
     }
     if (is_interface_size_shortcut(*binding)) {
-      return refuse_local(*w, *ctx.prefs, "Ese atajo está reservado para cambiar el tamaño de la interfaz");
+      return refuse_local(*w, "Ese atajo está reservado para cambiar el tamaño de la interfaz");
     }
     accepted.push_back(*binding);
   }

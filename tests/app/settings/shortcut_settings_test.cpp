@@ -46,12 +46,16 @@ struct Refusal {
 
 class LocalRefusals : public ::testing::TestWithParam<Refusal> {};
 
-TEST_P(LocalRefusals, ReapplyTheStoredShortcutsAndChangeNothing) {
+// The page keeps every text of the round, the refused one and the other
+// edits alike, so that one wrong key costs the user nothing else.
+TEST_P(LocalRefusals, KeepTheTypedShortcutsAndChangeNothing) {
   Harness h;
   h.w().shown[Setting::shortcut_queue] = std::string("typed on the page");
+  h.w().shown[Setting::shortcut_search] = std::string("Control+B");
   save_local_shortcuts(h.ctx, GetParam().texts);
   EXPECT_EQ(h.w().notice(), GetParam().message);
-  EXPECT_EQ(h.w().text(Setting::shortcut_queue), "Q");
+  EXPECT_EQ(h.w().text(Setting::shortcut_queue), "typed on the page");
+  EXPECT_EQ(h.w().text(Setting::shortcut_search), "Control+B");
   EXPECT_EQ(*h.ctx.prefs, default_preferences());
   EXPECT_FALSE(std::filesystem::exists(prefs_path()));
 }
