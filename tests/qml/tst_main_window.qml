@@ -63,13 +63,15 @@ TestCase {
 
     // The least width is where the content lies whole: beside the sidebar
     // and the player column, a song table at its least width (398 px at
-    // 100 %) within the pages' margins and its scroll bar, 1058 px at 100 %.
+    // 100 %) within the pages' margins and its scroll bar, after the
+    // picker's pick toggles: 1092 px at 100 %. The least height keeps the
+    // player column's queue header and a queue row inside the window.
     function test_geometry_data() {
         return [
-            { tag: "80", size: 80, title: 60.8, sidebar: 169.6, player: 278.4, min_w: 847, min_h: 480 },
-            { tag: "100", size: 100, title: 76, sidebar: 212, player: 348, min_w: 1058, min_h: 480 },
-            { tag: "150", size: 150, title: 114, sidebar: 318, player: 522, min_w: 1587, min_h: 720 },
-            { tag: "200 acts as 150", size: 200, title: 114, sidebar: 318, player: 522, min_w: 1587, min_h: 720 },
+            { tag: "80", size: 80, title: 60.8, sidebar: 169.6, player: 278.4, min_w: 874, min_h: 481 },
+            { tag: "100", size: 100, title: 76, sidebar: 212, player: 348, min_w: 1092, min_h: 600 },
+            { tag: "150", size: 150, title: 114, sidebar: 318, player: 522, min_w: 1638, min_h: 900 },
+            { tag: "200 acts as 150", size: 200, title: 114, sidebar: 318, player: 522, min_w: 1638, min_h: 900 },
         ]
     }
 
@@ -122,7 +124,7 @@ TestCase {
         let handles = handles_of()
         compare(handles.length, 8)
         compare(handles[2].width, 9)
-        compare(handles[1].y, 720 - 9)
+        compare(handles[1].y, win.height - 9)
         win.window_maximized = true
         handles = handles_of()
         compare(handles.length, 0)

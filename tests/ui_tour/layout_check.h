@@ -31,6 +31,7 @@ struct Leaf {
   QQuickItem* item = nullptr;
   QRectF ink;
   bool text = false;
+  const QQuickItem* scroller = nullptr;  // the innermost scrolling box around it
 };
 
 struct Clipper {
@@ -102,7 +103,11 @@ inline void gather(QQuickItem* item, std::vector<Clipper>& clips, std::vector<Le
       for (const Clipper& c : clips) {
         if (c.clips) shown = shown.intersected(c.rect);
         if (!c.rect.contains(inner)) (c.scrolls ? scrolled : cut) = true;
+        // A box of no size hides what it holds on purpose.
+        if (c.rect.isEmpty()) scrolled = true;
       }
+      // Wholly cut off by a box that does not scroll: there, but unseen.
+      if (shown.isEmpty() && cut && !scrolled) shown = ink;
       shown = shown.intersected(window_rect);
       if (!shown.isEmpty() && !scrolled) {
         if (!window_rect.contains(inner)) {
@@ -110,7 +115,11 @@ inline void gather(QQuickItem* item, std::vector<Clipper>& clips, std::vector<Le
         } else if (cut) {
           faults.push_back("cut by its box: " + name_of(item) + " " + rect_text(ink));
         }
-        leaves.push_back({item, shown, text});
+        const QQuickItem* scroller = nullptr;
+        for (const Clipper& c : clips) {
+          if (c.scrolls) scroller = c.item;
+        }
+        leaves.push_back({item, shown, text, scroller});
       }
     }
   }
@@ -222,6 +231,8 @@ inline std::vector<std::string> layout_faults(QQuickWindow* window, bool whole_l
       const QRectF both = a.ink.intersected(b.ink);
       if (both.width() <= 1 || both.height() <= 1) continue;
       if (holds(a.item, b.item) || holds(b.item, a.item)) continue;
+      // What scrolls moves out from under what stays (a notice over a page).
+      if (a.scroller != b.scroller) continue;
       faults.push_back("overlap: " + name_of(a.item) + " " + rect_text(a.ink) + " and " + name_of(b.item) + " " +
                        rect_text(b.ink));
     }

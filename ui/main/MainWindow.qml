@@ -485,11 +485,13 @@ Window {
     // The least width is where the content still lies whole: the title
     // bar's cells, and beside the sidebar and the player column a song
     // table at its least width within the pages' side margins and its
-    // scroll bar.
-    readonly property real content_minimum_width: (212 + 348 + 2 * 36 + 28) * ui_scale
+    // scroll bar, with the add-songs picker's pick toggles before it.
+    readonly property real content_minimum_width: (212 + 348 + 2 * 36 + 28 + 34) * ui_scale
         + RowData.least_row_width(ui_scale)
     minimumWidth: Math.ceil(Math.max(820, 820 * ui_scale, title_bar.minimum_width, content_minimum_width))
-    minimumHeight: Math.max(480, 480 * ui_scale)
+    // The least height keeps the player column's queue header and a row
+    // of the queue inside the window.
+    minimumHeight: Math.ceil(Math.max(480, 480 * ui_scale, (76 - 22) * ui_scale + player_bar.least_height))
     // A larger interface size raises the least size; a window left smaller
     // than that would cut its content, so it grows to it.
     onMinimumWidthChanged: {

@@ -90,6 +90,9 @@ Item {
     // ---- Lengths ----
     readonly property real box_width: panel_width - Theme.px(16)
     readonly property real box_height: panel_height - Theme.px(8)
+    // The least height at which the queue panel still shows its header and
+    // one row (or the empty queue's lines) inside the box.
+    readonly property real least_height: queue_panel.y + Theme.px(36) + Theme.px(56) + 2 * Theme.px(10) + Theme.px(8)
     readonly property real inner_width: box_width - 2 * Theme.px(10)
     readonly property real title_width: Math.max(inner_width, 0)
 
