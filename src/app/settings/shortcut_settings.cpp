@@ -75,8 +75,7 @@ void save_local_shortcuts(const SettingsContext& ctx, const std::array<std::stri
     const auto binding = parse_key_binding(trimmed[i]);
     // A blank shortcut would leave the action without a key.
     if (!binding || trimmed[i].empty()) {
-      return refuse_local(*w,
-                          "Atajo no válido. Usa una tecla o modificador+tecla (por ejemplo Control+P).");
+      return refuse_local(*w, "Atajo no válido. Usa una tecla o modificador+tecla (por ejemplo Control+P).");
     }
     for (const auto& earlier : accepted) {
       if (earlier == *binding) return refuse_local(*w, "Un atajo está asignado a más de una acción");
