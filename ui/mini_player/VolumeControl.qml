@@ -116,16 +116,19 @@ Item {
         }
     }
 
-    Item {
+    AccessibleSliderValue {
         id: slider_area
         objectName: "volume_slider"
         x: Theme.px(23)
         width: control.track_width
         height: Theme.px(20)
-        Accessible.role: Accessible.Slider
+        shown_value: control.percent
+        maximumValue: 100
+        stepSize: 5
         Accessible.name: control.slider_label
         Accessible.onIncreaseAction: control.step_by(5)
         Accessible.onDecreaseAction: control.step_by(-5)
+        onValue_asked: (text) => control.set_value_text(text)
 
         Item {
             y: Theme.px(4)

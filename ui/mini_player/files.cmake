@@ -6,4 +6,5 @@ list(APPEND MELVO_QML_FILES
   mini_player/MiniPlayerButton.qml
   mini_player/VolumeControl.qml
   mini_player/VolumeWedge.qml
+  mini_player/AccessibleSliderValue.qml
 )

@@ -50,12 +50,18 @@ Item {
         return minimum + (maximum - minimum) * Math.min(Math.max(f, 0), 1)
     }
 
+    // The accessible set-value: a text that reads as a number goes through
+    // set_value and ends the interaction; any other text does nothing.
+    function set_value_text(text: string) {
+        const number = Number(text)
+        if (text.trim() === "" || isNaN(number))
+            return
+        set_value(number)
+        released(value)
+    }
+
     height: Theme.px(22)
     activeFocusOnTab: enabled
-    Accessible.role: Accessible.Slider
-    Accessible.name: label
-    Accessible.onIncreaseAction: { set_value(value + step); released(value) }
-    Accessible.onDecreaseAction: { set_value(value - step); released(value) }
 
     Keys.onPressed: (event) => {
         switch (event.key) {
@@ -88,6 +94,19 @@ Item {
     onActiveFocusChanged: {
         if (!activeFocus)
             cancelled()
+    }
+
+    AccessibleSliderValue {
+        objectName: "slider_accessible"
+        anchors.fill: parent
+        shown_value: slider.value
+        minimumValue: slider.minimum
+        maximumValue: slider.maximum
+        stepSize: slider.step
+        Accessible.name: slider.label
+        Accessible.onIncreaseAction: { slider.set_value(slider.value + slider.step); slider.released(slider.value) }
+        Accessible.onDecreaseAction: { slider.set_value(slider.value - slider.step); slider.released(slider.value) }
+        onValue_asked: (text) => slider.set_value_text(text)
     }
 
     Rectangle {
