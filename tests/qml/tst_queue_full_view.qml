@@ -21,6 +21,23 @@ TestCase {
             height: 900
         }
     }
+    // The view in a holder that stands for the window: an Escape the view
+    // leaves reaches it, as one reaches the window's keys, which close the
+    // view.
+    Component {
+        id: held_view_component
+        Item {
+            property alias view: held_view
+            property int escapes: 0
+            width: 1200
+            height: 900
+            Keys.onEscapePressed: escapes += 1
+            QueueView {
+                id: held_view
+                anchors.fill: parent
+            }
+        }
+    }
     Component {
         id: button_component
         QueueActionButton {}
@@ -668,6 +685,26 @@ TestCase {
         compare(spy.signalArguments[0][0], "/music/0.mp3")
         compare(spy.signalArguments[0][1], "/music/1.mp3")
         compare(spy.signalArguments[0][2], true)
+    }
+
+    // With a row's menu open, Escape closes the menu alone; the next one
+    // goes on from the view as before.
+    function test_escape_closes_a_rows_menu_and_not_the_view() {
+        fill(3)
+        const holder = createTemporaryObject(held_view_component, test_case)
+        verify(holder !== null)
+        holder.view.focus_keys()
+        const list = part(holder.view, "queue_row_list")
+        tryVerify(() => list.itemAtIndex(0) !== null)
+        const row = list.itemAtIndex(0)
+        row.open_menu()
+        tryVerify(() => row.menu.opened)
+        keyClick(Qt.Key_Escape)
+        tryCompare(row.menu, "visible", false)
+        compare(holder.escapes, 0)
+        holder.view.focus_keys()
+        keyClick(Qt.Key_Escape)
+        compare(holder.escapes, 1)
     }
 
     function test_row_click_selects_and_takes_the_keys() {

@@ -5,8 +5,8 @@ import Melvo
 // The menu of a queue view row's actions button: play now (only while the
 // file is there), play next, details, reveal, move up (not on the page's
 // first row), move down (not on its last) and remove. The row places it and
-// acts on `chosen`; a click outside closes it, a click inside beside the
-// entries does not.
+// acts on `chosen`; a click outside or Escape closes it, a click inside
+// beside the entries does not.
 T.Popup {
     id: menu
 
@@ -25,7 +25,10 @@ T.Popup {
     width: Theme.px(224)
     height: Theme.px(16) + Theme.px(28) * entry_count
     padding: 0
-    closePolicy: T.Popup.CloseOnPressOutside
+    // Escape closes the menu alone, not the view behind it; it reaches only
+    // a popup that has the keyboard focus.
+    closePolicy: T.Popup.CloseOnPressOutside | T.Popup.CloseOnEscape
+    focus: true
 
     background: Rectangle {
         color: Theme.surface_2
