@@ -151,6 +151,23 @@ TestCase {
         compare(button.Accessible.name, data.tooltip)
     }
 
+    // The actions button stands centred on the row, its "⋯" on the line of
+    // the row's texts, at rest and once the working button is made.
+    function test_actions_button_stands_on_the_texts_line_data() {
+        return [ { tag: "80", size: 80 }, { tag: "100", size: 100 }, { tag: "150", size: 150 } ]
+    }
+    function test_actions_button_stands_on_the_texts_line(data) {
+        Theme.interface_scale_percent = data.size
+        show([record(0, { title: "Uno", artist: "Alguien", duration: "3:00" })])
+        const row = make_row(0)
+        const middle = item => item.mapToItem(row, 0, item.height / 2).y
+        const face = part(row, "actions_button")
+        fuzzyCompare(middle(face), row.height / 2, 0.01)
+        fuzzyCompare(middle(part(face, "actions_face_label")), middle(part(row, "title_text")), 0.01)
+        row.make_actions_button()
+        fuzzyCompare(row.actions_button.y, face.y, 0.01)
+    }
+
     // What the row reads from the page, whole: its own record's fields, then
     // the record a later page puts in its place; a row the page does not
     // hold reads as empty, position 0, not available.
@@ -208,7 +225,7 @@ TestCase {
         fuzzyCompare(button.x, duration.x + 72 * s, 0.01)
         compare(button.width, 34 * s)
         compare(button.height, 32 * s)
-        compare(button.y, 0)
+        fuzzyCompare(button.y, 5 * s, 0.01)
         fuzzyCompare(button.x + button.width + 8 * s + 26 * s, Math.max(data.width, 194 * s), 0.01)
     }
 
@@ -287,7 +304,8 @@ TestCase {
 
     // The row's one pointer area finds the part under the pointer: each part
     // shows its own cursor and its click does only its own action. The
-    // handle ends at 30 px, the face (x 626 at this width) is 34 x 32 px.
+    // handle ends at 30 px, the face (x 626 at this width, centred on the
+    // 42 px row) is 34 x 32 px.
     function test_each_part_of_the_row_takes_its_own_pointer_data() {
         return [
             { tag: "handle", x: 15, y: 21, cursor: Qt.OpenHandCursor, heard: ["grip_pressed"] },
@@ -296,7 +314,9 @@ TestCase {
             { tag: "duration", x: 600, y: 21, cursor: Qt.ArrowCursor, heard: ["row_clicked"] },
             { tag: "face", x: 643, y: 16, cursor: Qt.PointingHandCursor, heard: ["menu_requested"] },
             { tag: "face's right edge", x: 660, y: 32, cursor: Qt.PointingHandCursor, heard: ["menu_requested"] },
-            { tag: "under the face", x: 643, y: 33, cursor: Qt.ArrowCursor, heard: ["row_clicked"] },
+            { tag: "face's bottom edge", x: 643, y: 37, cursor: Qt.PointingHandCursor, heard: ["menu_requested"] },
+            { tag: "under the face", x: 643, y: 38, cursor: Qt.ArrowCursor, heard: ["row_clicked"] },
+            { tag: "above the face", x: 643, y: 4, cursor: Qt.ArrowCursor, heard: ["row_clicked"] },
             { tag: "past the face", x: 661, y: 16, cursor: Qt.ArrowCursor, heard: ["row_clicked"] },
             { tag: "trailing margin", x: 690, y: 21, cursor: Qt.ArrowCursor, heard: ["row_clicked"] },
         ]

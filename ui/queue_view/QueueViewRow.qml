@@ -63,7 +63,8 @@ Rectangle {
     function cell_at(x: real, y: real): string {
         if (x <= Theme.px(30))
             return "grip"
-        if (x >= actions_face.x && x <= actions_face.x + actions_face.width && y <= actions_face.height)
+        if (x >= actions_face.x && x <= actions_face.x + actions_face.width && y >= actions_face.y
+                && y <= actions_face.y + actions_face.height)
             return "face"
         return "row"
     }
@@ -92,6 +93,7 @@ Rectangle {
         const made = Qt.createComponent("QueueActionButton.qml").createObject(queue_row, {
             objectName: "actions_pointer_button",
             x: Qt.binding(() => actions_face.x),
+            y: Qt.binding(() => actions_face.y),
             label: face_label.text,
             tooltip: Qt.binding(() => actions_face.Accessible.name),
             lazy_tooltip: true
@@ -304,6 +306,8 @@ Rectangle {
         id: actions_face
         objectName: "actions_button"
         x: duration_text.x + Theme.px(64) + Theme.px(8)
+        // Centred on the row, so the "⋯" stands on the texts' line.
+        y: (queue_row.height - height) / 2
         width: Theme.px(34)
         height: Theme.px(32)
         radius: Theme.px(7)
