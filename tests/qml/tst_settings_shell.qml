@@ -427,6 +427,31 @@ TestCase {
         compare(scroller.contentY, end)
     }
 
+    // "Crear tema" opens the palette editor under the page's fold; the page
+    // brings it into view, whole when it fits.
+    function test_the_opened_palette_editor_comes_into_view_data() {
+        return [ { tag: "tall view", height: 700 }, { tag: "short view", height: 420 } ]
+    }
+    function test_the_opened_palette_editor_comes_into_view(data) {
+        const screen = make_screen("Temas")
+        screen.main_window.palette_choices = ["#111111", "#222222", "#333333", "#444444", "#555555"]
+        screen.height = data.height
+        const scroller = child(screen, "settings_scroller")
+        const row = child(screen.shell, "create_theme_row")
+        tryVerify(() => row.height > 0)
+        compare(scroller.contentY, 0)
+        row.activated()
+        const editor = child(screen.shell, "palette_editor")
+        const top = () => editor.mapToItem(scroller, 0, 0).y
+        const whole = () => top() >= 0 && top() + editor.height <= scroller.height
+        const seen = () => top() >= 0 && top() < scroller.height && (editor.height > scroller.height || whole())
+        tryVerify(seen, 2000, "the editor lies at " + top() + ", " + editor.height + " px high, in a view of "
+                  + scroller.height)
+        // It stays in view once the page's layout has settled.
+        wait(100)
+        verify(seen(), "the editor moved to " + top())
+    }
+
     // Every request of a section view reaches the window under the same name
     // with the same arguments, through the window's own settings screen; the
     // two the window answers itself change its state.

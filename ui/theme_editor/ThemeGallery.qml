@@ -42,6 +42,33 @@ Item {
             settings.save_palette(sidebar, library, player, queue, controls)
     }
 
+    // Scrolls the view the gallery lies in the least that shows a part of
+    // it whole, its top first when it is taller than the view. False
+    // outside a view or before the part is laid out.
+    property Flickable page_view: null
+    function bring_into_view(part: Item): bool {
+        let view = theme_gallery.parent
+        while (view !== null && !(view instanceof Flickable))
+            view = view.parent
+        const flickable = view as Flickable
+        page_view = flickable
+        if (flickable === null || part.height <= 0)
+            return false
+        const top = part.mapToItem(flickable.contentItem, 0, 0).y
+        const bottom = top + part.height
+        const margin = Theme.px(12)
+        let y = flickable.contentY
+        if (bottom + margin > y + flickable.height)
+            y = bottom + margin - flickable.height
+        if (top - margin < y)
+            y = top - margin
+        // The view's content may not have grown by the part yet: it is
+        // then tried again as the layout settles.
+        const most = Math.max(0, flickable.contentHeight - flickable.height)
+        flickable.contentY = Math.max(0, Math.min(most, y))
+        return true
+    }
+
     // Whether a card stands for the look in use.
     function card_active(card_action: int): bool {
         const plain = !custom_palette_active && !classic_look
@@ -222,7 +249,24 @@ Item {
         Repeater {
             model: theme_gallery.palette_editor_open && theme_gallery.palette_text_count === 5 ? 1 : 0
             delegate: PaletteEditor {
+                id: palette_editor
                 objectName: "palette_editor"
+                // Opened from its buttons, often below the page's fold: it
+                // comes into view, and is kept there while the page's layout
+                // settles, until the user scrolls the page.
+                property bool reveal_pending: true
+                function reveal() {
+                    if (reveal_pending)
+                        theme_gallery.bring_into_view(palette_editor)
+                }
+                Component.onCompleted: reveal()
+                onYChanged: reveal()
+                onHeightChanged: reveal()
+                Connections {
+                    target: palette_editor.reveal_pending ? theme_gallery.page_view : null
+                    function onContentHeightChanged() { palette_editor.reveal() }
+                    function onMovementStarted() { palette_editor.reveal_pending = false }
+                }
                 width: theme_gallery.content_width
                 height: implicitHeight
                 content_width: theme_gallery.content_width
