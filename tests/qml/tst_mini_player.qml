@@ -442,6 +442,23 @@ TestCase {
         compare(commit_spy.count, 2)
     }
 
+    function test_volume_mute_button_shows_hover_and_press() {
+        const control = make_volume(0.5)
+        const button = part(control, "mute_button")
+        const spy = createTemporaryObject(spy_component, test_case,
+                                          { target: control, signalName: "toggle_mute" })
+        mouseMove(test_case, 590, 190)
+        compare(button.color, Qt.color("transparent"))
+        mouseMove(button, 10, 10)
+        tryCompare(button, "color", Theme.surface_1)
+        mousePress(button, 10, 10)
+        compare(button.color, Theme.surface_15)
+        mouseRelease(button, 10, 10)
+        compare(spy.count, 1)
+        mouseMove(test_case, 590, 190)
+        tryCompare(button, "color", Qt.color("transparent"))
+    }
+
     function test_volume_bubble_stays_over_the_slider() {
         const control = make_volume(0)
         const slider = part(control, "slider_touch")

@@ -82,16 +82,17 @@ Item {
         volume_committed()
     }
 
-    Rectangle {
-        id: mute_button
+    // Its fill follows the pointer and the press; the level icon shows the
+    // volume it is given.
+    ActionButton {
         objectName: "mute_button"
         width: Theme.px(20)
         height: Theme.px(20)
         radius: Theme.px(7)
-        color: mute_touch.pressed ? Theme.surface_15 : (mute_touch.containsMouse ? Theme.surface_1 : "transparent")
-        Accessible.role: Accessible.Button
-        Accessible.name: control.mute_label
-        Accessible.onPressAction: control.toggle_mute()
+        pressed_fill: Theme.surface_15
+        tooltip: control.mute_label
+        tooltip_name: "mute_tooltip"
+        onTriggered: control.toggle_mute()
 
         Icon {
             objectName: "volume_level_icon"
@@ -101,18 +102,6 @@ Item {
             height: Theme.px(12)
             name: control.icon_name
             color: control.icon_color
-        }
-        MouseArea {
-            id: mute_touch
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: control.toggle_mute()
-        }
-        TooltipTriggerArea {
-            objectName: "mute_tooltip"
-            anchors.fill: parent
-            text: control.mute_label
         }
     }
 
