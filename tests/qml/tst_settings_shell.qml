@@ -260,7 +260,8 @@ TestCase {
         compare(line.textFormat, Text.PlainText)
         const bar = child(screen, "settings_notice_bar")
         compare(bar.x, screen.shell.x)
-        compare(bar.width, screen.shell.width)
+        verify(bar.width <= screen.shell.width * 0.6 + 0.5, "the notice spans " + bar.width)
+        verify(!line.truncated && line.contentWidth <= line.width + 0.5)
         const top = line.mapToItem(screen, 0, 0).y
         verify(top > 0 && top + line.height <= screen.height, "the notice lies at " + top)
         screen.main_window.notice_text = ""

@@ -63,14 +63,18 @@ Item {
     // The window's notice stands at the foot of the settings view, over the
     // page: it is seen wherever the page is scrolled, and neither its coming
     // nor its going moves the page under the pointer. It lasts as long as
-    // the window's notice does.
+    // the window's notice does, so it keeps to the left, over the rows'
+    // titles, as wide as its text up to 60 % of the page: the rows' switches
+    // and buttons at the right stay in reach.
     Repeater {
         model: settings_shell.show_status_notice ? 1 : 0
         delegate: Rectangle {
+            id: notice_bar
             objectName: "settings_notice_bar"
+            readonly property real padding: Theme.px(16)
             x: settings_shell.x
             y: Math.max(screen.height - height - Theme.px(12), 0)
-            width: settings_shell.width
+            width: Math.min(notice_line.implicitWidth + 2 * padding, settings_shell.width * 0.6)
             height: notice_line.implicitHeight + 2 * Theme.px(10)
             color: Theme.surface_16
             radius: Theme.px(12)
@@ -88,9 +92,9 @@ Item {
             SettingsNoticeLine {
                 id: notice_line
                 objectName: "settings_notice_line"
-                x: Theme.px(16)
+                x: notice_bar.padding
                 y: Theme.px(10)
-                width: Math.max(parent.width - 2 * Theme.px(16), 0)
+                width: Math.max(parent.width - 2 * notice_bar.padding, 0)
                 notice_text: settings_shell.status_text
             }
         }
