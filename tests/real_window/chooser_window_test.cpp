@@ -31,16 +31,18 @@ class ChooserWindow : public RealWindow {
  protected:
   // A zenity that takes its time, as a user choosing does: run n records
   // its arguments in asked.n, then waits until the test writes answer.n,
-  // prints it and ends.
+  // prints it and ends. It also ends, unanswered, once the program that
+  // asked is gone, so a failed case leaves no process behind.
   QString slow_zenity() {
     const fs::path bin = dirs().work / "bin";
     fs::create_directories(bin);
     fs::create_directories(runs());
-    write_file(bin / "zenity", "#!/bin/sh\nd='" + runs().string() +
-                                   "'\nn=$(($(ls \"$d\" | grep -c '^asked') + 1))\n"
-                                   "printf '%s\\n' \"$@\" > \"$d/asked.$n\"\n"
-                                   "while [ ! -e \"$d/answer.$n\" ]; do sleep 0.05; done\n"
-                                   "cat \"$d/answer.$n\"\n");
+    write_file(bin / "zenity",
+               "#!/bin/sh\nd='" + runs().string() +
+                   "'\nn=$(($(ls \"$d\" | grep -c '^asked') + 1))\n"
+                   "printf '%s\\n' \"$@\" > \"$d/asked.$n\"\n"
+                   "while [ ! -e \"$d/answer.$n\" ]; do kill -0 $PPID 2>/dev/null || exit 1; sleep 0.05; done\n"
+                   "cat \"$d/answer.$n\"\n");
     chmod((bin / "zenity").c_str(), 0755);
     return QString::fromStdString("PATH=" + bin.string() + ":" + std::getenv("PATH"));
   }
