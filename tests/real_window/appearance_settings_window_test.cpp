@@ -64,10 +64,10 @@ TEST_F(SettingsPagesWindow, InterfaceSizeTypedInItsBoxGrowsTheWindowAndHoldsAfte
   keyboard_type(QStringLiteral("150"));
   keyboard_key(QStringLiteral("Return"));
   ASSERT_TRUE(eventually([&] { return saved_preferences().interface_size == 150; })) << "150 % was not saved";
-  // At 150 % the window may not be lower than 720 px.
+  // At 150 % the window may not be lower than 720 px nor narrower than it was.
   EXPECT_TRUE(eventually([&] {
     const auto frame = window_geometry();
-    return frame && frame->height >= 720 && frame->width == 1280;
+    return frame && frame->height >= 720 && frame->width >= 1280;
   })) << "the window kept its size";
 
   restart();

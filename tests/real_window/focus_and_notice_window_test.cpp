@@ -111,7 +111,7 @@ TEST_F(FocusAndNoticeWindows, TheGlobalPlayPauseChordAnnouncesThePauseAndTheResu
   prefs.notify_track_changes = false;
   // Without a window manager the main window stays above the notice: the
   // notice opens clear of it.
-  prefs.window_width = 900;
+  prefs.window_width = 1100;
   prefs.window_height = 620;
   prefs.notify_position = "bottom-right";
   prefs.notify_duration = 30;

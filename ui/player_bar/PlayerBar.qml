@@ -91,8 +91,12 @@ Item {
     readonly property real box_width: panel_width - Theme.px(16)
     readonly property real box_height: panel_height - Theme.px(8)
     // The least height at which the queue panel still shows its header and
-    // one row (or the empty queue's lines) inside the box.
-    readonly property real least_height: queue_panel.y + Theme.px(36) + Theme.px(56) + 2 * Theme.px(10) + Theme.px(8)
+    // one row (or the empty queue's lines) inside the box, below the column
+    // as it stands without its optional rows (playing list, live levels).
+    // Fixed lengths, not the laid-out column: a window grown to a passing
+    // value while the column is first laid out would keep that size.
+    readonly property real least_height: Theme.px(185 + 20 + 20 + 8 + 74 + 8 + 36 + 26 + 8) + 1 + 10 * Theme.px(4)
+        + Theme.px(36 + 56) + 2 * Theme.px(10) + Theme.px(8)
     readonly property real inner_width: box_width - 2 * Theme.px(10)
     readonly property real title_width: Math.max(inner_width, 0)
 
