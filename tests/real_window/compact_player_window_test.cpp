@@ -1,8 +1,19 @@
 // The compact player of the real program on a private X server: opened
 // from the title bar, it shows the song and its buttons, seek bar and
 // volume drive playback, heard at the (paced) ALSA device and seen through
-// MPRIS; the place it was moved to is where it opens after a restart.
+// MPRIS; the place it was moved to is where it opens after a restart. A
+// flood of later starts leaves the program's threads as they were.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +21,7 @@
 #include "app/settings/preferences.h"
 #include "app/single_instance.h"
 #include "real_window/real_window_fixture.h"
+#include "support/x_root_messages.h"
 
 namespace melvo::test {
 namespace {
@@ -224,6 +236,52 @@ TEST_F(CompactPlayerWindow, OpensInItsMonitorsCornerKeepsSavedPlacesOnItAndASeco
     const XWindowGeometry opened = open_compact();
     EXPECT_EQ(QPoint(opened.x, opened.y), c.opens_at) << "saved at " << moved;
   }
+}
+
+// A same-user flood of later starts, each with its launcher's start-up
+// id, as the activation socket receives them: the program holds its
+// threads (no thread per request), and a start after the flood still ends
+// its launcher's start-up sequence.
+TEST_F(RealWindow, AFloodOfLaterStartsHoldsItsThreadsAndTheLatestEndsItsStartUp) {
+  start();
+  const std::string tasks = "/proc/" + std::to_string(melvo->processId()) + "/task";
+  const auto threads = [&tasks] { return std::distance(fs::directory_iterator(tasks), fs::directory_iterator()); };
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string socket_path = (dirs().runtime / app::kInstanceSocketName).string();
+  ASSERT_LT(socket_path.size(), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, socket_path.c_str(), socket_path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  const auto request = [&](int n) {
+    const std::string datagram = "show\nDESKTOP_STARTUP_ID=flood-" + std::to_string(n) + "_TIME" + std::to_string(n);
+    return ::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) ==
+           static_cast<ssize_t>(datagram.size());
+  };
+
+  constexpr int kStarts = 100'000;
+  const auto before = threads();
+  auto most = before;
+  for (int n = 1; n < kStarts; ++n) {
+    ASSERT_TRUE(request(n)) << std::strerror(errno);
+    if (n % 250 == 0) most = std::max(most, threads());
+  }
+  // The program's own workers may start one or two threads meanwhile.
+  EXPECT_LE(most, before + 3) << "threads while the requests came";
+
+  // A later start after the flood, heard by a launcher that listens from
+  // now on, once the sequences still waiting from the flood are done.
+  RootMessages launcher;
+  ASSERT_TRUE(launcher.ready());
+  std::vector<xcb_client_message_event_t> others;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (launcher.next_startup_message(2s, others) && std::chrono::steady_clock::now() < deadline) {
+  }
+  ASSERT_TRUE(request(kStarts)) << std::strerror(errno);
+  ::close(fd);
+  EXPECT_EQ(launcher.next_startup_message(20s, others),
+            "remove: ID=flood-" + std::to_string(kStarts) + "_TIME" + std::to_string(kStarts));
+  EXPECT_EQ(melvo->state(), QProcess::Running);
 }
 
 }  // namespace
