@@ -91,6 +91,12 @@ inline void gather(QQuickItem* item, std::vector<Clipper>& clips, std::vector<Le
                    std::vector<std::string>& faults, const QRectF& window_rect) {
   if (!item->isVisible() || item->opacity() <= 0.01) return;
   const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  // A song row draws its cells itself: they lie whole beside its buttons
+  // only while its columns fit the row.
+  const std::string kind = item->metaObject()->className();
+  if (kind.starts_with("TrackRow_QMLTYPE") && !item->property("fits").toBool()) {
+    faults.push_back("song row columns wider than the row: " + name_of(item) + " " + rect_text(box));
+  }
   const bool text = is_text(item);
   if (text || is_field(item) || is_icon(item)) {
     QRectF ink = text ? text_ink(item) : box;
