@@ -20,21 +20,23 @@ namespace {
 constexpr QPointF kPlayMiddle{306, 26};
 constexpr QPointF kCloseMiddle{351.5, 26};
 const std::string kCompactTitle = "Melvo · Reproductor compacto";
-// The title bar's compact player button in a 1280 px wide window. The
-// bar's buttons keep to the right edge of the window's content, which at
-// 150 % keeps its least width, 1335 px, past this screen's edge.
+// The title bar's compact player button, which keeps to the right edge of
+// the window: in a 1280 px wide window at 80 and 100 %, and at 150 % in a
+// window at its least size there (1638 x 900) or a little wider.
+constexpr int kWideWindowWidth = 1650;
 constexpr QPoint kButtonAt80{1280 - (1100 - kCompactPlayerButton.x()) * 4 / 5, kCompactPlayerButton.y() * 4 / 5};
 constexpr QPoint kButtonAt100{1280 - (1100 - kCompactPlayerButton.x()), kCompactPlayerButton.y()};
-constexpr QPoint kButtonAt150{989, 37};
+constexpr QPoint kButtonAt150{kWideWindowWidth - (1100 - kCompactPlayerButton.x()) * 3 / 2,
+                              kCompactPlayerButton.y() * 3 / 2};
 
 class CompactPlayerSize : public RealWindow {
  protected:
-  explicit CompactPlayerSize(QSize screen_size = {1280, kScreenHeight}) : RealWindow(screen_size) {}
+  // A screen that holds the main window at its least size at 150 %.
+  explicit CompactPlayerSize(QSize screen_size = {1700, 1000}) : RealWindow(screen_size) {}
 
   void SetUp() override {
     RealWindow::SetUp();
     ASSERT_TRUE(manager.running()) << "openbox did not start";
-    // At 150 % the window may not be narrower.
     prefs.window_width = 1280;
     prefs.language = settings::LanguageChoice::es;
     // The song's notice opens in another corner than the player.
@@ -88,6 +90,9 @@ TEST_F(CompactPlayerSize, TakesTheScaledSizeItStartsWithAndItsButtonsWork) {
     SCOPED_TRACE(percent);
     ASSERT_TRUE(remember_song(music / "1.wav", "Primera", 30));
     prefs.interface_size = percent;
+    // At 150 % the window may not be smaller.
+    prefs.window_width = percent == 150 ? kWideWindowWidth : 1280;
+    prefs.window_height = percent == 150 ? 900 : 720;
     start({QString::fromStdString(music.string())});
     ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
     const XWindowGeometry compact = open_compact(button, percent);
@@ -122,9 +127,8 @@ TEST_F(CompactPlayerSize, FollowsAnInterfaceSizeChangedWhileItIsShown) {
   keyboard_key(QStringLiteral("Return"));
   ASSERT_TRUE(eventually([&] { return saved_preferences().interface_size == 150; })) << "150 % was not saved";
   // The player's content is drawn at the new size, so the window of that
-  // size holds all of it. (Its buttons are not clicked here: at 150 % the
-  // main window fills this small screen, and the window manager then keeps
-  // it above every other window, the player included.)
+  // size holds all of it. (Its buttons are clicked over a grown main window
+  // in the case below.)
   const XWindowGeometry compact = compact_of_size(150);
   EXPECT_EQ(QSize(compact.width, compact.height), scaled_size(150));
   quit();

@@ -106,15 +106,17 @@ TEST_F(RealWindow, LibraryPageAddsAndRemovesAFolderAdvancedChecksTheLibraryAndTh
 
 // At the window's usual 1100 x 720 and 100 %, the Library page with one
 // folder: its "Biblioteca" tab, the "Agregar carpeta" button and the watch
-// switch, and the settings heading above the strip. The notice line lies
-// under the page's card, below the window's edge while the page is at its
-// top.
+// switch, and the settings heading above the strip. The notice stands over
+// the foot of the settings view, at its left.
 constexpr QPoint kLibraryTab{413, 146};
 constexpr QPoint kAddFolderAtTop{352, 376};
 constexpr QPoint kWatchSwitchAtTop{898, 469};
 constexpr QRect kSettingsHeading{236, 78, 120, 32};
+constexpr QRect kSettingsNotice{236, 668, 200, 40};
 
-TEST_F(RealWindow, AFoldersNoticeComesIntoViewAndASwitchsLeavesThePageInPlace) {
+// A switch's notice and a folder's notice are both seen where the page
+// stands, and neither moves the page under the pointer.
+TEST_F(RealWindow, TheLibraryPagesNoticesAreSeenAndLeaveThePageInPlace) {
   write_audio_fixture(music / "a.wav", song("Primera", 2));
   const fs::path more = dirs().work / "más";
   fs::create_directories(more);
@@ -129,19 +131,27 @@ TEST_F(RealWindow, AFoldersNoticeComesIntoViewAndASwitchsLeavesThePageInPlace) {
   ASSERT_TRUE(drawn_differently(general, kContentArea)) << "Biblioteca did not open";
   const QImage heading = stood_still(kSettingsHeading);
   ASSERT_FALSE(heading.isNull());
+  const QImage no_notice = stood_still(kSettingsNotice);
+  ASSERT_FALSE(no_notice.isNull());
+  const auto page_in_place = [&] { return changed_pixels(heading, screen(kSettingsHeading), heading.rect()) == 0; };
 
-  // The switch's saved notice, below the window's edge, moves nothing: the
-  // page is at rest with its heading where it was.
   pointer_click(at(kWatchSwitchAtTop));
   ASSERT_TRUE(eventually([&] { return !saved_preferences().watch_library; })) << "the watch switch was not saved";
+  EXPECT_TRUE(drawn_differently(no_notice, kSettingsNotice)) << "the switch's notice was not seen";
   ASSERT_FALSE(stood_still(kContentArea).isNull());
-  EXPECT_EQ(changed_pixels(heading, screen(kSettingsHeading), heading.rect()), 0)
-      << "the switch's notice moved the page";
+  EXPECT_TRUE(page_in_place()) << "the switch's notice moved the page";
+  const QImage switch_notice = stood_still(kSettingsNotice);
+  ASSERT_FALSE(switch_notice.isNull());
 
-  // The folder's notice answers the button alone: the page goes down to it.
   pointer_click(at(kAddFolderAtTop));
   ASSERT_TRUE(eventually([&] { return count("tracks") == 2; })) << "the chosen folder was not added";
-  EXPECT_TRUE(drawn_differently(heading, kSettingsHeading)) << "the page stayed at its top, the notice out of view";
+  // Another notice than the switch's, where none was.
+  EXPECT_TRUE(eventually([&] {
+    const QImage now = screen(kSettingsNotice);
+    return changed_pixels(no_notice, now, now.rect()) > 0 && changed_pixels(switch_notice, now, now.rect()) > 0;
+  })) << "the folder's notice was not seen";
+  ASSERT_FALSE(stood_still(kContentArea).isNull());
+  EXPECT_TRUE(page_in_place()) << "the folder's notice moved the page";
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 
