@@ -330,6 +330,61 @@ TestCase {
         compare(part(panel, "shuffle_icon").color, Theme.accent)
     }
 
+    // A status too long for the player's fixed line shows whole in a
+    // tooltip; one that fits has none.
+    function test_artist_line_shows_a_cut_status_whole_data() {
+        return [
+            { tag: "es stopped", english: false, status: PlaybackStatus.Stopped, failure: "", cut: true,
+              text: "Detenida · Pulsa Play para continuar" },
+            { tag: "es playing", english: false, status: PlaybackStatus.Playing, failure: "", cut: false,
+              text: "En reproducción" },
+            { tag: "en failure", english: true, status: PlaybackStatus.Failed,
+              failure: "El archivo de audio no se pudo decodificar", cut: true,
+              text: "The audio file could not be decoded" },
+        ]
+    }
+
+    function test_artist_line_shows_a_cut_status_whole(data) {
+        test_language.set_english(data.english)
+        const panel = make_panel({ title: "", artist: "", playback_status: data.status,
+                                   playback_failure: data.failure })
+        const line = part(panel, "artist_text")
+        compare(line.text, data.text)
+        compare(line.truncated, data.cut)
+        const tooltip = find(panel, "artist_tooltip")
+        if (!data.cut) {
+            compare(tooltip, null)
+            return
+        }
+        verify(tooltip !== null, "no tooltip over the cut line")
+        compare(tooltip.text, data.text)
+        compare([tooltip.width, tooltip.height], [line.width, line.height])
+    }
+
+    // A press on the cover or the texts starts a window move only once the
+    // pointer is more than 8 px away, and not after it left the area. Places
+    // are the drag area's own.
+    function test_drag_area_moves_the_window_past_8_px_data() {
+        return [
+            { tag: "8 px", press: [26, 17], path: [[34, 17]], moves: 0 },
+            { tag: "9 px", press: [26, 17], path: [[35, 17]], moves: 1 },
+            { tag: "9 px up", press: [26, 17], path: [[26, 8]], moves: 1 },
+            { tag: "left and back", press: [3, 17], path: [[-3, 17], [30, 17]], moves: 0 },
+        ]
+    }
+
+    function test_drag_area_moves_the_window_past_8_px(data) {
+        const panel = make_panel()
+        const area = part(panel, "drag_area")
+        const spy = createTemporaryObject(spy_component, test_case, { target: area, signalName: "move_requested" })
+        mousePress(area, data.press[0], data.press[1])
+        for (const step of data.path)
+            mouseMove(area, step[0], step[1])
+        const last = data.path[data.path.length - 1]
+        mouseRelease(area, last[0], last[1])
+        compare(spy.count, data.moves)
+    }
+
     function test_double_click_brings_main_window_then_closes() {
         const panel = make_panel()
         const order = []

@@ -33,22 +33,6 @@ Item {
 
     height: Math.max(Theme.px(197), text_column.height)
 
-    // A cut name shows whole under the pointer.
-    component WholeTextTooltip: Repeater {
-        id: whole
-        required property Text shown
-        property string area_name: ""
-        model: shown.truncated ? 1 : 0
-        delegate: Component {
-            TooltipTriggerArea {
-                objectName: whole.area_name
-                width: whole.shown.width
-                height: whole.shown.height
-                text: whole.shown.text
-            }
-        }
-    }
-
     Rectangle {
         id: tile
         objectName: "cover_frame"

@@ -189,6 +189,7 @@ Rectangle {
     }
 
     Text {
+        id: artist_label
         objectName: "artist_text"
         x: Theme.px(62)
         y: Theme.px(24)
@@ -201,6 +202,13 @@ Rectangle {
         elide: Text.ElideRight
         Accessible.role: Accessible.StaticText
         Accessible.name: text
+
+        // A long status (a failure's message) cannot be whole in the
+        // player's fixed width.
+        WholeTextTooltip {
+            shown: artist_label
+            area_name: "artist_tooltip"
+        }
     }
 
     Text {
