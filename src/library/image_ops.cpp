@@ -19,6 +19,8 @@
 #include <QImage>
 #include <QImageReader>
 
+#include "util/regular_file.h"
+
 namespace melvo::library {
 namespace {
 
@@ -371,13 +373,10 @@ CheckedImage decode(QIODevice& device, const ImageLimits& limits, std::uint64_t 
 CheckedImage read_image_checked(const std::filesystem::path& file, const ImageLimits& limits) {
   // Opened without blocking, so a named pipe cannot stall the reader; the
   // checks then apply to the file actually opened.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return refused(ImageFailure::Unreadable);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return refused(ImageFailure::Unreadable);
-  }
+  FileRefusal refusal{};
+  const int fd = open_regular_file(file, st, refusal);
+  if (fd < 0) return refused(ImageFailure::Unreadable);
   if (static_cast<std::uint64_t>(st.st_size) > limits.max_file_bytes) {
     ::close(fd);
     return refused(ImageFailure::FileTooLarge);

@@ -13,6 +13,7 @@
 #include "app/sources/music_files.h"
 #include "app/sources/tag_readers.h"
 #include "library/database.h"
+#include "util/regular_file.h"
 
 namespace melvo::sources {
 
@@ -475,12 +476,12 @@ Result<std::uint64_t> count_vanished(Database& db, std::int64_t source_id, const
 
 // A regular file this process may read (a named pipe would block the reader).
 bool can_open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
   struct stat st {};
-  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  FileRefusal refusal{};
+  const int fd = open_regular_file(path, st, refusal);
+  if (fd < 0) return false;
   ::close(fd);
-  return regular;
+  return true;
 }
 
 }  // namespace
