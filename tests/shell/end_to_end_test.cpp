@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/prctl.h>
@@ -383,12 +384,17 @@ TEST_F(EndToEnd, GlobalShortcutsDrivePlaybackWhileAnotherWindowHasTheFocus) {
   ASSERT_TRUE(start_x_client(other, QStringLiteral("xclock"), {}, dirs().work / "xclock.stderr",
                              [&] { return find_x_window("xclock", other.processId()).has_value(); }));
   run_process(QStringLiteral("xdotool"), {"search", "--class", "xclock", "windowfocus"});
+  // The service drops a press that comes within 170 ms of the one it last
+  // took, as a held key's repeats; the effect of a press is seen only after
+  // the press was taken, so waiting a little longer after it is always enough.
+  const auto past_the_repeat_gap = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
 
   // The default chord of "next track".
   run_process(QStringLiteral("xdotool"), {"key", "ctrl+alt+period"});
   EXPECT_TRUE(eventually([] {
     return playerctl({"metadata", "title"}) == "Segunda";
   })) << playerctl({"metadata", "title"});
+  past_the_repeat_gap();
   // And of "previous track".
   run_process(QStringLiteral("xdotool"), {"key", "ctrl+alt+comma"});
   EXPECT_TRUE(eventually([] {
@@ -401,6 +407,7 @@ TEST_F(EndToEnd, GlobalShortcutsDrivePlaybackWhileAnotherWindowHasTheFocus) {
     return out.substr(0, out.find('\n'));
   };
   ASSERT_NE(focused(), window);
+  past_the_repeat_gap();
   run_process(QStringLiteral("xdotool"), {"key", "ctrl+alt+k"});
   EXPECT_TRUE(eventually([&] { return focused() == window; })) << focused();
   other.terminate();
