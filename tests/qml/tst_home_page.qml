@@ -340,6 +340,43 @@ TestCase {
         menu.close()
     }
 
+    // The song cells and the suggestion lines in each look: the title alone
+    // is the larger primary ink, the other cells the secondary ink, and the
+    // suggestion's reason the primary ink over its muted title.
+    function test_song_cells_and_suggestion_lines_in_each_look_data() {
+        return [
+            { tag: "modern light", classic: false, dark: false, primary: "#253A58", secondary: "#425A78",
+              muted: "#7889A1" },
+            { tag: "modern dark", classic: false, dark: true, primary: "#EDF5FF", secondary: "#D3E0F1",
+              muted: "#92A8C2" },
+            { tag: "classic light", classic: true, dark: false, primary: "#291F3A", secondary: "#49415C",
+              muted: "#625A73" },
+            { tag: "classic dark", classic: true, dark: true, primary: "#F8F2FF", secondary: "#DACDEB",
+              muted: "#BAA9CE" }
+        ]
+    }
+
+    function test_song_cells_and_suggestion_lines_in_each_look(data) {
+        Theme.classic_look = data.classic
+        Theme.dark_mode = data.dark
+        try {
+            const home = with_songs({ recent_row_count: 1, suggestion_reasons: [2] })
+            const texts = items_where(track_rows(home)[0], item => item.objectName === "cell_text" && item.visible)
+            compare(texts.map(t => t.text), ["1", "Uno", "A", "1:00"])
+            compare(texts.map(t => t.font.pixelSize), [13, 15, 13, 13])
+            compare(texts.map(t => t.font.weight), [Font.Normal, Font.Normal, Font.Normal, Font.Normal])
+            const want = [data.secondary, data.primary, data.secondary, data.secondary]
+            for (let i = 0; i < texts.length; ++i)
+                verify(Qt.colorEqual(texts[i].color, want[i]), texts[i].text + ": " + texts[i].color)
+            const card = cards(home)[0]
+            verify(Qt.colorEqual(findChild(card, "reason").color, data.primary), "reason")
+            verify(Qt.colorEqual(findChild(card, "title").color, data.muted), "title")
+        } finally {
+            Theme.classic_look = false
+            Theme.dark_mode = false
+        }
+    }
+
     // --- covers --------------------------------------------------------------
 
     Component {

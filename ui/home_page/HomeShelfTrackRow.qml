@@ -110,6 +110,7 @@ ActionButton {
                         image: cell.kind === 1 ? track.cover : ""
                     }
                     Text {
+                        objectName: "cell_text"
                         visible: cell.kind !== 1
                         width: Math.max(0, cell.width - (cell.kind > 1 ? Theme.px(7) : 0))
                         height: cell.height
@@ -117,9 +118,9 @@ ActionButton {
                             : cell.kind === 3 ? track.artist : cell.kind === 5 ? track.duration_text : ""
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: Theme.px(cell.kind === 2 ? 14 : 13)
-                        font.weight: cell.kind === 2 ? Font.DemiBold : Font.Normal
-                        color: cell.kind === 2 ? Theme.ink_7 : Theme.muted_3
+                        // The title alone is larger and in the primary ink.
+                        font.pixelSize: Theme.px(cell.kind === 2 ? 15 : 13)
+                        color: cell.kind === 2 ? Theme.ink_5 : Theme.ink_10
                         verticalAlignment: Text.AlignVCenter
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text

@@ -73,7 +73,7 @@ ActionButton {
             elide: Text.ElideRight
             font.pixelSize: Theme.px(14)
             font.weight: Font.Bold
-            color: Theme.ink_7
+            color: Theme.ink_5
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
