@@ -112,6 +112,8 @@ TestCase {
 
     function cleanup() {
         Theme.interface_scale_percent = 100
+        Theme.classic_look = false
+        Theme.dark_mode = false
         test_language.set_english(false)
         PlaylistPickerState.picker_added_flags = undefined
         PlaylistPickerState.picker_playlist_id = -1
@@ -187,6 +189,27 @@ TestCase {
         compare(heading.truncated, false)
         fuzzyCompare(heading.width, heading.implicitWidth, 0.001)
         fuzzyCompare(findChild(r.row, "track_row").y, 22 * Theme.scale, 0.001)
+    }
+
+    // The day's name is in the section heading colour of each look.
+    function test_recent_day_heading_colour_data() {
+        return [
+            { tag: "classic dark", classic: true, dark: true, colour: "#F8F2FF" },
+            { tag: "classic light", classic: true, dark: false, colour: "#302640" },
+            { tag: "dark", classic: false, dark: true, colour: "#D9E7F9" },
+            { tag: "light", classic: false, dark: false, colour: "#314867" }
+        ]
+    }
+
+    function test_recent_day_heading_colour(data) {
+        Theme.classic_look = data.classic
+        Theme.dark_mode = data.dark
+        const r = make_row(0)
+        r.page.rows.setProperty(0, "section_label", "Hoy")
+        r.host.content_view = ViewKey.Recent
+        const heading = findChild(r.row, "recent_heading")
+        verify(heading.visible)
+        verify(Qt.colorEqual(heading.color, data.colour), String(heading.color))
     }
 
     Component {
@@ -349,6 +372,69 @@ TestCase {
             mouseClick(findChild(bar, "remove_from_playlist_button"))
             compare(removed.signalArguments[0][0], 5000000011)
         }
+    }
+
+    // The bar's buttons, removal buttons included, are 24 × 22 px × s with
+    // their 14 px × s icon centred: 5 px × s from the left, 4 px × s down.
+    function test_action_bar_button_icons_data() {
+        return [ { tag: "80", percent: 80 }, { tag: "100", percent: 100 },
+                 { tag: "150", percent: 150 }, { tag: "200 reads as 150", percent: 200 } ]
+    }
+
+    function test_action_bar_button_icons(data) {
+        Theme.interface_scale_percent = data.percent
+        const s = Theme.scale
+        const r = make_row(0)
+        r.host.song_list_view = false
+        r.host.content_view = ViewKey.Files
+        r.host.filter_category = FilterKind.Playlist
+        const bar = findChild(r.row, "action_bar").item
+        for (const name of ["queue_button", "favorite_button", "playlist_button",
+                            "remove_from_playlist_button", "remove_file_button"]) {
+            const button = findChild(bar, name)
+            verify(button.visible, name)
+            fuzzyCompare(button.width, 24 * s, 0.001, name)
+            fuzzyCompare(button.height, 22 * s, 0.001, name)
+            compare(button.y, 0, name)
+            fuzzyCompare(button.mapToItem(bar, 0, 0).y, 8, 0.001, name)
+            const icon = findChild(button, "button_icon")
+            fuzzyCompare(icon.x, 5 * s, 0.001, name)
+            fuzzyCompare(icon.y, 4 * s, 0.001, name)
+            fuzzyCompare(icon.width, 14 * s, 0.001, name)
+            fuzzyCompare(icon.x + icon.width / 2, button.width / 2, 0.001, name + " centred")
+        }
+    }
+
+    // A row whose page has not arrived shows a short rounded bar: 8 px × s
+    // from the left, 8 px × s high and centred, the row's width less 8 px × s
+    // but at most 180 px × s.
+    function test_loading_placeholder_data() {
+        return [
+            { tag: "80", percent: 80, list_width: 800 },
+            { tag: "100", percent: 100, list_width: 800 },
+            { tag: "150", percent: 150, list_width: 800 },
+            { tag: "narrow row at 100", percent: 100, list_width: 128 },
+            { tag: "row narrower than 8 px", percent: 100, list_width: 33 }
+        ]
+    }
+
+    function test_loading_placeholder(data) {
+        Theme.interface_scale_percent = data.percent
+        const s = Theme.scale
+        const r = make_row(-1)
+        r.page.list_width = data.list_width
+        const bar = findChild(r.row, "loading_placeholder")
+        verify(bar.visible)
+        const row_width = data.list_width - 28 * s
+        fuzzyCompare(r.row.width, row_width, 0.001)
+        fuzzyCompare(bar.x, 8 * s, 0.001)
+        fuzzyCompare(bar.width, Math.max(0, Math.min(row_width - 8 * s, 180 * s)), 0.001)
+        fuzzyCompare(bar.height, 8 * s, 0.001)
+        fuzzyCompare(bar.radius, 4 * s, 0.001)
+        fuzzyCompare(bar.y, (r.row.height - 8 * s) / 2, 0.001)
+        compare(bar.Accessible.name, "Cargando canción…")
+        if (data.list_width === 128)
+            fuzzyCompare(bar.width, 92, 0.001)
     }
 
     function test_geometry_data() {

@@ -504,6 +504,29 @@ TestCase {
         verify(findChild(tile, "cover_placeholder").visible)
     }
 
+    // A cover is cut to the tile's rounded square: its corners show what
+    // lies under the tile, its middle the picture.
+    function test_cover_is_cut_to_the_rounded_tile_data() {
+        return [ { tag: "100", percent: 100 }, { tag: "150", percent: 150 } ]
+    }
+
+    function test_cover_is_cut_to_the_rounded_tile(data) {
+        Theme.interface_scale_percent = data.percent
+        const r = make_row(0)
+        r.songs.row_covers = [grab_picture(), ""]
+        const tile = findChild(r.row, "cover_tile")
+        waitForRendering(tile)
+        const image = grabImage(tile)
+        const picture = Qt.color("#3060C0")
+        const at = (x, y) => image.pixel(x, y)
+        const size = tile.width
+        verify(Qt.colorEqual(at(size / 2, size / 2), picture), "middle")
+        for (const [x, y] of [[0, 0], [size - 1, 0], [0, size - 1], [size - 1, size - 1]])
+            verify(!Qt.colorEqual(at(x, y), picture), "corner " + x + "," + y)
+        // A straight edge away from the corners is the picture's.
+        verify(Qt.colorEqual(at(size / 2, 0), picture), "top edge")
+    }
+
     function test_switched_off_cover_column_hides_the_tile() {
         const columns = all_columns()
         columns[1].visible = false

@@ -149,11 +149,12 @@ Rectangle {
     Rectangle {
         objectName: "loading_placeholder"
         visible: row.slot < 0
+        // A short skeleton of the text to come, at most 180 px × s long.
         x: 8 * row.s
-        y: row.height / 2 - height / 2
-        width: Math.max(0, row.width - 16 * row.s)
-        height: Math.min(row.height, 14 * row.s)
-        radius: height / 2
+        y: (row.height - height) / 2
+        width: Math.max(0, Math.min(row.width - 8 * row.s, 180 * row.s))
+        height: 8 * row.s
+        radius: 4 * row.s
         color: Theme.surface_4
         Accessible.role: Accessible.StaticText
         Accessible.name: qsTr("Cargando canción…")
@@ -170,7 +171,7 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: 13 * row.s
         font.weight: Font.Bold
-        color: Theme.muted_3
+        color: Theme.ink_8
     }
 
     Loader {

@@ -110,6 +110,7 @@ Item {
             height: 22 * bar.s
             icon: "plus"
             icon_size: 14 * bar.s
+            icon_x: 5 * bar.s
             tooltip_text: bar.queue_tooltip_text
             enabled_value: !bar.unavailable
             onClicked: bar.act("enqueue_song")
@@ -120,6 +121,7 @@ Item {
             height: 22 * bar.s
             icon: "favorites"
             icon_size: 14 * bar.s
+            icon_x: 5 * bar.s
             tooltip_text: bar.favorite ? qsTr("Quitar de favoritos") : qsTr("Añadir a favoritos")
             icon_color: bar.favorite ? "#E74655" : Theme.ink_3
             onClicked: bar.act("toggle_favorite")
@@ -130,6 +132,7 @@ Item {
             height: 22 * bar.s
             icon: "list-plus"
             icon_size: 14 * bar.s
+            icon_x: 5 * bar.s
             tooltip_text: qsTr("Añadir a la PlayList seleccionada")
             enabled_value: bar.playlist_enabled
             onClicked: bar.act("add_track_to_playlist")
@@ -174,6 +177,7 @@ Item {
             height: 22 * bar.s
             icon: "close"
             icon_size: 14 * bar.s
+            icon_x: 5 * bar.s
             tooltip_text: qsTr("Quitar de la PlayList")
             onClicked: bar.act("remove_track_from_playlist")
         }
@@ -184,6 +188,7 @@ Item {
             height: 22 * bar.s
             icon: "trash"
             icon_size: 14 * bar.s
+            icon_x: 5 * bar.s
             tooltip_text: qsTr("Quitar archivo individual de la biblioteca")
             onClicked: bar.act("remove_individual_file")
         }

@@ -8,6 +8,9 @@ ActionButton {
 
     property string icon: ""
     property real icon_size: Theme.px(18)
+    // The icon's distance from the left edge; the smaller buttons of the
+    // action bar centre their icon with less.
+    property real icon_x: Theme.px(7)
     property color icon_color: Theme.ink_3
     property string tooltip_text: ""
     property bool enabled_value: true
@@ -30,7 +33,7 @@ ActionButton {
     // every button of every list row.
     Image {
         objectName: "button_icon"
-        x: Theme.px(7)
+        x: button.icon_x
         y: (button.height - button.icon_size) / 2
         width: button.icon_size
         height: button.icon_size

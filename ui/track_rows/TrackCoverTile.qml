@@ -32,6 +32,8 @@ Rectangle {
         objectName: "cover_image"
         anchors.fill: parent
         crop: true
+        // The picture keeps the tile's rounded corners.
+        radius: tile.radius
         image: tile.visible ? tile.image : undefined
     }
 }
