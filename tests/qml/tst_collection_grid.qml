@@ -33,6 +33,8 @@ TestCase {
 
     function cleanup() {
         Theme.interface_scale_percent = 100
+        Theme.classic_look = false
+        Theme.dark_mode = false
         test_language.set_english(false)
     }
 
@@ -320,6 +322,33 @@ TestCase {
         // The accessible action opens it as a click does.
         pill.Accessible.pressAction()
         compare(opened.count, 2)
+    }
+
+    // The A–Z rows in the four looks: the heading in the heading colour, the
+    // artist's name in the list text colour, the pill on the control colour
+    // with its label in the control text colour.
+    function test_alphabet_colours_follow_the_look_data() {
+        return [
+            { tag: "modern light", classic: false, dark: false, heading: "#314867", name: "#324764",
+              control: "#F0F4FA", label: "#536785" },
+            { tag: "modern dark", classic: false, dark: true, heading: "#D9E7F9", name: "#DBE8F9",
+              control: "#1A2A3E", label: "#DCE8F9" },
+            { tag: "classic light", classic: true, dark: false, heading: "#302640", name: "#342B45",
+              control: "#EFF5F8", label: "#3D3650" },
+            { tag: "classic dark", classic: true, dark: true, heading: "#F8F2FF", name: "#EAE0F5",
+              control: "#26213A", label: "#EFE5FA" }
+        ]
+    }
+
+    function test_alphabet_colours_follow_the_look(data) {
+        Theme.classic_look = data.classic
+        Theme.dark_mode = data.dark
+        const r = make(ViewKey.Artists, 9, { width: 1200 })
+        const row = alphabet_rows(r.grid)[0]
+        verify(Qt.colorEqual(findChild(r.grid, "alphabet_heading").color, data.heading), "heading")
+        verify(Qt.colorEqual(findChild(row, "artist_name").color, data.name), "name")
+        verify(Qt.colorEqual(findChild(row, "pill").color, data.control), "pill")
+        verify(Qt.colorEqual(findChild(row, "pill_label").color, data.label), "pill label")
     }
 
     // The grid's texts follow the UI language; known genre labels too, while

@@ -25,6 +25,8 @@ TestCase {
     function cleanup() {
         test_language.set_english(false)
         Theme.interface_scale_percent = 100
+        Theme.classic_look = false
+        Theme.dark_mode = false
         spy.clear()
         spy.target = null
     }
@@ -97,6 +99,41 @@ TestCase {
         // Each button is as wide as its own label needs.
         for (const button of [play, queue])
             verify(part(button, "label").width >= part(button, "label").implicitWidth)
+    }
+
+    // The header's colours in the four looks: the play button on the accent
+    // with the on-accent label, the queue button on the control colour with
+    // the accent text colour, the title in the text colour, the line in the
+    // secondary text colour and the empty tile in the tile colour.
+    function test_colours_follow_the_look_data() {
+        return [
+            { tag: "modern light", classic: false, dark: false, accent: "#4A91F5", on_accent: "#FFFFFF",
+              control: "#F0F4FA", accent_text: "#236EE0", text: "#162943", secondary: "#7889A1", tile: "#E3EFFF" },
+            { tag: "modern dark", classic: false, dark: true, accent: "#4A91F5", on_accent: "#FFFFFF",
+              control: "#1A2A3E", accent_text: "#E0EDFF", text: "#F7FAFF", secondary: "#92A8C2", tile: "#223C61" },
+            { tag: "classic light", classic: true, dark: false, accent: "#067584", on_accent: "#FFFFFF",
+              control: "#EFF5F8", accent_text: "#067584", text: "#291F3A", secondary: "#625A73", tile: "#E0F5F8" },
+            { tag: "classic dark", classic: true, dark: true, accent: "#08D5E6", on_accent: "#171426",
+              control: "#26213A", accent_text: "#08D5E6", text: "#F8F2FF", secondary: "#BAA9CE", tile: "#38294C" }
+        ]
+    }
+
+    function test_colours_follow_the_look(data) {
+        Theme.classic_look = data.classic
+        Theme.dark_mode = data.dark
+        const header = make({ collection_kind: FilterKind.Albums, collection_name: "X", collection_artist: "Y",
+                              song_count: 4 })
+        const play = part(header, "play_collection_button")
+        const queue = part(header, "queue_collection_button")
+        verify(Qt.colorEqual(part(play, "body").color, data.accent), "play fill")
+        verify(Qt.colorEqual(part(play, "label").color, data.on_accent), "play label")
+        verify(Qt.colorEqual(part(play, "icon_slot").color, data.on_accent), "play icon")
+        verify(Qt.colorEqual(part(queue, "body").color, data.control), "queue fill")
+        verify(Qt.colorEqual(part(queue, "label").color, data.accent_text), "queue label " + part(queue, "label").color)
+        verify(Qt.colorEqual(part(queue, "icon_slot").color, data.accent_text), "queue icon")
+        verify(Qt.colorEqual(part(header, "collection_title").color, data.text), "title")
+        verify(Qt.colorEqual(part(header, "subtitle_tail").color, data.secondary), "line")
+        verify(Qt.colorEqual(part(header, "cover_frame").color, data.tile), "tile")
     }
 
     // Switching an open album to an artist relabels, resizes and moves the

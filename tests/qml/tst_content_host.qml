@@ -35,6 +35,8 @@ TestCase {
     function cleanup() {
         test_language.set_english(false)
         Theme.interface_scale_percent = 100
+        Theme.classic_look = false
+        Theme.dark_mode = false
         PlaylistPickerState.picker_playlist_id = -1
         PlaylistPickerState.playlists = []
         PlaylistPickerState.many_playlists = false
@@ -844,6 +846,31 @@ TestCase {
         compare(spy.signalArguments[0][1], "<b>Noche</b>")
         compare(spy.signalArguments[0][2], "9")
         compare(host.switcher_popup, null)
+    }
+
+    // A switcher entry's title in the heading colour and its line in the
+    // secondary text colour; the open playlist on the selection fill.
+    function test_switcher_entry_colours_data() {
+        return [
+            { tag: "modern light", classic: false, dark: false, heading: "#314867", secondary: "#7889A1",
+              selected: "#E1EDFF" },
+            { tag: "classic dark", classic: true, dark: true, heading: "#F8F2FF", secondary: "#BAA9CE",
+              selected: "#392548" }
+        ]
+    }
+
+    function test_switcher_entry_colours(data) {
+        Theme.classic_look = data.classic
+        Theme.dark_mode = data.dark
+        PlaylistPickerState.playlists = [ { name: "Viaje", song_count: 1, id: 7 } ]
+        const host = make({ content_view: ViewKey.Songs, filter_category: FilterKind.Playlist, shown_playlist_id: 7 })
+        const popup = open_switcher(host)
+        const list = findChild(popup.contentItem, "switcher_list")
+        tryVerify(() => list.itemAtIndex(0) !== null)
+        const entry = list.itemAtIndex(0)
+        verify(Qt.colorEqual(findChild(entry, "entry_title").color, data.heading), "title")
+        verify(Qt.colorEqual(findChild(entry, "entry_subtitle").color, data.secondary), "line")
+        verify(Qt.colorEqual(entry.color, data.selected), "selected fill")
     }
 
     function test_switcher_all_music_and_outside_press() {

@@ -159,7 +159,7 @@ TestCase {
     function test_row_defaults() {
         const row = make(row_component)
         compare(row.height, 57)
-        compare(row.color, Theme.surface_2)
+        compare(row.color, Theme.surface_16)
         compare(findChild(row, "chevron_icon").name, "chevron-right")
         compare(findChild(row, "expander").item, null)
         compare(findChild(row, "checkbox_slot").item, null)
@@ -169,6 +169,49 @@ TestCase {
         compare(row.color, Theme.surface_7)
         row.expanded = true
         compare(findChild(row, "chevron_icon").name, "chevron-down")
+    }
+
+    // The row's colours in the four looks, as the folder row's own table
+    // gives them: an ordinary row on the surface colour, a top-level row on
+    // the control colour, either on the hover fill under the pointer; the
+    // name in the primary text colour, the folder and remove icons in the
+    // muted colour, the check-box slot lit with the hover fill; the "Ver más
+    // subcarpetas" label in the control text colour.
+    function test_row_colours_follow_the_look_data() {
+        return [
+            { tag: "modern light", classic: false, dark: false, surface: "#FBFDFF", control: "#F0F4FA",
+              hover: "#E5EDF8", name: "#253A58", muted: "#607895", button_text: "#536785" },
+            { tag: "modern dark", classic: false, dark: true, surface: "#101E31", control: "#1A2A3E",
+              hover: "#253A56", name: "#EDF5FF", muted: "#B7C9DF", button_text: "#DCE8F9" },
+            { tag: "classic light", classic: true, dark: false, surface: "#F8FBFF", control: "#EFF5F8",
+              hover: "#E7F3F7", name: "#291F3A", muted: "#514764", button_text: "#3D3650" },
+            { tag: "classic dark", classic: true, dark: true, surface: "#231E35", control: "#26213A",
+              hover: "#372A4B", name: "#F8F2FF", muted: "#DBCCE9", button_text: "#EFE5FA" }
+        ]
+    }
+
+    function test_row_colours_follow_the_look(data) {
+        Theme.classic_look = data.classic
+        Theme.dark_mode = data.dark
+        const row = make(row_component, { removable: true, show_checkbox: true, folder_name: "Rock" })
+        verify(Qt.colorEqual(row.color, data.surface), "surface " + row.color)
+        verify(Qt.colorEqual(findChild(row, "name").color, data.name), "name")
+        verify(Qt.colorEqual(findChild(row, "folder_icon").color, data.muted), "folder icon")
+        verify(Qt.colorEqual(findChild(findChild(row, "remove_button").item, "remove_icon").color, data.muted),
+               "remove icon")
+        row.top_level = true
+        verify(Qt.colorEqual(row.color, data.control), "top level " + row.color)
+        mouseMove(findChild(row, "name"), 5, 5)
+        tryVerify(() => Qt.colorEqual(row.color, data.hover), 2000, "hovered row " + row.color)
+        const slot = findChild(row, "checkbox_slot").item
+        mouseMove(slot, slot.width / 2, slot.height / 2)
+        tryVerify(() => Qt.colorEqual(slot.color, data.hover), 2000, "hovered check box " + slot.color)
+        mouseMove(test, 990, 690)
+        const browser = make(browser_component, { folder_sources: ["/m"], folder_entries: expanded_source(),
+                                                  folder_tree_view: true })
+        const more = findChild(entries(browser)[3], "more_button").item
+        const label = items_where(more, item => item.text === "Ver más subcarpetas")[0]
+        verify(Qt.colorEqual(label.color, data.button_text), "more label " + label.color)
     }
 
     function test_row_parts_raise_only_their_callback_data() {

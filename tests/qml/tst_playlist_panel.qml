@@ -38,6 +38,8 @@ TestCase {
     function cleanup() {
         test_language.set_english(false)
         Theme.interface_scale_percent = 100
+        Theme.classic_look = false
+        Theme.dark_mode = false
         PlaylistPickerState.playlists = []
         PlaylistPickerState.many_playlists = false
         refreshes.clear()
@@ -183,6 +185,37 @@ TestCase {
         host.filter_category = FilterKind.Playlist
         host.shown_playlist_id = -1
         compare(row(panel, 2).color, Theme.surface_7)
+    }
+
+    // The title in the heading colour; the rows' icon and label and the
+    // page buttons' labels in the button text colour, in the four looks.
+    function test_texts_and_icons_colours_data() {
+        return [
+            { tag: "modern light", classic: false, dark: false, heading: "#314867", button_text: "#536785" },
+            { tag: "modern dark", classic: false, dark: true, heading: "#D9E7F9", button_text: "#DCE8F9" },
+            { tag: "classic light", classic: true, dark: false, heading: "#302640", button_text: "#3D3650" },
+            { tag: "classic dark", classic: true, dark: true, heading: "#F8F2FF", button_text: "#EFE5FA" }
+        ]
+    }
+
+    function test_texts_and_icons_colours(data) {
+        Theme.classic_look = data.classic
+        Theme.dark_mode = data.dark
+        PlaylistPickerState.playlists = entries(2)
+        PlaylistPickerState.many_playlists = true
+        const host = make_host({ content_view: ViewKey.Playlists, playlist_page_offset: 12 })
+        const panel = panel_of(host)
+        host.playlist_page_offset = 12
+        verify(Qt.colorEqual(findChild(panel, "panel_title").color, data.heading), "title")
+        for (const i of [0, 1]) {
+            verify(Qt.colorEqual(findChild(row(panel, i), "row_icon").color, data.button_text), "row icon " + i)
+            verify(Qt.colorEqual(findChild(row(panel, i), "row_label").color, data.button_text), "row label " + i)
+        }
+        const pager = pager_of(panel)
+        for (const name of ["previous_page", "next_page"]) {
+            const label = findChild(findChild(pager, name), "page_button_label")
+            verify(Qt.colorEqual(label.color, data.button_text), name + " " + label.color)
+        }
     }
 
     // Opening a playlist and going back to all of them keeps the panel and

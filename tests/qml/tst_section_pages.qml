@@ -108,6 +108,7 @@ TestCase {
         Theme.interface_scale_percent = 100
         Theme.custom_palette = false
         Theme.dark_mode = false
+        Theme.classic_look = false
         Theme.controls_color = "transparent"
         PlaylistPickerState.picker_playlist_id = -1
         test_language.set_english(false)
@@ -903,6 +904,42 @@ TestCase {
         compare(findChild(menu.contentItem, "favorite_entry").text, "Añadir a favoritos")
         r.host.context_menu_favorite = true
         compare(findChild(menu.contentItem, "favorite_entry").text, "Quitar de favoritos")
+    }
+
+    // Icons in the menu entries' icon colour, labels in the text colour and
+    // key hints in the secondary text colour, in the four looks; the English
+    // labels and hints are the entries' own.
+    function test_song_menu_colours_and_english_data() {
+        return [
+            { tag: "modern light", classic: false, dark: false, icon: "#71819C", text: "#162943", hint: "#7889A1" },
+            { tag: "modern dark", classic: false, dark: true, icon: "#A3B8D1", text: "#F7FAFF", hint: "#92A8C2" },
+            { tag: "classic light", classic: true, dark: false, icon: "#625671", text: "#291F3A", hint: "#625A73" },
+            { tag: "classic dark", classic: true, dark: true, icon: "#C8B7DA", text: "#F8F2FF", hint: "#BAA9CE",
+              english: true }
+        ]
+    }
+
+    function test_song_menu_colours_and_english(data) {
+        Theme.classic_look = data.classic
+        Theme.dark_mode = data.dark
+        if (data.english)
+            test_language.set_english(true)
+        const r = make_page({ shown_playlist_id: 4, queue_shortcut: "Q" }, { model: [0] })
+        const menu = open_menu(r, 1)
+        const english = { play_entry: ["Play", "Enter"], queue_entry: ["Add to queue", "Q"],
+                          favorite_entry: ["Add to favorites", ""], folder_entry: ["Open folder", ""],
+                          remove_entry: ["Remove from library", "Del"],
+                          playlist_entry: ["Add to selected playlist", ""] }
+        for (const name in english) {
+            const entry = findChild(menu.contentItem, name)
+            verify(Qt.colorEqual(findChild(entry, "entry_icon").color, data.icon), name + " icon")
+            verify(Qt.colorEqual(findChild(entry, "label").color, data.text), name + " label")
+            verify(Qt.colorEqual(findChild(entry, "shortcut").color, data.hint), name + " hint")
+            if (data.english) {
+                compare(findChild(entry, "label").text, english[name][0])
+                compare(findChild(entry, "shortcut").text, english[name][1])
+            }
+        }
     }
 
     // Every entry shows its whole label, in both languages and at every

@@ -29,7 +29,7 @@ Item {
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: Theme.px(14)
-        color: Theme.ink_7
+        color: Theme.ink_4
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

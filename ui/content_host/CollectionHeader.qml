@@ -186,7 +186,7 @@ Item {
                 button_height: Theme.px(38)
                 icon: "list-plus"
                 text: qsTr("Agregar a cola")
-                content_colour: Theme.accent
+                content_colour: Theme.tint_4
                 onClicked: header.enqueue_clicked()
             }
         }

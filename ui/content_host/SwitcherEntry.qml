@@ -47,7 +47,7 @@ ActionButton {
             textFormat: Text.PlainText
             font.pixelSize: Theme.px(15)
             font.weight: entry.playing || entry.current ? Font.Bold : Font.Medium
-            color: Theme.ink_7
+            color: Theme.ink_8
             elide: Text.ElideRight
         }
 

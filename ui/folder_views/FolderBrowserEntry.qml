@@ -65,7 +65,7 @@ Item {
                     elide: Text.ElideRight
                     font.pixelSize: Theme.px(15)
                     font.weight: Font.DemiBold
-                    color: Theme.ink_4
+                    color: Theme.ink_6
                     verticalAlignment: Text.AlignVCenter
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

@@ -48,7 +48,7 @@ Rectangle {
 
     height: Theme.px(57)
     radius: Theme.px(8)
-    color: hovered ? Theme.surface_1 : top_level ? Theme.surface_7 : Theme.surface_2
+    color: hovered ? Theme.surface_9 : top_level ? Theme.surface_7 : Theme.surface_16
     Accessible.role: Accessible.Button
     Accessible.name: folder_name
     Accessible.onPressAction: row.clicked()
@@ -78,7 +78,7 @@ Rectangle {
             Rectangle {
                 anchors.fill: parent
                 radius: Theme.px(5)
-                color: box_touch.containsMouse ? Theme.surface_1 : "transparent"
+                color: box_touch.containsMouse ? Theme.surface_9 : "transparent"
                 Accessible.role: Accessible.CheckBox
                 Accessible.name: row.folder_name
                 Accessible.checkable: true
@@ -156,11 +156,12 @@ Rectangle {
             width: Theme.px(23)
             height: row.height
             Icon {
+                objectName: "folder_icon"
                 y: (row.height - height) / 2
                 width: Theme.px(23)
                 height: Theme.px(23)
                 name: "folders"
-                color: Theme.muted_3
+                color: Theme.ink_3
             }
         }
 
@@ -174,7 +175,7 @@ Rectangle {
             maximumLineCount: 1
             font.pixelSize: Theme.px(15)
             font.weight: Font.Bold
-            color: Theme.ink_7
+            color: Theme.ink_5
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: row.folder_name
@@ -218,12 +219,13 @@ Rectangle {
                     onTriggered: row.remove_clicked()
 
                     Icon {
+                        objectName: "remove_icon"
                         x: Theme.px(5)
                         y: Theme.px(4)
                         width: Theme.px(14)
                         height: Theme.px(14)
                         name: "close"
-                        color: Theme.muted_3
+                        color: Theme.ink_3
                     }
                 }
             }

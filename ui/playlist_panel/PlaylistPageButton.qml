@@ -11,7 +11,7 @@ ActionButton {
 
     property string label: ""
     property real font_size: Theme.px(15)
-    property color label_color: Theme.ink_4
+    property color label_color: Theme.ink_6
 
     signal clicked()
 

@@ -39,7 +39,7 @@ IconLabelButton {
     tooltip: label
     tooltip_name: "row_tooltip"
     icon_name: "playlists"
-    content_colour: Theme.ink_4
+    content_colour: Theme.ink_6
     icon_object_name: "row_icon"
     label_object_name: "row_label"
     onTriggered: row.clicked()

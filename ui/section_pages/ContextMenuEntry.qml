@@ -32,12 +32,13 @@ ActionButton {
     onTriggered: entry.activated()
 
     Icon {
+        objectName: "entry_icon"
         x: 8 * entry.s
         y: 7 * entry.s
         width: 14 * entry.s
         height: 14 * entry.s
         name: entry.icon
-        color: Theme.ink_3
+        color: Theme.icon_color
     }
     Text {
         id: label
