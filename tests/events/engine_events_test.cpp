@@ -326,6 +326,38 @@ TEST_F(EngineEventsTest, AFailureThatCannotBeSkippedStopsWithItsMessage) {
   }
 }
 
+// A song that would not start is named on the player bar with no length
+// and no place in it: the length, position and seek bar of the song that
+// played before are not its own. A song that fails as it plays keeps its
+// own length.
+TEST_F(EngineEventsTest, ASongThatWouldNotStartShowsNoTimesOfTheSongBefore) {
+  const std::string a = add_song("a.wav", "Alfa");
+  const std::string broken = add_song("roto.wav", "Roto");
+  start({.path = a}, secs(187));
+  report(engine::Position{secs(42)});
+  ASSERT_EQ(text("duration_text"), "03:07");
+  ASSERT_EQ(text("position_text"), "00:42");
+  ASSERT_TRUE(prop("seekable").toBool());
+
+  ASSERT_TRUE(ctx.controller->start_track({.path = broken}));
+  report(engine::Failed{engine::EngineFailure::Decode});
+  EXPECT_EQ(status(), PlaybackStatus::Failed);
+  EXPECT_EQ(text("now_playing_title"), "Roto");
+  EXPECT_EQ(text("duration_text"), "--:--");
+  EXPECT_DOUBLE_EQ(prop("duration_seconds").toDouble(), 0.0);
+  EXPECT_EQ(text("position_text"), "00:00");
+  EXPECT_DOUBLE_EQ(prop("position_seconds").toDouble(), 0.0);
+  EXPECT_DOUBLE_EQ(prop("seek_value").toDouble(), 0.0);
+  EXPECT_FALSE(prop("seekable").toBool());
+
+  start({.path = a}, secs(187));
+  report(engine::Position{secs(42)});
+  report(engine::TrackFailed{a, engine::EngineFailure::Decode});
+  EXPECT_EQ(status(), PlaybackStatus::Failed);
+  EXPECT_EQ(text("now_playing_title"), "Alfa");
+  EXPECT_EQ(text("duration_text"), "03:07");
+}
+
 // A song that starts and then cannot be decoded on is told as a damaged
 // start is, and its play is taken back from the recently played list:
 // a song new to the list leaves it, one listed before is back where it

@@ -54,6 +54,20 @@ void show_failure(Pumps& p, app::MainWindow& w, EngineFailure kind, const std::o
   if (failed_path && track_problem(kind)) {
     show_labels(p, w, *failed_path);
     app::change_now_playing(p.ctx, app::forget_cover);
+    // Nor beside that one's length, place and waveform: a track that
+    // never started has none to show (one that failed as it played keeps
+    // its own).
+    if (!same_path(p.state.visual_path, *failed_path)) {
+      reset_visuals_for(p, w, *failed_path);
+      app::change_now_playing(p.ctx, [](app::NowPlaying& s) {
+        s.seekable = false;
+        s.position_seconds = 0.0;
+        s.seek_value = 0.0;
+        s.position_text = QStringLiteral("00:00");
+        s.duration_seconds = 0.0;
+        s.duration_text = QStringLiteral("--:--");
+      });
+    }
   }
   const std::string_view message = failure_text(kind).message;
   const std::string_view status =
