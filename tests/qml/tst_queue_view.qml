@@ -312,6 +312,32 @@ TestCase {
         compare(exists(row, "row_placeholder"), !data.thumbnail)
     }
 
+    Component {
+        id: red_square_component
+        Rectangle { width: 40; height: 40; color: "#d02020" }
+    }
+
+    // A square thumbnail fills the cover box inside its rounded corners:
+    // the box's corner shows the box's own fill, its middle the picture.
+    function test_thumbnail_keeps_the_cover_boxs_round_corners() {
+        const square = createTemporaryObject(red_square_component, test_case)
+        let picture = null
+        square.grabToImage(result => { picture = result.image })
+        tryVerify(() => picture !== null)
+        const panel = make({ total_count: 1, rows: ["Song"], row_keys: ["/a.mp3"], row_has_thumbnail: [true],
+                             row_thumbnails: [picture] })
+        const box = part(row_at(panel, 0), "row_cover_box")
+        waitForRendering(panel)
+        const shot = grabImage(test_case)
+        const at = (x, y) => {
+            const p = box.mapToItem(test_case, x, y)
+            return shot.pixel(p.x, p.y)
+        }
+        verify(Qt.colorEqual(at(box.width / 2, box.height / 2), "#d02020"), "middle")
+        verify(!Qt.colorEqual(at(0.5, 0.5), "#d02020"), "top left corner: " + at(0.5, 0.5))
+        verify(!Qt.colorEqual(at(box.width - 0.5, box.height - 0.5), "#d02020"), "bottom right corner")
+    }
+
     function test_press_selects_and_drag_drops() {
         const panel = filled(4, 0, 4)
         const list = part(panel, "queue_list")

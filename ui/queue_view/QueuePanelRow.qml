@@ -95,6 +95,8 @@ Rectangle {
             delegate: FittedImage {
                 anchors.fill: parent
                 objectName: "row_thumbnail"
+                // A plain clip is square: the picture rounds its own corners.
+                radius: Theme.px(5)
                 image: row.panel ? row.panel.entry(row.panel.row_thumbnails, row.row_index, undefined) : undefined
                 Accessible.role: Accessible.Graphic
             }
