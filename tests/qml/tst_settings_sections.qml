@@ -437,11 +437,15 @@ TestCase {
 
     function test_playback_slider_sends_on_release_only_data() {
         return [
-            { tag: "7.5 rounds up", value: 7.5, shown: 8, sent: 8 },
-            { tag: "7.49 rounds down", value: 7.49, shown: 7, sent: 7 },
-            { tag: "0.4 shows 0", value: 0.4, shown: 0, sent: 0 },
-            { tag: "0.5 shows 1", value: 0.5, shown: 1, sent: 1 },
-            { tag: "far right", value: 40, shown: 15, sent: 15 },
+            { tag: "7.5 rounds up", value: 7.5, shown: "Empezar la siguiente 8 segundos antes", sent: 8 },
+            { tag: "7.49 rounds down", value: 7.49, shown: "Empezar la siguiente 7 segundos antes", sent: 7 },
+            { tag: "0.4 shows 0", value: 0.4, shown: "Empezar la siguiente 0 segundos antes", sent: 0 },
+            { tag: "0.5 shows one second", value: 0.5, shown: "Empezar la siguiente 1 segundo antes", sent: 1 },
+            { tag: "one second in English", value: 1, shown: "Start the next song 1 second early", sent: 1,
+              english: true },
+            { tag: "two seconds in English", value: 2, shown: "Start the next song 2 seconds early", sent: 2,
+              english: true },
+            { tag: "far right", value: 40, shown: "Empezar la siguiente 15 segundos antes", sent: 15 },
         ]
     }
 
@@ -450,7 +454,8 @@ TestCase {
         const slider = child(made.page, "crossfade_slider")
         listen(spy, made.host, "set_mix")
         slider.set_value(data.value)
-        compare(child(made.page, "crossfade_label").text, "Empezar la siguiente " + data.shown + " segundos antes")
+        test_language.set_english(data.english === true)
+        compare(child(made.page, "crossfade_label").text, data.shown)
         compare(spy.count, 0, "nothing is sent while the slider moves")
         slider.released(slider.value)
         compare(spy.count, 1)

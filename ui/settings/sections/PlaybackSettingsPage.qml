@@ -220,8 +220,9 @@ Item {
                 Text {
                     objectName: "crossfade_label"
                     width: parent.width
-                    text: qsTr("Empezar la siguiente ") + page.whole_seconds(seconds_slider.value)
-                          + qsTr(" segundos antes")
+                    text: qsTr("Empezar la siguiente ")
+                          + LabelTranslator.count_text(page.whole_seconds(seconds_slider.value), " segundo antes",
+                                                       " segundos antes")
                     wrapMode: Text.WordWrap
                     font.pixelSize: Theme.px(15)
                     font.weight: Font.DemiBold
