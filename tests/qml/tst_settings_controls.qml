@@ -481,8 +481,11 @@ TestCase {
         fuzzyCompare(button.x + button.width, state_row.width, 0.01)
         fuzzyCompare(button.height, 38, 0.01)
         same_colour(card.border.color, Theme.surface_5, "inactive border")
+        // The card's 12 px bottom padding stays under the state row, whose height follows its parts.
+        fuzzyCompare(state_row.y + state_row.height, card.height - 12, 0.01)
 
         card.active = true
+        fuzzyCompare(state_row.y + state_row.height, card.height - 12, 0.01)
         verify(!button.visible && badge.visible && pill.visible)
         compare(badge.x, 0)
         fuzzyCompare(pill.x + pill.width, state_row.width, 0.01)
@@ -569,6 +572,8 @@ TestCase {
         fuzzyCompare(card.height, data.height, 0.01)
         fuzzyCompare(child(card, "theme_preview").height, data.preview, 0.01)
         fuzzyCompare(child(card, "theme_in_use").width, data.pill, 0.01)
+        const state_row = child(card, "theme_state_row")
+        fuzzyCompare(state_row.y + state_row.height, data.height - Theme.px(12), 0.01)
         compare(card.border.width, 1)
         verify(card.minimum_width >= data.minimum - 0.01)
         verify(card.implicitWidth >= card.minimum_width)

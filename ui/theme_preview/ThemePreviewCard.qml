@@ -104,7 +104,10 @@ Rectangle {
     Item {
         objectName: "theme_state_row"
         x: Theme.px(12)
-        y: title_text.y + title_text.height + Theme.px(8)
+        // The title's cell takes what the fixed 236 px leave over, so the
+        // state row keeps the card's 12 px bottom padding, as the preview
+        // keeps the top one; it never rises into the title.
+        y: Math.max(title_text.y + title_text.height + Theme.px(8), card.height - Theme.px(12) - height)
         width: card.inner_width
         height: card.state_row_height
 
