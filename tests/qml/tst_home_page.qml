@@ -409,6 +409,11 @@ TestCase {
                 const at = frame.mapToItem(test, frame.width / 2, y)
                 verify(Qt.colorEqual(shot.pixel(at.x, at.y), "#d02020"), frame.objectName + " at " + y)
             }
+            // The frames are rounded: their corners stay clear of the picture.
+            for (const corner of [[0.5, 0.5], [frame.width - 0.5, frame.height - 0.5]]) {
+                const at = frame.mapToItem(test, corner[0], corner[1])
+                verify(!Qt.colorEqual(shot.pixel(at.x, at.y), "#d02020"), frame.objectName + " corner " + corner)
+            }
         }
     }
 

@@ -56,6 +56,8 @@ ActionButton {
             objectName: "cover_image"
             anchors.fill: parent
             crop: true
+            // A plain clip is square: the cover rounds its own corners.
+            radius: Theme.px(6)
             image: card.cover
         }
     }
