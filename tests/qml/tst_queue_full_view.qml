@@ -463,6 +463,35 @@ TestCase {
         verify(shown(view, "queue_save_form"))
     }
 
+    // The forms' texts grow with the interface size like the rest of the
+    // panel: the question and the typed name in the window's default size at
+    // the interface scale, the question centred in a row as high as its
+    // button (48 px at 150 %), the name field at least 32 px (unscaled).
+    function test_forms_texts_follow_the_interface_size_data() {
+        return [
+            { tag: "80 %", size: 80, confirm_row: 25.6, form_row: 32 },
+            { tag: "100 %", size: 100, confirm_row: 32, form_row: 32 },
+            { tag: "150 %", size: 150, confirm_row: 48, form_row: 48 }
+        ]
+    }
+    function test_forms_texts_follow_the_interface_size(data) {
+        Theme.interface_scale_percent = data.size
+        const view = make()
+        view.toggle_save_form()
+        view.toggle_clear_confirmation()
+        const prompt = part(view, "clear_prompt")
+        const field = part(view, "playlist_name_field")
+        // A font's pixel size is whole.
+        const filter_size = part(view, "queue_filter_field").font.pixelSize
+        verify(Math.abs(filter_size - Theme.px(13)) < 1, "the filter's size " + filter_size)
+        compare(prompt.font.pixelSize, filter_size)
+        compare(field.font.pixelSize, filter_size)
+        fuzzyCompare(part(view, "queue_clear_confirm").height, data.confirm_row, 0.01)
+        compare(field.height, data.form_row)
+        compare(prompt.verticalAlignment, Text.AlignVCenter)
+        verify(prompt.contentHeight <= prompt.height, "the question fits its row")
+    }
+
     // The name goes over as typed, and the form stays with its text and its
     // focus whatever the answer: a save that made the playlist and a
     // refusal (on the window's notice line, cleared by the host before each
@@ -689,6 +718,54 @@ TestCase {
 
     // With a row's menu open, Escape closes the menu alone; the next one
     // goes on from the view as before.
+    // However the row's menu goes, the view's keys act on the selected row
+    // at once: Down selects the next row, Delete removes it, and a first
+    // Escape reaches the window again.
+    function test_keys_act_on_the_selected_row_once_its_menu_is_gone_data() {
+        return [
+            { tag: "Escape", close: "escape" },
+            { tag: "click outside", close: "click" },
+            { tag: "an entry", close: "entry" }
+        ]
+    }
+    function test_keys_act_on_the_selected_row_once_its_menu_is_gone(data) {
+        fill(3)
+        QueueState.position_of_path.connect(remove_path)
+        const holder = createTemporaryObject(held_view_component, test_case)
+        verify(holder !== null)
+        const view = holder.view
+        view.focus_keys()
+        const list = part(view, "queue_row_list")
+        tryVerify(() => list.itemAtIndex(0) !== null)
+        const row = list.itemAtIndex(0)
+        mouseClick(part(row, "actions_button"))
+        tryVerify(() => row.menu !== null && row.menu.opened)
+        compare(view.selected_path, "/music/0.mp3")
+        if (data.close === "escape") {
+            keyClick(Qt.Key_Escape)
+        } else if (data.close === "click") {
+            const panel = part(view, "queue_panel")
+            mouseClick(panel, panel.width / 2, panel.height - Theme.px(60))
+        } else {
+            mouseClick(part(row.menu.contentItem, "details_entry"))
+            compare(QueueState.notice, "Song 0 ·  · ")
+        }
+        tryCompare(row.menu, "visible", false)
+        compare(holder.escapes, 0)
+        verify(view.key_handler.activeFocus, "the view's keys have the focus")
+        keyClick(Qt.Key_Down)
+        compare(view.selected_path, "/music/1.mp3")
+        keyClick(Qt.Key_Delete)
+        compare(queue, ["/music/0.mp3", "/music/2.mp3"])
+        keyClick(Qt.Key_Escape)
+        compare(holder.escapes, 1)
+        QueueState.position_of_path.disconnect(remove_path)
+    }
+    function remove_path(path) {
+        queue = queue.filter((p) => p !== path)
+        rebuild()
+    }
+
     function test_escape_closes_a_rows_menu_and_not_the_view() {
         fill(3)
         const holder = createTemporaryObject(held_view_component, test_case)

@@ -23,6 +23,9 @@ Item {
         width: Math.max(confirm.width - 8 - clear_button.width, 0)
         height: confirm.height
         text: qsTr("¿Quitar todas las canciones pendientes?")
+        // The window's default size at the interface scale, as the column
+        // heads under it.
+        font.pixelSize: Theme.px(13)
         color: Theme.ink_4
         // A narrow panel wraps the question rather than cut it.
         wrapMode: Text.Wrap

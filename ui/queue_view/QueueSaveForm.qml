@@ -30,6 +30,9 @@ Item {
         // As high as the button and the filter field above it.
         height: Math.max(32, save_button.height)
         placeholderText: qsTr("Nombre de la PlayList")
+        // The window's default size at the interface scale, as the filter
+        // field above it.
+        font.pixelSize: Theme.px(13)
         onAccepted: form.save()
     }
 

@@ -491,6 +491,10 @@ FocusScope {
                         view.focus_row(index)
                         view.focus_keys()
                     }
+                    // The menu takes the keys while it is open (its Escape
+                    // closes it alone); once it is gone they act on the
+                    // selected row again.
+                    onMenu_closed: view.focus_keys()
                     onPlay_queue_position: (position) => view.play_queue_position(position)
                     onMove_song: (path, target_path, after) => view.move_song(path, target_path, after)
                     onDequeue_song: (path) => view.dequeue_song(path)

@@ -17,6 +17,8 @@ import Melvo
 //                           scrolling and give the view's keys the focus;
 //   menu_requested(index)   select the row, scroll it into view and give the
 //                           view's keys the focus (the menu then opens);
+//   menu_closed()           give the view's keys the focus back, which the
+//                           open menu held;
 //   play_queue_position(position), move_song(path, target_path, after),
 //   dequeue_song(path)      the view's calls of the same names.
 Rectangle {
@@ -32,6 +34,7 @@ Rectangle {
     signal row_clicked(int index)
     signal grip_pressed(string path)
     signal menu_requested(int index)
+    signal menu_closed()
     signal play_queue_position(int position)
     signal move_song(string path, string target_path, bool after)
     signal dequeue_song(string path)
@@ -119,6 +122,7 @@ Rectangle {
         // the row.
         made.x = Qt.binding(() => queue_row.width - made.width - Theme.px(12))
         made.chosen.connect(queue_row.choose)
+        made.closed.connect(queue_row.menu_closed)
         menu = made
     }
 
