@@ -69,6 +69,8 @@ TestCase {
 
     function cleanup() {
         Theme.interface_scale_percent = 100
+        Theme.classic_look = false
+        Theme.dark_mode = false
         test_language.set_english(false)
         VisualisationState.waveform = false
         VisualisationState.live_levels = false
@@ -286,6 +288,13 @@ TestCase {
         verify(!child(progress, "first_strip").selected, "a click alone selects nothing")
         compare(child(shape, "first_strip").radius, Theme.px(14))
         compare(child(progress, "first_strip").height, Theme.px(42))
+        // The live-audio row is 52 px and draws no divider under it; the
+        // mini player row keeps its 68 px and its divider.
+        compare(live.height, Theme.px(52))
+        verify(!child(live, "row_divider").visible, "no divider under the live-audio row")
+        const compact = child(made.page, "compact_player_row")
+        compare(compact.height, Theme.px(68))
+        verify(child(compact, "row_divider").visible)
     }
 
     function test_texts_in_both_languages_data() {
@@ -319,6 +328,50 @@ TestCase {
         page.commit_size(120)
         mouseClick(child(child(page, "compact_player_row"), "row_button"))
         verify(page.implicitHeight > 0)
+    }
+
+    // ---- colours ----
+
+    // The page's colours by their values in the four looks (classic dark,
+    // classic light, dark, light), so a slot taken by its name instead of
+    // its value shows in at least one look.
+    readonly property var look_colours: ({
+        border: ["#514163", "#DED6E7", "#2A3D56", "#DDE7F3"],
+        text: ["#F8F2FF", "#302640", "#D9E7F9", "#314867"],
+        strong_text: ["#EAE0F5", "#342B45", "#DBE8F9", "#324764"],
+        accent_text: ["#08D5E6", "#067584", "#E0EDFF", "#236EE0"],
+    })
+
+    function test_colours_in_the_four_looks_data() {
+        return [
+            { tag: "classic dark", classic: true, dark: true, look: 0 },
+            { tag: "classic light", classic: true, dark: false, look: 1 },
+            { tag: "dark", classic: false, dark: true, look: 2 },
+            { tag: "light", classic: false, dark: false, look: 3 },
+        ]
+    }
+
+    function test_colours_in_the_four_looks(data) {
+        Theme.classic_look = data.classic
+        Theme.dark_mode = data.dark
+        VisualisationState.waveform = true
+        const page = make_page().page
+        const expect = (colour, name, what) => compare(String(colour), look_colours[name][data.look].toLowerCase(), what)
+        expect(child(page, "appearance_separator").color, "border", "separator")
+        expect(child(page, "interface_size_box").border.color, "border", "value box border")
+        expect(child(page, "interface_size_field").color, "text", "typed size")
+        expect(child(page, "interface_size_percent_sign").color, "text", "per cent sign")
+        expect(child(page, "font_sample").border.color, "border", "sample box border")
+        expect(child(page, "font_sample_text").color, "strong_text", "sample text")
+        expect(child(page, "bar_shape_heading").color, "text", "bar shape heading")
+        expect(child(page, "heading_title").color, "text", "section heading")
+        const strips = child(page, "progress_style_strips")
+        const chosen = child(strips, "first_strip")
+        const other = child(strips, "second_strip")
+        expect(child(chosen, "strip_label").color, "accent_text", "chosen strip's label")
+        expect(child(other, "strip_label").color, "strong_text", "other strip's label")
+        expect(other.border.color, "border", "other strip's frame")
+        expect(child(other, "radio_mark").border.color, "border", "other strip's mark")
     }
 
     // ---- section heading ----

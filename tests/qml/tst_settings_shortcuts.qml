@@ -47,6 +47,9 @@ TestCase {
     }
 
     function cleanup() {
+        Theme.interface_scale_percent = 100
+        Theme.classic_look = false
+        Theme.dark_mode = false
         test_language.set_english(false)
     }
 
@@ -307,6 +310,78 @@ TestCase {
             compare(global_card.width, data.width)
         }
         compare(child(made.page, "restore_shortcuts_button").width, data.width - 16)
+    }
+
+    // The page's colours by their values in the four looks (classic dark,
+    // classic light, dark, light), so a slot taken by its name instead of
+    // its value shows in at least one look.
+    readonly property var look_colours: ({
+        border: ["#514163", "#DED6E7", "#2A3D56", "#DDE7F3"],
+        text: ["#F8F2FF", "#302640", "#D9E7F9", "#314867"],
+        strong_text: ["#EAE0F5", "#342B45", "#DBE8F9", "#324764"],
+        heading: ["#F8F2FF", "#291F3A", "#F7FAFF", "#162943"],
+        muted_text: ["#BAA9CE", "#625A73", "#92A8C2", "#7889A1"],
+        field: ["#26213A", "#EFF5F8", "#1A2A3E", "#F0F4FA"],
+        button_text: ["#EFE5FA", "#3D3650", "#DCE8F9", "#536785"],
+    })
+
+    function test_colours_in_the_four_looks_data() {
+        return [
+            { tag: "classic dark", classic: true, dark: true, look: 0 },
+            { tag: "classic light", classic: true, dark: false, look: 1 },
+            { tag: "dark", classic: false, dark: true, look: 2 },
+            { tag: "light", classic: false, dark: false, look: 3 },
+        ]
+    }
+
+    function test_colours_in_the_four_looks(data) {
+        Theme.classic_look = data.classic
+        Theme.dark_mode = data.dark
+        const page = make_page().page
+        const expect = (colour, name, what) => compare(String(colour), look_colours[name][data.look].toLowerCase(), what)
+        const card = child(page, "app_shortcuts_card")
+        expect(card.border.color, "border", "card frame")
+        expect(child(card, "card_title").color, "heading", "card title")
+        const row = child(page, "chord_row_shortcut_queue")
+        expect(child(row, "chord_divider").color, "border", "row divider")
+        expect(child(row, "chord_label").color, "strong_text", "action name")
+        const field = child(row, "chord_field")
+        expect(field.color, "field", "chord field")
+        expect(field.border.color, "border", "chord field frame")
+        expect(child(row, "chord_text").color, "text", "chord")
+        expect(child(page, "global_shortcuts_block").border.color, "border", "switch box frame")
+        expect(child(page, "global_state_line").color, "heading", "switch state")
+        expect(child(page, "global_note").color, "muted_text", "switch hint")
+        expect(child(child(page, "save_app_shortcuts_button"), "footer_button_label").color, "button_text", "save label")
+    }
+
+    // The switch box: 12 px around and between its cells, the texts 8 px
+    // (unscaled) inside their column.
+    function test_switch_box_insets_data() {
+        return [
+            { tag: "100 %", scale: 100 },
+            { tag: "150 %", scale: 150 },
+        ]
+    }
+
+    function test_switch_box_insets(data) {
+        Theme.interface_scale_percent = data.scale
+        const page = make_page().page
+        const s = data.scale / 100
+        const box = child(page, "global_shortcuts_block")
+        const column = child(page, "global_state_column")
+        const toggle = child(page, "global_switch")
+        const title = child(page, "global_state_line")
+        const note = child(page, "global_note")
+        fuzzyCompare(column.x, 12 * s, 0.01)
+        fuzzyCompare(column.y, 12 * s, 0.01)
+        fuzzyCompare(toggle.y, 12 * s, 0.01)
+        fuzzyCompare(toggle.x + toggle.width, box.width - 12 * s, 0.01)
+        fuzzyCompare(column.x + column.width, toggle.x - 12 * s, 0.01)
+        compare([title.x, title.y], [8, 8])
+        compare(title.width, column.width - 16)
+        compare(note.y, title.y + title.height + 8)
+        fuzzyCompare(box.height, 8 + title.height + 8 + note.height + 8 + 24 * s, 0.01)
     }
 
     function test_global_note_data() {

@@ -34,7 +34,7 @@ Item {
         text: heading.title
         font.pixelSize: Theme.px(17)
         font.weight: Font.Bold
-        color: Theme.ink_7
+        color: Theme.ink_8
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

@@ -23,6 +23,7 @@ ActionButton {
 
     Text {
         id: label_text
+        objectName: "footer_button_label"
         x: Theme.px(10)
         width: Math.max(button.width - 2 * Theme.px(10), 0)
         height: button.height
@@ -32,7 +33,7 @@ ActionButton {
         elide: Text.ElideRight
         font.pixelSize: Theme.px(15)
         font.weight: Font.DemiBold
-        color: Theme.ink_7
+        color: Theme.ink_6
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

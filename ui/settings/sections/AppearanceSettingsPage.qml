@@ -77,9 +77,10 @@ Item {
     }
 
     component Separator: Rectangle {
+        objectName: "appearance_separator"
         width: parent ? parent.width : 0
         height: 1
-        color: Theme.surface_12
+        color: Theme.surface_5
     }
 
     component Note: Text {
@@ -208,7 +209,7 @@ Item {
                 radius: Theme.px(8)
                 color: Theme.surface_7
                 border.width: 1
-                border.color: Theme.surface_12
+                border.color: Theme.surface_5
 
                 TextInput {
                     id: size_field
@@ -222,7 +223,7 @@ Item {
                     // The size in force from the start, not an empty box.
                     text: String(page.interface_size)
                     font.pixelSize: Theme.px(17)
-                    color: Theme.ink_7
+                    color: Theme.ink_8
                     selectByMouse: true
                     selectionColor: palette.highlight
                     selectedTextColor: palette.highlightedText
@@ -238,11 +239,12 @@ Item {
                 }
 
                 Text {
+                    objectName: "interface_size_percent_sign"
                     x: size_field.x + size_field.width + Theme.px(4)
                     anchors.verticalCenter: parent.verticalCenter
                     text: "%"
                     font.pixelSize: Theme.px(17)
-                    color: Theme.ink_7
+                    color: Theme.ink_8
                 }
             }
         }
@@ -293,8 +295,9 @@ Item {
             radius: Theme.px(8)
             color: Theme.surface_7
             border.width: 1
-            border.color: Theme.surface_12
+            border.color: Theme.surface_5
             Text {
+                objectName: "font_sample_text"
                 x: Theme.px(17)
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, parent.width - 2 * Theme.px(17))
@@ -302,7 +305,7 @@ Item {
                 text: qsTr("Mi música   ·   Canciones   ·   Álbumes   ·   Artistas")
                 font.pixelSize: Theme.px(15)
                 font.weight: Font.DemiBold
-                color: Theme.ink_7
+                color: Theme.ink_4
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -349,6 +352,8 @@ Item {
             objectName: "live_levels_row"
             width: parent.width
             height: Theme.px(52)
+            // The bar-shape heading right below it opens the next group.
+            show_divider: false
             title: qsTr("Mostrar sonido en vivo")
             description: qsTr("Barras animadas a partir del audio de la canción.")
             has_switch: true
@@ -358,11 +363,12 @@ Item {
         }
 
         Text {
+            objectName: "bar_shape_heading"
             width: parent.width
             text: qsTr("Forma de las barras de Sonido en vivo")
             font.pixelSize: Theme.px(15)
             font.weight: Font.Bold
-            color: Theme.ink_7
+            color: Theme.ink_8
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }

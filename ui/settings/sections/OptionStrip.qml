@@ -22,7 +22,7 @@ ActionButton {
     rest_fill: selected ? Theme.surface_15 : show_radio ? Theme.surface_2 : Theme.surface_7
     hover_fill: rest_fill
     frame_width: selected || show_radio ? Theme.px(1) : 0
-    frame_color: selected ? Theme.accent : Theme.surface_12
+    frame_color: selected ? Theme.accent : Theme.surface_5
     tooltip: label
     tooltip_name: "strip_tooltip"
     onTriggered: strip.clicked()
@@ -37,7 +37,7 @@ ActionButton {
         radius: width / 2
         color: "transparent"
         border.width: 1
-        border.color: strip.selected ? Theme.accent : Theme.surface_12
+        border.color: strip.selected ? Theme.accent : Theme.surface_5
 
         Rectangle {
             objectName: "radio_dot"
@@ -62,7 +62,7 @@ ActionButton {
         text: strip.label
         elide: Text.ElideRight
         font.pixelSize: Theme.px(12)
-        color: strip.selected ? Theme.accent : Theme.ink_7
+        color: strip.selected ? Theme.tint_4 : Theme.ink_4
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

@@ -73,12 +73,14 @@ Item {
     implicitHeight: Theme.px(52)
 
     Rectangle {
+        objectName: "chord_divider"
         width: parent.width
         height: 1
-        color: Theme.surface_12
+        color: Theme.surface_5
     }
 
     Text {
+        objectName: "chord_label"
         x: 0
         y: Theme.px(6)
         width: parent.width - field.width - edit_button.width - 2 * Theme.px(8)
@@ -87,7 +89,9 @@ Item {
         text: row.action_label
         elide: Text.ElideRight
         font.pixelSize: Theme.px(12)
-        color: Theme.ink_7
+        color: Theme.ink_4
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     Rectangle {
@@ -98,9 +102,9 @@ Item {
         width: Theme.px(128)
         height: Theme.px(34)
         radius: Theme.px(8)
-        color: Theme.surface_13
+        color: Theme.surface_7
         border.width: 1
-        border.color: row.capturing ? Theme.accent : Theme.surface_12
+        border.color: row.capturing ? Theme.accent : Theme.surface_5
         Accessible.role: Accessible.Button
         Accessible.name: row.action_label
         Accessible.onPressAction: row.start_capture()
@@ -143,7 +147,9 @@ Item {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: Theme.px(13)
-            color: Theme.ink_7
+            color: Theme.ink_8
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         MouseArea {

@@ -56,7 +56,7 @@ Item {
         readonly property real preferred_height: card_column.implicitHeight + 2 * Theme.px(16)
         color: "transparent"
         border.width: 1
-        border.color: Theme.surface_12
+        border.color: Theme.surface_5
         radius: Theme.px(12)
 
         Column {
@@ -67,11 +67,12 @@ Item {
             spacing: Theme.px(4)
 
             Text {
+                objectName: "card_title"
                 width: parent.width
                 text: card.title
                 font.pixelSize: Theme.px(16)
                 font.weight: Font.Bold
-                color: Theme.ink_8
+                color: Theme.ink_7
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -258,22 +259,25 @@ Item {
         Rectangle {
             objectName: "global_shortcuts_block"
             width: parent.width
-            height: Math.max(state_column.implicitHeight, global_switch.height) + 2 * Theme.px(14)
+            height: Math.max(Theme.px(24), state_column.implicitHeight) + 2 * Theme.px(12)
             color: "transparent"
             border.width: 1
-            border.color: Theme.surface_12
+            border.color: Theme.surface_5
             radius: Theme.px(9)
 
+            // The texts keep a fixed 8 px inset inside their scaled cell.
             Column {
                 id: state_column
-                x: Theme.px(14)
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - 3 * Theme.px(14) - global_switch.width
-                spacing: Theme.px(4)
+                objectName: "global_state_column"
+                x: Theme.px(12)
+                y: Theme.px(12)
+                width: Math.max(parent.width - 3 * Theme.px(12) - global_switch.width, 0)
+                padding: 8
+                spacing: 8
 
                 Text {
                     objectName: "global_state_line"
-                    width: parent.width
+                    width: Math.max(parent.width - 16, 0)
                     text: page.global_enabled ? qsTr("Atajos globales activados") : qsTr("Atajos globales desactivados")
                     font.pixelSize: Theme.px(13)
                     font.weight: Font.Bold
@@ -282,7 +286,7 @@ Item {
 
                 Text {
                     objectName: "global_note"
-                    width: parent.width
+                    width: Math.max(parent.width - 16, 0)
                     // A status from the desktop comes as it is, untranslated.
                     text: page.global_status !== "" ? page.global_status
                           : page.global_available ? qsTr("El sistema puede reservar algunas combinaciones.")
@@ -290,15 +294,15 @@ Item {
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
                     font.pixelSize: Theme.px(12)
-                    color: Theme.ink_1
+                    color: Theme.muted_3
                 }
             }
 
             SettingsOptionSwitch {
                 id: global_switch
                 objectName: "global_switch"
-                x: parent.width - width - Theme.px(14)
-                anchors.verticalCenter: parent.verticalCenter
+                x: parent.width - width - Theme.px(12)
+                y: Theme.px(12)
                 active: page.global_available
                 checked: page.global_enabled
                 label: qsTr("Atajos globales")
