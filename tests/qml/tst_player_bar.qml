@@ -492,6 +492,37 @@ TestCase {
         verify(Qt.colorEqual(below, Theme.surface_3), below)
     }
 
+    Component {
+        id: frame_shaped_picture
+        Rectangle { width: 244; height: 185; color: "#FF0000" }
+    }
+
+    // A cover of the frame's own proportions fills it and is cut by its
+    // rounded corners; a letterboxed one keeps its square corners.
+    function test_cover_is_cut_by_the_rounded_frame() {
+        const picture = createTemporaryObject(frame_shaped_picture, test_case)
+        let grabbed = null
+        picture.grabToImage((result) => { grabbed = result.image })
+        tryVerify(() => grabbed !== null)
+        picture.visible = false
+        const bar = make({ panel_width: 280, has_cover: true })
+        bar.cover_image = grabbed
+        const frame = part(bar, "cover_frame")
+        waitForRendering(frame)
+        // Read in the window, where the frame's corners show what lies behind.
+        const shot = grabImage(test_case)
+        const origin = frame.mapToItem(test_case, 0, 0)
+        const at = (x, y) => shot.pixel(origin.x + x, origin.y + y)
+        verify(Qt.colorEqual(at(122, 92), "#FF0000"))
+        for (const corner of [[0, 0], [243, 0], [0, 184], [243, 184]]) {
+            const colour = at(corner[0], corner[1])
+            verify(Qt.colorEqual(colour, Theme.surface_16), corner + " " + colour)
+        }
+        // Just inside the rounding the picture shows.
+        verify(Qt.colorEqual(at(5, 5), "#FF0000"))
+        verify(Qt.colorEqual(at(0, 20), "#FF0000"))
+    }
+
     function test_playing_list_row() {
         const bar = make()
         verify(!exists(bar, "playing_list_row"))

@@ -237,6 +237,8 @@ Item {
                         height: Theme.px(185)
                         objectName: "cover_image"
                         image: bar.cover_image
+                        // The frame's clip is a rectangle; its rounding is the picture's.
+                        box_radius: cover_frame.radius
                         Accessible.role: Accessible.Graphic
                     }
                 }

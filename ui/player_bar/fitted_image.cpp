@@ -41,15 +41,23 @@ void FittedImage::set_radius(qreal value) {
   update();
 }
 
-void FittedImage::geometryChange(const QRectF& new_geometry, const QRectF& old_geometry) {
-  QQuickItem::geometryChange(new_geometry, old_geometry);
-  // A rounded picture is made at the item's size.
-  if (radius_ > 0 && new_geometry.size() != old_geometry.size()) texture_stale_ = true;
+void FittedImage::set_box_radius(qreal value) {
+  if (box_radius_ == value) return;
+  box_radius_ = value;
+  texture_stale_ = true;
+  emit box_radius_changed();
   update();
 }
 
-QImage FittedImage::rounded_picture(QSizeF target, qreal pixel_ratio) const {
-  const QSize pixels = (target * pixel_ratio).toSize();
+void FittedImage::geometryChange(const QRectF& new_geometry, const QRectF& old_geometry) {
+  QQuickItem::geometryChange(new_geometry, old_geometry);
+  // A rounded picture is made at the item's size.
+  if (rounded() && new_geometry.size() != old_geometry.size()) texture_stale_ = true;
+  update();
+}
+
+QImage FittedImage::rounded_picture(QRectF target, qreal pixel_ratio) const {
+  const QSize pixels = (target.size() * pixel_ratio).toSize();
   if (pixels.isEmpty()) return {};
   QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
   out.fill(Qt::transparent);
@@ -61,9 +69,16 @@ QImage FittedImage::rounded_picture(QSizeF target, qreal pixel_ratio) const {
   QPainterPath shape;
   const qreal r = radius_ * pixel_ratio;
   shape.addRoundedRect(QRectF(QPointF(), QSizeF(pixels)), r, r);
+  if (box_radius_ > 0) {
+    // The item's own rounded shape, in the picture's pixels.
+    QPainterPath box;
+    const qreal b = box_radius_ * pixel_ratio;
+    box.addRoundedRect(QRectF(-target.topLeft() * pixel_ratio, size() * pixel_ratio), b, b);
+    shape = shape.intersected(box);
+  }
   painter.fillPath(shape, Qt::black);
   painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-  const QRectF source = crop_ ? fitted_rect(target, image_.size()) : QRectF(QPointF(), image_.size());
+  const QRectF source = crop_ ? fitted_rect(target.size(), image_.size()) : QRectF(QPointF(), image_.size());
   painter.drawImage(QRectF(QPointF(), QSizeF(pixels)), image_, source);
   return out;
 }
@@ -82,9 +97,9 @@ QSGNode* FittedImage::updatePaintNode(QSGNode* old_node, UpdatePaintNodeData*) {
     node->setOwnsTexture(true);
     texture_stale_ = true;
   }
-  const bool rounded = radius_ > 0;
+  const bool rounded = this->rounded();
   if (texture_stale_) {
-    const QImage shown = rounded ? rounded_picture(target.size(), window()->effectiveDevicePixelRatio()) : image_;
+    const QImage shown = rounded ? rounded_picture(target, window()->effectiveDevicePixelRatio()) : image_;
     node->setTexture(window()->createTextureFromImage(shown));
     texture_stale_ = false;
   }

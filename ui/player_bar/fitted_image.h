@@ -13,7 +13,11 @@ namespace melvo::ui {
 // instead and what overflows is cut off evenly on both sides. A `radius`
 // above 0 rounds the corners of the drawn picture (the software renderer
 // has no clipping to a rounded shape, so the picture is rounded on the CPU
-// at the item's size). An empty or unreadable value draws nothing.
+// at the item's size). A `box_radius` above 0 rounds the item's own
+// corners instead, as a rounded frame around the picture would clip it: a
+// picture that reaches a corner of the item is cut there, one that stands
+// clear of the corners keeps its own. An empty or unreadable value draws
+// nothing.
 class FittedImage : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -21,6 +25,7 @@ class FittedImage : public QQuickItem {
   Q_PROPERTY(bool has_image READ has_image NOTIFY image_changed)
   Q_PROPERTY(bool crop READ crop WRITE set_crop NOTIFY crop_changed)
   Q_PROPERTY(qreal radius READ radius WRITE set_radius NOTIFY radius_changed)
+  Q_PROPERTY(qreal box_radius READ box_radius WRITE set_box_radius NOTIFY box_radius_changed)
 
  public:
   explicit FittedImage(QQuickItem* parent = nullptr);
@@ -32,6 +37,8 @@ class FittedImage : public QQuickItem {
   void set_crop(bool value);
   qreal radius() const { return radius_; }
   void set_radius(qreal value);
+  qreal box_radius() const { return box_radius_; }
+  void set_box_radius(qreal value);
 
   // The rectangle the picture takes inside a box, in the box's coordinates.
   static QRectF fitted_rect(QSizeF picture, QSizeF box);
@@ -40,6 +47,7 @@ class FittedImage : public QQuickItem {
   void image_changed();
   void crop_changed();
   void radius_changed();
+  void box_radius_changed();
 
  protected:
   QSGNode* updatePaintNode(QSGNode* old_node, UpdatePaintNodeData* data) override;
@@ -51,10 +59,12 @@ class FittedImage : public QQuickItem {
   bool texture_stale_ = true;
   bool crop_ = false;
   qreal radius_ = 0;
+  qreal box_radius_ = 0;
 
-  // The picture as drawn into `target`, its corners rounded, in pixels of
-  // the given ratio.
-  QImage rounded_picture(QSizeF target, qreal pixel_ratio) const;
+  bool rounded() const { return radius_ > 0 || box_radius_ > 0; }
+  // The picture as drawn into `target` (in the item's coordinates), cut to
+  // its rounded shapes, in pixels of the given ratio.
+  QImage rounded_picture(QRectF target, qreal pixel_ratio) const;
 };
 
 }  // namespace melvo::ui
