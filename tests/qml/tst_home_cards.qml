@@ -113,6 +113,56 @@ TestCase {
         verify(Qt.colorEqual(playable.border.color, Theme.look("#DDE7F3", "#2A3D56", "#DED6E7", "#514163")))
     }
 
+    Component { id: home_component; HomePage { width: 560; height: 380; recent_row_count: 1; row_titles: ["Uno"] } }
+
+    // The home page's texts in the colours of each look: the page title,
+    // the shortcut cards' titles, the link to the history and the song
+    // table's column labels each in their own.
+    function test_home_text_colours_data() {
+        return [
+            { tag: "light", dark: false, classic: false, title: "#162943", card_title: "#253A58",
+              link: "#4187EE", column: "#425A78" },
+            { tag: "dark", dark: true, classic: false, title: "#F7FAFF", card_title: "#EDF5FF",
+              link: "#4A91F5", column: "#D3E0F1" },
+            { tag: "classic light", dark: false, classic: true, title: "#291F3A", card_title: "#291F3A",
+              link: "#067584", column: "#49415C" },
+            { tag: "classic dark", dark: true, classic: true, title: "#F8F2FF", card_title: "#F8F2FF",
+              link: "#08D5E6", column: "#DACDEB" },
+        ]
+    }
+
+    function test_home_text_colours(data) {
+        Theme.dark_mode = data.dark
+        Theme.classic_look = data.classic
+        const home = createTemporaryObject(home_component, tc)
+        const same = (colour, expected, what) => verify(Qt.colorEqual(colour, expected), what + " " + colour)
+        same(findChild(home, "title").item.color, data.title, "page title")
+        const cards = findChild(home, "shortcut_row").item
+        let card = null
+        for (let i = 0; i < cards.children.length && card === null; ++i)
+            if (cards.children[i].title === "Canciones")
+                card = cards.children[i]
+        verify(card !== null)
+        same(findChild(card, "title").color, data.card_title, "card title")
+        same(findChild(card, "subtitle").color, Theme.muted_3, "card subtitle")
+        const link = findChild(home, "recent_link").item
+        same(findChild(link, "label").color, data.link, "link label")
+        same(findChild(link, "chevron").color, data.link, "link chevron")
+        const shelf = findChild(home, "shelf_section")
+        tryVerify(() => shelf.item !== null)
+        let labels = []
+        const walk = item => {
+            if (item.objectName === "label" && item.item)
+                labels.push(item.item)
+            for (let i = 0; i < item.children.length; ++i)
+                walk(item.children[i])
+        }
+        walk(findChild(shelf.item, "header_strip"))
+        compare(labels.map(l => l.text).join("|"), "#|Título|Artista|Duración")
+        for (const label of labels)
+            same(label.color, data.column, "column label " + label.text)
+    }
+
     function test_play_button_label_data() {
         return [
             { tag: "Spanish", english: false, label: "Reproducir Rock" },

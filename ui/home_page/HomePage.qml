@@ -92,7 +92,7 @@ Item {
                 elide: Text.ElideRight
                 font.pixelSize: Theme.px(20)
                 font.weight: Font.Bold
-                color: Theme.ink_8
+                color: Theme.ink_7
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

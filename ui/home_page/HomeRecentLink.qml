@@ -30,7 +30,7 @@ ActionButton {
         elide: Text.ElideRight
         font.pixelSize: Theme.px(13)
         font.weight: Font.DemiBold
-        color: Theme.tint_5
+        color: Theme.accent_fixed
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -42,6 +42,6 @@ ActionButton {
         width: Theme.px(14)
         height: Theme.px(14)
         name: "chevron-right"
-        color: Theme.tint_5
+        color: Theme.accent_fixed
     }
 }

@@ -29,7 +29,7 @@ Item {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: Theme.px(13)
-            color: Theme.muted_3
+            color: Theme.ink_10
             verticalAlignment: Text.AlignVCenter
         }
     }

@@ -101,7 +101,7 @@ Rectangle {
         elide: Text.ElideRight
         font.pixelSize: Theme.px(15)
         font.weight: Font.Bold
-        color: Theme.ink_7
+        color: Theme.ink_5
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: card.title
