@@ -258,6 +258,7 @@ TEST_F(NoticeWindowTest, FillsTheCardByKind) {
       {wiring::NoticeKind::playback_toggle, true, "Uno", false, "Melvo · Reproducción reanudada", "Uno", "Artista"},
       {wiring::NoticeKind::playback_toggle, false, "Uno", true, "Melvo · Playback paused", "Uno", "Artista"},
       {wiring::NoticeKind::test, false, "", false, "Melvo · Notificación de prueba", "Canción de prueba", "Melvo"},
+      {wiring::NoticeKind::test, false, "", true, "Melvo · Test notification", "Test song", "Melvo"},
       {wiring::NoticeKind::test, false, "Uno", false, "Melvo · Notificación de prueba", "Uno", "Artista"},
   };
   for (const FillCase& c : cases) {
