@@ -113,6 +113,39 @@ TestCase {
         verify(Qt.colorEqual(playable.border.color, Theme.look("#DDE7F3", "#2A3D56", "#DED6E7", "#514163")))
     }
 
+    Component {
+        id: portrait_component
+        Rectangle { width: 40; height: 80; color: "#3060C0" }
+    }
+
+    // A cover fills the card's picture area, even a portrait one in the wide
+    // area, cut to its rounded corners.
+    function test_cover_fills_the_rounded_tile_data() {
+        return [ { tag: "100", percent: 100 }, { tag: "150", percent: 150 } ]
+    }
+
+    function test_cover_fills_the_rounded_tile(data) {
+        Theme.interface_scale_percent = data.percent
+        const picture = createTemporaryObject(portrait_component, tc)
+        let grabbed = null
+        picture.grabToImage(result => { grabbed = result.image })
+        tryVerify(() => grabbed !== null)
+        const card = createTemporaryObject(card_component, tc, { show_cover: true, width: 200, cover: grabbed })
+        const tile = findChild(card, "tile")
+        waitForRendering(tile)
+        // The whole window, read at the tile's place in it.
+        const window = grabImage(tc)
+        const at = tile.mapToItem(tc, 0, 0)
+        const image = { pixel: (x, y) => window.pixel(at.x + x, at.y + y) }
+        const blue = Qt.color("#3060C0")
+        const w = tile.width
+        const h = tile.height
+        for (const [x, y] of [[w / 2, h / 2], [2, h / 2], [w - 3, h / 2], [w / 2, 1], [w / 2, h - 2]])
+            verify(Qt.colorEqual(image.pixel(x, y), blue), "covered at " + x + "," + y + ": " + image.pixel(x, y))
+        for (const [x, y] of [[0, 0], [w - 1, 0], [0, h - 1], [w - 1, h - 1]])
+            verify(!Qt.colorEqual(image.pixel(x, y), blue), "rounded corner " + x + "," + y)
+    }
+
     Component { id: home_component; HomePage { width: 560; height: 380; recent_row_count: 1; row_titles: ["Uno"] } }
 
     // The home page's texts in the colours of each look: the page title,

@@ -516,9 +516,11 @@ TestCase {
         r.songs.row_covers = [grab_picture(), ""]
         const tile = findChild(r.row, "cover_tile")
         waitForRendering(tile)
-        const image = grabImage(tile)
+        // The whole window, read at the tile's place in it.
+        const window = grabImage(tc)
+        const place = tile.mapToItem(tc, 0, 0)
         const picture = Qt.color("#3060C0")
-        const at = (x, y) => image.pixel(x, y)
+        const at = (x, y) => window.pixel(place.x + x, place.y + y)
         const size = tile.width
         verify(Qt.colorEqual(at(size / 2, size / 2), picture), "middle")
         for (const [x, y] of [[0, 0], [size - 1, 0], [0, size - 1], [size - 1, size - 1]])

@@ -81,8 +81,13 @@ Rectangle {
                 color: card.tint
             }
         }
+        // The cover fills the tile, cut evenly where it overflows, with the
+        // tile's rounded corners.
         FittedImage {
+            objectName: "tile_cover"
             anchors.fill: parent
+            crop: true
+            radius: Theme.px(8)
             image: card.cover
             Accessible.role: Accessible.Graphic
         }
