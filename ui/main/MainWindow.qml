@@ -526,6 +526,18 @@ Window {
             showNormal()
     }
 
+    // The software renderer paints a plain opaque rectangle that is dirty
+    // on its own without repainting what lies under it, yet the edge row or
+    // column of its bounds that it leaves unpainted at a fractional place is
+    // first cleared in a window with an alpha channel: 1 px holes under
+    // hairlines, rows and cards at 110 %. Slightly under full opacity, every
+    // shape counts as blended, and what lies under a change is drawn again.
+    Binding {
+        target: root.contentItem
+        property: "opacity"
+        value: root.transparent_window ? 0.999 : 1
+    }
+
     IntervalTimer {
         id: notice_timer
         interval: root.notice_interval
