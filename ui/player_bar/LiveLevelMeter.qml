@@ -32,16 +32,9 @@ Rectangle {
     border.width: 1
     border.color: Theme.surface_12
     color: Theme.transparent_mode ? "transparent" : Theme.surface_6
-    gradient: Theme.transparent_mode ? blue_gradient : null
+    gradient: Theme.transparent_mode ? Theme.transparent_gradient : null
     Accessible.role: Accessible.Graphic
     Accessible.name: qsTr("Nivel de audio en vivo")
-
-    Gradient {
-        id: blue_gradient
-        GradientStop { position: 0; color: Qt.rgba(0x70 / 255, 0x89 / 255, 0xB8 / 255, 0.37) }
-        GradientStop { position: 0.38; color: Qt.rgba(0x29 / 255, 0x37 / 255, 0x55 / 255, 0.62) }
-        GradientStop { position: 1; color: Qt.rgba(0x14 / 255, 0x1A / 255, 0x30 / 255, 0.76) }
-    }
 
     Repeater {
         id: level_bars

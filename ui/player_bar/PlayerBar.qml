@@ -193,13 +193,6 @@ Item {
     width: panel_width
     height: panel_height
 
-    Gradient {
-        id: panel_gradient
-        GradientStop { position: 0; color: Qt.rgba(0x70 / 255, 0x89 / 255, 0xB8 / 255, 0.37) }
-        GradientStop { position: 0.38; color: Qt.rgba(0x29 / 255, 0x37 / 255, 0x55 / 255, 0.62) }
-        GradientStop { position: 1; color: Qt.rgba(0x14 / 255, 0x1A / 255, 0x30 / 255, 0.76) }
-    }
-
     Rectangle {
         id: panel_box
         objectName: "panel_box"
@@ -210,7 +203,7 @@ Item {
         border.width: Theme.px(1)
         border.color: Theme.transparent_mode ? Qt.rgba(0xC7 / 255, 0xD9 / 255, 1, 0.46) : Theme.surface_12
         color: Theme.transparent_mode ? "transparent" : Theme.surface_16
-        gradient: Theme.transparent_mode ? panel_gradient : null
+        gradient: Theme.transparent_mode ? Theme.transparent_gradient : null
         clip: true
 
         Column {
@@ -364,7 +357,7 @@ Item {
                 border.width: 1
                 border.color: Theme.surface_12
                 color: Theme.transparent_mode ? "transparent" : Theme.surface_6
-                gradient: Theme.transparent_mode ? panel_gradient : null
+                gradient: Theme.transparent_mode ? Theme.transparent_gradient : null
 
                 WaveSlider {
                     id: seek_slider
