@@ -1042,7 +1042,7 @@ TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARest
   // session can grab keys, so the switch is live.
   pointer_click(at({1005, kSettingsStripY}));
   ASSERT_NO_FATAL_FAILURE(scroll_settings_to(true));
-  pointer_click(at({1186, 588}));
+  pointer_click(at({1188, 565}));
   ASSERT_TRUE(eventually([&] { return !saved_preferences().global_shortcuts_enabled; }))
       << "the global shortcuts switch was not saved";
   // Apariencia: "Fuente predeterminada" moves from the system font to the first installed one.
