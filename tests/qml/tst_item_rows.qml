@@ -290,9 +290,9 @@ TestCase {
         compare(toggle.signalArguments[0][1], 3)
     }
 
+    // (A sub-folder row opens on a single click, as in the folder views.)
     function test_double_click_opens_data() {
         return [
-            { tag: "directory", slot: 1, view: ViewKey.Files, kind: FilterKind.Directory, label: "/música", value: "src1" },
             { tag: "playlist in playlists", slot: 2, view: ViewKey.Playlists, kind: FilterKind.Playlist, label: "7", value: "7" },
             { tag: "group in albums", slot: 3, view: ViewKey.Albums, kind: FilterKind.Albums, label: "Rock", value: "" }
         ]
@@ -436,6 +436,36 @@ TestCase {
         if (data.list_width === 128)
             fuzzyCompare(bar.width, 92, 0.001)
     }
+
+    // A sub-folder row is the folder views' folder row: its name and song
+    // count, its check box for the folder selection, centred in the list
+    // row; a click opens the folder, the check box toggles it in the
+    // selection, each naming the folder's source and path.
+    function test_directory_row_is_a_folder_row_with_its_check_box() {
+        const r = make_row(1)
+        r.host.song_list_view = false
+        r.host.handlers = handlers_component.createObject(r.host)
+        const entry = findChild(findChild(r.row, "folder_row").item, "folder_entry")
+        verify(entry)
+        compare(entry.folder_name, "Música")
+        compare(entry.detail, "12 canciones")
+        compare(entry.show_checkbox, true)
+        compare(entry.selection_state, 0)
+        fuzzyCompare(entry.width, r.row.width, 0.001)
+        fuzzyCompare(entry.y + entry.height / 2, r.row.height / 2, 0.001)
+        const counted = spy(r.host, "count_folder_selection")
+        const opened = spy(r.host, "open_collection")
+        mouseClick(findChild(entry, "checkbox"))
+        compare(counted.count, 1)
+        compare(Array.from(counted.signalArguments[0]), ["/música", "src1"])
+        compare(opened.count, 0)
+        mouseClick(entry, entry.width / 2, entry.height / 2)
+        compare(opened.count, 1)
+        compare(Array.from(opened.signalArguments[0]), [FilterKind.Directory, "/música", "src1"])
+        compare(counted.count, 1)
+    }
+
+    Component { id: handlers_component; MainWindowHandlers {} }
 
     function test_geometry_data() {
         return [ { tag: "80", percent: 80 }, { tag: "100", percent: 100 }, { tag: "150", percent: 150 } ]
