@@ -452,7 +452,9 @@ TestCase {
             { tag: "playlist while another plays",
               props: { content_view: ViewKey.Songs, filter_category: FilterKind.Playlist, playing_playlist_id: 3,
                        shown_playlist_id: 7 }, name: "shown_playlist_name" },
-            { tag: "all my music", props: { content_view: ViewKey.Songs, playing_playlist_id: 3 } }
+            { tag: "all my music", props: { content_view: ViewKey.Songs, playing_playlist_id: 3 } },
+            { tag: "folders with a selection",
+              props: { content_view: ViewKey.Folders, folder_selection_count: 1 } }
         ]
         let rows = []
         for (const state of states)
@@ -515,6 +517,9 @@ TestCase {
         for (let a = 0; a < rects.length; ++a)
             for (let b = a + 1; b < rects.length; ++b)
                 verify(!meets(rects[a], rects[b]), JSON.stringify(rects[a]) + " covers " + JSON.stringify(rects[b]))
+        // No line is left empty: without a picker the actions start on the first.
+        if (!picker && rects.length > 0)
+            verify(rects.some(r => r.y < 0.01), "an empty first line over " + JSON.stringify(rects))
     }
 
     function test_picker_without_label_drops_the_spacing() {

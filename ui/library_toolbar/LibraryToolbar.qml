@@ -67,8 +67,8 @@ Item {
                                                ? (picker_slot.itemAt(0) as LibraryListPicker)?.floor_width ?? 0 : 0
     readonly property real line_height: Theme.px(46)
     // The actions right of the spacer, in slot order, grouped into lines.
-    // While the narrowest picker and the actions (the add pair at its
-    // smallest cell) share one line, that is the only line; otherwise the
+    // While the narrowest picker (if any) and the actions (the add pair at
+    // its smallest cell) share one line, that is the only line; otherwise the
     // actions move below the picker rather than cover it, and take as many
     // lines of their own as their whole texts need, each packed to the right.
     readonly property var action_lines: {
@@ -83,9 +83,10 @@ Item {
             cells.push({ item: cell, least: least });
         }
         if (cells.length === 0)
-            return { wrapped: false, lines: [] };
-        if (picker_slot.count === 0 || picker_floor_width + 2 * spacing + total <= row_width + 0.01)
-            return { wrapped: false, lines: [cells] };
+            return { wrapped: false, first_line: 0, lines: [] };
+        const beside = picker_slot.count > 0 ? picker_floor_width + 2 * spacing : 0;
+        if (beside + total <= row_width + 0.01)
+            return { wrapped: false, first_line: 0, lines: [cells] };
         let lines = [];
         let line = [];
         let used = 0;
@@ -99,7 +100,8 @@ Item {
             line.push(cell);
         }
         lines.push(line);
-        return { wrapped: true, lines: lines };
+        // Without a picker the first line is free for actions.
+        return { wrapped: true, first_line: picker_slot.count > 0 ? 1 : 0, lines: lines };
     }
     readonly property bool wrapped: action_lines.wrapped
 
@@ -136,13 +138,13 @@ Item {
     onAction_linesChanged: place_actions()
 
     // Packs each line against the right edge, in slot order; wrapped lines
-    // start below the picker's line.
+    // start below the picker's line, if there is a picker.
     function place_actions() {
         const lines = action_lines.lines;
         for (let l = 0; l < lines.length; ++l) {
             let x = row_width;
             // Read from the lines themselves: `wrapped` may not have caught up yet.
-            const y = (action_lines.wrapped ? l + 1 : l) * line_height;
+            const y = (action_lines.first_line + l) * line_height;
             for (let i = lines[l].length - 1; i >= 0; --i) {
                 const item = lines[l][i].item;
                 x -= item.width;
@@ -155,7 +157,7 @@ Item {
 
     x: Theme.px(36)
     width: row_width
-    height: wrapped ? (1 + action_lines.lines.length) * line_height : line_height
+    height: Math.max(1, action_lines.first_line + action_lines.lines.length) * line_height
     implicitWidth: row_width
     implicitHeight: height
 
