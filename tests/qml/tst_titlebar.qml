@@ -32,6 +32,7 @@ TestCase {
 
     function cleanup() {
         Theme.interface_scale_percent = 100
+        Theme.transparent_mode = false
         test_language.set_english(false)
         spy.clear()
         spy.target = null
@@ -234,6 +235,15 @@ TestCase {
         const search = part(bar, "search_box")
         verify(heading.x + heading.width <= search.x + 0.01, "the search box starts after the heading")
         test_language.set_english(false)
+    }
+
+    // The transparent look draws the bar with the window's one gradient,
+    // so the bar and the panels below it cannot drift apart.
+    function test_transparent_look_draws_the_theme_gradient() {
+        const bar = make()
+        verify(!bar.gradient)
+        Theme.transparent_mode = true
+        compare(bar.gradient, Theme.transparent_gradient)
     }
 
     // The tooltip areas lie over the controls; the fills must still

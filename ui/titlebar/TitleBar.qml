@@ -88,14 +88,7 @@ Rectangle {
     }
 
     color: "transparent"
-    gradient: Theme.transparent_mode ? transparent_gradient : null
-
-    Gradient {
-        id: transparent_gradient
-        GradientStop { position: 0; color: Qt.rgba(0x70 / 255, 0x89 / 255, 0xB8 / 255, 0.37) }
-        GradientStop { position: 0.38; color: Qt.rgba(0x29 / 255, 0x37 / 255, 0x55 / 255, 0.62) }
-        GradientStop { position: 1; color: Qt.rgba(0x14 / 255, 0x1A / 255, 0x30 / 255, 0.76) }
-    }
+    gradient: Theme.transparent_mode ? Theme.transparent_gradient : null
 
     // Logo block, the width of the side panel.
     Item {
