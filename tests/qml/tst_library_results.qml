@@ -304,6 +304,40 @@ TestCase {
         }
     }
 
+    // Each element takes its colour in all four looks: the title primary,
+    // the caption muted, the counter strong, the buttons secondary on the
+    // small control fill.
+    function test_picker_colours_in_every_look_data() {
+        return [
+            { tag: "classic dark", classic: true, dark: true,
+              title: "#f8f2ff", grouping: "#baa9ce", counter: "#eae0f5", button_text: "#efe5fa", fill: "#26213a" },
+            { tag: "classic light", classic: true, dark: false,
+              title: "#302640", grouping: "#625a73", counter: "#342b45", button_text: "#3d3650", fill: "#eff5f8" },
+            { tag: "default dark", classic: false, dark: true,
+              title: "#d9e7f9", grouping: "#92a8c2", counter: "#dbe8f9", button_text: "#dce8f9", fill: "#1a2a3e" },
+            { tag: "default light", classic: false, dark: false,
+              title: "#314867", grouping: "#7889a1", counter: "#324764", button_text: "#536785", fill: "#f0f4fa" }
+        ]
+    }
+
+    function test_picker_colours_in_every_look(data) {
+        Theme.classic_look = data.classic
+        Theme.dark_mode = data.dark
+        try {
+            open_picker("L")
+            const header = findChild(make_page(make_host()), "picker_header").item
+            compare(String(findChild(header, "title_label").color), data.title)
+            compare(String(findChild(header, "grouping_label").color), data.grouping)
+            compare(String(findChild(header, "counter_label").color), data.counter)
+            const button = findChild(header, "cancel_button")
+            compare(String(findChild(button, "label").color), data.button_text)
+            compare(String(findChild(button, "body").color), data.fill)
+        } finally {
+            Theme.classic_look = false
+            Theme.dark_mode = false
+        }
+    }
+
     function test_picker_geometry_follows_interface_size_data() {
         return [
             { tag: "80", size: 80, s: 0.8 },

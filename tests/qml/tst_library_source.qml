@@ -180,6 +180,31 @@ TestCase {
         compare(label.color, "#cabbdc")
     }
 
+    // The keyboard focus shows the focus fill of each look with a 1 px
+    // accent border; without the focus the tab has neither.
+    function test_tab_focus_frame_in_every_look_data() {
+        return [
+            { tag: "classic dark", classic: true, dark: true, fill: "#372a4b", border: "#08d5e6" },
+            { tag: "classic light", classic: true, dark: false, fill: "#e7f3f7", border: "#067584" },
+            { tag: "default dark", classic: false, dark: true, fill: "#253a56", border: "#4a91f5" },
+            { tag: "default light", classic: false, dark: false, fill: "#e5edf8", border: "#4a91f5" }
+        ]
+    }
+
+    function test_tab_focus_frame_in_every_look(data) {
+        Theme.classic_look = data.classic
+        Theme.dark_mode = data.dark
+        const tab = createTemporaryObject(tab_component, stage.contentItem, { name: "Canciones", width: 120 })
+        compare(tab.color, Qt.rgba(0, 0, 0, 0))
+        compare(tab.border.width, 0)
+        tab.forceActiveFocus()
+        verify(tab.activeFocus)
+        compare(String(tab.color), data.fill)
+        compare(String(tab.border.color), data.border)
+        compare(tab.border.width, 1)
+        compare(tab.radius, 4)
+    }
+
     function test_tab_layout_data() {
         return [
             { tag: "no icon", icon: "", compact: false, width: 200, icon_x: 8, label_x: 4 },

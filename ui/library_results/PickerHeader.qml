@@ -154,7 +154,7 @@ Item {
         caption_text: LabelTranslator.count_text(PlaylistPickerState.picked_track_count, " canción · ", " canciones · ")
                       + LabelTranslator.count_text(PlaylistPickerState.picked_folder_count, " carpeta seleccionada",
                                                    " carpetas seleccionadas")
-        caption_colour: Theme.ink_7
+        caption_colour: Theme.ink_4
         first_name: "cancel_button"
         second_name: "add_selection_button"
         first_label: qsTr("Cancelar")

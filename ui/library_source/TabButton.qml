@@ -42,7 +42,7 @@ ActionButton {
     height: Theme.px(37)
     // The tab lights up for the keyboard focus only, not under the pointer.
     radius: Theme.px(4)
-    color: activeFocus ? Theme.surface_1 : "transparent"
+    color: activeFocus ? Theme.surface_9 : "transparent"
     border.width: activeFocus ? Theme.px(1) : 0
     keyboard_focusable: true
     tooltip: qsTr("Abrir pestaña: ") + name
