@@ -756,7 +756,8 @@ TestCase {
         spy.clear()
         spy.target = win
         spy.signalName = "open_collection"
-        mouseDoubleClickSequence(rows[0], rows[0].width / 3, rows[0].height / 2)
+        // A folder row opens at a click, as in the folder views.
+        mouseClick(rows[0], rows[0].width / 3, rows[0].height / 2)
         compare(spy.count, 1)
         compare([spy.signalArguments[0][0], spy.signalArguments[0][1], spy.signalArguments[0][2]],
                 [FilterKind.Directory, "/fuente", "rock/live"])
