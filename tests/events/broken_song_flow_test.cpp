@@ -13,6 +13,7 @@
 #include "app/shell/now_playing_state.h"
 #include "app/wiring/notices.h"
 #include "desktop/bus_doubles.h"
+#include "locale/language.h"
 #include "platform/linux/mpris/service.h"
 #include "pump_rig.h"
 #include "real_window/paced_output.h"
@@ -292,6 +293,30 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BrokenCase{"double-clicked in a list", Reach::started_directly, false, false, false, true},
                     BrokenCase{"after the song before ended", Reach::song_before_ended, false, false, false, true},
                     BrokenCase{"inside the genre played through", Reach::song_before_ended, true, false, false, true}));
+
+// The settings' test notice reaches the desktop in the interface's
+// language, summary and body alike.
+TEST_F(BrokenSongFlowTest, TestNoticeSpeaksTheInterfaceLanguage) {
+  main->on(mw::preview_notice, [this] {
+    wiring::show_playback_notice(*main, app::shown_player(ctx), notices_, wiring::NoticeKind::test, false);
+  });
+  const struct {
+    locale::LanguagePreference language;
+    const char* told;
+  } cases[] = {
+      {locale::LanguagePreference::English, "show Melvo · Test notification / Preview of a playback notice"},
+      {locale::LanguagePreference::Spanish,
+       "show Melvo · Notificación de prueba / Vista previa de un aviso de reproducción"},
+  };
+  std::size_t count = 0;
+  for (const auto& c : cases) {
+    locale::apply_language(c.language);
+    main->raise(mw::preview_notice);
+    ASSERT_TRUE(desktop_told(++count));
+    EXPECT_EQ(desktop_notices().back(), c.told);
+  }
+  locale::apply_language(locale::LanguagePreference::Spanish);
+}
 
 }  // namespace
 }  // namespace melvo::test

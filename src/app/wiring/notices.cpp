@@ -41,9 +41,9 @@ void show_playback_notice(app::MainWindow& main, const app::ShownPlayer& player,
             title + QLatin1Char('\n') + artist, seconds));
         break;
       case NoticeKind::test:
-        // Sent as they stand: the desktop shows the test in the source language.
-        state.native->send(notifications::NativeNotice::show(QStringLiteral("Melvo · Notificación de prueba"),
-                                                             QStringLiteral("Vista previa de un aviso de reproducción"),
+        // In the interface's language, as the notice window shows the test.
+        state.native->send(notifications::NativeNotice::show(locale::tr_q("Melvo · Notificación de prueba"),
+                                                             locale::tr_q("Vista previa de un aviso de reproducción"),
                                                              seconds));
         break;
     }
