@@ -567,6 +567,25 @@ TestCase {
         fuzzyCompare(title.font.pixelSize, 13 * s, 0.5)
     }
 
+    // The captions take the header ink of each look.
+    function test_column_captions_colour_in_every_look_data() {
+        return [
+            { tag: "classic dark", classic: true, dark: true, colour: "#dacdeb" },
+            { tag: "classic light", classic: true, dark: false, colour: "#49415c" },
+            { tag: "default dark", classic: false, dark: true, colour: "#d3e0f1" },
+            { tag: "default light", classic: false, dark: false, colour: "#425a78" }
+        ]
+    }
+
+    function test_column_captions_colour_in_every_look(data) {
+        Theme.classic_look = data.classic
+        Theme.dark_mode = data.dark
+        const r = make_page({}, { width: 700, height: 400, model: [0, 1] })
+        const header = findChild(r.page, "column_header")
+        for (const id of [0, 2, 5])
+            compare(String(findChild(header, "caption_" + id).color), data.colour, "caption " + id)
+    }
+
     function test_page_geometry_scales_data() {
         return [ { tag: "80", percent: 80 }, { tag: "150", percent: 150 } ]
     }

@@ -72,7 +72,7 @@ Item {
             text: header.caption(modelData)
             textFormat: Text.PlainText
             font.pixelSize: 13 * header.s
-            color: Theme.muted_3
+            color: Theme.ink_10
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
             Accessible.role: Accessible.StaticText
