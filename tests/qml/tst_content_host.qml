@@ -799,6 +799,36 @@ TestCase {
         host.close_switcher()
     }
 
+    // The page steps are the list's own page buttons: their label is their
+    // tooltip, at the button's full height and text size.
+    function test_switcher_page_buttons_data() {
+        return [
+            { tag: "es 100", english: false, size: 100, previous: "Anterior", next: "Siguiente" },
+            { tag: "en 150", english: true, size: 150, previous: "Previous", next: "Next" },
+        ]
+    }
+
+    function test_switcher_page_buttons(data) {
+        test_language.set_english(data.english)
+        Theme.interface_scale_percent = data.size
+        const s = data.size / 100
+        PlaylistPickerState.playlists = playlist_rows(12)
+        PlaylistPickerState.many_playlists = true
+        const host = make({ content_view: ViewKey.Songs })
+        const popup = open_switcher(host)
+        host.playlist_page_offset = 12
+        const pager = present(popup.contentItem, "PlaylistPagerBar")
+        const buttons = [[findChild(pager, "switcher_previous"), data.previous],
+                         [findChild(pager, "switcher_next"), data.next]]
+        for (const [button, text] of buttons) {
+            compare(button.label, text)
+            compare(button.tooltip, text)
+            fuzzyCompare(button.height, 32 * s, 0.01)
+            fuzzyCompare(findChild(button, "page_button_label").font.pixelSize, 15 * s, 0.5)
+        }
+        host.close_switcher()
+    }
+
     function test_switcher_entries() {
         PlaylistPickerState.playlists = [
             { name: "Viaje", song_count: 1, id: 7 },

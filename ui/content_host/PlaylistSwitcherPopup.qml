@@ -267,10 +267,6 @@ Popup {
                     objectName: "switcher_previous"
                     visible: popup.page_offset > 0
                     label: qsTr("Anterior")
-                    tooltip: qsTr("Página anterior")
-                    height: 28 * popup.s
-                    font_size: 13 * popup.s
-                    label_color: Theme.ink_6
                     anchors.verticalCenter: parent.verticalCenter
                     onClicked: popup.host?.turn_playlist_page(-1)
                 }
@@ -279,10 +275,6 @@ Popup {
                     objectName: "switcher_next"
                     visible: PlaylistPickerState.many_playlists
                     label: qsTr("Siguiente")
-                    tooltip: qsTr("Página siguiente")
-                    height: 28 * popup.s
-                    font_size: 13 * popup.s
-                    label_color: Theme.ink_6
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     onClicked: popup.host?.turn_playlist_page(1)
