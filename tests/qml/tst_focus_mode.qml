@@ -401,6 +401,42 @@ TestCase {
         verify(Qt.colorEqual(card.color, Theme.surface_16))
     }
 
+    Component {
+        id: striped_picture
+        // A wide picture of three stripes: red, green, blue.
+        Row {
+            Rectangle { width: 200; height: 100; color: "#FF0000" }
+            Rectangle { width: 200; height: 100; color: "#00FF00" }
+            Rectangle { width: 200; height: 100; color: "#0000FF" }
+        }
+    }
+
+    // The backdrop shows the whole picture, stretched to the card's shape:
+    // a wide cover keeps its left and right ends on a squarer card.
+    function test_window_backdrop_stretches_the_whole_picture() {
+        const picture = createTemporaryObject(striped_picture, test_case)
+        let grabbed = null
+        picture.grabToImage((result) => { grabbed = result.image })
+        tryVerify(() => grabbed !== null)
+        const win = make_window({ width: 520, height: 460, has_cover: true })
+        win.backdrop_image = grabbed
+        win.visible = true
+        const card = part(win.contentItem, "focus_card")
+        waitForRendering(card)
+        const shot = grabImage(card)
+        // Each third of the card is its stripe, seen through the card's
+        // own dark blue and the tint.
+        const stripes = [[40, "red"], [260, "green"], [480, "blue"]]
+        for (const [x, stripe] of stripes) {
+            const seen = shot.pixel(x, 300)
+            const channels = { red: seen.r, green: seen.g, blue: seen.b }
+            const others = Object.keys(channels).filter(name => name !== stripe)
+            verify(others.every(name => channels[stripe] > channels[name] + 0.05),
+                   stripe + " at " + x + ": " + seen)
+        }
+        win.visible = false
+    }
+
     // The window passes its state to the panel and the panel's actions out.
     function test_window_forwards_state_and_actions() {
         const win = make_window({ track_title: "Canción", can_go_previous: true, can_go_next: true,

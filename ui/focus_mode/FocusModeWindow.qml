@@ -98,7 +98,7 @@ Window {
                 width: root.card_width
                 height: root.card_height
                 image: root.backdrop_image
-                crop: true
+                stretch: true
                 radius: card.radius
                 opacity: 0.2
             }

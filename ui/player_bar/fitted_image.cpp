@@ -33,6 +33,25 @@ void FittedImage::set_crop(bool value) {
   update();
 }
 
+void FittedImage::set_stretch(bool value) {
+  if (stretch_ == value) return;
+  stretch_ = value;
+  texture_stale_ = true;
+  emit stretch_changed();
+  update();
+}
+
+QRectF FittedImage::target_rect() const {
+  if (image_.isNull()) return {};
+  if (stretch_ || crop_) return {QPointF(), size()};
+  return fitted_rect(image_.size(), size());
+}
+
+QRectF FittedImage::source_rect(QSizeF target) const {
+  if (crop_ && !stretch_) return fitted_rect(target, image_.size());
+  return {QPointF(), image_.size()};
+}
+
 void FittedImage::set_radius(qreal value) {
   if (radius_ == value) return;
   radius_ = value;
@@ -78,14 +97,12 @@ QImage FittedImage::rounded_picture(QRectF target, qreal pixel_ratio) const {
   }
   painter.fillPath(shape, Qt::black);
   painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-  const QRectF source = crop_ ? fitted_rect(target.size(), image_.size()) : QRectF(QPointF(), image_.size());
-  painter.drawImage(QRectF(QPointF(), QSizeF(pixels)), image_, source);
+  painter.drawImage(QRectF(QPointF(), QSizeF(pixels)), image_, source_rect(target.size()));
   return out;
 }
 
 QSGNode* FittedImage::updatePaintNode(QSGNode* old_node, UpdatePaintNodeData*) {
-  const QRectF target =
-      crop_ ? (image_.isNull() ? QRectF() : QRectF(QPointF(), size())) : fitted_rect(image_.size(), size());
+  const QRectF target = target_rect();
   if (target.isEmpty() || window() == nullptr) {
     delete old_node;
     texture_stale_ = true;
@@ -107,9 +124,7 @@ QSGNode* FittedImage::updatePaintNode(QSGNode* old_node, UpdatePaintNodeData*) {
   node->setRect(target);
   // Cropping takes the largest part of the picture with the item's shape;
   // a rounded picture is already made to the shape.
-  node->setSourceRect(rounded ? QRectF(QPointF(), node->texture()->textureSize())
-                      : crop_ ? fitted_rect(size(), image_.size())
-                              : QRectF(QPointF(), image_.size()));
+  node->setSourceRect(rounded ? QRectF(QPointF(), node->texture()->textureSize()) : source_rect(size()));
   return node;
 }
 
