@@ -39,6 +39,8 @@ TestCase {
 
     function cleanup() {
         Theme.interface_scale_percent = 100
+        Theme.classic_look = false
+        Theme.dark_mode = false
         test_language.set_english(false)
     }
 
@@ -397,8 +399,52 @@ TestCase {
             compare(appearance.width, (data.width - Theme.px(14)) / 2)
         else
             compare(position.y, appearance.height + Theme.px(14))
-        compare(child(made.page, "position_grid").width, Theme.px(150))
+        const grid = child(made.page, "position_grid")
+        compare(grid.width, Theme.px(150))
         compare(child(made.page, "position_top-left").width, Theme.px(40))
+        const notes = child(made.page, "position_notes")
+        fuzzyCompare(notes.y + notes.height / 2, grid.y + grid.height / 2, 0.5)
+    }
+
+    // Each element's colour in the classic light, classic dark, light and dark
+    // looks, as the page's design gives them; a slot with a matching name but
+    // another value shows here. The style card is the unselected "hidden" one.
+    function test_colours_in_the_four_looks() {
+        const muted = ["#625A73", "#BAA9CE", "#7889A1", "#92A8C2"]
+        const label = ["#342B45", "#EAE0F5", "#324764", "#DBE8F9"]
+        const border = ["#DED6E7", "#514163", "#DDE7F3", "#2A3D56"]
+        const heading = ["#302640", "#F8F2FF", "#314867", "#D9E7F9"]
+        const rows = [
+            ["notifications_description", "color", muted],
+            ["enable_label", "color", label],
+            ["page_divider", "color", border],
+            ["appearance_card", "border.color", border],
+            ["position_card", "border.color", border],
+            ["position_grid", "border.color", border],
+            ["duration_box", "color", ["#EFF5F8", "#26213A", "#F0F4FA", "#1A2A3E"]],
+            ["duration_box", "border.color", border],
+            ["duration_unit", "color", muted],
+            ["position_note", "color", muted],
+            ["style_card_hidden", "border.color", border],
+            ["style_card_hidden/style_indicator", "color", border],
+            ["style_card_hidden/style_caption", "color", heading],
+            ["style_card_hidden/style_track_line", "color", ["#291F3A", "#F8F2FF", "#291F3A", "#F8F2FF"]],
+            ["style_card_always/style_control_pause", "color", ["#3D3650", "#EFE5FA", "#536785", "#DCE8F9"]],
+        ]
+        const made = make_page()
+        const looks = [[true, false], [true, true], [false, false], [false, true]]
+        for (let look = 0; look < looks.length; ++look) {
+            Theme.classic_look = looks[look][0]
+            Theme.dark_mode = looks[look][1]
+            for (const row of rows) {
+                let item = made.page
+                for (const name of row[0].split("/"))
+                    item = child(item, name)
+                const path = row[1].split(".")
+                const shown = path.length === 2 ? item[path[0]][path[1]] : item[path[0]]
+                verify(Qt.colorEqual(shown, row[2][look]), row[0] + " " + row[1] + " in look " + look + ": " + shown)
+            }
+        }
     }
 
     function test_native_notices_note_follows_the_window() {

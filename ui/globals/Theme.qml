@@ -113,6 +113,9 @@ QtObject {
     readonly property color muted_3: transparent_mode ? "#C4D0E5" : look("#7889A1", "#92A8C2", "#625A73", "#BAA9CE")
     readonly property color muted_4: transparent_mode ? "#CFDBEF" : look("#7285A0", "#96AAC4", "#5E5670", "#C8B7DA")
 
+    // The track line of the small notices that show a notice style: one
+    // dark ink on every light look and one light ink on every dark look.
+    readonly property color sample_track_text: dark_mode ? "#F8F2FF" : "#291F3A"
     readonly property color icon_color: look("#71819C", "#A3B8D1", "#625671", "#C8B7DA")
     // The highlight of the selected song in the library list.
     readonly property color selected_song_fill: look("#E6F0FF", "#203955", "#F8E6F0", "#392749")

@@ -97,22 +97,24 @@ Item {
 
             Text {
                 id: description
+                objectName: "notifications_description"
                 x: 16
                 y: 8
                 width: parent.width - x - enable_label.width - enable_switch.width - 2 * Theme.px(16) - 8
                 text: qsTr("Configura el aspecto y comportamiento de los avisos, sin afectar al reproductor.")
                 wrapMode: Text.WordWrap
                 font.pixelSize: Theme.px(13)
-                color: Theme.ink_1
+                color: Theme.muted_3
             }
 
             Text {
                 id: enable_label
+                objectName: "enable_label"
                 x: enable_switch.x - Theme.px(16) - width
                 anchors.verticalCenter: enable_switch.verticalCenter
                 text: qsTr("Activar notificaciones")
                 font.pixelSize: Theme.px(13)
-                color: Theme.ink_7
+                color: Theme.ink_4
             }
 
             SettingsOptionSwitch {
@@ -131,9 +133,10 @@ Item {
         }
 
         Rectangle {
+            objectName: "page_divider"
             width: parent.width
             height: 1
-            color: Theme.surface_12
+            color: Theme.surface_5
         }
 
         Text {
@@ -195,7 +198,7 @@ Item {
                 height: Math.max(appearance_column.implicitHeight + 2 * Theme.px(16), Theme.px(292))
                 color: "transparent"
                 border.width: 1
-                border.color: Theme.surface_12
+                border.color: Theme.surface_5
                 radius: Theme.px(12)
 
                 Column {
@@ -217,7 +220,7 @@ Item {
                     Rectangle {
                         width: parent.width
                         height: 1
-                        color: Theme.surface_12
+                        color: Theme.surface_5
                     }
 
                     Item {
@@ -231,7 +234,7 @@ Item {
                             text: qsTr("Mostrar carátula")
                             wrapMode: Text.WordWrap
                             font.pixelSize: Theme.px(13)
-                            color: Theme.ink_7
+                            color: Theme.ink_4
                         }
 
                         SettingsOptionSwitch {
@@ -253,7 +256,7 @@ Item {
                         width: parent.width
                         text: qsTr("Opacidad de la notificación")
                         font.pixelSize: Theme.px(13)
-                        color: Theme.ink_7
+                        color: Theme.ink_4
                     }
 
                     Item {
@@ -301,7 +304,7 @@ Item {
                         width: parent.width
                         text: qsTr("Duración")
                         font.pixelSize: Theme.px(13)
-                        color: Theme.ink_7
+                        color: Theme.ink_4
                     }
 
                     ChoiceRow {
@@ -337,7 +340,7 @@ Item {
                             text: qsTr("Duración personalizada (2–30 s)")
                             wrapMode: Text.WordWrap
                             font.pixelSize: Theme.px(13)
-                            color: Theme.ink_1
+                            color: Theme.muted_3
                         }
 
                         Rectangle {
@@ -347,9 +350,9 @@ Item {
                             width: Theme.px(74)
                             height: Theme.px(34)
                             radius: Theme.px(8)
-                            color: Theme.surface_13
+                            color: Theme.surface_7
                             border.width: 1
-                            border.color: duration_input.activeFocus ? Theme.accent : Theme.surface_12
+                            border.color: duration_input.activeFocus ? Theme.accent : Theme.surface_5
 
                             TextInput {
                                 id: duration_input
@@ -383,11 +386,12 @@ Item {
                             }
 
                             Text {
+                                objectName: "duration_unit"
                                 x: Theme.px(51)
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "s"
                                 font.pixelSize: Theme.px(13)
-                                color: Theme.ink_1
+                                color: Theme.muted_3
                             }
 
                             // The text shown follows the stored duration, also after an edit.
@@ -404,7 +408,7 @@ Item {
                         width: parent.width
                         text: qsTr("Mostrar notificaciones")
                         font.pixelSize: Theme.px(13)
-                        color: Theme.ink_7
+                        color: Theme.ink_4
                     }
 
                     ChoiceRow {
@@ -444,7 +448,7 @@ Item {
                 height: Math.max(position_column.implicitHeight + 2 * Theme.px(16), Theme.px(292))
                 color: "transparent"
                 border.width: 1
-                border.color: Theme.surface_12
+                border.color: Theme.surface_5
                 radius: Theme.px(12)
 
                 Column {
@@ -466,14 +470,14 @@ Item {
                     Rectangle {
                         width: parent.width
                         height: 1
-                        color: Theme.surface_12
+                        color: Theme.surface_5
                     }
 
                     Text {
                         width: parent.width
                         text: qsTr("Ubicación en pantalla")
                         font.pixelSize: Theme.px(13)
-                        color: Theme.ink_7
+                        color: Theme.ink_4
                     }
 
                     Item {
@@ -488,7 +492,7 @@ Item {
                             radius: Theme.px(9)
                             color: Theme.surface_11
                             border.width: 1
-                            border.color: Theme.surface_12
+                            border.color: Theme.surface_5
 
                             Grid {
                                 x: Theme.px(8)
@@ -524,9 +528,12 @@ Item {
                             }
                         }
 
+                        // The name and the note sit centred beside the screen picture.
                         Column {
                             id: summary_column
+                            objectName: "position_notes"
                             x: position_grid.width + Theme.px(14)
+                            y: (parent.height - implicitHeight) / 2
                             width: parent.width - x
                             spacing: 8
 
@@ -541,11 +548,12 @@ Item {
                             }
 
                             Text {
+                                objectName: "position_note"
                                 width: parent.width
                                 text: qsTr("La posición se aplica a las notificaciones de reproducción.")
                                 wrapMode: Text.WordWrap
                                 font.pixelSize: Theme.px(13)
-                                color: Theme.ink_1
+                                color: Theme.muted_3
                             }
                         }
                     }
@@ -557,7 +565,7 @@ Item {
                         text: qsTr("Este escritorio usa avisos nativos. Parte de la vista previa depende del sistema.")
                         wrapMode: Text.WordWrap
                         font.pixelSize: Theme.px(12)
-                        color: Theme.ink_1
+                        color: Theme.muted_3
                     }
                 }
             }

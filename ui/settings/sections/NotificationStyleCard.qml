@@ -33,7 +33,7 @@ ActionButton {
     rest_fill: Theme.surface_2
     hover_fill: rest_fill
     frame_width: 1
-    frame_color: selected ? Theme.accent : Theme.surface_12
+    frame_color: selected ? Theme.accent : Theme.surface_5
     has_tooltip: false
     accessible_name: accessible_label
     onTriggered: card.clicked()
@@ -53,7 +53,7 @@ ActionButton {
                 width: Theme.px(14)
                 height: Theme.px(14)
                 radius: width / 2
-                color: card.selected ? Theme.accent : Theme.surface_12
+                color: card.selected ? Theme.accent : Theme.surface_5
 
                 Rectangle {
                     objectName: "style_indicator_dot"
@@ -69,6 +69,7 @@ ActionButton {
 
             Text {
                 id: caption
+                objectName: "style_caption"
                 x: Theme.px(14) + Theme.px(8)
                 width: Math.max(parent.width - x, 0)
                 height: parent.height
@@ -77,7 +78,7 @@ ActionButton {
                 elide: Text.ElideRight
                 font.pixelSize: Theme.px(15)
                 font.weight: Font.Bold
-                color: Theme.ink_7
+                color: Theme.ink_8
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -101,7 +102,7 @@ ActionButton {
             radius: Theme.px(10)
             color: Theme.surface_11
             border.width: 1
-            border.color: Theme.surface_12
+            border.color: Theme.surface_5
 
             Rectangle {
                 x: Theme.px(9)
@@ -157,7 +158,7 @@ ActionButton {
                     elide: Text.ElideRight
                     font.pixelSize: Theme.px(12)
                     font.weight: Font.Bold
-                    color: Theme.ink_7
+                    color: Theme.sample_track_text
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -203,6 +204,7 @@ ActionButton {
                     model: ["previous", "pause", "next"]
 
                     Icon {
+                        objectName: "style_control_" + modelData
                         required property string modelData
                         required property int index
                         x: controls.spread ? controls.share / 2 + index * (controls.cell + controls.share)
@@ -211,7 +213,7 @@ ActionButton {
                         width: controls.cell
                         height: controls.cell
                         name: modelData
-                        color: Theme.ink_7
+                        color: Theme.ink_6
                     }
                 }
             }
