@@ -29,7 +29,6 @@ Item {
         height: Theme.px(54)
         radius: Theme.px(6)
         color: Theme.surface_3
-        clip: true
 
         Icon {
             x: Theme.px(15)
@@ -45,44 +44,25 @@ Item {
             width: Theme.px(54)
             height: Theme.px(54)
             crop: true
+            // Cut to the tile's corners: a clip alone leaves them square.
+            radius: Theme.px(6)
             image: editor.cover_preview
             Accessible.role: Accessible.Graphic
         }
     }
 
-    component EditorButton: ActionButton {
+    // The playlists' text button; while an image is being read it keeps
+    // its look and only ignores presses.
+    component EditorButton: PlaylistPageButton {
         id: button
 
-        property string label: ""
         property bool busy: false
 
         signal activated()
 
-        function act() {
+        onClicked: {
             if (!busy)
                 activated()
-        }
-
-        y: 0
-        width: label_text.implicitWidth + Theme.px(20)
-        height: Theme.px(32)
-        radius: Theme.px(7)
-        // While busy it keeps its look and only ignores presses.
-        rest_fill: Theme.surface_7
-        tooltip: label
-        onTriggered: button.act()
-
-        Text {
-            id: label_text
-            x: Theme.px(10)
-            height: button.height
-            text: button.label
-            font.pixelSize: Theme.px(15)
-            font.weight: Font.DemiBold
-            color: Theme.ink_6
-            verticalAlignment: Text.AlignVCenter
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
     }
 

@@ -60,7 +60,7 @@ Popup {
         color: Theme.surface_2
         border.width: 1
         border.color: Theme.surface_5
-        radius: 12 * popup.s
+        radius: 10 * popup.s
     }
 
     // A child, not the content item itself: its parts have ids. It holds
@@ -79,27 +79,28 @@ Popup {
                 popup.cancel_clicked()
         }
 
-        Text {
-            id: title
-            objectName: "dialog_title"
-            x: 18 * popup.s
-            y: 16 * popup.s
-            width: Math.max(0, popup.width - 36 * popup.s)
-            text: popup.dialog_title
-            font.pixelSize: 17 * popup.s
-            font.weight: Font.Bold
-            color: Theme.ink_7
-            elide: Text.ElideRight
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
-        }
-
+        // Packed from the top, 16 px in from every edge and 12 px between
+        // rows; what the card's fixed height leaves over stays below the
+        // buttons.
         Column {
             id: rows
-            x: 18 * popup.s
-            y: title.y + title.height + 12 * popup.s
-            width: Math.max(0, popup.width - 36 * popup.s)
-            spacing: 8 * popup.s
+            x: 16 * popup.s
+            y: 16 * popup.s
+            width: Math.max(0, popup.width - 32 * popup.s)
+            spacing: 12 * popup.s
+
+            Text {
+                id: title
+                objectName: "dialog_title"
+                width: rows.width
+                text: popup.dialog_title
+                font.pixelSize: 20 * popup.s
+                font.weight: Font.Bold
+                color: Theme.ink_7
+                elide: Text.ElideRight
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
 
             Repeater {
                 model: popup.action === "delete" ? 1 : 0
@@ -154,26 +155,29 @@ Popup {
                     onClear_pending_cover: popup.host?.clear_pending_cover()
                 }
             }
-        }
 
-        Row {
-            anchors.right: parent.right
-            anchors.rightMargin: 18 * popup.s
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 16 * popup.s
-            spacing: 8 * popup.s
+            // Cancel, then the confirm button, flush with the right edge.
+            Item {
+                objectName: "dialog_buttons"
+                width: rows.width
+                height: 32 * popup.s
 
-            PlaylistDialogButton {
-                objectName: "cancel_button"
-                label: popup.cancel_label
-                onClicked: popup.cancel_clicked()
-            }
+                Row {
+                    anchors.right: parent.right
+                    spacing: 8 * popup.s
 
-            PlaylistDialogButton {
-                objectName: "confirm_button"
-                label: popup.confirm_label
-                primary: true
-                onClicked: popup.confirm_clicked()
+                    PlaylistDialogButton {
+                        objectName: "cancel_button"
+                        label: popup.cancel_label
+                        onClicked: popup.cancel_clicked()
+                    }
+
+                    PlaylistDialogButton {
+                        objectName: "confirm_button"
+                        label: popup.confirm_label
+                        onClicked: popup.confirm_clicked()
+                    }
+                }
             }
         }
     }
