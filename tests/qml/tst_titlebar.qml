@@ -33,6 +33,8 @@ TestCase {
     function cleanup() {
         Theme.interface_scale_percent = 100
         Theme.transparent_mode = false
+        Theme.classic_look = false
+        Theme.dark_mode = false
         test_language.set_english(false)
         spy.clear()
         spy.target = null
@@ -237,6 +239,43 @@ TestCase {
         test_language.set_english(false)
     }
 
+    // The bar's colours in the four looks, by value: the logo block is the
+    // side panel's background, headings take the heading colour, the
+    // search pill its field colours, the theme toggle the text colour.
+    function test_colours_follow_the_look_data() {
+        return [
+            { tag: "light", classic: false, dark: false, panel: "#F2F6FC", heading: "#162943", field: "#F0F4FA",
+              field_border: "#E6EDF5", field_icon: "#8798AD", text: "#536785", body: "#324764" },
+            { tag: "dark", classic: false, dark: true, panel: "#101E31", heading: "#F7FAFF", field: "#1A2A3E",
+              field_border: "#30445C", field_icon: "#8CA1BB", text: "#DCE8F9", body: "#DBE8F9" },
+            { tag: "classic light", classic: true, dark: false, panel: "#EDF5F8", heading: "#291F3A", field: "#EFF5F8",
+              field_border: "#D8E6EC", field_icon: "#68657C", text: "#3D3650", body: "#342B45" },
+            { tag: "classic dark", classic: true, dark: true, panel: "#211A32", heading: "#F8F2FF", field: "#26213A",
+              field_border: "#514163", field_icon: "#BAA9CE", text: "#EFE5FA", body: "#EAE0F5" },
+        ]
+    }
+
+    function test_colours_follow_the_look(data) {
+        Theme.classic_look = data.classic
+        Theme.dark_mode = data.dark
+        const bar = make()
+        const cases = [
+            ["logo_fill", "color", data.panel],
+            ["logo_text", "color", data.heading],
+            ["view_heading", "color", data.heading],
+            ["search_pill", "color", data.field],
+            ["search_icon", "color", data.field_icon],
+            ["search_placeholder", "color", data.field_icon],
+            ["library_search_field", "color", data.body],
+            ["theme_icon", "color", data.text],
+            ["theme_label", "color", data.text],
+        ]
+        for (const [name, property, expected] of cases)
+            verify(Qt.colorEqual(part(bar, name)[property], expected), name + " " + part(bar, name)[property])
+        verify(Qt.colorEqual(part(bar, "search_pill").border.color, data.field_border),
+               "search_pill border " + part(bar, "search_pill").border.color)
+    }
+
     // The transparent look draws the bar with the window's one gradient,
     // so the bar and the panels below it cannot drift apart.
     function test_transparent_look_draws_the_theme_gradient() {
@@ -252,7 +291,7 @@ TestCase {
         return [
             { tag: "close", control: "close_control", fill: "#EF5565", x: 5, y: 5 },
             { tag: "minimize", control: "minimize_control", fill: "surface_9", x: 5, y: 5 },
-            { tag: "theme toggle", control: "theme_pill", fill: "surface_1", x: 10, y: 10 },
+            { tag: "theme toggle", control: "theme_pill", fill: "surface_9", x: 10, y: 10 },
             { tag: "clear search", control: "clear_search_button", fill: "surface_1", x: 5, y: 5 },
         ]
     }

@@ -47,7 +47,7 @@ TestCase {
     function test_fill_and_colours_data() {
         return [
             { tag: "at rest", active: false, hover: false, fill: "transparent", icon: "icon_color", weight: Font.Normal },
-            { tag: "hovered", active: false, hover: true, fill: "surface_1", icon: "icon_color", weight: Font.Normal },
+            { tag: "hovered", active: false, hover: true, fill: "surface_9", icon: "icon_color", weight: Font.Normal },
             { tag: "active", active: true, hover: false, fill: "surface_15", icon: "#2877EF", weight: Font.Bold },
             { tag: "active wins over hover", active: true, hover: true, fill: "surface_15", icon: "#2877EF",
               weight: Font.Bold },

@@ -22,7 +22,7 @@ ActionButton {
     radius: 7 * ui_scale
     // The active fill wins over the hover fill.
     rest_fill: active ? Theme.surface_15 : "transparent"
-    hover_fill: active ? Theme.surface_15 : Theme.surface_1
+    hover_fill: active ? Theme.surface_15 : Theme.surface_9
     focus_on_press: true
     // The label comes translated already; only the prefix is looked up.
     tooltip: qsTr("Abrir vista: ") + label

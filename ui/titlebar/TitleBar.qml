@@ -97,9 +97,13 @@ Rectangle {
         width: Theme.px(212)
         height: bar.height
 
+        // The side panel's own background, so the logo block and the
+        // sidebar below it read as one column (transparent in the
+        // transparent look, where the bar's gradient shows).
         Rectangle {
+            objectName: "logo_fill"
             anchors.fill: parent
-            color: Theme.transparent_mode ? "transparent" : Theme.surface_16
+            color: Theme.window_background
             radius: bar.window_maximized ? 0 : Theme.px(12)
             // Only the top-left corner is rounded: cover the other three.
             Rectangle {
@@ -134,13 +138,14 @@ Rectangle {
                 Accessible.role: Accessible.Graphic
             }
             Text {
+                objectName: "logo_text"
                 x: Theme.px(37)
                 width: Theme.px(42)
                 height: Theme.px(62)
                 text: "elvo"
                 font.pixelSize: Math.round(Theme.px(23))
                 font.weight: Font.Bold
-                color: Theme.ink_8
+                color: Theme.ink_7
                 horizontalAlignment: Text.AlignRight
                 verticalAlignment: Text.AlignVCenter
                 Accessible.role: Accessible.StaticText
@@ -172,7 +177,7 @@ Rectangle {
         text: qsTr("Mi música")
         font.pixelSize: Math.round(Theme.px(26))
         font.weight: Font.Bold
-        color: Theme.ink_8
+        color: Theme.ink_7
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
@@ -204,15 +209,16 @@ Rectangle {
             radius: height / 2
             color: Theme.surface_7
             border.width: 1
-            border.color: Theme.surface_12
+            border.color: Theme.surface_8
 
             Icon {
+                objectName: "search_icon"
                 x: Theme.px(11)
                 y: (pill.height - height) / 2
                 width: Theme.px(14)
                 height: Theme.px(14)
                 name: "search"
-                color: Theme.icon_color
+                color: Theme.muted_1
             }
 
             Text {
@@ -224,7 +230,7 @@ Rectangle {
                 height: pill.height
                 text: bar.placeholder_text
                 font.pixelSize: Math.round(Theme.px(13))
-                color: Theme.icon_color
+                color: Theme.muted_1
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
             }
@@ -359,7 +365,7 @@ Rectangle {
                 width: Theme.px(86)
                 height: Theme.px(32)
                 radius: Theme.px(7)
-                color: theme_toggle.hovered ? Theme.surface_1 : "transparent"
+                color: theme_toggle.hovered ? Theme.surface_9 : "transparent"
                 Icon {
                     objectName: "theme_icon"
                     x: Theme.px(9)
