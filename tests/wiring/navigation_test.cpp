@@ -2,6 +2,7 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 
+#include "app/settings/settings_fixtures.h"
 #include "app/wiring/navigation.h"
 #include "wiring_fixture.h"
 
@@ -57,6 +58,23 @@ TEST_F(NavigationWiring, ReturningToAListBringsBackItsPosition) {
   const auto saved = saved_preferences();
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->view, "Canciones");
+}
+
+// A view whose choice cannot be written is opened all the same; the user
+// is told, the event is logged and the stored view stays the old one.
+TEST_F(NavigationWiring, AViewThatCannotBeSavedStillOpensAndSaysSo) {
+  open("Canciones");
+  {
+    settings::testing_support::WritesFail guard;
+    open("Álbumes");
+  }
+  EXPECT_EQ(qml(*main).get("current_view").toInt(), catalog::ViewKey::Albums);
+  EXPECT_EQ(ctx.catalog->state().current_view, catalog::ViewKey::Albums);
+  EXPECT_EQ(qml(*main).get("notice_text").toString().toStdString(), "No se pudo guardar la última vista");
+  const auto saved = saved_preferences();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->view, "Canciones");
+  EXPECT_EQ(settings::testing_support::count_of(settings::testing_support::error_log(), "preferences_save_failed"), 1);
 }
 
 // A view arrives from QML as a number; one outside the views names none.
