@@ -482,6 +482,23 @@ TestCase {
         compare(child(made.page, "crossfade_label").text, "Empezar la siguiente 20 segundos antes")
     }
 
+    // The slider's scale marks grow with the interface size, as the block's
+    // other texts do, and keep "0 s" at the left and "15 s" at the right edge.
+    function test_playback_scale_marks_follow_the_interface_size_data() {
+        return [{ tag: "100", scale: 100, size: 12 }, { tag: "150", scale: 150, size: 18 },
+                { tag: "200 is 150", scale: 200, size: 18 }]
+    }
+    function test_playback_scale_marks_follow_the_interface_size(data) {
+        Theme.interface_scale_percent = data.scale
+        const made = make_page(playback_component, { mix_tracks: true }, 1182)
+        const block = child(made.page, "crossfade_block")
+        for (const name of ["crossfade_mark_0", "crossfade_mark_5", "crossfade_mark_15"])
+            compare(child(made.page, name).font.pixelSize, data.size, name)
+        const last = child(made.page, "crossfade_mark_15")
+        compare(child(made.page, "crossfade_mark_0").mapToItem(block, 0, 0).x, 0)
+        fuzzyCompare(last.mapToItem(block, last.width, 0).x, block.width, 0.5)
+    }
+
     function test_playback_layout_data() {
         return [
             { tag: "1040 two columns", width: 1040, scale: 100, card_x: 596, wide: true },

@@ -245,26 +245,34 @@ Item {
                     onReleased: (v) => page.change_mix(true, page.whole_seconds(v))
                 }
 
+                // The marks take the window's default text size at the
+                // interface size, so they grow with the slider above them.
                 Row {
                     width: parent.width
                     spacing: 8
 
                     Text {
                         id: zero_mark
+                        objectName: "crossfade_mark_0"
                         text: "0 s"
+                        font.pixelSize: Theme.px(12)
                         color: Theme.muted_3
                     }
 
                     Text {
+                        objectName: "crossfade_mark_5"
                         width: parent.width - zero_mark.width - fifteen_mark.width - 2 * parent.spacing
                         horizontalAlignment: Text.AlignHCenter
                         text: "5 s"
+                        font.pixelSize: Theme.px(12)
                         color: Theme.muted_3
                     }
 
                     Text {
                         id: fifteen_mark
+                        objectName: "crossfade_mark_15"
                         text: "15 s"
+                        font.pixelSize: Theme.px(12)
                         color: Theme.muted_3
                     }
                 }
