@@ -32,11 +32,11 @@ TEST_F(RenderTest, WindowIsDrawnInItsLayout) {
   // Rounded corners: the corner pixel of a transparent window shows the
   // clear colour, not the window's background.
   // (The title bar draws over the frame's inside, so only opacity is fixed there.)
-  EXPECT_NE(at(image, 0, 0).rgb(), theme("surface_12").rgb());
+  EXPECT_NE(at(image, 0, 0).rgb(), theme("surface_13").rgb());
   EXPECT_EQ(at(image, 12, 12).alpha(), 255);
   // Content area (beside the 212 px sidebar, left of the 348 px player), in
   // the margin left of the home page's 36 px inset.
-  EXPECT_EQ(at(image, 224, 400).rgb(), theme("surface_12").rgb());
+  EXPECT_EQ(at(image, 224, 400).rgb(), QColor(Qt::white).rgb());
   // Sidebar background.
   EXPECT_EQ(at(image, 100, 600).rgb(), theme("window_background").rgb());
   // The highlighted first entry draws its icon (x 20, y 97, 18 px square).
@@ -50,8 +50,8 @@ TEST_F(RenderTest, WindowIsDrawnInItsLayout) {
   // The player column starts at 752: the content reaches up to it, and the
   // player's panel draws over what lies beyond.
   const QColor player = at(image, 900, 400);
-  EXPECT_NE(player.rgb(), theme("surface_12").rgb());
-  EXPECT_EQ(at(image, 748, 400).rgb(), theme("surface_12").rgb());
+  EXPECT_NE(player.rgb(), theme("surface_13").rgb());
+  EXPECT_EQ(at(image, 748, 400).rgb(), theme("surface_13").rgb());
 
   // In the settings the player column has no width: the settings draw
   // where the player's panel was (their own panel may share its colour, so
@@ -69,7 +69,7 @@ TEST_F(RenderTest, WindowIsDrawnInItsLayout) {
   // Square corners when the desktop draws the frame.
   qml(*main).set("transparent_window", false);
   image = grab();
-  EXPECT_EQ(at(image, 0, 0).rgb(), theme("surface_12").rgb());
+  EXPECT_EQ(at(image, 0, 0).rgb(), theme("surface_13").rgb());
 }
 
 }  // namespace

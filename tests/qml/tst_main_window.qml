@@ -58,6 +58,8 @@ TestCase {
         UpdateState.message = ""
         Theme.transparent_mode = false
         Theme.deep_dark = false
+        Theme.classic_look = false
+        Theme.dark_mode = false
         QueueState.view_open = false
     }
 
@@ -156,7 +158,31 @@ TestCase {
         win.window_maximized = false
         win.transparent_window = false
         compare(win.corner_radius, 0)
-        compare(Qt.colorEqual(win.color, Theme.surface_12), true)
+    }
+
+    // Behind the content and, where the desktop draws the frame, behind the
+    // whole window: white in the light looks, the deepest blue or violet in
+    // the dark ones.
+    function test_window_and_content_colours_data() {
+        return [
+            { tag: "modern light", classic: false, dark: false, midnight: false, colour: "#FFFFFF" },
+            { tag: "modern dark", classic: false, dark: true, midnight: false, colour: "#0B1728" },
+            { tag: "midnight", classic: false, dark: true, midnight: true, colour: "#14172C" },
+            { tag: "classic light", classic: true, dark: false, midnight: false, colour: "#FFFFFF" },
+            { tag: "classic dark", classic: true, dark: true, midnight: false, colour: "#171426" },
+        ]
+    }
+
+    function test_window_and_content_colours(data) {
+        const win = make_window()
+        win.transparent_window = false
+        win.classic_theme = data.classic
+        win.dark = data.dark
+        if (data.midnight)
+            win.theme_mode = "midnight"
+        for (const [name, colour] of [["window", win.color], ["background", child(win, "background").color],
+                                      ["content", child(win, "content_rect").color]])
+            verify(Qt.colorEqual(colour, data.colour), name + " is " + colour)
     }
 
     function test_conditional_children_data() {

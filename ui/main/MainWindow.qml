@@ -506,7 +506,7 @@ Window {
     // window within the screen's work area (the window-state wiring).
     visible: false
     title: window_title
-    color: transparent_window ? "transparent" : Theme.surface_12
+    color: transparent_window ? "transparent" : Theme.surface_13
     onClosing: (close) => {
         close.accepted = false
         root.quit()
@@ -563,7 +563,7 @@ Window {
             id: background
             objectName: "background"
             anchors.fill: parent
-            color: Theme.surface_12
+            color: Theme.surface_13
             radius: root.corner_radius
 
             Item {
@@ -654,7 +654,7 @@ Window {
                         y: 0
                         width: root.content_width
                         height: root.body_height
-                        color: Theme.surface_12
+                        color: Theme.surface_13
                         gradient: root.theme_transparent ? content_gradient : null
 
                         Gradient {
