@@ -25,7 +25,7 @@ constexpr QPoint kPlaylistsNavigation{90, 375};
 constexpr QPoint kCreatePlaylist{491, 98};
 constexpr QPoint kImportM3u{647, 98};
 constexpr QPoint kChangeCover{436, 331};
-constexpr QPoint kCancelForm{464, 432};
+constexpr QPoint kCancelForm{455, 409};
 
 class ChooserWindow : public RealWindow {
  protected:

@@ -524,7 +524,7 @@ constexpr QPoint kFirstPlaylistRow{430, 165};
 constexpr QPoint kHeaderPlay{290, 227};
 constexpr QPoint kHeaderExport{268, 266};
 constexpr QPoint kHeaderDelete{368, 266};
-constexpr QPoint kConfirmDelete{600, 318};
+constexpr QPoint kConfirmDelete{600, 291};
 constexpr QRect kPlaylistPage{212, 130, 540, 500};
 
 TEST_F(RealWindow, PlaylistHeaderPlaysExportsAndDeletesTheOpenPlaylist) {
