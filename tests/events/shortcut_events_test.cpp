@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/events/shortcut_events.h"
+#include "locale/language.h"
 #include "pump_rig.h"
 #include "vocab/catalog_keys.h"
 
@@ -57,6 +58,29 @@ TEST_F(ShortcutEvents, LostPortalMakesShortcutsUnavailableWithItsNotice) {
   EXPECT_EQ(text("global_shortcuts_portal_text"),
             "Se perdió el portal de atajos; vuelve a abrir Melvo para reconectar");
   EXPECT_EQ(closed_, 0);
+}
+
+// The service's own status lines follow the interface's language; the
+// desktop's words in a summary stay as they came.
+TEST_F(ShortcutEvents, OwnStatusLinesSpeakTheInterfaceLanguage) {
+  const struct {
+    const char* sent;
+    const char* english;
+  } cases[] = {
+      {"Atajos globales desactivados", "Global shortcuts off"},
+      {"Se perdió el portal de atajos; vuelve a abrir Melvo para reconectar",
+       "The shortcuts portal was lost; open Melvo again to reconnect"},
+      {"No se pudo identificar Melvo ante el portal; instala su acceso de escritorio y vuelve a abrirlo",
+       "Could not identify Melvo to the portal; install its desktop entry and open it again"},
+      {"Ctrl+Alt+<Shift>", "Ctrl+Alt+<Shift>"},
+  };
+  locale::apply_language(locale::LanguagePreference::English);
+  for (const auto& c : cases) {
+    events_.send(event::Status{c.sent});
+    tick();
+    EXPECT_EQ(text("global_shortcuts_portal_text"), c.english) << c.sent;
+  }
+  locale::apply_language(locale::LanguagePreference::Spanish);
 }
 
 // A portal key press hands its activation token, exactly as it came, to

@@ -11,6 +11,7 @@
 #include "app/shell/context.h"
 #include "app/shell/now_playing_state.h"
 #include "app/window_factory.h"
+#include "locale/format.h"
 #include "platform/linux/window/activation.h"
 #include "platform/linux/window/ewmh.h"
 #include "vocab/catalog_keys.h"
@@ -43,8 +44,11 @@ void handle_event(app::ShellContext& ctx, app::MainWindow& w, const hotkeys::Hot
     w.set(mw::global_shortcuts_available, v->available);
     if (!v->available) show_notice(w, "El escritorio no ofrece el portal de atajos globales");
   } else if (const auto* st = std::get_if<ev::Status>(&event)) {
-    // The desktop's own words (its trigger names): shown as they came.
-    w.set(mw::global_shortcuts_portal_text, QString::fromStdString(st->text));
+    // Our own status lines come in Spanish from the service's thread and are
+    // translated here, on the thread that speaks the interface's language;
+    // the desktop's own words (its trigger names) are in no table and stay
+    // as they came.
+    w.set(mw::global_shortcuts_portal_text, locale::tr_q(st->text));
   }
 }
 

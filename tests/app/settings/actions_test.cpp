@@ -137,6 +137,20 @@ TEST(SettingsActions, LegalPageFollowsTheInterfaceLanguage) {
   EXPECT_EQ(h.w().notice(), "No se pudo abrir el navegador");
 }
 
+// The rescan's answer, sent or not, reads in the interface's language.
+TEST(SettingsActions, RescanAnswersInEnglishOnTheEnglishInterface) {
+  Harness h;
+  locale::apply_language(locale::LanguagePreference::English);
+  handle_settings_action(h.ctx, settings::SettingsAction::Rescan);
+  const std::string sent = h.w().notice();
+  h.ctx.indexer = nullptr;
+  handle_settings_action(h.ctx, settings::SettingsAction::Rescan);
+  const std::string refused = h.w().notice();
+  locale::apply_language(locale::LanguagePreference::Spanish);
+  EXPECT_EQ(sent, "Library rescan requested");
+  EXPECT_EQ(refused, "The indexer is not available");
+}
+
 TEST(MaintenanceTools, ExportedLogKeepsItsPrivateMode) {
   Harness h;
   const auto out = test::dirs().work / "melvo-diagnostico.log";
