@@ -318,6 +318,28 @@ TestCase {
         tryVerify(() => watch === null || !watch.visible)
     }
 
+    // A keyboard user who moved a column from the panel is given back to the
+    // "Columnas" button when the panel closes, whatever closed it.
+    function test_closing_hands_the_keyboard_back_to_the_button() {
+        const o = open_dialog({ songs_view: true })
+        const move = part(row(o.dialog, 1), "move_down")
+        move.forceActiveFocus()
+        keyClick(Qt.Key_Space)
+        compare(last_action(), ["move", 1, 2, false])
+        verify(!o.button.activeFocus)
+        mouseClick(tc, 20, 800)
+        tryCompare(o.button, "open_dialog", null)
+        verify(o.button.activeFocus)
+
+        // Reopened and replaced by another opening: the focus stays on the button too.
+        o.button.activated()
+        const next = o.button.open_dialog
+        tryCompare(next, "opened", true)
+        part(row(next, 2), "move_up").forceActiveFocus()
+        o.button.activated()
+        verify(o.button.activeFocus)
+    }
+
     function test_reset_tooltip_after_a_rest() {
         const o = open_dialog({ songs_view: true })
         const reset = part(o.dialog.contentItem, "reset_button")

@@ -62,6 +62,14 @@ T.Popup {
     enter: null
     exit: null
 
+    // A keyboard user working in the panel (a move button holds the focus)
+    // lands back on the button that opened it, not nowhere, when it closes.
+    onAboutToHide: {
+        const opener = parent as Item
+        if (activeFocus && opener && opener.visible && opener.activeFocusOnTab)
+            opener.forceActiveFocus()
+    }
+
     background: Rectangle {
         objectName: "frame"
         color: Theme.surface_2
