@@ -352,9 +352,11 @@ TestCase {
         Theme.interface_scale_percent = data.size
         open_picker("L")
         const page = make_page(make_host())
+        // Wide enough for each row on one line at every size.
+        page.width = 1200
         const loader = findChild(page, "picker_header")
         fuzzyCompare(loader.x, 36 * data.s, 0.01)
-        fuzzyCompare(loader.width, 1000 - 72 * data.s, 0.01)
+        fuzzyCompare(loader.width, 1200 - 72 * data.s, 0.01)
         const header = loader.item
         const field = findChild(header, "search_field")
         const title = findChild(header, "title_label")
@@ -374,6 +376,10 @@ TestCase {
         fuzzyCompare(second.x + second.width, header.width, 0.01)
         fuzzyCompare(second.x - (first.x + first.width), 8 * data.s, 0.01)
         fuzzyCompare(findChild(header, "grouping_label").width, first.x - 8 * data.s, 0.01)
+        // The row texts and the field's text take the window's text size at
+        // the interface size, so they grow with the buttons beside them.
+        for (const item of [findChild(header, "grouping_label"), findChild(header, "counter_label"), field])
+            fuzzyCompare(item.font.pixelSize, 13 * data.s, 0.5)
     }
 
     function item_rect(item, target) {

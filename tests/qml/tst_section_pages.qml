@@ -602,6 +602,23 @@ TestCase {
         compare(button.height, 34 * s)
     }
 
+    // The prompt's message takes the window's text size at the interface
+    // size and stays centred in the main area.
+    function test_playlist_prompt_follows_interface_size() {
+        for (const percent of [80, 100, 150]) {
+            Theme.interface_scale_percent = percent
+            const s = Theme.scale
+            const r = make_page({ content_view: ViewKey.Playlists, filter_category: FilterKind.Unfiltered },
+                                { width: 1000, height: 500, model: [0, 1] })
+            const prompt = findChild(r.page, "playlist_prompt")
+            verify(prompt.visible)
+            const message = findChild(prompt, "message")
+            fuzzyCompare(message.font.pixelSize, 13 * s, 0.5, "at " + percent)
+            fuzzyCompare(message.x, (prompt.width - message.width) / 2, 0.01)
+            fuzzyCompare(message.y, (prompt.height - message.height) / 2, 0.01)
+        }
+    }
+
     function test_page_lists_rows_by_slot() {
         const r = make_page({}, { model: [0, -1, 2] })
         const list = findChild(r.page, "list")

@@ -47,6 +47,8 @@ Item {
         height: Math.max(implicitHeight, 32)
         text: header.search_text
         placeholderText: qsTr("Buscar título, artista, álbum o carpeta…")
+        // The window's text size at the interface size, like the rows below.
+        font.pixelSize: Theme.px(13)
         onTextEdited: header.search_typed(text)
     }
 
@@ -97,6 +99,9 @@ Item {
             width: row.one_line ? Math.max(0, row.width - row.buttons_width - row.row_spacing) : row.width
             height: row.one_line ? row.line_height : implicitHeight
             textFormat: Text.PlainText
+            // The window's text size at the interface size, so the text
+            // grows with the buttons beside it.
+            font.pixelSize: Theme.px(13)
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.WordWrap
             Accessible.role: Accessible.StaticText

@@ -16,6 +16,8 @@ Rectangle {
         x: (prompt.width - width) / 2
         y: (prompt.height - height) / 2
         text: qsTr("Selecciona una PlayList para ver sus canciones")
+        // The window's text size at the interface size.
+        font.pixelSize: Theme.px(13)
         color: Theme.muted_3
         Accessible.role: Accessible.StaticText
         Accessible.name: text
