@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <qpa/qwindowsysteminterface.h>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -111,6 +113,41 @@ TEST_F(CompactWindowTest, ShowsWithTheMainWindowsStateAtItsSavedPlaceAndCloseOnl
   EXPECT_FALSE(compact->shown());
   EXPECT_FALSE(compact->active());
   ASSERT_NE(compact->window(), nullptr);
+}
+
+// The player takes the theme's variant and the custom palette's player and
+// controls colours into its own Theme global, so it draws in the main
+// window's colours; every other palette colour stays the player's own.
+TEST_F(CompactWindowTest, ThePlayerDrawsWithTheMainWindowsPaletteAndVariant) {
+  const auto theme = [this](const char* member) {
+    QQmlExpression expression(qmlContext(compact->window()), compact->window(),
+                              QStringLiteral("Theme.") + QString::fromLatin1(member));
+    const QVariant result = expression.evaluate();
+    EXPECT_FALSE(expression.hasError()) << member;
+    return result;
+  };
+  const struct {
+    const char* mode;
+    bool custom;
+    bool deep_dark;
+  } cases[] = {{"midnight", true, true}, {"transparent", false, true}, {"dark", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    settings.theme_mode = QString::fromLatin1(c.mode);
+    appearance.custom_palette = c.custom;
+    appearance.sidebar_color = QColor(0x10, 0x20, 0x30);
+    appearance.library_color = QColor(0x11, 0x21, 0x31);
+    appearance.player_color = QColor(0x12, 0x22, 0x32);
+    appearance.queue_color = QColor(0x13, 0x23, 0x33);
+    appearance.controls_color = QColor(0x14, 0x24, 0x34);
+    show_compact();
+    EXPECT_EQ(theme("deep_dark").toBool(), c.deep_dark);
+    EXPECT_EQ(theme("custom_palette").toBool(), c.custom);
+    EXPECT_EQ(theme("player_color").value<QColor>(), QColor(0x12, 0x22, 0x32));
+    EXPECT_EQ(theme("controls_color").value<QColor>(), QColor(0x14, 0x24, 0x34));
+    EXPECT_NE(theme("sidebar_color").value<QColor>(), QColor(0x10, 0x20, 0x30));
+    EXPECT_NE(theme("queue_color").value<QColor>(), QColor(0x13, 0x23, 0x33));
+  }
 }
 
 TEST_F(CompactWindowTest, VolumeChangesReachOnlyAShownPlayerAtOnce) {
