@@ -207,6 +207,9 @@ TestCase {
         waitForItemPolished(block)
         compare(child(first, "label").text, data.row)
         compare(first.height, 32)
+        // A screen reader hears the row as it reads, in the UI language.
+        compare(child(first, "background").Accessible.name, data.row)
+        compare(child(first, "label").Accessible.name, data.row)
 
         spy.clear()
         spy.target = shell

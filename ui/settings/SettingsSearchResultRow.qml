@@ -19,15 +19,15 @@ Item {
     implicitHeight: Theme.px(32)
     height: Theme.px(32)
 
-    // The label stays on top of the face; the button's accessible name is
-    // the section's Spanish name, as its request carries it.
+    // The label stays on top of the face. A screen reader hears the section
+    // as the row shows it, in the UI language; the request still carries
+    // the Spanish name.
     ActionButton {
         objectName: "background"
         anchors.fill: parent
         radius: Theme.px(7)
         rest_fill: Theme.surface_2
         tooltip: row.label_text
-        accessible_name: row.label
         onTriggered: row.activated(row.label)
     }
 
