@@ -304,6 +304,18 @@ TEST_F(VisualsTest, HomeSongsLeadingThePageGetRowThumbnails) {
   EXPECT_EQ(prop("home_track_count").toInt(), 1);
   EXPECT_EQ(edge_at(0), 48);
   EXPECT_EQ(edge_at(1), 64);
+
+  // Another interface size asks again, at sizes rounded up to whole pixels.
+  const struct {
+    int percent;
+    int row;
+    int card;
+  } sizes[] = {{150, 72, 96}, {80, 39, 52}};
+  for (const auto& size : sizes) {
+    main->global(mw::Theme)->setProperty("interface_scale_percent", size.percent);
+    EXPECT_TRUE(wait_for([&] { return edge_at(0) == size.row && edge_at(1) == size.card; }))
+        << size.percent << "%: " << edge_at(0) << " and " << edge_at(1);
+  }
 }
 
 }  // namespace
