@@ -262,10 +262,10 @@ TEST_F(RealWindow, FoldersViewOpensAFolderPageByPageAndASubfolderAndGoesBack) {
   const auto entry = [](int index) { return QPoint{300, kFolderEntryY + toolbar_line + index * kFolderEntryPitch}; };
   const auto play_entry = [&](int index, const std::string& title) { double_click_plays(entry(index), title); };
 
-  // A click (or two) somewhere that redraws the listed entries.
-  const auto redraws = [&](QPoint where, const QRect& area, bool twice = false) {
+  // A click somewhere that redraws the listed entries.
+  const auto redraws = [&](QPoint where, const QRect& area) {
     const QImage before = screen(area);
-    twice ? pointer_double_click(at(where)) : pointer_click(at(where));
+    pointer_click(at(where));
     return drawn_differently(before, area);
   };
 
@@ -283,7 +283,9 @@ TEST_F(RealWindow, FoldersViewOpensAFolderPageByPageAndASubfolderAndGoesBack) {
   ASSERT_TRUE(redraws(kPreviousPage, kFolderEntries)) << "the previous page did not come back";
 
   // Into the subfolder, a song from there, and back to its parent.
-  ASSERT_TRUE(redraws(entry(0), kFolderEntries, true)) << "the subfolder did not open";
+  // A folder row opens at a click on its name, as the folder views' rows
+  // do; its check box stands where the songs' titles start.
+  ASSERT_TRUE(redraws(entry(0) + QPoint{100, 0}, kFolderEntries)) << "the subfolder did not open";
   play_entry(0, "Honda");
   ASSERT_TRUE(redraws(kFolderBack + QPoint{0, toolbar_line}, kFolderEntries)) << "the back link did not go back";
   play_entry(2, "Pista 002");
