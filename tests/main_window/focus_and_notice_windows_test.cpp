@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include "app/settings/preferences.h"
 #include "app/windows/focus_window.h"
@@ -300,6 +301,29 @@ TEST_F(NoticeWindowTest, HidesAfterTheSavedDuration) {
   EXPECT_TRUE(notice->shown());
   QTRY_VERIFY_WITH_TIMEOUT(!notice->shown(), 10000);
   EXPECT_GE(clock.elapsed(), 900);
+}
+
+// Time under the pointer does not count: the notice stays up while the
+// pointer rests on it, and hides its full time after the pointer left.
+TEST_F(NoticeWindowTest, StaysUpUnderThePointerAndHidesItsTimeAfterItLeft) {
+  prefs.notify_duration = 1;
+  notice->show_notice(*main, player, settings, appearance, prefs, wiring::NoticeKind::now_playing);
+  QQuickWindow* window = notice->window();
+  ASSERT_TRUE(notice->shown());
+  const QPoint inside(window->width() / 2, window->height() / 2);
+  QTest::mouseMove(window, inside);
+  QTRY_VERIFY_WITH_TIMEOUT(value("hovered").toBool(), 5000);
+  // Twice its time under the pointer; a slower machine only waits longer.
+  QTest::qWait(2000);
+  EXPECT_TRUE(notice->shown()) << "hidden under the pointer";
+
+  QElapsedTimer clock;
+  clock.start();
+  QTest::mouseMove(window, QPoint(-20, -20));
+  QWindowSystemInterface::handleLeaveEvent(window);
+  QTRY_VERIFY_WITH_TIMEOUT(!value("hovered").toBool(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(!notice->shown(), 10000);
+  EXPECT_GE(clock.elapsed(), 900) << "its whole time after the pointer left";
 }
 
 // The notice the program makes on the first notice: before it nothing
