@@ -3,12 +3,12 @@
 #include <map>
 #include <tuple>
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QImage>
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
-#include <qpa/qwindowsysteminterface.h>
 
 #include "app/settings/preferences.h"
 #include "app/windows/focus_window.h"
