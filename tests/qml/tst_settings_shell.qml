@@ -80,6 +80,8 @@ TestCase {
 
     function cleanup() {
         Theme.interface_scale_percent = 100
+        Theme.classic_look = false
+        Theme.dark_mode = false
         test_language.set_english(false)
     }
 
@@ -222,6 +224,29 @@ TestCase {
         compare(findChild(shell, "settings_search_results"), null)
         compare(child(shell, "settings_section_frame").visible, true)
         compare(find_all(shell, "settings_page_")[0], page)
+    }
+
+    // The results take the colours of the settings' other buttons and
+    // headings in each of the four looks.
+    function test_search_colours_in_the_four_looks_data() {
+        return [
+            { tag: "modern light", classic: false, dark: false, face: "#f0f4fa", label: "#324764", heading: "#314867" },
+            { tag: "modern dark", classic: false, dark: true, face: "#1a2a3e", label: "#dbe8f9", heading: "#d9e7f9" },
+            { tag: "classic light", classic: true, dark: false, face: "#eff5f8", label: "#342b45", heading: "#302640" },
+            { tag: "classic dark", classic: true, dark: true, face: "#26213a", label: "#eae0f5", heading: "#f8f2ff" },
+        ]
+    }
+    function test_search_colours_in_the_four_looks(data) {
+        Theme.classic_look = data.classic
+        Theme.dark_mode = data.dark
+        const shell = make_shell("General")
+        shell.search_results = ["Temas"]
+        shell.search_text = "tem"
+        const block = child(shell, "settings_search_results")
+        const row = child(block, "settings_search_result_0")
+        compare(String(child(row, "background").color), data.face)
+        compare(String(child(row, "label").color), data.label)
+        compare(String(child(block, "heading").color), data.heading)
     }
 
     function test_a_space_is_a_query() {

@@ -26,7 +26,9 @@ Item {
         objectName: "background"
         anchors.fill: parent
         radius: Theme.px(7)
-        rest_fill: Theme.surface_2
+        // At rest the face of every settings button; under the pointer the
+        // button's hover fill.
+        rest_fill: Theme.surface_7
         tooltip: row.label_text
         onTriggered: row.activated(row.label)
     }
