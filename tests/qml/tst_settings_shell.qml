@@ -226,14 +226,14 @@ TestCase {
         compare(find_all(shell, "settings_page_")[0], page)
     }
 
-    // The results take the colours of the settings' other buttons and
-    // headings in each of the four looks.
+    // The results take the face and caption colour of the settings' other
+    // buttons and the colour of their headings in each of the four looks.
     function test_search_colours_in_the_four_looks_data() {
         return [
-            { tag: "modern light", classic: false, dark: false, face: "#f0f4fa", label: "#324764", heading: "#314867" },
-            { tag: "modern dark", classic: false, dark: true, face: "#1a2a3e", label: "#dbe8f9", heading: "#d9e7f9" },
-            { tag: "classic light", classic: true, dark: false, face: "#eff5f8", label: "#342b45", heading: "#302640" },
-            { tag: "classic dark", classic: true, dark: true, face: "#26213a", label: "#eae0f5", heading: "#f8f2ff" },
+            { tag: "modern light", classic: false, dark: false, face: "#f0f4fa", label: "#536785", heading: "#314867" },
+            { tag: "modern dark", classic: false, dark: true, face: "#1a2a3e", label: "#dce8f9", heading: "#d9e7f9" },
+            { tag: "classic light", classic: true, dark: false, face: "#eff5f8", label: "#3d3650", heading: "#302640" },
+            { tag: "classic dark", classic: true, dark: true, face: "#26213a", label: "#efe5fa", heading: "#f8f2ff" },
         ]
     }
     function test_search_colours_in_the_four_looks(data) {

@@ -26,8 +26,8 @@ Item {
         objectName: "background"
         anchors.fill: parent
         radius: Theme.px(7)
-        // At rest the face of every settings button; under the pointer the
-        // button's hover fill.
+        // The face and caption colour of every settings button; under the
+        // pointer the buttons' hover fill.
         rest_fill: Theme.surface_7
         tooltip: row.label_text
         onTriggered: row.activated(row.label)
@@ -43,7 +43,7 @@ Item {
         elide: Text.ElideRight
         font.pixelSize: Theme.px(15)
         font.weight: Font.DemiBold
-        color: Theme.ink_4
+        color: Theme.ink_6
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
