@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdlib>
+
 #include <QImage>
 #include <QQmlProperty>
 
@@ -70,6 +73,38 @@ TEST_F(RenderTest, WindowIsDrawnInItsLayout) {
   qml(*main).set("transparent_window", false);
   image = grab();
   EXPECT_EQ(at(image, 0, 0).rgb(), theme("surface_13").rgb());
+}
+
+// In the transparent theme the sidebar lays its tint over the picture behind
+// the window, up to the edges of its three square corners (only its
+// bottom-left corner is rounded).
+TEST_F(RenderTest, TransparentSidebarDrawsItsTintIntoItsSquareCorners) {
+  main->window()->resize(1100, 720);
+  qml(*main).set("dark", true);
+  qml(*main).set("theme_mode", "transparent");
+  ASSERT_NO_FATAL_FAILURE(show());
+  const QImage tinted = grab();
+  QObject* sidebar = main->window()->findChild<QObject*>(QStringLiteral("sidebar_background"));
+  ASSERT_NE(sidebar, nullptr);
+  sidebar->setProperty("visible", false);
+  const QImage picture_only = grab();
+  const auto apart = [](QColor a, QColor b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+  };
+  // Each corner pixel against a pixel a few steps inside the sidebar.
+  const struct {
+    const char* corner;
+    QPointF at, inside;
+  } corners[] = {
+      {"top left", {1, 77}, {14, 77}},
+      {"top right", {209, 77}, {196, 77}},
+      {"bottom right", {209, 718}, {196, 718}},
+  };
+  for (const auto& c : corners) {
+    EXPECT_GT(apart(at(tinted, c.inside.x(), c.inside.y()), at(picture_only, c.inside.x(), c.inside.y())), 20)
+        << c.corner << ": no tint";
+    EXPECT_LE(apart(at(tinted, c.at.x(), c.at.y()), at(tinted, c.inside.x(), c.inside.y())), 4) << c.corner;
+  }
 }
 
 }  // namespace

@@ -16,20 +16,21 @@ namespace {
 // Places in a 1280 x 720 window at 100 %, with the Themes section open and
 // scrolled to its end: "Elegir imagen" of the second background. The
 // sidebar's empty stretch under "Ajustes" shows the window's background
-// through it.
+// through its tint.
 constexpr int kThemesTabX = 770;
 constexpr QPoint kPickSecondBackground{1060, 349};
 constexpr QRect kSidebarGap{20, 470, 170, 150};
 
 // The share of an area's pixels that are plainly red: a red picture under
-// the theme's dark scrim, not the blue and violet gradient.
+// the theme's dark scrim and the sidebar's blue tint, not the blue and
+// violet gradient.
 double red_share(const QImage& area) {
   if (area.isNull()) return 0;
   int red = 0;
   for (int y = 0; y < area.height(); ++y) {
     for (int x = 0; x < area.width(); ++x) {
       const QColor c = area.pixelColor(x, y);
-      if (c.red() > 120 && c.red() > 3 * c.green() && c.red() > 3 * c.blue()) ++red;
+      if (c.red() > 60 && c.red() > 2 * c.green() && 2 * c.red() > 3 * c.blue()) ++red;
     }
   }
   return double(red) / (area.width() * area.height());

@@ -163,11 +163,13 @@ TEST_F(RealWindow, RowMenuActsOnTheRowItWasOpenedOn) {
 
   const auto choose = [&](int index, QPoint entry) {
     const QPoint pointer = row(index);
-    const QRect menu(pointer + kMenuOffset, QSize(196, 166));
-    const QImage before = screen(menu);
+    // The lower entries of the box: below what the clicked row's highlight
+    // and the row's tooltip can reach, where only the menu draws (its
+    // entries' texts and icons, on a face that may be the list's white).
+    const QRect menu_entries(pointer + kMenuOffset + QPoint(0, 60), QSize(196, 100));
+    const QImage before = screen(menu_entries);
     pointer_click(at(pointer), 3);
-    // A third of the box at least: more than the row's tooltip covers.
-    if (!drawn_differently(before, menu, 20s, menu.width() * menu.height() / 3)) return false;
+    if (!drawn_differently(before, menu_entries, 20s, 200)) return false;
     pointer_click(at(pointer + kMenuOffset + entry));
     return true;
   };

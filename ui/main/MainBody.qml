@@ -46,32 +46,48 @@ Item {
     // usual height.
     readonly property real entry_gap: Math.max(2 * ui_scale, Math.min(10 * ui_scale, (room - 7 * entry_height) / 6))
 
+    // The colours the transparent look's gradient starts and ends with
+    // (the gradient is fixed, and its stops are read once).
+    property color tint_top: "transparent"
+    property color tint_bottom: "transparent"
+    Component.onCompleted: {
+        const stops = Theme.transparent_gradient.stops
+        tint_top = stops[0].color
+        tint_bottom = stops[stops.length - 1].color
+    }
+    readonly property color top_fill: Theme.transparent_mode ? tint_top : Theme.window_background
+    readonly property color bottom_fill: Theme.transparent_mode ? tint_bottom : Theme.window_background
+
     Rectangle {
         id: background
+        objectName: "sidebar_background"
         anchors.fill: parent
-        color: Theme.window_background
+        // A rectangle with no colour draws no gradient either (Qt 6.4):
+        // the gradient's own top colour stands for it.
+        color: body.top_fill
         gradient: Theme.window_background_gradient
         // Only the bottom-left corner is rounded: the other three are
-        // covered by square patches.
+        // covered by square patches, in the colour of their end of the
+        // gradient.
         radius: body.window_maximized ? 0 : 12 * body.ui_scale
 
         Rectangle {
             width: parent.radius
             height: parent.radius
-            color: parent.color
+            color: body.top_fill
         }
         Rectangle {
             x: parent.width - width
             width: parent.radius
             height: parent.radius
-            color: parent.color
+            color: body.top_fill
         }
         Rectangle {
             x: parent.width - width
             y: parent.height - height
             width: parent.radius
             height: parent.radius
-            color: parent.color
+            color: body.bottom_fill
         }
 
         Loader {
