@@ -24,7 +24,7 @@ constexpr QPoint kInterfaceSizeBox{1160, 336};
 constexpr QPoint kPlayPauseChord{625, 146};
 constexpr QPoint kSaveShortcuts{1140, 654};
 constexpr QPoint kTopLeftPosition{797, 243};
-constexpr QRect kPositionName{930, 211, 280, 30};
+constexpr QRect kPositionName{930, 234, 280, 28};
 constexpr QPoint kCustomDuration{686, 389};
 constexpr QRect kDurationPresets{290, 328, 430, 32};
 
