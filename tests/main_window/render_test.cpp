@@ -107,5 +107,23 @@ TEST_F(RenderTest, TransparentSidebarDrawsItsTintIntoItsSquareCorners) {
   }
 }
 
+// The title bar lays the same tint over the picture, beside the search
+// field where it draws nothing else.
+TEST_F(RenderTest, TransparentTitleBarDrawsItsTint) {
+  main->window()->resize(1100, 720);
+  qml(*main).set("dark", true);
+  qml(*main).set("theme_mode", "transparent");
+  ASSERT_NO_FATAL_FAILURE(show());
+  const QImage tinted = grab();
+  QObject* title_bar = main->window()->findChild<QObject*>(QStringLiteral("title_bar"));
+  ASSERT_NE(title_bar, nullptr);
+  title_bar->setProperty("visible", false);
+  const QImage picture_only = grab();
+  const QColor a = at(tinted, 760, 70);
+  const QColor b = at(picture_only, 760, 70);
+  EXPECT_GT(std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}), 20)
+      << "no tint: " << a.name().toStdString() << " over " << b.name().toStdString();
+}
+
 }  // namespace
 }  // namespace melvo::test

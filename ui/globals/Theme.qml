@@ -125,10 +125,15 @@ QtObject {
     // Rectangle { color: Theme.window_background; gradient: Theme.window_background_gradient }.
     readonly property color window_background: transparent_mode
         ? "transparent" : look("#F2F6FC", deep_dark ? "#20233D" : "#101E31", "#EDF5F8", "#211A32")
+    // The transparent look's gradient ends, for a rectangle that must give
+    // a colour of its own: the toolkit draws no gradient for one without a
+    // colour or a border.
+    readonly property color transparent_top: "#5E7089B8"
+    readonly property color transparent_bottom: "#C2141A30"
     readonly property Gradient transparent_gradient: Gradient {
-        GradientStop { position: 0; color: "#5E7089B8" }
+        GradientStop { position: 0; color: theme.transparent_top }
         GradientStop { position: 0.38; color: "#9E293755" }
-        GradientStop { position: 1; color: "#C2141A30" }
+        GradientStop { position: 1; color: theme.transparent_bottom }
     }
     readonly property Gradient window_background_gradient: transparent_mode ? transparent_gradient : null
 }

@@ -46,17 +46,9 @@ Item {
     // usual height.
     readonly property real entry_gap: Math.max(2 * ui_scale, Math.min(10 * ui_scale, (room - 7 * entry_height) / 6))
 
-    // The colours the transparent look's gradient starts and ends with
-    // (the gradient is fixed, and its stops are read once).
-    property color tint_top: "transparent"
-    property color tint_bottom: "transparent"
-    Component.onCompleted: {
-        const stops = Theme.transparent_gradient.stops
-        tint_top = stops[0].color
-        tint_bottom = stops[stops.length - 1].color
-    }
-    readonly property color top_fill: Theme.transparent_mode ? tint_top : Theme.window_background
-    readonly property color bottom_fill: Theme.transparent_mode ? tint_bottom : Theme.window_background
+    // The colours the transparent look's gradient starts and ends with.
+    readonly property color top_fill: Theme.transparent_mode ? Theme.transparent_top : Theme.window_background
+    readonly property color bottom_fill: Theme.transparent_mode ? Theme.transparent_bottom : Theme.window_background
 
     Rectangle {
         id: background

@@ -87,7 +87,9 @@ Rectangle {
         library_search_edited("")
     }
 
-    color: "transparent"
+    // A rectangle with no colour draws no gradient either: the gradient's
+    // own top colour stands for it in the transparent look.
+    color: Theme.transparent_mode ? Theme.transparent_top : "transparent"
     gradient: Theme.transparent_mode ? Theme.transparent_gradient : null
 
     // Logo block, the width of the side panel.
