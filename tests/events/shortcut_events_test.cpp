@@ -83,6 +83,27 @@ TEST_F(ShortcutEvents, OwnStatusLinesSpeakTheInterfaceLanguage) {
   locale::apply_language(locale::LanguagePreference::Spanish);
 }
 
+// What the desktop bound is told in the interface's language, with the
+// desktop's own words for each trigger as they came.
+TEST_F(ShortcutEvents, BoundShortcutsAreSummedUpInTheInterfaceLanguage) {
+  const event::Bound bound{{"Desk <b>Ctrl</b>+Alt+,", "Desk Ctrl+Alt+-", "Desk Ctrl+Alt+.", "Desk Ctrl+Alt+K",
+                            "Desk Ctrl+Alt+M", "Desk Ctrl+Alt+I"}};
+  events_.send(bound);
+  tick();
+  EXPECT_EQ(text("global_shortcuts_portal_text"),
+            "Asignaciones del escritorio: Canción anterior: Desk <b>Ctrl</b>+Alt+, · Reproducir o pausar: Desk "
+            "Ctrl+Alt+- · Canción siguiente: Desk Ctrl+Alt+. · Mostrar Melvo y buscar música: Desk Ctrl+Alt+K · "
+            "Mostrar minirreproductor: Desk Ctrl+Alt+M · Mostrar pista actual: Desk Ctrl+Alt+I");
+  locale::apply_language(locale::LanguagePreference::English);
+  events_.send(bound);
+  tick();
+  EXPECT_EQ(text("global_shortcuts_portal_text"),
+            "Desktop bindings: Previous track: Desk <b>Ctrl</b>+Alt+, · Play or pause: Desk Ctrl+Alt+- · Next "
+            "track: Desk Ctrl+Alt+. · Show Melvo and search music: Desk Ctrl+Alt+K · Show mini player: Desk "
+            "Ctrl+Alt+M · Show current track: Desk Ctrl+Alt+I");
+  locale::apply_language(locale::LanguagePreference::Spanish);
+}
+
 // A portal key press hands its activation token, exactly as it came, to
 // the window it shows; an empty or missing token reaches no window.
 TEST_F(ShortcutEvents, ActivationTokenGoesToTheWindowTheShortcutShows) {

@@ -4,6 +4,7 @@
 // request objects) and can refuse, misreport or emit Activated signals.
 #include "platform/linux/hotkeys/portal_hotkeys.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -430,11 +431,11 @@ class PortalService : public testing::Test {
 TEST_F(PortalService, BindsTheSixActionsAndForwardsActivationsOfItsSession) {
   start(default_chords());
   EXPECT_TRUE(next_as<event::Availability>().available);
-  const std::string summary = next_as<event::Status>().text;
-  EXPECT_EQ(summary,
-            "Asignaciones del escritorio: Canción anterior: Desk CTRL+ALT+comma · Reproducir o pausar: Desk "
-            "CTRL+ALT+minus · Canción siguiente: Desk CTRL+ALT+period · Mostrar Melvo y buscar música: Desk "
-            "CTRL+ALT+k · Mostrar minirreproductor: Desk CTRL+ALT+m · Mostrar pista actual: Desk CTRL+ALT+i");
+  // The desktop's descriptions, in action order, as they came.
+  const std::array<std::string, hotkeys::kActionCount> triggers = next_as<event::Bound>().triggers;
+  EXPECT_EQ(triggers, (std::array<std::string, hotkeys::kActionCount>{"Desk CTRL+ALT+comma", "Desk CTRL+ALT+minus",
+                                                                      "Desk CTRL+ALT+period", "Desk CTRL+ALT+k",
+                                                                      "Desk CTRL+ALT+m", "Desk CTRL+ALT+i"}));
   {
     std::lock_guard lock(stand_in_.mutex);
     ASSERT_EQ(stand_in_.binds.size(), 1u);
@@ -479,7 +480,7 @@ TEST_F(PortalService, BindsTheSixActionsAndForwardsActivationsOfItsSession) {
 TEST_F(PortalService, RefusedBindKeepsTheSessionInForce) {
   start(default_chords());
   next_as<event::Availability>();
-  next_as<event::Status>();
+  next_as<event::Bound>();
   const QString first = session(0);
   {
     std::lock_guard lock(stand_in_.mutex);
@@ -497,7 +498,7 @@ TEST_F(PortalService, RefusedBindKeepsTheSessionInForce) {
     stand_in_.bind_code = 0;
   }
   commands_.send(default_chords());
-  next_as<event::Status>();
+  next_as<event::Bound>();
   EXPECT_TRUE(next_as<event::Applied>().ok);
   EXPECT_EQ(closed(), (std::vector<QString>{session(1), first}));
   activate(first, "next");  // replaced: ignored
@@ -508,7 +509,7 @@ TEST_F(PortalService, RefusedBindKeepsTheSessionInForce) {
 TEST_F(PortalService, DisablingClosesTheSessionAndSilencesIt) {
   start(default_chords());
   next_as<event::Availability>();
-  next_as<event::Status>();
+  next_as<event::Bound>();
   commands_.send(default_chords(false));
   EXPECT_EQ(next_as<event::Status>().text, "Atajos globales desactivados");
   EXPECT_TRUE(next_as<event::Applied>().ok);
@@ -518,7 +519,7 @@ TEST_F(PortalService, DisablingClosesTheSessionAndSilencesIt) {
 
   // Ending the program's side closes the session in force.
   commands_.send(default_chords());
-  next_as<event::Status>();
+  next_as<event::Bound>();
   EXPECT_TRUE(next_as<event::Applied>().ok);
   commands_ = Sender<ShortcutChords>();
   const auto deadline = std::chrono::steady_clock::now() + 20s;
@@ -600,7 +601,7 @@ TEST_F(PortalService, EndingTheServiceEndsItsListenerWithIt) {
     SCOPED_TRACE(enabled);
     start(default_chords(enabled));
     EXPECT_TRUE(next_as<event::Availability>().available);
-    if (enabled) next_as<event::Status>();
+    if (enabled) next_as<event::Bound>();
     EXPECT_EQ(test::threads_named(listener).size(), 1u);
     end_service();
     EXPECT_TRUE(test::threads_named(listener).empty()) << "the listener outlived its service";
@@ -612,7 +613,7 @@ TEST_F(PortalService, EndingTheServiceEndsItsListenerWithIt) {
 TEST_F(PortalService, LosingThePortalIsReportedAndEndsTheService) {
   start(default_chords());
   next_as<event::Availability>();
-  next_as<event::Status>();
+  next_as<event::Bound>();
   // Until then the listener sleeps on its connection alone.
   EXPECT_TRUE(test::eventually([] {
     return test::all_sleep_without_timeout(platform::kernel_thread_name("melvo-portal-activated"));
@@ -665,7 +666,7 @@ TEST_F(PortalService, WaylandSessionStartsThePortalBackEnd) {
   commands_ = std::move(service->commands);
   events_ = std::move(service->events);
   EXPECT_TRUE(next_as<event::Availability>().available);
-  next_as<event::Status>();
+  next_as<event::Bound>();
   activate(session(0), "play_pause");
   EXPECT_EQ(next_as<event::ActivatedWithToken>().action, GlobalShortcutAction::play_pause);
 }

@@ -1,6 +1,8 @@
 #include "app/events/shortcut_events.h"
 
+#include <array>
 #include <chrono>
+#include <string>
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -12,6 +14,7 @@
 #include "app/shell/now_playing_state.h"
 #include "app/window_factory.h"
 #include "locale/format.h"
+#include "locale/translation_table.h"
 #include "platform/linux/window/activation.h"
 #include "platform/linux/window/ewmh.h"
 #include "vocab/catalog_keys.h"
@@ -28,6 +31,18 @@ void raise_main_window_x11(QQuickWindow* window, std::uint32_t timestamp) {
   QTimer::singleShot(0, window, [w = QPointer<QQuickWindow>(window), timestamp] {
     if (w) surfaces::spawn_activate_x11(*w, timestamp);
   });
+}
+
+// What the desktop put in force, worded in the interface's language; the
+// desktop's own trigger descriptions stay as they came.
+QString bound_summary(const std::array<std::string, hotkeys::kActionCount>& triggers) {
+  std::string parts;
+  for (std::size_t i = 0; i < hotkeys::kActionCount; ++i) {
+    if (i > 0) parts += " · ";
+    parts += locale::tr_format(
+        "{}: {}", {locale::tr(hotkeys::action_description(static_cast<GlobalShortcutAction>(i))), triggers[i]});
+  }
+  return locale::tr_format_q("Asignaciones del escritorio: {}", {parts});
 }
 
 void handle_event(app::ShellContext& ctx, app::MainWindow& w, const hotkeys::HotkeyEvent& event) {
@@ -49,6 +64,8 @@ void handle_event(app::ShellContext& ctx, app::MainWindow& w, const hotkeys::Hot
     // the desktop's own words (its trigger names) are in no table and stay
     // as they came.
     w.set(mw::global_shortcuts_portal_text, locale::tr_q(st->text));
+  } else if (const auto* b = std::get_if<ev::Bound>(&event)) {
+    w.set(mw::global_shortcuts_portal_text, bound_summary(b->triggers));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -47,13 +48,24 @@ struct Availability {
 struct Status {
   std::string text;
 };
+// The triggers the desktop put in force, in action order, each as the
+// desktop describes it; the UI thread words the summary in the interface's
+// language.
+struct Bound {
+  std::array<std::string, kActionCount> triggers;
+};
 }  // namespace hotkey_event
 
 // One report of the service to the UI thread, in the order it was sent.
 // Every command is answered by exactly one Applied; a BindFailed may come
 // before it.
-using HotkeyEvent = std::variant<hotkey_event::Activated, hotkey_event::ActivatedWithToken, hotkey_event::BindFailed,
-                                 hotkey_event::Applied, hotkey_event::Availability, hotkey_event::Status>;
+using HotkeyEvent =
+    std::variant<hotkey_event::Activated, hotkey_event::ActivatedWithToken, hotkey_event::BindFailed,
+                 hotkey_event::Applied, hotkey_event::Availability, hotkey_event::Status, hotkey_event::Bound>;
+
+// The action's description, in Spanish: what the desktop is told the
+// shortcut does, and the words the summary of a binding gives it.
+std::string_view action_description(GlobalShortcutAction action);
 
 // The two channels between the UI thread and the service thread. The
 // service ends once every sender of `commands` is gone.

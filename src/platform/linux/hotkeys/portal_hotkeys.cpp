@@ -214,11 +214,9 @@ Result<PortalShortcutSession> bind_shortcuts(QDBusConnection& bus, const Shortcu
   const auto descriptions = bound_descriptions(qdbus_cast<PortalShortcuts>(shortcuts.value<QDBusArgument>()));
   if (!descriptions) return fail("Portal did not bind all six actions");
 
-  QStringList parts;
-  for (std::size_t i = 0; i < hotkeys::kActionCount; ++i)
-    parts << QString("%1: %2").arg(QString::fromUtf8(kPortalActions[i].description), (*descriptions)[i]);
-  const QString summary = QString("Asignaciones del escritorio: %1").arg(parts.join(QString::fromUtf8(" · ")));
-  return PortalShortcutSession{handle, summary.toStdString()};
+  PortalShortcutSession session{handle, {}};
+  for (std::size_t i = 0; i < hotkeys::kActionCount; ++i) session.triggers[i] = (*descriptions)[i].toStdString();
+  return session;
 }
 
 void close_session(QDBusConnection& bus, const QString& handle) {
@@ -405,7 +403,7 @@ void run_portal_service(Sender<HotkeyEvent> events, Receiver<ShortcutChords> com
     Result<PortalShortcutSession> bound = bind_shortcuts(bus->get(), initial);
     if (bound) {
       share.active->set(bound->handle);
-      events.send(event::Status{bound->summary});
+      events.send(event::Bound{bound->triggers});
       current = std::move(*bound);
     } else {
       events.send(event::BindFailed{});
@@ -436,7 +434,7 @@ void run_portal_service(Sender<HotkeyEvent> events, Receiver<ShortcutChords> com
     }
     share.active->set(bound->handle);
     if (current) close_session(bus->get(), current->handle);
-    events.send(event::Status{bound->summary});
+    events.send(event::Bound{bound->triggers});
     events.send(event::Applied{true});
     current = std::move(*bound);
   }
@@ -446,5 +444,13 @@ void run_portal_service(Sender<HotkeyEvent> events, Receiver<ShortcutChords> com
 }
 
 }  // namespace melvo::wayland_hotkeys
+
+namespace melvo::hotkeys {
+
+std::string_view action_description(GlobalShortcutAction action) {
+  return wayland_hotkeys::kPortalActions[static_cast<std::size_t>(action)].description;
+}
+
+}  // namespace melvo::hotkeys
 
 #include "portal_hotkeys.moc"

@@ -58,7 +58,7 @@ Result<QVariantMap> create_session(QDBusConnection& bus, const QString& session_
 
 struct PortalShortcutSession {
   QString handle;
-  std::string summary;
+  std::array<std::string, hotkeys::kActionCount> triggers;
 };
 
 PortalShortcut shortcut_entry(hotkeys::GlobalShortcutAction action, const std::string& trigger);
