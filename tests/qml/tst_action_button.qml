@@ -199,6 +199,24 @@ TestCase {
 
     // A quick pair of clicks is two presses of a button, and one of a row
     // pressed by a double click.
+    // The buttons whose fill fades on the curve their parts give,
+    // cubic-bezier(0, 0, 0.58, 1), in place of the button's default ease.
+    function test_fill_fades_on_the_standard_ease_out_curve_data() {
+        return [
+            { tag: "mini player", component: mini_player_button },
+            { tag: "transport", component: transport_button },
+            { tag: "player bar", component: player_bar_button },
+            { tag: "library row icon", component: row_icon_button },
+            { tag: "pager", component: pager_button }
+        ]
+    }
+
+    function test_fill_fades_on_the_standard_ease_out_curve(data) {
+        const button = createTemporaryObject(data.component, tc)
+        verify(button !== null)
+        compare(Array.from(button.fill_curve), [0, 0, 0.58, 1, 1, 1])
+    }
+
     function test_quick_pair_of_clicks_data() {
         return [
             { tag: "button", double_click: false, presses: 2 },

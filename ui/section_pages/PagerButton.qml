@@ -20,6 +20,7 @@ ActionButton {
     button_enabled: enabled_value
     pressed_fill: Theme.surface_15
     animate_fill: true
+    fill_curve: [0, 0, 0.58, 1, 1, 1]
     tooltip: label
     onTriggered: button.clicked()
 

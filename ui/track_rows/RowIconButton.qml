@@ -25,6 +25,7 @@ ActionButton {
     button_enabled: enabled_value
     pressed_fill: Theme.surface_15
     animate_fill: true
+    fill_curve: [0, 0, 0.58, 1, 1, 1]
     lazy_tooltip: true
     tooltip: tooltip_text
     onTriggered: button.clicked()
