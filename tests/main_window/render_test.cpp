@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include <QImage>
 #include <QQmlProperty>
@@ -23,6 +24,24 @@ class RenderTest : public MainWindowFixture {
   QColor at(const QImage& image, qreal x, qreal y) {
     const qreal ratio = image.devicePixelRatio();
     return image.pixelColor(int(x * ratio), int(y * ratio));
+  }
+
+  // The window in the transparent look, drawn with and then without one of
+  // its parts: what the part lays over the picture behind the window.
+  std::pair<QImage, QImage> transparent_look_with_and_without(const char* part) {
+    main->window()->resize(1100, 720);
+    qml(*main).set("dark", true);
+    qml(*main).set("theme_mode", "transparent");
+    show();
+    const QImage with = grab();
+    QObject* item = main->window()->findChild<QObject*>(QString::fromLatin1(part));
+    EXPECT_NE(item, nullptr) << part;
+    if (item) item->setProperty("visible", false);
+    return {with, grab()};
+  }
+
+  static int apart(QColor a, QColor b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
   }
 };
 
@@ -79,18 +98,8 @@ TEST_F(RenderTest, WindowIsDrawnInItsLayout) {
 // the window, up to the edges of its three square corners (only its
 // bottom-left corner is rounded).
 TEST_F(RenderTest, TransparentSidebarDrawsItsTintIntoItsSquareCorners) {
-  main->window()->resize(1100, 720);
-  qml(*main).set("dark", true);
-  qml(*main).set("theme_mode", "transparent");
-  ASSERT_NO_FATAL_FAILURE(show());
-  const QImage tinted = grab();
-  QObject* sidebar = main->window()->findChild<QObject*>(QStringLiteral("sidebar_background"));
-  ASSERT_NE(sidebar, nullptr);
-  sidebar->setProperty("visible", false);
-  const QImage picture_only = grab();
-  const auto apart = [](QColor a, QColor b) {
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
-  };
+  const auto [tinted, picture_only] = transparent_look_with_and_without("sidebar_background");
+  if (HasFailure()) return;
   // Each corner pixel against a pixel a few steps inside the sidebar.
   const struct {
     const char* corner;
@@ -110,19 +119,11 @@ TEST_F(RenderTest, TransparentSidebarDrawsItsTintIntoItsSquareCorners) {
 // The title bar lays the same tint over the picture, beside the search
 // field where it draws nothing else.
 TEST_F(RenderTest, TransparentTitleBarDrawsItsTint) {
-  main->window()->resize(1100, 720);
-  qml(*main).set("dark", true);
-  qml(*main).set("theme_mode", "transparent");
-  ASSERT_NO_FATAL_FAILURE(show());
-  const QImage tinted = grab();
-  QObject* title_bar = main->window()->findChild<QObject*>(QStringLiteral("title_bar"));
-  ASSERT_NE(title_bar, nullptr);
-  title_bar->setProperty("visible", false);
-  const QImage picture_only = grab();
+  const auto [tinted, picture_only] = transparent_look_with_and_without("title_bar");
+  if (HasFailure()) return;
   const QColor a = at(tinted, 760, 70);
   const QColor b = at(picture_only, 760, 70);
-  EXPECT_GT(std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}), 20)
-      << "no tint: " << a.name().toStdString() << " over " << b.name().toStdString();
+  EXPECT_GT(apart(a, b), 20) << "no tint: " << a.name().toStdString() << " over " << b.name().toStdString();
 }
 
 }  // namespace
