@@ -39,7 +39,7 @@ QString bound_summary(const std::array<std::string, hotkeys::kActionCount>& trig
   std::string parts;
   for (std::size_t i = 0; i < hotkeys::kActionCount; ++i) {
     if (i > 0) parts += " · ";
-    parts += locale::tr_format(
+    parts += locale::fill_placeholders(
         "{}: {}", {locale::tr(hotkeys::action_description(static_cast<GlobalShortcutAction>(i))), triggers[i]});
   }
   return locale::tr_format_q("Asignaciones del escritorio: {}", {parts});
