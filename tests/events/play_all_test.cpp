@@ -45,6 +45,11 @@ TEST_F(PlayAll, TheStartedSongsHeartIsSavedAndTheRestIsStillQueued) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM favorites f JOIN tracks t ON t.id = f.track_id WHERE t.title = '" +
                   first.toStdString() + "'"),
             0);
+  // Said at once: the short song's end says "Reproducción finalizada"
+  // later, in the same line.
+  EXPECT_TRUE(wait_until([&] {
+    return qml(*main).get("notice_text").toString() == QStringLiteral("Canción quitada de Favoritos");
+  })) << qml(*main).get("notice_text").toString().toStdString();
 
   ctx.queue_writer->release();
   ASSERT_TRUE(wait_until([&] { return !ctx.playback->queue_pending; }));
@@ -54,7 +59,6 @@ TEST_F(PlayAll, TheStartedSongsHeartIsSavedAndTheRestIsStillQueued) {
   ASSERT_TRUE(queued) << queued.message();
   EXPECT_EQ(*queued, rest);
   EXPECT_EQ(qml(*main).get("queue_length").toInt(), 4);
-  EXPECT_EQ(qml(*main).get("notice_text").toString().toStdString(), "Canción quitada de Favoritos");
 
   ASSERT_TRUE(main->raise(mw::play_random));
   EXPECT_TRUE(wait_until([&] { return qml(*main).get("now_playing_title").toString() == second; }))
