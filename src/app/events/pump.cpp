@@ -27,7 +27,6 @@
 #include "library/paths.h"
 #include "library/search.h"
 #include "library/thumbnails.h"
-#include "locale/format.h"
 #include "platform/linux/hotkeys/hotkeys.h"
 #include "platform/linux/mpris/service.h"
 
@@ -191,8 +190,6 @@ void Pumps::tick() {
     timer->stop();
   }
 }
-
-void show_notice(app::MainWindow& w, std::string_view spanish) { w.show_notice(locale::tr_q(spanish)); }
 
 void release_freed_memory_soon() {
   constexpr int kReleaseDelayMs = 2000;

@@ -161,8 +161,7 @@ void install_catalog_delivery(Pumps& pumps);
 
 // ---- helpers shared by the phases ------------------------------------------
 
-// Translates a Spanish text and shows it in the window's notice line.
-void show_notice(app::MainWindow& w, std::string_view spanish);
+using app::show_notice;
 
 // Gives the memory that worker threads freed back to the system a moment
 // after the last call: the allocator otherwise keeps it in each thread's

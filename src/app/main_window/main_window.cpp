@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "app/window_factory.h"
+#include "locale/format.h"
 #include "main/main_window_handlers.h"
 
 namespace melvo::app {
@@ -153,6 +154,10 @@ bool MainWindow::invoke(const char* name, const QVariantList& args) {
 }
 
 void MainWindow::show_notice(const QString& text, bool auto_hide) { raise(mw::show_notice, text, auto_hide); }
+
+void show_notice(MainWindow& main, std::string_view spanish) { main.show_notice(locale::tr_q(spanish), false); }
+
+void show_timed_notice(MainWindow& main, std::string_view spanish) { main.show_notice(locale::tr_q(spanish), true); }
 
 void MainWindow::focus_search() { raise(mw::focus_search); }
 

@@ -179,4 +179,10 @@ class MainWindow {
 // nothing on any other platform, or while either window is missing.
 void set_wayland_parent(QWindow* child, QWindow* parent);
 
+// The one way our own code shows a notice: the Spanish text, as the
+// program's messages are written, shown in the interface's language. A
+// plain notice stays until replaced; a timed one goes after 4 s.
+void show_notice(MainWindow& main, std::string_view spanish);
+void show_timed_notice(MainWindow& main, std::string_view spanish);
+
 }  // namespace melvo::app

@@ -18,7 +18,6 @@
 #include "app/shell/panel_state.h"
 #include "app/shell/published_state.h"
 #include "app/shell/settings_state.h"
-#include "locale/format.h"
 
 namespace melvo::app {
 
@@ -72,7 +71,7 @@ void WindowPlayer::set_position(double seconds, double seek_value, const std::st
   });
 }
 
-void WindowPlayer::show_notice(std::string_view spanish_text) { window_.show_notice(locale::tr_q(spanish_text)); }
+void WindowPlayer::show_notice(std::string_view spanish_text) { app::show_notice(window_, spanish_text); }
 void WindowPlayer::raise_set_volume(float volume) { window_.raise(mw::set_volume, static_cast<double>(volume)); }
 void WindowPlayer::raise_save_volume() { window_.raise(mw::save_volume); }
 
@@ -238,7 +237,7 @@ void WindowCatalogHost::attach(catalog::CatalogView* view) {
   pull();
 }
 
-void WindowCatalogHost::show_notice(std::string_view spanish) { window_.show_notice(locale::tr_q(spanish)); }
+void WindowCatalogHost::show_notice(std::string_view spanish) { app::show_notice(window_, spanish); }
 
 void WindowCatalogHost::catalog_changed() { publish(); }
 

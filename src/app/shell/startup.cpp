@@ -110,7 +110,7 @@ StartVolume start_volume(const settings::Preferences& prefs) {
 }
 
 void show_start_notice(ShellContext& ctx, std::string_view spanish) {
-  if (ctx.window != nullptr) ctx.window->show_notice(locale::tr_q(spanish));
+  if (ctx.window != nullptr) app::show_notice(*ctx.window, spanish);
 }
 
 void apply_first_values(ShellContext& ctx) {

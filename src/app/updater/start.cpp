@@ -7,7 +7,6 @@
 #include "app/shell/context.h"
 #include "app/updater/updater.h"
 #include "globals/theme_followers.h"
-#include "locale/format.h"
 #include "platform/linux/dialogs/file_dialogs.h"
 
 namespace melvo::app::updater {
@@ -27,7 +26,7 @@ std::shared_ptr<Updater> start_updater(ShellContext& ctx) {
   ports.state = [state] { return state.data(); };
   ports.open_url = [main](const QString& url) { return main->open_url(url); };
   ports.request_quit = [main] { main->raise(mw::quit_application); };
-  ports.show_notice = [main](std::string_view spanish) { main->show_notice(locale::tr_q(spanish)); };
+  ports.show_notice = [main](std::string_view spanish) { show_notice(*main, spanish); };
   ports.choose_save_path = [](const SaveRequest& request, std::function<void(const fs::path&)> chosen) {
     dialogs::DialogRequest asked;
     asked.kind = dialogs::DialogKind::SaveFile;

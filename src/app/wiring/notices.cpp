@@ -5,12 +5,6 @@
 
 namespace melvo::wiring {
 
-void show_notice(app::MainWindow& main, std::string_view spanish) { main.show_notice(locale::tr_q(spanish), false); }
-
-void show_timed_notice(app::MainWindow& main, std::string_view spanish) {
-  main.show_notice(locale::tr_q(spanish), true);
-}
-
 void show_playback_notice(app::MainWindow& main, const app::ShownPlayer& player, PlaybackNoticeState& state,
                           NoticeKind kind, bool automatic) {
   switch (kind) {

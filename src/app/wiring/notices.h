@@ -7,20 +7,15 @@
 #include <string_view>
 
 #include "app/desktop/native_notices.h"
+#include "app/main_window/main_window.h"
 #include "app/main_window/now_playing.h"
 #include "app/settings/preferences.h"
 #include "app/windows/notice_kind.h"
 
-namespace melvo::app {
-class MainWindow;
-}
-
 namespace melvo::wiring {
 
-// The main window's in-app notice line, with the Spanish text translated.
-// A plain notice stays until replaced; a timed one goes after 4 s.
-void show_notice(app::MainWindow& main, std::string_view spanish);
-void show_timed_notice(app::MainWindow& main, std::string_view spanish);
+using app::show_notice;
+using app::show_timed_notice;
 
 // What the playback notice handlers share: the desktop-notification sender
 // when it runs, the kind shown last, and the hook that fills and shows the
