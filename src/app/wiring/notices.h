@@ -19,8 +19,8 @@ using app::show_timed_notice;
 
 // What the playback notice handlers share: the desktop-notification sender
 // when it runs, the kind shown last, and the hook that fills and shows the
-// floating notice window. No such window exists yet, so the hook is empty
-// and a notice without the desktop sender shows nothing.
+// floating notice window (empty in a program without secondary windows,
+// where a notice without the desktop sender shows nothing).
 struct PlaybackNoticeState {
   std::optional<notifications::NativeNoticeSender> native;
   std::shared_ptr<settings::Preferences> preferences;
