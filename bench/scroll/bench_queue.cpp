@@ -72,6 +72,7 @@ struct QueueScene {
   std::unique_ptr<melvo::collections::QueueWriter> writer;
   melvo::playlists::WindowState state;
   melvo::playlists::QuietWindowHost host;
+  std::unique_ptr<melvo::playlists::Queue> queue;
   std::unique_ptr<melvo::queue_view::QueueHandlers> handlers;
   std::unique_ptr<QQmlEngine> engine;
   std::unique_ptr<QQuickWindow> window;
@@ -126,7 +127,8 @@ void set_up(QueueScene& out) {
   out.writer = std::move(*writer);
   out.writer->serve_window_connection(out.library.db);
   out.state.queue.view_open = true;
-  out.handlers = std::make_unique<melvo::queue_view::QueueHandlers>(out.state, out.host, &out.library.db);
+  out.queue = std::make_unique<melvo::playlists::Queue>(&out.library.db);
+  out.handlers = std::make_unique<melvo::queue_view::QueueHandlers>(out.state, out.host, *out.queue);
 
   out.engine = melvo::bench::scene_engine();
   out.global = melvo::ui::global<melvo::ui::QueueState>(out.engine.get());

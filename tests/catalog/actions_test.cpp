@@ -161,6 +161,8 @@ struct RecordingPorts : PlaybackPort, QueuePort, RevealPort {
   void start_track(const std::string& path, std::optional<PlaybackCollection> c) override {
     started.emplace_back(path, std::move(c));
   }
+  playlists::Queue* owner = nullptr;
+  playlists::Queue& queue() override { return *owner; }
   void queue_changed(std::int64_t length) override { queue_lengths.push_back(length); }
   bool reveal_in_file_manager(const std::string& path) override {
     revealed.push_back(path);
@@ -173,12 +175,14 @@ struct ActionFixture {
   test::LibraryFixture library{path};
   RecordingHost host;
   CatalogView view{host, nullptr};
+  playlists::Queue queue{&library.db()};
   RecordingPorts ports;
   SongActions actions{view, &library.db(), ports, ports, ports};
   std::int64_t song = 0;
   std::string file;
 
   ActionFixture() {
+    ports.owner = &queue;
     file = (test::dirs().work / "song.mp3").string();
     test::write_file(file, "audio");
     song = library.add_track({.path = file, .title = "Tema"});

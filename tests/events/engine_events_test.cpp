@@ -527,7 +527,6 @@ TEST_F(EngineEventsTest, AStopWinsOverAStartOnItsWay) {
     EXPECT_FALSE(prop("awaiting_engine").toBool());
     EXPECT_FALSE(ctx.playback->queued_request);
     library->exec("DELETE FROM queue");
-    ctx.playback->queue_length = 0;
     change_settings([](app::ActiveSettings& s) { s.mix_tracks = false; });
   }
 

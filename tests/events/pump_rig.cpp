@@ -47,6 +47,7 @@ void PumpRig::SetUp() {
   ctx.library = std::make_shared<library::LibraryConnection>(std::move(*connection));
   ctx.prefs = std::make_shared<settings::Preferences>();
   ctx.playback = std::make_shared<playback::PlaybackState>();
+  ctx.playback->queue = &app::queue_of(ctx);
   ctx.playback->shuffle = false;
   player = std::make_shared<app::WindowPlayer>(*main, *app::panel_state(ctx), *app::now_playing_state(ctx),
                                                *app::settings_state(ctx));

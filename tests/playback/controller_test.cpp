@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/library/resume_point.h"
+#include "app/playlists/queue.h"
 #include "library/resume_store.h"
 #include "playback_rig.h"
 #include "support/test_dirs.h"
@@ -487,9 +488,17 @@ TEST(NextAvailable, FollowsTheQueueTheCollectionAndTheLibrary) {
       {2, false, true, true, true, true},     {0, true, false, true, true, true},
       {0, false, false, true, true, false},   {0, false, true, false, true, false},
   };
+  // The length comes from the queue's owner, which reads the table.
+  ControllerRig rig;
+  const playlists::Queue queue(&rig.library.db());
   for (const auto& c : cases) {
+    rig.library.exec("DELETE FROM queue");
+    for (std::uint64_t i = 0; i < c.queue; ++i) {
+      const std::string n = std::to_string(i);
+      rig.library.exec("INSERT INTO queue(position, path) VALUES (" + n + ", '/music/q" + n + ".wav')");
+    }
     PlaybackState s;
-    s.queue_length = c.queue;
+    s.queue = &queue;
     s.has_next_in_collection = c.has_next;
     s.queue_from_collection = c.from_collection;
     if (c.anchor) s.collection_anchor = "/a";
@@ -502,12 +511,13 @@ TEST(InitialState, RepeatAndShuffleFromThePreferences) {
   auto prefs = settings::default_preferences();
   prefs.initial_repeat = true;
   prefs.last_shuffle = false;
-  EXPECT_TRUE(initial_playback_state(prefs, 3).shuffle);  // not remembered: on
+  const playlists::Queue queue(nullptr);
+  EXPECT_TRUE(initial_playback_state(prefs, &queue).shuffle);  // not remembered: on
   prefs.remember_shuffle = true;
-  const auto state = initial_playback_state(prefs, 3);
+  const auto state = initial_playback_state(prefs, &queue);
   EXPECT_FALSE(state.shuffle);
   EXPECT_EQ(state.repeat_mode, RepeatMode::Track);
-  EXPECT_EQ(state.queue_length, 3u);
+  EXPECT_EQ(state.queue, &queue);
 }
 
 }  // namespace

@@ -449,7 +449,7 @@ TEST_F(CollectionsTest, PlayEnqueueAndSaveTheShownCollection) {
   EXPECT_EQ(f.queue_paths(),
             (std::vector<std::string>{"/q/0.mp3", "/q/1.mp3", "/q/2.mp3", p("z.mp3"), p("y.mp3"), p("x.mp3")}));
   EXPECT_EQ(f.host.last_notice(), "3 canciones añadidas a la cola");
-  EXPECT_EQ(f.host.queue_length, 6);
+  EXPECT_EQ(f.owner.length(), 6);
   f.handlers.enqueue_collection();
   EXPECT_EQ(f.host.last_notice(), "0 canciones añadidas a la cola");
   EXPECT_EQ(f.queue_paths().size(), 6u);

@@ -30,10 +30,9 @@ class RecordingHost : public playlists::WindowHost {
   std::string proposed_name;
   int dialogs = 0;
   // The owners the handlers reach through the host: what the catalog
-  // browses, the playback state's flags and the queue's length.
+  // browses and the playback state's flags.
   playlists::Browsing browse;
   playlists::PlaybackShared playing;
-  std::int64_t queue_length = 0;
 
   void show_notice(std::string_view text) override { notices.emplace_back(text); }
   void refresh_view(std::int64_t offset) override { refreshes.push_back(offset); }
@@ -52,7 +51,6 @@ class RecordingHost : public playlists::WindowHost {
   void start_track(const std::string& path, const playlists::PlaybackCollection& c) override {
     started.emplace_back(path, c);
   }
-  void queue_length_changed(std::int64_t length) override { queue_length = length; }
   playlists::Browsing browsing() const override { return browse; }
   void set_view(catalog::ViewKey::Key view) override { browse.current_view = view; }
   void set_collection(catalog::FilterKind::Kind kind, const std::string& label, const std::string& value) override {
@@ -129,6 +127,7 @@ class PlaylistsFixture {
   RecordingHost host;
   library::LibraryConnection connection_;
   QObject window;
+  playlists::Queue owner{&connection_.db};
   queue_view::QueueHandlers queue_handlers;
   playlists::PlaylistHandlers handlers;
 };
@@ -138,7 +137,8 @@ struct NoLibrary {
   playlists::WindowState state;
   RecordingHost host;
   QObject window;
-  queue_view::QueueHandlers queue_handlers{state, host, nullptr};
+  playlists::Queue owner{nullptr};
+  queue_view::QueueHandlers queue_handlers{state, host, owner};
   playlists::PlaylistHandlers handlers{state, host, nullptr, queue_handlers, &window};
 };
 

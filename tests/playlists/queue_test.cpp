@@ -164,7 +164,7 @@ TEST_F(QueueTest, RemoveAndRestore) {
   EXPECT_EQ(f.state.queue.removed_position, 1);
   EXPECT_EQ(f.state.queue.notice, "Canción quitada de la cola");
   EXPECT_EQ(f.host.last_notice(), "Canción quitada de la cola");
-  EXPECT_EQ(f.host.queue_length, 2);
+  EXPECT_EQ(f.owner.length(), 2);
   f.queue_handlers.restore_removed_track();
   EXPECT_EQ(f.queue_paths(), ps({"a", "b", "c"}));
   EXPECT_TRUE(f.state.queue.removed_path.empty());
@@ -441,7 +441,7 @@ TEST_F(QueueTest, SidePanelWindowAndMissingFiles) {
   f.queue({"/gone/a.b.mp3"});
   f.queue_handlers.rebuild_queue_model(20);
   EXPECT_EQ(f.state.queue_window_start, 10);
-  EXPECT_EQ(f.host.queue_length, 13);
+  EXPECT_EQ(f.owner.length(), 13);
   EXPECT_EQ(panel(), (std::vector<PanelRow>{
                          {"Kilo", "Kay", "3:21", p("k"), false},
                          {"Lima", "", "1:02", p("l"), false},
@@ -467,7 +467,7 @@ TEST_F(QueueTest, SidePanelWindowAndMissingFiles) {
   f.queue_handlers.queue_refresh();
   EXPECT_TRUE(f.state.queue_panel_titles.empty());
   EXPECT_EQ(f.state.queue_window_start, 0);
-  EXPECT_EQ(f.host.queue_length, 0);
+  EXPECT_EQ(f.owner.length(), 0);
 }
 
 TEST(QueueText, DurationsAndRowLookup) {

@@ -558,7 +558,7 @@ TEST_F(StartupTest, QueueAndFoldersComeBackFromTheLibrary) {
   ASSERT_TRUE(sources::add_folder_source(db, (dirs().work / "m").string()));
   app::restore_playback(ctx);
   EXPECT_EQ(prop("queue_length").toInt(), 2);
-  EXPECT_EQ(ctx.playback->queue_length, 2u);
+  EXPECT_EQ(playback::queue_length(*ctx.playback), 2);
   EXPECT_TRUE(prop("track_loaded").toBool());
   EXPECT_TRUE(prop("can_go_next").toBool());
   EXPECT_EQ(text("playback_source"), "a.flac");

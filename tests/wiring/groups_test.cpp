@@ -280,8 +280,8 @@ TEST_F(GroupWiring, QueueChangesReachThePanelAndTheQueueView) {
       ctx.library->db.exec("INSERT INTO queue(position, path) VALUES (0, '/m/a.mp3'), (1, '/m/b.mp3'), "
                            "(2, '/m/c.mp3')"));
   main->set(mw::queue_length, 3);
-  // The playback state owns the queue's length, which the panel shows; the
-  // program restores it before the handlers are registered.
+  // The queue's owner reads the length the panel shows; the program makes
+  // the playback state before the handlers are registered.
   ctx.playback = std::make_shared<playback::PlaybackState>();
   register_all();
   EXPECT_EQ(qml(*main).get("queue_panel_paths").toStringList(), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));

@@ -2,7 +2,6 @@
 
 #include "app/catalog/queries.h"
 #include "app/event_log.h"
-#include "app/playlists/queue_table.h"
 #include "library/track_records.h"
 
 namespace melvo::catalog {
@@ -79,15 +78,14 @@ void SongActions::enqueue_track(std::int64_t id) {
     view_.host().show_notice(kUnavailable);
     return;
   }
-  auto added = queue_view::append_track(*db_, song->first);
+  playlists::Queue& queue = queue_.queue();
+  auto added = queue.append_track(song->first);
   if (!added) {
     (void)app::log_error_code(app::ErrorCode::library_write_failed);
     view_.host().show_notice("No se pudo añadir la canción a la cola");
     return;
   }
-  auto length = queue_view::queue_length(*db_);
-  if (!length) return;
-  queue_.queue_changed(*length);
+  queue_.queue_changed(queue.length());
   view_.host().show_notice(*added ? "Canción añadida a la cola sin iniciar reproducción"
                                   : "La canción ya estaba en la cola");
 }

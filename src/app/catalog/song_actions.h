@@ -8,6 +8,7 @@
 
 #include "app/catalog/view.h"
 #include "app/playlists/playback_collection.h"
+#include "app/playlists/queue.h"
 #include "library/sqlite.h"
 
 namespace melvo::catalog {
@@ -22,8 +23,10 @@ class PlaybackPort {
 class QueuePort {
  public:
   virtual ~QueuePort() = default;
-  // The queue has `length` songs now: publish it, recompute the transport
-  // flags and rebuild the queue panel.
+  // The queue's owner, which the song actions write it through.
+  virtual playlists::Queue& queue() = 0;
+  // The queue has `length` songs now: recompute the transport flags and
+  // rebuild the queue panel.
   virtual void queue_changed(std::int64_t length) = 0;
 };
 

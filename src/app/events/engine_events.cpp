@@ -12,7 +12,6 @@
 #include "app/playback/controller.h"
 #include "app/playlists/collections.h"
 #include "app/playlists/queue_handlers.h"
-#include "app/playlists/queue_table.h"
 #include "app/playlists/queue_writer.h"
 #include "app/playlists/store.h"
 #include "app/shell/context.h"
@@ -168,10 +167,8 @@ bool replace_queue(Pumps& p, app::MainWindow& w, const TrackRequest& request) {
     }
     state.queue_pending = std::move(pending);
   } else {
-    auto replaced = collections::replace_queue_with_rest(*db, collection, path, collections::StartedSong::Member);
+    auto replaced = app::queue_of(p.ctx).replace_with_rest(collection, path);
     if (!replaced || !*replaced) return false;
-    auto length = queue_view::queue_length(*db);
-    state.queue_length = length ? static_cast<std::uint64_t>(std::max<std::int64_t>(*length, 0)) : 0;
   }
 
   state.queue_from_collection = true;
@@ -209,11 +206,7 @@ void record_collection(Pumps& p, app::MainWindow& w, const TrackRequest& request
     // "Desde: " line is for the song that plays now.
     if (request.from_queue) no_playing_playlist(p);
     if (request.from_queue && db != nullptr) {
-      if (auto at = queue_view::position_of_path(*db, request.path); at && *at) {
-        (void)queue_view::remove_position(*db, **at);
-      }
-      if (auto length = queue_view::queue_length(*db))
-        state.queue_length = static_cast<std::uint64_t>(std::max<std::int64_t>(*length, 0));
+      (void)app::queue_of(p.ctx).remove_path(request.path);
     } else if (!request.from_queue && !request.automatic && !request.from_history && !state.resume_position) {
       state.queue_from_collection = false;
       state.collection = {};
@@ -388,15 +381,12 @@ void refresh_recent_views(Pumps& p) {
 
 void refresh_queue_summary(Pumps& p) {
   const PlaybackState& state = *p.ctx.playback;
-  std::optional<std::string> head;
-  if (library::Database* db = p.db()) {
-    if (auto found = queue_view::path_at_position(*db, 0)) head = std::move(*found);
-  }
+  const playlists::Queue& queue = app::queue_of(p.ctx);
   app::PanelState* panel = app::panel_state(p.ctx);
   if (panel == nullptr) return;
   panel->change([&](playlists::WindowState& s) {
-    s.playback_source = locale::tr_q(queue_view::playback_source_text(head)).toStdString();
-    s.track_loaded = state.current_path.has_value() || state.queue_length > 0;
+    s.playback_source = locale::tr_q(queue_view::playback_source_text(queue.head())).toStdString();
+    s.track_loaded = state.current_path.has_value() || queue.length() > 0;
   });
 }
 
@@ -465,11 +455,7 @@ void run_queue_result(Pumps& p) {
     }
     show_notice(*w, "Empezó la canción, pero no se pudo reemplazar la cola");
   }
-  if (library::Database* db = p.db()) {
-    if (auto length = queue_view::queue_length(*db)) {
-      state.queue_length = static_cast<std::uint64_t>(std::max<std::int64_t>(*length, 0));
-    }
-  }
+  app::queue_of(p.ctx).written();
   state.has_next_in_collection = p.ctx.controller->next_in_collection().has_value();
   refresh_queue_summary(p);
   rebuild_queue_panel(p, *w, queue_panel_start(p));

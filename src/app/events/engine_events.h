@@ -31,7 +31,7 @@ void show_labels(Pumps& p, app::MainWindow& w, const std::string& path);
 // The views that list recently played songs ("Mi música", "Recientes")
 // read them again when one of them is shown.
 void refresh_recent_views(Pumps& p);
-// The queue head line, the queue length and the loaded flag.
+// The queue head line and the loaded flag, from the queue's owner.
 void refresh_queue_summary(Pumps& p);
 // The queue side panel's rows from `first_row` on.
 void rebuild_queue_panel(Pumps& p, app::MainWindow& w, std::int64_t first_row);

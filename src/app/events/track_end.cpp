@@ -5,7 +5,6 @@
 #include "app/events/pump_state.h"
 #include "app/main_window/main_window.h"
 #include "app/playback/controller.h"
-#include "app/playlists/queue_table.h"
 #include "app/shell/context.h"
 #include "app/shell/now_playing_state.h"
 #include "app/shell/panel_state.h"
@@ -95,16 +94,12 @@ void record_issue(Pumps& p, const std::string& path, EngineFailure kind) {
 }
 
 void drop_from_queue(Pumps& p, app::MainWindow& w, const std::string& path) {
-  PlaybackState& state = *p.ctx.playback;
-  if (library::Database* db = p.db()) {
-    if (auto at = queue_view::position_of_path(*db, path); at && *at) (void)queue_view::remove_position(*db, **at);
-    if (auto length = queue_view::queue_length(*db)) {
-      state.queue_length = static_cast<std::uint64_t>(std::max<std::int64_t>(*length, 0));
-    }
-  }
+  const PlaybackState& state = *p.ctx.playback;
+  playlists::Queue& queue = app::queue_of(p.ctx);
+  (void)queue.remove_path(path);
   if (app::PanelState* panel = app::panel_state(p.ctx)) {
-    panel->change([&state](playlists::WindowState& s) {
-      s.track_loaded = state.current_path.has_value() || state.queue_length > 0;
+    panel->change([&state, &queue](playlists::WindowState& s) {
+      s.track_loaded = state.current_path.has_value() || queue.length() > 0;
     });
   }
   rebuild_queue_panel(p, w, queue_panel_start(p));

@@ -1,12 +1,13 @@
 #include "app/playback/state.h"
 
+#include "app/playlists/queue.h"
 #include "app/settings/preferences.h"
 
 namespace melvo::playback {
 
-PlaybackState initial_playback_state(const settings::Preferences& prefs, std::uint64_t queue_length) {
+PlaybackState initial_playback_state(const settings::Preferences& prefs, const playlists::Queue* queue) {
   PlaybackState state;
-  state.queue_length = queue_length;
+  state.queue = queue;
   state.repeat_mode = prefs.initial_repeat ? RepeatMode::Track : RepeatMode::Off;
   state.shuffle = prefs.remember_shuffle ? prefs.last_shuffle : true;
   return state;
@@ -43,9 +44,11 @@ bool same_collection(const std::optional<PlaybackCollection>& a, const std::opti
   return same_collection(*a, *b);
 }
 
+std::int64_t queue_length(const PlaybackState& state) { return state.queue != nullptr ? state.queue->length() : 0; }
+
 bool next_available(const PlaybackState& state) {
   if (state.queue_pending) return state.queue_pending->has_rest;
-  return state.queue_length != 0 || state.has_next_in_collection ||
+  return queue_length(state) != 0 || state.has_next_in_collection ||
          (!state.queue_from_collection && !state.collection_anchor && state.current_path);
 }
 

@@ -13,6 +13,9 @@
 namespace melvo::settings {
 struct Preferences;
 }
+namespace melvo::playlists {
+class Queue;
+}
 
 // The now-playing state of the UI thread, shared by the transport
 // operations, the engine event pump, the resume store and the catalog.
@@ -99,7 +102,9 @@ struct PlaybackState {
   std::optional<Duration> duration;
   // Where current_path must start because the engine does not hold it.
   std::optional<Duration> resume_position;
-  std::uint64_t queue_length = 0;
+  // The queue's owner, which keeps its length; null reads as an empty
+  // queue. It outlives this state.
+  const playlists::Queue* queue = nullptr;
   std::optional<PendingQueue> queue_pending;
   bool queue_from_collection = false;
   bool has_next_in_collection = false;
@@ -116,9 +121,13 @@ struct PlaybackState {
   bool shuffle = true;
 };
 
-// The state at start-up: repeat from `initial_repeat`, shuffle remembered
-// only when `remember_shuffle` is on (on otherwise).
-PlaybackState initial_playback_state(const settings::Preferences& prefs, std::uint64_t queue_length);
+// The state at start-up over the queue `queue`: repeat from
+// `initial_repeat`, shuffle remembered only when `remember_shuffle` is on
+// (on otherwise).
+PlaybackState initial_playback_state(const settings::Preferences& prefs, const playlists::Queue* queue);
+
+// The queue's length as its owner reads it; 0 without one.
+std::int64_t queue_length(const PlaybackState& state);
 
 // An independent copy.
 PlaybackCollection clone_collection(const PlaybackCollection& collection);

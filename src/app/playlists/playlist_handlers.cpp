@@ -7,7 +7,6 @@
 
 #include "app/desktop/cover_image.h"
 #include "app/event_log.h"
-#include "app/playlists/queue_table.h"
 #include "app/playlists/store.h"
 #include "locale/format.h"
 #include "locale/translation_table.h"
@@ -66,12 +65,9 @@ void PlaylistHandlers::enqueue_collection() {
   if (!on_ui_thread()) return;
   auto c = current_collection(host_.browsing());
   if (!c) return;
-  if (db_ == nullptr) return host_.show_notice(kEnqueueFailed);
-  auto added = collections::enqueue_collection(*db_, *c);
+  auto added = queue_.queue().enqueue_collection(*c);
   if (!added) return host_.show_notice(kEnqueueFailed);
-  auto n = queue_view::queue_length(*db_);
-  if (!n) return host_.show_notice(kEnqueueFailed);
-  queue_.recompute_transport(*n);
+  queue_.recompute_transport(queue_.queue().length());
   queue_.rebuild_queue_model(std::max(state_.queue_window_start, 0));
   host_.show_notice(locale::tr_count(*added, "{} canción añadida a la cola", "{} canciones añadidas a la cola"));
 }

@@ -51,8 +51,7 @@ void QueueHandlers::refresh_queue_head_name() {
     state_.playback_source.clear();
     return;
   }
-  auto head = path_at_position(*db_, 0);
-  state_.playback_source = head ? translated(playback_source_text(*head)) : std::string();
+  state_.playback_source = translated(playback_source_text(queue_.head()));
 }
 
 void QueueHandlers::load_queue_page() {
@@ -79,9 +78,8 @@ void QueueHandlers::load_queue_page() {
 void QueueHandlers::rebuild_queue_model(std::int64_t requested_offset) {
   if (db_ == nullptr) return;
   if (state_.queue.view_open) load_queue_page();
-  auto n = queue_length(*db_);
-  if (!n) return;
-  const std::int64_t last_start = std::max<std::int64_t>(*n - 1, 0) / 5 * 5;
+  const std::int64_t n = queue_.length();
+  const std::int64_t last_start = std::max<std::int64_t>(n - 1, 0) / 5 * 5;
   const std::int64_t start = std::min(std::max<std::int64_t>(requested_offset, 0), last_start);
   auto rows = query_queue_panel(*db_, start, kPanelRows);
   if (!rows) return;
@@ -107,12 +105,10 @@ void QueueHandlers::rebuild_queue_model(std::int64_t requested_offset) {
   state_.queue_panel_covers.assign(count, QImage());
   state_.queue_panel_flags.assign(count, false);
   state_.queue_window_start = static_cast<int>(start);
-  host_.queue_length_changed(*n);
 }
 
 void QueueHandlers::recompute_transport(std::int64_t length, bool both) {
   const playlists::PlaybackShared p = host_.playback();
-  host_.queue_length_changed(length);
   state_.track_loaded = p.has_collection || length != 0;
   if (both)
     state_.can_go_next = length != 0 || p.has_next_in_collection ||
@@ -146,7 +142,7 @@ void QueueHandlers::move_queued_song(const std::string& moved, const std::string
   }
   std::int64_t dest = **from;
   if (moved != target) dest = std::max<std::int64_t>(**to + (after ? 1 : 0) - (**from < **to ? 1 : 0), 0);
-  auto done = move_queue_position(*db_, **from, dest);
+  auto done = queue_.move(**from, dest);
   if (!done) return fail();
   if (*done)
     state_.queue_selected_path = moved;
@@ -161,21 +157,20 @@ void QueueHandlers::step_queue_selection(int direction, bool move) {
     app::log_error_code(app::ErrorCode::library_write_failed).is_ok();
     host_.show_notice(kStepFailed);
   };
-  auto count = queue_length(*db_);
-  if (!count) return fail();
-  if (*count == 0) return;
+  const std::int64_t count = queue_.length();
+  if (count == 0) return;
   auto p = position_of_path(*db_, state_.queue_selected_path);
   if (!p) return fail();
   const std::int64_t offset = std::max(state_.queue_window_start, 0);
   std::int64_t target = offset;
   if (*p) {
-    target = direction < 0 ? std::max<std::int64_t>(**p - 1, 0) : std::min(**p + 1, *count - 1);
+    target = direction < 0 ? std::max<std::int64_t>(**p - 1, 0) : std::min(**p + 1, count - 1);
     if (move) {
       if (host_.playback().track_starting) {
         host_.show_notice(kWaitToReorder);
         return;
       }
-      if (!move_queue_position(*db_, **p, target)) return fail();
+      if (!queue_.move(**p, target)) return fail();
     }
   } else {
     move = false;
@@ -195,10 +190,9 @@ void QueueHandlers::step_queue_selection(int direction, bool move) {
 
 void QueueHandlers::move_to_queue_head(const std::string& path) {
   if (!on_ui_thread() || db_ == nullptr) return;
-  auto head = path_at_position(*db_, 0);
-  if (!head || !*head) return;
-  if (**head == path) return;
-  move_queued_song(path, **head, false);
+  const std::optional<std::string> head = queue_.head();
+  if (!head || *head == path) return;
+  move_queued_song(path, *head, false);
 }
 
 void QueueHandlers::emit_queue_position(const std::string& path) {
@@ -214,13 +208,12 @@ void QueueHandlers::remove_from_queue(std::int64_t position) {
   if (host_.playback().track_starting || db_ == nullptr) return;
   auto path = path_at_position(*db_, position);
   if (!path || !*path) return;
-  auto removed = remove_position(*db_, position);
+  auto removed = queue_.remove(position);
   if (!removed || !*removed) return;
   state_.queue.removed_position = static_cast<int>(position);
   state_.queue.removed_path = **path;
   state_.queue.notice = translated("Canción quitada de la cola");
-  auto n = queue_length(*db_);
-  recompute_transport(n ? *n : 0, false);
+  recompute_transport(queue_.length(), false);
   host_.show_notice("Canción quitada de la cola");
   refresh_queue_head_name();
   rebuild_queue_model(std::max(state_.queue_window_start, 0));
@@ -232,12 +225,10 @@ void QueueHandlers::restore_removed_track() {
   const std::string& path = state_.queue.removed_path;
   auto fail = [&] { state_.queue.notice = translated(kRestoreFailed); };
   if (db_ == nullptr || !sources::is_valid_text(path)) return fail();
-  if (!insert_at_position(*db_, path, state_.queue.removed_position)) return fail();
-  auto n = queue_length(*db_);
-  if (!n) return fail();
+  if (!queue_.insert_at(path, state_.queue.removed_position)) return fail();
   state_.queue.removed_path.clear();
   state_.queue.notice = translated("Canción restaurada en la cola");
-  recompute_transport(*n);
+  recompute_transport(queue_.length());
   queue_refresh();
 }
 
@@ -247,7 +238,7 @@ void QueueHandlers::clear_queue() {
     host_.show_notice("Espera a que empiece la canción para vaciar la cola");
     return;
   }
-  if (db_ == nullptr || !queue_view::clear_queue(*db_)) {
+  if (!queue_.clear()) {
     host_.show_notice("No se pudo vaciar la cola");
     return;
   }

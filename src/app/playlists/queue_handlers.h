@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
+#include "app/playlists/queue.h"
 #include "app/playlists/window.h"
-#include "library/sqlite.h"
 
 namespace melvo::queue_view {
 
@@ -25,13 +25,16 @@ std::string playback_source_text(const std::optional<std::string>& head);
 // Index of the first row whose path equals `path`, -1 when none.
 int row_of_path(const std::string& path, const std::vector<QueueRow>& rows);
 
-// The queue handlers of the side panel and the queue view, on the UI
-// thread's connection (null when the library could not be opened). A call
-// from another thread than the one that made the object does nothing.
+// The queue handlers of the side panel and the queue view. They change the
+// queue through its owner and read it on the owner's connection (null when
+// the library could not be opened). A call from another thread than the
+// one that made the object does nothing.
 class QueueHandlers {
  public:
-  QueueHandlers(WindowState& state, WindowHost& host, library::Database* db)
-      : state_(state), host_(host), db_(db), ui_thread_(std::this_thread::get_id()) {}
+  QueueHandlers(WindowState& state, WindowHost& host, playlists::Queue& queue)
+      : state_(state), host_(host), queue_(queue), db_(queue.db()), ui_thread_(std::this_thread::get_id()) {}
+
+  playlists::Queue& queue() { return queue_; }
 
   void move_queued_song(const std::string& moved, const std::string& target, bool after);
   void step_queue_selection(int direction, bool move);
@@ -48,7 +51,8 @@ class QueueHandlers {
   void load_queue_page();
   void rebuild_queue_model(std::int64_t requested_offset);
   void refresh_queue_head_name();
-  // Stores the length and recomputes both transport flags (or only the first).
+  // Recomputes both transport flags (or only the first) for a queue of
+  // `length` songs.
   void recompute_transport(std::int64_t length, bool both = true);
   // Head line, then the side panel at the current window start.
   void queue_refresh();
@@ -58,6 +62,7 @@ class QueueHandlers {
 
   WindowState& state_;
   WindowHost& host_;
+  playlists::Queue& queue_;
   library::Database* db_;
   std::thread::id ui_thread_;
 };

@@ -48,6 +48,9 @@ struct QueuePanelRow {
 // At most `limit` rows from `start`, in position order, with the library's
 // labels where the path is a library track.
 Result<std::vector<QueuePanelRow>> query_queue_panel(library::Database& db, std::int64_t start, std::int64_t limit);
+// The writes below are the queue owner's helpers (queue.h): only it and
+// the queue writer's thread call them, so that every change is announced.
+
 // Appends the library track with this id unless its path is queued already;
 // answers whether a row was written.
 Result<bool> append_track(library::Database& db, std::int64_t track_id);

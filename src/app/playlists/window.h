@@ -167,9 +167,6 @@ class WindowHost : public BrowsePort, public PlaybackView {
   // Whether the library list's rows hold this song (the catalog's path index).
   virtual bool track_shown(std::int64_t id) = 0;
   virtual void start_track(const std::string& path, const PlaybackCollection& collection) = 0;
-  // The queue holds `length` songs now: the player walks them and the
-  // window shows the count.
-  virtual void queue_length_changed(std::int64_t length) = 0;
   // Desktop dialogs. Each returns while its dialog is open; `chosen` runs
   // later, from the event loop, with the path the user chose, and not at
   // all when the dialog was cancelled or the host is gone by then. Texts
@@ -193,7 +190,6 @@ class QuietWindowHost final : public WindowHost {
   bool reveal_in_file_manager(const std::string&) override { return false; }
   bool track_shown(std::int64_t) override { return false; }
   void start_track(const std::string&, const PlaybackCollection&) override {}
-  void queue_length_changed(std::int64_t) override {}
   Browsing browsing() const override { return {}; }
   void set_view(catalog::ViewKey::Key) override {}
   void set_collection(catalog::FilterKind::Kind, const std::string&, const std::string&) override {}

@@ -45,6 +45,9 @@ class CatalogHost;
 namespace melvo::collections {
 class QueueWriter;
 }
+namespace melvo::playlists {
+class Queue;
+}
 namespace melvo::playback {
 struct PlaybackState;
 class PlayerWindow;
@@ -98,6 +101,9 @@ struct ShellContext {
   // Paths given on the command line, as given.
   std::vector<std::string> command_line_paths;
 
+  // The play queue's owner (panel_state.h makes it on first use, once the
+  // library is open); every write of the queue goes through it.
+  std::shared_ptr<playlists::Queue> queue;
   std::shared_ptr<playback::PlaybackState> playback;
   // The queue panel's, playlist editor's and queue view's state, which the
   // window only receives (panel_state.h makes it on first use).

@@ -1,7 +1,6 @@
 #include "app/shell/panel_state.h"
 
 #include <algorithm>
-#include <climits>
 
 #include <QImage>
 #include <QStringList>
@@ -10,11 +9,13 @@
 
 #include "app/main_window/main_window.h"
 #include "app/main_window/qt_texts.h"
-#include "app/playback/state.h"
+#include "app/playlists/queue_handlers.h"
 #include "app/shell/context.h"
 #include "app/shell/published_state.h"
 #include "globals/state_globals.h"
 #include "globals/window_picture.h"
+#include "library/database.h"
+#include "locale/format.h"
 
 namespace melvo::app {
 namespace {
@@ -121,12 +122,23 @@ void PanelMembers::give(MainWindow& window, const playlists::WindowState& s, pla
 
 PanelState* panel_state(ShellContext& ctx) {
   if (!ctx.panel && ctx.window != nullptr) {
-    ctx.panel = std::make_shared<PanelState>(*ctx.window, [&ctx] {
-      return ctx.playback ? static_cast<std::int64_t>(std::min<std::uint64_t>(ctx.playback->queue_length, INT64_MAX))
-                          : std::int64_t{0};
-    });
+    ctx.panel = std::make_shared<PanelState>(*ctx.window, [&ctx] { return ctx.queue ? ctx.queue->length() : 0; });
   }
   return ctx.panel.get();
+}
+
+playlists::Queue& queue_of(ShellContext& ctx) {
+  if (!ctx.queue) {
+    ctx.queue = std::make_shared<playlists::Queue>(ctx.library ? &ctx.library->db : nullptr);
+    // The head line follows every change; whoever changed the queue hands
+    // it to the window with the rest of its change.
+    ctx.queue->listen([&ctx](const playlists::QueueNews& news) {
+      if (ctx.panel) {
+        ctx.panel->state().playback_source = locale::tr_q(queue_view::playback_source_text(news.head)).toStdString();
+      }
+    });
+  }
+  return *ctx.queue;
 }
 
 }  // namespace melvo::app

@@ -6,6 +6,7 @@
 
 #include <QList>
 
+#include "app/playlists/queue.h"
 #include "app/playlists/window.h"
 #include "app/shell/published_state.h"
 #include "globals/queue_rows.h"
@@ -16,7 +17,7 @@ class MainWindow;
 struct ShellContext;
 
 // How the panel's members reach the window (panel_state.cpp), with the
-// queue's length, which the playback state owns and the panel shows.
+// queue's length, which the queue's owner keeps and the panel shows.
 struct PanelMembers {
   std::function<std::int64_t()> queue_length;
   std::int64_t given_queue_length = 0;
@@ -30,8 +31,8 @@ struct PanelMembers {
 // and playlist handlers, the event pump and start-up change them here, and
 // the window only receives them, each member written when it differs from
 // what the window was last given. Nothing the window does to one of them
-// comes back. It shows the queue's length too, read from the playback
-// state, its owner, on each hand-over. What the user changes through the window (the selected queue
+// comes back. It shows the queue's length too, read from the queue's
+// owner on each hand-over. What the user changes through the window (the selected queue
 // row, the cover request, the queue view's filter, page, open state and
 // notice) is taken from the window before a change.
 //
@@ -58,5 +59,10 @@ QList<ui::QueueRowRecord> queue_row_records(const std::vector<playlists::QueueRo
 // The context's panel state, made on first use once the window exists;
 // null without a window.
 PanelState* panel_state(ShellContext& ctx);
+
+// The context's queue owner, made on first use over the window's library
+// connection (as it is then: make it once the library is open); the
+// panel's head line listens to it.
+playlists::Queue& queue_of(ShellContext& ctx);
 
 }  // namespace melvo::app

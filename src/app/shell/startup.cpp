@@ -17,7 +17,6 @@
 #include "app/playback/controller.h"
 #include "app/playback/state.h"
 #include "app/playlists/queue_handlers.h"
-#include "app/playlists/queue_table.h"
 #include "app/playlists/queue_writer.h"
 #include "app/settings/handlers.h"
 #include "app/settings/preferences.h"
@@ -241,13 +240,8 @@ void add_command_line_paths(ShellContext& ctx) {
 
 void restore_playback(ShellContext& ctx) {
   library::Database* db = db_of(ctx);
-  std::uint64_t queue_length = 0;
-  if (db != nullptr) {
-    if (auto length = queue_view::queue_length(*db); length && *length > 0) {
-      queue_length = static_cast<std::uint64_t>(*length);
-    }
-  }
-  ctx.playback = std::make_shared<playback::PlaybackState>(playback::initial_playback_state(*ctx.prefs, queue_length));
+  const playlists::Queue& queue = queue_of(ctx);
+  ctx.playback = std::make_shared<playback::PlaybackState>(playback::initial_playback_state(*ctx.prefs, &queue));
   if (!ctx.player_window)
     ctx.player_window =
         std::make_shared<WindowPlayer>(*ctx.window, *panel_state(ctx), *now_playing_state(ctx), *settings_state(ctx));
@@ -263,7 +257,7 @@ void restore_playback(ShellContext& ctx) {
   PanelState* panel = panel_state(ctx);
   if (panel != nullptr) {
     panel->change([&](playlists::WindowState& s) {
-      s.track_loaded = state.current_path.has_value() || state.queue_length != 0;
+      s.track_loaded = state.current_path.has_value() || queue.length() != 0;
       s.can_go_next = playback::next_available(state);
     });
   }
@@ -273,9 +267,9 @@ void restore_playback(ShellContext& ctx) {
   });
 
   if (db == nullptr) return;
-  if (auto head = queue_view::path_at_position(*db, 0); head && panel != nullptr) {
+  if (panel != nullptr) {
     panel->change([&](playlists::WindowState& s) {
-      s.playback_source = locale::tr_q(queue_view::playback_source_text(*head)).toStdString();
+      s.playback_source = locale::tr_q(queue_view::playback_source_text(queue.head())).toStdString();
     });
   }
   if (auto folders = sources::list_source_locators(*db)) w.set(mw::music_folders, qtexts(*folders));
@@ -335,6 +329,7 @@ void release_context(ShellContext& ctx) {
   ctx.catalog_host.reset();
   // A queue still being written is finished first.
   ctx.queue_writer.reset();
+  ctx.queue.reset();
   ctx.thumbnail_worker.reset();
   ctx.cover_worker.reset();
   ctx.lookups.reset();

@@ -71,12 +71,6 @@ class PlaylistWiring::Host final : public playlists::WindowHost {
   void start_track(const std::string& path, const playlists::PlaybackCollection& collection) override {
     handlers_.start_track(path, collection);
   }
-  void queue_length_changed(std::int64_t length) override {
-    if (const auto& playback = handlers_.ctx().playback) {
-      playback->queue_length = static_cast<std::uint64_t>(std::max<std::int64_t>(length, 0));
-    }
-  }
-
   playlists::Browsing browsing() const override {
     const catalog::CatalogView* catalog = handlers_.catalog();
     if (catalog == nullptr) return {};
@@ -241,7 +235,9 @@ void PlaylistWiring::register_callbacks() {
   app::MainWindow* main = handlers_.window();
   if (main == nullptr) return;
   host_ = std::make_unique<Host>(*this);
-  queue_ = std::make_unique<queue_view::QueueHandlers>(state_, *host_, handlers_.library());
+  app::queue_of(handlers_.ctx());
+  queue_owner_ = handlers_.ctx().queue;
+  queue_ = std::make_unique<queue_view::QueueHandlers>(state_, *host_, *queue_owner_);
   playlists_ =
       std::make_unique<playlists::PlaylistHandlers>(state_, *host_, handlers_.library(), *queue_, main->window());
   Handlers& h = handlers_;

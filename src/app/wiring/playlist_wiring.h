@@ -23,8 +23,8 @@ class Handlers;
 // work on the owners: the panel state (app/shell/panel_state.h), which owns
 // the queue panel's and playlists' members and hands the window what a
 // handler changed, the catalog's browsing state through the host's
-// browsing port, and the playback state, which the host reads for them and
-// which takes the queue's length from them.
+// browsing port, the queue's owner, and the playback state, which the host
+// reads for them.
 class PlaylistWiring {
  public:
   explicit PlaylistWiring(Handlers& handlers);
@@ -57,6 +57,8 @@ class PlaylistWiring {
   // one works runs inside it).
   int depth_ = 0;
   std::unique_ptr<Host> host_;
+  // The queue's owner, kept while the queue handlers work on it.
+  std::shared_ptr<playlists::Queue> queue_owner_;
   std::unique_ptr<queue_view::QueueHandlers> queue_;
   std::unique_ptr<playlists::PlaylistHandlers> playlists_;
   std::unique_ptr<TreeHost> tree_host_;

@@ -13,7 +13,6 @@
 #include "app/event_log.h"
 #include "app/library/integrity_check.h"
 #include "app/playback/controller.h"
-#include "app/playlists/queue_table.h"
 #include "app/settings/apply.h"
 #include "app/settings/handlers.h"
 #include "app/shell/now_playing_state.h"
@@ -74,10 +73,10 @@ class WindowSources final : public sources::SourcesWindow {
     c->host().catalog_changed();
   }
   void refresh_queue() override {
-    library::Database* db = handlers_.library();
-    if (db == nullptr) return;
-    auto length = queue_view::queue_length(*db);
-    if (length) handlers_.queue_changed(*length);
+    if (handlers_.library() == nullptr) return;
+    playlists::Queue& queue = app::queue_of(handlers_.ctx());
+    queue.committed();
+    handlers_.queue_changed(queue.length());
   }
 
  private:
@@ -96,6 +95,7 @@ struct Handlers::Ports final : catalog::PlaybackPort, catalog::QueuePort, catalo
   void start_track(const std::string& path, std::optional<catalog::PlaybackCollection> collection) override {
     handlers.start_track(path, std::move(collection));
   }
+  playlists::Queue& queue() override { return app::queue_of(handlers.ctx()); }
   void queue_changed(std::int64_t length) override { handlers.queue_changed(length); }
   bool reveal_in_file_manager(const std::string& path) override {
     return catalog::reveal_in_file_manager(QByteArray::fromStdString(path));
@@ -330,7 +330,9 @@ void Handlers::register_sources() {
   sources_ctx_->count_individual_tracks = [](library::Database& db) {
     return catalog::count_filtered_tracks(db, "", catalog::CatalogFilter{catalog::kIndividual, "", ""});
   };
-  sources_ctx_->drop_queued_path = queue_view::drop_queued_path;
+  sources_ctx_->drop_queued_path = [this](library::Database& db, const std::string& path) {
+    return app::queue_of(*ctx_).drop_path_in_transaction(db, path);
+  };
   const sources::SourcesContext& s = *sources_ctx_;
   on(mw::add_music_files, [&s](app::MainWindow&) { sources::on_add_music_files(s); });
   on(mw::add_music_folders, [&s](app::MainWindow&) { sources::on_add_music_folders(s); });
@@ -459,7 +461,6 @@ void Handlers::queue_changed(std::int64_t length) {
     playlists_->queue_changed(length);
     return;
   }
-  if (ctx_->playback) ctx_->playback->queue_length = static_cast<std::uint64_t>(std::max<std::int64_t>(length, 0));
   if (app::PanelState* panel = app::panel_state(*ctx_)) panel->publish();
 }
 

@@ -1,0 +1,95 @@
+#include "app/playlists/queue.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/playlists/collections.h"
+#include "app/playlists/queue_table.h"
+
+namespace melvo::playlists {
+
+namespace {
+Result<bool> no_library() { return Result<bool>::failure("sin biblioteca"); }
+}  // namespace
+
+std::int64_t Queue::length() const {
+  if (db_ == nullptr) return 0;
+  auto n = queue_view::queue_length(*db_);
+  return n ? std::max<std::int64_t>(*n, 0) : 0;
+}
+
+std::optional<std::string> Queue::head() const {
+  if (db_ == nullptr) return std::nullopt;
+  auto head = queue_view::path_at_position(*db_, 0);
+  return head ? std::move(*head) : std::nullopt;
+}
+
+void Queue::listen(Listener listener) { listeners_.push_back(std::move(listener)); }
+
+void Queue::changed() {
+  drop_pending_ = false;
+  const QueueNews news{length(), head()};
+  for (const Listener& listener : listeners_) listener(news);
+}
+
+Result<bool> Queue::append_track(std::int64_t track_id) {
+  if (db_ == nullptr) return no_library();
+  return announced(queue_view::append_track(*db_, track_id));
+}
+
+Result<std::int64_t> Queue::enqueue_collection(const catalog::PlaybackCollection& collection) {
+  if (db_ == nullptr) return Result<std::int64_t>::failure("sin biblioteca");
+  return announced(collections::enqueue_collection(*db_, collection));
+}
+
+Result<bool> Queue::replace_with_rest(const catalog::PlaybackCollection& collection, const std::string& path) {
+  if (db_ == nullptr) return no_library();
+  auto replaced = collections::replace_queue_with_rest(*db_, collection, path, collections::StartedSong::Member);
+  // A song that is not the collection's left the table as it was.
+  if (replaced && *replaced) changed();
+  return replaced;
+}
+
+Result<bool> Queue::move(std::int64_t from, std::int64_t to) {
+  if (db_ == nullptr) return no_library();
+  return announced(queue_view::move_queue_position(*db_, from, to));
+}
+
+Result<bool> Queue::remove(std::int64_t position) {
+  if (db_ == nullptr) return no_library();
+  return announced(queue_view::remove_position(*db_, position));
+}
+
+Result<bool> Queue::remove_path(const std::string& path) {
+  if (db_ == nullptr) return no_library();
+  auto at = queue_view::position_of_path(*db_, path);
+  if (!at) return at.status();
+  if (!*at) return false;
+  return remove(**at);
+}
+
+Result<bool> Queue::insert_at(const std::string& path, std::int64_t position) {
+  if (db_ == nullptr) return no_library();
+  return announced(queue_view::insert_at_position(*db_, path, position));
+}
+
+Status Queue::clear() {
+  if (db_ == nullptr) return Status::failure("sin biblioteca");
+  Status cleared = queue_view::clear_queue(*db_);
+  if (cleared) changed();
+  return cleared;
+}
+
+Status Queue::drop_path_in_transaction(library::Database& db, const std::string& path) {
+  Status dropped = queue_view::drop_queued_path(db, path);
+  if (dropped) drop_pending_ = true;
+  return dropped;
+}
+
+void Queue::committed() {
+  if (drop_pending_) changed();
+}
+
+void Queue::written() { changed(); }
+
+}  // namespace melvo::playlists
