@@ -300,6 +300,24 @@ TEST_F(GroupWiring, QueueChangesReachThePanelAndTheQueueView) {
   EXPECT_EQ(qml(*main).get("queue_length").toInt(), 3);
 }
 
+// The head line follows the queue's owner: a collection enqueued into an
+// empty queue names its first song, as every other change of the queue does.
+TEST_F(GroupWiring, AFavouritesQueueEnqueuedIntoAnEmptyQueueNamesItsHead) {
+  open_library();
+  open_catalog();
+  ASSERT_TRUE(ctx.library->db.exec(
+      "INSERT INTO tracks(id, local_path, title) VALUES (1, '/m/alba.mp3', 'Alba'), (2, '/m/brisa.mp3', 'Brisa');"
+      "INSERT INTO favorites(track_id, added_order) VALUES (1, 2), (2, 1)"));
+  ctx.playback = std::make_shared<playback::PlaybackState>();
+  register_all();
+  EXPECT_EQ(qml(*main).get("playback_source").toString(), QStringLiteral("Selección aleatoria de la biblioteca"));
+  ctx.catalog->state().current_view = catalog::ViewKey::Favorites;
+  ASSERT_TRUE(main->raise(mw::enqueue_collection));
+  EXPECT_EQ(qml(*main).get("queue_length").toInt(), 2);
+  EXPECT_EQ(qml(*main).get("queue_panel_paths").toStringList(), (QStringList{"/m/alba.mp3", "/m/brisa.mp3"}));
+  EXPECT_EQ(qml(*main).get("playback_source").toString(), QStringLiteral("alba.mp3"));
+}
+
 // The queue view's rows show the page the wiring builds from the library,
 // every field its own (a song without its file, one the library does not
 // know); a song removed while the view is open reaches the rows shown.
