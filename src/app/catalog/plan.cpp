@@ -6,6 +6,7 @@
 #include "app/catalog/folder_links.h"
 #include "app/catalog/queries.h"
 #include "app/catalog/song_list.h"
+#include "app/catalog/song_row.h"
 #include "app/catalog/track_groups.h"
 
 namespace melvo::catalog {
@@ -109,20 +110,16 @@ void home_page(Database& db, const CatalogRequest& request, CatalogMemo& memo, C
          ") ORDER BY t.id DESC"},
         {1, "r.played_order IS NULL ORDER BY t.id ASC"},
     };
+    static const std::string columns = song_select(kSummaryColumns, "t");
     for (const auto& [kind, clause] : kSuggestions) {
-      auto stmt =
-          db.prepare(std::string("SELECT t.id, t.local_path, t.title, t.artist, t.album, t.genre, t.duration_seconds,\n"
-                                 "       t.file_size, EXISTS(SELECT 1 FROM favorites f WHERE f.track_id = t.id),\n"
-                                 "       COALESCE(t.folder_path, t.local_path)\n"
-                                 "FROM tracks t LEFT JOIN recent_tracks r ON r.track_id = t.id\n"
-                                 "WHERE ") +
-                     clause + " LIMIT 1");
+      auto stmt = db.prepare(columns + "\nFROM tracks t LEFT JOIN recent_tracks r ON r.track_id = t.id\nWHERE " +
+                             clause + " LIMIT 1");
       if (!stmt) continue;
       auto row = stmt->step();
       if (!row || !*row) continue;
-      const std::int64_t id = stmt->column_int(0);
+      const std::int64_t id = stmt->column_int(kSummaryColumns.column(SongField::id));
       if (!ids.insert(id).second) continue;
-      auto song = read_song_summary(*stmt);
+      auto song = read_song_row<kSummaryColumns>(*stmt);
       if (!song) continue;
       page.rows.emplace_back(std::move(*song));
       home.suggestion_kinds.push_back(kind);

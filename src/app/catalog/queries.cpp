@@ -22,29 +22,6 @@ bool regular_file(std::string_view path) {
   return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// id, path and title of every song shape, then the optional texts.
-Status read_head(const Statement& s, SongRow& row) {
-  if (!s.is_integer(0)) return column_error(0);
-  if (!s.is_text(1)) return column_error(1);
-  if (!is_text_or_null(s, 2)) return column_error(2);
-  for (int c : {3, 4, 5}) {
-    if (!is_text_or_null(s, c)) return column_error(c);
-  }
-  row.id = s.column_int(0);
-  row.local_path = s.column_text(1);
-  row.title = s.column_text(2);
-  row.artist = s.column_optional_text(3);
-  row.album = s.column_optional_text(4);
-  row.genre = s.column_optional_text(5);
-  return Status::ok();
-}
-
-std::optional<std::uint64_t> file_size_of(const Statement& s, int c) {
-  auto v = s.column_optional_int(c);
-  if (!v || *v < 0) return std::nullopt;
-  return static_cast<std::uint64_t>(*v);
-}
-
 }  // namespace
 
 Status column_error(int column) { return Status::failure("columna " + std::to_string(column) + ": tipo inesperado"); }
@@ -72,42 +49,6 @@ Result<std::int64_t> plain_count(Database& db, const char* sql) {
   auto stmt = db.prepare(sql);
   if (!stmt) return stmt.status();
   return single_count(*stmt);
-}
-
-// The 11-column shape (+ folder key) of the all-songs and filtered queries.
-Result<SongRow> read_song_row(const Statement& s) {
-  SongRow row;
-  if (Status st = read_head(s, row); !st) return st;
-  for (int c : {6, 8, 9}) {
-    if (!is_int_or_null(s, c)) return column_error(c);
-  }
-  if (!is_text_or_null(s, 7) && !s.is_integer(7)) return column_error(7);
-  row.duration_seconds = s.column_optional_int(6);
-  row.track_number = s.column_optional_text(7);
-  row.year = s.column_optional_int(8);
-  row.file_size = file_size_of(s, 9);
-  row.is_favorite = s.column_int(10) != 0;
-  row.folder_key = s.column_text(11);
-  return row;
-}
-
-// The 9-column summary; `next` is the first column after it.
-Result<SongRow> read_summary_row(const Statement& s) {
-  SongRow row;
-  if (Status st = read_head(s, row); !st) return st;
-  for (int c : {6, 7}) {
-    if (!is_int_or_null(s, c)) return column_error(c);
-  }
-  row.duration_seconds = s.column_optional_int(6);
-  row.file_size = file_size_of(s, 7);
-  row.is_favorite = s.column_int(8) != 0;
-  return row;
-}
-
-Result<SongRow> read_song_summary(const library::Statement& row) {
-  auto song = read_summary_row(row);
-  if (song) song->folder_key = row.column_text(9);
-  return song;
 }
 
 const char* search_condition(std::string_view search) { return search.empty() ? "(?1 = '')" : kSearchGuard; }

@@ -53,10 +53,6 @@ std::string text_from_bytes_lossy(std::string_view bytes);
 // Parses a signed 64-bit decimal: one optional sign, then digits only.
 std::optional<std::int64_t> parse_id(std::string_view text);
 
-// Reads the song summary (id, path, title, artist, album, genre, duration,
-// file size, favourite flag) followed by the folder key in column 9.
-Result<SongRow> read_song_summary(const library::Statement& row);
-
 // True when the path is not an existing regular file, is not UTF-8 or is
 // listed in track_issues.
 Result<bool> track_is_unavailable(Database& db, std::string_view path);

@@ -6,6 +6,7 @@
 #include "app/catalog/folder_links.h"
 #include "app/catalog/memo.h"
 #include "app/catalog/queries.h"
+#include "app/catalog/song_row.h"
 #include "library/search.h"
 
 namespace melvo::folder_tree {
@@ -427,11 +428,9 @@ Result<std::vector<catalog::SongRow>> query_folder_songs(Database& db, std::stri
                                                          std::string_view sort, std::uint64_t offset,
                                                          std::uint64_t limit) {
   std::vector<catalog::SongRow> songs;
-  auto files = db.prepare(folder_files(relative_folder, search) +
-                          "SELECT t.id, t.local_path, t.title, t.artist, t.album, t.genre, t.duration_seconds,\n"
-                          "       t.file_size, EXISTS(SELECT 1 FROM favorites f WHERE f.track_id = t.id),\n"
-                          "       COALESCE(t.folder_path, t.local_path)\n"
-                          "FROM files f JOIN tracks t ON t.id = f.track_id\n"
+  static const std::string columns = catalog::song_select(catalog::kSummaryColumns, "t");
+  auto files = db.prepare(folder_files(relative_folder, search) + columns +
+                          "\nFROM files f JOIN tracks t ON t.id = f.track_id\n"
                           "WHERE instr(f.rest, '/') = 0\n"
                           "  AND (?3 = '' OR melvo_matches(?3, t.title, t.artist, t.album, f.locator))\n"
                           "ORDER BY " +
@@ -443,7 +442,7 @@ Result<std::vector<catalog::SongRow>> query_folder_songs(Database& db, std::stri
     auto more = files->step();
     if (!more) return more.status();
     if (!*more) return songs;
-    auto song = catalog::read_song_summary(*files);
+    auto song = catalog::read_song_row<catalog::kSummaryColumns>(*files);
     if (!song) return song.status();
     songs.push_back(std::move(*song));
   }

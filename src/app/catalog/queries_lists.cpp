@@ -1,15 +1,8 @@
 #include "app/catalog/queries.h"
 #include "app/catalog/query_rows.h"
+#include "app/catalog/song_row.h"
 
 namespace melvo::catalog {
-namespace {
-
-// The summary columns (id … favourite flag) of the joined song queries.
-constexpr const char* kSummaryColumns =
-    "SELECT t.id, t.local_path, t.title, t.artist, t.album, t.genre, t.duration_seconds,\n"
-    "       t.file_size, EXISTS(SELECT 1 FROM favorites f WHERE f.track_id = t.id)";
-
-}  // namespace
 
 Result<std::int64_t> count_favorites(Database& db, std::string_view search) {
   return count_with_search(db,
@@ -36,66 +29,36 @@ Result<std::int64_t> count_playlists(Database& db) { return plain_count(db, "SEL
 
 Result<std::vector<SongRow>> query_recent_page(Database& db, std::int64_t offset, std::int64_t limit,
                                                std::string_view search) {
-  auto stmt = db.prepare(std::string(kSummaryColumns) +
-                         ",\n"
-                         "       CASE\n"
-                         "          WHEN r.played_at IS NULL THEN 'Sin fecha'\n"
-                         "          WHEN date(r.played_at, 'unixepoch', 'localtime') >= date('now', 'localtime') "
-                         "THEN 'Hoy'\n"
-                         "          WHEN date(r.played_at, 'unixepoch', 'localtime') = date('now', 'localtime', "
-                         "'-1 day') THEN 'Ayer'\n"
-                         "          WHEN date(r.played_at, 'unixepoch', 'localtime') >= date('now', 'localtime', "
-                         "'-6 days', 'weekday 1') THEN 'Esta semana'\n"
-                         "          WHEN date(r.played_at, 'unixepoch', 'localtime') >= date('now', 'localtime', "
-                         "'-13 days', 'weekday 1') THEN 'Semana pasada'\n"
-                         "          WHEN date(r.played_at, 'unixepoch', 'localtime') >= date('now', 'localtime', "
-                         "'start of month') THEN 'Este mes'\n"
-                         "          WHEN date(r.played_at, 'unixepoch', 'localtime') >= date('now', 'localtime', "
-                         "'start of month', '-1 month') THEN 'Mes pasado'\n"
-                         "          ELSE 'Anteriores'\n"
-                         "       END, COALESCE(t.folder_path, t.local_path)\n"
+  static const std::string columns = song_select(kRecentColumns, "t");
+  auto stmt = db.prepare(columns +
+                         "\n"
                          "FROM recent_tracks r JOIN tracks t ON t.id = r.track_id\n"
                          "WHERE ?1 = '' OR melvo_in_matches(?1, t.id)\n"
                          "ORDER BY r.played_order DESC LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, limit).bind(3, offset);
-  return read_all(*stmt, [](const Statement& s) -> Result<SongRow> {
-    auto row = read_summary_row(s);
-    if (!row) return row;
-    row->day_bucket = s.column_text(9);
-    row->folder_key = s.column_text(10);
-    return row;
-  });
+  return read_all(*stmt, read_song_row<kRecentColumns>);
 }
 
 Result<std::vector<SongRow>> query_favorite_page(Database& db, std::int64_t offset, std::string_view search) {
-  auto stmt = db.prepare(
-      "SELECT t.id, t.local_path, t.title, t.artist, t.album, t.genre,\n"
-      "       t.duration_seconds, t.file_size, 1, COALESCE(t.folder_path, t.local_path)\n"
-      "FROM favorites f JOIN tracks t ON t.id = f.track_id\n"
-      "WHERE ?1 = '' OR melvo_in_matches(?1, t.id)\n"
-      "ORDER BY f.added_order DESC LIMIT ?2 OFFSET ?3");
+  // Every song of the list is a favourite.
+  static const std::string columns = song_select(kSummaryColumns, "t", {{SongField::is_favorite, "1"}});
+  auto stmt = db.prepare(columns +
+                         "\nFROM favorites f JOIN tracks t ON t.id = f.track_id\n"
+                         "WHERE ?1 = '' OR melvo_in_matches(?1, t.id)\n"
+                         "ORDER BY f.added_order DESC LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, kPageRows).bind(3, offset);
-  return read_all(*stmt, read_song_summary);
+  return read_all(*stmt, read_song_row<kSummaryColumns>);
 }
 
 Result<std::vector<SongRow>> query_playlist_tracks_page(Database& db, std::int64_t playlist_id, std::int64_t offset,
                                                         std::string_view search) {
-  auto stmt = db.prepare(std::string(kSummaryColumns) +
-                         ",\n       t.track_number, t.year, COALESCE(t.folder_path, t.local_path)" +
-                         kPlaylistSongsFrom + " ORDER BY pt.position LIMIT ?3 OFFSET ?4");
+  static const std::string columns = song_select(kListColumns, "t");
+  auto stmt = db.prepare(columns + kPlaylistSongsFrom + " ORDER BY pt.position LIMIT ?3 OFFSET ?4");
   if (!stmt) return stmt.status();
   stmt->bind(1, playlist_id).bind(2, search).bind(3, kPageRows).bind(4, offset);
-  return read_all(*stmt, [](const Statement& s) -> Result<SongRow> {
-    auto row = read_summary_row(s);
-    if (!row) return row;
-    if (!is_int_or_null(s, 10)) return column_error(10);
-    row->track_number = s.column_optional_text(9);
-    row->year = s.column_optional_int(10);
-    row->folder_key = s.column_text(11);
-    return row;
-  });
+  return read_all(*stmt, read_song_row<kListColumns>);
 }
 
 Result<std::vector<PlaylistPageRow>> query_playlist_page(Database& db, std::int64_t offset) {

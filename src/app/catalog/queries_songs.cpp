@@ -2,17 +2,18 @@
 
 #include "app/catalog/queries.h"
 #include "app/catalog/query_rows.h"
+#include "app/catalog/song_row.h"
 #include "library/database.h"
 
 namespace melvo::catalog {
 namespace {
 
-// Song columns of the all-songs and filtered queries, in the order
-// read_song_row expects; the folder key rides along last.
-constexpr const char* kSongColumns =
-    "SELECT id, local_path, title, artist, album, genre, duration_seconds, track_number, year, file_size,\n"
-    "       EXISTS(SELECT 1 FROM favorites f WHERE f.track_id = tracks.id), COALESCE(folder_path, local_path)\n"
-    "FROM tracks\n";
+// The song row of the all-songs and filtered queries, read from tracks
+// under its own name (their conditions name it so).
+const std::string& songs_from_tracks() {
+  static const std::string sql = song_select(kListColumns, "") + "\nFROM tracks\n";
+  return sql;
+}
 
 // A filter category selects one fixed condition; its values are bound
 // from ?4 on. `values` says how many of them the condition uses.
@@ -82,14 +83,14 @@ Result<std::vector<SongRow>> songs_page_by_key(Database& db, const SortOrder& or
   const std::string ties = "SELECT COUNT(*) FROM tracks WHERE " + key + " = (SELECT k FROM anchor)\n    AND id " +
                            (order.descending ? ">" : "<") + " (SELECT id FROM anchor) AND " + condition;
   const std::string sql = "WITH anchor(k, id) AS MATERIALIZED (\n  " + anchor + "\n), ties(n) AS (\n  " + ties +
-                          "\n)\n" + kSongColumns + "WHERE " + key + (order.descending ? " <= " : " >= ") +
+                          "\n)\n" + songs_from_tracks() + "WHERE " + key + (order.descending ? " <= " : " >= ") +
                           "(SELECT k FROM anchor) AND " + condition + "\nORDER BY " + key + direction +
                           ", local_path LIMIT ?2 OFFSET (SELECT n FROM ties)";
   auto stmt = db.prepare(sql);
   if (!stmt) return stmt.status();
   stmt->bind(2, limit).bind(3, offset);
   bind(*stmt);
-  return read_all(*stmt, read_song_row);
+  return read_all(*stmt, read_song_row<kListColumns>);
 }
 
 }  // namespace
@@ -153,11 +154,11 @@ Result<std::vector<SongRow>> query_all_songs_page(Database& db, std::int64_t off
     if (!slices) return slices.status();
     return std::move(slices->front());
   }
-  auto stmt = db.prepare(std::string(kSongColumns) + "WHERE " + search_condition(search) + "\nORDER BY " +
+  auto stmt = db.prepare(songs_from_tracks() + "WHERE " + search_condition(search) + "\nORDER BY " +
                          folder_tree::folder_grouped_order(order) + ", local_path LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, limit).bind(3, offset);
-  return read_all(*stmt, read_song_row);
+  return read_all(*stmt, read_song_row<kListColumns>);
 }
 
 Result<std::vector<std::vector<SongRow>>> query_folder_slices(Database& db, std::string_view search,
@@ -165,7 +166,7 @@ Result<std::vector<std::vector<SongRow>>> query_folder_slices(Database& db, std:
                                                               const std::vector<FolderSlice>& slices) {
   std::vector<std::vector<SongRow>> out;
   if (slices.empty()) return out;
-  auto stmt = db.prepare(std::string(kSongColumns) + "WHERE " + search_condition(search) +
+  auto stmt = db.prepare(songs_from_tracks() + "WHERE " + search_condition(search) +
                          "\n  AND COALESCE(folder_path, local_path) = ?4\nORDER BY " +
                          folder_tree::folder_grouped_order(order) + ", local_path LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();
@@ -173,7 +174,7 @@ Result<std::vector<std::vector<SongRow>>> query_folder_slices(Database& db, std:
   for (const FolderSlice& slice : slices) {
     stmt->reset();
     stmt->bind(1, search).bind(2, slice.limit).bind(3, slice.offset).bind(4, slice.folder);
-    auto songs = read_all(*stmt, read_song_row);
+    auto songs = read_all(*stmt, read_song_row<kListColumns>);
     if (!songs) return songs.status();
     out.push_back(std::move(*songs));
   }
@@ -194,12 +195,12 @@ Result<std::vector<SongRow>> query_song_rows(Database& db, std::int64_t offset, 
                                bind_filter(stmt, clause, filter);
                              });
   }
-  auto stmt = db.prepare(std::string(kSongColumns) + "WHERE " + search_condition(search) + clause.sql + "\nORDER BY " +
+  auto stmt = db.prepare(songs_from_tracks() + "WHERE " + search_condition(search) + clause.sql + "\nORDER BY " +
                          folder_tree::folder_grouped_order(order) + ", local_path LIMIT ?2 OFFSET ?3");
   if (!stmt) return stmt.status();
   stmt->bind(1, search).bind(2, limit).bind(3, offset);
   bind_filter(*stmt, clause, filter);
-  return read_all(*stmt, read_song_row);
+  return read_all(*stmt, read_song_row<kListColumns>);
 }
 
 Result<std::optional<std::int64_t>> song_position_in_view(Database& db, std::string_view path, std::string_view search,

@@ -25,11 +25,6 @@ Result<std::int64_t> count_with_search(Database& db, const std::string& sql, std
 // A count without parameters.
 Result<std::int64_t> plain_count(Database& db, const char* sql);
 
-// The 11-column shape (+ folder key) of the all-songs and filtered queries.
-Result<SongRow> read_song_row(const Statement& s);
-// The 9-column summary; `next` is the first column after it.
-Result<SongRow> read_summary_row(const Statement& s);
-
 template <typename Reader>
 Result<std::vector<SongRow>> read_all(Statement& stmt, Reader reader) {
   std::vector<SongRow> rows;
