@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "vocab/catalog_keys.h"
+#include "vocab/song_columns.h"
 
 // Every column of a page row, once: X(C++ type, list name, row name, value
 // of an empty cell). The page holds a column as the list `page_<list>`
@@ -40,16 +41,16 @@
   X(std::string, section_labels, section_label, {}) /* day label on the first row of its run */
 
 // The song table's cells that show a page column's text as it stands:
-// X(id of the song table's column, row name). The song rows draw their
-// texts from these; the number, cover and quality cells follow rules of
-// their own.
-#define MELVO_SONG_TEXT_CELLS(X) \
-  X(2, title)                    \
-  X(3, artist)                   \
-  X(4, album)                    \
-  X(5, duration)                 \
-  X(6, bitrate)                  \
-  X(7, format)                   \
-  X(8, size)                     \
-  X(9, year)                     \
-  X(11, genre)
+// X(the song table's column, row name). The song rows draw their texts
+// from these; the number, cover and quality cells follow rules of their
+// own.
+#define MELVO_SONG_TEXT_CELLS(X)                      \
+  X(::melvo::catalog::ColumnKind::Title, title)       \
+  X(::melvo::catalog::ColumnKind::Artist, artist)     \
+  X(::melvo::catalog::ColumnKind::Album, album)       \
+  X(::melvo::catalog::ColumnKind::Duration, duration) \
+  X(::melvo::catalog::ColumnKind::Bitrate, bitrate)   \
+  X(::melvo::catalog::ColumnKind::Format, format)     \
+  X(::melvo::catalog::ColumnKind::Size, size)         \
+  X(::melvo::catalog::ColumnKind::Year, year)         \
+  X(::melvo::catalog::ColumnKind::Genre, genre)

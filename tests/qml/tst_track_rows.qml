@@ -128,6 +128,19 @@ TestCase {
         PlaylistPickerState.picker_playlist_id = -1
     }
 
+    // The rows' shared helpers name the column kinds by number (a
+    // singleton of the module cannot name ColumnKind): each is the enum's.
+    function test_helpers_kinds_are_the_column_kinds() {
+        const kinds = {
+            number_kind: ColumnKind.Number, cover_kind: ColumnKind.Cover, title_kind: ColumnKind.Title,
+            artist_kind: ColumnKind.Artist, album_kind: ColumnKind.Album, duration_kind: ColumnKind.Duration,
+            bitrate_kind: ColumnKind.Bitrate, format_kind: ColumnKind.Format, size_kind: ColumnKind.Size,
+            year_kind: ColumnKind.Year, quality_kind: ColumnKind.Quality, genre_kind: ColumnKind.Genre
+        }
+        for (const name in kinds)
+            compare(RowData[name], kinds[name], name)
+    }
+
     // Which columns take room, by display and row width (row = list − 28).
     function test_shown_columns_data() {
         return [

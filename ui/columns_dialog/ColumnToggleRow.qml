@@ -27,7 +27,7 @@ Item {
     readonly property real s: Theme.scale
     readonly property bool can_move_up: index > 0
     readonly property bool can_move_down: column_count > index + 1
-    readonly property bool is_title: column !== null && Number(column.column_id) === 2
+    readonly property bool is_title: column !== null && Number(column.column_id) === ColumnKind.Title
     readonly property string name: {
         LabelTranslator.language_revision
         return column ? LabelTranslator.translate(String(column.title)) : ""

@@ -5,9 +5,11 @@
 #include <QString>
 
 #include "vocab/catalog_keys.h"
+#include "vocab/song_columns.h"
 
 // The catalog's keys as QML sees them: the enums under their own names
-// (ViewKey.Songs) and their texts through the CatalogKeys singleton.
+// (ViewKey.Songs, ColumnKind.Title) and their texts through the
+// CatalogKeys singleton.
 
 namespace melvo::catalog {
 
@@ -28,6 +30,12 @@ Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(melvo::catalog::RowKind)
 QML_NAMED_ELEMENT(RowKind)
 }  // namespace RowKindForeign
+
+namespace ColumnKindForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(melvo::catalog::ColumnKind)
+QML_NAMED_ELEMENT(ColumnKind)
+}  // namespace ColumnKindForeign
 
 // The catalog's texts for QML. The view, the open collection's kind and a
 // row's kind cross as the enums above; a text is only for what the UI

@@ -5,6 +5,7 @@
 
 #include "globals/label_translator.h"
 #include "locale/format.h"
+#include "vocab/song_columns.h"
 
 namespace melvo::ui {
 
@@ -14,22 +15,19 @@ QVariantMap catalog_column(const QString& title, int column_id, bool visible) {
 }
 
 QVariantList default_catalog_columns() {
-  return {
-      catalog_column(QStringLiteral("Número"), 0, true),    catalog_column(QStringLiteral("Carátula"), 1, true),
-      catalog_column(QStringLiteral("Título"), 2, true),    catalog_column(QStringLiteral("Artista"), 3, true),
-      catalog_column(QStringLiteral("Álbum"), 4, true),     catalog_column(QStringLiteral("Duración"), 5, true),
-      catalog_column(QStringLiteral("Bitrate"), 6, true),   catalog_column(QStringLiteral("Formato"), 7, true),
-      catalog_column(QStringLiteral("Tamaño"), 8, true),    catalog_column(QStringLiteral("Año"), 9, true),
-      catalog_column(QStringLiteral("Calidad"), 10, false), catalog_column(QStringLiteral("Género"), 11, false),
-  };
+  QVariantList columns;
+  for (const catalog::DefaultColumn& c : catalog::kDefaultColumns) {
+    columns.append(
+        catalog_column(QString::fromUtf8(c.title.data(), static_cast<qsizetype>(c.title.size())), c.kind, c.visible));
+  }
+  return columns;
 }
 
 QVariantList default_compact_columns() {
-  return {
-      catalog_column(QStringLiteral("Número"), 0, true),   catalog_column(QStringLiteral("Carátula"), 1, true),
-      catalog_column(QStringLiteral("Título"), 2, true),   catalog_column(QStringLiteral("Artista"), 3, true),
-      catalog_column(QStringLiteral("Duración"), 5, true),
-  };
+  const QVariantList all = default_catalog_columns();
+  QVariantList columns;
+  for (const catalog::ColumnKind::Kind kind : catalog::kDefaultCompactColumns) columns.append(all[kind]);
+  return columns;
 }
 
 CatalogColumns::CatalogColumns(QObject* parent)

@@ -14,18 +14,18 @@ Item {
 
     readonly property int kind: column && column.column_id !== undefined ? Number(column.column_id) : -1
     // The header strip gives the cell its width (HomeShelfSection).
-    readonly property real trailing_padding: shown && kind > 1 ? Theme.px(7) : 0
+    readonly property real trailing_padding: shown && kind > ColumnKind.Cover ? Theme.px(7) : 0
 
     visible: shown
 
     OptionalPart {
         objectName: "label"
-        active: cell.shown && cell.kind !== 1
+        active: cell.shown && cell.kind !== ColumnKind.Cover
         width: Math.max(0, cell.width - cell.trailing_padding)
         height: cell.height
         Text {
             anchors.fill: parent
-            text: cell.kind === 0 ? "#" : LabelTranslator.translate(String(cell.column.title))
+            text: cell.kind === ColumnKind.Number ? "#" : LabelTranslator.translate(String(cell.column.title))
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: Theme.px(13)

@@ -33,11 +33,11 @@ Column {
         if (!column)
             return false
         const kind = Number(column.column_id)
-        return column.visible === true && (kind <= 3 || kind === 5)
+        return column.visible === true && (kind <= ColumnKind.Artist || kind === ColumnKind.Duration)
     }
     function base_width(kind: int): real {
-        return kind === 0 ? 34 : kind === 1 ? 42 : kind === 2 ? 74 : kind === 3 || kind === 4 ? 58
-            : kind === 9 ? 48 : 66
+        return kind === ColumnKind.Number ? 34 : kind === ColumnKind.Cover ? 42 : kind === ColumnKind.Title ? 74
+            : kind === ColumnKind.Artist || kind === ColumnKind.Album ? 58 : kind === ColumnKind.Year ? 48 : 66
     }
     readonly property var shown_columns: (columns || []).map(column => column_shown(column))
     // Width beyond the columns' own goes 5:3 to title and artist.
@@ -50,7 +50,7 @@ Column {
                 continue
             const kind = Number(list[i].column_id)
             minimum += Theme.px(base_width(kind))
-            stretch += kind === 2 ? 5 : kind === 3 ? 3 : 0
+            stretch += kind === ColumnKind.Title ? 5 : kind === ColumnKind.Artist ? 3 : 0
         }
         const extra = Math.max(0, width - 2 * side_padding - actions_width - minimum)
         const widths = []
@@ -60,7 +60,7 @@ Column {
                 continue
             }
             const kind = Number(list[i].column_id)
-            const share = stretch > 0 ? extra * (kind === 2 ? 5 : kind === 3 ? 3 : 0) / stretch : 0
+            const share = stretch > 0 ? extra * (kind === ColumnKind.Title ? 5 : kind === ColumnKind.Artist ? 3 : 0) / stretch : 0
             widths.push(Theme.px(base_width(kind)) + share)
         }
         return widths

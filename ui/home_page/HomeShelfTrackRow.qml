@@ -106,21 +106,23 @@ ActionButton {
 
                     TrackCoverTile {
                         objectName: "cover_tile"
-                        visible: cell.kind === 1
-                        image: cell.kind === 1 ? track.cover : ""
+                        visible: cell.kind === ColumnKind.Cover
+                        image: cell.kind === ColumnKind.Cover ? track.cover : ""
                     }
                     Text {
                         objectName: "cell_text"
-                        visible: cell.kind !== 1
-                        width: Math.max(0, cell.width - (cell.kind > 1 ? Theme.px(7) : 0))
+                        visible: cell.kind !== ColumnKind.Cover
+                        width: Math.max(0, cell.width - (cell.kind > ColumnKind.Cover ? Theme.px(7) : 0))
                         height: cell.height
-                        text: cell.kind === 0 ? String(track.row + 1) : cell.kind === 2 ? track.title
-                            : cell.kind === 3 ? track.artist : cell.kind === 5 ? track.duration_text : ""
+                        text: cell.kind === ColumnKind.Number ? String(track.row + 1)
+                            : cell.kind === ColumnKind.Title ? track.title
+                            : cell.kind === ColumnKind.Artist ? track.artist
+                            : cell.kind === ColumnKind.Duration ? track.duration_text : ""
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         // The title alone is larger and in the primary ink.
-                        font.pixelSize: Theme.px(cell.kind === 2 ? 15 : 13)
-                        color: cell.kind === 2 ? Theme.ink_5 : Theme.ink_10
+                        font.pixelSize: Theme.px(cell.kind === ColumnKind.Title ? 15 : 13)
+                        color: cell.kind === ColumnKind.Title ? Theme.ink_5 : Theme.ink_10
                         verticalAlignment: Text.AlignVCenter
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text

@@ -25,9 +25,9 @@ Item {
     function caption(column) {
         if (!column)
             return ""
-        if (column.column_id === 0)
+        if (column.column_id === ColumnKind.Number)
             return "#"
-        if (column.column_id === 1)
+        if (column.column_id === ColumnKind.Cover)
             return ""
         return LabelTranslator.translate(String(column.title))
     }
@@ -64,7 +64,7 @@ Item {
             readonly property var place: header.layout[index]
 
             objectName: "caption_" + column_id
-            visible: column_id !== 1 && RowData.column_shown(modelData, header.details, header.width, header.s)
+            visible: column_id !== ColumnKind.Cover && RowData.column_shown(modelData, header.details, header.width, header.s)
             x: place ? place.x : 0
             y: 8
             width: Math.max(0, (place ? place.width : 0) - RowData.column_padding(column_id, header.s))

@@ -27,6 +27,22 @@ QtObject {
         return out
     }
 
+    // The song table's column kinds by number: ColumnKind's, which a
+    // singleton of the module cannot name itself (the song rows' test holds
+    // them to it).
+    readonly property int number_kind: 0
+    readonly property int cover_kind: 1
+    readonly property int title_kind: 2
+    readonly property int artist_kind: 3
+    readonly property int album_kind: 4
+    readonly property int duration_kind: 5
+    readonly property int bitrate_kind: 6
+    readonly property int format_kind: 7
+    readonly property int size_kind: 8
+    readonly property int year_kind: 9
+    readonly property int quality_kind: 10
+    readonly property int genre_kind: 11
+
     // The song table's columns, shared by the song rows and the column
     // header above them so that every caption stands over its cells.
     // Minimum width (px at 100 %), stretch and right padding by column
@@ -47,7 +63,7 @@ QtObject {
     // columns (the details display adds columns only as the row widens).
     function least_row_width(s) {
         let total = (trailing_slot + 2 * 6) * s
-        for (const id of [0, 1, 2, 3, 5])
+        for (const id of [number_kind, cover_kind, title_kind, artist_kind, duration_kind])
             total += column_minimum(id, s)
         return total
     }
@@ -63,7 +79,7 @@ QtObject {
     }
 
     function column_padding(id, s) {
-        return id === 0 || id === 1 ? 0 : 7 * s
+        return id === number_kind || id === cover_kind ? 0 : 7 * s
     }
 
     // Whether a column takes room in a row `width` wide: the compact display
@@ -72,13 +88,15 @@ QtObject {
         if (!column || column.visible === false)
             return false
         const id = column.column_id
-        if (!details)
-            return id === 0 || id === 1 || id === 2 || id === 3 || id === 5
-        if (id === 5)
+        if (!details) {
+            return id === number_kind || id === cover_kind || id === title_kind || id === artist_kind
+                || id === duration_kind
+        }
+        if (id === duration_kind)
             return width >= 310 * s
-        if (id === 3 || id === 4 || id === 9 || id === 11)
+        if (id === artist_kind || id === album_kind || id === year_kind || id === genre_kind)
             return width >= 530 * s
-        if (id === 6 || id === 7 || id === 8 || id === 10)
+        if (id === bitrate_kind || id === format_kind || id === size_kind || id === quality_kind)
             return width >= 710 * s
         return true
     }
@@ -90,7 +108,7 @@ QtObject {
         const list = columns || []
         for (let i = 0; i < list.length; ++i) {
             const c = list[i]
-            const id = c && c.column_id >= 0 && c.column_id <= 11 ? c.column_id : 11
+            const id = c && c.column_id >= number_kind && c.column_id <= genre_kind ? c.column_id : genre_kind
             const shown = column_shown(c, details, width, s)
             items.push({ width: shown ? column_minimum(id, s) : 0, stretch: shown ? column_stretch[id] : 0 })
         }

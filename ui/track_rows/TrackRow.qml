@@ -75,7 +75,7 @@ Item {
     readonly property var cover_slot: {
         const list = columns || []
         for (let i = 0; i < list.length; ++i) {
-            if (list[i].column_id === 1 && column_shown(list[i]))
+            if (list[i].column_id === ColumnKind.Cover && column_shown(list[i]))
                 return layout[i] || null
         }
         return null
@@ -115,7 +115,7 @@ Item {
                 x: place ? place.x : 0,
                 width: place ? place.width : 0,
                 padding: RowData.column_padding(id, s),
-                title: id === 2
+                title: id === ColumnKind.Title
             })
         }
         return out

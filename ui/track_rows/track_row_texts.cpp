@@ -86,9 +86,9 @@ QString TrackRowTexts::text_of(int column_id) const {
   static const QString dash = QStringLiteral("\u2014");
   QString text;
   switch (column_id) {
-    case 0:
+    case catalog::ColumnKind::Number:
       return QString::number(static_cast<qint64>(position_) + 1);
-    case 10:
+    case catalog::ColumnKind::Quality:
       return format_ == QLatin1String("FLAC") ? lossless_text_ : dash;
 #define MELVO_TEXT_CASE(id, name) \
   case id:                        \
@@ -100,12 +100,12 @@ QString TrackRowTexts::text_of(int column_id) const {
       return genre_;
   }
   // A song without a year says so rather than leaving a gap in the table.
-  if (column_id == 9 && text.isEmpty()) return dash;
+  if (column_id == catalog::ColumnKind::Year && text.isEmpty()) return dash;
   return text;
 }
 
 QString TrackRowTexts::run_text(const Run& run) const {
-  if (!run.shown || run.column_id == 1) return {};
+  if (!run.shown || run.column_id == catalog::ColumnKind::Cover) return {};
   return text_of(run.column_id);
 }
 

@@ -5,13 +5,20 @@
 namespace melvo::columns {
 
 std::vector<CatalogColumn> default_columns() {
-  return {{"Número", 0, true}, {"Carátula", 1, true}, {"Título", 2, true},    {"Artista", 3, true},
-          {"Álbum", 4, true},  {"Duración", 5, true}, {"Bitrate", 6, true},   {"Formato", 7, true},
-          {"Tamaño", 8, true}, {"Año", 9, true},      {"Calidad", 10, false}, {"Género", 11, false}};
+  std::vector<CatalogColumn> columns;
+  for (const catalog::DefaultColumn& c : catalog::kDefaultColumns) {
+    columns.push_back({std::string(c.title), c.kind, c.visible});
+  }
+  return columns;
 }
 
 std::vector<CatalogColumn> default_compact_columns() {
-  return {{"Número", 0, true}, {"Carátula", 1, true}, {"Título", 2, true}, {"Artista", 3, true}, {"Duración", 5, true}};
+  std::vector<CatalogColumn> columns;
+  for (const catalog::ColumnKind::Kind kind : catalog::kDefaultCompactColumns) {
+    const catalog::DefaultColumn& c = catalog::kDefaultColumns[static_cast<std::size_t>(kind)];
+    columns.push_back({std::string(c.title), c.kind, c.visible});
+  }
+  return columns;
 }
 
 std::optional<std::vector<CatalogColumn>> parse_column_order(std::string_view text,

@@ -7,20 +7,22 @@
 #include <vector>
 
 #include "app/catalog/navigation.h"
+#include "vocab/song_columns.h"
 
 namespace melvo::columns {
 
 struct CatalogColumn {
   std::string label;
-  int kind = 0;
+  catalog::ColumnKind::Kind kind = catalog::ColumnKind::Number;
   bool visible = true;
 
   bool operator==(const CatalogColumn&) const = default;
 };
 
 // The column every table shows whatever the choice says.
-inline constexpr int kTitleKind = 2;
+inline constexpr catalog::ColumnKind::Kind kTitleKind = catalog::ColumnKind::Title;
 
+// The full and the compact table's columns before any choice.
 std::vector<CatalogColumn> default_columns();
 std::vector<CatalogColumn> default_compact_columns();
 
