@@ -26,6 +26,7 @@
 #include "app/catalog/track_groups.h"
 #include "app/catalog/view.h"
 #include "app/playlists/collections.h"
+#include "app/playlists/queue.h"
 #include "app/playlists/queue_table.h"
 #include "app/playlists/queue_writer.h"
 #include "library/database.h"
@@ -476,16 +477,18 @@ void bench_song_change_long_queue(benchmark::State& state) {
   // In the program the writer's thread copies the queue's log into the
   // file after its job; here the first song change would copy it.
   if (!db.checkpoint()) return state.SkipWithError("no checkpoint");
+  // Through the queue's owner, as the pump goes: it tells its listeners
+  // the new length and head, which the readers after it ask it for.
+  playlists::Queue queue(&db);
   bool ok = true;
   for (auto _ : state) {
-    auto head = queue_view::path_at_position(db, 0);
-    if (!head || !*head) break;
-    auto at = queue_view::position_of_path(db, **head);
-    auto removed = at && *at ? queue_view::remove_position(db, **at) : Result<bool>::failure("not queued");
-    auto length = queue_view::queue_length(db);
-    auto shown = queue_view::path_at_position(db, 0);
+    const std::optional<std::string> head = queue.head();
+    if (!head) break;
+    auto removed = queue.remove_path(*head);
+    const std::int64_t length = queue.length();
+    const std::optional<std::string> shown = queue.head();
     auto panel = queue_view::query_queue_panel(db, 0, 15);
-    ok = removed && *removed && length && shown && panel && panel->size() == 15;
+    ok = removed && *removed && length > 0 && shown && panel && panel->size() == 15;
     if (!ok) break;
   }
   if (!ok) return state.SkipWithError("the head was not removed");

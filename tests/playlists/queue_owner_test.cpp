@@ -133,6 +133,8 @@ TEST_F(QueueOwnerTest, ADropInsideAnExclusionIsToldOnceItsTransactionCommitted) 
 TEST_F(QueueOwnerTest, TheWritersQueueIsToldWhenItsAnswerIsHandedOver) {
   songs("abcd", "d");
   const PlaybackCollection list = playlist_of("abc");
+  ASSERT_EQ(f.owner.length(), 1);
+  ASSERT_EQ(f.owner.head(), p('d'));
   auto writer = collections::QueueWriter::spawn(dirs().work / "library.sqlite3");
   ASSERT_TRUE(writer) << writer.message();
   std::promise<void> answered;
@@ -144,6 +146,9 @@ TEST_F(QueueOwnerTest, TheWritersQueueIsToldWhenItsAnswerIsHandedOver) {
   EXPECT_EQ(result->generation, generation);
   EXPECT_TRUE(result->replaced);
   EXPECT_TRUE(told.empty()) << "the writer's own commit tells nobody on the UI thread";
+  // Until its answer is handed over, the queue on show is the one before.
+  EXPECT_EQ(f.owner.length(), 1);
+  EXPECT_EQ(f.owner.head(), p('d'));
   f.owner.written();
   expect_told_once("bc", "the writer's rest of the playlist");
 }

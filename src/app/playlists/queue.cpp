@@ -14,14 +14,24 @@ Result<bool> no_library() { return Result<bool>::failure("sin biblioteca"); }
 
 std::int64_t Queue::length() const {
   if (db_ == nullptr) return 0;
-  auto n = queue_view::queue_length(*db_);
-  return n ? std::max<std::int64_t>(*n, 0) : 0;
+  const std::int64_t changes = db_->total_changes();
+  if (!length_ || length_->changes != changes) {
+    auto n = queue_view::queue_length(*db_);
+    if (!n) return 0;
+    length_ = Kept<std::int64_t>{changes, std::max<std::int64_t>(*n, 0)};
+  }
+  return length_->value;
 }
 
 std::optional<std::string> Queue::head() const {
   if (db_ == nullptr) return std::nullopt;
-  auto head = queue_view::path_at_position(*db_, 0);
-  return head ? std::move(*head) : std::nullopt;
+  const std::int64_t changes = db_->total_changes();
+  if (!head_ || head_->changes != changes) {
+    auto head = queue_view::path_at_position(*db_, 0);
+    if (!head) return std::nullopt;
+    head_ = Kept<std::optional<std::string>>{changes, std::move(*head)};
+  }
+  return head_->value;
 }
 
 void Queue::listen(Listener listener) { listeners_.push_back(std::move(listener)); }
@@ -90,6 +100,10 @@ void Queue::committed() {
   if (drop_pending_) changed();
 }
 
-void Queue::written() { changed(); }
+void Queue::written() {
+  length_.reset();
+  head_.reset();
+  changed();
+}
 
 }  // namespace melvo::playlists

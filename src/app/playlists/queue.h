@@ -41,10 +41,12 @@ class Queue {
   Queue& operator=(const Queue&) = delete;
 
   library::Database* db() const { return db_; }
-  // The table's length and head as they are now. The count walks no page
-  // (the positions run from the head without a gap), so readers ask here
-  // rather than keep a copy; 0 and none without a library or on a failed
-  // read.
+  // The queue's length and head, kept here: read again only once the
+  // window's connection has written since (any table: a write costs one
+  // read, a song change asks a dozen times), or the writer's answer came.
+  // Until then a queue the writer committed is not seen, as the rows on
+  // show are the ones before it. 0 and none without a library or on a
+  // failed read.
   std::int64_t length() const;
   std::optional<std::string> head() const;
 
@@ -76,7 +78,7 @@ class Queue {
   void committed();
 
   // The writer thread's answer was taken: the table holds what it wrote,
-  // or the queue before it.
+  // or the queue before it. Also for a write on any other connection.
   void written();
 
  private:
@@ -88,7 +90,16 @@ class Queue {
     return result;
   }
 
+  // A value read when the connection's count of written rows was `changes`.
+  template <typename T>
+  struct Kept {
+    std::int64_t changes = 0;
+    T value{};
+  };
+
   library::Database* db_;
+  mutable std::optional<Kept<std::int64_t>> length_;
+  mutable std::optional<Kept<std::optional<std::string>>> head_;
   std::vector<Listener> listeners_;
   bool drop_pending_ = false;
 };
