@@ -80,6 +80,17 @@ TestCase {
         ]
     }
 
+    // The area's lists of name pairs are exactly the table above, so a
+    // pair added there is checked here too.
+    function test_the_area_links_exactly_the_pairs_checked_here() {
+        const win = make_window()
+        const area = findChild(win.contentItem, "content_loader").item
+        const listed = area.page_links.map(p => p[0] + " > " + p[1])
+            .concat(area.input_links.map(p => p[0] + " > " + p[1] + " (input)")).sort()
+        const checked = test_each_link_data().map(r => r.window + " > " + r.host + (r.input ? " (input)" : "")).sort()
+        compare(JSON.stringify(listed), JSON.stringify(checked))
+    }
+
     function test_each_link(data) {
         failOnWarning(/./)
         const win = make_window()

@@ -10,11 +10,51 @@ Item {
 
     property MainWindow main_window: null
 
-    // The window the host shows, and the window the user's changes in
-    // the host go to. Both are the main window once it is known; they are
-    // set one after the other (see onMain_windowChanged).
-    property MainWindow page_window: null
-    property MainWindow input_window: null
+    // Window property → host property: what the shell owns and the host
+    // only shows. The host never writes these back, so a window member has
+    // one writer. qmllint cannot see a name inside these strings, so the
+    // content-area test holds both lists to its own table and sets every
+    // pair both ways with a value of its own: a misspelt, crossed or
+    // unlisted pair fails there. (A declarative Binding per member instead
+    // re-entered the list page's header height through the window.)
+    readonly property var page_links: [
+        ["current_view", "content_view"],
+        ["catalog_filter_kind", "filter_category"],
+        ["catalog_filter_value", "filter_value"],
+        ["list_row_count", "row_count"],
+        ["song_list_active", "rows_on_demand"],
+        ["catalog_page_start", "row_window_start"],
+        ["page_row_count", "row_window_size"],
+        ["open_playlist_id", "shown_playlist_id"],
+        ["folded_groups", "folded_groups"],
+        ["music_folders", "folder_list"],
+        // The in-app notice: its line at the foot of the library pages.
+        ["notice_text", "pending_list_notice"],
+        ["catalog_busy", "list_loading"],
+        ["collection_covers", "collection_covers"],
+        ["home_album_count", "home_album_count"],
+        ["home_artist_count", "home_artist_count"],
+        ["home_recent_count", "home_recent_count"],
+        ["home_suggestion_kinds", "home_suggestion_kinds"]
+    ]
+
+    // Window property ↔ host property, for what the user changes in the
+    // host: the host's value goes up, and a new area starts from the value
+    // the window kept. Each is a plain value, so writing back what just
+    // arrived changes nothing and notifies nobody.
+    readonly property var input_links: [
+        ["library_search_text", "search_text"],
+        ["current_row", "current_row"],
+        ["list_scroll", "list_scroll"],
+        ["list_viewport_height", "list_viewport_height"],
+        ["list_keyboard_active", "list_keyboard_active"],
+        ["content_captures_keyboard", "content_captures_keyboard"],
+        ["content_state_number", "content_state_number"],
+        ["content_state_flag", "content_state_flag"],
+        ["content_state_text", "content_state_text"],
+        // The cover logic drops images read for an earlier dialog by this.
+        ["playlist_cover_request", "playlist_dialog_revision"]
+    ]
 
     // The list's rows: the catalog's row model, of the rows in view while it
     // fetches them on demand, else of the page's slots not folded away.
@@ -38,11 +78,10 @@ Item {
     readonly property bool drill_down_section_active: kind === FilterKind.Source || kind === FilterKind.Directory || kind === FilterKind.Genres
     readonly property bool playlist_editor_open: host.playlist_action === "rename" || host.playlist_action === "create"
 
-    // The host callbacks this area connects to the window: the window
-    // outlives the area, and a connection made from here would otherwise
-    // stay with the window and run for a dead area. (The bindings and
-    // handlers below belong to the area: they stop with it.) Each entry is
-    // a function that undoes one connection.
+    // Every connection this area makes to the window, and from its host to
+    // the window: the window outlives the area, and a connection made from
+    // here would otherwise stay with the window and run for a dead area.
+    // Each entry is a function that undoes one connection.
     property var window_connections: []
 
     function connect_signal(signal_: var, handler: var) {
@@ -50,8 +89,23 @@ Item {
         window_connections.push(() => signal_.disconnect(handler))
     }
 
+    function link(window_name: string, host_name: string) {
+        follow(window_name, host_name)
+        connect_signal(host[host_name + "Changed"], function() {
+            area.main_window[window_name] = host[host_name]
+        })
+    }
+
+    function follow(window_name: string, host_name: string) {
+        host[host_name] = main_window[window_name]
+        connect_signal(main_window[window_name + "Changed"], function() {
+            host[host_name] = area.main_window[window_name]
+        })
+    }
+
     // Runs as the loader lets the area go, before the area is deleted
-    // later: from here on no host callback reaches the window.
+    // later: from here on no window change reaches its host and no host
+    // change reaches the window.
     Component.onDestruction: {
         const undo = window_connections
         window_connections = []
@@ -99,53 +153,6 @@ Item {
         onArtist_window_firstChanged: area.publish_grid_window()
         onArtist_window_countChanged: area.publish_grid_window()
         onArtist_card_widthChanged: if (area.main_window) area.main_window.grid_tile_size = artist_card_width
-
-        // What the shell owns and the host only shows. The host never
-        // writes these back, so a window member has one writer; a page may
-        // reassign the host's copy, and the window's next change replaces it.
-        Binding on content_view { value: area.page_window ? area.page_window.current_view : -1 }
-        Binding on filter_category { value: area.page_window ? area.page_window.catalog_filter_kind : FilterKind.Unfiltered }
-        Binding on filter_value { value: area.page_window ? area.page_window.catalog_filter_value : "" }
-        Binding on row_count { value: area.page_window ? area.page_window.list_row_count : 0 }
-        Binding on rows_on_demand { value: area.page_window ? area.page_window.song_list_active : false }
-        Binding on row_window_start { value: area.page_window ? area.page_window.catalog_page_start : 0 }
-        Binding on row_window_size { value: area.page_window ? area.page_window.page_row_count : 0 }
-        Binding on shown_playlist_id { value: area.page_window ? area.page_window.open_playlist_id : -1 }
-        Binding on folded_groups { value: area.page_window ? area.page_window.folded_groups : [] }
-        Binding on folder_list { value: area.page_window ? area.page_window.music_folders : [] }
-        // The in-app notice: its line at the foot of the library pages.
-        Binding on pending_list_notice { value: area.page_window ? area.page_window.notice_text : "" }
-        Binding on list_loading { value: area.page_window ? area.page_window.catalog_busy : false }
-        Binding on collection_covers { value: area.page_window ? area.page_window.collection_covers : [] }
-        Binding on home_album_count { value: area.page_window ? area.page_window.home_album_count : 0 }
-        Binding on home_artist_count { value: area.page_window ? area.page_window.home_artist_count : 0 }
-        Binding on home_recent_count { value: area.page_window ? area.page_window.home_recent_count : 0 }
-        Binding on home_suggestion_kinds { value: area.page_window ? area.page_window.home_suggestion_kinds : [] }
-
-        // What the user changes in the host goes up, and a new area starts
-        // from the value the window kept. Each is a plain value, so writing
-        // back what just arrived changes nothing and notifies nobody.
-        Binding on search_text { value: area.input_window ? area.input_window.library_search_text : "" }
-        onSearch_textChanged: if (area.input_window) area.input_window.library_search_text = search_text
-        Binding on current_row { value: area.input_window ? area.input_window.current_row : -1 }
-        onCurrent_rowChanged: if (area.input_window) area.input_window.current_row = current_row
-        Binding on list_scroll { value: area.input_window ? area.input_window.list_scroll : 0 }
-        onList_scrollChanged: if (area.input_window) area.input_window.list_scroll = list_scroll
-        Binding on list_viewport_height { value: area.input_window ? area.input_window.list_viewport_height : 0 }
-        onList_viewport_heightChanged: if (area.input_window) area.input_window.list_viewport_height = list_viewport_height
-        Binding on list_keyboard_active { value: area.input_window ? area.input_window.list_keyboard_active : false }
-        onList_keyboard_activeChanged: if (area.input_window) area.input_window.list_keyboard_active = list_keyboard_active
-        Binding on content_captures_keyboard { value: area.input_window ? area.input_window.content_captures_keyboard : false }
-        onContent_captures_keyboardChanged: if (area.input_window) area.input_window.content_captures_keyboard = content_captures_keyboard
-        Binding on content_state_number { value: area.input_window ? area.input_window.content_state_number : 0 }
-        onContent_state_numberChanged: if (area.input_window) area.input_window.content_state_number = content_state_number
-        Binding on content_state_flag { value: area.input_window ? area.input_window.content_state_flag : false }
-        onContent_state_flagChanged: if (area.input_window) area.input_window.content_state_flag = content_state_flag
-        Binding on content_state_text { value: area.input_window ? area.input_window.content_state_text : "" }
-        onContent_state_textChanged: if (area.input_window) area.input_window.content_state_text = content_state_text
-        // The cover logic drops images read for an earlier dialog by this.
-        Binding on playlist_dialog_revision { value: area.input_window ? area.input_window.playlist_cover_request : 0 }
-        onPlaylist_dialog_revisionChanged: if (area.input_window) area.input_window.playlist_cover_request = playlist_dialog_revision
     }
 
     // The card grid's entries on screen: the catalog loads the page that
@@ -158,15 +165,15 @@ Item {
         main_window.request_visible_rows()
     }
 
-    // The links are made once the window is known, and the host takes the
-    // window's current values: what the shell owns first, then what the
-    // user changes, so that a page the first brings in and that reports
-    // its own scroll or height still ends on the values the window kept.
+    // The links are made once the window is known; each takes the
+    // window's current value.
     onMain_windowChanged: {
         if (!main_window)
             return
-        page_window = main_window
-        input_window = main_window
+        for (const pair of page_links)
+            follow(pair[0], pair[1])
+        for (const pair of input_links)
+            link(pair[0], pair[1])
         // Host callbacks raised on the window under the same name.
         connect_signal(host.add_music_folders, main_window.add_music_folders)
         connect_signal(host.add_music_files, main_window.add_music_files)
