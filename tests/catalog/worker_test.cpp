@@ -201,7 +201,8 @@ TEST(CatalogWorker, IdleWorkWaitsUntilThePageIsDrawn) {
     test::LibraryFixture f(path);
     test::generate_library(f, 300);
   }
-  // Well past the idle work's own time here, well inside the longest wait.
+  // Well inside the longest wait, so that the idle work cannot have begun
+  // for want of a drawing.
   constexpr auto kPause = 100ms;
   constexpr auto kInTime = kLongestWaitForDrawing / 2;
   for (int attempt = 0; attempt < 5; ++attempt) {
@@ -209,7 +210,9 @@ TEST(CatalogWorker, IdleWorkWaitsUntilThePageIsDrawn) {
     std::mutex mutex;
     std::condition_variable cv;
     int pages = 0;
+    int idle_runs = 0;
     std::chrono::steady_clock::time_point published;
+    std::chrono::steady_clock::time_point submitted;
     auto worker = CatalogWorker::spawn(path, requests.executor(300));
     ASSERT_TRUE(worker);
     (*worker)->wait_for_drawing();
@@ -219,9 +222,15 @@ TEST(CatalogWorker, IdleWorkWaitsUntilThePageIsDrawn) {
       published = std::chrono::steady_clock::now();
       cv.notify_all();
     });
+    (*worker)->set_idle_notifier([&] {
+      std::lock_guard lock(mutex);
+      ++idle_runs;
+      cv.notify_all();
+    });
     // The moment the worker published the request's page, if it did.
     const auto answer = [&](int request) -> std::optional<std::chrono::steady_clock::time_point> {
       (*worker)->submit(songs_request());
+      submitted = std::chrono::steady_clock::now();
       std::unique_lock lock(mutex);
       const bool answered = cv.wait_for(lock, 10s, [&] { return pages >= request; });
       const auto at = published;
@@ -229,18 +238,21 @@ TEST(CatalogWorker, IdleWorkWaitsUntilThePageIsDrawn) {
       if (!answered || !(*worker)->take_page()) return std::nullopt;
       return at;
     };
-    const auto paused_in_time = [&](std::chrono::steady_clock::time_point since) {
-      std::this_thread::sleep_for(kPause);
-      return std::chrono::steady_clock::now() - since < kInTime;
-    };
     const auto first = answer(1);
     ASSERT_TRUE(first);
-    bool in_time = paused_in_time(*first);
+    std::this_thread::sleep_for(kPause);
     ASSERT_TRUE(answer(2));
-    // The second page is drawn.
-    const auto drawn = std::chrono::steady_clock::now();
+    const bool in_time = submitted - *first < kInTime;
+    // The second page is drawn: the idle work runs, and says when it ran.
+    const int idle_before = [&] {
+      std::lock_guard lock(mutex);
+      return idle_runs;
+    }();
     (*worker)->drawn_notice(2)();
-    in_time = paused_in_time(drawn) && in_time;
+    {
+      std::unique_lock lock(mutex);
+      ASSERT_TRUE(cv.wait_for(lock, 60s, [&] { return idle_runs > idle_before; }));
+    }
     ASSERT_TRUE(answer(3));
     if (!in_time) continue;  // the machine held this thread up
     EXPECT_EQ(requests.seen(), (std::vector<bool>{false, false, true}))

@@ -97,6 +97,11 @@ void CatalogWorker::set_notifier(std::function<void()> notifier) {
   shared_->notifier = std::move(notifier);
 }
 
+void CatalogWorker::set_idle_notifier(std::function<void()> notifier) {
+  std::lock_guard lock(shared_->notifier_mutex);
+  shared_->idle_notifier = std::move(notifier);
+}
+
 std::optional<CatalogPage> CatalogWorker::take_page() { return shared_->page.take(); }
 
 void CatalogWorker::wait_for_drawing() { shared_->wait_for_drawing.store(true); }
@@ -150,6 +155,10 @@ void CatalogWorker::loop(std::shared_ptr<Shared> shared, std::filesystem::path p
       keep_up_while(still_idle, connection->db, cache.track_folders);
       keep_up_while(still_idle, connection->db, cache.folder_links);
       keep_up_while(still_idle, connection->db, cache.track_groups);
+      if (still_idle()) {
+        std::lock_guard lock(shared->notifier_mutex);
+        if (shared->idle_notifier) shared->idle_notifier();
+      }
     }
   }
 }

@@ -46,6 +46,10 @@ class CatalogWorker {
   // Installs the callback run (on the worker thread) after a page is
   // published; it replaces an earlier one.
   void set_notifier(std::function<void()> notifier);
+  // Installs the callback run (on the worker thread) each time the idle
+  // work after a page has run to its end with still no request waiting;
+  // it replaces an earlier one.
+  void set_idle_notifier(std::function<void()> notifier);
   // Takes the published page out of its slot.
   std::optional<CatalogPage> take_page();
 
@@ -63,6 +67,7 @@ class CatalogWorker {
     library::Slot<CatalogPage> page;
     std::mutex notifier_mutex;
     std::function<void()> notifier;
+    std::function<void()> idle_notifier;
     std::atomic<bool> stop{false};
     std::atomic<bool> wait_for_drawing{false};
     // The newest generation whose page is drawn.
