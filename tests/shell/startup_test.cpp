@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QMetaMethod>
-#include <QMetaProperty>
 #include <QQuickWindow>
 #include <QThread>
 
@@ -30,6 +28,7 @@
 #include "app/shell/startup.h"
 #include "app/sources/sources.h"
 #include "library/database.h"
+#include "main_window/notice_log.h"
 #include "main_window/window_fixture.h"
 #include "support/alsa_capture.h"
 #include "support/audio_fixtures.h"
@@ -40,28 +39,6 @@ namespace melvo::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Records every text the window's notice line shows, in order.
-class NoticeLog : public QObject {
-  Q_OBJECT
-
- public:
-  explicit NoticeLog(app::MainWindow& window) : window_(window) {
-    QQuickWindow* w = window.window();
-    const QMetaProperty p = w->metaObject()->property(w->metaObject()->indexOfProperty("notice_text"));
-    QObject::connect(w, p.notifySignal(), this, metaObject()->method(metaObject()->indexOfSlot("changed()")));
-  }
-  std::vector<std::string> texts;
-
- private slots:
-  void changed() {
-    const std::string text = qml(window_).get("notice_text").toString().toStdString();
-    if (!text.empty()) texts.push_back(text);
-  }
-
- private:
-  app::MainWindow& window_;
-};
 
 std::vector<std::string> error_codes() {
   std::vector<std::string> codes;
@@ -671,5 +648,3 @@ TEST_F(StartupTest, TheExitSaveSkipsValuesTheQuitActionAlreadySaved) {
 
 }  // namespace
 }  // namespace melvo::test
-
-#include "startup_test.moc"

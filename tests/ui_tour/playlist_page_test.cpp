@@ -5,6 +5,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "main_window/notice_log.h"
 #include "platform/linux/dialogs/file_dialogs.h"
 #include "ui_tour/tour_fixture.h"
 
@@ -519,16 +520,15 @@ TEST_F(PlaylistPage, SongIdsPast32BitsArriveWholeThroughDragQueuePlayAndReveal) 
   QQuickItem* menu_content = song_menu()->property("contentItem").value<QQuickItem*>();
   QQuickItem* folder_entry = item_named(menu_content, QStringLiteral("folder_entry"));
   ASSERT_NE(folder_entry, nullptr);
+  // Read from the record of what the notice line said: Duna plays on
+  // meanwhile, and its end may already have replaced the line.
+  NoticeLog notices(*main);
   click_centre(folder_entry);
-  // Seen as it is said: Duna plays on meanwhile, and its end says so in
-  // the same line.
-  const bool revealed = wait_until([&] {
-    return qml(*main).get("notice_text").toString() == QStringLiteral("Ubicación abierta en el gestor de archivos");
-  });
+  const bool revealed = wait_until([&] { return notices.said("Ubicación abierta en el gestor de archivos"); });
   EXPECT_TRUE(wait_until([&] { return fs::exists(opened) && !test::read_file(opened).empty(); }));
   qputenv("PATH", QByteArray::fromStdString(path_before));
   if (!bus_before.isNull()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus_before);
-  EXPECT_TRUE(revealed) << qml(*main).get("notice_text").toString().toStdString();
+  EXPECT_TRUE(revealed) << testing::PrintToString(notices.texts);
   EXPECT_EQ(test::read_file(opened), "file://" + (music / "extra").string() + "\n");
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
