@@ -1091,12 +1091,18 @@ Result<library::LibraryConnection> connect_library_db(const std::filesystem::pat
   if (Status s = db->set_busy_timeout(2000); !s) return s;
   if (Status s = library::check_library_file(*db); !s) return s;
   db->keep_log_on_close(false);
-  if (Status s = db->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -128; "
-                          "PRAGMA temp_store = FILE; PRAGMA foreign_keys = ON;");
+  if (Status s = db->exec("PRAGMA synchronous = NORMAL; PRAGMA cache_size = -128; PRAGMA temp_store = FILE; "
+                          "PRAGMA foreign_keys = ON;");
       !s) {
     return s;
   }
+  // The write-ahead log only once the schema step committed: the journal
+  // mode lives in the file's header, and a file whose step failed (so not
+  // one this build can use) keeps the mode, like every byte, it had. A
+  // file already in that mode reads and migrates in it; setting it again
+  // writes nothing.
   if (Status s = migrate_library_schema(*db); !s) return s;
+  if (Status s = db->exec("PRAGMA journal_mode = WAL"); !s) return s;
   return library::LibraryConnection{std::move(*db), path};
 }
 

@@ -66,8 +66,9 @@ TrackRecord read_track(const Statement& row, int first = 0);
 namespace melvo::app {
 
 // Opens (creating it when missing) the library file at `path` for the
-// calling thread: search function, busy timeout, pragmas, then the schema
-// step. Any failure closes the connection and leaves the file as it was;
+// calling thread: search function, busy timeout, pragmas, the schema step,
+// then the write-ahead log. Any failure closes the connection and leaves
+// the file as it was, its journal mode included;
 // a file that is not this program's library, or is a newer build's, fails
 // before anything is written to it or beside it (see file_check.h): its
 // write-ahead log stays unmerged.

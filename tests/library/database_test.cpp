@@ -816,6 +816,18 @@ TEST(LibraryDatabase, RefusedFilesKeepEveryByteOfTheFileAndItsLog) {
       "CREATE TABLE tracks (id INTEGER PRIMARY KEY, local_path TEXT NOT NULL UNIQUE, title TEXT NOT NULL);"
       "CREATE TABLE albums (id INTEGER PRIMARY KEY, name TEXT);"
       "INSERT INTO tracks (local_path, title) VALUES ('/m/a.mp3', 'A');";
+  // Our tracks hold a path and a title; another program's with one of the
+  // two, beside sources in either of our layouts, is still not ours.
+  constexpr const char* kTitleWithoutPath =
+      "CREATE TABLE sources (id INTEGER PRIMARY KEY, path TEXT);"
+      "CREATE TABLE tracks (id INTEGER PRIMARY KEY, source_id INTEGER, title TEXT, file TEXT);"
+      "INSERT INTO sources (path) VALUES ('/m'); INSERT INTO tracks (source_id, title, file) VALUES (1, 'A', 'a.mp3');";
+  constexpr const char* kPathWithoutTitle =
+      "CREATE TABLE sources (id INTEGER PRIMARY KEY, kind TEXT, locator TEXT);"
+      "CREATE TABLE source_tracks (source_id INTEGER, track_id INTEGER);"
+      "CREATE TABLE tracks (id INTEGER PRIMARY KEY, local_path TEXT, name TEXT);"
+      "INSERT INTO sources (kind, locator) VALUES ('dir', '/m'); INSERT INTO tracks (local_path, name) "
+      "VALUES ('/m/a.mp3', 'A'); INSERT INTO source_tracks VALUES (1, 1);";
   const struct {
     const char* name;
     std::string sql;     // written with no log, or into the log
@@ -827,6 +839,14 @@ TEST(LibraryDatabase, RefusedFilesKeepEveryByteOfTheFileAndItsLog) {
       {"another program's tracks like ours", kLookalike, false, false, false, library::kForeignLibraryFile},
       {"the same in a log left behind", kLookalike, true, false, false, library::kForeignLibraryFile},
       {"the same in a log without its index", kLookalike, true, false, true, library::kForeignLibraryFile},
+      {"another program's sources by path and tracks with a title and no path", kTitleWithoutPath, false, false, false,
+       library::kForeignLibraryFile},
+      {"tracks with a title and no path in a log left behind", kTitleWithoutPath, true, false, false,
+       library::kForeignLibraryFile},
+      {"another program's linked sources and tracks with a path and no title", kPathWithoutTitle, false, false, false,
+       library::kForeignLibraryFile},
+      {"tracks with a path and no title in a log left behind", kPathWithoutTitle, true, false, false,
+       library::kForeignLibraryFile},
       {"a newer build's library with its last steps in a log",
        "INSERT INTO tracks (local_path, title) VALUES ('/m/a.mp3', 'A');" + newer, true, true, false,
        library::kNewerLibraryFile},
@@ -962,6 +982,9 @@ TEST(LibraryDatabase, TracksTableGainsMissingColumnsAtAnyVersion) {
   EXPECT_EQ(rows_of(conn.db, "SELECT id, title FROM tracks"), std::vector<std::string>{"3|X"});
 }
 
+// A file that is not ours after all, as its schema step fails, is left
+// byte for byte: its journal mode too (the write-ahead log would rewrite
+// the header), and no side file comes or stays.
 TEST(LibraryDatabase, FailedMigrationLeavesTheFileAsItWas) {
   // A statement deep inside the step fails: the ladder's update of the
   // tracks (version 6), and the copy of a legacy track without a title.
@@ -979,12 +1002,18 @@ TEST(LibraryDatabase, FailedMigrationLeavesTheFileAsItWas) {
     exec_ok(db, kLegacyLayout);
     exec_ok(db, "INSERT INTO tracks VALUES (30, 3, 'd.mp3', '/music/rock/d.mp3', NULL, NULL, NULL, NULL, 1, 1)");
   }
-  for (const auto& path : {v6, legacy}) {
+  // The version-6 file comes from a library of this build, which is in
+  // the write-ahead mode; the legacy one never was.
+  for (const auto& [path, mode] : {std::pair{v6, "wal"}, std::pair{legacy, "delete"}}) {
     SCOPED_TRACE(path.filename().string());
     const auto before = snapshot(path);
+    const auto bytes_before = file_and_side_files(path);
     auto conn = connect_library_db(path);
     EXPECT_FALSE(conn);
     EXPECT_EQ(snapshot(path), before);
+    EXPECT_TRUE(file_and_side_files(path) == bytes_before) << "a file changed, went or came";
+    auto db = raw_db(path, library::OpenMode::ReadOnly);
+    EXPECT_EQ(rows_of(db, "PRAGMA journal_mode"), std::vector<std::string>{mode});
   }
 }
 
