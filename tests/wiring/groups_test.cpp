@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include "app/playback/controller.h"
+#include "app/playlists/queue.h"
 #include "app/settings/apply.h"
 #include "app/shell/now_playing_state.h"
 #include "app/shell/settings_state.h"
@@ -298,6 +299,55 @@ TEST_F(GroupWiring, QueueChangesReachThePanelAndTheQueueView) {
   ASSERT_TRUE(QMetaObject::invokeMethod(queue, "restore_removed"));
   EXPECT_EQ(qml(*main).get("queue_panel_paths").toStringList(), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
   EXPECT_EQ(qml(*main).get("queue_length").toInt(), 3);
+}
+
+// After the queue is emptied or loses a song, Next is offered exactly when
+// the player would play something on Next: the library walk after a song
+// started from the list, nothing after a playlist's last song.
+TEST_F(GroupWiring, AfterAQueueChangeNextIsOfferedByThePlayersOwnRule) {
+  struct Case {
+    const char* name;
+    bool from_playlist;
+    bool more_in_playlist;
+    bool playing;
+    bool removed_not_cleared;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"a song from the list, queue emptied", false, false, true, false, true},
+      {"a song from the list, a queued song removed", false, false, true, true, true},
+      {"a playlist's last song, queue emptied", true, false, true, false, false},
+      {"a playlist's last song, a queued song removed", true, false, true, true, true},
+      {"a playlist with more songs, queue emptied", true, true, true, false, true},
+      {"nothing started, queue emptied", false, false, false, false, false},
+  };
+  open_library();
+  ctx.playback = std::make_shared<playback::PlaybackState>();
+  register_all();
+  playback::PlaybackState& state = *ctx.playback;
+  state.queue = ctx.queue.get();
+  ASSERT_NE(state.queue, nullptr);
+  QObject* queue = main->global(mw::QueueState);
+  ASSERT_NE(queue, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(
+        ctx.library->db.exec("DELETE FROM queue; INSERT INTO queue(position, path) VALUES "
+                             "(0, '/m/a.mp3'), (1, '/m/b.mp3'), (2, '/m/c.mp3')"));
+    ctx.queue->written();
+    state.current_path.reset();
+    if (c.playing) state.current_path = "/m/playing.mp3";
+    state.collection_anchor.reset();
+    if (c.from_playlist) state.collection_anchor = "/m/playing.mp3";
+    state.has_next_in_collection = c.more_in_playlist;
+    if (c.removed_not_cleared) {
+      ASSERT_TRUE(main->raise(mw::remove_from_queue, 0));
+    } else {
+      ASSERT_TRUE(QMetaObject::invokeMethod(queue, "clear_queue"));
+    }
+    EXPECT_EQ(qml(*main).get("can_go_next").toBool(), c.offered);
+    EXPECT_EQ(playback::next_available(state), c.offered);
+  }
 }
 
 // The head line follows the queue's owner: a collection enqueued into an

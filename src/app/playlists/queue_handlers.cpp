@@ -97,22 +97,36 @@ void QueueHandlers::rebuild_queue_model(std::int64_t requested_offset) {
     durations.push_back(format_duration(row.duration_seconds));
     paths.push_back(lossy_text(row.path));
   }
-  const std::size_t count = titles.size();
+  WindowState built;
+  built.queue_panel_paths = std::move(paths);
+  keep_shown_covers(state_, built);
   state_.queue_panel_titles = std::move(titles);
   state_.queue_panel_subtitles = std::move(subtitles);
   state_.queue_panel_durations = std::move(durations);
-  state_.queue_panel_paths = std::move(paths);
-  state_.queue_panel_covers.assign(count, QImage());
-  state_.queue_panel_flags.assign(count, false);
+  state_.queue_panel_paths = std::move(built.queue_panel_paths);
+  state_.queue_panel_covers = std::move(built.queue_panel_covers);
+  state_.queue_panel_flags = std::move(built.queue_panel_flags);
   state_.queue_window_start = static_cast<int>(start);
 }
 
-void QueueHandlers::recompute_transport(std::int64_t length, bool both) {
+void keep_shown_covers(const WindowState& before, WindowState& after) {
+  const std::size_t count = after.queue_panel_paths.size();
+  after.queue_panel_covers.assign(count, QImage());
+  after.queue_panel_flags.assign(count, false);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto& old = before.queue_panel_paths;
+    const auto at = std::find(old.begin(), old.end(), after.queue_panel_paths[i]);
+    const auto j = static_cast<std::size_t>(at - old.begin());
+    if (at == old.end() || j >= before.queue_panel_flags.size() || !before.queue_panel_flags[j]) continue;
+    if (j < before.queue_panel_covers.size()) after.queue_panel_covers[i] = before.queue_panel_covers[j];
+    after.queue_panel_flags[i] = true;
+  }
+}
+
+void QueueHandlers::recompute_transport(std::int64_t length) {
   const playlists::PlaybackShared p = host_.playback();
   state_.track_loaded = p.has_collection || length != 0;
-  if (both)
-    state_.can_go_next = length != 0 || p.has_next_in_collection ||
-                         (!p.queue_filled_from_collection && !p.has_return_point && p.has_collection);
+  state_.can_go_next = p.next_available;
 }
 
 void QueueHandlers::queue_refresh() {
@@ -213,7 +227,7 @@ void QueueHandlers::remove_from_queue(std::int64_t position) {
   state_.queue.removed_position = static_cast<int>(position);
   state_.queue.removed_path = **path;
   state_.queue.notice = translated("Canción quitada de la cola");
-  recompute_transport(queue_.length(), false);
+  recompute_transport(queue_.length());
   host_.show_notice("Canción quitada de la cola");
   refresh_queue_head_name();
   rebuild_queue_model(std::max(state_.queue_window_start, 0));

@@ -22,6 +22,11 @@ std::string format_duration(std::optional<std::int64_t> seconds);
 // not text), or the random-library text for an empty queue. `head` is the
 // path at position 0, none for an empty queue. Untranslated.
 std::string playback_source_text(const std::optional<std::string>& head);
+// Gives each panel row of `after` (its paths set, its covers not yet) the
+// cover that `before` showed for the same path. The covers' requester asks
+// only for paths it has not asked for yet: a rebuild of the same songs that
+// dropped their covers would leave placeholders for good.
+void keep_shown_covers(const WindowState& before, WindowState& after);
 // Index of the first row whose path equals `path`, -1 when none.
 int row_of_path(const std::string& path, const std::vector<QueueRow>& rows);
 
@@ -51,9 +56,9 @@ class QueueHandlers {
   void load_queue_page();
   void rebuild_queue_model(std::int64_t requested_offset);
   void refresh_queue_head_name();
-  // Recomputes both transport flags (or only the first) for a queue of
-  // `length` songs.
-  void recompute_transport(std::int64_t length, bool both = true);
+  // Recomputes the transport flags for a queue of `length` songs; the
+  // next flag is the player's own rule, so it agrees with what Next does.
+  void recompute_transport(std::int64_t length);
   // Head line, then the side panel at the current window start.
   void queue_refresh();
 

@@ -72,9 +72,9 @@ struct PlaylistPickerState {
 struct PlaybackShared {
   bool track_starting = false;  // a start was asked for and not yet answered
   bool has_collection = false;
-  bool queue_filled_from_collection = false;
-  bool has_return_point = false;
-  bool has_next_in_collection = false;
+  // The player's own next-availability rule, read after the queue changed:
+  // every control and the desktop show the one answer the player acts on.
+  bool next_available = false;
   bool shuffle = false;
 };
 

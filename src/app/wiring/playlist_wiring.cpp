@@ -113,8 +113,7 @@ class PlaylistWiring::Host final : public playlists::WindowHost {
     // The queue being written refuses changes as a start on its way does.
     shared.track_starting = playback->pending_request.has_value() || playback->queue_pending.has_value();
     shared.has_collection = playback->collection_anchor.has_value();
-    shared.queue_filled_from_collection = playback->queue_from_collection;
-    shared.has_next_in_collection = playback->has_next_in_collection;
+    shared.next_available = playback::next_available(*playback);
     shared.shuffle = playback->shuffle;
     return shared;
   }
