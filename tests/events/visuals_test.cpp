@@ -13,9 +13,11 @@
 #include "app/catalog/page_rows.h"
 #include "app/catalog/view.h"
 #include "app/catalog/worker.h"
+#include "app/events/engine_events.h"
 #include "app/events/levels.h"
 #include "app/events/pump_state.h"
 #include "app/library/cover_worker.h"
+#include "app/playlists/queue.h"
 #include "app/shell/adapters.h"
 #include "app/shell/panel_state.h"
 #include "app/shell/settings_state.h"
@@ -269,6 +271,30 @@ TEST_F(VisualsTest, QueuePanelThumbnailFollowsItsSongWhenTheQueueMovesMeanwhile)
   EXPECT_GT(cover_width(0), 0);
   EXPECT_FALSE(flag_at(1));
   EXPECT_EQ(cover_width(1), 0);
+}
+
+// A song that starts leaves the queue as it was, and the panel is built
+// again from the library: the covers already shown stay with their songs
+// (the requester does not ask again for paths it has asked for).
+TEST_F(VisualsTest, QueuePanelCoversStayWhenThePanelIsBuiltAgainOverTheSameSongs) {
+  write_audio_fixture(path("azul.flac"), flac_with_cover(QColor(20, 20, 220)));
+  write_audio_fixture(path("nada.wav"), AudioFixture{});
+  playlists::Queue& queue = app::queue_of(ctx);
+  ASSERT_TRUE(queue.insert_at(path("nada.wav"), 0));
+  ASSERT_TRUE(queue.insert_at(path("azul.flac"), 1));
+  const auto cover_width = [&](int row) {
+    return ui::picture_of(prop("queue_panel_covers").toList().value(row)).width();
+  };
+  const auto flag_at = [&](int row) { return prop("queue_panel_flags").toList().value(row).toBool(); };
+  events::rebuild_queue_panel(*pumps->get(), *main, 0);
+  ASSERT_EQ(prop("queue_panel_paths").toStringList(),
+            (QStringList{QString::fromStdString(path("nada.wav")), QString::fromStdString(path("azul.flac"))}));
+  ASSERT_TRUE(wait_for([&] { return flag_at(1) && cover_width(1) > 0; }));
+
+  events::rebuild_queue_panel(*pumps->get(), *main, 0);
+  EXPECT_TRUE(flag_at(1));
+  EXPECT_GT(cover_width(1), 0);
+  EXPECT_EQ(cover_width(0), 0);
 }
 
 TEST_F(VisualsTest, HomeSongsLeadingThePageGetRowThumbnails) {

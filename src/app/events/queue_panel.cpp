@@ -20,6 +20,7 @@ void rebuild_queue_panel(Pumps& p, app::MainWindow& w, std::int64_t first_row) {
   // The rebuild leaves the start alone when the queue could not be read.
   if (panel.queue_window_start < 0) return;
   owner->change([&panel](playlists::WindowState& s) {
+    queue_view::keep_shown_covers(s, panel);
     s.queue_panel_titles = std::move(panel.queue_panel_titles);
     s.queue_panel_subtitles = std::move(panel.queue_panel_subtitles);
     s.queue_panel_durations = std::move(panel.queue_panel_durations);
