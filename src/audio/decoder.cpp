@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <mpg123.h>
@@ -44,8 +46,9 @@ sf_count_t mem_tell(void* user) { return static_cast<MemoryFile*>(user)->pos; }
 
 class SndfileDecoder final : public Source {
  public:
-  SndfileDecoder(SNDFILE* file, const SF_INFO& info, std::unique_ptr<MemoryFile> memory)
-      : file_(file), info_(info), memory_(std::move(memory)) {}
+  // `cut_short`: the file ends before the length it declares.
+  SndfileDecoder(SNDFILE* file, const SF_INFO& info, std::unique_ptr<MemoryFile> memory, bool cut_short)
+      : file_(file), info_(info), memory_(std::move(memory)), cut_short_(cut_short) {}
   ~SndfileDecoder() override { sndfile::api()->close(file_); }
 
   unsigned rate() const override { return static_cast<unsigned>(info_.samplerate); }
@@ -61,9 +64,11 @@ class SndfileDecoder final : public Source {
     // could not decode before the length the file declares: a FLAC whose
     // later frames were destroyed ends there with "lost sync", and would
     // otherwise pass for a song that was over. The same error after the
-    // last frame is only a tag appended to the file.
-    if (n < static_cast<sf_count_t>(frames) && info_.frames > 0 && info_.frames != SF_COUNT_MAX && at_ < info_.frames &&
-        sndfile::api()->error(file_) != SF_ERR_NO_ERROR) {
+    // last frame is only a tag appended to the file. A WAV or Ogg file cut
+    // short ends without an error, where its bytes end.
+    if (n < static_cast<sf_count_t>(frames) &&
+        (cut_short_ || (info_.frames > 0 && info_.frames != SF_COUNT_MAX && at_ < info_.frames &&
+                        sndfile::api()->error(file_) != SF_ERR_NO_ERROR))) {
       failed_ = true;
     }
     return n > 0 ? static_cast<std::size_t>(n) : 0;
@@ -83,17 +88,46 @@ class SndfileDecoder final : public Source {
   SNDFILE* file_;
   SF_INFO info_;
   std::unique_ptr<MemoryFile> memory_;
+  bool cut_short_;
   sf_count_t at_ = 0;  // the next frame read
   bool failed_ = false;
 };
 
-std::unique_ptr<Source> sndfile_checked(SNDFILE* file, const SF_INFO& info, std::unique_ptr<MemoryFile> memory) {
+std::unique_ptr<Source> sndfile_checked(SNDFILE* file, const SF_INFO& info, std::unique_ptr<MemoryFile> memory,
+                                        bool cut_short = false) {
   if (file == nullptr) return nullptr;
   if (info.samplerate <= 0 || info.channels <= 0) {
     sndfile::api()->close(file);
     return nullptr;
   }
-  return std::make_unique<SndfileDecoder>(file, info, std::move(memory));
+  return std::make_unique<SndfileDecoder>(file, info, std::move(memory), cut_short);
+}
+
+// Whether a WAV file ends inside its data chunk, short of the size the
+// chunk declares; libsndfile then takes the bytes there are as the whole
+// length. A size left at 0 or all ones (a recorder that streamed the file)
+// declares nothing; chunks after the data (LIST, id3) are the file's own.
+bool wav_cut_short(int fd) {
+  struct stat st {};
+  unsigned char head[12] = {};
+  if (fstat(fd, &st) != 0 || pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return false;
+  const bool big_endian = std::memcmp(head, "RIFX", 4) == 0;
+  if ((!big_endian && std::memcmp(head, "RIFF", 4) != 0) || std::memcmp(head + 8, "WAVE", 4) != 0) return false;
+  off_t at = 12;
+  for (int chunks = 0; chunks < 1024 && at + 8 <= st.st_size; ++chunks) {
+    unsigned char chunk[8] = {};
+    if (pread(fd, chunk, sizeof chunk, at) != static_cast<ssize_t>(sizeof chunk)) return false;
+    const std::uint32_t size =
+        big_endian
+            ? std::uint32_t{chunk[4]} << 24 | std::uint32_t{chunk[5]} << 16 | std::uint32_t{chunk[6]} << 8 | chunk[7]
+            : std::uint32_t{chunk[7]} << 24 | std::uint32_t{chunk[6]} << 16 | std::uint32_t{chunk[5]} << 8 | chunk[4];
+    if (std::memcmp(chunk, "data", 4) == 0) {
+      if (size == 0 || size == 0xFFFFFFFFu) return false;
+      return at + 8 + static_cast<off_t>(size) > st.st_size;
+    }
+    at += 8 + static_cast<off_t>(size) + static_cast<off_t>(size & 1u);
+  }
+  return false;
 }
 
 std::unique_ptr<Source> open_sndfile_fd(int fd) {
@@ -103,8 +137,16 @@ std::unique_ptr<Source> open_sndfile_fd(int fd) {
   const int own = dup(fd);
   if (own < 0) return nullptr;
   SNDFILE* file = sf->open_fd(own, SFM_READ, &info, SF_TRUE);
-  if (file == nullptr) close(own);
-  return sndfile_checked(file, info, nullptr);
+  if (file == nullptr) {
+    close(own);
+    return nullptr;
+  }
+  // An Ogg stream declares its end with its last page.
+  const int type = info.format & SF_FORMAT_TYPEMASK;
+  const bool cut_short = type == SF_FORMAT_OGG                              ? !ogg_stream_ends(fd)
+                         : type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX ? wav_cut_short(fd)
+                                                                            : false;
+  return sndfile_checked(file, info, nullptr, cut_short);
 }
 
 // ---- libmpg123: MP3 --------------------------------------------------------
@@ -163,6 +205,41 @@ Mpg123Ptr new_mpg123(bool gapless) {
   return h;
 }
 
+// What other programs append after an MP3's last frame: ID3v1, Lyrics3,
+// APE and footed ID3v2 tags, in any order. Their bytes at the end of a
+// file of `size` bytes.
+off_t mp3_tags_at_end(int fd, off_t size) {
+  const auto has = [fd](off_t at, unsigned char* into, std::size_t n) {
+    return at >= 0 && pread(fd, into, n, at) == static_cast<ssize_t>(n);
+  };
+  const auto le32 = [](const unsigned char* b) {
+    return std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[1]} << 8 | b[0];
+  };
+  off_t end = size;
+  for (int tags = 0; tags < 8; ++tags) {
+    unsigned char b[32] = {};
+    off_t tag = 0;
+    if (has(end - 128, b, 3) && std::memcmp(b, "TAG", 3) == 0) {
+      tag = 128;
+    } else if (has(end - 32, b, 32) && std::memcmp(b, "APETAGEX", 8) == 0) {
+      tag = static_cast<off_t>(le32(b + 12)) + ((le32(b + 20) & 0x80000000u) != 0 ? 32 : 0);
+    } else if (has(end - 15, b, 15) && std::memcmp(b + 6, "LYRICS200", 9) == 0 &&
+               std::all_of(b, b + 6, [](unsigned char c) { return c >= '0' && c <= '9'; })) {
+      tag = std::stol(std::string(reinterpret_cast<const char*>(b), 6)) + 15;
+    } else if (has(end - 10, b, 10) && std::memcmp(b, "3DI", 3) == 0) {
+      tag = ((b[6] & 0x7F) << 21 | (b[7] & 0x7F) << 14 | (b[8] & 0x7F) << 7 | (b[9] & 0x7F)) + 20;
+    }
+    if (tag <= 0 || tag > end) break;
+    end -= tag;
+  }
+  return size - end;
+}
+
+// Bytes past an MP3's last frame, tags aside, that mean frames were lost:
+// more than a few frames' worth of zeros or noise (a whole file leaves at
+// most a part of its last frame).
+constexpr off_t kLostFramesBytes = 8 * 1024;
+
 class Mpg123Decoder final : public Source {
  public:
   Mpg123Decoder(Mpg123Ptr handle, long rate, int channels, std::unique_ptr<MemoryReader> memory, int owned_fd)
@@ -173,6 +250,12 @@ class Mpg123Decoder final : public Source {
         fd_(owned_fd) {
     const off_t length = mpg123_length(h_.get());
     if (length > 0) length_ = Duration::from_frames(static_cast<std::uint64_t>(length), rate_);
+    // The Info tag's frame count (read at the open; the library later
+    // takes wherever the frames give out as the length).
+    long delay = -1;
+    double unused = 0;
+    mpg123_getstate(h_.get(), MPG123_ENC_DELAY, &delay, &unused);
+    if (delay >= 0 && length > 0) declared_ = length;
   }
   ~Mpg123Decoder() override {
     h_.reset();
@@ -198,6 +281,7 @@ class Mpg123Decoder final : public Source {
       // reader that makes no progress: the track ends with what was decoded.
       if ((rc != MPG123_OK && done == 0) || idle_reads > 8) {
         ended_ = true;
+        failed_ = lost_frames();
         break;
       }
     }
@@ -208,17 +292,32 @@ class Mpg123Decoder final : public Source {
     if (length_ && position > *length_) return false;
     if (mpg123_seek(h_.get(), frame, SEEK_SET) < 0) return false;
     ended_ = false;
+    failed_ = false;
     return true;
   }
+  bool failed() const override { return failed_; }
 
  private:
+  // Whether the frames ended short of the file: before the length its
+  // Info tag declares (a file cut short, or its tail destroyed), or, with
+  // no such tag, with bytes left that no tag explains where frames belong.
+  bool lost_frames() const {
+    if (declared_) return mpg123_tell(h_.get()) + std::max(0, mpg123_spf(h_.get())) < *declared_;
+    struct stat st {};
+    if (fd_ < 0 || fstat(fd_, &st) != 0) return false;
+    const off_t last_frame = mpg123_framepos(h_.get());
+    return last_frame >= 0 && st.st_size - mp3_tags_at_end(fd_, st.st_size) - last_frame > kLostFramesBytes;
+  }
+
   Mpg123Ptr h_;
   unsigned rate_;
   unsigned channels_;
   std::unique_ptr<MemoryReader> memory_;
   int fd_;
   std::optional<Duration> length_;
+  std::optional<off_t> declared_;  // samples
   bool ended_ = false;
+  bool failed_ = false;
 };
 
 // Reads the first frame's format; false when the stream holds no MPEG audio.

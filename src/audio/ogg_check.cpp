@@ -1,12 +1,14 @@
 #include "audio/ogg_check.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <ogg/ogg.h>
@@ -98,27 +100,45 @@ class HeaderCheck {
 // segments of 255 bytes.
 constexpr std::size_t kMaxPage = 27 + 255 + 255 * 255;
 
-// Whether the file ends exactly with a complete page that ends its stream.
-bool ends_with_last_page(std::FILE* file) {
-  if (std::fseek(file, 0, SEEK_END) != 0) return false;
-  const long size = std::ftell(file);
-  if (size < 27) return false;
-  const long tail = std::min<long>(size, static_cast<long>(kMaxPage));
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(tail));
-  if (std::fseek(file, size - tail, SEEK_SET) != 0 || std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
-    return false;
+// A stream cut short or followed by a damaged tail leaves at most this
+// much after its last whole page before the page is no longer looked for.
+constexpr std::size_t kTailLimit = 2 * kMaxPage;
+
+// Whether `page` (its header and body) carries its own checksum: a
+// capture pattern inside another page's data does not.
+bool checksum_holds(const unsigned char* page, std::size_t header, std::size_t body) {
+  std::vector<unsigned char> head(page, page + header);
+  ogg_page candidate{head.data(), static_cast<long>(header), const_cast<unsigned char*>(page + header),
+                     static_cast<long>(body)};
+  ogg_page_checksum_set(&candidate);
+  return std::memcmp(head.data() + 22, page + 22, 4) == 0;
+}
+
+struct LastPage {
+  bool ends_file = false;      // nothing follows it
+  bool end_of_stream = false;  // it ends its logical stream
+};
+
+// The last whole page within the file's tail, if any.
+std::optional<LastPage> last_page(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || st.st_size < 27) return std::nullopt;
+  const auto size = static_cast<std::size_t>(st.st_size);
+  const std::size_t tail = std::min(size, kTailLimit);
+  std::vector<unsigned char> bytes(tail);
+  if (pread(fd, bytes.data(), tail, static_cast<off_t>(size - tail)) != static_cast<ssize_t>(tail)) return std::nullopt;
   for (std::size_t at = bytes.size() - 27 + 1; at-- > 0;) {
-    if (std::memcmp(&bytes[at], "OggS", 4) != 0) continue;
+    if (std::memcmp(&bytes[at], "OggS", 4) != 0 || bytes[at + 4] != 0) continue;
     const std::size_t segments = bytes[at + 26];
-    std::size_t end = at + 27 + segments;
-    if (end > bytes.size()) continue;
-    for (std::size_t i = 0; i < segments; ++i) end += bytes[at + 27 + i];
-    // A capture pattern inside a page's data does not end the file.
-    if (end != bytes.size()) continue;
+    const std::size_t header = 27 + segments;
+    if (at + header > bytes.size()) continue;
+    std::size_t body = 0;
+    for (std::size_t i = 0; i < segments; ++i) body += bytes[at + 27 + i];
+    if (at + header + body > bytes.size() || !checksum_holds(&bytes[at], header, body)) continue;
     constexpr unsigned char kEndOfStream = 0x04;
-    return (bytes[at + 5] & kEndOfStream) != 0;
+    return LastPage{at + header + body == bytes.size(), (bytes[at + 5] & kEndOfStream) != 0};
   }
-  return false;
+  return std::nullopt;
 }
 
 size_t read_file(void* to, size_t size, size_t count, void* file) {
@@ -133,7 +153,9 @@ long tell_file(void* file) { return std::ftell(static_cast<std::FILE*>(file)); }
 
 std::optional<OggVorbisLength> ogg_vorbis_length(const std::string& path) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"), &std::fclose);
-  if (!file || !ends_with_last_page(file.get()) || std::fseek(file.get(), 0, SEEK_SET) != 0) return std::nullopt;
+  if (!file) return std::nullopt;
+  const std::optional<LastPage> last = last_page(fileno(file.get()));
+  if (!last || !last->ends_file || !last->end_of_stream) return std::nullopt;
   // The library closes nothing: the file stays ours.
   const ov_callbacks callbacks{read_file, seek_file, nullptr, tell_file};
   OggVorbis_File vf;
@@ -145,6 +167,11 @@ std::optional<OggVorbisLength> ogg_vorbis_length(const std::string& path) {
     length = OggVorbisLength{static_cast<std::uint64_t>(frames), info->rate};
   ov_clear(&vf);
   return length;
+}
+
+bool ogg_stream_ends(int fd) {
+  const std::optional<LastPage> last = last_page(fd);
+  return last && last->end_of_stream;
 }
 
 bool ogg_vorbis_broken(int fd) {

@@ -16,6 +16,12 @@ namespace melvo::audio {
 bool ogg_vorbis_broken(int fd);
 bool ogg_vorbis_broken(const std::string& path);
 
+// Whether an Ogg file's last page ends its logical stream, as a whole
+// stream's does: one cut short, or whose tail was overwritten, ends on a
+// page that does not (or on no page at all). A few bytes after that page
+// (a tag another program appended) leave it the last.
+bool ogg_stream_ends(int fd);
+
 // The sample frames and rate of an Ogg Vorbis file that holds one stream
 // and ends with that stream's last page, read from the page granules with
 // no decoder set-up (libsndfile's open builds the whole decoder for it,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,138 @@ TEST(DamagedAudio, FramesThatCannotBeDecodedAfterTheFirstEndTheStreamAsFailed) {
       EXPECT_LT(frames, declared);
     } else {
       EXPECT_NEAR(static_cast<double>(frames), static_cast<double>(declared), 0.01 * 44100);
+    }
+  }
+}
+
+// A stream that stops before the length its file declares (a WAV's data
+// size, an MP3's Info frame count, an Ogg stream's last page) or that
+// turns into bytes where frames belong is a damaged file: the decoder ends
+// it as failed, when it opens at all. Whole files, as real ones come (no
+// Info frame, tags appended, chunks after the data, an odd data size,
+// chained streams), end as songs, with all of their length.
+TEST(DamagedAudio, AStreamThatStopsShortOfWhatItsFileDeclaresEndsAsFailed) {
+  const auto le32 = [](std::uint32_t v) {
+    std::string out(4, '\0');
+    for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i) & 0xFF);
+    return out;
+  };
+  // An APEv2 tag with a header, one item large enough to count as lost
+  // frames if it were not known for a tag, and its footer.
+  const std::string ape_item = le32(20000) + le32(0) + "Comment" + '\0' + std::string(20000, 'x');
+  const auto ape_part = [&](std::uint32_t flags) {
+    return "APETAGEX" + le32(2000) + le32(static_cast<std::uint32_t>(ape_item.size() + 32)) + le32(1) + le32(flags) +
+           std::string(8, '\0');
+  };
+  const std::string ape_tag = ape_part(0xA0000000u) + ape_item + ape_part(0x80000000u);
+  const std::string id3v1_tag = "TAG" + std::string(125, 'x');
+  const auto append = [](const std::string& path, const std::string& bytes) {
+    test::write_file(path, test::read_file(path) + bytes);
+  };
+  // An 8-bit mono WAV of an odd number of frames, with or without the pad
+  // byte that evens its data chunk.
+  const auto odd_wav = [](const std::string& path, bool padded) {
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<float> tone(8001);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = (i / 10) % 2 == 0 ? 0.5f : -0.5f;
+    sf_writef_float(file, tone.data(), static_cast<sf_count_t>(tone.size()));
+    sf_close(file);
+    std::string bytes = test::read_file(path);
+    const std::size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    bytes.resize(data + 8 + 8001 + (padded ? 1 : 0), '\0');
+    test::write_file(path, bytes);
+  };
+
+  using test::TailDamage;
+  enum class Made {
+    fixture,
+    no_info_frame,
+    no_info_frame_tagged,
+    id3v1,
+    ape_and_id3v1,
+    chained,
+    odd_data,
+    odd_data_unpadded
+  };
+  const struct {
+    const char* name;
+    AudioFormat format;
+    Made made;
+    std::optional<TailDamage> damage;
+    double from;
+    bool failed;
+  } cases[] = {
+      {"whole wav", AudioFormat::Wav, Made::fixture, {}, 0, false},
+      {"whole flac", AudioFormat::Flac, Made::fixture, {}, 0, false},
+      {"whole ogg", AudioFormat::OggVorbis, Made::fixture, {}, 0, false},
+      {"whole mp3", AudioFormat::Mp3, Made::fixture, {}, 0, false},
+      {"mp3 without an Info frame", AudioFormat::Mp3, Made::no_info_frame, {}, 0, false},
+      {"mp3 with an ID3v1 tag", AudioFormat::Mp3, Made::id3v1, {}, 0, false},
+      {"mp3 with APE and ID3v1 tags", AudioFormat::Mp3, Made::ape_and_id3v1, {}, 0, false},
+      {"mp3 without an Info frame, with APE and ID3v1 tags",
+       AudioFormat::Mp3,
+       Made::no_info_frame_tagged,
+       {},
+       0,
+       false},
+      {"ogg of two chained streams", AudioFormat::OggVorbis, Made::chained, {}, 0, false},
+      {"ogg with an ID3v1 tag after its last page", AudioFormat::OggVorbis, Made::id3v1, {}, 0, false},
+      {"wav of an odd data size", AudioFormat::Wav, Made::odd_data, {}, 0, false},
+      {"wav of an odd data size, its pad byte missing", AudioFormat::Wav, Made::odd_data_unpadded, {}, 0, false},
+      {"wav cut at 30 %", AudioFormat::Wav, Made::fixture, TailDamage::cut, 0.3, true},
+      {"flac cut at 30 %", AudioFormat::Flac, Made::fixture, TailDamage::cut, 0.3, true},
+      {"ogg cut at 30 %", AudioFormat::OggVorbis, Made::fixture, TailDamage::cut, 0.3, true},
+      {"mp3 cut at 30 %", AudioFormat::Mp3, Made::fixture, TailDamage::cut, 0.3, true},
+      {"flac, zeros after 30 %", AudioFormat::Flac, Made::fixture, TailDamage::zeros, 0.3, true},
+      {"ogg, zeros after 30 %", AudioFormat::OggVorbis, Made::fixture, TailDamage::zeros, 0.3, true},
+      {"mp3, zeros after 30 %", AudioFormat::Mp3, Made::fixture, TailDamage::zeros, 0.3, true},
+      {"mp3 without an Info frame, zeros after 30 %", AudioFormat::Mp3, Made::no_info_frame, TailDamage::zeros, 0.3,
+       true},
+      {"flac, noise after 1 s", AudioFormat::Flac, Made::fixture, TailDamage::noise, 0.1, true},
+      {"ogg, noise after 1 s", AudioFormat::OggVorbis, Made::fixture, TailDamage::noise, 0.1, true},
+      {"mp3, noise after 1 s", AudioFormat::Mp3, Made::fixture, TailDamage::noise, 0.1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (test::dirs().work / (std::string(c.name) + "." + test::extension(c.format))).string();
+    std::size_t frames = 10 * 44100;
+    if (c.made == Made::odd_data || c.made == Made::odd_data_unpadded) {
+      odd_wav(path, c.made == Made::odd_data);
+      frames = 8001;
+    } else {
+      test::write_audio_fixture(path, Tone(c.format, 10.0));
+    }
+    if (c.made == Made::no_info_frame || c.made == Made::no_info_frame_tagged) test::drop_mp3_info_frame(path);
+    if (c.made == Made::id3v1) append(path, id3v1_tag);
+    if (c.made == Made::ape_and_id3v1 || c.made == Made::no_info_frame_tagged) append(path, ape_tag + id3v1_tag);
+    if (c.made == Made::chained) {
+      append(path, test::read_file(test::fixture("second", Tone(AudioFormat::OggVorbis, 1.0))));
+    }
+    if (c.damage) test::damage_tail(path, *c.damage, c.from);
+    if (HasFatalFailure()) return;
+
+    // Opened as the engine opens it.
+    const bool scanned = c.format == AudioFormat::Mp3 && mp3_exact_length(path).scanned;
+    DecoderResult r = open_file_decoder(path, scanned);
+    if (!r.decoder) {
+      // Damage the open already finds is told at the start.
+      EXPECT_TRUE(c.failed);
+      EXPECT_EQ(r.error, DecodeError::Decode);
+      continue;
+    }
+    const std::size_t played = test::drain(*r.decoder).size() / r.decoder->channels();
+    EXPECT_EQ(r.decoder->failed(), c.failed);
+    if (c.failed) {
+      EXPECT_LT(played, frames * 9 / 10);
+    } else if (c.made != Made::chained) {
+      // An MP3 without its Info frame keeps its encoder delay and padding.
+      EXPECT_NEAR(static_cast<double>(played), static_cast<double>(frames), 3000.0);
     }
   }
 }

@@ -220,6 +220,48 @@ std::size_t overwrite_audio(const std::filesystem::path& path, std::uint32_t see
   return start;
 }
 
+void damage_tail(const std::filesystem::path& path, TailDamage damage, double from) {
+  std::string bytes = read_file(path);
+  if (bytes.empty()) {
+    ADD_FAILURE() << "cannot read " << path;
+    return;
+  }
+  const auto start = static_cast<std::size_t>(static_cast<double>(bytes.size()) * from);
+  std::uint32_t seed = 29;
+  for (std::size_t i = start; i < bytes.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    bytes[i] = damage == TailDamage::noise ? static_cast<char>(seed >> 24) : '\0';
+  }
+  if (damage == TailDamage::cut) bytes.resize(start);
+  write_file(path, bytes);
+}
+
+void drop_mp3_info_frame(const std::filesystem::path& path) {
+  std::string bytes = read_file(path);
+  const auto byte = [&](std::size_t i) -> unsigned {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
+  };
+  std::size_t start = 0;
+  if (bytes.compare(0, 3, "ID3") == 0) {
+    start = 10 + ((byte(6) & 0x7F) << 21 | (byte(7) & 0x7F) << 14 | (byte(8) & 0x7F) << 7 | (byte(9) & 0x7F));
+  }
+  // MPEG-1 Layer III, as the fixtures are encoded: the frame's length from
+  // its bit rate, sample rate and padding bit.
+  static constexpr unsigned kKbps[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+  static constexpr unsigned kRates[] = {44100, 48000, 32000, 0};
+  const unsigned kbps = kKbps[byte(start + 2) >> 4];
+  const unsigned rate = kRates[(byte(start + 2) >> 2) & 3];
+  const std::string head = bytes.substr(start, 64);
+  if (byte(start) != 0xFF || (byte(start + 1) & 0xFE) != 0xFA || kbps == 0 || rate == 0 ||
+      (head.find("Info") == std::string::npos && head.find("Xing") == std::string::npos)) {
+    ADD_FAILURE() << path << " does not start with an MPEG-1 Layer III Info frame";
+    return;
+  }
+  const std::size_t length = 144000 * kbps / rate + ((byte(start + 2) >> 1) & 1);
+  bytes.erase(start, length);
+  write_file(path, bytes);
+}
+
 std::filesystem::path write_audio_fixture(const std::filesystem::path& path, const AudioFixture& fixture) {
   std::filesystem::create_directories(path.parent_path());
   if (!write_samples(path, fixture)) return {};

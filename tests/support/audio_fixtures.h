@@ -62,6 +62,17 @@ std::filesystem::path write_audio_fixture(const std::filesystem::path& path, con
 // neither, or holds no frame after the whole ones.
 std::size_t overwrite_audio(const std::filesystem::path& path, std::uint32_t seed, int whole_frames = 0);
 
+// A file damaged as a copy or a download gone wrong can leave it: cut at
+// `from` (a fraction of its bytes), or every byte after that replaced by
+// zeros or by noise. Fails the current test when the file cannot be read.
+enum class TailDamage { cut, zeros, noise };
+void damage_tail(const std::filesystem::path& path, TailDamage damage, double from);
+
+// Takes the Info (or Xing) frame out of an MP3 fixture's start, leaving
+// the file as encoders that write none make it: its length is not
+// declared anywhere. Fails the current test when the file has none.
+void drop_mp3_info_frame(const std::filesystem::path& path);
+
 // An image of one colour, encoded as "PNG" or "JPEG".
 QByteArray make_picture(const QColor& color, int size, const char* format = "PNG");
 
