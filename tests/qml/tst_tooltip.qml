@@ -125,6 +125,110 @@ TestCase {
         compare(close_spy.count, 1)
     }
 
+    Component {
+        id: busy_component
+        // What keeps a window drawing while the pointer rests elsewhere: a
+        // level bar that never stops, or a field's blinking cursor.
+        Item {
+            property string what: "animation"
+            x: 220
+            y: 200
+            width: 120
+            height: 30
+            Rectangle {
+                width: 20
+                height: 20
+                visible: parent.what === "animation"
+                color: "#7C5CD6"
+                NumberAnimation on rotation {
+                    running: parent.visible
+                    from: 0
+                    to: 360
+                    duration: 400
+                    loops: Animation.Infinite
+                }
+            }
+            TextInput {
+                anchors.fill: parent
+                visible: parent.what === "field"
+                focus: visible
+                text: "bus"
+                Component.onCompleted: if (visible) forceActiveFocus()
+            }
+        }
+    }
+
+    // The window hands its hover handlers the pointer's place again on
+    // every frame that changed something; a pointer that stays put has
+    // rested, whatever is drawn elsewhere.
+    function test_opens_while_the_window_keeps_drawing_data() {
+        return [
+            { tag: "an animation runs", what: "animation" },
+            { tag: "a field has the keyboard and its cursor blinks", what: "field" },
+        ]
+    }
+
+    function test_opens_while_the_window_keeps_drawing(data) {
+        const busy = createTemporaryObject(busy_component, test_case, { what: data.what })
+        verify(busy !== null)
+        const host = make_host()
+        mouseMove(test_case, 390, 290)
+        mouseMove(host, 10, 10)
+        tryCompare(host.trigger, "has_hover", true)
+        tryVerify(() => host.trigger.popup_item !== null, 2000, "opened after its rest")
+        compare(host.trigger.popup_item.bubble.text, "Reproducir")
+        mouseMove(test_case, 390, 290)
+        tryCompare(host.trigger, "popup_item", null)
+        // Away from where the next cases place their controls.
+        mouseMove(test_case, 1, 1)
+    }
+
+    // The pointer's same place again is no move: it neither starts the
+    // rest anew nor, after a scroll ended the visit, starts another visit.
+    function test_the_same_place_again_is_no_move() {
+        const host = make_host()
+        enter(host, 10, 10)
+        wait(300)
+        host.trigger.move_pointer(10, 10)
+        wait(300)
+        verify(host.trigger.popup_item !== null, "the rest was not started anew")
+
+        host.trigger.set_hover(false)
+
+        // The row moves up under the still pointer, and the window tells it
+        // the same place, lower in the row: the scroll ended the visit and
+        // only a move of the pointer starts the next.
+        const list = createTemporaryObject(list_component, test_case)
+        mouseMove(test_case, 390, 290)
+        mouseMove(list, 100, 20)
+        const row = row_at(list, 20)
+        tryCompare(row.trigger, "has_hover", true)
+        list.contentY = 8
+        compare(row.trigger.has_hover, false)
+        wait(row.trigger.delay + 300)
+        compare(row.trigger.has_hover, false)
+        compare(row.trigger.popup_item, null)
+        mouseMove(list, 100, 24)
+        tryVerify(() => row.trigger.popup_item !== null, 1500)
+        mouseMove(test_case, 1, 1)
+        tryCompare(row.trigger, "popup_item", null)
+    }
+
+    // A tooltip opening closes any other of the window, even one whose
+    // area was never told that the pointer left.
+    function test_one_tooltip_open_at_a_time() {
+        const first = make_host()
+        const second = createTemporaryObject(host_component, test_case, { x: 200, y: 150, tip: "Silenciar" })
+        first.trigger.delay = 0
+        second.trigger.delay = 0
+        enter(first, 5, 5)
+        verify(first.trigger.popup_item !== null)
+        enter(second, 5, 5)
+        verify(second.trigger.popup_item !== null)
+        compare(first.trigger.popup_item, null)
+        compare(first.trigger.shown, false)
+    }
+
     function enter(host, x, y) {
         host.trigger.move_pointer(x, y)
         host.trigger.set_hover(true)

@@ -9,6 +9,9 @@ Rectangle {
     id: bubble
 
     property string text: ""
+    // The TooltipTriggerArea whose tooltip this is, untyped as the area
+    // names this type; null for a bubble of no area.
+    property var area: null
     readonly property real text_natural_width: label.implicitWidth
     // The widest text area that still fits in the window; unlimited while
     // the bubble is in no window.

@@ -39,5 +39,6 @@ T.Popup {
 
     contentItem: TooltipBubble {
         text: popup.text
+        area: popup.parent
     }
 }

@@ -58,6 +58,14 @@ Item {
     // starts a new one.
     property Flickable scroll_view: null
     property bool scrolled_off: false
+    // Where in the window the pointer was last seen, NaN before it was.
+    // The window hands its hover handlers the pointer's last place again
+    // on every frame that changed something (a level bar, a scrolling
+    // title, a field's blinking cursor) and items that moved under a still
+    // pointer see it at a new place of their own: only a change of this
+    // place is the pointer moving.
+    property real scene_x: NaN
+    property real scene_y: NaN
 
     function find_scroll_view(): Flickable {
         for (let up = area.parent; up; up = up.parent) {
@@ -104,8 +112,25 @@ Item {
         return false
     }
 
+    // One tooltip is open at a time in a window: the pointer can have
+    // left an area whose leave nobody told it (a view opened over it).
+    function close_other_tooltips() {
+        if (popup_layer === null)
+            find_popup_layer()
+        const open = popup_layer ? popup_layer.children : []
+        for (let i = open.length - 1; i >= 0; --i) {
+            const parts = open[i].children
+            for (let j = 0; j < parts.length; ++j) {
+                const bubble = parts[j] as TooltipBubble
+                if (bubble !== null && bubble.area !== null && bubble.area !== area)
+                    bubble.area.hide_tooltip()
+            }
+        }
+    }
+
     function open_popup() {
         close_popup()
+        close_other_tooltips()
         // The popup is made from its file by name, so its types are read
         // when the first tooltip of the window opens.
         popup_item = Qt.createComponent("TooltipPopup.qml").createObject(area, {
@@ -161,10 +186,21 @@ Item {
             hide_tooltip()
     }
     // A move before the tooltip opened starts the wait again; after that
-    // the open popup follows the pointer through its bindings.
-    function move_pointer(x: real, y: real) {
+    // the open popup follows the pointer through its bindings. The place
+    // in the window is the area's own place mapped when not given.
+    function move_pointer(x: real, y: real, window_x: real, window_y: real) {
         pointer_x = x
         pointer_y = y
+        if (isNaN(window_x) || isNaN(window_y)) {
+            const mapped = area.mapToItem(null, x, y)
+            window_x = mapped.x
+            window_y = mapped.y
+        }
+        const moved = window_x !== scene_x || window_y !== scene_y
+        scene_x = window_x
+        scene_y = window_y
+        if (!moved)
+            return
         if (scrolled_off && hover.hovered && x >= 0 && y >= 0 && x < width && y < height) {
             set_hover(true)
             return
@@ -187,7 +223,8 @@ Item {
     HoverHandler {
         id: hover
         onHoveredChanged: area.set_hover(hovered)
-        onPointChanged: area.move_pointer(point.position.x, point.position.y)
+        onPointChanged: area.move_pointer(point.position.x, point.position.y, point.scenePosition.x,
+                                          point.scenePosition.y)
     }
 
     Timer {
