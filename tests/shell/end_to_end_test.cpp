@@ -88,9 +88,10 @@ class EndToEnd : public ::testing::Test {
 
   // Starts the program and waits for its main window: up to then it may
   // still end because the display refused it.
-  std::unique_ptr<QProcess> start(const QStringList& args) {
+  std::unique_ptr<QProcess> start(const QStringList& args, const fs::path& working_dir = {}) {
     auto p = std::make_unique<QProcess>();
     p->setProcessEnvironment(child_environment({QStringLiteral("QT_QPA_PLATFORM=xcb")}));
+    if (!working_dir.empty()) p->setWorkingDirectory(QString::fromStdString(working_dir.string()));
     EXPECT_TRUE(start_x_client(*p, QStringLiteral(MELVO_EXECUTABLE), args, errors_file(),
                                [&] { return find_x_window("Melvo", p->processId()).has_value(); }))
         << "no main window\n"
@@ -203,6 +204,40 @@ TEST_F(EndToEnd, StagedPreferencesAndCommandLineFolderAtFirstStart) {
   // taken never shows.
   auto again = start({});
   quit(*again);
+}
+
+// A song given on the command line in any way, relative to where the
+// program starts ("./", "../") or by its whole path, is one track with
+// one file source; the links on the way are kept as written.
+TEST_F(EndToEnd, ASongGivenInTwoWaysAtTwoStartsIsOneTrack) {
+  const fs::path loose = dirs().work / "sueltos";
+  fs::create_directories(loose);
+  write_audio_fixture(loose / "3.wav", AudioFixture{});
+  const QString one = QString::fromStdString((music / "1.wav").string());
+  const QString two = QString::fromStdString((music / "2.wav").string());
+  const QString three = QString::fromStdString((loose / "3.wav").string());
+  // The paths `column` holds in `rows`, in order.
+  const auto paths = [&](const std::string& column, const std::string& rows) {
+    return query_text(library_file(),
+                      "SELECT group_concat(p, '|') FROM (SELECT " + column + " AS p FROM " + rows + " ORDER BY 1)");
+  };
+  const std::string expected =
+      (music / "1.wav").string() + "|" + (music / "2.wav").string() + "|" + (loose / "3.wav").string();
+
+  const std::vector<std::pair<const char*, QStringList>> starts = {
+      {"relative to the working folder", {"1.wav", "./2.wav", "../sueltos/3.wav"}},
+      {"by whole paths", {one, two, three}},
+      {"by whole paths with dots",
+       {QString::fromStdString(music.string()) + "/./1.wav",
+        QString::fromStdString(music.string()) + "/../música/2.wav", three}},
+  };
+  for (const auto& [how, args] : starts) {
+    SCOPED_TRACE(how);
+    auto melvo = start(args, music);
+    quit(*melvo);
+    EXPECT_EQ(paths("local_path", "tracks"), expected);
+    EXPECT_EQ(paths("locator", "sources WHERE kind = 'local-file'"), expected);
+  }
 }
 
 // A library file this build does not know, another program's or a newer

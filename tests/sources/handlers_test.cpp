@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "app/playlists/queue_table.h"
@@ -130,6 +132,30 @@ TEST_F(SourceHandlers, AddMusicFilesRegistersAndAsksForIndexing) {
 
   on_add_music_files(ctx());
   EXPECT_EQ(window_.notices.last(), "No se importaron canciones nuevas");
+}
+
+// What cannot become a source (a named pipe or a folder with a song's
+// name) is not sent to the indexer, whose failed pass would promise a
+// retry of it; the notice counts it as skipped.
+TEST_F(SourceHandlers, AddMusicFilesSkipsWhatIsNoSongFile) {
+  const std::string song = make_song(dirs().work / "a.wav", "A").string();
+  const std::string pipe = (dirs().work / "pipe.mp3").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string folder = (dirs().work / "folder.flac").string();
+  fs::create_directories(folder);
+
+  dialogs_->pick({pipe});
+  on_add_music_files(ctx());
+  EXPECT_EQ(window_.notices.last(), "No se importaron canciones nuevas; 1 elemento no compatible ignorado");
+  EXPECT_TRUE(sent().empty());
+
+  dialogs_->pick({pipe, song, folder});
+  on_add_music_files(ctx());
+  EXPECT_EQ(window_.notices.last(), "Se importó 1 canción a la biblioteca; 2 elementos no compatibles ignorados");
+  const auto commands = sent();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(std::get<IndexFiles>(commands[0]).paths, std::vector<std::string>{song});
+  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM sources"), 1);
 }
 
 TEST_F(SourceHandlers, AddMusicFilesFailures) {
@@ -371,27 +397,52 @@ TEST_F(SourceHandlers, NothingHappensWithoutTheWindowOrOffTheUiThread) {
   EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM sources"), 0);
 }
 
-TEST(CommandLinePaths, MadeAbsoluteWithoutResolvingLinks) {
+// Each path is made absolute against the working directory and cleaned
+// by its text, links kept: a file given in two ways is one path, so one
+// track.
+TEST(CommandLinePaths, MadeAbsoluteAndCleanedWithoutResolvingLinks) {
+  const fs::path music = dirs().work / "música";
   fs::create_directories(dirs().work / "real");
   fs::create_symlink(dirs().work / "real", dirs().work / "link");
-  fs::current_path(dirs().work);
-  EXPECT_EQ(absolute_path("link/a.mp3"), (dirs().work / "link" / "a.mp3").string());
-  EXPECT_EQ(absolute_path("/abs"), "/abs");
+  fs::create_directories(music);
   test::write_file(dirs().work / "real" / "a.MP3", "x");
-  const SplitPaths split = split_paths({absolute_path("link"), absolute_path("link/a.MP3"), "missing.mp3"});
-  EXPECT_EQ(split.folders, std::vector<std::string>{(dirs().work / "link").string()});
-  EXPECT_EQ(split.files, std::vector<std::string>{(dirs().work / "link" / "a.MP3").string()});
-  EXPECT_EQ(split.ignored, 1u);
-}
-
-TEST(CommandLinePaths, AnEmptyArgumentAddsNothing) {
-  // A launcher's empty "%f" must not add the working directory.
-  fs::current_path(dirs().work);
-  EXPECT_EQ(absolute_path(""), "");
-  const SplitPaths split = split_paths({absolute_path("")});
-  EXPECT_TRUE(split.folders.empty());
-  EXPECT_TRUE(split.files.empty());
-  EXPECT_EQ(split.ignored, 1u);
+  test::write_file(music / "uno.flac", "x");
+  test::write_file(dirs().work / "sueltos" / "dos.flac", "x");
+  fs::current_path(music);
+  const std::string uno = (music / "uno.flac").string();
+  const std::string dos = (dirs().work / "sueltos" / "dos.flac").string();
+  const struct {
+    const char* name;
+    std::vector<std::string> given;
+    std::vector<std::string> folders, files;
+    std::uint64_t ignored;
+  } cases[] = {
+      {"one file written four ways",
+       {"uno.flac", "./uno.flac", uno, music.string() + "/./uno.flac"},
+       {},
+       {uno, uno, uno, uno},
+       0},
+      {"a parent folder's file",
+       {"../sueltos/dos.flac", dos, "../música/../sueltos//dos.flac"},
+       {},
+       {dos, dos, dos},
+       0},
+      {"links kept",
+       {"../link", "../link/a.MP3", "../link/."},
+       {(dirs().work / "link").string(), (dirs().work / "link").string()},
+       {(dirs().work / "link" / "a.MP3").string()},
+       0},
+      {"the working folder itself", {".", "./"}, {music.string(), music.string()}, {}, 0},
+      // A launcher's empty "%f" must not add the working directory.
+      {"an empty argument and a missing file", {"", "missing.mp3"}, {}, {}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SplitPaths split = split_paths(c.given);
+    EXPECT_EQ(split.folders, c.folders);
+    EXPECT_EQ(split.files, c.files);
+    EXPECT_EQ(split.ignored, c.ignored);
+  }
 }
 
 }  // namespace

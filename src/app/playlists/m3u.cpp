@@ -30,12 +30,6 @@ std::string base_folder(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string lexically_cleaned(const std::string& joined) {
-  std::string cleaned = fs::path(joined).lexically_normal().string();
-  while (cleaned.size() > 1 && cleaned.back() == '/') cleaned.pop_back();
-  return cleaned;
-}
-
 }  // namespace
 
 std::variant<M3uFailure, std::vector<M3uEntry>> read_m3u_entries(const std::string& path) {
@@ -59,7 +53,7 @@ std::variant<M3uFailure, std::vector<M3uEntry>> read_m3u_entries(const std::stri
     if (entries.size() == kM3uEntryLimit) return M3uFailure::too_many_entries;
     const std::string entry = line.toStdString();
     const std::string joined = entry.front() == '/' ? entry : sources::join_path(base, entry);
-    M3uEntry e{lexically_cleaned(joined), {}};
+    M3uEntry e{sources::lexically_cleaned(joined), {}};
     std::error_code ec;
     // A path with a NUL byte names no file; it is never resolved.
     if (joined.find('\0') == std::string::npos) {

@@ -213,9 +213,7 @@ void add_command_line_paths(ShellContext& ctx) {
   std::vector<std::string> new_folders;
   if (!ctx.command_line_paths.empty() && db != nullptr) {
     // Relative paths mean the directory melvo was started in.
-    std::vector<std::string> absolute;
-    for (const std::string& p : ctx.command_line_paths) absolute.push_back(sources::absolute_path(p));
-    split = sources::split_paths(absolute);
+    split = sources::split_paths(ctx.command_line_paths);
     bool failed = !sources::add_individual_files(*db, split.files);
     for (const std::string& folder : split.folders) {
       auto inserted = sources::add_folder_source(*db, folder);

@@ -56,31 +56,39 @@ int row_after_exclusion(int selected, int total_rows) {
   return static_cast<int>(std::max<std::int64_t>(row, INT_MIN));
 }
 
-SplitPaths split_paths(const std::vector<std::string>& paths) {
+namespace {
+
+// An empty argument (a launcher's empty "%f") names nothing, not the
+// working directory; nor does a relative path when that is unknown.
+std::optional<std::string> absolute_path(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  if (path.front() == '/') return lexically_cleaned(path);
+  std::string cwd(PATH_MAX, '\0');
+  if (getcwd(cwd.data(), cwd.size()) == nullptr) return std::nullopt;
+  cwd.resize(std::char_traits<char>::length(cwd.c_str()));
+  return lexically_cleaned(join_path(cwd, path));
+}
+
+}  // namespace
+
+SplitPaths split_paths(const std::vector<std::string>& given) {
   SplitPaths out;
-  for (const std::string& path : paths) {
+  for (const std::string& one : given) {
+    const std::optional<std::string> absolute = absolute_path(one);
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if (!absolute || ::stat(absolute->c_str(), &st) != 0) {
       ++out.ignored;
-    } else if (S_ISDIR(st.st_mode)) {
-      out.folders.push_back(path);
-    } else if (S_ISREG(st.st_mode) && is_supported_audio_file(path)) {
-      out.files.push_back(path);
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      out.folders.push_back(*absolute);
+    } else if (S_ISREG(st.st_mode) && is_supported_audio_file(*absolute)) {
+      out.files.push_back(*absolute);
     } else {
       ++out.ignored;
     }
   }
   return out;
-}
-
-std::string absolute_path(const std::string& path) {
-  // An empty argument (a launcher's empty "%f") names nothing, not the
-  // working directory.
-  if (path.empty() || path.front() == '/') return path;
-  std::string cwd(PATH_MAX, '\0');
-  if (getcwd(cwd.data(), cwd.size()) == nullptr) return path;
-  cwd.resize(std::char_traits<char>::length(cwd.c_str()));
-  return join_path(cwd, path);
 }
 
 namespace {
@@ -100,22 +108,33 @@ void ask_for_paths(const SourcesContext& ctx, const dialogs::DialogRequest& requ
   });
 }
 
+// "; {} elementos no compatibles ignorados" for `ignored` above 0.
+std::string ignored_suffix(std::uint64_t ignored) {
+  if (ignored == 0) return {};
+  return locale::tr_count(static_cast<std::int64_t>(ignored), "; {} elemento no compatible ignorado",
+                          "; {} elementos no compatibles ignorados");
+}
+
+// Only the files that became sources go to the indexer: a path it has no
+// source for (a pipe, a folder, a file gone since) would fail its pass,
+// whose notice then promises a retry of what was never stored.
 void add_picked_files(const SourcesContext& ctx, SourcesWindow& w, const std::vector<std::string>& paths) {
   Database* db = library_of(ctx);
   if (db == nullptr) return notice(w, "La base local no está disponible; no se añadió la música");
-  const auto added = add_individual_files(*db, paths);
+  const SplitPaths split = split_paths(paths);
+  const auto added = add_individual_files(*db, split.files);
   if (!added) {
     (void)app::log_error_code(ErrorCode::library_write_failed);
     return notice(w, "No se pudo importar la música a la biblioteca");
   }
   w.refresh_catalog(0);
-  if (const CommandSender* indexer = indexer_of(ctx))
-    if (!indexer->send(IndexFiles{paths})) (void)app::log_error_code(ErrorCode::library_scan_failed);
-  if (*added > 0)
-    w.show_notice(locale::tr_count_q(static_cast<std::int64_t>(*added), "Se importó {} canción a la biblioteca",
-                                     "Se importaron {} canciones a la biblioteca"));
-  else
-    notice(w, "No se importaron canciones nuevas");
+  if (const CommandSender* indexer = indexer_of(ctx); indexer != nullptr && !split.files.empty())
+    if (!indexer->send(IndexFiles{split.files})) (void)app::log_error_code(ErrorCode::library_scan_failed);
+  const QString outcome =
+      *added > 0 ? locale::tr_count_q(static_cast<std::int64_t>(*added), "Se importó {} canción a la biblioteca",
+                                      "Se importaron {} canciones a la biblioteca")
+                 : tr_q("No se importaron canciones nuevas");
+  w.show_notice(outcome + QString::fromStdString(ignored_suffix(split.ignored + split.folders.size())));
 }
 
 void add_picked_folders(const SourcesContext& ctx, SourcesWindow& w, const std::vector<std::string>& paths) {
@@ -321,14 +340,10 @@ void import_dropped_paths(const SourcesContext& ctx, const std::vector<std::stri
     if (!split.files.empty()) (void)indexer->send(IndexFiles{split.files});
   }
   w->refresh_catalog(0);
-  const std::string suffix = split.ignored > 0 ? locale::tr_count(static_cast<std::int64_t>(split.ignored),
-                                                                  "; {} elemento no compatible ignorado",
-                                                                  "; {} elementos no compatibles ignorados")
-                                               : "";
-  w->show_notice(
-      tr_format_q("{} y {} añadidas{}",
-                  {locale::tr_count(static_cast<std::int64_t>(*added), "{} música", "{} músicas"),
-                   locale::tr_count(static_cast<std::int64_t>(fresh.size()), "{} carpeta", "{} carpetas"), suffix}));
+  w->show_notice(tr_format_q("{} y {} añadidas{}",
+                             {locale::tr_count(static_cast<std::int64_t>(*added), "{} música", "{} músicas"),
+                              locale::tr_count(static_cast<std::int64_t>(fresh.size()), "{} carpeta", "{} carpetas"),
+                              ignored_suffix(split.ignored)}));
 }
 
 }  // namespace melvo::sources

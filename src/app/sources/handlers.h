@@ -84,17 +84,16 @@ int row_after_exclusion(int selected, int total_rows);
 
 namespace melvo::sources {
 
-// Paths split the way drops (and command-line paths) are: directories,
-// supported regular files (links followed), and how many were neither.
+// Paths split the way drops, picked files and command-line paths are:
+// each made absolute against the working directory and lexically cleaned,
+// links left as they are ("./a.flac", "a.flac" and "../here/a.flac" are
+// one track), then directories, supported regular files (links followed),
+// and how many were neither (an empty text among them).
 struct SplitPaths {
   std::vector<std::string> folders;
   std::vector<std::string> files;
   std::uint64_t ignored = 0;
 };
 SplitPaths split_paths(const std::vector<std::string>& paths);
-
-// A path made absolute against the working directory, links left as they
-// are; the empty text stays empty.
-std::string absolute_path(const std::string& path);
 
 }  // namespace melvo::sources

@@ -1,5 +1,6 @@
 #include "app/sources/music_files.h"
 
+#include <filesystem>
 #include <limits>
 #include <vector>
 
@@ -140,6 +141,12 @@ std::string join_path(std::string_view dir, std::string_view name) {
   if (out.empty() || out.back() != '/') out += '/';
   out += name;
   return out;
+}
+
+std::string lexically_cleaned(std::string_view path) {
+  std::string cleaned = std::filesystem::path(path).lexically_normal().native();
+  while (cleaned.size() > 1 && cleaned.back() == '/') cleaned.pop_back();
+  return cleaned;
 }
 
 }  // namespace melvo::sources

@@ -43,6 +43,12 @@ std::optional<std::string> relative_below(std::string_view path, std::string_vie
 // `dir` + "/" + `name`, without doubling the separator after "/".
 std::string join_path(std::string_view dir, std::string_view name);
 
+// The path with "." and ".." parts and doubled or trailing separators
+// taken out by its text alone, links not looked at ("/a/./b//../c/" gives
+// "/a/c"; a ".." at the root stays there, a relative one that leads out
+// is kept): one file written in two ways is one path.
+std::string lexically_cleaned(std::string_view path);
+
 inline constexpr std::string_view kPlaceholderTitle = "Archivo local";
 
 }  // namespace melvo::sources
