@@ -7,13 +7,13 @@ TestCase {
     name: "QueueSidePanel"
     when: windowShown
     visible: true
-    width: 300
+    width: 360
     height: 400
 
     Component {
         id: panel_component
         QueueSidePanel {
-            width: 244
+            width: 312
             height: 336
         }
     }
@@ -196,14 +196,15 @@ TestCase {
 
     function test_header_geometry(data) {
         Theme.interface_scale_percent = data.percent
-        const panel = make()
         const s = data.s
+        // The panel's own width in the player bar: 348 px less its paddings.
+        const panel = make({ width: 312 * s })
         fuzzyCompare(part(panel, "queue_header").height, 32 * s, 1e-4)
         const button = part(panel, "view_queue_button")
         fuzzyCompare(button.width, 24 * s, 1e-4)
         fuzzyCompare(button.height, 22 * s, 1e-4)
         // The 8 px padding does not scale: the button ends 8 px from the edge.
-        fuzzyCompare(button.x + button.width, 244 - 8, 1e-4)
+        fuzzyCompare(button.x + button.width, 312 * s - 8, 1e-4)
         compare(button.y, 8)
         const icon = part(panel, "view_queue_icon")
         fuzzyCompare(icon.width, 14 * s, 1e-4)
@@ -216,6 +217,45 @@ TestCase {
         panel.total_count = 3
         fuzzyCompare(part(panel, "queue_list").y, 36 * s, 1e-4)
         fuzzyCompare(part(panel, "queue_list").height, 336 - 36 * s, 1e-4)
+    }
+
+    // The title and the count are whole at the panel's own width (348 px
+    // less its paddings): a five-digit count takes a line of its own, and
+    // the list follows the header down.
+    function test_header_texts_stay_whole_data() {
+        const rows = []
+        for (const lang of ["es", "en"]) {
+            for (const percent of [100, 150]) {
+                for (const total of [3, 1234, 12345, 123456])
+                    rows.push({ tag: lang + " " + percent + " % " + total, english: lang === "en",
+                                percent: percent, total: total })
+            }
+        }
+        return rows
+    }
+
+    function test_header_texts_stay_whole(data) {
+        test_language.set_english(data.english)
+        Theme.interface_scale_percent = data.percent
+        const panel = make({ total_count: data.total, width: 312 * data.percent / 100 })
+        const title = part(panel, "queue_title")
+        const count = part(panel, "queue_count")
+        const button = part(panel, "view_queue_button")
+        const header = part(panel, "queue_header")
+        verify(!title.truncated, title.text)
+        verify(title.width >= title.implicitWidth - 1e-4, title.width + " < " + title.implicitWidth)
+        fuzzyCompare(count.width, count.implicitWidth, 1e-4)
+        verify(count.x >= 0 && count.x + count.width <= panel.width - 8 + 1e-4, "count inside")
+        const same_line = count.y < title.y + title.height
+        if (same_line)
+            verify(title.x + title.width <= count.x + 1e-4 && count.x + count.width <= button.x + 1e-4,
+                   "title, count, button side by side")
+        else
+            verify(count.y >= title.y + title.height - 1e-4 && count.y + count.height <= header.height + 1e-4,
+                   "the count under the title, inside the header")
+        if (data.total === 3)
+            verify(same_line, "a short count stays beside the title")
+        fuzzyCompare(part(panel, "queue_list").y, header.height + 4 * data.percent / 100, 1e-4)
     }
 
     function test_row_buttons_pass_queue_positions() {
@@ -507,7 +547,7 @@ TestCase {
         compare(panel.scroll_y, -150)
         compare(panel.list_view_height, list.height)
         // Rows narrow while a scroll bar can appear.
-        fuzzyCompare(list.content_width, 244 - 20, 1e-6)
+        fuzzyCompare(list.content_width, 312 - 20, 1e-6)
     }
 
     function test_placeholder_follows_the_custom_palette() {

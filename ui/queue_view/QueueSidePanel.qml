@@ -77,16 +77,22 @@ Item {
         id: header_row
         objectName: "queue_header"
         width: root.width
-        height: Theme.px(32)
+        // A count too long to stand whole beside the whole title (five
+        // digits, a large interface size) takes a line of its own under it.
+        height: count_below ? 2 * Theme.px(32) - 16 : Theme.px(32)
 
         readonly property real button_width: Theme.px(24)
         readonly property real count_width: count_label.implicitWidth
+        readonly property bool count_below: 16 + title_label.implicitWidth + 2 * Theme.px(5) + count_width
+                                            + button_width > width
 
         Text {
+            id: title_label
             objectName: "queue_title"
             x: 8
             y: 8
-            width: Math.max(header_row.width - 16 - 2 * Theme.px(5) - header_row.count_width - header_row.button_width, 0)
+            width: Math.max(header_row.width - 16 - Theme.px(5) - header_row.button_width
+                            - (header_row.count_below ? 0 : Theme.px(5) + header_row.count_width), 0)
             height: Theme.px(32) - 16
             text: qsTr("Cola de reproducción")
             font.pixelSize: Theme.px(14)
@@ -100,8 +106,9 @@ Item {
         Text {
             id: count_label
             objectName: "queue_count"
-            x: header_row.width - 8 - header_row.button_width - Theme.px(5) - width
-            y: 8
+            x: header_row.width - 8 - width
+               - (header_row.count_below ? 0 : header_row.button_width + Theme.px(5))
+            y: header_row.count_below ? Theme.px(32) - 8 : 8
             width: implicitWidth
             height: Theme.px(32) - 16
             text: root.count_text
@@ -141,7 +148,7 @@ Item {
     Repeater {
         model: (Math.abs(root.total_count) < 1e-6) ? 1 : 0
         delegate: QueuePanelEmptyState {
-            y: Theme.px(32) + Theme.px(4)
+            y: header_row.height + Theme.px(4)
             width: root.width
             height: Math.max(root.height - y, 0)
             objectName: "queue_empty_state"
@@ -156,7 +163,7 @@ Item {
         onLoaded: {
             const list = list_slot.item
             list.objectName = "queue_list"
-            list.y = Qt.binding(() => Theme.px(32) + Theme.px(4))
+            list.y = Qt.binding(() => header_row.height + Theme.px(4))
             list.width = Qt.binding(() => root.width)
             list.height = Qt.binding(() => Math.max(root.height - list.y, 0))
         }
