@@ -162,18 +162,20 @@ TestCase {
         compare(findChild(page, "empty_state").item !== null, data.shown)
     }
 
-    // An empty song table keeps its "Columnas" button in the band above the
-    // empty-state panel, not hidden behind it.
-    function test_empty_song_table_leaves_the_columns_button_above_the_empty_state() {
-        const page = make_page(make_host({ content_view: ViewKey.Favorites, row_count: 0, song_list_view: true,
-                                           plain_song_list_shown: true }))
+    // An empty song table shows its empty state in the list page's place:
+    // neither the column captions nor the "Columnas" button stay above it.
+    function test_empty_song_table_shows_the_empty_state_in_place_of_the_list() {
+        const host = make_host({ content_view: ViewKey.Favorites, row_count: 0, song_list_view: true,
+                                 plain_song_list_shown: true })
+        const page = make_page(host)
         const empty = findChild(page, "empty_state")
         verify(empty.item !== null)
-        const button = findChild(page, "columns_button")
-        verify(button.visible)
-        const b = item_rect(button, page)
-        const e = item_rect(empty, page)
-        verify(!rects_overlap(b, e), "button at " + b.y + "-" + (b.y + b.height) + ", empty state from " + e.y)
+        verify(!findChild(page, "columns_button").visible)
+        verify(!findChild(page, "column_header").visible)
+        compare(item_rect(empty, page).y, item_rect(findChild(page, "list_page_loader"), page).y)
+        host.row_count = 2
+        verify(findChild(page, "columns_button").visible)
+        verify(findChild(page, "column_header").visible)
     }
 
     function test_empty_state_follows_the_picker_search() {
