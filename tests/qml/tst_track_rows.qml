@@ -141,27 +141,41 @@ TestCase {
             compare(RowData[name], kinds[name], name)
     }
 
-    // Which columns take room, by display and row width (row = list − 28).
+    // Which columns take room, by display and row width (row = list − 28):
+    // the display's width thresholds, then, where the columns would push
+    // the buttons out of the row, the last shown of the widest threshold
+    // give way first, the duration last. All twelve need 834 px at 100 %.
     function test_shown_columns_data() {
         return [
             { tag: "compact, all on", details: false, row_width: 900, ids: [0, 1, 2, 3, 5] },
             { tag: "details 300", details: true, row_width: 300, ids: [0, 1, 2] },
-            { tag: "details 310", details: true, row_width: 310, ids: [0, 1, 2, 5] },
+            { tag: "details 310, no room for the duration", details: true, row_width: 310, ids: [0, 1, 2] },
+            { tag: "details 340", details: true, row_width: 340, ids: [0, 1, 2, 5] },
             { tag: "details 700", details: true, row_width: 700, ids: [0, 1, 2, 3, 4, 5, 9, 11] },
-            { tag: "details 710", details: true, row_width: 710, ids: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11] },
-            { tag: "details 530 at 150%", details: true, row_width: 530 * 1.5, percent: 150,
-              ids: [0, 1, 2, 3, 4, 5, 9, 11] }
+            { tag: "details 710, size and quality give way", details: true, row_width: 710,
+              ids: [0, 1, 2, 3, 4, 5, 6, 7, 9, 11] },
+            { tag: "details 834", details: true, row_width: 834, ids: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11] },
+            { tag: "details 530 at 150%, the genre gives way", details: true, row_width: 530 * 1.5, percent: 150,
+              ids: [0, 1, 2, 3, 4, 5, 9] },
+            { tag: "details 600, quality alone below its threshold", details: true, row_width: 600,
+              only: [0, 1, 2, 10], ids: [0, 1, 2] }
         ]
     }
 
     function test_shown_columns(data) {
         Theme.interface_scale_percent = data.percent || 100
-        CatalogColumns.columns = all_columns()
-        CatalogColumns.compact_view_columns = all_columns()
+        const columns = all_columns()
+        if (data.only)
+            columns.forEach(c => c.visible = data.only.indexOf(c.column_id) >= 0)
+        CatalogColumns.columns = columns
+        CatalogColumns.compact_view_columns = columns
         const r = make_row(0, data.row_width + 28 * Theme.scale)
         r.host.details_display = data.details
         compare(r.row.width, data.row_width)
         compare(shown_ids(r.row), data.ids)
+        // Whatever gives way, the buttons' slot ends inside the row.
+        const last = r.row.layout[r.row.layout.length - 1]
+        verify(last.x + last.width <= r.row.width - 6 * Theme.scale + 0.001, "slot ends at " + (last.x + last.width))
     }
 
     function test_switched_off_column_never_shows() {
@@ -174,11 +188,16 @@ TestCase {
         verify(shown_ids(r.row).indexOf(4) >= 0)
     }
 
+    // The rows show the set the "Columnas" dialog edits: the full set in
+    // the songs view in either display, the compact set elsewhere in the
+    // title-and-artist display.
     function test_column_list_follows_display_flags() {
         CatalogColumns.columns = all_columns()
         CatalogColumns.compact_view_columns = all_columns().slice(0, 3)
         const r = make_row(0)
-        compare(cells(r.row).length, 3)            // the compact columns the dialog edits
+        compare(cells(r.row).length, 12)
+        r.host.content_view = ViewKey.Favorites
+        compare(cells(r.row).length, 3)
         r.host.details_display = true
         compare(cells(r.row).length, 12)
     }
@@ -547,6 +566,8 @@ TestCase {
         columns[1].visible = false
         CatalogColumns.columns = columns
         const r = make_row(0, 1200)
+        verify(!findChild(r.row, "cover_tile").visible)
+        r.host.content_view = ViewKey.Favorites
         verify(findChild(r.row, "cover_tile").visible)      // compact columns keep it
         r.host.details_display = true
         verify(!findChild(r.row, "cover_tile").visible)

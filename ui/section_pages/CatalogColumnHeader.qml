@@ -34,14 +34,21 @@ Item {
 
     // Each caption's whole width with its padding, by column number: a
     // column is never narrower than its caption, in the rows as here.
+    // Measured from the texts rather than read off the caption items, whose
+    // places follow from these widths.
+    FontMetrics {
+        id: caption_metrics
+        font.pixelSize: 13 * header.s
+    }
     readonly property var caption_needs: {
         const out = []
         const list = columns || []
-        for (let i = 0; i < captions.count && i < list.length; ++i) {
-            const caption_text = captions.itemAt(i) as Text
+        // Read so that a new interface size measures again.
+        const size = caption_metrics.font.pixelSize
+        for (let i = 0; i < list.length; ++i) {
             const id = list[i] ? Number(list[i].column_id) : -1
-            if (caption_text && id >= 0)
-                out[id] = Math.ceil(caption_text.implicitWidth) + RowData.column_padding(id, s)
+            if (id >= 0 && size > 0)
+                out[id] = Math.ceil(caption_metrics.advanceWidth(caption(list[i]))) + RowData.column_padding(id, s)
         }
         return out
     }
@@ -64,7 +71,7 @@ Item {
             readonly property var place: header.layout[index]
 
             objectName: "caption_" + column_id
-            visible: column_id !== ColumnKind.Cover && RowData.column_shown(modelData, header.details, header.width, header.s)
+            visible: column_id !== ColumnKind.Cover && place !== undefined && place.shown
             x: place ? place.x : 0
             y: 8
             width: Math.max(0, (place ? place.width : 0) - RowData.column_padding(column_id, header.s))

@@ -70,10 +70,12 @@ QtObject {
 
     // The column list the song rows of the host's list show, out of the
     // window's column sets (`CatalogColumns`, which a singleton of the module
-    // cannot name itself).
+    // cannot name itself). The songs view shows the full set in either
+    // display, as its "Columnas" dialog lists it: a column switched off there
+    // leaves the title-and-artist rows too.
     function table_columns(host, sets) {
         return !host ? sets.compact_columns
-             : host.details_display === true ? sets.columns
+             : host.details_display === true || host.songs_view === true ? sets.columns
              : host.custom_compact_columns === true ? sets.compact_view_columns
              : sets.compact_columns
     }
@@ -101,19 +103,67 @@ QtObject {
         return true
     }
 
-    // Place of every column of `columns` in a row `width` wide, then the
-    // place of the trailing slot as the last entry.
-    function column_layout(columns, details, width, s) {
-        const items = []
+    // Which columns of `columns` take room in a row `width` wide: those the
+    // display and the width call for, less those that would push the
+    // buttons' slot past the row's end. Those give way from the last shown
+    // at the widest threshold (bitrate, format, size, quality) back through
+    // artist, album, year and genre to the duration; the number, the cover
+    // and the title always stay.
+    function shown_columns(columns, details, width, s) {
         const list = columns || []
+        const shown = []
+        let used = (trailing_slot + 2 * 6) * s
         for (let i = 0; i < list.length; ++i) {
-            const c = list[i]
-            const id = c && c.column_id >= number_kind && c.column_id <= genre_kind ? c.column_id : genre_kind
-            const shown = column_shown(c, details, width, s)
-            items.push({ width: shown ? column_minimum(id, s) : 0, stretch: shown ? column_stretch[id] : 0 })
+            shown.push(column_shown(list[i], details, width, s))
+            if (shown[i])
+                used += column_minimum(column_number(list[i]), s)
+        }
+        for (let rank = 3; rank > 0 && used > width + 0.001; --rank) {
+            for (let i = list.length - 1; i >= 0 && used > width + 0.001; --i) {
+                const id = column_number(list[i])
+                if (shown[i] && give_way_rank(id) === rank) {
+                    shown[i] = false
+                    used -= column_minimum(id, s)
+                }
+            }
+        }
+        return shown
+    }
+
+    // The column number a column lays out as: numbers outside the table
+    // read as the genre column.
+    function column_number(column) {
+        return column && column.column_id >= number_kind && column.column_id <= genre_kind ? column.column_id : genre_kind
+    }
+
+    // The order in which shown columns give way to a narrow row, highest
+    // first; 0 never gives way.
+    function give_way_rank(id) {
+        if (id === number_kind || id === cover_kind || id === title_kind)
+            return 0
+        if (id === duration_kind)
+            return 1
+        if (id === artist_kind || id === album_kind || id === year_kind || id === genre_kind)
+            return 2
+        return 3
+    }
+
+    // Place of every column of `columns` in a row `width` wide, with whether
+    // it is shown, then the place of the trailing slot as the last entry.
+    function column_layout(columns, details, width, s) {
+        const list = columns || []
+        const shown = shown_columns(list, details, width, s)
+        const items = []
+        for (let i = 0; i < list.length; ++i) {
+            const id = column_number(list[i])
+            items.push({ width: shown[i] ? column_minimum(id, s) : 0, stretch: shown[i] ? column_stretch[id] : 0 })
         }
         items.push({ width: trailing_slot * s, stretch: 0 })
-        return solve(items, width, 6 * s)
+        const out = solve(items, width, 6 * s)
+        for (let i = 0; i < list.length; ++i)
+            out[i].shown = shown[i]
+        out[list.length].shown = true
+        return out
     }
 
     // Points the song context menu at a row's song and places it: `x` is

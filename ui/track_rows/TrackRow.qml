@@ -54,15 +54,13 @@ Item {
     // song of a recent group).
     clip: !fits
 
-    function column_shown(column) {
-        return RowData.column_shown(column, details_display, width, s)
-    }
 
     // What a column says for this song.
     function cell_text(id: int): string {
         return cell_texts.text_of(id)
     }
 
+    // Where each column sits and whether it shows, then the buttons' slot.
     readonly property var layout: RowData.column_layout(columns, details_display, width, s)
 
     readonly property bool fits: {
@@ -75,8 +73,8 @@ Item {
     readonly property var cover_slot: {
         const list = columns || []
         for (let i = 0; i < list.length; ++i) {
-            if (list[i].column_id === ColumnKind.Cover && column_shown(list[i]))
-                return layout[i] || null
+            if (list[i].column_id === ColumnKind.Cover && layout[i] && layout[i].shown)
+                return layout[i]
         }
         return null
     }
@@ -107,8 +105,8 @@ Item {
         for (let i = 0; i < list.length; ++i) {
             const c = list[i]
             const id = c && c.column_id !== undefined ? c.column_id : -1
-            const shown = column_shown(c)
             const place = layout[i]
+            const shown = place ? place.shown : false
             out.push({
                 column_id: id,
                 shown: shown,
