@@ -25,8 +25,11 @@ ActionButton {
             PlaylistPickerState.toggle_picked_folder(group_key)
     }
 
+    // Its label's whole width; a narrow row gives it less, and the label
+    // is then cut, whole in the tooltip.
+    readonly property real implicit_width: caption.implicitWidth + 20 * s
     y: 8
-    width: caption.implicitWidth + 20 * s
+    width: implicit_width
     height: 27 * s
     radius: 7 * s
     rest_fill: Theme.surface_7

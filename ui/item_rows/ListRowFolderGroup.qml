@@ -16,6 +16,19 @@ Item {
     readonly property bool picker_open: list_row !== null && list_row.host !== null && list_row.host.selection_mode
 
     readonly property real spacing: 6 * s
+
+    // The detail (count and length) keeps its whole width. What the row
+    // leaves beside it, the chevron and the spacing is shared by the title
+    // (at most 30 % of the row) and, while songs are picked, the group
+    // button: the title gives way first down to a few letters, then the
+    // button, whose label shows whole in its tooltip.
+    readonly property real title_wanted: Math.min(title_text.implicitWidth, 0.3 * width)
+    readonly property real button_wanted: picker_open ? pick.implicit_width : 0
+    readonly property real shared_room: Math.max(0, width - 2 * 8 * s - chevron.width - detail_text.implicitWidth
+        - (picker_open ? 3 : 2) * spacing)
+    readonly property real title_width: Math.min(title_wanted,
+        Math.max(shared_room - button_wanted, Math.min(48 * s, shared_room)))
+    readonly property real button_width: Math.max(0, Math.min(button_wanted, shared_room - title_width))
     // The cells' top and bottom padding and the right padding stay 8 px at
     // every size; the strip and the rest scale.
     readonly property real cell_y: 8
@@ -33,7 +46,7 @@ Item {
             objectName: "title_text"
             x: 8 * header.s
             y: header.cell_y
-            width: Math.min(implicitWidth, 0.3 * header.width)
+            width: header.title_width
             height: header.cell_height
             text: header.title
             textFormat: Text.PlainText
@@ -44,6 +57,11 @@ Item {
             color: Theme.ink_5
             Accessible.role: Accessible.StaticText
             Accessible.name: header.title
+
+            WholeTextTooltip {
+                shown: title_text
+                area_name: "title_tooltip"
+            }
         }
 
         Text {
@@ -51,9 +69,7 @@ Item {
             objectName: "detail_text"
             x: title_text.x + title_text.width + header.spacing
             y: header.cell_y
-            // Its natural width; only a row too narrow for it and the
-            // buttons at its end would cut it.
-            width: Math.max(0, Math.min(implicitWidth, (pick.visible ? pick.x : chevron.x) - header.spacing - x))
+            width: implicitWidth
             height: header.cell_height
             text: header.detail
             textFormat: Text.PlainText
@@ -71,6 +87,7 @@ Item {
             objectName: "group_pick"
             visible: header.picker_open
             x: chevron.x - header.spacing - width
+            width: header.button_width
             slot: header.list_row ? header.list_row.slot : -1
             group_key: header.list_row ? header.list_row.open_key : ""
         }

@@ -34,8 +34,17 @@ Item {
         font.weight: Font.Bold
         color: Theme.ink_8
         wrapMode: Text.NoWrap
+        // A long playlist name is cut at the page's edge, whole in the
+        // tooltip.
+        elide: Text.ElideRight
+        maximumLineCount: 1
         Accessible.role: Accessible.StaticText
         Accessible.name: text
+
+        WholeTextTooltip {
+            shown: title_label
+            area_name: "title_tooltip"
+        }
     }
 
     TextField {
