@@ -290,6 +290,26 @@ class UiTour : public ::testing::Test {
            saved;
   }
 
+  // The add-songs picker of a saved playlist, opened from its page by its
+  // button, with its songs listed.
+  void open_picker(const QString& name) {
+    open_view("Listas");
+    if (::testing::Test::HasFatalFailure()) return;
+    const int id = count("SELECT id FROM playlists WHERE name = '" + name.toStdString() + "'");
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(QMetaObject::invokeMethod(content_host(), "open_collection", Q_ARG(int, catalog::FilterKind::Playlist),
+                                          Q_ARG(QString, name), Q_ARG(QString, QString::number(id))));
+    QQuickItem* add = nullptr;
+    ASSERT_TRUE(
+        wait_until([&] { return (add = item_named(window()->contentItem(), QStringLiteral("add_songs_button"))); }));
+    click_centre(add);
+    QObject* picker = main->global(mw::PlaylistPickerState);
+    ASSERT_TRUE(wait_until([&] {
+      return picker->property("picker_playlist_id").toInt() == id && !rows_of(catalog::RowKind::Track).empty();
+    }));
+    QTest::qWait(250);
+  }
+
   QObject* song_menu() const {
     QQuickItem* page = list_page();
     return page != nullptr ? page->property("song_menu").value<QObject*>() : nullptr;

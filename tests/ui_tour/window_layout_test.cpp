@@ -28,27 +28,10 @@ class WindowLayout : public UiTour, public ::testing::WithParamInterface<Look> {
   // The settings have no content host: they show once their screen does.
   // The add-songs picker opens from its playlist's page.
   void show_view(const char* view) {
-    if (std::string_view(view) == "Añadir canciones") return open_picker();
+    if (std::string_view(view) == "Añadir canciones") return open_picker(QStringLiteral("Viaje de verano"));
     if (std::string_view(view) != "Ajustes") return open_view(view);
     ASSERT_TRUE(main->raise(mw::open_view, catalog::ViewKey::Settings));
     ASSERT_TRUE(wait_until([&] { return item_named(window()->contentItem(), QStringLiteral("settings_screen")); }));
-    QTest::qWait(250);
-  }
-  void open_picker() {
-    open_view("Listas");
-    const int id = count("SELECT id FROM playlists WHERE name = 'Viaje de verano'");
-    ASSERT_GT(id, 0);
-    ASSERT_TRUE(QMetaObject::invokeMethod(content_host(), "open_collection", Q_ARG(int, catalog::FilterKind::Playlist),
-                                          Q_ARG(QString, QStringLiteral("Viaje de verano")),
-                                          Q_ARG(QString, QString::number(id))));
-    QQuickItem* add = nullptr;
-    ASSERT_TRUE(
-        wait_until([&] { return (add = item_named(window()->contentItem(), QStringLiteral("add_songs_button"))); }));
-    click_centre(add);
-    QObject* picker = main->global(mw::PlaylistPickerState);
-    ASSERT_TRUE(wait_until([&] {
-      return picker->property("picker_playlist_id").toInt() == id && !rows_of(catalog::RowKind::Track).empty();
-    }));
     QTest::qWait(250);
   }
 };

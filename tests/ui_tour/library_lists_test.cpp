@@ -1,0 +1,414 @@
+// The song lists of the library as a user sees them in the whole program:
+// an empty list's page, the columns the "Columnas" dialog switches off, the
+// full-details table at every window width, and the add-songs picker's
+// title and folder groups, in both languages at 100 % and 150 %.
+#include <cmath>
+#include <sstream>
+
+#include "ui_tour/tour_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+QRectF scene_rect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+std::string rect_text(const QRectF& r) {
+  std::ostringstream out;
+  out << "(" << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << ")";
+  return out.str();
+}
+
+// A shown text of the item's tree that reads `text`.
+QQuickItem* text_reading(QQuickItem* root, const QString& text) {
+  std::vector<QQuickItem*> found;
+  collect(
+      root,
+      [&](QQuickItem* i) {
+        return i->isVisible() && i->inherits("QQuickText") && i->property("text").toString() == text;
+      },
+      found);
+  return found.empty() ? nullptr : found.front();
+}
+
+struct Case {
+  int language;  // 1 Spanish, 2 English
+  int interface_size;
+};
+const std::vector<Case> kLooks = {{1, 100}, {1, 150}, {2, 100}, {2, 150}};
+
+std::string look_name(const Case& look) {
+  return std::string(look.language == 1 ? "es " : "en ") + std::to_string(look.interface_size) + " %";
+}
+
+// A folder whose name fills its group's heading, three songs in it (one
+// lossless), and a second folder of one song.
+class LibraryLists : public UiTour {
+ protected:
+  void SetUp() override {
+    const fs::path music = dirs().work / "musica";
+    const fs::path folder = music / "1998 - Canciones de Señales del Norte";
+    struct Entry {
+      fs::path file;
+      FixtureTags tags;
+      AudioFormat format;
+    };
+    const std::vector<Entry> songs = {
+        {folder / "corazon.flac",
+         {"Corazón de Ñandú", "Los Niños Índigo", "Señales", "", "Rock", "1", 1998},
+         AudioFormat::Flac},
+        {folder / "manana.wav", {"Mañana", "Los Niños Índigo", "Señales", "", "Rock", "2", 1998}, AudioFormat::Wav},
+        {folder / "ultimo.wav",
+         {"Último Tren", "Los Niños Índigo", "Señales", "", "Rock", "3", 1998},
+         AudioFormat::Wav},
+        {music / "sueltas" / "eco.wav", {"Eco", "Trío Este", "Ecos", "", "Pop", "1", 2010}, AudioFormat::Wav},
+    };
+    for (const Entry& song : songs) {
+      AudioFixture fixture;
+      fixture.format = song.format;
+      fixture.seconds = 1.0;
+      fixture.tags = song.tags;
+      fs::create_directories(song.file.parent_path());
+      ASSERT_FALSE(write_audio_fixture(song.file, fixture).empty());
+    }
+    start_program({music.string()});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(wait_until([&] { return count("SELECT COUNT(*) FROM tracks") == 4; }))
+        << count("SELECT COUNT(*) FROM tracks");
+  }
+
+  void choose_look(const Case& look) {
+    ASSERT_TRUE(main->raise(mw::select_language, look.language));
+    ASSERT_TRUE(main->raise(mw::set_interface_size, look.interface_size));
+    const double scale = look.interface_size / 100.0;
+    ASSERT_TRUE(wait_until([&] { return std::abs(qml(*main).get("ui_scale").toDouble() - scale) < 1e-9; }))
+        << "interface scale " << qml(*main).get("ui_scale").toDouble();
+    QTest::qWait(100);
+  }
+
+  void resize_to(int width, int height) {
+    window()->resize(width, height);
+    ASSERT_TRUE(wait_until([&] { return window()->width() == width && window()->height() == height; }))
+        << window()->width() << "x" << window()->height();
+    QTest::qWait(80);
+  }
+
+  // The window widths a layout rule is checked at, for the chosen look:
+  // the least, the preferred, a few between and a maximised window's.
+  std::vector<int> widths(const Case& look) const {
+    const double s = look.interface_size / 100.0;
+    std::vector<int> out = {window()->minimumWidth()};
+    for (const double w : {1100 * s, 1250 * s, 1400 * s, 1550 * s, 1920.0 * std::max(1.0, s)}) {
+      out.push_back(std::max(window()->minimumWidth(), static_cast<int>(std::lround(w))));
+    }
+    return out;
+  }
+  int height_for(const Case& look) const {
+    return std::max(window()->minimumHeight(), static_cast<int>(std::lround(720 * look.interface_size / 100.0)));
+  }
+
+  // Opens the "Columnas" dialog with a click and switches the column of
+  // that title (in the table's Spanish) with a click on its box.
+  void switch_column(const QString& title) {
+    QQuickItem* button = item_named(window()->contentItem(), QStringLiteral("columns_button"));
+    ASSERT_NE(button, nullptr);
+    click_centre(button);
+    QObject* dialog = nullptr;
+    ASSERT_TRUE(wait_until([&] {
+      dialog = button->property("open_dialog").value<QObject*>();
+      return dialog != nullptr && dialog->property("opened").toBool();
+    }));
+    auto* content = dialog->property("contentItem").value<QQuickItem*>();
+    std::vector<QQuickItem*> rows;
+    collect(
+        content,
+        [&](QQuickItem* i) {
+          return i->property("can_move_up").isValid() &&
+                 i->property("column").toMap().value(QStringLiteral("title")).toString() == title;
+        },
+        rows);
+    ASSERT_EQ(rows.size(), 1u) << title.toStdString();
+    QQuickItem* box = item_named(rows.front(), QStringLiteral("toggle_box"));
+    ASSERT_NE(box, nullptr);
+    click_centre(box);
+    ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "close"));
+    ASSERT_TRUE(wait_until([&] { return button->property("open_dialog").value<QObject*>() == nullptr; }));
+  }
+
+  // Leaves the picker as its "Cancelar" button does.
+  void close_picker() {
+    QObject* picker = main->global(mw::PlaylistPickerState);
+    ASSERT_TRUE(QMetaObject::invokeMethod(picker, "add_picked", Q_ARG(bool, false)));
+    ASSERT_TRUE(wait_until([&] { return picker->property("picker_playlist_id").toInt() < 0; }));
+  }
+
+  // What the song rows in view say, one line per row.
+  std::vector<QString> spoken_rows() const {
+    std::vector<QString> out;
+    for (QQuickItem* row : rows_of(catalog::RowKind::Track)) {
+      QQuickItem* texts = item_named(row, QStringLiteral("cell_texts"));
+      if (texts != nullptr) out.push_back(texts->property("spoken_text").toString());
+    }
+    return out;
+  }
+};
+
+// An empty favourites or recent list shows its empty state in the list's
+// place: no column captions and no "Columnas" button above it.
+TEST_F(LibraryLists, AnEmptyFavouritesOrRecentListShowsOnlyItsEmptyState) {
+  struct View {
+    const char* name;
+    const char* title_es;
+    const char* title_en;
+  };
+  const std::vector<View> views = {
+      {"Favoritos", "Aún no tienes canciones favoritas", "You have no favorite songs yet"},
+      {"Recientes", "Aún no hay músicas recientes", "No recently played songs yet"},
+  };
+  for (const int language : {1, 2}) {
+    choose_look({language, 100});
+    if (HasFatalFailure()) return;
+    for (const View& view : views) {
+      SCOPED_TRACE(std::string(view.name) + (language == 1 ? " es" : " en"));
+      open_view(view.name);
+      if (HasFatalFailure()) return;
+      QQuickItem* empty = nullptr;
+      ASSERT_TRUE(wait_until([&] { return (empty = item_named(content_host(), QStringLiteral("empty_state"))); }));
+      const QString title = QString::fromUtf8(language == 1 ? view.title_es : view.title_en);
+      QQuickItem* shown_title = text_reading(empty, title);
+      EXPECT_NE(shown_title, nullptr) << "the empty state's title " << title.toStdString();
+      for (const char* caption : {"Título", "Title", "Artista", "Artist", "Columnas", "Columns"}) {
+        EXPECT_EQ(text_reading(content_host(), QString::fromUtf8(caption)), nullptr) << caption;
+      }
+      EXPECT_EQ(item_named(content_host(), QStringLiteral("column_header")), nullptr);
+      EXPECT_EQ(item_named(content_host(), QStringLiteral("columns_button")), nullptr);
+      // The panel starts where the list would: nothing is left above it.
+      QQuickItem* results = item_named(content_host(), QStringLiteral("results_page"));
+      ASSERT_NE(results, nullptr);
+      EXPECT_NEAR(scene_rect(empty).top(), scene_rect(results).top(), 0.5);
+    }
+  }
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+// In the default title-and-artist display of "Canciones", a column switched
+// off in the "Columnas" dialog leaves the rows and the captions.
+TEST_F(LibraryLists, AnArtistColumnSwitchedOffLeavesTheTitleAndArtistRows) {
+  open_view("Canciones");
+  ASSERT_TRUE(wait_until([&] { return spoken_rows().size() == 4; }));
+  const auto says_artist = [&] {
+    int rows = 0;
+    for (const QString& line : spoken_rows()) {
+      rows += line.contains(QStringLiteral("Los Niños Índigo")) || line.contains(QStringLiteral("Trío Este"));
+    }
+    return rows;
+  };
+  ASSERT_EQ(says_artist(), 4);
+  ASSERT_NE(item_named(content_host(), QStringLiteral("caption_3")), nullptr);
+
+  switch_column(QStringLiteral("Artista"));
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(wait_until([&] { return says_artist() == 0; })) << spoken_rows().front().toStdString();
+  EXPECT_EQ(item_named(content_host(), QStringLiteral("caption_3")), nullptr);
+  EXPECT_EQ(spoken_rows().size(), 4u);
+
+  switch_column(QStringLiteral("Artista"));
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(wait_until([&] { return says_artist() == 4; }));
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+// Full details with the quality column on: at every width every row's
+// buttons lie whole inside the row, and every caption ends left of the
+// "Columnas" button; the columns give way, not the buttons.
+TEST_F(LibraryLists, FullDetailsRowsKeepTheirButtonsAndCaptionsInsideAtEveryWidth) {
+  ASSERT_TRUE(main->raise(mw::set_catalog_options, QStringLiteral("details"), QStringLiteral("title-asc")));
+  open_view("Canciones");
+  ASSERT_TRUE(wait_until([&] { return rows_of(catalog::RowKind::Track).size() == 4; }));
+  switch_column(QStringLiteral("Calidad"));
+  if (HasFatalFailure()) return;
+
+  std::vector<std::string> faults;
+  bool quality_seen = false;
+  for (const Case& look : kLooks) {
+    choose_look(look);
+    if (HasFatalFailure()) return;
+    for (const int width : widths(look)) {
+      resize_to(width, height_for(look));
+      if (HasFatalFailure()) return;
+      const std::string where = look_name(look) + " " + std::to_string(width) + " px: ";
+      const std::vector<QQuickItem*> songs = rows_of(catalog::RowKind::Track);
+      if (songs.empty()) faults.push_back(where + "no song rows");
+      for (QQuickItem* row : songs) {
+        QQuickItem* track = item_named(row, QStringLiteral("track_row"));
+        if (track == nullptr) continue;
+        const QRectF inside = scene_rect(track).adjusted(-0.5, -0.5, 0.5, 0.5);
+        for (const char* name : {"favorite_button", "queue_button", "more_button"}) {
+          QQuickItem* button = item_named(track, QString::fromLatin1(name));
+          if (button == nullptr || !inside.contains(scene_rect(button))) {
+            faults.push_back(where + name + " of \"" + track->property("title").toString().toStdString() +
+                             "\" not inside its row " + rect_text(inside) +
+                             (button ? " but at " + rect_text(scene_rect(button)) : ""));
+          }
+        }
+      }
+      QQuickItem* columns = item_named(content_host(), QStringLiteral("columns_button"));
+      QQuickItem* header = item_named(content_host(), QStringLiteral("column_header"));
+      if (columns == nullptr || header == nullptr) {
+        faults.push_back(where + "no column captions or no Columnas button");
+        continue;
+      }
+      for (QQuickItem* caption : header->childItems()) {
+        if (!caption->isVisible() || !caption->objectName().startsWith(QLatin1String("caption_"))) continue;
+        const QRectF painted = caption->mapRectToScene(
+            QRectF(0, 0, std::min(caption->width(), caption->property("contentWidth").toReal()), caption->height()));
+        if (painted.right() > scene_rect(columns).left() + 0.5) {
+          faults.push_back(where + "caption \"" + caption->property("text").toString().toStdString() +
+                           "\" runs under Columnas: ends at " + std::to_string(painted.right()) + ", button from " +
+                           std::to_string(scene_rect(columns).left()));
+        }
+        if (caption->objectName() == QLatin1String("caption_10")) quality_seen = true;
+      }
+    }
+  }
+  std::ostringstream all;
+  for (const std::string& fault : faults) all << fault << "\n";
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all.str();
+  EXPECT_TRUE(quality_seen) << "the quality column shows where the row has room for it";
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+// The picker's folder groups keep their count and length whole beside the
+// group button at every width; the title (at most 30 % of the row) and the
+// button give way, and a cut label shows whole in its tooltip.
+TEST_F(LibraryLists, PickerFolderGroupsKeepTheirDetailWholeAtEveryWidth) {
+  ASSERT_TRUE(save_playlist(QStringLiteral("Viaje")));
+  std::vector<std::string> faults;
+  int groups_seen = 0;
+  for (const Case& look : kLooks) {
+    // The rows' texts are made in the language the list is opened in.
+    choose_look(look);
+    if (HasFatalFailure()) return;
+    open_picker(QStringLiteral("Viaje"));
+    if (HasFatalFailure()) return;
+    for (const int width : widths(look)) {
+      resize_to(width, height_for(look));
+      if (HasFatalFailure()) return;
+      const std::string where = look_name(look) + " " + std::to_string(width) + " px: ";
+      for (QQuickItem* row : rows_of(catalog::RowKind::FolderGroup)) {
+        QQuickItem* title = item_named(row, QStringLiteral("title_text"));
+        QQuickItem* detail = item_named(row, QStringLiteral("detail_text"));
+        QQuickItem* pick = item_named(row, QStringLiteral("group_pick"));
+        QQuickItem* chevron = item_named(row, QStringLiteral("chevron"));
+        QQuickItem* strip = item_named(row, QStringLiteral("strip"));
+        if (!title || !detail || !pick || !chevron || !strip) {
+          faults.push_back(where + "a folder group without its title, detail, button or chevron");
+          continue;
+        }
+        ++groups_seen;
+        const std::string name = " of \"" + title->property("text").toString().toStdString() + "\"";
+        const qreal natural = detail->property("implicitWidth").toReal();
+        const qreal painted = std::min(detail->width(), detail->property("contentWidth").toReal());
+        if (detail->property("truncated").toBool() || painted < natural - 0.5) {
+          faults.push_back(where + "detail \"" + detail->property("text").toString().toStdString() + "\"" + name +
+                           " painted " + std::to_string(painted) + " px of its " + std::to_string(natural));
+        }
+        const QRectF t = scene_rect(title), d = scene_rect(detail), p = scene_rect(pick), c = scene_rect(chevron);
+        if (t.right() > d.left() + 0.5 || d.right() > p.left() + 0.5 || p.right() > c.left() + 0.5 ||
+            c.right() > scene_rect(strip).right() + 0.5) {
+          faults.push_back(where + "title, detail, button and chevron" + name + " overlap or leave the row: " +
+                           rect_text(t) + " " + rect_text(d) + " " + rect_text(p) + " " + rect_text(c));
+        }
+        if (title->width() > 0.3 * strip->width() + 0.5) {
+          faults.push_back(where + "title" + name + " wider than 30 % of the row");
+        }
+        QQuickItem* label = text_reading(pick, pick->property("label").toString());
+        if (label != nullptr && label->property("truncated").toBool() &&
+            pick->property("tooltip").toString() != label->property("text").toString()) {
+          faults.push_back(where + "group button" + name + " cut without its whole label in the tooltip");
+        }
+        if (title->property("truncated").toBool() && item_named(title, QStringLiteral("title_tooltip")) == nullptr) {
+          faults.push_back(where + "title" + name + " cut without a tooltip");
+        }
+      }
+    }
+    close_picker();
+  }
+  std::ostringstream all;
+  for (const std::string& fault : faults) all << fault << "\n";
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all.str();
+  EXPECT_GT(groups_seen, 0);
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+// A long playlist name in the picker's title is cut at the page's right
+// edge with "…", and the pointer resting on it shows the whole title.
+TEST_F(LibraryLists, PickerTitleIsCutAtThePageEdgeAndShownWholeInItsTooltip) {
+  const QString long_name = QStringLiteral("Canciones para un viaje largo por la costa norte en verano 2026");
+  const QString longest =
+      QStringLiteral("Lista con el nombre más largo que una PlayList puede tener en Melvo, ochenta car");
+  ASSERT_EQ(long_name.size(), 63);
+  ASSERT_EQ(longest.size(), 80);
+  std::vector<std::string> faults;
+  for (const QString& name : {long_name, longest}) {
+    ASSERT_TRUE(save_playlist(name));
+    for (const Case& look : kLooks) {
+      choose_look(look);
+      if (HasFatalFailure()) return;
+      open_picker(name);
+      if (HasFatalFailure()) return;
+      for (const int width : widths(look)) {
+        resize_to(width, height_for(look));
+        if (HasFatalFailure()) return;
+        const std::string where =
+            look_name(look) + " " + std::to_string(width) + " px, " + std::to_string(name.size()) + " characters: ";
+        QQuickItem* header = item_named(content_host(), QStringLiteral("picker_header"));
+        QQuickItem* title = header ? item_named(header, QStringLiteral("title_label")) : nullptr;
+        if (title == nullptr) {
+          faults.push_back(where + "no picker title");
+          continue;
+        }
+        const QString whole =
+            (look.language == 1 ? QStringLiteral("Añadir canciones a ") : QStringLiteral("Add songs to ")) + name;
+        if (title->property("text").toString() != whole) {
+          faults.push_back(where + "title reads \"" + title->property("text").toString().toStdString() + "\"");
+        }
+        const qreal painted = std::min(title->width(), title->property("contentWidth").toReal());
+        const qreal right = title->mapToScene(QPointF(painted, 0)).x();
+        if (right > scene_rect(header).right() + 0.5) {
+          faults.push_back(where + "title painted to " + std::to_string(right) + ", past the page's edge at " +
+                           std::to_string(scene_rect(header).right()));
+        }
+        const bool cut = title->property("truncated").toBool();
+        if (!cut && title->property("implicitWidth").toReal() > title->width() + 0.5) {
+          faults.push_back(where + "title wider than the page and not cut");
+        }
+        QQuickItem* area = item_named(title, QStringLiteral("title_tooltip"));
+        if (cut && (area == nullptr || area->property("text").toString() != whole)) {
+          faults.push_back(where + "title cut without its whole text in a tooltip");
+        }
+        // The pointer resting on the cut title opens its tooltip with the
+        // whole text, at the widest window as at the least.
+        if (width != widths(look).front() && width != widths(look).back()) continue;
+        if (area == nullptr) continue;
+        const QPoint on_title = title->mapToScene(QPointF(title->width() / 2, title->height() / 2)).toPoint();
+        QTest::mouseMove(window(), on_title - QPoint(4, 0));
+        QTest::mouseMove(window(), on_title);
+        if (!wait_until([&] {
+              auto* popup = area->property("popup_item").value<QObject*>();
+              return popup != nullptr && popup->property("visible").toBool();
+            })) {
+          faults.push_back(where + "no tooltip opens on the cut title");
+        }
+        QTest::mouseMove(window(), QPoint(2, window()->height() - 2));
+      }
+      close_picker();
+    }
+  }
+  std::ostringstream all;
+  for (const std::string& fault : faults) all << fault << "\n";
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all.str();
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace melvo::test
