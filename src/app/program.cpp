@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 
 #include "app/event_log.h"
 #include "app/run.h"
@@ -7,9 +8,10 @@ namespace melvo::app {
 
 int finish(RunOutcome outcome) {
   if (std::holds_alternative<RunExit>(outcome)) return 0;
-  if (std::holds_alternative<RunStartupFailed>(outcome)) {
+  if (const auto* failed = std::get_if<RunStartupFailed>(&outcome)) {
     (void)log_error_code(ErrorCode::startup_failed);
-    std::fputs(kStartupFailedLine, stderr);
+    const std::string line = failed->what.empty() ? kStartupFailedLine : kStartupFailedStart + failed->what + "\n";
+    std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
     return 1;
   }

@@ -123,7 +123,7 @@ RunOutcome run(int argc, char** argv) {
   // 1. Single instance, before anything else is read or created.
   auto instance = acquire_single_instance();
   if (std::holds_alternative<SecondInstance>(instance)) return RunExit{};
-  if (auto* error = std::get_if<Status>(&instance)) return RunStartupFailed{*error};
+  if (auto* error = std::get_if<Status>(&instance)) return RunStartupFailed{*error, error->message()};
   std::unique_ptr<InstanceGuard> guard = std::move(std::get<std::unique_ptr<InstanceGuard>>(instance));
 
   TerminationSignals termination;
@@ -175,14 +175,14 @@ RunOutcome run(int argc, char** argv) {
   ui::StartParts::hold_next(true);
   auto created = MainWindow::create();
   ui::StartParts::hold_next(false);
-  if (!created) return RunStartupFailed{created.status()};
+  if (!created) return RunStartupFailed{created.status(), "no se pudo crear la ventana principal"};
   std::unique_ptr<MainWindow> main_window = std::move(created.value());
   QQuickWindow* window = main_window->window();
   ctx.window = main_window.get();
 
   // 5. Language.
   if (!locale::apply_language(language_preference(ctx.prefs->language))) {
-    return RunStartupFailed{Status::failure("language")};
+    return RunStartupFailed{Status::failure("language"), "no se pudo cargar el idioma de la interfaz"};
   }
   main_window->engine()->retranslate();
   ui::notify_language_changed();
@@ -258,7 +258,7 @@ RunOutcome run(int argc, char** argv) {
   // 14 and 15. Audio engine, media service, engine settings.
   if (Status started = start_audio(ctx); !started) {
     release_context(ctx);
-    return RunStartupFailed{started};
+    return RunStartupFailed{started, "no se pudo iniciar el motor de audio"};
   }
 
   // 16. The remaining handlers, and the updater with its check a moment
@@ -298,7 +298,8 @@ RunOutcome run(int argc, char** argv) {
   ctx.secondary_windows.reset();
   ctx.prefs.reset();
 
-  if (loop_failed) return RunStartupFailed{Status::failure("event loop failed")};
+  if (loop_failed)
+    return RunStartupFailed{Status::failure("event loop failed"), "el bucle de eventos terminó con un error"};
   if (update) return RunLaunchUpdate{std::move(*update)};
   return RunExit{};
 }

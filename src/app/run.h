@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "app/update_handover.h"
@@ -12,7 +13,11 @@ namespace melvo::app {
 // window, worker and the single-instance lock are gone.
 struct RunExit {};
 struct RunStartupFailed {
-  Status error;  // never shown or logged: the error's text may hold paths
+  Status error;  // never logged: the error's text may hold paths
+  // What failed, for standard error after kStartupFailedStart (paths
+  // included, as the user needs them there); empty: the graphical session,
+  // which kStartupFailedLine names.
+  std::string what = {};
 };
 struct RunLaunchUpdate {
   PendingUpdateLaunch launch;
@@ -24,6 +29,7 @@ RunOutcome run(int argc, char** argv);
 
 inline constexpr const char* kStartupFailedLine =
     "Melvo no pudo iniciarse. Revisa la sesión gráfica e inténtalo de nuevo.\n";
+inline constexpr const char* kStartupFailedStart = "Melvo no pudo iniciarse: ";
 
 // Acts on an outcome and gives the process exit status (0 or 1).
 int finish(RunOutcome outcome);

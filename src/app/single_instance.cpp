@@ -60,9 +60,14 @@ void sleep_monotonic(long nanoseconds) {
   }
 }
 
+// A socket path fits its address with the terminating zero.
+bool fits_socket_address(const std::filesystem::path& path) {
+  return path.native().size() < sizeof(sockaddr_un{}.sun_path);
+}
+
 bool socket_address(const std::filesystem::path& path, sockaddr_un& addr) {
   const std::string& s = path.native();
-  if (s.size() >= sizeof(addr.sun_path)) return false;
+  if (!fits_socket_address(path)) return false;
   std::memset(&addr, 0, sizeof addr);
   addr.sun_family = AF_UNIX;
   std::memcpy(addr.sun_path, s.c_str(), s.size() + 1);
@@ -84,12 +89,13 @@ bool send_datagram(const std::filesystem::path& path, std::string_view bytes) {
 
 // Creates every missing parent of `dir`; the last one (our own) gets `mode`.
 Status make_dirs(const std::filesystem::path& dir, mode_t mode) {
+  const std::string cannot = "no se pudo crear la carpeta de sesión " + dir.native();
   std::error_code ec;
   if (dir.has_parent_path() && dir.parent_path() != dir) {
     std::filesystem::create_directories(dir.parent_path(), ec);
-    if (ec) return Status::failure(ec.message());
+    if (ec) return Status::failure(cannot + ": " + ec.message());
   }
-  if (::mkdir(dir.c_str(), mode) != 0 && errno != EEXIST) return os_failure("mkdir");
+  if (::mkdir(dir.c_str(), mode) != 0 && errno != EEXIST) return os_failure(cannot);
   return Status::ok();
 }
 
@@ -97,11 +103,23 @@ Status make_dirs(const std::filesystem::path& dir, mode_t mode) {
 // it is not a real directory owned by this user (someone could otherwise
 // sit on our socket path).
 Status check_private_dir(const std::filesystem::path& dir) {
+  const std::string named = "la carpeta de sesión " + dir.native();
   struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0) return os_failure("lstat");
-  if (!S_ISDIR(st.st_mode)) return Status::failure("runtime directory is not a directory");
-  if (st.st_uid != ::geteuid()) return Status::failure("runtime directory belongs to another user");
+  if (::lstat(dir.c_str(), &st) != 0) return os_failure("no se pudo leer " + named);
+  if (!S_ISDIR(st.st_mode)) return Status::failure(named + " no es una carpeta");
+  if (st.st_uid != ::geteuid()) return Status::failure(named + " pertenece a otro usuario");
   return Status::ok();
+}
+
+// The short private folder for a runtime folder whose socket path is too
+// long: in TMPDIR when that is absolute and leaves room, else in /tmp.
+RuntimeDir short_runtime_dir() {
+  const std::string name = "tavrelo-" + std::to_string(::geteuid());
+  if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && tmp[0] == '/') {
+    const std::filesystem::path dir = std::filesystem::path(tmp) / name;
+    if (fits_socket_address(dir / kInstanceSocketName)) return RuntimeDir{dir, true};
+  }
+  return RuntimeDir{std::filesystem::path("/tmp") / name, true};
 }
 
 }  // namespace
@@ -167,13 +185,14 @@ void InstanceGuard::listen(int fd, std::shared_ptr<Requests> requests) {
 }
 
 std::optional<RuntimeDir> runtime_dir() {
+  std::optional<RuntimeDir> dir;
   if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg != nullptr && xdg[0] == '/') {
-    return RuntimeDir{std::filesystem::path(xdg), false};
+    dir = RuntimeDir{std::filesystem::path(xdg), false};
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    dir = RuntimeDir{std::filesystem::path(home) / ".local" / "state" / "tavrelo", true};
   }
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    return RuntimeDir{std::filesystem::path(home) / ".local" / "state" / "tavrelo", true};
-  }
-  return std::nullopt;
+  if (dir && !fits_socket_address(dir->path / kInstanceSocketName)) dir = short_runtime_dir();
+  return dir;
 }
 
 InstanceResult acquire_single_instance() {
@@ -189,11 +208,11 @@ InstanceResult acquire_single_instance() {
   const auto socket_path = dir->path / kInstanceSocketName;
 
   const int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lock_fd < 0) return os_failure("open lock");
+  if (lock_fd < 0) return os_failure("no se pudo abrir el archivo de bloqueo " + lock_path.native());
 
   if (::flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK) {
-      Status st = os_failure("flock");
+      Status st = os_failure("no se pudo bloquear " + lock_path.native());
       ::close(lock_fd);
       return st;
     }
@@ -214,14 +233,15 @@ InstanceResult acquire_single_instance() {
   g.socket_path_ = socket_path;
 
   ::unlink(socket_path.c_str());  // a stale socket from a crashed run
+  // The runtime folder was chosen for its socket path to fit; the guard's
+  // destructor frees the lock on every failure below.
+  const std::string socket_named = "el socket de activación " + socket_path.native();
   sockaddr_un addr{};
-  if (!socket_address(socket_path, addr)) {
-    return Status::failure("socket path too long");  // the guard's destructor frees the lock
-  }
+  if (!socket_address(socket_path, addr)) return Status::failure(socket_named + " no cabe en una dirección de socket");
   const int sock = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (sock < 0) return os_failure("socket");
+  if (sock < 0) return os_failure("no se pudo crear " + socket_named);
   if (::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-    Status st = os_failure("bind");
+    Status st = os_failure("no se pudo abrir " + socket_named);
     ::close(sock);
     return st;
   }
@@ -231,7 +251,7 @@ InstanceResult acquire_single_instance() {
   } catch (const std::system_error&) {
     ::close(sock);
     ::unlink(socket_path.c_str());
-    return Status::failure("activation thread did not start");
+    return Status::failure("no se pudo iniciar el hilo de activación");
   }
   return guard;
 }

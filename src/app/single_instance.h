@@ -24,10 +24,14 @@ inline constexpr const char* kSecondInstanceLine = "Melvo ya está abierto; se s
 // Where the lock and the activation socket live: XDG_RUNTIME_DIR when it is
 // an absolute path, else ".local/state/tavrelo" under HOME. An empty or
 // relative XDG_RUNTIME_DIR would put the socket wherever the program was
-// started from, so it counts as unset.
+// started from, so it counts as unset. Where the socket's path would not
+// fit a socket address (108 bytes with its end), both go to a short
+// private folder of their own, "tavrelo-<user id>" in TMPDIR (an absolute
+// one that leaves room) or else in /tmp, so that a long folder name never
+// keeps the program from starting and two starts still find each other.
 struct RuntimeDir {
   std::filesystem::path path;
-  bool fallback = false;  // the directory under HOME, which we own and keep private
+  bool fallback = false;  // a directory of ours alone, which we create and keep private
 };
 std::optional<RuntimeDir> runtime_dir();
 
@@ -109,7 +113,7 @@ class InstanceGuard {
 // Takes the single-instance lock. A second instance sends "show" with its
 // own launch proof to the first (12 tries, 25 ms apart), prints its line to
 // standard error and reports SecondInstance whether or not a send went
-// through.
+// through. A failure says, for the user, what could not be done and where.
 InstanceResult acquire_single_instance();
 
 }  // namespace melvo::app

@@ -16,6 +16,8 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "app/single_instance.h"
 #include "platform/linux/threads.h"
@@ -267,7 +269,7 @@ TEST(SingleInstance, RefusesAFallbackDirOwnedByAnotherUser) {
   test::unset_env("XDG_RUNTIME_DIR");
   const auto dir = dirs().home / ".local" / "state" / "tavrelo";
   std::filesystem::create_directories(dir);
-  const std::string refused = "runtime directory belongs to another user";
+  const std::string refused = "la carpeta de sesión " + dir.string() + " pertenece a otro usuario";
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
     auto result = acquire_single_instance();
@@ -284,47 +286,131 @@ TEST(SingleInstance, RefusesAFallbackDirOwnedByAnotherUser) {
   EXPECT_EQ(probe.err, "failed: " + refused + "\n") << "could the check run as another user here?";
 }
 
-TEST(SingleInstance, FailsWithoutAnyRuntimeDirOrWithAnOverlongSocketPath) {
+TEST(SingleInstance, FailsWithoutAnyRuntimeDir) {
   test::unset_env("XDG_RUNTIME_DIR");
   test::unset_env("HOME");
   auto none = acquire_single_instance();
   ASSERT_TRUE(std::holds_alternative<Status>(none));
   EXPECT_EQ(std::get<Status>(none).message(), "No hay directorio de sesión para Melvo");
+}
 
-  const auto deep = dirs().root / std::string(110, 'd');
-  std::filesystem::create_directories(deep);
-  test::set_env("XDG_RUNTIME_DIR", deep.string());
-  auto too_long = acquire_single_instance();
-  EXPECT_TRUE(std::holds_alternative<Status>(too_long));
-  // The lock was given back: a later start with a usable directory works.
-  test::set_env("XDG_RUNTIME_DIR", dirs().runtime.string());
-  auto ok = acquire_single_instance();
-  EXPECT_TRUE(std::holds_alternative<std::unique_ptr<InstanceGuard>>(ok));
+// A folder `length` characters long (a nest of folders under the test's
+// own), made.
+std::filesystem::path long_dir(std::size_t length) {
+  std::filesystem::path dir = dirs().root;
+  while (dir.native().size() + 1 < length) {
+    dir /= std::string(std::min<std::size_t>(40, length - dir.native().size() - 1), 'd');
+  }
+  std::filesystem::create_directories(dir);
+  EXPECT_EQ(dir.native().size(), length);
+  return dir;
+}
+
+// The folders whose socket path would not fit a socket address: the
+// session's runtime folder, or without one the fallback under HOME.
+void make_runtime_too_long(bool under_home) {
+  if (under_home) {
+    test::unset_env("XDG_RUNTIME_DIR");
+    test::set_env("HOME", long_dir(61).string());
+  } else {
+    test::set_env("XDG_RUNTIME_DIR", long_dir(82).string());
+  }
+}
+
+// Where such a folder's lock and socket go: a short private folder in
+// TMPDIR, the case's own while it lives, so that runs beside each other
+// stay apart (the next case makes its folders in the real one).
+class CaseTmpDir {
+ public:
+  CaseTmpDir() {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old;
+    test::set_env("TMPDIR", dirs().root.string());
+  }
+  ~CaseTmpDir() {
+    if (old_)
+      test::set_env("TMPDIR", *old_);
+    else
+      test::unset_env("TMPDIR");
+  }
+  CaseTmpDir(const CaseTmpDir&) = delete;
+  CaseTmpDir& operator=(const CaseTmpDir&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+std::filesystem::path short_dir() { return dirs().root / ("tavrelo-" + std::to_string(::geteuid())); }
+
+// A runtime folder too long for the socket's path gives way to a short
+// private one, where two starts still find each other.
+TEST(SingleInstance, ARuntimeDirTooLongForTheSocketGivesWayToAShortPrivateOne) {
+  const CaseTmpDir tmp;
+  for (const bool under_home : {false, true}) {
+    SCOPED_TRACE(under_home ? "HOME of 61 characters" : "XDG_RUNTIME_DIR of 82 characters");
+    make_runtime_too_long(under_home);
+    const auto socket = short_dir() / "tavrelo.instance.activate";
+    {
+      Probe first;
+      ASSERT_TRUE(first.wait_for("first\n")) << first.output();
+      const auto second = second_start();
+      EXPECT_EQ(second.exit_code, 0);
+      EXPECT_EQ(second.err, kLine);
+      EXPECT_TRUE(first.wait_for("show\n"));
+      struct stat st {};
+      ASSERT_EQ(::stat(short_dir().c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0700u);
+      ASSERT_EQ(::stat((short_dir() / "tavrelo.instance.lock").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+      EXPECT_TRUE(std::filesystem::exists(socket));
+      first.signal(SIGTERM);
+      EXPECT_TRUE(first.wait_for("released\n"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(socket));
+  }
 }
 
 // The real program: the first melvo keeps running (offscreen), a second one
-// prints its line and leaves with status 0.
+// prints its line and leaves with status 0, with the session's runtime
+// folder and with one too long for the socket's path.
 TEST(MelvoProgram, SecondMelvoPrintsItsLineAndExitsZero) {
-  QProcess first;
-  first.setProcessEnvironment(test::child_environment({}));
-  first.start(QStringLiteral(MELVO_EXECUTABLE), {});
-  ASSERT_TRUE(first.waitForStarted(5000));
-  QElapsedTimer clock;
-  clock.start();
-  while (!std::filesystem::exists(socket_file()) && clock.elapsed() < 10000) first.waitForFinished(50);
-  ASSERT_TRUE(std::filesystem::exists(socket_file())) << first.readAllStandardError().toStdString();
+  const CaseTmpDir tmp;
+  for (const bool too_long : {false, true}) {
+    SCOPED_TRACE(too_long ? "a runtime folder too long for the socket" : "the session's runtime folder");
+    if (too_long) make_runtime_too_long(false);
+    const auto socket = too_long ? short_dir() / "tavrelo.instance.activate" : socket_file();
+    QProcess first;
+    first.setProcessEnvironment(test::child_environment({}));
+    first.start(QStringLiteral(MELVO_EXECUTABLE), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    QElapsedTimer clock;
+    clock.start();
+    while (!std::filesystem::exists(socket) && clock.elapsed() < 10000) first.waitForFinished(50);
+    ASSERT_TRUE(std::filesystem::exists(socket)) << first.readAllStandardError().toStdString();
 
-  const auto second = test::run_process(QStringLiteral(MELVO_EXECUTABLE));
-  EXPECT_EQ(second.exit_code, 0);
-  EXPECT_EQ(second.err, kLine);
-  EXPECT_EQ(first.state(), QProcess::Running);
+    const auto second = test::run_process(QStringLiteral(MELVO_EXECUTABLE));
+    EXPECT_EQ(second.exit_code, 0);
+    EXPECT_EQ(second.err, kLine);
+    EXPECT_EQ(first.state(), QProcess::Running);
 
-  // A termination signal ends the first one cleanly.
-  first.terminate();
-  ASSERT_TRUE(first.waitForFinished(10000));
-  EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(first.exitCode(), 0);
-  EXPECT_FALSE(std::filesystem::exists(socket_file()));
+    // A termination signal ends the first one cleanly.
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_FALSE(std::filesystem::exists(socket));
+  }
+}
+
+// A start that fails says what failed, not the graphical session.
+TEST(MelvoProgram, AStartThatCannotMakeItsRuntimeDirSaysSo) {
+  test::write_file(dirs().work / "a-file", "x");
+  const auto blocked = dirs().work / "a-file" / "run";
+  const auto r = test::run_process(QStringLiteral(MELVO_EXECUTABLE), {},
+                                   {QStringLiteral("XDG_RUNTIME_DIR=") + QString::fromStdString(blocked.string())});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "Melvo no pudo iniciarse: no se pudo crear la carpeta de sesión " + blocked.string() + ": " +
+                       std::strerror(ENOTDIR) + "\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(test::read_file(dirs().config_home / "melvo" / "errors.log").ends_with(" startup_failed\n"));
 }
 
 TEST(MelvoProgram, WithoutAGraphicalSessionStartUpFailsCleanly) {
