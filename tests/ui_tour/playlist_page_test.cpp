@@ -4,6 +4,7 @@
 // rename or a switch to another playlist as well.
 #include <fstream>
 #include <ostream>
+#include <utility>
 
 #include "main_window/notice_log.h"
 #include "platform/linux/dialogs/file_dialogs.h"
@@ -32,9 +33,20 @@ std::ostream& operator<<(std::ostream& out, const StoredPlaylist& p) {
 struct ChosenFile : dialogs::FileDialogs {
   std::string path;
   std::vector<dialogs::DialogKind> asked;
+  // While set, the answer waits until the test gives it, as a chooser
+  // stays open while the user goes on in the window.
+  bool hold = false;
+  dialogs::ChoiceDone held;
   void choose(const dialogs::DialogRequest& request, dialogs::ChoiceDone done) override {
     asked.push_back(request.kind);
+    if (hold) {
+      held = std::move(done);
+      return;
+    }
     done({dialogs::DialogOutcome::Chosen, {path}});
+  }
+  void answer() {
+    if (held) std::exchange(held, nullptr)({dialogs::DialogOutcome::Chosen, {path}});
   }
   void ask_yes_no(const std::string&, const std::string&, dialogs::AnswerDone done) override {
     done(dialogs::Answer::No);
@@ -280,6 +292,26 @@ TEST_F(PlaylistPage, DeleteRemovesTheShownPlaylistAfterAnImportARenameOrASwitch)
     EXPECT_EQ(stored(), kept);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tracks"), 5);
   }
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+// An import whose file is chosen after the user went on to the song list
+// opens the new playlist among the playlists, and the song list's page
+// gives way to it without a warning.
+TEST_F(PlaylistPage, AnImportLandingWhileTheSongListShowsOpensTheNewPlaylist) {
+  open_view(catalog::ViewKey::Playlists);
+  chooser->hold = true;
+  import_list("importada");
+  ASSERT_TRUE(chooser->held);
+  open_view(catalog::ViewKey::Songs);
+  ASSERT_TRUE(wait_until([&] { return !qml(*main).get("catalog_busy").toBool(); }));
+  chooser->answer();
+  ASSERT_TRUE(wait_until([&] {
+    return qml(*main).get("catalog_filter_kind").toInt() == catalog::FilterKind::Playlist &&
+           !qml(*main).get("catalog_busy").toBool() && header_text("title_text") == QStringLiteral("importada") &&
+           shown_titles() == std::vector<std::string>{"Duna", "Eco"};
+  }));
+  EXPECT_EQ(qml(*main).get("current_view").toInt(), catalog::ViewKey::Playlists);
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 

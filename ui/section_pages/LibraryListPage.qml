@@ -196,9 +196,21 @@ Item {
     // creating the page alone reports nothing and asks for no rows.
     property bool reports_height: false
     Component.onCompleted: reports_height = true
+    // Told once the change has settled, not from inside it: the host's
+    // answer (the rows in view, the open playlist's header with its count)
+    // can change the heights this one is made of.
     onList_visible_heightChanged: {
-        if (reports_height && host)
-            host.list_height_changed(list_visible_height, list_scroll_y, list_content_height)
+        if (reports_height)
+            height_report.restart()
+    }
+    Timer {
+        id: height_report
+        interval: 0
+        onTriggered: {
+            if (list_page.host)
+                list_page.host.list_height_changed(list_page.list_visible_height, list_page.list_scroll_y,
+                                                   list_page.list_content_height)
+        }
     }
 
     // Opens a fresh song context menu for the song the opener wrote on the
