@@ -288,10 +288,12 @@ TestCase {
         compare(line.textFormat, Text.PlainText)
         const bar = child(screen, "settings_notice_bar")
         compare(bar.x, screen.shell.x)
-        verify(bar.width <= screen.shell.width * 0.6 + 0.5, "the notice spans " + bar.width)
+        verify(bar.width <= screen.shell.width + 0.5, "the notice spans " + bar.width)
         verify(!line.truncated && line.contentWidth <= line.width + 0.5)
-        const top = line.mapToItem(screen, 0, 0).y
-        verify(top > 0 && top + line.height <= screen.height, "the notice lies at " + top)
+        const top = bar.mapToItem(screen, 0, 0).y
+        const scroller = child(screen, "settings_scroller")
+        verify(top >= scroller.y + scroller.height && top + bar.height <= screen.height,
+               "the notice lies at " + top + ", the page's view ends at " + (scroller.y + scroller.height))
         screen.main_window.notice_text = ""
         compare(findChild(screen, "settings_notice_line"), null)
     }
@@ -438,6 +440,7 @@ TestCase {
         const scroller = child(screen, "settings_scroller")
         tryVerify(() => scroller.contentHeight > scroller.height + 200)
         scroller.contentY = 120
+        const view_height = scroller.height
         screen.shell.host[data.request](...data.args)
         screen.main_window.show_notice(data.text, data.transient === true)
         const line = child(screen, "settings_notice_line")
@@ -445,7 +448,8 @@ TestCase {
         const place = top()
         wait(50)
         compare(scroller.contentY, 120, data.tag)
-        verify(place > 0 && place + line.height <= screen.height, data.tag + ": the notice lies at " + place)
+        compare(scroller.height, view_height, data.tag + ": the page's view changed its height")
+        verify(place >= scroller.height && place + line.height <= screen.height, data.tag + ": the notice lies at " + place)
         scroller.contentY = 0
         compare(top(), place)
         scroller.contentY = scroller.contentHeight - scroller.height
@@ -454,6 +458,7 @@ TestCase {
         screen.main_window.notice_text = ""
         wait(50)
         compare(scroller.contentY, end)
+        compare(scroller.height, view_height)
     }
 
     // "Crear tema" opens the palette editor under the page's fold; the page

@@ -10,21 +10,23 @@
 namespace melvo::test {
 namespace {
 
-// Places in a 1280 x 720 window at 100 %, with the Themes section open: the
-// "Aplicar" button of the "Oscuro" card and "Crear tema" above the fold,
-// and, with the palette editor open and the section scrolled to its end,
-// the text box of the "Controles" colour, "Guardar tema" and the accent
-// coloured "Importar" and "Exportar" under it.
+// Places in a 1280 x 800 window at 100 %, with the Themes section open: the
+// "Aplicar" button of the "Oscuro" card and "Crear tema" above the fold
+// (the settings' notice line under it), and, with the palette editor open
+// and the section scrolled to its end, the text box of the "Controles"
+// colour, "Guardar tema" and the accent coloured "Importar" and "Exportar"
+// under it.
 constexpr int kThemesTabX = 770;
 constexpr QPoint kDarkCardApply{526, 482};
 constexpr QPoint kCreateTheme{1153, 674};
-constexpr QPoint kControlsColourText{1118, 522};
-constexpr QPoint kSaveTheme{745, 571};
-constexpr QRect kWindow{0, 0, 1280, 720};
-constexpr QRect kFileButtons{1010, 625, 205, 45};
+constexpr QPoint kControlsColourText{1118, 552};
+constexpr QPoint kSaveTheme{745, 601};
+constexpr QRect kWindow{0, 0, 1280, 800};
+constexpr QRect kFileButtons{1010, 655, 205, 45};
 
 TEST_F(RealWindow, ThemeCardAndCustomAccentChangeTheWindowAndHoldAfterARestart) {
   prefs.window_width = 1280;
+  prefs.window_height = 800;
   prefs.language = settings::LanguageChoice::es;
   prefs.theme_mode = "light";
   prefs.classic_theme = false;

@@ -475,6 +475,50 @@ TEST_F(UiTour, SettingsShowTheWindowNoticeButThePausedOne) {
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 
+// The settings notice has a line of its own under the page: it covers none
+// of the page's rows, a click on it stays on it, and the theme card's
+// button right above it takes its click.
+TEST_F(UiTour, TheSettingsNoticeCoversNoRowAndKeepsItsClicks) {
+  ASSERT_TRUE(main->raise(mw::open_view, catalog::ViewKey::Settings));
+  QQuickItem* root = window()->contentItem();
+  ASSERT_TRUE(wait_until([&] { return item_named(root, QStringLiteral("settings_nav_Temas")); }));
+  click_centre(item_named(root, QStringLiteral("settings_nav_Temas")));
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (card = item_named(root, QStringLiteral("theme_card_theme-dark"))); }));
+  QQuickItem* apply = item_named(card, QStringLiteral("theme_apply_button"));
+  ASSERT_NE(apply, nullptr);
+  QQuickItem* scroller = item_named(root, QStringLiteral("settings_scroller"));
+  ASSERT_NE(scroller, nullptr);
+  const QRectF page = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
+
+  // The card's button comes to the foot of the page's view, where the
+  // notice stands.
+  const qreal content_y = scroller->property("contentY").toReal();
+  const qreal button_foot = apply->mapToScene(QPointF(0, apply->height())).y();
+  ASSERT_TRUE(scroller->setProperty("contentY", content_y + button_foot - page.bottom() + 2));
+  QTest::qWait(50);
+  main->show_notice(QStringLiteral("Canción excluida de la biblioteca; el archivo original se conserva"));
+  QQuickItem* bar = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (bar = item_named(root, QStringLiteral("settings_notice_bar"))); }));
+  QTest::qWait(50);
+  const QRectF notice = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+  EXPECT_LE(page.bottom(), notice.top() + 0.5) << "the notice lies over the page's view";
+  const QRectF button = apply->mapRectToScene(QRectF(0, 0, apply->width(), apply->height()));
+  ASSERT_GT(button.bottom(), page.bottom() - 6) << "the button is not at the view's foot";
+  ASSERT_LT(button.left() + 10, notice.right());
+
+  // On the notice, at the button's x: nothing of the page hears it.
+  const std::string before = ctx.prefs->theme_mode;
+  QTest::mouseClick(window(), Qt::LeftButton, {}, QPointF(button.left() + 10, notice.center().y()).toPoint());
+  QTest::qWait(100);
+  EXPECT_EQ(ctx.prefs->theme_mode, before) << "a click on the notice reached the page";
+  // Right above it, the button takes the click.
+  QTest::mouseClick(window(), Qt::LeftButton, {}, QPointF(button.left() + 10, page.bottom() - 4).toPoint());
+  EXPECT_TRUE(wait_until([&] { return ctx.prefs->theme_mode == "dark"; })) << ctx.prefs->theme_mode;
+  QTest::qWait(150);
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
 // A language chosen in the settings re-labels the open settings at once,
 // the heading and every tab of the section strip, there and back.
 TEST_F(UiTour, ALanguageChosenInTheSettingsRelabelsTheOpenSettings) {

@@ -33,7 +33,8 @@ Item {
     Flickable {
         id: scroller
         objectName: "settings_scroller"
-        anchors.fill: parent
+        width: parent.width
+        height: Math.max(parent.height - notice_strip.height, 0)
         clip: true
         contentWidth: width
         contentHeight: Math.max(height, settings_shell.preferred_height + Theme.px(4))
@@ -60,42 +61,56 @@ Item {
         }
     }
 
-    // The window's notice stands at the foot of the settings view, over the
-    // page: it is seen wherever the page is scrolled, and neither its coming
-    // nor its going moves the page under the pointer. It lasts as long as
-    // the window's notice does, so it keeps to the left, over the rows'
-    // titles, as wide as its text up to 60 % of the page: the rows' switches
-    // and buttons at the right stay in reach.
-    Repeater {
-        model: settings_shell.show_status_notice ? 1 : 0
-        delegate: Rectangle {
-            id: notice_bar
-            objectName: "settings_notice_bar"
-            readonly property real padding: Theme.px(16)
-            x: settings_shell.x
-            y: Math.max(screen.height - height - Theme.px(12), 0)
-            width: Math.min(notice_line.implicitWidth + 2 * padding, settings_shell.width * 0.6)
-            height: notice_line.implicitHeight + 2 * Theme.px(10)
-            color: Theme.surface_16
-            radius: Theme.px(12)
-            border.width: Theme.px(1)
-            border.color: Theme.surface_5
+    // The window's notice has a line of its own under the page's scroll
+    // area: it covers none of the page's rows, and the line is there with or
+    // without a notice, so its coming and going moves nothing. A notice
+    // that needs more lines than one takes them from the scroll area's
+    // foot; the page keeps its place.
+    // The notice's text at the line's width: one line's height while
+    // there is none.
+    SettingsNoticeLine {
+        id: notice_measure
+        visible: false
+        width: Math.max(settings_shell.width - 2 * notice_strip.padding, 0)
+        notice_text: settings_shell.show_status_notice ? settings_shell.status_text : "M"
+    }
 
-            // The page under the notice takes no clicks through it.
-            MouseArea {
-                anchors.fill: parent
-                hoverEnabled: true
-                acceptedButtons: Qt.AllButtons
-                onWheel: (wheel) => { wheel.accepted = false }
-            }
+    Item {
+        id: notice_strip
+        objectName: "settings_notice_strip"
+        readonly property real padding: Theme.px(10)
+        y: scroller.height
+        width: parent.width
+        height: notice_measure.implicitHeight + 2 * padding + Theme.px(12)
 
-            SettingsNoticeLine {
-                id: notice_line
-                objectName: "settings_notice_line"
-                x: notice_bar.padding
-                y: Theme.px(10)
-                width: Math.max(parent.width - 2 * notice_bar.padding, 0)
-                notice_text: settings_shell.status_text
+        // A click on the line stays on it.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+        }
+
+        Repeater {
+            model: settings_shell.show_status_notice ? 1 : 0
+            delegate: Rectangle {
+                id: notice_bar
+                objectName: "settings_notice_bar"
+                x: settings_shell.x
+                y: Theme.px(4)
+                width: Math.min(notice_line.implicitWidth + 2 * notice_strip.padding, settings_shell.width)
+                height: notice_measure.implicitHeight + 2 * notice_strip.padding
+                color: Theme.surface_16
+                radius: Theme.px(12)
+                border.width: Theme.px(1)
+                border.color: Theme.surface_5
+
+                SettingsNoticeLine {
+                    id: notice_line
+                    objectName: "settings_notice_line"
+                    x: notice_strip.padding
+                    y: notice_strip.padding
+                    width: Math.max(notice_bar.width - 2 * notice_strip.padding, 0)
+                    notice_text: settings_shell.status_text
+                }
             }
         }
     }

@@ -5,7 +5,7 @@ import Melvo
 
 // The frame of the settings: the heading, the strip of the nine sections,
 // the search results while a query is typed, the frame that holds the view
-// of the current section; the screen shows the window's notice over it
+// of the current section; the screen shows the window's notice under it
 // while `show_status_notice` holds. The shell keeps no
 // settings of its own: the section view reads the window through `host` and
 // its requests leave through `host`'s signals.
