@@ -475,6 +475,36 @@ TEST_F(UiTour, SettingsShowTheWindowNoticeButThePausedOne) {
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 
+// The home page's four shortcut cards lie whole, border and smoothed
+// corners, inside every box that clips them, at the window's usual sizes:
+// a clip drawn to whole pixels that ends on the card's edge, at a
+// fraction of a pixel, cuts its border away.
+TEST_F(UiTour, HomeShortcutCardsLieWholeInsideWhatClipsThem) {
+  open_view(catalog::ViewKey::Home);
+  for (const QSize size : {QSize(1100, 720), QSize(1400, 800), QSize(1650, 1080)}) {
+    window()->resize(size);
+    ASSERT_TRUE(wait_until([&] { return window()->size() == size; }));
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(wait_until([&] { return (row = item_named(content_host(), QStringLiteral("shortcut_row"))); }));
+    QTest::qWait(100);
+    std::vector<QQuickItem*> cards;
+    collect(row, [](QQuickItem* i) { return is_a(i, "ShortcutCard") && i->isVisible(); }, cards);
+    ASSERT_EQ(cards.size(), 4u);
+    for (QQuickItem* card : cards) {
+      const QRectF drawn = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+      for (QQuickItem* box = card->parentItem(); box != nullptr; box = box->parentItem()) {
+        if (!box->clip()) continue;
+        const QRectF clip = box->mapRectToScene(box->clipRect());
+        EXPECT_TRUE(drawn.left() >= clip.left() + 1 - 1e-6 && drawn.right() <= clip.right() - 1 + 1e-6)
+            << size.width() << "x" << size.height() << ": the card \"" << card->property("title").toString().toStdString()
+            << "\" spans " << drawn.left() << ".." << drawn.right() << ", " << box->objectName().toStdString()
+            << " clips at " << clip.left() << ".." << clip.right();
+      }
+    }
+  }
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
 // The settings notice has a line of its own under the page: it covers none
 // of the page's rows, a click on it stays on it, and the theme card's
 // button right above it takes its click.

@@ -33,7 +33,7 @@ Item {
     signal queue_track(double id)
     signal toggle_favourite_track(double id)
 
-    readonly property real content_width: view.width
+    readonly property real content_width: view.column.width
     readonly property int suggestion_count: !searching && suggestion_reasons && suggestion_reasons.length !== undefined
                                             ? suggestion_reasons.length : 0
     readonly property string counters_text: LabelTranslator.count_text(song_count, " canción · ", " canciones · ")
@@ -81,6 +81,12 @@ Item {
         id: view
         objectName: "scroll_view"
         anchors.fill: parent
+        // The view reaches past the page's sides by the room it keeps
+        // beside the column: the column keeps the page's width, and the
+        // cards' borders at its edges are drawn whole.
+        anchors.leftMargin: -side_room
+        anchors.rightMargin: -side_room
+        side_room: 2
         spacing: Theme.px(12)
 
         OptionalPart {

@@ -13,9 +13,13 @@ PlainScrollView {
     default property alias content: column.data
     // The widest of the column entries' minimum widths.
     property real column_minimum_width: 0
+    // Room inside the view's clip left and right of the column: what is
+    // drawn on the column's very edge (a card's border and its smoothed
+    // corners) is cut by a clip that ends there, at a fraction of a pixel.
+    property real side_room: 0
     readonly property alias column: column
 
-    contentWidth: Math.max(width, column_minimum_width)
+    contentWidth: Math.max(width, column_minimum_width + 2 * side_room)
     contentHeight: column.implicitHeight
     horizontal_bar.policy: PlainScrollBar.AlwaysOff
     vertical_bar.policy: PlainScrollBar.AsNeeded
@@ -23,7 +27,7 @@ PlainScrollView {
     Column {
         id: column
         objectName: "content_column"
-        width: view.width
+        width: Math.max(view.width - 2 * view.side_room, 0)
         spacing: view.spacing
         x: (view.contentWidth - width) / 2
     }
