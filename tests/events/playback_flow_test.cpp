@@ -1,4 +1,8 @@
 // The pump over the real audio engine playing into ALSA's file device.
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -110,6 +114,83 @@ TEST_F(PlaybackFlowTest, ADamagedSongStopsWithTheDecodeMessageUnderItsTitle) {
     EXPECT_EQ(*ctx.library->db.query_text("SELECT reason FROM track_issues"), "damaged");
     EXPECT_NE(errors_log().find("audio_decode_failed"), std::string::npos);
   }
+}
+
+// A song that stops short of what its file declares, cut short, its tail
+// zeros or noise, is told as a song that cannot start is, once the engine
+// reaches where its frames give out: stopped with the decode failure under
+// its own title, marked damaged, and not in the recently played list.
+// Whole files of each format play to their end and are recorded.
+TEST_F(PlaybackFlowTest, ASongDamagedPastItsStartIsToldAsUndecodableAndWholeSongsPlayOut) {
+  change_settings([](app::ActiveSettings& s) { s.advance_after_track = false; });
+  const struct {
+    AudioFormat format;
+    std::optional<TailDamage> damage;
+    double from;  // of the file's bytes
+  } cases[] = {
+      {AudioFormat::Wav, {}, 0},
+      {AudioFormat::Flac, {}, 0},
+      {AudioFormat::OggVorbis, {}, 0},
+      {AudioFormat::Mp3, {}, 0},
+      {AudioFormat::Wav, TailDamage::cut, 0.3},
+      {AudioFormat::Flac, TailDamage::cut, 0.3},
+      {AudioFormat::OggVorbis, TailDamage::cut, 0.3},
+      {AudioFormat::Mp3, TailDamage::cut, 0.3},
+      {AudioFormat::Flac, TailDamage::zeros, 0.3},
+      {AudioFormat::OggVorbis, TailDamage::zeros, 0.3},
+      {AudioFormat::Mp3, TailDamage::zeros, 0.3},
+      // From its second second on.
+      {AudioFormat::Flac, TailDamage::noise, 0.1},
+      {AudioFormat::OggVorbis, TailDamage::noise, 0.1},
+      {AudioFormat::Mp3, TailDamage::noise, 0.1},
+  };
+  constexpr double kSeconds = 10.0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const std::string title = "Canción " + std::to_string(i);
+    const std::string song = path("song" + std::to_string(i) + "." + extension(c.format));
+    SCOPED_TRACE(song);
+    AudioFixture fixture;
+    fixture.format = c.format;
+    fixture.seconds = kSeconds;
+    fixture.tags.title = title;
+    write_audio_fixture(song, fixture);
+    if (c.damage) damage_tail(song, *c.damage, c.from);
+    library->add_track({.path = song, .title = title});
+    const auto played = [&] {
+      return *ctx.library->db.query_int(
+          "SELECT COUNT(*) FROM recent_tracks r JOIN tracks t ON t.id = r.track_id WHERE t.local_path = '" + song +
+          "'");
+    };
+    const auto damaged = [&] {
+      return *ctx.library->db.query_int(
+          "SELECT COUNT(*) FROM track_issues WHERE reason = 'damaged' AND local_path = '" + song + "'");
+    };
+    // The device writes its file anew at each open.
+    std::filesystem::remove(capture_.capture_file());
+
+    ASSERT_TRUE(ctx.controller->start_track({.path = song}));
+    ASSERT_TRUE(wait_for([&] { return !prop("awaiting_engine").toBool(); }));
+    ASSERT_TRUE(wait_for([&] { return status() == PlaybackStatus::Failed || status() == PlaybackStatus::Finished; }))
+        << int(status());
+    EXPECT_EQ(text("now_playing_title"), title);
+    EXPECT_FALSE(prop("playing").toBool());
+    if (c.damage) {
+      EXPECT_EQ(status(), PlaybackStatus::Failed);
+      EXPECT_EQ(text("playback_failure"), "El archivo de audio no se pudo decodificar");
+      EXPECT_EQ(text("notice_text"), "El archivo de audio no se pudo decodificar");
+      EXPECT_EQ(played(), 0);
+      EXPECT_EQ(damaged(), 1);
+    } else {
+      EXPECT_EQ(status(), PlaybackStatus::Finished);
+      EXPECT_EQ(text("notice_text"), "Reproducción finalizada");
+      EXPECT_EQ(played(), 1);
+      EXPECT_EQ(damaged(), 0);
+      // All of it reached the device.
+      EXPECT_GE(capture_.frames(), static_cast<std::size_t>(kSeconds * 44100 * 0.99));
+    }
+  }
+  EXPECT_NE(errors_log().find("audio_decode_failed"), std::string::npos);
 }
 
 // ALSA's file device takes samples far faster than real time: short songs
