@@ -38,8 +38,10 @@
 #include "main/window_support.h"
 #include "platform/linux/display.h"
 #include "platform/linux/floating/connection.h"
+#include "platform/linux/floating/surface.h"
 #include "platform/linux/window/activation.h"
 #include "platform/linux/window/ewmh.h"
+#include "titlebar/window_moves.h"
 
 namespace melvo::app {
 namespace {
@@ -143,6 +145,13 @@ RunOutcome run(int argc, char** argv) {
   // the notice float on a connection of our own; without one nothing is
   // logged and they are ordinary windows.
   floating::connect([] { (void)log_error_code(ErrorCode::floating_surface_failed); });
+  // No window system moves a layer surface: its drag moves its margins.
+  ui::set_offscreen_move_handler([](QWindow* window) {
+    floating::FloatingSurface* surface = floating::surface_for_window(window);
+    if (surface == nullptr) return false;
+    surface->begin_move();
+    return true;
+  });
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   if (!platform::graphical_session_reachable()) return RunStartupFailed{Status::failure("no graphical session")};
   platform::avoid_seatless_wayland_text_input();

@@ -173,18 +173,35 @@ TEST(FloatingInput, OnlyTheLastOfARunOfMotionsOfOneWindowSurvives) {
   EXPECT_EQ(out[3].event.x, 5);
 }
 
+TEST(FloatingInput, EveryMotionOfADragIsKept) {
+  FloatingState s;
+  pointer_enter(s, 0u, 1, 5, 5);
+  pointer_motion(s, 6, 6);
+  pointer_button(s, 272, true, 1);
+  pointer_motion(s, 7, 7);
+  pointer_motion(s, 30, 7);
+  pointer_button(s, 272, false, 2);
+  pointer_motion(s, 31, 7);
+  pointer_motion(s, 32, 7);
+  const auto out = coalesce_motion(std::move(s.events));
+  std::vector<float> xs;
+  for (const FloatingEvent& e : out) xs.push_back(e.event.x);
+  // The press and the release are at the pointer's place then.
+  EXPECT_EQ(xs, (std::vector<float>{6, 6, 7, 30, 30, 32}));
+}
+
 TEST(FloatingInput, PointerEventsReachOnlyOurSurfaces) {
   FloatingState s;
   pointer_enter(s, 0u, 7, 10.5f, 20.25f);
   pointer_axis(s, true, 10);
   pointer_axis(s, false, 10);
-  pointer_button(s, 275, true);  // side button: nothing
-  pointer_button(s, 273, true);
-  pointer_button(s, 273, false);
+  pointer_button(s, 275, true, 1);  // side button: nothing
+  pointer_button(s, 273, true, 2);
+  pointer_button(s, 273, false, 3);
   pointer_leave(s);
   pointer_enter(s, std::nullopt, 8, 1, 1);  // someone else's surface
   pointer_motion(s, 2, 2);
-  pointer_button(s, 272, true);
+  pointer_button(s, 272, true, 4);
 
   ASSERT_EQ(s.events.size(), 6u);
   EXPECT_EQ(s.pointer_serial, 8u);

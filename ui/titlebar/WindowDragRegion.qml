@@ -2,8 +2,9 @@ import QtQuick
 import Melvo
 
 // An empty part of the title bar that moves the window: a press of the
-// primary button followed by a move of more than 8 px asks the window
-// system for an interactive move. A release before that does nothing, and
+// primary button followed by a move of more than 8 px asks for an
+// interactive move: of the window system, or of the program itself for a
+// window it draws off screen. A release before that does nothing, and
 // a pointer that leaves the part first forgets the press.
 MouseArea {
     id: region
@@ -27,8 +28,7 @@ MouseArea {
         if (Math.abs(mouse.x - press_point.x) > 8 || Math.abs(mouse.y - press_point.y) > 8) {
             press_kept = false
             move_requested()
-            if (region.Window.window)
-                region.Window.window.startSystemMove()
+            WindowMoves.start_move(region)
         }
     }
 }

@@ -61,6 +61,7 @@ std::shared_ptr<FloatingConnection> FloatingConnection::open(const char* display
 
 FloatingConnection::~FloatingConnection() {
   delete pump_timer_.data();
+  cursor_.reset();
   FloatingState& s = state_;
   s.outputs.clear();
   default_output_ = OutputInfo{};
@@ -75,6 +76,21 @@ FloatingConnection::~FloatingConnection() {
   if (registry_ != nullptr) wl_registry_destroy(registry_);
   if (queue_ != nullptr) wl_event_queue_destroy(queue_);
   if (display_ != nullptr) wl_display_disconnect(display_);
+}
+
+wl_callback* FloatingConnection::sync() {
+  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue_);
+  wl_callback* callback = wl_display_sync(wrapper);
+  wl_proxy_wrapper_destroy(wrapper);
+  return callback;
+}
+
+std::int32_t FloatingConnection::scale_of(std::uint64_t key) const {
+  for (const auto& s : surfaces_) {
+    if (s && s->key() == key) return s->output().scale;
+  }
+  return 1;
 }
 
 OutputInfo FloatingConnection::choose_output(const std::optional<std::string>& name) const {
@@ -159,6 +175,9 @@ void FloatingConnection::pump() {
         break;
       case FloatingEvent::Tag::keyboard:
         if (window->visible_ && window->kind_ == FloatingKind::compact) window->deliver(e.event);
+        break;
+      case FloatingEvent::Tag::move_applied:
+        window->move_applied(e.generation);
         break;
     }
   }

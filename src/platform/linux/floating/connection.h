@@ -14,10 +14,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "platform/linux/floating/cursor.h"
 #include "platform/linux/floating/records.h"
 #include "platform/linux/floating/surface.h"
 
 class QWindow;
+struct wl_callback;
 struct wl_display;
 struct wl_event_queue;
 struct wl_registry;
@@ -64,6 +66,17 @@ class FloatingConnection : public std::enable_shared_from_this<FloatingConnectio
   void set_failure_logger(std::function<void()> logger) { log_failure_ = std::move(logger); }
 
   void flush();
+  // A wl_display.sync on the floating queue, whose done comes after every
+  // event the compositor sent before it had the requests so far.
+  wl_callback* sync();
+
+  // Shows a cursor shape for the pointer that entered with `serial`, at the
+  // buffer scale of the surface it entered.
+  void show_cursor(std::uint32_t serial, std::uint32_t shape, std::int32_t scale) {
+    cursor_->show(state_, serial, shape, scale);
+  }
+  // The buffer scale of a window's surface; 1 for a key of no window.
+  std::int32_t scale_of(std::uint64_t key) const;
 
  private:
   FloatingConnection() = default;
@@ -73,6 +86,9 @@ class FloatingConnection : public std::enable_shared_from_this<FloatingConnectio
   wl_event_queue* queue_ = nullptr;
   wl_registry* registry_ = nullptr;
   FloatingState state_;
+  // Dropped first when the connection goes: its theme and surface are
+  // objects of the connection.
+  std::unique_ptr<CursorImages> cursor_ = std::make_unique<CursorImages>();
   OutputInfo default_output_;
   std::vector<QPointer<FloatingSurface>> surfaces_;
   // Owned by the application object when there is one, so it goes with

@@ -94,6 +94,7 @@ void pointer_enter(FloatingState& state, std::optional<std::uint64_t> window, st
   state.pointer_inside = window.has_value();
   state.pointer_window = window.value_or(0);
   state.pointer_serial = serial;
+  state.pressed_buttons.clear();
   state.position_x = x;
   state.position_y = y;
   if (state.pointer_inside)
@@ -101,6 +102,7 @@ void pointer_enter(FloatingState& state, std::optional<std::uint64_t> window, st
 }
 
 void pointer_leave(FloatingState& state) {
+  state.pressed_buttons.clear();
   if (state.pointer_inside) {
     queue(state, FloatingEvent::Tag::pointer, state.pointer_window, at(WindowEvent::Type::pointer_exited, 0, 0));
   }
@@ -111,11 +113,18 @@ void pointer_motion(FloatingState& state, float x, float y) {
   state.position_x = x;
   state.position_y = y;
   if (state.pointer_inside) {
-    queue(state, FloatingEvent::Tag::pointer, state.pointer_window, at(WindowEvent::Type::pointer_moved, x, y));
+    WindowEvent e = at(WindowEvent::Type::pointer_moved, x, y);
+    e.held = !state.pressed_buttons.empty();
+    queue(state, FloatingEvent::Tag::pointer, state.pointer_window, std::move(e));
   }
 }
 
-void pointer_button(FloatingState& state, std::uint32_t button, bool pressed) {
+void pointer_button(FloatingState& state, std::uint32_t button, bool pressed, std::uint32_t time) {
+  if (pressed && state.pointer_inside) {
+    state.pressed_buttons.insert(button);
+  } else {
+    state.pressed_buttons.erase(button);
+  }
   Qt::MouseButton mapped = Qt::NoButton;
   switch (button) {
     case 272:
@@ -134,6 +143,7 @@ void pointer_button(FloatingState& state, std::uint32_t button, bool pressed) {
   WindowEvent e = at(pressed ? WindowEvent::Type::pointer_pressed : WindowEvent::Type::pointer_released,
                      state.position_x, state.position_y);
   e.button = mapped;
+  e.time = time;
   queue(state, FloatingEvent::Tag::pointer, state.pointer_window, std::move(e));
 }
 
@@ -195,7 +205,7 @@ std::vector<FloatingEvent> coalesce_motion(std::vector<FloatingEvent> events) {
   std::vector<FloatingEvent> out;
   out.reserve(events.size());
   auto is_motion = [](const FloatingEvent& e) {
-    return e.tag == FloatingEvent::Tag::pointer && e.event.type == WindowEvent::Type::pointer_moved;
+    return e.tag == FloatingEvent::Tag::pointer && e.event.type == WindowEvent::Type::pointer_moved && !e.event.held;
   };
   for (FloatingEvent& e : events) {
     if (is_motion(e) && !out.empty() && is_motion(out.back()) && out.back().key == e.key) {
@@ -294,17 +304,17 @@ void on_pointer_enter(void* data, wl_pointer*, uint32_t serial, wl_surface* surf
   const std::optional<std::uint64_t> key = surface_key(surface);
   pointer_enter(state, key, serial, static_cast<float>(wl_fixed_to_double(x)),
                 static_cast<float>(wl_fixed_to_double(y)));
-  if (key && state.cursor_shape_device != nullptr) {
-    wp_cursor_shape_device_v1_set_shape(state.cursor_shape_device, serial, WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_DEFAULT);
-  }
+  if (key)
+    connection_of(data)->show_cursor(serial, WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_DEFAULT,
+                                     connection_of(data)->scale_of(*key));
 }
 void on_pointer_leave(void* data, wl_pointer*, uint32_t, wl_surface*) { pointer_leave(state_of(data)); }
 void on_pointer_motion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
   pointer_motion(state_of(data), static_cast<float>(wl_fixed_to_double(x)), static_cast<float>(wl_fixed_to_double(y)));
 }
-void on_pointer_button(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
+void on_pointer_button(void* data, wl_pointer*, uint32_t, uint32_t time, uint32_t button, uint32_t state) {
   if (state != WL_POINTER_BUTTON_STATE_PRESSED && state != WL_POINTER_BUTTON_STATE_RELEASED) return;
-  pointer_button(state_of(data), button, state == WL_POINTER_BUTTON_STATE_PRESSED);
+  pointer_button(state_of(data), button, state == WL_POINTER_BUTTON_STATE_PRESSED, time);
 }
 void on_pointer_axis(void* data, wl_pointer*, uint32_t, uint32_t axis, wl_fixed_t value) {
   if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL && axis != WL_POINTER_AXIS_HORIZONTAL_SCROLL) return;
@@ -467,6 +477,12 @@ void queue_tagged(void* data, FloatingEvent::Tag kind) {
 
 void on_buffer_release(void* data, wl_buffer*) { queue_tagged(data, FloatingEvent::Tag::buffer_released); }
 
+void on_move_sync_done(void* data, wl_callback* callback, uint32_t) {
+  queue_tagged(data, FloatingEvent::Tag::move_applied);
+  delete tag_of(data);
+  wl_callback_destroy(callback);
+}
+
 void on_layer_configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t, uint32_t) {
   // The suggested size is not used: the window keeps its layout's size.
   zwlr_layer_surface_v1_ack_configure(layer, serial);
@@ -480,6 +496,7 @@ void on_layer_closed(void* data, zwlr_layer_surface_v1*) { queue_tagged(data, Fl
 const wl_registry_listener registry_listener = {on_global, on_global_remove};
 const wl_surface_listener surface_listener = {on_surface_enter, on_surface_leave};
 const wl_buffer_listener buffer_listener = {on_buffer_release};
+const wl_callback_listener move_sync_listener = {on_move_sync_done};
 const zwlr_layer_surface_v1_listener layer_surface_listener = {on_layer_configure, on_layer_closed};
 
 std::optional<std::uint64_t> surface_key(wl_surface* surface) {

@@ -21,6 +21,8 @@ namespace protocol {
 extern const wl_registry_listener registry_listener;
 extern const wl_surface_listener surface_listener;
 extern const wl_buffer_listener buffer_listener;
+// A sync sent after a move's margins: its done queues move_applied.
+extern const wl_callback_listener move_sync_listener;
 extern const zwlr_layer_surface_v1_listener layer_surface_listener;
 
 // The window key of one of our surfaces, or none.

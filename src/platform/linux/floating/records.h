@@ -87,11 +87,24 @@ struct WindowEvent {
   float delta_y = 0;
   QString text;
   bool active = false;
+  // When a button went down or up, in the compositor's milliseconds.
+  std::uint32_t time = 0;
+  // A motion made while a button is down (a drag): kept whole.
+  bool held = false;
 };
 
 // The queue between the protocol handlers and the pump.
 struct FloatingEvent {
-  enum class Tag : std::uint8_t { configure = 0, closed = 1, buffer_released = 2, pointer = 3, keyboard = 4 };
+  enum class Tag : std::uint8_t {
+    configure = 0,
+    closed = 1,
+    buffer_released = 2,
+    pointer = 3,
+    keyboard = 4,
+    // The compositor has taken the margins sent with a move (generation:
+    // the move's number).
+    move_applied = 5
+  };
   Tag tag = Tag::configure;
   std::uint64_t key = 0;
   std::uint64_t generation = 0;  // layer generation, or buffer generation
@@ -99,7 +112,9 @@ struct FloatingEvent {
   WindowEvent event;             // pointer and keyboard events
 };
 
-// Keeps only the last of each run of pointer motions of one window.
+// Keeps only the last of each run of pointer motions of one window made
+// with no button down. A drag keeps every motion: its first steps decide
+// whether it moves the window before the pointer leaves the pressed part.
 std::vector<FloatingEvent> coalesce_motion(std::vector<FloatingEvent> events);
 
 // The dispatch state of the floating queue.
@@ -122,6 +137,8 @@ struct FloatingState {
   float position_x = 0;
   float position_y = 0;
   std::uint32_t pointer_serial = 0;
+  // Buttons down over one of our surfaces (Linux input codes).
+  std::set<std::uint32_t> pressed_buttons;
 };
 
 // Input as the pointer and keyboard handlers apply it to the state. A
@@ -130,7 +147,7 @@ struct FloatingState {
 void pointer_enter(FloatingState& state, std::optional<std::uint64_t> window, std::uint32_t serial, float x, float y);
 void pointer_leave(FloatingState& state);
 void pointer_motion(FloatingState& state, float x, float y);
-void pointer_button(FloatingState& state, std::uint32_t button, bool pressed);
+void pointer_button(FloatingState& state, std::uint32_t button, bool pressed, std::uint32_t time);
 void pointer_axis(FloatingState& state, bool vertical, float value);
 void keyboard_enter(FloatingState& state, wl_surface* surface, std::optional<std::uint64_t> window,
                     const std::vector<std::uint32_t>& pressed_keys);

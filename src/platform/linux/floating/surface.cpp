@@ -4,12 +4,14 @@
 
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QQuickItem>
 #include <QQuickRenderControl>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QWheelEvent>
 
 #include "platform/linux/floating/connection.h"
@@ -41,6 +43,9 @@ FloatingSurface::FloatingSurface(std::shared_ptr<FloatingConnection> connection,
   auto redraw = [this] { needs_redraw_ = true; };
   QObject::connect(renderer_.control(), &QQuickRenderControl::renderRequested, this, redraw);
   QObject::connect(renderer_.control(), &QQuickRenderControl::sceneChanged, this, redraw);
+  // Qt Quick sets the cursor of the item under the pointer on the drawn
+  // window, which tells of it with a cursor-change event.
+  renderer_.window()->installEventFilter(this);
 }
 
 FloatingSurface::~FloatingSurface() {
@@ -206,31 +211,62 @@ void FloatingSurface::place_notice(std::string_view corner, float wanted_height)
 }
 
 void FloatingSurface::set_mouse_cursor(Qt::CursorShape shape) {
-  std::uint32_t code = WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_DEFAULT;
-  switch (shape) {
-    case Qt::PointingHandCursor:
-      code = WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_POINTER;
-      break;
-    case Qt::OpenHandCursor:
-      code = WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_GRAB;
-      break;
-    case Qt::ClosedHandCursor:
-      code = WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_GRABBING;
-      break;
-    default:
-      break;
-  }
   const FloatingState& state = connection_->state();
-  if (state.pointer_inside && state.pointer_window == key_ && state.cursor_shape_device != nullptr) {
-    wp_cursor_shape_device_v1_set_shape(state.cursor_shape_device, state.pointer_serial, code);
-  }
+  if (!state.pointer_inside || state.pointer_window != key_) return;
+  const std::uint32_t code = cursor_shape_code(shape);
+  connection_->show_cursor(state.pointer_serial, code, output_.scale);
+  cursor_shown_ = std::make_pair(state.pointer_serial, code);
+}
+
+void FloatingSurface::sync_cursor() {
+  const FloatingState& state = connection_->state();
+  if (!state.pointer_inside || state.pointer_window != key_) return;
+  const Qt::CursorShape shape = renderer_.window()->cursor().shape();
+  if (cursor_shown_ == std::make_pair(state.pointer_serial, cursor_shape_code(shape))) return;
+  set_mouse_cursor(shape);
+}
+
+bool FloatingSurface::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == renderer_.window() && event->type() == QEvent::CursorChange) sync_cursor();
+  return QObject::eventFilter(watched, event);
 }
 
 void FloatingSurface::begin_move() {
   if (kind_ != FloatingKind::compact) return;
-  drag_anchor_x_ = pointer_x_;
-  drag_anchor_y_ = pointer_y_;
+  // The move begins once the pointer has left the pressed spot by a few
+  // pixels; anchored there, the window jumps back under the pointer.
+  const bool pressed = held_buttons_.testFlag(Qt::LeftButton);
+  drag_anchor_x_ = pressed ? left_press_x_ : pointer_x_;
+  drag_anchor_y_ = pressed ? left_press_y_ : pointer_y_;
   dragging_ = true;
+  applied_x_ = margin_x_;
+  applied_y_ = margin_y_;
+  moves_in_flight_.clear();
+}
+
+void FloatingSurface::follow_pointer() {
+  // From where the compositor had the window when it saw the pointer:
+  // adding to the margins sent since would count those moves twice.
+  const std::int32_t before_x = margin_x_;
+  const std::int32_t before_y = margin_y_;
+  set_position(round_i32(double(applied_x_) + pointer_x_ - drag_anchor_x_),
+               round_i32(double(applied_y_) + pointer_y_ - drag_anchor_y_), true);
+  if (margin_x_ == before_x && margin_y_ == before_y) return;
+  if (surface_ == nullptr) return;
+  wl_callback* sync = connection_->sync();
+  wl_callback_add_listener(sync, &protocol::move_sync_listener,
+                           new ObjectTag{connection_.get(), key_, ++moves_sent_, 0});
+  moves_in_flight_.emplace_back(moves_sent_, QPoint(margin_x_, margin_y_));
+}
+
+void FloatingSurface::move_applied(std::uint64_t number) {
+  while (!moves_in_flight_.empty() && moves_in_flight_.front().first <= number) {
+    if (moves_in_flight_.front().first == number) {
+      applied_x_ = moves_in_flight_.front().second.x();
+      applied_y_ = moves_in_flight_.front().second.y();
+    }
+    moves_in_flight_.erase(moves_in_flight_.begin());
+  }
 }
 
 void FloatingSurface::apply_configure(std::uint64_t) {
@@ -249,25 +285,60 @@ void FloatingSurface::deliver(const WindowEvent& event) {
     case WindowEvent::Type::pointer_moved: {
       pointer_x_ = event.x;
       pointer_y_ = event.y;
-      if (dragging_) {
-        set_position(round_i32(double(margin_x_) + event.x - drag_anchor_x_),
-                     round_i32(double(margin_y_) + event.y - drag_anchor_y_), true);
+      const bool was_dragging = dragging_;
+      if (dragging_) follow_pointer();
+      // As Qt does: a pointer that strays from the pressed spot makes the
+      // next press a first click again.
+      const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+      if (last_press_ && (std::abs(margin_x_ + event.x - last_press_->x) > distance ||
+                          std::abs(margin_y_ + event.y - last_press_->y) > distance)) {
+        last_press_.reset();
       }
       QMouseEvent e(QEvent::MouseMove, at, at, at, Qt::NoButton, held_buttons_, Qt::NoModifier, mouse);
       QCoreApplication::sendEvent(target, &e);
+      // A move the content began on this motion catches up with it at once.
+      if (dragging_ && !was_dragging) follow_pointer();
+      sync_cursor();
       break;
     }
     case WindowEvent::Type::pointer_pressed: {
+      // The compositor sends plain presses; a second press of the same
+      // button soon enough and near enough is also a double click, as Qt
+      // makes it from a window system's presses.
+      const float x = static_cast<float>(margin_x_) + event.x;
+      const float y = static_cast<float>(margin_y_) + event.y;
+      const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+      const auto interval = static_cast<std::uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+      const bool double_click = last_press_ && last_press_->button == event.button &&
+                                event.time - last_press_->time < interval && std::abs(x - last_press_->x) <= distance &&
+                                std::abs(y - last_press_->y) <= distance;
       held_buttons_ |= event.button;
+      if (event.button == Qt::LeftButton) {
+        left_press_x_ = event.x;
+        left_press_y_ = event.y;
+      }
       QMouseEvent e(QEvent::MouseButtonPress, at, at, at, event.button, held_buttons_, Qt::NoModifier, mouse);
+      e.setTimestamp(event.time);
       QCoreApplication::sendEvent(target, &e);
+      if (double_click) {
+        // A third press starts over.
+        last_press_.reset();
+        QMouseEvent twice(QEvent::MouseButtonDblClick, at, at, at, event.button, held_buttons_, Qt::NoModifier, mouse);
+        twice.setTimestamp(event.time);
+        QCoreApplication::sendEvent(target, &twice);
+      } else {
+        last_press_ = Press{event.button, event.time, x, y};
+      }
+      sync_cursor();
       break;
     }
     case WindowEvent::Type::pointer_released: {
       held_buttons_ &= ~event.button;
       QMouseEvent e(QEvent::MouseButtonRelease, at, at, at, event.button, held_buttons_, Qt::NoModifier, mouse);
+      e.setTimestamp(event.time);
       QCoreApplication::sendEvent(target, &e);
       if (event.button == Qt::LeftButton) dragging_ = false;
+      sync_cursor();
       break;
     }
     case WindowEvent::Type::pointer_scrolled: {
@@ -278,7 +349,10 @@ void FloatingSurface::deliver(const WindowEvent& event) {
       break;
     }
     case WindowEvent::Type::pointer_exited: {
+      // The compositor holds the pointer in a window while a button is
+      // down, so a leave means no button is.
       held_buttons_ = Qt::NoButton;
+      dragging_ = false;
       QEvent e(QEvent::Leave);
       QCoreApplication::sendEvent(target, &e);
       break;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <QObject>
 #include <QPoint>
@@ -81,7 +83,10 @@ class FloatingSurface : public QObject {
   void set_size_logical(QSizeF size);
   void request_redraw() { needs_redraw_ = true; }
   void update_window_properties();
+  // Shows the cursor for `shape` while the pointer is over this window.
   void set_mouse_cursor(Qt::CursorShape shape);
+  // Compact player only: from now until the left button goes up the window
+  // follows the pointer, the spot pressed staying under it.
   void begin_move();
 
   // Size and placement on the output, logical pixels.
@@ -114,8 +119,21 @@ class FloatingSurface : public QObject {
   // A frame was handed to the compositor.
   void frame_presented();
 
+ protected:
+  // Sees the drawn window's cursor changes.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   friend class FloatingConnection;
+
+  // A press that the next one may make a double click: where (output
+  // logical pixels) and when (compositor milliseconds).
+  struct Press {
+    Qt::MouseButton button = Qt::NoButton;
+    std::uint32_t time = 0;
+    float x = 0;
+    float y = 0;
+  };
 
   void destroy_surface();
   void drop_buffers();
@@ -123,6 +141,13 @@ class FloatingSurface : public QObject {
   void deliver(const WindowEvent& event);
   // Draws and commits one frame when due; false when it failed.
   bool draw();
+  // Moves the window so the drag's anchor is under the pointer again.
+  void follow_pointer();
+  // The compositor has placed the window by the margins of move `number`.
+  void move_applied(std::uint64_t number);
+  // Shows the drawn window's cursor when it is not the one already shown
+  // since the pointer last entered.
+  void sync_cursor();
 
   std::shared_ptr<FloatingConnection> connection_;
   OutputInfo output_;
@@ -144,6 +169,17 @@ class FloatingSurface : public QObject {
   float pointer_y_ = 0;
   float drag_anchor_x_ = 0;
   float drag_anchor_y_ = 0;
+  float left_press_x_ = 0;
+  float left_press_y_ = 0;
+  std::optional<Press> last_press_;
+  // The compositor gives pointer positions relative to where it has the
+  // window, which lags behind the margins a drag sends: the margins it
+  // is known to have taken, and the moves sent since, by number.
+  std::int32_t applied_x_ = 0;
+  std::int32_t applied_y_ = 0;
+  std::uint64_t moves_sent_ = 0;
+  std::vector<std::pair<std::uint64_t, QPoint>> moves_in_flight_;
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> cursor_shown_;  // serial, shape
   Qt::MouseButtons held_buttons_;
   std::function<void(std::int32_t, std::int32_t)> moved_hook_;
   QPointer<QQuickItem> content_;
