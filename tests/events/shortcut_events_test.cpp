@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/events/shortcut_events.h"
+#include "globals/label_translator.h"
 #include "locale/language.h"
 #include "pump_rig.h"
 #include "vocab/catalog_keys.h"
@@ -102,6 +103,29 @@ TEST_F(ShortcutEvents, BoundShortcutsAreSummedUpInTheInterfaceLanguage) {
             "track: Desk Ctrl+Alt+. · Show Melvo and search music: Desk Ctrl+Alt+K · Show mini player: Desk "
             "Ctrl+Alt+M · Show current track: Desk Ctrl+Alt+I");
   locale::apply_language(locale::LanguagePreference::Spanish);
+}
+
+// A language switch words the line again at once, the desktop's bindings
+// and our own status lines alike, with no new word from the desktop.
+TEST_F(ShortcutEvents, TheShortcutsLineIsWordedAgainWhenTheLanguageChanges) {
+  const auto switch_to = [](locale::LanguagePreference language) {
+    locale::apply_language(language);
+    ui::notify_language_changed();
+  };
+  locale::apply_language(locale::LanguagePreference::English);
+  events_.send(event::Bound{{"A", "B", "C", "D", "E", "F"}});
+  tick();
+  ASSERT_EQ(text("global_shortcuts_portal_text").rfind("Desktop bindings: Previous track: A · ", 0), 0u)
+      << text("global_shortcuts_portal_text");
+  switch_to(locale::LanguagePreference::Spanish);
+  EXPECT_EQ(text("global_shortcuts_portal_text").rfind("Asignaciones del escritorio: Canción anterior: A · ", 0), 0u)
+      << text("global_shortcuts_portal_text");
+  events_.send(event::Status{"Atajos globales desactivados"});
+  tick();
+  switch_to(locale::LanguagePreference::English);
+  EXPECT_EQ(text("global_shortcuts_portal_text"), "Global shortcuts off");
+  switch_to(locale::LanguagePreference::Spanish);
+  EXPECT_EQ(text("global_shortcuts_portal_text"), "Atajos globales desactivados");
 }
 
 // A portal key press hands its activation token, exactly as it came, to

@@ -253,10 +253,14 @@ PumpsHandle install_pumps(app::ShellContext& ctx) {
   QObject::connect(pumps->timer.get(), &QTimer::timeout, pumps->timer.get(), [raw] { raw->tick(); });
   install_wakes(*pumps);
   // The queue's rows compose a missing file's lines in the UI language:
-  // built again when it changes, so no row keeps the language before.
+  // built again when it changes, so no row keeps the language before; the
+  // desktop shortcuts' line is worded again the same way.
   QObject::connect(ui::LanguageNotifier::instance(), &ui::LanguageNotifier::language_changed, pumps->wake_target.get(),
                    [raw] {
-                     if (app::MainWindow* w = raw->window()) rebuild_queue_panel(*raw, *w, queue_panel_start(*raw));
+                     app::MainWindow* w = raw->window();
+                     if (w == nullptr) return;
+                     rebuild_queue_panel(*raw, *w, queue_panel_start(*raw));
+                     if (raw->shortcut_drain) raw->shortcut_drain(w);
                    });
   // The first tick takes what is there already.
   pumps->timer->start();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include <QPointer>
@@ -45,7 +46,21 @@ QString bound_summary(const std::array<std::string, hotkeys::kActionCount>& trig
   return locale::tr_format_q("Asignaciones del escritorio: {}", {parts});
 }
 
-void handle_event(app::ShellContext& ctx, app::MainWindow& w, const hotkeys::HotkeyEvent& event) {
+// What the portal's line last said, kept in Spanish (a status line) or as
+// the desktop's triggers, so that a language switch words it again.
+struct PortalLine {
+  std::optional<std::string> status;
+  std::optional<std::array<std::string, hotkeys::kActionCount>> bound;
+  bool english = false;
+
+  QString worded() const { return bound ? bound_summary(*bound) : locale::tr_q(status.value_or("")); }
+  void show(app::MainWindow& w) {
+    english = locale::english();
+    w.set(mw::global_shortcuts_portal_text, worded());
+  }
+};
+
+void handle_event(app::ShellContext& ctx, app::MainWindow& w, const hotkeys::HotkeyEvent& event, PortalLine& line) {
   if (const auto* e = std::get_if<ev::Activated>(&event)) {
     handle_shortcut_action(ctx, w, e->action, std::nullopt, e->timestamp);
   } else if (const auto* t = std::get_if<ev::ActivatedWithToken>(&event)) {
@@ -63,9 +78,13 @@ void handle_event(app::ShellContext& ctx, app::MainWindow& w, const hotkeys::Hot
     // translated here, on the thread that speaks the interface's language;
     // the desktop's own words (its trigger names) are in no table and stay
     // as they came.
-    w.set(mw::global_shortcuts_portal_text, locale::tr_q(st->text));
+    line.status = st->text;
+    line.bound.reset();
+    line.show(w);
   } else if (const auto* b = std::get_if<ev::Bound>(&event)) {
-    w.set(mw::global_shortcuts_portal_text, bound_summary(b->triggers));
+    line.bound = b->triggers;
+    line.status.reset();
+    line.show(w);
   }
 }
 
@@ -119,8 +138,11 @@ void handle_shortcut_action(app::ShellContext& ctx, app::MainWindow& w, GlobalSh
 
 ShortcutDrain make_shortcut_drain(app::ShellContext& ctx) {
   if (!ctx.hotkeys) return {};
-  return [&ctx, ended = false](app::MainWindow* w) mutable {
-    if (w == nullptr || !ctx.hotkeys || ended) return;
+  return [&ctx, ended = false, line = PortalLine{}](app::MainWindow* w) mutable {
+    if (w == nullptr) return;
+    // The line follows the interface's language, also once the service ended.
+    if ((line.status || line.bound) && line.english != locale::english()) line.show(*w);
+    if (!ctx.hotkeys || ended) return;
     hotkeys::HotkeyEvent event;
     for (;;) {
       // A deadline already past: take what waits, and tell an empty channel
@@ -128,7 +150,7 @@ ShortcutDrain make_shortcut_drain(app::ShellContext& ctx) {
       const RecvStatus got = ctx.hotkeys->events.recv_until(event, std::chrono::steady_clock::time_point::min());
       if (got == RecvStatus::Timeout) return;
       if (got == RecvStatus::Disconnected) break;
-      handle_event(ctx, *w, event);
+      handle_event(ctx, *w, event, line);
     }
     // Nobody grabs or binds any more, and nobody will answer a waiting
     // change.
