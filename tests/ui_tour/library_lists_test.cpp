@@ -5,7 +5,11 @@
 #include <cmath>
 #include <sstream>
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
+
 #include "ui_tour/tour_fixture.h"
+#include "vocab/song_columns.h"
 
 namespace melvo::test {
 namespace {
@@ -242,6 +246,23 @@ TEST_F(LibraryLists, FullDetailsRowsKeepTheirButtonsAndCaptionsInsideAtEveryWidt
         QQuickItem* track = item_named(row, QStringLiteral("track_row"));
         if (track == nullptr) continue;
         const QRectF inside = scene_rect(track).adjusted(-0.5, -0.5, 0.5, 0.5);
+        // A shown quality column holds its word whole.
+        if (track->property("format").toString() == QLatin1String("FLAC")) {
+          QFont font = QGuiApplication::font();
+          font.setPixelSize(qRound(13 * look.interface_size / 100.0));
+          const qreal word = QFontMetricsF(font).horizontalAdvance(look.language == 1 ? QStringLiteral("Sin pérdida")
+                                                                                      : QStringLiteral("Lossless"));
+          for (const QVariant& entry : track->property("text_runs").toList()) {
+            const QVariantMap run = entry.toMap();
+            if (run.value("column_id").toInt() != catalog::ColumnKind::Quality || !run.value("shown").toBool())
+              continue;
+            const qreal room = run.value("width").toReal() - run.value("padding").toReal();
+            if (room + 0.5 < word) {
+              faults.push_back(where + "quality column " + std::to_string(room) + " px for its word of " +
+                               std::to_string(word));
+            }
+          }
+        }
         for (const char* name : {"favorite_button", "queue_button", "more_button"}) {
           QQuickItem* button = item_named(track, QString::fromLatin1(name));
           if (button == nullptr || !inside.contains(scene_rect(button))) {

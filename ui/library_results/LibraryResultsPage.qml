@@ -190,10 +190,7 @@ Item {
     // on the home page and stays there never makes it (about 1 MiB). The
     // headers above are made just after the first frame, so the list never
     // moves under them. A window that holds nothing back makes it at once.
-    // A list view with nothing listed shows its empty state in the list
-    // page's place: no column captions and no "Columnas" button over it.
     readonly property bool list_page_shown: !page.home_shown && !page.folder_browser_shown
-        && !page.empty_state_shown
     readonly property bool list_page_wanted: StartParts.view_known && page.list_page_shown
     property bool list_page_kept: false
     onList_page_wantedChanged: if (list_page_wanted) list_page_kept = true
@@ -201,7 +198,10 @@ Item {
         id: list_loader
         objectName: "list_page_loader"
         active: page.list_page_kept
-        visible: page.list_page_shown
+        // A list view with nothing listed shows its empty state in the
+        // list page's place: no column captions and no "Columnas" button
+        // over it.
+        visible: page.list_page_shown && !page.empty_state_shown
         x: page.side_margin
         y: page.pages_top
         width: page.header_width

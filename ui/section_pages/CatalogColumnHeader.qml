@@ -33,13 +33,16 @@ Item {
     }
 
     // Each caption's whole width with its padding, by column number: a
-    // column is never narrower than its caption, in the rows as here.
+    // column is never narrower than its caption (nor the quality column
+    // than its "Sin pérdida"), in the rows as here.
     // Measured from the texts rather than read off the caption items, whose
     // places follow from these widths.
     FontMetrics {
         id: caption_metrics
-        font.pixelSize: 13 * header.s
+        // The rows paint their texts at the rounded size.
+        font.pixelSize: Math.round(13 * header.s)
     }
+    readonly property string lossless_text: qsTr("Sin pérdida")
     readonly property var caption_needs: {
         const out = []
         const list = columns || []
@@ -47,8 +50,12 @@ Item {
         const size = caption_metrics.font.pixelSize
         for (let i = 0; i < list.length; ++i) {
             const id = list[i] ? Number(list[i].column_id) : -1
-            if (id >= 0 && size > 0)
-                out[id] = Math.ceil(caption_metrics.advanceWidth(caption(list[i]))) + RowData.column_padding(id, s)
+            if (id < 0 || size <= 0)
+                continue
+            // The quality column's own word is as whole as its caption.
+            const widest = Math.max(caption_metrics.advanceWidth(caption(list[i])),
+                                    id === ColumnKind.Quality ? caption_metrics.advanceWidth(lossless_text) : 0)
+            out[id] = Math.ceil(widest) + RowData.column_padding(id, s)
         }
         return out
     }
