@@ -144,7 +144,8 @@ TestCase {
     // Which columns take room, by display and row width (row = list − 28):
     // the display's width thresholds, then, where the columns would push
     // the buttons out of the row, the last shown of the widest threshold
-    // give way first, the duration last. All twelve need 834 px at 100 %.
+    // give way first, the duration last. All twelve need 834 px at 100 %,
+    // more where a caption or the quality word is wider than its column.
     function test_shown_columns_data() {
         return [
             { tag: "compact, all on", details: false, row_width: 900, ids: [0, 1, 2, 3, 5] },
@@ -154,7 +155,7 @@ TestCase {
             { tag: "details 700", details: true, row_width: 700, ids: [0, 1, 2, 3, 4, 5, 9, 11] },
             { tag: "details 710, size and quality give way", details: true, row_width: 710,
               ids: [0, 1, 2, 3, 4, 5, 6, 7, 9, 11] },
-            { tag: "details 834", details: true, row_width: 834, ids: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11] },
+            { tag: "details 900", details: true, row_width: 900, ids: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11] },
             { tag: "details 530 at 150%, the genre gives way", details: true, row_width: 530 * 1.5, percent: 150,
               ids: [0, 1, 2, 3, 4, 5, 9] },
             { tag: "details 600, quality alone below its threshold", details: true, row_width: 600,
