@@ -71,6 +71,7 @@ TestCase {
         Theme.interface_scale_percent = 100
         Theme.classic_look = false
         Theme.dark_mode = false
+        Theme.screen_limit_percent = 150
         test_language.set_english(false)
         VisualisationState.waveform = false
         VisualisationState.live_levels = false
@@ -149,6 +150,25 @@ TestCase {
         keyClick(Qt.Key_Return)
         compare(sent(), JSON.stringify(data.sent))
         compare(field.text, "100", "the box shows the size in force until the window takes the new one")
+    }
+
+    // A screen that holds less than the chosen size: the page keeps showing
+    // the chosen size and names the largest the screen holds, in the
+    // interface language; with the size within the screen's reach it says
+    // nothing.
+    function test_names_the_largest_size_the_screen_holds() {
+        Theme.interface_scale_percent = 150
+        Theme.screen_limit_percent = 125
+        const made = make_page()
+        const note = child(made.page, "interface_size_screen_limit")
+        verify(note.visible)
+        compare(note.text, "Esta pantalla admite como máximo un 125 %")
+        compare(child(made.page, "interface_size_field").text, "150")
+        compare(child(made.page, "interface_size_slider").value, 150)
+        test_language.set_english(true)
+        compare(note.text, "This screen holds at most 125%")
+        Theme.interface_scale_percent = 120
+        verify(!note.visible)
     }
 
     function test_leaving_the_box_commits_like_enter() {

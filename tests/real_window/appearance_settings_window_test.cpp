@@ -61,25 +61,25 @@ TEST_F(SettingsPagesWindow, InterfaceSizeTypedInItsBoxGrowsTheWindowAndHoldsAfte
 
   pointer_click(at(kInterfaceSizeBox));
   keyboard_key(QStringLiteral("ctrl+a"));
-  keyboard_type(QStringLiteral("150"));
+  keyboard_type(QStringLiteral("110"));
   keyboard_key(QStringLiteral("Return"));
-  ASSERT_TRUE(eventually([&] { return saved_preferences().interface_size == 150; })) << "150 % was not saved";
-  // At 150 % the window may not be lower than 720 px nor narrower than it was.
+  ASSERT_TRUE(eventually([&] { return saved_preferences().interface_size == 110; })) << "110 % was not saved";
+  // Grown to its preferred height at 110 % (792 px), as wide as it was.
   EXPECT_TRUE(eventually([&] {
     const auto frame = window_geometry();
-    return frame && frame->height >= 720 && frame->width >= 1280;
+    return frame && frame->height == 792 && frame->width == 1280;
   })) << "the window kept its size";
 
   restart();
-  EXPECT_EQ(saved_preferences().interface_size, 150);
+  EXPECT_EQ(saved_preferences().interface_size, 110);
   quit();
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 
 // A larger interface size chosen while the window is open grows the window
 // to its preferred size at that scale where the screen has room, so its
-// labels stay whole as in a window opened at that size; a smaller one
-// leaves the window as it is.
+// labels stay whole as in a window opened at that size; going back returns
+// it to the size it had at each step.
 TEST_F(SettingsPagesWindow, LargerInterfaceSizeGrowsTheWindowToItsPreferredSize) {
   prefs.window_width = 1100;
   prefs.window_height = 720;
@@ -100,12 +100,16 @@ TEST_F(SettingsPagesWindow, LargerInterfaceSizeGrowsTheWindowToItsPreferredSize)
     return frame && frame->width == 1210 && frame->height == 792;
   })) << "the window kept a size below its preferred one at 110 %";
 
-  keyboard_key(QStringLiteral("ctrl+minus"));
-  ASSERT_TRUE(eventually([&] { return saved_preferences().interface_size == 105; })) << "105 % was not saved";
-  const auto frame = window_geometry();
-  ASSERT_TRUE(frame.has_value());
-  EXPECT_EQ(frame->width, 1210);
-  EXPECT_EQ(frame->height, 792);
+  for (const auto& [percent, size] : {std::pair(105, QSize(1155, 756)), std::pair(100, QSize(1100, 720))}) {
+    keyboard_key(QStringLiteral("ctrl+minus"));
+    ASSERT_TRUE(eventually([&] { return saved_preferences().interface_size == percent; }))
+        << percent << " % was not saved";
+    EXPECT_TRUE(eventually([&] {
+      const auto frame = window_geometry();
+      return frame && QSize(frame->width, frame->height) == size;
+    })) << "the window did not come back to its size at "
+        << percent << " %";
+  }
   quit();
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }

@@ -141,7 +141,9 @@ class RealWindow : public ::testing::Test {
     const auto frame = x_window_geometry(*window);
     ASSERT_TRUE(frame);
     origin = QPoint(frame->x, frame->y);
-    ASSERT_EQ(QSize(frame->width, frame->height), QSize(prefs.window_width, prefs.window_height));
+    if (opens_at_saved_size) {
+      ASSERT_EQ(QSize(frame->width, frame->height), QSize(prefs.window_width, prefs.window_height));
+    }
     // The first frame comes after the window is mapped (the screen is black
     // before it).
     QImage black(kNowPlayingText.size(), QImage::Format_RGB32);
@@ -321,6 +323,9 @@ class RealWindow : public ::testing::Test {
   }
   static fs::path zenity_log() { return dirs().work / "zenity.log"; }
 
+  // Whether start() expects the window at the saved size (a test of a
+  // screen smaller than that size expects less).
+  bool opens_at_saved_size = true;
   // The program started: the build's own, or an installed copy.
   QString program = QStringLiteral(MELVO_EXECUTABLE);
   SessionBus bus;

@@ -1,8 +1,10 @@
 // Window geometry, close and quit, in-app notices and the handlers' guard.
+#include <functional>
 #include <optional>
 
 #include <QCoreApplication>
 #include <QRect>
+#include <QScreen>
 #include <QTimer>
 
 #include "app/library/resume_point.h"
@@ -59,6 +61,40 @@ TEST(GrownFrame, GrowsWithinTheWorkAreaAndNeverShrinks) {
   for (const auto& c : cases) EXPECT_EQ(wiring::grown_frame(c.frame, c.preferred, c.work_area), c.grown) << c.what;
 }
 
+// The size in effect is the chosen one where the least size fits the room,
+// else the largest below it that fits, found from a guess in proportion and
+// steps of 1, whether least sizes grow in proportion or not.
+TEST(FittingInterfaceSize, IsTheLargestSizeWhoseLeastSizeFits) {
+  const auto proportional = [](int size) { return QSize(1092 * size / 100, 600 * size / 100); };
+  // A title that does not shrink with the size widens small sizes more.
+  const auto with_fixed_part = [](int size) { return QSize(300 + 800 * size / 100, 600 * size / 100); };
+  const struct {
+    const char* what;
+    int chosen;
+    QSize room;
+    std::function<QSize(int)> least_at;
+    int in_effect;
+  } cases[] = {
+      {"fits as chosen", 150, {1920, 1200}, proportional, 150},
+      {"1366 x 768 at 150", 150, {1366, 768}, proportional, 125},
+      {"1600 x 900 at 150", 150, {1600, 900}, proportional, 146},
+      {"1366 x 768 at 125", 125, {1366, 768}, proportional, 125},
+      {"limited by the height", 150, {1900, 700}, proportional, 116},
+      {"not in proportion", 150, {1300, 1200}, with_fixed_part, 125},
+      {"nothing fits", 120, {800, 480}, proportional, 80},
+      {"outside the range", 170, {1920, 1200}, proportional, 150},
+  };
+  for (const auto& c : cases) {
+    int asked = 0;
+    const auto counted = [&](int size) {
+      ++asked;
+      return c.least_at(size);
+    };
+    EXPECT_EQ(wiring::fitting_interface_size(c.chosen, c.room, counted), c.in_effect) << c.what;
+    EXPECT_LE(asked, 8) << c.what;
+  }
+}
+
 class WindowWiring : public WiringFixture {};
 
 TEST_F(WindowWiring, RestoresTheSavedSizeOnlyWhenRemembered) {
@@ -70,6 +106,18 @@ TEST_F(WindowWiring, RestoresTheSavedSizeOnlyWhenRemembered) {
   ctx.prefs->remember_window = false;
   register_first();
   EXPECT_EQ(main->window()->size(), QSize(1100, 720));
+}
+
+// A saved size larger than the screen's work area opens within it.
+TEST_F(WindowWiring, RestoresASavedSizeOnlyAsFarAsTheWorkAreaHoldsIt) {
+  const QRect area = main->window()->screen()->availableGeometry();
+  ctx.prefs->window_width = area.width() + 400;
+  ctx.prefs->window_height = area.height() + 300;
+  register_first();
+  const QRect frame = main->window()->frameGeometry();
+  EXPECT_LE(frame.width(), area.width());
+  EXPECT_LE(frame.height(), area.height());
+  EXPECT_GE(main->window()->width(), main->window()->minimumWidth());
 }
 
 TEST_F(WindowWiring, SavingStoresSizeAndKeepsItWhileMaximised) {

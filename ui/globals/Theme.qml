@@ -21,8 +21,17 @@ QtObject {
     property color queue_color: "transparent"
     property color controls_color: "transparent"
 
+    // The largest size at which the window's least size fits its screen's
+    // work area, set by the window-size wiring where the chosen size does
+    // not fit; 150 where the screen holds every size.
+    property int screen_limit_percent: 150
+    // The chosen size is kept as the user set it while a smaller screen
+    // limits the size in effect.
+    readonly property int chosen_scale_percent: Math.min(Math.max(interface_scale_percent, 80), 150)
+    readonly property bool screen_limited: screen_limit_percent < chosen_scale_percent
+
     // Lengths.
-    readonly property int effective_scale_percent: Math.min(Math.max(interface_scale_percent, 80), 150)
+    readonly property int effective_scale_percent: Math.max(Math.min(chosen_scale_percent, screen_limit_percent), 80)
     readonly property real scale: effective_scale_percent / 100
     // A base length in logical pixels at the window's interface size.
     function px(base: real): real {

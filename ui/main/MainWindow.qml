@@ -238,6 +238,7 @@ Window {
     // per cent, the scale every base length is multiplied by, the theme
     // flags the root derives and the queue view's open state.
     readonly property int interface_size: Theme.interface_scale_percent
+    readonly property int interface_size_in_effect: Theme.effective_scale_percent
     readonly property real ui_scale: Theme.scale
     readonly property bool theme_transparent: Theme.transparent_mode
     readonly property bool queue_view_open: QueueState.view_open
@@ -488,10 +489,25 @@ Window {
     // scroll bar, with the add-songs picker's pick toggles before it.
     readonly property real content_minimum_width: (212 + 348 + 2 * 36 + 28 + 34) * ui_scale
         + RowData.least_row_width(ui_scale)
-    minimumWidth: Math.ceil(Math.max(820, 820 * ui_scale, title_bar.minimum_width, content_minimum_width))
+    readonly property real content_least_width: Math.ceil(Math.max(820, 820 * ui_scale, title_bar.minimum_width,
+                                                                   content_minimum_width))
     // The least height keeps the player column's queue header and a row
     // of the queue inside the window.
-    minimumHeight: Math.ceil(Math.max(480, 480 * ui_scale, (76 - 22) * ui_scale + player_bar.least_height))
+    readonly property real content_least_height: Math.ceil(Math.max(480, 480 * ui_scale,
+                                                                    (76 - 22) * ui_scale + player_bar.least_height))
+    // The room the screen's work area gives the window (0 while unknown):
+    // the window never asks for more, even where its content would need it
+    // at the smallest interface size.
+    property int work_area_width: 0
+    property int work_area_height: 0
+    // While the wiring tries interface sizes to find the largest the screen
+    // holds, the least size stays as it was, so neither the window nor the
+    // window manager's limits follow the trials (empty: not held).
+    property size held_least_size: Qt.size(0, 0)
+    minimumWidth: held_least_size.width > 0 ? held_least_size.width
+        : work_area_width > 0 ? Math.min(content_least_width, work_area_width) : content_least_width
+    minimumHeight: held_least_size.height > 0 ? held_least_size.height
+        : work_area_height > 0 ? Math.min(content_least_height, work_area_height) : content_least_height
     // A larger interface size raises the least size; a window left smaller
     // than that would cut its content, so it grows to it.
     onMinimumWidthChanged: {

@@ -95,8 +95,10 @@ Item {
         KeyBinding {
             chord: ({ key: KeyCodes.Minus, control: true })
             onActivated: {
-                if (map.main_window.interface_size > 80)
-                    map.main_window.set_interface_size(Math.max(80, map.main_window.interface_size - 5))
+                // From the size in effect: where the screen holds less than
+                // the chosen size, a step down shows at once.
+                if (map.main_window.interface_size_in_effect > 80)
+                    map.main_window.set_interface_size(Math.max(80, map.main_window.interface_size_in_effect - 5))
             }
         },
         KeyBinding {

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QSizeF>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -53,6 +54,8 @@ using ShownFilter = catalog::FilterKind::Kind;
   X(clock_seconds, double, write)                 \
   X(collection_covers, QVariant, write)           \
   X(collapse_group_keys, QVariant, write)         \
+  X(content_least_height, double, read)           \
+  X(content_least_width, double, read)            \
   X(cover_accent, QColor, write)                  \
   X(cover_accent_3, QColor, write)                \
   X(cover_accent_soft, QColor, write)             \
@@ -80,12 +83,14 @@ using ShownFilter = catalog::FilterKind::Kind;
   X(handlers, ui::MainWindowHandlers*, read)      \
   X(has_cover, bool, write)                       \
   X(height, int, input)                           \
+  X(held_least_size, QSizeF, write)               \
   X(home_album_count, int, write)                 \
   X(home_artist_count, int, write)                \
   X(home_recent_count, int, write)                \
   X(home_suggestion_kinds, QVariant, write)       \
   X(home_track_count, int, write)                 \
   X(interface_scale, double, read)                \
+  X(interface_size_in_effect, int, read)          \
   X(language_choices, QVariant, write)            \
   X(language_index, int, write)                   \
   X(library_search_text, QString, input)          \
@@ -155,6 +160,8 @@ using ShownFilter = catalog::FilterKind::Kind;
   X(window_active, bool, write)                   \
   X(window_maximized, bool, read)                 \
   X(window_title, QString, write)                 \
+  X(work_area_height, int, write)                 \
+  X(work_area_width, int, write)                  \
   MELVO_SETTINGS_WINDOW_PROPERTIES(X)
 
 #define MELVO_MAIN_WINDOW_CALLBACKS(X)                                                 \
@@ -298,6 +305,7 @@ using ShownFilter = catalog::FilterKind::Kind;
   X(Theme, theme, library_color, write)                                      \
   X(Theme, theme, player_color, write)                                       \
   X(Theme, theme, queue_color, write)                                        \
+  X(Theme, theme, screen_limit_percent, write)                               \
   X(Theme, theme, sidebar_color, write)                                      \
   X(VisualisationState, visualisation_state, live_level_values, write)       \
   X(VisualisationState, visualisation_state, live_levels, write)             \

@@ -69,12 +69,68 @@ void place_window(app::MainWindow& main, const DeferredGeometry& geometry, bool 
     const QPoint point(geometry.x, geometry.y);
     const auto screens = QGuiApplication::screens();
     // A monitor that was unplugged since must not leave the window off screen.
-    if (std::any_of(screens.begin(), screens.end(), [&](QScreen* s) { return s->geometry().contains(point); })) {
-      w->setFramePosition(point);
+    const auto screen =
+        std::find_if(screens.begin(), screens.end(), [&](QScreen* s) { return s->geometry().contains(point); });
+    if (screen != screens.end()) {
+      // The whole frame within that monitor's work area, as far as its size allows.
+      const QRect area = (*screen)->availableGeometry();
+      const QSize outer = w->frameGeometry().size();
+      w->setFramePosition(
+          QPoint(std::clamp(point.x(), area.x(), area.x() + std::max(area.width() - outer.width(), 0)),
+                 std::clamp(point.y(), area.y(), area.y() + std::max(area.height() - outer.height(), 0))));
     }
   }
   if (geometry.maximized) maximize(w);
 }
+
+// The room the window's screen gives its content: the work area less the
+// window manager's frame, if any. Empty while the window has no screen.
+QSize room_for(QQuickWindow* w) {
+  QScreen* screen = w != nullptr ? w->screen() : nullptr;
+  if (screen == nullptr) return {};
+  const QSize edges = w->frameGeometry().size() - w->size();
+  return (screen->availableGeometry().size() - edges.expandedTo(QSize(0, 0))).expandedTo(QSize(0, 0));
+}
+
+// Keeps the window's least size as it is while interface sizes are tried
+// (see the window's held_least_size), then lets it follow the size in
+// effect again, which may grow the window to its new least size.
+class LeastSizeHold {
+ public:
+  explicit LeastSizeHold(app::MainWindow& main) : main_(main) {
+    if (QQuickWindow* w = main.window())
+      main.set(mw::held_least_size, QSizeF(w->minimumSize().expandedTo(QSize(1, 1))));
+  }
+  ~LeastSizeHold() { main_.set(mw::held_least_size, QSizeF()); }
+  LeastSizeHold(const LeastSizeHold&) = delete;
+  LeastSizeHold& operator=(const LeastSizeHold&) = delete;
+
+ private:
+  app::MainWindow& main_;
+};
+
+// fit_interface_size without its hold, for callers that hold already.
+int fit_held(app::MainWindow& main, int chosen) {
+  chosen = std::clamp(chosen, 80, 150);
+  const QSize room = room_for(main.window());
+  if (room.isEmpty()) return chosen;
+  main.set(mw::work_area_width, room.width());
+  main.set(mw::work_area_height, room.height());
+  int in_effect = main.get(mw::interface_size_in_effect);
+  const auto least_at = [&](int size) {
+    if (size != in_effect) {
+      main.set(mw::theme::screen_limit_percent, size);
+      in_effect = size;
+    }
+    return QSize(int(std::ceil(main.get(mw::content_least_width))), int(std::ceil(main.get(mw::content_least_height))));
+  };
+  const int size = fitting_interface_size(chosen, room, least_at);
+  // 150 where nothing limits the chosen size, so the page names no limit.
+  main.set(mw::theme::screen_limit_percent, size < chosen ? size : 150);
+  return size;
+}
+
+bool has_state(QQuickWindow* w, Qt::WindowStates states) { return w != nullptr && (w->windowStates() & states); }
 
 }  // namespace
 
@@ -100,10 +156,20 @@ DeferredGeometry restore_window_geometry(app::MainWindow& main, const settings::
       geometry.y = prefs.main_position->y;
     }
   }
-  // Written like a QML assignment, so the window's default size binding
-  // does not take over again when the interface size changes.
-  main.set(mw::width, int(std::min<std::uint32_t>(width, kMaxSavedSide)));
-  main.set(mw::height, int(std::min<std::uint32_t>(height, kMaxSavedSide)));
+  {
+    // The size the screen holds first, then the window within its work
+    // area, never below its least size there.
+    LeastSizeHold hold(main);
+    fit_held(main, prefs.interface_size);
+    QSize size(int(std::min<std::uint32_t>(width, kMaxSavedSide)), int(std::min<std::uint32_t>(height, kMaxSavedSide)));
+    if (QQuickWindow* w = main.window()) {
+      if (const QSize room = room_for(w); !room.isEmpty()) size = size.boundedTo(room);
+    }
+    // Written like a QML assignment, so the window's default size binding
+    // does not take over again when the interface size changes.
+    main.set(mw::width, size.width());
+    main.set(mw::height, size.height());
+  }
   app::MainWindow* target = &main;
   main.start_timer(
       kPlacementDelayMs,
@@ -149,12 +215,67 @@ std::optional<QRect> grown_frame(QRect frame, QSize preferred, QRect work_area) 
   return grown;
 }
 
-void grow_to_interface_size(app::MainWindow& main, int percent) {
+int fitting_interface_size(int chosen, QSize room, const std::function<QSize(int)>& least_at) {
+  chosen = std::clamp(chosen, 80, 150);
+  const auto fits = [&](QSize least) { return least.width() <= room.width() && least.height() <= room.height(); };
+  const QSize least = least_at(chosen);
+  if (chosen == 80 || fits(least)) return chosen;
+  // Least sizes grow about in proportion to the interface size: the first
+  // guess is that share, then steps of 1 find the largest that fits.
+  const double share =
+      std::min(double(room.width()) / std::max(least.width(), 1), double(room.height()) / std::max(least.height(), 1));
+  int size = std::clamp(int(std::floor(chosen * share)), 80, chosen - 1);
+  if (fits(least_at(size))) {
+    while (size + 1 < chosen && fits(least_at(size + 1))) ++size;
+    // The trials end at the size in effect.
+    least_at(size);
+    return size;
+  }
+  while (size > 80) {
+    --size;
+    if (fits(least_at(size))) break;
+  }
+  return size;
+}
+
+int fit_interface_size(app::MainWindow& main, int chosen) {
+  LeastSizeHold hold(main);
+  return fit_held(main, chosen);
+}
+
+void LiveWindowSize::change_interface_size(app::MainWindow& main, const std::function<int()>& apply) {
   QQuickWindow* w = main.window();
-  if (w == nullptr || !w->isVisible() || (w->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+  const int before = main.get(mw::interface_size_in_effect);
+  const QRect frame = w != nullptr ? w->frameGeometry() : QRect();
+  int after = before;
+  {
+    LeastSizeHold hold(main);
+    after = fit_held(main, apply());
+  }
+  if (w == nullptr || !w->isVisible()) return;
+  if (after > before) grow(main, before, frame);
+  if (after < before) go_back(main, after);
+}
+
+void LiveWindowSize::screen_changed(app::MainWindow& main, int chosen) {
+  QQuickWindow* w = main.window();
+  if (w == nullptr) return;
+  fit_interface_size(main, chosen);
+  // Sizes to return to belong to the screen they were taken on.
+  growths_.clear();
+  if (!w->isVisible() || has_state(w, Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  const QSize room = room_for(w);
+  if (room.isEmpty() || (w->width() <= room.width() && w->height() <= room.height())) return;
+  main.set(mw::width, std::min(w->width(), room.width()));
+  main.set(mw::height, std::min(w->height(), room.height()));
+}
+
+void LiveWindowSize::grow(app::MainWindow& main, int from, QRect frame_before) {
+  QQuickWindow* w = main.window();
+  if (has_state(w, Qt::WindowMaximized | Qt::WindowFullScreen)) return;
   QScreen* screen = w->screen();
   if (screen == nullptr) return;
-  const double scale = std::clamp(percent, 80, 150) / 100.0;
+  const double scale = main.get(mw::interface_size_in_effect) / 100.0;
   const settings::Preferences defaults = settings::default_preferences();
   const QSize preferred(int(std::lround(defaults.window_width * scale)),
                         int(std::lround(defaults.window_height * scale)));
@@ -164,15 +285,42 @@ void grow_to_interface_size(app::MainWindow& main, int percent) {
   if (!positions_supported()) frame.moveTopLeft(work_area.topLeft());
   const std::optional<QRect> grown = grown_frame(frame, preferred, work_area);
   if (!grown) return;
+  Growth growth{from, frame_before, {}, false};
   if (grown->size() == work_area.size()) {
     maximize(w);
+    growth.maximized = true;
+  } else {
+    const QSize edges = frame.size() - w->size();
+    growth.after = grown->size() - edges;
+    // Written like a QML assignment, as at start-up.
+    main.set(mw::width, growth.after.width());
+    main.set(mw::height, growth.after.height());
+    if (positions_supported()) w->setFramePosition(grown->topLeft());
+  }
+  growths_.push_back(growth);
+}
+
+void LiveWindowSize::go_back(app::MainWindow& main, int to) {
+  QQuickWindow* w = main.window();
+  if (growths_.empty() || growths_.back().percent < to) return;
+  // A window the user has resized, maximised or restored since keeps the
+  // size it was given.
+  const Growth& last = growths_.back();
+  const bool maximized = has_state(w, Qt::WindowMaximized);
+  if (last.maximized != maximized || (!maximized && w->size() != last.after)) {
+    growths_.clear();
     return;
   }
-  const QSize edges = frame.size() - w->size();
-  // Written like a QML assignment, as at start-up.
-  main.set(mw::width, grown->width() - edges.width());
-  main.set(mw::height, grown->height() - edges.height());
-  if (positions_supported()) w->setFramePosition(grown->topLeft());
+  QRect before;
+  while (!growths_.empty() && growths_.back().percent >= to) {
+    before = growths_.back().before;
+    growths_.pop_back();
+  }
+  if (maximized) w->setWindowStates(w->windowStates() & ~Qt::WindowMaximized);
+  const QSize edges = w->frameGeometry().size() - w->size();
+  main.set(mw::width, before.width() - edges.width());
+  main.set(mw::height, before.height() - edges.height());
+  if (positions_supported()) w->setFramePosition(before.topLeft());
 }
 
 }  // namespace melvo::wiring

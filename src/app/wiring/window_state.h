@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <QRect>
 #include <QSize>
@@ -56,12 +57,44 @@ void minimize_window(app::MainWindow& main);
 // it is.
 std::optional<QRect> grown_frame(QRect frame, QSize preferred, QRect work_area);
 
-// Applies grown_frame to the shown main window for interface size
-// `percent`, at its preferred size (the default window size times the
-// scale), so every label shows whole as in a window opened at that size.
-// A frame that comes to fill the work area makes the window maximised, as
-// window managers then treat it (not as a full-screen window, which they
-// keep above the others). A maximised or full-screen window keeps its size.
-void grow_to_interface_size(app::MainWindow& main, int percent);
+// The interface size in effect for the chosen one (80..150): the chosen
+// size where the window's least size there fits `room`, else the largest
+// smaller size at which it fits, 80 at the least. `least_at` measures the
+// window's least size at a size; it is asked a few sizes only.
+int fitting_interface_size(int chosen, QSize room, const std::function<QSize(int)>& least_at);
+
+// Puts the interface size in effect for `chosen` into the window: the room
+// its screen's work area gives it bounds its least size, and where its
+// content does not fit there at the chosen size the window's theme is
+// limited to the largest size that fits (which the Apariencia page names).
+// The setting itself is left as it is. Returns the size in effect.
+int fit_interface_size(app::MainWindow& main, int chosen);
+
+// The main window's size while the interface size changes under it: a
+// larger size in effect grows the window to its preferred size at that
+// scale within the work area (maximised when it comes to fill it, as window
+// managers then treat it, not as a full-screen window, which they keep
+// above the others), and going back below a size at which it grew returns
+// it to the frame it had before. A window resized, maximised or restored
+// by the user in between keeps its size.
+class LiveWindowSize {
+ public:
+  // `apply` changes the setting and returns the chosen size after it.
+  void change_interface_size(app::MainWindow& main, const std::function<int()>& apply);
+  // The window came to another screen or its work area changed.
+  void screen_changed(app::MainWindow& main, int chosen);
+
+ private:
+  struct Growth {
+    int percent = 100;  // the size in effect before the growth
+    QRect before;       // the outer frame then
+    QSize after;        // the window's size the growth gave it
+    bool maximized = false;
+  };
+  void grow(app::MainWindow& main, int from, QRect frame_before);
+  void go_back(app::MainWindow& main, int to);
+
+  std::vector<Growth> growths_;
+};
 
 }  // namespace melvo::wiring

@@ -1,10 +1,13 @@
 #include "app/wiring/wiring.h"
 
 #include <climits>
+#include <memory>
 #include <utility>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
 #include <QThreadPool>
 
 #include "app/catalog/navigation.h"
@@ -192,11 +195,28 @@ void Handlers::register_settings() {
                                           [ctx = ctx_] { return app::shown_player(*ctx).shuffle; });
   settings_ctx_ = make_settings_context(*ctx_, settings_window_);
   const settings::SettingsContext& s = settings_ctx_;
-  on(mw::set_interface_size, [&s](app::MainWindow& w, int percent) {
-    const int before = s.prefs->interface_size;
-    settings::set_interface_size(s, percent);
-    if (s.prefs->interface_size > before) grow_to_interface_size(w, s.prefs->interface_size);
+  auto sizing = std::make_shared<LiveWindowSize>();
+  on(mw::set_interface_size, [&s, sizing](app::MainWindow& w, int percent) {
+    sizing->change_interface_size(w, [&] {
+      settings::set_interface_size(s, percent);
+      return int(s.prefs->interface_size);
+    });
   });
+  // Another screen, or a panel that came or went, may hold another size.
+  if (QQuickWindow* window = main->window()) {
+    const auto refit = [this, sizing, alive = std::weak_ptr<bool>(alive_)] {
+      if (const auto a = alive.lock(); !a || !*a) return;
+      if (app::MainWindow* w = window_.get()) sizing->screen_changed(*w, prefs().interface_size);
+    };
+    const auto follow_work_area = [window, refit](QScreen* screen) {
+      if (screen != nullptr) QObject::connect(screen, &QScreen::availableGeometryChanged, window, refit);
+    };
+    follow_work_area(window->screen());
+    QObject::connect(window, &QWindow::screenChanged, window, [refit, follow_work_area](QScreen* screen) {
+      follow_work_area(screen);
+      refit();
+    });
+  }
   on(mw::set_catalog_options, [&s](app::MainWindow&, const QString& display, const QString& sort) {
     settings::set_catalog_view(s, to_std(display), to_std(sort));
   });

@@ -253,6 +253,15 @@ Item {
             text: qsTr("Mínimo 80 % · Máximo 150 % · Puedes escribir el valor exacto.")
         }
 
+        // Where the window's screen cannot hold the chosen size, the size
+        // in effect is the largest it holds; the chosen one stays set.
+        Note {
+            objectName: "interface_size_screen_limit"
+            visible: Theme.screen_limited
+            text: LabelTranslator.count_text(Theme.screen_limit_percent, "Esta pantalla admite como máximo un {} %",
+                                             "Esta pantalla admite como máximo un {} %")
+        }
+
         Separator {}
 
         Item {
