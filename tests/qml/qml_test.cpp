@@ -1,5 +1,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -28,6 +29,13 @@ class TestLanguage : public QObject {
                                           : melvo::locale::LanguagePreference::Spanish);
     if (engine) engine->retranslate();
     melvo::ui::notify_language_changed();
+  }
+  // `test_language.set_number_locale("es_ES")` makes Qt.locale() that
+  // locale, as the user's environment does; "" goes back to the one the
+  // test started with.
+  Q_INVOKABLE void set_number_locale(const QString& name) {
+    static const QLocale initial;
+    QLocale::setDefault(name.isEmpty() ? initial : QLocale(name));
   }
 };
 

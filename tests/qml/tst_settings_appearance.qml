@@ -73,6 +73,7 @@ TestCase {
         Theme.dark_mode = false
         Theme.screen_limit_percent = 150
         test_language.set_english(false)
+        test_language.set_number_locale("")
         VisualisationState.waveform = false
         VisualisationState.live_levels = false
         VisualisationState.rounded_live_levels = true
@@ -150,6 +151,34 @@ TestCase {
         keyClick(Qt.Key_Return)
         compare(sent(), JSON.stringify(data.sent))
         compare(field.text, "100", "the box shows the size in force until the window takes the new one")
+    }
+
+    // A number is digits with at most one decimal separator of the user's
+    // locale: where it is a comma a point makes no number, nor does a group
+    // separator where it is a point.
+    function test_typed_size_in_the_users_locale_data() {
+        return [
+            { tag: "es: a point is no number", locale: "es_ES", typed: "1117.500", sent: [] },
+            { tag: "es: a point with one decimal", locale: "es_ES", typed: "117.5", sent: [] },
+            { tag: "es: a thousands point", locale: "es_ES", typed: "1.200", sent: [] },
+            { tag: "es: the decimal comma", locale: "es_ES", typed: "117,5", sent: [118] },
+            { tag: "es: whole number", locale: "es_ES", typed: "117", sent: [117] },
+            { tag: "en: a thousands comma", locale: "en_US", typed: "1,200", sent: [] },
+            { tag: "en: two points", locale: "en_US", typed: "117.5.1", sent: [] },
+            { tag: "en: the decimal point", locale: "en_US", typed: "117.5", sent: [118] },
+        ]
+    }
+
+    function test_typed_size_in_the_users_locale(data) {
+        test_language.set_number_locale(data.locale)
+        const made = make_page()
+        const field = child(made.page, "interface_size_field")
+        focus_field(field)
+        listen(made.host, "set_interface_size")
+        field.text = data.typed
+        keyClick(Qt.Key_Return)
+        compare(sent(), JSON.stringify(data.sent))
+        compare(field.text, "100")
     }
 
     // A screen that holds less than the chosen size: the page keeps showing

@@ -48,10 +48,16 @@ Item {
     // (letters, an empty box, a per cent sign) sends nothing.
     function commit_typed_size() {
         const typed = size_field.text.trim()
+        const locale = Qt.locale()
+        // Digits with at most one decimal separator of the locale: a point
+        // where the separator is a comma ("1117.500" in Spanish) is no
+        // number, nor is a group separator ("1,200" in English).
+        const parts = typed.split(locale.decimalPoint)
+        const number_form = parts.length <= 2 && parts.every(part => /^[0-9]*$/.test(part)) && /[0-9]/.test(typed)
         let number = NaN
-        if (/^[0-9.,]+$/.test(typed)) {
+        if (number_form) {
             try {
-                number = Number.fromLocaleString(Qt.locale(), typed)
+                number = Number.fromLocaleString(locale, typed)
             } catch (error) {
                 number = NaN
             }
