@@ -223,6 +223,47 @@ TEST_F(UiTour, GroupAndPlaylistRowsOpenTheirCollection) {
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 
+// A music folder opened from the folders view lists its songs; its back
+// link returns to the folders view, which is the view saved for the next
+// start, with the folder list as with the tree.
+TEST_F(UiTour, AMusicFolderOpenedFromTheFoldersViewGoesBackToIt) {
+  for (const bool tree : {true, false}) {
+    SCOPED_TRACE(tree ? "folder tree" : "folder list");
+    ASSERT_TRUE(main->raise(mw::set_catalog_folder_tree, tree));
+    open_view(catalog::ViewKey::Folders);
+    // The music folder's row, clicked on its name.
+    QQuickItem* source = nullptr;
+    ASSERT_TRUE(wait_until([&] {
+      std::vector<QQuickItem*> names;
+      collect(
+          content_host(),
+          [](QQuickItem* i) {
+            return i->objectName() == QLatin1String("name") && i->isVisible() &&
+                   i->property("text").toString() == QString::fromStdString((dirs().work / "musica").string());
+          },
+          names);
+      source = names.empty() ? nullptr : names.front();
+      return source != nullptr;
+    }));
+    click_centre(source);
+    ASSERT_TRUE(wait_until([&] {
+      return qml(*main).get("catalog_filter_kind").toInt() == catalog::FilterKind::Source &&
+             !qml(*main).get("catalog_busy").toBool();
+    })) << qml(*main).get("catalog_filter_kind").toInt();
+    QQuickItem* back = nullptr;
+    ASSERT_TRUE(wait_until([&] { return (back = item_named(content_host(), QStringLiteral("back_button"))); }));
+    click_centre(back);
+    EXPECT_TRUE(wait_until([&] {
+      return qml(*main).get("current_view").toInt() == catalog::ViewKey::Folders &&
+             qml(*main).get("catalog_filter_kind").toInt() == catalog::FilterKind::Unfiltered &&
+             content_host()->property("content_view").toInt() == catalog::ViewKey::Folders;
+    })) << "view "
+        << qml(*main).get("current_view").toInt();
+    EXPECT_EQ(ctx.prefs->view, "Carpetas");
+  }
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
 // The open album's play button: its first song plays at once while the
 // queue of the album's rest is written off the UI thread (held here until
 // the test has looked); the queue is then that rest, whole.
@@ -488,7 +529,8 @@ TEST_F(UiTour, HomeShortcutCardsLieWholeInsideWhatClipsThem) {
     ASSERT_TRUE(wait_until([&] { return (row = item_named(content_host(), QStringLiteral("shortcut_row"))); }));
     QTest::qWait(100);
     std::vector<QQuickItem*> cards;
-    collect(row, [](QQuickItem* i) { return is_a(i, "ShortcutCard") && i->isVisible(); }, cards);
+    collect(
+        row, [](QQuickItem* i) { return is_a(i, "ShortcutCard") && i->isVisible(); }, cards);
     ASSERT_EQ(cards.size(), 4u);
     for (QQuickItem* card : cards) {
       const QRectF drawn = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
@@ -496,9 +538,9 @@ TEST_F(UiTour, HomeShortcutCardsLieWholeInsideWhatClipsThem) {
         if (!box->clip()) continue;
         const QRectF clip = box->mapRectToScene(box->clipRect());
         EXPECT_TRUE(drawn.left() >= clip.left() + 1 - 1e-6 && drawn.right() <= clip.right() - 1 + 1e-6)
-            << size.width() << "x" << size.height() << ": the card \"" << card->property("title").toString().toStdString()
-            << "\" spans " << drawn.left() << ".." << drawn.right() << ", " << box->objectName().toStdString()
-            << " clips at " << clip.left() << ".." << clip.right();
+            << size.width() << "x" << size.height() << ": the card \""
+            << card->property("title").toString().toStdString() << "\" spans " << drawn.left() << ".." << drawn.right()
+            << ", " << box->objectName().toStdString() << " clips at " << clip.left() << ".." << clip.right();
       }
     }
   }
