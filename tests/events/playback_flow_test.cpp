@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QQuickItem>
 
+#include "app/library/resume_point.h"
+#include "library/resume_store.h"
 #include "locale/language.h"
 #include "pump_rig.h"
 #include "support/alsa_capture.h"
@@ -191,6 +193,50 @@ TEST_F(PlaybackFlowTest, ASongDamagedPastItsStartIsToldAsUndecodableAndWholeSong
     }
   }
   EXPECT_NE(errors_log().find("audio_decode_failed"), std::string::npos);
+}
+
+// The resume point is one song's. A song paused at 23.336 s, then a
+// damaged one whose start fails: the bar names the damaged one with its
+// failure, and the point saved (as at exit) is still the first song's
+// path, place, length, title and artist, not its path under the damaged
+// song's texts.
+TEST_F(PlaybackFlowTest, AFailedStartLeavesTheResumePointWholeToTheSongBefore) {
+  change_settings([](app::ActiveSettings& s) {
+    s.remember_track = true;
+    s.advance_after_track = false;
+  });
+  AudioFixture tone;
+  tone.seconds = 34.0;
+  const std::string manana = path("manana.wav");
+  write_audio_fixture(manana, tone);
+  library->add_track({.path = manana, .title = "Mañana", .artist = "Artista M"});
+  tone.format = AudioFormat::Flac;
+  const std::string broken = path("roto.flac");
+  write_audio_fixture(broken, tone);
+  overwrite_audio(broken, 17);
+  library->add_track({.path = broken, .title = "Roto", .artist = "Artista R"});
+
+  // Paused as it starts, so that it stays at the place it is moved to.
+  ASSERT_TRUE(ctx.controller->start_track({.path = manana}));
+  ctx.controller->toggle_play_pause(false);
+  ASSERT_TRUE(wait_for([&] { return status() == PlaybackStatus::Paused; }));
+  ctx.controller->seek(23.336f);
+  ASSERT_TRUE(wait_for([&] { return text("position_text") == "00:23"; }));
+  ASSERT_TRUE(ctx.controller->start_track({.path = broken}));
+  ASSERT_TRUE(wait_for([&] { return status() == PlaybackStatus::Failed; }));
+  EXPECT_EQ(text("now_playing_title"), "Roto");
+
+  ASSERT_TRUE(ctx.controller->save_final_resume_point());
+  const auto file = playback::resume_state_path();
+  ASSERT_TRUE(file) << file.message();
+  const auto stored = library::read_resume_point(*file);
+  ASSERT_TRUE(stored) << stored.message();
+  ASSERT_TRUE(stored->has_value());
+  const auto fields = [](const library::ResumePoint& point) {
+    return point.path + " at " + std::to_string(point.position_ms) + " of " +
+           (point.duration_ms ? std::to_string(*point.duration_ms) : "?") + ": " + point.title + " / " + point.artist;
+  };
+  EXPECT_EQ(fields(**stored), fields({manana, 23336, 34000, "Mañana", "Artista M"}));
 }
 
 // ALSA's file device takes samples far faster than real time: short songs

@@ -24,8 +24,6 @@ class RecordingWindow : public playback::PlayerWindow {
   int mix_seconds() const override { return mix_secs; }
   std::string catalog_sort() const override { return sort; }
   bool remember_track() const override { return remember; }
-  std::string now_playing_title() const override { return title; }
-  std::string now_playing_artist() const override { return artist; }
 
   void set_awaiting_engine(bool value) override { awaiting = value; }
   void set_track_loaded(bool value) override { track_loaded = value; }
@@ -63,8 +61,6 @@ class RecordingWindow : public playback::PlayerWindow {
   int mix_secs = 5;
   std::string sort = "title-asc";
   bool remember = true;
-  std::string title = "Canción";
-  std::string artist = "Artista";
 
   std::optional<bool> track_loaded, can_go_next, can_go_previous, shuffle;
   std::optional<RepeatMode> repeat_mode;

@@ -596,7 +596,7 @@ TEST_F(StartupTest, ShutdownSavesThePointAndLeavesNoWorkerRunning) {
 
   ctx.playback->current_path = "/music/last.flac";
   ctx.playback->position = {42, 0};
-  app::change_now_playing(ctx, [](app::NowPlaying& s) { s.now_playing_title = QStringLiteral("Última"); });
+  ctx.playback->current_title = "Última";
   app::save_resume_point_at_exit(ctx);
   app::release_context(ctx);
 
@@ -620,7 +620,7 @@ TEST_F(StartupTest, TheExitSaveSkipsValuesTheQuitActionAlreadySaved) {
   ASSERT_TRUE(app::start_audio(ctx));
   ctx.playback->current_path = "/music/last.flac";
   ctx.playback->position = {42, 0};
-  app::change_now_playing(ctx, [](app::NowPlaying& s) { s.now_playing_title = QStringLiteral("Última"); });
+  ctx.playback->current_title = "Última";
   // Quitting from the window saves before the event loop ends.
   ASSERT_TRUE(ctx.controller->save_resume_point());
 

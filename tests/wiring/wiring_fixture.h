@@ -127,8 +127,6 @@ struct PlainPlayer : playback::PlayerWindow {
   int mix_seconds() const override { return 0; }
   std::string catalog_sort() const override { return "title-asc"; }
   bool remember_track() const override { return remember; }
-  std::string now_playing_title() const override { return "Tono"; }
-  std::string now_playing_artist() const override { return "Prueba"; }
   void set_awaiting_engine(bool) override {}
   void set_track_loaded(bool) override {}
   void set_can_go_next(bool) override {}

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 #include <variant>
 
 #include <QQmlProperty>
@@ -268,7 +269,7 @@ bool record_recent(Pumps& p, const std::string& path) {
 
 }  // namespace
 
-void show_labels(Pumps& p, app::MainWindow&, const std::string& path) {
+library::TrackLabels show_labels(Pumps& p, app::MainWindow&, const std::string& path) {
   QString title = QString::fromStdString(file_label(path));
   QString artist;
   if (library::Database* db = p.db(); db != nullptr && library::valid_utf8(path)) {
@@ -281,6 +282,7 @@ void show_labels(Pumps& p, app::MainWindow&, const std::string& path) {
     s.now_playing_title = title;
     s.now_playing_artist = artist;
   });
+  return library::TrackLabels{title.toStdString(), artist.toStdString()};
 }
 
 namespace {
@@ -332,7 +334,9 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
 
   if (record_recent(p, path)) refresh_recent_views(p);
   submit_pending_queue(p);
-  show_labels(p, w, path);
+  library::TrackLabels shown = show_labels(p, w, path);
+  state.current_title = std::move(shown.title);
+  state.current_artist = std::move(shown.artist);
   refresh_queue_summary(p);
   rebuild_queue_panel(p, w, queue_panel_start(p));
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/backend.h"
+#include "library/track_records.h"
 
 namespace melvo::app {
 class MainWindow;
@@ -25,8 +26,9 @@ void on_crossfade_failed(Pumps& p, app::MainWindow& w, audio::backend::EngineFai
 // The playing track `path` stopped where the rest could not be decoded.
 void on_track_failed(Pumps& p, app::MainWindow& w, const std::string& path, audio::backend::EngineFailure kind);
 
-// The track's title and artist from the library, or its file name.
-void show_labels(Pumps& p, app::MainWindow& w, const std::string& path);
+// Shows the track's title and artist from the library, or its file name;
+// returns them.
+library::TrackLabels show_labels(Pumps& p, app::MainWindow& w, const std::string& path);
 
 // The views that list recently played songs ("Mi música", "Recientes")
 // read them again when one of them is shown.

@@ -66,8 +66,8 @@ ResumeSnapshot Controller::resume_snapshot() const {
   snapshot.current_path = state_.current_path;
   snapshot.position = play_time(state_.position);
   if (state_.duration) snapshot.duration = play_time(*state_.duration);
-  snapshot.title = window_.now_playing_title();
-  snapshot.artist = window_.now_playing_artist();
+  snapshot.title = state_.current_title;
+  snapshot.artist = state_.current_artist;
   return snapshot;
 }
 

@@ -88,6 +88,11 @@ struct PlaybackState {
   // The newest request made while one was pending; started after it.
   std::optional<TrackRequest> queued_request;
   std::optional<std::string> current_path;
+  // The title and artist shown for current_path when it started: a resume
+  // point takes them with its path. The bar may name another song
+  // meanwhile (one whose start failed), whose texts are not this one's.
+  std::string current_title;
+  std::string current_artist;
   // The request that started current_path (none: a start nobody asked
   // for): a failure later in the track is handled as its start's would be.
   std::optional<TrackRequest> started_request;

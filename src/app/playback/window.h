@@ -21,10 +21,8 @@ class PlayerWindow {
   virtual bool mix_tracks() const = 0;
   virtual int mix_seconds() const = 0;
   virtual std::string catalog_sort() const = 0;
-  // What a resume-point save needs.
+  // Whether a resume point is saved.
   virtual bool remember_track() const = 0;
-  virtual std::string now_playing_title() const = 0;
-  virtual std::string now_playing_artist() const = 0;
 
   // Properties written.
   virtual void set_awaiting_engine(bool value) = 0;

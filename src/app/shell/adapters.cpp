@@ -30,8 +30,6 @@ bool WindowPlayer::mix_tracks() const { return settings_.state().mix_tracks; }
 int WindowPlayer::mix_seconds() const { return settings_.state().mix_seconds; }
 std::string WindowPlayer::catalog_sort() const { return window_.get(mw::catalog_sort).toStdString(); }
 bool WindowPlayer::remember_track() const { return settings_.state().remember_track; }
-std::string WindowPlayer::now_playing_title() const { return now_.state().now_playing_title.toStdString(); }
-std::string WindowPlayer::now_playing_artist() const { return now_.state().now_playing_artist.toStdString(); }
 
 void WindowPlayer::set_awaiting_engine(bool value) {
   now_.change([value](NowPlaying& s) { s.awaiting_engine = value; });

@@ -37,8 +37,6 @@ class WindowPlayer final : public playback::PlayerWindow {
   int mix_seconds() const override;
   std::string catalog_sort() const override;
   bool remember_track() const override;
-  std::string now_playing_title() const override;
-  std::string now_playing_artist() const override;
 
   void set_awaiting_engine(bool value) override;
   void set_track_loaded(bool value) override;

@@ -73,6 +73,8 @@ void apply_resume_point(ShellContext& ctx, const playback::RestoredPoint& point)
   playback::PlaybackState& state = *ctx.playback;
   const audio::Duration position = audio::Duration::from_millis(point.position_ms);
   state.current_path = point.path;
+  state.current_title = point.title;
+  state.current_artist = point.artist;
   state.position = position;
   state.resume_position = position;
   state.duration = point.duration_ms ? std::optional(audio::Duration::from_millis(*point.duration_ms)) : std::nullopt;
