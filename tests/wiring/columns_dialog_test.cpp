@@ -66,6 +66,9 @@ class ColumnsDialogWiring : public WiringFixture {
 
 TEST_F(ColumnsDialogWiring, DialogActionsChangeTheSongTableAndTheSavedChoice) {
   ASSERT_TRUE(main->raise(mw::open_view, catalog::ViewKey::Songs));
+  // The songs view shows its "Columnas" button only while it lists songs;
+  // no event pump hands the catalog's pages over here.
+  main->set(mw::list_row_count, 1);
   QQuickItem* button = nullptr;
   ASSERT_TRUE(wait_until([&] {
     button = find("columns_button");
