@@ -28,6 +28,7 @@
 namespace melvo::platform::tray {
 namespace {
 
+using test::read_menu_layout;
 using test::WatcherThread;
 
 TEST(TrayProbe, ATrayIsMadeOnlyWhenAHostIsRegistered) {
@@ -194,23 +195,6 @@ TEST_F(TrayMenu, OneClickShowsTheMiniPlayerLaterAndTwoShowTheMainWindow) {
   EXPECT_EQ(calls.show_mini, 2);
 }
 
-// The menu's entries as the tray host reads them over D-Bus: label → id.
-void read_layout(const QDBusArgument& arg, std::map<QString, int>& out) {
-  int id = 0;
-  QVariantMap props;
-  arg.beginStructure();
-  arg >> id >> props;
-  if (props.contains(QStringLiteral("label"))) out[props.value(QStringLiteral("label")).toString()] = id;
-  arg.beginArray();
-  while (!arg.atEnd()) {
-    QDBusVariant child;
-    arg >> child;
-    read_layout(qvariant_cast<QDBusArgument>(child.variant()), out);
-  }
-  arg.endArray();
-  arg.endStructure();
-}
-
 // A StatusNotifierItem's IconPixmap, a(iiay): each picture's width, height
 // and ARGB pixels in network byte order.
 std::vector<QImage> sni_pixmaps(const QDBusArgument& arg) {
@@ -285,7 +269,7 @@ TEST(TrayItemChild, Body) {
         const QDBusMessage reply = reader.call(layout, QDBus::BlockWithGui, 5000);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) return false;
         ids.clear();
-        read_layout(qvariant_cast<QDBusArgument>(reply.arguments().at(1)), ids);
+        read_menu_layout(qvariant_cast<QDBusArgument>(reply.arguments().at(1)), ids);
         return ids.count(QStringLiteral("Pausar")) > 0;
       },
       10000));

@@ -71,4 +71,20 @@ QDBusMessage read_item_property(const QDBusConnection& reader, const std::pair<Q
   return reader.call(get, QDBus::BlockWithGui, 5000);
 }
 
+void read_menu_layout(const QDBusArgument& layout, std::map<QString, int>& out) {
+  int id = 0;
+  QVariantMap props;
+  layout.beginStructure();
+  layout >> id >> props;
+  if (props.contains(QStringLiteral("label"))) out[props.value(QStringLiteral("label")).toString()] = id;
+  layout.beginArray();
+  while (!layout.atEnd()) {
+    QDBusVariant child;
+    layout >> child;
+    read_menu_layout(qvariant_cast<QDBusArgument>(child.variant()), out);
+  }
+  layout.endArray();
+  layout.endStructure();
+}
+
 }  // namespace melvo::test

@@ -3,10 +3,12 @@
 // register, so a test can read an item's properties as the host does.
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <utility>
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -50,5 +52,9 @@ class WatcherThread {
 // over `reader` as a tray host reads it; the reply, or the error.
 QDBusMessage read_item_property(const QDBusConnection& reader, const std::pair<QString, QString>& item,
                                 const char* name);
+
+// The entries of a dbusmenu layout (GetLayout's second value) as the tray
+// host reads them: label → id, into `out`.
+void read_menu_layout(const QDBusArgument& layout, std::map<QString, int>& out);
 
 }  // namespace melvo::test

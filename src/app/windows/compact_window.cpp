@@ -74,6 +74,9 @@ bool CompactWindow::shown() const { return floating::window_visible(window()); }
 void CompactWindow::sync_from(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings,
                               const Appearance& appearance) {
   if (window() == nullptr || main.window() == nullptr) return;
+  // An ordinary window on Wayland belongs to the main window's toplevel,
+  // from its first show on.
+  if (floating::surface_for_window(window()) == nullptr) set_wayland_parent(window(), main.window());
 #define MELVO_COMPACT_COPY(name, main_name) write(cw::name, QVariant::fromValue(player.main_name));
   MELVO_COMPACT_WINDOW_FORWARDED(MELVO_COMPACT_COPY)
 #undef MELVO_COMPACT_COPY
