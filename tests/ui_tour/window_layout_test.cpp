@@ -43,6 +43,13 @@ TEST_P(WindowLayout, EveryViewLiesWholeAtTheLeastAndThePreferredSize) {
   const double scale = look.interface_size / 100.0;
   ASSERT_TRUE(wait_until([&] { return std::abs(qml(*main).get("ui_scale").toDouble() - scale) < 1e-9; }));
   ASSERT_TRUE(save_playlist(QStringLiteral("Viaje de verano")));
+  // A song played, so the home page lists it under its column captions.
+  open_view("Canciones");
+  ASSERT_TRUE(wait_until([&] { return !qml(*main).get("catalog_busy").toBool(); }));
+  QQuickItem* song = track_row_titled(QStringLiteral("Alba"));
+  ASSERT_NE(song, nullptr);
+  double_click(song);
+  ASSERT_TRUE(wait_until([&] { return count("SELECT COUNT(*) FROM recent_tracks") > 0; }));
 
   const std::vector<const char*> views = {"Mi música", "Canciones", "Recientes",        "Favoritos",
                                           "Álbumes",   "Artistas",  "Géneros",          "Carpetas",

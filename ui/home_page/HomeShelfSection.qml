@@ -40,16 +40,26 @@ Column {
             : kind === ColumnKind.Artist || kind === ColumnKind.Album ? 58 : kind === ColumnKind.Year ? 48 : 66
     }
     readonly property var shown_columns: (columns || []).map(column => column_shown(column))
+    // A column's own width: its base width, or its label's where the label
+    // needs more.
+    function own_width(index: int, kind: int): real {
+        const cell = header_cells.itemAt(index) as HomeShelfList
+        return Math.max(Theme.px(base_width(kind)), cell ? cell.label_width_needed : 0)
+    }
     // Width beyond the columns' own goes 5:3 to title and artist.
     readonly property var column_widths: {
         const list = columns || []
+        const own = []
+        void header_cells.count
+        for (let i = 0; i < list.length; ++i)
+            own.push(column_shown(list[i]) ? own_width(i, Number(list[i].column_id)) : 0)
         let minimum = 0
         let stretch = 0
         for (let i = 0; i < list.length; ++i) {
             if (!column_shown(list[i]))
                 continue
             const kind = Number(list[i].column_id)
-            minimum += Theme.px(base_width(kind))
+            minimum += own[i]
             stretch += kind === ColumnKind.Title ? 5 : kind === ColumnKind.Artist ? 3 : 0
         }
         const extra = Math.max(0, width - 2 * side_padding - actions_width - minimum)
@@ -61,7 +71,7 @@ Column {
             }
             const kind = Number(list[i].column_id)
             const share = stretch > 0 ? extra * (kind === ColumnKind.Title ? 5 : kind === ColumnKind.Artist ? 3 : 0) / stretch : 0
-            widths.push(Theme.px(base_width(kind)) + share)
+            widths.push(own[i] + share)
         }
         return widths
     }
@@ -78,6 +88,7 @@ Column {
             height: parent.height - 16
 
             Repeater {
+                id: header_cells
                 model: section.columns
                 delegate: HomeShelfList {
                     required property var modelData
