@@ -100,8 +100,9 @@ class HeaderCheck {
 // segments of 255 bytes.
 constexpr std::size_t kMaxPage = 27 + 255 + 255 * 255;
 
-// A stream cut short or followed by a damaged tail leaves at most this
-// much after its last whole page before the page is no longer looked for.
+// How far back from the end a stream's last page is looked for: a page
+// that ends the file lies within kMaxPage; a few bytes another program
+// appended (a tag) may follow the last page.
 constexpr std::size_t kTailLimit = 2 * kMaxPage;
 
 // Whether `page` (its header and body) carries its own checksum: a
@@ -119,12 +120,12 @@ struct LastPage {
   bool end_of_stream = false;  // it ends its logical stream
 };
 
-// The last whole page within the file's tail, if any.
-std::optional<LastPage> last_page(int fd) {
+// The last whole page within the file's last `tail_limit` bytes, if any.
+std::optional<LastPage> last_page(int fd, std::size_t tail_limit) {
   struct stat st {};
   if (fstat(fd, &st) != 0 || st.st_size < 27) return std::nullopt;
   const auto size = static_cast<std::size_t>(st.st_size);
-  const std::size_t tail = std::min(size, kTailLimit);
+  const std::size_t tail = std::min(size, tail_limit);
   std::vector<unsigned char> bytes(tail);
   if (pread(fd, bytes.data(), tail, static_cast<off_t>(size - tail)) != static_cast<ssize_t>(tail)) return std::nullopt;
   for (std::size_t at = bytes.size() - 27 + 1; at-- > 0;) {
@@ -154,7 +155,7 @@ long tell_file(void* file) { return std::ftell(static_cast<std::FILE*>(file)); }
 std::optional<OggVorbisLength> ogg_vorbis_length(const std::string& path) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"), &std::fclose);
   if (!file) return std::nullopt;
-  const std::optional<LastPage> last = last_page(fileno(file.get()));
+  const std::optional<LastPage> last = last_page(fileno(file.get()), kMaxPage);
   if (!last || !last->ends_file || !last->end_of_stream) return std::nullopt;
   // The library closes nothing: the file stays ours.
   const ov_callbacks callbacks{read_file, seek_file, nullptr, tell_file};
@@ -170,7 +171,7 @@ std::optional<OggVorbisLength> ogg_vorbis_length(const std::string& path) {
 }
 
 bool ogg_stream_ends(int fd) {
-  const std::optional<LastPage> last = last_page(fd);
+  const std::optional<LastPage> last = last_page(fd, kTailLimit);
   return last && last->end_of_stream;
 }
 
