@@ -1,4 +1,5 @@
 // The pump over the real audio engine playing into ALSA's file device.
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -122,7 +123,8 @@ TEST_F(PlaybackFlowTest, ADamagedSongStopsWithTheDecodeMessageUnderItsTitle) {
 // zeros or noise, is told as a song that cannot start is, once the engine
 // reaches where its frames give out: stopped with the decode failure under
 // its own title, marked damaged, and not in the recently played list.
-// Whole files of each format play to their end and are recorded.
+// Whole files of each format play to their end and are recorded, and only
+// they are in the history Previous walks back.
 TEST_F(PlaybackFlowTest, ASongDamagedPastItsStartIsToldAsUndecodableAndWholeSongsPlayOut) {
   change_settings([](app::ActiveSettings& s) { s.advance_after_track = false; });
   const struct {
@@ -147,6 +149,7 @@ TEST_F(PlaybackFlowTest, ASongDamagedPastItsStartIsToldAsUndecodableAndWholeSong
       {AudioFormat::Mp3, TailDamage::noise, 0.1},
   };
   constexpr double kSeconds = 10.0;
+  std::deque<std::string> whole;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
     const std::string title = "Canción " + std::to_string(i);
@@ -190,8 +193,11 @@ TEST_F(PlaybackFlowTest, ASongDamagedPastItsStartIsToldAsUndecodableAndWholeSong
       EXPECT_EQ(damaged(), 0);
       // All of it reached the device.
       EXPECT_GE(capture_.frames(), static_cast<std::size_t>(kSeconds * 44100 * 0.99));
+      whole.push_back(song);
     }
   }
+  // Nor does Previous go back to a damaged one.
+  EXPECT_EQ(ctx.playback->history, whole);
   EXPECT_NE(errors_log().find("audio_decode_failed"), std::string::npos);
 }
 

@@ -310,12 +310,13 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
   if (!state.current_path) {
     state.current_path = path;
   } else if (!same_path(state.current_path, path)) {
-    if (!(request && request->from_history)) {
+    if (!(request && request->from_history) && !state.current_failed) {
       state.history.push_back(*state.current_path);
       while (state.history.size() > playback::kHistoryLimit) state.history.pop_front();
     }
     state.current_path = path;
   }
+  state.current_failed = false;
 
   bool replace_failed = false;
   if (request) record_collection(p, w, *request, replace_failed);

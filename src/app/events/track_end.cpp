@@ -236,6 +236,7 @@ void on_track_failed(Pumps& p, app::MainWindow& w, const std::string& path, Engi
   PlaybackState& state = *p.ctx.playback;
   record_issue(p, path, kind);
   take_back_recent_play(p, path);
+  if (same_path(state.current_path, path)) state.current_failed = true;
   // A start or a Stop on its way tells what follows.
   if (state.pending_request || state.stop_pending || !same_path(state.current_path, path)) return;
   const auto toggle = std::exchange(state.pending_toggle, std::nullopt);

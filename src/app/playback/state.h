@@ -93,6 +93,9 @@ struct PlaybackState {
   // meanwhile (one whose start failed), whose texts are not this one's.
   std::string current_title;
   std::string current_artist;
+  // current_path stopped where the rest of it could not be decoded: not
+  // played, so the next start does not put it in the history.
+  bool current_failed = false;
   // The request that started current_path (none: a start nobody asked
   // for): a failure later in the track is handled as its start's would be.
   std::optional<TrackRequest> started_request;
