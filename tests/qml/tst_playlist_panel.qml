@@ -16,7 +16,9 @@ TestCase {
 
     Component {
         id: host_component
-        MainContentHost { width: 900; height: 650 }
+        // Listing a playlist: an empty list shows its empty state in place
+        // of the list page and the panel beside it.
+        MainContentHost { width: 900; height: 650; row_count: 1 }
     }
 
     Component {

@@ -39,7 +39,11 @@ Item {
     // places follow from these widths.
     FontMetrics {
         id: caption_metrics
-        // The rows paint their texts at the rounded size.
+        font.pixelSize: 13 * header.s
+    }
+    // The rows paint their texts at the rounded size.
+    FontMetrics {
+        id: cell_metrics
         font.pixelSize: Math.round(13 * header.s)
     }
     readonly property string lossless_text: qsTr("Sin pérdida")
@@ -47,14 +51,14 @@ Item {
         const out = []
         const list = columns || []
         // Read so that a new interface size measures again.
-        const size = caption_metrics.font.pixelSize
+        const size = caption_metrics.font.pixelSize + cell_metrics.font.pixelSize
         for (let i = 0; i < list.length; ++i) {
             const id = list[i] ? Number(list[i].column_id) : -1
             if (id < 0 || size <= 0)
                 continue
             // The quality column's own word is as whole as its caption.
             const widest = Math.max(caption_metrics.advanceWidth(caption(list[i])),
-                                    id === ColumnKind.Quality ? caption_metrics.advanceWidth(lossless_text) : 0)
+                                    id === ColumnKind.Quality ? cell_metrics.advanceWidth(lossless_text) : 0)
             out[id] = Math.ceil(widest) + RowData.column_padding(id, s)
         }
         return out
