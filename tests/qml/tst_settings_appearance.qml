@@ -211,6 +211,29 @@ TestCase {
         compare(sent(), "[125]")
     }
 
+    // A click elsewhere on the page, even on a control that takes no
+    // keyboard focus, ends the typing as Enter does; a click inside the
+    // box does not.
+    function test_a_click_elsewhere_on_the_page_commits_the_typed_size_data() {
+        return [
+            { tag: "on the page's text", target: "intro", sent: [117] },
+            { tag: "on a strip", target: "first_strip", sent: [117] },
+            { tag: "inside the box", target: "interface_size_box", sent: [] },
+        ]
+    }
+
+    function test_a_click_elsewhere_on_the_page_commits_the_typed_size(data) {
+        const made = make_page()
+        const field = child(made.page, "interface_size_field")
+        focus_field(field)
+        listen(made.host, "set_interface_size")
+        field.text = "117"
+        const target = data.target === "intro" ? made.page : child(made.page, data.target)
+        mouseClick(target, data.target === "intro" ? 20 : 4, 4)
+        compare(sent(), JSON.stringify(data.sent))
+        compare(field.activeFocus, data.sent.length === 0)
+    }
+
     // A drag shows the whole number under the knob and sends nothing; the
     // release sends the nearest step of 5.
     function test_slider_release_snaps_to_the_steps_data() {

@@ -74,6 +74,23 @@ Item {
 
     implicitHeight: content.implicitHeight
 
+    // A press anywhere else on the page ends the typing in the size box,
+    // which then commits its value as Enter does: the page's other controls
+    // take no keyboard focus that would end it. The press itself goes on to
+    // whatever lies under it.
+    MouseArea {
+        width: content.width
+        height: content.height
+        z: 1
+        onPressed: (mouse) => {
+            mouse.accepted = false
+            if (!size_field.activeFocus || value_box.contains(mapToItem(value_box, mouse.x, mouse.y)))
+                return
+            page.window_state.return_focus()
+            size_field.focus = false
+        }
+    }
+
     Connections {
         target: page
         function onInterface_sizeChanged() {
