@@ -240,19 +240,41 @@ Item {
     onList_scroll_yChanged: {
         if (syncing_scroll || !host)
             return
+        // The list moved of itself (the user, the scroll bar): a place
+        // still waiting for its rows is given up.
+        scroll_waiting = false
         syncing_scroll = true
         host.list_scroll = list_scroll_y
         syncing_scroll = false
     }
+    // A place the host sets can come before the rows that reach it: going
+    // back to a list from a page of another kind (the home page, a shorter
+    // list) gives the list its old offset while it still holds the other
+    // view's rows, and its page only later. The host's offset then stays
+    // as it was asked and the list takes it as soon as its content is
+    // tall enough.
+    property bool scroll_waiting: false
+    function follow_host_scroll() {
+        if (!host)
+            return
+        const wanted = host.list_scroll || 0
+        syncing_scroll = true
+        scroll_list_to(wanted)
+        syncing_scroll = false
+        scroll_waiting = Math.abs(list_scroll_y - wanted) >= 0.5
+    }
     Connections {
         target: list_page.host
         function onList_scrollChanged() {
-            if (list_page.syncing_scroll || !list_page.host)
-                return
-            list_page.syncing_scroll = true
-            list_page.scroll_list_to(list_page.host.list_scroll || 0)
-            list_page.syncing_scroll = false
+            if (!list_page.syncing_scroll)
+                list_page.follow_host_scroll()
         }
+    }
+    Connections {
+        target: list
+        enabled: list_page.scroll_waiting
+        function onContentHeightChanged() { list_page.follow_host_scroll() }
+        function onHeightChanged() { list_page.follow_host_scroll() }
     }
 
     // The "Mis PlayList" panel gets the page's host and, once it has it,
