@@ -217,6 +217,35 @@ TestCase {
     // default width after the size was raised while the window stayed as
     // it was, the view heading is whole in both languages; its font is
     // rounded to whole pixels, so the scaled cell alone may be too short.
+    // The word "elvo" starts at the same place beside the mark's M in a
+    // narrow serif as in the default sans, and the two stand centred in
+    // the logo block.
+    function test_wordmark_holds_together_in_any_font_data() {
+        return [
+            { tag: "Nimbus Roman 100", family: "Nimbus Roman", percent: 100 },
+            { tag: "Nimbus Roman 150", family: "Nimbus Roman", percent: 150 },
+            { tag: "DejaVu Serif 125", family: "DejaVu Serif", percent: 125 },
+        ]
+    }
+    function test_wordmark_holds_together_in_any_font(data) {
+        Theme.interface_scale_percent = data.percent
+        const bar = make()
+        const word = part(bar, "logo_text")
+        const block = part(bar, "logo_block")
+        const mark = part(bar, "logo_m")
+        // The word's first ink, from the M's left.
+        const word_start = () => word.mapToItem(block, 0, 0).x - mark.mapToItem(block, 0, 0).x
+            + (word.effectiveHorizontalAlignment === Text.AlignRight ? word.width - word.contentWidth : 0)
+        word.font.family = "DejaVu Sans"
+        const in_sans = word_start()
+        word.font.family = data.family
+        verify(Math.abs(word_start() - in_sans) <= 1,
+               "the word starts " + (word_start() - in_sans) + " px away from where the sans starts it")
+        const left = mark.mapToItem(block, 0, 0).x
+        const right = left + word_start() + word.contentWidth
+        verify(Math.abs((left + right) / 2 - block.width / 2) <= Theme.px(4), "the mark stands at " + left + ".." + right)
+    }
+
     function test_heading_is_whole_data() {
         let rows = []
         for (const english of [false, true])

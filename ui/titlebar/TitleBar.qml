@@ -124,12 +124,17 @@ Rectangle {
             }
         }
 
+        // The mark's "M" and the word's "elvo" in the font on show: the word
+        // starts at the same place beside the M whatever the font's width,
+        // and the two stand centred in the block.
         Item {
-            x: Theme.px((212 - 79) / 2)
+            objectName: "logo_mark"
+            x: Math.round((logo_block.width - width) / 2)
             y: Theme.px(12)
-            width: Theme.px(79)
+            width: logo_text.x + Math.ceil(logo_text.implicitWidth)
             height: Theme.px(62)
             Image {
+                objectName: "logo_m"
                 y: Theme.px(14)
                 width: Theme.px(34)
                 height: Theme.px(34)
@@ -140,15 +145,15 @@ Rectangle {
                 Accessible.role: Accessible.Graphic
             }
             Text {
+                id: logo_text
                 objectName: "logo_text"
-                x: Theme.px(37)
-                width: Theme.px(42)
+                // Tucked under the M's right leg, as the default sans sets it.
+                x: Theme.px(25)
                 height: Theme.px(62)
                 text: "elvo"
                 font.pixelSize: Math.round(Theme.px(23))
                 font.weight: Font.Bold
                 color: Theme.ink_7
-                horizontalAlignment: Text.AlignRight
                 verticalAlignment: Text.AlignVCenter
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
