@@ -106,6 +106,19 @@ QImage HeadlessCompositor::screenshot() const {
   return QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
 }
 
+std::string HeadlessCompositor::sway_ipc(const QStringList& args) const {
+  // sway names its IPC socket after its user and process.
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(runtime_, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("sway-ipc.", 0) != 0) continue;
+    const ProcessResult r =
+        run_process("swaymsg", QStringList{"-s", QString::fromStdString(entry.path().string())} + args, {}, 20000);
+    return r.finished && r.exit_code == 0 ? r.out : std::string();
+  }
+  return {};
+}
+
 namespace {
 
 struct Globals {

@@ -46,6 +46,9 @@ class HeadlessCompositor {
   QStringList client_env() const;
   // The whole output, through the screencopy protocol (sway only).
   QImage screenshot() const;
+  // sway's answer to an IPC message (`swaymsg ARGS`), as JSON text; empty
+  // when it did not answer.
+  std::string sway_ipc(const QStringList& args) const;
 
  private:
   std::filesystem::path runtime_;

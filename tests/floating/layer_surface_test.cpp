@@ -23,13 +23,18 @@ using test::VirtualPointer;
 
 constexpr int kWait = 20000;
 
-// A 200 x 80 red panel that turns blue when clicked.
+// A 200 x 80 red panel that turns blue when clicked, green for good when
+// double-clicked.
 constexpr char kPanel[] = R"(
 import QtQuick
 Rectangle {
   width: 200; height: 80
   color: "red"
-  MouseArea { anchors.fill: parent; onClicked: parent.color = "blue" }
+  MouseArea {
+    anchors.fill: parent
+    onClicked: if (parent.color != "#00ff00") parent.color = "blue"
+    onDoubleClicked: parent.color = "lime"
+  }
 }
 )";
 
@@ -176,6 +181,17 @@ TEST_F(FloatingOnSway, DraggingTheCompactPlayerMovesItAndReportsTheNewPlace) {
   ASSERT_TRUE(s->placement().has_value());
   EXPECT_EQ(s->placement()->output_name, "HEADLESS-1");
   EXPECT_EQ(screen_at(QPoint(left - 100 + 150, top - 200 + 40), Qt::red), QColor(Qt::red));
+}
+
+TEST_F(FloatingOnSway, TwoQuickClicksInOnePlaceAreADoubleClick) {
+  FloatingSurface* s = make(FloatingKind::compact);
+  s->set_visible(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s->configured(); }, kWait));
+  pointer_->move_to(s->margin_x() + 100, s->margin_y() + 40);
+  pointer_->click();
+  pointer_->click();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel_->property("color").value<QColor>() == QColor(Qt::green); }, kWait))
+      << panel_->property("color").value<QColor>().name().toStdString();
 }
 
 TEST_F(FloatingOnSway, SizeChangesOfTheContentResizeTheSurface) {

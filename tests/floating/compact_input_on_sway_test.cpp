@@ -1,0 +1,256 @@
+// The real program on a headless sway, driven by the compositor's pointer:
+// the compact player, a layer surface there, follows a drag of its cover
+// and keeps the place it was dragged to over a restart, and a double click
+// on it closes it.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "app/library/resume_point.h"
+#include "app/settings/preferences.h"
+#include "floating/compositor.h"
+#include "real_window/paced_output.h"
+#include "support/audio_fixtures.h"
+#include "support/process.h"
+#include "support/program_probes.h"
+#include "support/session_bus.h"
+#include "support/test_dirs.h"
+
+namespace melvo::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A node of sway's tree that belongs to the process, with the rectangle of
+// the window's own part (below sway's title bar) and whether it is shown.
+struct SwayWindow {
+  QRect rect;
+  bool visible = false;
+};
+
+std::optional<SwayWindow> window_of(const HeadlessCompositor& sway, qint64 pid) {
+  const QJsonDocument tree = QJsonDocument::fromJson(QByteArray::fromStdString(sway.sway_ipc({"-t", "get_tree"})));
+  std::optional<SwayWindow> found;
+  std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
+    if (node.value("pid").toInteger() == pid) {
+      const QJsonObject r = node.value("rect").toObject();
+      const QJsonObject w = node.value("window_rect").toObject();
+      found = SwayWindow{QRect(r.value("x").toInt() + w.value("x").toInt(), r.value("y").toInt() + w.value("y").toInt(),
+                               w.value("width").toInt(), w.value("height").toInt()),
+                         node.value("visible").toBool()};
+    }
+    for (const char* key : {"nodes", "floating_nodes"})
+      for (const QJsonValue& child : node.value(key).toArray()) walk(child.toObject());
+  };
+  walk(tree.object());
+  return found;
+}
+
+// Where two pictures of the output differ, below the main window's title
+// bar (whose buttons light up under the pointer): there the compact player
+// stands, over the main window.
+std::optional<QRect> changed_part(const QImage& before, const QImage& after) {
+  if (before.isNull() || after.isNull() || before.size() != after.size()) return std::nullopt;
+  QRect box;
+  for (int y = 80; y < after.height(); ++y) {
+    for (int x = 0; x < after.width(); ++x) {
+      const QRgb a = before.pixel(x, y);
+      const QRgb b = after.pixel(x, y);
+      if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24)
+        box |= QRect(x, y, 1, 1);
+    }
+  }
+  if (box.isEmpty()) return std::nullopt;
+  return box;
+}
+
+class CompactOnSway : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(bus.running());
+    ASSERT_TRUE(output.ready());
+    prefs = settings::default_preferences();
+    prefs.startup_sound = false;
+    prefs.interface_size = 100;
+    // The notice would show over the compact player's corner.
+    prefs.notify_track_changes = false;
+    // The song's wave is drawn when it is ready: a still main window.
+    prefs.waveform = false;
+    ASSERT_TRUE(settings::save_preferences(prefs));
+    const fs::path song = dirs().work / "canción.wav";
+    AudioFixture f;
+    f.seconds = 60;
+    f.tags = {"Canción", "Intérprete", "Álbum", "", "", "", 0};
+    ASSERT_FALSE(write_audio_fixture(song, f).empty());
+    playback::ResumeSnapshot last;
+    last.remember_track = true;
+    last.current_path = song.string();
+    last.duration = playback::PlayTime{60, 0};
+    last.title = "Canción";
+    last.artist = "Intérprete";
+    ASSERT_TRUE(playback::save_resume_point(last, {}));
+    sway = std::make_unique<HeadlessCompositor>(HeadlessCompositor::Kind::sway);
+    ASSERT_TRUE(sway->ready()) << sway->error();
+    pointer = std::make_unique<VirtualPointer>(sway->socket());
+    ASSERT_TRUE(pointer->ready());
+  }
+
+  void TearDown() override {
+    if (melvo && melvo->state() != QProcess::NotRunning) {
+      melvo->kill();
+      melvo->waitForFinished(5000);
+    }
+    if (HasFailure()) std::cerr << "--- the program's standard error ---\n" << read_file(errors_file());
+  }
+
+  static fs::path errors_file() { return dirs().work / "melvo.stderr"; }
+
+  void save_shot(const QImage& shot, const std::string& name) const {
+    shot.save(QString::fromStdString((dirs().work / (name + ".png")).string()));
+  }
+
+  // Starts the program (ending the one running) and waits until its main
+  // window is shown with the song, paused, and nothing under the pointer.
+  void start() {
+    if (melvo) {
+      melvo->terminate();
+      ASSERT_TRUE(melvo->waitForFinished(20000));
+    }
+    melvo = std::make_unique<QProcess>();
+    melvo->setProcessEnvironment(child_environment(sway->client_env() << "QT_QPA_PLATFORM=wayland"));
+    melvo->setStandardErrorFile(QString::fromStdString(errors_file().string()), QIODevice::Append);
+    melvo->start(QStringLiteral(MELVO_EXECUTABLE), {});
+    ASSERT_TRUE(melvo->waitForStarted(20000));
+    ASSERT_TRUE(eventually(
+        [&] {
+          main = window_of(*sway, melvo->processId());
+          return main && main->visible;
+        },
+        60s))
+        << "the main window was never shown";
+    ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+    pointer->move_to(kRest.x(), kRest.y());
+  }
+
+  // The output once two pictures in a row are the same (the main window
+  // draws its song's wave a while after it shows).
+  QImage settled_screen() const {
+    QImage shot = sway->screenshot();
+    QImage last;
+    (void)eventually([&] {
+      last = shot;
+      shot = sway->screenshot();
+      return !shot.isNull() && shot == last;
+    });
+    return shot;
+  }
+
+  // Opens the compact player with its button in the main window's title
+  // bar and answers where it is drawn, once it stands still.
+  std::optional<QRect> open_compact() {
+    const QImage before = settled_screen();
+    // Where sway has put the window by now.
+    main = window_of(*sway, melvo->processId());
+    if (!main) return std::nullopt;
+    pointer->move_to(main->rect.right() - 231, main->rect.top() + 25);
+    pointer->click();
+    pointer->move_to(kRest.x(), kRest.y());
+    std::optional<QRect> seen;
+    std::optional<QRect> last;
+    // Twice the same place: drawn whole.
+    (void)eventually([&] {
+      last = seen;
+      seen = changed_part(before, sway->screenshot());
+      return seen && seen == last;
+    });
+    return seen;
+  }
+
+  // A place on the desktop where the pointer touches neither window's
+  // controls: the main window's empty list area.
+  static constexpr QPoint kRest{640, 300};
+
+  SessionBus bus;
+  PacedOutput output;
+  settings::Preferences prefs;
+  std::unique_ptr<HeadlessCompositor> sway;
+  std::unique_ptr<VirtualPointer> pointer;
+  std::unique_ptr<QProcess> melvo;
+  std::optional<SwayWindow> main;
+};
+
+TEST_F(CompactOnSway, ADragOfTheCoverMovesThePlayerByItsDistanceAndThePlaceHoldsAfterARestart) {
+  start();
+  const QImage desktop = settled_screen();
+  const std::optional<QRect> first = open_compact();
+  ASSERT_TRUE(first) << "the compact player was never drawn";
+  // In the output's bottom-right corner.
+  EXPECT_GT(first->x(), HeadlessCompositor::kWidth / 2);
+  EXPECT_GT(first->y(), HeadlessCompositor::kHeight / 2);
+
+  // Pressed on the cover and moved as a hand does, a few pixels at first
+  // and then in long steps: the player moves with the pointer, by the
+  // whole distance.
+  const QPoint grab = first->topLeft() + QPoint(30, first->height() / 2);
+  const QPoint distance(-450, -260);
+  pointer->move_to(grab.x(), grab.y());
+  pointer->press();
+  for (const QPoint step : {QPoint(-3, -2), QPoint(-6, -4), QPoint(-12, -7)})
+    pointer->move_to(grab.x() + step.x(), grab.y() + step.y());
+  for (int step = 1; step <= 10; ++step) {
+    const QPoint at = grab + distance * step / 10;
+    pointer->move_to(at.x(), at.y());
+  }
+  pointer->release();
+  pointer->move_to(kRest.x(), kRest.y());
+  const QRect moved = first->translated(distance);
+  std::optional<QRect> seen;
+  EXPECT_TRUE(eventually([&] { return (seen = changed_part(desktop, sway->screenshot())) == moved; }))
+      << "at " << (seen ? seen->x() : -1) << "," << (seen ? seen->y() : -1) << ", not " << moved.x() << ","
+      << moved.y();
+  if (HasFailure()) save_shot(sway->screenshot(), "after-drag");
+  // The place is saved: the output and the margins it was dragged to.
+  std::optional<settings::LayerPosition> saved;
+  ASSERT_TRUE(eventually([&] {
+    return (saved = settings::load_preferences_at_startup().mini_layer_position).has_value();
+  })) << "no place was saved";
+  EXPECT_EQ(saved->name, "HEADLESS-1");
+
+  // Started again, the player opens where it was left.
+  start();
+  const std::optional<QRect> again = open_compact();
+  ASSERT_TRUE(again) << "the compact player was never drawn";
+  EXPECT_EQ(*again, moved);
+}
+
+TEST_F(CompactOnSway, ADoubleClickOnTheCoverClosesThePlayer) {
+  start();
+  const QImage with_main = settled_screen();
+  const std::optional<QRect> compact = open_compact();
+  ASSERT_TRUE(compact) << "the compact player was never drawn";
+  // Two clicks in one place: the player asks for the main window and
+  // closes; below the title bar all is as before it was opened.
+  const QPoint cover = compact->topLeft() + QPoint(30, compact->height() / 2);
+  pointer->move_to(cover.x(), cover.y());
+  pointer->click();
+  pointer->click();
+  pointer->move_to(kRest.x(), kRest.y());
+  EXPECT_TRUE(eventually([&] { return !changed_part(with_main, sway->screenshot()); }))
+      << "the compact player is still shown";
+}
+
+}  // namespace
+}  // namespace melvo::test
