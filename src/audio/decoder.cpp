@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,31 +105,33 @@ std::unique_ptr<Source> sndfile_checked(SNDFILE* file, const SF_INFO& info, std:
   return std::make_unique<SndfileDecoder>(file, info, std::move(memory), cut_short);
 }
 
-// Whether a WAV file ends inside its data chunk, short of the size the
-// chunk declares; libsndfile then takes the bytes there are as the whole
-// length. A size left at 0 or all ones (a recorder that streamed the file)
-// declares nothing; chunks after the data (LIST, id3) are the file's own.
-bool wav_cut_short(int fd) {
+// When a WAV file ends inside its data chunk, short of the size the chunk
+// declares, the part of that size the file holds (libsndfile takes the
+// bytes there are as the whole length). A size left at 0 or all ones (a
+// recorder that streamed the file) declares nothing; chunks after the data
+// (LIST, id3) are the file's own.
+std::optional<double> wav_part_held(int fd) {
   struct stat st {};
   unsigned char head[12] = {};
-  if (fstat(fd, &st) != 0 || pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return false;
+  if (fstat(fd, &st) != 0 || pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return {};
   const bool big_endian = std::memcmp(head, "RIFX", 4) == 0;
-  if ((!big_endian && std::memcmp(head, "RIFF", 4) != 0) || std::memcmp(head + 8, "WAVE", 4) != 0) return false;
+  if ((!big_endian && std::memcmp(head, "RIFF", 4) != 0) || std::memcmp(head + 8, "WAVE", 4) != 0) return {};
   off_t at = 12;
   for (int chunks = 0; chunks < 1024 && at + 8 <= st.st_size; ++chunks) {
     unsigned char chunk[8] = {};
-    if (pread(fd, chunk, sizeof chunk, at) != static_cast<ssize_t>(sizeof chunk)) return false;
+    if (pread(fd, chunk, sizeof chunk, at) != static_cast<ssize_t>(sizeof chunk)) return {};
     const std::uint32_t size =
         big_endian
             ? std::uint32_t{chunk[4]} << 24 | std::uint32_t{chunk[5]} << 16 | std::uint32_t{chunk[6]} << 8 | chunk[7]
             : std::uint32_t{chunk[7]} << 24 | std::uint32_t{chunk[6]} << 16 | std::uint32_t{chunk[5]} << 8 | chunk[4];
     if (std::memcmp(chunk, "data", 4) == 0) {
-      if (size == 0 || size == 0xFFFFFFFFu) return false;
-      return at + 8 + static_cast<off_t>(size) > st.st_size;
+      const off_t held = st.st_size - (at + 8);
+      if (size == 0 || size == 0xFFFFFFFFu || held >= static_cast<off_t>(size)) return {};
+      return static_cast<double>(held) / size;
     }
     at += 8 + static_cast<off_t>(size) + static_cast<off_t>(size & 1u);
   }
-  return false;
+  return {};
 }
 
 std::unique_ptr<Source> open_sndfile_fd(int fd) {
@@ -143,9 +147,15 @@ std::unique_ptr<Source> open_sndfile_fd(int fd) {
   }
   // An Ogg stream declares its end with its last page.
   const int type = info.format & SF_FORMAT_TYPEMASK;
-  const bool cut_short = type == SF_FORMAT_OGG                              ? !ogg_stream_ends(fd)
-                         : type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX ? wav_cut_short(fd)
-                                                                            : false;
+  bool cut_short = type == SF_FORMAT_OGG && !ogg_stream_ends(fd);
+  if (type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX) {
+    if (const std::optional<double> held = wav_part_held(fd)) {
+      cut_short = true;
+      // The length is the one declared, so that nothing (an early mix into
+      // the next song) takes the point where the bytes end for the song's end.
+      if (*held > 0 && info.frames > 0) info.frames = std::llround(static_cast<double>(info.frames) / *held);
+    }
+  }
   return sndfile_checked(file, info, nullptr, cut_short);
 }
 

@@ -123,7 +123,8 @@ TEST(DamagedAudio, FramesThatCannotBeDecodedAfterTheFirstEndTheStreamAsFailed) {
 // turns into bytes where frames belong is a damaged file: the decoder ends
 // it as failed, when it opens at all. Whole files, as real ones come (no
 // Info frame, tags appended, chunks after the data, an odd data size,
-// chained streams), end as songs, with all of their length.
+// chained streams), end as songs, with all of their length. A damaged
+// file's length is still the one it declares.
 TEST(DamagedAudio, AStreamThatStopsShortOfWhatItsFileDeclaresEndsAsFailed) {
   const auto le32 = [](std::uint32_t v) {
     std::string out(4, '\0');
@@ -238,6 +239,10 @@ TEST(DamagedAudio, AStreamThatStopsShortOfWhatItsFileDeclaresEndsAsFailed) {
       EXPECT_TRUE(c.failed);
       EXPECT_EQ(r.error, DecodeError::Decode);
       continue;
+    }
+    // The length is the one the file declares, wherever its frames end.
+    if (const auto length = r.decoder->total_duration(); length && c.made == Made::fixture) {
+      EXPECT_NEAR(length->seconds(), 10.0, 0.01);
     }
     const std::size_t played = test::drain(*r.decoder).size() / r.decoder->channels();
     EXPECT_EQ(r.decoder->failed(), c.failed);
