@@ -289,7 +289,8 @@ TestCase {
         compare(host.empty_title, data.text)
     }
 
-    // A change of the list's visible height: copied to the main window, then
+    // A change of the list's visible height: copied to the main window once
+    // it settled, then
     // rows are asked for on demand, or the next window when the list shows
     // past its loaded rows.
     function test_list_height_watcher_data() {
@@ -320,7 +321,8 @@ TestCase {
         spy.target = host
         spy.signalName = "load_catalog_page"
         host.height = data.height === 0 ? 0 : host.height - 150
-        verify(host.list_viewport_height >= 0)
+        // Told once the change has settled.
+        tryVerify(() => host.list_viewport_height >= 0)
         fuzzyCompare(host.list_viewport_height, page.list_visible_height, 0.01)
         compare(asked.count, data.visible_rows)
         compare(spy.count, data.shifts)
