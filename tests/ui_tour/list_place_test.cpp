@@ -1,9 +1,11 @@
-// The song list over a generated library longer than one page: the place
-// the user left it at (the first row on screen and the selected row) comes
-// back from every other view, whichever page replaced the list meanwhile.
+// The library lists over a generated library longer than one page, in one
+// music folder: the place the user left the song list at (the first row on
+// screen and the selected row) comes back from every other view, whichever
+// page replaced the list meanwhile; the folder list pages by its own rows.
 #include <string>
 #include <vector>
 
+#include "app/catalog/view.h"
 #include "app/config_dir.h"
 #include "library_fixture.h"
 #include "ui_tour/tour_fixture.h"
@@ -86,6 +88,22 @@ TEST_F(ListPlace, TheSongListComesBackScrolledAndSelectedFromEveryView) {
     ASSERT_NE(selected, nullptr);
     EXPECT_TRUE(selected->property("selected").toBool());
   }
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+// Carpetas' top level lists the one music folder while the catalog's song
+// listing behind it runs past a page: its bar counts the folder and offers
+// no pages to turn.
+TEST_F(ListPlace, TheFolderListsBarFollowsTheFoldersNotTheSongsBehindThem) {
+  open_view("Carpetas");
+  ASSERT_GT(ctx.catalog->state().list_row_count, 40);
+  QQuickItem* pager = item_named(window()->contentItem(), QStringLiteral("pager"));
+  ASSERT_NE(pager, nullptr);
+  QQuickItem* status = item_named(pager, QStringLiteral("status"));
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->property("text").toString(), QStringLiteral("1 carpeta"));
+  EXPECT_EQ(item_named(pager, QStringLiteral("navigation")), nullptr);
+  EXPECT_EQ(item_named(pager, QStringLiteral("next_page")), nullptr);
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 

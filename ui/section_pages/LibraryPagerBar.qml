@@ -20,8 +20,11 @@ Item {
     readonly property int selected_folder_count: host ? host.folder_selection_count : 0
     readonly property int selected_folder_song_count: host ? host.folder_selection_song_count : 0
     readonly property int folder_row_count: host && host.folder_list ? host.folder_list.length : 0
-    readonly property bool has_previous_page: loaded_offset > 0
-    readonly property bool has_next_page: loaded_offset + loaded_count < row_count
+    // Carpetas' top level lists the music folders, all of them at once:
+    // the song listing's row window behind it is not what it shows.
+    readonly property bool folder_list_shown: folders_view && library_scope === FilterKind.Unfiltered
+    readonly property bool has_previous_page: !folder_list_shown && loaded_offset > 0
+    readonly property bool has_next_page: !folder_list_shown && loaded_offset + loaded_count < row_count
     // The card grid follows its own scrolling through the whole list; page
     // buttons would move the page under it.
     readonly property bool card_grid_shown: host !== null && host.category_overview_active
@@ -38,7 +41,7 @@ Item {
             return LabelTranslator.count_text(selected_folder_count, " carpeta seleccionada · ",
                                               " carpetas seleccionadas · ")
                 + LabelTranslator.count_text(selected_folder_song_count, " canción", " canciones")
-        if (folders_view && library_scope === FilterKind.Unfiltered)
+        if (folder_list_shown)
             return LabelTranslator.count_text(folder_row_count, " carpeta", " carpetas")
         const prefix = view_name === ViewKey.Songs && library_scope === FilterKind.Unfiltered ? qsTr("Biblioteca personal · ") : ""
         const words = view_name === ViewKey.Albums ? [" álbum", " álbumes"]
