@@ -1,7 +1,7 @@
 // The real program on a headless sway, driven by the compositor's pointer:
 // the compact player, a layer surface there, follows a drag of its cover
 // and keeps the place it was dragged to over a restart, and a double click
-// on it closes it.
+// on it brings the main window back.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -236,17 +236,30 @@ TEST_F(CompactOnSway, ADragOfTheCoverMovesThePlayerByItsDistanceAndThePlaceHolds
   EXPECT_EQ(*again, moved);
 }
 
-TEST_F(CompactOnSway, ADoubleClickOnTheCoverClosesThePlayer) {
+TEST_F(CompactOnSway, ADoubleClickOnTheCoverBringsTheMainWindowBackAndClosesThePlayer) {
   start();
   const QImage with_main = settled_screen();
   const std::optional<QRect> compact = open_compact();
   ASSERT_TRUE(compact) << "the compact player was never drawn";
-  // Two clicks in one place: the player asks for the main window and
-  // closes; below the title bar all is as before it was opened.
+  // The main window out of sight: another workspace is shown. sway brings
+  // a window whose activation it is asked for to the front.
+  ASSERT_FALSE(sway->sway_ipc({"focus_on_window_activation", "focus"}).empty());
+  ASSERT_FALSE(sway->sway_ipc({"workspace", "2"}).empty());
+  ASSERT_TRUE(eventually([&] {
+    main = window_of(*sway, melvo->processId());
+    return main && !main->visible;
+  })) << "the main window stayed in sight";
+
+  // Two clicks in one place: the main window is back, and below its title
+  // bar all is as before the player was opened.
   const QPoint cover = compact->topLeft() + QPoint(30, compact->height() / 2);
   pointer->move_to(cover.x(), cover.y());
   pointer->click();
   pointer->click();
+  EXPECT_TRUE(eventually([&] {
+    main = window_of(*sway, melvo->processId());
+    return main && main->visible;
+  })) << "the main window did not come back";
   pointer->move_to(kRest.x(), kRest.y());
   EXPECT_TRUE(eventually([&] { return !changed_part(with_main, sway->screenshot()); }))
       << "the compact player is still shown";

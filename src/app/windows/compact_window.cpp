@@ -1,4 +1,5 @@
 #include "app/windows/compact_window.h"
+#include "app/windows/secondary_windows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -224,9 +225,7 @@ void wire_compact_window(CompactWindow& compact, MainWindow& main, std::function
     forward_to_main(window, cw::mute_clicked, *main_ptr, mw::toggle_mute);
     forward_to_main(window, cw::volume_changed, *main_ptr, mw::set_volume);
     on_signal(window, cw::close_clicked, [compact_ptr] { compact_ptr->close(); });
-    on_signal(window, cw::open_main_window, [main_alive] {
-      if (main_alive) present_window(main_alive.data());
-    });
+    on_signal(window, cw::open_main_window, [main_alive, window] { present_main_after_click(main_alive, window); });
 
     // A layer surface reports only the user's drags: each is its saved
     // place on its output.

@@ -9,6 +9,7 @@
 #include "app/main_window/window_link.h"
 #include "app/settings/preferences.h"
 #include "app/windows/secondary_window_names.h"
+#include "app/windows/secondary_windows.h"
 #include "locale/format.h"
 #include "platform/linux/floating/connection.h"
 #include "platform/linux/floating/surface.h"
@@ -186,9 +187,7 @@ void wire_notice_window(NoticeWindow& notice, MainWindow& main, std::function<wi
     on_signal(window, nw::controls_used, [notice_ptr] { notice_ptr->restart_countdown(); });
     on_signal(window, nw::close_clicked, [notice_ptr] { notice_ptr->hide(); });
     on_signal(window, nw::close_requested, [notice_ptr] { notice_ptr->hide(); });
-    on_signal(window, nw::card_double_clicked, [main_alive] {
-      if (main_alive) present_window(main_alive.data());
-    });
+    on_signal(window, nw::card_double_clicked, [main_alive, window] { present_main_after_click(main_alive, window); });
   });
 }
 

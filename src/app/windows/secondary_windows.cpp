@@ -14,7 +14,9 @@
 #include "app/windows/focus_window.h"
 #include "app/windows/notice_window.h"
 #include "platform/linux/floating/connection.h"
+#include "platform/linux/floating/surface.h"
 #include "platform/linux/floating/windows.h"
+#include "platform/linux/window/activation.h"
 
 namespace melvo::app {
 namespace {
@@ -125,6 +127,18 @@ void wire_secondary_windows(SecondaryWindows& windows, const SecondaryWindowsPor
     if (show.isValid() && start >= 0) QObject::connect(main_quick, show, timer, timer->metaObject()->method(start));
   }
   timer->start();
+}
+
+void present_main_after_click(QQuickWindow* main, QWindow* clicked) {
+  if (main == nullptr) return;
+  present_window(main);
+  floating::FloatingSurface* surface = floating::surface_for_window(clicked);
+  const std::shared_ptr<floating::FloatingConnection> connection = floating::connection();
+  if (surface == nullptr || !connection) return;
+  const floating::FloatingState& state = connection->state();
+  std::string token = window::request_xdg_activation_token(connection->display(), state.pointer_seat,
+                                                           state.button_serial, surface->wayland_surface());
+  if (!token.empty()) window::activate_wayland(*main, std::move(token));
 }
 
 }  // namespace melvo::app

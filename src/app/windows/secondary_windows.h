@@ -90,6 +90,11 @@ std::shared_ptr<SecondaryWindows> make_secondary_windows(int interface_size);
 // once, after the settings handlers are registered.
 void wire_secondary_windows(SecondaryWindows& windows, const SecondaryWindowsPorts& ports);
 
+// Brings the main window to the front after a click on `clicked`. The
+// click on a layer surface reached the floating connection only, so the
+// compositor is shown the user's action by a token made there.
+void present_main_after_click(QQuickWindow* main, QWindow* clicked);
+
 // Copies the player's state into every secondary window that is shown, as
 // the sync timer does on each tick; false when none is.
 bool sync_secondary_windows(SecondaryWindows& windows, MainWindow* main);

@@ -312,8 +312,9 @@ void on_pointer_leave(void* data, wl_pointer*, uint32_t, wl_surface*) { pointer_
 void on_pointer_motion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
   pointer_motion(state_of(data), static_cast<float>(wl_fixed_to_double(x)), static_cast<float>(wl_fixed_to_double(y)));
 }
-void on_pointer_button(void* data, wl_pointer*, uint32_t, uint32_t time, uint32_t button, uint32_t state) {
+void on_pointer_button(void* data, wl_pointer*, uint32_t serial, uint32_t time, uint32_t button, uint32_t state) {
   if (state != WL_POINTER_BUTTON_STATE_PRESSED && state != WL_POINTER_BUTTON_STATE_RELEASED) return;
+  if (state_of(data).pointer_inside) state_of(data).button_serial = serial;
   pointer_button(state_of(data), button, state == WL_POINTER_BUTTON_STATE_PRESSED, time);
 }
 void on_pointer_axis(void* data, wl_pointer*, uint32_t, uint32_t axis, wl_fixed_t value) {
@@ -369,6 +370,7 @@ void on_seat_capabilities(void* data, wl_seat* seat, uint32_t caps) {
   FloatingState& state = connection->state();
   if ((caps & WL_SEAT_CAPABILITY_POINTER) != 0 && state.pointer == nullptr) {
     state.pointer = wl_seat_get_pointer(seat);
+    state.pointer_seat = seat;
     wl_pointer_add_listener(state.pointer, &pointer_listener, connection);
     if (state.cursor_shape_manager != nullptr) {
       if (state.cursor_shape_device != nullptr) wp_cursor_shape_device_v1_destroy(state.cursor_shape_device);

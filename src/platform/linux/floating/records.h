@@ -137,6 +137,11 @@ struct FloatingState {
   float position_x = 0;
   float position_y = 0;
   std::uint32_t pointer_serial = 0;
+  // The seat of the pointer, and the serial of its last button event on
+  // one of our surfaces: the proof of a user's action an activation token
+  // is asked with.
+  wl_seat* pointer_seat = nullptr;
+  std::uint32_t button_serial = 0;
   // Buttons down over one of our surfaces (Linux input codes).
   std::set<std::uint32_t> pressed_buttons;
 };

@@ -112,6 +112,7 @@ class FloatingSurface : public QObject {
   bool dragging() const { return dragging_; }
   bool needs_redraw() const { return needs_redraw_; }
   zwlr_layer_surface_v1* layer_surface() const { return layer_surface_; }
+  wl_surface* wayland_surface() const { return surface_; }
 
  signals:
   // The compositor closed the surface.

@@ -64,6 +64,52 @@ bool send_xdg_activation(wl_display* display, wl_surface* surface, const std::st
   return sent;
 }
 
+namespace {
+
+void on_token_done(void* data, xdg_activation_token_v1*, const char* token) {
+  *static_cast<std::string*>(data) = token != nullptr ? token : "";
+}
+
+const xdg_activation_token_v1_listener kTokenListener = {on_token_done};
+
+}  // namespace
+
+std::string request_xdg_activation_token(wl_display* display, wl_seat* seat, std::uint32_t serial,
+                                         wl_surface* surface) {
+  if (display == nullptr) return {};
+  wl_event_queue* queue = wl_display_create_queue(display);
+  if (queue == nullptr) return {};
+  auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+  if (wrapped == nullptr) {
+    wl_event_queue_destroy(queue);
+    return {};
+  }
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
+  wl_registry* registry = wl_display_get_registry(wrapped);
+  Globals globals;
+  wl_registry_add_listener(registry, &kRegistryListener, &globals);
+  std::string token;
+  if (wl_display_roundtrip_queue(display, queue) >= 0 && globals.activation_name != 0) {
+    auto* activation = static_cast<xdg_activation_v1*>(
+        wl_registry_bind(registry, globals.activation_name, &xdg_activation_v1_interface, 1));
+    if (activation != nullptr) {
+      xdg_activation_token_v1* request = xdg_activation_v1_get_activation_token(activation);
+      xdg_activation_token_v1_add_listener(request, &kTokenListener, &token);
+      if (seat != nullptr) xdg_activation_token_v1_set_serial(request, serial, seat);
+      if (surface != nullptr) xdg_activation_token_v1_set_surface(request, surface);
+      xdg_activation_token_v1_commit(request);
+      // The done event comes before the answer to a roundtrip sent after.
+      (void)wl_display_roundtrip_queue(display, queue);
+      xdg_activation_token_v1_destroy(request);
+      xdg_activation_v1_destroy(activation);
+    }
+  }
+  wl_registry_destroy(registry);
+  wl_proxy_wrapper_destroy(wrapped);
+  wl_event_queue_destroy(queue);
+  return token;
+}
+
 void activate_wayland(QWindow& window, std::string token) {
   QTimer::singleShot(0, &window, [w = QPointer<QWindow>(&window), token = std::move(token)] {
     if (!w || !on_wayland()) return;

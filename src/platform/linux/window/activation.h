@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class QWindow;
 struct wl_display;
+struct wl_seat;
 struct wl_surface;
 
 // Bringing a window to the front on Wayland, where only the compositor may
@@ -15,6 +17,12 @@ namespace melvo::window {
 // when the compositor offers no xdg_activation_v1 or the connection fails;
 // nothing is reported.
 bool send_xdg_activation(wl_display* display, wl_surface* surface, const std::string& token);
+
+// An activation token for the user's input event `serial` on `seat`, made
+// over `display` (whose objects the seat and the surface are) on an event
+// queue of its own, waiting for the compositor's answer. Empty when the
+// compositor offers no xdg_activation_v1 or the connection fails.
+std::string request_xdg_activation_token(wl_display* display, wl_seat* seat, std::uint32_t serial, wl_surface* surface);
 
 // Activates `window` with a token the desktop handed over (the portal's
 // activation token), once the event loop gets to it. Nothing happens off
