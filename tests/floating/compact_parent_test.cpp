@@ -11,11 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QProcess>
 
 #include "app/settings/preferences.h"
@@ -104,38 +99,11 @@ TEST(CompactPlayerOnWeston, EveryShowingMakesItAChildOfTheMainWindow) {
   melvo.setStandardErrorFile(QString::fromStdString(log.string()));
   melvo.start(QStringLiteral(MELVO_EXECUTABLE), {});
   ASSERT_TRUE(melvo.waitForStarted(20000));
-  ASSERT_TRUE(eventually([&] { return !tray_host.watcher().item().first.isEmpty(); }, 60s))
-      << "the tray item never registered";
-  const auto [service, path] = tray_host.watcher().item();
-
-  QDBusConnection host = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "compact-parent-host");
-  const QDBusMessage menu_path = read_item_property(host, {service, path}, "Menu");
-  ASSERT_EQ(menu_path.type(), QDBusMessage::ReplyMessage) << menu_path.errorMessage().toStdString();
-  const QString menu =
-      qvariant_cast<QDBusObjectPath>(menu_path.arguments().front().value<QDBusVariant>().variant()).path();
-  std::map<QString, int> ids;
-  const auto entry = [&](const char* spanish, const char* english) {
-    const auto it = ids.find(QString::fromUtf8(spanish));
-    return it != ids.end() ? it->second : ids.at(QString::fromUtf8(english));
-  };
-  ASSERT_TRUE(eventually([&] {
-    QDBusMessage layout = QDBusMessage::createMethodCall(service, menu, QStringLiteral("com.canonical.dbusmenu"),
-                                                         QStringLiteral("GetLayout"));
-    layout << 0 << -1 << QStringList();
-    const QDBusMessage reply = host.call(layout, QDBus::Block, 5000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) return false;
-    ids.clear();
-    read_menu_layout(qvariant_cast<QDBusArgument>(reply.arguments().at(1)), ids);
-    return ids.count(QStringLiteral("Mostrar Melvo")) + ids.count(QStringLiteral("Show Melvo")) > 0;
-  })) << "the tray's menu was never offered";
-  const auto choose = [&](int id) {
-    QDBusMessage event = QDBusMessage::createMethodCall(service, menu, QStringLiteral("com.canonical.dbusmenu"),
-                                                        QStringLiteral("Event"));
-    event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
-    host.call(event, QDBus::Block, 5000);
-  };
-  const int show_mini = entry("Mostrar minirreproductor", "Show mini player");
-  const int show_main = entry("Mostrar Melvo", "Show Melvo");
+  TrayMenu tray(bus.address(), tray_host.watcher());
+  ASSERT_TRUE(tray.wait_for({"Mostrar Melvo", "Show Melvo"})) << "the tray's menu was never offered";
+  const int show_mini = tray.entry({"Mostrar minirreproductor", "Show mini player"});
+  const int show_main = tray.entry({"Mostrar Melvo", "Show Melvo"});
+  const auto choose = [&](int id) { tray.choose(id); };
 
   // Shown and put away three times: each showing is a new toplevel.
   const auto compacts = [&](auto&& which) {
@@ -161,7 +129,6 @@ TEST(CompactPlayerOnWeston, EveryShowingMakesItAChildOfTheMainWindow) {
     if (!is_compact(t)) continue;
     EXPECT_EQ(t.parent, main_window.id) << t.id << " was shown without the main window as its parent";
   }
-  QDBusConnection::disconnectFromBus("compact-parent-host");
   melvo.terminate();
   EXPECT_TRUE(melvo.waitForFinished(20000));
   EXPECT_EQ(melvo.exitCode(), 0);

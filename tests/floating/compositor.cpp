@@ -43,8 +43,8 @@ HeadlessCompositor::HeadlessCompositor(Kind kind, int scale) {
     error_ = "cannot hand the runtime directory to nobody";
     return;
   }
-  const std::string width = std::to_string(kWidth);
-  const std::string height = std::to_string(kHeight);
+  const std::string width = std::to_string(kWidth * (kind == Kind::sway ? scale : 1));
+  const std::string height = std::to_string(kHeight * (kind == Kind::sway ? scale : 1));
   QStringList command;
   QStringList env = {"XDG_RUNTIME_DIR=" + QString::fromStdString(runtime_.string()),
                      "HOME=" + QString::fromStdString(runtime_.string()), "WAYLAND_DISPLAY", "DISPLAY"};

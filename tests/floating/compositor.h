@@ -28,10 +28,12 @@ class HeadlessCompositor {
   // weston_desktop_keyboard: the same on the test's X server (weston's X11
   // back end, a window on DISPLAY), whose seat has a keyboard and a pointer.
   enum class Kind { sway, weston, weston_desktop, weston_desktop_keyboard };
+  // The output's size in logical pixels, whatever its scale.
   static constexpr int kWidth = 1280;
   static constexpr int kHeight = 720;
 
-  // `scale`: the integer scale of sway's output.
+  // `scale`: the integer scale of sway's output, whose mode is then
+  // `scale` times the logical size.
   explicit HeadlessCompositor(Kind kind, int scale = 1);
   ~HeadlessCompositor();
   HeadlessCompositor(const HeadlessCompositor&) = delete;
@@ -44,7 +46,8 @@ class HeadlessCompositor {
   std::string socket() const { return (runtime_ / "wayland-1").string(); }
   // The environment of a client of this compositor.
   QStringList client_env() const;
-  // The whole output, through the screencopy protocol (sway only).
+  // The whole output, through the screencopy protocol (sway only), in the
+  // output's own pixels.
   QImage screenshot() const;
   // sway's answer to an IPC message (`swaymsg ARGS`), as JSON text; empty
   // when it did not answer.

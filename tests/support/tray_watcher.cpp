@@ -1,7 +1,12 @@
 #include "support/tray_watcher.h"
 
+#include <chrono>
+
 #include <QDBusConnection>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
+
+#include "support/process.h"
 
 namespace melvo::test {
 
@@ -85,6 +90,52 @@ void read_menu_layout(const QDBusArgument& layout, std::map<QString, int>& out) 
   }
   layout.endArray();
   layout.endStructure();
+}
+
+TrayMenu::TrayMenu(const std::string& address, const StandInWatcher& watcher)
+    : address_(address), watcher_(watcher), connection_name_(QStringLiteral("tray-menu-host")) {}
+
+TrayMenu::~TrayMenu() { QDBusConnection::disconnectFromBus(connection_name_); }
+
+bool TrayMenu::wait_for(std::initializer_list<const char*> labels) {
+  QDBusConnection host = QDBusConnection::connectToBus(QString::fromStdString(address_), connection_name_);
+  // The item registers and fills its menu on the program's own time.
+  return eventually(
+      [&] {
+        if (menu_.isEmpty()) {
+          const auto item = watcher_.item();
+          if (item.first.isEmpty()) return false;
+          const QDBusMessage path = read_item_property(host, item, "Menu");
+          if (path.type() != QDBusMessage::ReplyMessage || path.arguments().isEmpty()) return false;
+          service_ = item.first;
+          menu_ = qvariant_cast<QDBusObjectPath>(path.arguments().front().value<QDBusVariant>().variant()).path();
+        }
+        QDBusMessage layout = QDBusMessage::createMethodCall(service_, menu_, QStringLiteral("com.canonical.dbusmenu"),
+                                                             QStringLiteral("GetLayout"));
+        layout << 0 << -1 << QStringList();
+        const QDBusMessage reply = host.call(layout, QDBus::Block, 5000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) return false;
+        ids_.clear();
+        read_menu_layout(qvariant_cast<QDBusArgument>(reply.arguments().at(1)), ids_);
+        return entry(labels) >= 0;
+      },
+      std::chrono::seconds(60));
+}
+
+int TrayMenu::entry(std::initializer_list<const char*> labels) const {
+  for (const char* label : labels) {
+    const auto it = ids_.find(QString::fromUtf8(label));
+    if (it != ids_.end()) return it->second;
+  }
+  return -1;
+}
+
+void TrayMenu::choose(int id) {
+  QDBusConnection host = QDBusConnection::connectToBus(QString::fromStdString(address_), connection_name_);
+  QDBusMessage event = QDBusMessage::createMethodCall(service_, menu_, QStringLiteral("com.canonical.dbusmenu"),
+                                                      QStringLiteral("Event"));
+  event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
+  host.call(event, QDBus::Block, 5000);
 }
 
 }  // namespace melvo::test

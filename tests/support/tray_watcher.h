@@ -3,6 +3,7 @@
 // register, so a test can read an item's properties as the host does.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -56,5 +57,31 @@ QDBusMessage read_item_property(const QDBusConnection& reader, const std::pair<Q
 // The entries of a dbusmenu layout (GetLayout's second value) as the tray
 // host reads them: label → id, into `out`.
 void read_menu_layout(const QDBusArgument& layout, std::map<QString, int>& out);
+
+// The menu of the item that registered with `watcher` last, driven over
+// the bus at `address` as a tray host drives it.
+class TrayMenu {
+ public:
+  TrayMenu(const std::string& address, const StandInWatcher& watcher);
+  ~TrayMenu();
+  TrayMenu(const TrayMenu&) = delete;
+  TrayMenu& operator=(const TrayMenu&) = delete;
+
+  // Reads the item's menu once it has registered and offers an entry
+  // labelled one of `labels`; false when it did not within a minute.
+  bool wait_for(std::initializer_list<const char*> labels);
+  // The id of the first entry labelled one of `labels`; -1 when none.
+  int entry(std::initializer_list<const char*> labels) const;
+  // Clicks an entry.
+  void choose(int id);
+
+ private:
+  std::string address_;
+  const StandInWatcher& watcher_;
+  QString connection_name_;
+  QString service_;
+  QString menu_;
+  std::map<QString, int> ids_;
+};
 
 }  // namespace melvo::test

@@ -12,6 +12,7 @@
 #include "app/windows/secondary_windows.h"
 #include "locale/format.h"
 #include "platform/linux/floating/connection.h"
+#include "platform/linux/floating/placement.h"
 #include "platform/linux/floating/surface.h"
 #include "platform/linux/floating/windows.h"
 #include "platform/linux/window/ewmh.h"
@@ -126,12 +127,25 @@ void NoticeWindow::restart_countdown() { hide_at_ms_ = clock_.elapsed() + durati
 void NoticeWindow::place() {
   const double wanted = read(nw::surface_height).toDouble();
   QQuickWindow* w = window();
-  floating::place_notice(w, corner_, static_cast<float>(wanted));
-  placed_beside_.reset();
-  if (w == nullptr || on_layer_surface(w) || !taken_) return;
-  const std::optional<QRect> taken = taken_();
-  const QScreen* screen = w->screen();
+  const std::optional<QRect> taken = taken_ ? taken_() : std::nullopt;
   placed_beside_ = taken;
+  if (floating::FloatingSurface* surface = floating::surface_for_window(w)) {
+    // A layer surface takes its whole height from the start, the room for
+    // the control row included; it is moved once, to where it ends up.
+    const floating::OutputInfo& output = surface->output();
+    const auto [x, y] =
+        floating::notice_margins(output, surface->width(), surface->height(), corner_, static_cast<float>(wanted));
+    const auto [cx, cy] = floating::clamp_margins(output, surface->width(), surface->height(), x, y);
+    QRect card = floating::layout_rect(*surface, static_cast<float>(wanted));
+    card.moveTo(output.x + cx, output.y + cy);
+    const QPoint place =
+        taken ? card_beside(card, *taken, QRect(output.x, output.y, output.width, output.height), kCardGap)
+              : card.topLeft();
+    surface->set_position(place.x() - output.x, place.y() - output.y, false);
+    return;
+  }
+  floating::place_notice(w, corner_, static_cast<float>(wanted));
+  const QScreen* screen = w != nullptr ? w->screen() : nullptr;
   if (!taken || screen == nullptr) return;
   const QPoint beside = card_beside(w->geometry(), *taken, screen->geometry(), kCardGap);
   if (beside != w->position()) w->setPosition(beside);
@@ -164,7 +178,7 @@ void NoticeWindow::tick() {
   if (over != last_hovered_) {
     last_hovered_ = over;
     place();
-  } else if (taken_ && !on_layer_surface(window()) && taken_() != placed_beside_) {
+  } else if (taken_ && taken_() != placed_beside_) {
     // The area to keep clear of came, went or moved.
     place();
   }

@@ -56,10 +56,12 @@ class NoticeWindow : public OwnEngineWindow {
   void restart_countdown();
 
   // `taken` gives the screen area another window of ours holds while it is
-  // shown (the compact player), none while it is not: the card, as an
-  // ordinary window, stands beside that area instead of covering it, and
-  // follows when the area comes, goes or moves while the card is up.
-  // `taken` is asked only while this card lives.
+  // shown (the compact player), none while it is not: the card stands
+  // beside that area instead of covering it, and follows when the area
+  // comes, goes or moves while the card is up. The area is in the desktop's
+  // pixels for an ordinary window, in the outputs' logical layout for a
+  // layer surface (`floating::layout_rect`). `taken` is asked only while
+  // this card lives.
   void keep_clear_of(std::function<std::optional<QRect>()> taken);
 
  private:

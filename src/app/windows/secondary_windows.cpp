@@ -98,7 +98,9 @@ void wire_secondary_windows(SecondaryWindows& windows, const SecondaryWindowsPor
     CompactWindow* compact = windows.compact.get();
     windows.notice->keep_clear_of([compact]() -> std::optional<QRect> {
       QQuickWindow* window = compact->window();
-      if (window == nullptr || !window->isVisible()) return std::nullopt;
+      if (window == nullptr || !compact->shown()) return std::nullopt;
+      if (const floating::FloatingSurface* surface = floating::surface_for_window(window))
+        return floating::layout_rect(*surface, 0);
       return window->frameGeometry();
     });
   }

@@ -9,6 +9,7 @@
 
 #include <QQuickItem>
 #include <QQuickRenderControl>
+#include <QQuickRenderTarget>
 #include <QQuickWindow>
 
 namespace melvo::floating {
@@ -38,15 +39,25 @@ void FrameRenderer::set_geometry(QSizeF logical, std::int32_t scale) {
 }
 
 QImage FrameRenderer::render() {
+  // The scene is drawn one device pixel per unit into an image of ours: a
+  // window grab would multiply it again by the device pixel ratio of the
+  // toolkit's screens, which on a scaled desktop is the output's scale, and
+  // the window would show only its top-left corner, enlarged. The renderer
+  // repaints only what changed, so the image is kept from frame to frame;
+  // a new size repaints it whole.
+  if (frame_.size() != window_->size()) {
+    frame_ = QImage(window_->size(), QImage::Format_ARGB32_Premultiplied);
+    frame_.fill(Qt::transparent);
+    QQuickRenderTarget target = QQuickRenderTarget::fromPaintDevice(&frame_);
+    target.setDevicePixelRatio(1);
+    window_->setRenderTarget(target);
+  }
   control_->polishItems();
   control_->beginFrame();
   control_->sync();
+  control_->render();
   control_->endFrame();
-  QImage image = window_->grabWindow();
-  if (image.format() != QImage::Format_ARGB32_Premultiplied) {
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  }
-  return image;
+  return frame_;
 }
 
 std::unique_ptr<ShmFile> ShmFile::create(std::uint64_t bytes, std::string* error) {

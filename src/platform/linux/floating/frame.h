@@ -45,6 +45,7 @@ class FrameRenderer {
   std::unique_ptr<QQuickWindow> window_;
   QQuickItem* scaler_ = nullptr;
   std::int32_t scale_ = 1;
+  QImage frame_;  // the render target
 };
 
 // An anonymous memory file of a fixed size ("melvo-floating").

@@ -1,5 +1,6 @@
 #include "platform/linux/floating/windows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -92,6 +93,12 @@ void place_notice(QWindow* window, std::string_view corner, float wanted_height)
   if (screen == nullptr) return;
   const std::uint32_t wanted = saturate_u32(std::ceil(wanted_height));
   window->setPosition(notice_position(screen->geometry(), window->size(), corner, wanted));
+}
+
+QRect layout_rect(const FloatingSurface& surface, float wanted_height) {
+  const OutputInfo& output = surface.output();
+  return QRect(output.x + surface.margin_x(), output.y + surface.margin_y(), saturate_i32(std::ceil(surface.width())),
+               saturate_i32(std::ceil(std::max(surface.height(), wanted_height))));
 }
 
 }  // namespace melvo::floating

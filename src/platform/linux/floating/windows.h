@@ -7,6 +7,8 @@
 #include <functional>
 #include <string_view>
 
+#include <QRect>
+
 class QObject;
 class QQuickWindow;
 class QWindow;
@@ -43,5 +45,10 @@ void reset_event_hook(QWindow* window);
 // surface, else a position on its screen. `wanted_height` may exceed the
 // window's current height (the card is about to grow).
 void place_notice(QWindow* window, std::string_view corner, float wanted_height);
+
+// Where a floating window stands in the outputs' logical layout: its
+// output's origin plus its margins, and its size, the height at least
+// `wanted_height`.
+QRect layout_rect(const FloatingSurface& surface, float wanted_height);
 
 }  // namespace melvo::floating
