@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "app/library/resume_point.h"
 #include "app/settings/preferences.h"
@@ -124,13 +125,13 @@ class CompactOnSway : public ::testing::Test {
 
   // Starts the program (ending the one running) and waits until its main
   // window is shown with the song, paused, and nothing under the pointer.
-  void start() {
+  void start(const QStringList& extra_env = {}) {
     if (melvo) {
       melvo->terminate();
       ASSERT_TRUE(melvo->waitForFinished(20000));
     }
     melvo = std::make_unique<QProcess>();
-    melvo->setProcessEnvironment(child_environment(sway->client_env() << "QT_QPA_PLATFORM=wayland"));
+    melvo->setProcessEnvironment(child_environment(sway->client_env() << "QT_QPA_PLATFORM=wayland" << extra_env));
     melvo->setStandardErrorFile(QString::fromStdString(errors_file().string()), QIODevice::Append);
     melvo->start(QStringLiteral(MELVO_EXECUTABLE), {});
     ASSERT_TRUE(melvo->waitForStarted(20000));
@@ -263,6 +264,52 @@ TEST_F(CompactOnSway, ADoubleClickOnTheCoverBringsTheMainWindowBackAndClosesTheP
   pointer->move_to(kRest.x(), kRest.y());
   EXPECT_TRUE(eventually([&] { return !changed_part(with_main, sway->screenshot()); }))
       << "the compact player is still shown";
+}
+
+// The hot spots of the cursor images the program gave the pointer over its
+// layer surfaces, in order, from its protocol log (WAYLAND_DEBUG=client):
+// the pointer that entered the surface made a layer surface is ours.
+std::vector<std::pair<int, int>> floating_cursor_spots(const std::string& log) {
+  const QString text = QString::fromStdString(log);
+  const QRegularExpression layer(R"(get_layer_surface\(new id zwlr_layer_surface_v1@\d+, wl_surface@(\d+))");
+  const QRegularExpressionMatch made = layer.match(text);
+  if (!made.hasMatch()) return {};
+  const QRegularExpression enter(R"(wl_pointer@(\d+)\.enter\(\d+, wl_surface@)" + made.captured(1) + ",");
+  const QRegularExpressionMatch entered = enter.match(text, made.capturedEnd());
+  if (!entered.hasMatch()) return {};
+  const QRegularExpression set(R"(-> wl_pointer@)" + entered.captured(1) +
+                               R"(\.set_cursor\(\d+, wl_surface@\d+, (-?\d+), (-?\d+)\))");
+  std::vector<std::pair<int, int>> spots;
+  for (auto it = set.globalMatch(text, entered.capturedStart()); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    spots.emplace_back(m.captured(1).toInt(), m.captured(2).toInt());
+  }
+  return spots;
+}
+
+TEST_F(CompactOnSway, ThePointerIsAnArrowOverTheCoverAndAHandOverAButton) {
+  // sway 1.7 has no cursor-shape protocol: the program draws the cursor
+  // images itself, on a cursor surface it hands the pointer.
+  start({"WAYLAND_DEBUG=client"});
+  const std::optional<QRect> compact = open_compact();
+  ASSERT_TRUE(compact) << "the compact player was never drawn";
+  const QPoint cover = compact->topLeft() + QPoint(30, compact->height() / 2);
+  const QPoint play(compact->x() + compact->width() - 60, compact->y() + 24);
+  pointer->move_to(cover.x(), cover.y());
+  std::vector<std::pair<int, int>> spots;
+  ASSERT_TRUE(eventually([&] { return !(spots = floating_cursor_spots(read_file(errors_file()))).empty(); }))
+      << "no cursor image was given over the compact player";
+  const std::pair<int, int> arrow = spots.back();
+  pointer->move_to(play.x(), play.y());
+  ASSERT_TRUE(eventually([&] {
+    spots = floating_cursor_spots(read_file(errors_file()));
+    return spots.back() != arrow;
+  })) << "the cursor over the play button is the cover's";
+  const std::pair<int, int> hand = spots.back();
+  // Back on the cover, the arrow again.
+  pointer->move_to(cover.x(), cover.y());
+  EXPECT_TRUE(eventually([&] { return floating_cursor_spots(read_file(errors_file())).back() == arrow; }));
+  EXPECT_NE(hand, arrow);
 }
 
 }  // namespace
