@@ -19,11 +19,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "app/library/resume_point.h"
 #include "app/settings/preferences.h"
 #include "floating/compositor.h"
+#include "floating/paused_song.h"
 #include "real_window/paced_output.h"
-#include "support/audio_fixtures.h"
 #include "support/process.h"
 #include "support/program_probes.h"
 #include "support/session_bus.h"
@@ -91,18 +90,7 @@ class CompactOnSway : public ::testing::Test {
     // The song's wave is drawn when it is ready: a still main window.
     prefs.waveform = false;
     ASSERT_TRUE(settings::save_preferences(prefs));
-    const fs::path song = dirs().work / "canción.wav";
-    AudioFixture f;
-    f.seconds = 60;
-    f.tags = {"Canción", "Intérprete", "Álbum", "", "", "", 0};
-    ASSERT_FALSE(write_audio_fixture(song, f).empty());
-    playback::ResumeSnapshot last;
-    last.remember_track = true;
-    last.current_path = song.string();
-    last.duration = playback::PlayTime{60, 0};
-    last.title = "Canción";
-    last.artist = "Intérprete";
-    ASSERT_TRUE(playback::save_resume_point(last, {}));
+    ASSERT_TRUE(write_paused_song(dirs().work / "canción.wav"));
     sway = std::make_unique<HeadlessCompositor>(HeadlessCompositor::Kind::sway);
     ASSERT_TRUE(sway->ready()) << sway->error();
     pointer = std::make_unique<VirtualPointer>(sway->socket());
@@ -194,7 +182,7 @@ class CompactOnSway : public ::testing::Test {
 };
 
 TEST_F(CompactOnSway, ADragOfTheCoverMovesThePlayerByItsDistanceAndThePlaceHoldsAfterARestart) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   const QImage desktop = settled_screen();
   const std::optional<QRect> first = open_compact();
   ASSERT_TRUE(first) << "the compact player was never drawn";
@@ -231,14 +219,14 @@ TEST_F(CompactOnSway, ADragOfTheCoverMovesThePlayerByItsDistanceAndThePlaceHolds
   EXPECT_EQ(saved->name, "HEADLESS-1");
 
   // Started again, the player opens where it was left.
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   const std::optional<QRect> again = open_compact();
   ASSERT_TRUE(again) << "the compact player was never drawn";
   EXPECT_EQ(*again, moved);
 }
 
 TEST_F(CompactOnSway, ADoubleClickOnTheCoverBringsTheMainWindowBackAndClosesThePlayer) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   const QImage with_main = settled_screen();
   const std::optional<QRect> compact = open_compact();
   ASSERT_TRUE(compact) << "the compact player was never drawn";
@@ -290,7 +278,7 @@ std::vector<std::pair<int, int>> floating_cursor_spots(const std::string& log) {
 TEST_F(CompactOnSway, ThePointerIsAnArrowOverTheCoverAndAHandOverAButton) {
   // sway 1.7 has no cursor-shape protocol: the program draws the cursor
   // images itself, on a cursor surface it hands the pointer.
-  start({"WAYLAND_DEBUG=client"});
+  ASSERT_NO_FATAL_FAILURE(start({"WAYLAND_DEBUG=client"}));
   const std::optional<QRect> compact = open_compact();
   ASSERT_TRUE(compact) << "the compact player was never drawn";
   const QPoint cover = compact->topLeft() + QPoint(30, compact->height() / 2);

@@ -14,11 +14,10 @@
 
 #include <QProcess>
 
-#include "app/library/resume_point.h"
 #include "app/settings/preferences.h"
 #include "floating/compositor.h"
+#include "floating/paused_song.h"
 #include "real_window/paced_output.h"
-#include "support/audio_fixtures.h"
 #include "support/process.h"
 #include "support/program_probes.h"
 #include "support/session_bus.h"
@@ -51,18 +50,7 @@ class WestonStart : public ::testing::Test {
     prefs.startup_sound = false;
     ASSERT_TRUE(settings::save_preferences(prefs));
     // A song to come back to, paused: a key on the keyboard plays it.
-    const fs::path song = dirs().work / "canción.wav";
-    AudioFixture f;
-    f.seconds = 60;
-    f.tags = {"Canción", "Intérprete", "Álbum", "", "", "", 0};
-    ASSERT_FALSE(write_audio_fixture(song, f).empty());
-    playback::ResumeSnapshot last;
-    last.remember_track = true;
-    last.current_path = song.string();
-    last.duration = playback::PlayTime{60, 0};
-    last.title = "Canción";
-    last.artist = "Intérprete";
-    ASSERT_TRUE(playback::save_resume_point(last, {}));
+    ASSERT_TRUE(write_paused_song(dirs().work / "canción.wav"));
   }
 
   void TearDown() override {
