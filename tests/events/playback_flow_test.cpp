@@ -201,6 +201,34 @@ TEST_F(PlaybackFlowTest, ASongDamagedPastItsStartIsToldAsUndecodableAndWholeSong
   EXPECT_NE(errors_log().find("audio_decode_failed"), std::string::npos);
 }
 
+// Reached from the queue, a song whose tail was lost is skipped past once
+// its frames give out, as a queued song that cannot start is: the next one
+// plays, and the damaged one leaves the queue, marked damaged, neither
+// recently played nor in the history.
+TEST_F(PlaybackFlowTest, ADamagedSongFromTheQueueIsSkippedAndNotRecorded) {
+  change_settings([](app::ActiveSettings& s) { s.advance_after_track = false; });
+  AudioFixture tone;
+  tone.format = AudioFormat::Mp3;
+  tone.seconds = 10.0;
+  const std::string broken = path("bravo.mp3");
+  write_audio_fixture(broken, tone);
+  damage_tail(broken, TailDamage::zeros, 0.3);
+  library->add_track({.path = broken, .title = "Bravo roto"});
+  add_song("charlie.wav", "Charlie", 1.0);
+  library->exec("INSERT INTO queue(position, path) VALUES (0, '" + broken + "')");
+
+  ctx.controller->play_next(false);
+  ASSERT_TRUE(wait_for([&] { return status() == PlaybackStatus::Finished; })) << int(status());
+  EXPECT_EQ(text("now_playing_title"), "Charlie");
+  EXPECT_TRUE(queue_paths().empty());
+  EXPECT_EQ(*ctx.library->db.query_text("SELECT group_concat(local_path || ' ' || reason) FROM track_issues"),
+            broken + " damaged");
+  EXPECT_EQ(*ctx.library->db.query_text(
+                "SELECT group_concat(t.title) FROM recent_tracks r JOIN tracks t ON t.id = r.track_id"),
+            "Charlie");
+  EXPECT_TRUE(ctx.playback->history.empty());
+}
+
 // The resume point is one song's. A song paused at 23.336 s, then a
 // damaged one whose start fails: the bar names the damaged one with its
 // failure, and the point saved (as at exit) is still the first song's
