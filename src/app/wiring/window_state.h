@@ -37,8 +37,10 @@ inline constexpr int kPrimaryMaximizeDelayMs = 80;
 // later start can show.
 std::pair<std::uint32_t, std::uint32_t> stored_window_size(double physical_width, double physical_height, double scale);
 
-// Sets the saved size (or the default one) at once and schedules the
-// position and maximised state; see DeferredGeometry. The placement asks
+// Puts the interface size in effect for the screen (fit_interface_size),
+// sets the saved size (or the default one) at once, as far as the screen's
+// work area holds it, and schedules the position, kept within that work
+// area, and the maximised state; see DeferredGeometry. The placement asks
 // `prefer_primary_monitor` whether the window opens on the primary
 // monitor.
 DeferredGeometry restore_window_geometry(app::MainWindow& main, const settings::Preferences& prefs,
