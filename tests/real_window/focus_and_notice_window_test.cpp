@@ -94,10 +94,42 @@ TEST_F(FocusAndNoticeWindows, TheNoticesPlayPauseButtonPausesPlayback) {
   ASSERT_TRUE(eventually([&] { return (notice = notice_window()).has_value(); }));
   // 1280 x 800 screen, 18 px from the right and 58 px from the bottom.
   EXPECT_EQ(*notice, (XWindowGeometry{1280 - 312 - 18, 800 - 108 - 58, 312, 108}));
-  pointer_click(QPoint(notice->x, notice->y) + kNoticePlayPause);
+  // The button as the pointer rests on it: its icon and its tooltip, which
+  // opens 8 px below the pointer (the pointer first off the card, then the
+  // tooltip waited for, so that it shows).
+  const QPoint button = QPoint(notice->x, notice->y) + kNoticePlayPause;
+  const QRect card = QRect(notice->x, notice->y, notice->width, notice->height).translated(-origin);
+  const auto resting_on_button = [&] {
+    pointer_move(button + QPoint(0, 200));
+    const QImage away = stood_still(card);
+    pointer_move(button);
+    EXPECT_TRUE(drawn_differently(away, card)) << "the pointer on the button changed nothing";
+    return stood_still(card);
+  };
+  const QImage playing = resting_on_button();
+  ASSERT_FALSE(playing.isNull());
+  playing.save(QString::fromStdString((dirs().work / "notice-playing.png").string()));
+
+  pointer_click(button);
   EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
   // The notice is still up: its buttons give it its full time again.
   EXPECT_TRUE(notice_window().has_value());
+  // Its button now offers to resume: another icon and tooltip ("Reanudar")
+  // than while playing.
+  const QImage paused = resting_on_button();
+  ASSERT_FALSE(paused.isNull());
+  paused.save(QString::fromStdString((dirs().work / "notice-paused.png").string()));
+  const QRect icon(kNoticePlayPause - QPoint(9, 9), QSize(18, 16));
+  const QRect tooltip(kNoticePlayPause + QPoint(0, 8), card.size());
+  EXPECT_GT(changed_pixels(playing, paused, icon), 20) << "the icon still shows pause";
+  EXPECT_GT(changed_pixels(playing, paused, tooltip), 20) << "the tooltip still says the same";
+
+  // Resumed from the same button: the button is as it was while playing.
+  pointer_click(button);
+  EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Playing"; })) << playerctl({"status"});
+  const QImage resumed = resting_on_button();
+  EXPECT_EQ(changed_pixels(playing, resumed, icon), 0) << "the icon does not show pause again";
+  EXPECT_EQ(changed_pixels(playing, resumed, tooltip), 0) << "the tooltip does not say pause again";
 }
 
 // The global play/pause chord, pressed as an X key event away from the

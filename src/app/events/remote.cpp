@@ -6,6 +6,7 @@
 #include "app/shell/context.h"
 #include "app/shell/now_playing_state.h"
 #include "app/windows/compact_window.h"
+#include "app/windows/notice_window.h"
 #include "app/windows/secondary_windows.h"
 #include "platform/linux/mpris/remote.h"
 #include "platform/linux/mpris/service.h"
@@ -99,8 +100,8 @@ void run_state_publication(Pumps& p) {
 
 // The compact player follows the song at the pump's pace rather than the
 // 500 ms sync's: its title and playing state when they change, the rest on
-// every tick. The last values are kept without a window too, so a window
-// made later is written only on change.
+// every tick; the notice its playing state. The last values are kept
+// without a window too, so a window made later is written only on change.
 void run_compact_sync(Pumps& p) {
   if (p.window() == nullptr) return;
   const app::ShownPlayer shown = app::shown_player(p.ctx);
@@ -116,6 +117,9 @@ void run_compact_sync(Pumps& p) {
     state.can_go_next = shown.can_go_next;
     compact->mirror(state);
   }
+  // The notice's play/pause button shows the state it would change.
+  app::NoticeWindow* notice = p.ctx.secondary_windows ? p.ctx.secondary_windows->notice.get() : nullptr;
+  if (notice != nullptr && shown.playing != p.state.compact_playing) notice->follow_playing(shown.playing);
   if (title_text != p.state.compact_title) p.state.compact_title = title_text;
   p.state.compact_playing = shown.playing;
 }

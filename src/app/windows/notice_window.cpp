@@ -117,6 +117,10 @@ void NoticeWindow::show_notice(const MainWindow& main, const ShownPlayer& player
   countdown_.start();
 }
 
+void NoticeWindow::follow_playing(bool playing) {
+  if (window() != nullptr) write(nw::is_playing, playing);
+}
+
 void NoticeWindow::hide() {
   countdown_.stop();
   floating::set_window_visible(window(), false);

@@ -50,6 +50,9 @@ class NoticeWindow : public OwnEngineWindow {
   // full duration (a notice already up is refilled and starts again).
   void show_notice(const MainWindow& main, const ShownPlayer& player, const ActiveSettings& settings,
                    const Appearance& appearance, const settings::Preferences& prefs, wiring::NoticeKind kind);
+  // The card's play/pause button follows the player (a card filled later
+  // takes the state then).
+  void follow_playing(bool playing);
   // Hides the card and stops the countdown.
   void hide();
   // The time left starts again from the full duration.
