@@ -15,7 +15,7 @@ namespace {
 // (the settings' notice line under it), and, with the palette editor open
 // and the section scrolled to its end, the text box of the "Controles"
 // colour, "Guardar tema" and the accent coloured "Importar" and "Exportar"
-// under it.
+// under it, "Exportar" the right one.
 constexpr int kThemesTabX = 770;
 constexpr QPoint kDarkCardApply{526, 482};
 constexpr QPoint kCreateTheme{1153, 674};
@@ -23,6 +23,7 @@ constexpr QPoint kControlsColourText{1118, 552};
 constexpr QPoint kSaveTheme{745, 601};
 constexpr QRect kWindow{0, 0, 1280, 800};
 constexpr QRect kFileButtons{1010, 655, 205, 45};
+constexpr QPoint kExportTheme{1161, 677};
 
 TEST_F(RealWindow, ThemeCardAndCustomAccentChangeTheWindowAndHoldAfterARestart) {
   prefs.window_width = 1280;
@@ -31,7 +32,8 @@ TEST_F(RealWindow, ThemeCardAndCustomAccentChangeTheWindowAndHoldAfterARestart) 
   prefs.theme_mode = "light";
   prefs.classic_theme = false;
   prefs.dark = false;
-  start();
+  const fs::path exported = dirs().work / "oscuro.melvotheme";
+  start({}, {answering_zenity(exported)});
   open_settings();
   const QImage general = screen(kContentArea);
   pointer_click(at({kThemesTabX, kSettingsStripY}));
@@ -46,6 +48,11 @@ TEST_F(RealWindow, ThemeCardAndCustomAccentChangeTheWindowAndHoldAfterARestart) 
   // The editor opens under its row, at the section's end.
   pointer_click(at(kCreateTheme));
   ASSERT_NO_FATAL_FAILURE(scroll_settings_to(true));
+
+  // A built-in theme exports the palette it paints.
+  pointer_click(at(kExportTheme));
+  ASSERT_TRUE(eventually([&] { return fs::exists(exported); })) << "the theme was not exported";
+  EXPECT_EQ(read_file(exported), "MelvoPalette:1\n2877ef,3788f5,4a91f5,4a91f5,4a91f5\n");
 
   // A custom colour for the controls is the new accent.
   const QImage dark_accent = screen(kFileButtons);

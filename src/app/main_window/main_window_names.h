@@ -267,6 +267,7 @@ using ShownFilter = catalog::FilterKind::Kind;
 #define MELVO_MAIN_WINDOW_GLOBALS(X) \
   X(BackgroundState)                 \
   X(CatalogColumns)                  \
+  X(PaletteTools)                    \
   X(PlaylistPickerState)             \
   X(QueueState)                      \
   X(Theme)                           \
@@ -283,6 +284,7 @@ using ShownFilter = catalog::FilterKind::Kind;
   X(BackgroundState, background_state, slot_names, write)                    \
   X(CatalogColumns, catalog_columns, columns, write)                         \
   X(CatalogColumns, catalog_columns, compact_view_columns, write)            \
+  X(PaletteTools, palette_tools, default_palette, read)                      \
   X(PlaylistPickerState, playlist_picker_state, library_song_count, write)   \
   X(PlaylistPickerState, playlist_picker_state, many_playlists, write)       \
   X(PlaylistPickerState, playlist_picker_state, picked_folder_count, write)  \

@@ -124,17 +124,16 @@ MELVO_SETTINGS_WITH(MELVO_KEPT_ROW, -)
   /* the URL shown or loading */                        \
   X(background_image_path, global, background_state::image_path)
 
-#define MELVO_SETTINGS_WINDOW_LISTS(X)                                       \
-  X(font_choices, window, font_choices)                                      \
-  X(audio_output_choices, window, audio_output_choices)                      \
-  /* the device ids, row for row */                                          \
-  X(audio_output_choices_2, window, audio_output_choices_2)                  \
-  X(settings_search_results, window, settings_search_results)                \
-  X(language_choices, window, language_choices)                              \
-  X(palette_choices, window, palette_choices)                                \
-  /* PaletteTools: the five accents the UI paints in the active mode; the */ \
-  /* theme editor paints them from Theme's five colours */                   \
-  X(active_palette_colours, none, -)                                         \
+#define MELVO_SETTINGS_WINDOW_LISTS(X)                              \
+  X(font_choices, window, font_choices)                             \
+  X(audio_output_choices, window, audio_output_choices)             \
+  /* the device ids, row for row */                                 \
+  X(audio_output_choices_2, window, audio_output_choices_2)         \
+  X(settings_search_results, window, settings_search_results)       \
+  X(language_choices, window, language_choices)                     \
+  X(palette_choices, window, palette_choices)                       \
+  /* the five accents the UI paints in the active mode */           \
+  X(active_palette_colours, global, palette_tools::default_palette) \
   X(background_slot_names, global, background_state::slot_names)
 
 // The key bindings: X(name, the window's chord property).

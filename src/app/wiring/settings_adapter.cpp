@@ -191,6 +191,11 @@ class WindowSettings final : public settings::SettingsWindow {
     if (!value.canConvert<QVariantList>()) return std::nullopt;
     std::vector<std::string> out;
     for (const QVariant& item : value.toList()) {
+      // A colour is listed as its "#rrggbb" text.
+      if (item.metaType() == QMetaType::fromType<QColor>()) {
+        out.push_back(item.value<QColor>().name().toStdString());
+        continue;
+      }
       if (item.metaType() != QMetaType::fromType<QString>()) return std::nullopt;
       out.push_back(item.toString().toStdString());
     }
