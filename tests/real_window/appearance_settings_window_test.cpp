@@ -16,17 +16,19 @@ namespace {
 // the interface-size box, and, with the page scrolled to its end, the first
 // in-player chord field with the save button (720 px high window), and the
 // notice position, its name, the duration presets and the custom duration
-// box (600 px high window).
+// box (600 px high window). The page's end stands above the settings'
+// notice line.
 constexpr QPoint kAppearanceEntry{662, kSettingsStripY};
 constexpr QPoint kNotificationsEntry{890, kSettingsStripY};
 constexpr QPoint kShortcutsEntry{1010, kSettingsStripY};
 constexpr QPoint kInterfaceSizeBox{1160, 336};
-constexpr QPoint kPlayPauseChord{625, 146};
-constexpr QPoint kSaveShortcuts{1140, 654};
-constexpr QPoint kTopLeftPosition{797, 243};
-constexpr QRect kPositionName{930, 234, 280, 28};
-constexpr QPoint kCustomDuration{686, 389};
-constexpr QRect kDurationPresets{290, 328, 430, 32};
+constexpr int kNoticeLine = 50;
+constexpr QPoint kPlayPauseChord{625, 146 - kNoticeLine};
+constexpr QPoint kSaveShortcuts{1140, 654 - kNoticeLine};
+constexpr QPoint kTopLeftPosition{797, 243 - kNoticeLine};
+constexpr QRect kPositionName{930, 234 - kNoticeLine, 280, 28};
+constexpr QPoint kCustomDuration{686, 389 - kNoticeLine};
+constexpr QRect kDurationPresets{290, 328 - kNoticeLine, 430, 32};
 
 class SettingsPagesWindow : public RealWindow {
  protected:

@@ -18,7 +18,8 @@ namespace {
 // sidebar's empty stretch under "Ajustes" shows the window's background
 // through its tint.
 constexpr int kThemesTabX = 770;
-constexpr QPoint kPickSecondBackground{1060, 349};
+// The page's end stands above the settings' 50 px notice line.
+constexpr QPoint kPickSecondBackground{1060, 349 - 50};
 constexpr QRect kSidebarGap{20, 470, 170, 150};
 
 // The share of an area's pixels that are plainly red: a red picture under

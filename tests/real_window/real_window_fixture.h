@@ -240,8 +240,10 @@ class RealWindow : public ::testing::Test {
     }
     ASSERT_TRUE(drawn_differently(before, kContentArea)) << "the settings page did not scroll";
     if (!end) return;
-    // Where the line stands at the end; without it, inside the last card.
-    const QRect notice(250, height - 17, 150, 12);
+    // Inside the last card, just above the settings' notice line: still
+    // once the page has come to rest at its end.
+    const int notice_line = static_cast<int>(std::lround(50 * prefs.interface_size / 100.0));
+    const QRect notice(250, height - notice_line - 17, 150, 12);
     const auto plain = [](const QImage& line) {
       if (line.isNull()) return false;
       QImage same(line.size(), line.format());
