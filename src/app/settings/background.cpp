@@ -211,9 +211,10 @@ void take_picked(const settings::SettingsContext& ctx, settings::SettingsWindow&
   const auto url = path_to_file_url(chosen);
   if (!url) return;
   // A file that is no usable picture is not stored: the slot keeps the
-  // picture it had, instead of losing it to one that never loads.
+  // picture it had, instead of losing it to one that never loads, and the
+  // notice says the picture was not used.
   if (!library::read_image_checked(chosen, kPictureLimits)) {
-    settings_tools::show_message(window, "No se pudo abrir la imagen. Se muestra el fondo de Melvo.");
+    settings_tools::show_message(window, "No se pudo usar esa imagen como fondo");
     return;
   }
   settings::Preferences copy = *ctx.prefs;

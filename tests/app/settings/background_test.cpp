@@ -186,8 +186,8 @@ TEST(BackgroundActions, PickUseAndResetSlots) {
   EXPECT_TRUE(loaded(h));
 }
 
-// A chosen file that is no usable picture is refused with the picture
-// message; the slot keeps its picture, in the window and on disk.
+// A chosen file that is no usable picture is refused, saying the picture
+// was not used; the slot keeps its picture, in the window and on disk.
 TEST(BackgroundActions, PickingAFileThatIsNoUsablePictureKeepsTheSavedOne) {
   const auto big = test::dirs().work / "big.png";
   test::write_file(big, std::string(33u * 1024 * 1024 + 1, 'x'));
@@ -202,7 +202,7 @@ TEST(BackgroundActions, PickingAFileThatIsNoUsablePictureKeepsTheSavedOne) {
     const std::string saved = test::read_file(prefs_path());
     h.dialogs->answers = {chosen};
     settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::BackgroundPick2);
-    EXPECT_EQ(h.w().notice(), "No se pudo abrir la imagen. Se muestra el fondo de Melvo.") << chosen;
+    EXPECT_EQ(h.w().notice(), "No se pudo usar esa imagen como fondo") << chosen;
     EXPECT_EQ(h.prefs().transparent_background_2, url_of(kept)) << chosen;
     EXPECT_EQ(h.prefs().transparent_background, 0u) << chosen;
     EXPECT_EQ(test::read_file(prefs_path()), saved) << chosen;
