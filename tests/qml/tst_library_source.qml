@@ -103,9 +103,9 @@ TestCase {
     }
 
     // At the window's default size (a 540 px content host at 100 %, grown
-    // with the interface size) every tab shows its whole label in both
-    // languages, whichever tab is current, and the tabs stay inside the
-    // host, side by side.
+    // with the interface size) and at its least size every tab shows its
+    // whole label in both languages, whichever tab is current, and the tabs
+    // stay inside the column, side by side.
     function test_tabs_show_whole_labels_at_default_size_data() {
         let rows = []
         for (const english of [false, true])
@@ -122,7 +122,10 @@ TestCase {
         const host_width = 540 * Theme.scale
         const strip = createTemporaryObject(strip_component, stage.contentItem,
                                             { content_width: host_width, content_view: data.view })
-        verify(strip.x >= 0 && strip.x + strip.width <= host_width + 0.01, "inside the host")
+        // The strip ends with the column under it, never in its margins.
+        const inset = 36 * Theme.scale
+        verify(strip.x >= inset - 0.01 && strip.x + strip.width <= host_width - inset + 0.01,
+               "inside the column: " + strip.x + " + " + strip.width + " in " + host_width)
         let right = 0
         for (let i = 0; i < 7; ++i) {
             const tab = findChild(strip, "tab_" + i)
@@ -207,9 +210,9 @@ TestCase {
 
     function test_tab_layout_data() {
         return [
-            { tag: "no icon", icon: "", compact: false, width: 200, icon_x: 8, label_x: 4 },
-            { tag: "icon", icon: "songs", compact: false, width: 200, icon_x: 8, label_x: 32 },
-            { tag: "compact, narrow", icon: "songs", compact: true, width: 10, icon_x: 8, label_x: 32 }
+            { tag: "no icon", icon: "", compact: false, width: 200, icon_x: 8, label_x: 0, label_width: 200 },
+            { tag: "icon", icon: "songs", compact: false, width: 200, icon_x: 8, label_x: 32, label_width: 164 },
+            { tag: "compact, narrow", icon: "songs", compact: true, width: 10, icon_x: 8, label_x: 32, label_width: 0 }
         ]
     }
 
@@ -220,7 +223,7 @@ TestCase {
         compare(tab.icon_x, data.icon_x)
         compare(tab.label_x, data.label_x)
         const label = findChild(tab, "label")
-        compare(label.width, Math.max(0, data.width - data.label_x - 4))
+        compare(label.width, data.label_width)
         compare(findChild(tab, "icon") !== null, data.icon !== "")
     }
 

@@ -38,27 +38,27 @@ Item {
         return view === key || (scope !== FilterKind.Unfiltered && scope === CatalogKeys.group_kind(key));
     }
 
-    // The tabs share the width equally while every label fits its share.
-    // Where they do not (Spanish and English at the default window size),
-    // each tab takes its label's width plus an equal part of what is left;
-    // when the labels need more than the strip, it widens into its side
-    // margins, and when even that is too little the tabs take their compact
-    // size.
+    // The tabs share the column's width (the host's less its side margins)
+    // equally while every label fits its share. Where they do not (Spanish
+    // and English at the default window size), each tab takes its label's
+    // width plus an equal part of what is left; when the labels need more
+    // than the column, the tabs take their compact size, closer together.
+    // The strip never runs into the margins: it ends where the divider and
+    // the pages under it end.
     readonly property real label_gap: Theme.px(12)
+    readonly property real compact_gap: Theme.px(4)
     readonly property real inset: Theme.px(36)
-    readonly property real narrowest_inset: Theme.px(12)
-    readonly property real widest_room: Math.max(0, content_width - 2 * narrowest_inset)
+    readonly property real column_width: Math.max(0, content_width - 2 * inset)
     readonly property var regular_needs: tab_needs(false)
-    readonly property bool compact_tabs: sum(regular_needs) > widest_room
+    readonly property bool compact_tabs: sum(regular_needs) > column_width
     readonly property var needs: compact_tabs ? tab_needs(true) : regular_needs
-    readonly property real needed_width: sum(needs)
     readonly property var tab_widths: Theme.share_width(needs, width)
 
     function tab_needs(compact: bool): var {
         let result = [];
         for (let i = 0; i < tabs.count; ++i) {
             const tab = tabs.itemAt(i) as TabButton;
-            result.push(tab ? (compact ? tab.compact_label_width : tab.regular_label_width) + label_gap : 0);
+            result.push(tab ? (compact ? tab.compact_label_width + compact_gap : tab.regular_label_width + label_gap) : 0);
         }
         return result;
     }
@@ -75,8 +75,8 @@ Item {
         return x;
     }
 
-    width: Math.max(0, content_width - 2 * inset, Math.min(needed_width, widest_room))
-    x: (content_width - width) / 2
+    width: column_width
+    x: inset
     height: Theme.px(47)
 
     Repeater {

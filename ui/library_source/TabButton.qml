@@ -23,7 +23,9 @@ ActionButton {
         const centred = Theme.px(10) + (width - content_width) / 2;
         return isNaN(centred) ? Theme.px(8) : Math.max(Theme.px(8), centred);
     }
-    readonly property real label_x: has_icon ? icon_x + Theme.px(24) : Theme.px(4)
+    // A label without an icon is centred in the whole cell: the container's
+    // spacing between the cells is its only padding.
+    readonly property real label_x: has_icon ? icon_x + Theme.px(24) : 0
     // The label colours of the tabs have no slot of their own in the theme.
     readonly property color label_color: active ? (Theme.classic_look ? Theme.tint_4 : "#3788F5")
                                          : Theme.classic_look ? (Theme.dark_mode ? "#CABBDC" : "#554A66")
@@ -66,7 +68,7 @@ ActionButton {
         id: label
         objectName: "label"
         x: tab.label_x
-        width: Math.max(tab.width - tab.label_x - Theme.px(4), 0)
+        width: Math.max(tab.width - tab.label_x - (tab.has_icon ? Theme.px(4) : 0), 0)
         height: parent.height
         text: tab.name
         textFormat: Text.PlainText
