@@ -1,7 +1,8 @@
 // The real program on a headless sway, driven by the compositor's pointer:
 // the compact player, a layer surface there, follows a drag of its cover
-// and keeps the place it was dragged to over a restart, and a double click
-// on it brings the main window back.
+// and keeps the place it was dragged to over a restart, a double click on
+// it or on the playback notice brings the main window back, and the pointer
+// takes the shape of what lies under it.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -168,6 +169,19 @@ class CompactOnSway : public ::testing::Test {
     return seen;
   }
 
+  // Puts the main window out of sight: another workspace is shown. sway
+  // brings a window whose activation it is asked for to the front.
+  void hide_main() {
+    ASSERT_FALSE(sway->sway_ipc({"focus_on_window_activation", "focus"}).empty());
+    ASSERT_FALSE(sway->sway_ipc({"workspace", "2"}).empty());
+    ASSERT_TRUE(eventually([&] { return !main_shown(); })) << "the main window stayed in sight";
+  }
+
+  bool main_shown() {
+    main = window_of(*sway, melvo->processId());
+    return main && main->visible;
+  }
+
   // A place on the desktop where the pointer touches neither window's
   // controls: the main window's empty list area.
   static constexpr QPoint kRest{640, 300};
@@ -230,14 +244,7 @@ TEST_F(CompactOnSway, ADoubleClickOnTheCoverBringsTheMainWindowBackAndClosesTheP
   const QImage with_main = settled_screen();
   const std::optional<QRect> compact = open_compact();
   ASSERT_TRUE(compact) << "the compact player was never drawn";
-  // The main window out of sight: another workspace is shown. sway brings
-  // a window whose activation it is asked for to the front.
-  ASSERT_FALSE(sway->sway_ipc({"focus_on_window_activation", "focus"}).empty());
-  ASSERT_FALSE(sway->sway_ipc({"workspace", "2"}).empty());
-  ASSERT_TRUE(eventually([&] {
-    main = window_of(*sway, melvo->processId());
-    return main && !main->visible;
-  })) << "the main window stayed in sight";
+  ASSERT_NO_FATAL_FAILURE(hide_main());
 
   // Two clicks in one place: the main window is back, and below its title
   // bar all is as before the player was opened.
@@ -245,13 +252,31 @@ TEST_F(CompactOnSway, ADoubleClickOnTheCoverBringsTheMainWindowBackAndClosesTheP
   pointer->move_to(cover.x(), cover.y());
   pointer->click();
   pointer->click();
-  EXPECT_TRUE(eventually([&] {
-    main = window_of(*sway, melvo->processId());
-    return main && main->visible;
-  })) << "the main window did not come back";
+  EXPECT_TRUE(eventually([&] { return main_shown(); })) << "the main window did not come back";
   pointer->move_to(kRest.x(), kRest.y());
   EXPECT_TRUE(eventually([&] { return !changed_part(with_main, sway->screenshot()); }))
       << "the compact player is still shown";
+}
+
+TEST_F(CompactOnSway, ADoubleClickOnTheNoticeBringsTheMainWindowBack) {
+  prefs.notify_track_changes = true;
+  prefs.notify_duration = 30;
+  prefs.notify_controls = "hidden";
+  ASSERT_TRUE(settings::save_preferences(prefs));
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(hide_main());
+  const QImage empty = settled_screen();
+  // The song plays on: its notice shows.
+  playerctl({"play"});
+  std::optional<QRect> notice;
+  ASSERT_TRUE(eventually([&] { return (notice = changed_part(empty, sway->screenshot())).has_value(); }))
+      << "no notice was shown";
+  // On its title, left of the close button.
+  const QPoint title = notice->topLeft() + QPoint(notice->width() / 2, notice->height() / 2);
+  pointer->move_to(title.x(), title.y());
+  pointer->click();
+  pointer->click();
+  EXPECT_TRUE(eventually([&] { return main_shown(); })) << "the main window did not come back";
 }
 
 // The hot spots of the cursor images the program gave the pointer over its

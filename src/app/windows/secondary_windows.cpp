@@ -138,8 +138,11 @@ void present_main_after_click(QQuickWindow* main, QWindow* clicked) {
   const std::shared_ptr<floating::FloatingConnection> connection = floating::connection();
   if (surface == nullptr || !connection) return;
   const floating::FloatingState& state = connection->state();
-  std::string token = window::request_xdg_activation_token(connection->display(), state.pointer_seat,
-                                                           state.button_serial, surface->wayland_surface());
+  // Compositors take the requesting surface only when it has the keyboard,
+  // which the notice never gets: it is named only then.
+  wl_surface* own = surface->wayland_surface();
+  std::string token = window::request_xdg_activation_token(
+      connection->display(), state.pointer_seat, state.button_serial, state.keyboard_focus == own ? own : nullptr);
   if (!token.empty()) window::activate_wayland(*main, std::move(token));
 }
 
