@@ -116,6 +116,27 @@ TEST_F(RenderTest, TransparentSidebarDrawsItsTintIntoItsSquareCorners) {
   }
 }
 
+// The square corners take the tint once: inside the rounded shape a corner
+// reads as the sidebar beside it, with no lighter or darker quarter where
+// anything was laid over the tint a second time.
+TEST_F(RenderTest, TransparentSidebarCornersCarryTheTintOnce) {
+  const auto [tinted, picture_only] = transparent_look_with_and_without("sidebar_background");
+  if (HasFailure()) return;
+  const struct {
+    const char* corner;
+    QPointF at, beside;
+  } corners[] = {
+      {"top left", {8, 82}, {30, 82}},
+      {"top right", {205, 82}, {180, 82}},
+      {"bottom right", {205, 714}, {180, 714}},
+  };
+  for (const auto& c : corners) {
+    EXPECT_LE(apart(at(tinted, c.at.x(), c.at.y()), at(tinted, c.beside.x(), c.beside.y())), 4)
+        << c.corner << ": " << at(tinted, c.at.x(), c.at.y()).name().toStdString() << " beside "
+        << at(tinted, c.beside.x(), c.beside.y()).name().toStdString();
+  }
+}
+
 // The title bar lays the same tint over the picture, beside the search
 // field where it draws nothing else.
 TEST_F(RenderTest, TransparentTitleBarDrawsItsTint) {

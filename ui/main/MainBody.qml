@@ -46,40 +46,33 @@ Item {
     // usual height.
     readonly property real entry_gap: Math.max(2 * ui_scale, Math.min(10 * ui_scale, (room - 7 * entry_height) / 6))
 
-    // The colours the transparent look's gradient starts and ends with.
+    // The colour the transparent look's gradient starts with.
     readonly property color top_fill: Theme.transparent_mode ? Theme.transparent_top : Theme.window_background
-    readonly property color bottom_fill: Theme.transparent_mode ? Theme.transparent_bottom : Theme.window_background
 
-    Rectangle {
+    Item {
         id: background
         objectName: "sidebar_background"
         anchors.fill: parent
-        // A rectangle with no colour draws no gradient either (Qt 6.4):
-        // the gradient's own top colour stands for it.
-        color: body.top_fill
-        gradient: Theme.window_background_gradient
-        // Only the bottom-left corner is rounded: the other three are
-        // covered by square patches, in the colour of their end of the
-        // gradient.
-        radius: body.window_maximized ? 0 : 12 * body.ui_scale
 
-        Rectangle {
-            width: parent.radius
-            height: parent.radius
-            color: body.top_fill
-        }
-        Rectangle {
-            x: parent.width - width
-            width: parent.radius
-            height: parent.radius
-            color: body.top_fill
-        }
-        Rectangle {
-            x: parent.width - width
-            y: parent.height - height
-            width: parent.radius
-            height: parent.radius
-            color: body.bottom_fill
+        // Only the bottom-left corner is rounded: the fill runs one radius
+        // past the top and the right edges, which the clip cuts off square.
+        // (Square patches laid over the other corners doubled the
+        // transparent look's tint there.)
+        Item {
+            anchors.fill: parent
+            clip: fill.radius > 0
+            Rectangle {
+                id: fill
+                objectName: "sidebar_fill"
+                y: -radius
+                width: parent.width + radius
+                height: parent.height + radius
+                // A rectangle with no colour draws no gradient either (Qt
+                // 6.4): the gradient's own top colour stands for it.
+                color: body.top_fill
+                gradient: Theme.window_background_gradient
+                radius: body.window_maximized ? 0 : 12 * body.ui_scale
+            }
         }
 
         Loader {
