@@ -103,23 +103,24 @@ TestCase {
     }
 
     // At the window's default size (a 540 px content host at 100 %, grown
-    // with the interface size) and at its least size every tab shows its
+    // with the interface size) and at its least size (532 px) every tab shows its
     // whole label in both languages, whichever tab is current, and the tabs
     // stay inside the column, side by side.
     function test_tabs_show_whole_labels_at_default_size_data() {
         let rows = []
         for (const english of [false, true])
             for (const percent of [100, 150])
-                for (const view of [ViewKey.Songs, ViewKey.Recent, ViewKey.Folders])
-                    rows.push({ tag: (english ? "en " : "es ") + percent + " " + CatalogKeys.view_text(view), english: english,
-                                percent: percent, view: view })
+                for (const host of [540, 532])
+                    for (const view of [ViewKey.Songs, ViewKey.Recent, ViewKey.Folders])
+                        rows.push({ tag: (english ? "en " : "es ") + percent + " " + host + " " + CatalogKeys.view_text(view),
+                                    english: english, percent: percent, host: host, view: view })
         return rows
     }
 
     function test_tabs_show_whole_labels_at_default_size(data) {
         Theme.interface_scale_percent = data.percent
         test_language.set_english(data.english)
-        const host_width = 540 * Theme.scale
+        const host_width = data.host * Theme.scale
         const strip = createTemporaryObject(strip_component, stage.contentItem,
                                             { content_width: host_width, content_view: data.view })
         // The strip ends with the column under it, never in its margins.
