@@ -54,7 +54,8 @@ TestCase {
         waitForRendering(window.contentItem)
         mouseMove(window.contentItem, 390, 290)
         mouseMove(window.host, 20, 20)
-        verify(window.trigger.has_hover)
+        // The visit starts once a hover has reached the area again.
+        tryCompare(window.trigger, "has_hover", true)
         return window
     }
 

@@ -14,6 +14,17 @@ Item {
 
     anchors.fill: parent
 
+    // Makes the window draw a frame, after which it hands the area the
+    // pointer's place again; made parts do so by being added.
+    function redraw() {
+        frame_mark.x = frame_mark.x === 0 ? 1 : 0
+    }
+    Item {
+        id: frame_mark
+        width: 0
+        height: 0
+    }
+
     // The window's first popup may open while the pointer rests on the
     // area, and the layer it makes is added to the window's items before it
     // is wholly made, while it still names a plain item's class: it is

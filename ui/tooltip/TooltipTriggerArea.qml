@@ -49,8 +49,9 @@ Item {
     // window's start does without; the hover parts look for it again while
     // the window's first popup is being made.
     property Item popup_layer: null
-    // Made from their file at the pointer's first visit and kept.
-    property Item hover_parts: null
+    // Made from their file at the pointer's first visit and kept; untyped,
+    // as naming their type would load their file with the area.
+    property var hover_parts: null
     // The view the control scrolls in, while the pointer is on the control.
     // A wheel turned under a pointer that stays still moves the control
     // away from under it, and no pointer leave need follow: the scroll
@@ -170,14 +171,29 @@ Item {
         wait.restart()
     }
 
+    // Later than the event being handled: a change made while the window
+    // hands out its hovers is drawn in that same frame, and no frame after
+    // it would hand the pointer's place out again.
+    function redraw_for_hover() {
+        if (!hover.hovered || hover_deliveries !== 1)
+            return
+        make_hover_parts()
+        hover_parts.redraw()
+    }
+
+    function make_hover_parts() {
+        if (hover_parts === null)
+            hover_parts = Qt.createComponent("TooltipHoverParts.qml").createObject(area, { area: area })
+    }
+
     function set_hover(inside: bool) {
         if (has_hover === inside)
             return
         has_hover = inside
         scrolled_off = false
         scroll_view = inside ? find_scroll_view() : null
-        if (inside && hover_parts === null)
-            hover_parts = Qt.createComponent("TooltipHoverParts.qml").createObject(area, { area: area })
+        if (inside)
+            make_hover_parts()
         if (inside && popup_layer === null)
             find_popup_layer()
         if (inside)
@@ -220,11 +236,44 @@ Item {
     onWindowChanged: function(win) { if (!win) area.set_hover(false) }
     Component.onDestruction: close_popup()
 
+    // The hover handler also takes a wheel turned over the control for the
+    // pointer's coming, even where another item lies over the control and
+    // takes the pointer's hover (a view opened over a list, a button over
+    // its row); no hover leave follows there. A visit that begins where the
+    // pointer was last seen, as such a wheel turn's does, starts only once
+    // a hover has reached the area after the event that brought it: the
+    // window hands its hover handlers the pointer's place again after a
+    // frame that changed something, which the hover parts bring about.
+    property int hover_deliveries: 0
+
     HoverHandler {
         id: hover
-        onHoveredChanged: area.set_hover(hovered)
-        onPointChanged: area.move_pointer(point.position.x, point.position.y, point.scenePosition.x,
-                                          point.scenePosition.y)
+        onHoveredChanged: {
+            area.hover_deliveries = 0
+            if (!hovered)
+                area.set_hover(false)
+        }
+        onPointChanged: {
+            if (hovered && area.hover_deliveries < 2) {
+                const window_x = point.scenePosition.x
+                const window_y = point.scenePosition.y
+                // Come to a new place, the pointer has moved: no wheel
+                // turned where it last rested.
+                const moved = window_x !== area.scene_x || window_y !== area.scene_y
+                area.hover_deliveries = moved ? 2 : area.hover_deliveries + 1
+                if (area.hover_deliveries === 2)
+                    area.set_hover(true)
+                else
+                    hover_redraw.restart()
+            }
+            area.move_pointer(point.position.x, point.position.y, point.scenePosition.x, point.scenePosition.y)
+        }
+    }
+
+    Timer {
+        id: hover_redraw
+        interval: 0
+        onTriggered: area.redraw_for_hover()
     }
 
     Timer {

@@ -1,0 +1,250 @@
+// Tooltips in the real window under real pointer input, while the window
+// keeps drawing (a long title scrolling, the live level bars) and while a
+// text field holds the keyboard with its blinking cursor: each opens after
+// its rest with its text, in the main window and inside its popups, and
+// closes when the pointer leaves, when the wheel moves its control away
+// and when its popup closes.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "real_window/real_window_fixture.h"
+
+namespace melvo::test {
+namespace {
+
+// A bubble's face: its dark colour in the classic look and in the modern
+// one, as the screen gives them back (a step off either way).
+bool bubble_face(QRgb pixel) {
+  const auto near = [&](int r, int g, int b) {
+    return std::abs(qRed(pixel) - r) <= 2 && std::abs(qGreen(pixel) - g) <= 2 && std::abs(qBlue(pixel) - b) <= 2;
+  };
+  return near(0x26, 0x21, 0x3A) || near(0x26, 0x36, 0x4B);
+}
+// A place with no tooltip: the sidebar's empty stretch above its foot.
+constexpr QPoint kNowhere{100, 560};
+constexpr QPoint kLibrarySearch{560, 35};
+constexpr QPoint kSettingsSearch{445, 29};
+constexpr QPoint kPlaylistsNavigation{77, 375};
+constexpr QPoint kCreatePlaylist{492, 98};
+constexpr QPoint kPlaylistPicker{346, 101};
+constexpr QPoint kColumnsButton{620, 216};
+constexpr QPoint kPlayPause{909, 428};
+
+const std::string kLongTitle = "Aquella canción con un título tan largo que el reproductor lo desplaza sin parar";
+
+struct Tip {
+  const char* control;
+  QPoint at;
+  std::string text;
+};
+
+// The title bar, the sidebar, the player bar, a song row's heart and the
+// toolbar: controls of every area of the main window.
+const std::vector<Tip> kMainWindowTips = {
+    {"title bar: close", {1072, 25}, "Cerrar ventana"},
+    {"sidebar: Favoritos", {82, 267}, "Abrir vista: Favoritos"},
+    {"player bar: previous", {871, 425}, "Canción anterior (Alt+J)"},
+    {"player bar: mute", {792, 464}, "Silenciar"},
+    {"song row: heart", {596, 312}, "Añadir a favoritos"},
+    {"toolbar: folder", {667, 101}, "Agregar carpeta"},
+};
+
+class TooltipWindow : public RealWindow {
+ protected:
+  void SetUp() override {
+    RealWindow::SetUp();
+    prefs.live_levels = true;
+    prefs.language = settings::LanguageChoice::es;
+    prefs.view = "Canciones";
+    // Enough songs for the list to scroll under the pointer.
+    ASSERT_FALSE(write_audio_fixture(music / "00.wav", song(kLongTitle, 120)).empty());
+    for (int i = 1; i < 16; ++i) {
+      const std::string name = "Canción " + std::to_string(i);
+      ASSERT_FALSE(write_audio_fixture(music / (std::to_string(10 + i) + ".wav"), song(name, 120)).empty());
+    }
+  }
+
+  // The bubble drawn near a pointer at `p`: its top left corner 8 px below
+  // the pointer, moved left or up as far as the window needs; an empty
+  // rectangle when none is drawn there.
+  QRect bubble_near(QPoint p) const {
+    const QRect around = QRect(p.x() - 320, p.y() + 4, 640, 40) & QRect(QPoint(0, 0), QSize(1100, 720));
+    const QRect box = bubble_in(screen(around));
+    return box.isEmpty() ? box : box.translated(around.topLeft());
+  }
+  // Where a picture shows a bubble, empty when it shows none.
+  static QRect bubble_in(const QImage& part) {
+    if (part.isNull()) return {};
+    QRect box;
+    int face = 0;
+    for (int y = 0; y < part.height(); ++y)
+      for (int x = 0; x < part.width(); ++x)
+        if (bubble_face(part.pixel(x, y))) {
+          ++face;
+          box |= QRect(x, y, 1, 1);
+        }
+    return face >= 300 ? box : QRect();
+  }
+
+  // Rests the pointer on the control, come from a place without tooltip,
+  // and waits for its bubble; the bubble is as wide as its text (11 px
+  // glyphs of 4.5 to 7.5 px each, 10 px of margin, 52 px at least).
+  ::testing::AssertionResult opens(const Tip& tip) {
+    pointer_move(at(kNowhere));
+    if (!eventually([&] { return bubble_near(tip.at).isEmpty(); }, 10s))
+      return ::testing::AssertionFailure() << "a bubble stood there before";
+    pointer_move(at(tip.at));
+    QRect bubble;
+    if (!eventually([&] { return !(bubble = bubble_near(tip.at)).isEmpty(); }, 10s))
+      return ::testing::AssertionFailure() << "no tooltip opened";
+    const int glyphs = static_cast<int>(QString::fromStdString(tip.text).size());
+    const int least = std::max(52, glyphs * 9 / 2 + 10);
+    const int most = std::max(52, glyphs * 15 / 2 + 10);
+    if (bubble.width() < least - 2 || bubble.width() > most + 2)
+      return ::testing::AssertionFailure()
+             << "a bubble " << bubble.width() << " px wide, not one for \"" << tip.text << "\"";
+    if (bubble.top() < tip.at.y() + 4 || bubble.top() > tip.at.y() + 12)
+      return ::testing::AssertionFailure() << "the bubble is not under the pointer: " << bubble.top();
+    return ::testing::AssertionSuccess();
+  }
+
+  ::testing::AssertionResult closes_on_leave(const Tip& tip) {
+    pointer_move(at(kNowhere));
+    if (eventually([&] { return bubble_near(tip.at).isEmpty(); }, 10s)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the tooltip stayed after the pointer left";
+  }
+
+  void every_tip_opens_and_closes(const std::vector<Tip>& tips) {
+    for (const Tip& tip : tips) {
+      EXPECT_TRUE(opens(tip)) << tip.control;
+      EXPECT_TRUE(closes_on_leave(tip)) << tip.control;
+    }
+  }
+
+  void play_long_title() {
+    ASSERT_TRUE(eventually([&] { return count("tracks") == 16; }));
+    double_click_plays(row(0), kLongTitle);
+  }
+};
+
+TEST_F(TooltipWindow, MainWindowTooltipsOpenWhileALongTitleScrollsAndTheLevelBarsMove) {
+  start({QString::fromStdString(music.string())});
+  play_long_title();
+  // The player bar's play button says the song plays.
+  every_tip_opens_and_closes(kMainWindowTips);
+  every_tip_opens_and_closes({{"player bar: pause", kPlayPause, "Pausar (Space)"}});
+
+  // The wheel moves the row away from under a still pointer: its tooltip
+  // closes.
+  const Tip heart = kMainWindowTips[4];
+  ASSERT_TRUE(opens(heart));
+  pointer_click(at(heart.at), 5);
+  EXPECT_TRUE(eventually([&] { return bubble_near(heart.at).isEmpty(); }, 10s)) << "stayed after the list scrolled";
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+TEST_F(TooltipWindow, MainWindowTooltipsOpenWhileAFieldHoldsTheKeyboard) {
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 16; }));
+  pointer_click(at(kLibrarySearch));
+  every_tip_opens_and_closes(kMainWindowTips);
+
+  // The settings' own search field, and one of the results it lists.
+  open_settings();
+  pointer_click(at(kSettingsSearch));
+  keyboard_type(QStringLiteral("idioma"));
+  every_tip_opens_and_closes({{"settings: search result", {655, 251}, "General"}, kMainWindowTips[0]});
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+// The wheel is turned over the queue view, which lies over the song list
+// and has nothing to scroll: the rows under the view never had the pointer,
+// so none of them shows its tooltip, and none stays once the view closed.
+TEST_F(TooltipWindow, AWheelTurnOverAViewOpensNoTooltipOfTheListUnderIt) {
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 16; }));
+  // The window takes the keyboard with a click.
+  pointer_click(at(kNowhere));
+  const QPoint over_row = row(1);
+  // The queue view's panel, empty, over the song list.
+  const QRect panel(38, 176, 676, 420);
+  // The row's own tooltip goes when the view opens over it.
+  const Tip row_tip{"song row", over_row, "Seleccionar canción o abrir/plegar carpeta"};
+  ASSERT_TRUE(opens(row_tip));
+  const QImage list = screen(panel);
+  keyboard_key(QStringLiteral("ctrl+q"));
+  ASSERT_TRUE(drawn_differently(list, panel)) << "the queue view did not open";
+  EXPECT_TRUE(eventually([&] { return bubble_near(over_row).isEmpty(); }, 10s)) << "stayed over the view";
+  pointer_click(at(over_row), 4);
+  // Long enough still for a tooltip's rest to have ended many times over.
+  const QImage still = stood_still(panel, 10);
+  ASSERT_FALSE(still.isNull());
+  EXPECT_TRUE(bubble_in(still).isEmpty()) << "a row under the view showed its tooltip";
+  keyboard_key(QStringLiteral("Escape"));
+  pointer_move(at(kNowhere));
+  EXPECT_TRUE(eventually([&] { return bubble_near(over_row).isEmpty(); }, 10s)) << "a row's tooltip stayed";
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+TEST_F(TooltipWindow, PopupTooltipsOpenAndCloseWithTheirPopup) {
+  start({QString::fromStdString(music.string())});
+  play_long_title();
+  // Enough playlists for the switcher to page them.
+  const std::string names =
+      "('L01'),('L02'),('L03'),('L04'),('L05'),('L06'),('L07'),('L08'),('L09'),('L10'),"
+      "('L11'),('L12'),('L13')";
+  const ProcessResult made = run_process(
+      QStringLiteral("sqlite3"), {"-bail", "-cmd", ".timeout 10000", QString::fromStdString(library_file().string()),
+                                  QString::fromStdString("INSERT INTO playlists(name) VALUES " + names)});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+
+  // The switcher, its search field holding the keyboard: its pager.
+  const Tip next{"switcher: next page", {513, 480}, "Siguiente"};
+  const QImage list = screen(kContentArea);
+  pointer_click(at(kPlaylistPicker));
+  ASSERT_TRUE(drawn_differently(list, kContentArea)) << "the switcher did not open";
+  EXPECT_TRUE(opens(next));
+  EXPECT_TRUE(closes_on_leave(next));
+  EXPECT_TRUE(opens(next));
+  keyboard_key(QStringLiteral("Escape"));
+  EXPECT_TRUE(eventually([&] { return bubble_near(next.at).isEmpty(); }, 10s)) << "stayed after the switcher closed";
+
+  // The columns dialog.
+  const Tip down{"columns dialog: move down", {663, 246}, "Bajar Número"};
+  pointer_click(at(kColumnsButton));
+  EXPECT_TRUE(opens(down));
+  EXPECT_TRUE(closes_on_leave(down));
+  pointer_click(at(kNowhere));
+
+  // The queue view, closed by its key under a still pointer.
+  const Tip close_queue{"queue view: close", {695, 56}, "Cerrar cola"};
+  keyboard_key(QStringLiteral("ctrl+q"));
+  EXPECT_TRUE(opens(close_queue));
+  keyboard_key(QStringLiteral("Escape"));
+  EXPECT_TRUE(eventually([&] { return bubble_near(close_queue.at).isEmpty(); }, 10s))
+      << "stayed after the queue view closed";
+
+  // The playlist dialog, its name field holding the keyboard.
+  pointer_click(at(kPlaylistsNavigation));
+  const QImage playlists = screen(kContentArea);
+  pointer_click(at(kCreatePlaylist));
+  ASSERT_TRUE(drawn_differently(playlists, kContentArea)) << "the playlist dialog did not open";
+  const std::vector<Tip> dialog = {
+      {"playlist dialog: change picture", {433, 343}, "Cambiar imagen"},
+      {"playlist dialog: restore", {572, 343}, "Restaurar"},
+      {"playlist dialog: save", {590, 409}, "Guardar PlayList"},
+  };
+  every_tip_opens_and_closes(dialog);
+  EXPECT_TRUE(opens(dialog[2]));
+  keyboard_key(QStringLiteral("Escape"));
+  EXPECT_TRUE(eventually([&] { return bubble_near(dialog[2].at).isEmpty(); }, 10s)) << "stayed after the dialog closed";
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+}  // namespace
+}  // namespace melvo::test
