@@ -420,7 +420,8 @@ TestCase {
     // --- suggestions ---------------------------------------------------------
 
     function test_suggestions_follow_the_listed_songs() {
-        const home = with_songs({ recent_row_count: 1, suggestion_reasons: [0, 1, 2, 3] })
+        // Wide enough for the four cards to stand side by side.
+        const home = with_songs({ recent_row_count: 1, suggestion_reasons: [0, 1, 2, 3], width: 1400 })
         const shown = cards(home)
         compare(shown.map(c => c.title), ["Dos", "Tres", "Cuatro", "Cinco"])
         compare(shown.map(c => findChild(c, "reason").text),

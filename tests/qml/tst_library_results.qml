@@ -78,6 +78,7 @@ TestCase {
     }
 
     function cleanup() {
+        test_language.set_english(false)
         Theme.interface_scale_percent = 100
         PlaylistPickerState.picker_playlist_id = -1
         PlaylistPickerState.picker_playlist_name = ""
@@ -842,7 +843,41 @@ TestCase {
         compare(view.vertical_bar.policy, PlainScrollBar.AsNeeded)
         const column = findChild(home, "content_column")
         compare(column.width, 600)
-        compare(column.x, 0)
+        compare(column.mapToItem(home, 0, 0).x, 0)
         compare(view.contentY, 0)
+    }
+
+    // The suggestion cards stand side by side while each holds its reason
+    // whole, and one under another where they cannot.
+    function test_home_suggestions_keep_their_reasons_whole_data() {
+        return [{ tag: "wide", width: 1400, per_line: 3 }, { tag: "narrow", width: 450, per_line: 1 }]
+    }
+    function test_home_suggestions_keep_their_reasons_whole(data) {
+        test_language.set_english(true)
+        const home = createTemporaryObject(home_component, test,
+                                           { width: data.width, shelf_limit: 0, rows: rows_of([1, 2, 3]),
+                                             suggestion_kinds: [2, 0, 1] })
+        const named = (item, name, out) => {
+            if (item.objectName === name)
+                out.push(item)
+            const children = item.children || []
+            for (let i = 0; i < children.length; ++i)
+                named(children[i], name, out)
+            return out
+        }
+        let reasons = []
+        tryVerify(() => {
+            reasons = named(home, "reason", [])
+            return reasons.length === 3
+        })
+        const lines = () => {
+            const tops = new Set()
+            for (const reason of reasons)
+                tops.add(Math.round(reason.mapToItem(home, 0, 0).y))
+            return tops.size
+        }
+        tryVerify(() => lines() === 3 / data.per_line)
+        for (const reason of reasons)
+            verify(reason.contentWidth <= reason.width + 0.5 && !reason.truncated, reason.text + " is cut")
     }
 }

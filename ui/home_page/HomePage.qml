@@ -240,14 +240,28 @@ Item {
         OptionalPart {
             objectName: "suggestions_row"
             active: !home.searching && home.suggestion_count > 0
-            Row {
+            // Side by side while every card holds its reason whole, else
+            // one under another.
+            Flow {
                 id: suggestions
                 width: home.content_width
                 spacing: Theme.px(17)
-                readonly property real card_width: Math.max(0, (width - spacing * (home.suggestion_count - 1))
-                                                                / Math.max(home.suggestion_count, 1))
+                readonly property real widest_need: {
+                    let widest = 0
+                    for (let i = 0; i < suggestion_cards.count; ++i) {
+                        const slot = suggestion_cards.itemAt(i) as Loader
+                        if (slot && slot.item)
+                            widest = Math.max(widest, slot.item.implicitWidth)
+                    }
+                    return widest
+                }
+                readonly property int per_line: home.suggestion_count * widest_need
+                                                + spacing * (home.suggestion_count - 1) > width
+                                                ? 1 : Math.max(home.suggestion_count, 1)
+                readonly property real card_width: Math.max(0, (width - spacing * (per_line - 1)) / per_line)
 
                 Repeater {
+                    id: suggestion_cards
                     model: home.suggestion_reasons
                     // Each card is read from its file, as the song table is.
                     delegate: Loader {

@@ -15,15 +15,10 @@ Item {
     readonly property int kind: column && column.column_id !== undefined ? Number(column.column_id) : -1
     // The header strip gives the cell its width (HomeShelfSection).
     readonly property real trailing_padding: shown && kind > ColumnKind.Cover ? Theme.px(7) : 0
-    // The width at which the label shows whole: a column whose base width
-    // is narrower in the font on show ("Duración" in a serif) takes it.
-    readonly property real label_width_needed: label_slot.item
-                                               ? Math.ceil((label_slot.item as Text).implicitWidth) + trailing_padding : 0
 
     visible: shown
 
     OptionalPart {
-        id: label_slot
         objectName: "label"
         active: cell.shown && cell.kind !== ColumnKind.Cover
         width: Math.max(0, cell.width - cell.trailing_padding)

@@ -40,19 +40,37 @@ Column {
             : kind === ColumnKind.Artist || kind === ColumnKind.Album ? 58 : kind === ColumnKind.Year ? 48 : 66
     }
     readonly property var shown_columns: (columns || []).map(column => column_shown(column))
-    // A column's own width: its base width, or its label's where the label
-    // needs more.
-    function own_width(index: int, kind: int): real {
-        const cell = header_cells.itemAt(index) as HomeShelfList
-        return Math.max(Theme.px(base_width(kind)), cell ? cell.label_width_needed : 0)
+    // A column's own width: its base width, or, for the duration (the
+    // one caption that a fixed width holds only in some fonts), its
+    // caption's where the caption needs more.
+    function own_width(kind: int): real {
+        const base = Theme.px(base_width(kind))
+        return kind === ColumnKind.Duration ? Math.max(base, Math.ceil(duration_caption.implicitWidth) + Theme.px(7)) : base
+    }
+    // The duration's caption in the font on show, apart from the cells,
+    // whose widths follow from it.
+    Text {
+        id: duration_caption
+        visible: false
+        width: 0
+        height: 0
+        text: {
+            const list = section.columns || []
+            for (let i = 0; i < list.length; ++i) {
+                if (list[i] && Number(list[i].column_id) === ColumnKind.Duration)
+                    return LabelTranslator.translate(String(list[i].title))
+            }
+            return ""
+        }
+        textFormat: Text.PlainText
+        font.pixelSize: Theme.px(13)
     }
     // Width beyond the columns' own goes 5:3 to title and artist.
     readonly property var column_widths: {
         const list = columns || []
         const own = []
-        void header_cells.count
         for (let i = 0; i < list.length; ++i)
-            own.push(column_shown(list[i]) ? own_width(i, Number(list[i].column_id)) : 0)
+            own.push(column_shown(list[i]) ? own_width(Number(list[i].column_id)) : 0)
         let minimum = 0
         let stretch = 0
         for (let i = 0; i < list.length; ++i) {
@@ -88,7 +106,6 @@ Column {
             height: parent.height - 16
 
             Repeater {
-                id: header_cells
                 model: section.columns
                 delegate: HomeShelfList {
                     required property var modelData

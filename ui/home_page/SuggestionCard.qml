@@ -24,6 +24,9 @@ ActionButton {
             play_track(song_key)
     }
 
+    // The width at which the reason shows whole: a row too narrow for its
+    // cards at this width stands them one under another.
+    implicitWidth: Math.ceil(reason_label.implicitWidth) + Theme.px(78)
     height: Theme.px(69)
     radius: Theme.px(9)
     // The card shows its title and reason itself.
@@ -69,6 +72,7 @@ ActionButton {
         spacing: Theme.px(3)
 
         Text {
+            id: reason_label
             objectName: "reason"
             width: parent.width
             text: card.reason_text
