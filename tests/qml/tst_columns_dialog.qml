@@ -96,13 +96,18 @@ TestCase {
                       "Año", "Calidad", "Género"],
               checked: [2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0] },
             { tag: "compact", songs: false, compact: true,
-              names: ["Número", "Carátula", "Título", "Artista", "Duración"], checked: [2, 2, 2, 2, 2] }
+              names: ["Número", "Carátula", "Título", "Artista", "Duración"], checked: [2, 2, 2, 2, 2] },
+            // The details display's rows show the full set in every list.
+            { tag: "favourites in the details display", songs: false, details: true, compact: false,
+              names: ["Número", "Carátula", "Título", "Artista", "Álbum", "Duración", "Bitrate", "Formato", "Tamaño",
+                      "Año", "Calidad", "Género"],
+              checked: [2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0] }
         ]
     }
 
     function test_rows_list_the_set_in_use(data) {
         CatalogColumns.columns = CatalogColumns.all_columns
-        const o = open_dialog({ songs_view: data.songs })
+        const o = open_dialog({ songs_view: data.songs, details_display: data.details === true })
         compare(names(o.dialog), data.names)
         const n = data.names.length
         for (let i = 0; i < n; ++i) {
@@ -175,6 +180,11 @@ TestCase {
         verify(!part(row(o.dialog, 4), "move_down").visible)
         mouseClick(part(o.dialog.contentItem, "reset_button"))
         compare(last_action(), ["reset", 0, 0, true])
+        // The details display shows the full set there too.
+        o.host.details_display = true
+        compare(o.dialog.row_total, 12)
+        mouseClick(part(o.dialog.contentItem, "reset_button"))
+        compare(last_action(), ["reset", 0, 0, false])
     }
 
     function test_toggle_rows() {

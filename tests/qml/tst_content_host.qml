@@ -253,17 +253,23 @@ TestCase {
             { tag: "open playlist", view: ViewKey.Songs, filter: FilterKind.Playlist, shown: 3, height: 49, side: 166, full: true },
             { tag: "one folder", view: ViewKey.Folders, filter: FilterKind.Directory, height: 66, side: 166 },
             { tag: "albums", view: ViewKey.Albums, filter: FilterKind.Unfiltered, height: 34, side: 166 },
+            { tag: "one folder in the details display", view: ViewKey.Folders, filter: FilterKind.Directory, details: true,
+              height: 66, side: 166, full: true },
+            { tag: "favourites in the details display", view: ViewKey.Favorites, filter: FilterKind.Unfiltered, details: true,
+              height: 49, side: 166, full: true },
         ]
     }
 
     function test_row_metrics(data) {
         const host = make({ content_view: data.view, filter_category: data.filter,
                             shown_playlist_id: data.shown === undefined ? -1 : data.shown,
-                            song_list_view: data.view === ViewKey.Songs || data.view === ViewKey.Recent
+                            details_display: data.details === true,
+                            song_list_view: data.view === ViewKey.Songs || data.view === ViewKey.Recent || data.view === ViewKey.Favorites
                                             || (data.view === ViewKey.Folders && data.filter !== "") })
         fuzzyCompare(host.list_row_height, data.height, 0.01)
         fuzzyCompare(host.row_side_width, data.side, 0.01)
-        // The song list takes the full table's columns, every other list the compact table's.
+        // The songs view and the details display take the full table's columns,
+        // every other list the compact table's.
         compare(host.table_columns, data.full ? CatalogColumns.columns : CatalogColumns.compact_view_columns)
     }
 

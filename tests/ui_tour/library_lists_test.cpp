@@ -2,12 +2,15 @@
 // an empty list's page, the columns the "Columnas" dialog switches off, the
 // full-details table at every window width, and the add-songs picker's
 // title and folder groups, in both languages at 100 % and 150 %.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
+#include "app/settings/preferences.h"
 #include "ui_tour/tour_fixture.h"
 #include "vocab/song_columns.h"
 
@@ -197,6 +200,9 @@ TEST_F(LibraryLists, AnEmptyFavouritesOrRecentListShowsOnlyItsEmptyState) {
 // In the default title-and-artist display of "Canciones", a column switched
 // off in the "Columnas" dialog leaves the rows and the captions.
 TEST_F(LibraryLists, AnArtistColumnSwitchedOffLeavesTheTitleAndArtistRows) {
+  // Wide enough for the artist column beside the title.
+  resize_to(1400, 800);
+  if (HasFatalFailure()) return;
   open_view("Canciones");
   ASSERT_TRUE(wait_until([&] { return spoken_rows().size() == 4; }));
   const auto says_artist = [&] {
@@ -218,6 +224,135 @@ TEST_F(LibraryLists, AnArtistColumnSwitchedOffLeavesTheTitleAndArtistRows) {
   switch_column(QStringLiteral("Artista"));
   if (HasFatalFailure()) return;
   EXPECT_TRUE(wait_until([&] { return says_artist() == 4; }));
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+// In every song list and every display the "Columnas" dialog lists the set
+// of columns the rows and captions show: a column switched off there leaves
+// them and the saved choice of that set, switched on again it comes back,
+// and the other set is left as it was. Lists without the button (the
+// recent songs) show the set their display shares with the favourites.
+TEST_F(LibraryLists, TheColumnsDialogSwitchesTheColumnsEveryListShowsInEveryDisplay) {
+  const fs::path music = dirs().work / "musica";
+  const fs::path folder = music / "1998 - Canciones de Señales del Norte";
+  std::int64_t playlist_id = 0;
+  {
+    auto db = library::Database::open(ctx.library->path.string(), library::OpenMode::ReadWrite);
+    ASSERT_TRUE(db);
+    (void)db->set_busy_timeout(10000);
+    for (const char* sql : {"INSERT INTO favorites(track_id, added_order) SELECT id, id FROM tracks",
+                            "INSERT INTO recent_tracks(track_id, played_order, played_at) SELECT id, id, 1 FROM tracks",
+                            "INSERT INTO playlists(name, description) VALUES ('Viaje', '')"}) {
+      auto stmt = db->prepare(sql);
+      ASSERT_TRUE(stmt && stmt->run()) << sql;
+    }
+    playlist_id = db->last_insert_rowid();
+    auto add = db->prepare(
+        "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, id FROM tracks WHERE album = "
+        "'Ecos' OR title = 'Mañana'");
+    ASSERT_TRUE(add && add->bind(1, playlist_id).run());
+  }
+  const auto open_collection = [&](catalog::FilterKind::Kind kind, const char* title, const std::string& key) {
+    ASSERT_TRUE(main->raise(mw::open_collection, kind, QString::fromUtf8(title), QString::fromStdString(key)));
+    ASSERT_TRUE(wait_until([&] {
+      return !qml(*main).get("catalog_busy").toBool() &&
+             qml(*main).get("catalog_filter_label").toString() == QString::fromUtf8(title);
+    })) << title;
+    QTest::qWait(250);
+  };
+  struct View {
+    const char* name;
+    std::size_t songs;
+    std::function<void()> open;
+    bool songs_view;  // the songs view: the full set in every display
+    const char* via;  // no "Columnas" button here: switched from this view
+  };
+  const std::vector<View> views = {
+      {"Canciones", 4, [&] { open_view("Canciones"); }, true, nullptr},
+      {"Favoritos", 4, [&] { open_view("Favoritos"); }, false, nullptr},
+      {"Recientes", 4, [&] { open_view("Recientes"); }, false, "Favoritos"},
+      {"album Señales", 3,
+       [&] {
+         open_view("Álbumes");
+         open_collection(catalog::FilterKind::Albums, "Señales", "Los Niños Índigo");
+       },
+       false, nullptr},
+      {"playlist Viaje", 2,
+       [&] {
+         open_view("Canciones");
+         open_collection(catalog::FilterKind::Playlist, "Viaje", std::to_string(playlist_id));
+       },
+       true, nullptr},
+      {"folder", 3,
+       [&] {
+         open_view("Carpetas");
+         open_collection(catalog::FilterKind::Directory, music.c_str(), folder.filename().string());
+       },
+       false, nullptr},
+  };
+  const auto& view_named = [&](const char* name) -> const View& {
+    return *std::find_if(views.begin(), views.end(), [&](const View& v) { return std::string(v.name) == name; });
+  };
+  // How many song rows show the artist column, and whether its caption shows.
+  const auto artist_rows = [&] {
+    int shown = 0;
+    for (QQuickItem* row : rows_of(catalog::RowKind::Track)) {
+      QQuickItem* track = item_named(row, QStringLiteral("track_row"));
+      if (track == nullptr) continue;
+      for (const QVariant& entry : track->property("text_runs").toList()) {
+        const QVariantMap run = entry.toMap();
+        shown += run.value("column_id").toInt() == catalog::ColumnKind::Artist && run.value("shown").toBool();
+      }
+    }
+    return shown;
+  };
+  const auto artist_caption = [&] { return item_named(content_host(), QStringLiteral("caption_3")) != nullptr; };
+  // Wide enough for the artist column beside the title in every display.
+  resize_to(1400, 800);
+  if (HasFatalFailure()) return;
+
+  for (const char* display : {"title-artist", "filename", "details"}) {
+    ASSERT_TRUE(main->raise(mw::set_catalog_options, QString::fromLatin1(display), QStringLiteral("title-asc")));
+    for (const View& view : views) {
+      SCOPED_TRACE(std::string(display) + " display, " + view.name);
+      const bool full = view.songs_view || std::string(display) == "details";
+      // The column choices as stored, read back as the next start reads them.
+      const auto stored = [] { return settings::load_preferences_at_startup(); };
+      const std::string full_before = stored().catalog_columns;
+      const std::string compact_before = stored().catalog_compact_columns;
+      // Switches the artist column where the user can: here, or in the
+      // view that shares this list's set; then comes back here.
+      const auto switch_artist = [&] {
+        if (view.via != nullptr) {
+          EXPECT_EQ(item_named(content_host(), QStringLiteral("columns_button")), nullptr);
+          view_named(view.via).open();
+        }
+        switch_column(QStringLiteral("Artista"));
+        if (view.via != nullptr) view.open();
+      };
+      view.open();
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(wait_until([&] { return rows_of(catalog::RowKind::Track).size() == view.songs; }))
+          << rows_of(catalog::RowKind::Track).size();
+      ASSERT_TRUE(wait_until([&] { return artist_rows() == static_cast<int>(view.songs) && artist_caption(); }))
+          << "artist in " << artist_rows() << " rows";
+
+      switch_artist();
+      if (HasFatalFailure()) return;
+      EXPECT_TRUE(wait_until([&] { return artist_rows() == 0 && !artist_caption(); }))
+          << "artist still in " << artist_rows() << " rows, caption " << artist_caption();
+      EXPECT_EQ(rows_of(catalog::RowKind::Track).size(), view.songs);
+      EXPECT_EQ(stored().catalog_columns, full ? "0,1,2,15,4,5,6,7,8,9,22,23" : full_before);
+      EXPECT_EQ(stored().catalog_compact_columns, full ? compact_before : "0,1,2,8,4");
+
+      switch_artist();
+      if (HasFatalFailure()) return;
+      EXPECT_TRUE(wait_until([&] { return artist_rows() == static_cast<int>(view.songs) && artist_caption(); }))
+          << "artist back in " << artist_rows() << " rows, caption " << artist_caption();
+      EXPECT_EQ(stored().catalog_columns, full ? "0,1,2,3,4,5,6,7,8,9,22,23" : full_before);
+      EXPECT_EQ(stored().catalog_compact_columns, full ? compact_before : "0,1,2,3,4");
+    }
+  }
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 

@@ -6,11 +6,12 @@ import QtQuick.Templates as T
 import Melvo
 
 // The panel that chooses, orders and resets the song table's columns. It
-// lists the column set the table uses now (full in the songs view, compact
-// elsewhere) and never edits it: every change goes out as a column action,
-// and the rows follow the set that the column logic then publishes. Its
-// opener (the "Columnas" button) makes a fresh one per opening and
-// destroys it when it closes; a click outside closes it.
+// lists the column set the table uses now (full in the songs view and in
+// the details display, compact elsewhere) and never edits it: every change
+// goes out as a column action, and the rows follow the set that the column
+// logic then publishes. Its opener (the "Columnas" button) makes a fresh
+// one per opening and destroys it when it closes; a click outside closes
+// it.
 T.Popup {
     id: dialog
 
@@ -20,9 +21,11 @@ T.Popup {
 
     readonly property real s: Theme.scale
     readonly property bool host_reachable: host !== null
-    readonly property bool full_columns: host_reachable && host.songs_view
+    // The set the host's song rows and captions show, in every view and
+    // display: a column switched here leaves or joins those very rows.
+    readonly property bool full_columns: RowData.full_columns(host)
     readonly property bool compact: !full_columns
-    readonly property var rows: full_columns ? CatalogColumns.columns : CatalogColumns.compact_view_columns
+    readonly property var rows: host_reachable ? host.table_columns : CatalogColumns.compact_view_columns
     readonly property int row_total: rows ? rows.length : 0
     readonly property int column_count: host_reachable ? row_total : 0
     readonly property real column_gap: host_reachable ? host.row_cell_spacing : 0

@@ -168,7 +168,7 @@ Item {
         || category_overview || folders_view
 
     // Lengths and columns the rows of the list pages read from the host.
-    readonly property var table_columns: songs_view ? CatalogColumns.columns : CatalogColumns.compact_view_columns
+    readonly property var table_columns: RowData.table_columns(host, CatalogColumns)
     readonly property real row_cell_spacing: Theme.px(5)
     readonly property real row_cell_size: Theme.px(32)
     readonly property real row_inner_gap: Theme.px(4)

@@ -68,14 +68,20 @@ QtObject {
         return total
     }
 
+    // Whether the host's song rows show the full column set: in the details
+    // display of every list, and in the songs view in every display. The
+    // rows, their captions and the "Columnas" dialog all ask this, so the
+    // dialog edits the very set the rows show.
+    function full_columns(host) {
+        return !!host && (host.details_display === true || host.songs_view === true)
+    }
+
     // The column list the song rows of the host's list show, out of the
     // window's column sets (`CatalogColumns`, which a singleton of the module
-    // cannot name itself). The songs view shows the full set in either
-    // display, as its "Columnas" dialog lists it: a column switched off there
-    // leaves the title-and-artist rows too.
+    // cannot name itself).
     function table_columns(host, sets) {
         return !host ? sets.compact_columns
-             : host.details_display === true || host.songs_view === true ? sets.columns
+             : full_columns(host) ? sets.columns
              : host.custom_compact_columns === true ? sets.compact_view_columns
              : sets.compact_columns
     }
