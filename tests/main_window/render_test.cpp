@@ -96,44 +96,28 @@ TEST_F(RenderTest, WindowIsDrawnInItsLayout) {
 
 // In the transparent theme the sidebar lays its tint over the picture behind
 // the window, up to the edges of its three square corners (only its
-// bottom-left corner is rounded).
+// bottom-left corner is rounded), and once: no corner has a lighter or
+// darker quarter where anything was laid over the tint a second time.
 TEST_F(RenderTest, TransparentSidebarDrawsItsTintIntoItsSquareCorners) {
   const auto [tinted, picture_only] = transparent_look_with_and_without("sidebar_background");
   if (HasFailure()) return;
-  // Each corner pixel against a pixel a few steps inside the sidebar.
+  // The corner pixel and one inside the corner's rounded quarter, each
+  // against a pixel a few steps inside the sidebar.
   const struct {
     const char* corner;
-    QPointF at, inside;
+    QPointF at, quarter, inside;
   } corners[] = {
-      {"top left", {1, 77}, {14, 77}},
-      {"top right", {209, 77}, {196, 77}},
-      {"bottom right", {209, 718}, {196, 718}},
+      {"top left", {1, 77}, {8, 82}, {14, 77}},
+      {"top right", {209, 77}, {205, 82}, {196, 77}},
+      {"bottom right", {209, 718}, {205, 714}, {196, 718}},
   };
   for (const auto& c : corners) {
-    EXPECT_GT(apart(at(tinted, c.inside.x(), c.inside.y()), at(picture_only, c.inside.x(), c.inside.y())), 20)
-        << c.corner << ": no tint";
-    EXPECT_LE(apart(at(tinted, c.at.x(), c.at.y()), at(tinted, c.inside.x(), c.inside.y())), 4) << c.corner;
-  }
-}
-
-// The square corners take the tint once: inside the rounded shape a corner
-// reads as the sidebar beside it, with no lighter or darker quarter where
-// anything was laid over the tint a second time.
-TEST_F(RenderTest, TransparentSidebarCornersCarryTheTintOnce) {
-  const auto [tinted, picture_only] = transparent_look_with_and_without("sidebar_background");
-  if (HasFailure()) return;
-  const struct {
-    const char* corner;
-    QPointF at, beside;
-  } corners[] = {
-      {"top left", {8, 82}, {30, 82}},
-      {"top right", {205, 82}, {180, 82}},
-      {"bottom right", {205, 714}, {180, 714}},
-  };
-  for (const auto& c : corners) {
-    EXPECT_LE(apart(at(tinted, c.at.x(), c.at.y()), at(tinted, c.beside.x(), c.beside.y())), 4)
-        << c.corner << ": " << at(tinted, c.at.x(), c.at.y()).name().toStdString() << " beside "
-        << at(tinted, c.beside.x(), c.beside.y()).name().toStdString();
+    const QColor inside = at(tinted, c.inside.x(), c.inside.y());
+    EXPECT_GT(apart(inside, at(picture_only, c.inside.x(), c.inside.y())), 20) << c.corner << ": no tint";
+    EXPECT_LE(apart(at(tinted, c.at.x(), c.at.y()), inside), 4) << c.corner;
+    const QColor quarter = at(tinted, c.quarter.x(), c.quarter.y());
+    EXPECT_LE(apart(quarter, inside), 4) << c.corner << ": " << quarter.name().toStdString() << " beside "
+                                         << inside.name().toStdString();
   }
 }
 
