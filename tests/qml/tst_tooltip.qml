@@ -214,6 +214,51 @@ TestCase {
         tryCompare(row.trigger, "popup_item", null)
     }
 
+    Component {
+        id: covered_component
+        // A control with a tooltip under a view that takes the pointer's
+        // hover and lets the wheel through, as the queue view over a list.
+        Item {
+            property alias trigger: covered_area
+            property alias cover: cover
+            x: 20
+            y: 160
+            width: 200
+            height: 60
+            TooltipTriggerArea {
+                id: covered_area
+                anchors.fill: parent
+                text: "Seleccionar canción o abrir/plegar carpeta"
+            }
+            Rectangle {
+                id: cover
+                visible: false
+                anchors.fill: parent
+                color: "#4D101729"
+                MouseArea {
+                    anchors.fill: parent
+                    hoverEnabled: true
+                }
+            }
+        }
+    }
+
+    // The view opens over the control under a still pointer and ends its
+    // visit; the wheel turned there then is no pointer coming to it.
+    function test_a_wheel_over_a_covered_control_opens_nothing() {
+        const covered = createTemporaryObject(covered_component, test_case)
+        mouseMove(test_case, 390, 290)
+        mouseMove(covered, 50, 30)
+        tryCompare(covered.trigger, "has_hover", true)
+        covered.cover.visible = true
+        tryCompare(covered.trigger, "has_hover", false)
+        mouseWheel(covered, 50, 30, 0, 120)
+        wait(covered.trigger.delay + 300)
+        compare(covered.trigger.has_hover, false)
+        compare(covered.trigger.popup_item, null)
+        mouseMove(test_case, 1, 1)
+    }
+
     // A tooltip opening closes any other of the window, even one whose
     // area was never told that the pointer left.
     function test_one_tooltip_open_at_a_time() {
