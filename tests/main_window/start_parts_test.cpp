@@ -85,6 +85,9 @@ TEST_F(StartPartsTest, AHomeStartDrawsTheHomePageFirstMakesTheHeadersAfterTheFir
   EXPECT_FALSE(list_page());
   EXPECT_FALSE(made("pager"));
 
+  // A library with songs: the list shows (an empty one gives way to its
+  // empty state).
+  ASSERT_TRUE(qml(*main).set("list_row_count", 1));
   ASSERT_TRUE(qml(*main).set("current_view", int(catalog::ViewKey::Songs)));
   QQuickItem* list = main->window()->findChild<QQuickItem*>(QStringLiteral("list_page"));
   ASSERT_NE(list, nullptr);

@@ -462,6 +462,9 @@ TestCase {
         host.filter_category = FilterKind.Directory
         host.filter_title = "/musica/rock"
         host.filter_value = "blues/delta"
+        // The open folder holds songs: its list shows (an empty one gives
+        // way to its empty state).
+        host.row_count = 1
         settle(page)
         compare(findChild(page, "folder_browser_page").item, null)
         verify(page.list_page.visible)
