@@ -43,10 +43,13 @@ def executed(dump, program_name):
                 current = key
             else:
                 owner[key] = current
+    # The functions the link lays out first, in their section of their own,
+    # lie outside the segment valgrind names the program by: it reports
+    # them under "???". with_aliases keeps only the program's own names.
     return {
         re.sub(r"'\d+$", "", functions[key])
         for key, ob in owner.items()
-        if objects.get(ob, "").endswith("/" + program_name)
+        if objects.get(ob, "").endswith("/" + program_name) or objects.get(ob, "") == "???"
     }
 
 
