@@ -35,30 +35,41 @@ Item {
     // Each caption's whole width with its padding, by column number: a
     // column is never narrower than its caption (nor the quality column
     // than its "Sin pérdida"), in the rows as here.
-    // Measured from the texts rather than read off the caption items, whose
-    // places follow from these widths.
-    FontMetrics {
-        id: caption_metrics
-        font.pixelSize: 13 * header.s
+    // Measured by texts of their own, laid out as the captions and cells
+    // are (a font's metrics read elsewhere come out a fraction of a pixel
+    // narrower than the drawn text); never read off the caption items,
+    // whose places follow from these widths.
+    Item {
+        visible: false
+        Repeater {
+            id: caption_measures
+            model: header.columns
+            delegate: Text {
+                required property var modelData
+                text: header.caption(modelData)
+                textFormat: Text.PlainText
+                font.pixelSize: 13 * header.s
+            }
+        }
+        // The rows paint their texts at the rounded size.
+        Text {
+            id: lossless_measure
+            text: qsTr("Sin pérdida")
+            font.pixelSize: Math.round(13 * header.s)
+        }
     }
-    // The rows paint their texts at the rounded size.
-    FontMetrics {
-        id: cell_metrics
-        font.pixelSize: Math.round(13 * header.s)
-    }
-    readonly property string lossless_text: qsTr("Sin pérdida")
     readonly property var caption_needs: {
         const out = []
         const list = columns || []
-        // Read so that a new interface size measures again.
-        const size = caption_metrics.font.pixelSize + cell_metrics.font.pixelSize
+        void caption_measures.count
         for (let i = 0; i < list.length; ++i) {
             const id = list[i] ? Number(list[i].column_id) : -1
-            if (id < 0 || size <= 0)
+            const measure = caption_measures.itemAt(i) as Text
+            if (id < 0 || !measure)
                 continue
             // The quality column's own word is as whole as its caption.
-            const widest = Math.max(caption_metrics.advanceWidth(caption(list[i])),
-                                    id === ColumnKind.Quality ? cell_metrics.advanceWidth(lossless_text) : 0)
+            const widest = Math.max(measure.implicitWidth,
+                                    id === ColumnKind.Quality ? lossless_measure.implicitWidth : 0)
             out[id] = Math.ceil(widest) + RowData.column_padding(id, s)
         }
         return out
