@@ -232,17 +232,19 @@ class RealWindow : public ::testing::Test {
     const QPoint top = at({x, kContentArea.top() + 3});
     // Past the window's edges, on the screen: the drag holds on to the bar.
     const QPoint below(top.x(), std::min(origin.y() + height + 60, kScreenHeight - 1));
+    // The settings' notice line lies under the page's scroll area: the bar
+    // ends above it.
+    const int notice_line = static_cast<int>(std::lround(50 * prefs.interface_size / 100.0));
     const QImage before = screen(kContentArea);
     if (end) {
       pointer_drag(top, below);
     } else {
-      pointer_drag(at({x, height - 10}), QPoint(top.x(), 0));
+      pointer_drag(at({x, height - notice_line - 10}), QPoint(top.x(), 0));
     }
     ASSERT_TRUE(drawn_differently(before, kContentArea)) << "the settings page did not scroll";
     if (!end) return;
     // Inside the last card, just above the settings' notice line: still
     // once the page has come to rest at its end.
-    const int notice_line = static_cast<int>(std::lround(50 * prefs.interface_size / 100.0));
     const QRect notice(250, height - notice_line - 17, 150, 12);
     const auto plain = [](const QImage& line) {
       if (line.isNull()) return false;

@@ -1034,7 +1034,8 @@ TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARest
       ASSERT_NO_FATAL_FAILURE(scroll_settings_to(false));
     }
     ASSERT_NO_FATAL_FAILURE(scroll_settings_to(true));
-    pointer_click(at({557, 462}));
+    // The page's end stands above the settings' 50 px notice line.
+    pointer_click(at({557, 462 - 50}));
     duration_saved = eventually([&] { return saved_preferences().notify_duration == 5; }, std::chrono::seconds(6));
   }
   ASSERT_TRUE(duration_saved) << "the duration was not saved";
@@ -1046,7 +1047,7 @@ TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARest
   // session can grab keys, so the switch is live.
   pointer_click(at({1005, kSettingsStripY}));
   ASSERT_NO_FATAL_FAILURE(scroll_settings_to(true));
-  pointer_click(at({1188, 565}));
+  pointer_click(at({1188, 565 - 50}));
   ASSERT_TRUE(eventually([&] { return !saved_preferences().global_shortcuts_enabled; }))
       << "the global shortcuts switch was not saved";
   // Apariencia: "Fuente predeterminada" moves from the system font to the first installed one.
