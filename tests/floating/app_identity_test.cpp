@@ -38,11 +38,7 @@ TEST(WaylandAppId, TheMainWindowIsNamedByTheDesktopEntry) {
   ASSERT_TRUE(weston.ready()) << weston.error();
   const std::filesystem::path log = dirs().work / "melvo.stderr";
   QProcess melvo;
-  melvo.setProcessEnvironment(child_environment(weston.client_env() << "QT_QPA_PLATFORM=wayland"
-                                                                    << "WAYLAND_DEBUG=client"));
-  melvo.setStandardErrorFile(QString::fromStdString(log.string()));
-  melvo.start(QStringLiteral(MELVO_EXECUTABLE), {});
-  ASSERT_TRUE(melvo.waitForStarted(20000));
+  ASSERT_TRUE(weston.start_client(melvo, QStringLiteral(MELVO_EXECUTABLE), {}, {"WAYLAND_DEBUG=client"}, log));
   // Named, or ended: a QProcess learns of the end only when it waits.
   EXPECT_TRUE(eventually([&] { return melvo.waitForFinished(0) || !app_ids(read_file(log)).empty(); },
                          std::chrono::seconds(60)))

@@ -120,10 +120,8 @@ class CompactOnSway : public ::testing::Test {
       ASSERT_TRUE(melvo->waitForFinished(20000));
     }
     melvo = std::make_unique<QProcess>();
-    melvo->setProcessEnvironment(child_environment(sway->client_env() << "QT_QPA_PLATFORM=wayland" << extra_env));
-    melvo->setStandardErrorFile(QString::fromStdString(errors_file().string()), QIODevice::Append);
-    melvo->start(QStringLiteral(MELVO_EXECUTABLE), {});
-    ASSERT_TRUE(melvo->waitForStarted(20000));
+    ASSERT_TRUE(
+        sway->start_client(*melvo, QStringLiteral(MELVO_EXECUTABLE), {}, extra_env, errors_file(), QIODevice::Append));
     ASSERT_TRUE(eventually(
         [&] {
           main = window_of(*sway, melvo->processId());

@@ -94,11 +94,7 @@ TEST(CompactPlayerOnWeston, EveryShowingMakesItAChildOfTheMainWindow) {
 
   const std::filesystem::path log = dirs().work / "melvo.stderr";
   QProcess melvo;
-  melvo.setProcessEnvironment(child_environment(weston.client_env() << "QT_QPA_PLATFORM=wayland"
-                                                                    << "WAYLAND_DEBUG=client"));
-  melvo.setStandardErrorFile(QString::fromStdString(log.string()));
-  melvo.start(QStringLiteral(MELVO_EXECUTABLE), {});
-  ASSERT_TRUE(melvo.waitForStarted(20000));
+  ASSERT_TRUE(weston.start_client(melvo, QStringLiteral(MELVO_EXECUTABLE), {}, {"WAYLAND_DEBUG=client"}, log));
   TrayMenu tray(bus.address(), tray_host.watcher());
   ASSERT_TRUE(tray.wait_for({"Mostrar Melvo", "Show Melvo"})) << "the tray's menu was never offered";
   const int show_mini = tray.entry({"Mostrar minirreproductor", "Show mini player"});

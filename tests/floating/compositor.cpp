@@ -97,6 +97,15 @@ QStringList HeadlessCompositor::client_env() const {
   return {"WAYLAND_DISPLAY=" + QString::fromStdString(socket()), "XDG_SESSION_TYPE=wayland", "DISPLAY"};
 }
 
+bool HeadlessCompositor::start_client(QProcess& process, const QString& program, const QStringList& args,
+                                      const QStringList& extra_env, const std::filesystem::path& errors,
+                                      QIODevice::OpenMode mode) const {
+  process.setProcessEnvironment(child_environment(client_env() << "QT_QPA_PLATFORM=wayland" << extra_env));
+  process.setStandardErrorFile(QString::fromStdString(errors.string()), mode);
+  process.start(program, args);
+  return process.waitForStarted(20000);
+}
+
 QImage HeadlessCompositor::screenshot() const {
   const auto file = dirs().work / "screen.png";
   std::filesystem::remove(file);

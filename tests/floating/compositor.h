@@ -46,6 +46,11 @@ class HeadlessCompositor {
   std::string socket() const { return (runtime_ / "wayland-1").string(); }
   // The environment of a client of this compositor.
   QStringList client_env() const;
+  // Starts `program` as a Qt client of this compositor (the Wayland
+  // platform, and `extra_env`), its standard error into `errors` (appended
+  // to with `mode` Append); whether it started.
+  bool start_client(QProcess& process, const QString& program, const QStringList& args, const QStringList& extra_env,
+                    const std::filesystem::path& errors, QIODevice::OpenMode mode = QIODevice::Truncate) const;
   // The whole output, through the screencopy protocol (sway only), in the
   // output's own pixels.
   QImage screenshot() const;

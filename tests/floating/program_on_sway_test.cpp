@@ -162,11 +162,8 @@ class ProgramOnSway : public ::testing::Test {
     last.artist = "Intérprete";
     ASSERT_TRUE(playback::save_resume_point(last, {}));
     melvo = std::make_unique<QProcess>();
-    melvo->setProcessEnvironment(child_environment(sway->client_env() << "QT_QPA_PLATFORM=wayland"
-                                                                      << "QT_QUICK_BACKEND=software"));
-    melvo->setStandardErrorFile(QString::fromStdString(errors_file().string()), QIODevice::Append);
-    melvo->start(QStringLiteral(MELVO_EXECUTABLE), {QString::fromStdString(music.string())});
-    ASSERT_TRUE(melvo->waitForStarted(20000));
+    ASSERT_TRUE(sway->start_client(*melvo, QStringLiteral(MELVO_EXECUTABLE), {QString::fromStdString(music.string())},
+                                   {"QT_QUICK_BACKEND=software"}, errors_file(), QIODevice::Append));
     ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; }, 60s)) << playerctl({"status"});
     ASSERT_TRUE(eventually([] {
       return query_text(*settings::config_dir() / "library.sqlite3", "SELECT COUNT(*) FROM tracks") == "2";

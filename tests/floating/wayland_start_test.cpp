@@ -74,11 +74,8 @@ class WestonStart : public ::testing::Test {
   void start_on(const HeadlessCompositor& weston) {
     melvo = std::make_unique<QProcess>();
     // The client's own protocol log tells when the window got its picture.
-    melvo->setProcessEnvironment(child_environment(weston.client_env() << "QT_QPA_PLATFORM=wayland"
-                                                                       << "WAYLAND_DEBUG=client"));
-    melvo->setStandardErrorFile(QString::fromStdString(errors_file().string()));
-    melvo->start(QStringLiteral(MELVO_EXECUTABLE), {});
-    ASSERT_TRUE(melvo->waitForStarted(20000));
+    ASSERT_TRUE(
+        weston.start_client(*melvo, QStringLiteral(MELVO_EXECUTABLE), {}, {"WAYLAND_DEBUG=client"}, errors_file()));
     // Shown, or ended: a QProcess learns of the end only when it waits.
     ASSERT_TRUE(eventually([&] { return melvo->waitForFinished(0) || window_shown(read_file(errors_file())); },
                            std::chrono::seconds(60)))
