@@ -135,8 +135,6 @@ TEST_F(FloatingOnSway, CompactPlayerAppearsAtTheBottomRightTakesClicksAndGoesWhe
   s->set_visible(false);
   EXPECT_EQ(s->layer_surface(), nullptr);
   EXPECT_EQ(screen_at(seen, empty), empty);
-  // The pump stops once nothing is shown.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !connection_->pump_running(); }, kWait));
   EXPECT_EQ(failures_, 0);
 }
 
@@ -275,8 +273,8 @@ TEST_F(FloatingOnSway, ALostCompositorIsLoggedOncePerFailureStreak) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return s->configured(); }, kWait));
   pointer_.reset();
   compositor_.reset();
-  // The pump stops and reports once; the window itself stays.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return failures_ == 1 && !connection_->pump_running(); }, kWait));
+  // Reading stops and the failure is reported once; the window itself stays.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return failures_ == 1 && !connection_->watching(); }, kWait));
   QTest::qWait(100);
   EXPECT_EQ(failures_, 1);
   EXPECT_TRUE(s->visible());

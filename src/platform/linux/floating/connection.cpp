@@ -2,8 +2,7 @@
 
 #include <cerrno>
 
-#include <poll.h>
-
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QQuickWindow>
 #include <QTimer>
@@ -17,7 +16,8 @@ namespace melvo::floating {
 
 namespace {
 
-constexpr int kPumpIntervalMs = 16;
+// A frame that could not be made is tried again this much later.
+constexpr int kRetryMs = 100;
 
 struct Installed {
   std::unique_ptr<FloatingPlatform> platform;
@@ -60,7 +60,9 @@ std::shared_ptr<FloatingConnection> FloatingConnection::open(const char* display
 }
 
 FloatingConnection::~FloatingConnection() {
-  delete pump_timer_.data();
+  delete reader_.data();
+  delete writer_.data();
+  delete retry_.data();
   cursor_.reset();
   FloatingState& s = state_;
   s.outputs.clear();
@@ -103,18 +105,37 @@ OutputInfo FloatingConnection::choose_output(const std::optional<std::string>& n
   return default_output_;
 }
 
-void FloatingConnection::start_pump() {
-  if (!pump_timer_) {
-    pump_timer_ = new QTimer(QCoreApplication::instance());
-    pump_timer_->setInterval(kPumpIntervalMs);
-    pump_timer_->callOnTimeout([weak = weak_from_this()] {
-      if (auto self = weak.lock()) self->pump();
-    });
-  }
-  if (!pump_timer_->isActive()) pump_timer_->start();
+void FloatingConnection::watch() {
+  if (wl_display_get_error(display_) != 0) return report_failure();
+  if (reader_) return;
+  QObject* owner = QCoreApplication::instance();
+  const int fd = wl_display_get_fd(display_);
+  std::weak_ptr<FloatingConnection> weak = weak_from_this();
+  reader_ = new QSocketNotifier(fd, QSocketNotifier::Read, owner);
+  QObject::connect(reader_, &QSocketNotifier::activated, reader_, [weak] {
+    if (auto self = weak.lock()) self->read_events();
+  });
+  writer_ = new QSocketNotifier(fd, QSocketNotifier::Write, owner);
+  writer_->setEnabled(false);
+  QObject::connect(writer_, &QSocketNotifier::activated, writer_, [weak] {
+    if (auto self = weak.lock()) self->flush();
+  });
+  retry_ = new QTimer(owner);
+  retry_->setSingleShot(true);
+  retry_->setInterval(kRetryMs);
+  retry_->callOnTimeout([weak] {
+    if (auto self = weak.lock()) self->serve();
+  });
+  // Requests made anywhere on this thread (a window moved or shown, a
+  // frame drawn) are sent before it sleeps, as are frames a change of
+  // the scene made due.
+  QObject::connect(QAbstractEventDispatcher::instance(reader_->thread()), &QAbstractEventDispatcher::aboutToBlock,
+                   reader_, [weak] {
+                     if (auto self = weak.lock()) self->before_sleep();
+                   });
 }
 
-bool FloatingConnection::pump_running() const { return pump_timer_ && pump_timer_->isActive(); }
+bool FloatingConnection::watching() const { return reader_ && reader_->isEnabled(); }
 
 void FloatingConnection::report_failure() {
   if (failing_) return;
@@ -122,25 +143,64 @@ void FloatingConnection::report_failure() {
   if (log_failure_) log_failure_();
 }
 
-void FloatingConnection::flush() { (void)wl_display_flush(display_); }
+void FloatingConnection::flush() {
+  if (wl_display_flush(display_) >= 0) {
+    if (writer_) writer_->setEnabled(false);
+  } else if (errno == EAGAIN && writer_) {
+    // The socket is full: the rest goes when the compositor has read.
+    writer_->setEnabled(true);
+  }
+  // Any other error is the connection's: reading finds it.
+}
 
 bool FloatingConnection::dispatch_pending() { return wl_display_dispatch_queue_pending(display_, queue_) >= 0; }
 
-void FloatingConnection::pump() {
-  auto fail = [this] {
-    if (pump_timer_) pump_timer_->stop();
-    report_failure();
-  };
-  if (!dispatch_pending()) return fail();
-  // Read what has arrived without ever waiting on the socket.
-  if (wl_display_prepare_read_queue(display_, queue_) == 0) {
-    pollfd pfd{wl_display_get_fd(display_), POLLIN, 0};
-    if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLIN) != 0) {
-      (void)wl_display_read_events(display_);
-    } else {
-      wl_display_cancel_read(display_);
-    }
+void FloatingConnection::fail() {
+  if (reader_) reader_->setEnabled(false);
+  if (writer_) writer_->setEnabled(false);
+  if (retry_) retry_->stop();
+  report_failure();
+}
+
+void FloatingConnection::read_events() {
+  // Events already in the queue are dispatched before reading more, so
+  // none is left behind the new ones.
+  while (wl_display_prepare_read_queue(display_, queue_) != 0) {
+    if (!dispatch_pending()) return fail();
   }
+  // The socket has data, so this does not wait.
+  if (wl_display_read_events(display_) < 0) return fail();
+  serve();
+}
+
+void FloatingConnection::before_sleep() {
+  if (!watching()) return;
+  if (!dispatch_pending()) return fail();
+  if (!serve_posted_ && (!state_.events.empty() || frame_due())) {
+    serve_posted_ = true;
+    QMetaObject::invokeMethod(
+        reader_,
+        [weak = weak_from_this()] {
+          if (auto self = weak.lock()) self->serve();
+        },
+        Qt::QueuedConnection);
+  }
+  flush();
+}
+
+bool FloatingConnection::frame_due() const {
+  if (retry_ && retry_->isActive()) return false;
+  for (const auto& w : surfaces_) {
+    if (!w || !w->visible_ || !w->configured_ || !w->needs_redraw_) continue;
+    const bool held = w->buffers_[0] && w->buffers_[0]->busy && w->buffers_[1] && w->buffers_[1]->busy;
+    if (!held) return true;
+  }
+  return false;
+}
+
+void FloatingConnection::serve() {
+  serve_posted_ = false;
+  if (!watching()) return;
   if (!dispatch_pending()) return fail();
 
   std::vector<FloatingEvent> events = coalesce_motion(std::exchange(state_.events, {}));
@@ -182,14 +242,18 @@ void FloatingConnection::pump() {
     }
   }
 
-  bool any_shown = false;
-  for (const auto& w : windows) {
-    if (!w || !w->visible_) continue;
-    any_shown = true;
-    if (!w->draw()) report_failure();
+  if (!retry_->isActive()) {
+    bool failed = false;
+    for (const auto& w : windows) {
+      if (!w || !w->visible_) continue;
+      if (!w->draw()) failed = true;
+    }
+    if (failed) {
+      report_failure();
+      retry_->start();
+    }
   }
   flush();
-  if (!any_shown && pump_timer_) pump_timer_->stop();
 }
 
 std::unique_ptr<FloatingSurface> FloatingPlatform::create_window_adapter() {

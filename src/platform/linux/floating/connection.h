@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include "platform/linux/floating/cursor.h"
@@ -52,12 +53,15 @@ class FloatingConnection : public std::enable_shared_from_this<FloatingConnectio
   // the output known at start-up.
   OutputInfo choose_output(const std::optional<std::string>& name) const;
 
-  // The 16 ms pump timer: started when a window is shown, stopped by the
-  // pump when none is.
-  void start_pump();
-  bool pump_running() const;
-  // One run of the pump: dispatch, hand events to windows, draw.
-  void pump();
+  // From the first window shown on: the connection is read whenever the
+  // compositor sent something, and before the event loop sleeps what was
+  // asked of the compositor is sent and the windows whose frame is due are
+  // drawn. Nothing runs while nothing comes and nothing changes. Once the
+  // connection failed it is no longer read, and a window shown then is
+  // reported as failing.
+  void watch();
+  // Whether the connection is read as it has data.
+  bool watching() const;
 
   // Records a failure of the floating surfaces: logged once per streak of
   // failures, again after a frame succeeded or a window was shown anew.
@@ -65,6 +69,8 @@ class FloatingConnection : public std::enable_shared_from_this<FloatingConnectio
   void end_failure_streak() { failing_ = false; }
   void set_failure_logger(std::function<void()> logger) { log_failure_ = std::move(logger); }
 
+  // Sends what was asked so far; what the socket does not take yet goes
+  // once it can.
   void flush();
   // A wl_display.sync on the floating queue, whose done comes after every
   // event the compositor sent before it had the requests so far.
@@ -81,6 +87,17 @@ class FloatingConnection : public std::enable_shared_from_this<FloatingConnectio
  private:
   FloatingConnection() = default;
   bool dispatch_pending();
+  // The socket has data: reads it into the queue and serves the windows.
+  void read_events();
+  // The event loop is about to sleep.
+  void before_sleep();
+  // Hands the events read to the windows, draws the frames that are due and
+  // sends the requests that made.
+  void serve();
+  // A window that is shown, drawable, and changed since its last frame,
+  // with a buffer the compositor does not hold.
+  bool frame_due() const;
+  void fail();
 
   wl_display* display_ = nullptr;
   wl_event_queue* queue_ = nullptr;
@@ -91,9 +108,13 @@ class FloatingConnection : public std::enable_shared_from_this<FloatingConnectio
   std::unique_ptr<CursorImages> cursor_ = std::make_unique<CursorImages>();
   OutputInfo default_output_;
   std::vector<QPointer<FloatingSurface>> surfaces_;
-  // Owned by the application object when there is one, so it goes with
+  // Owned by the application object when there is one, so they go with
   // the event loop even when the connection outlives it.
-  QPointer<QTimer> pump_timer_;
+  QPointer<QSocketNotifier> reader_;
+  QPointer<QSocketNotifier> writer_;
+  // After a frame failed, the next try waits for this.
+  QPointer<QTimer> retry_;
+  bool serve_posted_ = false;
   std::function<void()> log_failure_;
   bool failing_ = false;
 };

@@ -107,7 +107,7 @@ void FloatingSurface::set_visible(bool visible) {
     // No buffer yet: this commit asks for the first configure.
     wl_surface_commit(surface_);
     needs_redraw_ = true;
-    connection_->start_pump();
+    connection_->watch();
   } else {
     configured_ = false;
     dragging_ = false;
