@@ -169,16 +169,29 @@ def figures_rows(bench, cases):
             failure = bench.failure(run, label)
             value = parse(text, label) if text and not failure else None
             row.append(fmt(value) if value is not None else (failure or "no figure"))
+        if callable(limit):
+            limit = limit(bench.labels[-1])
         rows.append(row + [verdict(value, limit)])
     return table(["case", "target"] + list(bench.labels) + ["met"], rows)
 
 
 def wakeups_section(bench):
     total = r"^\| \*\*all\*\* \| \d+ \| ([\d.]+) \| ([\d.]+) \| ([\d.]+) \|"
+
+    def on_sway_playing_plus_5(label):
+        text = bench.text("wakeups-sway-playing", label)
+        value = number(total, text, 3) if text and not bench.failure("wakeups-sway-playing", label) else None
+        return None if value is None else value + 5
+
     cases = []
     for run, what, target, limit in (("wakeups-idle", "empty library, nothing playing", "≤ 1 /s", 1),
                                      ("wakeups-5000", "5,000 files indexed, nothing playing", "≤ 1 /s", 1),
-                                     ("wakeups-playing", "playing, the window shown", "≤ 80 /s", 80)):
+                                     ("wakeups-playing", "playing, the window shown", "≤ 80 /s", 80),
+                                     ("wakeups-compact-paused", "on sway, paused, the compact player shown",
+                                      "≤ 1 /s", 1),
+                                     ("wakeups-sway-playing", "on sway, playing, the main window alone", "—", None),
+                                     ("wakeups-compact-playing", "on sway, playing, the compact player shown",
+                                      "≤ the main window alone + 5", on_sway_playing_plus_5)):
         cases.append((f"{run}:{what}, all threads", target, limit, lambda t, _: number(total, t, 3),
                       lambda v: f"{v:.2f} /s"))
         cases.append((f"{run}:{what}, of them voluntary", "—", None, lambda t, _: number(total, t, 1),
@@ -295,7 +308,8 @@ def main():
                    ("frames_over_16ms", "frames ≥ 16 ms")])),
         (["size"], lambda: size_section(bench)),
         (["memory-empty", "memory-20000"], lambda: memory_section(bench)),
-        (["wakeups-idle", "wakeups-5000", "wakeups-playing"], lambda: wakeups_section(bench)),
+        (["wakeups-idle", "wakeups-5000", "wakeups-playing", "wakeups-compact-paused", "wakeups-sway-playing",
+          "wakeups-compact-playing"], lambda: wakeups_section(bench)),
         (["startup", "probe-100000"], lambda: probe_section(bench)),
     ]
     for names, make in sections:

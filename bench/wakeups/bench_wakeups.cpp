@@ -4,7 +4,7 @@
 // measured stretch.
 //
 //   bench_wakeups [--program PATH] [--files N] [--collection DIR] [--play]
-//                 [--pause] [--seconds S] [--settle S]
+//                 [--pause] [--sway] [--compact] [--seconds S] [--settle S]
 //
 // Idle (the default): nothing plays; with --files N the library first holds
 // a generated collection of N files (made in DIR, or reused when DIR holds
@@ -14,7 +14,11 @@
 // file output drained at a sound card's pace, so the engine runs as it
 // would on a real device. --pause starts the song the same way, pauses it
 // through the media controls once it plays, and measures while it stays
-// paused with the window shown.
+// paused with the window shown. --sway runs the program on a headless sway
+// instead of the X server (its main window an ordinary Wayland window);
+// --compact, also on sway, shows the compact player from the tray menu
+// once the program went quiet, a layer surface there, and measures with it
+// shown.
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -31,14 +36,19 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include "app/library/resume_point.h"
+#include "floating/compositor.h"
 #include "real_program.h"
 #include "real_window/paced_output.h"
 #include "support/audio_fixtures.h"
 #include "support/process.h"
 #include "support/test_dirs.h"
+#include "support/tray_watcher.h"
 
 namespace {
 
@@ -52,6 +62,8 @@ struct Options {
   std::optional<fs::path> collection;
   bool play = false;
   bool pause = false;
+  bool sway = false;
+  bool compact = false;
   int seconds = 20;
   int settle_seconds = 5;
 };
@@ -66,6 +78,11 @@ std::optional<Options> parse(int argc, char** argv) {
     }
     if (arg == "--pause") {
       o.play = o.pause = true;
+      continue;
+    }
+    if (arg == "--sway" || arg == "--compact") {
+      o.sway = true;
+      o.compact = o.compact || arg == "--compact";
       continue;
     }
     if (i + 1 >= argc) return std::nullopt;
@@ -183,13 +200,92 @@ bool control(const char* command, const std::string& status) {
   return melvo::test::eventually([&] { return player_status() == status; }, std::chrono::seconds(60));
 }
 
+// Whether sway shows a window of the process.
+bool shown_on(const melvo::test::HeadlessCompositor& sway, qint64 pid) {
+  const QJsonDocument tree = QJsonDocument::fromJson(QByteArray::fromStdString(sway.sway_ipc({"-t", "get_tree"})));
+  std::function<bool(const QJsonObject&)> walk = [&](const QJsonObject& node) {
+    if (node.value("pid").toInteger() == pid && node.value("visible").toBool()) return true;
+    for (const char* key : {"nodes", "floating_nodes"})
+      for (const QJsonValue& child : node.value(key).toArray())
+        if (walk(child.toObject())) return true;
+    return false;
+  };
+  return walk(tree.object());
+}
+
+// The real program on a private session bus with a tray host and a headless
+// sway of its own, ended (terminated, then killed if it lingers) when this
+// goes.
+class SwayProgram {
+ public:
+  SwayProgram() : tray_(bus_.address(), QVariant(true)) {}
+  ~SwayProgram() { stop(); }
+  SwayProgram(const SwayProgram&) = delete;
+  SwayProgram& operator=(const SwayProgram&) = delete;
+
+  bool start(const std::string& program, const QStringList& args, const fs::path& errors) {
+    if (!bus_.running() || !sway_.ready()) {
+      std::cerr << "no session bus or no sway: " << sway_.error() << "\n";
+      return false;
+    }
+    if (!sway_.start_client(process_, QString::fromStdString(program), args, {"QT_QUICK_BACKEND=software"}, errors) ||
+        !melvo::test::eventually([&] { return shown_on(sway_, process_.processId()); }, 60s)) {
+      std::cerr << "the program's window never appeared\n";
+      return false;
+    }
+    return true;
+  }
+
+  // Shows the compact player from the tray menu and waits until it stands
+  // drawn at its place, bottom right.
+  bool show_compact() {
+    using melvo::test::HeadlessCompositor;
+    melvo::test::TrayMenu menu(bus_.address(), tray_.watcher());
+    if (!menu.wait_for({"Mostrar minirreproductor", "Show mini player"})) {
+      std::cerr << "no tray menu\n";
+      return false;
+    }
+    const QRect place(HeadlessCompositor::kWidth - 368 - 14, HeadlessCompositor::kHeight - 74 - 64, 368, 74);
+    const QImage before = sway_.screenshot().copy(place);
+    menu.choose(menu.entry({"Mostrar minirreproductor", "Show mini player"}));
+    QImage last;
+    if (!melvo::test::eventually(
+            [&] {
+              const QImage now = sway_.screenshot().copy(place);
+              const bool drawn = !now.isNull() && now != before && now == last;
+              last = now;
+              return drawn;
+            },
+            60s)) {
+      std::cerr << "the compact player was never drawn\n";
+      return false;
+    }
+    return true;
+  }
+
+  void stop() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(20000)) process_.kill();
+    process_.waitForFinished(5000);
+  }
+  pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
+  bool running() const { return process_.state() == QProcess::Running; }
+
+ private:
+  melvo::test::SessionBus bus_;
+  melvo::test::HeadlessCompositor sway_{melvo::test::HeadlessCompositor::Kind::sway};
+  melvo::test::WatcherThread tray_;
+  QProcess process_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const auto options = parse(argc, argv);
   if (!options) {
     std::cerr << "usage: bench_wakeups [--program PATH] [--files N] [--collection DIR] [--play] [--pause] "
-                 "[--seconds S] [--settle S]\n";
+                 "[--sway] [--compact] [--seconds S] [--settle S]\n";
     return 2;
   }
   melvo::test::enter_fresh_dirs();
@@ -213,9 +309,15 @@ int main(int argc, char** argv) {
     args << QString::fromStdString(music.string());
   }
 
-  melvo::bench::RunningProgram melvo;
-  if (!melvo.start(options->program, args, work / "melvo.stderr")) return 1;
-  const pid_t pid = melvo.pid();
+  std::optional<melvo::bench::RunningProgram> on_x;
+  std::optional<SwayProgram> on_sway;
+  const fs::path errors = work / "melvo.stderr";
+  if (options->sway ? !on_sway.emplace().start(options->program, args, errors)
+                    : !on_x.emplace().start(options->program, args, errors)) {
+    return 1;
+  }
+  const pid_t pid = on_sway ? on_sway->pid() : on_x->pid();
+  const auto running = [&] { return on_sway ? on_sway->running() : on_x->running(); };
   int status = 0;
   const fs::path db_file = melvo::test::dirs().config_home / "melvo" / "library.sqlite3";
   if (options->files > 0 &&
@@ -224,6 +326,8 @@ int main(int argc, char** argv) {
     status = 1;
   } else if (!melvo::bench::wait_quiet(pid, 120s)) {
     std::cerr << "the program never went quiet\n";
+    status = 1;
+  } else if (options->compact && !on_sway->show_compact()) {
     status = 1;
   } else if (options->play) {
     if (!melvo::test::eventually([] { return player_status() == "Paused"; }, 60s)) {
@@ -247,7 +351,7 @@ int main(int argc, char** argv) {
     const auto after = thread_counts(pid);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const std::string expected = options->pause ? "Paused" : "Playing";
-    if (!melvo.running() || (options->play && player_status() != expected)) {
+    if (!running() || (options->play && player_status() != expected)) {
       std::cerr << "the program ended or left its playback state during the measurement\n";
       status = 1;
     } else {
@@ -257,11 +361,15 @@ int main(int argc, char** argv) {
                 << (options->pause  ? "paused"
                     : options->play ? "playing"
                                     : "nothing playing")
+                << (options->compact ? ", the compact player shown on sway"
+                    : options->sway  ? ", the main window on sway"
+                                     : "")
                 << ", " << options->seconds << " s measured after " << options->settle_seconds << " s\n\n";
       report(before, after, seconds);
     }
   }
-  melvo.stop();
+  if (on_sway) on_sway->stop();
+  if (on_x) on_x->stop();
   if (!options->collection && !music.empty()) fs::remove_all(music);
   output.reset();
   melvo::test::leave_dirs();
