@@ -150,10 +150,13 @@ class CompactOnSway : public ::testing::Test {
   // bar and answers where it is drawn, once it stands still.
   std::optional<QRect> open_compact() {
     const QImage before = settled_screen();
-    // Where sway has put the window by now.
-    main = window_of(*sway, melvo->processId());
-    if (!main) return std::nullopt;
-    pointer->move_to(main->rect.right() - 231, main->rect.top() + 25);
+    // Clicked once sway has laid the window out and the button lit up
+    // under the pointer.
+    if (!hover_control(*sway, *pointer, melvo->processId(),
+                       [](QRect window) { return QPoint(window.right() - 231, window.top() + 25); })) {
+      ADD_FAILURE() << "the compact player's button never lit up under the pointer";
+      return std::nullopt;
+    }
     pointer->click();
     pointer->move_to(kRest.x(), kRest.y());
     std::optional<QRect> seen;

@@ -3,9 +3,15 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <wayland-client.h>
 
@@ -126,6 +132,63 @@ std::string HeadlessCompositor::sway_ipc(const QStringList& args) const {
     return r.finished && r.exit_code == 0 ? r.out : std::string();
   }
   return {};
+}
+
+std::optional<QRect> HeadlessCompositor::laid_out_window(qint64 pid) const {
+  const QJsonDocument tree = QJsonDocument::fromJson(QByteArray::fromStdString(sway_ipc({"-t", "get_tree"})));
+  std::optional<QRect> found;
+  std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
+    const QJsonObject r = node.value("rect").toObject();
+    const QJsonObject w = node.value("window_rect").toObject();
+    const QJsonObject deco = node.value("deco_rect").toObject();
+    // sway's rectangle of a window starts below its title bar once the
+    // bar is there.
+    if (node.value("pid").toInteger() == pid && node.value("visible").toBool() && node.value("focused").toBool() &&
+        deco.value("height").toInt() > 0 && r.value("y").toInt() >= deco.value("height").toInt() &&
+        w.value("width").toInt() > 0 && w.value("height").toInt() > 0) {
+      found = QRect(r.value("x").toInt() + w.value("x").toInt(), r.value("y").toInt() + w.value("y").toInt(),
+                    w.value("width").toInt(), w.value("height").toInt());
+    }
+    for (const char* key : {"nodes", "floating_nodes"})
+      for (const QJsonValue& child : node.value(key).toArray()) walk(child.toObject());
+  };
+  walk(tree.object());
+  return found;
+}
+
+namespace {
+
+// The pixels just above and left of a point of the output given in logical
+// pixels, from a picture of the whole output.
+QImage beside_point(const QImage& shot, QPoint at) {
+  if (shot.isNull()) return {};
+  const int scale = std::max(1, shot.width() / HeadlessCompositor::kWidth);
+  return shot.copy(QRect((at - QPoint(12, 12)) * scale, QSize(10, 10) * scale));
+}
+
+}  // namespace
+
+bool hover_control(const HeadlessCompositor& sway, VirtualPointer& pointer, qint64 pid,
+                   const std::function<QPoint(QRect)>& place) {
+  std::optional<QPoint> at;
+  QImage before;
+  return eventually(
+      [&] {
+        const std::optional<QRect> window = sway.laid_out_window(pid);
+        if (!window) return false;
+        const QPoint now = place(*window);
+        if (now != at) {
+          // The control as it looks with the pointer elsewhere.
+          before = beside_point(sway.screenshot(), now);
+          if (before.isNull()) return false;
+          pointer.move_to(now.x(), now.y());
+          at = now;
+          return false;
+        }
+        const QImage lit = beside_point(sway.screenshot(), now);
+        return !lit.isNull() && lit != before;
+      },
+      std::chrono::seconds(60));
 }
 
 namespace {

@@ -6,11 +6,14 @@
 // them as "nobody" in a runtime directory of theirs.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QStringList>
 
 struct wl_display;
@@ -57,6 +60,12 @@ class HeadlessCompositor {
   // sway's answer to an IPC message (`swaymsg ARGS`), as JSON text; empty
   // when it did not answer.
   std::string sway_ipc(const QStringList& args) const;
+  // The window of process `pid` as sway has laid it out (shown, focused,
+  // with sway's title bar above it): its own part below the title bar, in
+  // the output's logical pixels. Nothing until then: while a new window is
+  // still being laid out sway reports it without its title bar, at a place
+  // above the one it is drawn at.
+  std::optional<QRect> laid_out_window(qint64 pid) const;
 
  private:
   std::filesystem::path runtime_;
@@ -89,5 +98,14 @@ class VirtualPointer {
   zwlr_virtual_pointer_v1* pointer_ = nullptr;
   std::uint32_t time_ = 1;
 };
+
+// Puts `pointer` on a control of the window of process `pid`, at
+// `place(window)` (the window as `laid_out_window` gives it), and waits
+// until the control lights up under it: the pixels just above and left of
+// the pointer's point (its picture lies right of and below it) change.
+// While they do not, the place is read again, so a window sway moved in
+// the meantime is followed. False when no control ever lit up there.
+bool hover_control(const HeadlessCompositor& sway, VirtualPointer& pointer, qint64 pid,
+                   const std::function<QPoint(QRect)>& place);
 
 }  // namespace melvo::test

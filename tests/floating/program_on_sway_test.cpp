@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -15,9 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 
 #include "app/config_dir.h"
@@ -45,25 +41,6 @@ constexpr QPoint kCompactNext{329, 26};
 // window's right edge.
 constexpr int kCompactButtonFromRight = 231;
 constexpr int kCompactButtonY = 25;
-
-// The window's content, in the output's logical pixels, from sway's tree.
-std::optional<QRect> window_of(const HeadlessCompositor& sway, qint64 pid) {
-  const QJsonDocument tree = QJsonDocument::fromJson(QByteArray::fromStdString(sway.sway_ipc({"-t", "get_tree"})));
-  std::optional<QRect> found;
-  std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
-    if (node.value("pid").toInteger() == pid && node.value("visible").toBool()) {
-      // Below sway's title bar: the window's own part of its container.
-      const QJsonObject r = node.value("rect").toObject();
-      const QJsonObject w = node.value("window_rect").toObject();
-      found = QRect(r.value("x").toInt() + w.value("x").toInt(), r.value("y").toInt() + w.value("y").toInt(),
-                    w.value("width").toInt(), w.value("height").toInt());
-    }
-    for (const char* key : {"nodes", "floating_nodes"})
-      for (const QJsonValue& child : node.value(key).toArray()) walk(child.toObject());
-  };
-  walk(tree.object());
-  return found;
-}
 
 std::string text(QRect r) {
   return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +
@@ -173,7 +150,7 @@ class ProgramOnSway : public ::testing::Test {
     std::optional<QRect> seen;
     ASSERT_TRUE(eventually(
         [&] {
-          const std::optional<QRect> now = window_of(*sway, melvo->processId());
+          const std::optional<QRect> now = sway->laid_out_window(melvo->processId());
           const bool settled = now && seen == now;
           seen = now;
           if (!settled) return false;
@@ -184,7 +161,6 @@ class ProgramOnSway : public ::testing::Test {
         },
         60s))
         << "the main window was never drawn";
-    main = seen;
   }
 
   // A part of the output as shown, in logical pixels (a scaled output's
@@ -219,11 +195,18 @@ class ProgramOnSway : public ::testing::Test {
     pointer->click();
   }
 
-  // Opens the compact player from the main window's title bar at 100 %;
-  // the place it is drawn at as it stands still, null when it was not.
+  // Opens the compact player with the main window's title-bar button at
+  // 100 %, clicked once it lit up under the pointer; the place it is drawn
+  // at as it stands still, null when it was not.
   QImage open_compact(QRect place) {
     const QImage before = screen(place);
-    click(main->topLeft() + QPoint(main->width() - kCompactButtonFromRight, kCompactButtonY));
+    if (!hover_control(*sway, *pointer, melvo->processId(), [](QRect window) {
+          return window.topLeft() + QPoint(window.width() - kCompactButtonFromRight, kCompactButtonY);
+        })) {
+      ADD_FAILURE() << "the compact player's button never lit up under the pointer";
+      return {};
+    }
+    pointer->click();
     return drawn_over(place, before);
   }
 
@@ -238,7 +221,6 @@ class ProgramOnSway : public ::testing::Test {
   std::unique_ptr<HeadlessCompositor> sway;
   std::unique_ptr<VirtualPointer> pointer;
   std::unique_ptr<QProcess> melvo;
-  std::optional<QRect> main;
 };
 
 // At 100 %, at its default place (14 px from the right, 64 from the bottom)
