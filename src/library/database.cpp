@@ -1102,7 +1102,19 @@ Result<library::LibraryConnection> connect_library_db(const std::filesystem::pat
   // file already in that mode reads and migrates in it; setting it again
   // writes nothing.
   if (Status s = migrate_library_schema(*db); !s) return s;
-  if (Status s = db->exec("PRAGMA journal_mode = WAL"); !s) return s;
+  // The pragma answers with the mode in effect, the old one where the
+  // switch did not happen.
+  auto mode = db->query_text("PRAGMA journal_mode = WAL");
+  if (!mode) return mode.status();
+  if (*mode != "wal") return Status::failure("la base local de música sigue en el modo de diario " + *mode);
+  // This connection opens the log's index for writing now, before another
+  // connection of ours can: the connections of one process share one index
+  // per file, opened as the first of them opened it. A new library's first
+  // log and index are made by whoever reads it first, another program's
+  // reader too; the next connection's check then opens the index read-only,
+  // and a connection that opened it only after that could never write (a
+  // first start lost the folders it was given so).
+  if (auto read = db->query_int("SELECT COUNT(*) FROM sqlite_master"); !read) return read.status();
   return library::LibraryConnection{std::move(*db), path};
 }
 

@@ -13,6 +13,7 @@
 #include "db_helpers.h"
 #include "library/database.h"
 #include "library/file_check.h"
+#include "support/process.h"
 #include "support/test_dirs.h"
 
 namespace melvo::app {
@@ -298,6 +299,30 @@ TEST(LibraryDatabase, CurrentFileOpensUnchangedAndWithoutTakingTheWriteLock) {
   EXPECT_TRUE(second.db.is_open());
   exec_ok(writer, "ROLLBACK");
   EXPECT_EQ(snapshot(library_file()), before);
+}
+
+// A new library that another program reads from its first moment (a
+// backup tool, an indexer, sqlite3) gets its first log and index from that
+// reader. Connections of ours opened next, which read through the index
+// read-only first as the check does, and the first connection keep writing.
+TEST(LibraryDatabase, ANewFileReadByAnotherProgramStaysWritableForEveryConnection) {
+  auto first = connect_ok();
+  const QString file = QString::fromStdString(library_file().string());
+  const auto reader = test::run_process(QStringLiteral("sqlite3"), {"-readonly", file, "SELECT COUNT(*) FROM tracks"});
+  ASSERT_TRUE(reader.finished && reader.exit_code == 0) << reader.err;
+  ASSERT_TRUE(std::filesystem::exists(library_file().native() + "-shm"));
+
+  auto checking = library::Database::open("file://" + library_file().string() + "?mode=ro&readonly_shm=1",
+                                          library::OpenMode::ReadOnly);
+  ASSERT_TRUE(checking) << checking.message();
+  EXPECT_EQ(int_of(*checking, "SELECT COUNT(*) FROM tracks"), 0);
+  auto second = connect_ok();
+  for (library::Database* db : {&first.db, &second.db}) {
+    const Status wrote =
+        db->exec("INSERT INTO playlists (name) VALUES ('Escrita ' || (SELECT COUNT(*) FROM playlists))");
+    EXPECT_TRUE(wrote) << wrote.message();
+  }
+  EXPECT_EQ(int_of(*checking, "SELECT COUNT(*) FROM playlists"), 2);
 }
 
 struct LadderCase {

@@ -206,6 +206,39 @@ TEST_F(EndToEnd, StagedPreferencesAndCommandLineFolderAtFirstStart) {
   quit(*again);
 }
 
+// Another program reads the new library from the moment its file exists
+// (a backup tool, a file indexer, the user's sqlite3), at its own pace,
+// while a first start adds the folder it was given.
+TEST_F(EndToEnd, AFirstStartBesideAReaderOfTheNewLibraryAddsItsFolder) {
+  for (const char* pace : {"0", "0.1", "0.5"}) {
+    SCOPED_TRACE(std::string("a read every ") + pace + " s");
+    fs::remove_all(config());
+    const fs::path stop = dirs().work / "reader.stop";
+    fs::remove(stop);
+    QProcess reader;
+    reader.setProcessEnvironment(child_environment({}));
+    reader.start(QStringLiteral("sh"),
+                 {"-c",
+                  "while [ ! -e \"$1\" ]; do sleep 0.005; done\n"
+                  "while [ ! -e \"$3\" ]; do\n"
+                  "  sqlite3 -readonly \"$1\" 'SELECT COUNT(*) FROM tracks' >/dev/null 2>&1\n"
+                  "  [ \"$2\" = 0 ] || sleep \"$2\"\n"
+                  "done",
+                  "sh", QString::fromStdString(library_file().string()), pace, QString::fromStdString(stop.string())});
+    ASSERT_TRUE(reader.waitForStarted(5000));
+
+    auto melvo = start({QString::fromStdString(music.string())});
+    EXPECT_TRUE(eventually([&] { return track_count() == 2; })) << track_count();
+    EXPECT_EQ(query_text(library_file(), "SELECT locator FROM sources"), music.string());
+
+    write_file(stop, "");
+    EXPECT_TRUE(reader.waitForFinished(20000));
+    quit(*melvo);
+    const std::string errors = read_file(config() / "errors.log");
+    EXPECT_EQ(errors.find(" library_"), std::string::npos) << errors;
+  }
+}
+
 // A song given on the command line in any way, relative to where the
 // program starts ("./", "../") or by its whole path, is one track with
 // one file source; the links on the way are kept as written.

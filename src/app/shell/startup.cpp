@@ -225,7 +225,10 @@ void add_command_line_paths(ShellContext& ctx) {
         if (auto canonical = sources::canonical_text(folder)) new_folders.push_back(std::move(*canonical));
       }
     }
-    if (failed) show_start_notice(ctx, kPathsAddFailed);
+    if (failed) {
+      log(ErrorCode::library_write_failed);
+      show_start_notice(ctx, kPathsAddFailed);
+    }
   }
 
   if (ctx.catalog) (void)ctx.catalog->refresh_view(0);
