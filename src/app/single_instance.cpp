@@ -100,14 +100,17 @@ Status make_dirs(const std::filesystem::path& dir, mode_t mode) {
 }
 
 // The fallback directory is ours alone: created private, and refused when
-// it is not a real directory owned by this user (someone could otherwise
-// sit on our socket path).
+// it is not a real directory owned by this user, or when group or others
+// may write in it, ours or not: someone could otherwise sit on our socket
+// path, or remove the lock and the socket under a running first start so
+// that the next start runs as a second one beside it.
 Status check_private_dir(const std::filesystem::path& dir) {
   const std::string named = "la carpeta de sesión " + dir.native();
   struct stat st {};
   if (::lstat(dir.c_str(), &st) != 0) return os_failure("no se pudo leer " + named);
   if (!S_ISDIR(st.st_mode)) return Status::failure(named + " no es una carpeta");
   if (st.st_uid != ::geteuid()) return Status::failure(named + " pertenece a otro usuario");
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return Status::failure(named + " la pueden modificar otros usuarios");
   return Status::ok();
 }
 

@@ -286,6 +286,35 @@ TEST(SingleInstance, RefusesAFallbackDirOwnedByAnotherUser) {
   EXPECT_EQ(probe.err, "failed: " + refused + "\n") << "could the check run as another user here?";
 }
 
+// Where group or others may write in the fallback folder, ours as it is,
+// they could remove the lock and the socket under a running first start:
+// the folder is refused, named, and left as it was.
+TEST(SingleInstance, RefusesAFallbackDirOthersMayWriteIn) {
+  test::unset_env("XDG_RUNTIME_DIR");
+  const auto dir = dirs().home / ".local" / "state" / "tavrelo";
+  std::filesystem::create_directories(dir);
+  const struct {
+    mode_t mode;
+    bool refused;
+  } cases[] = {{0777, true}, {0770, true}, {0702, true}, {01777, true}, {0755, false}, {0700, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.mode);
+    ASSERT_EQ(::chmod(dir.c_str(), c.mode), 0);
+    auto result = acquire_single_instance();
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    if (!c.refused) {
+      EXPECT_TRUE(std::holds_alternative<std::unique_ptr<InstanceGuard>>(result));
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<Status>(result));
+    EXPECT_EQ(std::get<Status>(result).message(),
+              "la carpeta de sesión " + dir.string() + " la pueden modificar otros usuarios");
+    EXPECT_FALSE(std::filesystem::exists(dir / "tavrelo.instance.lock"));
+  }
+}
+
 TEST(SingleInstance, FailsWithoutAnyRuntimeDir) {
   test::unset_env("XDG_RUNTIME_DIR");
   test::unset_env("HOME");
@@ -398,6 +427,20 @@ TEST(MelvoProgram, SecondMelvoPrintsItsLineAndExitsZero) {
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_FALSE(std::filesystem::exists(socket));
   }
+}
+
+// The short folder left open to everyone (made so by hand, or by another
+// user before us): the program does not start in it, and says why.
+TEST(MelvoProgram, AShortRuntimeFolderOpenToOthersIsRefused) {
+  const CaseTmpDir tmp;
+  make_runtime_too_long(false);
+  std::filesystem::create_directories(short_dir());
+  ASSERT_EQ(::chmod(short_dir().c_str(), 0777), 0);
+  const auto r = test::run_process(QStringLiteral(MELVO_EXECUTABLE));
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "Melvo no pudo iniciarse: la carpeta de sesión " + short_dir().string() +
+                       " la pueden modificar otros usuarios\n");
+  EXPECT_FALSE(std::filesystem::exists(short_dir() / "tavrelo.instance.lock"));
 }
 
 // A start that fails says what failed, not the graphical session.
