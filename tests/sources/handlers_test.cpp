@@ -398,8 +398,8 @@ TEST_F(SourceHandlers, NothingHappensWithoutTheWindowOrOffTheUiThread) {
 }
 
 // Each path is made absolute against the working directory and cleaned
-// by its text, links kept: a file given in two ways is one path, so one
-// track.
+// by its text, links kept: a file given in two ways is one path, listed
+// once, so one track indexed once.
 TEST(CommandLinePaths, MadeAbsoluteAndCleanedWithoutResolvingLinks) {
   const fs::path music = dirs().work / "música";
   fs::create_directories(dirs().work / "real");
@@ -408,6 +408,7 @@ TEST(CommandLinePaths, MadeAbsoluteAndCleanedWithoutResolvingLinks) {
   test::write_file(dirs().work / "real" / "a.MP3", "x");
   test::write_file(music / "uno.flac", "x");
   test::write_file(dirs().work / "sueltos" / "dos.flac", "x");
+  fs::create_symlink("uno.flac", music / "enlace.flac");
   fs::current_path(music);
   const std::string uno = (music / "uno.flac").string();
   const std::string dos = (dirs().work / "sueltos" / "dos.flac").string();
@@ -417,22 +418,19 @@ TEST(CommandLinePaths, MadeAbsoluteAndCleanedWithoutResolvingLinks) {
     std::vector<std::string> folders, files;
     std::uint64_t ignored;
   } cases[] = {
-      {"one file written four ways",
-       {"uno.flac", "./uno.flac", uno, music.string() + "/./uno.flac"},
-       {},
-       {uno, uno, uno, uno},
-       0},
-      {"a parent folder's file",
-       {"../sueltos/dos.flac", dos, "../música/../sueltos//dos.flac"},
-       {},
-       {dos, dos, dos},
-       0},
+      {"one file written four ways", {"uno.flac", "./uno.flac", uno, music.string() + "/./uno.flac"}, {}, {uno}, 0},
+      {"a parent folder's file", {"../sueltos/dos.flac", dos, "../música/../sueltos//dos.flac"}, {}, {dos}, 0},
       {"links kept",
        {"../link", "../link/a.MP3", "../link/."},
-       {(dirs().work / "link").string(), (dirs().work / "link").string()},
+       {(dirs().work / "link").string()},
        {(dirs().work / "link" / "a.MP3").string()},
        0},
-      {"the working folder itself", {".", "./"}, {music.string(), music.string()}, {}, 0},
+      {"a link to a file beside it",
+       {"enlace.flac", "uno.flac", "./enlace.flac"},
+       {},
+       {(music / "enlace.flac").string(), uno},
+       0},
+      {"the working folder itself", {".", "./"}, {music.string()}, {}, 0},
       // A launcher's empty "%f" must not add the working directory.
       {"an empty argument and a missing file", {"", "missing.mp3"}, {}, {}, 2},
   };

@@ -1,12 +1,112 @@
 // The music sources reached through the window's own callbacks.
 #include "app/sources/sources.h"
+#include "app/sources/indexer.h"
+#include "platform/linux/dialogs/file_dialogs.h"
+#include "support/audio_fixtures.h"
 #include "support/test_dirs.h"
 #include "wiring_fixture.h"
 
 namespace melvo::test {
 namespace {
 
-class SourcesWiring : public WiringFixture {};
+namespace fs = std::filesystem;
+
+// The file picker's answer, given at once.
+struct PickedFiles : dialogs::FileDialogs {
+  std::vector<std::string> paths;
+  void choose(const dialogs::DialogRequest&, dialogs::ChoiceDone done) override {
+    done({dialogs::DialogOutcome::Chosen, paths});
+  }
+  void ask_yes_no(const std::string&, const std::string&, dialogs::AnswerDone done) override {
+    done(dialogs::Answer::No);
+  }
+};
+
+// Over the library, the real indexer whose passes the window reports.
+class SourcesWiring : public WiringFixture {
+ protected:
+  void TearDown() override {
+    dialogs::set_file_dialogs(nullptr);
+    ctx.indexer_commands.reset();
+    WiringFixture::TearDown();
+  }
+  void start_indexer() {
+    auto indexer = sources::spawn_indexer(ctx.library->path);
+    ASSERT_TRUE(indexer) << indexer.message();
+    ctx.indexer_commands = std::move(indexer->commands);
+    events.emplace(std::move(indexer->events));
+  }
+  // The changes the indexer's next pass reports ("Biblioteca actualizada:
+  // {} cambios"); -1 when no pass ended.
+  std::int64_t next_pass_changes() {
+    sources::IndexerEvent event;
+    if (events->recv_for(event, std::chrono::seconds(20)) != RecvStatus::Value) return -1;
+    return event.ok ? static_cast<std::int64_t>(event.changes) : -1;
+  }
+  // Every track's path and every file source's locator, in order.
+  std::string stored() {
+    auto text = ctx.library->db.query_text(
+        "SELECT (SELECT group_concat(local_path, '|') FROM (SELECT local_path FROM tracks ORDER BY 1)) || ' / ' || "
+        "(SELECT group_concat(locator, '|') FROM (SELECT locator FROM sources WHERE kind = 'local-file' ORDER BY 1))");
+    return text ? *text : text.message();
+  }
+  std::string notice() { return qml(*main).get("notice_text").toString().toStdString(); }
+
+  std::optional<sources::EventReceiver> events;
+};
+
+// A song already in the library, dropped or picked again under other
+// spellings ("./", ".."), is still the one track with its one source.
+TEST_F(SourcesWiring, ASongDroppedOrPickedInOtherSpellingsIsTheTrackAlreadyThere) {
+  open_library();
+  const fs::path music = dirs().work / "música";
+  fs::create_directories(music / "otra");
+  const std::string song = (music / "a.wav").string();
+  write_audio_fixture(song, AudioFixture{});
+  ASSERT_EQ(sources::add_individual_files(ctx.library->db, {song}).value(), 1);
+  const std::string before = stored();
+  ASSERT_EQ(before, song + " / " + song);
+  const std::vector<std::string> spellings = {music.string() + "/./a.wav", (music / "otra" / ".." / "a.wav").string(),
+                                              music.string() + "/otra/.././a.wav"};
+  auto picker = std::make_shared<PickedFiles>();
+  picker->paths = spellings;
+  dialogs::set_file_dialogs(picker);
+  register_all();
+
+  QStringList dropped;
+  for (const std::string& path : spellings) dropped << QString::fromStdString(path);
+  ASSERT_TRUE(main->raise(mw::files_dropped, dropped));
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(notice(), "0 músicas y 0 carpetas añadidas");
+
+  ASSERT_TRUE(main->raise(mw::add_music_files));
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(notice(), "No se importaron canciones nuevas");
+}
+
+// Five spellings of three files (the path, "./", "..", a link kept as its
+// own path) picked in "Añadir archivos": three songs added, and the
+// indexer's pass counts three changes.
+TEST_F(SourcesWiring, PickedSpellingsOfThreeFilesAreThreeSongsAndThreeChanges) {
+  open_library();
+  start_indexer();
+  const fs::path music = dirs().work / "música";
+  fs::create_directories(music / "otra");
+  const std::string a = (music / "a.wav").string(), b = (music / "b.wav").string();
+  const std::string link = (music / "enlace.wav").string();
+  write_audio_fixture(a, AudioFixture{});
+  write_audio_fixture(b, AudioFixture{});
+  fs::create_symlink("a.wav", link);
+  auto picker = std::make_shared<PickedFiles>();
+  picker->paths = {a, music.string() + "/./a.wav", (music / "otra" / ".." / "b.wav").string(), b, link};
+  dialogs::set_file_dialogs(picker);
+  register_all();
+
+  ASSERT_TRUE(main->raise(mw::add_music_files));
+  EXPECT_EQ(notice(), "Se importaron 3 canciones a la biblioteca");
+  EXPECT_EQ(stored(), a + "|" + b + "|" + link + " / " + a + "|" + b + "|" + link);
+  EXPECT_EQ(next_pass_changes(), 3);
+}
 
 // The sources know nothing of the queue table: the wiring hands them the
 // queue's own removal, which runs inside the exclusion.

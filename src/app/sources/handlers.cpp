@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <set>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -73,8 +74,12 @@ std::optional<std::string> absolute_path(const std::string& path) {
 
 SplitPaths split_paths(const std::vector<std::string>& given) {
   SplitPaths out;
+  // Spellings that clean to one path name one item: it is added, indexed
+  // and counted once.
+  std::set<std::string> seen;
   for (const std::string& one : given) {
     const std::optional<std::string> absolute = absolute_path(one);
+    if (absolute && !seen.insert(*absolute).second) continue;
     struct stat st {};
     if (!absolute || ::stat(absolute->c_str(), &st) != 0) {
       ++out.ignored;

@@ -88,7 +88,8 @@ namespace melvo::sources {
 // each made absolute against the working directory and lexically cleaned,
 // links left as they are ("./a.flac", "a.flac" and "../here/a.flac" are
 // one track), then directories, supported regular files (links followed),
-// and how many were neither (an empty text among them).
+// and how many were neither (an empty text among them). A path given in
+// several spellings is listed once.
 struct SplitPaths {
   std::vector<std::string> folders;
   std::vector<std::string> files;
