@@ -106,7 +106,8 @@ OutputInfo FloatingConnection::choose_output(const std::optional<std::string>& n
 }
 
 void FloatingConnection::watch() {
-  if (wl_display_get_error(display_) != 0) return report_failure();
+  // A connection that failed stays failed.
+  if (wl_display_get_error(display_) != 0 || (reader_ && !reader_->isEnabled())) return report_failure();
   if (reader_) return;
   QObject* owner = QCoreApplication::instance();
   const int fd = wl_display_get_fd(display_);
@@ -146,11 +147,13 @@ void FloatingConnection::report_failure() {
 void FloatingConnection::flush() {
   if (wl_display_flush(display_) >= 0) {
     if (writer_) writer_->setEnabled(false);
-  } else if (errno == EAGAIN && writer_) {
+  } else if (errno == EAGAIN) {
     // The socket is full: the rest goes when the compositor has read.
-    writer_->setEnabled(true);
+    if (writer_ && watching()) writer_->setEnabled(true);
+  } else if (watching()) {
+    // A socket that cannot be written to would wake the writer for ever.
+    fail();
   }
-  // Any other error is the connection's: reading finds it.
 }
 
 bool FloatingConnection::dispatch_pending() { return wl_display_dispatch_queue_pending(display_, queue_) >= 0; }
