@@ -1,5 +1,7 @@
 #include "locale/format.h"
 
+#include <algorithm>
+
 #include "locale/translation_table.h"
 
 namespace melvo::locale {
@@ -42,6 +44,13 @@ QString tr_count_q(std::int64_t count, std::string_view singular, std::string_vi
 QString tr_q(std::string_view text) {
   const std::string_view t = tr(text);
   return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+}
+
+std::string duration_text(std::optional<std::int64_t> seconds) {
+  if (!seconds) return {};
+  const std::int64_t s = std::max<std::int64_t>(*seconds, 0);
+  const std::int64_t rest = s % 60;
+  return std::to_string(s / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
 }
 
 }  // namespace melvo::locale

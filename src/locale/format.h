@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,5 +51,11 @@ QString tr_count_q(std::int64_t count, std::string_view singular, std::string_vi
 
 // `tr` as a QString.
 QString tr_q(std::string_view text);
+
+// A song's length as every song list shows it (the library's lists, the
+// queue view and the queue panel): whole minutes, which pass 59 for long
+// songs (4503 s give "75:03"), and two-digit seconds; empty when the
+// length is unknown. The player's own clock has a form of its own.
+std::string duration_text(std::optional<std::int64_t> seconds);
 
 }  // namespace melvo::locale

@@ -73,7 +73,7 @@ TEST(PageRows, EveryColumnReadsAsItsRole) {
       {1, "song_key", QVariant::fromValue(qint64{12})},
       {1, "title", "Uno"},
       {1, "bitrate", "128 kbps"},
-      {1, "duration", "04:10"},
+      {1, "duration", "4:10"},
       {1, "format", "FLAC"},
       {1, "size", "4.0 MB"},
       {1, "group_key", "/m/dir"},

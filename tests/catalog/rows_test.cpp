@@ -6,11 +6,7 @@
 namespace melvo::catalog {
 namespace {
 
-TEST(RowTexts, DurationsBitratesSizesAndFormats) {
-  const std::vector<std::pair<std::optional<std::int64_t>, std::string>> durations = {
-      {0, "00:00"},      {59, "00:59"},     {187, "03:07"},         {3599, "59:59"},
-      {3600, "1:00:00"}, {3723, "1:02:03"}, {std::nullopt, "--:--"}};
-  for (const auto& [s, text] : durations) EXPECT_EQ(duration_text(s), text);
+TEST(RowTexts, GroupLengthsBitratesSizesAndFormats) {
   const std::vector<std::pair<std::int64_t, std::string>> groups = {
       {125, "2:05"}, {3599, "59:59"}, {3600, "1 h 00 min"}, {3725, "1 h 02 min"}};
   for (const auto& [s, text] : groups) EXPECT_EQ(group_duration_text(s), text);
@@ -51,7 +47,7 @@ TEST(LibraryRows, SongFieldsAndLabelsByDisplayFormat) {
   full.year = 1999;
   full.is_favorite = true;
   batch.display_format = kFormatDetails;
-  EXPECT_EQ(build_library_row(batch, full), "Tema · Ana — Disco · Pop · 1:00:00");
+  EXPECT_EQ(build_library_row(batch, full), "Tema · Ana — Disco · Pop · 60:00");
   SongRow bare = song(13, "Solo");
   bare.track_number = "A1";
   batch.display_format = kFormatTitleArtist;
@@ -64,7 +60,8 @@ TEST(LibraryRows, SongFieldsAndLabelsByDisplayFormat) {
   EXPECT_EQ(lists.page_track_numbers[0], "07");
   EXPECT_EQ(lists.page_track_numbers[1], "A1");
   EXPECT_EQ(lists.page_years[0], "1999");
-  EXPECT_EQ(lists.page_durations[1], "--:--");
+  EXPECT_EQ(lists.page_durations[0], "60:00");
+  EXPECT_EQ(lists.page_durations[1], "");
   EXPECT_EQ(lists.page_formats[0], "FLAC");
   EXPECT_EQ(lists.page_collection_keys[0], "Tema.flac");
   EXPECT_EQ(lists.page_group_keys[0], "/m/dir");

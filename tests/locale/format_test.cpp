@@ -117,6 +117,17 @@ TEST(TrFormat, DisplaysIntegersInPlainDecimal) {
 namespace melvo::locale {
 namespace {
 
+// Every song list writes a song's length this way: minutes pass 59 rather
+// than turn into hours, and an unknown length leaves the cell empty.
+TEST(DurationText, WholeMinutesAndTwoDigitSeconds) {
+  const std::vector<std::pair<std::optional<std::int64_t>, std::string>> cases = {
+      {0, "0:00"},     {2, "0:02"},     {59, "0:59"},    {60, "1:00"}, {250, "4:10"},
+      {3599, "59:59"}, {3600, "60:00"}, {4503, "75:03"}, {-5, "0:00"}, {std::nullopt, ""}};
+  for (const auto& [seconds, text] : cases) {
+    EXPECT_EQ(duration_text(seconds), text) << (seconds ? std::to_string(*seconds) : "none");
+  }
+}
+
 TEST(ExtraTranslations, ExtendTheMainTableWithoutOverridingIt) {
   const auto main_rows = translation_table();
   for (const auto& row : extra_translations()) {

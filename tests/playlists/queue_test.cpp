@@ -470,11 +470,7 @@ TEST_F(QueueTest, SidePanelWindowAndMissingFiles) {
   EXPECT_EQ(f.owner.length(), 0);
 }
 
-TEST(QueueText, DurationsAndRowLookup) {
-  const std::vector<std::pair<std::int64_t, std::string>> cases = {
-      {187, "3:07"}, {59, "0:59"}, {3600, "60:00"}, {0, "0:00"}};
-  for (const auto& [seconds, text] : cases) EXPECT_EQ(queue_view::format_duration(seconds), text);
-  EXPECT_EQ(queue_view::format_duration(std::nullopt), "");
+TEST(QueueText, RowLookup) {
   std::vector<playlists::QueueRow> rows(3);
   rows[0].path = "/a";
   rows[1].path = rows[2].path = "/b";

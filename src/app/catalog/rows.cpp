@@ -39,7 +39,7 @@ std::string song_label(const SongRow& s, const std::string& format) {
   if (s.artist) label += " · " + *s.artist;
   if (s.album) label += " — " + *s.album;
   if (s.genre) label += " · " + *s.genre;
-  if (s.duration_seconds) label += " · " + duration_text(s.duration_seconds);
+  if (s.duration_seconds) label += " · " + locale::duration_text(s.duration_seconds);
   return label;
 }
 
@@ -59,7 +59,7 @@ std::string build_song(RowBatch& b, SongRow& s) {
   c.artist = s.artist.value_or("");
   c.album = s.album.value_or("");
   c.genre = s.genre.value_or("");
-  c.duration = duration_text(s.duration_seconds);
+  c.duration = locale::duration_text(s.duration_seconds);
   c.bitrate = bitrate_text(s.file_size, s.duration_seconds);
   c.format = format_text(s.local_path);
   c.size = size_text(s.file_size);
@@ -151,17 +151,10 @@ PageRow PageLists::row(std::size_t slot) const {
   return out;
 }
 
-std::string duration_text(std::optional<std::int64_t> seconds) {
-  if (!seconds || *seconds < 0) return "--:--";
-  const std::int64_t s = *seconds;
-  if (s < 3600) return two_digits(s / 60) + ":" + two_digits(s % 60);
-  return std::to_string(s / 3600) + ":" + two_digits((s / 60) % 60) + ":" + two_digits(s % 60);
-}
-
 std::string group_duration_text(std::int64_t s) {
   s = std::max<std::int64_t>(s, 0);
   if (s > 3599) return std::to_string(s / 3600) + " h " + two_digits((s / 60) % 60) + " min";
-  return std::to_string(s / 60) + ":" + two_digits(s % 60);
+  return locale::duration_text(s);
 }
 
 std::string bitrate_text(std::optional<std::uint64_t> file_size, std::optional<std::int64_t> seconds) {

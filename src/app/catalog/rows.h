@@ -53,8 +53,6 @@ struct RowBatch {
   std::string section = {};  // day bucket of the previous row
 };
 
-// Track length: mm:ss below an hour, h:mm:ss from an hour, "--:--" unknown.
-std::string duration_text(std::optional<std::int64_t> seconds);
 // Total length of a folder group: "m:ss" or "h h mm min".
 std::string group_duration_text(std::int64_t seconds);
 std::string bitrate_text(std::optional<std::uint64_t> file_size, std::optional<std::int64_t> seconds);

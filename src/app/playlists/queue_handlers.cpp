@@ -26,13 +26,6 @@ constexpr const char* kMissingFile = "Archivo no disponible";
 std::string translated(std::string_view spanish) { return std::string(locale::tr(spanish)); }
 }  // namespace
 
-std::string format_duration(std::optional<std::int64_t> seconds) {
-  if (!seconds) return {};
-  const std::int64_t s = std::max<std::int64_t>(*seconds, 0);
-  const std::int64_t rest = s % 60;
-  return std::to_string(s / 60) + ":" + (rest < 10 ? "0" : "") + std::to_string(rest);
-}
-
 std::string playback_source_text(const std::optional<std::string>& head) {
   if (!head) return kRandomLibrary;
   const std::string_view name = sources::file_name(*head);
@@ -69,7 +62,7 @@ void QueueHandlers::load_queue_page() {
   std::vector<QueueRow> out;
   for (const QueuePageRow& r : *rows) {
     if (static_cast<std::int64_t>(out.size()) == kQueuePageRows) break;
-    out.push_back(QueueRow{r.artist.value_or(""), format_duration(r.duration_seconds), lossy_text(r.path),
+    out.push_back(QueueRow{r.artist.value_or(""), locale::duration_text(r.duration_seconds), lossy_text(r.path),
                            lossy_text(r.title), static_cast<int>(r.position), r.available});
   }
   state_.queue.rows = std::move(out);
@@ -94,7 +87,7 @@ void QueueHandlers::rebuild_queue_model(std::int64_t requested_offset) {
     }
     titles.push_back(std::move(shown));
     subtitles.push_back(std::move(artist));
-    durations.push_back(format_duration(row.duration_seconds));
+    durations.push_back(locale::duration_text(row.duration_seconds));
     paths.push_back(lossy_text(row.path));
   }
   WindowState built;

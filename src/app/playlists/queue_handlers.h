@@ -16,8 +16,6 @@ using playlists::WindowState;
 
 inline constexpr int kPanelRows = 15;
 
-// "m:ss" of whole seconds; empty for none.
-std::string format_duration(std::optional<std::int64_t> seconds);
 // The queue head line: the head's file name ("Archivo local" when it is
 // not text), or the random-library text for an empty queue. `head` is the
 // path at position 0, none for an empty queue. Untranslated.
