@@ -1088,7 +1088,7 @@ Result<library::LibraryConnection> connect_library_db(const std::filesystem::pat
   if (Status s = library::check_library_file(path); !s) return s;
   db->keep_log_on_close(true);
   if (Status s = library::register_search_function(*db); !s) return s;
-  if (Status s = db->set_busy_timeout(2000); !s) return s;
+  if (Status s = db->set_busy_timeout(library::kBusyTimeoutMs); !s) return s;
   if (Status s = library::check_library_file(*db); !s) return s;
   db->keep_log_on_close(false);
   if (Status s = db->exec("PRAGMA synchronous = NORMAL; PRAGMA cache_size = -128; PRAGMA temp_store = FILE; "

@@ -85,7 +85,7 @@ std::string file_uri(const fs::path& path, std::string_view query) {
 Result<FileKind> judge_at(const std::string& uri) {
   auto db = Database::open(uri, OpenMode::ReadOnly);
   if (!db) return db.status();
-  if (Status s = db->set_busy_timeout(2000); !s) return s;
+  if (Status s = db->set_busy_timeout(kBusyTimeoutMs); !s) return s;
   return judge(*db);
 }
 

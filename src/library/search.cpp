@@ -1330,9 +1330,6 @@ Status register_search_function(Database& connection) {
 
 namespace {
 
-// Restored after a refresh: the library connections' usual wait.
-constexpr int kBusyTimeoutMs = 2000;
-
 // The refresh changes no answer: sets current before it (no commit of
 // another connection came between) stay current.
 void keep_sets_current(sqlite3* db, std::int64_t changes_before, std::int64_t version_before) {

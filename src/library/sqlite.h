@@ -22,6 +22,10 @@ namespace melvo::library {
 // so SQLite's own per-connection mutex is always left out.
 enum class OpenMode { ReadWriteCreate, ReadWrite, ReadOnly };
 
+// How long a connection to the library waits for another connection's
+// lock, another program's reader or writer included, before it fails.
+inline constexpr int kBusyTimeoutMs = 2000;
+
 class Statement;
 
 // One SQLite connection, closed when the object goes away.
