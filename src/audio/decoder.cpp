@@ -14,6 +14,7 @@
 
 #include <mpg123.h>
 
+#include "audio/appended_tags.h"
 #include "audio/ogg_check.h"
 #include "audio/sndfile_api.h"
 
@@ -105,28 +106,37 @@ std::unique_ptr<Source> sndfile_checked(SNDFILE* file, const SF_INFO& info, std:
   return std::make_unique<SndfileDecoder>(file, info, std::move(memory), cut_short);
 }
 
-// When a WAV file ends inside its data chunk, short of the size the chunk
-// declares, the part of that size the file holds (libsndfile takes the
-// bytes there are as the whole length). A size left at 0 or all ones (a
-// recorder that streamed the file) declares nothing; chunks after the data
-// (LIST, id3) are the file's own.
+// When a WAV file ends inside its data chunk, more than a sample frame
+// short of the size the chunk declares, the part of that size the file
+// holds (libsndfile takes the bytes there are as the whole length). Less
+// than a frame missing is a writer's rounding, not sound lost. A size left
+// at 0 or all ones (a recorder that streamed the file) declares nothing;
+// chunks after the data (LIST, id3) are the file's own.
 std::optional<double> wav_part_held(int fd) {
   struct stat st {};
   unsigned char head[12] = {};
   if (fstat(fd, &st) != 0 || pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return {};
   const bool big_endian = std::memcmp(head, "RIFX", 4) == 0;
   if ((!big_endian && std::memcmp(head, "RIFF", 4) != 0) || std::memcmp(head + 8, "WAVE", 4) != 0) return {};
+  const auto number = [big_endian](const unsigned char* b, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= std::uint32_t{b[big_endian ? bytes - 1 - i : i]} << (8 * i);
+    return v;
+  };
+  std::uint32_t block_align = 0;
   off_t at = 12;
   for (int chunks = 0; chunks < 1024 && at + 8 <= st.st_size; ++chunks) {
-    unsigned char chunk[8] = {};
-    if (pread(fd, chunk, sizeof chunk, at) != static_cast<ssize_t>(sizeof chunk)) return {};
-    const std::uint32_t size =
-        big_endian
-            ? std::uint32_t{chunk[4]} << 24 | std::uint32_t{chunk[5]} << 16 | std::uint32_t{chunk[6]} << 8 | chunk[7]
-            : std::uint32_t{chunk[7]} << 24 | std::uint32_t{chunk[6]} << 16 | std::uint32_t{chunk[5]} << 8 | chunk[4];
+    unsigned char chunk[8 + 14] = {};
+    if (pread(fd, chunk, 8, at) != 8) return {};
+    const std::uint32_t size = number(chunk + 4, 4);
+    if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 14 && pread(fd, chunk + 8, 14, at + 8) == 14) {
+      block_align = number(chunk + 8 + 12, 2);
+    }
     if (std::memcmp(chunk, "data", 4) == 0) {
       const off_t held = st.st_size - (at + 8);
-      if (size == 0 || size == 0xFFFFFFFFu || held >= static_cast<off_t>(size)) return {};
+      if (size == 0 || size == 0xFFFFFFFFu || held + static_cast<off_t>(block_align) >= static_cast<off_t>(size)) {
+        return {};
+      }
       return static_cast<double>(held) / size;
     }
     at += 8 + static_cast<off_t>(size) + static_cast<off_t>(size & 1u);
@@ -147,7 +157,16 @@ std::unique_ptr<Source> open_sndfile_fd(int fd) {
   }
   // An Ogg stream declares its end with its last page.
   const int type = info.format & SF_FORMAT_TYPEMASK;
-  bool cut_short = type == SF_FORMAT_OGG && !ogg_stream_ends(fd);
+  bool cut_short = false;
+  if (type == SF_FORMAT_OGG) {
+    const OggStreamEnd end = ogg_stream_end(fd);
+    cut_short = !end.whole;
+    // libsndfile looks for the last page only at the file's very end, so
+    // a large tag after it leaves the length unknown.
+    if (end.whole && end.frames > 0 && info.frames == SF_COUNT_MAX) {
+      info.frames = static_cast<sf_count_t>(end.frames);
+    }
+  }
   if (type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX) {
     if (const std::optional<double> held = wav_part_held(fd)) {
       cut_short = true;
@@ -169,28 +188,56 @@ struct Mpg123Deleter {
 };
 using Mpg123Ptr = std::unique_ptr<mpg123_handle, Mpg123Deleter>;
 
-struct MemoryReader {
+// What libmpg123 reads: a file's bytes up to where the tags appended to
+// it begin, so that no tag is ever taken for frames, or bytes in memory.
+struct Mpg123Input {
+  int fd = -1;  // owned
   std::span<const unsigned char> bytes;
+  off_t end = 0;
   off_t pos = 0;
+
+  Mpg123Input(int owned_fd, std::span<const unsigned char> in_memory, off_t length)
+      : fd(owned_fd), bytes(in_memory), end(length) {}
+  Mpg123Input(const Mpg123Input&) = delete;
+  Mpg123Input& operator=(const Mpg123Input&) = delete;
+  ~Mpg123Input() {
+    if (fd >= 0) close(fd);
+  }
 };
 
-ssize_t mpg_mem_read(void* user, void* buf, size_t count) {
-  auto* m = static_cast<MemoryReader*>(user);
-  const auto left = static_cast<off_t>(m->bytes.size()) - m->pos;
-  const auto n = std::min<off_t>(static_cast<off_t>(count), left);
+ssize_t mpg_input_read(void* user, void* buf, size_t count) {
+  auto* in = static_cast<Mpg123Input*>(user);
+  const auto n = std::min<off_t>(static_cast<off_t>(count), in->end - in->pos);
   if (n <= 0) return 0;
-  std::memcpy(buf, m->bytes.data() + m->pos, static_cast<std::size_t>(n));
-  m->pos += n;
-  return static_cast<ssize_t>(n);
+  ssize_t got = 0;
+  if (in->fd >= 0) {
+    got = pread(in->fd, buf, static_cast<std::size_t>(n), in->pos);
+    if (got < 0) return -1;
+  } else {
+    std::memcpy(buf, in->bytes.data() + in->pos, static_cast<std::size_t>(n));
+    got = static_cast<ssize_t>(n);
+  }
+  in->pos += got;
+  return got;
 }
-off_t mpg_mem_seek(void* user, off_t offset, int whence) {
-  auto* m = static_cast<MemoryReader*>(user);
-  const auto size = static_cast<off_t>(m->bytes.size());
-  const off_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? size : 0;
+off_t mpg_input_seek(void* user, off_t offset, int whence) {
+  auto* in = static_cast<Mpg123Input*>(user);
+  const off_t base = whence == SEEK_CUR ? in->pos : whence == SEEK_END ? in->end : 0;
   const off_t target = base + offset;
-  if (target < 0 || target > size) return -1;
-  m->pos = target;
-  return m->pos;
+  if (target < 0 || target > in->end) return -1;
+  in->pos = target;
+  return in->pos;
+}
+
+// A file's audio part, read through its own descriptor.
+std::unique_ptr<Mpg123Input> file_input(int fd) {
+  struct stat st {};
+  const int own = dup(fd);
+  if (own < 0) return nullptr;
+  auto in = std::make_unique<Mpg123Input>(own, std::span<const unsigned char>{}, 0);
+  if (fstat(own, &st) != 0) return nullptr;
+  in->end = end_before_appended_tags(own, st.st_size);
+  return in;
 }
 
 // Layer III frames borrow bits from the frames before them; decoding a few
@@ -215,36 +262,6 @@ Mpg123Ptr new_mpg123(bool gapless) {
   return h;
 }
 
-// What other programs append after an MP3's last frame: ID3v1, Lyrics3,
-// APE and footed ID3v2 tags, in any order. Their bytes at the end of a
-// file of `size` bytes.
-off_t mp3_tags_at_end(int fd, off_t size) {
-  const auto has = [fd](off_t at, unsigned char* into, std::size_t n) {
-    return at >= 0 && pread(fd, into, n, at) == static_cast<ssize_t>(n);
-  };
-  const auto le32 = [](const unsigned char* b) {
-    return std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[1]} << 8 | b[0];
-  };
-  off_t end = size;
-  for (int tags = 0; tags < 8; ++tags) {
-    unsigned char b[32] = {};
-    off_t tag = 0;
-    if (has(end - 128, b, 3) && std::memcmp(b, "TAG", 3) == 0) {
-      tag = 128;
-    } else if (has(end - 32, b, 32) && std::memcmp(b, "APETAGEX", 8) == 0) {
-      tag = static_cast<off_t>(le32(b + 12)) + ((le32(b + 20) & 0x80000000u) != 0 ? 32 : 0);
-    } else if (has(end - 15, b, 15) && std::memcmp(b + 6, "LYRICS200", 9) == 0 &&
-               std::all_of(b, b + 6, [](unsigned char c) { return c >= '0' && c <= '9'; })) {
-      tag = std::stol(std::string(reinterpret_cast<const char*>(b), 6)) + 15;
-    } else if (has(end - 10, b, 10) && std::memcmp(b, "3DI", 3) == 0) {
-      tag = ((b[6] & 0x7F) << 21 | (b[7] & 0x7F) << 14 | (b[8] & 0x7F) << 7 | (b[9] & 0x7F)) + 20;
-    }
-    if (tag <= 0 || tag > end) break;
-    end -= tag;
-  }
-  return size - end;
-}
-
 // Bytes past an MP3's last frame, tags aside, that mean frames were lost:
 // more than a few frames' worth of zeros or noise (a whole file leaves at
 // most a part of its last frame).
@@ -252,12 +269,11 @@ constexpr off_t kLostFramesBytes = 8 * 1024;
 
 class Mpg123Decoder final : public Source {
  public:
-  Mpg123Decoder(Mpg123Ptr handle, long rate, int channels, std::unique_ptr<MemoryReader> memory, int owned_fd)
+  Mpg123Decoder(Mpg123Ptr handle, long rate, int channels, std::unique_ptr<Mpg123Input> input)
       : h_(std::move(handle)),
         rate_(static_cast<unsigned>(rate)),
         channels_(static_cast<unsigned>(channels)),
-        memory_(std::move(memory)),
-        fd_(owned_fd) {
+        input_(std::move(input)) {
     const off_t length = mpg123_length(h_.get());
     if (length > 0) length_ = Duration::from_frames(static_cast<std::uint64_t>(length), rate_);
     // The Info tag's frame count (read at the open; the library later
@@ -267,10 +283,7 @@ class Mpg123Decoder final : public Source {
     mpg123_getstate(h_.get(), MPG123_ENC_DELAY, &delay, &unused);
     if (delay >= 0 && length > 0) declared_ = length;
   }
-  ~Mpg123Decoder() override {
-    h_.reset();
-    if (fd_ >= 0) close(fd_);
-  }
+  ~Mpg123Decoder() override { h_.reset(); }
 
   unsigned rate() const override { return rate_; }
   unsigned channels() const override { return channels_; }
@@ -311,19 +324,21 @@ class Mpg123Decoder final : public Source {
   // Whether the frames ended short of the file: before the length its
   // Info tag declares (a file cut short, or its tail destroyed), or, with
   // no such tag, with bytes left that no tag explains where frames belong.
+  // The reader ends before the tags whose footers tell them; an ID3v2 tag
+  // without a footer is known by its header, right after the last frame.
   bool lost_frames() const {
     if (declared_) return mpg123_tell(h_.get()) + std::max(0, mpg123_spf(h_.get())) < *declared_;
-    struct stat st {};
-    if (fd_ < 0 || fstat(fd_, &st) != 0) return false;
     const off_t last_frame = mpg123_framepos(h_.get());
-    return last_frame >= 0 && st.st_size - mp3_tags_at_end(fd_, st.st_size) - last_frame > kLostFramesBytes;
+    if (input_->fd < 0 || last_frame < 0) return false;
+    const off_t end =
+        id3v2_tag_ending_at(input_->fd, last_frame, last_frame + kLostFramesBytes, input_->end).value_or(input_->end);
+    return end - last_frame > kLostFramesBytes;
   }
 
   Mpg123Ptr h_;
   unsigned rate_;
   unsigned channels_;
-  std::unique_ptr<MemoryReader> memory_;
-  int fd_;
+  std::unique_ptr<Mpg123Input> input_;
   std::optional<Duration> length_;
   std::optional<off_t> declared_;  // samples
   bool ended_ = false;
@@ -337,24 +352,24 @@ bool mpg123_format_of(mpg123_handle* h, long& rate, int& channels) {
   return rate > 0 && channels > 0;
 }
 
-Mpg123Ptr open_mpg123_fd(int fd, bool gapless, long& rate, int& channels) {
+// A handle reading `input`, which must outlive it, past its first frame.
+Mpg123Ptr open_mpg123(Mpg123Input& input, bool gapless, long& rate, int& channels) {
   Mpg123Ptr h = new_mpg123(gapless);
-  if (!h || mpg123_open_fd(h.get(), fd) != MPG123_OK) return nullptr;
-  if (!mpg123_format_of(h.get(), rate, channels)) return nullptr;
+  if (!h || mpg123_replace_reader_handle(h.get(), mpg_input_read, mpg_input_seek, nullptr) != MPG123_OK ||
+      mpg123_open_handle(h.get(), &input) != MPG123_OK || !mpg123_format_of(h.get(), rate, channels)) {
+    return nullptr;
+  }
   return h;
 }
 
 std::unique_ptr<Source> open_mpg123_file(int fd, bool gapless) {
-  const int own = dup(fd);
-  if (own < 0) return nullptr;
+  std::unique_ptr<Mpg123Input> input = file_input(fd);
+  if (!input) return nullptr;
   long rate = 0;
   int channels = 0;
-  Mpg123Ptr h = open_mpg123_fd(own, gapless, rate, channels);
-  if (!h) {
-    close(own);
-    return nullptr;
-  }
-  return std::make_unique<Mpg123Decoder>(std::move(h), rate, channels, nullptr, own);
+  Mpg123Ptr h = open_mpg123(*input, gapless, rate, channels);
+  if (!h) return nullptr;
+  return std::make_unique<Mpg123Decoder>(std::move(h), rate, channels, std::move(input));
 }
 
 // ---- first frames --------------------------------------------------------------
@@ -491,25 +506,24 @@ std::unique_ptr<Source> open_memory_decoder(std::span<const unsigned char> bytes
     if (auto decoder = sndfile_checked(file, info, std::move(memory))) return decoder;
   }
   if (family == Family::Sndfile) return nullptr;
-  Mpg123Ptr h = new_mpg123(true);
-  if (!h) return nullptr;
-  auto reader = std::make_unique<MemoryReader>(MemoryReader{bytes, 0});
-  if (mpg123_replace_reader_handle(h.get(), mpg_mem_read, mpg_mem_seek, nullptr) != MPG123_OK) return nullptr;
-  if (mpg123_open_handle(h.get(), reader.get()) != MPG123_OK) return nullptr;
+  auto input = std::make_unique<Mpg123Input>(-1, bytes, static_cast<off_t>(bytes.size()));
   long rate = 0;
   int channels = 0;
-  if (!mpg123_format_of(h.get(), rate, channels)) return nullptr;
+  Mpg123Ptr h = open_mpg123(*input, true, rate, channels);
+  if (!h) return nullptr;
   mpg123_scan(h.get());
-  return std::make_unique<Mpg123Decoder>(std::move(h), rate, channels, std::move(reader), -1);
+  return std::make_unique<Mpg123Decoder>(std::move(h), rate, channels, std::move(input));
 }
 
 Mp3Length mp3_exact_length(const std::string& path) {
   Mp3Length out;
   Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return out;
+  std::unique_ptr<Mpg123Input> input = file_input(fd.get());
+  if (!input) return out;
   long rate = 0;
   int channels = 0;
-  Mpg123Ptr h = open_mpg123_fd(fd.get(), true, rate, channels);
+  Mpg123Ptr h = open_mpg123(*input, true, rate, channels);
   if (!h) return out;
   // The Info tag carries the frame count with the encoder's delay and
   // padding; libmpg123 subtracts both when gapless decoding is on.

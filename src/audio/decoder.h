@@ -22,6 +22,8 @@ struct DecoderResult {
 // not its name: MP3 goes to libmpg123, FLAC, Ogg Vorbis and WAV to
 // libsndfile. gapless_off turns off libmpg123's encoder delay and padding
 // removal (for MP3 files whose length had to be counted frame by frame).
+// An MP3 is read only up to the tags appended to it, here and for its
+// length, so none of a tag's bytes is taken for frames.
 // File: the file cannot be opened or is not a regular file; Decode: no
 // decoder understands it.
 DecoderResult open_file_decoder(const std::string& path, bool gapless_off);

@@ -18,6 +18,8 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include "audio/appended_tags.h"
+
 namespace melvo::audio {
 namespace {
 
@@ -100,9 +102,9 @@ class HeaderCheck {
 // segments of 255 bytes.
 constexpr std::size_t kMaxPage = 27 + 255 + 255 * 255;
 
-// How far back from the end a stream's last page is looked for: a page
-// that ends the file lies within kMaxPage; a few bytes another program
-// appended (a tag) may follow the last page.
+// How far back from its end (after any tags) a stream's last page is
+// looked for: a page that ends the audio lies within kMaxPage; some bytes
+// another program appended that are no tag known here may follow it.
 constexpr std::size_t kTailLimit = 2 * kMaxPage;
 
 // Whether `page` (its header and body) carries its own checksum: a
@@ -116,18 +118,18 @@ bool checksum_holds(const unsigned char* page, std::size_t header, std::size_t b
 }
 
 struct LastPage {
-  bool ends_file = false;      // nothing follows it
+  off_t end = 0;               // where it ends in the file
   bool end_of_stream = false;  // it ends its logical stream
+  std::uint64_t granule = 0;
 };
 
-// The last whole page within the file's last `tail_limit` bytes, if any.
-std::optional<LastPage> last_page(int fd, std::size_t tail_limit) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || st.st_size < 27) return std::nullopt;
-  const auto size = static_cast<std::size_t>(st.st_size);
-  const std::size_t tail = std::min(size, tail_limit);
+// The last whole page within the `tail_limit` bytes before `end`, if any.
+std::optional<LastPage> last_page(int fd, off_t end, std::size_t tail_limit) {
+  if (end < 27) return std::nullopt;
+  const std::size_t tail = std::min(static_cast<std::size_t>(end), tail_limit);
+  const off_t from = end - static_cast<off_t>(tail);
   std::vector<unsigned char> bytes(tail);
-  if (pread(fd, bytes.data(), tail, static_cast<off_t>(size - tail)) != static_cast<ssize_t>(tail)) return std::nullopt;
+  if (pread(fd, bytes.data(), tail, from) != static_cast<ssize_t>(tail)) return std::nullopt;
   for (std::size_t at = bytes.size() - 27 + 1; at-- > 0;) {
     if (std::memcmp(&bytes[at], "OggS", 4) != 0 || bytes[at + 4] != 0) continue;
     const std::size_t segments = bytes[at + 26];
@@ -137,7 +139,9 @@ std::optional<LastPage> last_page(int fd, std::size_t tail_limit) {
     for (std::size_t i = 0; i < segments; ++i) body += bytes[at + 27 + i];
     if (at + header + body > bytes.size() || !checksum_holds(&bytes[at], header, body)) continue;
     constexpr unsigned char kEndOfStream = 0x04;
-    return LastPage{at + header + body == bytes.size(), (bytes[at + 5] & kEndOfStream) != 0};
+    std::uint64_t granule = 0;
+    for (std::size_t i = 0; i < 8; ++i) granule |= std::uint64_t{bytes[at + 6 + i]} << (8 * i);
+    return LastPage{from + static_cast<off_t>(at + header + body), (bytes[at + 5] & kEndOfStream) != 0, granule};
   }
   return std::nullopt;
 }
@@ -155,8 +159,10 @@ long tell_file(void* file) { return std::ftell(static_cast<std::FILE*>(file)); }
 std::optional<OggVorbisLength> ogg_vorbis_length(const std::string& path) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"), &std::fclose);
   if (!file) return std::nullopt;
-  const std::optional<LastPage> last = last_page(fileno(file.get()), kMaxPage);
-  if (!last || !last->ends_file || !last->end_of_stream) return std::nullopt;
+  struct stat st {};
+  if (fstat(fileno(file.get()), &st) != 0) return std::nullopt;
+  const std::optional<LastPage> last = last_page(fileno(file.get()), st.st_size, kMaxPage);
+  if (!last || last->end != st.st_size || !last->end_of_stream) return std::nullopt;
   // The library closes nothing: the file stays ours.
   const ov_callbacks callbacks{read_file, seek_file, nullptr, tell_file};
   OggVorbis_File vf;
@@ -170,9 +176,18 @@ std::optional<OggVorbisLength> ogg_vorbis_length(const std::string& path) {
   return length;
 }
 
-bool ogg_stream_ends(int fd) {
-  const std::optional<LastPage> last = last_page(fd, kTailLimit);
-  return last && last->end_of_stream;
+OggStreamEnd ogg_stream_end(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return {};
+  const off_t end = end_before_appended_tags(fd, st.st_size);
+  const std::optional<LastPage> last = last_page(fd, end, kTailLimit);
+  if (!last) return {};
+  // A granule of all ones marks a page on which no packet ends.
+  const std::uint64_t frames = last->granule == ~std::uint64_t{0} ? 0 : last->granule;
+  if (last->end_of_stream || last->end == end || id3v2_tag_ending_at(fd, last->end, last->end, end)) {
+    return {true, frames};
+  }
+  return {};
 }
 
 bool ogg_vorbis_broken(int fd) {

@@ -16,11 +16,18 @@ namespace melvo::audio {
 bool ogg_vorbis_broken(int fd);
 bool ogg_vorbis_broken(const std::string& path);
 
-// Whether an Ogg file's last page ends its logical stream, as a whole
-// stream's does: one cut short, or whose tail was overwritten, ends on a
-// page that does not (or on no page at all). A few bytes after that page
-// (a tag another program appended) leave it the last.
-bool ogg_stream_ends(int fd);
+// How an Ogg file ends. Whole: its last page ends its logical stream, or,
+// without that flag (a stream recorder that was stopped leaves it so), is
+// a whole page that nothing but tags follows; its audio is all there. A
+// file cut short, or whose tail was overwritten, ends on part of a page,
+// on other bytes, or on no page at all. Tags appended after the last page
+// are passed over first, however large. `frames`: the last page's
+// granule, the stream's length in sample frames (0 when not whole).
+struct OggStreamEnd {
+  bool whole = false;
+  std::uint64_t frames = 0;
+};
+OggStreamEnd ogg_stream_end(int fd);
 
 // The sample frames and rate of an Ogg Vorbis file that holds one stream
 // and ends with that stream's last page, read from the page granules with

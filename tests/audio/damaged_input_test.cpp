@@ -122,23 +122,12 @@ TEST(DamagedAudio, FramesThatCannotBeDecodedAfterTheFirstEndTheStreamAsFailed) {
 // size, an MP3's Info frame count, an Ogg stream's last page) or that
 // turns into bytes where frames belong is a damaged file: the decoder ends
 // it as failed, when it opens at all. Whole files, as real ones come (no
-// Info frame, tags appended, chunks after the data, an odd data size,
-// chained streams), end as songs, with all of their length. A damaged
-// file's length is still the one it declares.
+// Info frame, tags appended, chunks after the data, an odd data size, a
+// data size a frame past the file, chained streams, a last page without
+// the end-of-stream flag), end as songs, with all of their length and
+// none of a tag's bytes played. A damaged file's length is still the one
+// it declares.
 TEST(DamagedAudio, AStreamThatStopsShortOfWhatItsFileDeclaresEndsAsFailed) {
-  const auto le32 = [](std::uint32_t v) {
-    std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i) & 0xFF);
-    return out;
-  };
-  // An APEv2 tag with a header, one item large enough to count as lost
-  // frames if it were not known for a tag, and its footer.
-  const std::string ape_item = le32(20000) + le32(0) + "Comment" + '\0' + std::string(20000, 'x');
-  const auto ape_part = [&](std::uint32_t flags) {
-    return "APETAGEX" + le32(2000) + le32(static_cast<std::uint32_t>(ape_item.size() + 32)) + le32(1) + le32(flags) +
-           std::string(8, '\0');
-  };
-  const std::string ape_tag = ape_part(0xA0000000u) + ape_item + ape_part(0x80000000u);
   const std::string id3v1_tag = "TAG" + std::string(125, 'x');
   const auto append = [](const std::string& path, const std::string& bytes) {
     test::write_file(path, test::read_file(path) + bytes);
@@ -163,6 +152,7 @@ TEST(DamagedAudio, AStreamThatStopsShortOfWhatItsFileDeclaresEndsAsFailed) {
     test::write_file(path, bytes);
   };
 
+  using test::AppendedTag;
   using test::TailDamage;
   enum class Made {
     fixture,
@@ -172,7 +162,10 @@ TEST(DamagedAudio, AStreamThatStopsShortOfWhatItsFileDeclaresEndsAsFailed) {
     ape_and_id3v1,
     chained,
     odd_data,
-    odd_data_unpadded
+    odd_data_unpadded,
+    without_end_of_stream,
+    data_byte_over,
+    data_frame_over
   };
   const struct {
     const char* name;
@@ -181,6 +174,8 @@ TEST(DamagedAudio, AStreamThatStopsShortOfWhatItsFileDeclaresEndsAsFailed) {
     std::optional<TailDamage> damage;
     double from;
     bool failed;
+    std::optional<AppendedTag> tag{};
+    std::size_t tag_kib = 0;
   } cases[] = {
       {"whole wav", AudioFormat::Wav, Made::fixture, {}, 0, false},
       {"whole flac", AudioFormat::Flac, Made::fixture, {}, 0, false},
@@ -199,6 +194,32 @@ TEST(DamagedAudio, AStreamThatStopsShortOfWhatItsFileDeclaresEndsAsFailed) {
       {"ogg with an ID3v1 tag after its last page", AudioFormat::OggVorbis, Made::id3v1, {}, 0, false},
       {"wav of an odd data size", AudioFormat::Wav, Made::odd_data, {}, 0, false},
       {"wav of an odd data size, its pad byte missing", AudioFormat::Wav, Made::odd_data_unpadded, {}, 0, false},
+      {"wav whose data size is a byte past the file", AudioFormat::Wav, Made::data_byte_over, {}, 0, false},
+      {"wav whose data size is a frame past the file", AudioFormat::Wav, Made::data_frame_over, {}, 0, false},
+      {"ogg whose last page lacks the end-of-stream flag",
+       AudioFormat::OggVorbis,
+       Made::without_end_of_stream,
+       {},
+       0,
+       false},
+      {"ogg with a 200 KB APE tag", AudioFormat::OggVorbis, Made::fixture, {}, 0, false, AppendedTag::ape, 200},
+      {"mp3 with a 60 KB APE tag", AudioFormat::Mp3, Made::fixture, {}, 0, false, AppendedTag::ape, 60},
+      {"mp3 without an Info frame, with a 60 KB APE tag",
+       AudioFormat::Mp3,
+       Made::no_info_frame,
+       {},
+       0,
+       false,
+       AppendedTag::ape,
+       60},
+      {"mp3 without an Info frame, with a 60 KB ID3v2 tag appended",
+       AudioFormat::Mp3,
+       Made::no_info_frame,
+       {},
+       0,
+       false,
+       AppendedTag::id3v2,
+       60},
       {"wav cut at 30 %", AudioFormat::Wav, Made::fixture, TailDamage::cut, 0.3, true},
       {"flac cut at 30 %", AudioFormat::Flac, Made::fixture, TailDamage::cut, 0.3, true},
       {"ogg cut at 30 %", AudioFormat::OggVorbis, Made::fixture, TailDamage::cut, 0.3, true},
@@ -224,7 +245,14 @@ TEST(DamagedAudio, AStreamThatStopsShortOfWhatItsFileDeclaresEndsAsFailed) {
     }
     if (c.made == Made::no_info_frame || c.made == Made::no_info_frame_tagged) test::drop_mp3_info_frame(path);
     if (c.made == Made::id3v1) append(path, id3v1_tag);
-    if (c.made == Made::ape_and_id3v1 || c.made == Made::no_info_frame_tagged) append(path, ape_tag + id3v1_tag);
+    if (c.made == Made::ape_and_id3v1 || c.made == Made::no_info_frame_tagged) {
+      test::append_tag(path, AppendedTag::ape, 20 * 1024);
+      append(path, id3v1_tag);
+    }
+    if (c.made == Made::without_end_of_stream) test::clear_ogg_end_of_stream(path);
+    if (c.made == Made::data_byte_over) test::overstate_wav_data(path, 1);
+    if (c.made == Made::data_frame_over) test::overstate_wav_data(path, 4);
+    if (c.tag) test::append_tag(path, *c.tag, c.tag_kib * 1000);
     if (c.made == Made::chained) {
       append(path, test::read_file(test::fixture("second", Tone(AudioFormat::OggVorbis, 1.0))));
     }
@@ -251,7 +279,35 @@ TEST(DamagedAudio, AStreamThatStopsShortOfWhatItsFileDeclaresEndsAsFailed) {
     } else if (c.made != Made::chained) {
       // An MP3 without its Info frame keeps its encoder delay and padding.
       EXPECT_NEAR(static_cast<double>(played), static_cast<double>(frames), 3000.0);
+      if (c.format == AudioFormat::Mp3) {
+        const auto length = mp3_exact_length(path).length;
+        ASSERT_TRUE(length);
+        EXPECT_NEAR(length->seconds() * 44100, static_cast<double>(frames), 3000.0);
+      }
     }
+  }
+}
+
+// Without an Info frame an MP3 declares no length, so what follows its
+// last frame decides: a few KiB of zeros (a writer's padding) leave it
+// whole, more than that are frames lost.
+TEST(DamagedAudio, AnMp3WithoutAnInfoFrameIsDamagedOnceZerosAfterItsLastFramePassAFewKiB) {
+  const std::string whole = test::fixture("whole", Tone(AudioFormat::Mp3, 2.0));
+  test::drop_mp3_info_frame(whole);
+  const struct {
+    std::size_t kib;
+    bool failed;
+  } cases[] = {{2, false}, {4, false}, {6, false}, {9, true}, {16, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kib) + " KiB of zeros");
+    const std::string path = (test::dirs().work / "zeros.mp3").string();
+    test::write_file(path, test::read_file(whole) + std::string(c.kib * 1024, '\0'));
+    ASSERT_TRUE(mp3_exact_length(path).scanned);
+    DecoderResult r = open_file_decoder(path, true);
+    ASSERT_TRUE(r.decoder);
+    const std::size_t played = test::drain(*r.decoder).size() / 2;
+    EXPECT_EQ(r.decoder->failed(), c.failed);
+    EXPECT_NEAR(static_cast<double>(played), 2.0 * 44100, 3000.0);
   }
 }
 
@@ -277,18 +333,6 @@ std::vector<OggPage> ogg_pages(const std::string& d) {
   return pages;
 }
 
-// Recomputes a page's checksum after an edit, so the page itself stays
-// valid and only its contents are wrong.
-void fix_checksum(std::string& d, const OggPage& p) {
-  for (int i = 22; i < 26; ++i) d[p.offset + i] = 0;
-  std::uint32_t crc = 0;
-  for (std::size_t i = p.offset; i < p.end(); ++i) {
-    crc ^= static_cast<std::uint32_t>(static_cast<unsigned char>(d[i])) << 24;
-    for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-  }
-  for (int i = 0; i < 4; ++i) d[p.offset + 22 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
-}
-
 // The file with one byte of the packet that begins with `magic` changed.
 std::string with_packet_byte(const std::string& d, const std::string& magic, std::size_t index, char value) {
   std::string out = d;
@@ -297,7 +341,7 @@ std::string with_packet_byte(const std::string& d, const std::string& magic, std
   if (at == std::string::npos) return out;
   out[at + index] = value;
   for (const OggPage& p : ogg_pages(out)) {
-    if (at >= p.offset && at < p.end()) fix_checksum(out, p);
+    if (at >= p.offset && at < p.end()) test::set_ogg_checksum(out, p.offset);
   }
   return out;
 }

@@ -123,19 +123,32 @@ TEST_F(PlaybackFlowTest, ADamagedSongStopsWithTheDecodeMessageUnderItsTitle) {
 // zeros or noise, is told as a song that cannot start is, once the engine
 // reaches where its frames give out: stopped with the decode failure under
 // its own title, marked damaged, and not in the recently played list.
-// Whole files of each format play to their end and are recorded, and only
-// they are in the history Previous walks back.
+// Whole files of each format, also as other programs leave them (a tag
+// appended, a last page without the end-of-stream flag, a data size a
+// frame past the file), play all of their sound and nothing of a tag's to
+// their end, with their own length, and are recorded; only they are in the
+// history Previous walks back.
 TEST_F(PlaybackFlowTest, ASongDamagedPastItsStartIsToldAsUndecodableAndWholeSongsPlayOut) {
   change_settings([](app::ActiveSettings& s) { s.advance_after_track = false; });
+  enum class Left { as_made, without_end_of_stream, data_byte_over, data_frame_over, ape_tag, id3v2_tag };
   const struct {
     AudioFormat format;
     std::optional<TailDamage> damage;
     double from;  // of the file's bytes
+    Left left = Left::as_made;
+    bool info_frame = true;
   } cases[] = {
       {AudioFormat::Wav, {}, 0},
       {AudioFormat::Flac, {}, 0},
       {AudioFormat::OggVorbis, {}, 0},
       {AudioFormat::Mp3, {}, 0},
+      {AudioFormat::OggVorbis, {}, 0, Left::without_end_of_stream},
+      {AudioFormat::Wav, {}, 0, Left::data_byte_over},
+      {AudioFormat::Wav, {}, 0, Left::data_frame_over},
+      {AudioFormat::OggVorbis, {}, 0, Left::ape_tag},
+      {AudioFormat::Mp3, {}, 0, Left::ape_tag},
+      {AudioFormat::Mp3, {}, 0, Left::ape_tag, false},
+      {AudioFormat::Mp3, {}, 0, Left::id3v2_tag, false},
       {AudioFormat::Wav, TailDamage::cut, 0.3},
       {AudioFormat::Flac, TailDamage::cut, 0.3},
       {AudioFormat::OggVorbis, TailDamage::cut, 0.3},
@@ -160,6 +173,26 @@ TEST_F(PlaybackFlowTest, ASongDamagedPastItsStartIsToldAsUndecodableAndWholeSong
     fixture.seconds = kSeconds;
     fixture.tags.title = title;
     write_audio_fixture(song, fixture);
+    if (!c.info_frame) drop_mp3_info_frame(song);
+    switch (c.left) {
+      case Left::as_made:
+        break;
+      case Left::without_end_of_stream:
+        clear_ogg_end_of_stream(song);
+        break;
+      case Left::data_byte_over:
+        overstate_wav_data(song, 1);
+        break;
+      case Left::data_frame_over:
+        overstate_wav_data(song, 4);
+        break;
+      case Left::ape_tag:
+        append_tag(song, AppendedTag::ape, c.format == AudioFormat::OggVorbis ? 200'000 : 60'000);
+        break;
+      case Left::id3v2_tag:
+        append_tag(song, AppendedTag::id3v2, 60'000);
+        break;
+    }
     if (c.damage) damage_tail(song, *c.damage, c.from);
     library->add_track({.path = song, .title = title});
     const auto played = [&] {
@@ -171,6 +204,15 @@ TEST_F(PlaybackFlowTest, ASongDamagedPastItsStartIsToldAsUndecodableAndWholeSong
       return *ctx.library->db.query_int(
           "SELECT COUNT(*) FROM track_issues WHERE reason = 'damaged' AND local_path = '" + song + "'");
     };
+    const auto decode_failures_logged = [&] {
+      const std::string log = errors_log();
+      std::size_t n = 0;
+      for (auto at = log.find("audio_decode_failed"); at != std::string::npos;
+           at = log.find("audio_decode_failed", at + 1))
+        ++n;
+      return n;
+    };
+    const std::size_t failures_before = decode_failures_logged();
     // The device writes its file anew at each open.
     std::filesystem::remove(capture_.capture_file());
 
@@ -191,8 +233,11 @@ TEST_F(PlaybackFlowTest, ASongDamagedPastItsStartIsToldAsUndecodableAndWholeSong
       EXPECT_EQ(text("notice_text"), "Reproducción finalizada");
       EXPECT_EQ(played(), 1);
       EXPECT_EQ(damaged(), 0);
-      // All of it reached the device.
-      EXPECT_GE(capture_.frames(), static_cast<std::size_t>(kSeconds * 44100 * 0.99));
+      EXPECT_EQ(decode_failures_logged(), failures_before);
+      // All of it reached the device, and nothing more; an MP3 without an
+      // Info frame keeps its encoder delay and padding.
+      EXPECT_NEAR(static_cast<double>(capture_.frames()), kSeconds * 44100, 3000.0);
+      EXPECT_NEAR(prop("duration_seconds").toDouble(), kSeconds, 0.07);
       whole.push_back(song);
     }
   }

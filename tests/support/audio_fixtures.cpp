@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,109 @@ void drop_mp3_info_frame(const std::filesystem::path& path) {
   const std::size_t length = 144000 * kbps / rate + ((byte(start + 2) >> 1) & 1);
   bytes.erase(start, length);
   write_file(path, bytes);
+}
+
+namespace {
+
+std::string le32(std::uint32_t v) {
+  std::string out(4, '\0');
+  for (std::size_t i = 0; i < 4; ++i) out[i] = static_cast<char>(v >> (8 * i) & 0xFF);
+  return out;
+}
+
+std::string be32(std::uint32_t v, unsigned bits_per_byte = 8) {
+  std::string out(4, '\0');
+  for (std::size_t i = 0; i < 4; ++i) {
+    out[3 - i] = static_cast<char>(v >> (bits_per_byte * i) & ((1u << bits_per_byte) - 1));
+  }
+  return out;
+}
+
+}  // namespace
+
+void append_tag(const std::filesystem::path& path, AppendedTag tag, std::size_t bytes) {
+  std::string file = read_file(path);
+  const auto noise = [](std::size_t n) {
+    std::string out(n, '\0');
+    std::uint32_t seed = 41;
+    for (char& c : out) {
+      seed = seed * 1664525u + 1013904223u;
+      c = static_cast<char>(seed >> 24);
+    }
+    return out;
+  };
+  if (tag == AppendedTag::ape) {
+    const std::string key = "Cover Art (Front)";
+    const std::size_t value = bytes - 32 - 8 - key.size() - 1;
+    constexpr std::uint32_t kBinary = 1u << 1;
+    const std::string item = le32(static_cast<std::uint32_t>(value)) + le32(kBinary) + key + '\0' + noise(value);
+    file += item + "APETAGEX" + le32(2000) + le32(static_cast<std::uint32_t>(item.size() + 32)) + le32(1) + le32(0) +
+            std::string(8, '\0');
+  } else {
+    const std::string picture_head = std::string("\0image/jpeg\0\x03\0", 14);
+    const std::size_t frame = bytes - 10 - 10;
+    const std::string apic = "APIC" + be32(static_cast<std::uint32_t>(frame)) + std::string(2, '\0') + picture_head +
+                             noise(frame - picture_head.size());
+    file += std::string("ID3\x03\0\0", 6) + be32(static_cast<std::uint32_t>(bytes - 10), 7) + apic;
+  }
+  write_file(path, file);
+}
+
+void set_ogg_checksum(std::string& bytes, std::size_t offset) {
+  const auto byte = [&](std::size_t i) -> std::size_t { return static_cast<unsigned char>(bytes[i]); };
+  const std::size_t segments = byte(offset + 26);
+  std::size_t end = offset + 27 + segments;
+  for (std::size_t i = 0; i < segments; ++i) end += byte(offset + 27 + i);
+  for (std::size_t i = 22; i < 26; ++i) bytes[offset + i] = 0;
+  std::uint32_t crc = 0;
+  for (std::size_t i = offset; i < end; ++i) {
+    crc ^= static_cast<std::uint32_t>(byte(i)) << 24;
+    for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  for (std::size_t i = 0; i < 4; ++i) bytes[offset + 22 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+}
+
+void clear_ogg_end_of_stream(const std::filesystem::path& path) {
+  std::string bytes = read_file(path);
+  std::optional<std::size_t> last;
+  for (std::size_t at = 0; at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0;) {
+    last = at;
+    const std::size_t segments = static_cast<unsigned char>(bytes[at + 26]);
+    std::size_t next = at + 27 + segments;
+    for (std::size_t i = 0; i < segments && at + 27 + i < bytes.size(); ++i) {
+      next += static_cast<unsigned char>(bytes[at + 27 + i]);
+    }
+    at = next;
+  }
+  if (!last) {
+    ADD_FAILURE() << path << " holds no Ogg page";
+    return;
+  }
+  constexpr char kEndOfStream = 0x04;
+  bytes[*last + 5] = static_cast<char>(bytes[*last + 5] & ~kEndOfStream);
+  set_ogg_checksum(bytes, *last);
+  write_file(path, bytes);
+}
+
+void overstate_wav_data(const std::filesystem::path& path, std::uint32_t extra) {
+  std::string bytes = read_file(path);
+  const auto size_at = [&](std::size_t i) {
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < 4; ++k) v |= std::uint32_t{static_cast<unsigned char>(bytes[i + k])} << (8 * k);
+    return v;
+  };
+  for (std::size_t at = 12; bytes.compare(0, 4, "RIFF") == 0 && at + 8 <= bytes.size();) {
+    const std::uint32_t size = size_at(at + 4);
+    if (bytes.compare(at, 4, "data") == 0 && at + 8 + size <= bytes.size()) {
+      bytes.resize(at + 8 + size);
+      bytes.replace(at + 4, 4, le32(size + extra));
+      bytes.replace(4, 4, le32(static_cast<std::uint32_t>(bytes.size() - 8 + extra)));
+      write_file(path, bytes);
+      return;
+    }
+    at += 8 + size + (size & 1u);
+  }
+  ADD_FAILURE() << path << " has no data chunk";
 }
 
 std::filesystem::path write_audio_fixture(const std::filesystem::path& path, const AudioFixture& fixture) {

@@ -73,6 +73,30 @@ void damage_tail(const std::filesystem::path& path, TailDamage damage, double fr
 // declared anywhere. Fails the current test when the file has none.
 void drop_mp3_info_frame(const std::filesystem::path& path);
 
+// A tag another program appends to a whole file, of `bytes` bytes: an
+// APEv2 tag with its footer alone (its header is optional, and most
+// writers leave it out), or an ID3v2.3 tag (a version with no footer, so
+// only its header at the start tells where it begins). Each holds one
+// binary item, a picture of noise, as compressed pictures are: some of its
+// bytes look like frame headers to a decoder that reads on into the tag.
+enum class AppendedTag { ape, id3v2 };
+void append_tag(const std::filesystem::path& path, AppendedTag tag, std::size_t bytes);
+
+// Sets the checksum of the Ogg page at `offset` in `bytes` for its header
+// and body as they now stand.
+void set_ogg_checksum(std::string& bytes, std::size_t offset);
+
+// Takes the end-of-stream flag off an Ogg file's last page (its checksum
+// made right again), as a stream recorder that was stopped leaves a file.
+// Fails the current test when the file holds no Ogg page.
+void clear_ogg_end_of_stream(const std::filesystem::path& path);
+
+// Ends a WAV file with its data chunk (dropping the chunks after it) and
+// makes that chunk declare `extra` bytes more than the file holds, as
+// writers that round the size leave it. Fails the current test when the
+// file has no data chunk.
+void overstate_wav_data(const std::filesystem::path& path, std::uint32_t extra);
+
 // An image of one colour, encoded as "PNG" or "JPEG".
 QByteArray make_picture(const QColor& color, int size, const char* format = "PNG");
 

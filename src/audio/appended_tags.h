@@ -1,0 +1,19 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+
+namespace melvo::audio {
+
+// Where a file's audio ends, before the tags other programs append after
+// its last frame or page: ID3v1, Lyrics3, APE and footed ID3v2 tags, in
+// any order, each found by what ends it. `size` is the file's size.
+off_t end_before_appended_tags(int fd, off_t size);
+
+// Where an ID3v2 tag begins that starts between `from` and `to` (both
+// included) and ends exactly at `end`. A tag without a footer (every
+// version before 2.4 has none) is known only by its header.
+std::optional<off_t> id3v2_tag_ending_at(int fd, off_t from, off_t to, off_t end);
+
+}  // namespace melvo::audio
