@@ -236,7 +236,8 @@ TEST_F(PlaybackFlowTest, ASongDamagedPastItsStartIsToldAsUndecodableAndWholeSong
       EXPECT_EQ(decode_failures_logged(), failures_before);
       // All of it reached the device, and nothing more; an MP3 without an
       // Info frame keeps its encoder delay and padding.
-      EXPECT_NEAR(static_cast<double>(capture_.frames()), kSeconds * 44100, 3000.0);
+      EXPECT_GE(capture_.frames(), static_cast<std::size_t>(kSeconds * 44100 * 0.99));
+      EXPECT_LE(capture_.frames(), static_cast<std::size_t>(kSeconds * 44100 + 3000));
       EXPECT_NEAR(prop("duration_seconds").toDouble(), kSeconds, 0.07);
       whole.push_back(song);
     }
