@@ -27,7 +27,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -36,9 +35,6 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 
 #include "app/library/resume_point.h"
@@ -200,19 +196,6 @@ bool control(const char* command, const std::string& status) {
   return melvo::test::eventually([&] { return player_status() == status; }, std::chrono::seconds(60));
 }
 
-// Whether sway shows a window of the process.
-bool shown_on(const melvo::test::HeadlessCompositor& sway, qint64 pid) {
-  const QJsonDocument tree = QJsonDocument::fromJson(QByteArray::fromStdString(sway.sway_ipc({"-t", "get_tree"})));
-  std::function<bool(const QJsonObject&)> walk = [&](const QJsonObject& node) {
-    if (node.value("pid").toInteger() == pid && node.value("visible").toBool()) return true;
-    for (const char* key : {"nodes", "floating_nodes"})
-      for (const QJsonValue& child : node.value(key).toArray())
-        if (walk(child.toObject())) return true;
-    return false;
-  };
-  return walk(tree.object());
-}
-
 // The real program on a private session bus with a tray host and a headless
 // sway of its own, ended (terminated, then killed if it lingers) when this
 // goes.
@@ -229,7 +212,7 @@ class SwayProgram {
       return false;
     }
     if (!sway_.start_client(process_, QString::fromStdString(program), args, {"QT_QUICK_BACKEND=software"}, errors) ||
-        !melvo::test::eventually([&] { return shown_on(sway_, process_.processId()); }, 60s)) {
+        !melvo::test::eventually([&] { return sway_.laid_out_window(process_.processId()).has_value(); }, 60s)) {
       std::cerr << "the program's window never appeared\n";
       return false;
     }
