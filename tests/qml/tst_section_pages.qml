@@ -495,8 +495,11 @@ TestCase {
     // the interface language.
     function test_column_captions_stand_over_their_cells_data() {
         return [
-            { tag: "compact", details: false, width: 900,
+            { tag: "favourites, title and artist", view: ViewKey.Favorites, details: false, width: 900,
               captions: { 0: "#", 2: "Título", 3: "Artista", 5: "Duración" }, hidden: [1, 4, 9] },
+            { tag: "songs, title and artist", details: false, width: 900,
+              captions: { 0: "#", 2: "Título", 3: "Artista", 4: "Álbum", 5: "Duración", 6: "Bitrate", 7: "Formato",
+                          8: "Tamaño", 9: "Año" }, hidden: [1, 10, 11] },
             { tag: "details wide", details: true, width: 700,
               captions: { 0: "#", 2: "Título", 3: "Artista", 4: "Álbum", 5: "Duración", 9: "Año" },
               hidden: [1, 6, 7, 8] },
@@ -515,7 +518,8 @@ TestCase {
         CatalogColumns.columns = CatalogColumns.all_columns
         if (data.picker)
             PlaylistPickerState.picker_playlist_id = 4
-        const r = make_page({ details_display: data.details }, { width: data.width, height: 400 })
+        const r = make_page({ details_display: data.details, content_view: data.view ?? ViewKey.Songs },
+                            { width: data.width, height: 400 })
         compare(r.host.selection_mode, data.picker === true)
         r.page.model = rows_of([0, 1, 2])
         const list = findChild(r.page, "list")

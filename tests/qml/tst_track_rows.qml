@@ -141,20 +141,28 @@ TestCase {
             compare(RowData[name], kinds[name], name)
     }
 
-    // Which columns take room, by display and row width (row = list − 28):
-    // the display's width thresholds, then, where the columns would push
-    // the buttons out of the row, the last shown of the widest threshold
-    // give way first, the duration last. All twelve need 834 px at 100 %,
-    // more where a caption or the quality word is wider than its column.
+    // Which columns take room, by list, display and row width (row = list
+    // − 28): the full set's width thresholds (in the songs view whatever
+    // the display, elsewhere in the details display), then, where the
+    // columns would push the buttons out of the row, the last shown of the
+    // widest threshold give way first, the duration last. All twelve need
+    // 834 px at 100 %, more where a caption, the quality word or a bitrate
+    // is wider than its column (the host's own header measures them).
     function test_shown_columns_data() {
         return [
-            { tag: "compact, all on", details: false, row_width: 900, ids: [0, 1, 2, 3, 5] },
+            { tag: "favourites, title and artist, all on", view: ViewKey.Favorites, details: false, row_width: 900,
+              ids: [0, 1, 2, 3, 5] },
+            { tag: "songs, title and artist, 900", details: false, row_width: 900,
+              ids: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11] },
+            { tag: "songs, title and artist, 700", details: false, row_width: 700, ids: [0, 1, 2, 3, 4, 5, 9, 11] },
+            { tag: "favourites, details 700", view: ViewKey.Favorites, details: true, row_width: 700,
+              ids: [0, 1, 2, 3, 4, 5, 9, 11] },
             { tag: "details 300", details: true, row_width: 300, ids: [0, 1, 2] },
             { tag: "details 310, no room for the duration", details: true, row_width: 310, ids: [0, 1, 2] },
             { tag: "details 340", details: true, row_width: 340, ids: [0, 1, 2, 5] },
             { tag: "details 700", details: true, row_width: 700, ids: [0, 1, 2, 3, 4, 5, 9, 11] },
-            { tag: "details 710, size and quality give way", details: true, row_width: 710,
-              ids: [0, 1, 2, 3, 4, 5, 6, 7, 9, 11] },
+            { tag: "details 710, format, size and quality give way", details: true, row_width: 710,
+              ids: [0, 1, 2, 3, 4, 5, 6, 9, 11] },
             { tag: "details 900", details: true, row_width: 900, ids: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11] },
             { tag: "details 530 at 150%, the genre gives way", details: true, row_width: 530 * 1.5, percent: 150,
               ids: [0, 1, 2, 3, 4, 5, 9] },
@@ -172,6 +180,8 @@ TestCase {
         CatalogColumns.compact_view_columns = columns
         const r = make_row(0, data.row_width + 28 * Theme.scale)
         r.host.details_display = data.details
+        if (data.view !== undefined)
+            r.host.content_view = data.view
         compare(r.row.width, data.row_width)
         compare(shown_ids(r.row), data.ids)
         // Whatever gives way, the buttons' slot ends inside the row.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include <QFontMetricsF>
@@ -433,6 +434,60 @@ TEST_F(LibraryLists, FullDetailsRowsKeepTheirButtonsAndCaptionsInsideAtEveryWidt
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 
+// Full details: the bitrate and size cells hold their values whole, at
+// both interface sizes and in a serif font, at the window's first width and
+// maximised, in either language.
+TEST_F(LibraryLists, FullDetailsBitratesAndSizesAreWhole) {
+  ASSERT_TRUE(main->raise(mw::set_catalog_options, QStringLiteral("details"), QStringLiteral("title-asc")));
+  open_view("Canciones");
+  ASSERT_TRUE(wait_until([&] { return rows_of(catalog::RowKind::Track).size() == 4; }));
+  const QSize first_size = window()->size();
+  std::vector<std::string> faults;
+  int cells_seen = 0;
+  for (const char* family : {"", "DejaVu Serif"}) {
+    if (*family != '\0') {
+      ASSERT_TRUE(main->raise(mw::select_font_family, QString::fromLatin1(family)));
+      ASSERT_TRUE(wait_until([&] { return QGuiApplication::font().family() == QLatin1String(family); }));
+    }
+    for (const Case& look : kLooks) {
+      choose_look(look);
+      if (HasFatalFailure()) return;
+      QFont font = QGuiApplication::font();
+      font.setPixelSize(qRound(13 * look.interface_size / 100.0));
+      const QFontMetricsF metrics(font);
+      for (const int width : {first_size.width(), static_cast<int>(1920 * look.interface_size / 100.0)}) {
+        resize_to(std::max(width, window()->minimumWidth()), height_for(look));
+        if (HasFatalFailure()) return;
+        const std::string where = std::string(*family ? family : "default font") + ", " + look_name(look) + ", " +
+                                  std::to_string(window()->width()) + " px: ";
+        for (QQuickItem* row : rows_of(catalog::RowKind::Track)) {
+          QQuickItem* track = item_named(row, QStringLiteral("track_row"));
+          if (track == nullptr) continue;
+          for (const QVariant& entry : track->property("text_runs").toList()) {
+            const QVariantMap run = entry.toMap();
+            const int id = run.value("column_id").toInt();
+            if ((id != catalog::ColumnKind::Bitrate && id != catalog::ColumnKind::Size) || !run.value("shown").toBool())
+              continue;
+            const QString value = track->property(id == catalog::ColumnKind::Bitrate ? "bitrate" : "size").toString();
+            const qreal room = run.value("width").toReal() - run.value("padding").toReal();
+            ++cells_seen;
+            if (room + 0.01 < metrics.horizontalAdvance(value)) {
+              faults.push_back(where + "\"" + value.toStdString() + "\" needs " +
+                               std::to_string(metrics.horizontalAdvance(value)) + " px, its cell holds " +
+                               std::to_string(room));
+            }
+          }
+        }
+      }
+    }
+  }
+  std::ostringstream all;
+  for (const std::string& fault : faults) all << fault << "\n";
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all.str();
+  EXPECT_GT(cells_seen, 0) << "the bitrate and size columns show where the row has room for them";
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
 // The picker's folder groups keep their count and length whole beside the
 // group button at every width; the title (at most 30 % of the row) and the
 // button give way, and a cut label shows whole in its tooltip.
@@ -558,6 +613,313 @@ TEST_F(LibraryLists, PickerTitleIsCutAtThePageEdgeAndShownWholeInItsTooltip) {
         QTest::mouseMove(window(), QPoint(2, window()->height() - 2));
       }
       close_picker();
+    }
+  }
+  std::ostringstream all;
+  for (const std::string& fault : faults) all << fault << "\n";
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all.str();
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+// "Canciones" shows the full column set in every display, as its
+// "Columnas" dialog lists it: at the window's first size and maximised on
+// a 1920 × 1080 screen the captions shown are the ticked columns whose
+// width the header reaches, and a tick in the dialog takes its column out
+// of the captions and the rows or brings it back.
+TEST_F(LibraryLists, SongsShowTheTickedColumnsThatFitInEveryDisplay) {
+  namespace ColumnKind = catalog::ColumnKind;
+  // The header's width each column waits for, as a factor of the scale.
+  const auto reach = [](int id) {
+    switch (id) {
+      case ColumnKind::Artist:
+      case ColumnKind::Album:
+      case ColumnKind::Year:
+      case ColumnKind::Genre:
+        return 530;
+      case ColumnKind::Duration:
+        return 310;
+      case ColumnKind::Bitrate:
+      case ColumnKind::Format:
+      case ColumnKind::Size:
+      case ColumnKind::Quality:
+        return 710;
+      default:
+        return 0;
+    }
+  };
+  QQuickItem* header = nullptr;
+  // Caption ids shown, and the ids whose cells the first row shows.
+  const auto shown_captions = [&] {
+    std::vector<int> out;
+    for (QQuickItem* caption : header->childItems()) {
+      if (caption->isVisible() && caption->objectName().startsWith(QLatin1String("caption_")))
+        out.push_back(caption->objectName().mid(8).toInt());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto shown_cells = [&] {
+    std::vector<int> out;
+    const std::vector<QQuickItem*> songs = rows_of(catalog::RowKind::Track);
+    QQuickItem* track = songs.empty() ? nullptr : item_named(songs.front(), QStringLiteral("track_row"));
+    if (track == nullptr) return out;
+    for (const QVariant& entry : track->property("text_runs").toList()) {
+      const QVariantMap run = entry.toMap();
+      const int id = run.value("column_id").toInt();
+      if (run.value("shown").toBool() && id != ColumnKind::Cover) out.push_back(id);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  // The ticked columns (all but the quality and genre ones at first) that
+  // the header's width reaches; the cover has no caption.
+  std::vector<bool> ticked(catalog::kDefaultColumns.size());
+  for (std::size_t id = 0; id < ticked.size(); ++id) ticked[id] = catalog::kDefaultColumns[id].visible;
+  const auto expected = [&] {
+    std::vector<int> out;
+    for (std::size_t id = 0; id < ticked.size(); ++id) {
+      if (ticked[id] && id != ColumnKind::Cover && header->width() >= reach(static_cast<int>(id)) * 1.0)
+        out.push_back(static_cast<int>(id));
+    }
+    return out;
+  };
+  const auto ids_text = [](const std::vector<int>& ids) {
+    std::string out;
+    for (const int id : ids) out += std::string(catalog::kDefaultColumns[static_cast<std::size_t>(id)].title) + " ";
+    return out;
+  };
+  const auto agree = [&] { return shown_captions() == expected() && shown_cells() == expected(); };
+
+  open_view("Canciones");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(wait_until([&] { return rows_of(catalog::RowKind::Track).size() == 4; }));
+  const QSize first_size = window()->size();
+  for (const char* display : {"title-artist", "filename", "details"}) {
+    ASSERT_TRUE(main->raise(mw::set_catalog_options, QString::fromLatin1(display), QStringLiteral("title-asc")));
+    for (const QSize size : {first_size, QSize(1920, 1080)}) {
+      SCOPED_TRACE(std::string(display) + " display, " + std::to_string(size.width()) + "x" +
+                   std::to_string(size.height()));
+      resize_to(size.width(), size.height());
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(wait_until([&] {
+        header = item_named(content_host(), QStringLiteral("column_header"));
+        return header != nullptr && rows_of(catalog::RowKind::Track).size() == 4;
+      }));
+      EXPECT_TRUE(wait_until(agree)) << "captions " << ids_text(shown_captions()) << "| cells "
+                                     << ids_text(shown_cells()) << "| ticked and in reach " << ids_text(expected());
+      // Each tick switches its column, and switches it back.
+      for (const char* title : {"Duración", "Álbum", "Bitrate", "Año", "Género"}) {
+        const auto at = std::find_if(catalog::kDefaultColumns.begin(), catalog::kDefaultColumns.end(),
+                                     [&](const auto& c) { return c.title == std::string_view(title); });
+        const auto id = static_cast<std::size_t>(at - catalog::kDefaultColumns.begin());
+        for (int pass = 0; pass < 2; ++pass) {
+          switch_column(QString::fromUtf8(title));
+          if (HasFatalFailure()) return;
+          ticked[id] = !ticked[id];
+          EXPECT_TRUE(wait_until(agree)) << title << " ticked " << ticked[id] << ": captions "
+                                         << ids_text(shown_captions()) << "| cells " << ids_text(shown_cells());
+        }
+      }
+    }
+  }
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+// Eight songs of one album, artist and folder, each of a length of the
+// table below (one without a known length), in the favourites, the recent
+// songs and a playlist.
+class SongLengths : public LibraryLists {
+ protected:
+  struct Length {
+    const char* title;
+    std::optional<std::int64_t> seconds;
+    const char* text;
+  };
+  const std::vector<Length> lengths = {
+      {"Pista A", 0, "0:00"},     {"Pista B", 2, "0:02"},     {"Pista C", 59, "0:59"},    {"Pista D", 250, "4:10"},
+      {"Pista E", 3599, "59:59"}, {"Pista F", 3600, "60:00"}, {"Pista G", 4503, "75:03"}, {"Pista H", std::nullopt, ""},
+  };
+  fs::path folder;
+  std::int64_t playlist_id = 0;
+
+  void SetUp() override {
+    const fs::path music = dirs().work / "musica";
+    folder = music / "largas";
+    fs::create_directories(folder);
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+      AudioFixture fixture;
+      fixture.seconds = 0.2;
+      fixture.tags = {lengths[i].title, "Coro Norte", "Mareas", "", "Folk", std::to_string(i + 1), 2001};
+      ASSERT_FALSE(write_audio_fixture(folder / ("p" + std::to_string(i) + ".wav"), fixture).empty());
+    }
+    start_program({music.string()});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(wait_until([&] { return count("SELECT COUNT(*) FROM tracks") == 8; }));
+    // The lengths the library holds, written as a scan of longer files
+    // would have written them.
+    auto db = library::Database::open(ctx.library->path.string(), library::OpenMode::ReadWrite);
+    ASSERT_TRUE(db);
+    (void)db->set_busy_timeout(10000);
+    for (const Length& length : lengths) {
+      auto update = db->prepare("UPDATE tracks SET duration_seconds = ?1 WHERE title = ?2");
+      ASSERT_TRUE(update && update->bind(1, length.seconds).bind(2, std::string(length.title)).run());
+    }
+    for (const char* sql : {"INSERT INTO favorites(track_id, added_order) SELECT id, id FROM tracks",
+                            "INSERT INTO recent_tracks(track_id, played_order, played_at) SELECT id, id, 1 FROM tracks",
+                            "INSERT INTO playlists(name, description) VALUES ('Viaje', '')"}) {
+      auto stmt = db->prepare(sql);
+      ASSERT_TRUE(stmt && stmt->run()) << sql;
+    }
+    playlist_id = db->last_insert_rowid();
+    auto add =
+        db->prepare("INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, id FROM tracks");
+    ASSERT_TRUE(add && add->bind(1, playlist_id).run());
+  }
+
+  const Length* length_of(const QString& title) const {
+    for (const Length& length : lengths) {
+      if (title == QString::fromUtf8(length.title)) return &length;
+    }
+    return nullptr;
+  }
+};
+
+// Every list writes a song's length in one form, whole minutes and two
+// digits of seconds: the library's lists, the home page's table, the queue
+// view and the queue panel, and the details display's row labels, which end
+// in the same text; a song of no known length shows none.
+TEST_F(SongLengths, EveryListWritesALengthInOneForm) {
+  // Tall enough for every song of the folder below its heading.
+  resize_to(1400, 1100);
+  if (HasFatalFailure()) return;
+  const auto open_collection = [&](catalog::FilterKind::Kind kind, const QString& title, const QString& key) {
+    ASSERT_TRUE(main->raise(mw::open_collection, kind, title, key));
+    ASSERT_TRUE(wait_until([&] {
+      return !qml(*main).get("catalog_busy").toBool() && qml(*main).get("catalog_filter_label").toString() == title;
+    })) << title.toStdString();
+    QTest::qWait(250);
+  };
+  struct View {
+    const char* name;
+    std::function<void()> open;
+  };
+  const std::vector<View> views = {
+      {"Canciones", [&] { open_view("Canciones"); }},
+      {"Favoritos", [&] { open_view("Favoritos"); }},
+      {"Recientes", [&] { open_view("Recientes"); }},
+      {"album",
+       [&] {
+         open_view("Álbumes");
+         open_collection(catalog::FilterKind::Albums, QStringLiteral("Mareas"), QStringLiteral("Coro Norte"));
+       }},
+      {"playlist",
+       [&] {
+         open_view("Canciones");
+         open_collection(catalog::FilterKind::Playlist, QStringLiteral("Viaje"), QString::number(playlist_id));
+       }},
+      {"folder",
+       [&] {
+         open_view("Carpetas");
+         open_collection(catalog::FilterKind::Directory, QString::fromStdString((dirs().work / "musica").string()),
+                         QStringLiteral("largas"));
+       }},
+  };
+  std::vector<std::string> faults;
+  for (const char* display : {"title-artist", "details"}) {
+    const bool details = std::string(display) == "details";
+    ASSERT_TRUE(main->raise(mw::set_catalog_options, QString::fromLatin1(display), QStringLiteral("title-asc")));
+    for (const View& view : views) {
+      const std::string where = std::string(display) + ", " + view.name + ": ";
+      view.open();
+      if (HasFatalFailure()) return;
+      if (!wait_until([&] { return rows_of(catalog::RowKind::Track).size() == lengths.size(); })) {
+        faults.push_back(where + std::to_string(rows_of(catalog::RowKind::Track).size()) + " song rows");
+        continue;
+      }
+      for (QQuickItem* row : rows_of(catalog::RowKind::Track)) {
+        QQuickItem* track = item_named(row, QStringLiteral("track_row"));
+        const QString title = title_of(row);
+        const Length* length = length_of(title);
+        if (track == nullptr || length == nullptr) {
+          faults.push_back(where + "a row of \"" + title.toStdString() + "\"");
+          continue;
+        }
+        QString cell;
+        QMetaObject::invokeMethod(track, "cell_text", Q_RETURN_ARG(QString, cell),
+                                  Q_ARG(int, catalog::ColumnKind::Duration));
+        bool cell_shown = false;
+        for (const QVariant& entry : track->property("text_runs").toList()) {
+          const QVariantMap run = entry.toMap();
+          cell_shown |= run.value("column_id").toInt() == catalog::ColumnKind::Duration && run.value("shown").toBool();
+        }
+        if (!cell_shown || cell != QString::fromUtf8(length->text)) {
+          faults.push_back(where + length->title + " reads \"" + cell.toStdString() + "\"" +
+                           (cell_shown ? "" : " in no shown cell") + ", not \"" + length->text + "\"");
+        }
+        if (!details) continue;
+        const QString label = row->property("label").toString();
+        const QString whole = title + QStringLiteral(" · Coro Norte — Mareas · Folk") +
+                              (length->seconds ? QStringLiteral(" · ") + QString::fromUtf8(length->text) : QString());
+        if (label != whole) {
+          faults.push_back(where + "label \"" + label.toStdString() + "\", not \"" + whole.toStdString() + "\"");
+        }
+      }
+    }
+  }
+
+  // The home page's table of recent songs.
+  open_view("Mi música");
+  if (HasFatalFailure()) return;
+  const auto home_rows = [&] {
+    std::vector<QQuickItem*> out;
+    collect(
+        content_host(), [](QQuickItem* i) { return is_a(i, "HomeShelfTrackRow") && i->isVisible(); }, out);
+    return out;
+  };
+  if (!wait_until([&] { return !home_rows().empty(); })) faults.push_back("no song rows on the home page");
+  for (QQuickItem* row : home_rows()) {
+    const Length* length = length_of(row->property("title").toString());
+    const QString text = row->property("duration_text").toString();
+    if (length == nullptr || text != QString::fromUtf8(length->text)) {
+      faults.push_back("home page: \"" + row->property("title").toString().toStdString() + "\" reads \"" +
+                       text.toStdString() + "\"");
+    }
+  }
+
+  // The queue, in its panel and its view.
+  for (const Length& length : lengths) {
+    const int id = count(std::string("SELECT id FROM tracks WHERE title = '") + length.title + "'");
+    ASSERT_GT(id, 0) << length.title;
+    ASSERT_TRUE(main->raise(mw::enqueue_song, qint64{id}));
+  }
+  const auto queue_items = [&](const char* type) {
+    std::vector<QQuickItem*> out;
+    collect(
+        window()->contentItem(), [&](QQuickItem* i) { return is_a(i, type) && i->isVisible(); }, out);
+    return out;
+  };
+  if (!wait_until([&] { return queue_items("QueuePanelRow").size() == lengths.size(); })) {
+    faults.push_back(std::to_string(queue_items("QueuePanelRow").size()) + " rows in the queue panel");
+  }
+  for (QQuickItem* row : queue_items("QueuePanelRow")) {
+    const Length* length = length_of(row->property("title").toString());
+    const QString text = row->property("duration").toString();
+    if (length == nullptr || text != QString::fromUtf8(length->text)) {
+      faults.push_back("queue panel: \"" + row->property("title").toString().toStdString() + "\" reads \"" +
+                       text.toStdString() + "\"");
+    }
+  }
+  ASSERT_TRUE(QMetaObject::invokeMethod(window(), "open_queue_view"));
+  if (!wait_until([&] { return queue_items("QueueViewRow").size() == lengths.size(); })) {
+    faults.push_back(std::to_string(queue_items("QueueViewRow").size()) + " rows in the queue view");
+  }
+  for (QQuickItem* row : queue_items("QueueViewRow")) {
+    QQuickItem* title = item_named(row, QStringLiteral("title_text"));
+    QQuickItem* text = item_named(row, QStringLiteral("duration_text"));
+    const Length* length = title ? length_of(title->property("text").toString()) : nullptr;
+    if (length == nullptr || text == nullptr || text->property("text").toString() != QString::fromUtf8(length->text)) {
+      faults.push_back("queue view: \"" + (title ? title->property("text").toString().toStdString() : "") +
+                       "\" reads \"" + (text ? text->property("text").toString().toStdString() : "") + "\"");
     }
   }
   std::ostringstream all;

@@ -18,9 +18,8 @@ Item {
     property real list_width: 0
 
     readonly property real s: Theme.scale
-    readonly property bool details: host !== null && host.details_display
     readonly property var columns: RowData.table_columns(host, CatalogColumns)
-    readonly property var layout: RowData.column_layout(columns, details, width, s)
+    readonly property var layout: RowData.column_layout(columns, RowData.full_columns(host), width, s)
 
     function caption(column) {
         if (!column)
@@ -33,8 +32,8 @@ Item {
     }
 
     // Each caption's whole width with its padding, by column number: a
-    // column is never narrower than its caption (nor the quality column
-    // than its "Sin pérdida"), in the rows as here.
+    // column is never narrower than its caption (nor the quality, bitrate
+    // and size columns than their values), in the rows as here.
     // Measured by texts of their own, laid out as the captions and cells
     // are (a font's metrics read elsewhere come out a fraction of a pixel
     // narrower than the drawn text); never read off the caption items,
@@ -57,18 +56,52 @@ Item {
             text: qsTr("Sin pérdida")
             font.pixelSize: Math.round(13 * header.s)
         }
+        // The widest bitrate and size a song has, in the font's widest
+        // digit: four digits of kilobits a second (past any stereo PCM
+        // rate) and three of megabytes, written as the catalog writes them.
+        Repeater {
+            id: bitrate_measures
+            model: 10
+            delegate: Text {
+                required property int index
+                text: String(index).repeat(4) + " kbps"
+                font.pixelSize: Math.round(13 * header.s)
+            }
+        }
+        Repeater {
+            id: size_measures
+            model: 10
+            delegate: Text {
+                required property int index
+                text: String(index).repeat(3) + ".0 MB"
+                font.pixelSize: Math.round(13 * header.s)
+            }
+        }
+    }
+    function widest_value(id: int): real {
+        const measures = id === ColumnKind.Bitrate ? bitrate_measures : id === ColumnKind.Size ? size_measures : null
+        let widest = 0
+        for (let d = 0; measures && d < measures.count; ++d) {
+            const measure = measures.itemAt(d) as Text
+            if (measure)
+                widest = Math.max(widest, measure.implicitWidth)
+        }
+        return widest
     }
     readonly property var caption_needs: {
         const out = []
         const list = columns || []
         void caption_measures.count
+        void bitrate_measures.count
+        void size_measures.count
         for (let i = 0; i < list.length; ++i) {
             const id = list[i] ? Number(list[i].column_id) : -1
             const measure = caption_measures.itemAt(i) as Text
             if (id < 0 || !measure)
                 continue
-            // The quality column's own word is as whole as its caption.
-            const widest = Math.max(measure.implicitWidth,
+            // The quality column's own word, the bitrate's and the size's
+            // values are as whole as their captions.
+            const widest = Math.max(measure.implicitWidth, widest_value(id),
                                     id === ColumnKind.Quality ? lossless_measure.implicitWidth : 0)
             out[id] = Math.ceil(widest) + RowData.column_padding(id, s)
         }

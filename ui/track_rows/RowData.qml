@@ -59,8 +59,8 @@ QtObject {
     readonly property real trailing_slot: 112
 
     // The least width of a song row at which every column it can show
-    // keeps its minimum beside the buttons' slot: the compact display's
-    // columns (the details display adds columns only as the row widens).
+    // keeps its minimum beside the buttons' slot: the compact set's columns
+    // (the full set adds columns only as the row widens).
     function least_row_width(s) {
         let total = (trailing_slot + 2 * 6) * s
         for (const id of [number_kind, cover_kind, title_kind, artist_kind, duration_kind])
@@ -90,13 +90,14 @@ QtObject {
         return id === number_kind || id === cover_kind ? 0 : 7 * s
     }
 
-    // Whether a column takes room in a row `width` wide: the compact display
-    // has a fixed set, the details display adds columns as the row widens.
-    function column_shown(column, details, width, s) {
+    // Whether a column takes room in a row `width` wide: the compact set
+    // shows its fixed columns, the full set (`full`, as `full_columns` says)
+    // adds its columns as the row widens, in every display.
+    function column_shown(column, full, width, s) {
         if (!column || column.visible === false)
             return false
         const id = column.column_id
-        if (!details) {
+        if (!full) {
             return id === number_kind || id === cover_kind || id === title_kind || id === artist_kind
                 || id === duration_kind
         }
@@ -110,17 +111,17 @@ QtObject {
     }
 
     // Which columns of `columns` take room in a row `width` wide: those the
-    // display and the width call for, less those that would push the
+    // set and the width call for, less those that would push the
     // buttons' slot past the row's end. Those give way from the last shown
     // at the widest threshold (bitrate, format, size, quality) back through
     // artist, album, year and genre to the duration; the number, the cover
     // and the title always stay.
-    function shown_columns(columns, details, width, s) {
+    function shown_columns(columns, full, width, s) {
         const list = columns || []
         const shown = []
         let used = (trailing_slot + 2 * 6) * s
         for (let i = 0; i < list.length; ++i) {
-            shown.push(column_shown(list[i], details, width, s))
+            shown.push(column_shown(list[i], full, width, s))
             if (shown[i])
                 used += column_minimum(column_number(list[i]), s)
         }
@@ -156,9 +157,9 @@ QtObject {
 
     // Place of every column of `columns` in a row `width` wide, with whether
     // it is shown, then the place of the trailing slot as the last entry.
-    function column_layout(columns, details, width, s) {
+    function column_layout(columns, full, width, s) {
         const list = columns || []
-        const shown = shown_columns(list, details, width, s)
+        const shown = shown_columns(list, full, width, s)
         const items = []
         for (let i = 0; i < list.length; ++i) {
             const id = column_number(list[i])

@@ -37,7 +37,7 @@ Item {
     signal open_context_menu()
 
     readonly property real s: Theme.scale
-    readonly property bool details_display: host ? host.details_display : false
+    readonly property bool full_columns: RowData.full_columns(host)
     readonly property var columns: RowData.table_columns(host, CatalogColumns)
 
     readonly property bool starts_recent_group: host !== null && host.content_view === ViewKey.Recent
@@ -61,7 +61,7 @@ Item {
     }
 
     // Where each column sits and whether it shows, then the buttons' slot.
-    readonly property var layout: RowData.column_layout(columns, details_display, width, s)
+    readonly property var layout: RowData.column_layout(columns, full_columns, width, s)
 
     readonly property bool fits: {
         const last = layout[layout.length - 1]
