@@ -142,6 +142,25 @@ class LibraryLists : public UiTour {
     ASSERT_TRUE(wait_until([&] { return button->property("open_dialog").value<QObject*>() == nullptr; }));
   }
 
+  // Every song into the favourites and the recent songs, and the songs
+  // the condition `which` selects into a new playlist "Viaje", whose id it
+  // returns (0 when a write failed).
+  std::int64_t list_everywhere(const std::string& which) {
+    auto db = library::Database::open(ctx.library->path.string(), library::OpenMode::ReadWrite);
+    if (!db) return 0;
+    (void)db->set_busy_timeout(10000);
+    for (const char* sql : {"INSERT INTO favorites(track_id, added_order) SELECT id, id FROM tracks",
+                            "INSERT INTO recent_tracks(track_id, played_order, played_at) SELECT id, id, 1 FROM tracks",
+                            "INSERT INTO playlists(name, description) VALUES ('Viaje', '')"}) {
+      auto stmt = db->prepare(sql);
+      if (!stmt || !stmt->run()) return 0;
+    }
+    const std::int64_t id = db->last_insert_rowid();
+    auto add = db->prepare(
+        "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, id FROM tracks WHERE " + which);
+    return add && add->bind(1, id).run() ? id : 0;
+  }
+
   // Leaves the picker as its "Cancelar" button does.
   void close_picker() {
     QObject* picker = main->global(mw::PlaylistPickerState);
@@ -237,22 +256,8 @@ TEST_F(LibraryLists, TheColumnsDialogSwitchesTheColumnsEveryListShowsInEveryDisp
   const fs::path music = dirs().work / "musica";
   const fs::path folder = music / "1998 - Canciones de Señales del Norte";
   std::int64_t playlist_id = 0;
-  {
-    auto db = library::Database::open(ctx.library->path.string(), library::OpenMode::ReadWrite);
-    ASSERT_TRUE(db);
-    (void)db->set_busy_timeout(10000);
-    for (const char* sql : {"INSERT INTO favorites(track_id, added_order) SELECT id, id FROM tracks",
-                            "INSERT INTO recent_tracks(track_id, played_order, played_at) SELECT id, id, 1 FROM tracks",
-                            "INSERT INTO playlists(name, description) VALUES ('Viaje', '')"}) {
-      auto stmt = db->prepare(sql);
-      ASSERT_TRUE(stmt && stmt->run()) << sql;
-    }
-    playlist_id = db->last_insert_rowid();
-    auto add = db->prepare(
-        "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, id FROM tracks WHERE album = "
-        "'Ecos' OR title = 'Mañana'");
-    ASSERT_TRUE(add && add->bind(1, playlist_id).run());
-  }
+  playlist_id = list_everywhere("album = 'Ecos' OR title = 'Mañana'");
+  ASSERT_GT(playlist_id, 0);
   const auto open_collection = [&](catalog::FilterKind::Kind kind, const char* title, const std::string& key) {
     ASSERT_TRUE(main->raise(mw::open_collection, kind, QString::fromUtf8(title), QString::fromStdString(key)));
     ASSERT_TRUE(wait_until([&] {
@@ -764,16 +769,8 @@ class SongLengths : public LibraryLists {
       auto update = db->prepare("UPDATE tracks SET duration_seconds = ?1 WHERE title = ?2");
       ASSERT_TRUE(update && update->bind(1, length.seconds).bind(2, std::string(length.title)).run());
     }
-    for (const char* sql : {"INSERT INTO favorites(track_id, added_order) SELECT id, id FROM tracks",
-                            "INSERT INTO recent_tracks(track_id, played_order, played_at) SELECT id, id, 1 FROM tracks",
-                            "INSERT INTO playlists(name, description) VALUES ('Viaje', '')"}) {
-      auto stmt = db->prepare(sql);
-      ASSERT_TRUE(stmt && stmt->run()) << sql;
-    }
-    playlist_id = db->last_insert_rowid();
-    auto add =
-        db->prepare("INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, id FROM tracks");
-    ASSERT_TRUE(add && add->bind(1, playlist_id).run());
+    playlist_id = list_everywhere("1");
+    ASSERT_GT(playlist_id, 0);
   }
 
   const Length* length_of(const QString& title) const {
