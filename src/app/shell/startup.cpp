@@ -216,7 +216,10 @@ void add_command_line_paths(ShellContext& ctx) {
   if (!ctx.command_line_paths.empty() && db != nullptr) {
     // Relative paths mean the directory melvo was started in.
     split = sources::split_paths(ctx.command_line_paths);
+    // Files that did not become sources are not indexed: their pass would
+    // fail and promise a retry of what was never stored.
     bool failed = !sources::add_individual_files(*db, split.files);
+    if (failed) split.files.clear();
     for (const std::string& folder : split.folders) {
       auto inserted = sources::add_folder_source(*db, folder);
       if (!inserted) {
