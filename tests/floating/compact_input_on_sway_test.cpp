@@ -60,14 +60,25 @@ std::optional<SwayWindow> window_of(const HeadlessCompositor& sway, qint64 pid) 
   return found;
 }
 
+// A place on the desktop where the pointer touches neither window's
+// controls: the main window's empty content below its last section, where
+// the pointer is an arrow and nothing lights up.
+constexpr QPoint kRest{600, 625};
+// What the pointer's picture may cover there.
+constexpr QRect kRestPicture{kRest.x() - 8, kRest.y() - 8, 40, 40};
+
 // Where two pictures of the output differ, below the main window's title
-// bar (whose buttons light up under the pointer): there the compact player
-// stands, over the main window.
+// bar (whose buttons light up under the pointer) and above its notice line
+// (where, a while after the start, the program tells that the desktop
+// offers no global shortcuts portal): there the compact player stands,
+// over the main window.
 std::optional<QRect> changed_part(const QImage& before, const QImage& after) {
   if (before.isNull() || after.isNull() || before.size() != after.size()) return std::nullopt;
   QRect box;
-  for (int y = 80; y < after.height(); ++y) {
+  const int notice_line = after.height() * (HeadlessCompositor::kHeight - 56) / HeadlessCompositor::kHeight;
+  for (int y = 80; y < notice_line; ++y) {
     for (int x = 0; x < after.width(); ++x) {
+      if (kRestPicture.contains(x, y)) continue;
       const QRgb a = before.pixel(x, y);
       const QRgb b = after.pixel(x, y);
       if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24)
@@ -99,6 +110,8 @@ class CompactOnSway : public ::testing::Test {
   }
 
   void TearDown() override {
+    // Kept with MELVO_KEEP_TEST_DIRS for a look at what was on screen.
+    if (HasFailure() && sway) save_shot(sway->screenshot(), "failure");
     if (melvo && melvo->state() != QProcess::NotRunning) {
       melvo->kill();
       melvo->waitForFinished(5000);
@@ -182,10 +195,6 @@ class CompactOnSway : public ::testing::Test {
     main = window_of(*sway, melvo->processId());
     return main && main->visible;
   }
-
-  // A place on the desktop where the pointer touches neither window's
-  // controls: the main window's empty list area.
-  static constexpr QPoint kRest{640, 300};
 
   SessionBus bus;
   PacedOutput output;
