@@ -356,6 +356,40 @@ TestCase {
         fuzzyCompare(bar.x, 226 + 8 * data.bar, 0.001)
     }
 
+    // The program hands the levels over as a list model whose rows it
+    // rewrites in place, as the player bar's meter reads them: each row
+    // written moves the bars that read it, while the picture is live only.
+    Component {
+        id: level_model_component
+        ListModel {}
+    }
+
+    function test_bars_follow_a_level_model_rewritten_in_place() {
+        const levels = createTemporaryObject(level_model_component, test_case)
+        for (let i = 0; i < 32; ++i)
+            levels.append({ modelData: 0 })
+        VisualisationState.live_level_values = levels
+        const card = createTemporaryObject(card_component, stage.contentItem, { width: 811, waveform_active: true })
+        // Bar 19 reads the last row, bar 0 the first.
+        const last = child(card, "waveform_bar_19")
+        const first = child(card, "waveform_bar_0")
+        fuzzyCompare(last.height, 4, 0.001)
+        levels.setProperty(31, "modelData", 1)
+        fuzzyCompare(last.height, 54, 0.001)
+        levels.setProperty(31, "modelData", 0.5)
+        fuzzyCompare(last.height, 29, 0.001)
+        fuzzyCompare(first.height, 4, 0.001)
+        levels.setProperty(0, "modelData", 1)
+        fuzzyCompare(first.height, 54, 0.001)
+        // Not live: the resting shape, whatever the rows hold.
+        card.waveform_active = false
+        fuzzyCompare(last.height, 6, 0.001)
+        levels.setProperty(31, "modelData", 1)
+        fuzzyCompare(last.height, 6, 0.001)
+        card.waveform_active = true
+        fuzzyCompare(last.height, 54, 0.001)
+    }
+
     function test_pill_and_name_follow_the_dark_flag() {
         const card = createTemporaryObject(card_component, stage.contentItem, { width: 900, version: "1.0.0" })
         const pill = child(card, "about_version_badge")

@@ -971,6 +971,51 @@ TEST_F(RealWindow, SettingsOpenFromTheSidebarSwitchEverySectionAndOpenASearchRes
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 
+// The About page's banner shows the song that plays with its level bars, as
+// the player bar's meter does, and they rest when it pauses: at this width
+// the bars stand in the right end of the banner.
+constexpr QPoint kAboutEntry{1200, kSettingsStripY};
+constexpr QRect kBannerBars{1060, 255, 185, 130};
+
+TEST_F(RealWindow, AboutBannerBarsShowTheSongAndRestWhenItPauses) {
+  prefs.window_width = 1280;
+  prefs.language = settings::LanguageChoice::es;
+  // The player bar's meter is off: the banner's bars are fed on their own.
+  prefs.live_levels = false;
+  ASSERT_TRUE(remember_song(music / "1.wav", "Primera", kPlayedSeconds));
+  prefs.view = "Canciones";
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+
+  ASSERT_NO_FATAL_FAILURE(open_settings());
+  const QImage strip = screen(kSettingsStrip);
+  pointer_click(at(kSettingsStripBarEnd));
+  ASSERT_TRUE(drawn_differently(strip, kSettingsStrip)) << "the strip did not scroll";
+  const QImage general = screen(kBannerBars);
+  pointer_click(at(kAboutEntry));
+  ASSERT_TRUE(drawn_differently(general, kBannerBars)) << "Acerca de did not open";
+  // Off the strip, so that no tooltip covers anything.
+  pointer_move(at({300, 600}));
+  const QImage resting = stood_still(kBannerBars);
+  ASSERT_FALSE(resting.isNull()) << "the banner never stood still";
+
+  const std::size_t mark = output.frames();
+  playerctl({"play"});
+  expect_playing("Primera", mark);
+  // The bars leave their resting shape for the song's levels (a steady
+  // tone: one band stands out).
+  ASSERT_TRUE(drawn_differently(resting, kBannerBars)) << "the bars kept their resting shape while the song played";
+
+  playerctl({"pause"});
+  ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+  const QImage paused = stood_still(kBannerBars);
+  ASSERT_FALSE(paused.isNull()) << "the bars went on moving after the pause";
+  EXPECT_EQ(changed_pixels(resting, paused, paused.rect()), 0) << "the bars did not go back to their resting shape";
+
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
 // A switch and a dropdown or a choice in each section with options, at their
 // places in a 1280 x 720 window with one music folder.
 TEST_F(RealWindow, SettingsSectionsSaveASwitchAndADropdownEachThatHoldAfterARestart) {

@@ -20,14 +20,28 @@ Item {
     // Bar i reads the level spread evenly over the list; a level that cannot
     // be read counts as silence.
     function bar_value(i: int): real {
-        const n = wave.levels ? wave.levels.length : 0
+        const n = level_rows.count
+        // Read again as rows are made or dropped; a row not made yet is silence.
+        level_rows.revision
         if (!wave.live || !(n > 0))
             return rest_heights[i]
         // Never negative, so Math.round rounds halves away from zero here.
-        const level = Number(wave.levels[Math.round((n - 1) * i / 19)])
+        const row = level_rows.itemAt(Math.round((n - 1) * i / 19)) as AboutLevelRow
+        const level = Number(row ? row.modelData : NaN)
         if (!isFinite(level))
             return 4
         return 4 + 50 * Math.min(Math.max(level, 0), 1)
+    }
+
+    // The levels arrive as a list model whose rows change in place: one
+    // item per row follows its row, so the bars that read it move with it.
+    Repeater {
+        id: level_rows
+        property int revision: 0
+        model: wave.live && wave.levels ? wave.levels : []
+        delegate: AboutLevelRow {}
+        onItemAdded: revision++
+        onItemRemoved: revision++
     }
 
     Shape {

@@ -3,6 +3,7 @@
 list(APPEND MELVO_QML_FILES
   about_settings/AboutCardWaveform.qml
   about_settings/AboutInfoRow.qml
+  about_settings/AboutLevelRow.qml
   about_settings/AboutPageCard.qml
   about_settings/AboutSharedWidget.qml
   about_settings/PillLabel.qml)
