@@ -253,6 +253,48 @@ TestCase {
         compare(child(made.page, "opacity_percent").text, "90 %")
     }
 
+    // The slider steps by 1 %: wherever a click or a drag lands between two
+    // marks, the window holds and the record sends a whole per cent, the one
+    // the label shows.
+    function test_opacity_slider_keeps_whole_per_cents() {
+        const made = make_page()
+        const slider = child(made.page, "opacity_slider")
+        const y = slider.height / 2
+        const whole = (opacity) => Math.abs(opacity * 100 - Math.round(opacity * 100)) < 1e-9
+        const held = {}
+        // Whole pixels, as a pointer's places are, three apart: about a third
+        // of a mark, so most land between two marks.
+        const end = Math.floor(slider.width) - 1
+        mousePress(slider, end, y)
+        for (let x = end; x > 0; x -= 3) {
+            mouseMove(slider, x, y)
+            const opacity = made.window_state.notify_opacity
+            verify(whole(opacity), "dragged to " + x + ": " + opacity)
+            compare(child(made.page, "opacity_percent").text, Math.round(opacity * 100) + " %")
+            held[opacity] = true
+        }
+        // A move reaches the slider with the next frame.
+        tryVerify(() => made.window_state.notify_opacity === 0.5, 5000, "the drag did not reach the slider's start")
+        verify(Object.keys(held).length > 25, "the drag went through the per cents")
+        mouseRelease(slider, Math.round(slider.width * 0.37), y)
+        compare(spy.count, 1)
+        const sent = spy.signalArguments[0][2]
+        verify(whole(sent), "sent " + sent)
+        compare(sent, made.window_state.notify_opacity)
+        // A click between two marks, nearer the lower one by more than a pixel.
+        for (let x = 2; x < slider.width; ++x) {
+            const unstepped = slider.value_at(x)
+            const above = unstepped - Math.floor(unstepped)
+            if (above < 0.2 || above > 0.35)
+                continue
+            mouseClick(slider, x, y)
+            compare(spy.count, 2)
+            compare(spy.signalArguments[1][2], Math.floor(unstepped) / 100)
+            return
+        }
+        fail("no place between two marks")
+    }
+
     function test_cover_in_the_style_cards_data() {
         return [
             { tag: "cover and shown", has_cover: true, show: true, visible: true },

@@ -274,9 +274,10 @@ Item {
                             maximum: 100
                             step: 1
                             label: qsTr("Opacidad de la notificación")
-                            onChanged: (v) => page.window_state.notify_opacity = v / 100
+                            // The slider steps by whole per cents, wherever the pointer lands.
+                            onChanged: (v) => page.window_state.notify_opacity = Theme.round_half_away(v) / 100
                             onReleased: (v) => {
-                                page.window_state.notify_opacity = v / 100
+                                page.window_state.notify_opacity = Theme.round_half_away(v) / 100
                                 page.publish_notification_settings()
                             }
                         }
