@@ -182,6 +182,9 @@ TestCase {
               chord: "Control+Alt+J" },
             { tag: "arrow", key: Qt.Key_Left, modifiers: Qt.NoModifier, chord: "LeftArrow" },
             { tag: "plus", key: Qt.Key_Plus, modifiers: Qt.ControlModifier, chord: "Control+Plus" },
+            // Plus is typed with Shift on many layouts; its name already takes either.
+            { tag: "plus typed with shift", key: Qt.Key_Plus, modifiers: Qt.ControlModifier | Qt.ShiftModifier,
+              chord: "Control+Plus" },
             { tag: "function key", key: Qt.Key_F5, modifiers: Qt.NoModifier, chord: "F5" },
             { tag: "space", key: Qt.Key_Space, modifiers: Qt.NoModifier, chord: "Space" },
             { tag: "digit", key: Qt.Key_7, modifiers: Qt.AltModifier, chord: "Alt+7" },

@@ -1,5 +1,9 @@
 // The settings pages worked as a user works them in the real window, through
 // the wiring to the preferences file.
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -80,6 +84,87 @@ TEST_F(SettingsPagesWiring, ShortcutsCapturedInTheirRowsAreSavedWholeToThePrefer
   })) << "the shortcuts were not saved";
   // Compared as the file's text, so that a difference names its key.
   EXPECT_EQ(*settings::format_preferences(*saved_preferences()), *settings::format_preferences(expected));
+}
+
+// Plus is typed with Shift on many layouts: Control with Shift and Plus, as
+// captured in a row, is refused as the interface size's keys, as Control
+// with Plus is, and nothing is saved.
+TEST_F(SettingsPagesWiring, PlusWithOrWithoutShiftIsRefusedAsTheInterfaceSizesKeys) {
+  ASSERT_NO_FATAL_FAILURE(open_section("Atajos"));
+  QQuickItem* root = main->window()->contentItem();
+  for (const Qt::KeyboardModifiers modifiers :
+       {Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+    SCOPED_TRACE(modifiers.testFlag(Qt::ShiftModifier) ? "with Shift" : "without Shift");
+    ASSERT_TRUE(qml(*main).set("notice_text", QString()));
+    ASSERT_NO_FATAL_FAILURE(capture("shortcut_search", Qt::Key_Plus, modifiers));
+    EXPECT_EQ(qml(*main).get("shortcut_search").toString(), QStringLiteral("Control+Plus"));
+    QQuickItem* save = shown_item(root, "save_app_shortcuts_button");
+    ASSERT_NE(save, nullptr);
+    click(save);
+    ASSERT_TRUE(wait_until([&] { return !qml(*main).get("notice_text").toString().isEmpty(); })) << "no message";
+    EXPECT_EQ(qml(*main).get("notice_text").toString(),
+              QStringLiteral("Ese atajo está reservado para cambiar el tamaño de la interfaz"));
+    const auto saved = saved_preferences();
+    EXPECT_TRUE(!saved || saved->shortcut_search == "Control+F");
+  }
+}
+
+// The notice opacity slider steps by 1 %: a click and a drag that end
+// between two marks save a whole per cent, the one its label shows.
+TEST_F(SettingsPagesWiring, TheNoticeOpacitySliderSavesWholePerCents) {
+  ASSERT_NO_FATAL_FAILURE(open_section("Notificaciones"));
+  QQuickItem* slider = shown_item(main->window()->contentItem(), "opacity_slider");
+  ASSERT_NE(slider, nullptr);
+  QQuickItem* label = shown_item(main->window()->contentItem(), "opacity_percent");
+  ASSERT_NE(label, nullptr);
+  // Places between two marks (by the slider's value under them before any
+  // step), one for the click and one where the drag ends, each giving
+  // another per cent than the one before it (80 at first).
+  std::vector<double> places;
+  double last = 80;
+  for (double x = 2; x < slider->width() && places.size() < 2; x += 3) {
+    double v = 0;
+    ASSERT_TRUE(QMetaObject::invokeMethod(slider, "value_at", Q_RETURN_ARG(double, v), Q_ARG(double, x)));
+    if (std::abs(v - std::round(v)) > 0.2 && std::abs(std::round(v) - last) > 5) {
+      places.push_back(x);
+      last = std::round(v);
+    }
+  }
+  ASSERT_EQ(places.size(), 2u);
+  const double y = slider->height() / 2;
+  const auto scene = [&](double x) { return slider->mapToScene(QPointF(x, y)).toPoint(); };
+  const auto saved_after = [&](float before) {
+    std::optional<settings::Preferences> saved;
+    EXPECT_TRUE(wait_until([&] { return (saved = saved_preferences()) && saved->notify_opacity != before; }))
+        << "not saved";
+    return saved ? saved->notify_opacity : before;
+  };
+
+  QTest::mouseClick(main->window(), Qt::LeftButton, Qt::NoModifier, scene(places[0]));
+  const float clicked = saved_after(settings::default_preferences().notify_opacity);
+
+  // A drag as a hand makes it, from the slider's end to the second place.
+  QTest::mousePress(main->window(), Qt::LeftButton, Qt::NoModifier, scene(slider->width() - 2));
+  for (double x = slider->width() - 2; x > places[1]; x -= 10) QTest::mouseMove(main->window(), scene(x));
+  QTest::mouseMove(main->window(), scene(places[1]));
+  QTest::mouseRelease(main->window(), Qt::LeftButton, Qt::NoModifier, scene(places[1]));
+  const float dragged = saved_after(clicked);
+
+  for (const float opacity : {clicked, dragged}) {
+    SCOPED_TRACE(opacity);
+    const long per_cent = std::lround(opacity * 100);
+    EXPECT_EQ(opacity, static_cast<float>(per_cent / 100.0)) << "not a whole per cent";
+  }
+  // The file holds the per cent the label shows, with no further digits.
+  EXPECT_EQ(label->property("text").toString().toStdString(), std::to_string(std::lround(dragged * 100)) + " %");
+  const std::string text = test::read_file(preferences_file());
+  const std::string key = "\nnotify_opacity=";
+  const auto at = text.find(key);
+  ASSERT_NE(at, std::string::npos) << text;
+  const auto from = at + key.size();
+  const std::string written = text.substr(from, text.find('\n', from) - from);
+  EXPECT_LE(written.size(), std::string("0.59").size()) << written;
+  EXPECT_EQ(std::stof(written), dragged) << written;
 }
 
 // Each theme card (and the switch that follows the desktop), clicked in

@@ -63,7 +63,9 @@ Item {
             prefix += "Control+"
         if ((modifiers & Qt.AltModifier) !== 0)
             prefix += "Alt+"
-        if ((modifiers & Qt.ShiftModifier) !== 0)
+        // "Plus" shares its key with "=" and matches with or without Shift,
+        // which it therefore never names (Shift+Plus reads as no chord).
+        if ((modifiers & Qt.ShiftModifier) !== 0 && name !== "Plus")
             prefix += "Shift+"
         if ((modifiers & Qt.MetaModifier) !== 0)
             prefix += "Meta+"
