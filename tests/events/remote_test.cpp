@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QQuickWindow>
+
 #include "app/config_dir.h"
 #include "app/settings/preferences.h"
+#include "app/shell/startup.h"
 #include "platform/linux/mpris/service.h"
 #include "pump_rig.h"
 #include "support/process.h"
@@ -183,6 +186,76 @@ TEST_F(RemoteTest, AVolumeFromTheDesktopIsShownSentAndSaved) {
   EXPECT_FLOAT_EQ(muted.volume, 0.4f);
   EXPECT_TRUE(muted.muted);
   EXPECT_TRUE(wait_for([&] { return ctx.mpris->state().snapshot().volume == 0.0; }));
+}
+
+// Next is offered where it plays something and nowhere else, alike in the
+// window, the compact player and on the bus, and the desktop's Next does
+// what was offered: with nothing started (a first start) it starts the first
+// song in the list's order, as the window's own Next and keys do.
+TEST_F(RemoteTest, NextIsOfferedAlikeEverywhereAndPlaysWhatItOffers) {
+  const std::string alfa = add_song("b.wav", "Alfa");
+  add_song("a.wav", "Bravo");
+  const std::string queued = add_song("c.wav", "Cola");
+  const std::int64_t list = library->add_playlist("Viaje");
+  library->add_to_playlist(list, 3, 0);
+  library->add_to_playlist(list, 1, 1);
+  catalog::PlaybackCollection playlist;
+  playlist.kind = catalog::PlaybackCollection::Kind::Playlist;
+  playlist.playlist_id = list;
+  QQuickWindow* compact = make_compact_window();
+  ASSERT_NE(compact, nullptr);
+  ctx.prefs->remember_shuffle = true;
+  ctx.prefs->last_shuffle = false;
+
+  struct Case {
+    const char* name;
+    bool queue_left;          // a song stays in the queue from the last run
+    bool playlist_last_song;  // then the playlist's last song plays
+    bool offered;
+    std::string next;  // what Next loads; none: it says why it cannot
+  };
+  const Case cases[] = {
+      {"a first start", false, false, true, alfa},
+      {"a playlist's last song", false, true, false, ""},
+      {"a song left in the queue", true, false, true, queued},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A start of the program over the library as it is.
+    pumps.reset();
+    library->exec("DELETE FROM queue");
+    if (c.queue_left) library->exec("INSERT INTO queue(position, path) VALUES (0, '" + queued + "')");
+    app::queue_of(ctx).written();
+    app::restore_playback(ctx);
+    make_controller();
+    install_running();
+    if (c.playlist_last_song) {
+      ASSERT_TRUE(ctx.controller->start_track({.path = alfa, .collection = playlist}));
+      engine_.sent();
+      engine_.events.send(engine::TrackStarted{alfa, Duration{200, 0}});
+    }
+    ASSERT_TRUE(wait_for([&] {
+      return prop("can_go_next").toBool() == c.offered && compact->property("can_go_next").toBool() == c.offered &&
+             ctx.mpris->state().snapshot().can_go_next == c.offered;
+    })) << "the window, the compact player and the desktop do not agree";
+    const auto bus = run_process(
+        QStringLiteral("gdbus"),
+        {"call", "--session", "--dest", "org.mpris.MediaPlayer2.melvo", "--object-path", "/org/mpris/MediaPlayer2",
+         "--method", "org.freedesktop.DBus.Properties.Get", "org.mpris.MediaPlayer2.Player", "CanGoNext"});
+    EXPECT_EQ(bus.out, c.offered ? "(<true>,)\n" : "(<false>,)\n");
+
+    ASSERT_TRUE(qml(*main).set("notice_text", QString()));
+    gdbus_player("Next", {});
+    if (c.offered) {
+      const auto sent = wait_command("Load");
+      ASSERT_FALSE(sent.empty());
+      EXPECT_EQ(sent.back(), "Load " + c.next);
+    } else {
+      ASSERT_TRUE(wait_for([&] { return !text("notice_text").empty(); }));
+      EXPECT_EQ(text("notice_text"), "No quedan canciones en la colección");
+      EXPECT_TRUE(engine_.sent().empty());
+    }
+  }
 }
 
 }  // namespace

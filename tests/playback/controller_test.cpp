@@ -484,9 +484,8 @@ TEST(NextAvailable, FollowsTheQueueTheCollectionAndTheLibrary) {
     bool current;
     bool expected;
   } cases[] = {
-      {0, false, false, false, false, false}, {0, false, false, false, true, true},
-      {2, false, true, true, true, true},     {0, true, false, true, true, true},
-      {0, false, false, true, true, false},   {0, false, true, false, true, false},
+      {0, false, false, false, false, true}, {0, false, false, false, true, true}, {2, false, true, true, true, true},
+      {0, true, false, true, true, true},    {0, false, false, true, true, false}, {0, false, true, false, true, false},
   };
   // The length comes from the queue's owner, which reads the table.
   ControllerRig rig;

@@ -523,7 +523,9 @@ TEST_F(StartupTest, QueueAndFoldersComeBackFromTheLibrary) {
   app::restore_playback(ctx);
   EXPECT_EQ(prop("queue_length").toInt(), 0);
   EXPECT_FALSE(prop("track_loaded").toBool());
-  EXPECT_FALSE(prop("can_go_next").toBool());
+  // With nothing started Next walks the library from its first song (as Play
+  // does; an empty one says it has none).
+  EXPECT_TRUE(prop("can_go_next").toBool());
   EXPECT_EQ(text("playback_source"), "Selección aleatoria de la biblioteca");
 
   library::Database& db = ctx.library->db;

@@ -303,7 +303,8 @@ TEST_F(GroupWiring, QueueChangesReachThePanelAndTheQueueView) {
 
 // After the queue is emptied or loses a song, Next is offered exactly when
 // the player would play something on Next: the library walk after a song
-// started from the list, nothing after a playlist's last song.
+// started from the list or with nothing started, nothing after a playlist's
+// last song.
 TEST_F(GroupWiring, AfterAQueueChangeNextIsOfferedByThePlayersOwnRule) {
   struct Case {
     const char* name;
@@ -319,7 +320,7 @@ TEST_F(GroupWiring, AfterAQueueChangeNextIsOfferedByThePlayersOwnRule) {
       {"a playlist's last song, queue emptied", true, false, true, false, false},
       {"a playlist's last song, a queued song removed", true, false, true, true, true},
       {"a playlist with more songs, queue emptied", true, true, true, false, true},
-      {"nothing started, queue emptied", false, false, false, false, false},
+      {"nothing started, queue emptied", false, false, false, false, true},
   };
   open_library();
   ctx.playback = std::make_shared<playback::PlaybackState>();

@@ -49,7 +49,7 @@ std::int64_t queue_length(const PlaybackState& state) { return state.queue != nu
 bool next_available(const PlaybackState& state) {
   if (state.queue_pending) return state.queue_pending->has_rest;
   return queue_length(state) != 0 || state.has_next_in_collection ||
-         (!state.queue_from_collection && !state.collection_anchor && state.current_path);
+         (!state.queue_from_collection && !state.collection_anchor);
 }
 
 }  // namespace melvo::playback

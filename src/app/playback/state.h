@@ -145,8 +145,9 @@ bool same_collection(const PlaybackCollection& a, const PlaybackCollection& b);
 bool same_collection(const std::optional<PlaybackCollection>& a, const std::optional<PlaybackCollection>& b);
 
 // Whether Next can play something: a queued song, a next track in the
-// collection, the rest of a collection being queued, or the library walk
-// (not once a collection's rest has run out of the queue).
+// collection, the rest of a collection being queued, or the library walk,
+// which also starts the first song when nothing has started (not once a
+// collection's rest has run out of the queue).
 bool next_available(const PlaybackState& state);
 
 }  // namespace melvo::playback
