@@ -281,6 +281,26 @@ TEST_F(StartupTest, CommandLinePathsBecomeSourcesAndReachTheIndexer) {
   EXPECT_TRUE(notices->texts.empty());
 }
 
+// The library takes no write at that moment: the start says so and logs
+// it, and the indexer is sent nothing of what was not stored.
+TEST_F(StartupTest, CommandLinePathsTheLibraryCannotTakeAreToldLoggedAndNotIndexed) {
+  const fs::path music = dirs().work / "music";
+  fs::create_directories(music / "album");
+  write_audio_fixture(music / "a.wav", {});
+  ctx.command_line_paths = {(music / "a.wav").string(), (music / "album").string()};
+
+  app::open_library_and_workers(ctx);
+  ASSERT_TRUE(ctx.library);
+  ctx.indexer_commands.reset();
+  own_indexer();
+  ASSERT_TRUE(ctx.library->db.exec("PRAGMA query_only = ON"));
+  app::add_command_line_paths(ctx);
+
+  EXPECT_EQ(sent(), std::vector<std::string>{});
+  EXPECT_EQ(error_codes(), std::vector<std::string>{"library_write_failed"});
+  EXPECT_EQ(notices->texts, std::vector<std::string>{"No se pudieron añadir las rutas recibidas al iniciar"});
+}
+
 TEST_F(StartupTest, UnopenableLibraryGivesTwoReadFailuresAndItsOwnNoticeAndIgnoresThePaths) {
   // A directory where the library file should be: SQLite cannot open it.
   fs::create_directories(*settings::config_dir() / "library.sqlite3");
