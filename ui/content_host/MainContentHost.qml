@@ -307,16 +307,7 @@ Item {
         if (old) {
             old.close()
             old.destroy()
-            reclaim_keyboard()
         }
-    }
-
-    // A popup that closes with the keyboard gives it to the window's root
-    // item, where no key handling listens: the window's shortcuts and list
-    // keys would reach nothing until a click. It goes back to the window.
-    function reclaim_keyboard() {
-        if (!closing && (Window.activeFocusItem === null || Window.activeFocusItem === Window.contentItem))
-            return_focus()
     }
 
     // Every change of the action, one non-empty action to another included,
@@ -336,12 +327,7 @@ Item {
         dialogs_popup.open()
     }
 
-    // Set while the host goes away: nothing is handed back to a window that
-    // may be going too.
-    property bool closing: false
-
     Component.onDestruction: {
-        closing = true
         close_switcher()
         close_dialogs()
     }

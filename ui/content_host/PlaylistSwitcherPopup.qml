@@ -81,7 +81,6 @@ Popup {
     onClosed: {
         if (host && host.switcher_popup === popup)
             host.switcher_popup = null
-        host?.reclaim_keyboard()
         popup.destroy()
     }
 

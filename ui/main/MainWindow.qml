@@ -859,6 +859,28 @@ Window {
         key_sink.forceActiveFocus()
     }
 
+    // A popup, menu or dialog that held the keyboard leaves it, when it
+    // closes or is destroyed, on the window's root item, where no key
+    // handling listens; a button that took it with a click keeps it once
+    // its view is hidden, and takes the play key unseen. Either way the
+    // window's shortcuts and list keys would reach nothing until a click in
+    // a field: the keyboard goes back to the window once the closing is
+    // over (a popup opened in the closing one's place keeps it).
+    readonly property bool keyboard_lost: active && (activeFocusItem === null || activeFocusItem === contentItem
+                                                     || !activeFocusItem.visible)
+    onKeyboard_lostChanged: {
+        if (keyboard_lost)
+            keyboard_return.restart()
+    }
+    Timer {
+        id: keyboard_return
+        interval: 0
+        onTriggered: {
+            if (root.keyboard_lost)
+                root.return_focus()
+        }
+    }
+
     // The title bar hands the keyboard back to the list.
     function step_into_list(step: int) {
         move_current_row(step)
