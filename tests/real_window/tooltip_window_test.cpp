@@ -5,9 +5,12 @@
 // closes when the pointer leaves, when the wheel moves its control away
 // and when its popup closes.
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/playlists/queue_table.h"
+#include "library/database.h"
 #include "real_window/real_window_fixture.h"
 
 namespace melvo::test {
@@ -161,31 +164,67 @@ TEST_F(TooltipWindow, MainWindowTooltipsOpenWhileAFieldHoldsTheKeyboard) {
 }
 
 // The wheel is turned over the queue view, which lies over the song list
-// and has nothing to scroll: the rows under the view never had the pointer,
+// and has nothing to scroll, on one of its rows and on the empty part of
+// its panel under them, the view opened by the player's "Ver cola" button
+// and by Control + Q: the rows under the view never see the pointer there,
 // so none of them shows its tooltip, and none stays once the view closed.
-TEST_F(TooltipWindow, AWheelTurnOverAViewOpensNoTooltipOfTheListUnderIt) {
+TEST_F(TooltipWindow, AWheelTurnOverTheQueueViewOpensNoTooltipOfTheListUnderIt) {
+  // Five songs queued, as left from an earlier run.
+  {
+    fs::create_directories(library_file().parent_path());
+    auto library = app::connect_library_db(library_file());
+    ASSERT_TRUE(library.is_ok());
+    for (int i = 1; i <= 5; ++i)
+      ASSERT_TRUE(
+          queue_view::insert_at_position(library->db, (music / (std::to_string(10 + i) + ".wav")).string(), i - 1)
+              .is_ok());
+  }
   start({QString::fromStdString(music.string())});
-  ASSERT_TRUE(eventually([&] { return count("tracks") == 16; }));
-  // The window takes the keyboard with a click.
-  pointer_click(at(kNowhere));
-  const QPoint over_row = row(1);
-  // The queue view's panel, empty, over the song list.
+  play_long_title();
+  ASSERT_EQ(count("queue"), 5);
+  // The player column's "Ver cola" button, at its queue's heading under
+  // the level bars.
+  constexpr QPoint kShowQueue{1062, 601};
+  // The queue view's panel over the song list, its fourth row over the
+  // list's first and its empty part under the rows over the list's fifth.
   const QRect panel(38, 176, 676, 420);
-  // The row's own tooltip goes when the view opens over it.
-  const Tip row_tip{"song row", over_row, "Seleccionar canción o abrir/plegar carpeta"};
-  ASSERT_TRUE(opens(row_tip));
-  const QImage list = screen(panel);
-  keyboard_key(QStringLiteral("ctrl+q"));
-  ASSERT_TRUE(drawn_differently(list, panel)) << "the queue view did not open";
-  EXPECT_TRUE(eventually([&] { return bubble_near(over_row).isEmpty(); }, 10s)) << "stayed over the view";
-  pointer_click(at(over_row), 4);
-  // Long enough still for a tooltip's rest to have ended many times over.
-  const QImage still = stood_still(panel, 10);
-  ASSERT_FALSE(still.isNull());
-  EXPECT_TRUE(bubble_in(still).isEmpty()) << "a row under the view showed its tooltip";
-  keyboard_key(QStringLiteral("Escape"));
-  pointer_move(at(kNowhere));
-  EXPECT_TRUE(eventually([&] { return bubble_near(over_row).isEmpty(); }, 10s)) << "a row's tooltip stayed";
+  const QPoint on_queue_row{300, 323};
+  const QPoint under_queue_rows{300, 500};
+  const Tip row_tip{"song row", row(1), "Seleccionar canción o abrir/plegar carpeta"};
+  const auto by_button = [&] { pointer_click(at(kShowQueue)); };
+  const auto by_key = [] { keyboard_key(QStringLiteral("ctrl+q")); };
+  struct Turn {
+    const char* name;
+    std::function<void()> open;
+    QPoint at;
+  };
+  const std::vector<Turn> turns = {
+      {"button, a queue row", by_button, on_queue_row},
+      {"button, under the rows", by_button, under_queue_rows},
+      {"Control + Q, a queue row", by_key, on_queue_row},
+      {"Control + Q, under the rows", by_key, under_queue_rows},
+  };
+  for (const Turn& turn : turns) {
+    SCOPED_TRACE(turn.name);
+    // A row's own tooltip goes when the view opens over it.
+    ASSERT_TRUE(opens(row_tip));
+    const QImage list = screen(panel);
+    turn.open();
+    // The view dims the whole list.
+    ASSERT_TRUE(drawn_differently(list, panel, 20s, 20000)) << "the queue view did not open";
+    EXPECT_TRUE(eventually([&] { return bubble_near(row_tip.at).isEmpty(); }, 10s)) << "stayed over the view";
+    pointer_move(at(turn.at));
+    for (int notch = 0; notch < 3; ++notch) pointer_click(at(turn.at), 4);
+    // Long enough still for a tooltip's rest to have ended many times over.
+    const QImage still = stood_still(panel, 10);
+    ASSERT_FALSE(still.isNull());
+    EXPECT_TRUE(bubble_in(still).isEmpty()) << "a row under the view showed its tooltip";
+    pointer_move(at(kNowhere));
+    EXPECT_TRUE(bubble_in(stood_still(panel, 10)).isEmpty()) << "a row's tooltip stayed when the pointer left";
+    keyboard_key(QStringLiteral("Escape"));
+    EXPECT_TRUE(eventually([&] { return bubble_near(turn.at).isEmpty(); }, 10s)) << "a row's tooltip stayed";
+    ASSERT_TRUE(drawn_differently(still, panel, 20s, 20000)) << "the queue view did not close";
+  }
   quit();
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }

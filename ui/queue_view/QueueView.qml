@@ -120,7 +120,10 @@ FocusScope {
 
     // The dimmed backdrop: everything left of the player column, and the
     // title bar above it. A click on it closes the view; the library behind
-    // shows no hover and no tooltips.
+    // shows no hover and no tooltips. A wheel turned over the view that
+    // nothing in it takes (its list at its end, the panel's empty part)
+    // stops here too: passed on, it scrolled the list behind and reached
+    // its rows' hover handlers, whose tooltips then opened over the view.
     Rectangle {
         objectName: "queue_backdrop"
         width: view.area_width
@@ -132,6 +135,7 @@ FocusScope {
             anchors.fill: parent
             hoverEnabled: true
             onClicked: view.close()
+            onWheel: (wheel) => { wheel.accepted = true }
         }
     }
     Rectangle {
@@ -145,6 +149,7 @@ FocusScope {
             anchors.fill: parent
             hoverEnabled: true
             onClicked: view.close()
+            onWheel: (wheel) => { wheel.accepted = true }
         }
     }
 
