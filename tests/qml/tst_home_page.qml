@@ -308,20 +308,27 @@ TestCase {
         menu.close()
     }
 
-    function test_more_menu_sits_under_the_rows_right_edge_data() {
+    // Under the row, or above it where the window has no room below it
+    // (the row `room` px above the window's bottom edge).
+    function test_more_menu_sits_at_the_rows_right_edge_data() {
         return [
             { tag: "wide", width: 800, scale: 100, x: 620, y: 49, menu_width: 180 },
             // The shortcut cards stand two by two there, so the page is
             // taller to keep the row in sight.
             { tag: "narrower than the menu", width: 120, height: 1300, scale: 100, x: 0, y: 49, menu_width: 180 },
-            { tag: "scaled", width: 800, scale: 150, x: 530, y: 73.5, menu_width: 270 }
+            { tag: "scaled", width: 800, scale: 150, x: 530, y: 73.5, menu_width: 270 },
+            { tag: "just room below", width: 800, scale: 100, room: 38, x: 620, y: 49, menu_width: 180 },
+            { tag: "no room below", width: 800, scale: 100, room: 37, x: 620, y: -38, menu_width: 180 },
+            { tag: "no room below, scaled", width: 800, scale: 150, room: 20, x: 530, y: -57, menu_width: 270 }
         ]
     }
 
-    function test_more_menu_sits_under_the_rows_right_edge(data) {
+    function test_more_menu_sits_at_the_rows_right_edge(data) {
         Theme.interface_scale_percent = data.scale
         const home = with_songs({ recent_row_count: 1, width: data.width, height: data.height || 800 })
         const row = track_rows(home)[0]
+        if (data.room !== undefined)
+            home.y += test.height - data.room - row.mapToItem(test, 0, row.height).y
         mouseClick(findChild(row, "more_button"))
         const menu = findChild(row, "actions_menu")
         tryVerify(() => menu.opened)

@@ -5,9 +5,9 @@ import Melvo
 
 // The menu under a home song row's "more actions" button: one entry,
 // "Reproducir", that plays the row's song (an unavailable song only closes
-// the menu). Any click, inside or outside, closes it; the row that holds it
-// places it under its right edge.
-T.Popup {
+// the menu). Any click, inside or outside, closes it; it lines up with the
+// right edge of the row that holds it.
+RowMenuPopup {
     id: menu
 
     // The row's width, which the menu's right edge lines up with.
@@ -29,7 +29,6 @@ T.Popup {
     }
 
     x: Math.max(row_width - width, 0)
-    y: Theme.px(49)
     width: Theme.px(180)
     height: Theme.px(38)
     padding: 0

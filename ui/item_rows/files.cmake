@@ -5,5 +5,6 @@ list(APPEND MELVO_QML_FILES
   item_rows/ListRowFolderGroup.qml
   item_rows/GroupSelectButton.qml
   item_rows/ListRowPlaylistButton.qml
+  item_rows/RowMenuPopup.qml
   item_rows/RowPlace.qml
   item_rows/TrackSelectButton.qml)

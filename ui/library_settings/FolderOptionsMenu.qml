@@ -3,9 +3,9 @@ import QtQuick.Templates as T
 import Melvo
 
 // The menu of one music folder row: one entry, "Quitar carpeta". It opens
-// under the row's right end, closes on a click outside it, and a fresh menu
+// at the row's right end, closes on a click outside it, and a fresh menu
 // is made for every opening. The entry never takes the keyboard focus.
-T.Popup {
+RowMenuPopup {
     id: menu
 
     // The row that opened it; the menu asks it to remove its folder.
@@ -14,7 +14,6 @@ T.Popup {
     signal remove_chosen()
 
     x: row ? row.width - Theme.px(160) - Theme.px(8) : 0
-    y: Theme.px(54)
     width: Theme.px(160)
     height: Theme.px(40)
     padding: 0

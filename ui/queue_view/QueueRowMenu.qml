@@ -7,7 +7,7 @@ import Melvo
 // first row), move down (not on its last) and remove. The row places it and
 // acts on `chosen`; a click outside or Escape closes it, a click inside
 // beside the entries does not.
-T.Popup {
+RowMenuPopup {
     id: menu
 
     property int row_index: 0

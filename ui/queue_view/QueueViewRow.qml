@@ -113,13 +113,12 @@ Rectangle {
     function make_menu() {
         const made = Qt.createComponent("QueueRowMenu.qml").createObject(queue_row, {
             objectName: "row_menu",
-            y: Qt.binding(() => Theme.px(44)),
+            row_gap: Qt.binding(() => Theme.px(2)),
             row_index: Qt.binding(() => queue_row.index),
             row_count: Qt.binding(() => QueueState.rows.count),
             available: Qt.binding(() => queue_row.record.available)
         })
-        // Lined up with the list's right edge, 12 px inside it, 2 px under
-        // the row.
+        // Lined up with the list's right edge, 12 px inside it.
         made.x = Qt.binding(() => queue_row.width - made.width - Theme.px(12))
         made.chosen.connect(queue_row.choose)
         made.closed.connect(queue_row.menu_closed)
