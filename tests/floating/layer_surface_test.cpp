@@ -1,8 +1,10 @@
 // The floating windows on a real headless sway: shown as layer surfaces at
 // their place, drawn, clicked through the compositor, and gone when hidden.
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <wayland-client.h>
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -38,6 +40,37 @@ Rectangle {
 }
 )";
 
+// The compact player's card: a 2 px transparent edge around it and its
+// corners rounded, as the program draws it. It tells where it was first
+// clicked.
+constexpr char kCard[] = R"(
+import QtQuick
+Item {
+  width: 200; height: 80
+  property point first_click: Qt.point(-1, -1)
+  property int clicks: 0
+  Rectangle { x: 2; y: 2; width: 196; height: 76; radius: 9; color: "red" }
+  MouseArea {
+    anchors.fill: parent
+    onClicked: (mouse) => {
+      if (parent.clicks === 0) parent.first_click = Qt.point(mouse.x, mouse.y)
+      parent.clicks += 1
+    }
+  }
+}
+)";
+
+// A window of the program's own making, adopted as the compact player.
+constexpr char kWindow[] = R"(
+import QtQuick
+import QtQuick.Window
+Window {
+  width: 200; height: 80
+  color: "transparent"
+  Rectangle { anchors.fill: parent; color: "red" }
+}
+)";
+
 class FloatingOnSway : public testing::Test {
  protected:
   void SetUp() override {
@@ -60,12 +93,12 @@ class FloatingOnSway : public testing::Test {
     compositor_.reset();
   }
 
-  FloatingSurface* make(FloatingKind kind) {
+  FloatingSurface* make(FloatingKind kind, const char* qml = kPanel) {
     PendingKindScope scope(kind);
     surface_ = platform()->create_window_adapter();
     EXPECT_TRUE(surface_);
     QQmlComponent component(&engine_);
-    component.setData(kPanel, QUrl());
+    component.setData(qml, QUrl());
     panel_.reset(qobject_cast<QQuickItem*>(component.create()));
     EXPECT_TRUE(panel_) << component.errorString().toStdString();
     surface_->set_content(panel_.get());
@@ -91,6 +124,48 @@ class FloatingOnSway : public testing::Test {
         },
         kWait);
     return seen;
+  }
+
+  // Whether the compositor shows the 200 x 80 red panel at margins `m`,
+  // and not where it was a step before: the pixels just outside it are
+  // not red.
+  bool shown_at(QPoint m) {
+    const QImage shot = compositor_->screenshot();
+    if (shot.isNull()) return false;
+    auto red = [&](int x, int y) { return shot.valid(x, y) && shot.pixelColor(x, y) == QColor(Qt::red); };
+    return red(m.x(), m.y()) && red(m.x() + 199, m.y() + 79) && !red(m.x() - 1, m.y() + 40) &&
+           !red(m.x() + 200, m.y() + 40) && !red(m.x() + 100, m.y() - 1) && !red(m.x() + 100, m.y() + 80);
+  }
+
+  // Presses the panel at `spot`, starts the move there, and moves the
+  // pointer by `steps` as a hand does: each once the compositor has the
+  // panel where the last one put it. The margins after each step.
+  std::vector<QPoint> paced_drag(FloatingSurface* s, QPoint spot, const std::vector<QPoint>& steps) {
+    const QPoint start(s->margin_x(), s->margin_y());
+    QPoint at = start + spot;
+    pointer_->move_to(at.x(), at.y());
+    pointer_->press();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->window()->mouseGrabberItem() != nullptr; }, kWait));
+    s->begin_move();
+    std::vector<QPoint> places;
+    for (const QPoint step : steps) {
+      at += step;
+      pointer_->move_to(at.x(), at.y());
+      // sway measures a held button's positions from the press-time place.
+      const QPointF told = at - start;
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] {
+            const FloatingState& state = connection_->state();
+            return state.position_x == told.x() && state.position_y == told.y();
+          },
+          kWait));
+      const QPoint place(s->margin_x(), s->margin_y());
+      EXPECT_TRUE(QTest::qWaitFor([&] { return shown_at(place); }, kWait));
+      places.push_back(place);
+    }
+    pointer_->release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s->dragging(); }, kWait));
+    return places;
   }
 
   std::unique_ptr<HeadlessCompositor> compositor_;
@@ -179,6 +254,119 @@ TEST_F(FloatingOnSway, DraggingTheCompactPlayerMovesItAndReportsTheNewPlace) {
   ASSERT_TRUE(s->placement().has_value());
   EXPECT_EQ(s->placement()->output_name, "HEADLESS-1");
   EXPECT_EQ(screen_at(QPoint(left - 100 + 150, top - 200 + 40), Qt::red), QColor(Qt::red));
+}
+
+// Steps of a long drag up and left and then down and right.
+std::vector<QPoint> drag_steps() {
+  std::vector<QPoint> steps(10, QPoint(-45, -26));
+  steps.insert(steps.end(), 20, QPoint(15, 10));
+  return steps;
+}
+
+TEST_F(FloatingOnSway, APacedDragMovesThePlayerByThePointersDistanceAtEveryStep) {
+  FloatingSurface* s = make(FloatingKind::compact);
+  std::vector<std::pair<int, int>> moves;
+  s->set_moved_hook([&](std::int32_t x, std::int32_t y) { moves.emplace_back(x, y); });
+  s->set_visible(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s->configured() && shown_at({s->margin_x(), s->margin_y()}); }, kWait));
+  const QPoint start(s->margin_x(), s->margin_y());
+  const std::vector<QPoint> steps = drag_steps();
+  const std::vector<QPoint> places = paced_drag(s, {30, 40}, steps);
+  QPoint moved;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    moved += steps[i];
+    EXPECT_EQ(places[i], start + moved) << "step " << i + 1;
+  }
+  // The place reported last is where it was let go.
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back(), std::make_pair(start.x() + moved.x(), start.y() + moved.y()));
+}
+
+TEST_F(FloatingOnSway, WithoutThePointersRelativeMotionAPacedDragStillEndsWithThePlayerUnderThePointer) {
+  // Where the compositor offers no relative motion, the positions alone
+  // lead the drag.
+  FloatingState& state = connection_->state();
+  ASSERT_NE(state.relative_pointer, nullptr);
+  wl_proxy_marshal_flags(reinterpret_cast<wl_proxy*>(state.relative_pointer), 0, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
+  state.relative_pointer = nullptr;
+  FloatingSurface* s = make(FloatingKind::compact);
+  s->set_visible(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s->configured() && shown_at({s->margin_x(), s->margin_y()}); }, kWait));
+  const QPoint start(s->margin_x(), s->margin_y());
+  const std::vector<QPoint> up(10, QPoint(-45, -26));
+  std::vector<QPoint> places = paced_drag(s, {30, 40}, up);
+  ASSERT_FALSE(places.empty());
+  EXPECT_EQ(places.back(), start + QPoint(-450, -260));
+  // Learned: the next drag follows from its first step.
+  const std::vector<QPoint> down(20, QPoint(15, 10));
+  places = paced_drag(s, {30, 40}, down);
+  QPoint moved(-450, -260);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    moved += down[i];
+    EXPECT_EQ(places[i], start + moved) << "step " << i + 1;
+  }
+}
+
+TEST_F(FloatingOnSway, ClicksOnTheTransparentEdgeAndTheRoundedCornersGoToWhatIsBelow) {
+  FloatingSurface* s = make(FloatingKind::compact, kCard);
+  s->set_visible(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s->configured(); }, kWait));
+  const QPoint m(s->margin_x(), s->margin_y());
+  ASSERT_EQ(screen_at(m + QPoint(150, 40), Qt::red), QColor(Qt::red));
+  // The edge left and right, a corner outside its curve, and then the card.
+  for (const QPoint p :
+       {QPoint(1, 40), QPoint(198, 40), QPoint(100, 0), QPoint(3, 3), QPoint(196, 76), QPoint(100, 40)}) {
+    pointer_->move_to(m.x() + p.x(), m.y() + p.y());
+    pointer_->click();
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel_->property("clicks").toInt() > 0; }, kWait));
+  EXPECT_EQ(panel_->property("first_click").toPointF(), QPointF(100, 40));
+}
+
+// sway closes a layer surface only when its output goes, which it cannot
+// do to a headless one: the compositor's closed event is handed to the
+// surface's own listener, as the connection dispatches it.
+void close_as_the_compositor_does(FloatingSurface* s) {
+  struct LayerSurfaceListener {
+    void (*configure)(void*, zwlr_layer_surface_v1*, std::uint32_t, std::uint32_t, std::uint32_t);
+    void (*closed)(void*, zwlr_layer_surface_v1*);
+  };
+  auto* proxy = reinterpret_cast<wl_proxy*>(s->layer_surface());
+  const auto* listener = static_cast<const LayerSurfaceListener*>(wl_proxy_get_listener(proxy));
+  listener->closed(wl_proxy_get_user_data(proxy), s->layer_surface());
+}
+
+TEST_F(FloatingOnSway, ACompactPlayerTheCompositorClosedIsDrawnAgainWhenShownAgain) {
+  QQmlComponent component(&engine_);
+  component.setData(kWindow, QUrl());
+  std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+  ASSERT_TRUE(window) << component.errorString().toStdString();
+  FloatingSurface* s = nullptr;
+  {
+    PendingKindScope scope(FloatingKind::compact);
+    s = adopt_window(window.get());
+  }
+  ASSERT_NE(s, nullptr);
+  set_window_visible(window.get(), true);
+  const QPoint inside(s->margin_x() + 150, s->margin_y() + 40);
+  // Left of the pointer, which the compositor draws over the window.
+  const QPoint seen(s->margin_x() + 40, s->margin_y() + 40);
+  const QColor empty = background(QPoint(5, 5));
+  ASSERT_EQ(screen_at(seen, Qt::red), QColor(Qt::red));
+
+  // Closed by the compositor, it counts as hidden; the next event read
+  // (the pointer coming in) hands the close on.
+  close_as_the_compositor_does(s);
+  pointer_->move_to(inside.x(), inside.y());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window_visible(window.get()); }, kWait));
+  EXPECT_EQ(s->layer_surface(), nullptr);
+  EXPECT_EQ(screen_at(seen, empty), empty);
+
+  // Shown again, a new surface is drawn.
+  set_window_visible(window.get(), true);
+  EXPECT_TRUE(window_visible(window.get()));
+  EXPECT_EQ(s->layer_generation(), 2u);
+  EXPECT_EQ(screen_at(seen, Qt::red), QColor(Qt::red));
 }
 
 TEST_F(FloatingOnSway, TwoQuickClicksInOnePlaceAreADoubleClick) {

@@ -1,12 +1,19 @@
 // Size, placement, output and input rules of the floating windows, without
 // a compositor.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "platform/linux/floating/frame.h"
 #include "platform/linux/floating/placement.h"
 #include "platform/linux/floating/records.h"
 
@@ -190,6 +197,23 @@ TEST(FloatingInput, EveryMotionOfADragIsKept) {
   EXPECT_EQ(xs, (std::vector<float>{6, 6, 7, 30, 30, 32}));
 }
 
+TEST(FloatingInput, RelativeMotionReachesAWindowOnlyWhileAButtonIsHeldOverIt) {
+  FloatingState s;
+  pointer_relative_motion(s, 2, 2);  // over no window of ours
+  pointer_enter(s, 0u, 1, 5, 5);
+  pointer_relative_motion(s, 1, 1);  // no button held
+  pointer_button(s, 272, true, 1);
+  pointer_relative_motion(s, -3, 2);
+  pointer_relative_motion(s, -4, 1);
+  pointer_button(s, 272, false, 2);
+  pointer_relative_motion(s, 4, 4);
+  const auto out = coalesce_motion(std::move(s.events));
+  std::vector<std::pair<float, float>> deltas;
+  for (const FloatingEvent& e : out)
+    if (e.event.type == WindowEvent::Type::pointer_moved_by) deltas.emplace_back(e.event.delta_x, e.event.delta_y);
+  EXPECT_EQ(deltas, (std::vector<std::pair<float, float>>{{-3, 2}, {-4, 1}}));
+}
+
 TEST(FloatingInput, PointerEventsReachOnlyOurSurfaces) {
   FloatingState s;
   pointer_enter(s, 0u, 7, 10.5f, 20.25f);
@@ -242,6 +266,134 @@ TEST(FloatingInput, SpaceWithoutModifiersIsTheOnlyKey) {
   EXPECT_FALSE(s.events[3].event.active);
   EXPECT_EQ(s.keyboard_focus, nullptr);
   EXPECT_TRUE(s.held_modifiers.empty());
+}
+
+// A compositor as a drag of the compact player meets it: it moves its
+// cursor by each step (stopping it at the output's edge), may tell the
+// step itself, and measures the held button's positions from the window's
+// place now or from its place at the press, as sway does.
+struct DragRun {
+  QPoint end;
+  // The farthest any move put the window from where the pointer had it.
+  int worst = 0;
+  bool press_origin = false;
+};
+
+DragRun drag(bool from_press, bool relative, QPoint start, const std::vector<QPoint>& steps, bool learned = false) {
+  const QSize out(1280, 720);
+  const QPointF spot(30, 37);
+  const OutputInfo o = output(out.width(), out.height());
+  WindowDrag d(start, spot, out, {QRect(QPoint(0, 0), out)}, learned);
+  QPoint applied = start;
+  QPointF cursor = QPointF(start) + spot;
+  DragRun run;
+  for (const QPoint step : steps) {
+    if (relative) d.moved_by(step);
+    cursor = QPointF(std::clamp(cursor.x() + step.x(), 0.0, out.width() - 1.0),
+                     std::clamp(cursor.y() + step.y(), 0.0, out.height() - 1.0));
+    d.moved_to(cursor - QPointF(from_press ? start : applied), applied);
+    const QPoint t = d.target();
+    applied = QPoint(clamp_margins(o, 368, 74, t.x(), t.y()).first, clamp_margins(o, 368, 74, t.x(), t.y()).second);
+    const QPointF want = cursor - spot;
+    const auto [wx, wy] = clamp_margins(o, 368, 74, round_i32(want.x()), round_i32(want.y()));
+    run.worst = std::max({run.worst, std::abs(applied.x() - wx), std::abs(applied.y() - wy)});
+  }
+  run.end = applied;
+  run.press_origin = d.press_origin();
+  return run;
+}
+
+std::vector<QPoint> repeat(QPoint step, int times, std::vector<QPoint> before = {}) {
+  before.insert(before.end(), times, step);
+  return before;
+}
+
+TEST(FloatingDrag, TheSpotPressedEndsUnderThePointerWhateverPlaceTheCompositorMeasuresFrom) {
+  struct Case {
+    const char* what;
+    std::vector<QPoint> steps;
+    QPoint start;
+    QPoint end;
+  };
+  const Case cases[] = {
+      {"up and left", repeat({-45, -26}, 10), {898, 582}, {448, 322}},
+      {"down and right", repeat({15, 10}, 20), {448, 322}, {748, 522}},
+      // The cursor stops at the output's left edge, and the window with it.
+      {"past the edge and back", repeat({30, 0}, 10, repeat({-30, 0}, 10)), {100, 300}, {270, 300}},
+      {"into the corner", repeat({-200, -200}, 8), {500, 300}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    for (const bool from_press : {false, true}) {
+      for (const bool relative : {true, false}) {
+        SCOPED_TRACE(std::string(c.what) + (from_press ? ", from the press-time place" : ", from the current place") +
+                     (relative ? ", with relative motion" : ", positions only"));
+        const DragRun run = drag(from_press, relative, c.start, c.steps);
+        EXPECT_EQ(run.end, c.end);
+        // Followed step by step where the compositor's positions are plain
+        // or its relative motion comes.
+        if (relative || !from_press) {
+          EXPECT_LE(run.worst, 1);
+        }
+      }
+    }
+  }
+}
+
+TEST(FloatingDrag, WithoutRelativeMotionAPressTimeOriginIsLearnedOnceAndFollowedFromTheStartAfter) {
+  const std::vector<QPoint> steps = repeat({-45, -26}, 10);
+  const DragRun first = drag(true, false, {898, 582}, steps);
+  EXPECT_TRUE(first.press_origin);
+  EXPECT_GT(first.worst, 100);  // the window ran ahead until the origin showed
+  const DragRun second = drag(true, false, {898, 582}, steps, first.press_origin);
+  EXPECT_EQ(second.end, QPoint(448, 322));
+  EXPECT_LE(second.worst, 1);
+  // A compositor that measures from the current place is never taken for one
+  // that keeps the press-time place, even against the output's edges.
+  for (const QPoint step : {QPoint(-200, -200), QPoint(200, 200), QPoint(-45, -26)})
+    EXPECT_FALSE(drag(false, false, {500, 300}, repeat(step, 10)).press_origin);
+}
+
+// A 60 x 20 window at `scale` with a card of radius 6 inset 2 px, its
+// inside translucent: clicks land on the card.
+QImage card_frame(int scale) {
+  QImage frame(60 * scale, 20 * scale, QImage::Format_ARGB32_Premultiplied);
+  frame.fill(Qt::transparent);
+  QPainter p(&frame);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(scale, scale);
+  QPainterPath card;
+  card.addRoundedRect(QRectF(2, 2, 56, 16), 6, 6);
+  p.fillPath(card, QColor(255, 0, 0, 40));
+  // Its border inside its edge, as Qt Quick draws one.
+  QPainterPath border;
+  border.addRoundedRect(QRectF(2.5, 2.5, 55, 15), 5.5, 5.5);
+  p.setPen(QPen(Qt::red, 1));
+  p.drawPath(border);
+  return frame;
+}
+
+TEST(FloatingInputRegion, IsTheCardWithoutTheTransparentEdgesAndRoundedCorners) {
+  for (const int scale : {1, 2}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    const std::vector<QRect> part = drawn_part(card_frame(scale), scale);
+    auto takes = [&](QPoint p) {
+      return std::any_of(part.begin(), part.end(), [p](QRect r) { return r.contains(p); });
+    };
+    ASSERT_FALSE(part.empty());
+    // Whole rows of the card are one rectangle: the middle rows are one.
+    EXPECT_LT(part.size(), 16u);
+    EXPECT_EQ(part.front().top(), 2);
+    EXPECT_EQ(part.back().bottom(), 17);
+    for (const QPoint in : {QPoint(30, 10), QPoint(2, 10), QPoint(57, 10), QPoint(30, 2), QPoint(30, 17)})
+      EXPECT_TRUE(takes(in)) << in.x() << "," << in.y();
+    for (const QPoint out : {QPoint(1, 10), QPoint(58, 10), QPoint(30, 1), QPoint(30, 18), QPoint(2, 2), QPoint(3, 3),
+                             QPoint(57, 17), QPoint(0, 0)})
+      EXPECT_FALSE(takes(out)) << out.x() << "," << out.y();
+  }
+  // Nothing drawn: nothing takes a click.
+  QImage empty(10, 10, QImage::Format_ARGB32_Premultiplied);
+  empty.fill(Qt::transparent);
+  EXPECT_TRUE(drawn_part(empty, 1).empty());
 }
 
 }  // namespace

@@ -69,6 +69,8 @@ FloatingConnection::~FloatingConnection() {
   default_output_ = OutputInfo{};
   if (s.cursor_shape_device != nullptr) wp_cursor_shape_device_v1_destroy(s.cursor_shape_device);
   if (s.cursor_shape_manager != nullptr) wp_cursor_shape_manager_v1_destroy(s.cursor_shape_manager);
+  if (s.relative_pointer != nullptr) zwp_relative_pointer_v1_destroy(s.relative_pointer);
+  if (s.relative_pointer_manager != nullptr) zwp_relative_pointer_manager_v1_destroy(s.relative_pointer_manager);
   if (s.pointer != nullptr) wl_pointer_destroy(s.pointer);
   if (s.keyboard) wl_keyboard_destroy(s.keyboard->second);
   if (s.xdg_output_manager != nullptr) zxdg_output_manager_v1_destroy(s.xdg_output_manager);

@@ -1,5 +1,6 @@
 #include "platform/linux/floating/frame.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -58,6 +59,44 @@ QImage FrameRenderer::render() {
   control_->render();
   control_->endFrame();
   return frame_;
+}
+
+std::vector<QRect> drawn_part(const QImage& frame, std::int32_t scale) {
+  const int s = scale < 1 ? 1 : scale;
+  const QImage image = frame.format() == QImage::Format_ARGB32_Premultiplied || frame.format() == QImage::Format_ARGB32
+                           ? frame
+                           : frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  constexpr int kHalf = 128;
+  std::vector<QRect> part;
+  const int rows = image.height() / s + (image.height() % s != 0 ? 1 : 0);
+  for (int row = 0; row < rows; ++row) {
+    int first = image.width();
+    int last = -1;
+    for (int y = row * s; y < std::min(image.height(), (row + 1) * s); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = 0; x < first; ++x) {
+        if (qAlpha(line[x]) >= kHalf) {
+          first = x;
+          break;
+        }
+      }
+      for (int x = image.width() - 1; x > last; --x) {
+        if (qAlpha(line[x]) >= kHalf) {
+          last = x;
+          break;
+        }
+      }
+    }
+    if (last < first) continue;
+    const QRect span(first / s, row, last / s - first / s + 1, 1);
+    if (!part.empty() && part.back().left() == span.left() && part.back().right() == span.right() &&
+        part.back().bottom() == row - 1) {
+      part.back().setBottom(row);
+    } else {
+      part.push_back(span);
+    }
+  }
+  return part;
 }
 
 std::unique_ptr<ShmFile> ShmFile::create(std::uint64_t bytes, std::string* error) {

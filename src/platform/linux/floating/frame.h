@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QImage>
+#include <QRect>
 #include <QSizeF>
 
 class QQuickItem;
@@ -47,6 +49,13 @@ class FrameRenderer {
   std::int32_t scale_ = 1;
   QImage frame_;  // the render target
 };
+
+// The part of a frame where something is drawn, in rectangles of the
+// window's logical pixels: each row from its first to its last pixel
+// drawn at least half opaque, rows alike joined. A frame drawn `scale`
+// times larger gives each logical row the span of its rows together.
+// Clicks there reach the window; elsewhere, what lies below it.
+std::vector<QRect> drawn_part(const QImage& frame, std::int32_t scale);
 
 // An anonymous memory file of a fixed size ("melvo-floating").
 class ShmFile {

@@ -122,4 +122,48 @@ std::pair<std::int32_t, std::int32_t> margins_of_physical(const OutputInfo& outp
   return {x / s - output.x, y / s - output.y};
 }
 
+WindowDrag::WindowDrag(QPoint start, QPointF spot, QSize output, std::vector<QRect> layout, bool press_origin)
+    : start_(start),
+      spot_(spot),
+      output_(output),
+      layout_(std::move(layout)),
+      by_motion_(QPointF(start) + spot),
+      by_position_(by_motion_),
+      press_origin_(press_origin) {}
+
+void WindowDrag::moved_by(QPointF delta) {
+  relative_ = true;
+  // The compositor stops its cursor at the layout's edge; the motion
+  // it reports goes on.
+  const QPointF next = by_motion_ + delta;
+  if (on_layout(next)) {
+    by_motion_ = next;
+  } else {
+    by_motion_ = QPointF(std::clamp(next.x(), 0.0, std::max(0.0, output_.width() - 1.0)),
+                         std::clamp(next.y(), 0.0, std::max(0.0, output_.height() - 1.0)));
+  }
+}
+
+void WindowDrag::moved_to(QPointF at, QPoint applied) {
+  const QPointF from_now = QPointF(applied) + at;
+  const QPointF from_press = QPointF(start_) + at;
+  if (!press_origin_ && !on_layout(from_now) && on_layout(from_press)) press_origin_ = true;
+  by_position_ = press_origin_ ? from_press : from_now;
+}
+
+QPoint WindowDrag::target() const {
+  const QPointF pointer = relative_ ? by_motion_ : by_position_;
+  return {round_i32(pointer.x() - spot_.x()), round_i32(pointer.y() - spot_.y())};
+}
+
+bool WindowDrag::on_layout(QPointF point) const {
+  // A pixel's worth of rounding either side.
+  for (const QRect& r : layout_) {
+    if (point.x() >= r.left() - 1.0 && point.x() <= r.right() + 2.0 && point.y() >= r.top() - 1.0 &&
+        point.y() <= r.bottom() + 2.0)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace melvo::floating

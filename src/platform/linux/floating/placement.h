@@ -8,8 +8,10 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 
@@ -56,5 +58,45 @@ QSize physical_size(float width, float height, std::int32_t scale);
 QPoint physical_position(const OutputInfo& output, std::int32_t margin_x, std::int32_t margin_y);
 // Margins of a physical desktop position on the output.
 std::pair<std::int32_t, std::int32_t> margins_of_physical(const OutputInfo& output, std::int32_t x, std::int32_t y);
+
+// Where a dragged window goes, in its output's logical pixels, so that the
+// spot pressed stays under the pointer. While a button is held compositors
+// measure the surface-local positions they send from different places:
+// most from where the surface is now, sway from where it was when the
+// button went down. The pointer's relative motion means the same on all
+// and is followed wherever it comes; without it, the positions are taken
+// from the surface's current place until one of them could only be the
+// pointer's off every output, which shows the press-time place is kept.
+class WindowDrag {
+ public:
+  // Pressed at `spot` (surface-local) with the window at margins `start`
+  // on an output `output` large; `layout`: every output's rectangle,
+  // measured from this output's top-left corner. `press_origin`: an
+  // earlier drag showed the compositor keeps the press-time place.
+  WindowDrag(QPoint start, QPointF spot, QSize output, std::vector<QRect> layout, bool press_origin = false);
+
+  // The compositor's relative motion of the pointer, unclipped.
+  void moved_by(QPointF delta);
+  // A position the compositor sent while the button is held, surface-
+  // local; it had placed the window by the margins `applied` then.
+  void moved_to(QPointF at, QPoint applied);
+  // The margins that put the pressed spot under the pointer; not clamped.
+  QPoint target() const;
+  bool press_origin() const { return press_origin_; }
+
+ private:
+  bool on_layout(QPointF point) const;
+
+  QPoint start_;
+  QPointF spot_;
+  QSize output_;
+  std::vector<QRect> layout_;
+  // The pointer from the output's corner, by its relative motion and by
+  // the positions.
+  QPointF by_motion_;
+  QPointF by_position_;
+  bool relative_ = false;
+  bool press_origin_ = false;
+};
 
 }  // namespace melvo::floating

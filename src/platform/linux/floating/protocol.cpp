@@ -119,6 +119,17 @@ void pointer_motion(FloatingState& state, float x, float y) {
   }
 }
 
+void pointer_relative_motion(FloatingState& state, float dx, float dy) {
+  // Only a drag follows it.
+  if (!state.pointer_inside || state.pressed_buttons.empty()) return;
+  WindowEvent e;
+  e.type = WindowEvent::Type::pointer_moved_by;
+  e.delta_x = dx;
+  e.delta_y = dy;
+  e.held = true;
+  queue(state, FloatingEvent::Tag::pointer, state.pointer_window, std::move(e));
+}
+
 void pointer_button(FloatingState& state, std::uint32_t button, bool pressed, std::uint32_t time) {
   if (pressed && state.pointer_inside) {
     state.pressed_buttons.insert(button);
@@ -331,6 +342,26 @@ const wl_pointer_listener pointer_listener = {
     on_pointer_enter, on_pointer_leave,       on_pointer_motion,    on_pointer_button,        on_pointer_axis,
     on_pointer_frame, on_pointer_axis_source, on_pointer_axis_stop, on_pointer_axis_discrete, on_pointer_axis_value120};
 
+void on_relative_motion(void* data, zwp_relative_pointer_v1*, uint32_t, uint32_t, wl_fixed_t dx, wl_fixed_t dy,
+                        wl_fixed_t, wl_fixed_t) {
+  // The accelerated motion: the one the compositor moves its cursor by.
+  pointer_relative_motion(state_of(data), static_cast<float>(wl_fixed_to_double(dx)),
+                          static_cast<float>(wl_fixed_to_double(dy)));
+}
+
+const zwp_relative_pointer_v1_listener relative_pointer_listener = {on_relative_motion};
+
+// The relative pointer of our pointer, once both the pointer and the
+// manager are there, whichever came first.
+void make_relative_pointer(FloatingConnection* connection) {
+  FloatingState& state = connection->state();
+  if (state.pointer == nullptr || state.relative_pointer_manager == nullptr || state.relative_pointer != nullptr)
+    return;
+  state.relative_pointer =
+      zwp_relative_pointer_manager_v1_get_relative_pointer(state.relative_pointer_manager, state.pointer);
+  zwp_relative_pointer_v1_add_listener(state.relative_pointer, &relative_pointer_listener, connection);
+}
+
 bool from_our_keyboard(FloatingState& state, wl_keyboard* keyboard) {
   return state.keyboard.has_value() && state.keyboard->second == keyboard;
 }
@@ -376,6 +407,7 @@ void on_seat_capabilities(void* data, wl_seat* seat, uint32_t caps) {
       if (state.cursor_shape_device != nullptr) wp_cursor_shape_device_v1_destroy(state.cursor_shape_device);
       state.cursor_shape_device = wp_cursor_shape_manager_v1_get_pointer(state.cursor_shape_manager, state.pointer);
     }
+    make_relative_pointer(connection);
   }
   if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) != 0 && !state.keyboard) {
     wl_keyboard* keyboard = wl_seat_get_keyboard(seat);
@@ -451,6 +483,12 @@ void on_global(void* data, wl_registry* registry, uint32_t name, const char* int
     }
     if (state.xdg_output_manager != nullptr) zxdg_output_manager_v1_destroy(state.xdg_output_manager);
     state.xdg_output_manager = manager;
+  } else if (iface == zwp_relative_pointer_manager_v1_interface.name) {
+    if (state.relative_pointer_manager == nullptr) {
+      state.relative_pointer_manager =
+          bind<zwp_relative_pointer_manager_v1>(registry, name, &zwp_relative_pointer_manager_v1_interface, version, 1);
+      make_relative_pointer(connection);
+    }
   } else if (iface == wp_cursor_shape_manager_v1_interface.name) {
     if (state.cursor_shape_manager != nullptr) wp_cursor_shape_manager_v1_destroy(state.cursor_shape_manager);
     state.cursor_shape_manager =

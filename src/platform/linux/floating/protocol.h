@@ -9,6 +9,7 @@
 #include <wayland-client.h>
 
 #include "cursor-shape-v1-client.h"
+#include "relative-pointer-unstable-v1-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
 #include "xdg-output-unstable-v1-client.h"
 

@@ -25,6 +25,8 @@ struct wl_surface;
 struct wp_cursor_shape_device_v1;
 struct wp_cursor_shape_manager_v1;
 struct zwlr_layer_shell_v1;
+struct zwp_relative_pointer_manager_v1;
+struct zwp_relative_pointer_v1;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 
@@ -72,6 +74,9 @@ struct FloatingPlacement {
 struct WindowEvent {
   enum class Type {
     pointer_moved,
+    // The pointer's relative motion while a button is held (delta_x,
+    // delta_y).
+    pointer_moved_by,
     pointer_pressed,
     pointer_released,
     pointer_scrolled,
@@ -131,6 +136,12 @@ struct FloatingState {
   wp_cursor_shape_manager_v1* cursor_shape_manager = nullptr;
   wp_cursor_shape_device_v1* cursor_shape_device = nullptr;
   wl_pointer* pointer = nullptr;
+  // The pointer's relative motion, where the compositor offers it.
+  zwp_relative_pointer_manager_v1* relative_pointer_manager = nullptr;
+  zwp_relative_pointer_v1* relative_pointer = nullptr;
+  // A drag showed that the compositor measures the positions of a held
+  // button from where the surface was at the press.
+  bool held_positions_from_press = false;
   std::optional<std::pair<wl_seat*, wl_keyboard*>> keyboard;
   wl_surface* keyboard_focus = nullptr;
   std::set<std::uint32_t> held_modifiers;
@@ -152,6 +163,7 @@ struct FloatingState {
 void pointer_enter(FloatingState& state, std::optional<std::uint64_t> window, std::uint32_t serial, float x, float y);
 void pointer_leave(FloatingState& state);
 void pointer_motion(FloatingState& state, float x, float y);
+void pointer_relative_motion(FloatingState& state, float dx, float dy);
 void pointer_button(FloatingState& state, std::uint32_t button, bool pressed, std::uint32_t time);
 void pointer_axis(FloatingState& state, bool vertical, float value);
 void keyboard_enter(FloatingState& state, wl_surface* surface, std::optional<std::uint64_t> window,

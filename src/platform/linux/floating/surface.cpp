@@ -87,6 +87,7 @@ void FloatingSurface::set_visible(bool visible) {
     if (kind_ == FloatingKind::compact) place_on_show(std::nullopt);
     ++layer_generation_;
     destroy_surface();
+    input_region_.reset();
     surface_ = wl_compositor_create_surface(state.compositor);
     surface_tag_ = std::make_unique<ObjectTag>(ObjectTag{connection_.get(), key_, 0, 0});
     wl_surface_add_listener(surface_, &protocol::surface_listener, surface_tag_.get());
@@ -111,6 +112,7 @@ void FloatingSurface::set_visible(bool visible) {
   } else {
     configured_ = false;
     dragging_ = false;
+    drag_.reset();
     ++buffer_generation_;
     destroy_surface();
     drop_buffers();
@@ -231,26 +233,31 @@ bool FloatingSurface::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void FloatingSurface::begin_move() {
-  if (kind_ != FloatingKind::compact) return;
-  // The move begins once the pointer has left the pressed spot by a few
-  // pixels; anchored there, the window jumps back under the pointer.
-  const bool pressed = held_buttons_.testFlag(Qt::LeftButton);
-  drag_anchor_x_ = pressed ? left_press_x_ : pointer_x_;
-  drag_anchor_y_ = pressed ? left_press_y_ : pointer_y_;
-  dragging_ = true;
+void FloatingSurface::start_drag(float x, float y) {
+  std::vector<QRect> layout;
+  for (const auto& [name, output] : connection_->state().outputs)
+    layout.emplace_back(output.x - output_.x, output.y - output_.y, output.width, output.height);
+  if (layout.empty()) layout.emplace_back(0, 0, output_.width, output_.height);
+  drag_.emplace(QPoint(margin_x_, margin_y_), QPointF(x, y), QSize(output_.width, output_.height), std::move(layout),
+                connection_->state().held_positions_from_press);
   applied_x_ = margin_x_;
   applied_y_ = margin_y_;
   moves_in_flight_.clear();
 }
 
+void FloatingSurface::begin_move() {
+  if (kind_ != FloatingKind::compact) return;
+  // The move begins once the pointer has left the pressed spot by a few
+  // pixels; anchored there, the window jumps back under the pointer.
+  if (!drag_ || !held_buttons_.testFlag(Qt::LeftButton)) start_drag(pointer_x_, pointer_y_);
+  dragging_ = true;
+}
+
 void FloatingSurface::follow_pointer() {
-  // From where the compositor had the window when it saw the pointer:
-  // adding to the margins sent since would count those moves twice.
   const std::int32_t before_x = margin_x_;
   const std::int32_t before_y = margin_y_;
-  set_position(round_i32(double(applied_x_) + pointer_x_ - drag_anchor_x_),
-               round_i32(double(applied_y_) + pointer_y_ - drag_anchor_y_), true);
+  const QPoint target = drag_->target();
+  set_position(target.x(), target.y(), true);
   if (margin_x_ == before_x && margin_y_ == before_y) return;
   if (surface_ == nullptr) return;
   wl_callback* sync = connection_->sync();
@@ -285,6 +292,10 @@ void FloatingSurface::deliver(const WindowEvent& event) {
     case WindowEvent::Type::pointer_moved: {
       pointer_x_ = event.x;
       pointer_y_ = event.y;
+      if (drag_) {
+        drag_->moved_to(QPointF(event.x, event.y), QPoint(applied_x_, applied_y_));
+        if (drag_->press_origin()) connection_->state().held_positions_from_press = true;
+      }
       const bool was_dragging = dragging_;
       if (dragging_) follow_pointer();
       // As Qt does: a pointer that strays from the pressed spot makes the
@@ -313,10 +324,7 @@ void FloatingSurface::deliver(const WindowEvent& event) {
                                 event.time - last_press_->time < interval && std::abs(x - last_press_->x) <= distance &&
                                 std::abs(y - last_press_->y) <= distance;
       held_buttons_ |= event.button;
-      if (event.button == Qt::LeftButton) {
-        left_press_x_ = event.x;
-        left_press_y_ = event.y;
-      }
+      if (event.button == Qt::LeftButton) start_drag(event.x, event.y);
       QMouseEvent e(QEvent::MouseButtonPress, at, at, at, event.button, held_buttons_, Qt::NoModifier, mouse);
       e.setTimestamp(event.time);
       QCoreApplication::sendEvent(target, &e);
@@ -337,8 +345,17 @@ void FloatingSurface::deliver(const WindowEvent& event) {
       QMouseEvent e(QEvent::MouseButtonRelease, at, at, at, event.button, held_buttons_, Qt::NoModifier, mouse);
       e.setTimestamp(event.time);
       QCoreApplication::sendEvent(target, &e);
-      if (event.button == Qt::LeftButton) dragging_ = false;
+      if (event.button == Qt::LeftButton) {
+        dragging_ = false;
+        drag_.reset();
+      }
       sync_cursor();
+      break;
+    }
+    case WindowEvent::Type::pointer_moved_by: {
+      if (!drag_) break;
+      drag_->moved_by(QPointF(event.delta_x, event.delta_y));
+      if (dragging_) follow_pointer();
       break;
     }
     case WindowEvent::Type::pointer_scrolled: {
@@ -353,6 +370,7 @@ void FloatingSurface::deliver(const WindowEvent& event) {
       // down, so a leave means no button is.
       held_buttons_ = Qt::NoButton;
       dragging_ = false;
+      drag_.reset();
       QEvent e(QEvent::Leave);
       QCoreApplication::sendEvent(target, &e);
       break;
@@ -406,6 +424,16 @@ bool FloatingSurface::draw() {
   }
   if (!slot->file->write_image(image)) return false;
   if (surface_ == nullptr) return true;
+  // The window's transparent edges and rounded corners let clicks through
+  // to what is below.
+  std::vector<QRect> part = drawn_part(image, output_.scale);
+  if (part != input_region_) {
+    wl_region* region = wl_compositor_create_region(connection_->state().compositor);
+    for (const QRect& r : part) wl_region_add(region, r.x(), r.y(), r.width(), r.height());
+    wl_surface_set_input_region(surface_, region);
+    wl_region_destroy(region);
+    input_region_ = std::move(part);
+  }
   wl_surface_attach(surface_, slot->buffer, 0, 0);
   wl_surface_damage_buffer(surface_, 0, 0, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h));
   wl_surface_commit(surface_);

@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include "platform/linux/floating/frame.h"
+#include "platform/linux/floating/placement.h"
 #include "platform/linux/floating/records.h"
 
 class QQuickWindow;
@@ -142,8 +143,10 @@ class FloatingSurface : public QObject {
   void deliver(const WindowEvent& event);
   // Draws and commits one frame when due; false when it failed.
   bool draw();
-  // Moves the window so the drag's anchor is under the pointer again.
+  // Moves the window so the spot pressed is under the pointer again.
   void follow_pointer();
+  // A drag's start at the left button's press at (x, y).
+  void start_drag(float x, float y);
   // The compositor has placed the window by the margins of move `number`.
   void move_applied(std::uint64_t number);
   // Shows the drawn window's cursor when it is not the one already shown
@@ -168,19 +171,20 @@ class FloatingSurface : public QObject {
   std::uint64_t buffer_generation_ = 0;
   float pointer_x_ = 0;
   float pointer_y_ = 0;
-  float drag_anchor_x_ = 0;
-  float drag_anchor_y_ = 0;
-  float left_press_x_ = 0;
-  float left_press_y_ = 0;
   std::optional<Press> last_press_;
-  // The compositor gives pointer positions relative to where it has the
-  // window, which lags behind the margins a drag sends: the margins it
-  // is known to have taken, and the moves sent since, by number.
+  // From a press of the left button to its release: where the window
+  // goes should the content move it.
+  std::optional<WindowDrag> drag_;
+  // The margins the compositor is known to have placed the window by,
+  // which lag behind those a drag sends, and the moves sent since, by
+  // number.
   std::int32_t applied_x_ = 0;
   std::int32_t applied_y_ = 0;
   std::uint64_t moves_sent_ = 0;
   std::vector<std::pair<std::uint64_t, QPoint>> moves_in_flight_;
   std::optional<std::pair<std::uint32_t, std::uint32_t>> cursor_shown_;  // serial, shape
+  // The input region the surface was last given: where its frame is drawn.
+  std::optional<std::vector<QRect>> input_region_;
   Qt::MouseButtons held_buttons_;
   std::function<void(std::int32_t, std::int32_t)> moved_hook_;
   QPointer<QQuickItem> content_;
