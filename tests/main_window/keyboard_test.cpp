@@ -91,26 +91,39 @@ TEST_F(KeyboardTest, ShortcutsFollowTheirEnableRules) {
   }
 }
 
-TEST_F(KeyboardTest, InterfaceSizeKeysStepWithinTheBounds) {
+// The steps start from the size in effect, which the screen may hold below
+// the chosen one, and land on the 5 % ladder.
+TEST_F(KeyboardTest, InterfaceSizeKeysStepOnTheLadderWithinTheBounds) {
   struct SizeCase {
     int size;
+    int screen_limit;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     std::vector<std::string> expected;
   };
   const std::vector<SizeCase> cases = {
-      {100, Qt::Key_Plus, Qt::ControlModifier, {"set_interface_size(105)"}},
-      {100, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, {"set_interface_size(105)"}},
-      {149, Qt::Key_Plus, Qt::ControlModifier, {"set_interface_size(150)"}},
-      {150, Qt::Key_Plus, Qt::ControlModifier, {}},
-      {81, Qt::Key_Minus, Qt::ControlModifier, {"set_interface_size(80)"}},
-      {80, Qt::Key_Minus, Qt::ControlModifier, {}},
-      {120, Qt::Key_0, Qt::ControlModifier, {"set_interface_size(100)"}},
-      {100, Qt::Key_0, Qt::ControlModifier, {}},
+      {100, 150, Qt::Key_Plus, Qt::ControlModifier, {"set_interface_size(105)"}},
+      {100, 150, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, {"set_interface_size(105)"}},
+      {149, 150, Qt::Key_Plus, Qt::ControlModifier, {"set_interface_size(150)"}},
+      {117, 150, Qt::Key_Plus, Qt::ControlModifier, {"set_interface_size(120)"}},
+      {150, 150, Qt::Key_Plus, Qt::ControlModifier, {}},
+      {81, 150, Qt::Key_Minus, Qt::ControlModifier, {"set_interface_size(80)"}},
+      {117, 150, Qt::Key_Minus, Qt::ControlModifier, {"set_interface_size(115)"}},
+      {80, 150, Qt::Key_Minus, Qt::ControlModifier, {}},
+      // Held at 146 % by the screen.
+      {150, 146, Qt::Key_Minus, Qt::ControlModifier, {"set_interface_size(145)"}},
+      {150, 146, Qt::Key_Plus, Qt::ControlModifier, {}},
+      {125, 123, Qt::Key_Plus, Qt::ControlModifier, {}},
+      {125, 123, Qt::Key_Minus, Qt::ControlModifier, {"set_interface_size(120)"}},
+      {120, 123, Qt::Key_Plus, Qt::ControlModifier, {"set_interface_size(125)"}},
+      {120, 150, Qt::Key_0, Qt::ControlModifier, {"set_interface_size(100)"}},
+      {150, 95, Qt::Key_0, Qt::ControlModifier, {"set_interface_size(100)"}},
+      {100, 150, Qt::Key_0, Qt::ControlModifier, {}},
   };
   for (const SizeCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.size << " key " << c.key);
+    SCOPED_TRACE(testing::Message() << c.size << " held at " << c.screen_limit << " key " << c.key);
     set_global("Theme", "interface_scale_percent", c.size);
+    set_global("Theme", "screen_limit_percent", c.screen_limit);
     raised.clear();
     press(c.key, c.modifiers);
     EXPECT_EQ(raised, c.expected);

@@ -85,20 +85,25 @@ Item {
             enabled: map.group_keys_enabled
             onActivated: map.main_window.toggle_current_group(true)
         },
+        // Both steps start from the size in effect and land on the 5 %
+        // ladder, so a size the screen capped (146 %) steps down to 145 %
+        // at once. Where the screen already holds less than the chosen size
+        // a step up changes nothing: the chosen size stays, and no hidden
+        // steps pile up above what is shown.
         KeyBinding {
             chord: ({ key: KeyCodes.Plus, control: true, ignore_shift: true })
             onActivated: {
-                if (map.main_window.interface_size < 150)
-                    map.main_window.set_interface_size(Math.min(150, map.main_window.interface_size + 5))
+                const size = map.main_window.interface_size_in_effect
+                if (size < 150 && map.main_window.interface_size <= size)
+                    map.main_window.set_interface_size(Math.min(150, (Math.floor(size / 5) + 1) * 5))
             }
         },
         KeyBinding {
             chord: ({ key: KeyCodes.Minus, control: true })
             onActivated: {
-                // From the size in effect: where the screen holds less than
-                // the chosen size, a step down shows at once.
-                if (map.main_window.interface_size_in_effect > 80)
-                    map.main_window.set_interface_size(Math.max(80, map.main_window.interface_size_in_effect - 5))
+                const size = map.main_window.interface_size_in_effect
+                if (size > 80)
+                    map.main_window.set_interface_size(Math.max(80, (Math.ceil(size / 5) - 1) * 5))
             }
         },
         KeyBinding {
