@@ -2,6 +2,7 @@
 // music folder: the place the user left the song list at (the first row on
 // screen and the selected row) comes back from every other view, whichever
 // page replaced the list meanwhile; the folder list pages by its own rows.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,49 @@ TEST_F(ListPlace, TheSongListComesBackScrolledAndSelectedFromEveryView) {
     EXPECT_EQ(qml(*main).get("current_row").toInt(), 84);
     QQuickItem* selected = row_at(84);
     ASSERT_NE(selected, nullptr);
+    EXPECT_TRUE(selected->property("selected").toBool());
+  }
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+// The interface size changed by its keys, up, further up, down and back to
+// 100 %: the song list keeps its first row on screen and its selection,
+// the selected song still in view, as after a trip to another view.
+TEST_F(ListPlace, AnInterfaceSizeChangeKeepsTheSongListsPlaceAndSelection) {
+  open_view("Canciones");
+  ASSERT_TRUE(wait_until([&] { return first_row() == 0; }));
+  drag_scroll_bar_to(88);
+  if (HasFatalFailure()) return;
+  // A song a few rows below the top.
+  const std::vector<QQuickItem*> shown = rows();
+  ASSERT_GT(shown.size(), 4u);
+  const int song = shown[4]->property("position").toInt();
+  click(shown[4]);
+  ASSERT_TRUE(wait_until([&] { return qml(*main).get("current_row").toInt() == song; }));
+  const int top = first_row();
+  QObject* theme = main->global(mw::Theme);
+
+  const struct {
+    Qt::Key key;
+    int in_effect;
+  } steps[] = {{Qt::Key_Plus, 105}, {Qt::Key_Plus, 110}, {Qt::Key_Minus, 105}, {Qt::Key_0, 100}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.in_effect);
+    QTest::keyClick(window(), step.key, Qt::ControlModifier);
+    ASSERT_TRUE(wait_until([&] { return theme->property("effective_scale_percent").toInt() == step.in_effect; }));
+    // The rows are laid out anew at the new size (49 px at 100 %), each
+    // where the one above it ends.
+    ASSERT_TRUE(wait_until([&] {
+      const std::vector<QQuickItem*> now = rows();
+      const double height = 49 * step.in_effect / 100.0;
+      return now.size() > 1 && std::abs(now[0]->height() - height) < 0.01 &&
+             std::abs(now[1]->y() - now[0]->y() - height) < 0.01;
+    })) << "the rows were not laid out at "
+        << step.in_effect << " %";
+    EXPECT_EQ(first_row(), top);
+    EXPECT_EQ(qml(*main).get("current_row").toInt(), song);
+    QQuickItem* selected = row_at(song);
+    ASSERT_NE(selected, nullptr) << "the selected song is out of view";
     EXPECT_TRUE(selected->property("selected").toBool());
   }
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});

@@ -91,7 +91,9 @@ void set_interface_size(const SettingsContext& ctx, int percent) {
   if (!done) return;
   show_saved_message(*w, "Tamaño de interfaz guardado");
   w->show<Setting::interface_size>(size);
-  for (auto offset : {WindowReal::list_scroll, WindowReal::queue_scroll, WindowReal::settings_search_scroll}) {
+  // The song list keeps its place and selection: its rows grow or shrink
+  // under the row at its top, which stays there.
+  for (auto offset : {WindowReal::queue_scroll, WindowReal::settings_search_scroll}) {
     w->set_real(offset, 0.0);
   }
   w->set_secondary_interface_size(size);

@@ -112,7 +112,6 @@ MELVO_SETTINGS_WITH(MELVO_KEPT_ROW, -)
   X(language_index, window, language_index)
 
 #define MELVO_SETTINGS_WINDOW_REALS(X)  \
-  X(list_scroll, window, list_scroll)   \
   X(queue_scroll, window, queue_scroll) \
   X(settings_search_scroll, window, settings_search_scroll)
 

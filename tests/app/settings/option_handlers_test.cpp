@@ -142,13 +142,13 @@ TEST(OptionHandlers, FolderTreeSavesAndReloadsEvenWhenUnchangedOrUnsaved) {
 TEST(OptionHandlers, InterfaceSizeIsClampedSavedAndSpread) {
   for (auto [asked, stored] : {std::pair{200, 150}, std::pair{79, 80}, std::pair{0, 80}, std::pair{125, 125}}) {
     Harness h;
-    h.w().reals[WindowReal::list_scroll] = 40;
+    h.w().reals[WindowReal::queue_scroll] = 40;
     set_interface_size(h.ctx, asked);
     EXPECT_EQ(h.prefs().interface_size, stored);
     EXPECT_EQ(saved().interface_size, stored);
     EXPECT_EQ(h.w().number(Setting::interface_size), stored);
     EXPECT_EQ(h.w().secondary_size, stored);
-    EXPECT_EQ(h.w().reals[WindowReal::list_scroll], 0.0);
+    EXPECT_EQ(h.w().reals[WindowReal::queue_scroll], 0.0);
     EXPECT_EQ(h.w().reals[WindowReal::settings_search_scroll], 0.0);
     EXPECT_EQ(h.w().notice(), "Tamaño de interfaz guardado");
   }
