@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/playlists/queue_table.h"
+#include "library/database.h"
 #include "real_window/real_window_fixture.h"
 
 namespace melvo::test {
@@ -26,6 +28,11 @@ constexpr QPoint kHomeRowMenuEntry{626, 596};
 constexpr QPoint kPlaylistPicker{346, 101};
 constexpr QPoint kColumnsButton{620, 216};
 constexpr QPoint kCreatePlaylist{492, 98};
+// The queue view's panel over the content, its first row's "⋯" button and
+// the menu that opens under that row.
+constexpr QRect kQueuePanel{40, 40, 670, 640};
+constexpr QPoint kQueueRowMore{662, 198};
+constexpr QRect kQueueRowMenu{460, 225, 250, 170};
 // The content area above its notice line, which a view key changes whole.
 constexpr QRect kViewArea{212, 76, 548, 580};
 
@@ -86,6 +93,15 @@ class PopupKeyboard : public RealWindow {
 };
 
 TEST_F(PopupKeyboard, TheWindowsKeysActAfterEveryPopupCloses) {
+  // Two songs queued, as left from an earlier run.
+  {
+    fs::create_directories(library_file().parent_path());
+    auto library = app::connect_library_db(library_file());
+    ASSERT_TRUE(library.is_ok());
+    for (int i = 1; i <= 2; ++i)
+      ASSERT_TRUE(
+          queue_view::insert_at_position(library->db, (music / (std::to_string(i) + ".wav")).string(), i - 1).is_ok());
+  }
   start({QString::fromStdString(music.string())});
   ASSERT_TRUE(eventually([&] { return count("tracks") == 3; }));
   // Played, the song is the home page's recently played row.
@@ -101,6 +117,24 @@ TEST_F(PopupKeyboard, TheWindowsKeysActAfterEveryPopupCloses) {
     pointer_click(at(kShowCredits));
   };
   const auto song_menu = [this] { pointer_click(at(row(1)), 3); };
+  // The queue view's row menu; once it has closed, Escape closes the view.
+  const auto queue_menu = [this] {
+    const QImage songs = screen(kQueuePanel);
+    keyboard_key(QStringLiteral("ctrl+q"));
+    ASSERT_TRUE(drawn_differently(songs, kQueuePanel, 20s, 20000)) << "the queue view did not open";
+    ASSERT_FALSE(stood_still(kQueuePanel).isNull());
+    pointer_click(at(kQueueRowMore));
+  };
+  const auto queue_menu_closed = [this](const std::function<void()>& close) {
+    return [this, close] {
+      const QImage menu = screen(kQueueRowMenu);
+      close();
+      ASSERT_TRUE(drawn_differently(menu, kQueueRowMenu, 20s, 400)) << "the row menu did not close";
+      const QImage view = stood_still(kQueuePanel);
+      keyboard_key(QStringLiteral("Escape"));
+      ASSERT_TRUE(drawn_differently(view, kQueuePanel, 20s, 20000)) << "Escape did not close the queue view";
+    };
+  };
   const QRect home_menu(520, 570, 200, 60);
   const std::vector<PopupCase> cases = {
       {"credits, Cerrar", View::Settings, credits, kContentArea, click(kCreditsClose)},
@@ -113,6 +147,9 @@ TEST_F(PopupKeyboard, TheWindowsKeysActAfterEveryPopupCloses) {
       {"playlist switcher, a click outside", View::Songs, click(kPlaylistPicker), kContentArea, click(kNowhere)},
       {"columns dialog, a click outside", View::Songs, click(kColumnsButton), kContentArea, click(kNowhere)},
       {"playlist dialog, Escape", View::Playlists, click(kCreatePlaylist), kContentArea, key("Escape")},
+      {"queue row menu, Escape", View::Songs, queue_menu, kQueueRowMenu, queue_menu_closed(key("Escape"))},
+      {"queue row menu, a click beside it", View::Songs, queue_menu, kQueueRowMenu,
+       queue_menu_closed(click({300, 500}))},
   };
   for (const PopupCase& c : cases) {
     SCOPED_TRACE(c.name);
