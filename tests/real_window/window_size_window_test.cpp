@@ -220,14 +220,44 @@ TEST_F(LaptopScreen, ASizeTypedWhileOpenKeepsTheWindowInsideAndGoingBackRestores
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 
+// Ten Ctrl + "+" from 100 %: the size grows by the ladder's steps to the
+// 125 % the screen holds; the step that finds that limit keeps 130 % chosen
+// and the steps past it change nothing, so as many Ctrl + "−" as there were
+// steps that showed come back to 100 % and the window to its size and place.
+TEST_F(LaptopScreen, SizeKeysPastTheScreensLimitPileNoHiddenStepsAndComeBack) {
+  start();
+  const QRect before = expect_inside(100);
+  pointer_click(before.topLeft() + QPoint(100, 560));
+  const struct {
+    const char* key;
+    int saved;
+    int in_effect;
+  } steps[] = {{"ctrl+plus", 105, 105},  {"ctrl+plus", 110, 110},  {"ctrl+plus", 115, 115},  {"ctrl+plus", 120, 120},
+               {"ctrl+plus", 125, 125},  {"ctrl+plus", 130, 125},  {"ctrl+plus", 130, 125},  {"ctrl+plus", 130, 125},
+               {"ctrl+plus", 130, 125},  {"ctrl+plus", 130, 125},  {"ctrl+minus", 120, 120}, {"ctrl+minus", 115, 115},
+               {"ctrl+minus", 110, 110}, {"ctrl+minus", 105, 105}, {"ctrl+minus", 100, 100}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string(step.key) + " to " + std::to_string(step.saved));
+    keyboard_key(QString::fromLatin1(step.key));
+    ASSERT_TRUE(eventually([&] { return saved_preferences().interface_size == step.saved; }))
+        << step.saved << " % was not saved but " << saved_preferences().interface_size;
+    expect_inside(step.in_effect);
+  }
+  expect_back_at(before);
+  EXPECT_EQ(saved_preferences().interface_size, 100);
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
 class WideLaptopScreen : public SmallScreen {
  protected:
   WideLaptopScreen() : SmallScreen({1600, 900}) {}
 };
 
 // Ctrl + "+" up to 150 %: the window grows step by step within the work
-// area, which it fills at the 146 % the screen holds; a step down starts
-// from that size, and Ctrl + 0 returns the window to its size at 100 %.
+// area, which it fills at the 146 % the screen holds; a step down goes from
+// that size to the 5 % ladder's next, and Ctrl + 0 returns the window to
+// its size at 100 %.
 TEST_F(WideLaptopScreen, ALargerSizeByKeysStaysInsideAndCtrlZeroRestoresTheWindow) {
   start();
   const QRect before = expect_inside(100);
@@ -243,8 +273,8 @@ TEST_F(WideLaptopScreen, ALargerSizeByKeysStaysInsideAndCtrlZeroRestoresTheWindo
   expect_inside(146);
 
   keyboard_key(QStringLiteral("ctrl+minus"));
-  ASSERT_TRUE(eventually([&] { return saved_preferences().interface_size == 141; })) << "141 % was not saved";
-  expect_inside(141);
+  ASSERT_TRUE(eventually([&] { return saved_preferences().interface_size == 145; })) << "145 % was not saved";
+  expect_inside(145);
 
   keyboard_key(QStringLiteral("ctrl+0"));
   ASSERT_TRUE(eventually([&] { return saved_preferences().interface_size == 100; })) << "100 % was not saved";
@@ -252,6 +282,53 @@ TEST_F(WideLaptopScreen, ALargerSizeByKeysStaysInsideAndCtrlZeroRestoresTheWindo
   quit();
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
+
+// A saved place near the screen's edge, or on its panel, with "prefer the
+// primary monitor" off: the window opens at that place as far as the work
+// area the panel leaves allows, wholly inside it.
+struct PlaceCase {
+  const char* name;
+  Panel::Edge panel;
+  QPoint saved;
+  QPoint opens_at;
+};
+
+class PanelScreen : public SmallScreen, public ::testing::WithParamInterface<PlaceCase> {
+ protected:
+  PanelScreen() : SmallScreen({1600, 1000}) {}
+
+  void SetUp() override {
+    SmallScreen::SetUp();
+    if (HasFatalFailure()) return;
+    panel.emplace(QSize(1600, 1000), GetParam().panel, 30);
+    ASSERT_TRUE(panel->reserved()) << "the window manager kept no room for the panel";
+    work_area = panel->work_area();
+  }
+
+  std::optional<Panel> panel;
+};
+
+TEST_P(PanelScreen, ASavedPlaceNearTheEdgeOpensInsideTheWorkArea) {
+  const PlaceCase& c = GetParam();
+  prefs.prefer_primary_monitor = false;
+  prefs.main_position = settings::Position{c.saved.x(), c.saved.y()};
+  start();
+  QRect now;
+  EXPECT_TRUE(eventually([&] { return (now = frame()).topLeft() == c.opens_at; }))
+      << "opened at " << describe(now) << ", not at " << c.opens_at.x() << "," << c.opens_at.y();
+  EXPECT_EQ(now.size(), QSize(1100, 720));
+  expect_inside(100);
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PanelScreen,
+                         ::testing::Values(PlaceCase{"BottomRightCorner", Panel::Edge::bottom, {1500, 950}, {500, 250}},
+                                           PlaceCase{"OverTheBottomPanel", Panel::Edge::bottom, {200, 980}, {200, 250}},
+                                           PlaceCase{"ByTheRightEdge", Panel::Edge::bottom, {1200, 100}, {500, 100}},
+                                           PlaceCase{"OnTheTopPanel", Panel::Edge::top, {40, 10}, {40, 30}},
+                                           PlaceCase{"UnderTheTopPanel", Panel::Edge::top, {300, 900}, {300, 280}}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace melvo::test
