@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/playlists/queue_table.h"
-#include "library/database.h"
 #include "real_window/real_window_fixture.h"
 
 namespace melvo::test {
@@ -94,14 +92,7 @@ class PopupKeyboard : public RealWindow {
 
 TEST_F(PopupKeyboard, TheWindowsKeysActAfterEveryPopupCloses) {
   // Two songs queued, as left from an earlier run.
-  {
-    fs::create_directories(library_file().parent_path());
-    auto library = app::connect_library_db(library_file());
-    ASSERT_TRUE(library.is_ok());
-    for (int i = 1; i <= 2; ++i)
-      ASSERT_TRUE(
-          queue_view::insert_at_position(library->db, (music / (std::to_string(i) + ".wav")).string(), i - 1).is_ok());
-  }
+  ASSERT_NO_FATAL_FAILURE(queue_before_start({music / "1.wav", music / "2.wav"}));
   start({QString::fromStdString(music.string())});
   ASSERT_TRUE(eventually([&] { return count("tracks") == 3; }));
   // Played, the song is the home page's recently played row.

@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,9 @@
 
 #include "app/config_dir.h"
 #include "app/library/resume_point.h"
+#include "app/playlists/queue_table.h"
 #include "app/settings/preferences.h"
+#include "library/database.h"
 #include "real_window/paced_output.h"
 #include "real_window/x_input.h"
 #include "support/audio_fixtures.h"
@@ -272,6 +275,15 @@ class RealWindow : public ::testing::Test {
   }
 
   fs::path library_file() const { return *settings::config_dir() / "library.sqlite3"; }
+  // Queues the files in this order before the start, as a queue left from
+  // an earlier run.
+  void queue_before_start(const std::vector<fs::path>& files) {
+    fs::create_directories(library_file().parent_path());
+    auto library = app::connect_library_db(library_file());
+    ASSERT_TRUE(library.is_ok());
+    for (std::size_t i = 0; i < files.size(); ++i)
+      ASSERT_TRUE(queue_view::insert_at_position(library->db, files[i].string(), static_cast<std::int64_t>(i)).is_ok());
+  }
   // The preferences as the program has saved them by now.
   static settings::Preferences saved_preferences() {
     return settings::parse_preferences(read_file(*settings::config_dir() / "preferences.conf"));

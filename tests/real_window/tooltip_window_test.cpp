@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/playlists/queue_table.h"
-#include "library/database.h"
 #include "real_window/real_window_fixture.h"
 
 namespace melvo::test {
@@ -170,15 +168,9 @@ TEST_F(TooltipWindow, MainWindowTooltipsOpenWhileAFieldHoldsTheKeyboard) {
 // so none of them shows its tooltip, and none stays once the view closed.
 TEST_F(TooltipWindow, AWheelTurnOverTheQueueViewOpensNoTooltipOfTheListUnderIt) {
   // Five songs queued, as left from an earlier run.
-  {
-    fs::create_directories(library_file().parent_path());
-    auto library = app::connect_library_db(library_file());
-    ASSERT_TRUE(library.is_ok());
-    for (int i = 1; i <= 5; ++i)
-      ASSERT_TRUE(
-          queue_view::insert_at_position(library->db, (music / (std::to_string(10 + i) + ".wav")).string(), i - 1)
-              .is_ok());
-  }
+  std::vector<fs::path> queued;
+  for (int i = 1; i <= 5; ++i) queued.push_back(music / (std::to_string(10 + i) + ".wav"));
+  ASSERT_NO_FATAL_FAILURE(queue_before_start(queued));
   start({QString::fromStdString(music.string())});
   play_long_title();
   ASSERT_EQ(count("queue"), 5);
