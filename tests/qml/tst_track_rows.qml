@@ -143,7 +143,8 @@ TestCase {
 
     // Which columns take room, by list, display and row width (row = list
     // − 28): the full set's width thresholds (in the songs view whatever
-    // the display, elsewhere in the details display), then, where the
+    // the display, elsewhere in the details display; outside the details
+    // display the compact set's own columns show at every width), then, where the
     // columns would push the buttons out of the row, the last shown of the
     // widest threshold give way first, the duration last. All twelve need
     // 834 px at 100 %, more where a caption, the quality word or a bitrate
@@ -155,6 +156,9 @@ TestCase {
             { tag: "songs, title and artist, 900", details: false, row_width: 900,
               ids: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11] },
             { tag: "songs, title and artist, 700", details: false, row_width: 700, ids: [0, 1, 2, 3, 4, 5, 9, 11] },
+            { tag: "songs, title and artist, 440 keeps its artist", details: false, row_width: 440,
+              ids: [0, 1, 2, 3, 5] },
+            { tag: "songs, details 440", details: true, row_width: 440, ids: [0, 1, 2, 5] },
             { tag: "favourites, details 700", view: ViewKey.Favorites, details: true, row_width: 700,
               ids: [0, 1, 2, 3, 4, 5, 9, 11] },
             { tag: "details 300", details: true, row_width: 300, ids: [0, 1, 2] },

@@ -677,13 +677,21 @@ TEST_F(LibraryLists, SongsShowTheTickedColumnsThatFitInEveryDisplay) {
     return out;
   };
   // The ticked columns (all but the quality and genre ones at first) that
-  // the header's width reaches; the cover has no caption.
+  // the header's width reaches; the cover has no caption. Outside the
+  // details display the title-and-artist set (number, title, artist,
+  // duration) shows at every width.
   std::vector<bool> ticked(catalog::kDefaultColumns.size());
   for (std::size_t id = 0; id < ticked.size(); ++id) ticked[id] = catalog::kDefaultColumns[id].visible;
+  bool details = false;
+  const auto steady = [&](std::size_t id) {
+    return !details && (id == ColumnKind::Number || id == ColumnKind::Title || id == ColumnKind::Artist ||
+                        id == ColumnKind::Duration);
+  };
   const auto expected = [&] {
     std::vector<int> out;
     for (std::size_t id = 0; id < ticked.size(); ++id) {
-      if (ticked[id] && id != ColumnKind::Cover && header->width() >= reach(static_cast<int>(id)) * 1.0)
+      if (ticked[id] && id != ColumnKind::Cover &&
+          (steady(id) || header->width() >= reach(static_cast<int>(id)) * 1.0))
         out.push_back(static_cast<int>(id));
     }
     return out;
@@ -701,6 +709,7 @@ TEST_F(LibraryLists, SongsShowTheTickedColumnsThatFitInEveryDisplay) {
   const QSize first_size = window()->size();
   for (const char* display : {"title-artist", "filename", "details"}) {
     ASSERT_TRUE(main->raise(mw::set_catalog_options, QString::fromLatin1(display), QStringLiteral("title-asc")));
+    details = std::string_view(display) == "details";
     for (const QSize size : {first_size, QSize(1920, 1080)}) {
       SCOPED_TRACE(std::string(display) + " display, " + std::to_string(size.width()) + "x" +
                    std::to_string(size.height()));

@@ -19,7 +19,8 @@ Item {
 
     readonly property real s: Theme.scale
     readonly property var columns: RowData.table_columns(host, CatalogColumns)
-    readonly property var layout: RowData.column_layout(columns, RowData.full_columns(host), width, s)
+    readonly property var layout: RowData.column_layout(columns, RowData.full_columns(host), RowData.compact_set_steady(host),
+                                                      width, s)
 
     function caption(column) {
         if (!column)

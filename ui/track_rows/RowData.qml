@@ -86,21 +86,31 @@ QtObject {
              : sets.compact_columns
     }
 
+    // Whether the compact set's own columns (number, cover, title, artist,
+    // duration) show at every width: everywhere but the details display,
+    // so the songs view's title-and-artist display keeps its artist and
+    // its full set only adds the other columns as the row widens.
+    function compact_set_steady(host) {
+        return !host || host.details_display !== true
+    }
+
     function column_padding(id, s) {
         return id === number_kind || id === cover_kind ? 0 : 7 * s
     }
 
     // Whether a column takes room in a row `width` wide: the compact set
     // shows its fixed columns, the full set (`full`, as `full_columns` says)
-    // adds its columns as the row widens, in every display.
-    function column_shown(column, full, width, s) {
+    // adds its columns as the row widens, in every display; with `steady`
+    // (as `compact_set_steady` says) the compact set's own columns show
+    // at every width there too.
+    function column_shown(column, full, steady, width, s) {
         if (!column || column.visible === false)
             return false
         const id = column.column_id
-        if (!full) {
-            return id === number_kind || id === cover_kind || id === title_kind || id === artist_kind
-                || id === duration_kind
-        }
+        const compact_id = id === number_kind || id === cover_kind || id === title_kind || id === artist_kind
+            || id === duration_kind
+        if (!full || (steady && compact_id))
+            return compact_id
         if (id === duration_kind)
             return width >= 310 * s
         if (id === artist_kind || id === album_kind || id === year_kind || id === genre_kind)
@@ -116,12 +126,12 @@ QtObject {
     // at the widest threshold (bitrate, format, size, quality) back through
     // artist, album, year and genre to the duration; the number, the cover
     // and the title always stay.
-    function shown_columns(columns, full, width, s) {
+    function shown_columns(columns, full, steady, width, s) {
         const list = columns || []
         const shown = []
         let used = (trailing_slot + 2 * 6) * s
         for (let i = 0; i < list.length; ++i) {
-            shown.push(column_shown(list[i], full, width, s))
+            shown.push(column_shown(list[i], full, steady, width, s))
             if (shown[i])
                 used += column_minimum(column_number(list[i]), s)
         }
@@ -157,9 +167,9 @@ QtObject {
 
     // Place of every column of `columns` in a row `width` wide, with whether
     // it is shown, then the place of the trailing slot as the last entry.
-    function column_layout(columns, full, width, s) {
+    function column_layout(columns, full, steady, width, s) {
         const list = columns || []
-        const shown = shown_columns(list, full, width, s)
+        const shown = shown_columns(list, full, steady, width, s)
         const items = []
         for (let i = 0; i < list.length; ++i) {
             const id = column_number(list[i])

@@ -61,7 +61,8 @@ Item {
     }
 
     // Where each column sits and whether it shows, then the buttons' slot.
-    readonly property var layout: RowData.column_layout(columns, full_columns, width, s)
+    readonly property var layout: RowData.column_layout(columns, full_columns, RowData.compact_set_steady(host),
+                                                      width, s)
 
     readonly property bool fits: {
         const last = layout[layout.length - 1]
