@@ -1,9 +1,13 @@
 // The real program on a headless sway, driven by the compositor's pointer:
 // the compact player, a layer surface there, follows a drag of its cover
-// and keeps the place it was dragged to over a restart, a double click on
-// it or on the playback notice brings the main window back, and the pointer
-// takes the shape of what lies under it.
+// step by step, at output scale 1 and 2 and every interface size, and
+// keeps the place it was let go over a restart; a place saved off its
+// output opens whole at the output's edge; a double click on it or on the
+// playback notice brings the main window back, and the pointer takes the
+// shape of what lies under it.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -11,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +33,7 @@
 #include "support/program_probes.h"
 #include "support/session_bus.h"
 #include "support/test_dirs.h"
+#include "support/tray_watcher.h"
 
 namespace melvo::test {
 namespace {
@@ -104,7 +110,7 @@ class CompactOnSway : public ::testing::Test {
     prefs.waveform = false;
     ASSERT_TRUE(settings::save_preferences(prefs));
     ASSERT_TRUE(write_paused_song(dirs().work / "canción.wav"));
-    sway = std::make_unique<HeadlessCompositor>(HeadlessCompositor::Kind::sway);
+    sway = std::make_unique<HeadlessCompositor>(HeadlessCompositor::Kind::sway, scale);
     ASSERT_TRUE(sway->ready()) << sway->error();
     pointer = std::make_unique<VirtualPointer>(sway->socket());
     ASSERT_TRUE(pointer->ready());
@@ -200,6 +206,7 @@ class CompactOnSway : public ::testing::Test {
   SessionBus bus;
   PacedOutput output;
   settings::Preferences prefs;
+  int scale = 1;
   std::unique_ptr<HeadlessCompositor> sway;
   std::unique_ptr<VirtualPointer> pointer;
   std::unique_ptr<QProcess> melvo;
@@ -289,6 +296,170 @@ TEST_F(CompactOnSway, ADoubleClickOnTheNoticeBringsTheMainWindowBack) {
   pointer->click();
   EXPECT_TRUE(eventually([&] { return main_shown(); })) << "the main window did not come back";
 }
+
+// The output scale and the interface size.
+struct Look {
+  int scale;
+  int size;
+};
+
+std::string look_name(const ::testing::TestParamInfo<Look>& info) {
+  return "Scale" + std::to_string(info.param.scale) + "Size" + std::to_string(info.param.size);
+}
+
+// The compact player alone on sway's background: the main window is in
+// sway's scratchpad and the player is shown from the tray's menu, so that
+// what is not the background is the player's card.
+class CompactAloneOnSway : public CompactOnSway, public ::testing::WithParamInterface<Look> {
+ protected:
+  CompactAloneOnSway() { scale = GetParam().scale; }
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(CompactOnSway::SetUp());
+    prefs.interface_size = GetParam().size;
+    ASSERT_TRUE(settings::save_preferences(prefs));
+  }
+
+  double k() const { return GetParam().size / 100.0; }
+  // The card's inset in the window, logical pixels.
+  int inset() const { return int(std::lround(2 * k())); }
+
+  // The smallest rectangle, in logical pixels, of what is not sway's
+  // background, the resting pointer's picture at the corner left out.
+  std::optional<QRect> card() const {
+    const QImage shot = sway->screenshot();
+    if (shot.isNull()) return std::nullopt;
+    const QRgb background = shot.pixel(shot.width() / 2, shot.height() - 1);
+    const int corner = 32 * scale;
+    int left = shot.width(), right = -1, top = shot.height(), bottom = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+      for (int x = y < corner ? corner : 0; x < shot.width(); ++x) {
+        if (line[x] == background) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    if (right < 0) return QRect();
+    return QRect(QPoint(left / scale, top / scale), QPoint(right / scale, bottom / scale));
+  }
+
+  static bool near(QRect a, QRect b) {
+    return std::abs(a.left() - b.left()) <= 2 && std::abs(a.top() - b.top()) <= 2 &&
+           std::abs(a.right() - b.right()) <= 2 && std::abs(a.bottom() - b.bottom()) <= 2;
+  }
+
+  // Starts the program, puts its main window away and shows the player
+  // from the tray; its card once it stands still, empty when never drawn.
+  QRect open_alone() {
+    start();
+    if (HasFatalFailure()) return {};
+    TrayMenu tray(bus.address(), tray_host.watcher());
+    if (!tray.wait_for({"Mostrar minirreproductor", "Show mini player"})) {
+      ADD_FAILURE() << "no tray menu";
+      return {};
+    }
+    sway->sway_ipc({QString("[pid=%1] move scratchpad").arg(melvo->processId())});
+    pointer->move_to(0, 0);
+    if (!eventually([&] { return card() == QRect(); })) {
+      ADD_FAILURE() << "the main window did not go";
+      return {};
+    }
+    tray.choose(tray.entry({"Mostrar minirreproductor", "Show mini player"}));
+    std::optional<QRect> seen;
+    std::optional<QRect> last;
+    (void)eventually([&] {
+      last = seen;
+      seen = card();
+      return seen && !seen->isEmpty() && seen == last;
+    });
+    return seen ? *seen : QRect();
+  }
+
+  // Presses the cover and moves the pointer by `steps` as a hand does:
+  // a few pixels first, then each step once the player is drawn where the
+  // pointer has taken it (the program's last move applied). The card
+  // where it was let go; empty when a step left it elsewhere.
+  QRect paced_drag(QRect from, const std::vector<QPoint>& steps) {
+    const QPoint grab = from.topLeft() + QPoint(int(28 * k()), from.height() / 2);
+    pointer->move_to(grab.x(), grab.y());
+    pointer->press();
+    for (const QPoint nudge : {QPoint(-3, -2), QPoint(-6, -4), QPoint(-12, -7)})
+      pointer->move_to(grab.x() + nudge.x(), grab.y() + nudge.y());
+    QPoint moved;
+    QRect at = from;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      moved += steps[i];
+      pointer->move_to(grab.x() + moved.x(), grab.y() + moved.y());
+      const QRect want = from.translated(moved);
+      std::optional<QRect> seen;
+      if (!eventually([&] { return (seen = card()) && near(*seen, want); })) {
+        ADD_FAILURE() << "after step " << i + 1 << " the player is at " << (seen ? seen->x() : -1) << ","
+                      << (seen ? seen->y() : -1) << ", not " << want.x() << "," << want.y();
+        at = QRect();
+        break;
+      }
+      at = *seen;
+    }
+    pointer->release();
+    pointer->move_to(0, 0);
+    return at;
+  }
+
+  // The place saved once it is the card's at `at`.
+  void expect_saved(QRect at) {
+    std::optional<settings::LayerPosition> saved;
+    EXPECT_TRUE(eventually([&] {
+      saved = settings::load_preferences_at_startup().mini_layer_position;
+      return saved && saved->name == "HEADLESS-1" && std::abs(saved->x + inset() - at.x()) <= 2 &&
+             std::abs(saved->y + inset() - at.y()) <= 2;
+    })) << "saved "
+        << (saved ? saved->name + "," + std::to_string(saved->x) + "," + std::to_string(saved->y) : "none")
+        << " for a card at " << at.x() << "," << at.y();
+  }
+
+  WatcherThread tray_host{bus.address(), QVariant(true)};
+};
+
+TEST_P(CompactAloneOnSway, APacedDragMovesThePlayerByThePointersDistanceAndSavesWhereItWasLetGo) {
+  const QRect first = open_alone();
+  ASSERT_FALSE(first.isEmpty()) << "the compact player was never drawn";
+  // Its card, 2 px in from the window's edges, at the interface size.
+  EXPECT_NEAR(first.width(), 364 * k(), 2);
+  EXPECT_NEAR(first.height(), 70 * k(), 2);
+
+  // Up and left, then down and right from there.
+  const QRect up = paced_drag(first, std::vector<QPoint>(10, QPoint(-45, -26)));
+  ASSERT_FALSE(up.isEmpty());
+  expect_saved(up);
+  const QRect down = paced_drag(up, std::vector<QPoint>(20, QPoint(15, 10)));
+  ASSERT_FALSE(down.isEmpty());
+  EXPECT_TRUE(near(down, first.translated(-450 + 300, -260 + 200)));
+  expect_saved(down);
+}
+
+TEST_P(CompactAloneOnSway, APlaceSavedOffItsOutputOpensWholeAtTheOutputsEdge) {
+  // Saved on a larger output, or on one that is gone.
+  for (const settings::LayerPosition& saved :
+       {settings::LayerPosition{"HEADLESS-1", 1900, 1000}, settings::LayerPosition{"HDMI-A-2", 2500, 1400}}) {
+    SCOPED_TRACE(saved.name + "," + std::to_string(saved.x) + "," + std::to_string(saved.y));
+    prefs.mini_layer_position = saved;
+    ASSERT_TRUE(settings::save_preferences(prefs));
+    const QRect seen = open_alone();
+    ASSERT_FALSE(seen.isEmpty()) << "the compact player was never drawn";
+    const QRect whole(QPoint(HeadlessCompositor::kWidth - inset() - int(std::lround(364 * k())),
+                             HeadlessCompositor::kHeight - inset() - int(std::lround(70 * k()))),
+                      QPoint(HeadlessCompositor::kWidth - 1 - inset(), HeadlessCompositor::kHeight - 1 - inset()));
+    EXPECT_TRUE(near(seen, whole)) << "drawn at " << seen.x() << "," << seen.y() << " " << seen.width() << "x"
+                                   << seen.height() << ", not " << whole.x() << "," << whole.y() << " " << whole.width()
+                                   << "x" << whole.height();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, CompactAloneOnSway,
+                         ::testing::Values(Look{1, 100}, Look{2, 100}, Look{1, 150}, Look{2, 150}), look_name);
 
 // The hot spots of the cursor images the program gave the pointer over its
 // layer surfaces, in order, from its protocol log (WAYLAND_DEBUG=client):
