@@ -690,8 +690,7 @@ TEST_F(LibraryLists, SongsShowTheTickedColumnsThatFitInEveryDisplay) {
   const auto expected = [&] {
     std::vector<int> out;
     for (std::size_t id = 0; id < ticked.size(); ++id) {
-      if (ticked[id] && id != ColumnKind::Cover &&
-          (steady(id) || header->width() >= reach(static_cast<int>(id)) * 1.0))
+      if (ticked[id] && id != ColumnKind::Cover && (steady(id) || header->width() >= reach(static_cast<int>(id)) * 1.0))
         out.push_back(static_cast<int>(id));
     }
     return out;
