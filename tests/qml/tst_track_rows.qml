@@ -429,15 +429,16 @@ TestCase {
                  { tag: "shortcut card play", component: shortcut_card_component, part: "play_body" } ]
     }
 
-    // A control, or the named button inside it; a popup is opened first.
+    // A control, or the named button inside it; a popup is opened first,
+    // then moved, as a menu takes its place from its row at its opening.
     function test_other_row_buttons_light_under_the_pointer(data) {
         const made = createTemporaryObject(data.component, tc)
-        made.x = 200
-        made.y = Math.min(200, tc.height - made.height)
         if (made.open !== undefined) {
             made.open()
             tryCompare(made, "opened", true)
         }
+        made.x = 200
+        made.y = Math.min(200, tc.height - made.height)
         const target = data.part ? findChild(made, data.part) : made
         verify(target, data.tag)
         const rest = fill(target)
