@@ -425,12 +425,13 @@ TEST(CardBeside, StandsBesideTheTakenAreaWhereTheMonitorHasRoom) {
     EXPECT_EQ(app::card_beside(QRect(c.card_at, card), c.taken, monitor, 12), c.place) << c.what;
 }
 
-// The secondary windows' sync runs only while one of them is shown: it
-// stops on a tick that finds none, starts with a show and keeps the shown
-// window in step, and stops again once the window is closed.
+// The secondary windows' sync ticks only while one of them is shown and
+// the main window has something new: it is idle with nothing shown, ticks
+// after a show, idles again while the shown window has nothing to copy,
+// ticks for each change, and hears no change once the window is closed.
 using SecondaryWindowsSync = MainWindowFixture;
 
-TEST_F(SecondaryWindowsSync, RunsOnlyWhileOneIsShown) {
+TEST_F(SecondaryWindowsSync, TicksOnlyWhileOneIsShownAndTheMainWindowChanged) {
   app::ShellContext ctx;
   ctx.window = main.get();
   ctx.prefs = std::make_shared<settings::Preferences>(settings::default_preferences());
@@ -448,11 +449,20 @@ TEST_F(SecondaryWindowsSync, RunsOnlyWhileOneIsShown) {
   app::CompactWindow& compact = *ctx.secondary_windows->compact;
   ASSERT_TRUE(compact.shown());
   EXPECT_TRUE(sync.isActive());
-  app::change_now_playing(ctx, [](app::NowPlaying& s) { s.position_text = QStringLiteral("01:07"); });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return compact.window()->property("elapsed_text").toString() == "01:07"; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.isActive(); }, 20000)) << "the sync ticks with nothing new";
+  for (const char* elapsed : {"01:07", "01:08"}) {
+    app::change_now_playing(ctx, [&](app::NowPlaying& s) { s.position_text = QString::fromLatin1(elapsed); });
+    EXPECT_TRUE(sync.isActive()) << elapsed;
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return compact.window()->property("elapsed_text").toString() == elapsed; }, 20000))
+        << elapsed;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sync.isActive(); }, 20000)) << elapsed;
+  }
 
   compact.close();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !sync.isActive(); }, 20000));
+  app::change_now_playing(ctx, [](app::NowPlaying& s) { s.position_text = QStringLiteral("01:09"); });
+  EXPECT_FALSE(sync.isActive()) << "a change ticks the sync with nothing shown";
   ctx.secondary_windows.reset();
   ctx.window = nullptr;
 }

@@ -1,8 +1,13 @@
 #include "app/windows/secondary_windows.h"
 
+#include <functional>
 #include <optional>
+#include <set>
 
 #include <QGuiApplication>
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QQuickWindow>
 #include <QRect>
 #include <QTimer>
 
@@ -22,6 +27,30 @@ namespace melvo::app {
 namespace {
 
 constexpr int kSyncIntervalMs = 500;
+
+// Hears every change signal of the main window's own members: whatever a
+// secondary window copies (the player, the look, the settings) is shown
+// there too, so a quiet main window means nothing to copy.
+class SyncTrigger : public QObject {
+  Q_OBJECT
+
+ public:
+  SyncTrigger(QQuickWindow& main, std::function<void()> changed) : changed_(std::move(changed)) {
+    const QMetaObject* meta = main.metaObject();
+    const QMetaMethod slot = staticMetaObject.method(staticMetaObject.indexOfSlot("main_changed()"));
+    std::set<int> heard;
+    for (int p = QQuickWindow::staticMetaObject.propertyCount(); p < meta->propertyCount(); ++p) {
+      const QMetaMethod notify = meta->property(p).notifySignal();
+      if (notify.isValid() && heard.insert(notify.methodIndex()).second) QObject::connect(&main, notify, this, slot);
+    }
+  }
+
+ private slots:
+  void main_changed() { changed_(); }
+
+ private:
+  std::function<void()> changed_;
+};
 
 }  // namespace
 
@@ -105,15 +134,16 @@ void wire_secondary_windows(SecondaryWindows& windows, const SecondaryWindowsPor
     });
   }
 
-  // The sync runs while the compact player or the focus-mode window is
-  // shown, and stops on the first tick that finds neither. The timer goes
-  // with the windows, so the tick may hold them by reference.
+  // The sync copies into a shown window at most every 500 ms, a tick after
+  // the window was shown and after each change of the main window while
+  // it is; a hidden or unchanging one costs no tick. The timer and the
+  // trigger go with the windows, so they may hold them by reference.
   windows.sync_timer = std::make_unique<QTimer>();
   QTimer* timer = windows.sync_timer.get();
   timer->setInterval(kSyncIntervalMs);
-  QObject::connect(timer, &QTimer::timeout, [&windows, main_window = ports.main_window, timer] {
-    if (!sync_secondary_windows(windows, main_window())) timer->stop();
-  });
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout,
+                   [&windows, main_window = ports.main_window] { sync_secondary_windows(windows, main_window()); });
   const auto start_when_shown = [timer](QQuickWindow& made) {
     QObject::connect(&made, &QWindow::visibleChanged, timer, [timer](bool visible) {
       if (visible && !timer->isActive()) timer->start();
@@ -121,14 +151,17 @@ void wire_secondary_windows(SecondaryWindows& windows, const SecondaryWindowsPor
   };
   if (windows.compact) windows.compact->when_made(start_when_shown);
   if (windows.focus) windows.focus->when_made(start_when_shown);
-  // On a layer surface the compact player shows without its window
-  // becoming visible: every show of it is asked for through this signal.
   if (QQuickWindow* main_quick = main->window()) {
+    // On a layer surface the compact player shows without its window
+    // becoming visible: every show of it is asked for through this signal.
     const QMetaMethod show = find_method(main_quick, mw::show_compact_player.name, true);
     const int start = timer->metaObject()->indexOfSlot("start()");
     if (show.isValid() && start >= 0) QObject::connect(main_quick, show, timer, timer->metaObject()->method(start));
+    windows.sync_trigger = std::make_unique<SyncTrigger>(*main_quick, [&windows, timer] {
+      if (timer->isActive()) return;
+      if ((windows.compact && windows.compact->shown()) || (windows.focus && windows.focus->shown())) timer->start();
+    });
   }
-  timer->start();
 }
 
 void present_main_after_click(QQuickWindow* main, QWindow* clicked) {
@@ -147,3 +180,5 @@ void present_main_after_click(QQuickWindow* main, QWindow* clicked) {
 }
 
 }  // namespace melvo::app
+
+#include "secondary_windows.moc"

@@ -46,8 +46,11 @@ struct SecondaryWindows {
   std::unique_ptr<NoticeWindow> notice;
 
   // The 500 ms timer that keeps a shown secondary window in step with the
-  // main window; runs from the wiring until shutdown.
+  // main window: armed by a show and by a change of the main window while
+  // one is shown, so nothing wakes while nothing changes.
   std::unique_ptr<QTimer> sync_timer;
+  // What hears the main window's changes and arms the timer; goes first.
+  std::unique_ptr<QObject> sync_trigger;
 
   // Where the player's state is read when a window is shown or synced;
   // set when the windows are wired.
@@ -86,8 +89,9 @@ std::shared_ptr<SecondaryWindows> make_secondary_windows(int interface_size);
 
 // Connects the secondary windows' controls to the main window's callbacks,
 // handles the main window's "show mini player" and volume changes, and
-// sets up the sync timer, which runs while either window is shown. Run
-// once, after the settings handlers are registered.
+// sets up the sync timer, which ticks after a show and after the main
+// window changed while either window is shown. Run once, after the
+// settings handlers are registered.
 void wire_secondary_windows(SecondaryWindows& windows, const SecondaryWindowsPorts& ports);
 
 // Brings the main window to the front after a click on `clicked`. The
