@@ -132,6 +132,7 @@ TEST_F(PopupKeyboard, TheWindowsKeysActAfterEveryPopupCloses) {
       {"credits, Escape", View::Settings, credits, kContentArea, key("Escape")},
       {"home row menu, a click outside", View::Home, click(kHomeRowMore), home_menu, click(kNowhere)},
       {"home row menu, its entry", View::Home, click(kHomeRowMore), home_menu, click(kHomeRowMenuEntry)},
+      {"home row menu, Escape", View::Home, click(kHomeRowMore), home_menu, key("Escape")},
       {"song menu, Escape", View::Songs, song_menu, kContentArea, key("Escape")},
       {"song menu, a click outside", View::Songs, song_menu, kContentArea, click(kNowhere)},
       {"playlist switcher, Escape", View::Songs, click(kPlaylistPicker), kContentArea, key("Escape")},

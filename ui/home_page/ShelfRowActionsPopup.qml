@@ -5,8 +5,8 @@ import Melvo
 
 // The menu under a home song row's "more actions" button: one entry,
 // "Reproducir", that plays the row's song (an unavailable song only closes
-// the menu). Any click, inside or outside, closes it; it lines up with the
-// right edge of the row that holds it.
+// the menu). Any click, inside or outside, closes it, and so does Escape, as
+// every other menu; it lines up with the right edge of the row that holds it.
 RowMenuPopup {
     id: menu
 
@@ -32,7 +32,7 @@ RowMenuPopup {
     width: Theme.px(180)
     height: Theme.px(38)
     padding: 0
-    closePolicy: T.Popup.CloseOnPressOutside
+    closePolicy: T.Popup.CloseOnPressOutside | T.Popup.CloseOnEscape
     focus: true
 
     // A click beside the entry closes the menu too.
