@@ -136,8 +136,12 @@ class CompactOnSway : public ::testing::Test {
   // window is shown with the song, paused, and nothing under the pointer.
   void start(const QStringList& extra_env = {}) {
     if (melvo) {
+      // Gone from sway's tree too: a window still there would share the
+      // output with the next one, which then grows once sway drops it.
+      const qint64 last = melvo->processId();
       melvo->terminate();
       ASSERT_TRUE(melvo->waitForFinished(20000));
+      ASSERT_TRUE(eventually([&] { return !window_of(*sway, last); })) << "sway kept the last program's window";
     }
     melvo = std::make_unique<QProcess>();
     ASSERT_TRUE(
@@ -153,15 +157,17 @@ class CompactOnSway : public ::testing::Test {
     pointer->move_to(kRest.x(), kRest.y());
   }
 
-  // The output once two pictures in a row are the same (the main window
-  // draws its song's wave a while after it shows).
+  // The output once three pictures in a row are the same (the main window
+  // draws its song's wave a while after it shows; a program the machine
+  // starves may keep one frame for two pictures).
   QImage settled_screen() const {
-    QImage shot = sway->screenshot();
-    QImage last;
+    QImage shot;
+    int same = 0;
     (void)eventually([&] {
-      last = shot;
-      shot = sway->screenshot();
-      return !shot.isNull() && shot == last;
+      const QImage now = sway->screenshot();
+      same = !now.isNull() && now == shot ? same + 1 : 0;
+      shot = now;
+      return same >= 2;
     });
     return shot;
   }
@@ -169,6 +175,18 @@ class CompactOnSway : public ::testing::Test {
   // Opens the compact player with its button in the main window's title
   // bar and answers where it is drawn, once it stands still.
   std::optional<QRect> open_compact() {
+    // The picture to compare with shows the main window where sway laid it
+    // out (the same place twice), not where it stood a moment before.
+    std::optional<QRect> place;
+    if (!eventually([&] {
+          const std::optional<QRect> now = sway->laid_out_window(melvo->processId());
+          const bool settled = now && now == place;
+          place = now;
+          return settled;
+        })) {
+      ADD_FAILURE() << "sway never laid the main window out";
+      return std::nullopt;
+    }
     const QImage before = settled_screen();
     // Clicked once sway has laid the window out and the button lit up
     // under the pointer.
