@@ -300,8 +300,13 @@ TEST_F(PlaybackFlowTest, AFailedStartLeavesTheResumePointWholeToTheSongBefore) {
   ASSERT_TRUE(ctx.controller->start_track({.path = manana}));
   ctx.controller->toggle_play_pause(false);
   ASSERT_TRUE(wait_for([&] { return status() == PlaybackStatus::Paused; }));
-  ctx.controller->seek(23.336f);
-  ASSERT_TRUE(wait_for([&] { return text("position_text") == "00:23"; }));
+  // The file output plays much of the song before the pause reaches the
+  // engine, so the place it paused at may read "00:23" as well: only the
+  // target itself tells that the seek was answered.
+  constexpr float kTarget = 23.336f;
+  ctx.controller->seek(kTarget);
+  ASSERT_TRUE(wait_for([&] { return ctx.playback->position == audio::Duration::from_seconds(kTarget); }));
+  EXPECT_EQ(text("position_text"), "00:23");
   ASSERT_TRUE(ctx.controller->start_track({.path = broken}));
   ASSERT_TRUE(wait_for([&] { return status() == PlaybackStatus::Failed; }));
   EXPECT_EQ(text("now_playing_title"), "Roto");
