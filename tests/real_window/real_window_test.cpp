@@ -264,9 +264,14 @@ TEST_F(RealWindow, FoldersViewOpensAFolderPageByPageAndASubfolderAndGoesBack) {
   const auto entry = [](int index) { return QPoint{300, kFolderEntryY + toolbar_line + index * kFolderEntryPitch}; };
   const auto play_entry = [&](int index, const std::string& title) { double_click_plays(entry(index), title); };
 
-  // A click somewhere that redraws the listed entries.
+  // A click somewhere that redraws the listed entries, compared with them
+  // as they stand once the last action's drawing is over (a song started
+  // marks its row a moment later) and with the pointer off them (a rested
+  // pointer opens a row's tooltip).
   const auto redraws = [&](QPoint where, const QRect& area) {
-    const QImage before = screen(area);
+    pointer_move(at({100, 560}));
+    const QImage before = stood_still(area);
+    if (before.isNull()) return false;
     pointer_click(at(where));
     return drawn_differently(before, area);
   };
