@@ -144,11 +144,14 @@ class OtherClient {
   }
 
   // Free when this client can grab it itself (the server refuses a grab
-  // another client holds); released again at once.
+  // another client holds); released again at once, and by a round trip
+  // rather than a flush: the server reads its clients in turn, so a grab
+  // the service asks for next could otherwise come before the release.
   bool free(char32_t key, std::uint16_t modifiers) {
     if (!grab(key, modifiers)) return false;
     xcb_ungrab_key(conn_, keycode_of(key), root_, modifiers);
-    xcb_flush(conn_);
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> synced(
+        xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr), &std::free);
     return true;
   }
 
