@@ -27,6 +27,10 @@ std::uint32_t syncsafe(const unsigned char* b) {
 
 }  // namespace
 
+off_t id3v2_tag_size(const unsigned char* header) {
+  return 10 + static_cast<off_t>(syncsafe(header + 6)) + ((header[5] & 0x10) != 0 ? 10 : 0);
+}
+
 off_t end_before_appended_tags(int fd, off_t size) {
   off_t end = size;
   for (int tags = 0; tags < 8; ++tags) {
@@ -60,8 +64,7 @@ std::optional<off_t> id3v2_tag_ending_at(int fd, off_t from, off_t to, off_t end
       continue;
     }
     const off_t start = from + static_cast<off_t>(at);
-    const off_t footer = (h[5] & 0x10) != 0 ? 10 : 0;
-    if (start + 10 + static_cast<off_t>(syncsafe(h + 6)) + footer == end) return start;
+    if (start + id3v2_tag_size(h) == end) return start;
   }
   return std::nullopt;
 }

@@ -11,6 +11,10 @@ namespace melvo::audio {
 // any order, each found by what ends it. `size` is the file's size.
 off_t end_before_appended_tags(int fd, off_t size);
 
+// The whole size of an ID3v2 tag, header, body and any footer, from its
+// 10-byte header.
+off_t id3v2_tag_size(const unsigned char* header);
+
 // Where an ID3v2 tag begins that starts between `from` and `to` (both
 // included) and ends exactly at `end`. A tag without a footer (every
 // version before 2.4 has none) is known only by its header.

@@ -478,10 +478,8 @@ DecoderResult open_file_decoder(const std::string& path, bool gapless_off) {
   Family family = sniff(head, static_cast<std::size_t>(n));
   if (family == Family::Mpeg && n >= 10 && std::memcmp(head, "ID3", 3) == 0) {
     // Some taggers put an ID3v2 tag in front of FLAC and WAV files too: judge
-    // by what follows the tag. Its size is four 7-bit bytes, plus a footer.
-    const off_t size = 10 +
-                       ((head[6] & 0x7F) << 21 | (head[7] & 0x7F) << 14 | (head[8] & 0x7F) << 7 | (head[9] & 0x7F)) +
-                       ((head[5] & 0x10) != 0 ? 10 : 0);
+    // by what follows the tag.
+    const off_t size = id3v2_tag_size(head);
     unsigned char after[16] = {};
     const ssize_t m = pread(fd.get(), after, sizeof after, size);
     if (m > 0 && sniff(after, static_cast<std::size_t>(m)) == Family::Sndfile) family = Family::Unknown;
