@@ -275,7 +275,7 @@ TEST_F(EndToEnd, ASongGivenInTwoWaysAtTwoStartsIsOneTrack) {
 
 // A library file this build does not know, another program's or a newer
 // build's: the real program runs on no library with a folder to index,
-// logs why, quits, and leaves the file byte for byte as it was.
+// logs why once, quits, and leaves the file byte for byte as it was.
 TEST_F(EndToEnd, ALibraryFileThisBuildDoesNotKnowIsLeftByteForByte) {
   const struct {
     const char* name;
@@ -308,6 +308,10 @@ TEST_F(EndToEnd, ALibraryFileThisBuildDoesNotKnowIsLeftByteForByte) {
         [&] { return read_file(config() / "errors.log").find("library_read_failed") != std::string::npos; }));
     quit(*melvo);
     EXPECT_TRUE(read_file(library_file()) == before) << "the file changed";
+    // One refusal, one line: the search that cannot start without the
+    // library adds none of its own.
+    const std::string errors = read_file(config() / "errors.log");
+    EXPECT_EQ(errors.find("library_read_failed"), errors.rfind("library_read_failed")) << errors;
   }
 }
 

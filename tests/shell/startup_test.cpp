@@ -301,7 +301,7 @@ TEST_F(StartupTest, CommandLinePathsTheLibraryCannotTakeAreToldLoggedAndNotIndex
   EXPECT_EQ(notices->texts, std::vector<std::string>{"No se pudieron añadir las rutas recibidas al iniciar"});
 }
 
-TEST_F(StartupTest, UnopenableLibraryGivesTwoReadFailuresAndItsOwnNoticeAndIgnoresThePaths) {
+TEST_F(StartupTest, UnopenableLibraryGivesOneReadFailureAndItsOwnNoticeAndIgnoresThePaths) {
   // A directory where the library file should be: SQLite cannot open it.
   fs::create_directories(*settings::config_dir() / "library.sqlite3");
   write_audio_fixture(dirs().work / "a.wav", {});
@@ -314,9 +314,10 @@ TEST_F(StartupTest, UnopenableLibraryGivesTwoReadFailuresAndItsOwnNoticeAndIgnor
   EXPECT_FALSE(ctx.library);
   EXPECT_FALSE(ctx.indexer_commands);
   EXPECT_TRUE(ctx.catalog);  // browsing state still works, it sends no request
-  EXPECT_EQ(error_codes(), (std::vector<std::string>{"library_read_failed", "library_read_failed"}));
-  // The search cannot start without a library; the notice line keeps the
-  // library's own notice, which says what went wrong.
+  // The search cannot start without a library: one refusal, one line, and
+  // the notice line keeps the library's own notice, which says what went
+  // wrong.
+  EXPECT_EQ(error_codes(), (std::vector<std::string>{"library_read_failed"}));
   EXPECT_EQ(notices->texts, (std::vector<std::string>{"No se pudo abrir la base local de música"}));
   EXPECT_EQ(text("notice_text"), "No se pudo abrir la base local de música");
   EXPECT_EQ(prop("queue_length").toInt(), 0);
@@ -403,8 +404,7 @@ TEST_F(StartupTest, DamagedLibraryFileIsReportedAndLeftAsItWas) {
 
     EXPECT_FALSE(ctx.library);
     EXPECT_EQ(notices->texts, std::vector<std::string>{c.notice});
-    ASSERT_FALSE(error_codes().empty());
-    EXPECT_EQ(error_codes().front(), "library_read_failed");
+    EXPECT_EQ(error_codes(), std::vector<std::string>{"library_read_failed"});
     EXPECT_EQ(read_file(file), before);
     app::release_context(ctx);
     ctx.window = window;

@@ -161,11 +161,12 @@ void open_library_and_workers(ShellContext& ctx, LibraryOpening opening) {
   }
   if (auto covers = covers::spawn_worker()) ctx.cover_worker = std::move(*covers);
   if (auto thumbs = thumbnails::spawn_worker()) ctx.thumbnail_worker = std::move(*thumbs);
-  if (!worker) {
+  // Without a library the search cannot start either: that refusal was
+  // logged and told once above, and the one notice line keeps the cause
+  // the user can act on instead of replacing it.
+  if (!worker && ctx.library) {
     log(ErrorCode::library_read_failed);
-    // Without a library the search cannot start either; the one notice
-    // line keeps the cause the user can act on instead of replacing it.
-    if (ctx.library) show_start_notice(ctx, kSearchStartFailed);
+    show_start_notice(ctx, kSearchStartFailed);
   }
   // The view exists even without a worker, so browsing state and
   // navigation keep working; it then sends no request.
