@@ -127,12 +127,13 @@ std::string PumpRig::errors_log() const { return read_file(dirs().config_home / 
 
 std::vector<std::string> PumpRig::queue_paths() {
   std::vector<std::string> out;
-  auto stmt = ctx.library->db.prepare("SELECT path FROM queue ORDER BY position");
+  auto stmt = ctx.library->db.prepare("SELECT position, path FROM queue ORDER BY position");
   if (!stmt) return out;
   while (true) {
     auto row = stmt->step();
     if (!row || !*row) break;
-    out.push_back(stmt->column_text(0));
+    EXPECT_EQ(stmt->column_int(0), static_cast<std::int64_t>(out.size())) << "the stored positions are not 0..n-1";
+    out.push_back(stmt->column_text(1));
   }
   return out;
 }

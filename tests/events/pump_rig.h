@@ -77,6 +77,8 @@ class PumpRig : public ::testing::Test {
     app::settings_state(ctx)->change(static_cast<F&&>(edit));
   }
   std::string errors_log() const;
+  // The queued paths in queue order, after checking that the stored
+  // positions are exactly 0..n-1.
   std::vector<std::string> queue_paths();
 
   std::unique_ptr<app::MainWindow> main;

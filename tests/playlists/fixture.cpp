@@ -77,12 +77,8 @@ void PlaylistsFixture::queue(const std::vector<std::string>& paths) {
 std::vector<std::string> PlaylistsFixture::queue_paths() {
   auto stmt = db().prepare("SELECT position, path FROM queue ORDER BY position");
   std::vector<std::string> paths;
-  std::optional<std::int64_t> head;
   while (*stmt->step()) {
-    const std::int64_t stored = stmt->column_int(0);
-    if (!head) head = stored;
-    EXPECT_GE(stored, 0) << "a negative queue position was left behind";
-    EXPECT_EQ(stored - *head, static_cast<std::int64_t>(paths.size())) << "queue positions have a gap";
+    EXPECT_EQ(stmt->column_int(0), static_cast<std::int64_t>(paths.size())) << "the stored positions are not 0..n-1";
     paths.push_back(stmt->column_text(1));
   }
   // What every reader sees: the positions 0..n-1 in queue order.

@@ -201,17 +201,15 @@ TEST_F(QueueTest, RestoreFailureKeepsTheUndoRecord) {
 }
 
 // After removals at the head, in the middle and at the end, moves into the
-// first and the last slot, a restore, appends, a drop and a save, readers
-// see the positions 0..n-1 in queue order (queue_paths checks every
-// lookup), and a removal renumbers only the rows on its shorter side (each
-// in two passes), none at all at either end.
-TEST_F(QueueTest, ReadersSeeZeroToNAfterEveryRemovalAndMove) {
+// first and the last slot, a restore, appends, a drop and a save, the
+// stored positions are 0..n-1 in queue order and every reader sees them
+// (queue_paths checks both).
+TEST_F(QueueTest, PositionsAreZeroToNAfterEveryRemovalAndMove) {
   queue_letters("abcdefgh");
   struct Step {
     std::string what;
     std::function<void()> act;
     std::string expected;
-    std::int64_t rows_changed;  // rows written, the removed one included; -1: not checked
   };
   const auto remove = [&](std::int64_t at) {
     return [&, at] { ASSERT_TRUE(*queue_view::remove_position(f.db(), at)); };
@@ -220,36 +218,96 @@ TEST_F(QueueTest, ReadersSeeZeroToNAfterEveryRemovalAndMove) {
     return [&, from, to] { ASSERT_TRUE(*move_queue_position(f.db(), from, to)); };
   };
   const std::vector<Step> steps = {
-      {"the head, as a song starts", remove(0), "bcdefgh", 1},
-      {"the head again", remove(0), "cdefgh", 1},
-      {"the last", remove(5), "cdefg", 1},
-      {"second: the one before it moves", remove(1), "cefg", 3},
-      {"next to last: the one after it moves", remove(2), "ceg", 3},
-      {"the last into the first slot", move(2, 0), "gce", -1},
-      {"the first into the last slot", move(0, 2), "ceg", -1},
-      {"a restore at the head", [&] { ASSERT_TRUE(*queue_view::insert_at_position(f.db(), p("a"), 0)); }, "aceg", -1},
-      {"a restore at the end", [&] { ASSERT_TRUE(*queue_view::insert_at_position(f.db(), p("b"), 9)); }, "acegb", -1},
-      {"an append", [&] { f.queue({p("h")}); }, "acegbh", -1},
-      {"a drop in the middle", [&] { ASSERT_TRUE(queue_view::drop_queued_path(f.db(), p("g"))); }, "acebh", -1},
-      {"the head", remove(0), "cebh", 1},
+      {"the head, as a song starts", remove(0), "bcdefgh"},
+      {"the head again", remove(0), "cdefgh"},
+      {"the last", remove(5), "cdefg"},
+      {"the second", remove(1), "cefg"},
+      {"next to last", remove(2), "ceg"},
+      {"the last into the first slot", move(2, 0), "gce"},
+      {"the first into the last slot", move(0, 2), "ceg"},
+      {"a restore at the head", [&] { ASSERT_TRUE(*queue_view::insert_at_position(f.db(), p("a"), 0)); }, "aceg"},
+      {"a restore at the end", [&] { ASSERT_TRUE(*queue_view::insert_at_position(f.db(), p("b"), 9)); }, "acegb"},
+      {"an append", [&] { f.queue({p("h")}); }, "acegbh"},
+      {"a drop in the middle", [&] { ASSERT_TRUE(queue_view::drop_queued_path(f.db(), p("g"))); }, "acebh"},
+      {"the head", remove(0), "cebh"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    const std::int64_t before = f.db().total_changes();
     step.act();
-    if (step.rows_changed >= 0) {
-      EXPECT_EQ(f.db().total_changes() - before, step.rows_changed);
-    }
     std::vector<std::string> expected;
     for (char c : step.expected) expected.push_back(p(std::string(1, c)));
     EXPECT_EQ(f.queue_paths(), expected);
   }
-  EXPECT_EQ(f.count("SELECT MIN(position) FROM queue"), 4) << "the head's stored position moved on";
 
-  // Saved as a playlist, the queue keeps the positions readers see.
+  // Saved as a playlist, the queue keeps its positions.
   ASSERT_TRUE(*queue_view::copy_queue_to_playlist(f.db(), "Cola"));
   EXPECT_EQ(f.playlist_positions(f.count("SELECT id FROM playlists WHERE name = 'Cola'")),
             (std::vector<std::int64_t>{0, 1, 2, 3}));
+}
+
+// Every way the program takes one song out of the queue, at its first, a
+// middle and its last position of 0..4, leaves 0..3 in order; the queue
+// view's undo puts the song back at its place.
+TEST_F(QueueTest, EveryRemovalRenumbersAndTheUndoPutsTheSongBack) {
+  using Way = std::function<void(PlaylistsFixture&, const std::string&, std::int64_t)>;
+  const std::vector<std::pair<std::string, Way>> ways = {
+      {"the queue view's menu",
+       [](PlaylistsFixture& fx, const std::string&, std::int64_t at) { fx.queue_handlers.remove_from_queue(at); }},
+      {"the side panel's row", [](PlaylistsFixture& fx, const std::string& path,
+                                  std::int64_t) { fx.queue_handlers.emit_queue_position(path); }},
+      {"a failed start from the queue",
+       [](PlaylistsFixture& fx, const std::string& path, std::int64_t) { ASSERT_TRUE(*fx.owner.remove_path(path)); }},
+      {"an exclusion from the library",
+       [](PlaylistsFixture& fx, const std::string& path, std::int64_t) {
+         ASSERT_TRUE(fx.owner.drop_path_in_transaction(fx.db(), path));
+       }},
+  };
+  const std::string letters = "abcde";
+  for (char c : letters) f.add_track(p(std::string(1, c)), std::string(1, c));
+  for (const auto& [way, remove] : ways) {
+    for (const std::int64_t at : {0, 2, 4}) {
+      SCOPED_TRACE(way + ", position " + std::to_string(at));
+      f.exec("DELETE FROM queue");
+      f.queue(ps({"a", "b", "c", "d", "e"}));
+      const std::string removed = p(std::string(1, letters[static_cast<std::size_t>(at)]));
+      remove(f, removed, at);
+      std::string left = letters;
+      left.erase(static_cast<std::size_t>(at), 1);
+      std::vector<std::string> expected;
+      for (char c : left) expected.push_back(p(std::string(1, c)));
+      EXPECT_EQ(f.queue_paths(), expected);
+      if (way != "the queue view's menu") continue;
+      f.queue_handlers.restore_removed_track();
+      EXPECT_EQ(f.queue_paths(), ps({"a", "b", "c", "d", "e"}));
+    }
+  }
+}
+
+// A queue an older build stored with its head past 0 reads from its head,
+// and the next change numbers it from 0.
+TEST_F(QueueTest, AStoredQueueStartingPastZeroIsNumberedByItsNextChange) {
+  for (char c : std::string("abcd")) f.add_track(p(std::string(1, c)), std::string(1, c));
+  const auto stored_gap = [&] {
+    f.exec("DELETE FROM queue");
+    f.exec("INSERT INTO queue(position, path) VALUES (3, '" + p("a") + "'), (4, '" + p("b") + "'), (5, '" + p("c") +
+           "')");
+  };
+  stored_gap();
+  EXPECT_EQ(*queue_view::queue_length(f.db()), 3);
+  EXPECT_EQ(*queue_view::path_at_position(f.db(), 0), p("a"));
+  EXPECT_EQ(*queue_view::position_of_path(f.db(), p("c")), 2);
+  const std::vector<std::tuple<std::string, std::function<void()>, std::vector<std::string>>> changes = {
+      {"a removal", [&] { ASSERT_TRUE(*queue_view::remove_position(f.db(), 1)); }, ps({"a", "c"})},
+      {"a move", [&] { ASSERT_TRUE(*move_queue_position(f.db(), 2, 0)); }, ps({"c", "a", "b"})},
+      {"a restore", [&] { ASSERT_TRUE(*queue_view::insert_at_position(f.db(), p("d"), 1)); }, ps({"a", "d", "b", "c"})},
+      {"a drop", [&] { ASSERT_TRUE(queue_view::drop_queued_path(f.db(), p("a"))); }, ps({"b", "c"})},
+  };
+  for (const auto& [what, change, expected] : changes) {
+    SCOPED_TRACE(what);
+    stored_gap();
+    change();
+    EXPECT_EQ(f.queue_paths(), expected);
+  }
 }
 
 TEST_F(QueueTest, HeadLineFollowsRemovals) {

@@ -171,24 +171,20 @@ Result<std::int64_t> head_position(Database& db) {
   return db.query_int("SELECT COALESCE(MIN(position), 0) FROM queue");
 }
 
-// The rows on the shorter side of the stored position a row was removed
-// from close the gap: the later ones move one place up, or the earlier ones
-// one place down, which readers do not see, as they count from the head.
-// So the song that starts from the head costs no renumbering at all.
+// A queue stored by an older build may start past 0 (its head's position
+// moved on as songs started); it is read from its head like any other and
+// numbered from 0 again by the first change that renumbers, inside that
+// change's transaction.
+Status number_from_zero(Database& db) {
+  auto head = head_position(db);
+  if (!head) return head.status();
+  if (*head == 0) return Status::ok();
+  if (Status s = db.exec("UPDATE queue SET position = -position - 1"); !s) return s;
+  return run(db, "UPDATE queue SET position = -position - 1 - ?1", {*head});
+}
+
+// The rows after the one removed from `removed` move one place earlier.
 Status close_gap(Database& db, std::int64_t removed) {
-  auto ends = db.prepare("SELECT (SELECT MIN(position) FROM queue), (SELECT MAX(position) FROM queue)");
-  if (!ends) return ends.status();
-  auto row = ends->step();
-  if (!row) return row.status();
-  if (!*row || ends->is_null(0)) return Status::ok();
-  const std::int64_t first = ends->column_int(0);
-  const std::int64_t last = ends->column_int(1);
-  ends->reset();
-  if (removed < first || removed > last) return Status::ok();
-  if (removed - first < last - removed) {
-    if (Status s = run(db, "UPDATE queue SET position = -position - 1 WHERE position < ?1", {removed}); !s) return s;
-    return db.exec("UPDATE queue SET position = -position WHERE position < 0");
-  }
   if (Status s = run(db, "UPDATE queue SET position = -position - 1 WHERE position > ?1", {removed}); !s) return s;
   return db.exec("UPDATE queue SET position = -position - 2 WHERE position < 0");
 }
@@ -210,12 +206,8 @@ Result<bool> move_queue_position(Database& db, std::int64_t from, std::int64_t t
   auto n = queue_length(db);
   if (!n) return n.status();
   if (to >= *n) return false;
-  auto head = head_position(db);
-  if (!head) return head.status();
-  // Stored positions from here on.
-  from += *head;
-  to += *head;
-  const std::int64_t parked = -(*head + *n) - 1;
+  if (Status s = number_from_zero(db); !s) return s;
+  const std::int64_t parked = -*n - 1;
   if (Status s = place(db, **path, parked); !s) return s;
   if (from > to) {
     if (Status s =
@@ -241,24 +233,23 @@ Result<bool> move_queue_position(Database& db, std::int64_t from, std::int64_t t
 Result<bool> remove_position(Database& db, std::int64_t position) {
   auto tx = Transaction::begin(db);
   if (!tx) return tx.status();
-  auto head = head_position(db);
-  if (!head) return head.status();
-  const std::int64_t stored = *head + position;
+  if (Status s = number_from_zero(db); !s) return s;
   auto del = db.prepare("DELETE FROM queue WHERE position = ?1");
   if (!del) return del.status();
-  del->bind(1, stored);
+  del->bind(1, position);
   if (Status s = del->run(); !s) return s;
   if (db.changes() == 0) {
     if (Status s = tx->commit(); !s) return s;
     return false;
   }
-  if (Status s = close_gap(db, stored); !s) return s;
+  if (Status s = close_gap(db, position); !s) return s;
   if (Status s = tx->commit(); !s) return s;
   return true;
 }
 
 Status drop_queued_path(Database& db, const std::string& path) {
   if (!sources::is_valid_text(path)) return Status::ok();
+  if (Status s = number_from_zero(db); !s) return s;
   auto del = db.prepare("DELETE FROM queue WHERE path = ?1 RETURNING position");
   if (!del) return del.status();
   del->bind(1, path);
@@ -284,9 +275,8 @@ Result<bool> insert_at_position(Database& db, const std::string& path, std::int6
   }
   auto n = queue_length(db);
   if (!n) return n.status();
-  auto head = head_position(db);
-  if (!head) return head.status();
-  const std::int64_t pos = *head + std::min(std::max<std::int64_t>(position, 0), *n);
+  if (Status s = number_from_zero(db); !s) return s;
+  const std::int64_t pos = std::min(std::max<std::int64_t>(position, 0), *n);
   if (Status s = run(db, "UPDATE queue SET position = -position - 1 WHERE position >= ?1", {pos}); !s) return s;
   if (Status s = db.exec("UPDATE queue SET position = -position WHERE position < 0"); !s) return s;
   auto ins = db.prepare("INSERT INTO queue(position, path) VALUES (?1, ?2)");

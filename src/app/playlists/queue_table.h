@@ -9,11 +9,11 @@
 #include "library/sqlite.h"
 #include "util/status.h"
 
-// The play queue table. Its n rows hold n consecutive positions from the
-// head's, which every reader here counts from: readers see 0..n-1. The
-// head's own stored position moves on when a row before the middle goes
-// (the song started from the head leaves no gap to renumber), and comes
-// back to 0 when the queue is written anew. Every shift of several rows
+// The play queue table. Its n rows hold the positions 0..n-1 after every
+// change, a removal included: the rows after a removed one move up in the
+// removal's own transaction. Readers count from the head's stored
+// position, so a queue an older build left starting past 0 reads the same
+// and is numbered from 0 by its next change. Every shift of several rows
 // goes through negative values first, so no statement ever gives a row a
 // position another row still holds, and every change of several rows is
 // one transaction.
