@@ -23,6 +23,13 @@ std::pair<QString, QString> StandInWatcher::item() const {
   return item_;
 }
 
+void StandInWatcher::register_host(const QDBusConnection& bus) {
+  answer_ = QVariant(true);
+  bus.send(QDBusMessage::createSignal(QStringLiteral("/StatusNotifierWatcher"),
+                                      QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                      QStringLiteral("StatusNotifierHostRegistered")));
+}
+
 bool StandInWatcher::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
   if (message.member() == QLatin1String("Get")) {
     if (!answer_.isValid()) {
@@ -57,6 +64,12 @@ WatcherThread::WatcherThread(const std::string& address, QVariant answer) {
         bus.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), watcher_);
         bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
       },
+      Qt::BlockingQueuedConnection);
+}
+
+void WatcherThread::register_host() {
+  QMetaObject::invokeMethod(
+      watcher_, [this] { watcher_->register_host(QDBusConnection(QStringLiteral("tb-watcher"))); },
       Qt::BlockingQueuedConnection);
 }
 

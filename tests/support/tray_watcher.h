@@ -29,6 +29,9 @@ class StandInWatcher final : public QDBusVirtualObject {
   // empty until one has.
   std::pair<QString, QString> item() const;
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+  // A host registers now: the answer becomes true and the watcher says so
+  // on `bus`, as a panel's host does when it starts after its watcher.
+  void register_host(const QDBusConnection& bus);
 
  private:
   QVariant answer_;
@@ -43,6 +46,8 @@ class WatcherThread {
   WatcherThread(const std::string& address, QVariant answer);
   ~WatcherThread();
   StandInWatcher& watcher() { return *watcher_; }
+  // StandInWatcher::register_host on the watcher's own thread.
+  void register_host();
 
  private:
   QThread thread_;

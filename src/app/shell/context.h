@@ -31,7 +31,8 @@ class MprisHandle;
 }
 namespace melvo::platform::tray {
 class TrayWindow;
-}
+class HostWatch;
+}  // namespace melvo::platform::tray
 namespace melvo::hotkeys {
 struct HotkeyService;
 }
@@ -138,6 +139,8 @@ struct ShellContext {
   // The tray icon; null when the desktop has no tray host. With it,
   // closing the main window only hides the window.
   std::shared_ptr<platform::tray::TrayWindow> tray;
+  // Follows the tray host, making and dropping `tray` as it comes and goes.
+  std::shared_ptr<platform::tray::HostWatch> tray_host;
 
   // The compact player, focus-mode and playback notice windows; made
   // right after the main window, released right after it.

@@ -29,9 +29,10 @@ tray::TrayState tray_state(ShellContext& ctx) {
   return s;
 }
 
-void create_tray(ShellContext& ctx) {
+namespace {
+
+void make_tray(ShellContext& ctx) {
   MainWindow* main = ctx.window;
-  if (main == nullptr || !tray::host_registered()) return;
   // The window goes first at shutdown; a late menu choice then does nothing.
   const QPointer<QQuickWindow> alive(main->window());
   const auto with_main = [main, alive](auto action) {
@@ -55,14 +56,35 @@ void create_tray(ShellContext& ctx) {
   actions.quit = with_main([](MainWindow& w) { w.raise(mw::quit_application); });
   auto made = std::make_shared<tray::TrayWindow>(std::move(actions));
   made->set_state(tray_state(ctx));
+  // The icon leaves the tray before the program ends.
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, made.get(),
+                   [t = made.get()] { t->set_visible(false); });
+  ctx.tray = std::move(made);
+}
+
+}  // namespace
+
+void create_tray(ShellContext& ctx) {
+  MainWindow* main = ctx.window;
+  if (main == nullptr) return;
+  const QPointer<QQuickWindow> alive(main->window());
+  // The context outlives the window and the watch.
+  ShellContext* context = &ctx;
+  // Watching before asking, so a host that comes in between is not missed.
+  ctx.tray_host = std::make_shared<tray::HostWatch>([context, alive](bool registered) {
+    if (!alive || registered == bool(context->tray)) return;
+    if (registered) {
+      make_tray(*context);
+    } else {
+      context->tray.reset();
+    }
+  });
+  if (tray::host_registered()) make_tray(ctx);
 
   // The window's members change as their owners hand them over, which is
-  // when the tray reads the owners again. The context outlives the tray.
-  const std::weak_ptr<tray::TrayWindow> weak = made;
-  ShellContext* context = &ctx;
-  const auto refresh = [context, alive, weak] {
-    auto t = weak.lock();
-    if (t && alive) t->set_state(tray_state(*context));
+  // when the tray reads the owners again.
+  const auto refresh = [context, alive] {
+    if (context->tray && alive) context->tray->set_state(tray_state(*context));
   };
   for (const PropertyName property :
        {PropertyName(mw::can_go_next), PropertyName(mw::can_go_previous), PropertyName(mw::track_loaded),
@@ -70,10 +92,6 @@ void create_tray(ShellContext& ctx) {
         PropertyName(mw::startup_sound), PropertyName(mw::language_index)}) {
     new PropertyWatch(main->window(), property, refresh);
   }
-  // The icon leaves the tray before the program ends.
-  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, made.get(),
-                   [t = made.get()] { t->set_visible(false); });
-  ctx.tray = std::move(made);
 }
 
 }  // namespace melvo::app

@@ -5,11 +5,12 @@
 
 namespace melvo::app {
 
-// The tray icon, made only when the desktop has a tray host (asked once,
-// at most 2 s). It shows the player's state (refreshed whenever the main
-// window is handed a change of it) and drives the main window's own
-// callbacks; the shell keeps it in `ctx.tray` for the
-// whole run, and with it closing the main window only hides the window.
+// The tray icon, made while the desktop has a tray host: asked at start (at
+// most 2 s), then followed, so a panel that starts after the program brings
+// the icon and one that goes takes it. It shows the player's state
+// (refreshed whenever the main window is handed a change of it) and drives
+// the main window's own callbacks; the shell keeps it in `ctx.tray`, and
+// while it is there closing the main window only hides the window.
 void create_tray(ShellContext& ctx);
 
 // What the tray shows: the player's state from its owners and the

@@ -6,6 +6,8 @@
 #include <qpa/qplatformtheme.h>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QIcon>
@@ -73,6 +75,24 @@ enum Line : std::size_t {
   kQuit = 12,
 };
 
+const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+
+// Whether a tray host is registered, as asked of the watcher.
+QDBusMessage host_question() {
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      kWatcherService, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  get << kWatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
+  return get;
+}
+
+// True only for a boolean true: an error, no answer or a wrong type is no host.
+bool registered_in(const QDBusMessage& reply) {
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) return false;
+  const QVariant value = reply.arguments().front().value<QDBusVariant>().variant();
+  return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
 }  // namespace
 
 bool host_registered(int timeout_ms) {
@@ -83,19 +103,36 @@ bool host_registered(int timeout_ms) {
   QDBusConnection bus = address.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
                                           : QDBusConnection::connectToBus(QString::fromUtf8(address), name);
   bool registered = false;
-  if (bus.isConnected()) {
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << QStringLiteral("org.kde.StatusNotifierWatcher") << QStringLiteral("IsStatusNotifierHostRegistered");
-    const QDBusMessage reply = bus.call(get, QDBus::Block, timeout_ms);
-    if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1) {
-      const QVariant value = reply.arguments().front().value<QDBusVariant>().variant();
-      registered = value.typeId() == QMetaType::Bool && value.toBool();
-    }
-  }
+  if (bus.isConnected()) registered = registered_in(bus.call(host_question(), QDBus::Block, timeout_ms));
   QDBusConnection::disconnectFromBus(name);
   return registered;
+}
+
+HostWatch::HostWatch(std::function<void(bool registered)> on_change) : on_change_(std::move(on_change)) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return;
+  auto* names = new QDBusServiceWatcher(kWatcherService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+  connect(names, &QDBusServiceWatcher::serviceOwnerChanged, this,
+          [this](const QString&, const QString&, const QString& new_owner) {
+            // A watcher that went takes its host's icons with it.
+            if (new_owner.isEmpty()) {
+              on_change_(false);
+            } else {
+              ask();
+            }
+          });
+  for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"}) {
+    bus.connect(kWatcherService, kWatcherPath, kWatcherService, QString::fromLatin1(signal), this, SLOT(ask()));
+  }
+}
+
+void HostWatch::ask() {
+  auto* answer =
+      new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(host_question(), kProbeTimeoutMs), this);
+  connect(answer, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+    call->deleteLater();
+    on_change_(registered_in(call->reply()));
+  });
 }
 
 QString tooltip_text(const TrayState& state) {

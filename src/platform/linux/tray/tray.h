@@ -27,6 +27,24 @@ inline constexpr int kProbeTimeoutMs = 2000;
 // time. Blocks the calling thread until then.
 bool host_registered(int timeout_ms = kProbeTimeoutMs);
 
+// Follows the tray host through the run, as a panel often starts after the
+// program: `on_change` gets the answer anew whenever it may have changed (the
+// watcher's name appeared or went, or the watcher announced or lost a host).
+// Asked on the session bus the toolkit's tray item uses, without blocking;
+// nothing is watched without a session bus. UI thread.
+class HostWatch final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit HostWatch(std::function<void(bool registered)> on_change);
+
+ private slots:
+  void ask();
+
+ private:
+  std::function<void(bool)> on_change_;
+};
+
 // What the menu and tooltip show.
 struct TrayState {
   bool can_go_next = false;
