@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 #include "library/search.h"
 #include "library/sqlite.h"
@@ -25,23 +27,47 @@ constexpr const char* kSelect =
 
 }  // namespace
 
-Status write_resume_point(const std::filesystem::path& file, const ResumePoint& point) {
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec) return Status::failure(ec.message());
+namespace {
+
+// One try on a connection of its own; `held` tells whether it failed on
+// another connection's lock.
+Status write_once(const std::filesystem::path& file, const ResumePoint& point, bool& held) {
   auto db = Database::open(file.native(), OpenMode::ReadWriteCreate);
   if (!db) return db.status();
-  if (Status s = db->set_busy_timeout(0); !s) return s;
-  if (Status s = db->exec(kCreateTable); !s) return s;
-  if (!valid_utf8(point.path)) return Status::failure("la ruta de la pista no es UTF-8 válido");
+  const auto failed = [&](Status s) {
+    held = db->held_by_another();
+    return s;
+  };
+  if (Status s = db->set_busy_timeout(kBusyTimeoutMs); !s) return s;
+  if (Status s = db->exec(kCreateTable); !s) return failed(s);
   auto upsert = db->prepare(kUpsert);
-  if (!upsert) return upsert.status();
+  if (!upsert) return failed(upsert.status());
   upsert->bind(1, point.path)
       .bind(2, point.position_ms)
       .bind(3, point.duration_ms)
       .bind(4, point.title)
       .bind(5, point.artist);
-  return upsert->run();
+  if (Status s = upsert->run(); !s) return failed(s);
+  return Status::ok();
+}
+
+}  // namespace
+
+Status write_resume_point(const std::filesystem::path& file, const ResumePoint& point, HeldFile held) {
+  if (!valid_utf8(point.path)) return Status::failure("la ruta de la pista no es UTF-8 válido");
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  if (ec) return Status::failure(ec.message());
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHeldFileRetryMs);
+  for (;;) {
+    bool held_by_another = false;
+    Status s = write_once(file, point, held_by_another);
+    if (s || !held_by_another) return s;
+    if (held != HeldFile::keep_trying || std::chrono::steady_clock::now() >= give_up) return s;
+    // SQLite refuses some waits at once (a reader of ours that would need
+    // the lock the other holds): a pause keeps that from spinning.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 Result<std::optional<ResumePoint>> read_resume_point(const std::filesystem::path& file) {
@@ -50,7 +76,7 @@ Result<std::optional<ResumePoint>> read_resume_point(const std::filesystem::path
   if (::stat(file.c_str(), &metadata) != 0) return std::optional<ResumePoint>{};
   auto db = Database::open(file.native(), OpenMode::ReadOnly);
   if (!db) return db.status();
-  if (Status s = db->set_busy_timeout(0); !s) return s;
+  if (Status s = db->set_busy_timeout(kBusyTimeoutMs); !s) return s;
   auto select = db->prepare(kSelect);
   if (!select) return select.status();
   auto row = select->step();

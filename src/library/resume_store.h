@@ -22,10 +22,16 @@ struct ResumePoint {
   bool operator==(const ResumePoint&) const = default;
 };
 
+// How long a write keeps trying while another process holds the file.
+enum class HeldFile {
+  wait,        // the busy timeout, as every store of ours waits
+  keep_trying  // tries again past it, up to kHeldFileRetryMs in all: the last save
+};
+
 // Creates the file (and its table) when missing and replaces the row. A
-// lock held elsewhere fails at once instead of waiting. The path of the
-// track must be valid UTF-8.
-Status write_resume_point(const std::filesystem::path& file, const ResumePoint& point);
+// lock held elsewhere is waited for as `held` says. The path of the track
+// must be valid UTF-8.
+Status write_resume_point(const std::filesystem::path& file, const ResumePoint& point, HeldFile held = HeldFile::wait);
 
 // The stored row; nothing when the file or the row is missing. A file that
 // cannot be opened, a missing table or a value of the wrong type fail.

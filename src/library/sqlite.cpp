@@ -225,6 +225,11 @@ std::int64_t Database::last_insert_rowid() const { return sqlite3_last_insert_ro
 
 Status Database::error(std::string_view context) const { return failure(db_, context, SQLITE_ERROR); }
 
+bool Database::held_by_another() const {
+  const int rc = sqlite3_errcode(db_) & 0xff;
+  return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
 Statement::~Statement() {
   if (stmt_ != nullptr) sqlite3_finalize(stmt_);
 }

@@ -26,6 +26,12 @@ enum class OpenMode { ReadWriteCreate, ReadWrite, ReadOnly };
 // lock, another program's reader or writer included, before it fails.
 inline constexpr int kBusyTimeoutMs = 2000;
 
+// How long in all a write that the last moment of a task needs (the resume
+// point at quit) keeps being tried again while another process holds its
+// file, each try waiting the busy timeout: a reader may keep the file for
+// a few seconds, yet a quit must not hang behind one that never lets go.
+inline constexpr int kHeldFileRetryMs = 10000;
+
 class Statement;
 
 // One SQLite connection, closed when the object goes away.
@@ -115,6 +121,10 @@ class Database {
 
   // The connection's last error, prefixed with what was being done.
   Status error(std::string_view context) const;
+  // Whether the connection's last failed call failed because another
+  // connection, of this process or another, held the file's lock past the
+  // busy timeout: what is worth trying again once the file is free.
+  bool held_by_another() const;
 
  private:
   friend class Transaction;

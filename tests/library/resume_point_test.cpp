@@ -1,11 +1,8 @@
-#include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <future>
 #include <limits>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +10,7 @@
 #include "app/library/resume_point.h"
 #include "db_helpers.h"
 #include "library/resume_store.h"
+#include "support/process.h"
 #include "support/test_dirs.h"
 
 namespace melvo::playback {
@@ -102,25 +100,56 @@ TEST(ResumePoint, FailedSaveIsReportedAndKeepsTheFormerRow) {
   broken.current_path = std::string("/music/\xff\xfe.mp3");
   EXPECT_FALSE(save_resume_point(broken, notices.sink()));
 
-  // Another process holds the file: the save gives up at once instead of
-  // waiting for it. The holder lets go half a second after the save began
-  // (sooner once it returned), so a save that waits for the file, even a
-  // second or two, finds it free and writes.
-  auto holder = raw_db(store_file());
-  exec_ok(holder, "BEGIN EXCLUSIVE; UPDATE playback_resume SET title = title;");
-  std::atomic<bool> began{false};
-  auto save = std::async(std::launch::async, [&] {
-    began = true;
-    return save_resume_point(snapshot_at(9, 60), notices.sink());
-  });
-  while (!began) std::this_thread::yield();
-  (void)save.wait_for(std::chrono::milliseconds(500));
-  exec_ok(holder, "ROLLBACK");
-  EXPECT_FALSE(save.get()) << "the save waited for the other process";
-
+  // Another process keeps the file past the busy timeout: a save while
+  // playing waits that long, then gives up, told and logged; the last save
+  // of the run keeps trying, yet not past its bound, so a quit behind a
+  // reader that does not let go still ends.
+  const struct {
+    double read_seconds;
+    library::HeldFile held;
+  } held_too_long[] = {{4, library::HeldFile::wait},
+                       {library::kHeldFileRetryMs / 1000.0 + 3, library::HeldFile::keep_trying}};
+  for (const auto& c : held_too_long) {
+    SCOPED_TRACE(c.read_seconds);
+    test::HeldSqliteFile reader(store_file(), "BEGIN; SELECT COUNT(*) FROM playback_resume", c.read_seconds);
+    ASSERT_TRUE(reader.holding()) << reader.error();
+    EXPECT_FALSE(save_resume_point(snapshot_at(9, 60), notices.sink(), c.held));
+    EXPECT_TRUE(reader.wait_for_end());
+  }
   EXPECT_EQ(stored_rows(), before);
-  EXPECT_EQ(notices.shown, std::vector<std::string>(2, "No se pudo guardar el punto de reproducción"));
+  EXPECT_EQ(notices.shown, std::vector<std::string>(3, "No se pudo guardar el punto de reproducción"));
   EXPECT_NE(event_log().find("playback_state_save_failed"), std::string::npos);
+}
+
+// Another program reads the file (the user's sqlite3, a backup) while a
+// save comes: a save while playing waits for a short read, the last save
+// of the run for one that outlasts the busy timeout; either is stored
+// whole and nothing is told or logged.
+TEST(ResumePoint, ASaveBesideAnotherProgramsReadWaitsForItAndIsStored) {
+  const struct {
+    const char* what;
+    double read_seconds;
+    library::HeldFile held;
+  } cases[] = {
+      {"a 1 s read, while playing", 1, library::HeldFile::wait},
+      {"a 1 s read, at quit", 1, library::HeldFile::keep_trying},
+      {"a 4 s read, at quit", 4, library::HeldFile::keep_trying},
+  };
+  Notices notices;
+  std::uint64_t secs = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(save_resume_point(snapshot_at(1, 60), notices.sink()));
+    test::HeldSqliteFile reader(store_file(), "BEGIN; SELECT COUNT(*) FROM playback_resume", c.read_seconds);
+    ASSERT_TRUE(reader.holding()) << reader.error();
+    ++secs;
+    EXPECT_TRUE(save_resume_point(snapshot_at(secs, 60), notices.sink(), c.held));
+    EXPECT_TRUE(reader.wait_for_end());
+    EXPECT_EQ(stored_rows(),
+              std::vector<std::string>{"1|/music/Ana/uno.flac|" + std::to_string(secs) + "250|60000|Uno|Ana"});
+  }
+  EXPECT_TRUE(notices.shown.empty());
+  EXPECT_EQ(event_log(), "");
 }
 
 // A restored point as one line, every field in it, so a case compares the

@@ -358,6 +358,34 @@ TEST_F(EndToEnd, PlaysOverMediaControlsAndResumesAfterARestart) {
   quit(*again);
 }
 
+// Another program reads the resume file (the user's sqlite3, a backup)
+// while the program quits: the quit waits for it, within the busy timeout
+// and past it, and the point is saved.
+TEST_F(EndToEnd, AQuitBesideAReaderOfTheResumeFileSavesThePoint) {
+  settings::Preferences prefs = settings::default_preferences();
+  prefs.startup_sound = false;
+  ASSERT_TRUE(settings::save_preferences(prefs));
+  const fs::path state_file = config() / "playback-state.sqlite3";
+  for (const double read_seconds : {1.0, 4.0}) {
+    SCOPED_TRACE(std::to_string(read_seconds) + " s read");
+    fs::remove(config() / "errors.log");
+    ASSERT_TRUE(remember_first_song({1, 500'000'000}));
+
+    auto melvo = start({});
+    ASSERT_TRUE(eventually([] { return playerctl({"metadata", "title"}) == "Primera"; }));
+    // The point on file changes under the program, which still holds the
+    // one it restored: only the quit's save brings that back.
+    ASSERT_TRUE(remember_first_song({0, 0}));
+    test::HeldSqliteFile reader(state_file, "BEGIN; SELECT COUNT(*) FROM playback_resume", read_seconds);
+    ASSERT_TRUE(reader.holding()) << reader.error();
+    quit(*melvo);
+    EXPECT_TRUE(reader.wait_for_end());
+
+    EXPECT_EQ(query_text(state_file, "SELECT position_ms FROM playback_resume"), "1500");
+    EXPECT_EQ(read_file(config() / "errors.log"), "");
+  }
+}
+
 TEST_F(EndToEnd, VolumeWindowAndQueueSurviveAQuitFromTheDesktop) {
   settings::Preferences prefs = settings::default_preferences();
   prefs.startup_sound = false;

@@ -65,4 +65,38 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
   return true;
 }
 
+HeldSqliteFile::HeldSqliteFile(const std::filesystem::path& file, const std::string& sql, double seconds)
+    : process_(std::make_unique<QProcess>()) {
+  // -bail: a statement that fails ends the shell before it says it holds.
+  process_->start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), QString::fromStdString(file.string())});
+  if (!process_->waitForStarted(10000)) {
+    error_ = "sqlite3 did not start";
+    return;
+  }
+  const std::string script = ".timeout 10000\n" + sql + ";\n.print held\n.shell sleep " + std::to_string(seconds) +
+                             "\nCOMMIT;\n.print ended\n.quit\n";
+  process_->write(script.data(), static_cast<qint64>(script.size()));
+  process_->closeWriteChannel();
+  std::string out;
+  holding_ = wait_for_output(*process_, "held", out, 20000);
+  if (!holding_) {
+    process_->waitForFinished(5000);
+    error_ = process_->readAllStandardError().toStdString();
+  }
+}
+
+HeldSqliteFile::~HeldSqliteFile() {
+  if (process_->state() != QProcess::NotRunning && !process_->waitForFinished(30000)) {
+    process_->kill();
+    process_->waitForFinished(5000);
+  }
+}
+
+bool HeldSqliteFile::wait_for_end(int timeout_ms) {
+  if (!holding_) return false;
+  std::string out;
+  const bool ended = wait_for_output(*process_, "ended", out, timeout_ms);
+  return process_->waitForFinished(timeout_ms) && ended && process_->exitCode() == 0;
+}
+
 }  // namespace melvo::test

@@ -37,7 +37,7 @@ Result<std::filesystem::path> resume_state_path() {
   return *dir / library::kResumeStateFileName;
 }
 
-bool save_resume_point(const ResumeSnapshot& snapshot, const NoticeSink& notice) {
+bool save_resume_point(const ResumeSnapshot& snapshot, const NoticeSink& notice, library::HeldFile held) {
   if (!snapshot.remember_track || !snapshot.current_path) return true;
   // A track that played to its end comes back from its start.
   PlayTime position = snapshot.position;
@@ -50,7 +50,7 @@ bool save_resume_point(const ResumeSnapshot& snapshot, const NoticeSink& notice)
   Status saved = [&]() -> Status {
     auto path = resume_state_path();
     if (!path) return path.status();
-    return library::write_resume_point(*path, point);
+    return library::write_resume_point(*path, point, held);
   }();
   if (saved) return true;
   (void)app::log_error_code(app::ErrorCode::playback_state_save_failed);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "library/resume_store.h"
 #include "util/status.h"
 
 namespace melvo::playback {
@@ -51,7 +52,9 @@ Result<std::filesystem::path> resume_state_path();
 // Saves the resume point. True when saved or when there was nothing to save
 // (remember-track off, no current track); false after a failure, which has
 // been logged (playback_state_save_failed) and shown through `notice`.
-bool save_resume_point(const ResumeSnapshot& snapshot, const NoticeSink& notice);
+// `held` says how long another process holding the file is waited for.
+bool save_resume_point(const ResumeSnapshot& snapshot, const NoticeSink& notice,
+                       library::HeldFile held = library::HeldFile::wait);
 
 // The saved point, or nothing: no file and no row are silent; a failure is
 // logged (playback_state_read_failed) and shown through `notice`.

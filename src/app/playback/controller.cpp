@@ -71,10 +71,10 @@ ResumeSnapshot Controller::resume_snapshot() const {
   return snapshot;
 }
 
-bool Controller::save_resume_point() {
+bool Controller::save_resume_point(library::HeldFile held) {
   ResumeSnapshot snapshot = resume_snapshot();
-  const bool saved =
-      playback::save_resume_point(snapshot, [this](std::string_view text) { window_.show_notice(text); });
+  const bool saved = playback::save_resume_point(
+      snapshot, [this](std::string_view text) { window_.show_notice(text); }, held);
   if (saved) {
     last_saved_ = std::move(snapshot);
   } else {
@@ -85,7 +85,7 @@ bool Controller::save_resume_point() {
 
 bool Controller::save_final_resume_point() {
   if (last_saved_ && same_snapshot(*last_saved_, resume_snapshot())) return true;
-  return save_resume_point();
+  return save_resume_point(library::HeldFile::keep_trying);
 }
 
 bool Controller::start_track(TrackRequest request) {

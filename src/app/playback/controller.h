@@ -84,10 +84,11 @@ class Controller {
   void set_shuffle(bool on);
 
   // Saves the resume point of the current track (the notice on failure is
-  // shown by the store).
-  bool save_resume_point();
-  // The save at the end of the run. Quitting from the window or the desktop
-  // has saved just before the event loop ended; the store is asked again
+  // shown by the store); `held` as the store takes it.
+  bool save_resume_point(library::HeldFile held = library::HeldFile::wait);
+  // The save at the end of the run, which keeps trying while another
+  // process holds the file. Quitting from the window or the desktop has
+  // saved so just before the event loop ended; the store is asked again
   // only when the values changed since the last successful save.
   bool save_final_resume_point();
 

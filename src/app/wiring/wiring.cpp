@@ -30,6 +30,7 @@
 #include "app/wiring/settings_adapter.h"
 #include "app/wiring/window_state.h"
 #include "library/database.h"
+#include "library/resume_store.h"
 #include "locale/format.h"
 #include "main/main_window_handlers.h"
 #include "platform/linux/floating/connection.h"
@@ -136,7 +137,8 @@ void Handlers::register_second_groups() {
 // ---- window state, close and quit ----
 
 void Handlers::persist_state(app::MainWindow& main) {
-  if (ctx_->controller) ctx_->controller->save_resume_point();
+  // The last save of the run: a reader of the file at quit is waited for.
+  if (ctx_->controller) ctx_->controller->save_resume_point(library::HeldFile::keep_trying);
   main.raise(mw::save_window_state);
 }
 
