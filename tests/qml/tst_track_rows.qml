@@ -123,6 +123,7 @@ TestCase {
 
     function cleanup() {
         Theme.interface_scale_percent = 100
+        RowData.caption_widths = []
         CatalogColumns.columns = CatalogColumns.compact_columns
         CatalogColumns.compact_view_columns = CatalogColumns.compact_columns
         PlaylistPickerState.picker_playlist_id = -1
@@ -146,30 +147,40 @@ TestCase {
     // the display, elsewhere in the details display; outside the details
     // display the compact set's own columns show at every width), then, where the
     // columns would push the buttons out of the row, the last shown of the
-    // widest threshold give way first, the duration last. All twelve need
-    // 834 px at 100 %, more where a caption, the quality word or a bitrate
-    // is wider than its column (the host's own header measures them).
+    // widest threshold give way first, the duration last; the columns past
+    // the compact set give way too where the title, artist and album would
+    // get less than at the window's default size (a 440 px row: the title
+    // 100 px and the artist 74 px in the title-and-artist display, in the
+    // details display the title 156 px and the artist 107 px, as there the
+    // artist comes in at 530 px). Widths as the host's own header measures
+    // the captions, the quality word and the bitrates.
     function test_shown_columns_data() {
         return [
             { tag: "favourites, title and artist, all on", view: ViewKey.Favorites, details: false, row_width: 900,
               ids: [0, 1, 2, 3, 5] },
-            { tag: "songs, title and artist, 900", details: false, row_width: 900,
+            { tag: "songs, title and artist, 900, the quality gives way", details: false, row_width: 900,
+              ids: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11] },
+            { tag: "songs, title and artist, 1000", details: false, row_width: 1000,
               ids: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11] },
             { tag: "songs, title and artist, 700", details: false, row_width: 700, ids: [0, 1, 2, 3, 4, 5, 9, 11] },
             { tag: "songs, title and artist, 440 keeps its artist", details: false, row_width: 440,
               ids: [0, 1, 2, 3, 5] },
             { tag: "songs, details 440", details: true, row_width: 440, ids: [0, 1, 2, 5] },
-            { tag: "favourites, details 700", view: ViewKey.Favorites, details: true, row_width: 700,
-              ids: [0, 1, 2, 3, 4, 5, 9, 11] },
+            { tag: "favourites, details 700, the genre gives way", view: ViewKey.Favorites, details: true,
+              row_width: 700, ids: [0, 1, 2, 3, 4, 5, 9] },
             { tag: "details 300", details: true, row_width: 300, ids: [0, 1, 2] },
             { tag: "details 310, no room for the duration", details: true, row_width: 310, ids: [0, 1, 2] },
             { tag: "details 340", details: true, row_width: 340, ids: [0, 1, 2, 5] },
-            { tag: "details 700", details: true, row_width: 700, ids: [0, 1, 2, 3, 4, 5, 9, 11] },
-            { tag: "details 710, format, size and quality give way", details: true, row_width: 710,
-              ids: [0, 1, 2, 3, 4, 5, 6, 9, 11] },
-            { tag: "details 900", details: true, row_width: 900, ids: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11] },
-            { tag: "details 530 at 150%, the genre gives way", details: true, row_width: 530 * 1.5, percent: 150,
+            { tag: "details 600, nothing past the compact set yet", details: true, row_width: 600,
+              ids: [0, 1, 2, 3, 5] },
+            { tag: "details 700", details: true, row_width: 700, ids: [0, 1, 2, 3, 4, 5, 9] },
+            { tag: "details 740 (a 1400 px window), no bitrate at the titles' cost", details: true, row_width: 740,
               ids: [0, 1, 2, 3, 4, 5, 9] },
+            { tag: "details 900, size and quality give way", details: true, row_width: 900,
+              ids: [0, 1, 2, 3, 4, 5, 6, 7, 9, 11] },
+            { tag: "details 1100", details: true, row_width: 1100, ids: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11] },
+            { tag: "details 530 at 150%, album and year give way", details: true, row_width: 530 * 1.5, percent: 150,
+              ids: [0, 1, 2, 3, 5] },
             { tag: "details 600, quality alone below its threshold", details: true, row_width: 600,
               only: [0, 1, 2, 10], ids: [0, 1, 2] }
         ]
@@ -191,6 +202,86 @@ TestCase {
         // Whatever gives way, the buttons' slot ends inside the row.
         const last = r.row.layout[r.row.layout.length - 1]
         verify(last.x + last.width <= r.row.width - 6 * Theme.scale + 0.001, "slot ends at " + (last.x + last.width))
+    }
+
+    // The full set's columns past the compact set never squeeze the
+    // title, artist and album: from the row's width at the window's
+    // default size (row = 440 px × s less the picker's indent) to a wide
+    // window, each keeps at least what it has there (the album what the
+    // artist has) and never less than at a narrower width, while the
+    // columns lie in order, inside the row, the buttons' slot at its end.
+    // The captions and values as wide as the window measures them at 100 %
+    // (the bitrate's and size's values, "Sin pérdida"); the old layout gave
+    // the three their bare minimums at a 1400 px window (a 740 px row).
+    function test_titles_keep_their_width_as_the_row_widens_data() {
+        const measured = [0, 0, 67, 56, 47, 71, 69, 67, 75, 35, 77, 52]
+        return [
+            { tag: "songs, title and artist", details: false },
+            { tag: "songs, details", details: true },
+            { tag: "songs, title and artist, measured", details: false, captions: measured },
+            { tag: "songs, details, measured", details: true, captions: measured },
+            { tag: "picker, details, measured", details: true, captions: measured, indent: 34 },
+            { tag: "songs, details, measured, 150 %", details: true, captions: measured.map(w => w * 1.5),
+              percent: 150 },
+            { tag: "picker, title and artist, 150 %", details: false, indent: 34, percent: 150 }
+        ]
+    }
+
+    function test_titles_keep_their_width_as_the_row_widens(data) {
+        Theme.interface_scale_percent = data.percent || 100
+        const s = Theme.scale
+        RowData.caption_widths = data.captions || []
+        const columns = all_columns()
+        const indent = (data.indent || 0) * s
+        const stretch = [2, 3, 4]
+        const widths_at = width => {
+            const places = RowData.column_layout(columns, true, !data.details, width, s, indent)
+            return { places: places, of: id => places[id].shown ? places[id].width : 0 }
+        }
+        const reference = 440 * s - indent
+        compare(RowData.reference_width(s, indent), reference)
+        const first = widths_at(reference)
+        const floor = { 2: first.of(2), 3: first.of(3), 4: first.of(4) > 0 ? first.of(4) : first.of(3) }
+        let before = first
+        let all_seen = false
+        for (let width = reference; width <= 1500 * s; width += 3 * s) {
+            const now = widths_at(width)
+            const where = "row " + width + ": "
+            for (const id of stretch) {
+                if (now.of(id) === 0)
+                    continue
+                verify(now.of(id) >= floor[id] - 0.01, where + id + " has " + now.of(id) + " of " + floor[id])
+                verify(now.of(id) >= before.of(id) - 0.01, where + id + " has " + now.of(id) + ", narrower "
+                       + before.of(id))
+            }
+            let x = 6 * s
+            for (let i = 0; i < now.places.length; ++i) {
+                verify(Math.abs(now.places[i].x - x) < 0.01, where + "column " + i + " at " + now.places[i].x)
+                x += now.places[i].width
+            }
+            verify(Math.abs(x - (width - 6 * s)) < 0.01, where + "the slot ends at " + x)
+            all_seen = all_seen || now.places.slice(0, 12).every(p => p.shown)
+            before = now
+        }
+        verify(all_seen, "every column shows in a wide enough row")
+        RowData.caption_widths = []
+    }
+
+    // A cell that shows its text cut gives its whole text, for the row's
+    // tooltip; a whole one, a place between cells and a hidden column none.
+    function test_cut_cell_gives_its_whole_text() {
+        const long_title = "Una canción con un título muy largo que no cabe"
+        const r = make_row(0, 700)
+        r.songs.row_titles = [long_title, ""]
+        const title = cells(r.row).find(c => c.column_id === 2)
+        const artist = cells(r.row).find(c => c.column_id === 3)
+        compare(r.row.cut_text_at(title.x + 2), long_title)
+        compare(r.row.cut_text_at(artist.x + 2), "")
+        compare(r.row.cut_text_at(title.x + title.width - title.padding + 1), "")
+        r.songs.row_titles = ["Uno", ""]
+        compare(r.row.cut_text_at(title.x + 2), "")
+        r.songs.row_artists = ["Artista con un nombre larguísimo de verdad", ""]
+        compare(r.row.cut_text_at(artist.x + 2), "Artista con un nombre larguísimo de verdad")
     }
 
     function test_switched_off_column_never_shows() {

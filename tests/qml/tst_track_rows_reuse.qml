@@ -7,7 +7,8 @@ import Melvo
 TestCase {
     id: tc
     name: "TrackRowsReuse"
-    width: 1000
+    // Wide enough for the details display's every column.
+    width: 1200
     height: 400
     visible: true
     when: windowShown
@@ -49,7 +50,7 @@ TestCase {
             id: list_page
             property var host: null
             property var rows: null
-            property real list_width: 1000
+            property real list_width: 1200
             property real list_viewport_y: 0
             property real list_content_offset: 0
             property int reused: 0
@@ -60,7 +61,7 @@ TestCase {
                 list_content_offset: list_page.list_content_offset
                 page_height: list_page.height
             }
-            width: 1000
+            width: 1200
             height: 400
             ListView {
                 id: view

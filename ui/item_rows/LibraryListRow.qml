@@ -140,9 +140,12 @@ Rectangle {
         // pointer from everything under it, so one laid over the whole row
         // kept the buttons' own tooltips from opening (the row's showed over
         // them) and the row's hover fill from following the pointer.
+        // Over a song's cell that shows its text cut, the row's tooltip
+        // is that whole text.
         LazyTooltip {
             text: row.kind === RowKind.Group ? qsTr("Abrir ") + row.value
-                                             : qsTr("Seleccionar canción o abrir/plegar carpeta")
+                : row.cut_text !== "" ? row.cut_text
+                : qsTr("Seleccionar canción o abrir/plegar carpeta")
         }
     }
 
@@ -187,7 +190,11 @@ Rectangle {
         }
     }
 
+    readonly property string cut_text: track_row.visible && touch.containsMouse
+        ? track_row.cut_text_at(touch.mouseX - track_row.x) : ""
+
     TrackRow {
+        id: track_row
         objectName: "track_row"
         visible: row.kind === RowKind.Track && !row.hidden && row.song_list_view
         host: visible ? row.host : null
@@ -222,6 +229,7 @@ Rectangle {
             item.row_index = Qt.binding(() => row.index)
             item.row_width = Qt.binding(() => row.width)
             item.label = Qt.binding(() => row.label)
+            item.duration = Qt.binding(() => row.duration)
             item.unavailable = Qt.binding(() => row.unavailable)
             item.favorite = Qt.binding(() => row.favorite)
             item.song_key = Qt.binding(() => row.song_key)

@@ -81,14 +81,22 @@ Item {
             page.drag_cancelled()
     }
 
+    // A label that ends in the song's length (the details display's)
+    // keeps the length whole and cuts the rest before it; a cut label
+    // shows whole in its tooltip.
+    property string duration: ""
+    readonly property string length_part: duration !== "" && label.endsWith(" · " + duration) ? " · " + duration : ""
+    readonly property real length_width: length_part !== "" ? Math.ceil(length_text.implicitWidth) : 0
+
     Text {
+        id: label_text
         objectName: "label"
         x: 8
         y: 8
-        width: bar.label_width
+        width: Math.max(0, bar.label_width - bar.length_width)
         height: Math.max(0, bar.height - 16)
         opacity: bar.unavailable ? 0.45 : 1.0
-        text: bar.label
+        text: bar.label.substring(0, bar.label.length - bar.length_part.length)
         textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
@@ -96,7 +104,29 @@ Item {
         font.pixelSize: 13 * bar.s
         color: Theme.ink_10
         Accessible.role: Accessible.StaticText
-        Accessible.name: text
+        Accessible.name: bar.label
+
+        WholeTextTooltip {
+            shown: label_text
+            area_name: "label_tooltip"
+            text: bar.label
+        }
+    }
+
+    Text {
+        id: length_text
+        objectName: "label_length"
+        visible: bar.length_part !== ""
+        x: label_text.x + Math.min(label_text.width, label_text.contentWidth)
+        y: label_text.y
+        height: label_text.height
+        opacity: label_text.opacity
+        text: bar.length_part
+        textFormat: Text.PlainText
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: label_text.font.pixelSize
+        color: label_text.color
+        Accessible.ignored: true
     }
 
     Row {

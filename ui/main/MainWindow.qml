@@ -481,13 +481,13 @@ Window {
 
     // The window draws its own frame, and the close request of the window
     // system takes the same path as the close button.
-    width: 1100 * ui_scale
+    width: RowData.default_window_width * ui_scale
     height: 720 * ui_scale
     // The least width is where the content still lies whole: the title
     // bar's cells, and beside the sidebar and the player column a song
     // table at its least width within the pages' side margins and its
     // scroll bar, with the add-songs picker's pick toggles before it.
-    readonly property real content_minimum_width: (212 + 348 + 2 * 36 + 28 + 34) * ui_scale
+    readonly property real content_minimum_width: (RowData.beside_rows + 34) * ui_scale
         + RowData.least_row_width(ui_scale)
     readonly property real content_least_width: Math.ceil(Math.max(820, 820 * ui_scale, title_bar.minimum_width,
                                                                    content_minimum_width))

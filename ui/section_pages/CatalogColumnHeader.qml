@@ -20,7 +20,7 @@ Item {
     readonly property real s: Theme.scale
     readonly property var columns: RowData.table_columns(host, CatalogColumns)
     readonly property var layout: RowData.column_layout(columns, RowData.full_columns(host), RowData.compact_set_steady(host),
-                                                      width, s)
+                                                      width, s, x)
 
     function caption(column) {
         if (!column)
@@ -59,7 +59,8 @@ Item {
         }
         // The widest bitrate and size a song has, in the font's widest
         // digit: four digits of kilobits a second (past any stereo PCM
-        // rate) and three of megabytes, written as the catalog writes them.
+        // rate) and four of megabytes (a file of some gigabytes, such as a
+        // long lossless recording), written as the catalog writes them.
         Repeater {
             id: bitrate_measures
             model: 10
@@ -74,7 +75,7 @@ Item {
             model: 10
             delegate: Text {
                 required property int index
-                text: String(index).repeat(3) + ".0 MB"
+                text: String(index).repeat(4) + ".0 MB"
                 font.pixelSize: Math.round(13 * header.s)
             }
         }

@@ -120,15 +120,40 @@ QtObject {
         return true
     }
 
-    // Which columns of `columns` take room in a row `width` wide: those the
-    // set and the width call for, less those that would push the
-    // buttons' slot past the row's end. Those give way from the last shown
-    // at the widest threshold (bitrate, format, size, quality) back through
-    // artist, album, year and genre to the duration; the number, the cover
-    // and the title always stay.
-    function shown_columns(columns, full, steady, width, s) {
-        const list = columns || []
+    // The main window's width at 100 % before the interface size scales
+    // it, and the room beside a song row there: the sidebar, the player
+    // column, the pages' side margins and the rows' own inset.
+    readonly property real default_window_width: 1100
+    readonly property real beside_rows: 212 + 348 + 2 * 36 + 28
+
+    // The song row's width at the window's default size, less the rows'
+    // `indent` (the picker's pick toggles): the width whose title, artist
+    // and album the wider windows keep.
+    function reference_width(s, indent) {
+        return Math.max(0, (default_window_width - beside_rows) * s - (Number(indent) || 0))
+    }
+
+    function compact_kind(id) {
+        return id === number_kind || id === cover_kind || id === title_kind || id === artist_kind || id === duration_kind
+    }
+
+    function stretch_kind(id) {
+        return id === title_kind || id === artist_kind || id === album_kind
+    }
+
+    // Which columns of `list` take room in a row `width` wide, and the
+    // widths above `width` at which a column given way comes back. First
+    // the columns the set and the width call for, less those that would
+    // push the buttons' slot past the row's end: those give way from the
+    // last shown at the widest threshold (bitrate, format, size, quality)
+    // back through artist, album, year and genre to the duration; the
+    // number, the cover and the title always stay. Then, with `floors`
+    // (the least widths of the title, artist and album columns by number),
+    // the columns past the compact set give way in the same order until
+    // the title, artist and album keep their floors.
+    function place_columns(list, full, steady, width, s, floors) {
         const shown = []
+        const joins = []
         let used = (trailing_slot + 2 * 6) * s
         for (let i = 0; i < list.length; ++i) {
             shown.push(column_shown(list[i], full, steady, width, s))
@@ -139,13 +164,135 @@ QtObject {
             for (let i = list.length - 1; i >= 0 && used > width + 0.001; --i) {
                 const id = column_number(list[i])
                 if (shown[i] && give_way_rank(id) === rank) {
+                    joins.push(used)
                     shown[i] = false
                     used -= column_minimum(id, s)
                 }
             }
         }
-        return shown
+        if (!floors)
+            return { shown: shown, joins: joins }
+        for (let i = 0; i < list.length; ++i) {
+            const id = column_number(list[i])
+            if (shown[i] && stretch_kind(id) && floors[id] !== undefined)
+                used += Math.max(0, floors[id] - column_minimum(id, s))
+        }
+        for (let rank = 3; rank > 1 && used > width + 0.001; --rank) {
+            for (let i = list.length - 1; i >= 0 && used > width + 0.001; --i) {
+                const id = column_number(list[i])
+                if (shown[i] && !compact_kind(id) && give_way_rank(id) === rank) {
+                    joins.push(used)
+                    shown[i] = false
+                    used -= column_minimum(id, s)
+                    if (stretch_kind(id) && floors[id] !== undefined)
+                        used -= Math.max(0, floors[id] - column_minimum(id, s))
+                }
+            }
+        }
+        return { shown: shown, joins: joins }
     }
+
+    // The columns' places in a row `width` wide as the box layout gives
+    // them, with the widths above at which the shown set changes.
+    function solved_columns(list, full, steady, width, s, floors) {
+        const placed = place_columns(list, full, steady, width, s, floors)
+        const items = []
+        for (let i = 0; i < list.length; ++i) {
+            const id = column_number(list[i])
+            const on = placed.shown[i]
+            items.push({ width: on ? column_minimum(id, s) : 0, stretch: on ? column_stretch[id] : 0 })
+        }
+        items.push({ width: trailing_slot * s, stretch: 0 })
+        const out = solve(items, width, 6 * s)
+        for (let i = 0; i < list.length; ++i)
+            out[i].shown = placed.shown[i]
+        out[list.length].shown = true
+        let changes = placed.joins.filter(w => w > width + 0.001)
+        for (const threshold of [310, 530, 710]) {
+            if (threshold * s > width + 0.001)
+                changes.push(threshold * s)
+        }
+        return { places: out, next: changes.length > 0 ? Math.min(...changes) : Infinity }
+    }
+
+    // The least width each title, artist and album column (by number) has
+    // at `width` and at every wider width: a column coming in takes its room
+    // from them, so a wider row never gives them less than a narrower one.
+    function least_ahead(list, full, steady, width, s, floors) {
+        const least = {}
+        let at = width
+        for (let step = 0; step < 64 && isFinite(at); ++step) {
+            const solved = solved_columns(list, full, steady, at, s, floors)
+            for (let i = 0; i < list.length; ++i) {
+                const id = column_number(list[i])
+                const place = solved.places[i]
+                if (place.shown && stretch_kind(id))
+                    least[id] = least[id] === undefined ? place.width : Math.min(least[id], place.width)
+            }
+            at = solved.next
+        }
+        return least
+    }
+
+    // What the title, artist and album columns keep at every width past
+    // the window's default size: the widths the compact set's columns give
+    // them there (and at the wider widths where its own columns come in);
+    // the album, which the compact set lacks, keeps what the artist keeps,
+    // the two sharing one stretch.
+    function title_floors(list, full, steady, s, indent) {
+        const compact = list.filter(c => compact_kind(column_number(c)))
+        const floors = least_ahead(compact, full, steady, reference_width(s, indent), s, null)
+        if (floors[artist_kind] !== undefined)
+            floors[album_kind] = floors[artist_kind]
+        return floors
+    }
+
+    // Place of every column of `columns` in a row `width` wide (less
+    // `indent` than the list's rows at most), with whether it is shown,
+    // then the place of the trailing slot as the last entry. The full set's
+    // columns past the compact set come only where the title, artist and
+    // album keep what they have at the window's default size, and the
+    // three never get less than at a narrower width: the room they would
+    // take beyond that, until the next column comes in, widens the shown
+    // value columns after them (or lies before the buttons without any).
+    function column_layout(columns, full, steady, width, s, indent) {
+        const list = columns || []
+        const key = JSON.stringify([list.map(c => c ? [c.column_id, c.visible !== false] : null), full, steady, width, s,
+                                    Number(indent) || 0, caption_widths])
+        if (layout_memo.key === key)
+            return layout_memo.value
+        const floors = full ? title_floors(list, full, steady, s, indent) : null
+        const out = solved_columns(list, full, steady, width, s, floors).places
+        const least = least_ahead(list, full, steady, width, s, floors)
+        let spare = 0
+        const takers = []
+        for (let i = 0; i < list.length; ++i) {
+            const id = column_number(list[i])
+            if (!out[i].shown)
+                continue
+            if (stretch_kind(id) && least[id] !== undefined && least[id] < out[i].width) {
+                spare += out[i].width - least[id]
+                out[i].width = least[id]
+            } else if (!stretch_kind(id) && id !== number_kind && id !== cover_kind) {
+                takers.push(i)
+            }
+        }
+        for (const i of takers)
+            out[i].width += spare / takers.length
+        let x = 6 * s
+        for (let i = 0; i < list.length; ++i) {
+            out[i].x = x
+            x += out[i].width
+        }
+        out[list.length].x = takers.length > 0 ? x : x + spare
+        layout_memo.key = key
+        layout_memo.value = out
+        return out
+    }
+    // The last layout asked for: every row of a list and its header ask
+    // for the same one. Its members change without a notice, as nothing
+    // reads them but the function.
+    readonly property var layout_memo: ({ key: "", value: [] })
 
     // The column number a column lays out as: numbers outside the table
     // read as the genre column.
@@ -163,24 +310,6 @@ QtObject {
         if (id === artist_kind || id === album_kind || id === year_kind || id === genre_kind)
             return 2
         return 3
-    }
-
-    // Place of every column of `columns` in a row `width` wide, with whether
-    // it is shown, then the place of the trailing slot as the last entry.
-    function column_layout(columns, full, steady, width, s) {
-        const list = columns || []
-        const shown = shown_columns(list, full, steady, width, s)
-        const items = []
-        for (let i = 0; i < list.length; ++i) {
-            const id = column_number(list[i])
-            items.push({ width: shown[i] ? column_minimum(id, s) : 0, stretch: shown[i] ? column_stretch[id] : 0 })
-        }
-        items.push({ width: trailing_slot * s, stretch: 0 })
-        const out = solve(items, width, 6 * s)
-        for (let i = 0; i < list.length; ++i)
-            out[i].shown = shown[i]
-        out[list.length].shown = true
-        return out
     }
 
     // Points the song context menu at a row's song and places it: `x` is

@@ -60,9 +60,19 @@ Item {
         return cell_texts.text_of(id)
     }
 
+    // The whole text of the column at `px` (in the row) while its cell
+    // shows it cut, else empty; it follows the texts and the columns.
+    function cut_text_at(px: real): string {
+        void cell_texts.spoken_text
+        void cell_texts.runs
+        void cell_texts.font_size
+        void cell_texts.title_font_size
+        return cell_texts.cut_text_at(px)
+    }
+
     // Where each column sits and whether it shows, then the buttons' slot.
     readonly property var layout: RowData.column_layout(columns, full_columns, RowData.compact_set_steady(host),
-                                                      width, s)
+                                                      width, s, x)
 
     readonly property bool fits: {
         const last = layout[layout.length - 1]

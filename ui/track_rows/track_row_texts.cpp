@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace melvo::ui {
 
 TrackRowTexts::TrackRowTexts(QQuickItem* parent) : QQuickPaintedItem(parent) {
@@ -109,22 +111,41 @@ QString TrackRowTexts::run_text(const Run& run) const {
   return text_of(run.column_id);
 }
 
+QFont TrackRowTexts::font_for(bool title) const {
+  QFont font = QGuiApplication::font();
+  const qreal size = title ? title_font_size_ : font_size_;
+  if (size > 0) font.setPixelSize(qMax(1, qRound(size)));
+  return font;
+}
+
+QString TrackRowTexts::line_text(const Run& run) const {
+  // One line per cell: a line break inside a tag reads as a space.
+  return run_text(run).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+}
+
+QString TrackRowTexts::cut_text_at(qreal x) const {
+  for (const Run& run : parsed_runs_) {
+    if (x < run.x || x >= run.x + std::max<qreal>(run.room, 0)) continue;
+    const QString text = line_text(run);
+    if (text.isEmpty()) return {};
+    const QFontMetricsF metrics(font_for(run.title));
+    return metrics.elidedText(text, Qt::ElideRight, run.room) == text ? QString() : text;
+  }
+  return {};
+}
+
 void TrackRowTexts::paint(QPainter* painter) {
   painter->setRenderHint(QPainter::TextAntialiasing, true);
-  QFont body = QGuiApplication::font();
-  QFont title = body;
-  if (font_size_ > 0) body.setPixelSize(qMax(1, qRound(font_size_)));
-  if (title_font_size_ > 0) title.setPixelSize(qMax(1, qRound(title_font_size_)));
+  const QFont body = font_for(false);
+  const QFont title = font_for(true);
   const QFontMetricsF body_metrics(body);
   const QFontMetricsF title_metrics(title);
   for (const Run& run : parsed_runs_) {
-    QString text = run_text(run);
+    const QString text = line_text(run);
     if (text.isEmpty()) continue;
     const qreal x = run.x;
     const qreal room = run.room;
     if (room <= 0) continue;
-    // One line per cell: a line break inside a tag reads as a space.
-    text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
     const bool is_title = run.title;
     const QFontMetricsF& metrics = is_title ? title_metrics : body_metrics;
     const QString shown = metrics.elidedText(text, Qt::ElideRight, room);

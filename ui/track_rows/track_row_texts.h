@@ -2,6 +2,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
+#include <QFont>
 #include <QQuickPaintedItem>
 #include <QVariantList>
 
@@ -71,6 +72,9 @@ class TrackRowTexts : public QQuickPaintedItem {
   // and unknown ids read as the genre's text, as the table places them).
   Q_INVOKABLE QString text_of(int column_id) const;
   QString spoken_text() const { return spoken_text_; }
+  // The whole text of the column at `x` while its cell shows it cut,
+  // else empty.
+  Q_INVOKABLE QString cut_text_at(qreal x) const;
 
   void paint(QPainter* painter) override;
 
@@ -97,6 +101,9 @@ class TrackRowTexts : public QQuickPaintedItem {
   void texts_updated();
   // The text that `run` draws: none for a hidden column or the cover's.
   QString run_text(const Run& run) const;
+  // That text as one line, as it is drawn.
+  QString line_text(const Run& run) const;
+  QFont font_for(bool title) const;
 
   QVariantList runs_;
   std::vector<Run> parsed_runs_;
