@@ -57,7 +57,6 @@ playlists::WindowState distinct_state() {
   s.picker.picked_track_count = 13;
   s.picker.picked_folder_count = 14;
   s.picker.selection_revision = 15;
-  s.picker.picker_added_flags = {true, false, true};
   return s;
 }
 
@@ -146,8 +145,6 @@ TEST_F(PanelStateTest, TheWindowReceivesTheWholeStateAndItsOverwritesDoNotComeBa
   EXPECT_EQ(global_value("PlaylistPickerState", "picked_track_count"), QVariant(13));
   EXPECT_EQ(global_value("PlaylistPickerState", "picked_folder_count"), QVariant(14));
   EXPECT_EQ(global_value("PlaylistPickerState", "selection_revision"), QVariant(15));
-  EXPECT_EQ(app::plain_value(global_value("PlaylistPickerState", "picker_added_flags")).toList(),
-            (QVariantList{true, false, true}));
 
   // The window overwrites members the owner writes, and the user moves
   // the queue selection, the view's filter, page and open state, the

@@ -166,7 +166,6 @@ void PlaylistHandlers::open_picker(int playlist_id, const std::string& name) {
   auto& p = state_.picker;
   p.picked_track_count = 0;
   p.picked_folder_count = 0;
-  p.picker_added_flags.clear();
   p.picker_playlist_id = playlist_id;
   p.picker_playlist_name = name;
   ++p.selection_revision;

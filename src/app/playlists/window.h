@@ -64,7 +64,6 @@ struct PlaylistPickerState {
   int picked_track_count = 0;
   int picked_folder_count = 0;
   int selection_revision = 0;
-  std::vector<bool> picker_added_flags;  // the rows the catalog pages fill
 };
 
 // What the playback state tells these handlers, read from it when asked:

@@ -278,6 +278,10 @@ void WindowCatalogHost::publish() {
   rows->set_page(page_rows_);
   MELVO_GIVE_VALUE(window_, mw::song_rows, rows, given_song_rows_, as_is);
   MELVO_GIVE_VALUE(window_, mw::page_rows, page_rows_, given_page_rows_, as_is);
+  // The picker's marks of what its playlist already holds come with each
+  // page, slot by slot, and are empty for a page shown without the picker.
+  MELVO_GIVE_VALUE(window_, mw::playlist_picker_state::picker_added_flags, state.picker_in_playlist, given_added_flags_,
+                   values);
   publishing_ = false;
 }
 

@@ -109,6 +109,7 @@ class WindowCatalogHost final : public QObject, public catalog::CatalogHost {
   // The row models the window was last handed.
   catalog_scroll::CatalogRows* given_song_rows_ = nullptr;
   catalog::PageRows* given_page_rows_ = nullptr;
+  std::vector<bool> given_added_flags_;
   bool publishing_ = false;
 };
 

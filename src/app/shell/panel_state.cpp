@@ -102,8 +102,7 @@ void PanelState::take_input() {
   X(picker.picker_playlist_name, mw::playlist_picker_state::picker_playlist_name, qtext) \
   X(picker.picked_track_count, mw::playlist_picker_state::picked_track_count, as_is)     \
   X(picker.picked_folder_count, mw::playlist_picker_state::picked_folder_count, as_is)   \
-  X(picker.selection_revision, mw::playlist_picker_state::selection_revision, as_is)     \
-  X(picker.picker_added_flags, mw::playlist_picker_state::picker_added_flags, flags)
+  X(picker.selection_revision, mw::playlist_picker_state::selection_revision, as_is)
 
 void PanelMembers::give(MainWindow& window, const playlists::WindowState& s, playlists::WindowState& given) {
 #define MELVO_GIVE(field, property, convert) MELVO_GIVE_MEMBER(window, s, given, field, property, convert);
