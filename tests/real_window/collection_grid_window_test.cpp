@@ -32,14 +32,6 @@ constexpr int kTabsY = 153;
 // (well over a gigabyte for these 10,000 songs).
 constexpr long kMemoryBoundKiB = 400 * 1024;
 
-bool one_colour(const QImage& area) {
-  if (area.isNull()) return false;
-  for (int y = 0; y < area.height(); ++y)
-    for (int x = 0; x < area.width(); ++x)
-      if (area.pixel(x, y) != area.pixel(0, 0)) return false;
-  return true;
-}
-
 // The peak resident memory of a running process since its last reset,
 // from /proc.
 std::optional<long> peak_resident_kib(qint64 pid) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -182,6 +183,8 @@ class RealWindow : public ::testing::Test {
 
   QPoint at(QPoint in_window) const { return origin + in_window; }
   static QPoint row(int index) { return {kRowTitleX, kFirstRowY + index * kRowPitch}; }
+  // The band of the song list's row, across the list.
+  static QRect row_area(int index) { return {kContentArea.x(), row(index).y() - 20, 512, 40}; }
   // A part of the window as drawn now.
   QImage screen(const QRect& area) const {
     const QImage all = screenshot();
@@ -205,17 +208,51 @@ class RealWindow : public ::testing::Test {
   }
   // Waits until a part of the window has been drawn the same `repeats`
   // times in a row after a first picture, as a page once its wheel flick
-  // has ended; returns the last picture, null when it never stood still.
-  QImage stood_still(const QRect& area, int repeats = 5) const {
+  // has ended, and, when `wanted` is given, is a picture it wants; returns
+  // the last picture, null when it never stood still so.
+  QImage stood_still(const QRect& area, int repeats = 5, const std::function<bool(const QImage&)>& wanted = {}) const {
     QImage last;
     int same = 0;
     const bool still = eventually([&] {
       const QImage now = screen(area);
       same = !last.isNull() && !now.isNull() && changed_pixels(last, now, now.rect()) == 0 ? same + 1 : 0;
       last = now;
-      return same >= repeats;
+      return same >= repeats && (!wanted || wanted(now));
     });
     return still ? last : QImage();
+  }
+  // Whether a picture is all of one colour: a row or a line with nothing
+  // drawn in it.
+  static bool one_colour(const QImage& part) {
+    if (part.isNull()) return false;
+    QImage same(part.size(), part.format());
+    same.fill(part.pixel(0, 0));
+    return changed_pixels(same, part, part.rect()) == 0;
+  }
+
+  // What the part of the window that a click is for shows once its result
+  // is there: an entry, or nothing where an entry was.
+  enum class Shows { something, nothing };
+  // Clicks and waits for the click's result in `result`: a part of the
+  // window that only the result redraws, drawn anew, at rest and showing
+  // something or nothing as `shows` says. Neither the place clicked (its
+  // press highlight, the selection it takes) nor anywhere the pointer rests
+  // may lie in it: those come at once, while a result that another thread
+  // answers (a page of a list, a folder's entries) comes when that thread
+  // gets round to it, and on a loaded machine an input sent after the first
+  // change would reach what was shown before. The pointer waits at `rest`,
+  // on the screen, off what is compared.
+  bool click_shows(QPoint where, const QRect& result, Shows shows, QPoint rest) {
+    pointer_move(rest);
+    const QImage before = stood_still(result);
+    if (before.isNull()) {
+      ADD_FAILURE() << "the part of the window to compare never stood still";
+      return false;
+    }
+    pointer_click(at(where));
+    return !stood_still(result, 5, [&](const QImage& now) {
+              return changed_pixels(before, now, now.rect()) >= 20 && one_colour(now) == (shows == Shows::nothing);
+            }).isNull();
   }
 
   // Takes the settings page to its end, or back to its top, by dragging its
@@ -249,16 +286,10 @@ class RealWindow : public ::testing::Test {
     // Inside the last card, just above the settings' notice line: still
     // once the page has come to rest at its end.
     const QRect notice(250, height - notice_line - 17, 150, 12);
-    const auto plain = [](const QImage& line) {
-      if (line.isNull()) return false;
-      QImage same(line.size(), line.format());
-      same.fill(line.pixel(0, 0));
-      return changed_pixels(same, line, line.rect()) == 0;
-    };
     ASSERT_TRUE(eventually([&] {
-      if (!plain(screen(notice))) return false;
+      if (!one_colour(screen(notice))) return false;
       const QImage still = stood_still(kContentArea);
-      return plain(still.copy(notice.translated(-kContentArea.topLeft())));
+      return one_colour(still.copy(notice.translated(-kContentArea.topLeft())));
     })) << "the page's end did not come to rest without the saved notice";
   }
 

@@ -47,6 +47,9 @@ using namespace std::chrono_literals;
 // on the right, and the song list's rows are 49 px apart under the band of
 // column captions and the folder group's heading.
 constexpr QPoint kSongsNavigation{75, 160};
+// Where the pointer waits while a click's result comes: the sidebar under
+// its entries, where nothing it passes over draws.
+constexpr QPoint kRestingPointer{100, 560};
 constexpr QPoint kAddFolderButton{671, 102};
 constexpr QPoint kPlayButton{909, 428};
 constexpr QRect kPlayButtonArea{889, 408, 40, 40};
@@ -85,9 +88,8 @@ TEST_F(RealWindow, SongsPageListsTheLibraryInTheSavedOrderAndPlaysTheDoubleClick
   start({QString::fromStdString(music.string())});
   ASSERT_TRUE(eventually([&] { return count("tracks") == 3; }));
 
-  const QImage home = screen(kSongList);
-  pointer_click(at(kSongsNavigation));
-  ASSERT_TRUE(drawn_differently(home, kSongList)) << "the songs page was not drawn";
+  ASSERT_TRUE(click_shows(kSongsNavigation, row_area(0), Shows::something, at(kRestingPointer)))
+      << "the songs page was not drawn";
   const QImage idle_bar = screen(kNowPlayingText);
 
   // First row: the last title.
@@ -197,9 +199,8 @@ TEST_F(RealWindow, SearchFieldNarrowsTheSongsAndItsClearButtonBringsThemAllBack)
   ASSERT_TRUE(drawn_differently(all, kSongList)) << "the list did not change while typing";
   double_click_plays(row(0), "Cero");
 
-  const QImage found = screen(kSongList);
-  pointer_click(at(kSearchClear));
-  ASSERT_TRUE(drawn_differently(found, kSongList)) << "clearing the search did not bring the rows back";
+  ASSERT_TRUE(click_shows(kSearchClear, row_area(0), Shows::something, at(kRestingPointer)))
+      << "clearing the search did not bring the rows back";
   double_click_plays(row(0), "Alfa");
 }
 
@@ -264,37 +265,36 @@ TEST_F(RealWindow, FoldersViewOpensAFolderPageByPageAndASubfolderAndGoesBack) {
   const auto entry = [](int index) { return QPoint{300, kFolderEntryY + toolbar_line + index * kFolderEntryPitch}; };
   const auto play_entry = [&](int index, const std::string& title) { double_click_plays(entry(index), title); };
 
-  // A click somewhere that redraws the listed entries, compared with them
-  // as they stand once the last action's drawing is over (a song started
-  // marks its row a moment later) and with the pointer off them (a rested
-  // pointer opens a row's tooltip).
-  const auto redraws = [&](QPoint where, const QRect& area) {
-    pointer_move(at({100, 560}));
-    const QImage before = stood_still(area);
-    if (before.isNull()) return false;
-    pointer_click(at(where));
-    return drawn_differently(before, area);
+  // An entry's row, where its name and its title are.
+  const auto entry_row = [&](int index) { return QRect{212, entry(index).y() - 24, 512, 48}; };
+  const auto shows = [&](QPoint where, const QRect& result, Shows what) {
+    return click_shows(where, result, what, at(kRestingPointer));
   };
 
   // The music folder is in the tree from the start; unfolded, it shows
   // its subfolder, which opens with a click.
-  ASSERT_TRUE(redraws(kFolderChevron, kFolderTree)) << "the tree did not unfold";
-  ASSERT_TRUE(redraws(kFirstSubfolderRow, kFolderEntries)) << "the folder did not open";
+  ASSERT_TRUE(
+      shows(kFolderChevron, {kFirstSubfolderRow.x() - 60, kFirstSubfolderRow.y() - 12, 240, 24}, Shows::something))
+      << "the tree did not unfold";
   // Its own subfolder comes first, then its songs in title order.
+  ASSERT_TRUE(shows(kFirstSubfolderRow, entry_row(1), Shows::something)) << "the folder did not open";
   play_entry(1, "Pista 001");
 
-  // The pager moves on and back.
-  ASSERT_TRUE(redraws(kNextPage, kFolderEntries)) << "the next page did not come";
+  // The pager moves on and back: the page's first entry is another.
+  ASSERT_TRUE(shows(kNextPage, entry_row(0), Shows::something)) << "the next page did not come";
   // It starts 40 entries on: the subfolder and 39 songs are behind it.
   play_entry(0, "Pista 040");
-  ASSERT_TRUE(redraws(kPreviousPage, kFolderEntries)) << "the previous page did not come back";
+  ASSERT_TRUE(shows(kPreviousPage, entry_row(0), Shows::something)) << "the previous page did not come back";
 
   // Into the subfolder, a song from there, and back to its parent.
   // A folder row opens at a click on its name, as the folder views' rows
-  // do; its check box stands where the songs' titles start.
-  ASSERT_TRUE(redraws(entry(0) + QPoint{100, 0}, kFolderEntries)) << "the subfolder did not open";
+  // do; its check box stands where the songs' titles start. The click
+  // marks the row it opens, so the row under it tells: the subfolder holds
+  // one song.
+  ASSERT_TRUE(shows(entry(0) + QPoint{100, 0}, entry_row(1), Shows::nothing)) << "the subfolder did not open";
   play_entry(0, "Honda");
-  ASSERT_TRUE(redraws(kFolderBack + QPoint{0, toolbar_line}, kFolderEntries)) << "the back link did not go back";
+  ASSERT_TRUE(shows(kFolderBack + QPoint{0, toolbar_line}, entry_row(2), Shows::something))
+      << "the back link did not go back";
   play_entry(2, "Pista 002");
 }
 
@@ -329,9 +329,10 @@ TEST_F(RealWindow, WideWindowListsThePlaylistsBesideTheListAndOpensTheOneClicked
   ASSERT_EQ(made.exit_code, 0) << made.err;
   ASSERT_EQ(count("playlist_tracks"), 3);
 
-  const QImage songs = screen(kSidePanel);
-  pointer_click(at({kSidebarEntryX, kFirstSidebarEntryY + 5 * kSidebarEntryPitch}));
-  ASSERT_TRUE(drawn_differently(songs, kSidePanel)) << "no side panel beside the playlists";
+  ASSERT_TRUE(click_shows({kSidebarEntryX, kFirstSidebarEntryY + 5 * kSidebarEntryPitch},
+                          {kSidePanel.x(), kFirstPanelRowY - 20, kSidePanel.width(), 40}, Shows::something,
+                          at(kRestingPointer)))
+      << "no side panel beside the playlists";
 
   // The panel lists them by name; each row opens its own playlist, whose
   // first song is the one the library holds first in it.
@@ -342,9 +343,10 @@ TEST_F(RealWindow, WideWindowListsThePlaylistsBesideTheListAndOpensTheOneClicked
                                          "JOIN playlists p ON p.id = pt.playlist_id WHERE p.name = '" +
                                              names[i] + "' ORDER BY pt.position LIMIT 1");
     ASSERT_FALSE(first.empty());
-    const QImage before = screen(kPlaylistSongs);
-    pointer_click(at({kPanelRowX, kFirstPanelRowY + static_cast<int>(i) * kPanelRowPitch}));
-    ASSERT_TRUE(drawn_differently(before, kPlaylistSongs)) << names[i] << " did not open";
+    ASSERT_TRUE(click_shows({kPanelRowX, kFirstPanelRowY + static_cast<int>(i) * kPanelRowPitch},
+                            {kPlaylistSongs.x(), kFirstPlaylistSong.y() - 18, kPlaylistSongs.width(), 36},
+                            Shows::something, at(kRestingPointer)))
+        << names[i] << " did not open";
     double_click_plays(kFirstPlaylistSong, first);
   }
   quit();
@@ -561,9 +563,10 @@ TEST_F(RealWindow, PlaylistHeaderPlaysExportsAndDeletesTheOpenPlaylist) {
                                   "WHERE p.name = 'Viaje' AND t.title IN ('Cero', 'Alfa'); COMMIT;"});
   ASSERT_EQ(made.exit_code, 0) << made.err;
 
-  const QImage before = screen(kPlaylistPage);
-  pointer_click(at(kPlaylistsNavigation));
-  ASSERT_TRUE(drawn_differently(before, kPlaylistPage)) << "the playlists were not listed";
+  ASSERT_TRUE(click_shows(kPlaylistsNavigation,
+                          {kPlaylistPage.x(), kFirstPlaylistRow.y() - 18, kPlaylistPage.width(), 36}, Shows::something,
+                          at(kRestingPointer)))
+      << "the playlists were not listed";
   const QImage listed = screen(kPlaylistPage);
   pointer_click(at(kFirstPlaylistRow));
   ASSERT_TRUE(drawn_differently(listed, kPlaylistPage)) << "the playlist did not open";
@@ -705,7 +708,10 @@ class QueueViewWindow : public RealWindow {
     return query_text(library_file(), "SELECT COUNT(*) = MAX(position) - MIN(position) + 1 FROM queue") == "1";
   }
   static QPoint queue_row(int index) { return {kQueueGripX, kQueueFirstRowY + index * kQueueRowPitch}; }
-  // Clicks and waits until something in the area is drawn anew.
+  // Clicks and waits until something in the area is drawn anew: what the
+  // click makes is made while the click is handled (the queue's pages are
+  // read there too), so it is there before the program reads the input
+  // that follows.
   bool redraws(QPoint where, const QRect& area) {
     const QImage before = screen(area);
     pointer_click(at(where));
