@@ -12,6 +12,10 @@ with mangled names, dump once it has settled, and give the dump here:
   callgrind_control -d PID   # 5 s after the window appeared
   bench/memory/start_symbols.py build/melvo /tmp/start.PID.1 > src/start_symbols.txt
 
+With --check PROGRAM LIST it names the functions of LIST that PROGRAM does
+not define, and fails when there is one: the list is then due to be written
+again.
+
 Left out: the compiled QML's functions (ui/startup_order.cmake already links
 the start's QML files first, in the order they are read) and the static
 constructors (every one runs at start, and the link keeps them together). A name
@@ -53,22 +57,38 @@ def executed(dump, program_name):
     }
 
 
-def with_aliases(names, program):
-    """The names of the functions among NAMES that the program defines, with
-    every other name at the same address: a constructor or destructor runs
-    under one of its aliases (C1/C2, D1/D2), and its section carries the
-    other one."""
+def defined_functions(program):
+    """The program's own functions, each address with the names it has."""
     out = subprocess.run(["nm", "--defined-only", program], capture_output=True, text=True, check=True).stdout
     at = {}
     for address, kind, name in (p for p in (line.split() for line in out.splitlines()) if len(p) == 3):
         if kind in "tTwW":
             at.setdefault(address, set()).add(name)
-    return {alias for same in at.values() if same & names for alias in same}
+    return at
+
+
+def with_aliases(names, program):
+    """The names of the functions among NAMES that the program defines, with
+    every other name at the same address: a constructor or destructor runs
+    under one of its aliases (C1/C2, D1/D2), and its section carries the
+    other one."""
+    return {alias for same in defined_functions(program).values() if same & names for alias in same}
+
+
+def check(program, listed):
+    defined = set().union(*defined_functions(program).values())
+    with open(listed) as f:
+        missing = [name for name in (line.strip() for line in f) if name and name not in defined]
+    for name in missing:
+        print(f"{listed}: {name} is not a function of {program}", file=sys.stderr)
+    return 1 if missing else 0
 
 
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--check":
+        sys.exit(check(sys.argv[2], sys.argv[3]))
     if len(sys.argv) < 3:
-        sys.exit("usage: start_symbols.py PROGRAM CALLGRIND_DUMP...")
+        sys.exit("usage: start_symbols.py PROGRAM CALLGRIND_DUMP... | --check PROGRAM LIST")
     program = sys.argv[1]
     names = set()
     for dump in sys.argv[2:]:
