@@ -239,6 +239,25 @@ TEST_F(EndToEnd, AFirstStartBesideAReaderOfTheNewLibraryAddsItsFolder) {
   }
 }
 
+// Another program writes the library for 6 s from before a start that
+// is given a folder (the library there from an earlier run, no settings
+// yet): the window comes meanwhile, and every song is added once the
+// writer ends, with nothing logged.
+TEST_F(EndToEnd, AStartBesideAWriterOfTheLibraryAddsItsFolderOnceTheWriterEnds) {
+  fs::create_directories(config());
+  ASSERT_TRUE(app::connect_library_db(library_file()));
+  HeldSqliteFile writer(library_file(), "BEGIN IMMEDIATE; UPDATE tracks SET title = title", 6);
+  ASSERT_TRUE(writer.holding()) << writer.error();
+
+  auto melvo = start({QString::fromStdString(music.string())});
+  EXPECT_TRUE(writer.wait_for_end());
+  EXPECT_TRUE(eventually([&] { return track_count() == 2; })) << track_count();
+  EXPECT_EQ(query_text(library_file(), "SELECT locator FROM sources"), music.string());
+  quit(*melvo);
+  const std::string errors = read_file(config() / "errors.log");
+  EXPECT_EQ(errors.find(" library_"), std::string::npos) << errors;
+}
+
 // A song given on the command line in any way, relative to where the
 // program starts ("./", "../") or by its whole path, is one track with
 // one file source; the links on the way are kept as written.

@@ -131,6 +131,17 @@ class StartupTest : public MainWindowFixture {
     ctx.indexer_commands = std::move(tx);
     indexer = std::move(rx);
   }
+  // The library opened for a start given the song "a.wav" and the folder
+  // "album" of `music`, the indexer's commands kept for the test.
+  void open_with_a_song_and_a_folder(const fs::path& music) {
+    fs::create_directories(music / "album");
+    write_audio_fixture(music / "a.wav", {});
+    ctx.command_line_paths = {(music / "a.wav").string(), (music / "album").string()};
+    app::open_library_and_workers(ctx);
+    ASSERT_TRUE(ctx.library);
+    ctx.indexer_commands.reset();
+    own_indexer();
+  }
   std::vector<std::string> sent() {
     std::vector<std::string> out;
     while (auto c = indexer.try_recv()) out.push_back(describe(*c));
@@ -285,20 +296,40 @@ TEST_F(StartupTest, CommandLinePathsBecomeSourcesAndReachTheIndexer) {
 // it, and the indexer is sent nothing of what was not stored.
 TEST_F(StartupTest, CommandLinePathsTheLibraryCannotTakeAreToldLoggedAndNotIndexed) {
   const fs::path music = dirs().work / "music";
-  fs::create_directories(music / "album");
-  write_audio_fixture(music / "a.wav", {});
-  ctx.command_line_paths = {(music / "a.wav").string(), (music / "album").string()};
-
-  app::open_library_and_workers(ctx);
-  ASSERT_TRUE(ctx.library);
-  ctx.indexer_commands.reset();
-  own_indexer();
+  ASSERT_NO_FATAL_FAILURE(open_with_a_song_and_a_folder(music));
   ASSERT_TRUE(ctx.library->db.exec("PRAGMA query_only = ON"));
   app::add_command_line_paths(ctx);
 
   EXPECT_EQ(sent(), std::vector<std::string>{});
   EXPECT_EQ(error_codes(), std::vector<std::string>{"library_write_failed"});
   EXPECT_EQ(notices->texts, std::vector<std::string>{"No se pudieron añadir las rutas recibidas al iniciar"});
+}
+
+// Another process holds the library's write lock past the busy timeout as
+// the paths come: nothing is told or logged, and once it lets go they are
+// stored and indexed as a free library takes them.
+TEST_F(StartupTest, CommandLinePathsALockKeepsOutAreAddedAndIndexedOnceTheFileIsFree) {
+  const fs::path music = dirs().work / "music";
+  ASSERT_NO_FATAL_FAILURE(open_with_a_song_and_a_folder(music));
+  HeldSqliteFile writer(ctx.library->path, "BEGIN IMMEDIATE; UPDATE tracks SET title = title", 3);
+  ASSERT_TRUE(writer.holding()) << writer.error();
+  app::add_command_line_paths(ctx);
+  std::vector<std::string> commands = sent();
+  EXPECT_EQ(commands, std::vector<std::string>{});
+
+  EXPECT_TRUE(writer.wait_for_end());
+  QElapsedTimer waited;
+  waited.start();
+  while (commands.size() < 2 && waited.elapsed() < 20000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (std::string& c : sent()) commands.push_back(std::move(c));
+  }
+  EXPECT_EQ(commands, (std::vector<std::string>{"IndexFolders album", "IndexFiles a.wav"}));
+  const auto folders = sources::list_source_locators(ctx.library->db);
+  ASSERT_TRUE(folders);
+  EXPECT_EQ(*folders, std::vector<std::string>{(music / "album").string()});
+  EXPECT_EQ(error_codes(), std::vector<std::string>{});
+  EXPECT_TRUE(notices->texts.empty());
 }
 
 TEST_F(StartupTest, UnopenableLibraryGivesOneReadFailureAndItsOwnNoticeAndIgnoresThePaths) {

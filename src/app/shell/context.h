@@ -101,6 +101,9 @@ struct ShellContext {
 
   // Paths given on the command line, as given.
   std::vector<std::string> command_line_paths;
+  // Tries again, while another process holds the library, the paths given
+  // at start that it could not take yet; null when none wait.
+  std::shared_ptr<QTimer> start_paths_retry;
 
   // The play queue's owner (panel_state.h makes it on first use, once the
   // library is open); every write of the queue goes through it.

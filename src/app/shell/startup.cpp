@@ -3,7 +3,9 @@
 #include <system_error>
 #include <thread>
 
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QTimer>
 
 #include "app/catalog/view.h"
 #include "app/catalog/worker.h"
@@ -29,6 +31,7 @@
 #include "app/windows/secondary_windows.h"
 #include "audio/cue.h"
 #include "library/file_check.h"
+#include "library/sqlite.h"
 #include "library/thumbnails.h"
 #include "locale/format.h"
 #include "platform/linux/mpris/service.h"
@@ -210,39 +213,114 @@ void send_first_indexer_commands(ShellContext& ctx) {
   }
 }
 
-void add_command_line_paths(ShellContext& ctx) {
-  library::Database* db = db_of(ctx);
-  sources::SplitPaths split;
-  std::vector<std::string> new_folders;
-  if (!ctx.command_line_paths.empty() && db != nullptr) {
-    // Relative paths mean the directory melvo was started in.
-    split = sources::split_paths(ctx.command_line_paths);
-    // Files that did not become sources are not indexed: their pass would
-    // fail and promise a retry of what was never stored.
-    bool failed = !sources::add_individual_files(*db, split.files);
-    if (failed) split.files.clear();
-    for (const std::string& folder : split.folders) {
-      auto inserted = sources::add_folder_source(*db, folder);
-      if (!inserted) {
-        failed = true;
-      } else if (*inserted) {
-        if (auto canonical = sources::canonical_text(folder)) new_folders.push_back(std::move(*canonical));
-      }
-    }
-    if (failed) {
-      log(ErrorCode::library_write_failed);
-      show_start_notice(ctx, kPathsAddFailed);
+namespace {
+
+// How long the paths given at start keep being tried again while another
+// process holds the library (a tool writing it, a backup), and how often
+// the file is looked at meanwhile: the window is up and working, and the
+// songs come in once the file is free.
+constexpr int kStartPathsRetryMs = 60'000;
+constexpr int kStartPathsLookMs = 200;
+
+// The command-line paths the library has not taken yet, made absolute.
+struct StartPaths {
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+  bool empty() const { return files.empty() && folders.empty(); }
+};
+
+// Adds `paths` to the library and has the indexer read what was added,
+// waiting `wait_ms` for another process's lock, and no longer once it kept
+// one path out. What the lock kept out stays in `paths` (the answer is
+// then true); what failed otherwise is logged and told, and dropped.
+bool add_start_paths(ShellContext& ctx, library::Database& db, StartPaths& paths, int wait_ms) {
+  (void)db.set_busy_timeout(wait_ms);
+  const auto held_out = [&db] {
+    if (!db.held_by_another()) return false;
+    (void)db.set_busy_timeout(0);
+    return true;
+  };
+  bool failed = false;
+  std::vector<std::string> files;
+  if (!paths.files.empty()) {
+    if (sources::add_individual_files(db, paths.files)) {
+      files = std::move(paths.files);
+      paths.files.clear();
+    } else if (!held_out()) {
+      // Not stored, so not indexed: the pass would fail and promise a
+      // retry of what was never stored.
+      failed = true;
+      paths.files.clear();
     }
   }
+  std::vector<std::string> held;
+  std::vector<std::string> new_folders;
+  for (std::string& folder : paths.folders) {
+    auto inserted = sources::add_folder_source(db, folder);
+    if (!inserted) {
+      if (held_out()) {
+        held.push_back(std::move(folder));
+      } else {
+        failed = true;
+      }
+    } else if (*inserted) {
+      if (auto canonical = sources::canonical_text(folder)) new_folders.push_back(std::move(*canonical));
+    }
+  }
+  paths.folders = std::move(held);
+  (void)db.set_busy_timeout(library::kBusyTimeoutMs);
+  if (failed) {
+    log(ErrorCode::library_write_failed);
+    show_start_notice(ctx, kPathsAddFailed);
+  }
 
-  if (ctx.catalog) (void)ctx.catalog->refresh_view(0);
-
-  if (!ctx.indexer_commands) return;
+  if (!ctx.indexer_commands) return !paths.empty();
   const sources::CommandSender& indexer = *ctx.indexer_commands;
   if (!new_folders.empty() && !indexer.send(sources::IndexFolders{std::move(new_folders)})) {
     log(ErrorCode::library_scan_failed);
   }
-  if (!split.files.empty() && !indexer.send(sources::IndexFiles{split.files})) log(ErrorCode::library_scan_failed);
+  if (!files.empty() && !indexer.send(sources::IndexFiles{std::move(files)})) log(ErrorCode::library_scan_failed);
+  return !paths.empty();
+}
+
+// Tries `paths` again every little while, without waiting on the file, until
+// the library takes them or the time is up; then they are logged and told.
+void retry_start_paths(ShellContext& ctx, StartPaths paths) {
+  auto timer = std::make_shared<QTimer>();
+  timer->setInterval(kStartPathsLookMs);
+  QElapsedTimer since;
+  since.start();
+  QObject::connect(timer.get(), &QTimer::timeout, [&ctx, paths = std::move(paths), since]() mutable {
+    library::Database* db = db_of(ctx);
+    bool keep = false;
+    if (db != nullptr) {
+      const std::size_t waiting = paths.files.size() + paths.folders.size();
+      keep = add_start_paths(ctx, *db, paths, 0);
+      if (ctx.catalog && paths.files.size() + paths.folders.size() < waiting) (void)ctx.catalog->refresh_view(0);
+    }
+    if (keep && since.elapsed() >= kStartPathsRetryMs) {
+      log(ErrorCode::library_write_failed);
+      show_start_notice(ctx, kPathsAddFailed);
+      keep = false;
+    }
+    if (!keep && ctx.start_paths_retry) ctx.start_paths_retry->stop();
+  });
+  ctx.start_paths_retry = std::move(timer);
+  ctx.start_paths_retry->start();
+}
+
+}  // namespace
+
+void add_command_line_paths(ShellContext& ctx) {
+  library::Database* db = db_of(ctx);
+  if (!ctx.command_line_paths.empty() && db != nullptr) {
+    // Relative paths mean the directory melvo was started in.
+    sources::SplitPaths split = sources::split_paths(ctx.command_line_paths);
+    StartPaths paths{std::move(split.files), std::move(split.folders)};
+    if (add_start_paths(ctx, *db, paths, library::kBusyTimeoutMs)) retry_start_paths(ctx, std::move(paths));
+  }
+  // The first page, with whatever the library holds now.
+  if (ctx.catalog) (void)ctx.catalog->refresh_view(0);
 }
 
 void restore_playback(ShellContext& ctx) {
@@ -323,6 +401,7 @@ void save_resume_point_at_exit(ShellContext& ctx) {
 }
 
 void release_context(ShellContext& ctx) {
+  ctx.start_paths_retry.reset();
   stop_startup_sound(ctx);
   ctx.mpris.reset();
   ctx.hotkeys.reset();
