@@ -40,6 +40,17 @@ Rectangle {
 }
 )";
 
+// A 200 x 80 red panel that takes the pointer and stays red, however it is
+// clicked or dragged.
+constexpr char kHandle[] = R"(
+import QtQuick
+Rectangle {
+  width: 200; height: 80
+  color: "red"
+  MouseArea { anchors.fill: parent }
+}
+)";
+
 // The compact player's card: a 2 px transparent edge around it and its
 // corners rounded, as the program draws it. It tells where it was first
 // clicked.
@@ -282,28 +293,32 @@ TEST_F(FloatingOnSway, APacedDragMovesThePlayerByThePointersDistanceAtEveryStep)
   EXPECT_EQ(moves.back(), std::make_pair(start.x() + moved.x(), start.y() + moved.y()));
 }
 
-TEST_F(FloatingOnSway, WithoutThePointersRelativeMotionAPacedDragStillEndsWithThePlayerUnderThePointer) {
+TEST_F(FloatingOnSway, WithoutThePointersRelativeMotionAPacedDragFollowsThePointerFromItsFirstStep) {
   // Where the compositor offers no relative motion, the positions alone
-  // lead the drag.
+  // lead the drag; sway measures them from the press-time place, which
+  // shows once it has applied the first move.
   FloatingState& state = connection_->state();
   ASSERT_NE(state.relative_pointer, nullptr);
   wl_proxy_marshal_flags(reinterpret_cast<wl_proxy*>(state.relative_pointer), 0, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
   state.relative_pointer = nullptr;
-  FloatingSurface* s = make(FloatingKind::compact);
+  // Each drag ends over the panel, which makes it a click too.
+  FloatingSurface* s = make(FloatingKind::compact, kHandle);
+  std::vector<std::pair<int, int>> moves;
+  s->set_moved_hook([&](std::int32_t x, std::int32_t y) { moves.emplace_back(x, y); });
   s->set_visible(true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return s->configured() && shown_at({s->margin_x(), s->margin_y()}); }, kWait));
   const QPoint start(s->margin_x(), s->margin_y());
-  const std::vector<QPoint> up(10, QPoint(-45, -26));
-  std::vector<QPoint> places = paced_drag(s, {30, 40}, up);
-  ASSERT_FALSE(places.empty());
-  EXPECT_EQ(places.back(), start + QPoint(-450, -260));
-  // Learned: the next drag follows from its first step.
-  const std::vector<QPoint> down(20, QPoint(15, 10));
-  places = paced_drag(s, {30, 40}, down);
-  QPoint moved(-450, -260);
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    moved += down[i];
-    EXPECT_EQ(places[i], start + moved) << "step " << i + 1;
+  // A short drag down and right, then a long one up and left and back.
+  const std::vector<std::vector<QPoint>> drags = {std::vector<QPoint>(4, QPoint(3, 8)), drag_steps()};
+  QPoint moved;
+  for (const auto& steps : drags) {
+    const std::vector<QPoint> places = paced_drag(s, {30, 40}, steps);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      moved += steps[i];
+      EXPECT_EQ(places[i], start + moved) << "step " << i + 1;
+    }
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back(), std::make_pair(start.x() + moved.x(), start.y() + moved.y()));
   }
 }
 

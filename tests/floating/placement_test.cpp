@@ -271,7 +271,9 @@ TEST(FloatingInput, SpaceWithoutModifiersIsTheOnlyKey) {
 // A compositor as a drag of the compact player meets it: it moves its
 // cursor by each step (stopping it at the output's edge), may tell the
 // step itself, and measures the held button's positions from the window's
-// place now or from its place at the press, as sway does.
+// place now or from its place at the press, as sway does. The move begins
+// after `begin` steps, as the program's begins once the pointer has left
+// the pressed spot by a few pixels.
 struct DragRun {
   QPoint end;
   // The farthest any move put the window from where the pointer had it.
@@ -279,7 +281,8 @@ struct DragRun {
   bool press_origin = false;
 };
 
-DragRun drag(bool from_press, bool relative, QPoint start, const std::vector<QPoint>& steps, bool learned = false) {
+DragRun drag(bool from_press, bool relative, QPoint start, const std::vector<QPoint>& steps, bool learned = false,
+             std::size_t begin = 0) {
   const QSize out(1280, 720);
   const QPointF spot(30, 37);
   const OutputInfo o = output(out.width(), out.height());
@@ -287,11 +290,13 @@ DragRun drag(bool from_press, bool relative, QPoint start, const std::vector<QPo
   QPoint applied = start;
   QPointF cursor = QPointF(start) + spot;
   DragRun run;
-  for (const QPoint step : steps) {
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const QPoint step = steps[i];
     if (relative) d.moved_by(step);
     cursor = QPointF(std::clamp(cursor.x() + step.x(), 0.0, out.width() - 1.0),
                      std::clamp(cursor.y() + step.y(), 0.0, out.height() - 1.0));
     d.moved_to(cursor - QPointF(from_press ? start : applied), applied);
+    if (i + 1 < begin) continue;
     const QPoint t = d.target();
     applied = QPoint(clamp_margins(o, 368, 74, t.x(), t.y()).first, clamp_margins(o, 368, 74, t.x(), t.y()).second);
     const QPointF want = cursor - spot;
@@ -329,24 +334,50 @@ TEST(FloatingDrag, TheSpotPressedEndsUnderThePointerWhateverPlaceTheCompositorMe
                      (relative ? ", with relative motion" : ", positions only"));
         const DragRun run = drag(from_press, relative, c.start, c.steps);
         EXPECT_EQ(run.end, c.end);
-        // Followed step by step where the compositor's positions are plain
-        // or its relative motion comes.
-        if (relative || !from_press) {
-          EXPECT_LE(run.worst, 1);
+        // Followed step by step from the first, whichever place the
+        // positions are measured from.
+        EXPECT_LE(run.worst, 1);
+        if (!relative) {
+          EXPECT_EQ(run.press_origin, from_press);
         }
       }
     }
   }
 }
 
-TEST(FloatingDrag, WithoutRelativeMotionAPressTimeOriginIsLearnedOnceAndFollowedFromTheStartAfter) {
-  const std::vector<QPoint> steps = repeat({-45, -26}, 10);
-  const DragRun first = drag(true, false, {898, 582}, steps);
-  EXPECT_TRUE(first.press_origin);
-  EXPECT_GT(first.worst, 100);  // the window ran ahead until the origin showed
-  const DragRun second = drag(true, false, {898, 582}, steps, first.press_origin);
-  EXPECT_EQ(second.end, QPoint(448, 322));
-  EXPECT_LE(second.worst, 1);
+TEST(FloatingDrag, WithoutRelativeMotionThePlaceMeasuredFromIsToldByTheFirstMoveApplied) {
+  // A hand's paces as the program meets them: a drag begins once the
+  // pointer has left the pressed spot by a few pixels, then goes on in
+  // small steps, speeding up, slowing down, turning.
+  std::vector<QPoint> speeding_up;
+  for (int i = 1; i <= 12; ++i) speeding_up.emplace_back(i, i / 2);
+  const struct {
+    const char* what;
+    std::vector<QPoint> steps;
+    std::size_t begin;
+  } paces[] = {
+      {"begun past a few pixels, then slower", repeat({1, 1}, 30, repeat({3, 2}, 3)), 3},
+      {"begun past a few pixels, then faster", repeat({4, 2}, 30, repeat({3, 1}, 3)), 3},
+      {"speeding up from rest", speeding_up, 4},
+      {"slowing down", repeat({1, 1}, 10, repeat({12, 8}, 3)), 1},
+      {"turning back", repeat({-6, -4}, 20, repeat({6, 4}, 3)), 1},
+      {"a short drag to the bottom right", repeat({5, 6}, 6), 1},
+  };
+  for (const auto& pace : paces) {
+    for (const bool from_press : {false, true}) {
+      SCOPED_TRACE(std::string(pace.what) + (from_press ? ", from the press-time place" : ", from the current place"));
+      const DragRun run = drag(from_press, false, {600, 300}, pace.steps, false, pace.begin);
+      EXPECT_EQ(run.press_origin, from_press);
+      EXPECT_LE(run.worst, 1);
+      QPoint moved;
+      for (const QPoint step : pace.steps) moved += step;
+      EXPECT_EQ(run.end, QPoint(600, 300) + moved);
+    }
+  }
+  // Learned by an earlier drag: followed from the press-time place at once.
+  const DragRun learned = drag(true, false, {898, 582}, repeat({-45, -26}, 10), true);
+  EXPECT_EQ(learned.end, QPoint(448, 322));
+  EXPECT_LE(learned.worst, 1);
   // A compositor that measures from the current place is never taken for one
   // that keeps the press-time place, even against the output's edges.
   for (const QPoint step : {QPoint(-200, -200), QPoint(200, 200), QPoint(-45, -26)})

@@ -129,7 +129,9 @@ WindowDrag::WindowDrag(QPoint start, QPointF spot, QSize output, std::vector<QRe
       layout_(std::move(layout)),
       by_motion_(QPointF(start) + spot),
       by_position_(by_motion_),
-      press_origin_(press_origin) {}
+      before_position_(by_motion_),
+      press_origin_(press_origin),
+      origin_known_(press_origin) {}
 
 void WindowDrag::moved_by(QPointF delta) {
   relative_ = true;
@@ -147,7 +149,17 @@ void WindowDrag::moved_by(QPointF delta) {
 void WindowDrag::moved_to(QPointF at, QPoint applied) {
   const QPointF from_now = QPointF(applied) + at;
   const QPointF from_press = QPointF(start_) + at;
-  if (!press_origin_ && !on_layout(from_now) && on_layout(from_press)) press_origin_ = true;
+  if (!origin_known_ && applied != start_) {
+    // The two readings part by the move applied. A hand's pace changes
+    // little from one position to the next, while the reading from the
+    // wrong place jumps by that move: the right one lies nearer to where
+    // the last pace would have brought the pointer.
+    const QPointF paced = by_position_ + (by_position_ - before_position_);
+    press_origin_ = (from_press - paced).manhattanLength() < (from_now - paced).manhattanLength();
+    origin_known_ = true;
+  }
+  if (!press_origin_ && !on_layout(from_now) && on_layout(from_press)) press_origin_ = origin_known_ = true;
+  before_position_ = by_position_;
   by_position_ = press_origin_ ? from_press : from_now;
 }
 

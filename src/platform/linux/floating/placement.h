@@ -64,9 +64,12 @@ std::pair<std::int32_t, std::int32_t> margins_of_physical(const OutputInfo& outp
 // measure the surface-local positions they send from different places:
 // most from where the surface is now, sway from where it was when the
 // button went down. The pointer's relative motion means the same on all
-// and is followed wherever it comes; without it, the positions are taken
-// from the surface's current place until one of them could only be the
-// pointer's off every output, which shows the press-time place is kept.
+// and is followed wherever it comes. Without it, the two readings agree
+// until the compositor has applied the drag's first move; the position it
+// sends next is read from the press-time place when that reading carries
+// the pointer on at the pace it had, from the current place otherwise. A
+// position that could only be the pointer's off every output also shows
+// the press-time place is kept.
 class WindowDrag {
  public:
   // Pressed at `spot` (surface-local) with the window at margins `start`
@@ -92,11 +95,14 @@ class WindowDrag {
   QSize output_;
   std::vector<QRect> layout_;
   // The pointer from the output's corner, by its relative motion and by
-  // the positions.
+  // the positions; the position before the last, for the pointer's pace.
   QPointF by_motion_;
   QPointF by_position_;
+  QPointF before_position_;
   bool relative_ = false;
   bool press_origin_ = false;
+  // Which place the compositor measures from is settled.
+  bool origin_known_ = false;
 };
 
 }  // namespace melvo::floating
