@@ -1,6 +1,8 @@
 // The music sources reached through the window's own callbacks.
-#include "app/sources/sources.h"
+#include <algorithm>
+
 #include "app/sources/indexer.h"
+#include "app/sources/sources.h"
 #include "platform/linux/dialogs/file_dialogs.h"
 #include "support/audio_fixtures.h"
 #include "support/test_dirs.h"
@@ -55,8 +57,10 @@ class SourcesWiring : public WiringFixture {
   std::optional<sources::EventReceiver> events;
 };
 
-// A song already in the library, dropped or picked again under other
-// spellings ("./", ".."), is still the one track with its one source.
+// A song already in the library, dropped or picked again under another
+// spelling ("./", ".."), alone, beside another file or in several
+// spellings at once, is still the one track with its one source; the
+// other file is added.
 TEST_F(SourcesWiring, ASongDroppedOrPickedInOtherSpellingsIsTheTrackAlreadyThere) {
   open_library();
   const fs::path music = dirs().work / "música";
@@ -64,24 +68,60 @@ TEST_F(SourcesWiring, ASongDroppedOrPickedInOtherSpellingsIsTheTrackAlreadyThere
   const std::string song = (music / "a.wav").string();
   write_audio_fixture(song, AudioFixture{});
   ASSERT_EQ(sources::add_individual_files(ctx.library->db, {song}).value(), 1);
-  const std::string before = stored();
-  ASSERT_EQ(before, song + " / " + song);
-  const std::vector<std::string> spellings = {music.string() + "/./a.wav", (music / "otra" / ".." / "a.wav").string(),
-                                              music.string() + "/otra/.././a.wav"};
+  ASSERT_EQ(stored(), song + " / " + song);
   auto picker = std::make_shared<PickedFiles>();
-  picker->paths = spellings;
   dialogs::set_file_dialogs(picker);
   register_all();
 
-  QStringList dropped;
-  for (const std::string& path : spellings) dropped << QString::fromStdString(path);
-  ASSERT_TRUE(main->raise(mw::files_dropped, dropped));
-  EXPECT_EQ(stored(), before);
-  EXPECT_EQ(notice(), "0 músicas y 0 carpetas añadidas");
+  struct Case {
+    const char* name;
+    std::vector<std::string> spellings;
+    bool beside_another_file;
+  };
+  const std::string dot = music.string() + "/./a.wav";
+  const std::string up = (music / "otra" / ".." / "a.wav").string();
+  const std::vector<Case> cases = {
+      {"\"./\" alone", {dot}, false},
+      {"\"..\" alone", {up}, false},
+      {"\"./\" beside another file", {dot}, true},
+      {"\"..\" beside another file", {up}, true},
+      {"three spellings at once", {dot, up, music.string() + "/otra/.././a.wav"}, false},
+  };
+  // Every song the library holds by now, in path order.
+  std::vector<std::string> songs = {song};
+  const auto expected = [&] {
+    std::sort(songs.begin(), songs.end());
+    std::string all;
+    for (const std::string& one : songs) all += (all.empty() ? "" : "|") + one;
+    return all + " / " + all;
+  };
+  int others = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Another new file each time, listed first.
+    const auto given = [&] {
+      std::vector<std::string> paths;
+      if (c.beside_another_file) {
+        paths.push_back((music / ("otra canción " + std::to_string(++others) + ".wav")).string());
+        write_audio_fixture(paths.back(), AudioFixture{});
+        songs.push_back(paths.back());
+      }
+      paths.insert(paths.end(), c.spellings.begin(), c.spellings.end());
+      return paths;
+    };
 
-  ASSERT_TRUE(main->raise(mw::add_music_files));
-  EXPECT_EQ(stored(), before);
-  EXPECT_EQ(notice(), "No se importaron canciones nuevas");
+    QStringList dropped;
+    for (const std::string& path : given()) dropped << QString::fromStdString(path);
+    ASSERT_TRUE(main->raise(mw::files_dropped, dropped));
+    EXPECT_EQ(stored(), expected()) << "dropped";
+    EXPECT_EQ(notice(), c.beside_another_file ? "1 música y 0 carpetas añadidas" : "0 músicas y 0 carpetas añadidas");
+
+    picker->paths = given();
+    ASSERT_TRUE(main->raise(mw::add_music_files));
+    EXPECT_EQ(stored(), expected()) << "picked";
+    EXPECT_EQ(notice(),
+              c.beside_another_file ? "Se importó 1 canción a la biblioteca" : "No se importaron canciones nuevas");
+  }
 }
 
 // Five spellings of three files (the path, "./", "..", a link kept as its
