@@ -14,6 +14,8 @@
 #include "app/library/integrity_check.h"
 #include "db_helpers.h"
 #include "library/database.h"
+#include "library/file_check.h"
+#include "support/process.h"
 #include "support/test_dirs.h"
 
 namespace melvo::app {
@@ -79,6 +81,36 @@ TEST(IntegrityCheck, ReportsHealthyDamagedAndMissingFiles) {
   pump_until(removed.shown, 2);
   EXPECT_EQ(removed.shown.back(), "No se pudo comprobar la base de datos");
   EXPECT_FALSE(fs::exists(conn.path));  // the check never creates the file
+}
+
+// Another program holds the library's lock on a file in the rollback
+// journal (an earlier build's file, or one a tool turned back to it),
+// where a writer's lock keeps readers out too: the check of the action and
+// the start's look at whose file it is wait for it, and judge the file as
+// they would without it.
+TEST(IntegrityCheck, WaitsForAnotherProgramsLockOnARollbackModeFile) {
+  const fs::path path = library_with_rows().path;
+  {
+    auto db = test::raw_db(path);
+    ASSERT_EQ(test::rows_of(db, "PRAGMA journal_mode = DELETE"), std::vector<std::string>{"delete"});
+  }
+  const library::LibraryConnection conn{library::Database(), path};
+  QObject window;
+
+  test::HeldSqliteFile checked(path, "BEGIN EXCLUSIVE; UPDATE tracks SET title = title", 1);
+  ASSERT_TRUE(checked.holding()) << checked.error();
+  Check check;
+  start_library_check(&conn, &window, check.sink());
+  pump_until(check.shown, 2);
+  EXPECT_EQ(check.shown,
+            (std::vector<std::string>{"Comprobando la biblioteca…", "La base de datos pasó la comprobación"}));
+  EXPECT_TRUE(checked.wait_for_end());
+
+  test::HeldSqliteFile judged(path, "BEGIN EXCLUSIVE; UPDATE tracks SET title = title", 1);
+  ASSERT_TRUE(judged.holding()) << judged.error();
+  const Status ours = library::check_library_file(path);
+  EXPECT_TRUE(ours) << ours.message();
+  EXPECT_TRUE(judged.wait_for_end());
 }
 
 TEST(IntegrityCheck, WithoutLibraryOrWindowNothingRuns) {

@@ -96,7 +96,10 @@ bool HeldSqliteFile::wait_for_end(int timeout_ms) {
   if (!holding_) return false;
   std::string out;
   const bool ended = wait_for_output(*process_, "ended", out, timeout_ms);
-  return process_->waitForFinished(timeout_ms) && ended && process_->exitCode() == 0;
+  // An event loop run meanwhile may have seen the end already, after
+  // which waitForFinished answers false.
+  const bool finished = process_->state() == QProcess::NotRunning || process_->waitForFinished(timeout_ms);
+  return ended && finished && process_->exitStatus() == QProcess::NormalExit && process_->exitCode() == 0;
 }
 
 }  // namespace melvo::test
