@@ -1,4 +1,5 @@
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -204,6 +205,38 @@ TEST_F(EndToEnd, StagedPreferencesAndCommandLineFolderAtFirstStart) {
   // taken never shows.
   auto again = start({});
   quit(*again);
+}
+
+// Whether the process has a handler for the signal in place: a signal that
+// came before would end it by the signal's default action.
+bool catches(const QProcess& p, int signal) {
+  std::istringstream status(read_file("/proc/" + std::to_string(p.processId()) + "/status"));
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+  return false;
+}
+
+// A logout or a `kill` can come at any moment of the start: the program
+// ends as promptly and as cleanly as after it, whatever it was waiting for.
+TEST_F(EndToEnd, SigtermDuringTheStartEndsTheProgramPromptlyAndNormally) {
+  const std::vector<std::pair<const char*, std::function<bool(const QProcess&)>>> moments = {
+      {"as soon as it catches the signal", [](const QProcess& p) { return catches(p, SIGTERM); }},
+      {"once the library file exists", [&](const QProcess&) { return fs::exists(library_file()); }},
+      {"once its window is on screen",
+       [](const QProcess& p) { return find_x_window("Melvo", p.processId()).has_value(); }},
+      {"once its media service answers", [](const QProcess&) { return !playerctl({"status"}).empty(); }},
+  };
+  for (const auto& [moment, reached] : moments) {
+    SCOPED_TRACE(moment);
+    // Each start a first one, with the folder to scan.
+    fs::remove_all(config());
+    QProcess p;
+    p.setProcessEnvironment(child_environment({QStringLiteral("QT_QPA_PLATFORM=xcb")}));
+    ASSERT_TRUE(start_x_client(p, QStringLiteral(MELVO_EXECUTABLE), {QString::fromStdString(music.string())},
+                               errors_file(), [&] { return reached(p); }))
+        << read_file(errors_file());
+    quit(p);
+  }
 }
 
 // Another program reads the new library from the moment its file exists
