@@ -15,9 +15,10 @@ off_t end_before_appended_tags(int fd, off_t size);
 // 10-byte header.
 off_t id3v2_tag_size(const unsigned char* header);
 
-// Where an ID3v2 tag begins that starts between `from` and `to` (both
-// included) and ends exactly at `end`. A tag without a footer (every
-// version before 2.4 has none) is known only by its header.
-std::optional<off_t> id3v2_tag_ending_at(int fd, off_t from, off_t to, off_t end);
+// Where a run of ID3v2 tags begins, one right after the other, that starts
+// between `from` and `to` (both included) and ends exactly at `end`. A tag
+// without a footer (every version before 2.4 has none) is known only by its
+// header, so a run is walked from its first tag.
+std::optional<off_t> id3v2_tags_ending_at(int fd, off_t from, off_t to, off_t end);
 
 }  // namespace melvo::audio

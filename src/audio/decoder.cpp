@@ -23,23 +23,42 @@ namespace {
 
 // ---- libsndfile: FLAC, Ogg Vorbis, WAV -------------------------------------
 
+// What libsndfile reads through its virtual calls: bytes in memory, or a
+// part of a file from `offset` on (an Ogg stream behind a tag in front,
+// which libsndfile does not take in place).
 struct MemoryFile {
   std::span<const unsigned char> bytes;
   sf_count_t pos = 0;
+  int fd = -1;  // owned; the bytes are then the file's from `offset` on
+  off_t offset = 0;
+  sf_count_t size = 0;
+  MemoryFile(std::span<const unsigned char> in_memory)
+      : bytes(in_memory), size(static_cast<sf_count_t>(bytes.size())) {}
+  MemoryFile(int owned_fd, off_t from, off_t file_size) : fd(owned_fd), offset(from), size(file_size - from) {}
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  ~MemoryFile() {
+    if (fd >= 0) close(fd);
+  }
 };
 
-sf_count_t mem_length(void* user) { return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size()); }
+sf_count_t mem_length(void* user) { return static_cast<MemoryFile*>(user)->size; }
 sf_count_t mem_seek(sf_count_t offset, int whence, void* user) {
   auto* m = static_cast<MemoryFile*>(user);
-  const auto size = static_cast<sf_count_t>(m->bytes.size());
-  sf_count_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? size : 0;
-  m->pos = std::clamp<sf_count_t>(base + offset, 0, size);
+  sf_count_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->size : 0;
+  m->pos = std::clamp<sf_count_t>(base + offset, 0, m->size);
   return m->pos;
 }
 sf_count_t mem_read(void* ptr, sf_count_t count, void* user) {
   auto* m = static_cast<MemoryFile*>(user);
-  const sf_count_t n = std::min(count, static_cast<sf_count_t>(m->bytes.size()) - m->pos);
+  const sf_count_t n = std::min(count, m->size - m->pos);
   if (n <= 0) return 0;
+  if (m->fd >= 0) {
+    const ssize_t got = pread(m->fd, ptr, static_cast<std::size_t>(n), m->offset + m->pos);
+    if (got <= 0) return 0;
+    m->pos += got;
+    return got;
+  }
   std::memcpy(ptr, m->bytes.data() + m->pos, static_cast<std::size_t>(n));
   m->pos += n;
   return n;
@@ -144,16 +163,41 @@ std::optional<double> wav_part_held(int fd) {
   return {};
 }
 
+// Where an Ogg stream starts behind an ID3v2 tag some taggers put in front
+// of it; 0 for a file without one.
+off_t ogg_behind_front_tag(int fd) {
+  unsigned char head[10] = {};
+  if (pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head) || std::memcmp(head, "ID3", 3) != 0)
+    return 0;
+  const off_t size = id3v2_tag_size(head);
+  char magic[4] = {};
+  return pread(fd, magic, sizeof magic, size) == static_cast<ssize_t>(sizeof magic) &&
+                 std::memcmp(magic, "OggS", 4) == 0
+             ? size
+             : 0;
+}
+
 std::unique_ptr<Source> open_sndfile_fd(int fd) {
   const sndfile::Api* sf = sndfile::api();
   if (sf == nullptr || ogg_vorbis_broken(fd)) return nullptr;
   SF_INFO info{};
   const int own = dup(fd);
   if (own < 0) return nullptr;
-  SNDFILE* file = sf->open_fd(own, SFM_READ, &info, SF_TRUE);
-  if (file == nullptr) {
-    close(own);
-    return nullptr;
+  std::unique_ptr<MemoryFile> behind_tag;
+  SNDFILE* file = nullptr;
+  struct stat st {};
+  if (const off_t from = ogg_behind_front_tag(own); from > 0 && fstat(own, &st) == 0) {
+    // libsndfile steps over a front tag only for the formats it embeds.
+    behind_tag = std::make_unique<MemoryFile>(own, from, st.st_size);
+    SF_VIRTUAL_IO io{mem_length, mem_seek, mem_read, mem_write, mem_tell};
+    file = sf->open_virtual(&io, SFM_READ, &info, behind_tag.get());
+    if (file == nullptr) return nullptr;
+  } else {
+    file = sf->open_fd(own, SFM_READ, &info, SF_TRUE);
+    if (file == nullptr) {
+      close(own);
+      return nullptr;
+    }
   }
   // An Ogg stream declares its end with its last page.
   const int type = info.format & SF_FORMAT_TYPEMASK;
@@ -175,7 +219,7 @@ std::unique_ptr<Source> open_sndfile_fd(int fd) {
       if (*held > 0 && info.frames > 0) info.frames = std::llround(static_cast<double>(info.frames) / *held);
     }
   }
-  return sndfile_checked(file, info, nullptr, cut_short);
+  return sndfile_checked(file, info, std::move(behind_tag), cut_short);
 }
 
 // ---- libmpg123: MP3 --------------------------------------------------------
@@ -331,7 +375,7 @@ class Mpg123Decoder final : public Source {
     const off_t last_frame = mpg123_framepos(h_.get());
     if (input_->fd < 0 || last_frame < 0) return false;
     const off_t end =
-        id3v2_tag_ending_at(input_->fd, last_frame, last_frame + kLostFramesBytes, input_->end).value_or(input_->end);
+        id3v2_tags_ending_at(input_->fd, last_frame, last_frame + kLostFramesBytes, input_->end).value_or(input_->end);
     return end - last_frame > kLostFramesBytes;
   }
 
@@ -497,7 +541,7 @@ std::unique_ptr<Source> open_memory_decoder(std::span<const unsigned char> bytes
   const Family family = sniff(bytes.data(), bytes.size());
   const sndfile::Api* sf = family != Family::Mpeg ? sndfile::api() : nullptr;
   if (sf != nullptr) {
-    auto memory = std::make_unique<MemoryFile>(MemoryFile{bytes, 0});
+    auto memory = std::make_unique<MemoryFile>(bytes);
     SF_VIRTUAL_IO io{mem_length, mem_seek, mem_read, mem_write, mem_tell};
     SF_INFO info{};
     SNDFILE* file = sf->open_virtual(&io, SFM_READ, &info, memory.get());

@@ -107,6 +107,9 @@ constexpr std::size_t kMaxPage = 27 + 255 + 255 * 255;
 // another program appended that are no tag known here may follow it.
 constexpr std::size_t kTailLimit = 2 * kMaxPage;
 
+// How far back from its end tags appended without a footer are looked for.
+constexpr off_t kTagSearchLimit = 16 * 1024 * 1024;
+
 // Whether `page` (its header and body) carries its own checksum: a
 // capture pattern inside another page's data does not.
 bool checksum_holds(const unsigned char* page, std::size_t header, std::size_t body) {
@@ -179,15 +182,23 @@ std::optional<OggVorbisLength> ogg_vorbis_length(const std::string& path) {
 OggStreamEnd ogg_stream_end(int fd) {
   struct stat st {};
   if (fstat(fd, &st) != 0) return {};
-  const off_t end = end_before_appended_tags(fd, st.st_size);
-  const std::optional<LastPage> last = last_page(fd, end, kTailLimit);
-  if (!last) return {};
-  // A granule of all ones marks a page on which no packet ends.
-  const std::uint64_t frames = last->granule == ~std::uint64_t{0} ? 0 : last->granule;
-  if (last->end_of_stream || last->end == end || id3v2_tag_ending_at(fd, last->end, last->end, end)) {
-    return {true, frames};
+  off_t end = end_before_appended_tags(fd, st.st_size);
+  std::optional<LastPage> last = last_page(fd, end, kTailLimit);
+  const auto ends_stream = [&] {
+    return last && (last->end_of_stream || last->end == end || id3v2_tags_ending_at(fd, last->end, last->end, end));
+  };
+  if (!ends_stream()) {
+    // ID3v2 tags without a footer are found only by their header, which a
+    // large one (a cover picture) puts far before the end.
+    const off_t from = std::max<off_t>(0, end - kTagSearchLimit);
+    if (const std::optional<off_t> tags = id3v2_tags_ending_at(fd, from, end - 10, end)) {
+      end = *tags;
+      last = last_page(fd, end, kTailLimit);
+    }
   }
-  return {};
+  if (!ends_stream()) return {};
+  // A granule of all ones marks a page on which no packet ends.
+  return {true, last->granule == ~std::uint64_t{0} ? 0 : last->granule};
 }
 
 bool ogg_vorbis_broken(int fd) {

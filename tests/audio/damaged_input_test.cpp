@@ -165,7 +165,10 @@ TEST(DamagedAudio, AStreamThatStopsShortOfWhatItsFileDeclaresEndsAsFailed) {
     odd_data_unpadded,
     without_end_of_stream,
     data_byte_over,
-    data_frame_over
+    data_frame_over,
+    two_id3v2,
+    half_ape_footer,
+    id3v2_in_front
   };
   const struct {
     const char* name;
@@ -220,6 +223,28 @@ TEST(DamagedAudio, AStreamThatStopsShortOfWhatItsFileDeclaresEndsAsFailed) {
        false,
        AppendedTag::id3v2,
        60},
+      {"mp3 without an Info frame, with two 60 KB ID3v2 tags appended",
+       AudioFormat::Mp3,
+       Made::two_id3v2,
+       {},
+       0,
+       false},
+      {"ogg with a 200 KB ID3v2 tag appended",
+       AudioFormat::OggVorbis,
+       Made::fixture,
+       {},
+       0,
+       false,
+       AppendedTag::id3v2,
+       200},
+      {"ogg with an ID3v2 tag in front", AudioFormat::OggVorbis, Made::id3v2_in_front, {}, 0, false},
+      // A footer no tag stands behind is no tag: what it claims is sound.
+      {"mp3 without an Info frame, an APE footer claiming half of it",
+       AudioFormat::Mp3,
+       Made::half_ape_footer,
+       {},
+       0,
+       false},
       {"wav cut at 30 %", AudioFormat::Wav, Made::fixture, TailDamage::cut, 0.3, true},
       {"flac cut at 30 %", AudioFormat::Flac, Made::fixture, TailDamage::cut, 0.3, true},
       {"ogg cut at 30 %", AudioFormat::OggVorbis, Made::fixture, TailDamage::cut, 0.3, true},
@@ -243,7 +268,18 @@ TEST(DamagedAudio, AStreamThatStopsShortOfWhatItsFileDeclaresEndsAsFailed) {
     } else {
       test::write_audio_fixture(path, Tone(c.format, 10.0));
     }
-    if (c.made == Made::no_info_frame || c.made == Made::no_info_frame_tagged) test::drop_mp3_info_frame(path);
+    if (c.made == Made::no_info_frame || c.made == Made::no_info_frame_tagged || c.made == Made::two_id3v2 ||
+        c.made == Made::half_ape_footer) {
+      test::drop_mp3_info_frame(path);
+    }
+    if (c.made == Made::two_id3v2) {
+      test::append_tag(path, AppendedTag::id3v2, 60 * 1000);
+      test::append_tag(path, AppendedTag::id3v2, 60 * 1000);
+    }
+    if (c.made == Made::half_ape_footer) {
+      test::append_tag(path, AppendedTag::stray_ape_footer, test::read_file(path).size() / 2);
+    }
+    if (c.made == Made::id3v2_in_front) test::prepend_id3v2_tag(path, 4000);
     if (c.made == Made::id3v1) append(path, id3v1_tag);
     if (c.made == Made::ape_and_id3v1 || c.made == Made::no_info_frame_tagged) {
       test::append_tag(path, AppendedTag::ape, 20 * 1024);

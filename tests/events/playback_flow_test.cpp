@@ -130,7 +130,17 @@ TEST_F(PlaybackFlowTest, ADamagedSongStopsWithTheDecodeMessageUnderItsTitle) {
 // history Previous walks back.
 TEST_F(PlaybackFlowTest, ASongDamagedPastItsStartIsToldAsUndecodableAndWholeSongsPlayOut) {
   change_settings([](app::ActiveSettings& s) { s.advance_after_track = false; });
-  enum class Left { as_made, without_end_of_stream, data_byte_over, data_frame_over, ape_tag, id3v2_tag };
+  enum class Left {
+    as_made,
+    without_end_of_stream,
+    data_byte_over,
+    data_frame_over,
+    ape_tag,
+    id3v2_tag,
+    two_id3v2_tags,
+    front_id3v2_tag,
+    stray_ape_footer
+  };
   const struct {
     AudioFormat format;
     std::optional<TailDamage> damage;
@@ -149,6 +159,11 @@ TEST_F(PlaybackFlowTest, ASongDamagedPastItsStartIsToldAsUndecodableAndWholeSong
       {AudioFormat::Mp3, {}, 0, Left::ape_tag},
       {AudioFormat::Mp3, {}, 0, Left::ape_tag, false},
       {AudioFormat::Mp3, {}, 0, Left::id3v2_tag, false},
+      {AudioFormat::Mp3, {}, 0, Left::two_id3v2_tags, false},
+      {AudioFormat::OggVorbis, {}, 0, Left::id3v2_tag},
+      {AudioFormat::OggVorbis, {}, 0, Left::front_id3v2_tag},
+      // A footer that claims half the file is no tag: the song plays whole.
+      {AudioFormat::Mp3, {}, 0, Left::stray_ape_footer, false},
       {AudioFormat::Wav, TailDamage::cut, 0.3},
       {AudioFormat::Flac, TailDamage::cut, 0.3},
       {AudioFormat::OggVorbis, TailDamage::cut, 0.3},
@@ -190,7 +205,17 @@ TEST_F(PlaybackFlowTest, ASongDamagedPastItsStartIsToldAsUndecodableAndWholeSong
         append_tag(song, AppendedTag::ape, c.format == AudioFormat::OggVorbis ? 200'000 : 60'000);
         break;
       case Left::id3v2_tag:
+        append_tag(song, AppendedTag::id3v2, c.format == AudioFormat::OggVorbis ? 200'000 : 60'000);
+        break;
+      case Left::two_id3v2_tags:
         append_tag(song, AppendedTag::id3v2, 60'000);
+        append_tag(song, AppendedTag::id3v2, 60'000);
+        break;
+      case Left::front_id3v2_tag:
+        prepend_id3v2_tag(song, 4000);
+        break;
+      case Left::stray_ape_footer:
+        append_tag(song, AppendedTag::stray_ape_footer, std::filesystem::file_size(song) / 2);
         break;
     }
     if (c.damage) damage_tail(song, *c.damage, c.from);

@@ -281,32 +281,51 @@ std::string be32(std::uint32_t v, unsigned bits_per_byte = 8) {
 
 }  // namespace
 
+namespace {
+
+// A picture of noise, as compressed pictures are.
+std::string tag_noise(std::size_t n) {
+  std::string out(n, '\0');
+  std::uint32_t seed = 41;
+  for (char& c : out) {
+    seed = seed * 1664525u + 1013904223u;
+    c = static_cast<char>(seed >> 24);
+  }
+  return out;
+}
+
+std::string id3v2_tag(std::size_t bytes) {
+  const std::string picture_head = std::string("\0image/jpeg\0\x03\0", 14);
+  const std::size_t frame = bytes - 10 - 10;
+  const std::string apic = "APIC" + be32(static_cast<std::uint32_t>(frame)) + std::string(2, '\0') + picture_head +
+                           tag_noise(frame - picture_head.size());
+  return std::string("ID3\x03\0\0", 6) + be32(static_cast<std::uint32_t>(bytes - 10), 7) + apic;
+}
+
+std::string ape_footer(std::uint32_t size) {
+  return "APETAGEX" + le32(2000) + le32(size) + le32(1) + le32(0) + std::string(8, '\0');
+}
+
+}  // namespace
+
 void append_tag(const std::filesystem::path& path, AppendedTag tag, std::size_t bytes) {
   std::string file = read_file(path);
-  const auto noise = [](std::size_t n) {
-    std::string out(n, '\0');
-    std::uint32_t seed = 41;
-    for (char& c : out) {
-      seed = seed * 1664525u + 1013904223u;
-      c = static_cast<char>(seed >> 24);
-    }
-    return out;
-  };
   if (tag == AppendedTag::ape) {
     const std::string key = "Cover Art (Front)";
     const std::size_t value = bytes - 32 - 8 - key.size() - 1;
     constexpr std::uint32_t kBinary = 1u << 1;
-    const std::string item = le32(static_cast<std::uint32_t>(value)) + le32(kBinary) + key + '\0' + noise(value);
-    file += item + "APETAGEX" + le32(2000) + le32(static_cast<std::uint32_t>(item.size() + 32)) + le32(1) + le32(0) +
-            std::string(8, '\0');
+    const std::string item = le32(static_cast<std::uint32_t>(value)) + le32(kBinary) + key + '\0' + tag_noise(value);
+    file += item + ape_footer(static_cast<std::uint32_t>(item.size() + 32));
+  } else if (tag == AppendedTag::stray_ape_footer) {
+    file += ape_footer(static_cast<std::uint32_t>(bytes));
   } else {
-    const std::string picture_head = std::string("\0image/jpeg\0\x03\0", 14);
-    const std::size_t frame = bytes - 10 - 10;
-    const std::string apic = "APIC" + be32(static_cast<std::uint32_t>(frame)) + std::string(2, '\0') + picture_head +
-                             noise(frame - picture_head.size());
-    file += std::string("ID3\x03\0\0", 6) + be32(static_cast<std::uint32_t>(bytes - 10), 7) + apic;
+    file += id3v2_tag(bytes);
   }
   write_file(path, file);
+}
+
+void prepend_id3v2_tag(const std::filesystem::path& path, std::size_t bytes) {
+  write_file(path, id3v2_tag(bytes) + read_file(path));
 }
 
 void set_ogg_checksum(std::string& bytes, std::size_t offset) {

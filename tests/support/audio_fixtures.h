@@ -79,8 +79,14 @@ void drop_mp3_info_frame(const std::filesystem::path& path);
 // only its header at the start tells where it begins). Each holds one
 // binary item, a picture of noise, as compressed pictures are: some of its
 // bytes look like frame headers to a decoder that reads on into the tag.
-enum class AppendedTag { ape, id3v2 };
+// `stray_ape_footer` is an APEv2 footer alone that claims `bytes` before
+// it are its tag, as a crafted or broken file has it.
+enum class AppendedTag { ape, id3v2, stray_ape_footer };
 void append_tag(const std::filesystem::path& path, AppendedTag tag, std::size_t bytes);
+
+// Puts an ID3v2.3 tag of `bytes` bytes in front of a file, as some taggers
+// do to any file.
+void prepend_id3v2_tag(const std::filesystem::path& path, std::size_t bytes);
 
 // Sets the checksum of the Ogg page at `offset` in `bytes` for its header
 // and body as they now stand.
