@@ -1,9 +1,12 @@
 // The real program on weston, which has no layer shell: the compact player
 // is an ordinary window there, and each time it is shown (from the tray's
 // menu, as a tray host asks over D-Bus) its toplevel is a child of the main
-// window's, as the program's protocol log (WAYLAND_DEBUG=client) says.
+// window's, as the program's protocol log (WAYLAND_DEBUG=client) says. The
+// compositor moves it when its cover is dragged, every drag of a row.
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -11,15 +14,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPointF>
 #include <QProcess>
+#include <QRect>
 
 #include "app/settings/preferences.h"
 #include "floating/compositor.h"
+#include "real_window/x_input.h"
 #include "support/alsa_capture.h"
 #include "support/process.h"
 #include "support/session_bus.h"
 #include "support/test_dirs.h"
 #include "support/tray_watcher.h"
+#include "support/xvfb.h"
 
 namespace melvo::test {
 namespace {
@@ -28,8 +36,9 @@ using namespace std::chrono_literals;
 
 // One xdg_toplevel the program made, from its protocol log.
 struct Toplevel {
-  std::string id;      // "xdg_toplevel@N"
-  std::string parent;  // the toplevel named in its last set_parent, if any
+  std::string id;       // "xdg_toplevel@N"
+  std::string surface;  // its "wl_surface@N"
+  std::string parent;   // the toplevel named in its last set_parent, if any
   std::string title;
   bool drawn = false;  // its surface was given a picture
   bool destroyed = false;
@@ -55,7 +64,7 @@ std::vector<Toplevel> toplevels(const std::string& log) {
     } else if (std::regex_search(line, m, kGetToplevel)) {
       live[m[2]] = made.size();
       by_surface[surface_of_xdg[m[1]]] = made.size();
-      made.push_back(Toplevel{m[2], "", "", false, false});
+      made.push_back(Toplevel{m[2], surface_of_xdg[m[1]], "", "", false, false});
     } else if (std::regex_search(line, m, kToplevelCall)) {
       const auto it = live.find(m[1]);
       if (it == live.end()) continue;
@@ -81,25 +90,47 @@ bool is_compact(const Toplevel& t) {
   return t.title == "Melvo · Mini player" || t.title == "Melvo · Reproductor compacto";
 }
 
-TEST(CompactPlayerOnWeston, EveryShowingMakesItAChildOfTheMainWindow) {
-  SessionBus bus;
-  ASSERT_TRUE(bus.running());
-  WatcherThread tray_host(bus.address(), QVariant(true));
-  AlsaCapture sound;
-  HeadlessCompositor weston(HeadlessCompositor::Kind::weston_desktop);
-  ASSERT_TRUE(weston.ready()) << weston.error();
-  settings::Preferences prefs = settings::default_preferences();
-  prefs.startup_sound = false;
-  ASSERT_TRUE(settings::save_preferences(prefs));
+// The real program on weston with a tray host, and the menu it offers.
+class CompactPlayerOnWeston : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(bus.running()); }
 
+  void TearDown() override {
+    if (melvo.state() == QProcess::NotRunning) return;
+    melvo.terminate();
+    EXPECT_TRUE(melvo.waitForFinished(20000));
+    EXPECT_EQ(melvo.exitCode(), 0);
+  }
+
+  // Starts weston of `kind` and the program on it with its protocol log,
+  // and waits until its tray menu is offered.
+  void start_on(HeadlessCompositor::Kind kind) {
+    weston = std::make_unique<HeadlessCompositor>(kind);
+    ASSERT_TRUE(weston->ready()) << weston->error();
+    settings::Preferences prefs = settings::default_preferences();
+    prefs.startup_sound = false;
+    ASSERT_TRUE(settings::save_preferences(prefs));
+    ASSERT_TRUE(weston->start_client(melvo, QStringLiteral(MELVO_EXECUTABLE), {}, {"WAYLAND_DEBUG=client"}, log));
+    tray = std::make_unique<TrayMenu>(bus.address(), tray_host.watcher());
+    ASSERT_TRUE(tray->wait_for({"Mostrar Melvo", "Show Melvo"})) << "the tray's menu was never offered";
+  }
+
+  SessionBus bus;
+  WatcherThread tray_host{bus.address(), QVariant(true)};
+  AlsaCapture sound;
+  // weston's output is a window on this X server where weston needs one.
+  std::unique_ptr<Xvfb> x;
+  std::unique_ptr<HeadlessCompositor> weston;
   const std::filesystem::path log = dirs().work / "melvo.stderr";
   QProcess melvo;
-  ASSERT_TRUE(weston.start_client(melvo, QStringLiteral(MELVO_EXECUTABLE), {}, {"WAYLAND_DEBUG=client"}, log));
-  TrayMenu tray(bus.address(), tray_host.watcher());
-  ASSERT_TRUE(tray.wait_for({"Mostrar Melvo", "Show Melvo"})) << "the tray's menu was never offered";
-  const int show_mini = tray.entry({"Mostrar minirreproductor", "Show mini player"});
-  const int show_main = tray.entry({"Mostrar Melvo", "Show Melvo"});
-  const auto choose = [&](int id) { tray.choose(id); };
+  std::unique_ptr<TrayMenu> tray;
+};
+
+TEST_F(CompactPlayerOnWeston, EveryShowingMakesItAChildOfTheMainWindow) {
+  ASSERT_NO_FATAL_FAILURE(start_on(HeadlessCompositor::Kind::weston_desktop));
+  const int show_mini = tray->entry({"Mostrar minirreproductor", "Show mini player"});
+  const int show_main = tray->entry({"Mostrar Melvo", "Show Melvo"});
+  const auto choose = [&](int id) { tray->choose(id); };
 
   // Shown and put away three times: each showing is a new toplevel.
   const auto compacts = [&](auto&& which) {
@@ -125,9 +156,152 @@ TEST(CompactPlayerOnWeston, EveryShowingMakesItAChildOfTheMainWindow) {
     if (!is_compact(t)) continue;
     EXPECT_EQ(t.parent, main_window.id) << t.id << " was shown without the main window as its parent";
   }
-  melvo.terminate();
-  EXPECT_TRUE(melvo.waitForFinished(20000));
-  EXPECT_EQ(melvo.exitCode(), 0);
+}
+
+// What the program last heard of the pointer past `from` (a length of its
+// protocol log): the surface the pointer was on and its place there.
+struct PointerSeen {
+  std::string surface;
+  QPointF at;
+};
+
+std::optional<PointerSeen> pointer_seen(const std::string& log, std::size_t from) {
+  static const std::regex kEnter(R"(wl_pointer@\d+\.enter\(\d+, (wl_surface@\d+), ([-\d.]+), ([-\d.]+)\))");
+  static const std::regex kLeave(R"(wl_pointer@\d+\.leave\()");
+  static const std::regex kMotion(R"(wl_pointer@\d+\.motion\(\d+, ([-\d.]+), ([-\d.]+)\))");
+  std::string focus;
+  std::optional<PointerSeen> seen;
+  std::istringstream lines(log);
+  std::size_t offset = 0;
+  for (std::string line; std::getline(lines, line); offset += line.size() + 1) {
+    std::smatch m;
+    const bool late = offset >= from;
+    if (std::regex_search(line, m, kEnter)) {
+      focus = m[1];
+      if (late) seen = PointerSeen{focus, QPointF(std::stod(m[2]), std::stod(m[3]))};
+    } else if (std::regex_search(line, m, kLeave)) {
+      focus.clear();
+    } else if (std::regex_search(line, m, kMotion) && late && !focus.empty()) {
+      seen = PointerSeen{focus, QPointF(std::stod(m[1]), std::stod(m[2]))};
+    }
+  }
+  return seen;
+}
+
+int moves_asked(const std::string& log, const Toplevel& t) {
+  int n = 0;
+  const std::string request = "-> " + t.id + ".move(";
+  for (std::size_t at = log.find(request); at != std::string::npos; at = log.find(request, at + 1)) ++n;
+  return n;
+}
+
+void xdotool(const QStringList& args) { run_x_client(QStringLiteral("xdotool"), args, {}, 10000); }
+
+TEST_F(CompactPlayerOnWeston, ThreeDragsOfTheCoverInARowEachMoveThePlayerWithThePointer) {
+  x = std::make_unique<Xvfb>();
+  ASSERT_TRUE(x->running()) << "Xvfb did not start";
+  // The X server's pointer is weston's.
+  ASSERT_NO_FATAL_FAILURE(start_on(HeadlessCompositor::Kind::weston_desktop_keyboard));
+  QPoint output;
+  ASSERT_TRUE(eventually([&] {
+    const ProcessResult r =
+        run_x_client(QStringLiteral("xdotool"),
+                     {"search", "--onlyvisible", "--class", "^Weston Compositor$", "getwindowgeometry", "--shell"});
+    std::smatch m;
+    static const std::regex kPlace(R"(X=(-?\d+)\nY=(-?\d+))");
+    if (r.exit_code != 0 || !std::regex_search(r.out, m, kPlace)) return false;
+    output = QPoint(std::stoi(m[1]), std::stoi(m[2]));
+    return true;
+  })) << "weston's window is not on the X server";
+  // The pointer rests in the output's corner; the picture to compare with
+  // shows the main window drawn, three pictures in a row the same.
+  pointer_move(output + QPoint(1, 1));
+  ASSERT_TRUE(eventually([&] {
+    const std::vector<Toplevel> made = toplevels(read_file(log));
+    return !made.empty() && made.front().drawn;
+  })) << "the main window was never drawn";
+  QImage before;
+  int same = 0;
+  ASSERT_TRUE(eventually([&] {
+    const QImage now = screenshot();
+    same = !now.isNull() && now == before ? same + 1 : 0;
+    before = now;
+    return same >= 2;
+  })) << "the screen never settled";
+  tray->choose(tray->entry({"Mostrar minirreproductor", "Show mini player"}));
+  std::optional<Toplevel> compact;
+  ASSERT_TRUE(eventually([&] {
+    for (const Toplevel& t : toplevels(read_file(log)))
+      if (is_compact(t) && t.drawn && !t.destroyed) compact = t;
+    return compact.has_value();
+  })) << "the compact player was never drawn";
+
+  // Where weston put it: where the screen changed, twice the same; then,
+  // exactly, from the place the program is told the pointer has in it.
+  QRect changed;
+  ASSERT_TRUE(eventually([&] {
+    const QImage now = screenshot();
+    QRect box;
+    for (int row = 0; row < now.height() && now.size() == before.size(); ++row)
+      for (int column = 0; column < now.width(); ++column)
+        if (now.pixel(column, row) != before.pixel(column, row)) box |= QRect(column, row, 1, 1);
+    const bool settled = !box.isEmpty() && box == changed;
+    changed = box;
+    return settled;
+  })) << "nothing new was drawn";
+  // Where the pointer is told over the player, the window's corner.
+  std::string told;
+  const auto corner_by_pointer = [&](QPoint at) -> std::optional<QPoint> {
+    const std::size_t from = read_file(log).size();
+    pointer_move(at);
+    std::optional<PointerSeen> seen;
+    told = "nothing";
+    if (!eventually([&] { return (seen = pointer_seen(read_file(log), from)).has_value(); }, 20s)) return std::nullopt;
+    told = seen->surface + " at " + std::to_string(seen->at.x()) + "," + std::to_string(seen->at.y());
+    if (seen->surface != compact->surface) return std::nullopt;
+    return at - QPoint(qRound(seen->at.x()), qRound(seen->at.y()));
+  };
+  std::optional<QPoint> corner = corner_by_pointer(QPoint(changed.left() + 30, changed.center().y()));
+  ASSERT_TRUE(corner) << "the pointer at the new picture's cover (" << changed.x() << "," << changed.y() << " "
+                      << changed.width() << "x" << changed.height() << ") was not over the compact player ("
+                      << compact->surface << ") but told " << told;
+
+  // Three drags in a row, each from the cover, with no click between:
+  // each asks weston to move the window, which then keeps the spot
+  // pressed under the pointer. Each step before the move is made once the
+  // program was told of the last; the rest once it asked for the move.
+  const QPoint cover(30, 30);
+  const std::vector<QPoint> ends = {output + QPoint(300, 200), output + QPoint(820, 470), output + QPoint(520, 330)};
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    SCOPED_TRACE("drag " + std::to_string(i + 1));
+    const QPoint grab = *corner + cover;
+    pointer_move(grab);
+    ASSERT_TRUE(eventually([&] {
+      const std::optional<PointerSeen> seen = pointer_seen(read_file(log), 0);
+      return seen && seen->surface == compact->surface && seen->at == QPointF(cover);
+    })) << "the pointer never reached the cover";
+    const int moves = moves_asked(read_file(log), *compact);
+    xdotool({"mousedown", "1"});
+    for (const QPoint nudge : {QPoint(3, 2), QPoint(6, 4), QPoint(12, 7)}) {
+      const std::size_t from = read_file(log).size();
+      pointer_move(grab + nudge);
+      ASSERT_TRUE(eventually([&] { return pointer_seen(read_file(log), from).has_value(); }))
+          << "a held move was never told";
+      if (moves_asked(read_file(log), *compact) > moves) break;
+    }
+    ASSERT_TRUE(eventually([&] { return moves_asked(read_file(log), *compact) > moves; }))
+        << "no move of the window was asked for";
+    const QPoint from_spot = grab + QPoint(12, 7);
+    for (int step = 1; step <= 8; ++step) pointer_move(from_spot + (ends[i] - from_spot) * step / 8);
+    xdotool({"mouseup", "1"});
+    // weston keeps the spot pressed under the pointer: the window moved
+    // by the pointer's whole distance.
+    const QPoint want = ends[i] - cover;
+    // A little aside, the pointer is told over the window again.
+    corner = corner_by_pointer(ends[i] + QPoint(5, 3));
+    ASSERT_TRUE(corner) << "the player did not follow the pointer to " << ends[i].x() << "," << ends[i].y();
+    EXPECT_EQ(*corner, want);
+  }
 }
 
 }  // namespace
