@@ -371,8 +371,8 @@ class CompactAloneOnSway : public CompactOnSway, public ::testing::WithParamInte
 
   // Starts the program, puts its main window away and shows the player
   // from the tray; its card once it stands still, empty when never drawn.
-  QRect open_alone() {
-    start();
+  QRect open_alone(const QStringList& extra_env = {}) {
+    start(extra_env);
     if (HasFatalFailure()) return {};
     TrayMenu tray(bus.address(), tray_host.watcher());
     if (!tray.wait_for({"Mostrar minirreproductor", "Show mini player"})) {
@@ -397,15 +397,17 @@ class CompactAloneOnSway : public CompactOnSway, public ::testing::WithParamInte
   }
 
   // Presses the cover and moves the pointer by `steps` as a hand does:
-  // a few pixels first, then each step once the player is drawn where the
-  // pointer has taken it (the program's last move applied). The card
-  // where it was let go; empty when a step left it elsewhere.
+  // a few pixels the way the first step goes, then each step once the
+  // player is drawn where the pointer has taken it (the program's last
+  // move applied). The card where it was let go; empty when a step left
+  // it elsewhere.
   QRect paced_drag(QRect from, const std::vector<QPoint>& steps) {
     const QPoint grab = from.topLeft() + QPoint(int(28 * k()), from.height() / 2);
     pointer->move_to(grab.x(), grab.y());
     pointer->press();
-    for (const QPoint nudge : {QPoint(-3, -2), QPoint(-6, -4), QPoint(-12, -7)})
-      pointer->move_to(grab.x() + nudge.x(), grab.y() + nudge.y());
+    const QPoint way(steps.front().x() < 0 ? -1 : 1, steps.front().y() < 0 ? -1 : 1);
+    for (const QPoint nudge : {QPoint(3, 2), QPoint(6, 4), QPoint(12, 7)})
+      pointer->move_to(grab.x() + way.x() * nudge.x(), grab.y() + way.y() * nudge.y());
     QPoint moved;
     QRect at = from;
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -455,6 +457,20 @@ TEST_P(CompactAloneOnSway, APacedDragMovesThePlayerByThePointersDistanceAndSaves
   const QRect down = paced_drag(up, std::vector<QPoint>(20, QPoint(15, 10)));
   ASSERT_FALSE(down.isEmpty());
   EXPECT_TRUE(near(down, first.translated(-450 + 300, -260 + 200)));
+  expect_saved(down);
+}
+
+TEST_P(CompactAloneOnSway, WithoutThePointersRelativeMotionTheFirstDragFollowsThePointerAndSavesWhereItWasLetGo) {
+  // sway measures a held button's positions from the press-time place;
+  // without the relative motion, the program tells so from its first
+  // move sway applied.
+  const QRect first =
+      open_alone({"MELVO_FLOATING_HIDDEN_GLOBALS=zwp_relative_pointer_manager_v1", "WAYLAND_DEBUG=client"});
+  ASSERT_FALSE(first.isEmpty()) << "the compact player was never drawn";
+  ASSERT_EQ(read_file(errors_file()).find(".get_relative_pointer("), std::string::npos);
+  // A short drag down, from the output's bottom-right corner.
+  const QRect down = paced_drag(first, std::vector<QPoint>(3, QPoint(-15, 12)));
+  ASSERT_FALSE(down.isEmpty());
   expect_saved(down);
 }
 

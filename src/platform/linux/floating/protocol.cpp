@@ -1,8 +1,10 @@
 #include "platform/linux/floating/protocol.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <unistd.h>
@@ -457,10 +459,22 @@ void add_output(FloatingConnection* connection, wl_registry* registry, uint32_t 
   state.outputs[name] = std::move(info);
 }
 
+// Globals this connection leaves unbound, named in
+// MELVO_FLOATING_HIDDEN_GLOBALS (interface names between commas): a test
+// meets a compositor that lacks them.
+bool hidden_global(std::string_view iface) {
+  static const std::string hidden = [] {
+    const char* names = std::getenv("MELVO_FLOATING_HIDDEN_GLOBALS");
+    return names != nullptr ? "," + std::string(names) + "," : std::string();
+  }();
+  return !hidden.empty() && hidden.find("," + std::string(iface) + ",") != std::string::npos;
+}
+
 void on_global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
   FloatingConnection* connection = connection_of(data);
   FloatingState& state = connection->state();
   const std::string_view iface(interface);
+  if (hidden_global(iface)) return;
   if (iface == wl_compositor_interface.name) {
     if (state.compositor != nullptr) wl_compositor_destroy(state.compositor);
     state.compositor = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
