@@ -1,16 +1,19 @@
 // The floating windows on a real headless sway: shown as layer surfaces at
 // their place, drawn, clicked through the compositor, and gone when hidden.
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wayland-client.h>
 
+#include <QEventLoop>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 
 #include "floating/compositor.h"
 #include "platform/linux/floating/connection.h"
@@ -319,6 +322,46 @@ TEST_F(FloatingOnSway, WithoutThePointersRelativeMotionAPacedDragFollowsThePoint
     }
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(moves.back(), std::make_pair(start.x() + moved.x(), start.y() + moved.y()));
+  }
+}
+
+TEST_F(FloatingOnSway, AWindowTheProgramMovesWhileIdleIsShownThereWithNoOtherInput) {
+  // A place restored to the compact player and a new corner of the notice,
+  // each with nothing else to send: the move reaches sway before the
+  // thread sleeps. The wait runs the thread's own loop, which sleeps
+  // between looks, as the program's does.
+  const struct {
+    FloatingKind kind;
+    std::function<void(FloatingSurface*)> move;
+    QPoint place;
+  } cases[] = {
+      {FloatingKind::compact,
+       [](FloatingSurface* s) {
+         s->restore_placement(FloatingPlacement{"HEADLESS-1", 300, 200});
+       },
+       {300, 200}},
+      {FloatingKind::notice, [](FloatingSurface* s) { s->place_notice("top-left", 0); }, {18, 18}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind == FloatingKind::compact ? "compact player" : "notice");
+    FloatingSurface* s = make(c.kind, kHandle);
+    s->set_visible(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->configured() && shown_at({s->margin_x(), s->margin_y()}); }, kWait));
+    ASSERT_NE(QPoint(s->margin_x(), s->margin_y()), c.place);
+    QEventLoop idle;
+    QTimer look;
+    bool seen = false;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (!shown_at(c.place)) return;
+      seen = true;
+      idle.quit();
+    });
+    QTimer::singleShot(0, [&] { c.move(s); });
+    look.start(100);
+    QTimer::singleShot(kWait, &idle, &QEventLoop::quit);
+    idle.exec();
+    EXPECT_TRUE(seen) << "the window is not shown at " << c.place.x() << "," << c.place.y();
+    s->set_visible(false);
   }
 }
 
