@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/event_log.h"
@@ -23,6 +24,13 @@ int finish(RunOutcome outcome) {
   return 0;
 }
 
-int main(int argc, char** argv) { return finish(run(argc, argv)); }
+int main(int argc, char** argv) {
+  const int status = finish(run(argc, argv));
+  if (toolkit_left_to_the_end()) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
+}
 
 }  // namespace melvo::app

@@ -1,6 +1,7 @@
 #include "app/run.h"
 
 #include <csignal>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <QPixmap>
 #include <QQuickWindow>
 #include <QSocketNotifier>
+#include <QThreadPool>
 
 #include "app/config_dir.h"
 #include "app/event_log.h"
@@ -34,6 +36,7 @@
 #include "globals/icon_set.h"
 #include "label_translator.h"
 #include "library/database.h"
+#include "library/short_jobs.h"
 #include "locale/language.h"
 #include "main/window_support.h"
 #include "platform/linux/display.h"
@@ -107,6 +110,9 @@ class Application final : public QGuiApplication {
   }
 };
 
+// Set once run() has left the application object to the process's end.
+bool toolkit_kept = false;
+
 locale::LanguagePreference language_preference(settings::LanguageChoice choice) {
   switch (choice) {
     case settings::LanguageChoice::es:
@@ -120,6 +126,8 @@ locale::LanguagePreference language_preference(settings::LanguageChoice choice) 
 }
 
 }  // namespace
+
+bool toolkit_left_to_the_end() { return toolkit_kept; }
 
 RunOutcome run(int argc, char** argv) {
   // 1. Single instance, before anything else is read or created.
@@ -158,7 +166,10 @@ RunOutcome run(int argc, char** argv) {
   // The library opens beside the toolkit and the main window; step 10
   // takes the connection.
   LibraryOpening library_opening = start_opening_library();
-  Application app(argc, argv);
+  // The toolkit keeps a reference to the count: it lasts as long as the
+  // application object, which may outlive this function (see its end).
+  static int kept_argc = argc;
+  auto app = std::make_unique<Application>(kept_argc, argv);
   // The toolkit's tray item reads its title from the application name, and
   // the X11 platform writes it as the windows' WM_CLASS class, which the
   // desktop entry's StartupWMClass names. Nothing we store is placed by it:
@@ -283,7 +294,7 @@ RunOutcome run(int argc, char** argv) {
   // 18. Event loop.
   make_start_parts(main_window->engine(), window);
   window->show();
-  const int loop_status = app.exec();
+  const int loop_status = app->exec();
 
   // 19. A chime that still plays stops.
   stop_startup_sound(ctx);
@@ -306,6 +317,20 @@ RunOutcome run(int argc, char** argv) {
   main_window.reset();
   ctx.secondary_windows.reset();
   ctx.prefs.reset();
+  // The toolkit's Wayland display, destroyed with the application object,
+  // waits for its reading thread, and that thread can be left waiting in
+  // libwayland for a read that no other thread will make once the loop has
+  // ended (a SIGTERM during the start on a loaded machine left the program
+  // there for good). Everything of the program's own is released by now:
+  // on Wayland the object is left to the process's end, which program entry
+  // makes without the static teardown, once the jobs in hand have finished,
+  // as its destruction would wait for them.
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    QThreadPool::globalInstance()->waitForDone();
+    library::short_jobs().waitForDone();
+    (void)app.release();
+    toolkit_kept = true;
+  }
 
   if (loop_failed)
     return RunStartupFailed{Status::failure("event loop failed"), "el bucle de eventos terminó con un error"};

@@ -31,6 +31,11 @@ inline constexpr const char* kStartupFailedLine =
     "Melvo no pudo iniciarse. Revisa la sesión gráfica e inténtalo de nuevo.\n";
 inline constexpr const char* kStartupFailedStart = "Melvo no pudo iniciarse: ";
 
+// Whether run() left the toolkit's application object alive for the
+// process's end (on Wayland, whose display can hang in its teardown): the
+// process then ends without the static teardown.
+bool toolkit_left_to_the_end();
+
 // Acts on an outcome and gives the process exit status (0 or 1).
 int finish(RunOutcome outcome);
 
