@@ -279,20 +279,31 @@ TestCase {
         compare(o.spy.count, 0)
     }
 
-    function test_press_focuses_only_a_focusable_button_that_asks_data() {
+    Component { id: holder_component; Item { width: 10; height: 10; activeFocusOnTab: true } }
+
+    // A click leaves the keyboard where it was, on a button Tab reaches
+    // too; Tab then gives it to that button and Space presses it.
+    function test_click_leaves_the_keyboard_where_it_was_data() {
         return [
-            { tag: "focusable, focus on press", focusable: true, on_press: true, focused: true },
-            { tag: "focusable only", focusable: true, on_press: false, focused: false },
-            { tag: "focus on press, not focusable", focusable: false, on_press: true, focused: false }
+            { tag: "focusable", focusable: true },
+            { tag: "off the tab chain", focusable: false }
         ]
     }
 
-    function test_press_focuses_only_a_focusable_button_that_asks(data) {
-        const o = make({ keyboard_focusable: data.focusable, focus_on_press: data.on_press })
-        mousePress(o.button, 10, 10)
-        compare(o.button.activeFocus, data.focused)
-        mouseRelease(o.button, 10, 10)
+    function test_click_leaves_the_keyboard_where_it_was(data) {
+        const holder = createTemporaryObject(holder_component, tc)
+        holder.forceActiveFocus()
+        const o = make({ keyboard_focusable: data.focusable })
+        mouseClick(o.button, 10, 10)
         compare(o.spy.count, 1)
+        verify(holder.activeFocus, "the keyboard stayed")
+        verify(!o.button.activeFocus)
+        keyClick(Qt.Key_Space)
+        compare(o.spy.count, 1, "Space is not the button's")
+        keyClick(Qt.Key_Tab)
+        compare(o.button.activeFocus, data.focusable)
+        keyClick(Qt.Key_Space)
+        compare(o.spy.count, data.focusable ? 2 : 1)
     }
 
     function test_accessible_button_data() {

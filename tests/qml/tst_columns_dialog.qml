@@ -215,7 +215,9 @@ TestCase {
         compare(part(row(o.dialog, 3), "move_up").Accessible.name, "Subir Artista")
         mouseClick(down)
         compare(last_action(), ["move", 0, 1, true])
-        verify(down.activeFocus, "a clicked move button takes the keyboard")
+        verify(!down.activeFocus, "a click leaves the keyboard where it was")
+        // Tab reaches the move buttons, which then answer Return and Space.
+        down.forceActiveFocus(Qt.TabFocusReason)
         keyClick(Qt.Key_Return)
         compare(last_action(), ["move", 0, 1, true])
         compare(actions.count, 2)
@@ -227,8 +229,7 @@ TestCase {
         keyClick(Qt.Key_A)
         compare(actions.count, 3)
         const up = part(row(o.dialog, 4), "move_up")
-        mouseClick(up)
-        compare(last_action(), ["move", 4, 3, true])
+        up.forceActiveFocus(Qt.TabFocusReason)
         // At the end of the list the focus goes to the button that is left.
         keyClick(Qt.Key_Return)
         compare(last_action(), ["move", 4, 3, true])
@@ -347,6 +348,14 @@ TestCase {
         tryCompare(next, "opened", true)
         part(row(next, 2), "move_up").forceActiveFocus()
         o.button.activated()
+        verify(o.button.activeFocus)
+
+        // Escape from inside the panel closes it the same way.
+        const third = o.button.open_dialog
+        tryCompare(third, "opened", true)
+        part(row(third, 2), "move_up").forceActiveFocus()
+        keyClick(Qt.Key_Escape)
+        tryCompare(o.button, "open_dialog", null)
         verify(o.button.activeFocus)
     }
 

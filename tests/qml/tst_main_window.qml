@@ -318,8 +318,9 @@ TestCase {
         compare(win.current_view, ViewKey.Home)
     }
 
-    // The support entry takes the keyboard focus from its click; once the
-    // window shows another view it lets it go: no ring beside the other
+    // The support entry takes the keyboard focus from Tab only: a click
+    // leaves it with the window's keys. Reached by Tab, it lets the focus
+    // go once the window shows another view: no ring beside the other
     // view's highlight, and Return reaches the list instead of opening the
     // support screen again.
     function test_support_entry_lets_go_of_the_focus_when_its_view_goes() {
@@ -332,7 +333,9 @@ TestCase {
         const support = child(win, "entry_support")
         mouseClick(support)
         win.current_view = ViewKey.Support
-        compare(support.activeFocus, true)
+        compare(support.activeFocus, false, "a click leaves the keyboard where it was")
+        verify(child(win, "focus_scope").activeFocus)
+        support.forceActiveFocus(Qt.TabFocusReason)
         compare(support.shows_focus_ring, true)
         mouseClick(child(win, "entry_1"))
         win.current_view = ViewKey.Songs

@@ -791,11 +791,23 @@ TestCase {
         compare(open.count, 1)
         const first = button.open_dialog
         verify(first !== null)
-        verify(button.activeFocus)
+        verify(!button.activeFocus, "a click leaves the keyboard where it was")
+        keyClick(Qt.Key_Space)
+        compare(open.count, 1)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => button.open_dialog === null, 5000, "Escape closes the dialog")
+        // Reached by Tab, the button opens it on Space, once per press.
+        button.forceActiveFocus(Qt.TabFocusReason)
         keyPress(Qt.Key_Space)
         keyRelease(Qt.Key_Space)
-        keyClick(Qt.Key_Escape)
         compare(open.count, 2)
+        const second = button.open_dialog
+        verify(second !== null)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => button.open_dialog === null, 5000)
+        keyPress(Qt.Key_Space)
+        keyRelease(Qt.Key_Space)
+        compare(open.count, 3)
         verify(button.open_dialog !== null && button.open_dialog !== first)
         compare(button.Accessible.name, "Columnas")
     }

@@ -168,7 +168,8 @@ TestCase {
         fuzzyCompare(knob.x, data.knob_on, 0.01)
         compare(track.border.width, 0)
         mouseClick(track, track.width / 2, track.height / 2)
-        verify(toggle.activeFocus, "a click focuses the switch")
+        verify(!toggle.activeFocus, "a click leaves the keyboard where it was")
+        toggle.forceActiveFocus(Qt.TabFocusReason)
         fuzzyCompare(track.border.width, data.ring, 0.01)
         fuzzyCompare(row.height, Theme.px(68), 0.01)
     }

@@ -147,8 +147,11 @@ TestCase {
         const dialog = make_dialog({ support_available: true })
         const button = dialog.donation_button
         mouseClick(button)
-        verify(button.activeFocus, "a click gives the button the keyboard focus")
+        verify(!button.activeFocus, "a click leaves the keyboard where it was")
         compare(asked, 1)
+        keyClick(Qt.Key_Space)
+        compare(asked, 1)
+        button.forceActiveFocus(Qt.TabFocusReason)
         compare(button.border.width, 1)
 
         keyClick(Qt.Key_Space)

@@ -513,6 +513,23 @@ TestCase {
         compare(field.hex_text, "#2877ef")
     }
 
+    // Escape closes the picker as a click outside does, without writing,
+    // while the keyboard stays where it was before it opened.
+    function test_escape_closes_the_picker_and_writes_nothing() {
+        const field = createTemporaryObject(field_component, stage.contentItem, { hex_value: "#2877ef" })
+        stage.requestActivate()
+        tryVerify(() => stage.active)
+        stage.contentItem.forceActiveFocus()
+        mouseClick(child(field, "colour_swatch"))
+        const picker = field.picker_popup
+        tryVerify(() => picker.opened)
+        verify(stage.contentItem.activeFocus, "the keyboard stayed")
+        field.saturation = 0
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !picker || !picker.visible)
+        compare(field.hex_text, "#2877ef")
+    }
+
     function test_a_new_value_replaces_what_was_typed() {
         const field = createTemporaryObject(field_component, stage.contentItem, { hex_value: "#2877ef" })
         type_into(child(field, "colour_text"), [Qt.Key_X])

@@ -31,6 +31,20 @@ constexpr QPoint kCreatePlaylist{492, 98};
 constexpr QRect kQueuePanel{40, 40, 670, 640};
 constexpr QPoint kQueueRowMore{662, 198};
 constexpr QRect kQueueRowMenu{460, 225, 250, 170};
+// Canciones' "Título" header, its "Recientes" tab, the title bar's theme
+// button and the player bar's shuffle button.
+constexpr QPoint kTitleHeader{348, 216};
+constexpr QPoint kRecentTab{365, 153};
+constexpr QPoint kThemeButton{932, 25};
+constexpr QRect kWindow{0, 0, 1100, 720};
+constexpr QPoint kShuffle{837, 425};
+constexpr QRect kShuffleFace{822, 410, 30, 30};
+// Ajustes' "Biblioteca" tab; on its page the watch switch and the music
+// folder's "⋯" button, with the menu it opens.
+constexpr QPoint kLibraryTab{413, kSettingsStripY};
+constexpr QPoint kWatchSwitch{898, 469};
+constexpr QPoint kFolderMore{891, 313};
+constexpr QRect kFolderMenu{680, 320, 250, 80};
 // The content area above its notice line, which a view key changes whole.
 constexpr QRect kViewArea{212, 76, 548, 580};
 
@@ -43,8 +57,11 @@ struct PopupCase {
   // Opens the popup from its view; the part of the window it draws on.
   std::function<void()> open;
   QRect drawn;
-  // Closes it.
+  // Closes it; empty where the click opened nothing that closes.
   std::function<void()> close;
+  // Whether Space left the clicked control alone, where Ajustes has no play
+  // key to show it; empty elsewhere.
+  std::function<bool()> untouched = {};
 };
 
 class PopupKeyboard : public RealWindow {
@@ -53,6 +70,7 @@ class PopupKeyboard : public RealWindow {
     RealWindow::SetUp();
     prefs.language = settings::LanguageChoice::es;
     prefs.view = "Canciones";
+    prefs.watch_library = true;
     for (int i = 0; i < 3; ++i)
       ASSERT_FALSE(
           write_audio_fixture(music / (std::to_string(i) + ".wav"), song("Canción " + std::to_string(i), 120)).empty());
@@ -72,21 +90,29 @@ class PopupKeyboard : public RealWindow {
     return ::testing::AssertionFailure() << "nothing changed";
   }
 
-  // The window's keys, each seen to act: a view key (Control + 2, or
+  // The window's keys, each seen to act: the play key first, as a control
+  // that kept the keyboard would take it, a view key (Control + 2, or
   // Control + 1 where the songs are shown already), Control + + and
-  // Control + 0, and the play key.
-  void keys_act(View view) {
+  // Control + 0. Ajustes has no play key: there Space comes first all the
+  // same, and once Control + + (pressed after it) has acted, `untouched`
+  // tells that Space did not reach what was clicked.
+  void keys_act(View view, const std::function<bool()>& untouched = {}) {
+    const std::string status = playerctl({"status"});
+    keyboard_key(QStringLiteral("space"));
+    if (view != View::Settings) {
+      EXPECT_TRUE(eventually([&] { return playerctl({"status"}) == (status == "Playing" ? "Paused" : "Playing"); }))
+          << "the play key did nothing: " << status;
+    }
+    keyboard_key(QStringLiteral("ctrl+plus"));
+    EXPECT_TRUE(eventually([] { return saved_preferences().interface_size == 105; })) << "Control + + did nothing";
+    if (untouched) {
+      EXPECT_TRUE(untouched()) << "Space reached the control clicked";
+    }
+    keyboard_key(QStringLiteral("ctrl+0"));
+    EXPECT_TRUE(eventually([] { return saved_preferences().interface_size == 100; })) << "Control + 0 did nothing";
     const bool in_songs = view == View::Songs;
     EXPECT_TRUE(changes([&] { keyboard_key(QString::fromLatin1(in_songs ? "ctrl+1" : "ctrl+2")); }, kViewArea))
         << "the view key did nothing";
-    keyboard_key(QStringLiteral("ctrl+plus"));
-    EXPECT_TRUE(eventually([] { return saved_preferences().interface_size == 105; })) << "Control + + did nothing";
-    keyboard_key(QStringLiteral("ctrl+0"));
-    EXPECT_TRUE(eventually([] { return saved_preferences().interface_size == 100; })) << "Control + 0 did nothing";
-    const std::string status = playerctl({"status"});
-    keyboard_key(QStringLiteral("space"));
-    EXPECT_TRUE(eventually([&] { return playerctl({"status"}) == (status == "Playing" ? "Paused" : "Playing"); }))
-        << "the play key did nothing: " << status;
   }
 };
 
@@ -127,7 +153,23 @@ TEST_F(PopupKeyboard, TheWindowsKeysActAfterEveryPopupCloses) {
     };
   };
   const QRect home_menu(520, 570, 200, 60);
+  // Ajustes' "Biblioteca" page, then a click on one of its controls.
+  const auto library_page = [this](QPoint control) {
+    return [this, control] {
+      pointer_click(at(kLibraryTab));
+      ASSERT_FALSE(stood_still(kContentArea).isNull());
+      pointer_click(at(control));
+    };
+  };
   const std::vector<PopupCase> cases = {
+      {"Biblioteca's watch switch",
+       View::Settings,
+       library_page(kWatchSwitch),
+       kContentArea,
+       {},
+       [] { return !saved_preferences().watch_library; }},
+      {"folder menu, Escape", View::Settings, library_page(kFolderMore), kFolderMenu, key("Escape")},
+      {"folder menu, a click outside", View::Settings, library_page(kFolderMore), kFolderMenu, click(kNowhere)},
       {"credits, Cerrar", View::Settings, credits, kContentArea, click(kCreditsClose)},
       {"credits, Escape", View::Settings, credits, kContentArea, key("Escape")},
       {"home row menu, a click outside", View::Home, click(kHomeRowMore), home_menu, click(kNowhere)},
@@ -138,6 +180,12 @@ TEST_F(PopupKeyboard, TheWindowsKeysActAfterEveryPopupCloses) {
       {"playlist switcher, Escape", View::Songs, click(kPlaylistPicker), kContentArea, key("Escape")},
       {"playlist switcher, a click outside", View::Songs, click(kPlaylistPicker), kContentArea, click(kNowhere)},
       {"columns dialog, a click outside", View::Songs, click(kColumnsButton), kContentArea, click(kNowhere)},
+      {"columns dialog, Escape", View::Songs, click(kColumnsButton), kContentArea, key("Escape")},
+      {"the sidebar's support entry", View::Home, click(kSupportNavigation), kContentArea, {}},
+      {"a column header", View::Songs, click(kTitleHeader), kContentArea, {}},
+      {"a library tab", View::Songs, click(kRecentTab), kContentArea, {}},
+      {"the title bar's theme button, twice", View::Songs, click(kThemeButton), kWindow, click(kThemeButton)},
+      {"the player bar's shuffle button, twice", View::Songs, click(kShuffle), kShuffleFace, click(kShuffle)},
       {"playlist dialog, Escape", View::Playlists, click(kCreatePlaylist), kContentArea, key("Escape")},
       {"queue row menu, Escape", View::Songs, queue_menu, kQueueRowMenu, queue_menu_closed(key("Escape"))},
       {"queue row menu, a click beside it", View::Songs, queue_menu, kQueueRowMenu,
@@ -147,8 +195,10 @@ TEST_F(PopupKeyboard, TheWindowsKeysActAfterEveryPopupCloses) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(go_to(c.view));
     ASSERT_TRUE(changes(c.open, c.drawn)) << "it did not open";
-    ASSERT_TRUE(changes(c.close, c.drawn)) << "it did not close";
-    keys_act(c.view);
+    if (c.close) {
+      ASSERT_TRUE(changes(c.close, c.drawn)) << "it did not close";
+    }
+    keys_act(c.view, c.untouched);
     if (HasFailure()) break;
   }
   quit();

@@ -5,7 +5,10 @@ import Melvo
 // pointer and the press, the pointing hand, a tooltip that explains the
 // button, the accessible button with its press action, and, for a button
 // that takes the keyboard focus, a focus ring and Return, Enter or Space
-// pressing it once per physical press (held keys repeat nothing). What the
+// pressing it once per physical press (held keys repeat nothing). Only Tab
+// gives a button the keyboard: a pointer press leaves it where it was, so
+// that the window's keys act after a click as before it (a button that took
+// it would answer the next Space itself). What the
 // face shows is the button's own. A disabled button (`button_enabled`, not
 // the item's `enabled`, so that it still explains itself) shows the arrow
 // and takes no click, key or accessible press.
@@ -24,8 +27,6 @@ Rectangle {
     property bool lazy_tooltip: false
     property bool button_enabled: true
     property bool keyboard_focusable: false
-    // A press gives a focusable button the keyboard focus.
-    property bool focus_on_press: false
     property bool focus_ring: true
     // A frame the face keeps at rest; the focus ring takes its place while
     // the button holds the focus.
@@ -128,10 +129,6 @@ Rectangle {
         hoverEnabled: button.button_enabled
         enabled: button.button_enabled
         cursorShape: button.button_enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onPressed: {
-            if (button.focus_on_press && button.activeFocusOnTab)
-                button.forceActiveFocus()
-        }
         onClicked: {
             if (!button.press_on_double_click)
                 button.trigger(false)

@@ -1,7 +1,7 @@
 import QtQuick
 import Melvo
 
-// A small glyph button that moves its row's column one place. It takes the
+// A small glyph button that moves its row's column one place. Tab gives it the
 // keyboard focus, so the columns can be reordered without a pointer: Return
 // or Space fire it once per press (held keys repeat nothing).
 ActionButton {
@@ -18,7 +18,6 @@ ActionButton {
     radius: 7 * s
     rest_fill: Theme.surface_7
     keyboard_focusable: true
-    focus_on_press: true
     tooltip: text
     onTriggered: from_keyboard => button.clicked(from_keyboard)
 

@@ -59,7 +59,7 @@ T.Popup {
     padding: 0
     margins: 0
     modal: false
-    // The button that opened the panel keeps the keyboard.
+    // The keyboard stays where it was when the panel opened.
     focus: false
     closePolicy: T.Popup.CloseOnPressOutside
     enter: null
@@ -82,6 +82,10 @@ T.Popup {
     }
 
     contentItem: Item {}
+
+    EscapeCloses {
+        popup: dialog
+    }
 
     Text {
         id: title

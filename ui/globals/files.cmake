@@ -4,7 +4,7 @@ set(_melvo_globals_singletons
   globals/VisualisationState.qml
 )
 set_source_files_properties(${_melvo_globals_singletons} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
-list(APPEND MELVO_QML_FILES ${_melvo_globals_singletons} globals/Icon.qml)
+list(APPEND MELVO_QML_FILES ${_melvo_globals_singletons} globals/Icon.qml globals/EscapeCloses.qml)
 
 list(APPEND MELVO_UI_SOURCES
   globals/catalog_keys.h

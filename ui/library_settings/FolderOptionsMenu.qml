@@ -25,6 +25,10 @@ RowMenuPopup {
     enter: null
     exit: null
 
+    EscapeCloses {
+        popup: menu
+    }
+
     ActionButton {
         objectName: "remove_folder_entry"
         width: menu.width

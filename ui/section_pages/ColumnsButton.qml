@@ -47,7 +47,6 @@ ActionButton {
     Component.onDestruction: close_columns()
 
     keyboard_focusable: true
-    focus_on_press: true
     radius: 9 * s
     rest_fill: Theme.surface_7
     tooltip: text

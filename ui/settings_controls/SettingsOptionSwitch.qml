@@ -63,10 +63,9 @@ Item {
             anchors.fill: parent
             enabled: toggle.active
             cursorShape: Qt.PointingHandCursor
-            onClicked: {
-                toggle.forceActiveFocus()
-                toggle.toggle_now()
-            }
+            // Only Tab gives the switch the keyboard: a click leaves it where
+            // it was, so a later Space does not flip the switch back.
+            onClicked: toggle.toggle_now()
         }
     }
 }

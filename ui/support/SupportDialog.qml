@@ -167,7 +167,6 @@ Item {
                         button_enabled: dialog.support_available
                         // Tab passes by while donations cannot be started.
                         keyboard_focusable: dialog.support_available
-                        focus_on_press: true
                         rest_fill: Theme.surface_15
                         hover_fill: Theme.surface_1
                         // Dimmed, it still lights up under the pointer that reads its tooltip.

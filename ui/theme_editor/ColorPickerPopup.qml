@@ -48,6 +48,10 @@ Popup {
     exit: null
     onClosed: destroy()
 
+    EscapeCloses {
+        popup: popup
+    }
+
     // A pointer position across `length`, as a share of it in 0..1.
     function share(position: real, length: real): real {
         const t = Math.min(position / length, 1)

@@ -4,7 +4,7 @@ import Melvo
 // One navigation entry of the side column: icon, view name, the highlight
 // of the view on screen, a hover fill and the tooltip "Abrir vista: …". The
 // user decides what a click opens. Only an entry with `activeFocusOnTab`
-// takes the keyboard focus, from Tab or from a press.
+// takes the keyboard focus, from Tab only.
 ActionButton {
     id: button
 
@@ -23,7 +23,6 @@ ActionButton {
     // The active fill wins over the hover fill.
     rest_fill: active ? Theme.surface_15 : "transparent"
     hover_fill: active ? Theme.surface_15 : Theme.surface_9
-    focus_on_press: true
     // The label comes translated already; only the prefix is looked up.
     tooltip: qsTr("Abrir vista: ") + label
     tooltip_name: "entry_tooltip"
