@@ -86,26 +86,58 @@ TEST_F(SettingsPagesWiring, ShortcutsCapturedInTheirRowsAreSavedWholeToThePrefer
   EXPECT_EQ(*settings::format_preferences(*saved_preferences()), *settings::format_preferences(expected));
 }
 
-// Plus is typed with Shift on many layouts: Control with Shift and Plus, as
-// captured in a row, is refused as the interface size's keys, as Control
-// with Plus is, and nothing is saved.
-TEST_F(SettingsPagesWiring, PlusWithOrWithoutShiftIsRefusedAsTheInterfaceSizesKeys) {
+// A refused "Guardar atajos" saves nothing and brings the stored chords
+// back: into the rows' fields, the window's shortcut texts and the player
+// bar's tooltips that name them. Plus is typed with Shift on many layouts:
+// Control with Shift and Plus is refused as the interface size's keys, as
+// Control with Plus is; Space is the play key's already.
+TEST_F(SettingsPagesWiring, ARefusedSaveBringsTheStoredShortcutsBackEverywhereTheyShow) {
   ASSERT_NO_FATAL_FAILURE(open_section("Atajos"));
   QQuickItem* root = main->window()->contentItem();
-  for (const Qt::KeyboardModifiers modifiers :
-       {Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
-    SCOPED_TRACE(modifiers.testFlag(Qt::ShiftModifier) ? "with Shift" : "without Shift");
+  QQuickItem* bar = find_item(root, QStringLiteral("player_bar"));
+  ASSERT_NE(bar, nullptr);
+  struct Case {
+    const char* member;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QString captured;
+    QString message;
+  };
+  const QString reserved = QStringLiteral("Ese atajo está reservado para cambiar el tamaño de la interfaz");
+  const Case cases[] = {
+      {"shortcut_previous", Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("Control+Plus"),
+       reserved},
+      {"shortcut_search", Qt::Key_Plus, Qt::ControlModifier, QStringLiteral("Control+Plus"), reserved},
+      {"shortcut_next", Qt::Key_Space, Qt::NoModifier, QStringLiteral("Space"),
+       QStringLiteral("Un atajo está asignado a más de una acción")},
+  };
+  const auto field_text = [&](const char* member) {
+    QQuickItem* row = find_item(root, QString::fromUtf8(std::string("chord_row_") + member));
+    QQuickItem* text = row == nullptr ? nullptr : find_item(row, QStringLiteral("chord_text"));
+    return text == nullptr ? QStringLiteral("(no field)") : text->property("text").toString();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
     ASSERT_TRUE(qml(*main).set("notice_text", QString()));
-    ASSERT_NO_FATAL_FAILURE(capture("shortcut_search", Qt::Key_Plus, modifiers));
-    EXPECT_EQ(qml(*main).get("shortcut_search").toString(), QStringLiteral("Control+Plus"));
+    ASSERT_NO_FATAL_FAILURE(capture(c.member, c.key, c.modifiers));
+    EXPECT_EQ(qml(*main).get(c.member).toString(), c.captured);
     QQuickItem* save = shown_item(root, "save_app_shortcuts_button");
     ASSERT_NE(save, nullptr);
     click(save);
     ASSERT_TRUE(wait_until([&] { return !qml(*main).get("notice_text").toString().isEmpty(); })) << "no message";
-    EXPECT_EQ(qml(*main).get("notice_text").toString(),
-              QStringLiteral("Ese atajo está reservado para cambiar el tamaño de la interfaz"));
+    EXPECT_EQ(qml(*main).get("notice_text").toString(), c.message);
     const auto saved = saved_preferences();
-    EXPECT_TRUE(!saved || saved->shortcut_search == "Control+F");
+    EXPECT_TRUE(!saved || (saved->shortcut_previous == "Alt+J" && saved->shortcut_next == "Alt+K" &&
+                           saved->shortcut_search == "Control+F"))
+        << "the refused chord was saved";
+    EXPECT_EQ(qml(*main).get("shortcut_previous").toString(), QStringLiteral("Alt+J"));
+    EXPECT_EQ(qml(*main).get("shortcut_next").toString(), QStringLiteral("Alt+K"));
+    EXPECT_EQ(qml(*main).get("shortcut_search").toString(), QStringLiteral("Control+F"));
+    EXPECT_EQ(field_text("shortcut_previous"), QStringLiteral("Alt+J"));
+    EXPECT_EQ(field_text("shortcut_next"), QStringLiteral("Alt+K"));
+    EXPECT_EQ(field_text("shortcut_search"), QStringLiteral("Control+F"));
+    EXPECT_EQ(bar->property("previous_tooltip").toString(), QStringLiteral("Canción anterior (Alt+J)"));
+    EXPECT_EQ(bar->property("next_tooltip").toString(), QStringLiteral("Canción siguiente (Alt+K)"));
   }
 }
 

@@ -79,16 +79,18 @@ void apply_to_main_window(SettingsWindow& w, const Preferences& p, PushMoment mo
 
   w.show_saved<Setting::catalog_display, Setting::catalog_sort>(p);
 
+  apply_local_shortcuts(w, p);
+  w.show<Setting::global_shortcuts_enabled>(p.global_shortcuts_enabled);
+  for (const auto& slot : global_shortcut_slots()) w.show_setting(slot.setting, p.*slot.field);
+}
+
+void apply_local_shortcuts(SettingsWindow& w, const Preferences& p) {
   const Preferences defaults = default_preferences();
-  std::vector<KeyBinding> bindings;
   for (const auto& slot : local_shortcut_slots()) {
     auto used = shortcut_or_default(p.*slot.field, defaults.*slot.field);
     w.show_setting(slot.setting, used.text);
-    bindings.push_back(std::move(used.binding));
+    w.set_binding(slot.binding, used.binding);
   }
-  w.show<Setting::global_shortcuts_enabled>(p.global_shortcuts_enabled);
-  for (const auto& slot : global_shortcut_slots()) w.show_setting(slot.setting, p.*slot.field);
-  for (std::size_t i = 0; i < bindings.size(); ++i) w.set_binding(local_shortcut_slots()[i].binding, bindings[i]);
 }
 
 GlobalShortcutSettings global_shortcut_settings(const Preferences& p) {

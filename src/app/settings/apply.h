@@ -19,6 +19,10 @@ void apply_visuals(SettingsWindow& window, const Preferences& prefs);
 // The seven track-notice properties.
 void apply_notice_options(SettingsWindow& window, const Preferences& prefs);
 
+// The seven local shortcuts, stored or default, into their texts (the page's
+// fields and the tooltips that name them) and the window's key bindings.
+void apply_local_shortcuts(SettingsWindow& window, const Preferences& prefs);
+
 // What the hotkey service receives: the six triggers as stored, unchecked.
 GlobalShortcutSettings global_shortcut_settings(const Preferences& prefs);
 

@@ -18,10 +18,13 @@ using settings_tools::show_saved_message;
 
 constexpr std::string_view kRejected = "No se guardaron los atajos: el escritorio rechazó o canceló el registro";
 
-// Nothing is stored, and the page keeps what the user typed: putting the
-// stored shortcuts back would throw away every other edit of the round
-// along with the one refused.
-void refuse_local(SettingsWindow& w, std::string_view message) { show_message(w, message); }
+// Nothing is stored, and the stored shortcuts come back into the fields and
+// everything that names them (the player bar's tooltips): a refused chord
+// left in place would be shown as the key in force while the old one acts.
+void refuse_local(const SettingsContext& ctx, SettingsWindow& w, std::string_view message) {
+  apply_local_shortcuts(w, *ctx.prefs);
+  show_message(w, message);
+}
 
 // Ends the wait for the hotkey service: hands out the waiting request, if
 // any, and stops its time-out.
@@ -75,24 +78,23 @@ void save_local_shortcuts(const SettingsContext& ctx, const std::array<std::stri
     const auto binding = parse_key_binding(trimmed[i]);
     // A blank shortcut would leave the action without a key.
     if (!binding || trimmed[i].empty()) {
-      return refuse_local(*w, "Atajo no válido. Usa una tecla o modificador+tecla (por ejemplo Control+P).");
+      return refuse_local(ctx, *w, "Atajo no válido. Usa una tecla o modificador+tecla (por ejemplo Control+P).");
     }
     for (const auto& earlier : accepted) {
-      if (earlier == *binding) return refuse_local(*w, "Un atajo está asignado a más de una acción");
+      if (earlier == *binding) return refuse_local(ctx, *w, "Un atajo está asignado a más de una acción");
     }
     if (is_library_navigation_shortcut(trimmed[i])) {
-      return refuse_local(*w, "Ese atajo está reservado para navegar por la biblioteca");
+      return refuse_local(ctx, *w, "Ese atajo está reservado para navegar por la biblioteca");
     }
     if (is_interface_size_shortcut(*binding)) {
-      return refuse_local(*w, "Ese atajo está reservado para cambiar el tamaño de la interfaz");
+      return refuse_local(ctx, *w, "Ese atajo está reservado para cambiar el tamaño de la interfaz");
     }
     accepted.push_back(*binding);
   }
   for (const auto& text : trimmed) {
     for (const auto& slot : global_shortcut_slots()) {
       if (same_shortcut(text, (*ctx.prefs).*slot.field)) {
-        show_message(*w, "Un atajo local coincide con uno global");
-        return;
+        return refuse_local(ctx, *w, "Un atajo local coincide con uno global");
       }
     }
   }

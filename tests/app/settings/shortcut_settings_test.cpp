@@ -46,17 +46,25 @@ struct Refusal {
 
 class LocalRefusals : public ::testing::TestWithParam<Refusal> {};
 
-// The page keeps every text of the round, the refused one and the other
-// edits alike, so that one wrong key costs the user nothing else.
-TEST_P(LocalRefusals, KeepTheTypedShortcutsAndChangeNothing) {
+// Nothing is saved, and the stored shortcuts come back into every field
+// and binding, the refused one and the other edits alike, so that no text
+// names a key that does not act.
+TEST_P(LocalRefusals, BringTheStoredShortcutsBackAndChangeNothing) {
   Harness h;
+  h.ctx.prefs->shortcut_previous = "Alt+H";
   h.w().shown[Setting::shortcut_queue] = std::string("typed on the page");
   h.w().shown[Setting::shortcut_search] = std::string("Control+B");
+  h.w().shown[Setting::shortcut_previous] = std::string("Control+Plus");
   save_local_shortcuts(h.ctx, GetParam().texts);
   EXPECT_EQ(h.w().notice(), GetParam().message);
-  EXPECT_EQ(h.w().text(Setting::shortcut_queue), "typed on the page");
-  EXPECT_EQ(h.w().text(Setting::shortcut_search), "Control+B");
-  EXPECT_EQ(*h.ctx.prefs, default_preferences());
+  EXPECT_EQ(h.w().text(Setting::shortcut_queue), "Q");
+  EXPECT_EQ(h.w().text(Setting::shortcut_search), "Control+F");
+  EXPECT_EQ(h.w().text(Setting::shortcut_previous), "Alt+H");
+  EXPECT_EQ(h.w().bindings.at(WindowBinding::previous_keys), parse_key_binding("Alt+H"));
+  EXPECT_EQ(h.w().bindings.at(WindowBinding::queue_keys), parse_key_binding("Q"));
+  settings::Preferences stored = default_preferences();
+  stored.shortcut_previous = "Alt+H";
+  EXPECT_EQ(*h.ctx.prefs, stored);
   EXPECT_FALSE(std::filesystem::exists(prefs_path()));
 }
 
@@ -82,13 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{Seven{"Space", "Alt+J", "Alt+K", "Alt+J", "bad+bad", "LeftArrow", "RightArrow"},
                 "Un atajo está asignado a más de una acción"}));
 
-TEST(LocalShortcuts, AClashWithAGlobalShortcutKeepsTheTypedTexts) {
+TEST(LocalShortcuts, AClashWithAGlobalShortcutBringsTheStoredTextsBack) {
   Harness h;
   for (const char* clash : {"control+alt+K", "Ctrl+Alt+K"}) {
     h.w().shown[Setting::shortcut_queue] = std::string(clash);
     save_local_shortcuts(h.ctx, with_local(4, clash == std::string("Ctrl+Alt+K") ? "Control+Alt+K" : "Alt+Control+K"));
     EXPECT_EQ(h.w().notice(), "Un atajo local coincide con uno global") << clash;
-    EXPECT_EQ(h.w().text(Setting::shortcut_queue), clash);
+    EXPECT_EQ(h.w().text(Setting::shortcut_queue), "Q");
   }
   // Every global slot is compared with every local one: the first local
   // slot with the last global one, and the last with the first.
