@@ -125,14 +125,20 @@ std::vector<SearchHit> search_hits(std::string_view query) {
   const std::string folded_query = fold_search_text(query);
   std::vector<SearchHit> hits;
   for (const auto& row : kSections) {
+    // The Spanish words find a section in every language; in English its
+    // English words find it too, so a user who knows either is not turned
+    // away ("licencia" and "license" both find "Acerca de").
     const std::string title = fold_search_text(locale::tr(row.title));
-    const std::string section = title + " " + fold_search_text(locale::tr(row.keywords));
+    const std::string spanish_title = fold_search_text(row.title);
+    std::string section = title + " " + fold_search_text(locale::tr(row.keywords));
+    if (title != spanish_title || locale::tr(row.keywords) != row.keywords)
+      section += " " + spanish_title + " " + fold_search_text(row.keywords);
     if (!std::all_of(words.begin(), words.end(),
                      [&](const std::string& q) { return section.find(q) != std::string::npos; })) {
       continue;
     }
     const std::vector<std::string> section_words = split_words(section);
-    SearchHit hit{std::string(row.title), 0, title == folded_query};
+    SearchHit hit{std::string(row.title), 0, title == folded_query || spanish_title == folded_query};
     for (const auto& q : words) {
       if (std::find(section_words.begin(), section_words.end(), q) != section_words.end()) ++hit.count;
     }

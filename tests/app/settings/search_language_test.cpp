@@ -40,12 +40,40 @@ TEST(SettingsSearch, RanksExactTitlesThenWholeWords) {
   EXPECT_EQ(titles_for("nada parecido"), Titles{});
 }
 
-TEST(SettingsSearch, MatchesTranslatedTextsInEnglish) {
+// The Spanish words find their sections whatever the language; on the
+// English interface the English words find them too.
+TEST(SettingsSearch, SpanishWordsFindInEveryLanguageAndEnglishOnTheEnglishInterface) {
+  struct Case {
+    bool english;
+    const char* query;
+    Titles found;
+  };
+  const Case cases[] = {
+      {true, "license", {"Acerca de"}},
+      {true, "licencia", {"Acerca de"}},
+      {true, "language", {"General"}},
+      {true, "idioma", {"General"}},
+      {true, "themes", {"Temas"}},
+      {true, "temas", {"Temas"}},
+      {true, "credits", {"Acerca de"}},
+      {true, "créditos", {"Acerca de"}},
+      {true, "carpetas", {"Biblioteca"}},
+      {true, "folders", {"Biblioteca"}},
+      {false, "idioma", {"General"}},
+      {false, "licencia", {"Acerca de"}},
+      {false, "license", {}},
+      {false, "language", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.english ? "English: " : "Spanish: ") + c.query);
+    locale::set_english(c.english);
+    EXPECT_EQ(titles_for(c.query), c.found);
+  }
   locale::set_english(true);
-  EXPECT_EQ(titles_for("themes"), (Titles{"Temas"}));
-  // The General keywords carry their own English words.
+  // A whole title in either language ranks first.
   EXPECT_EQ(titles_for("startup sound").front(), "General");
-  EXPECT_EQ(titles_for("credits"), (Titles{"Acerca de"}));
+  EXPECT_EQ(titles_for("playback").front(), "Reproducción");
+  EXPECT_EQ(titles_for("reproduccion").front(), "Reproducción");
   locale::set_english(false);
 }
 
