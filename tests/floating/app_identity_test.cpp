@@ -2,8 +2,13 @@
 // application identifier: the app id is the desktop entry's name, so the
 // compositor matches the windows to the installed entry and its icon, and
 // the desktop portal can tell which application asks.
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,13 +35,23 @@ std::vector<std::string> app_ids(const std::string& log) {
   return ids;
 }
 
-TEST(WaylandAppId, TheMainWindowIsNamedByTheDesktopEntry) {
+// The program on a weston desktop, with its protocol log in `log`.
+class OnWeston : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(bus.running());
+    ASSERT_TRUE(weston.ready()) << weston.error();
+  }
+
   SessionBus bus;
-  ASSERT_TRUE(bus.running());
   AlsaCapture sound;
-  HeadlessCompositor weston(HeadlessCompositor::Kind::weston_desktop);
-  ASSERT_TRUE(weston.ready()) << weston.error();
+  HeadlessCompositor weston{HeadlessCompositor::Kind::weston_desktop};
   const std::filesystem::path log = dirs().work / "melvo.stderr";
+};
+using WaylandAppId = OnWeston;
+using WaylandExit = OnWeston;
+
+TEST_F(WaylandAppId, TheMainWindowIsNamedByTheDesktopEntry) {
   QProcess melvo;
   ASSERT_TRUE(weston.start_client(melvo, QStringLiteral(MELVO_EXECUTABLE), {}, {"WAYLAND_DEBUG=client"}, log));
   // Named, or ended: a QProcess learns of the end only when it waits.
@@ -47,6 +62,30 @@ TEST(WaylandAppId, TheMainWindowIsNamedByTheDesktopEntry) {
   melvo.terminate();
   EXPECT_TRUE(melvo.waitForFinished(20000));
   EXPECT_EQ(melvo.exitCode(), 0);
+}
+
+// A SIGTERM at any moment of the start ends the program promptly with its
+// normal exit, the toolkit's Wayland display included, whose teardown could
+// wait for good when the signal came while it was being read.
+TEST_F(WaylandExit, SigtermDuringTheStartEndsTheProgramPromptly) {
+  const std::vector<std::pair<const char*, std::function<bool(const QProcess&)>>> moments = {
+      {"as soon as it catches the signal", [](const QProcess& p) { return catches_signal(p.processId(), SIGTERM); }},
+      {"once its window has its app id", [&](const QProcess&) { return !app_ids(read_file(log)).empty(); }},
+      {"once a picture reaches a surface",
+       [&](const QProcess&) { return read_file(log).find(".attach(wl_buffer@") != std::string::npos; }},
+  };
+  for (const auto& [moment, reached] : moments) {
+    SCOPED_TRACE(moment);
+    QProcess melvo;
+    ASSERT_TRUE(weston.start_client(melvo, QStringLiteral(MELVO_EXECUTABLE), {}, {"WAYLAND_DEBUG=client"}, log));
+    ASSERT_TRUE(eventually([&] { return melvo.waitForFinished(0) || reached(melvo); }, std::chrono::seconds(60)));
+    ASSERT_EQ(melvo.state(), QProcess::Running) << "ended before the signal";
+    melvo.terminate();
+    EXPECT_TRUE(melvo.waitForFinished(20000)) << "still running";
+    EXPECT_EQ(melvo.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(melvo.exitCode(), 0);
+    std::filesystem::remove(log);
+  }
 }
 
 }  // namespace

@@ -207,20 +207,11 @@ TEST_F(EndToEnd, StagedPreferencesAndCommandLineFolderAtFirstStart) {
   quit(*again);
 }
 
-// Whether the process has a handler for the signal in place: a signal that
-// came before would end it by the signal's default action.
-bool catches(const QProcess& p, int signal) {
-  std::istringstream status(read_file("/proc/" + std::to_string(p.processId()) + "/status"));
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
-  return false;
-}
-
 // A logout or a `kill` can come at any moment of the start: the program
 // ends as promptly and as cleanly as after it, whatever it was waiting for.
 TEST_F(EndToEnd, SigtermDuringTheStartEndsTheProgramPromptlyAndNormally) {
   const std::vector<std::pair<const char*, std::function<bool(const QProcess&)>>> moments = {
-      {"as soon as it catches the signal", [](const QProcess& p) { return catches(p, SIGTERM); }},
+      {"as soon as it catches the signal", [](const QProcess& p) { return catches_signal(p.processId(), SIGTERM); }},
       {"once the library file exists", [&](const QProcess&) { return fs::exists(library_file()); }},
       {"once its window is on screen",
        [](const QProcess& p) { return find_x_window("Melvo", p.processId()).has_value(); }},

@@ -1,8 +1,12 @@
 #include "support/process.h"
 
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include <QElapsedTimer>
+
+#include "support/test_dirs.h"
 
 namespace melvo::test {
 
@@ -54,6 +58,13 @@ bool wait_for_output(QProcess& process, const std::string& needle, std::string& 
     buffer += process.readAllStandardOutput().toStdString();
   }
   return true;
+}
+
+bool catches_signal(qint64 pid, int signal) {
+  std::istringstream status(read_file("/proc/" + std::to_string(pid) + "/status"));
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+  return false;
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

@@ -30,6 +30,10 @@ QProcessEnvironment child_environment(const QStringList& extra_env);
 // from `buffer`'s point of view: `buffer` keeps everything read so far).
 bool wait_for_output(QProcess& process, const std::string& needle, std::string& buffer, int timeout_ms = 10000);
 
+// Whether a running process has its own handler for `signal` in place
+// (from /proc): sent before, the signal would end it by its default action.
+bool catches_signal(qint64 pid, int signal);
+
 // Polls `condition` every 50 ms until it holds; false after `timeout`.
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
