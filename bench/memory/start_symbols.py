@@ -12,9 +12,11 @@ with mangled names, dump once it has settled, and give the dump here:
   callgrind_control -d PID   # 5 s after the window appeared
   bench/memory/start_symbols.py build/melvo /tmp/start.PID.1 > src/start_symbols.txt
 
-With --check PROGRAM LIST it names the functions of LIST that PROGRAM does
-not define, and fails when there is one: the list is then due to be written
-again.
+With --check PROGRAM LIST it names the program's own functions in LIST
+(those of the melvo namespace, as written, not a compiler's clone of one)
+that PROGRAM does not define, and fails when there is one: the list is then
+due to be written again. The library's instances and the clones come and go
+with the optimiser's choices, and a missing one only costs memory.
 
 Left out: the compiled QML's functions (ui/startup_order.cmake already links
 the start's QML files first, in the order they are read) and the static
@@ -75,10 +77,13 @@ def with_aliases(names, program):
     return {alias for same in defined_functions(program).values() if same & names for alias in same}
 
 
+OWN = re.compile(r"_ZN(K?)5melvo[^.]*$")
+
+
 def check(program, listed):
     defined = set().union(*defined_functions(program).values())
     with open(listed) as f:
-        missing = [name for name in (line.strip() for line in f) if name and name not in defined]
+        missing = [name for name in (line.strip() for line in f) if OWN.match(name) and name not in defined]
     for name in missing:
         print(f"{listed}: {name} is not a function of {program}", file=sys.stderr)
     return 1 if missing else 0
