@@ -131,8 +131,17 @@ class SmallScreen : public RealWindow {
     EXPECT_TRUE(melvo->waitForFinished(20000)) << "the close button did not close the window";
   }
 
+  // A desktop panel 30 px thick along `edge`; the work area is what it
+  // leaves.
+  void reserve_panel(QSize screen, Panel::Edge edge) {
+    panel.emplace(screen, edge, 30);
+    ASSERT_TRUE(panel->reserved()) << "the window manager kept no room for the panel";
+    work_area = panel->work_area();
+  }
+
   WindowManager manager;
   QRect work_area;
+  std::optional<Panel> panel;
   mutable std::string id_;
 };
 
@@ -173,6 +182,92 @@ INSTANTIATE_TEST_SUITE_P(Screens, StartOnASmallScreen,
                                   std::to_string(param_info.param.screen.height()) + "_" +
                                   std::to_string(param_info.param.chosen);
                          });
+
+// Screens from a laptop's to a large desktop's, each on its own X server,
+// without a panel and then with one along the bottom.
+class AnyScreen : public SmallScreen, public ::testing::WithParamInterface<QSize> {
+ protected:
+  AnyScreen() : SmallScreen(GetParam()) {}
+
+  // Waits until the window has the size it opens at for the chosen size
+  // (its saved 1100 x 720, grown to its least size there and held to the
+  // work area), and returns where it is.
+  QRect opened(int chosen) {
+    QRect now;
+    QSize least;
+    EXPECT_TRUE(eventually([&] {
+      now = frame();
+      least = least_size();
+      if (least.isEmpty() || (chosen > 100 && least.height() <= kLeastHeight)) return false;
+      return now.size() == QSize(1100, 720).expandedTo(least).boundedTo(work_area.size());
+    })) << "the window at "
+        << describe(now) << " with its least size " << least.width() << "x" << least.height();
+    return now;
+  }
+};
+
+std::string screen_name(const ::testing::TestParamInfo<QSize>& info) {
+  return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+}
+
+// A first start, with no saved place, at 100, 125 and 150 %: the window is
+// centred in the work area for the size it opens at, its whole frame inside
+// it.
+TEST_P(AnyScreen, AFirstStartOpensCentredInTheWorkAreaAtEverySize) {
+  prefs.main_position.reset();
+  for (const bool with_panel : {false, true}) {
+    if (with_panel) reserve_panel(GetParam(), Panel::Edge::bottom);
+    if (HasFatalFailure()) return;
+    for (const int chosen : {100, 125, 150}) {
+      SCOPED_TRACE(std::string(with_panel ? "with" : "without") + " a panel at " + std::to_string(chosen) + " %");
+      prefs.interface_size = chosen;
+      start();
+      const QRect now = opened(chosen);
+      EXPECT_TRUE(work_area.contains(now)) << describe(now);
+      EXPECT_LE(std::abs((now.left() - work_area.left()) - (work_area.right() - now.right())), 1) << describe(now);
+      EXPECT_LE(std::abs((now.top() - work_area.top()) - (work_area.bottom() - now.bottom())), 1) << describe(now);
+      quit();
+      id_.clear();
+    }
+  }
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, AnyScreen,
+                         ::testing::Values(QSize(1366, 768), QSize(1920, 1080), QSize(1920, 1200), QSize(2560, 1440)),
+                         screen_name);
+
+// Screens that hold the window at 150 %.
+class LargeScreen : public AnyScreen {};
+
+// Saved in the work area's bottom right corner, above the panel: each
+// Ctrl + "+" from 100 % to 150 % grows the window within the work area.
+TEST_P(LargeScreen, GrownByKeysFromTheWorkAreasCornerStaysInside) {
+  reserve_panel(GetParam(), Panel::Edge::bottom);
+  if (HasFatalFailure()) return;
+  prefs.prefer_primary_monitor = false;
+  prefs.main_position = settings::Position{work_area.right() + 1 - 1100, work_area.bottom() + 1 - 720};
+  start();
+  QRect now = opened(100);
+  EXPECT_EQ(now.bottomRight(), work_area.bottomRight()) << describe(now);
+  pointer_click(now.topLeft() + QPoint(100, 560));
+  for (int percent = 105; percent <= 150; percent += 5) {
+    SCOPED_TRACE(std::to_string(percent) + " %");
+    const QRect before = now;
+    keyboard_key(QStringLiteral("ctrl+plus"));
+    ASSERT_TRUE(eventually([&] { return saved_preferences().interface_size == percent; })) << "not saved";
+    EXPECT_TRUE(eventually([&] {
+      now = frame();
+      return now.size() != before.size() && work_area.contains(now);
+    })) << "grown to "
+        << describe(now) << " from " << describe(before);
+  }
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LargeScreen,
+                         ::testing::Values(QSize(1920, 1080), QSize(1920, 1200), QSize(2560, 1440)), screen_name);
 
 class LaptopScreen : public SmallScreen {
  protected:
@@ -224,7 +319,11 @@ TEST_F(LaptopScreen, ASizeTypedWhileOpenKeepsTheWindowInsideAndGoingBackRestores
 // 125 % the screen holds; the step that finds that limit keeps 130 % chosen
 // and the steps past it change nothing, so as many Ctrl + "−" as there were
 // steps that showed come back to 100 % and the window to its size and place.
+// A view key after each press, whose view is saved, tells that the press
+// was handled before the chosen size is read: a press past the limit leaves
+// nothing else to wait for.
 TEST_F(LaptopScreen, SizeKeysPastTheScreensLimitPileNoHiddenStepsAndComeBack) {
+  prefs.view = "Mi música";
   start();
   const QRect before = expect_inside(100);
   pointer_click(before.topLeft() + QPoint(100, 560));
@@ -236,11 +335,18 @@ TEST_F(LaptopScreen, SizeKeysPastTheScreensLimitPileNoHiddenStepsAndComeBack) {
                {"ctrl+plus", 125, 125},  {"ctrl+plus", 130, 125},  {"ctrl+plus", 130, 125},  {"ctrl+plus", 130, 125},
                {"ctrl+plus", 130, 125},  {"ctrl+plus", 130, 125},  {"ctrl+minus", 120, 120}, {"ctrl+minus", 115, 115},
                {"ctrl+minus", 110, 110}, {"ctrl+minus", 105, 105}, {"ctrl+minus", 100, 100}};
+  const struct {
+    const char* key;
+    const char* view;
+  } marks[] = {{"ctrl+2", "Canciones"}, {"ctrl+4", "Artistas"}};
+  std::size_t pressed = 0;
   for (const auto& step : steps) {
     SCOPED_TRACE(std::string(step.key) + " to " + std::to_string(step.saved));
     keyboard_key(QString::fromLatin1(step.key));
-    ASSERT_TRUE(eventually([&] { return saved_preferences().interface_size == step.saved; }))
-        << step.saved << " % was not saved but " << saved_preferences().interface_size;
+    const auto& mark = marks[pressed++ % 2];
+    keyboard_key(QString::fromLatin1(mark.key));
+    ASSERT_TRUE(eventually([&] { return saved_preferences().view == mark.view; })) << mark.view << " was not saved";
+    EXPECT_EQ(saved_preferences().interface_size, step.saved);
     expect_inside(step.in_effect);
   }
   expect_back_at(before);
@@ -300,12 +406,8 @@ class PanelScreen : public SmallScreen, public ::testing::WithParamInterface<Pla
   void SetUp() override {
     SmallScreen::SetUp();
     if (HasFatalFailure()) return;
-    panel.emplace(QSize(1600, 1000), GetParam().panel, 30);
-    ASSERT_TRUE(panel->reserved()) << "the window manager kept no room for the panel";
-    work_area = panel->work_area();
+    reserve_panel(QSize(1600, 1000), GetParam().panel);
   }
-
-  std::optional<Panel> panel;
 };
 
 TEST_P(PanelScreen, ASavedPlaceNearTheEdgeOpensInsideTheWorkArea) {

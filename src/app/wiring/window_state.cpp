@@ -157,18 +157,31 @@ DeferredGeometry restore_window_geometry(app::MainWindow& main, const settings::
     }
   }
   {
-    // The size the screen holds first, then the window within its work
-    // area, never below its least size there.
+    // The size the screen holds first.
     LeastSizeHold hold(main);
     fit_held(main, prefs.interface_size);
-    QSize size(int(std::min<std::uint32_t>(width, kMaxSavedSide)), int(std::min<std::uint32_t>(height, kMaxSavedSide)));
-    if (QQuickWindow* w = main.window()) {
-      if (const QSize room = room_for(w); !room.isEmpty()) size = size.boundedTo(room);
-    }
-    // Written like a QML assignment, so the window's default size binding
-    // does not take over again when the interface size changes.
-    main.set(mw::width, size.width());
-    main.set(mw::height, size.height());
+  }
+  // Then the window within its work area, never below its least size
+  // there: it is not made yet, and the toolkit grows a window to its least
+  // size only once made, after it was placed for the smaller size.
+  QSize size(int(std::min<std::uint32_t>(width, kMaxSavedSide)), int(std::min<std::uint32_t>(height, kMaxSavedSide)));
+  QQuickWindow* w = main.window();
+  if (w != nullptr) {
+    size = size.expandedTo(w->minimumSize());
+    if (const QSize room = room_for(w); !room.isEmpty()) size = size.boundedTo(room);
+  }
+  // Written like a QML assignment, so the window's default size binding
+  // does not take over again when the interface size changes.
+  main.set(mw::width, size.width());
+  main.set(mw::height, size.height());
+  // It opens centred in its screen's work area for that size, whatever
+  // window managers do with a window of no place (a panel leads some to
+  // its corner); the delayed placement below may move it to its saved
+  // place.
+  if (w != nullptr && w->screen() != nullptr && positions_supported()) {
+    const QRect area = w->screen()->availableGeometry();
+    w->setFramePosition(QPoint(area.x() + std::max(area.width() - size.width(), 0) / 2,
+                               area.y() + std::max(area.height() - size.height(), 0) / 2));
   }
   app::MainWindow* target = &main;
   main.start_timer(

@@ -39,8 +39,10 @@ std::pair<std::uint32_t, std::uint32_t> stored_window_size(double physical_width
 
 // Puts the interface size in effect for the screen (fit_interface_size),
 // sets the saved size (or the default one) at once, as far as the screen's
-// work area holds it, and schedules the position, kept within that work
-// area, and the maximised state; see DeferredGeometry. The placement asks
+// work area holds it and never below the window's least size, centres the
+// window in that work area for that size, and schedules the saved
+// position, kept within that work area, and the maximised state; see
+// DeferredGeometry. The placement asks
 // `prefer_primary_monitor` whether the window opens on the primary
 // monitor.
 DeferredGeometry restore_window_geometry(app::MainWindow& main, const settings::Preferences& prefs,
