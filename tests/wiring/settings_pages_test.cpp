@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 
 #include "support/test_dirs.h"
+#include "vocab/settings_actions.h"
 #include "wiring_fixture.h"
 
 namespace melvo::test {
@@ -256,6 +257,43 @@ TEST_F(SettingsPagesWiring, EachThemeCardSavesItsModeAndTheWindowShowsIt) {
     EXPECT_EQ(marked, std::vector<std::string>{c.marked});
     EXPECT_EQ(shown_item(root, "follow_system_row")->property("checked").toBool(), c.follows_system);
   }
+}
+
+// The Atmosphere backgrounds as the Themes page lists them once the
+// Atmosphere card is applied: a built-in background's name, stored in
+// Spanish, reads in the interface language, at the start, after each
+// change of language and after the slots are pushed again; a picked file's
+// name reads as it is.
+TEST_F(SettingsPagesWiring, TheBuiltInBackgroundsNamesReadInTheInterfaceLanguage) {
+  ASSERT_TRUE(locale::apply_language(locale::LanguagePreference::English));
+  ctx.prefs->transparent_background_2 = "file:///tmp/Fotos/Azul%20nocturno.png";
+  ASSERT_NO_FATAL_FAILURE(open_section("Temas"));
+  wiring::register_second_groups(handlers, ctx);
+  QQuickItem* root = main->window()->contentItem();
+  QQuickItem* card = shown_item(root, "theme_card_theme-transparent");
+  ASSERT_NE(card, nullptr);
+  QQuickItem* apply = shown_item(card, "theme_apply_button");
+  ASSERT_NE(apply, nullptr);
+  click(apply);
+  const auto names = [&] {
+    QStringList shown;
+    for (const char* slot : {"background_card_0", "background_card_1"}) {
+      QQuickItem* row = shown_item(root, slot);
+      QQuickItem* text = row == nullptr ? nullptr : find_item(row, QStringLiteral("row_description"));
+      shown << (text == nullptr ? QStringLiteral("(none)") : text->property("text").toString());
+    }
+    return shown;
+  };
+  const QStringList english = {QStringLiteral("Midnight blue"), QStringLiteral("Azul nocturno.png")};
+  const QStringList spanish = {QStringLiteral("Azul nocturno"), QStringLiteral("Azul nocturno.png")};
+  EXPECT_TRUE(wait_until([&] { return names() == english; })) << names().join(QStringLiteral(" | ")).toStdString();
+  ASSERT_TRUE(locale::apply_language(locale::LanguagePreference::Spanish));
+  EXPECT_TRUE(wait_until([&] { return names() == spanish; })) << names().join(QStringLiteral(" | ")).toStdString();
+  ctx.prefs->transparent_background_2.clear();
+  main->raise(mw::settings_action, int(settings::SettingsAction::BackgroundUse1));
+  ASSERT_TRUE(locale::apply_language(locale::LanguagePreference::English));
+  const QStringList both = {QStringLiteral("Midnight blue"), QStringLiteral("Cyan and pink")};
+  EXPECT_TRUE(wait_until([&] { return names() == both; })) << names().join(QStringLiteral(" | ")).toStdString();
 }
 
 }  // namespace

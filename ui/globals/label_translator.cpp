@@ -17,7 +17,7 @@
 namespace melvo::ui {
 namespace {
 
-constexpr std::array<std::string_view, 49> kLabels{
+constexpr std::array<std::string_view, 51> kLabels{
     "Mi música",
     "Canciones",
     "Recientes",
@@ -67,6 +67,9 @@ constexpr std::array<std::string_view, 49> kLabels{
     "Mes pasado",
     "Semana pasada",
     "Sin fecha",
+    // The built-in backgrounds' names, stored in Spanish.
+    "Azul nocturno",
+    "Cian y rosa",
 };
 
 }  // namespace

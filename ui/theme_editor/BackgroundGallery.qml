@@ -55,8 +55,12 @@ Item {
                 objectName: "background_card_" + index
                 width: section.content_width
                 title: qsTr("Fondo ") + (index + 1)
-                // A file name: shown as it is, never translated.
-                description: modelData
+                // A file name is shown as it is; a built-in background's
+                // name, stored in Spanish, in the interface language.
+                description: {
+                    LabelTranslator.language_revision
+                    return LabelTranslator.translate(modelData)
+                }
                 card: true
                 active: true
                 action_text: BackgroundState.slot === index ? qsTr("En uso") : qsTr("Usar")

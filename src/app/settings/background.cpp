@@ -32,6 +32,12 @@ constexpr double kBlurSigma = 12.0;
 
 constexpr std::array<std::string_view, 2> kBuiltInNames = {"Azul nocturno", "Cian y rosa"};
 
+// What a failed background action or load says on the settings line.
+constexpr std::string_view kThreadFailed = "No se pudo cargar la imagen de fondo";
+constexpr std::string_view kLoadFailed = "No se pudo abrir la imagen. Se muestra el fondo de Melvo.";
+constexpr std::string_view kSaveFailed = "No se pudo guardar el fondo";
+constexpr std::string_view kPictureRefused = "No se pudo usar esa imagen como fondo";
+
 const std::string& slot_url(const settings::Preferences& p, std::size_t slot) {
   return slot == 1 ? p.transparent_background_2 : p.transparent_background_1;
 }
@@ -155,7 +161,7 @@ void start_loading(settings::SettingsWindow& window) {
     }).detach();
   } catch (const std::system_error&) {
     window.set_flag(WindowFlag::background_loading, false);
-    settings_tools::show_message(window, "No se pudo cargar la imagen de fondo");
+    settings_tools::show_message(window, kThreadFailed);
   }
 }
 
@@ -187,7 +193,7 @@ void finish_loading(settings::SettingsWindow& window, const std::string& url, co
   if (!image.isNull()) {
     window.set_background_image(image);
   } else {
-    settings_tools::show_message(window, "No se pudo abrir la imagen. Se muestra el fondo de Melvo.");
+    settings_tools::show_message(window, kLoadFailed);
   }
 }
 
@@ -196,8 +202,18 @@ namespace {
 void store(const settings::SettingsContext& ctx, settings::SettingsWindow& window, settings::Preferences copy,
            bool picked) {
   if (!settings::save_preferences(copy)) {
-    settings_tools::show_message(window, "No se pudo guardar el fondo");
+    settings_tools::show_message(window, kSaveFailed);
     return;
+  }
+  // A failure told of before is over once a later action is stored: its
+  // notice would speak of a background no longer asked for. A load that
+  // fails anew says so again.
+  const std::string notice = window.text(WindowText::notice_text);
+  for (std::string_view failure : {kThreadFailed, kLoadFailed, kSaveFailed, kPictureRefused}) {
+    if (notice == locale::tr(failure)) {
+      settings_tools::show_notice(window, "", false);
+      break;
+    }
   }
   // Picking the same file again must load it again.
   if (picked) window.set_text(WindowText::background_image_path, "");
@@ -214,7 +230,7 @@ void take_picked(const settings::SettingsContext& ctx, settings::SettingsWindow&
   // picture it had, instead of losing it to one that never loads, and the
   // notice says the picture was not used.
   if (!library::read_image_checked(chosen, kPictureLimits)) {
-    settings_tools::show_message(window, "No se pudo usar esa imagen como fondo");
+    settings_tools::show_message(window, kPictureRefused);
     return;
   }
   settings::Preferences copy = *ctx.prefs;

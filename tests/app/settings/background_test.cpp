@@ -7,6 +7,9 @@
 
 #include "app/settings/background.h"
 #include "app/settings/handlers.h"
+#include "app/settings/notice.h"
+#include "locale/language.h"
+#include "locale/translation_table.h"
 #include "recording_window.h"
 #include "settings_fixtures.h"
 
@@ -208,6 +211,33 @@ TEST(BackgroundActions, PickingAFileThatIsNoUsablePictureKeepsTheSavedOne) {
     EXPECT_EQ(test::read_file(prefs_path()), saved) << chosen;
     EXPECT_FALSE(h.w().flag(WindowFlag::background_loading)) << chosen;
   }
+}
+
+// A refused pick's notice goes once a later pick is stored, in either
+// language; a notice about something else stays.
+TEST(BackgroundActions, AGoodPickAfterARefusedOneTakesTheRefusalsNoticeAway) {
+  const auto text = test::dirs().work / "notes.png";
+  test::write_file(text, "not an image");
+  const auto good = picture("good.png", 30, 20);
+  for (const bool english : {false, true}) {
+    SCOPED_TRACE(english ? "English" : "Spanish");
+    locale::set_english(english);
+    Harness h;
+    use_transparent(h, 0, "");
+    h.dialogs->answers = {text};
+    settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::BackgroundPick1);
+    EXPECT_EQ(h.w().notice(), std::string(locale::tr("No se pudo usar esa imagen como fondo")));
+    h.dialogs->answers = {good};
+    settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::BackgroundPick1);
+    EXPECT_EQ(h.prefs().transparent_background_1, url_of(good));
+    EXPECT_EQ(h.w().notice(), "");
+    // A second good pick, over a notice of something else, leaves it.
+    settings_tools::show_message(h.w(), "Atajos guardados");
+    h.dialogs->answers = {good};
+    settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::BackgroundPick2);
+    EXPECT_EQ(h.w().notice(), std::string(locale::tr("Atajos guardados")));
+  }
+  locale::set_english(false);
 }
 
 // What the user changes while the chooser is open stays: the picture is
